@@ -1,0 +1,5 @@
+#pragma once
+// The Windows-shaped declarations the game's code includes, implemented on
+// Linux by the platform library. Each area has a header of its own in win/.
+
+#include "win/types.h"
