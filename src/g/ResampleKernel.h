@@ -1,0 +1,310 @@
+#pragma once
+// Internal to the pixel pipeline: the collectors and the kernel shared by the plain and the keyed
+// resampling. Positions, borders and weights are 16.16 fixed point; sums are signed 64-bit.
+
+#include "g/Format.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace orvel::g {
+
+// Sums of raw channel fields in 16.16 fixed point, and the number of samples taken.
+template <class F, bool Alpha>
+class ChannelCollector
+{
+public:
+    virtual ~ChannelCollector() = default;
+
+    void add(uint32_t p)
+    {
+        red += int64_t(T::red(p)) << 16;
+        green += int64_t(T::green(p)) << 16;
+        blue += int64_t(T::blue(p)) << 16;
+        if constexpr (Alpha)
+            alpha += int64_t(T::alpha(p)) << 16;
+        ++count;
+    }
+
+    // A sample between two pixels, `weight` the share of the second; not cut to 16 bits.
+    void add_linear(uint32_t first, uint32_t second, uint32_t weight)
+    {
+        uint32_t rest = 65536 - weight;
+        red += int64_t(T::red(first) * rest + T::red(second) * weight);
+        green += int64_t(T::green(first) * rest + T::green(second) * weight);
+        blue += int64_t(T::blue(first) * rest + T::blue(second) * weight);
+        if constexpr (Alpha)
+            alpha += int64_t(T::alpha(first) * rest + T::alpha(second) * weight);
+        ++count;
+    }
+
+    // A sample between four pixels with separate weights for the top pair, the bottom pair and
+    // the vertical mix; cut to 16 fractional bits before it is added.
+    void add_weighted(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t top_w, uint32_t bottom_w,
+                      uint32_t vertical_w)
+    {
+        red += mix(T::red(tl), T::red(tr), T::red(bl), T::red(br), top_w, bottom_w, vertical_w);
+        green += mix(T::green(tl), T::green(tr), T::green(bl), T::green(br), top_w, bottom_w, vertical_w);
+        blue += mix(T::blue(tl), T::blue(tr), T::blue(bl), T::blue(br), top_w, bottom_w, vertical_w);
+        if constexpr (Alpha)
+            alpha += mix(T::alpha(tl), T::alpha(tr), T::alpha(bl), T::alpha(br), top_w, bottom_w, vertical_w);
+        ++count;
+    }
+
+    void add_bilinear(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t fx, uint32_t fy)
+    {
+        add_weighted(tl, tr, bl, br, fx, fx, fy);
+    }
+
+    // The truncated average of every channel, packed in the format's layout (filler bits 0); the
+    // collector is then empty. The count must not be 0.
+    uint32_t average()
+    {
+        int64_t n = int64_t(count);
+        uint32_t out = pack(red / n >> 16, T::r_bits, T::r_shift) | pack(green / n >> 16, T::g_bits, T::g_shift) |
+                       pack(blue / n >> 16, T::b_bits, T::b_shift);
+        if constexpr (Alpha)
+            out |= pack(alpha / n >> 16, T::a_bits, T::a_shift);
+        red = green = blue = alpha = 0;
+        count = 0;
+        return out;
+    }
+
+    void result(uint8_t* out) { T::store(out, average()); }
+
+protected:
+    using T = FormatTraits<F>;
+
+    static int64_t mix(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t top_w, uint32_t bottom_w,
+                       uint32_t vertical_w)
+    {
+        uint32_t top = tl * (65536 - top_w) + tr * top_w;
+        uint32_t bottom = bl * (65536 - bottom_w) + br * bottom_w;
+        return (int64_t(top) * int64_t(65536 - vertical_w) + int64_t(bottom) * int64_t(vertical_w)) >> 16;
+    }
+    static uint32_t pack(int64_t v, int bits, int shift) { return (uint32_t(v) & ((1u << bits) - 1)) << shift; }
+
+    int64_t red = 0;
+    int64_t green = 0;
+    int64_t blue = 0;
+    int64_t alpha = 0;
+    uint32_t count = 0;
+};
+
+template <class F>
+class RGBCollector : public ChannelCollector<F, false>
+{
+};
+
+template <class F>
+class RGBACollector : public ChannelCollector<F, true>
+{
+};
+
+// The keyed counterparts: pixels that match the key (on the format's colour and alpha bits) take no
+// part, and a destination pixel without any sample receives the key itself.
+template <class F, bool Alpha>
+class KeyedCollector : public ChannelCollector<F, Alpha>
+{
+    using Base = ChannelCollector<F, Alpha>;
+    using T = FormatTraits<F>;
+
+public:
+    explicit KeyedCollector(uint32_t key_) : key(key_) {}
+
+    bool matches(uint32_t p) const { return ((p ^ key) & T::key_mask) == 0; }
+
+    void add(uint32_t p)
+    {
+        if (!matches(p))
+            Base::add(p);
+    }
+
+    void add_linear(uint32_t first, uint32_t second, uint32_t weight)
+    {
+        bool m1 = matches(first), m2 = matches(second);
+        if (m1 && m2)
+            return;
+        if (m1)
+            weight = 65536;
+        else if (m2)
+            weight = 0;
+        Base::add_linear(first, second, weight);
+    }
+
+    void add_bilinear(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t fx, uint32_t fy)
+    {
+        uint32_t top_w = fx, bottom_w = fx, vertical_w = fy;
+        bool mtl = matches(tl), mtr = matches(tr), mbl = matches(bl), mbr = matches(br);
+        if (mtl && mtr)
+            vertical_w = 65536;
+        else if (mtl)
+            top_w = 65536;
+        else if (mtr)
+            top_w = 0;
+        if (mbl && mbr) {
+            if (vertical_w == 65536)
+                return;
+            vertical_w = 0;
+        } else if (mbl) {
+            bottom_w = 65536;
+        } else if (mbr) {
+            bottom_w = 0;
+        }
+        Base::add_weighted(tl, tr, bl, br, top_w, bottom_w, vertical_w);
+    }
+
+    void result(uint8_t* out)
+    {
+        if (this->count == 0)
+            T::store(out, key);
+        else
+            T::store(out, this->average());
+    }
+
+    uint32_t key = 0;
+};
+
+template <class F>
+class RGBCollectorVoid : public KeyedCollector<F, false>
+{
+public:
+    using KeyedCollector<F, false>::KeyedCollector;
+};
+
+template <class F>
+class RGBACollectorVoid : public KeyedCollector<F, true>
+{
+public:
+    using KeyedCollector<F, true>::KeyedCollector;
+};
+
+template <class F>
+using PlainCollector = std::conditional_t<FormatTraits<F>::has_alpha, RGBACollector<F>, RGBCollector<F>>;
+template <class F>
+using VoidCollector = std::conditional_t<FormatTraits<F>::has_alpha, RGBACollectorVoid<F>, RGBCollectorVoid<F>>;
+
+namespace detail {
+
+struct KernelArgs
+{
+    uint8_t* dst;
+    int32_t dst_pitch, dst_width, dst_height;
+    const uint8_t* src;
+    int32_t src_pitch, src_width, src_height;
+};
+
+// The integer-ratio block path of the plain kernel: every block has the same bw x bh pixels, so
+// the truncated average of the 16.16 sums equals the block's channel sums divided by the count.
+template <class F>
+void block_average(const KernelArgs& k, int32_t bw, int32_t bh)
+{
+    using T = FormatTraits<F>;
+    uint32_t n = uint32_t(bw) * uint32_t(bh);
+    int shift = -1;
+    if ((n & (n - 1)) == 0)
+        shift = __builtin_ctz(n);
+    auto divide = [n, shift](uint32_t v) { return shift >= 0 ? v >> shift : v / n; };
+    for (int32_t i = 0; i < k.dst_height; ++i) {
+        uint8_t* out = k.dst + ptrdiff_t(i) * k.dst_pitch;
+        const uint8_t* block_row = k.src + ptrdiff_t(i) * bh * k.src_pitch;
+        for (int32_t j = 0; j < k.dst_width; ++j, out += T::bytes) {
+            uint32_t r = 0, g = 0, b = 0, a = 0;
+            const uint8_t* row = block_row + ptrdiff_t(j) * bw * T::bytes;
+            for (int32_t y = 0; y < bh; ++y, row += k.src_pitch) {
+                const uint8_t* p = row;
+                for (int32_t x = 0; x < bw; ++x, p += T::bytes) {
+                    uint32_t v = T::load(p);
+                    r += T::red(v);
+                    g += T::green(v);
+                    b += T::blue(v);
+                    if constexpr (T::has_alpha)
+                        a += T::alpha(v);
+                }
+            }
+            uint32_t v = divide(r) << T::r_shift | divide(g) << T::g_shift | divide(b) << T::b_shift;
+            if constexpr (T::has_alpha)
+                v |= divide(a) << T::a_shift;
+            T::store(out, v);
+        }
+    }
+}
+
+// The averaging kernel of one mode and format, over the collector it is given.
+template <uint32_t Mode, class F, class Collector, bool Plain>
+void resample_kernel(const KernelArgs& k, Collector& c)
+{
+    using T = FormatTraits<F>;
+    const int32_t sw = k.src_width, sh = k.src_height, dw = k.dst_width, dh = k.dst_height;
+    const int32_t step_x = (sw * 65536) / dw, step_y = (sh * 65536) / dh;
+    auto at = [&](int32_t col, int32_t row) {
+        return T::load(k.src + ptrdiff_t(row) * k.src_pitch + ptrdiff_t(col) * T::bytes);
+    };
+    if ((step_x & 0xFFFF) == 0 && (step_y & 0xFFFF) == 0 && sw > 1 && sh > 1) {
+        // Blocks of more than 2^24 pixels could overflow the 32-bit sums of the fast path.
+        if (Plain && int64_t(sw / dw) * (sh / dh) <= (1 << 24)) {
+            block_average<F>(k, sw / dw, sh / dh);
+        } else {
+            for (int32_t i = 0; i < dh; ++i) {
+                int32_t r0 = int32_t(int64_t(i) * sh / dh), r1 = int32_t(int64_t(i + 1) * sh / dh);
+                uint8_t* out = k.dst + ptrdiff_t(i) * k.dst_pitch;
+                for (int32_t j = 0; j < dw; ++j, out += T::bytes) {
+                    int32_t c0 = int32_t(int64_t(j) * sw / dw), c1 = int32_t(int64_t(j + 1) * sw / dw);
+                    for (int32_t r = r0; r < r1; ++r)
+                        for (int32_t col = c0; col < c1; ++col)
+                            c.add(at(col, r));
+                    c.result(out);
+                }
+            }
+        }
+        return;
+    }
+    constexpr bool wrap_x = Mode == 2 || Mode == 4;
+    constexpr bool wrap_y = Mode == 3 || Mode == 4;
+    const int64_t mapped_w = (!wrap_x && step_x <= 65536) ? sw - 1 : sw;
+    const int64_t mapped_h = (!wrap_y && step_y <= 65536) ? sh - 1 : sh;
+    auto border_x = [&](int32_t j) { return int32_t(int64_t(j) * mapped_w * 65536 / dw); };
+    auto border_y = [&](int32_t i) { return int32_t(int64_t(i) * mapped_h * 65536 / dh); };
+    // A clamped axis one pixel long names a neighbour past the source; the pixel itself stands in.
+    auto next_x = [&](int32_t cx) { return cx + 1 < sw ? cx + 1 : (wrap_x ? 0 : cx); };
+    auto next_y = [&](int32_t cy) { return cy + 1 < sh ? cy + 1 : (wrap_y ? 0 : cy); };
+    for (int32_t i = 0; i < dh; ++i) {
+        int32_t y0 = border_y(i), y1 = border_y(i + 1);
+        int32_t cy = y0 >> 16, ny = next_y(cy), last_row = (y1 - 1) >> 16;
+        uint32_t fy = uint32_t(y0 & 0xFFFF);
+        uint8_t* out = k.dst + ptrdiff_t(i) * k.dst_pitch;
+        for (int32_t j = 0; j < dw; ++j, out += T::bytes) {
+            int32_t x0 = border_x(j), x1 = border_x(j + 1);
+            int32_t cx = x0 >> 16, nx = next_x(cx), last_col = (x1 - 1) >> 16;
+            uint32_t fx = uint32_t(x0 & 0xFFFF);
+            c.add_bilinear(at(cx, cy), at(nx, cy), at(cx, ny), at(nx, ny), fx, fy);
+            for (int32_t col = cx + 1; col <= last_col; ++col)
+                c.add_linear(at(col, cy), at(col, ny), fy);
+            for (int32_t r = cy + 1; r <= last_row; ++r)
+                c.add_linear(at(cx, r), at(nx, r), fx);
+            for (int32_t r = cy + 1; r <= last_row; ++r)
+                for (int32_t col = cx + 1; col <= last_col; ++col)
+                    c.add(at(col, r));
+            c.result(out);
+        }
+    }
+}
+
+} // namespace detail
+
+template <int Bytes>
+void resample_nearest(uint8_t* dst, int32_t dst_pitch, int32_t dst_width, int32_t dst_height, const uint8_t* src,
+                      int32_t src_pitch, int32_t src_width, int32_t src_height)
+{
+    const int32_t step_x = (src_width * 65536) / dst_width, step_y = (src_height * 65536) / dst_height;
+    int32_t row_pos = 0;
+    for (int32_t i = 0; i < dst_height; ++i, row_pos += step_y, dst += dst_pitch) {
+        const uint8_t* row = src + ptrdiff_t((row_pos + step_y / 2) >> 16) * src_pitch;
+        int32_t col_pos = step_x / 2;
+        uint8_t* out = dst;
+        for (int32_t j = 0; j < dst_width; ++j, col_pos += step_x, out += Bytes)
+            std::memcpy(out, row + ptrdiff_t(col_pos >> 16) * Bytes, Bytes);
+    }
+}
+
+} // namespace orvel::g
