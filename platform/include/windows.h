@@ -3,3 +3,5 @@
 // Linux by the platform library. Each area has a header of its own in win/.
 
 #include "win/types.h"
+#include "win/errors.h"
+#include "win/text.h"
