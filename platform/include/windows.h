@@ -5,3 +5,8 @@
 #include "win/types.h"
 #include "win/errors.h"
 #include "win/text.h"
+#include "win/files.h"
+#include "win/module.h"
+#include "win/sync.h"
+#include "win/time.h"
+#include "win/debug.h"
