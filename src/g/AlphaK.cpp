@@ -1,5 +1,6 @@
 #include "g/Op.h"
 #include "g/Palette.h"
+#include "g/Blend8888.h"
 #include "g/PixelLoops.h"
 
 namespace orvel::g {
@@ -77,7 +78,13 @@ void blend_rect_impl(const BOp& op, uint32_t a)
         return;
     }
     binary_loop(op, [key, a](uint8_t* d, const uint8_t* s, int32_t w) {
-        for (int32_t i = 0; i < w; ++i, d += DT::bytes, s += ST::bytes) {
+        int32_t i = 0;
+        if constexpr (DT::bytes == 4 && ST::bytes == 4) {
+            i = blend_row_8888<Keyed>(d, s, w, a, key, ST::key_mask);
+            d += i * DT::bytes;
+            s += i * ST::bytes;
+        }
+        for (; i < w; ++i, d += DT::bytes, s += ST::bytes) {
             uint32_t sv = ST::load(s);
             if constexpr (Keyed) {
                 if (key_matches<S>(sv, key))

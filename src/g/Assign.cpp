@@ -1,5 +1,6 @@
 #include "g/Op.h"
 #include "g/Palette.h"
+#include "g/Blend8888.h"
 #include "g/PixelLoops.h"
 
 namespace orvel::g {
@@ -96,7 +97,13 @@ void draw_rect_impl(const BOp& op)
     using ST = FormatTraits<S>;
     uint32_t key = op.source->key;
     binary_loop(op, [key](uint8_t* d, const uint8_t* s, int32_t w) {
-        for (int32_t i = 0; i < w; ++i, d += DT::bytes, s += ST::bytes) {
+        int32_t i = 0;
+        if constexpr (std::is_same_v<S, Rgba8888> && DT::bytes == 4) {
+            i = draw_row_8888<Keyed>(d, s, w, key);
+            d += i * DT::bytes;
+            s += i * ST::bytes;
+        }
+        for (; i < w; ++i, d += DT::bytes, s += ST::bytes) {
             uint32_t sv = ST::load(s);
             if constexpr (Keyed) {
                 if (key_matches<S>(sv, key))

@@ -11,15 +11,13 @@ using Kernel = void (*)(const KernelArgs&, uint32_t key);
 template <uint32_t Mode, class F>
 void plain_kernel(const KernelArgs& k, uint32_t)
 {
-    PlainCollector<F> collector;
-    resample_kernel<Mode, F, PlainCollector<F>, true>(k, collector);
+    resample_kernel<Mode, F, PlainCollector<F>, true>(k, 0);
 }
 
 template <uint32_t Mode, class F>
 void keyed_kernel(const KernelArgs& k, uint32_t key)
 {
-    VoidCollector<F> collector(key);
-    resample_kernel<Mode, F, VoidCollector<F>, false>(k, collector);
+    resample_kernel<Mode, F, VoidCollector<F>, false>(k, key);
 }
 
 // The key in the width of its format; the Rgba8888 kernel of mode 4 compares it with alpha 255.

@@ -16,7 +16,7 @@ class ChannelCollector
 public:
     virtual ~ChannelCollector() = default;
 
-    void add(uint32_t p)
+    [[gnu::always_inline]] void add(uint32_t p)
     {
         red += int64_t(T::red(p)) << 16;
         green += int64_t(T::green(p)) << 16;
@@ -27,7 +27,7 @@ public:
     }
 
     // A sample between two pixels, `weight` the share of the second; not cut to 16 bits.
-    void add_linear(uint32_t first, uint32_t second, uint32_t weight)
+    [[gnu::always_inline]] void add_linear(uint32_t first, uint32_t second, uint32_t weight)
     {
         uint32_t rest = 65536 - weight;
         red += int64_t(T::red(first) * rest + T::red(second) * weight);
@@ -40,7 +40,7 @@ public:
 
     // A sample between four pixels with separate weights for the top pair, the bottom pair and
     // the vertical mix; cut to 16 fractional bits before it is added.
-    void add_weighted(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t top_w, uint32_t bottom_w,
+    [[gnu::always_inline]] void add_weighted(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t top_w, uint32_t bottom_w,
                       uint32_t vertical_w)
     {
         red += mix(T::red(tl), T::red(tr), T::red(bl), T::red(br), top_w, bottom_w, vertical_w);
@@ -51,36 +51,53 @@ public:
         ++count;
     }
 
-    void add_bilinear(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t fx, uint32_t fy)
+    [[gnu::always_inline]] void add_bilinear(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t fx, uint32_t fy)
     {
         add_weighted(tl, tr, bl, br, fx, fx, fy);
     }
 
     // The truncated average of every channel, packed in the format's layout (filler bits 0); the
     // collector is then empty. The count must not be 0.
-    uint32_t average()
+    [[gnu::always_inline]] uint32_t average()
     {
-        int64_t n = int64_t(count);
-        uint32_t out = pack(red / n >> 16, T::r_bits, T::r_shift) | pack(green / n >> 16, T::g_bits, T::g_shift) |
-                       pack(blue / n >> 16, T::b_bits, T::b_shift);
+        uint32_t out = pack(divide(red, count) >> 16, T::r_bits, T::r_shift) |
+                       pack(divide(green, count) >> 16, T::g_bits, T::g_shift) |
+                       pack(divide(blue, count) >> 16, T::b_bits, T::b_shift);
         if constexpr (Alpha)
-            out |= pack(alpha / n >> 16, T::a_bits, T::a_shift);
+            out |= pack(divide(alpha, count) >> 16, T::a_bits, T::a_shift);
         red = green = blue = alpha = 0;
         count = 0;
         return out;
     }
 
-    void result(uint8_t* out) { T::store(out, average()); }
+    [[gnu::always_inline]] void result(uint8_t* out) { T::store(out, average()); }
 
 protected:
     using T = FormatTraits<F>;
 
-    static int64_t mix(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t top_w, uint32_t bottom_w,
+    [[gnu::always_inline]] static int64_t mix(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t top_w, uint32_t bottom_w,
                        uint32_t vertical_w)
     {
         uint32_t top = tl * (65536 - top_w) + tr * top_w;
         uint32_t bottom = bl * (65536 - bottom_w) + br * bottom_w;
         return (int64_t(top) * int64_t(65536 - vertical_w) + int64_t(bottom) * int64_t(vertical_w)) >> 16;
+    }
+    // Every weight and channel is non-negative, so the sums are too: the small counts of a footprint
+    // divide by constants, which the compiler turns into multiplications.
+    [[gnu::always_inline]] static int64_t divide(int64_t sum, uint32_t n)
+    {
+        uint64_t s = uint64_t(sum);
+        switch (n) {
+        case 1: return sum;
+        case 2: return int64_t(s / 2);
+        case 3: return int64_t(s / 3);
+        case 4: return int64_t(s / 4);
+        case 5: return int64_t(s / 5);
+        case 6: return int64_t(s / 6);
+        case 8: return int64_t(s / 8);
+        case 9: return int64_t(s / 9);
+        default: return sum / int64_t(n);
+        }
     }
     static uint32_t pack(int64_t v, int bits, int shift) { return (uint32_t(v) & ((1u << bits) - 1)) << shift; }
 
@@ -112,15 +129,15 @@ class KeyedCollector : public ChannelCollector<F, Alpha>
 public:
     explicit KeyedCollector(uint32_t key_) : key(key_) {}
 
-    bool matches(uint32_t p) const { return ((p ^ key) & T::key_mask) == 0; }
+    [[gnu::always_inline]] bool matches(uint32_t p) const { return ((p ^ key) & T::key_mask) == 0; }
 
-    void add(uint32_t p)
+    [[gnu::always_inline]] void add(uint32_t p)
     {
         if (!matches(p))
             Base::add(p);
     }
 
-    void add_linear(uint32_t first, uint32_t second, uint32_t weight)
+    [[gnu::always_inline]] void add_linear(uint32_t first, uint32_t second, uint32_t weight)
     {
         bool m1 = matches(first), m2 = matches(second);
         if (m1 && m2)
@@ -132,7 +149,7 @@ public:
         Base::add_linear(first, second, weight);
     }
 
-    void add_bilinear(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t fx, uint32_t fy)
+    [[gnu::always_inline]] void add_bilinear(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t fx, uint32_t fy)
     {
         uint32_t top_w = fx, bottom_w = fx, vertical_w = fy;
         bool mtl = matches(tl), mtr = matches(tr), mbl = matches(bl), mbr = matches(br);
@@ -154,7 +171,7 @@ public:
         Base::add_weighted(tl, tr, bl, br, top_w, bottom_w, vertical_w);
     }
 
-    void result(uint8_t* out)
+    [[gnu::always_inline]] void result(uint8_t* out)
     {
         if (this->count == 0)
             T::store(out, key);
@@ -185,6 +202,15 @@ template <class F>
 using VoidCollector = std::conditional_t<FormatTraits<F>::has_alpha, RGBACollectorVoid<F>, RGBCollectorVoid<F>>;
 
 namespace detail {
+
+template <class Collector>
+Collector make_collector(uint32_t key)
+{
+    if constexpr (std::is_constructible_v<Collector, uint32_t>)
+        return Collector(key);
+    else
+        return (void)key, Collector();
+}
 
 struct KernelArgs
 {
@@ -231,9 +257,12 @@ void block_average(const KernelArgs& k, int32_t bw, int32_t bh)
 }
 
 // The averaging kernel of one mode and format, over the collector it is given.
+// The collector lives in the kernel's own frame, so that its sums stay in registers rather than
+// being reloaded after every byte store of a result.
 template <uint32_t Mode, class F, class Collector, bool Plain>
-void resample_kernel(const KernelArgs& k, Collector& c)
+void resample_kernel(const KernelArgs& k, uint32_t key)
 {
+    Collector c = make_collector<Collector>(key);
     using T = FormatTraits<F>;
     const int32_t sw = k.src_width, sh = k.src_height, dw = k.dst_width, dh = k.dst_height;
     const int32_t step_x = (sw * 65536) / dw, step_y = (sh * 65536) / dh;
@@ -263,18 +292,38 @@ void resample_kernel(const KernelArgs& k, Collector& c)
     constexpr bool wrap_y = Mode == 3 || Mode == 4;
     const int64_t mapped_w = (!wrap_x && step_x <= 65536) ? sw - 1 : sw;
     const int64_t mapped_h = (!wrap_y && step_y <= 65536) ? sh - 1 : sh;
-    auto border_x = [&](int32_t j) { return int32_t(int64_t(j) * mapped_w * 65536 / dw); };
-    auto border_y = [&](int32_t i) { return int32_t(int64_t(i) * mapped_h * 65536 / dh); };
+    // The borders j * mapped * 65536 / size, stepped exactly by quotient and remainder.
+    struct Borders
+    {
+        int64_t step, rest, size, value = 0, remainder = 0;
+        Borders(int64_t mapped, int32_t n) : step(mapped * 65536 / n), rest(mapped * 65536 % n), size(n) {}
+        int32_t next()
+        {
+            value += step;
+            remainder += rest;
+            if (remainder >= size) {
+                remainder -= size;
+                ++value;
+            }
+            return int32_t(value);
+        }
+    };
     // A clamped axis one pixel long names a neighbour past the source; the pixel itself stands in.
     auto next_x = [&](int32_t cx) { return cx + 1 < sw ? cx + 1 : (wrap_x ? 0 : cx); };
     auto next_y = [&](int32_t cy) { return cy + 1 < sh ? cy + 1 : (wrap_y ? 0 : cy); };
+    Borders rows(mapped_h, dh);
+    int32_t y1 = 0;
     for (int32_t i = 0; i < dh; ++i) {
-        int32_t y0 = border_y(i), y1 = border_y(i + 1);
+        int32_t y0 = y1;
+        y1 = rows.next();
         int32_t cy = y0 >> 16, ny = next_y(cy), last_row = (y1 - 1) >> 16;
         uint32_t fy = uint32_t(y0 & 0xFFFF);
         uint8_t* out = k.dst + ptrdiff_t(i) * k.dst_pitch;
+        Borders columns(mapped_w, dw);
+        int32_t x1 = 0;
         for (int32_t j = 0; j < dw; ++j, out += T::bytes) {
-            int32_t x0 = border_x(j), x1 = border_x(j + 1);
+            int32_t x0 = x1;
+            x1 = columns.next();
             int32_t cx = x0 >> 16, nx = next_x(cx), last_col = (x1 - 1) >> 16;
             uint32_t fx = uint32_t(x0 & 0xFFFF);
             c.add_bilinear(at(cx, cy), at(nx, cy), at(cx, ny), at(nx, ny), fx, fy);

@@ -38,6 +38,7 @@ uint32_t random_pixel(reference::Random& random, int32_t code)
 
 struct Fixture
 {
+    int32_t sw = 5, sh = 4, dw = 6, dh = 5;
     PaddedImage src{3};
     PaddedImage dst{7};
     Palette palette;
@@ -49,9 +50,9 @@ struct Fixture
 // {1, 1, 4, 4} drawn at (2, 1).
 void make(Fixture& f, reference::Random& random, int32_t dcode, int32_t scode, bool keyed)
 {
-    f.dst.recreate(6, 5, PelFmt(dcode));
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 6; ++x)
+    f.dst.recreate(f.dw, f.dh, PelFmt(dcode));
+    for (int y = 0; y < f.dh; ++y)
+        for (int x = 0; x < f.dw; ++x)
             f.dst.set(x, y, random_pixel(random, dcode));
     if (scode == 0) {
         f.entry_code = int32_t(1 + random.next() % 8);
@@ -61,15 +62,15 @@ void make(Fixture& f, reference::Random& random, int32_t dcode, int32_t scode, b
             std::memcpy(entries.data() + i * pixel_size_of(f.entry_code), &v, size_t(pixel_size_of(f.entry_code)));
         }
         f.palette = Palette(f.entry_code, 8, entries.data());
-        f.src.recreate(5, 4, PelFmt(code_index8, &f.palette));
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 5; ++x)
+        f.src.recreate(f.sw, f.sh, PelFmt(code_index8, &f.palette));
+        for (int y = 0; y < f.sh; ++y)
+            for (int x = 0; x < f.sw; ++x)
                 f.src.set(x, y, random.next() % 8);
         f.key = keyed ? 3 : 0;
     } else {
-        f.src.recreate(5, 4, PelFmt(scode));
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 5; ++x)
+        f.src.recreate(f.sw, f.sh, PelFmt(scode));
+        for (int y = 0; y < f.sh; ++y)
+            for (int x = 0; x < f.sw; ++x)
                 f.src.set(x, y, random_pixel(random, scode));
         f.key = f.src.pixel(2, 2);
         // The same colour with other filler bits, which the key test ignores.
@@ -104,15 +105,20 @@ uint32_t expected(Kind kind, const Fixture& f, int32_t dcode, int32_t scode, boo
     }
 }
 
-void run(Kind kind, int32_t dcode, int32_t scode, bool keyed, uint32_t alpha, reference::Random& random)
+// The source rectangle starts at (1, 1) and is `wide` pixels wide and three high; it is drawn at
+// (2, 1) of a destination one pixel wider than the source.
+void run(Kind kind, int32_t dcode, int32_t scode, bool keyed, uint32_t alpha, reference::Random& random,
+         int32_t wide = 3)
 {
     Fixture f;
+    f.sw = wide + 2;
+    f.dw = wide + 3;
     make(f, random, dcode, scode, keyed);
-    std::vector<uint32_t> before(30);
-    for (int i = 0; i < 30; ++i)
-        before[size_t(i)] = f.dst.pixel(i % 6, i / 6);
-    Rect s{1, 1, 4, 4};
-    Rect d{2, 1, 5, 4};
+    std::vector<uint32_t> before(size_t(f.dw * f.dh));
+    for (int i = 0; i < f.dw * f.dh; ++i)
+        before[size_t(i)] = f.dst.pixel(i % f.dw, i / f.dw);
+    Rect s{1, 1, 1 + wide, 4};
+    Rect d{2, 1, 2 + wide, 4};
     ImageContext& context = f.dst.get_context();
     std::unique_ptr<BOp> op;
     switch (kind) {
@@ -121,11 +127,11 @@ void run(Kind kind, int32_t dcode, int32_t scode, bool keyed, uint32_t alpha, re
     case Kind::blend: op = context.create_alpha_k(alpha); break;
     }
     f.dst.apply_binary(&d, f.src, &s, *op);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 6; ++x) {
-            uint32_t old = before[size_t(y * 6 + x)];
+    for (int y = 0; y < f.dh; ++y)
+        for (int x = 0; x < f.dw; ++x) {
+            uint32_t old = before[size_t(y * f.dw + x)];
             uint32_t want = old;
-            if (x >= 2 && x < 5 && y >= 1 && y < 4)
+            if (x >= 2 && x < 2 + wide && y >= 1 && y < 4)
                 want = expected(kind, f, dcode, scode, keyed, old, f.src.pixel(x - 1, y), alpha);
             ASSERT_EQ(f.dst.pixel(x, y), want)
                 << "kind " << int(kind) << " dst " << dcode << " src " << scode << " keyed " << keyed << " alpha "
@@ -159,6 +165,26 @@ TEST(Operations, ConstantAlphaBlendMatchesReferenceForEveryPair)
                 for (bool keyed : {false, true})
                     for (int round = 0; round < 2; ++round)
                         run(Kind::blend, dcode, scode, keyed, alpha, random);
+}
+
+// Rows long enough for the four-pixel loops of the 32-bit pairs, with tails of every length.
+TEST(Operations, WideRowsOfThe32BitPairs)
+{
+    reference::Random random;
+    for (int32_t wide : {4, 9, 14, 15})
+        for (int32_t dcode : {code_rgbx8888, code_rgba8888})
+            for (int32_t scode : {code_rgbx8888, code_rgba8888})
+                for (bool keyed : {false, true}) {
+                    for (Kind kind : {Kind::copy, Kind::draw})
+                        for (int round = 0; round < 4; ++round)
+                            run(kind, dcode, scode, keyed, 0, random, wide);
+                    for (uint32_t alpha : {0u, 1u, 128u, 254u, 255u, 256u})
+                        run(Kind::blend, dcode, scode, keyed, alpha, random, wide);
+                }
+    for (int32_t dcode = 1; dcode <= 8; ++dcode)
+        for (int32_t scode = 0; scode <= 8; ++scode)
+            for (Kind kind : {Kind::copy, Kind::draw, Kind::blend})
+                run(kind, dcode, scode, true, 100, random, 17);
 }
 
 TEST(Operations, DocumentedRoundings)
