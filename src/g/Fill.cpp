@@ -7,6 +7,41 @@ namespace orvel::g {
 
 namespace detail {
 
+// Whole words through an aliasing type, so that the compiler writes a row with wide stores. Long
+// rows on x86-64 use the string store, which writes without first reading the lines it fills and
+// so runs near the memory's write bandwidth.
+template <int Bytes>
+inline void fill_row(uint8_t* p, int32_t columns, uint32_t color)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (Bytes == 4 || Bytes == 2) {
+        if (columns >= 256) {
+            size_t n = size_t(columns);
+            if constexpr (Bytes == 4)
+                asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(color) : "memory");
+            else
+                asm volatile("rep stosw" : "+D"(p), "+c"(n) : "a"(uint16_t(color)) : "memory");
+            return;
+        }
+    }
+#endif
+    if constexpr (Bytes == 4) {
+        typedef uint32_t __attribute__((may_alias, aligned(1))) Word;
+        Word* w = reinterpret_cast<Word*>(p);
+        for (int32_t x = 0; x < columns; ++x)
+            w[x] = color;
+    } else if constexpr (Bytes == 2) {
+        typedef uint16_t __attribute__((may_alias, aligned(1))) Half;
+        Half* h = reinterpret_cast<Half*>(p);
+        uint16_t v = uint16_t(color);
+        for (int32_t x = 0; x < columns; ++x)
+            h[x] = v;
+    } else {
+        for (int32_t x = 0; x < columns; ++x, p += Bytes)
+            store_raw<Bytes>(p, color);
+    }
+}
+
 // The rectangle is cut to the image first, so that a caller's rectangle can never reach past it.
 template <int Bytes>
 void fill_rect(Image& image, const Rect& rect, uint32_t color)
@@ -17,11 +52,8 @@ void fill_rect(Image& image, const Rect& rect, uint32_t color)
     if (rows <= 0 || columns <= 0 || !lock.bits)
         return;
     uint8_t* row = lock.bits;
-    for (int32_t y = 0; y < rows; ++y, row += lock.pitch) {
-        uint8_t* p = row;
-        for (int32_t x = 0; x < columns; ++x, p += Bytes)
-            store_raw<Bytes>(p, color);
-    }
+    for (int32_t y = 0; y < rows; ++y, row += lock.pitch)
+        fill_row<Bytes>(row, columns, color);
 }
 
 } // namespace detail

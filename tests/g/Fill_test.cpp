@@ -74,3 +74,19 @@ TEST(Fill, ClipRectangleLimitsTheFill)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(image.get_pixel(x, y), (x >= 1 && x < 3 && y == 1) ? 0xFFFFu : 0u);
 }
+
+TEST(Fill, LongRowsStayInsideTheirRectangle)
+{
+    for (int32_t code : {code_rgba8888, code_rgb565, code_rgb888}) {
+        PaddedImage image;
+        image.recreate(300, 3, PelFmt(code));
+        image.fill(0);
+        Rect r{1, 1, 299, 2};
+        image.fill(0x00ABCDEF, &r);
+        uint32_t stored = 0x00ABCDEF & reference::mask_of(pixel_size_of(code));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 300; ++x)
+                ASSERT_EQ(image.pixel(x, y), (y == 1 && x >= 1 && x < 299) ? stored : 0u) << code << " " << x;
+        EXPECT_TRUE(image.padding_intact());
+    }
+}
