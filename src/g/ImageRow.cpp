@@ -2,6 +2,7 @@
 
 #include "g/Format.h"
 
+#include <cstring>
 #include <new>
 
 namespace orvel::g {
@@ -9,6 +10,7 @@ namespace orvel::g {
 ImageRow::~ImageRow()
 {
     pixels_.reset();
+    spare_.reset();
 }
 
 std::unique_ptr<Image> ImageRow::clone() const
@@ -36,13 +38,25 @@ void ImageRow::allocate_pixels()
     if (width < 0 || height < 0 || row > INT32_MAX)
         throw std::bad_alloc();
     pitch = int32_t(row);
+    bytes_ = size_t(row) * size_t(height);
     // Zeroed, so that no pixel of a new image is ever read uninitialised.
-    pixels_.reset(new uint8_t[size_t(row) * size_t(height)]());
+    if (spare_ && spare_bytes_ == bytes_) {
+        pixels_ = std::move(spare_);
+        std::memset(pixels_.get(), 0, bytes_);
+    } else {
+        spare_.reset();
+        pixels_.reset(new uint8_t[bytes_]());
+    }
+    spare_bytes_ = 0;
 }
 
 void ImageRow::free_pixels()
 {
-    pixels_.reset();
+    if (pixels_) {
+        spare_ = std::move(pixels_);
+        spare_bytes_ = bytes_;
+    }
+    bytes_ = 0;
     key_enabled = 0;
 }
 

@@ -191,8 +191,8 @@ std::vector<uint32_t> blues(std::initializer_list<uint32_t> values)
 TEST(Resample, MatchesReferenceOverFormatsSizesAndKeys)
 {
     reference::Random random;
-    const int sizes[][2] = {{4, 4}, {8, 6}, {5, 3}, {1, 4}, {4, 1}, {1, 1}, {7, 9}, {16, 2}};
-    const int targets[][2] = {{2, 2}, {4, 3}, {3, 5}, {1, 1}, {9, 4}, {8, 12}, {2, 1}, {6, 6}};
+    const int sizes[][2] = {{4, 4}, {8, 6}, {5, 3}, {1, 4}, {4, 1}, {1, 1}, {7, 9}, {16, 2}, {18, 4}, {27, 3}};
+    const int targets[][2] = {{2, 2}, {4, 3}, {3, 5}, {1, 1}, {9, 4}, {8, 12}, {2, 1}, {6, 6}, {9, 2}, {9, 1}};
     for (int32_t code = 1; code <= 8; ++code)
         for (auto& s : sizes)
             for (auto& t : targets)
