@@ -76,18 +76,15 @@ void assign_rect_palettised(const BOp& op)
 
 // The source alpha decides: 0 leaves the destination, 255 copies, anything else blends at D's
 // channel widths with both products truncated; a blended pixel keeps D's alpha or filler bits.
+// The blend at alpha 0 gives the destination back unchanged, so only 255 needs its own result; it
+// is chosen by a mask rather than a branch, since sprite edges make alphas unpredictable.
 template <class D, class S>
-inline void draw_pixel(uint8_t* d, uint32_t sv)
+inline uint32_t draw_value(uint32_t dv, uint32_t sv)
 {
-    using DT = FormatTraits<D>;
     uint32_t a = alpha8<S>(sv);
-    if (a == 0)
-        return;
-    if (a == 255) {
-        DT::store(d, copy_value<D, S>(DT::load(d), sv));
-        return;
-    }
-    DT::store(d, blend_channels<D>(DT::load(d), convert_value<D, S>(0, sv), a));
+    uint32_t blended = blend_channels<D>(dv, convert_value<D, S>(0, sv), a);
+    uint32_t opaque = 0u - uint32_t(a == 255);
+    return (copy_value<D, S>(dv, sv) & opaque) | (blended & ~opaque);
 }
 
 template <class D, class S, bool Keyed>
@@ -105,11 +102,13 @@ void draw_rect_impl(const BOp& op)
         }
         for (; i < w; ++i, d += DT::bytes, s += ST::bytes) {
             uint32_t sv = ST::load(s);
+            uint32_t dv = DT::load(d);
+            uint32_t out = draw_value<D, S>(dv, sv);
             if constexpr (Keyed) {
-                if (key_matches<S>(sv, key))
-                    continue;
+                uint32_t skip = 0u - uint32_t(key_matches<S>(sv, key));
+                out = (dv & skip) | (out & ~skip);
             }
-            draw_pixel<D, S>(d, sv);
+            DT::store(d, out);
         }
     });
 }
