@@ -38,8 +38,8 @@ void randomise(ImageRow& image, uint32_t seed, bool vary_alpha)
 
 pixman_image_t* wrap(ImageRow& image, pixman_format_code_t format)
 {
-    return pixman_image_create_bits(format, image.width, image.height, reinterpret_cast<uint32_t*>(image.pixels()),
-                                    image.pitch);
+    return pixman_image_create_bits(format, image.width, image.height,
+                                    reinterpret_cast<uint32_t*>(image.pixels()), image.pitch);
 }
 
 void compare(const char* name, double ours, double pixman, double memcpy_time)
@@ -51,10 +51,12 @@ void compare(const char* name, double ours, double pixman, double memcpy_time)
 double memcpy_seconds(size_t bytes)
 {
     std::vector<uint8_t> a(bytes, 1), b(bytes, 2);
-    return bench::best_seconds([&] {
-        std::memcpy(b.data(), a.data(), bytes);
-        bench::keep(b);
-    }, 20);
+    return bench::best_seconds(
+        [&] {
+            std::memcpy(b.data(), a.data(), bytes);
+            bench::keep(b);
+        },
+        20);
 }
 
 void fill_case(const char* name, int32_t code, pixman_format_code_t pformat, int bpp)
@@ -62,10 +64,12 @@ void fill_case(const char* name, int32_t code, pixman_format_code_t pformat, int
     ImageRow image;
     image.recreate(width, height, PelFmt(code));
     double ours = bench::best_seconds([&] { image.fill(0x80405060); }, 20);
-    double ref = bench::best_seconds([&] {
-        pixman_fill(reinterpret_cast<uint32_t*>(image.pixels()), image.pitch / 4, bpp, 0, 0, width, height,
-                    bpp == 16 ? 0x5060 : 0x80405060);
-    }, 20);
+    double ref = bench::best_seconds(
+        [&] {
+            pixman_fill(reinterpret_cast<uint32_t*>(image.pixels()), image.pitch / 4, bpp, 0, 0, width,
+                        height, bpp == 16 ? 0x5060 : 0x80405060);
+        },
+        20);
     (void)pformat;
     compare(name, ours, ref, memcpy_seconds(size_t(image.pitch) * height));
 }
@@ -79,9 +83,9 @@ void copy_case(const char* name, int32_t code, pixman_format_code_t pformat)
     double ours = bench::best_seconds([&] { dst.copy(0, 0, src); }, 20);
     pixman_image_t* ps = wrap(src, pformat);
     pixman_image_t* pd = wrap(dst, pformat);
-    double ref = bench::best_seconds([&] {
-        pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, width, height);
-    }, 20);
+    double ref = bench::best_seconds(
+        [&] { pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, width, height); },
+        20);
     pixman_image_unref(ps);
     pixman_image_unref(pd);
     compare(name, ours, ref, memcpy_seconds(size_t(dst.pitch) * height));
@@ -109,9 +113,9 @@ void draw_case(const char* name, int32_t dst_code, pixman_format_code_t dst_form
     }
     pixman_image_t* ps = wrap(pre, PIXMAN_a8r8g8b8);
     pixman_image_t* pd = wrap(dst, dst_format);
-    double ref = bench::best_seconds([&] {
-        pixman_image_composite32(PIXMAN_OP_OVER, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, width, height);
-    }, 10);
+    double ref = bench::best_seconds(
+        [&] { pixman_image_composite32(PIXMAN_OP_OVER, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, width, height); },
+        10);
     pixman_image_unref(ps);
     pixman_image_unref(pd);
     compare(name, ours, ref, memcpy_seconds(size_t(dst.pitch) * height));
@@ -131,9 +135,8 @@ void blend_case(const char* name, int32_t code, pixman_format_code_t pformat)
     pixman_image_t* pd = wrap(dst, pformat);
     pixman_color_t half{0, 0, 0, 0x8080};
     pixman_image_t* mask = pixman_image_create_solid_fill(&half);
-    double ref = bench::best_seconds([&] {
-        pixman_image_composite32(PIXMAN_OP_OVER, ps, mask, pd, 0, 0, 0, 0, 0, 0, width, height);
-    }, 10);
+    double ref = bench::best_seconds(
+        [&] { pixman_image_composite32(PIXMAN_OP_OVER, ps, mask, pd, 0, 0, 0, 0, 0, 0, width, height); }, 10);
     pixman_image_unref(mask);
     pixman_image_unref(ps);
     pixman_image_unref(pd);
@@ -152,13 +155,13 @@ void resize_case(const char* name, int dw, int dh)
     pixman_image_t* ps = wrap(src, PIXMAN_a8r8g8b8);
     pixman_image_t* pd = wrap(out, PIXMAN_a8r8g8b8);
     pixman_transform_t transform;
-    pixman_transform_init_scale(&transform, pixman_double_to_fixed(1024.0 / dw), pixman_double_to_fixed(1024.0 / dh));
+    pixman_transform_init_scale(&transform, pixman_double_to_fixed(1024.0 / dw),
+                                pixman_double_to_fixed(1024.0 / dh));
     pixman_image_set_transform(ps, &transform);
     pixman_image_set_filter(ps, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_set_repeat(ps, PIXMAN_REPEAT_PAD);
-    double ref = bench::best_seconds([&] {
-        pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, dw, dh);
-    }, 10);
+    double ref = bench::best_seconds(
+        [&] { pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, dw, dh); }, 10);
     pixman_image_unref(ps);
     pixman_image_unref(pd);
     compare(name, ours, ref, memcpy_seconds(size_t(1024) * 1024 * 4));

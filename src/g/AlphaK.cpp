@@ -17,8 +17,7 @@ enum class BlendRule
     difference,
 };
 
-template <class D, class S>
-constexpr BlendRule blend_rule()
+template <class D, class S> constexpr BlendRule blend_rule()
 {
     if constexpr (std::is_same_v<D, Rgbx8888> && std::is_same_v<S, Rgbx8888>)
         return BlendRule::split;
@@ -29,8 +28,7 @@ constexpr BlendRule blend_rule()
 }
 
 // The rule of a palettised source, whose entries are already pixels of D.
-template <class D>
-constexpr BlendRule palette_rule()
+template <class D> constexpr BlendRule palette_rule()
 {
     if constexpr (std::is_same_v<D, Rgbx8888>)
         return BlendRule::split;
@@ -42,8 +40,7 @@ constexpr BlendRule palette_rule()
 
 // One pixel of the pair at an alpha other than the shortcut's 0 and 255; `sv` is a source pixel
 // of S, or for a palettised source (S = D) the converted entry.
-template <class D, class S, BlendRule Rule>
-inline uint32_t blend_value(uint32_t dv, uint32_t sv, uint32_t a)
+template <class D, class S, BlendRule Rule> inline uint32_t blend_value(uint32_t dv, uint32_t sv, uint32_t a)
 {
     if constexpr (Rule == BlendRule::difference)
         return blend_difference<D>(dv, convert_value<D, S>(0, sv), a);
@@ -53,8 +50,7 @@ inline uint32_t blend_value(uint32_t dv, uint32_t sv, uint32_t a)
 
 // The loop of one pair. The alpha is fixed for the call, so the shortcut's 0 and 255 are settled
 // before the loop: 0 leaves every pixel, 255 is the copy rule.
-template <class D, class S, bool Keyed>
-void blend_rect_impl(const BOp& op, uint32_t a)
+template <class D, class S, bool Keyed> void blend_rect_impl(const BOp& op, uint32_t a)
 {
     using DT = FormatTraits<D>;
     using ST = FormatTraits<S>;
@@ -95,22 +91,19 @@ void blend_rect_impl(const BOp& op, uint32_t a)
     });
 }
 
-template <class D, class S>
-void blend_rect(const BOp& op, uint32_t a)
+template <class D, class S> void blend_rect(const BOp& op, uint32_t a)
 {
     blend_rect_impl<D, S, false>(op, a);
 }
 
-template <class D, class S>
-void blend_rect_keyed(const BOp& op, uint32_t a)
+template <class D, class S> void blend_rect_keyed(const BOp& op, uint32_t a)
 {
     blend_rect_impl<D, S, true>(op, a);
 }
 
 // A palettised source: the key compares the index with the whole 32-bit key; the shortcut's 255
 // stores the converted entry whole.
-template <class D, bool Keyed>
-void blend_rect_palettised_impl(const BOp& op, uint32_t a)
+template <class D, bool Keyed> void blend_rect_palettised_impl(const BOp& op, uint32_t a)
 {
     using DT = FormatTraits<D>;
     constexpr BlendRule rule = palette_rule<D>();
@@ -137,29 +130,25 @@ void blend_rect_palettised_impl(const BOp& op, uint32_t a)
     });
 }
 
-template <class D>
-void blend_rect_palettised(const BOp& op, uint32_t a)
+template <class D> void blend_rect_palettised(const BOp& op, uint32_t a)
 {
     blend_rect_palettised_impl<D, false>(op, a);
 }
 
-template <class D>
-void blend_rect_palettised_keyed(const BOp& op, uint32_t a)
+template <class D> void blend_rect_palettised_keyed(const BOp& op, uint32_t a)
 {
     blend_rect_palettised_impl<D, true>(op, a);
 }
 
 } // namespace detail
 
-template <class D>
-class BOpAlphaKImplementation : public BOpAlphaK
+template <class D> class BOpAlphaKImplementation : public BOpAlphaK
 {
 public:
     explicit BOpAlphaKImplementation(const BOpAlphaK& op) : BOpAlphaK(op) {}
     ORVEL_G_REFUSE_NON_COLOR_SOURCE
     ORVEL_G_COLOR_ENTRIES
-    template <class S>
-    void on()
+    template <class S> void on()
     {
         if (source->key_enabled)
             detail::blend_rect_keyed<D, S>(*this, clamped_alpha());
@@ -179,8 +168,7 @@ private:
     uint32_t clamped_alpha() const { return alpha > 256 ? 256 : alpha; }
 };
 
-template <class D>
-void BOpAlphaK::on()
+template <class D> void BOpAlphaK::on()
 {
     BOpAlphaKImplementation<D> impl(*this);
     source->dispatch(impl);

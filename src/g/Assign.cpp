@@ -8,8 +8,8 @@ namespace orvel::g {
 namespace detail {
 
 template <class D, class S>
-inline constexpr bool whole_word_copy =
-    std::is_same_v<D, S> || (std::is_same_v<D, Rgbx8888> && std::is_same_v<S, Rgba8888>);
+inline constexpr bool whole_word_copy = std::is_same_v<D, S> ||
+                                        (std::is_same_v<D, Rgbx8888> && std::is_same_v<S, Rgba8888>);
 
 // One row of the copy rule; key pixels of a keyed source are left out. Rows of whole-word pairs
 // that do not overlap are moved as one block; overlapping ones go pixel by pixel from the left.
@@ -35,29 +35,26 @@ inline void assign_row(uint8_t* d, const uint8_t* s, int32_t w, uint32_t key)
     }
 }
 
-template <class D, class S, bool Keyed>
-void assign_rect_impl(const BOp& op)
+template <class D, class S, bool Keyed> void assign_rect_impl(const BOp& op)
 {
     uint32_t key = op.source->key;
-    binary_loop(op, [key](uint8_t* d, const uint8_t* s, int32_t w) { assign_row<D, S, Keyed>(d, s, w, key); });
+    binary_loop(op,
+                [key](uint8_t* d, const uint8_t* s, int32_t w) { assign_row<D, S, Keyed>(d, s, w, key); });
 }
 
-template <class D, class S>
-void assign_rect(const BOp& op)
+template <class D, class S> void assign_rect(const BOp& op)
 {
     assign_rect_impl<D, S, false>(op);
 }
 
-template <class D, class S>
-void assign_rect_keyed(const BOp& op)
+template <class D, class S> void assign_rect_keyed(const BOp& op)
 {
     assign_rect_impl<D, S, true>(op);
 }
 
 // A palettised source: each index byte takes the entry converted to D, whole. The keyed form
 // compares the index with the whole 32-bit key, so a key above 255 matches nothing.
-template <class D, bool Keyed>
-void assign_rect_palettised(const BOp& op)
+template <class D, bool Keyed> void assign_rect_palettised(const BOp& op)
 {
     using DT = FormatTraits<D>;
     const uint8_t* table = op.source->format.palette->converted(DT::code);
@@ -78,8 +75,7 @@ void assign_rect_palettised(const BOp& op)
 // channel widths with both products truncated; a blended pixel keeps D's alpha or filler bits.
 // The blend at alpha 0 gives the destination back unchanged, so only 255 needs its own result; it
 // is chosen by a mask rather than a branch, since sprite edges make alphas unpredictable.
-template <class D, class S>
-inline uint32_t draw_value(uint32_t dv, uint32_t sv)
+template <class D, class S> inline uint32_t draw_value(uint32_t dv, uint32_t sv)
 {
     uint32_t a = alpha8<S>(sv);
     uint32_t blended = blend_channels<D>(dv, convert_value<D, S>(0, sv), a);
@@ -87,8 +83,7 @@ inline uint32_t draw_value(uint32_t dv, uint32_t sv)
     return (copy_value<D, S>(dv, sv) & opaque) | (blended & ~opaque);
 }
 
-template <class D, class S, bool Keyed>
-void draw_rect_impl(const BOp& op)
+template <class D, class S, bool Keyed> void draw_rect_impl(const BOp& op)
 {
     using DT = FormatTraits<D>;
     using ST = FormatTraits<S>;
@@ -113,29 +108,25 @@ void draw_rect_impl(const BOp& op)
     });
 }
 
-template <class D, class S>
-void draw_rect(const BOp& op)
+template <class D, class S> void draw_rect(const BOp& op)
 {
     draw_rect_impl<D, S, false>(op);
 }
 
-template <class D, class S>
-void draw_rect_keyed(const BOp& op)
+template <class D, class S> void draw_rect_keyed(const BOp& op)
 {
     draw_rect_impl<D, S, true>(op);
 }
 
 } // namespace detail
 
-template <class D>
-class OpAssignStdImplementation : public OpAssignStd
+template <class D> class OpAssignStdImplementation : public OpAssignStd
 {
 public:
     explicit OpAssignStdImplementation(const OpAssignStd& op) : OpAssignStd(op) {}
     ORVEL_G_REFUSE_NON_COLOR_SOURCE
     ORVEL_G_COLOR_ENTRIES
-    template <class S>
-    void on()
+    template <class S> void on()
     {
         if (source->key_enabled)
             detail::assign_rect_keyed<D, S>(*this);
@@ -151,15 +142,13 @@ public:
     }
 };
 
-template <class D>
-class OpDrawStdImplementation : public OpDrawStd
+template <class D> class OpDrawStdImplementation : public OpDrawStd
 {
 public:
     explicit OpDrawStdImplementation(const OpDrawStd& op) : OpDrawStd(op) {}
     ORVEL_G_REFUSE_NON_COLOR_SOURCE
     ORVEL_G_COLOR_ENTRIES
-    template <class S>
-    void on()
+    template <class S> void on()
     {
         if constexpr (FormatTraits<S>::has_alpha) {
             if (source->key_enabled)
@@ -182,15 +171,13 @@ public:
     }
 };
 
-template <class D>
-void OpAssignStd::on()
+template <class D> void OpAssignStd::on()
 {
     OpAssignStdImplementation<D> impl(*this);
     source->dispatch(impl);
 }
 
-template <class D>
-void OpDrawStd::on()
+template <class D> void OpDrawStd::on()
 {
     OpDrawStdImplementation<D> impl(*this);
     source->dispatch(impl);

@@ -67,8 +67,7 @@ inline int32_t blend_row_8888(uint8_t* d, const uint8_t* s, int32_t w, uint32_t 
 
 // The draw of an Rgba8888 source: alpha 255 stores the source word, anything else blends with
 // the source's own alpha (alpha 0 blends to the destination unchanged).
-template <bool Keyed>
-inline int32_t draw_row_8888(uint8_t* d, const uint8_t* s, int32_t w, uint32_t key)
+template <bool Keyed> inline int32_t draw_row_8888(uint8_t* d, const uint8_t* s, int32_t w, uint32_t key)
 {
     if (rows_overlap(d, s, w))
         return 0;
@@ -96,8 +95,7 @@ inline int32_t blend_row_8888(uint8_t*, const uint8_t*, int32_t, uint32_t, uint3
     return 0;
 }
 
-template <bool Keyed>
-inline int32_t draw_row_8888(uint8_t*, const uint8_t*, int32_t, uint32_t)
+template <bool Keyed> inline int32_t draw_row_8888(uint8_t*, const uint8_t*, int32_t, uint32_t)
 {
     return 0;
 }

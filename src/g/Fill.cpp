@@ -10,8 +10,7 @@ namespace detail {
 // Whole words through an aliasing type, so that the compiler writes a row with wide stores. Long
 // rows on x86-64 use the string store, which writes without first reading the lines it fills and
 // so runs near the memory's write bandwidth.
-template <int Bytes>
-inline void fill_row(uint8_t* p, int32_t columns, uint32_t color)
+template <int Bytes> inline void fill_row(uint8_t* p, int32_t columns, uint32_t color)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     if constexpr (Bytes == 4 || Bytes == 2) {
@@ -43,8 +42,7 @@ inline void fill_row(uint8_t* p, int32_t columns, uint32_t color)
 }
 
 // The rectangle is cut to the image first, so that a caller's rectangle can never reach past it.
-template <int Bytes>
-void fill_rect(Image& image, const Rect& rect, uint32_t color)
+template <int Bytes> void fill_rect(Image& image, const Rect& rect, uint32_t color)
 {
     Rect r = intersect(rect, Rect{0, 0, image.width, image.height});
     Image::Lock lock(image, Image::lock_read_write, &r);
@@ -59,21 +57,15 @@ void fill_rect(Image& image, const Rect& rect, uint32_t color)
 } // namespace detail
 
 // The same work for every format of one pixel size: the colour is stored raw, never converted.
-template <class D>
-class UOpFillStdImplementation : public UOpFillStd
+template <class D> class UOpFillStdImplementation : public UOpFillStd
 {
 public:
     explicit UOpFillStdImplementation(const UOpFillStd& op) : UOpFillStd(op) {}
     ORVEL_G_COLOR_ENTRIES
-    template <class F>
-    void on()
-    {
-        detail::fill_rect<FormatTraits<F>::bytes>(*image, *rect, color);
-    }
+    template <class F> void on() { detail::fill_rect<FormatTraits<F>::bytes>(*image, *rect, color); }
 };
 
-template <class D>
-void UOpFillStd::on()
+template <class D> void UOpFillStd::on()
 {
     UOpFillStdImplementation<D> impl(*this);
     image->dispatch(impl);

@@ -1,4 +1,4 @@
-#include "g/Format.h"
+#include "g/FormatTraits.h"
 
 namespace orvel::g {
 
@@ -6,8 +6,7 @@ const int32_t pixel_size[13] = {4, 3, 4, 4, 2, 2, 2, 2, 2, 1, 2, 4, 2};
 
 namespace {
 
-template <class S, class D>
-uint32_t read_as(uint32_t src)
+template <class S, class D> uint32_t read_as(uint32_t src)
 {
     if constexpr (std::is_same_v<S, D>) {
         if constexpr (std::is_same_v<S, Rgbx8888>)
@@ -19,8 +18,7 @@ uint32_t read_as(uint32_t src)
     }
 }
 
-template <class S>
-uint32_t read_from(const void* pixel, int32_t dst_code)
+template <class S> uint32_t read_from(const void* pixel, int32_t dst_code)
 {
     uint32_t src = FormatTraits<S>::load(static_cast<const uint8_t*>(pixel));
     uint32_t out = 0;
@@ -33,7 +31,8 @@ uint32_t read_from(const void* pixel, int32_t dst_code)
 uint32_t read_pixel_as(int32_t src_code, const void* pixel, int32_t dst_code)
 {
     uint32_t out = 0;
-    with_color_format(src_code, [&](auto* s) { out = read_from<std::remove_pointer_t<decltype(s)>>(pixel, dst_code); });
+    with_color_format(src_code,
+                      [&](auto* s) { out = read_from<std::remove_pointer_t<decltype(s)>>(pixel, dst_code); });
     return out;
 }
 

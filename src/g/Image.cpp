@@ -1,5 +1,6 @@
 #include "g/Image.h"
 
+#include "g/FormatTraits.h"
 #include "g/ImageContext.h"
 #include "g/Op.h"
 
@@ -45,15 +46,20 @@ uint32_t Image::get_pixel(int32_t x, int32_t y)
         return 0;
     switch (format.code) {
     case code_rgb888:
-    case code_rgbx8888: return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-    case code_rgba8888: return FormatTraits<Rgba8888>::load(p);
+    case code_rgbx8888:
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    case code_rgba8888:
+        return FormatTraits<Rgba8888>::load(p);
     case code_rgb565:
     case code_rgbx5551:
     case code_rgba5551:
     case code_rgbx4444:
-    case code_rgba4444: return FormatTraits<Rgb565>::load(p);
-    case code_index8: return p[0];
-    default: return 0;
+    case code_rgba4444:
+        return FormatTraits<Rgb565>::load(p);
+    case code_index8:
+        return p[0];
+    default:
+        return 0;
     }
 }
 
@@ -76,19 +82,36 @@ struct PresenceRule
 bool presence_rule(int32_t code, PresenceRule& rule)
 {
     switch (code) {
-    case code_rgb888: rule = {3, 0xFFFFFF, false}; return true;
-    case code_rgbx8888: rule = {4, 0xFFFFFF, false}; return true;
-    case code_rgba8888: rule = {4, 0xFF000000u, true}; return true;
-    case code_rgbx5551: rule = {2, 0x7FFF, false}; return true;
-    case code_rgbx4444: rule = {2, 0x0FFF, false}; return true;
+    case code_rgb888:
+        rule = {3, 0xFFFFFF, false};
+        return true;
+    case code_rgbx8888:
+        rule = {4, 0xFFFFFF, false};
+        return true;
+    case code_rgba8888:
+        rule = {4, 0xFF000000u, true};
+        return true;
+    case code_rgbx5551:
+        rule = {2, 0x7FFF, false};
+        return true;
+    case code_rgbx4444:
+        rule = {2, 0x0FFF, false};
+        return true;
     case code_rgb565:
     case code_rgba5551:
     case code_rgba4444:
     case code_raw16:
-    case code_raw16b: rule = {2, 0xFFFF, false}; return true;
-    case code_index8: rule = {1, 0xFF, false}; return true;
-    case code_raw32: rule = {4, 0xFFFFFFFFu, false}; return true;
-    default: return false;
+    case code_raw16b:
+        rule = {2, 0xFFFF, false};
+        return true;
+    case code_index8:
+        rule = {1, 0xFF, false};
+        return true;
+    case code_raw32:
+        rule = {4, 0xFFFFFFFFu, false};
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -146,19 +169,44 @@ void Image::dispatch(Op& op)
         return;
     }
     switch (format.code) {
-    case code_rgb888: op.apply(static_cast<Rgb888*>(nullptr)); break;
-    case code_rgbx8888: op.apply(static_cast<Rgbx8888*>(nullptr)); break;
-    case code_rgba8888: op.apply(static_cast<Rgba8888*>(nullptr)); break;
-    case code_rgb565: op.apply(static_cast<Rgb565*>(nullptr)); break;
-    case code_rgbx5551: op.apply(static_cast<Rgbx5551*>(nullptr)); break;
-    case code_rgba5551: op.apply(static_cast<Rgba5551*>(nullptr)); break;
-    case code_rgbx4444: op.apply(static_cast<Rgbx4444*>(nullptr)); break;
-    case code_rgba4444: op.apply(static_cast<Rgba4444*>(nullptr)); break;
-    case code_index8: op.apply(static_cast<Index8*>(nullptr)); break;
-    case code_raw16: op.apply(static_cast<Raw16*>(nullptr)); break;
-    case code_raw32: op.apply(static_cast<Raw32*>(nullptr)); break;
-    case code_raw16b: op.apply(static_cast<Raw16B*>(nullptr)); break;
-    default: break;
+    case code_rgb888:
+        op.apply(static_cast<Rgb888*>(nullptr));
+        break;
+    case code_rgbx8888:
+        op.apply(static_cast<Rgbx8888*>(nullptr));
+        break;
+    case code_rgba8888:
+        op.apply(static_cast<Rgba8888*>(nullptr));
+        break;
+    case code_rgb565:
+        op.apply(static_cast<Rgb565*>(nullptr));
+        break;
+    case code_rgbx5551:
+        op.apply(static_cast<Rgbx5551*>(nullptr));
+        break;
+    case code_rgba5551:
+        op.apply(static_cast<Rgba5551*>(nullptr));
+        break;
+    case code_rgbx4444:
+        op.apply(static_cast<Rgbx4444*>(nullptr));
+        break;
+    case code_rgba4444:
+        op.apply(static_cast<Rgba4444*>(nullptr));
+        break;
+    case code_index8:
+        op.apply(static_cast<Index8*>(nullptr));
+        break;
+    case code_raw16:
+        op.apply(static_cast<Raw16*>(nullptr));
+        break;
+    case code_raw32:
+        op.apply(static_cast<Raw32*>(nullptr));
+        break;
+    case code_raw16b:
+        op.apply(static_cast<Raw16B*>(nullptr));
+        break;
+    default:
+        break;
     }
 }
 

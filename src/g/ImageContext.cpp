@@ -19,7 +19,8 @@ std::unique_ptr<UOpVLineStd> ImageContext::create_vline(uint32_t color, const Po
     return std::make_unique<UOpVLineStd>(color, *start, length, pattern);
 }
 
-std::unique_ptr<UOpLineStd> ImageContext::create_line(uint32_t color, const Segment* segment, uint32_t pattern)
+std::unique_ptr<UOpLineStd> ImageContext::create_line(uint32_t color, const Segment* segment,
+                                                      uint32_t pattern)
 {
     return std::make_unique<UOpLineStd>(color, *segment, pattern);
 }

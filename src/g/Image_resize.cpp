@@ -18,7 +18,8 @@ namespace {
 void copy_whole(Image& target, Image& source)
 {
     target.recreate(source.width, source.height, source.format);
-    bool fillable = !source.format.palette && source.format.code >= code_rgb888 && source.format.code <= code_rgba4444;
+    bool fillable =
+        !source.format.palette && source.format.code >= code_rgb888 && source.format.code <= code_rgba4444;
     int32_t keyed = source.key_enabled;
     if (keyed) {
         if (fillable)

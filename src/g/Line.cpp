@@ -7,21 +7,18 @@ namespace orvel::g {
 
 namespace detail {
 
-template <class T>
-struct Seg
+template <class T> struct Seg
 {
     T x0, y0, x1, y1;
 };
 
-template <class T>
-bool inside(T x, T y, const Rect& r)
+template <class T> bool inside(T x, T y, const Rect& r)
 {
     return x >= T(r.x0) && x < T(r.x1) && y >= T(r.y0) && y < T(r.y1);
 }
 
 // The crossing of the segment (ordered by x) with the row y = e, on the row's extent.
-template <class T>
-bool cross_row(const Seg<T>& s, T e, const Rect& r, T& ox, T& oy)
+template <class T> bool cross_row(const Seg<T>& s, T e, const Rect& r, T& ox, T& oy)
 {
     if (!(e >= std::min(s.y0, s.y1) && e <= std::max(s.y0, s.y1)))
         return false;
@@ -42,8 +39,7 @@ bool cross_row(const Seg<T>& s, T e, const Rect& r, T& ox, T& oy)
 }
 
 // The crossing of the segment (ordered by x) with the column x = c, on the column's extent.
-template <class T>
-bool cross_column(const Seg<T>& s, T c, const Rect& r, T& ox, T& oy)
+template <class T> bool cross_column(const Seg<T>& s, T c, const Rect& r, T& ox, T& oy)
 {
     if (s.x0 == s.x1 || !(c >= s.x0 && c <= s.x1))
         return false;
@@ -59,8 +55,7 @@ bool cross_column(const Seg<T>& s, T c, const Rect& r, T& ox, T& oy)
 // Clips the segment to the pixels of r; an end point outside moves to a crossing with a border
 // (for the first end point the near row and then the left column, for the second the far row and
 // then the right column). False when an end point is neither inside nor moved.
-template <class T>
-bool clip_segment(Seg<T>& s, const Rect& r)
+template <class T> bool clip_segment(Seg<T>& s, const Rect& r)
 {
     if (s.x0 > s.x1) {
         std::swap(s.x0, s.x1);
@@ -92,8 +87,7 @@ inline bool pattern_bit(uint32_t pattern, int64_t offset)
 }
 
 // A horizontal (Vertical false) or vertical line of the pattern, anchored at the start point.
-template <int Bytes, bool Vertical>
-void draw_axis_line(Image& image, const Rect& clip, const UOpHLineStd& op)
+template <int Bytes, bool Vertical> void draw_axis_line(Image& image, const Rect& clip, const UOpHLineStd& op)
 {
     Rect r = intersect(clip, Rect{0, 0, image.width, image.height});
     Seg<int64_t> s{op.x, op.y, Vertical ? op.x : int64_t(op.x) + op.length,
@@ -122,8 +116,7 @@ void draw_axis_line(Image& image, const Rect& clip, const UOpHLineStd& op)
 // Steps along the longer axis in single precision, the running value kept relative to the locked
 // rectangle as stored drawings expect. Rounding can carry the last pixels a row or column past the
 // clipped segment; such pixels are held to the locked rectangle, which covers the clipped segment.
-template <int Bytes>
-void draw_line(Image& image, const Rect& clip, const UOpLineStd& op)
+template <int Bytes> void draw_line(Image& image, const Rect& clip, const UOpLineStd& op)
 {
     Rect r = intersect(clip, Rect{0, 0, image.width, image.height});
     Seg<float> s{op.segment.x0, op.segment.y0, op.segment.x1, op.segment.y1};
@@ -142,7 +135,8 @@ void draw_line(Image& image, const Rect& clip, const UOpLineStd& op)
     auto plot = [&](int32_t x, int32_t y) {
         x = std::clamp(x, lock_rect.x0, lock_rect.x1 - 1);
         y = std::clamp(y, lock_rect.y0, lock_rect.y1 - 1);
-        store_raw<Bytes>(lock.bits + ptrdiff_t(y - lock_rect.y0) * lock.pitch + ptrdiff_t(x - lock_rect.x0) * Bytes,
+        store_raw<Bytes>(lock.bits + ptrdiff_t(y - lock_rect.y0) * lock.pitch +
+                             ptrdiff_t(x - lock_rect.x0) * Bytes,
                          op.color);
     };
     // The floor of a running value, held to a range first so that the conversion is defined.
@@ -188,61 +182,49 @@ void draw_line(Image& image, const Rect& clip, const UOpLineStd& op)
 
 } // namespace detail
 
-template <class D>
-class UOpHLineStdImplementation : public UOpHLineStd
+template <class D> class UOpHLineStdImplementation : public UOpHLineStd
 {
 public:
     explicit UOpHLineStdImplementation(const UOpHLineStd& op) : UOpHLineStd(op) {}
     ORVEL_G_COLOR_ENTRIES
-    template <class F>
-    void on()
+    template <class F> void on()
     {
         detail::draw_axis_line<FormatTraits<F>::bytes, false>(*image, *rect, *this);
     }
 };
 
-template <class D>
-class UOpVLineStdImplementation : public UOpVLineStd
+template <class D> class UOpVLineStdImplementation : public UOpVLineStd
 {
 public:
     explicit UOpVLineStdImplementation(const UOpVLineStd& op) : UOpVLineStd(op) {}
     ORVEL_G_COLOR_ENTRIES
-    template <class F>
-    void on()
+    template <class F> void on()
     {
         detail::draw_axis_line<FormatTraits<F>::bytes, true>(*image, *rect, *this);
     }
 };
 
-template <class D>
-class UOpLineStdImplementation : public UOpLineStd
+template <class D> class UOpLineStdImplementation : public UOpLineStd
 {
 public:
     explicit UOpLineStdImplementation(const UOpLineStd& op) : UOpLineStd(op) {}
     ORVEL_G_COLOR_ENTRIES
-    template <class F>
-    void on()
-    {
-        detail::draw_line<FormatTraits<F>::bytes>(*image, *rect, *this);
-    }
+    template <class F> void on() { detail::draw_line<FormatTraits<F>::bytes>(*image, *rect, *this); }
 };
 
-template <class D>
-void UOpHLineStd::on()
+template <class D> void UOpHLineStd::on()
 {
     UOpHLineStdImplementation<D> impl(*this);
     image->dispatch(impl);
 }
 
-template <class D>
-void UOpVLineStd::on()
+template <class D> void UOpVLineStd::on()
 {
     UOpVLineStdImplementation<D> impl(*this);
     image->dispatch(impl);
 }
 
-template <class D>
-void UOpLineStd::on()
+template <class D> void UOpLineStd::on()
 {
     UOpLineStdImplementation<D> impl(*this);
     image->dispatch(impl);

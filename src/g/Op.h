@@ -41,53 +41,131 @@ public:
 };
 
 // The entries that refuse formats without channel layout and palettes.
-#define ORVEL_G_REFUSE_NON_COLOR                                                                            \
-    void apply_palette() override { not_implemented(); }                                                  \
-    void apply(Raw16B*) override { not_implemented(); }                                                   \
-    void apply(Index8*) override { not_implemented(); }                                                   \
-    void apply(Raw16*) override { not_implemented(); }                                                    \
-    void apply(Raw32*) override { not_implemented(); }
+#define ORVEL_G_REFUSE_NON_COLOR                                                                             \
+    void apply_palette() override                                                                            \
+    {                                                                                                        \
+        not_implemented();                                                                                   \
+    }                                                                                                        \
+    void apply(Raw16B*) override                                                                             \
+    {                                                                                                        \
+        not_implemented();                                                                                   \
+    }                                                                                                        \
+    void apply(Index8*) override                                                                             \
+    {                                                                                                        \
+        not_implemented();                                                                                   \
+    }                                                                                                        \
+    void apply(Raw16*) override                                                                              \
+    {                                                                                                        \
+        not_implemented();                                                                                   \
+    }                                                                                                        \
+    void apply(Raw32*) override                                                                              \
+    {                                                                                                        \
+        not_implemented();                                                                                   \
+    }
 
 // The second-dispatch entries of the two-image implementations: a palettised source runs the
 // member `palettised()`, sources without channel layout are refused.
-#define ORVEL_G_REFUSE_NON_COLOR_SOURCE                                                                     \
-    void apply_palette() override { this->palettised(); }                                                 \
-    void apply(Raw16B*) override { not_implemented(); }                                                   \
-    void apply(Index8*) override { not_implemented(); }                                                   \
-    void apply(Raw16*) override { not_implemented(); }                                                    \
-    void apply(Raw32*) override { not_implemented(); }
+#define ORVEL_G_REFUSE_NON_COLOR_SOURCE                                                                      \
+    void apply_palette() override                                                                            \
+    {                                                                                                        \
+        this->palettised();                                                                                  \
+    }                                                                                                        \
+    void apply(Raw16B*) override                                                                             \
+    {                                                                                                        \
+        not_implemented();                                                                                   \
+    }                                                                                                        \
+    void apply(Index8*) override                                                                             \
+    {                                                                                                        \
+        not_implemented();                                                                                   \
+    }                                                                                                        \
+    void apply(Raw16*) override                                                                              \
+    {                                                                                                        \
+        not_implemented();                                                                                   \
+    }                                                                                                        \
+    void apply(Raw32*) override                                                                              \
+    {                                                                                                        \
+        not_implemented();                                                                                   \
+    }
 
 // The eight colour-format entries, each forwarding to the member template `on<F>()`: inline for the
 // implementation templates, declared here and defined out of line for the operation classes.
-#define ORVEL_G_COLOR_ENTRIES                                                                               \
-    void apply(Rgbx4444*) override { this->template on<Rgbx4444>(); }                                     \
-    void apply(Rgba4444*) override { this->template on<Rgba4444>(); }                                     \
-    void apply(Rgbx5551*) override { this->template on<Rgbx5551>(); }                                     \
-    void apply(Rgba5551*) override { this->template on<Rgba5551>(); }                                     \
-    void apply(Rgb565*) override { this->template on<Rgb565>(); }                                         \
-    void apply(Rgb888*) override { this->template on<Rgb888>(); }                                         \
-    void apply(Rgba8888*) override { this->template on<Rgba8888>(); }                                     \
-    void apply(Rgbx8888*) override { this->template on<Rgbx8888>(); }
+#define ORVEL_G_COLOR_ENTRIES                                                                                \
+    void apply(Rgbx4444*) override                                                                           \
+    {                                                                                                        \
+        this->template on<Rgbx4444>();                                                                       \
+    }                                                                                                        \
+    void apply(Rgba4444*) override                                                                           \
+    {                                                                                                        \
+        this->template on<Rgba4444>();                                                                       \
+    }                                                                                                        \
+    void apply(Rgbx5551*) override                                                                           \
+    {                                                                                                        \
+        this->template on<Rgbx5551>();                                                                       \
+    }                                                                                                        \
+    void apply(Rgba5551*) override                                                                           \
+    {                                                                                                        \
+        this->template on<Rgba5551>();                                                                       \
+    }                                                                                                        \
+    void apply(Rgb565*) override                                                                             \
+    {                                                                                                        \
+        this->template on<Rgb565>();                                                                         \
+    }                                                                                                        \
+    void apply(Rgb888*) override                                                                             \
+    {                                                                                                        \
+        this->template on<Rgb888>();                                                                         \
+    }                                                                                                        \
+    void apply(Rgba8888*) override                                                                           \
+    {                                                                                                        \
+        this->template on<Rgba8888>();                                                                       \
+    }                                                                                                        \
+    void apply(Rgbx8888*) override                                                                           \
+    {                                                                                                        \
+        this->template on<Rgbx8888>();                                                                       \
+    }
 
-#define ORVEL_G_COLOR_ENTRIES_DECL                                                                          \
-    void apply(Rgbx4444*) override;                                                                       \
-    void apply(Rgba4444*) override;                                                                       \
-    void apply(Rgbx5551*) override;                                                                       \
-    void apply(Rgba5551*) override;                                                                       \
-    void apply(Rgb565*) override;                                                                         \
-    void apply(Rgb888*) override;                                                                         \
-    void apply(Rgba8888*) override;                                                                       \
+#define ORVEL_G_COLOR_ENTRIES_DECL                                                                           \
+    void apply(Rgbx4444*) override;                                                                          \
+    void apply(Rgba4444*) override;                                                                          \
+    void apply(Rgbx5551*) override;                                                                          \
+    void apply(Rgba5551*) override;                                                                          \
+    void apply(Rgb565*) override;                                                                            \
+    void apply(Rgb888*) override;                                                                            \
+    void apply(Rgba8888*) override;                                                                          \
     void apply(Rgbx8888*) override;
 
-#define ORVEL_G_COLOR_ENTRIES_DEFINE(Class)                                                                 \
-    void Class::apply(Rgbx4444*) { on<Rgbx4444>(); }                                                      \
-    void Class::apply(Rgba4444*) { on<Rgba4444>(); }                                                      \
-    void Class::apply(Rgbx5551*) { on<Rgbx5551>(); }                                                      \
-    void Class::apply(Rgba5551*) { on<Rgba5551>(); }                                                      \
-    void Class::apply(Rgb565*) { on<Rgb565>(); }                                                          \
-    void Class::apply(Rgb888*) { on<Rgb888>(); }                                                          \
-    void Class::apply(Rgba8888*) { on<Rgba8888>(); }                                                      \
-    void Class::apply(Rgbx8888*) { on<Rgbx8888>(); }
+#define ORVEL_G_COLOR_ENTRIES_DEFINE(Class)                                                                  \
+    void Class::apply(Rgbx4444*)                                                                             \
+    {                                                                                                        \
+        on<Rgbx4444>();                                                                                      \
+    }                                                                                                        \
+    void Class::apply(Rgba4444*)                                                                             \
+    {                                                                                                        \
+        on<Rgba4444>();                                                                                      \
+    }                                                                                                        \
+    void Class::apply(Rgbx5551*)                                                                             \
+    {                                                                                                        \
+        on<Rgbx5551>();                                                                                      \
+    }                                                                                                        \
+    void Class::apply(Rgba5551*)                                                                             \
+    {                                                                                                        \
+        on<Rgba5551>();                                                                                      \
+    }                                                                                                        \
+    void Class::apply(Rgb565*)                                                                               \
+    {                                                                                                        \
+        on<Rgb565>();                                                                                        \
+    }                                                                                                        \
+    void Class::apply(Rgb888*)                                                                               \
+    {                                                                                                        \
+        on<Rgb888>();                                                                                        \
+    }                                                                                                        \
+    void Class::apply(Rgba8888*)                                                                             \
+    {                                                                                                        \
+        on<Rgba8888>();                                                                                      \
+    }                                                                                                        \
+    void Class::apply(Rgbx8888*)                                                                             \
+    {                                                                                                        \
+        on<Rgbx8888>();                                                                                      \
+    }
 
 class UOp : public Op
 {
@@ -117,8 +195,7 @@ public:
     explicit UOpFillStd(uint32_t color_) : color(color_) {}
     ORVEL_G_REFUSE_NON_COLOR
     ORVEL_G_COLOR_ENTRIES_DECL
-    template <class D>
-    void on();
+    template <class D> void on();
 
     uint32_t color = 0;
 };
@@ -134,8 +211,7 @@ public:
     }
     ORVEL_G_REFUSE_NON_COLOR
     ORVEL_G_COLOR_ENTRIES_DECL
-    template <class D>
-    void on();
+    template <class D> void on();
 
     uint32_t color = 0;
     int32_t x = 0, y = 0, length = 0;
@@ -148,8 +224,7 @@ class UOpVLineStd : public UOpHLineStd
 public:
     using UOpHLineStd::UOpHLineStd;
     ORVEL_G_COLOR_ENTRIES_DECL
-    template <class D>
-    void on();
+    template <class D> void on();
 };
 
 // A solid line between two floating-point end points; the pattern is kept but not consulted.
@@ -162,8 +237,7 @@ public:
     }
     ORVEL_G_REFUSE_NON_COLOR
     ORVEL_G_COLOR_ENTRIES_DECL
-    template <class D>
-    void on();
+    template <class D> void on();
 
     uint32_t color = 0;
     Segment segment;
@@ -177,8 +251,7 @@ public:
     void apply_palette() override { copy_indices(); }
     void apply(Index8*) override { copy_indices(); }
     ORVEL_G_COLOR_ENTRIES_DECL
-    template <class D>
-    void on();
+    template <class D> void on();
 
 protected:
     void copy_indices();
@@ -189,8 +262,7 @@ class OpDrawStd : public OpAssignStd
 {
 public:
     ORVEL_G_COLOR_ENTRIES_DECL
-    template <class D>
-    void on();
+    template <class D> void on();
 };
 
 // Blends a source rectangle over the destination with one constant alpha (0 to 256; larger values
@@ -201,8 +273,7 @@ public:
     explicit BOpAlphaK(uint32_t alpha_) : alpha(alpha_) {}
     ORVEL_G_REFUSE_NON_COLOR
     ORVEL_G_COLOR_ENTRIES_DECL
-    template <class D>
-    void on();
+    template <class D> void on();
 
     uint32_t alpha = 0;
 };

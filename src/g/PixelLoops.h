@@ -3,7 +3,7 @@
 // rules they share. Every rule is a template over its pair of formats, so a loop fixes its pair's
 // conversion in its body and tests nothing per pixel but the key and, for drawing, the alpha.
 
-#include "g/Format.h"
+#include "g/FormatTraits.h"
 #include "g/Image.h"
 #include "g/Op.h"
 
@@ -26,12 +26,24 @@ inline Area clip_area(int32_t x, int32_t y, Rect s, const Image& dst, const Imag
 {
     int64_t dx = x, dy = y;
     int64_t sx0 = s.x0, sy0 = s.y0, sx1 = s.x1, sy1 = s.y1;
-    if (sx0 < 0) { dx -= sx0; sx0 = 0; }
-    if (sy0 < 0) { dy -= sy0; sy0 = 0; }
+    if (sx0 < 0) {
+        dx -= sx0;
+        sx0 = 0;
+    }
+    if (sy0 < 0) {
+        dy -= sy0;
+        sy0 = 0;
+    }
     sx1 = std::min<int64_t>(sx1, src.width);
     sy1 = std::min<int64_t>(sy1, src.height);
-    if (dx < 0) { sx0 -= dx; dx = 0; }
-    if (dy < 0) { sy0 -= dy; dy = 0; }
+    if (dx < 0) {
+        sx0 -= dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        sy0 -= dy;
+        dy = 0;
+    }
     sx1 = std::min<int64_t>(sx1, sx0 + std::max<int64_t>(0, dst.width - dx));
     sy1 = std::min<int64_t>(sy1, sy0 + std::max<int64_t>(0, dst.height - dy));
     sx1 = std::max(sx1, sx0);
@@ -52,8 +64,7 @@ inline Area clip_area(int32_t x, int32_t y, Rect s, const Image& dst, const Imag
 // Locks the destination (read and write) and then the source (read only) over the clipped area
 // and calls row(dst_row, src_row, width) for each row; the locks are handed back source first,
 // also when an exception passes.
-template <class Row>
-void binary_loop(const BOp& op, Row&& row)
+template <class Row> void binary_loop(const BOp& op, Row&& row)
 {
     Image& dst = *op.image;
     Image& src = *op.source;
@@ -73,19 +84,17 @@ void binary_loop(const BOp& op, Row&& row)
 
 template <class F>
 inline constexpr uint32_t color_mask = FormatTraits<F>::pixel_mask & ~FormatTraits<F>::filler_mask &
-                                       ~(FormatTraits<F>::has_alpha
-                                             ? ((1u << FormatTraits<F>::a_bits) - 1) << FormatTraits<F>::a_shift
-                                             : 0u);
+                                       ~(FormatTraits<F>::has_alpha ? ((1u << FormatTraits<F>::a_bits) - 1)
+                                                                          << FormatTraits<F>::a_shift
+                                                                    : 0u);
 
-template <class S>
-constexpr bool key_matches(uint32_t pixel, uint32_t key)
+template <class S> constexpr bool key_matches(uint32_t pixel, uint32_t key)
 {
     return ((pixel ^ key) & FormatTraits<S>::key_mask) == 0;
 }
 
 // The source alpha widened to 8 bits: a 4-bit alpha times 17, a 1-bit alpha 0 or 255.
-template <class S>
-constexpr uint32_t alpha8(uint32_t pixel)
+template <class S> constexpr uint32_t alpha8(uint32_t pixel)
 {
     return change_width<FormatTraits<S>::a_bits, 8>(FormatTraits<S>::alpha(pixel));
 }
@@ -93,13 +102,13 @@ constexpr uint32_t alpha8(uint32_t pixel)
 // ((s * a) >> 8) + ((d * (256 - a)) >> 8) on every colour channel at D's widths, each product
 // truncated on its own, so a channel blended with itself loses a step (255 over 255 gives 254);
 // the alpha or filler bits of d stay. a lies in 0 to 256.
-template <class D>
-inline uint32_t blend_channels(uint32_t d, uint32_t s, uint32_t a)
+template <class D> inline uint32_t blend_channels(uint32_t d, uint32_t s, uint32_t a)
 {
     using T = FormatTraits<D>;
     uint32_t na = 256 - a;
     if constexpr (T::r_bits == 8 && T::r_shift == 16 && T::b_shift == 0) {
-        uint32_t rb = ((((s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
+        uint32_t rb =
+            ((((s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
         uint32_t g = ((((s & 0xFF00u) * a) >> 8) & 0xFF00u) + ((((d & 0xFF00u) * na) >> 8) & 0xFF00u);
         return (d & ~color_mask<D>) | rb | g;
     } else {
@@ -112,8 +121,7 @@ inline uint32_t blend_channels(uint32_t d, uint32_t s, uint32_t a)
 }
 
 // d + ((s - d) * a >> 8) on every channel, the signed product shifted arithmetically.
-template <class D>
-inline uint32_t blend_difference(uint32_t d, uint32_t s, uint32_t a)
+template <class D> inline uint32_t blend_difference(uint32_t d, uint32_t s, uint32_t a)
 {
     using T = FormatTraits<D>;
     auto mix = [a](int32_t dv, int32_t sv) { return uint32_t(dv + (((sv - dv) * int32_t(a)) >> 8)); };
@@ -125,8 +133,7 @@ inline uint32_t blend_difference(uint32_t d, uint32_t s, uint32_t a)
 
 // Stores the raw colour into one pixel of `Bytes` bytes: the whole word, the low 16 bits, or for
 // three bytes the low 16 bits and then bits 16-23.
-template <int Bytes>
-inline void store_raw(uint8_t* p, uint32_t color)
+template <int Bytes> inline void store_raw(uint8_t* p, uint32_t color)
 {
     if constexpr (Bytes == 4) {
         std::memcpy(p, &color, 4);

@@ -13,8 +13,8 @@
 namespace orvel::g {
 
 // The plain dispatcher; `key` is not used (the keyed one shares the signature).
-void resample(int32_t dst_width, int32_t dst_height, uint32_t mode, Image::Lock& dst, Image::Lock& src, uint32_t key,
-              const PelFmt& format, const Image& source);
+void resample(int32_t dst_width, int32_t dst_height, uint32_t mode, Image::Lock& dst, Image::Lock& src,
+              uint32_t key, const PelFmt& format, const Image& source);
 
 // The same for a source with a colour key: key-coloured pixels are left out of every average, a
 // sample between a key pixel and a visible one takes the visible one, and a destination pixel whose
@@ -24,7 +24,7 @@ void resample_keyed(int32_t dst_width, int32_t dst_height, uint32_t mode, Image:
 
 // The nearest-neighbour converter for one pixel size (1 to 4 bytes); pixels are copied whole.
 template <int Bytes>
-void resample_nearest(uint8_t* dst, int32_t dst_pitch, int32_t dst_width, int32_t dst_height, const uint8_t* src,
-                      int32_t src_pitch, int32_t src_width, int32_t src_height);
+void resample_nearest(uint8_t* dst, int32_t dst_pitch, int32_t dst_width, int32_t dst_height,
+                      const uint8_t* src, int32_t src_pitch, int32_t src_width, int32_t src_height);
 
 } // namespace orvel::g

@@ -17,10 +17,10 @@ TEST(Fill, StoresRawValueByPixelSize)
         uint32_t stored;
     };
     const Case cases[] = {
-        {code_rgb888, 0x00FF8040, 0xFF8040},   {code_rgbx8888, 0xAB123456, 0xAB123456},
+        {code_rgb888, 0x00FF8040, 0xFF8040},     {code_rgbx8888, 0xAB123456, 0xAB123456},
         {code_rgba8888, 0xAB123456, 0xAB123456}, {code_rgb565, 0x1234ABCD, 0xABCD},
-        {code_rgbx5551, 0x1234ABCD, 0xABCD},   {code_rgba5551, 0xFFFF8001, 0x8001},
-        {code_rgbx4444, 0x0000F00F, 0xF00F},   {code_rgba4444, 0x00001234, 0x1234},
+        {code_rgbx5551, 0x1234ABCD, 0xABCD},     {code_rgba5551, 0xFFFF8001, 0x8001},
+        {code_rgbx4444, 0x0000F00F, 0xF00F},     {code_rgba4444, 0x00001234, 0x1234},
     };
     for (const Case& c : cases) {
         PaddedImage image;

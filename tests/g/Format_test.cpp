@@ -1,6 +1,6 @@
 #include "Reference.h"
 
-#include "g/Format.h"
+#include "g/FormatTraits.h"
 #include "g/PelFmt.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,7 @@ using namespace orvel::g;
 
 namespace {
 
-template <class Fn>
-void for_each_pair(Fn&& fn)
+template <class Fn> void for_each_pair(Fn&& fn)
 {
     for (int32_t d = 1; d <= 8; ++d)
         for (int32_t s = 1; s <= 8; ++s)
@@ -21,8 +20,7 @@ void for_each_pair(Fn&& fn)
             });
 }
 
-template <class D, class S>
-uint32_t convert_through_pixel(uint32_t dst_old, uint32_t src)
+template <class D, class S> uint32_t convert_through_pixel(uint32_t dst_old, uint32_t src)
 {
     uint8_t d[4], s[4];
     std::memcpy(d, &dst_old, 4);
@@ -76,8 +74,8 @@ TEST(Format, ConvertPixelMatchesReferenceForEveryPair)
                 uint32_t got = convert_through_pixel<D, S>(old, src);
                 uint32_t want = (reference::convert(dcode, old, scode, src) & dmask) | (old & ~dmask);
                 if (got != want) {
-                    ADD_FAILURE() << "dst " << dcode << " src " << scode << " value " << std::hex << src << " old "
-                                  << old << " got " << got << " want " << want;
+                    ADD_FAILURE() << "dst " << dcode << " src " << scode << " value " << std::hex << src
+                                  << " old " << old << " got " << got << " want " << want;
                     return false;
                 }
             }

@@ -26,8 +26,8 @@ Pixels written(reference::PaddedImage& image)
     return out;
 }
 
-Pixels hline(int w, int h, int x, int y, int length, uint32_t pattern = 0xFFFFFFFF, const Rect* clip = nullptr,
-             int32_t code = code_rgb565)
+Pixels hline(int w, int h, int x, int y, int length, uint32_t pattern = 0xFFFFFFFF,
+             const Rect* clip = nullptr, int32_t code = code_rgb565)
 {
     reference::PaddedImage image;
     image.recreate(w, h, PelFmt(code));
@@ -41,7 +41,8 @@ Pixels hline(int w, int h, int x, int y, int length, uint32_t pattern = 0xFFFFFF
     return written(image);
 }
 
-Pixels vline(int w, int h, int x, int y, int length, uint32_t pattern = 0xFFFFFFFF, int32_t code = code_rgb565)
+Pixels vline(int w, int h, int x, int y, int length, uint32_t pattern = 0xFFFFFFFF,
+             int32_t code = code_rgb565)
 {
     reference::PaddedImage image;
     image.recreate(w, h, PelFmt(code));
@@ -124,8 +125,11 @@ TEST(Lines, GeneralLineStaysInsideTheImage)
 {
     reference::Random random;
     for (int i = 0; i < 3000; ++i) {
-        auto coord = [&](int size) { return float(int(random.next() % uint32_t(size * 40)) - size * 10) / 16.0f; };
-        Pixels p = line(16, 10, coord(16), coord(10), coord(16), coord(10), i % 2 ? code_rgb888 : code_rgb565);
+        auto coord = [&](int size) {
+            return float(int(random.next() % uint32_t(size * 40)) - size * 10) / 16.0f;
+        };
+        Pixels p =
+            line(16, 10, coord(16), coord(10), coord(16), coord(10), i % 2 ? code_rgb888 : code_rgb565);
         for (auto [x, y] : p) {
             ASSERT_GE(x, 0);
             ASSERT_LT(x, 16);

@@ -28,9 +28,14 @@ uint32_t random_pixel(reference::Random& random, int32_t code)
     if (l.ab) {
         uint32_t amask = ((1u << l.ab) - 1) << l.as;
         switch (random.next() % 3) {
-        case 0: v &= ~amask; break;
-        case 1: v |= amask; break;
-        default: break;
+        case 0:
+            v &= ~amask;
+            break;
+        case 1:
+            v |= amask;
+            break;
+        default:
+            break;
         }
     }
     return v;
@@ -59,7 +64,8 @@ void make(Fixture& f, reference::Random& random, int32_t dcode, int32_t scode, b
         std::vector<uint8_t> entries(size_t(8 * pixel_size_of(f.entry_code)));
         for (int i = 0; i < 8; ++i) {
             uint32_t v = random_pixel(random, f.entry_code);
-            std::memcpy(entries.data() + i * pixel_size_of(f.entry_code), &v, size_t(pixel_size_of(f.entry_code)));
+            std::memcpy(entries.data() + i * pixel_size_of(f.entry_code), &v,
+                        size_t(pixel_size_of(f.entry_code)));
         }
         f.palette = Palette(f.entry_code, 8, entries.data());
         f.src.recreate(f.sw, f.sh, PelFmt(code_index8, &f.palette));
@@ -81,8 +87,8 @@ void make(Fixture& f, reference::Random& random, int32_t dcode, int32_t scode, b
         f.src.set_color_key(f.key);
 }
 
-uint32_t expected(Kind kind, const Fixture& f, int32_t dcode, int32_t scode, bool keyed, uint32_t d, uint32_t s,
-                  uint32_t alpha)
+uint32_t expected(Kind kind, const Fixture& f, int32_t dcode, int32_t scode, bool keyed, uint32_t d,
+                  uint32_t s, uint32_t alpha)
 {
     uint32_t dmask = reference::mask_of(pixel_size_of(dcode));
     if (scode == 0) {
@@ -99,9 +105,12 @@ uint32_t expected(Kind kind, const Fixture& f, int32_t dcode, int32_t scode, boo
     if (keyed && reference::key_match(scode, s, f.key))
         return d;
     switch (kind) {
-    case Kind::copy: return reference::copy(dcode, d, scode, s) & dmask;
-    case Kind::draw: return reference::draw(dcode, d, scode, s) & dmask;
-    default: return reference::blend(dcode, d, scode, s, alpha > 256 ? 256 : alpha) & dmask;
+    case Kind::copy:
+        return reference::copy(dcode, d, scode, s) & dmask;
+    case Kind::draw:
+        return reference::draw(dcode, d, scode, s) & dmask;
+    default:
+        return reference::blend(dcode, d, scode, s, alpha > 256 ? 256 : alpha) & dmask;
     }
 }
 
@@ -122,9 +131,15 @@ void run(Kind kind, int32_t dcode, int32_t scode, bool keyed, uint32_t alpha, re
     ImageContext& context = f.dst.get_context();
     std::unique_ptr<BOp> op;
     switch (kind) {
-    case Kind::copy: op = context.create_assign(); break;
-    case Kind::draw: op = context.create_draw(); break;
-    case Kind::blend: op = context.create_alpha_k(alpha); break;
+    case Kind::copy:
+        op = context.create_assign();
+        break;
+    case Kind::draw:
+        op = context.create_draw();
+        break;
+    case Kind::blend:
+        op = context.create_alpha_k(alpha);
+        break;
     }
     f.dst.apply_binary(&d, f.src, &s, *op);
     for (int y = 0; y < f.dh; ++y)
@@ -134,9 +149,9 @@ void run(Kind kind, int32_t dcode, int32_t scode, bool keyed, uint32_t alpha, re
             if (x >= 2 && x < 2 + wide && y >= 1 && y < 4)
                 want = expected(kind, f, dcode, scode, keyed, old, f.src.pixel(x - 1, y), alpha);
             ASSERT_EQ(f.dst.pixel(x, y), want)
-                << "kind " << int(kind) << " dst " << dcode << " src " << scode << " keyed " << keyed << " alpha "
-                << alpha << " at " << x << "," << y << " source " << std::hex << f.src.pixel(x - 1, y) << " old "
-                << old;
+                << "kind " << int(kind) << " dst " << dcode << " src " << scode << " keyed " << keyed
+                << " alpha " << alpha << " at " << x << "," << y << " source " << std::hex
+                << f.src.pixel(x - 1, y) << " old " << old;
         }
     EXPECT_TRUE(f.dst.padding_intact());
     EXPECT_EQ(f.dst.locks, f.dst.unlocks);

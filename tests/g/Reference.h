@@ -23,15 +23,24 @@ struct Layout
 inline Layout layout(int code)
 {
     switch (code) {
-    case 1: return {3, 8, 16, 8, 8, 8, 0, 0, 0, 0};
-    case 2: return {4, 8, 16, 8, 8, 8, 0, 0, 0, 0xFF000000u};
-    case 3: return {4, 8, 16, 8, 8, 8, 0, 8, 24, 0};
-    case 4: return {2, 5, 11, 6, 5, 5, 0, 0, 0, 0};
-    case 5: return {2, 5, 10, 5, 5, 5, 0, 0, 0, 0x8000};
-    case 6: return {2, 5, 10, 5, 5, 5, 0, 1, 15, 0};
-    case 7: return {2, 4, 8, 4, 4, 4, 0, 0, 0, 0xF000};
-    case 8: return {2, 4, 8, 4, 4, 4, 0, 4, 12, 0};
-    default: return {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    case 1:
+        return {3, 8, 16, 8, 8, 8, 0, 0, 0, 0};
+    case 2:
+        return {4, 8, 16, 8, 8, 8, 0, 0, 0, 0xFF000000u};
+    case 3:
+        return {4, 8, 16, 8, 8, 8, 0, 8, 24, 0};
+    case 4:
+        return {2, 5, 11, 6, 5, 5, 0, 0, 0, 0};
+    case 5:
+        return {2, 5, 10, 5, 5, 5, 0, 0, 0, 0x8000};
+    case 6:
+        return {2, 5, 10, 5, 5, 5, 0, 1, 15, 0};
+    case 7:
+        return {2, 4, 8, 4, 4, 4, 0, 0, 0, 0xF000};
+    case 8:
+        return {2, 4, 8, 4, 4, 4, 0, 4, 12, 0};
+    default:
+        return {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     }
 }
 
@@ -58,7 +67,8 @@ inline uint32_t convert(int dcode, uint32_t dold, int scode, uint32_t s)
     Layout d = layout(dcode), l = layout(scode);
     if (dcode == scode)
         return s & mask_of(d.bytes);
-    uint32_t out = widen(field(s, l.rb, l.rs), l.rb, d.rb) << d.rs | widen(field(s, l.gb, l.gs), l.gb, d.gb) << d.gs |
+    uint32_t out = widen(field(s, l.rb, l.rs), l.rb, d.rb) << d.rs |
+                   widen(field(s, l.gb, l.gs), l.gb, d.gb) << d.gs |
                    widen(field(s, l.bb, l.bs), l.bb, d.bb) << d.bs;
     if (d.ab)
         out |= (l.ab ? widen(field(s, l.ab, l.as), l.ab, d.ab) : (1u << d.ab) - 1) << d.as;
@@ -186,7 +196,10 @@ public:
     }
     void do_unlock(Lock&) override { ++unlocks; }
 
-    uint8_t* at(int32_t x, int32_t y) { return bytes.data() + y * pitch + x * orvel::g::pixel_size_of(format.code); }
+    uint8_t* at(int32_t x, int32_t y)
+    {
+        return bytes.data() + y * pitch + x * orvel::g::pixel_size_of(format.code);
+    }
     uint32_t pixel(int32_t x, int32_t y)
     {
         uint32_t v = 0;

@@ -87,8 +87,8 @@ struct RefResampler
         }
         out.push_back(linear(a, b, w));
     }
-    void add_bilinear(std::vector<std::vector<int64_t>>& out, uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br,
-                      int64_t fx, int64_t fy) const
+    void add_bilinear(std::vector<std::vector<int64_t>>& out, uint32_t tl, uint32_t tr, uint32_t bl,
+                      uint32_t br, int64_t fx, int64_t fy) const
     {
         int64_t tw = fx, bw = fx, vw = fy;
         if (keyed) {
@@ -140,7 +140,8 @@ struct RefResampler
                 } else {
                     int cx = int(x0 >> 16), cy = int(y0 >> 16);
                     int nx = cx + 1 < sw ? cx + 1 : (wx ? 0 : cx), ny = cy + 1 < sh ? cy + 1 : (wy ? 0 : cy);
-                    add_bilinear(samples, at(cx, cy), at(nx, cy), at(cx, ny), at(nx, ny), x0 & 65535, y0 & 65535);
+                    add_bilinear(samples, at(cx, cy), at(nx, cy), at(cx, ny), at(nx, ny), x0 & 65535,
+                                 y0 & 65535);
                     for (int c = cx + 1; c <= int((x1 - 1) >> 16); ++c)
                         add_linear(samples, at(c, cy), at(c, ny), y0 & 65535);
                     for (int r = cy + 1; r <= int((y1 - 1) >> 16); ++r)
@@ -162,8 +163,8 @@ uint32_t filler_of(int32_t code)
 
 // Resizes a padded source of the given pixels and returns the destination's pixels with their
 // filler bits cleared (the averages leave them to the implementation).
-std::vector<uint32_t> resize(int32_t code, const std::vector<uint32_t>& pixels, int sw, int sh, int dw, int dh,
-                             uint32_t mode, bool keyed = false, uint32_t key = 0)
+std::vector<uint32_t> resize(int32_t code, const std::vector<uint32_t>& pixels, int sw, int sh, int dw,
+                             int dh, uint32_t mode, bool keyed = false, uint32_t key = 0)
 {
     reference::PaddedImage src(3), dst(6);
     src.recreate(sw, sh, PelFmt(code));
@@ -191,8 +192,10 @@ std::vector<uint32_t> blues(std::initializer_list<uint32_t> values)
 TEST(Resample, MatchesReferenceOverFormatsSizesAndKeys)
 {
     reference::Random random;
-    const int sizes[][2] = {{4, 4}, {8, 6}, {5, 3}, {1, 4}, {4, 1}, {1, 1}, {7, 9}, {16, 2}, {18, 4}, {27, 3}};
-    const int targets[][2] = {{2, 2}, {4, 3}, {3, 5}, {1, 1}, {9, 4}, {8, 12}, {2, 1}, {6, 6}, {9, 2}, {9, 1}};
+    const int sizes[][2] = {{4, 4}, {8, 6}, {5, 3},  {1, 4},  {4, 1},
+                            {1, 1}, {7, 9}, {16, 2}, {18, 4}, {27, 3}};
+    const int targets[][2] = {{2, 2},  {4, 3}, {3, 5}, {1, 1}, {9, 4},
+                              {8, 12}, {2, 1}, {6, 6}, {9, 2}, {9, 1}};
     for (int32_t code = 1; code <= 8; ++code)
         for (auto& s : sizes)
             for (auto& t : targets)
@@ -215,8 +218,8 @@ TEST(Resample, MatchesReferenceOverFormatsSizesAndKeys)
                             for (auto& w : want)
                                 w &= ~filler_of(code);
                         ASSERT_EQ(resize(code, pixels, sw, sh, t[0], t[1], mode, keyed, key), want)
-                            << "code " << code << " " << sw << "x" << sh << " -> " << t[0] << "x" << t[1] << " mode "
-                            << mode << " keyed " << keyed;
+                            << "code " << code << " " << sw << "x" << sh << " -> " << t[0] << "x" << t[1]
+                            << " mode " << mode << " keyed " << keyed;
                     }
 }
 
@@ -234,11 +237,13 @@ TEST(Resample, DocumentedResults)
     for (uint32_t mode = 1; mode <= 4; ++mode)
         EXPECT_EQ(resize(code_rgbx8888, grid, 4, 4, 2, 2, mode), blues({25, 45, 105, 125}));
     EXPECT_EQ(resize(code_rgbx8888, {1, 2, 2, 1, 2, 2, 1, 2, 2}, 3, 3, 1, 1, 1), blues({1}));
-    EXPECT_EQ(resize(code_rgb565, {31u << 11, 30u << 11, 30u << 11, 30u << 11}, 2, 2, 1, 1, 1), blues({30u << 11}));
+    EXPECT_EQ(resize(code_rgb565, {31u << 11, 30u << 11, 30u << 11, 30u << 11}, 2, 2, 1, 1, 1),
+              blues({30u << 11}));
     EXPECT_EQ(resize(code_rgba5551, {0x8000, 0x8000, 0x8000, 0x0000}, 2, 2, 1, 1, 1), blues({0}));
     std::vector<uint32_t> edge{0, 255, 0, 255};
     for (uint32_t mode : {1u, 3u})
-        EXPECT_EQ(blue_row(resize(code_rgbx8888, edge, 2, 2, 4, 2, mode)), blues({0, 63, 127, 191, 0, 63, 127, 191}));
+        EXPECT_EQ(blue_row(resize(code_rgbx8888, edge, 2, 2, 4, 2, mode)),
+                  blues({0, 63, 127, 191, 0, 63, 127, 191}));
     for (uint32_t mode : {2u, 4u})
         EXPECT_EQ(blue_row(resize(code_rgbx8888, edge, 2, 2, 4, 2, mode)),
                   blues({0, 127, 255, 127, 0, 127, 255, 127}));
@@ -256,14 +261,15 @@ TEST(Resample, DocumentedResults)
 TEST(Resample, KeyedResults)
 {
     uint32_t key = 0x00010203;
-    EXPECT_EQ(resize(code_rgb888, {key, 10u << 16, 20u << 16, 31u << 16}, 2, 2, 1, 1, 1, true, key), blues({20u << 16}));
+    EXPECT_EQ(resize(code_rgb888, {key, 10u << 16, 20u << 16, 31u << 16}, 2, 2, 1, 1, 1, true, key),
+              blues({20u << 16}));
     // 4 x 4 to 4 x 2: footprints of one column and two rows.
     std::vector<uint32_t> px(16, 0x00000050);
-    px[0] = px[4] = key;              // both key: the key
-    px[1] = key | 0xAB000000u;        // key with other filler bits matches
-    px[5] = 0x00000070;               // one visible: that pixel
+    px[0] = px[4] = key;       // both key: the key
+    px[1] = key | 0xAB000000u; // key with other filler bits matches
+    px[5] = 0x00000070;        // one visible: that pixel
     px[2] = 0x00000011;
-    px[6] = 0x00000022;               // two visible: their truncated average
+    px[6] = 0x00000022; // two visible: their truncated average
     auto out = resize(code_rgbx8888, px, 4, 4, 4, 2, 1, true, key);
     EXPECT_EQ(out[0], key);
     EXPECT_EQ(out[1], 0x70u);
@@ -284,8 +290,9 @@ TEST(Resample, KeyedResults)
     EXPECT_EQ(resize(code_rgba8888, std::vector<uint32_t>(4, rgba_key), 2, 2, 1, 1, 4, true, rgba_key),
               blues({rgba_key}));
     for (uint32_t mode = 1; mode <= 4; ++mode)
-        EXPECT_EQ(resize(code_rgba8888, std::vector<uint32_t>(4, 0xFF112233), 2, 2, 1, 1, mode, true, 0xFF112233),
-                  blues({0xFF112233}));
+        EXPECT_EQ(
+            resize(code_rgba8888, std::vector<uint32_t>(4, 0xFF112233), 2, 2, 1, 1, mode, true, 0xFF112233),
+            blues({0xFF112233}));
 }
 
 TEST(Resample, EntryCopiesInPlaceAndIndexImages)
