@@ -214,3 +214,51 @@ TEST(ImageContext, IndexCopyKeyedOnLowByte)
     dst.apply_binary(nullptr, src, nullptr, *draw);
     EXPECT_EQ(dst.pixels()[0], 5);
 }
+
+namespace {
+
+// A source whose read locks fail, as a lost device's surfaces do.
+class FailingSource : public reference::PaddedImage
+{
+public:
+    void do_lock(Lock& lock, const Rect* rect, int32_t mode) override
+    {
+        if (mode == lock_read)
+            throw std::runtime_error("lock failed");
+        PaddedImage::do_lock(lock, rect, mode);
+    }
+};
+
+} // namespace
+
+TEST(Image, FailedSourceLockReleasesTheDestination)
+{
+    FailingSource src;
+    src.recreate(4, 4, PelFmt(code_rgb565));
+    reference::PaddedImage dst;
+    dst.recreate(4, 4, PelFmt(code_rgba8888));
+    int locks = dst.locks;
+    EXPECT_THROW(dst.copy(0, 0, src), std::runtime_error);
+    EXPECT_EQ(dst.locks, locks + 1);
+    EXPECT_EQ(dst.unlocks, dst.locks);
+    ImageRow target;
+    EXPECT_THROW(target.resize(src, 2, 2, 1), std::runtime_error);
+    EXPECT_EQ(target.width, 2);
+}
+
+// Source and destination in one image: each pixel is read just before its destination is written,
+// left to right and top to bottom, also where the rectangles overlap.
+TEST(Image, OverlappingCopyWithinOneImage)
+{
+    for (int32_t code : {code_rgba8888, code_rgb565}) {
+        ImageRow image;
+        image.recreate(12, 2, PelFmt(code));
+        for (int x = 0; x < 12; ++x)
+            set_pixel(image, x, 0, uint32_t(x + 1));
+        Rect s{0, 0, 10, 1};
+        image.copy(2, 0, image, &s);
+        // Reading ahead of the writes smears the first two pixels along the row.
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(raw_pixel(image, x, 0), uint32_t(x % 2 + 1)) << code << " " << x;
+    }
+}
