@@ -61,7 +61,7 @@ template <class D, class S, bool Keyed> void blend_rect_impl(const BOp& op, uint
         return;
     }
     if (rule == BlendRule::shortcut && a == 255) {
-        binary_loop(op, [key](uint8_t* d, const uint8_t* s, int32_t w) {
+        binary_loop(op, [=](uint8_t* d, const uint8_t* s, int32_t w) {
             for (int32_t i = 0; i < w; ++i, d += DT::bytes, s += ST::bytes) {
                 uint32_t sv = ST::load(s);
                 if constexpr (Keyed) {
@@ -73,7 +73,7 @@ template <class D, class S, bool Keyed> void blend_rect_impl(const BOp& op, uint
         });
         return;
     }
-    binary_loop(op, [key, a](uint8_t* d, const uint8_t* s, int32_t w) {
+    binary_loop(op, [=](uint8_t* d, const uint8_t* s, int32_t w) {
         int32_t i = 0;
         if constexpr (DT::bytes == 4 && ST::bytes == 4) {
             i = blend_row_8888<Keyed>(d, s, w, a, key, ST::key_mask);
@@ -109,7 +109,7 @@ template <class D, bool Keyed> void blend_rect_palettised_impl(const BOp& op, ui
     constexpr BlendRule rule = palette_rule<D>();
     const uint8_t* table = op.source->format.palette->converted(DT::code);
     uint32_t key = op.source->key;
-    binary_loop(op, [table, key, a](uint8_t* d, const uint8_t* s, int32_t w) {
+    binary_loop(op, [=](uint8_t* d, const uint8_t* s, int32_t w) {
         for (int32_t i = 0; i < w; ++i, d += DT::bytes) {
             uint32_t index = s[i];
             if constexpr (Keyed) {

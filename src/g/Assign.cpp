@@ -39,7 +39,7 @@ template <class D, class S, bool Keyed> void assign_rect_impl(const BOp& op)
 {
     uint32_t key = op.source->key;
     binary_loop(op,
-                [key](uint8_t* d, const uint8_t* s, int32_t w) { assign_row<D, S, Keyed>(d, s, w, key); });
+                [=](uint8_t* d, const uint8_t* s, int32_t w) { assign_row<D, S, Keyed>(d, s, w, key); });
 }
 
 template <class D, class S> void assign_rect(const BOp& op)
@@ -59,7 +59,7 @@ template <class D, bool Keyed> void assign_rect_palettised(const BOp& op)
     using DT = FormatTraits<D>;
     const uint8_t* table = op.source->format.palette->converted(DT::code);
     uint32_t key = op.source->key;
-    binary_loop(op, [table, key](uint8_t* d, const uint8_t* s, int32_t w) {
+    binary_loop(op, [=](uint8_t* d, const uint8_t* s, int32_t w) {
         for (int32_t i = 0; i < w; ++i, d += DT::bytes) {
             uint32_t index = s[i];
             if constexpr (Keyed) {
@@ -88,7 +88,7 @@ template <class D, class S, bool Keyed> void draw_rect_impl(const BOp& op)
     using DT = FormatTraits<D>;
     using ST = FormatTraits<S>;
     uint32_t key = op.source->key;
-    binary_loop(op, [key](uint8_t* d, const uint8_t* s, int32_t w) {
+    binary_loop(op, [=](uint8_t* d, const uint8_t* s, int32_t w) {
         int32_t i = 0;
         if constexpr (std::is_same_v<S, Rgba8888> && DT::bytes == 4) {
             i = draw_row_8888<Keyed>(d, s, w, key);
