@@ -50,9 +50,7 @@ inline Area clip_area(int32_t x, int32_t y, Rect s, const Image& dst, const Imag
     sy1 = std::max(sy1, sy0);
     Area a;
     if (sx1 <= sx0 || sy1 <= sy0 || dx >= dst.width || dy >= dst.height) {
-        a.x = int32_t(std::min<int64_t>(dx, dst.width));
-        a.y = int32_t(std::min<int64_t>(dy, dst.height));
-        a.src = Rect{0, 0, 0, 0};
+        // Nothing to do: an empty area at the origin, whose lock names no pixel outside either image.
         return a;
     }
     a.x = int32_t(dx);
