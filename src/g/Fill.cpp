@@ -45,6 +45,8 @@ template <int Bytes> inline void fill_row(uint8_t* p, int32_t columns, uint32_t 
 template <int Bytes> void fill_rect(Image& image, const Rect& rect, uint32_t color)
 {
     Rect r = intersect(rect, Rect{0, 0, image.width, image.height});
+    if (r.empty())
+        r = Rect{};
     Image::Lock lock(image, Image::lock_read_write, &r);
     int32_t rows = r.height(), columns = r.width();
     if (rows <= 0 || columns <= 0 || !lock.bits)
