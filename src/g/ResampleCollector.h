@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <type_traits>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace orvel::g {
 
 // Sums of raw channel fields in 16.16 fixed point, and the number of samples taken.
@@ -205,8 +209,114 @@ public:
     using KeyedCollector<F, true>::KeyedCollector;
 };
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// The plain collector of the 32-bit formats with 8-bit channels, two channels per register in
+// 64-bit lanes (blue and red, green and alpha or filler), with the same products, cuts and sums as
+// the scalar collector. The filler byte of Rgbx8888 is summed but never written.
+template <class F> class Wide8888Collector
+{
+    using T = FormatTraits<F>;
+
+public:
+    virtual ~Wide8888Collector() = default;
+
+    [[gnu::always_inline]] void add(uint32_t p)
+    {
+        __m128i v = spread(p);
+        even_ = _mm_add_epi64(even_, _mm_slli_epi64(_mm_and_si128(v, low_), 16));
+        odd_ = _mm_add_epi64(odd_, _mm_slli_epi64(_mm_srli_epi64(v, 32), 16));
+        ++count_;
+    }
+
+    [[gnu::always_inline]] void add_linear(uint32_t first, uint32_t second, uint32_t weight)
+    {
+        __m128i w1 = _mm_set1_epi32(int32_t(65536 - weight)), w2 = _mm_set1_epi32(int32_t(weight));
+        __m128i a = spread(first), b = spread(second);
+        even_ = _mm_add_epi64(even_, _mm_add_epi64(_mm_mul_epu32(a, w1), _mm_mul_epu32(b, w2)));
+        odd_ = _mm_add_epi64(odd_, _mm_add_epi64(_mm_mul_epu32(_mm_srli_epi64(a, 32), w1),
+                                                 _mm_mul_epu32(_mm_srli_epi64(b, 32), w2)));
+        ++count_;
+    }
+
+    [[gnu::always_inline]] void add_bilinear(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t fx,
+                                             uint32_t fy)
+    {
+        __m128i x1 = _mm_set1_epi32(int32_t(65536 - fx)), x2 = _mm_set1_epi32(int32_t(fx));
+        __m128i y1 = _mm_set1_epi32(int32_t(65536 - fy)), y2 = _mm_set1_epi32(int32_t(fy));
+        __m128i vtl = spread(tl), vtr = spread(tr), vbl = spread(bl), vbr = spread(br);
+        even_ = _mm_add_epi64(even_, mix(vtl, vtr, vbl, vbr, x1, x2, y1, y2));
+        odd_ = _mm_add_epi64(odd_, mix(_mm_srli_epi64(vtl, 32), _mm_srli_epi64(vtr, 32),
+                                       _mm_srli_epi64(vbl, 32), _mm_srli_epi64(vbr, 32), x1, x2, y1, y2));
+        ++count_;
+    }
+
+    [[gnu::always_inline]] void result(uint8_t* out)
+    {
+        uint64_t n = count_;
+        auto lane = [](__m128i v, int high) {
+            return uint64_t(_mm_cvtsi128_si64(high ? _mm_unpackhi_epi64(v, v) : v));
+        };
+        auto mean = [n](uint64_t sum) { return uint32_t(divide(sum, n) >> 16) & 0xFF; };
+        uint32_t v = mean(lane(even_, 0)) | mean(lane(odd_, 0)) << 8 | mean(lane(even_, 1)) << 16;
+        if constexpr (T::has_alpha)
+            v |= mean(lane(odd_, 1)) << 24;
+        T::store(out, v);
+        even_ = odd_ = _mm_setzero_si128();
+        count_ = 0;
+    }
+
+private:
+    [[gnu::always_inline]] static __m128i spread(uint32_t p)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(p)), zero), zero);
+    }
+    // (top * (65536 - fy) + bottom * fy) >> 16 with top and bottom the horizontal mixes.
+    [[gnu::always_inline]] static __m128i mix(__m128i tl, __m128i tr, __m128i bl, __m128i br, __m128i x1,
+                                              __m128i x2, __m128i y1, __m128i y2)
+    {
+        __m128i top = _mm_add_epi64(_mm_mul_epu32(tl, x1), _mm_mul_epu32(tr, x2));
+        __m128i bottom = _mm_add_epi64(_mm_mul_epu32(bl, x1), _mm_mul_epu32(br, x2));
+        return _mm_srli_epi64(_mm_add_epi64(_mm_mul_epu32(top, y1), _mm_mul_epu32(bottom, y2)), 16);
+    }
+    [[gnu::always_inline]] static uint64_t divide(uint64_t s, uint64_t n)
+    {
+        switch (n) {
+        case 1:
+            return s;
+        case 2:
+            return s / 2;
+        case 3:
+            return s / 3;
+        case 4:
+            return s / 4;
+        case 5:
+            return s / 5;
+        case 6:
+            return s / 6;
+        case 8:
+            return s / 8;
+        case 9:
+            return s / 9;
+        default:
+            return s / n;
+        }
+    }
+
+    __m128i even_ = _mm_setzero_si128();
+    __m128i odd_ = _mm_setzero_si128();
+    const __m128i low_ = _mm_set_epi32(0, -1, 0, -1);
+    uint32_t count_ = 0;
+};
+
+template <class F>
+using PlainCollector =
+    std::conditional_t<FormatTraits<F>::bytes == 4, Wide8888Collector<F>,
+                       std::conditional_t<FormatTraits<F>::has_alpha, RGBACollector<F>, RGBCollector<F>>>;
+#else
 template <class F>
 using PlainCollector = std::conditional_t<FormatTraits<F>::has_alpha, RGBACollector<F>, RGBCollector<F>>;
+#endif
 template <class F>
 using VoidCollector =
     std::conditional_t<FormatTraits<F>::has_alpha, RGBACollectorVoid<F>, RGBCollectorVoid<F>>;
