@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "kiln/XMLParser.h"
+#include "windows.h"
 #include "orvel/kiln/ConfigValue.h"
 #include "orvel/kiln/XmlSaveFile.h"
 #include "orvel/kiln/XmlText.h"
@@ -18,15 +19,6 @@ void split_key(const std::string& key, std::string& element, std::string& attrib
     std::string before = at == std::string::npos ? key : key.substr(0, at);
     attribute = at == std::string::npos ? key : key.substr(at + 1);
     element = before.empty() ? before : before.substr(0, before.size() - 1);
-}
-
-std::string disk_name(const char* file_name)
-{
-    std::string name = file_name;
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    return name;
 }
 
 } // namespace
@@ -55,7 +47,8 @@ bool Config::load(const char* file_name)
     // file: keep a copy before anyone saves over it.
     if (parser.HasFailed() || !parser.Section().empty()) {
         std::error_code error;
-        std::filesystem::copy_file(disk_name(file_name), disk_name(file_name) + ".bad",
+        std::string disk_name = platform::native_path(file_name);
+        std::filesystem::copy_file(disk_name, disk_name + ".bad",
                                    std::filesystem::copy_options::overwrite_existing, error);
     }
     return true;

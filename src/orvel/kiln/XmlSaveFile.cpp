@@ -1,43 +1,48 @@
 #include "orvel/kiln/XmlSaveFile.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
+
+#include "windows.h"
 
 namespace orvel::kiln::xml {
+namespace {
+
+bool write_all(HANDLE file, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
 
 bool save_file_atomically(const std::string& path, const std::string& bytes)
 {
-    namespace fs = std::filesystem;
     if (path.empty())
         return false;
-    std::string name = path;
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    fs::path target(name);
+    std::filesystem::path target(platform::native_path(path.c_str()));
     std::error_code error;
     if (target.has_parent_path())
-        fs::create_directories(target.parent_path(), error);
-    fs::path temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        if (!stream)
-            return false;
-        stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        stream.flush();
-        stream.close();
-        if (!stream) {
-            fs::remove(temporary, error);
-            return false;
-        }
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        fs::remove(temporary, error);
+        std::filesystem::create_directories(target.parent_path(), error);
+
+    const std::string temporary = path + ".tmp";
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return false;
-    }
-    return true;
+    bool written = write_all(file, bytes) && FlushFileBuffers(file);
+    written = CloseHandle(file) && written;
+    if (written && MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    DeleteFileA(temporary.c_str());
+    return false;
 }
 
 } // namespace orvel::kiln::xml
