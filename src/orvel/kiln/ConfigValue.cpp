@@ -1,7 +1,6 @@
 #include "orvel/kiln/ConfigValue.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "orvel/kiln/ConfigDemo.h"
 
@@ -26,9 +25,11 @@ std::string demo_text(int value)
 
 std::string demo_text(float value)
 {
+    // "%0.2f", whatever locale the process runs in.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%0.2f", static_cast<double>(value));
-    return buffer;
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                std::chars_format::fixed, 2);
+    return std::string(buffer, result.ec == std::errc() ? result.ptr : buffer);
 }
 
 // A damaged recording leaves the value as the store gave it.

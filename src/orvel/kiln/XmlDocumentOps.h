@@ -15,6 +15,11 @@ namespace orvel::kiln::xml {
 // with pugixml's default options and automatic encoding detection. A missing
 // file gives status_file_not_found without touching the document.
 pugi::xml_parse_result load_xml_file(const std::string& path, pugi::xml_document& document);
+// The same operation under the name the node readers' callers use.
+inline pugi::xml_parse_result load_document_file(const std::string& path, pugi::xml_document& document)
+{
+    return load_xml_file(path, document);
+}
 // Two-blank indent, byte-order mark, the given encoding; the target is
 // replaced only once the new content is fully written.
 bool save_xml_file(const std::string& path, const pugi::xml_document& document, pugi::xml_encoding encoding);
