@@ -70,28 +70,30 @@ bool Config::save(const char* file_name) const
     return xml::save_file_atomically(file_name, text);
 }
 
-bool Config::exists(const std::string& key) const
+const Config::Entry* Config::find_entry(const std::string& key) const
 {
-    bool found = false;
-    const_cast<Config*>(this)->find_attribute(key, found);
-    return found;
-}
-
-Config::Entry* Config::find_attribute(const std::string& key, bool& found)
-{
-    found = false;
     std::string element, attribute;
     split_key(key, element, attribute);
     auto it = elements_.find(element);
     if (it == elements_.end())
         return nullptr;
-    for (auto& entry : it->second) {
-        if (entry.first == attribute) {
-            found = true;
+    for (const auto& entry : it->second)
+        if (entry.first == attribute)
             return &entry;
-        }
-    }
     return nullptr;
+}
+
+bool Config::exists(const std::string& key) const
+{
+    return find_entry(key) != nullptr;
+}
+
+Config::Entry* Config::find_attribute(const std::string& key, bool& found)
+{
+    // The entry belongs to this non-const store; the lookup is shared.
+    auto* entry = const_cast<Entry*>(find_entry(key));
+    found = entry != nullptr;
+    return entry;
 }
 
 void Config::add_attribute(const std::string& key, const ConfigAttribute& value)

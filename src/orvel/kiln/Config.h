@@ -63,6 +63,7 @@ public:
     const std::map<std::string, std::vector<Entry>>& elements() const { return elements_; }
 
 private:
+    const Entry* find_entry(const std::string& key) const;
     template <class T> void set_value(const std::string& key, T value);
 
     std::vector<BasicConfigValue*> values_;
