@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the XML tokenizer, the node reader and the node
-// writer, served from memory through the pack-archive interface as an
+// Feeds arbitrary bytes to the XML tokenizer, the node reader, the node
+// writer and the configuration store, served from memory through the pack-archive interface as an
 // archive entry would be.
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "tests/kiln/MemoryPak.h"
 #include "kiln/XMLParser.h"
+#include "orvel/kiln/Config.h"
 #include "orvel/kiln/XmlNodeReader.h"
 #include "orvel/kiln/XmlWriter.h"
 
@@ -40,5 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ostringstream stream;
     for (const auto& node : reader.nodes())
         orvel::kiln::xml::write_node(stream, *node, 0, reader.encoding());
+
+    orvel::kiln::Config store;
+    store.load("fuzz.xml");
+    bool found = false;
+    for (const auto& [key, list] : store.elements())
+        for (const auto& entry : list)
+            store.find_attribute(key + "/@" + entry.first, found);
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <boost/make_shared.hpp>
 
 #include <charconv>
-#include <cwctype>
 #include <limits>
 
 #include "kiln/XMLParser.h"
@@ -23,6 +22,11 @@ std::string slashed(const std::string& path)
         if (c == '\\')
             c = '/';
     return out;
+}
+
+bool is_space(wchar_t c)
+{
+    return c == L' ' || (c >= L'\t' && c <= L'\r');
 }
 
 NodePtr first_named(const NodeList& nodes, const std::string& name)
@@ -94,7 +98,7 @@ int32_t attribute_as_int(const Attribute& attribute)
 {
     const std::wstring& text = attribute.value;
     size_t i = 0;
-    while (i < text.size() && std::iswspace(text[i]))
+    while (i < text.size() && is_space(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
@@ -111,7 +115,7 @@ float attribute_as_float(const Attribute& attribute)
 {
     const std::wstring& text = attribute.value;
     size_t i = 0;
-    while (i < text.size() && std::iswspace(text[i]))
+    while (i < text.size() && is_space(text[i]))
         ++i;
     std::string ascii;
     for (; i < text.size() && text[i] > 32 && text[i] < 127; ++i)
