@@ -188,7 +188,9 @@ pugi::xml_node make_indexed_path(pugi::xml_document& document, const std::string
     for (const auto& step : steps) {
         if (step.empty())
             return pugi::xml_node();
-        selection += (selection.empty() ? "" : "/") + utf8_of(step);
+        if (!selection.empty())
+            selection += '/';
+        selection += utf8_of(step);
         size_t bracket = step.find('[');
         std::string name = utf8_of(step.substr(0, bracket));
         // Appending can satisfy a plain index only; anything else gets one
