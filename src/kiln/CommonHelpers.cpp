@@ -1,7 +1,6 @@
 #include "kiln/CommonHelpers.h"
 
-#include <filesystem>
-#include <system_error>
+#include "windows.h"
 
 namespace Kiln {
 
@@ -10,31 +9,6 @@ namespace {
 unsigned char LowerAscii(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-// '*' any run, '?' any one character; letters compared without case, as the
-// folder search of the game's original system does.
-bool WildcardMatch(const char* pattern, const char* name)
-{
-    const char* star = nullptr;
-    const char* resume = nullptr;
-    while (*name) {
-        if (*pattern == '*') {
-            star = pattern++;
-            resume = name;
-        } else if (*pattern == '?' || (*pattern && LowerAscii(*pattern) == LowerAscii(*name))) {
-            ++pattern;
-            ++name;
-        } else if (star) {
-            pattern = star + 1;
-            name = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (*pattern == '*')
-        ++pattern;
-    return *pattern == 0;
 }
 
 } // namespace
@@ -63,27 +37,12 @@ bool ParseHexDigits(const std::string& text, unsigned& value)
 
 bool PathExists(const std::string& path)
 {
-    std::string name = path;
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    std::error_code error;
-    size_t sep = name.rfind('/');
-    std::string leaf = sep == std::string::npos ? name : name.substr(sep + 1);
-    if (leaf.find_first_of("*?") == std::string::npos)
-        return !name.empty() && std::filesystem::exists(std::filesystem::path(name), error);
-
-    std::filesystem::path folder = sep == std::string::npos ? std::filesystem::path(".") : std::filesystem::path(name.substr(0, sep + 1));
-    std::filesystem::directory_iterator it(folder, error);
-    if (error)
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
         return false;
-    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-        if (error)
-            return false;
-        if (WildcardMatch(leaf.c_str(), it->path().filename().string().c_str()))
-            return true;
-    }
-    return false;
+    FindClose(find);
+    return true;
 }
 
 bool LessNoCase(const std::string& a, const std::string& b)

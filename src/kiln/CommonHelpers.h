@@ -12,8 +12,8 @@ namespace Kiln {
 // 32 bits.
 bool ParseHexDigits(const std::string& text, unsigned& value);
 
-// True when something on disk matches the path; "*" and "?" in its last
-// component match as in a folder search.
+// True when a folder search for the path finds anything, so "*" and "?" in
+// its last component match.
 bool PathExists(const std::string& path);
 
 // Case-insensitive byte order (letters A-Z compare as a-z); the ordering of

@@ -1,6 +1,7 @@
 #include "kiln/PathUtils.h"
 
 #include "kiln/SystemVersion.h"
+#include "windows.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -26,11 +27,11 @@ std::filesystem::path DiskPath(const std::string& path)
 
 std::string CurrentFolder()
 {
-    std::error_code error;
-    std::string folder = std::filesystem::current_path(error).string();
-    if (error || folder.size() > 255)
+    char folder[256];
+    DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+    if (length == 0 || length >= sizeof folder)
         return std::string();
-    return folder;
+    return std::string(folder, length);
 }
 
 void MakeFolders(const std::string& path)
