@@ -1,6 +1,9 @@
 #include "kiln/CommonHelpers.h"
 
 #include "windows.h"
+#include "win/module_sections.h"
+
+#include <cstring>
 
 namespace Kiln {
 
@@ -42,6 +45,21 @@ bool PathExists(const std::string& path)
     if (find == INVALID_HANDLE_VALUE)
         return false;
     FindClose(find);
+    return true;
+}
+
+bool FindModuleSectionOffset(const void* address, char* name, DWORD size, DWORD& section, DWORD& offset)
+{
+    std::string module;
+    DWORD foundSection = 0;
+    DWORD foundOffset = 0;
+    if (!name || size == 0 || !platform::module_section_of(address, module, foundSection, foundOffset))
+        return false;
+    if (module.size() >= size)
+        return false;
+    std::memcpy(name, module.c_str(), module.size() + 1);
+    section = foundSection;
+    offset = foundOffset;
     return true;
 }
 

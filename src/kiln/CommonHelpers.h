@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "windows.h"
+
 namespace Kiln {
 
 // Hexadecimal digits (either case) into value, the last digit the lowest.
@@ -15,6 +17,12 @@ bool ParseHexDigits(const std::string& text, unsigned& value);
 // True when a folder search for the path finds anything, so "*" and "?" in
 // its last component match.
 bool PathExists(const std::string& path);
+
+// The logical address of a code address: the module's file name into the
+// buffer (at most size characters with the terminator), the number of the
+// module's section that holds the address (from 1) and the offset into it.
+// False when no module holds the address or the name does not fit.
+bool FindModuleSectionOffset(const void* address, char* name, DWORD size, DWORD& section, DWORD& offset);
 
 // Case-insensitive byte order (letters A-Z compare as a-z); the ordering of
 // the resource manager's name-keyed maps.

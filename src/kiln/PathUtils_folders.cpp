@@ -13,14 +13,10 @@ namespace {
 
 std::string g_appDataFolder;
 
-// The disk here separates with '/'; the game's paths may use either.
+// The file-system name of an ANSI path (either separator, any case).
 std::filesystem::path DiskPath(const std::string& path)
 {
-    std::string name = path;
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    return std::filesystem::path(name);
+    return std::filesystem::path(platform::native_path(path.c_str()));
 }
 
 } // namespace
@@ -36,17 +32,17 @@ std::string CurrentFolder()
 
 void MakeFolders(const std::string& path)
 {
-    std::error_code error;
-    for (size_t i = 0; i < path.size(); ++i)
-        if ((path[i] == '\\' || path[i] == '/') && i > 0)
-            std::filesystem::create_directory(DiskPath(path.substr(0, i)), error);
+    for (size_t i = 1; i < path.size(); ++i)
+        if (path[i] == '\\' || path[i] == '/')
+            CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
     if (!path.empty())
-        std::filesystem::create_directory(DiskPath(path), error);
+        CreateDirectoryA(path.c_str(), nullptr);
 }
 
-bool DeleteFolderTree(const std::string& path)
+// Links are removed, never followed: a link to a folder elsewhere must not
+// lose that folder's files.
+static bool DeleteNativeTree(const std::filesystem::path& folder)
 {
-    std::filesystem::path folder = DiskPath(path);
     std::error_code error;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, error)))
         return false;
@@ -57,7 +53,7 @@ bool DeleteFolderTree(const std::string& path)
     for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
         const std::filesystem::path entry = it->path();
         if (it->is_directory(error) && !it->is_symlink(error))
-            ok = DeleteFolderTree(entry.string()) && ok;
+            ok = DeleteNativeTree(entry) && ok;
         else if (!std::filesystem::remove(entry, error))
             ok = false;
         if (error)
@@ -68,6 +64,11 @@ bool DeleteFolderTree(const std::string& path)
     if (!std::filesystem::remove(folder, error))
         ok = false;
     return ok;
+}
+
+bool DeleteFolderTree(const std::string& path)
+{
+    return !path.empty() && DeleteNativeTree(DiskPath(path));
 }
 
 std::string AppDataFolderPath()

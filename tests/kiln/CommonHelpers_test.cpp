@@ -58,6 +58,26 @@ TEST(CommonHelpers, LessNoCaseOrdersMaps)
     EXPECT_EQ(names.size(), 1u);
 }
 
+TEST(CommonHelpers, FindModuleSectionOffsetOfCodeInThisProgram)
+{
+    char name[4096];
+    DWORD section = 0;
+    DWORD offset = 0;
+    const void* code = reinterpret_cast<const void*>(&Kiln::ParseHexDigits);
+    ASSERT_TRUE(Kiln::FindModuleSectionOffset(code, name, sizeof name, section, offset));
+    EXPECT_NE(std::string(name).find("test_kiln"), std::string::npos) << name;
+    EXPECT_GE(section, 1u);
+
+    DWORD nextOffset = 0;
+    DWORD nextSection = 0;
+    ASSERT_TRUE(Kiln::FindModuleSectionOffset(static_cast<const char*>(code) + 1, name, sizeof name, nextSection, nextOffset));
+    EXPECT_EQ(nextSection, section);
+    EXPECT_EQ(nextOffset, offset + 1);
+
+    EXPECT_FALSE(Kiln::FindModuleSectionOffset(code, name, 3, section, offset));
+    EXPECT_FALSE(Kiln::FindModuleSectionOffset(reinterpret_cast<const void*>(16), name, sizeof name, section, offset));
+}
+
 TEST(SystemVersion, ThisPlatformIsAnNtSystemOfVersion6)
 {
     EXPECT_TRUE(Kiln::IsWindowsVistaOrLater());
