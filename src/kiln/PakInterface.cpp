@@ -46,14 +46,14 @@ class DirectoryReader {
 public:
     DirectoryReader(const PakArchive& archive, uint8_t key) : archive_(archive), key_(key) {}
 
-    bool at_end() const { return pos_ >= archive_.bytes.size(); }
+    bool at_end() const { return pos_ >= archive_.size(); }
     size_t position() const { return pos_; }
 
     bool byte(uint8_t& out)
     {
         if (at_end())
             return false;
-        out = archive_.bytes[pos_++] ^ key_;
+        out = archive_.data()[pos_++] ^ key_;
         return true;
     }
 
@@ -71,11 +71,11 @@ public:
 
     bool text(size_t length, std::string& out)
     {
-        if (archive_.bytes.size() - pos_ < length)
+        if (archive_.size() - pos_ < length)
             return false;
         out.resize(length);
         for (size_t i = 0; i < length; ++i)
-            out[i] = static_cast<char>(archive_.bytes[pos_ + i] ^ key_);
+            out[i] = static_cast<char>(archive_.data()[pos_ + i] ^ key_);
         pos_ += length;
         return true;
     }
@@ -86,27 +86,12 @@ private:
     size_t pos_ = 0;
 };
 
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    std::FILE* file = std::fopen(platform::native_path(path.c_str()).c_str(), "rb");
-    if (!file)
-        return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    long length = ok ? std::ftell(file) : -1;
-    ok = ok && length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok && length > std::numeric_limits<int32_t>::max()) {
-        std::fclose(file);
-        damaged(path, "larger than 2 GiB");
-    }
-    if (ok) {
-        bytes.resize(static_cast<size_t>(length));
-        ok = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    return ok;
-}
-
 } // namespace
+
+PakArchive::~PakArchive()
+{
+    platform::unmap_file_view(view);
+}
 
 PakInterface::PakInterface(uint8_t scramble_key) : key_(scramble_key) {}
 
@@ -116,8 +101,11 @@ bool PakInterface::MountArchive(const std::string& path)
 {
     auto archive = std::make_unique<PakArchive>();
     archive->path = path;
-    if (!read_whole_file(path, archive->bytes))
+    if (!platform::map_file_view(path.c_str(), archive->view))
         return false;
+    // Entry offsets are signed 32-bit.
+    if (archive->size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        damaged(path, "larger than 2 GiB");
 
     DirectoryReader reader(*archive, key_);
     uint32_t magic = 0;
@@ -156,7 +144,7 @@ bool PakInterface::MountArchive(const std::string& path)
 
     // The directory's length D; entry data starts there.
     const int64_t directory_length = static_cast<int64_t>(reader.position());
-    const int64_t file_length = static_cast<int64_t>(archive->bytes.size());
+    const int64_t file_length = static_cast<int64_t>(archive->size());
     if (directory_length + data_offset > file_length) {
         for (const Record& record : records)
             if (directory_length + record.start + record.size > file_length)
@@ -240,7 +228,7 @@ const PakEntry* PakInterface::Lookup(const char* name) const
 
 uint8_t PakInterface::PlainByte(const PakEntry& entry, int32_t p) const
 {
-    return entry.archive->bytes[static_cast<size_t>(entry.start) + static_cast<size_t>(p)] ^ key_;
+    return entry.archive->data()[static_cast<size_t>(entry.start) + static_cast<size_t>(p)] ^ key_;
 }
 
 PakOpenFile* PakInterface::Open(const char* name, const char* mode)
@@ -321,7 +309,7 @@ int PakInterface::Read(void* buffer, int element_size, int count, PakOpenFile* f
     int64_t wanted = static_cast<int64_t>(element_size) * count;
     int32_t n = static_cast<int32_t>(std::min<int64_t>(entry.size - position, wanted));
     uint8_t* out = static_cast<uint8_t*>(buffer);
-    const uint8_t* in = entry.archive->bytes.data() + entry.start + position;
+    const uint8_t* in = entry.archive->data() + entry.start + position;
     for (int32_t i = 0; i < n; ++i)
         out[i] = in[i] ^ key_;
     file->position = position + n;

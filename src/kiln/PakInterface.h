@@ -23,13 +23,23 @@
 
 #include "kiln/PakFileInterface.h"
 #include "kiln/PakFormat.h"
+#include "win/file_view.h"
 
 namespace paklib {
 
-// One mounted archive: its whole file, read once at mount.
+// One mounted archive: a read-only view of its whole file, released when the
+// interface is destroyed.
 struct PakArchive {
+    PakArchive() = default;
+    ~PakArchive();
+    PakArchive(const PakArchive&) = delete;
+    PakArchive& operator=(const PakArchive&) = delete;
+
+    const uint8_t* data() const { return view.data; }
+    size_t size() const { return view.size; }
+
     std::string path;
-    std::vector<uint8_t> bytes;
+    platform::FileView view;
 };
 
 struct PakEntry {

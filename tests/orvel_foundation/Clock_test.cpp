@@ -9,7 +9,8 @@ TEST(Clock, OneSecondOfTicksIsOneThousandMilliseconds)
     uint64_t frequency = orvel::clock_frequency();
     ASSERT_GT(frequency, 0u);
     EXPECT_EQ(orvel::clock_ticks_to_ms(frequency), 1000u);
-    EXPECT_EQ(orvel::clock_ticks_to_ms(frequency / 2), 500u);
+    EXPECT_EQ(orvel::clock_ticks_to_ms(frequency * 3), 3000u);
+    EXPECT_EQ(orvel::clock_ticks_to_ms(frequency - 1), 999u);
     // Large counts (a cycle counter after weeks of uptime) do not overflow.
     EXPECT_EQ(orvel::clock_ticks_to_ms(frequency * 1000000), 1000000000u);
 }
