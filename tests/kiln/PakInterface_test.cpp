@@ -112,6 +112,21 @@ TEST_F(PakInterfaceTest, FolderWrittenByTheToolReadsBackByteIdentical)
     EXPECT_FALSE(other.MountArchive(archive));
 }
 
+TEST_F(PakInterfaceTest, WriterRejectsWhatTheFormatCannotHold)
+{
+    EXPECT_THROW(paktool::build_pak({{std::string(256, 'n'), {}, 0}}), paktool::PakWriteError);
+    EXPECT_THROW(paktool::build_pak({{"", {}, 0}}), paktool::PakWriteError);
+    EXPECT_THROW(paktool::build_pak({{"a/b", {}, 0}}), paktool::PakWriteError);
+    EXPECT_THROW(paktool::collect_folder((dir_ / "missing").string()), paktool::PakWriteError);
+
+    // A Cyrillic file name is stored in the game's code page (windows-1251).
+    fs::create_directories(dir_ / "named");
+    std::ofstream(dir_ / "named" / "\xd0\xb4.txt") << "d";
+    std::vector<paktool::PakWriterEntry> entries = paktool::collect_folder((dir_ / "named").string());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "\xe4.txt");
+}
+
 TEST_F(PakInterfaceTest, NormalizePathTable)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -1,5 +1,7 @@
 #include "pak/PakWriter.h"
 
+#include "windows.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -80,7 +82,11 @@ std::vector<PakWriterEntry> collect_folder(const std::string& folder)
         if (!it->is_regular_file() || it->is_symlink())
             continue;
         PakWriterEntry entry;
-        entry.name = it->path().lexically_relative(root).generic_string();
+        // The game looks names up in its ANSI code page; the disk spells them in UTF-8.
+        std::string utf8 = it->path().lexically_relative(root).generic_string();
+        entry.name = platform::utf8_to_ansi(utf8);
+        if (platform::ansi_to_utf8(entry.name) != utf8)
+            throw PakWriteError("file name has characters the game's code page cannot hold: " + utf8);
         std::replace(entry.name.begin(), entry.name.end(), '/', '\\');
         std::ifstream in(it->path(), std::ios::binary);
         if (!in)

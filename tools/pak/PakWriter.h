@@ -28,8 +28,8 @@ public:
 // The whole archive, scrambled with key. Entries keep their order.
 std::vector<uint8_t> build_pak(const std::vector<PakWriterEntry>& entries, uint8_t key = paklib::default_scramble_key);
 
-// Every regular file below folder, named relative to it with "\\" separators,
-// sorted by name. Links are not followed.
+// Every regular file below folder, named relative to it with "\\" separators
+// in the game's ANSI code page, sorted by name. Links are not followed.
 std::vector<PakWriterEntry> collect_folder(const std::string& folder);
 
 // Writes the archive to a temporary file beside path, then renames it over path.
