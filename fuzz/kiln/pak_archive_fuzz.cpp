@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } while (++reported < 1000 && pak.FindNext(find, &found));
         pak.FindEnd(find);
     }
-    pak.ExistsInArchiveIgnoringExtension(std::string(reinterpret_cast<const char*>(data), size < 300 ? size : 300));
+    pak.ExistsInArchiveIgnoringExtension(
+        std::string(reinterpret_cast<const char*>(data), size < 300 ? size : 300));
     return 0;
 }

@@ -9,7 +9,8 @@
 
 namespace {
 
-struct Search {
+struct Search
+{
     uintptr_t address = 0;
     bool found = false;
     bool main_program = false;

@@ -8,17 +8,22 @@ namespace crypt {
 void Hash::fail(Check check)
 {
     // The locations name the checks as the engine's logs have always shown them.
-    struct Failure {
+    struct Failure
+    {
         const char* text;
         const char* file;
         int line;
         const char* function;
     };
     static const Failure failures[] = {
-        {"Postcondition failed: hash is not initialized.", "..\\src\\crypt\\Hash", 25, "orvel::crypt::Hash::init"},
-        {"Precondition failed: hash is not initialized.", "..\\src\\crypt\\Hash", 31, "orvel::crypt::Hash::update"},
-        {"Postcondition failed: hash is not initialized.", "..\\src\\crypt\\Hash", 36, "orvel::crypt::Hash::update"},
-        {"Precondition failed: hash is not initialized.", "..\\src\\crypt\\Hash", 42, "orvel::crypt::Hash::finish"},
+        {"Postcondition failed: hash is not initialized.", "..\\src\\crypt\\Hash", 25,
+         "orvel::crypt::Hash::init"},
+        {"Precondition failed: hash is not initialized.", "..\\src\\crypt\\Hash", 31,
+         "orvel::crypt::Hash::update"},
+        {"Postcondition failed: hash is not initialized.", "..\\src\\crypt\\Hash", 36,
+         "orvel::crypt::Hash::update"},
+        {"Precondition failed: hash is not initialized.", "..\\src\\crypt\\Hash", 42,
+         "orvel::crypt::Hash::finish"},
         {"Can not finish hash computation.", "..\\src\\crypt\\Hash", 47, "orvel::crypt::Hash::finish"},
         {"Invalid size.", "..\\src\\crypt\\Hash", 50, "orvel::crypt::Hash::finish"},
         {"Hash processing is not finished.", "inc\\o/crypt/Hash", 30, "orvel::crypt::Hash::value"},

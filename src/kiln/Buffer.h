@@ -11,7 +11,8 @@
 
 namespace Kiln {
 
-class Buffer {
+class Buffer
+{
 public:
     Buffer() = default;
     Buffer(const Buffer&) = default;

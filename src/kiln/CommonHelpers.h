@@ -28,7 +28,8 @@ bool FindModuleSectionOffset(const void* address, char* name, DWORD size, DWORD&
 // the resource manager's name-keyed maps.
 bool LessNoCase(const std::string& a, const std::string& b);
 
-struct LessNoCaseOrder {
+struct LessNoCaseOrder
+{
     bool operator()(const std::string& a, const std::string& b) const { return LessNoCase(a, b); }
 };
 

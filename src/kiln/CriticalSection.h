@@ -7,7 +7,8 @@
 
 namespace Kiln {
 
-class CriticalSection {
+class CriticalSection
+{
 public:
     CriticalSection() { InitializeCriticalSection(&m_section); }
     ~CriticalSection() { DeleteCriticalSection(&m_section); }
@@ -23,7 +24,8 @@ private:
 };
 
 // Holds a critical section for the lifetime of the scope.
-class AutoCriticalSection {
+class AutoCriticalSection
+{
 public:
     explicit AutoCriticalSection(CriticalSection& section) : m_section(section) { m_section.Enter(); }
     ~AutoCriticalSection() { m_section.Leave(); }

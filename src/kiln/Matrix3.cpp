@@ -14,7 +14,8 @@ Matrix3 Matrix3::Multiply(const Matrix3& a, const Matrix3& b)
     Matrix3 r;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
-            r.m[row * 3 + col] = a.m[row * 3] * b.m[col] + a.m[row * 3 + 1] * b.m[3 + col] + a.m[row * 3 + 2] * b.m[6 + col];
+            r.m[row * 3 + col] =
+                a.m[row * 3] * b.m[col] + a.m[row * 3 + 1] * b.m[3 + col] + a.m[row * 3 + 2] * b.m[6 + col];
     return r;
 }
 
@@ -26,7 +27,7 @@ Point2F Matrix3::Apply(Point2F p) const
 Vector3F Matrix3::Apply(Vector3F v) const
 {
     return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
-        m[6] * v.x + m[7] * v.y + m[8] * v.z};
+            m[6] * v.x + m[7] * v.y + m[8] * v.z};
 }
 
 void Matrix3::Translate(float tx, float ty)

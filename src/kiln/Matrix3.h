@@ -5,18 +5,21 @@
 
 namespace Kiln {
 
-struct Point2F {
+struct Point2F
+{
     float x = 0;
     float y = 0;
 };
 
-struct Vector3F {
+struct Vector3F
+{
     float x = 0;
     float y = 0;
     float z = 0;
 };
 
-class Matrix3 {
+class Matrix3
+{
 public:
     float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 

@@ -7,7 +7,8 @@
 
 namespace Kiln {
 
-class MersenneTwister {
+class MersenneTwister
+{
 public:
     static constexpr int kStateWords = 624;
 

@@ -42,7 +42,8 @@ bool is_read_mode(const char* mode)
 
 // Reads the archive's directory from its plain bytes. Every read is checked
 // against the end of the file: the directory comes from outside the program.
-class DirectoryReader {
+class DirectoryReader
+{
 public:
     DirectoryReader(const PakArchive& archive, uint8_t key) : archive_(archive), key_(key) {}
 
@@ -113,7 +114,8 @@ bool PakInterface::MountArchive(const std::string& path)
     if (!reader.u32(magic) || !reader.u32(version) || magic != pak_magic || version != pak_version)
         return false;
 
-    struct Record {
+    struct Record
+    {
         std::string name;
         int32_t start;
         int32_t size;
@@ -137,7 +139,8 @@ bool PakInterface::MountArchive(const std::string& path)
             damaged(path, "entry \"" + record.name + "\" has a negative size");
         record.size = static_cast<int32_t>(size);
         record.file_time = static_cast<uint64_t>(time_high) << 32 | time_low;
-        record.start = static_cast<int32_t>(std::min<int64_t>(data_offset, std::numeric_limits<int32_t>::max()));
+        record.start =
+            static_cast<int32_t>(std::min<int64_t>(data_offset, std::numeric_limits<int32_t>::max()));
         data_offset += record.size;
         records.push_back(std::move(record));
     }
@@ -156,11 +159,13 @@ bool PakInterface::MountArchive(const std::string& path)
     const PakArchive* mounted = archive.get();
     archives_.push_back(std::move(archive));
 
-    std::string bare = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    std::string bare =
+        path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     bare = bare.substr(bare.find_last_of('\\') == std::string::npos ? 0 : bare.find_last_of('\\') + 1);
     // The archive's own entry reads its data area, so it stays inside the file.
     PakEntry& own = table_[upper(bare)];
-    own = PakEntry{mounted, bare, 0, static_cast<int32_t>(directory_length), static_cast<int32_t>(file_length - directory_length)};
+    own = PakEntry{mounted, bare, 0, static_cast<int32_t>(directory_length),
+                   static_cast<int32_t>(file_length - directory_length)};
 
     for (Record& record : records) {
         PakEntry& entry = table_[upper(record.name)];
@@ -303,7 +308,8 @@ int PakInterface::Read(void* buffer, int element_size, int count, PakOpenFile* f
     if (!file || !buffer || element_size <= 0 || count <= 0)
         return 0;
     if (file->stream)
-        return static_cast<int>(std::fread(buffer, static_cast<size_t>(element_size), static_cast<size_t>(count), file->stream));
+        return static_cast<int>(
+            std::fread(buffer, static_cast<size_t>(element_size), static_cast<size_t>(count), file->stream));
     const PakEntry& entry = *file->entry;
     int32_t position = clamped_position(file);
     int64_t wanted = static_cast<int64_t>(element_size) * count;
@@ -348,7 +354,8 @@ uint16_t PakInterface::ReadWideChar(PakOpenFile* file)
     }
     int32_t position = clamped_position(file);
     while (file->entry->size - position >= 2) {
-        uint16_t unit = static_cast<uint16_t>(PlainByte(*file->entry, position) | PlainByte(*file->entry, position + 1) << 8);
+        uint16_t unit = static_cast<uint16_t>(PlainByte(*file->entry, position) |
+                                              PlainByte(*file->entry, position + 1) << 8);
         position += 2;
         if (unit != 13) {
             file->position = position;

@@ -29,7 +29,8 @@ namespace paklib {
 
 // One mounted archive: a read-only view of its whole file, released when the
 // interface is destroyed.
-struct PakArchive {
+struct PakArchive
+{
     PakArchive() = default;
     ~PakArchive();
     PakArchive(const PakArchive&) = delete;
@@ -42,7 +43,8 @@ struct PakArchive {
     platform::FileView view;
 };
 
-struct PakEntry {
+struct PakEntry
+{
     const PakArchive* archive = nullptr;
     // As stored, or the archive's bare file name for the archive's own entry.
     std::string name;
@@ -52,7 +54,8 @@ struct PakEntry {
     int32_t size = 0;
 };
 
-class PakInterface : public PakInterfaceBase {
+class PakInterface : public PakInterfaceBase
+{
 public:
     explicit PakInterface(uint8_t scramble_key = default_scramble_key);
     ~PakInterface() override;

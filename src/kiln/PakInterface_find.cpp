@@ -9,7 +9,8 @@ namespace paklib {
 
 // A search reports the archives' matches first, in key order, then the
 // disk's; a name present in both is reported twice.
-struct PakInterface::FindState {
+struct PakInterface::FindState
+{
     HANDLE disk = INVALID_HANDLE_VALUE;
     bool has_last = false;
     std::string last_key;

@@ -62,7 +62,8 @@ std::string ResolvePath(const std::string& path, const std::string& baseFolder)
 {
     if (path.size() >= 2 && path[1] == ':')
         return path;
-    char sep = (path.find('\\') != std::string::npos || baseFolder.find('\\') != std::string::npos) ? '\\' : '/';
+    char sep =
+        (path.find('\\') != std::string::npos || baseFolder.find('\\') != std::string::npos) ? '\\' : '/';
 
     std::string drive;
     std::string base = baseFolder;

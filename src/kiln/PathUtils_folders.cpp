@@ -87,7 +87,8 @@ void UseAppDataFolder(const std::string& path)
 
 std::string ResultCodeText(long resultCode)
 {
-    struct Known {
+    struct Known
+    {
         uint32_t code;
         const char* name;
     };

@@ -5,7 +5,8 @@
 
 namespace Kiln {
 
-class PerformanceTimer {
+class PerformanceTimer
+{
 public:
     void Start();
     // Keeps the elapsed time; does nothing when not running.

@@ -19,8 +19,7 @@ int HexDigitValue(unsigned c)
     return -1;
 }
 
-template <class Text>
-bool ParseIntegerOf(const Text& text, int& value)
+template <class Text> bool ParseIntegerOf(const Text& text, int& value)
 {
     value = 0;
     if (text.empty())

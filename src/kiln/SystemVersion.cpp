@@ -7,7 +7,8 @@ namespace Kiln {
 
 namespace {
 
-struct VersionAnswer {
+struct VersionAnswer
+{
     bool notAsked = true;
     bool answer = false;
 };
@@ -26,8 +27,7 @@ bool QueryVersion(OSVERSIONINFOEXA& info)
     return GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info)) != 0;
 }
 
-template <class Test>
-bool Cached(VersionAnswer& cache, Test test)
+template <class Test> bool Cached(VersionAnswer& cache, Test test)
 {
     if (cache.notAsked) {
         OSVERSIONINFOEXA info;
@@ -43,7 +43,9 @@ bool Cached(VersionAnswer& cache, Test test)
 
 bool IsWindows9x()
 {
-    return Cached(g_windows9x, [](const OSVERSIONINFOEXA& info) { return info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS; });
+    return Cached(g_windows9x, [](const OSVERSIONINFOEXA& info) {
+        return info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+    });
 }
 
 bool IsWindowsVistaOrLater()

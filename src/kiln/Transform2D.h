@@ -9,7 +9,8 @@
 
 namespace Kiln {
 
-class Transform2D {
+class Transform2D
+{
 public:
     void Translate(float tx, float ty);
     void Rotate(float radians);

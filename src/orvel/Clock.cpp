@@ -73,7 +73,8 @@ uint64_t CycleClock::measure() const
         uint64_t elapsed = static_cast<uint64_t>(p1.QuadPart - p0.QuadPart);
         if (elapsed == 0)
             return fallback_frequency;
-        sum += static_cast<unsigned __int128>(c1 - c0) * static_cast<uint64_t>(performance_frequency.QuadPart) / elapsed;
+        sum += static_cast<unsigned __int128>(c1 - c0) *
+               static_cast<uint64_t>(performance_frequency.QuadPart) / elapsed;
     }
     return static_cast<uint64_t>(sum / rounds);
 }

@@ -17,7 +17,8 @@ uint64_t clock_frequency();
 // Whole milliseconds.
 uint64_t clock_ticks_to_ms(uint64_t ticks);
 
-class CycleClock {
+class CycleClock
+{
 public:
     // flags bit value 2 asks for the frequency measurement as well as the probe.
     static constexpr unsigned measure_frequency = 2;

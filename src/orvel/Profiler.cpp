@@ -9,7 +9,8 @@
 
 namespace orvel {
 
-struct ProfileThread {
+struct ProfileThread
+{
     ProfileNode* current = nullptr;
     ProfileNode root;
 };
@@ -87,12 +88,15 @@ uint64_t correct_overhead(ProfileNode& node)
 
 void compute_shares(ProfileNode& node, uint64_t root_time)
 {
-    node.share = root_time == 0 ? 0 : static_cast<double>(node.time.load(std::memory_order_relaxed)) * 100.0 / static_cast<double>(root_time);
+    node.share = root_time == 0 ? 0
+                                : static_cast<double>(node.time.load(std::memory_order_relaxed)) * 100.0 /
+                                      static_cast<double>(root_time);
     for (const auto& child : node.children)
         compute_shares(*child, root_time);
 }
 
-void write_node(std::string& out, const std::string& indent, const char* name, const ProfileNode& node, double threshold)
+void write_node(std::string& out, const std::string& indent, const char* name, const ProfileNode& node,
+                double threshold)
 {
     bool shown = node.share >= threshold;
     if (shown) {
@@ -109,14 +113,16 @@ void write_node(std::string& out, const std::string& indent, const char* name, c
             uint64_t children_time = 0;
             for (const auto& child : node.children)
                 children_time += child->time.load(std::memory_order_relaxed);
-            double children_share = time == 0 ? 0 : static_cast<double>(children_time) * 100.0 / static_cast<double>(time);
-            std::snprintf(line, sizeof line, "%0.2f%%[%0.2f]. time: %0.2f", share, static_cast<float>(children_share), time_seconds);
+            double children_share =
+                time == 0 ? 0 : static_cast<double>(children_time) * 100.0 / static_cast<double>(time);
+            std::snprintf(line, sizeof line, "%0.2f%%[%0.2f]. time: %0.2f", share,
+                          static_cast<float>(children_share), time_seconds);
         }
         out += line;
         int32_t entries = node.entries.load(std::memory_order_relaxed);
         if (entries >= 1) {
             std::snprintf(line, sizeof line, ". n: %d. average: %0.2f", entries,
-                static_cast<float>(seconds(time) * 1000.0 / entries));
+                          static_cast<float>(seconds(time) * 1000.0 / entries));
             out += line;
         }
         out += '\n';

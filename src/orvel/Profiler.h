@@ -21,7 +21,8 @@ namespace orvel {
 
 struct ProfileThread;
 
-struct ProfileNode {
+struct ProfileNode
+{
     std::vector<std::unique_ptr<ProfileNode>> children;
     const char* name = nullptr;
     std::atomic<uint64_t> time{0};
@@ -35,7 +36,8 @@ struct ProfileNode {
     ProfileNode* return_node = nullptr;
 };
 
-class ProfileScope {
+class ProfileScope
+{
 public:
     // mark: the report descends to this node whatever the shares on the way.
     // root: the node hangs under the thread's root, so the scope is summed in

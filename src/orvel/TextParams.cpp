@@ -11,8 +11,7 @@ namespace {
 // cannot hold one, so the search resumes just before the replaced value. A
 // value that contains its own key would never end: there the search goes on
 // behind the value instead.
-template <class Text>
-void replace_all(Text& text, const Text& key, const Text& value)
+template <class Text> void replace_all(Text& text, const Text& key, const Text& value)
 {
     constexpr size_t max_length = 1u << 24;
     if (key.empty())
@@ -31,8 +30,7 @@ void replace_all(Text& text, const Text& key, const Text& value)
     }
 }
 
-template <class Value>
-std::wstring stream_text(Value value)
+template <class Value> std::wstring stream_text(Value value)
 {
     std::wostringstream out;
     out.imbue(std::locale::classic());

@@ -10,7 +10,8 @@
 
 namespace orvel {
 
-class TextParams {
+class TextParams
+{
 public:
     void set_text(const wchar_t* key, const wchar_t* value);
     void set_text(const std::wstring& key, const std::wstring& value);
@@ -31,7 +32,8 @@ private:
     std::map<std::wstring, std::wstring> values_;
 };
 
-class NarrowTextParams {
+class NarrowTextParams
+{
 public:
     void set_text(const char* key, const char* value);
     void set_text(const char* key, const std::string& value);

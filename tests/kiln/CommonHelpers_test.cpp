@@ -11,14 +11,19 @@ namespace {
 
 TEST(CommonHelpers, ParseHexDigits)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         bool ok;
         unsigned value;
     };
     const Case cases[] = {
-        {"1A", true, 26}, {"1G", false, 16}, {"", true, 0}, {"ffFF", true, 0xFFFF},
-        {"DEADBEEF", true, 0xDEADBEEFu}, {"123456789", true, 0x23456789u},
+        {"1A", true, 26},
+        {"1G", false, 16},
+        {"", true, 0},
+        {"ffFF", true, 0xFFFF},
+        {"DEADBEEF", true, 0xDEADBEEFu},
+        {"123456789", true, 0x23456789u},
     };
     for (const Case& c : cases) {
         unsigned v = 5;
@@ -70,12 +75,14 @@ TEST(CommonHelpers, FindModuleSectionOffsetOfCodeInThisProgram)
 
     DWORD nextOffset = 0;
     DWORD nextSection = 0;
-    ASSERT_TRUE(Kiln::FindModuleSectionOffset(static_cast<const char*>(code) + 1, name, sizeof name, nextSection, nextOffset));
+    ASSERT_TRUE(Kiln::FindModuleSectionOffset(static_cast<const char*>(code) + 1, name, sizeof name,
+                                              nextSection, nextOffset));
     EXPECT_EQ(nextSection, section);
     EXPECT_EQ(nextOffset, offset + 1);
 
     EXPECT_FALSE(Kiln::FindModuleSectionOffset(code, name, 3, section, offset));
-    EXPECT_FALSE(Kiln::FindModuleSectionOffset(reinterpret_cast<const void*>(16), name, sizeof name, section, offset));
+    EXPECT_FALSE(
+        Kiln::FindModuleSectionOffset(reinterpret_cast<const void*>(16), name, sizeof name, section, offset));
 }
 
 TEST(SystemVersion, ThisPlatformIsAnNtSystemOfVersion6)

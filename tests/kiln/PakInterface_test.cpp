@@ -19,11 +19,13 @@ std::vector<uint8_t> Bytes(const std::string& text)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-class PakInterfaceTest : public ::testing::Test {
+class PakInterfaceTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("pak_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = fs::temp_directory_path() /
+               ("pak_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -42,7 +44,8 @@ protected:
         for (uint8_t& b : plain)
             b ^= paklib::default_scramble_key;
         std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
         return path;
     }
 
@@ -99,7 +102,8 @@ TEST_F(PakInterfaceTest, FolderWrittenByTheToolReadsBackByteIdentical)
 
     paklib::PakInterface pak;
     std::string archive = (dir_ / "data.pak").string();
-    paktool::write_pak_file(archive, paktool::build_pak(paktool::collect_folder((dir_ / "content").string())));
+    paktool::write_pak_file(archive,
+                            paktool::build_pak(paktool::collect_folder((dir_ / "content").string())));
     ASSERT_TRUE(pak.MountArchive(archive));
     EXPECT_EQ(ReadAll(pak, "xml/deep/blob.bin"), binary);
     EXPECT_EQ(ReadAll(pak, "A.TXT"), "line1\r\nline2\n");
@@ -158,7 +162,8 @@ TEST_F(PakInterfaceTest, AbsoluteNameInsideTheCurrentFolderFindsTheEntry)
 TEST_F(PakInterfaceTest, LaterArchivesOverrideEarlierOnes)
 {
     paklib::PakInterface pak;
-    ASSERT_TRUE(pak.MountArchive(WriteArchive("base.pak", {{"xml\\a.xml", Bytes("base"), 0}, {"xml\\b.xml", Bytes("b"), 0}})));
+    ASSERT_TRUE(pak.MountArchive(
+        WriteArchive("base.pak", {{"xml\\a.xml", Bytes("base"), 0}, {"xml\\b.xml", Bytes("b"), 0}})));
     ASSERT_TRUE(pak.MountArchive(WriteArchive("lang.pak", {{"XML\\A.xml", Bytes("language"), 0}})));
     EXPECT_EQ(ReadAll(pak, "xml/a.xml"), "language");
     EXPECT_EQ(ReadAll(pak, "xml/b.xml"), "b");
@@ -206,7 +211,8 @@ TEST_F(PakInterfaceTest, EmptyDirectoryMountsWithDataAtNine)
 
 TEST_F(PakInterfaceTest, DamagedArchivesThrowAndAddNothing)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<uint8_t> plain;
         const char* message_part;
@@ -267,10 +273,10 @@ TEST_F(PakInterfaceTest, SeekTellReadAndCharacterReads)
 {
     paklib::PakInterface pak;
     ASSERT_TRUE(pak.MountArchive(WriteArchive("s.pak", {
-        {"ten", Bytes("0123456789"), 0},
-        {"lines", Bytes("a\r\nb"), 0},
-        {"wide", {'A', 0, 13, 0, 'B', 0, 'C'}, 0},
-    })));
+                                                           {"ten", Bytes("0123456789"), 0},
+                                                           {"lines", Bytes("a\r\nb"), 0},
+                                                           {"wide", {'A', 0, 13, 0, 'B', 0, 'C'}, 0},
+                                                       })));
     paklib::PakOpenFile* f = pak.Open("ten", "r");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(pak.Seek(f, 0, 2), 0);
@@ -340,12 +346,12 @@ TEST_F(PakInterfaceTest, FindReportsFilesThenFoldersOnceThenTheDisk)
 {
     paklib::PakInterface pak;
     ASSERT_TRUE(pak.MountArchive(WriteArchive("f.pak", {
-        {"data\\a.xml", Bytes("1"), 0x0000000200000001ull},
-        {"data\\sub\\b.xml", Bytes("22"), 0},
-        {"data\\sub\\c.xml", Bytes("333"), 0},
-        {"data\\a.png.old", Bytes("4"), 0},
-        {"other\\z.png", Bytes("5"), 0},
-    })));
+                                                           {"data\\a.xml", Bytes("1"), 0x0000000200000001ull},
+                                                           {"data\\sub\\b.xml", Bytes("22"), 0},
+                                                           {"data\\sub\\c.xml", Bytes("333"), 0},
+                                                           {"data\\a.png.old", Bytes("4"), 0},
+                                                           {"other\\z.png", Bytes("5"), 0},
+                                                       })));
     fs::path old = fs::current_path();
     fs::current_path(dir_);
     fs::create_directories(dir_ / "data");
@@ -357,7 +363,8 @@ TEST_F(PakInterfaceTest, FindReportsFilesThenFoldersOnceThenTheDisk)
     ASSERT_NE(find, INVALID_HANDLE_VALUE);
     EXPECT_EQ(std::string(data.cFileName), "A.PNG.OLD");
     do {
-        names.push_back(std::string(data.cFileName) + (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? "/" : ""));
+        names.push_back(std::string(data.cFileName) +
+                        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? "/" : ""));
         if (names.back() == "A.XML") {
             EXPECT_EQ(data.nFileSizeLow, 1u);
             EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, 2u);
@@ -383,7 +390,8 @@ TEST_F(PakInterfaceTest, FindReportsFilesThenFoldersOnceThenTheDisk)
 TEST_F(PakInterfaceTest, ExistsIgnoringExtension)
 {
     paklib::PakInterface pak;
-    ASSERT_TRUE(pak.MountArchive(WriteArchive("e.pak", {{"img\\bg.png", Bytes("x"), 0}, {"img.v2\\noext", Bytes("y"), 0}})));
+    ASSERT_TRUE(pak.MountArchive(
+        WriteArchive("e.pak", {{"img\\bg.png", Bytes("x"), 0}, {"img.v2\\noext", Bytes("y"), 0}})));
     EXPECT_TRUE(pak.ExistsInArchiveIgnoringExtension("img/bg.jpg"));
     EXPECT_TRUE(pak.ExistsInArchiveIgnoringExtension("IMG/BG"));
     EXPECT_FALSE(pak.ExistsInArchiveIgnoringExtension("img/b.png"));

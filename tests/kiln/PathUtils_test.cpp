@@ -26,7 +26,8 @@ TEST(PathUtils, NamesAndFolders)
 
 TEST(PathUtils, ResolvePathTable)
 {
-    struct Case {
+    struct Case
+    {
         const char* path;
         const char* base;
         const char* expected;
@@ -57,7 +58,8 @@ TEST(PathUtils, FullPathUsesTheCurrentFolder)
 TEST(PathUtils, MakeAndDeleteFolderTree)
 {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("kiln_paths_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::path root = fs::temp_directory_path() /
+                    ("kiln_paths_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(root);
     std::string deep = root.string() + "\\one\\two/three";
     Kiln::MakeFolders(deep);
@@ -89,7 +91,8 @@ TEST(PathUtils, AppDataFolderGetsASeparator)
 
 TEST(PathUtils, ResultCodeText)
 {
-    EXPECT_EQ(Kiln::ResultCodeText(static_cast<long>(static_cast<int32_t>(0x88760868u))), "D3DERR_DEVICELOST");
+    EXPECT_EQ(Kiln::ResultCodeText(static_cast<long>(static_cast<int32_t>(0x88760868u))),
+              "D3DERR_DEVICELOST");
     EXPECT_EQ(Kiln::ResultCodeText(0x12345), "0x00012345");
 }
 

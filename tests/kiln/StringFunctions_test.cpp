@@ -8,16 +8,20 @@ namespace {
 
 TEST(StringFunctions, ParseIntegerTable)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         bool ok;
         int value;
     };
     const Case cases[] = {
-        {"-12", true, -12}, {"12a", false, 0}, {"x1", false, 0}, {"0x", true, 0},
-        {"-0x10", false, 0}, {"0x1F", true, 31}, {"0X1f", true, 31}, {"", false, 0},
-        {"-", true, 0}, {"2147483647", true, 2147483647}, {"4294967295", true, -1},
-        {"1x", false, 0}, {"0xx", false, 0},
+        {"-12", true, -12},       {"12a", false, 0},
+        {"x1", false, 0},         {"0x", true, 0},
+        {"-0x10", false, 0},      {"0x1F", true, 31},
+        {"0X1f", true, 31},       {"", false, 0},
+        {"-", true, 0},           {"2147483647", true, 2147483647},
+        {"4294967295", true, -1}, {"1x", false, 0},
+        {"0xx", false, 0},
     };
     for (const Case& c : cases) {
         int narrow = 77;
@@ -32,14 +36,15 @@ TEST(StringFunctions, ParseIntegerTable)
 
 TEST(StringFunctions, ParseDecimalTable)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* text;
         bool ok;
         double value;
     };
     const Case cases[] = {
         {L"3.25", true, 3.25}, {L".5", true, 0.5}, {L"1e3", false, 0}, {L"-2.5", true, -2.5},
-        {L"1.2.3", false, 0}, {L"", false, 0}, {L"7", true, 7},
+        {L"1.2.3", false, 0},  {L"", false, 0},    {L"7", true, 7},
     };
     for (const Case& c : cases) {
         double v = 99;

@@ -61,18 +61,19 @@ TEST(Transform2D, OneMirrorStaysSimpleASecondBecomesComplex)
 
 TEST(Transform2D, OperationsParametersCannotHoldMatchTheMatrix)
 {
-    struct Step {
+    struct Step
+    {
         char op;
         float a, b;
     };
     const std::vector<std::vector<Step>> cases = {
-        {{'s', 2, 3}, {'r', 0.3f, 0}},                  // rotate after scale
-        {{'t', 5, 6}, {'s', 2, 2}},                      // scale after a translation
-        {{'r', 0.2f, 0}, {'s', 2, 1}, {'t', 1, 1}},      // scale after rotation
-        {{'s', 2, 2}, {'t', 3, 4}, {'s', 0.5f, 0.5f}},   // scale after the second translation
-        {{'r', 0.2f, 0}, {'t', 3, 4}, {'r', 0.4f, 0}},   // rotation after the second translation
-        {{'s', 2, 2}, {'s', 0.5f, 3}, {'t', 1, 2}},      // two scales, simple
-        {{'s', 1, -1}},                                  // negative y scale
+        {{'s', 2, 3}, {'r', 0.3f, 0}},                 // rotate after scale
+        {{'t', 5, 6}, {'s', 2, 2}},                    // scale after a translation
+        {{'r', 0.2f, 0}, {'s', 2, 1}, {'t', 1, 1}},    // scale after rotation
+        {{'s', 2, 2}, {'t', 3, 4}, {'s', 0.5f, 0.5f}}, // scale after the second translation
+        {{'r', 0.2f, 0}, {'t', 3, 4}, {'r', 0.4f, 0}}, // rotation after the second translation
+        {{'s', 2, 2}, {'s', 0.5f, 3}, {'t', 1, 2}},    // two scales, simple
+        {{'s', 1, -1}},                                // negative y scale
     };
     for (size_t c = 0; c < cases.size(); ++c) {
         Kiln::Transform2D t;

@@ -30,8 +30,7 @@ std::vector<std::string> LastTree(const std::string& report)
     return std::vector<std::string>(lines.begin() + static_cast<long>(start), lines.end());
 }
 
-template <class Fn>
-void OnNewThread(Fn fn)
+template <class Fn> void OnNewThread(Fn fn)
 {
     std::thread t(fn);
     t.join();

@@ -79,11 +79,13 @@ TEST(NumberText, ConversionsTable)
 {
     EXPECT_EQ(orvel::format_float(2.5f), "2.50");
     EXPECT_EQ(orvel::format_float(-0.125f), "-0.12");
-    struct Round {
+    struct Round
+    {
         float x;
         int expected;
     };
-    const Round rounds[] = {{2.5f, 3}, {-2.5f, -3}, {2.4999f, 2}, {0.5f, 1}, {-0.5f, -1}, {-1.5f, -2}, {0.0f, 0}};
+    const Round rounds[] = {{2.5f, 3},   {-2.5f, -3}, {2.4999f, 2}, {0.5f, 1},
+                            {-0.5f, -1}, {-1.5f, -2}, {0.0f, 0}};
     for (const Round& r : rounds)
         EXPECT_EQ(orvel::math::round_to_int(r.x), r.expected) << r.x;
     EXPECT_EQ(orvel::uint64_to_string(18446744073709551615ull), "18446744073709551615");

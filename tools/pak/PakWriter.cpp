@@ -32,7 +32,9 @@ uint64_t file_time_of(const std::filesystem::path& path)
     if (error)
         return 0;
     auto since_epoch = std::chrono::file_clock::to_sys(written).time_since_epoch();
-    auto ticks = std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(since_epoch).count();
+    auto ticks =
+        std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(since_epoch)
+            .count();
     constexpr int64_t epoch_1601 = 116444736000000000;
     return ticks + epoch_1601 < 0 ? 0 : static_cast<uint64_t>(ticks + epoch_1601);
 }
@@ -95,7 +97,8 @@ std::vector<PakWriterEntry> collect_folder(const std::string& folder)
         entry.file_time = file_time_of(it->path());
         entries.push_back(std::move(entry));
     }
-    std::sort(entries.begin(), entries.end(), [](const PakWriterEntry& a, const PakWriterEntry& b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(),
+              [](const PakWriterEntry& a, const PakWriterEntry& b) { return a.name < b.name; });
     return entries;
 }
 
@@ -104,7 +107,8 @@ void write_pak_file(const std::string& path, const std::vector<uint8_t>& archive
     std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+        out.write(reinterpret_cast<const char*>(archive.data()),
+                  static_cast<std::streamsize>(archive.size()));
         out.flush();
         if (!out) {
             std::remove(temporary.c_str());

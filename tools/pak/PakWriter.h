@@ -10,7 +10,8 @@
 
 namespace paktool {
 
-struct PakWriterEntry {
+struct PakWriterEntry
+{
     // Relative to the archive root, "\\" separated, at most 255 bytes.
     std::string name;
     std::vector<uint8_t> data;
@@ -20,13 +21,15 @@ struct PakWriterEntry {
 
 // A name, size or archive length the format cannot hold; the message names
 // the entry at fault.
-class PakWriteError : public std::runtime_error {
+class PakWriteError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
 // The whole archive, scrambled with key. Entries keep their order.
-std::vector<uint8_t> build_pak(const std::vector<PakWriterEntry>& entries, uint8_t key = paklib::default_scramble_key);
+std::vector<uint8_t> build_pak(const std::vector<PakWriterEntry>& entries,
+                               uint8_t key = paklib::default_scramble_key);
 
 // Every regular file below folder, named relative to it with "\\" separators
 // in the game's ANSI code page, sorted by name. Links are not followed.

@@ -7,7 +7,8 @@
 namespace orvel {
 namespace crypt {
 
-class Exception : public orvel::Exception {
+class Exception : public orvel::Exception
+{
 public:
     using orvel::Exception::Exception;
 };

@@ -12,7 +12,8 @@
 namespace orvel {
 namespace crypt {
 
-class Hash {
+class Hash
+{
 public:
     virtual ~Hash() = default;
     // The digest points into the object, so a copy would point into the original.
@@ -48,8 +49,14 @@ protected:
     virtual const uint8_t* do_finish() = 0;
 
 private:
-    enum class State { not_started, running, finished };
-    enum class Check {
+    enum class State
+    {
+        not_started,
+        running,
+        finished
+    };
+    enum class Check
+    {
         init_postcondition,
         update_precondition,
         update_postcondition,

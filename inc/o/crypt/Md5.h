@@ -7,7 +7,8 @@
 namespace orvel {
 namespace crypt {
 
-class Md5 : public Hash {
+class Md5 : public Hash
+{
 public:
     static constexpr size_t digest_size = 16;
 

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-struct FileView {
+struct FileView
+{
     const unsigned char* data = nullptr;
     size_t size = 0;
 };
