@@ -12,8 +12,8 @@ void Matrix3::SetIdentity()
 Matrix3 Matrix3::Multiply(const Matrix3& a, const Matrix3& b)
 {
     Matrix3 r;
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
+    for (size_t row = 0; row < 3; ++row)
+        for (size_t col = 0; col < 3; ++col)
             r.m[row * 3 + col] =
                 a.m[row * 3] * b.m[col] + a.m[row * 3 + 1] * b.m[3 + col] + a.m[row * 3 + 2] * b.m[6 + col];
     return r;

@@ -2,7 +2,8 @@
 
 #include "kiln/PathUtils.h"
 
-#include <cwctype>
+#include <cstdint>
+#include <type_traits>
 
 namespace Kiln {
 
@@ -34,7 +35,7 @@ template <class Text> bool ParseIntegerOf(const Text& text, int& value)
     uint32_t result = 0;
     unsigned base = 10;
     for (; i < text.size(); ++i) {
-        unsigned c = static_cast<unsigned>(text[i]);
+        unsigned c = static_cast<std::make_unsigned_t<typename Text::value_type>>(text[i]);
         if (base == 10 && c >= '0' && c <= '9') {
             result = result * 10 + (c - '0');
         } else if (base == 16 && HexDigitValue(c) >= 0) {
@@ -52,17 +53,17 @@ template <class Text> bool ParseIntegerOf(const Text& text, int& value)
 
 } // namespace
 
-bool ParseInteger(std::string text, int& value)
+bool ParseInteger(const std::string& text, int& value)
 {
     return ParseIntegerOf(text, value);
 }
 
-bool ParseInteger(std::wstring text, int& value)
+bool ParseInteger(const std::wstring& text, int& value)
 {
     return ParseIntegerOf(text, value);
 }
 
-bool ParseDecimal(std::wstring text, double& value)
+bool ParseDecimal(const std::wstring& text, double& value)
 {
     value = 0;
     if (text.empty())

@@ -10,10 +10,10 @@ namespace Kiln {
 
 // Decimal, or hexadecimal after "0x"/"0X", with an optional leading '-'.
 // Anything else leaves value 0 and gives false. Values wrap at 32 bits.
-bool ParseInteger(std::string text, int& value);
-bool ParseInteger(std::wstring text, int& value);
+bool ParseInteger(const std::string& text, int& value);
+bool ParseInteger(const std::wstring& text, int& value);
 // Digits with at most one '.', optional leading '-'; no exponent.
-bool ParseDecimal(std::wstring text, double& value);
+bool ParseDecimal(const std::wstring& text, double& value);
 
 std::wstring UpperCaseWide(const std::wstring& text);
 std::string LowerCaseNarrow(const std::string& text);
