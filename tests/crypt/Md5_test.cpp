@@ -45,7 +45,7 @@ TEST(Md5, MatchesTheRfcVectors)
         EXPECT_EQ(Md5Of(text), digest) << '"' << text << '"';
 }
 
-TEST(Md5, PiecewiseUpdatesEqualOneUpdateAcrossBlockBoundaries)
+TEST(Md5, SplitUpdatesEqualOneUpdateAcrossBlockBoundaries)
 {
     std::string text(300, '\0');
     for (size_t i = 0; i < text.size(); ++i)
