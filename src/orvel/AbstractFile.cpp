@@ -29,14 +29,16 @@ uint32_t AbstractFile::page_size()
 
 bool AbstractFile::open(const char* name, int32_t mode)
 {
-    if (!open_file(name, mode, FILE_ATTRIBUTE_NORMAL)) return false;
+    if (!open_file(name, mode, FILE_ATTRIBUTE_NORMAL))
+        return false;
     mode_ = mode;
     return true;
 }
 
 bool AbstractFile::close()
 {
-    if (!is_open() || !close_file()) return false;
+    if (!is_open() || !close_file())
+        return false;
     mode_ = 0;
     return true;
 }
@@ -44,7 +46,8 @@ bool AbstractFile::close()
 int64_t AbstractFile::text_length(const char* first, const char* last) const
 {
     int64_t length = last - first;
-    if (mode_ & binary) return length;
+    if (mode_ & binary)
+        return length;
     return length + std::count(first, last, '\n');
 }
 

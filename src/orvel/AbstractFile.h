@@ -9,11 +9,25 @@
 
 namespace orvel {
 
-class AbstractFile {
+class AbstractFile
+{
 public:
     // Open modes, numbered as the engine stores them (std::ios_base style).
-    enum Mode : int32_t { in = 1, out = 2, ate = 4, app = 8, trunc = 16, binary = 32 };
-    enum Direction : int { from_start = 0, from_current = 1, from_end = 2 };
+    enum Mode : int32_t
+    {
+        in = 1,
+        out = 2,
+        ate = 4,
+        app = 8,
+        trunc = 16,
+        binary = 32
+    };
+    enum Direction : int
+    {
+        from_start = 0,
+        from_current = 1,
+        from_end = 2
+    };
 
     AbstractFile();
     virtual ~AbstractFile() = default;

@@ -15,7 +15,8 @@ Allocator* current = nullptr;
 Allocator& Allocator::default_allocator()
 {
     static Allocator instance{DefaultTag{}};
-    if (!current) current = &instance;
+    if (!current)
+        current = &instance;
     return instance;
 }
 
@@ -30,7 +31,8 @@ Allocator::~Allocator()
 {
     if (next_ == nullptr) {
         // The default allocator leaves at exit; nothing is current after it.
-        if (current == this) current = nullptr;
+        if (current == this)
+            current = nullptr;
         return;
     }
     default_allocator();
@@ -42,7 +44,8 @@ void* Allocator::allocate(int32_t size)
     default_allocator();
     // A negative size is a corrupt count, never a block to ask for.
     void* block = size >= 0 ? current->allocate_block(size) : nullptr;
-    if (block) return block;
+    if (block)
+        return block;
     static const SourceLocation location{"..\\src\\orvel\\Allocator", 25, "orvel::Allocator::allocate"};
     raise(location, Exception("Allocator: Memory allocation failed."));
 }

@@ -10,7 +10,8 @@
 
 namespace orvel {
 
-class Allocator {
+class Allocator
+{
 public:
     // Becomes the current allocator, remembering the one before it.
     Allocator();
@@ -30,7 +31,9 @@ protected:
     virtual void free_block(void* block);
 
 private:
-    struct DefaultTag {};
+    struct DefaultTag
+    {
+    };
     explicit Allocator(DefaultTag) {}
     static Allocator& default_allocator();
 

@@ -14,7 +14,8 @@
 
 namespace orvel::io {
 
-class BasicFileBuf : public StreamBufEx {
+class BasicFileBuf : public StreamBufEx
+{
 public:
     explicit BasicFileBuf(AbstractFile* file = nullptr);
     ~BasicFileBuf() override = default;
@@ -34,7 +35,8 @@ protected:
     int_type pbackfail(int_type c) override;
     std::streamsize showmanyc() override;
     int_type underflow() override;
-    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override;
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction,
+                     std::ios_base::openmode which) override;
     pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
     std::streambuf* setbuf(char_type* buffer, std::streamsize size) override;
     int sync() override;

@@ -25,8 +25,7 @@ platform::TypeNameRegistration<std::logic_error> logic_error_name("class std::lo
 platform::TypeNameRegistration<std::domain_error> domain_error_name("class std::domain_error");
 platform::TypeNameRegistration<std::overflow_error> overflow_error_name("class std::overflow_error");
 
-template <class E>
-[[noreturn]] void throw_standard(const SourceLocation& location, const char* message)
+template <class E> [[noreturn]] void throw_standard(const SourceLocation& location, const char* message)
 {
     const char* text = message ? message : "";
     on_exception(location, E(text));
@@ -54,16 +53,19 @@ std::string location_text(const SourceLocation& location)
 void on_exception(const SourceLocation& location, const std::exception& exception)
 {
     LogMessage message = exception_log().message();
-    if (!message.stream) return;
-    *message.stream << platform::type_name(typeid(exception)) << "\n    " << location_text(location) << "\n    "
-                    << exception.what() << std::endl;
+    if (!message.stream)
+        return;
+    *message.stream << platform::type_name(typeid(exception)) << "\n    " << location_text(location)
+                    << "\n    " << exception.what() << std::endl;
 }
 
 void on_unknown_exception(const SourceLocation& location, const void*)
 {
     LogMessage message = exception_log().message();
-    if (!message.stream) return;
-    *message.stream << "Unknown Exception: " << "    " << location_text(location) << "..." << std::endl;
+    if (!message.stream)
+        return;
+    *message.stream << "Unknown Exception: "
+                    << "    " << location_text(location) << "..." << std::endl;
 }
 
 void throw_runtime_error(const SourceLocation& location, const char* message)

@@ -6,7 +6,8 @@
 
 namespace orvel {
 
-class File : public AbstractFile {
+class File : public AbstractFile
+{
 public:
     File() = default;
     ~File() override;

@@ -7,7 +7,8 @@
 
 namespace orvel::io {
 
-class FileBuf : public BasicFileBuf {
+class FileBuf : public BasicFileBuf
+{
 public:
     FileBuf();
     // Over a handle of another owner, which stays open when the buffer closes.

@@ -28,16 +28,22 @@ void application_data_path(PathBuffer& path);
 // The entries matching a pattern with wildcards, each with the pattern's
 // folder part in front of its name. kinds: 1 folders, 2 files. The search is
 // closed when the finder goes.
-class FileFinder {
+class FileFinder
+{
 public:
-    enum Kinds : int { folders = 1, files = 2 };
+    enum Kinds : int
+    {
+        folders = 1,
+        files = 2
+    };
 
     FileFinder(const std::string& pattern, int kinds);
     ~FileFinder();
     FileFinder(const FileFinder&) = delete;
     FileFinder& operator=(const FileFinder&) = delete;
 
-    class iterator {
+    class iterator
+    {
     public:
         using iterator_category = std::input_iterator_tag;
         using value_type = std::string;
@@ -50,7 +56,8 @@ public:
         pointer operator->() const { return &finder_->current_; }
         iterator& operator++()
         {
-            if (!finder_->advance()) finder_ = nullptr;
+            if (!finder_->advance())
+                finder_ = nullptr;
             return *this;
         }
         bool operator==(const iterator& other) const { return finder_ == other.finder_; }

@@ -7,8 +7,10 @@ namespace {
 
 int severity_from_flags(int flags)
 {
-    if (flags & LogChannel::error) return log_error;
-    if (flags & LogChannel::warning) return log_warning;
+    if (flags & LogChannel::error)
+        return log_error;
+    if (flags & LogChannel::warning)
+        return log_warning;
     return log_info;
 }
 
@@ -17,7 +19,8 @@ std::atomic<bool> levels_pending{true};
 
 void load_levels_once()
 {
-    if (levels_pending.load(std::memory_order_acquire) && levels_pending.exchange(false)) LogChannel::load_levels();
+    if (levels_pending.load(std::memory_order_acquire) && levels_pending.exchange(false))
+        LogChannel::load_levels();
 }
 
 } // namespace
@@ -29,8 +32,8 @@ LogChannel::LogChannel(const char* name, int flags, int32_t level)
 }
 
 LogChannel::LogChannel(LogStream& stream, const char* name, int flags, int32_t level)
-    : stream_(&stream), name_(name ? name : ""), filter_(log_filter(name_)), severity_(severity_from_flags(flags)),
-      level_(level)
+    : stream_(&stream), name_(name ? name : ""), filter_(log_filter(name_)),
+      severity_(severity_from_flags(flags)), level_(level)
 {
 }
 
@@ -42,9 +45,11 @@ LogChannel::LogChannel(LogStream& stream, int flags, int32_t level)
 LogMessage LogChannel::open(int32_t level)
 {
     load_levels_once();
-    if (!master_log_filter().passes(severity_, level)) return {};
+    if (!master_log_filter().passes(severity_, level))
+        return {};
     const LogFilter& filter = filter_ ? *filter_ : default_log_filter();
-    if (!filter.passes(severity_, level)) return {};
+    if (!filter.passes(severity_, level))
+        return {};
     return begin(name_.c_str(), level);
 }
 
@@ -53,18 +58,22 @@ LogMessage LogChannel::open_named(const char* name, int32_t level)
     load_levels_once();
     std::string sub = name ? name : "";
     LogLockGuard guard;
-    if (!master_log_filter().passes(severity_, level)) return {};
+    if (!master_log_filter().passes(severity_, level))
+        return {};
     const LogFilter* own = sub == "!" || sub == "*" ? nullptr : find_log_filter(sub);
     const LogFilter& filter = own ? *own : default_log_filter();
-    if (!filter.passes(severity_, level)) return {};
+    if (!filter.passes(severity_, level))
+        return {};
     return begin(sub.c_str(), level);
 }
 
 LogMessage LogChannel::begin(const char* name, int32_t level)
 {
     LogLockGuard guard;
-    if (!stream_ && getter_) stream_ = &getter_();
-    if (!stream_) return {};
+    if (!stream_ && getter_)
+        stream_ = &getter_();
+    if (!stream_)
+        return {};
     auto sentry = std::make_shared<LogStream::Sentry>(*stream_);
     stream_->buffer().begin_message(name, severity_, level);
     return LogMessage(stream_, std::move(sentry));

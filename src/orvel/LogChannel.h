@@ -22,7 +22,8 @@ namespace orvel {
 // The handle of one open message; stream is null when the message was
 // filtered out or there is no stream. Copies share the message, which ends
 // (its lock released) when the last copy goes.
-class LogMessage {
+class LogMessage
+{
 public:
     LogMessage() = default;
     LogMessage(LogStream* stream, std::shared_ptr<LogStream::Sentry> sentry)
@@ -36,11 +37,17 @@ private:
     std::shared_ptr<LogStream::Sentry> sentry_;
 };
 
-class LogChannel {
+class LogChannel
+{
 public:
     // Constructor flags: bit 1 makes an error channel, else bit 2 a warning
     // channel, else it is an info channel.
-    enum Flags : int { error = 1, warning = 2, info = 4 };
+    enum Flags : int
+    {
+        error = 1,
+        warning = 2,
+        info = 4
+    };
     using StreamGetter = LogStream& (*)();
 
     // A named channel on the default log stream.

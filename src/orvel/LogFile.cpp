@@ -9,7 +9,8 @@ namespace {
 
 std::string joined(const std::string& folder, const std::string& file)
 {
-    if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder + file;
+    if (folder.empty() || folder.back() == '\\' || folder.back() == '/')
+        return folder + file;
     return folder + "/" + file;
 }
 
@@ -21,7 +22,8 @@ bool writing(int32_t mode)
 // Written out when the program ends, so that text not yet ended by a line
 // end or flush still reaches the file. The default buffer itself is never
 // destroyed: destructors of other globals may still log.
-struct DefaultLogFlush {
+struct DefaultLogFlush
+{
     LogFileBuf* buffer;
     ~DefaultLogFlush()
     {
@@ -51,20 +53,23 @@ void module_file_name(PathBuffer& path, const char* suffix)
     if (module_path(module) > 0) {
         CharRange folder, name, extension;
         split_path(CharRange{module.text, module.text + module.length}, folder, name, extension);
-        if (!name.empty()) base = name.str();
+        if (!name.empty())
+            base = name.str();
     }
     path.assign(base + (suffix ? suffix : ""));
 }
 
-bool open_numbered(File& file, const std::string& folder, const std::string& prefix, const std::string& extension,
-                   int32_t mode)
+bool open_numbered(File& file, const std::string& folder, const std::string& prefix,
+                   const std::string& extension, int32_t mode)
 {
     for (uint32_t n = 1; n <= 101; ++n) {
         if (n > 1) {
             LogMessage message = default_info_log().message();
-            if (message.stream) *message.stream << "can't create unique file, trying again" << std::endl;
+            if (message.stream)
+                *message.stream << "can't create unique file, trying again" << std::endl;
         }
-        if (file.open(joined(folder, prefix + base36(n) + extension).c_str(), mode)) return true;
+        if (file.open(joined(folder, prefix + base36(n) + extension).c_str(), mode))
+            return true;
     }
     return false;
 }
@@ -78,14 +83,17 @@ bool open_keeping_previous(File& file, const std::string& folder, const std::str
         DeleteFileA(previous.c_str());
         MoveFileA(path.c_str(), previous.c_str());
     }
-    if (file.open(path.c_str(), mode)) return true;
-    if (!writing(mode)) return false;
+    if (file.open(path.c_str(), mode))
+        return true;
+    if (!writing(mode))
+        return false;
     return open_numbered(file, folder, name + "_", extension, mode);
 }
 
 bool File::open_placed(File& file, const char* name, int32_t mode)
 {
-    if (file.is_open() || !name) return false;
+    if (file.is_open() || !name)
+        return false;
     CharRange folder, base, extension;
     split_path(CharRange{name, name + std::char_traits<char>::length(name)}, folder, base, extension);
     const std::string base_name = base.str();
@@ -96,7 +104,8 @@ bool File::open_placed(File& file, const char* name, int32_t mode)
         // A separator was found; "/x.log" has an empty folder part, the root.
         std::string own = folder.empty() ? "/" : folder.str();
         bool ok = open_keeping_previous(file, own, base_name, ext, mode);
-        if (ok || reading) return ok;
+        if (ok || reading)
+            return ok;
     }
     PathBuffer module;
     module_path(module);
@@ -104,7 +113,8 @@ bool File::open_placed(File& file, const char* name, int32_t mode)
     split_path(CharRange{module.text, module.text + module.length}, module_folder, module_name, module_ext);
     if (!module_folder.empty()) {
         bool ok = open_keeping_previous(file, module_folder.str(), base_name, ext, mode);
-        if (ok || reading) return ok;
+        if (ok || reading)
+            return ok;
     } else if (reading) {
         return false;
     }
@@ -114,11 +124,13 @@ bool File::open_placed(File& file, const char* name, int32_t mode)
     if (!app_data.empty()) {
         std::string own_folder = joined(app_data.str(), base_name) + "/";
         create_directories(own_folder);
-        if (open_keeping_previous(file, own_folder, base_name, ext, mode)) return true;
+        if (open_keeping_previous(file, own_folder, base_name, ext, mode))
+            return true;
     }
     PathBuffer temp;
     temp_path(temp);
-    if (!temp.empty() && open_keeping_previous(file, temp.str(), base_name, ext, mode)) return true;
+    if (!temp.empty() && open_keeping_previous(file, temp.str(), base_name, ext, mode))
+        return true;
     return open_keeping_previous(file, ".", base_name, ext, mode);
 }
 
@@ -136,7 +148,8 @@ LogStream& default_log_stream()
 {
     LogLockGuard guard;
     static LogFileBuf* buffer = new LogFileBuf;
-    static LogStream* stream = new LogStream(*buffer, default_log_file_name(), AbstractFile::out | AbstractFile::trunc);
+    static LogStream* stream =
+        new LogStream(*buffer, default_log_file_name(), AbstractFile::out | AbstractFile::trunc);
     static DefaultLogFlush flush_at_exit{buffer};
     return *stream;
 }

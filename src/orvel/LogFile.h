@@ -24,8 +24,8 @@ bool open_keeping_previous(File& file, const std::string& folder, const std::str
 
 // Tries "<prefix><n><extension>" for n = 1, 2, ... in lower-case base 36
 // (at most six digits); gives up after 101 names.
-bool open_numbered(File& file, const std::string& folder, const std::string& prefix, const std::string& extension,
-                   int32_t mode);
+bool open_numbered(File& file, const std::string& folder, const std::string& prefix,
+                   const std::string& extension, int32_t mode);
 
 // n in lower-case base 36, the first six digits kept.
 std::string base36(uint32_t n);

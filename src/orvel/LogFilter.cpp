@@ -10,7 +10,8 @@ namespace {
 
 // Never destroyed: channels and messages of other globals' destructors may
 // still consult them at exit.
-struct Filters {
+struct Filters
+{
     CRITICAL_SECTION lock;
     LogFilter master;
     LogFilter fallback;
@@ -31,13 +32,15 @@ Filters& filters()
 LogFilter& LogFilter::operator=(const LogFilter& other)
 {
     suspension_.store(other.suspension_.load());
-    for (int i = 0; i < 3; ++i) thresholds_[i].store(other.thresholds_[i].load());
+    for (int i = 0; i < 3; ++i)
+        thresholds_[i].store(other.thresholds_[i].load());
     return *this;
 }
 
 bool LogFilter::passes(int severity, int32_t level) const
 {
-    if (severity < 0 || severity > 2) return false;
+    if (severity < 0 || severity > 2)
+        return false;
     return suspension_.load(std::memory_order_relaxed) <= 0 &&
            thresholds_[severity].load(std::memory_order_relaxed) >= level;
 }
@@ -45,7 +48,8 @@ bool LogFilter::passes(int severity, int32_t level) const
 void LogFilter::enable_up_to(int kinds, int32_t n)
 {
     for (int i = 0; i < 3; ++i)
-        if (kinds & (1 << i)) thresholds_[i].store(std::max(thresholds_[i].load(), n));
+        if (kinds & (1 << i))
+            thresholds_[i].store(std::max(thresholds_[i].load(), n));
 }
 
 void LogFilter::disable_from(int kinds, int32_t n)
@@ -53,7 +57,8 @@ void LogFilter::disable_from(int kinds, int32_t n)
     // n - 1 computed in 64 bits: n may be the smallest 32-bit value.
     int32_t limit = static_cast<int32_t>(std::max<int64_t>(int64_t(n) - 1, INT32_MIN));
     for (int i = 0; i < 3; ++i)
-        if (kinds & (1 << i)) thresholds_[i].store(std::min(thresholds_[i].load(), limit));
+        if (kinds & (1 << i))
+            thresholds_[i].store(std::min(thresholds_[i].load(), limit));
 }
 
 LogFilter& master_log_filter()
@@ -68,8 +73,10 @@ LogFilter& default_log_filter()
 
 LogFilter* find_log_filter(const std::string& name)
 {
-    if (name == "!") return &filters().master;
-    if (name == "*") return &filters().fallback;
+    if (name == "!")
+        return &filters().master;
+    if (name == "*")
+        return &filters().fallback;
     LogLockGuard guard;
     auto it = filters().entries.find(name);
     return it == filters().entries.end() ? nullptr : &it->second;
@@ -77,12 +84,15 @@ LogFilter* find_log_filter(const std::string& name)
 
 LogFilter* log_filter(const std::string& name)
 {
-    if (name == "!") return &filters().master;
-    if (name == "*") return &filters().fallback;
+    if (name == "!")
+        return &filters().master;
+    if (name == "*")
+        return &filters().fallback;
     LogLockGuard guard;
     Filters& f = filters();
     auto it = f.entries.find(name);
-    if (it == f.entries.end()) it = f.entries.emplace(name, f.fallback).first;
+    if (it == f.entries.end())
+        it = f.entries.emplace(name, f.fallback).first;
     return &it->second;
 }
 
@@ -90,7 +100,8 @@ void reset_log_filters_to_default()
 {
     LogLockGuard guard;
     Filters& f = filters();
-    for (auto& entry : f.entries) entry.second = f.fallback;
+    for (auto& entry : f.entries)
+        entry.second = f.fallback;
 }
 
 void log_disable_from(int kinds, int32_t level)

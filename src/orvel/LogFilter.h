@@ -12,10 +12,22 @@
 namespace orvel {
 
 // Severity indexes, and the bits that select several at once.
-enum LogSeverity : int { log_error = 0, log_warning = 1, log_info = 2 };
-enum LogKinds : int { log_errors = 1, log_warnings = 2, log_infos = 4, log_all_kinds = 7 };
+enum LogSeverity : int
+{
+    log_error = 0,
+    log_warning = 1,
+    log_info = 2
+};
+enum LogKinds : int
+{
+    log_errors = 1,
+    log_warnings = 2,
+    log_infos = 4,
+    log_all_kinds = 7
+};
 
-class LogFilter {
+class LogFilter
+{
 public:
     static constexpr int32_t open_threshold = 2147483647;
 
@@ -62,7 +74,8 @@ bool log_master_allows(int severity, int32_t level);
 void lock_log();
 void unlock_log();
 
-class LogLockGuard {
+class LogLockGuard
+{
 public:
     LogLockGuard() { lock_log(); }
     ~LogLockGuard() { unlock_log(); }
@@ -73,7 +86,8 @@ public:
 // Suspends the master filter for its lifetime, so that logging from the
 // code it guards (reading the level file, opening a log file) is dropped
 // instead of recursing.
-class LogSuspension {
+class LogSuspension
+{
 public:
     LogSuspension() { master_log_filter().suspend(); }
     ~LogSuspension() { master_log_filter().resume(); }

@@ -13,15 +13,26 @@
 namespace orvel {
 namespace {
 
-struct Token {
-    enum Kind { end, comment, directive, section, word, value, unknown };
+struct Token
+{
+    enum Kind
+    {
+        end,
+        comment,
+        directive,
+        section,
+        word,
+        value,
+        unknown
+    };
     explicit Token(Kind kind = end, std::string text = {}) : kind(kind), text(std::move(text)) {}
     Kind kind = end;
     std::string text;
-    int kinds = 0;  // of a word: the severity bit it selects
+    int kinds = 0; // of a word: the severity bit it selects
 };
 
-class Tokenizer {
+class Tokenizer
+{
 public:
     explicit Tokenizer(std::istream& in) : in_(in) {}
 
@@ -29,49 +40,66 @@ public:
     {
         skip_space();
         int c = in_.get();
-        if (c == EOF) return Token();
+        if (c == EOF)
+            return Token();
         switch (c) {
-        case ';': return Token(Token::comment, rest_of_line());
+        case ';':
+            return Token(Token::comment, rest_of_line());
         case '/':
-            if (in_.get() == '/') return Token(Token::comment, rest_of_line());
+            if (in_.get() == '/')
+                return Token(Token::comment, rest_of_line());
             return Token(Token::unknown);
         case '#':
-            while (std::isalpha(in_.peek())) in_.get();
-            while (in_.peek() == ' ' || in_.peek() == '\t') in_.get();
+            while (std::isalpha(in_.peek()))
+                in_.get();
+            while (in_.peek() == ' ' || in_.peek() == '\t')
+                in_.get();
             return Token(Token::directive, rest_of_line());
-        case '[': return section();
-        case 'e': return word(log_errors);
-        case 'w': return word(log_warnings);
-        case 'i': return word(log_infos);
-        case '*': return Token(Token::value, "+*");
-        case '=': return value_after_equals();
+        case '[':
+            return section();
+        case 'e':
+            return word(log_errors);
+        case 'w':
+            return word(log_warnings);
+        case 'i':
+            return word(log_infos);
+        case '*':
+            return Token(Token::value, "+*");
+        case '=':
+            return value_after_equals();
         case '+':
         case '-': {
             skip_space();
-            if (in_.peek() == '=') throw Exception("NOT IMPLEMENTED");
-            if (in_.peek() == EOF) return Token();
+            if (in_.peek() == '=')
+                throw Exception("NOT IMPLEMENTED");
+            if (in_.peek() == EOF)
+                return Token();
             return signed_value(static_cast<char>(c));
         }
-        default: return Token(Token::unknown);
+        default:
+            return Token(Token::unknown);
         }
     }
 
 private:
     void skip_space()
     {
-        while (in_.peek() != EOF && std::isspace(in_.peek())) in_.get();
+        while (in_.peek() != EOF && std::isspace(in_.peek()))
+            in_.get();
     }
 
     std::string rest_of_line()
     {
         std::string line;
-        for (int c = in_.peek(); c != EOF && c != '\n'; c = in_.peek()) line += static_cast<char>(in_.get());
+        for (int c = in_.peek(); c != EOF && c != '\n'; c = in_.peek())
+            line += static_cast<char>(in_.get());
         return line;
     }
 
     Token word(int kinds)
     {
-        while (std::isalpha(in_.peek())) in_.get();
+        while (std::isalpha(in_.peek()))
+            in_.get();
         Token t{Token::word};
         t.kinds = kinds;
         return t;
@@ -80,14 +108,22 @@ private:
     char escaped(int c)
     {
         switch (c) {
-        case 'a': return 7;
-        case 'b': return 8;
-        case 'f': return 12;
-        case 'n': return 10;
-        case 'r': return 13;
-        case 't': return 9;
-        case 'v': return 11;
-        default: return static_cast<char>(c);
+        case 'a':
+            return 7;
+        case 'b':
+            return 8;
+        case 'f':
+            return 12;
+        case 'n':
+            return 10;
+        case 'r':
+            return 13;
+        case 't':
+            return 9;
+        case 'v':
+            return 11;
+        default:
+            return static_cast<char>(c);
         }
     }
 
@@ -96,7 +132,8 @@ private:
     {
         if (c == '\\') {
             c = in_.get();
-            if (c == EOF) return false;
+            if (c == EOF)
+                return false;
             name += escaped(c);
         } else {
             name += static_cast<char>(c);
@@ -109,17 +146,21 @@ private:
         skip_space();
         Token t{Token::section};
         int first = in_.get();
-        if (first == EOF) return t;
+        if (first == EOF)
+            return t;
         if (first == '"' || first == '\'') {
             for (int c = in_.get(); c != EOF && c != first && c != ']'; c = in_.get())
-                if (!append(t.text, c)) break;
+                if (!append(t.text, c))
+                    break;
             skip_space();
             in_.get();
             return t;
         }
-        if (!append(t.text, first)) return t;
+        if (!append(t.text, first))
+            return t;
         for (int c = in_.get(); c != EOF && c != ']'; c = in_.get())
-            if (!append(t.text, c)) break;
+            if (!append(t.text, c))
+                break;
         return t;
     }
 
@@ -138,12 +179,14 @@ private:
     Token signed_value(char sign)
     {
         Token t{Token::value};
-        if (sign) t.text = sign;
+        if (sign)
+            t.text = sign;
         if (in_.peek() == '*') {
             in_.get();
             t.text = std::string(1, sign == '-' ? '-' : '+') + "*";
         } else if (std::isdigit(in_.peek())) {
-            while (std::isdigit(in_.peek())) t.text += static_cast<char>(in_.get());
+            while (std::isdigit(in_.peek()))
+                t.text += static_cast<char>(in_.get());
         } else {
             t.text += "*";
         }
@@ -155,13 +198,16 @@ private:
 
 int32_t value_of(const std::string& text)
 {
-    if (text.size() == 2 && text[1] == '*') return text[0] == '-' ? -2147483647 : 2147483647;
+    if (text.size() == 2 && text[1] == '*')
+        return text[0] == '-' ? -2147483647 : 2147483647;
     int64_t v = 0;
     bool negative = !text.empty() && text[0] == '-';
     for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) continue;
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            continue;
         v = v * 10 + (c - '0');
-        if (v > INT32_MAX) v = INT32_MAX;
+        if (v > INT32_MAX)
+            v = INT32_MAX;
     }
     return static_cast<int32_t>(negative ? -v : v);
 }
@@ -190,14 +236,17 @@ void apply_log_levels(std::istream& text)
     for (Token t = tokens.next(); t.kind != Token::end; t = tokens.next()) {
         if (t.kind == Token::section) {
             current = t.text;
-            if (current != "*" && current != "!") log_filter(current);
+            if (current != "*" && current != "!")
+                log_filter(current);
         } else if (t.kind == Token::value) {
             LogLockGuard guard;
             int kinds = previous.kind == Token::word ? previous.kinds : log_all_kinds;
             apply_value(*log_filter(current), kinds, value_of(t.text));
-            if (current == "*") reset_log_filters_to_default();
+            if (current == "*")
+                reset_log_filters_to_default();
         }
-        if (t.kind != Token::comment) previous = t;
+        if (t.kind != Token::comment)
+            previous = t;
     }
 }
 
@@ -207,7 +256,8 @@ void LogChannel::load_levels()
     PathBuffer name;
     module_file_name(name, ".log.ini");
     File file;
-    if (!File::open_placed(file, name.c_str(), AbstractFile::in)) return;
+    if (!File::open_placed(file, name.c_str(), AbstractFile::in))
+        return;
     io::FileBuf buffer(file.handle(), AbstractFile::in);
     std::istream in(&buffer);
     apply_log_levels(in);

@@ -14,7 +14,8 @@ LogFileBuf::~LogFileBuf()
 {
     // Text still pending belongs to the log as much as what was flushed.
     lock();
-    if (pbase() && pptr() > pbase()) write_out(traits_type::eof());
+    if (pbase() && pptr() > pbase())
+        write_out(traits_type::eof());
     unlock();
     text_.reset();
     file_.close();
@@ -36,16 +37,20 @@ bool LogFileBuf::set_file(const char* name, int32_t mode)
 std::string LogFileBuf::heading() const
 {
     std::string h;
-    if (has_name_) h = "[" + message_name_ + "] ";
-    if (severity_ == 0) h += "error: ";
-    else if (severity_ == 1) h += "warning: ";
+    if (has_name_)
+        h = "[" + message_name_ + "] ";
+    if (severity_ == 0)
+        h += "error: ";
+    else if (severity_ == 1)
+        h += "warning: ";
     return h;
 }
 
 void LogFileBuf::begin_message(const char* name, int severity, int32_t level)
 {
     bool same = has_name_ == (name != nullptr) && (!name || message_name_ == name) && severity_ == severity;
-    if (!same && pbase() && pptr() > pbase()) write_out(traits_type::eof());
+    if (!same && pbase() && pptr() > pbase())
+        write_out(traits_type::eof());
     has_name_ = name != nullptr;
     message_name_ = name ? name : "";
     severity_ = severity;
@@ -57,13 +62,15 @@ void LogFileBuf::begin_message(const char* name, int severity, int32_t level)
 
 LogFileBuf::int_type LogFileBuf::overflow(int_type c)
 {
-    if (!(open_mode_ & AbstractFile::out)) return traits_type::eof();
+    if (!(open_mode_ & AbstractFile::out))
+        return traits_type::eof();
     if (!text_) {
         text_size_ = AbstractFile::page_size();
         text_.reset(new char[text_size_]);
         // Two bytes stay free: one for the character that overflows, one for a terminator.
         setp(text_.get(), text_.get() + text_size_ - 2);
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
         *pptr() = traits_type::to_char_type(c);
         pbump(1);
         return c;
@@ -73,7 +80,8 @@ LogFileBuf::int_type LogFileBuf::overflow(int_type c)
 
 int LogFileBuf::sync()
 {
-    if (!pbase() || pptr() == pbase()) return 0;
+    if (!pbase() || pptr() == pbase())
+        return 0;
     return traits_type::eq_int_type(write_out(traits_type::eof()), traits_type::eof()) ? -1 : 0;
 }
 
@@ -85,7 +93,8 @@ LogFileBuf::int_type LogFileBuf::write_out(int_type c)
         pbump(1);
     }
     int_type success = has_c ? c : traits_type::not_eof(c);
-    if (pptr() == pbase()) return success;
+    if (pptr() == pbase())
+        return success;
     std::string text(pbase(), pptr());
 
     if (!file_.is_open() && !file_name_.empty()) {
@@ -94,7 +103,8 @@ LogFileBuf::int_type LogFileBuf::write_out(int_type c)
             LogSuspension quiet;
             opened = File::open_placed(file_, file_name_.c_str(), open_mode_);
         }
-        if (!opened) file_name_.clear();
+        if (!opened)
+            file_name_.clear();
     }
 
     std::string output;
@@ -108,18 +118,22 @@ LogFileBuf::int_type LogFileBuf::write_out(int_type c)
     }
     for (size_t i = 0; i < text.size(); ++i) {
         output += text[i];
-        if (text[i] == '\n' && i + 1 < text.size()) output += indent;
+        if (text[i] == '\n' && i + 1 < text.size())
+            output += indent;
     }
-    if (text.back() == '\n') at_line_start_ = true;
+    if (text.back() == '\n')
+        at_line_start_ = true;
 
     bool done = false;
     if (debugger_echo_) {
-        if (severity_ == 0 || severity_ == 1) OutputDebugStringA(output.c_str());
+        if (severity_ == 0 || severity_ == 1)
+            OutputDebugStringA(output.c_str());
         done = true;
     }
     if (file_.is_open()) {
         int32_t size = static_cast<int32_t>(output.size());
-        if (file_.write(output.data(), size) == size) done = true;
+        if (file_.write(output.data(), size) == size)
+            done = true;
     }
     setp(text_.get(), text_.get() + text_size_ - 2);
     return done ? success : traits_type::eof();

@@ -18,7 +18,8 @@
 
 namespace orvel {
 
-class LogFileBuf : public std::streambuf {
+class LogFileBuf : public std::streambuf
+{
 public:
     LogFileBuf();
     ~LogFileBuf() override;
@@ -63,7 +64,8 @@ private:
     bool at_line_start_ = false;
 };
 
-class LogStream : public std::ostream {
+class LogStream : public std::ostream
+{
 public:
     // Writes to the file name (by the placement rule), opened with mode | out.
     LogStream(LogFileBuf& buffer, const char* file_name, int32_t mode);
@@ -74,7 +76,8 @@ public:
     LogFileBuf& buffer() { return *buffer_; }
 
     // Holds the stream's buffer lock for one message.
-    class Sentry {
+    class Sentry
+    {
     public:
         explicit Sentry(LogStream& stream);
         ~Sentry();

@@ -10,8 +10,8 @@
 
 namespace orvel {
 
-template <class C>
-struct BasicPathBuffer {
+template <class C> struct BasicPathBuffer
+{
     static constexpr size_t capacity = 260;
 
     C text[capacity + 1] = {};
@@ -19,10 +19,14 @@ struct BasicPathBuffer {
 
     void assign(const C* s, size_t n)
     {
-        if (!s) n = 0;
-        if (n > capacity) n = capacity;
-        for (size_t i = 0; i < n; ++i) text[i] = s[i];
-        for (size_t i = n; i <= capacity; ++i) text[i] = 0;
+        if (!s)
+            n = 0;
+        if (n > capacity)
+            n = capacity;
+        for (size_t i = 0; i < n; ++i)
+            text[i] = s[i];
+        for (size_t i = n; i <= capacity; ++i)
+            text[i] = 0;
         length = n;
     }
     void assign(const std::basic_string<C>& s) { assign(s.data(), s.size()); }

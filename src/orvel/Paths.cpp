@@ -41,7 +41,8 @@ void short_path(PathBuffer& out, const WidePathBuffer& path)
     // request larger than the buffer is treated as failure.
     result.resize(n < result.size() ? n : 0);
     std::string narrow;
-    if (!result.empty()) to_narrow(result.c_str(), static_cast<int>(result.size()), narrow);
+    if (!result.empty())
+        to_narrow(result.c_str(), static_cast<int>(result.size()), narrow);
     out.assign(narrow);
 }
 
@@ -50,7 +51,8 @@ void split_path(CharRange path, CharRange& folder, CharRange& name, CharRange& e
     folder = CharRange{};
     name = path;
     extension = CharRange{};
-    if (!path.begin) return;
+    if (!path.begin)
+        return;
     for (const char* p = path.end; p != path.begin; --p) {
         if (p[-1] == '\\' || p[-1] == '/') {
             folder = CharRange{path.begin, p - 1};
@@ -74,7 +76,8 @@ bool delete_file(const char* path)
 
 bool move_file(const char* from, const char* to)
 {
-    if (!from || !to) return false;
+    if (!from || !to)
+        return false;
     create_directories(to);
     return MoveFileA(from, to) != FALSE;
 }
@@ -82,8 +85,10 @@ bool move_file(const char* from, const char* to)
 uint64_t file_write_time(const char* path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!path || !GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return 0;
-    return (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    if (!path || !GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return 0;
+    return (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+           data.ftLastWriteTime.dwLowDateTime;
 }
 
 bool file_exists(const char* path)

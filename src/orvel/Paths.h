@@ -10,7 +10,8 @@
 namespace orvel {
 
 // A range of characters inside a text; an empty range is (null, null).
-struct CharRange {
+struct CharRange
+{
     const char* begin = nullptr;
     const char* end = nullptr;
 

@@ -9,7 +9,8 @@ class SystemErrorInfo;
 
 namespace io {
 
-class StreamBufEx : public std::streambuf {
+class StreamBufEx : public std::streambuf
+{
 public:
     // The file's last system error; null when there is no file.
     virtual const SystemErrorInfo* error_info() const = 0;

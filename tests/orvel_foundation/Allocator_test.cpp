@@ -8,7 +8,8 @@
 namespace {
 
 // Counts what passes through and can be told to refuse.
-class CountingAllocator : public orvel::Allocator {
+class CountingAllocator : public orvel::Allocator
+{
 public:
     int allocations = 0;
     int frees = 0;

@@ -27,7 +27,8 @@ inline void write_file(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-class TempFolder : public ::testing::Test {
+class TempFolder : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

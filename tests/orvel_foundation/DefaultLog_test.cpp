@@ -35,7 +35,8 @@ std::string default_log()
 size_t count(const std::string& text, const std::string& part)
 {
     size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
     return n;
 }
 
@@ -50,34 +51,43 @@ TEST(ExceptionHookLog, EachThrowWritesOneReportBeforeThrowing)
     }
     orvel::on_unknown_exception(orvel::SourceLocation{"res.cpp", 37, "res::load"}, nullptr);
     std::string log = default_log();
-    std::string indent(19, ' ');  // "[exception] error: "
+    std::string indent(19, ' '); // "[exception] error: "
     EXPECT_EQ(count(log, "marker-domain-7"), 1u);
     EXPECT_NE(log.find("[exception] error: class std::domain_error\n" + indent +
                        "    hook_site.cpp(12) : hook::site : \n" + indent + "    marker-domain-7\n"),
               std::string::npos);
-    EXPECT_NE(log.find("class orvel::io::Failure\n" + indent + "    hook_site.cpp(12) : hook::site : \n" + indent +
-                       "    marker-failure-7\n"),
+    EXPECT_NE(log.find("class orvel::io::Failure\n" + indent + "    hook_site.cpp(12) : hook::site : \n" +
+                       indent + "    marker-failure-7\n"),
               std::string::npos);
-    EXPECT_NE(log.find("[exception] error: Unknown Exception:     res.cpp(37) : res::load : ...\n"), std::string::npos);
+    EXPECT_NE(log.find("[exception] error: Unknown Exception:     res.cpp(37) : res::load : ...\n"),
+              std::string::npos);
 }
 
 // Runs only as the child of the test below, from a copy of this program, so
 // that its default log, level file and exit are its own.
 TEST(LogChild, WritesItsDefaultLog)
 {
-    if (!std::getenv("ORVEL_LOG_CHILD")) return;
+    if (!std::getenv("ORVEL_LOG_CHILD"))
+        return;
     orvel::LogChannel a("child.a", orvel::LogChannel::info, 0);
     orvel::LogChannel b("child.b", orvel::LogChannel::error, 0);
     orvel::LogChannel c("child.c", orvel::LogChannel::info, 0);
-    if (orvel::LogMessage m = a.message(); m.stream) *m.stream << "first\nsecond" << std::endl;
-    if (orvel::LogMessage m = c.message(); m.stream) *m.stream << "filtered out" << std::endl;
-    if (orvel::LogMessage m = b.message(); m.stream) *m.stream << "an error" << std::endl;
-    if (orvel::LogMessage m = c.open(-1); m.stream) *m.stream << "below the limit" << std::endl;
+    if (orvel::LogMessage m = a.message(); m.stream)
+        *m.stream << "first\nsecond" << std::endl;
+    if (orvel::LogMessage m = c.message(); m.stream)
+        *m.stream << "filtered out" << std::endl;
+    if (orvel::LogMessage m = b.message(); m.stream)
+        *m.stream << "an error" << std::endl;
+    if (orvel::LogMessage m = c.open(-1); m.stream)
+        *m.stream << "below the limit" << std::endl;
     // Left pending: it must still reach the file when the program ends.
-    if (orvel::LogMessage m = a.message(); m.stream) *m.stream << "pending at exit";
+    if (orvel::LogMessage m = a.message(); m.stream)
+        *m.stream << "pending at exit";
 }
 
-class DefaultLog : public core_test::TempFolder {};
+class DefaultLog : public core_test::TempFolder
+{
+};
 
 TEST_F(DefaultLog, NamedAfterTheExecutableWithThePreviousRunKept)
 {
@@ -85,7 +95,8 @@ TEST_F(DefaultLog, NamedAfterTheExecutableWithThePreviousRunKept)
     fs::copy_file(own_executable(), child);
     write_file(root / "orvel_child.log.ini", "; only level -1 and below\n[child.c]\n-*\n");
     write_file(root / "orvel_child.log", "the run before\n");
-    std::string command = "ORVEL_LOG_CHILD=1 '" + child.string() + "' --gtest_filter=LogChild.* >/dev/null 2>&1";
+    std::string command =
+        "ORVEL_LOG_CHILD=1 '" + child.string() + "' --gtest_filter=LogChild.* >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(read_file(root / "orvel_child.prev.log"), "the run before\n");
     EXPECT_EQ(read_file(root / "orvel_child.log"), "[child.a] first\n          second\n"

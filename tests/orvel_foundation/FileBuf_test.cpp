@@ -14,12 +14,15 @@ using core_test::read_file;
 using core_test::write_file;
 using orvel::io::FileBuf;
 
-class FileBufs : public core_test::TempFolder {};
+class FileBufs : public core_test::TempFolder
+{
+};
 
 TEST_F(FileBufs, WritesAndReadsThroughStreams)
 {
     std::string text;
-    for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i) + "\n";
+    for (int i = 0; i < 3000; ++i)
+        text += "line " + std::to_string(i) + "\n";
     {
         FileBuf buffer;
         ASSERT_EQ(buffer.open(path("big.txt").c_str(), 18 | 32), &buffer);
@@ -58,9 +61,10 @@ TEST_F(FileBufs, EightPutbacksAtTheStart)
     write_file(root / "in.txt", "xyz");
     FileBuf buffer;
     ASSERT_TRUE(buffer.open(path("in.txt").c_str(), 1));
-    EXPECT_EQ(buffer.sputbackc('q'), std::char_traits<char>::eof());  // not in input mode yet
+    EXPECT_EQ(buffer.sputbackc('q'), std::char_traits<char>::eof()); // not in input mode yet
     EXPECT_EQ(buffer.sgetc(), 'x');
-    for (char c : std::string("12345678")) EXPECT_EQ(buffer.sputbackc(c), c);
+    for (char c : std::string("12345678"))
+        EXPECT_EQ(buffer.sputbackc(c), c);
     EXPECT_EQ(buffer.sputbackc('9'), std::char_traits<char>::eof());
     std::istream in(&buffer);
     std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -105,7 +109,8 @@ TEST_F(FileBufs, SeeksInBinaryAndTextMode)
 
 TEST_F(FileBufs, CloseReportsUnwritableOutputButStillCloses)
 {
-    HANDLE h = CreateFileA(path("out.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE h = CreateFileA(path("out.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0,
+                           nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     FileBuf buffer(h, 2);
     // The first character goes out at once; the second waits in the buffer.

@@ -26,12 +26,15 @@ std::string default_log()
     return read_file(folder + orvel::default_log_file_name());
 }
 
-class Files : public core_test::TempFolder {};
+class Files : public core_test::TempFolder
+{
+};
 
 TEST_F(Files, OnlyTheListedModesOpen)
 {
     write_file(root / "exists.txt", "12345");
-    struct Case {
+    struct Case
+    {
         int32_t mode;
         bool opens;
     } cases[] = {
@@ -77,13 +80,15 @@ TEST_F(Files, FailedOpenIsLoggedWithTheSystemText)
               std::string::npos);
     std::string bad = path("no/folder/out.txt");
     EXPECT_FALSE(file.open(bad.c_str(), 18));
-    EXPECT_NE(default_log().find("[orvel.io] error: '" + bad + "' open failed: The system cannot find the path"),
-              std::string::npos);
+    EXPECT_NE(
+        default_log().find("[orvel.io] error: '" + bad + "' open failed: The system cannot find the path"),
+        std::string::npos);
 }
 
 TEST_F(Files, TextModeDropsCarriageReturnsAndStopsAtCtrlZ)
 {
-    write_file(root / "text.txt", std::string("a\r\nb\rc\r\n\r\nd\x1a" "after"));
+    write_file(root / "text.txt", std::string("a\r\nb\rc\r\n\r\nd\x1a"
+                                              "after"));
     File file;
     ASSERT_TRUE(file.open(path("text.txt").c_str(), 1));
     char buffer[64];
@@ -143,8 +148,8 @@ TEST_F(Files, SeekSizeAndFailuresAnsweredNotThrown)
 TEST_F(Files, AttachedHandleStaysWithItsOwner)
 {
     write_file(root / "shared.txt", "shared");
-    HANDLE h = CreateFileA(path("shared.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
+    HANDLE h = CreateFileA(path("shared.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     {
         File file;

@@ -11,7 +11,8 @@ namespace {
 
 using orvel::LogFilter;
 
-class LogLevels : public ::testing::Test {
+class LogLevels : public ::testing::Test
+{
 protected:
     void TearDown() override
     {
@@ -31,7 +32,8 @@ protected:
     static std::vector<int32_t> thresholds(const std::string& name)
     {
         LogFilter* f = orvel::find_log_filter(name);
-        if (!f) return {};
+        if (!f)
+            return {};
         return {f->threshold(0), f->threshold(1), f->threshold(2)};
     }
 };
@@ -40,7 +42,8 @@ const int32_t all = INT32_MAX;
 
 TEST_F(LogLevels, WordsSelectTheSeverityOfTheValueAfterThem)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* name;
         std::vector<int32_t> expected;

@@ -19,7 +19,8 @@ using core_test::write_file;
 using orvel::LogChannel;
 using orvel::LogMessage;
 
-class LogStreams : public core_test::TempFolder {
+class LogStreams : public core_test::TempFolder
+{
 protected:
     void SetUp() override
     {
@@ -47,14 +48,18 @@ protected:
 TEST_F(LogStreams, HeadingOnceAndContinuationLinesIndented)
 {
     LogChannel warn(*stream, "ls.a", LogChannel::warning, 0);
-    if (LogMessage m = warn.message(); m.stream) *m.stream << "one\ntwo\nthree" << std::endl;
+    if (LogMessage m = warn.message(); m.stream)
+        *m.stream << "one\ntwo\nthree" << std::endl;
     LogChannel error(*stream, "ls.b", LogChannel::error, 0);
-    if (LogMessage m = error.message(); m.stream) *m.stream << "bad " << 42 << std::endl;
+    if (LogMessage m = error.message(); m.stream)
+        *m.stream << "bad " << 42 << std::endl;
     LogChannel info(*stream, "ls.c", LogChannel::info, 0);
-    if (LogMessage m = info.message(); m.stream) *m.stream << "plain" << std::endl;
+    if (LogMessage m = info.message(); m.stream)
+        *m.stream << "plain" << std::endl;
     LogChannel unnamed(*stream, LogChannel::info, 0);
-    if (LogMessage m = unnamed.message(); m.stream) *m.stream << "anonymous" << std::endl;
-    std::string indent(16, ' ');  // the length of "[ls.a] warning: "
+    if (LogMessage m = unnamed.message(); m.stream)
+        *m.stream << "anonymous" << std::endl;
+    std::string indent(16, ' '); // the length of "[ls.a] warning: "
     EXPECT_EQ(log_text(), "[ls.a] warning: one\n" + indent + "two\n" + indent +
                               "three\n[ls.b] error: bad 42\n[ls.c] plain\n[] anonymous\n");
     EXPECT_EQ(std::string(warn.file_name()), path("test.log"));
@@ -64,23 +69,30 @@ TEST_F(LogStreams, PendingTextJoinsTheNextMessageOfTheSameChannel)
 {
     LogChannel a(*stream, "ls.same", LogChannel::info, 0);
     LogChannel b(*stream, "ls.other", LogChannel::info, 0);
-    if (LogMessage m = a.message(); m.stream) *m.stream << "abc";
-    if (LogMessage m = a.message(); m.stream) *m.stream << "def" << std::endl;
-    if (LogMessage m = a.message(); m.stream) *m.stream << "x";
+    if (LogMessage m = a.message(); m.stream)
+        *m.stream << "abc";
+    if (LogMessage m = a.message(); m.stream)
+        *m.stream << "def" << std::endl;
+    if (LogMessage m = a.message(); m.stream)
+        *m.stream << "x";
     // Another channel writes out what was pending first, under its own heading.
-    if (LogMessage m = b.message(); m.stream) *m.stream << "y" << std::endl;
+    if (LogMessage m = b.message(); m.stream)
+        *m.stream << "y" << std::endl;
     EXPECT_EQ(log_text(), "[ls.same] abcdef\n[ls.same] x[ls.other] y\n");
 }
 
 TEST_F(LogStreams, PendingTextIsWrittenWhenTheLogCloses)
 {
     LogChannel a(*stream, "ls.tail", LogChannel::error, 0);
-    if (LogMessage m = a.message(); m.stream) *m.stream << "first" << std::endl;
-    if (LogMessage m = a.message(); m.stream) *m.stream << "never flushed\nsecond line";
+    if (LogMessage m = a.message(); m.stream)
+        *m.stream << "first" << std::endl;
+    if (LogMessage m = a.message(); m.stream)
+        *m.stream << "never flushed\nsecond line";
     stream.reset();
     buffer.reset();
-    std::string indent(17, ' ');  // "[ls.tail] error: "
-    EXPECT_EQ(log_text(), "[ls.tail] error: first\n[ls.tail] error: never flushed\n" + indent + "second line");
+    std::string indent(17, ' '); // "[ls.tail] error: "
+    EXPECT_EQ(log_text(),
+              "[ls.tail] error: first\n[ls.tail] error: never flushed\n" + indent + "second line");
 }
 
 TEST_F(LogStreams, FiltersDecideAdmission)
@@ -96,7 +108,8 @@ TEST_F(LogStreams, FiltersDecideAdmission)
     orvel::apply_log_levels(off);
     LogChannel closed(*stream, "ls.closed", LogChannel::info, 0);
     EXPECT_EQ(closed.message().stream, nullptr);
-    if (LogMessage m = closed.message_named("ls.sub"); m.stream) *m.stream << "via sub" << std::endl;
+    if (LogMessage m = closed.message_named("ls.sub"); m.stream)
+        *m.stream << "via sub" << std::endl;
     EXPECT_EQ(channel.message_named("ls.closed").stream, nullptr);
 
     orvel::log_disable_from(orvel::log_all_kinds, -2147483647);
@@ -111,7 +124,8 @@ TEST_F(LogStreams, StreamWithoutFileDiscards)
     orvel::LogStream silent(silent_buffer);
     LogChannel channel(silent, LogChannel::info, 0);
     EXPECT_STREQ(channel.file_name(), "");
-    if (LogMessage m = channel.message(); m.stream) *m.stream << "dropped" << std::endl;
+    if (LogMessage m = channel.message(); m.stream)
+        *m.stream << "dropped" << std::endl;
     EXPECT_TRUE(silent.fail());
 }
 
@@ -125,8 +139,10 @@ TEST_F(LogStreams, ErrorsAndWarningsEchoToTheDebugger)
     LogChannel warn(echo, "ls.echo", LogChannel::warning, 0);
     ::setenv("ORVEL_DEBUG_OUTPUT", "1", 1);
     ::testing::internal::CaptureStderr();
-    if (LogMessage m = info.message(); m.stream) *m.stream << "quiet" << std::endl;
-    if (LogMessage m = warn.message(); m.stream) *m.stream << "loud" << std::endl;
+    if (LogMessage m = info.message(); m.stream)
+        *m.stream << "quiet" << std::endl;
+    if (LogMessage m = warn.message(); m.stream)
+        *m.stream << "loud" << std::endl;
     std::string echoed = ::testing::internal::GetCapturedStderr();
     ::unsetenv("ORVEL_DEBUG_OUTPUT");
     EXPECT_EQ(echoed, "[ls.echo] warning: loud\n");
@@ -141,7 +157,8 @@ TEST_F(LogStreams, PreviousFileIsKeptAndNumberedNamesFollow)
         orvel::LogFileBuf b;
         orvel::LogStream s(b, path("run.log").c_str(), 16);
         LogChannel c(s, "r", LogChannel::info, 0);
-        if (LogMessage m = c.message(); m.stream) *m.stream << text << std::flush;
+        if (LogMessage m = c.message(); m.stream)
+            *m.stream << text << std::flush;
     }
     EXPECT_EQ(read_file(root / "run.log"), "[r] run 3\n");
     EXPECT_EQ(read_file(root / "run.prev.log"), "[r] run 2\n");
@@ -152,16 +169,17 @@ TEST_F(LogStreams, PreviousFileIsKeptAndNumberedNamesFollow)
     orvel::File file;
     EXPECT_TRUE(orvel::File::open_placed(file, path("busy.log").c_str(), 18));
     EXPECT_TRUE(fs::exists(root / "busy_1.log"));
-    EXPECT_FALSE(orvel::File::open_placed(file, path("busy.log").c_str(), 18));  // already open
+    EXPECT_FALSE(orvel::File::open_placed(file, path("busy.log").c_str(), 18)); // already open
     file.close();
 
     // A read looks in the name's own folder only and never rotates.
     EXPECT_FALSE(orvel::File::open_placed(file, path("absent.ini").c_str(), 1));
     EXPECT_FALSE(fs::exists(root / "absent_1.ini"));
 
-    const std::pair<uint32_t, const char*> digits[] = {{1, "1"}, {35, "z"}, {36, "10"}, {37, "11"},
-                                                       {101, "2t"}, {2176782336u, "100000"}};
-    for (const auto& d : digits) EXPECT_EQ(orvel::base36(d.first), d.second);
+    const std::pair<uint32_t, const char*> digits[] = {{1, "1"},   {35, "z"},   {36, "10"},
+                                                       {37, "11"}, {101, "2t"}, {2176782336u, "100000"}};
+    for (const auto& d : digits)
+        EXPECT_EQ(orvel::base36(d.first), d.second);
 }
 
 } // namespace

@@ -14,11 +14,14 @@ namespace {
 namespace fs = std::filesystem;
 using core_test::write_file;
 
-class PathHelpers : public core_test::TempFolder {};
+class PathHelpers : public core_test::TempFolder
+{
+};
 
 TEST(SplitPath, FolderNameAndExtension)
 {
-    struct Case {
+    struct Case
+    {
         const char* path;
         const char* folder;
         const char* name;
@@ -103,7 +106,8 @@ TEST_F(PathHelpers, FileFinderYieldsWantedKindsWithFolderPrefix)
     auto found = [&](const std::string& pattern, int kinds) {
         std::set<std::string> names;
         orvel::FileFinder finder(pattern, kinds);
-        for (const std::string& name : finder) names.insert(name);
+        for (const std::string& name : finder)
+            names.insert(name);
         return names;
     };
     std::string prefix = root.string() + "/";
@@ -128,8 +132,10 @@ TEST_F(PathHelpers, ApplicationDataFolderIsTheUserDataFolder)
     ::setenv("XDG_DATA_HOME", path("missing").c_str(), 1);
     orvel::application_data_path(app_data);
     EXPECT_TRUE(app_data.empty());
-    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 
 #include "win/types.h"
 
-typedef struct _SYSTEM_INFO {
+typedef struct _SYSTEM_INFO
+{
     WORD wProcessorArchitecture;
     WORD wReserved;
     DWORD dwPageSize;
