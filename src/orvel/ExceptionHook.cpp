@@ -61,11 +61,10 @@ void on_exception(const SourceLocation& location, const std::exception& exceptio
 
 void on_unknown_exception(const SourceLocation& location, const void*)
 {
-    LogMessage message = exception_log().message();
+    LogMessage message = exception_log().message("Unknown Exception: ");
     if (!message.stream)
         return;
-    *message.stream << "Unknown Exception: "
-                    << "    " << location_text(location) << "..." << std::endl;
+    *message.stream << "    " << location_text(location) << "..." << std::endl;
 }
 
 void throw_runtime_error(const SourceLocation& location, const char* message)

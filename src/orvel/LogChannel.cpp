@@ -53,6 +53,14 @@ LogMessage LogChannel::open(int32_t level)
     return begin(name_.c_str(), level);
 }
 
+LogMessage LogChannel::message(const char* first_text)
+{
+    LogMessage m = message();
+    if (m.stream && first_text)
+        *m.stream << first_text;
+    return m;
+}
+
 LogMessage LogChannel::open_named(const char* name, int32_t level)
 {
     load_levels_once();

@@ -64,6 +64,8 @@ public:
     // throws orvel::Exception from the first call.
     LogMessage open(int32_t level);
     LogMessage message() { return open(level_); }
+    // message(), with a first text already written into an admitted message.
+    LogMessage message(const char* first_text);
     // The same under a sub-channel name, governed by that name's filter if it
     // has one, else by the default filter; the message is headed with it.
     LogMessage open_named(const char* name, int32_t level);

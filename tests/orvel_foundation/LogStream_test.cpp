@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "CoreTemp.h"
 
@@ -116,6 +118,40 @@ TEST_F(LogStreams, FiltersDecideAdmission)
     EXPECT_EQ(channel.open(0).stream, nullptr);
     EXPECT_EQ(channel.message_named("ls.sub").stream, nullptr);
     EXPECT_EQ(log_text(), "[ls.sub] via sub\n");
+}
+
+TEST_F(LogStreams, MessagesOfThreadsNeverInterleave)
+{
+    LogChannel channel(*stream, "ls.mt", LogChannel::info, 0);
+    // While the file is being opened every thread's messages are dropped, so it is opened first.
+    if (LogMessage m = channel.message(); m.stream)
+        *m.stream << "start" << std::endl;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&channel, t] {
+            for (int i = 0; i < 200; ++i) {
+                LogMessage m = channel.message();
+                // Written in pieces: the message's lock keeps them together.
+                if (m.stream)
+                    *m.stream << "t" << t << " "
+                              << "i" << i << std::endl;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    std::istringstream lines(log_text());
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "[ls.mt] start");
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_EQ(line.rfind("[ls.mt] t", 0), 0u) << line;
+        EXPECT_NE(line.find(" i"), std::string::npos) << line;
+        EXPECT_EQ(line.find("[", 1), std::string::npos) << line;
+    }
+    EXPECT_EQ(count, 800);
 }
 
 TEST_F(LogStreams, StreamWithoutFileDiscards)
