@@ -2,6 +2,7 @@
 #include "orvel/Exception.h"
 #include "orvel/ExceptionHook.h"
 #include "orvel/LogChannel.h"
+#include "orvel/LogFile.h"
 #include "orvel/Paths.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,25 @@ TEST_F(DefaultLog, NamedAfterTheExecutableWithThePreviousRunKept)
 
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(read_file(root / "orvel_child.prev.log").substr(0, 16), "[child.a] first\n");
+}
+
+TEST_F(DefaultLog, FallsBackToTheApplicationDataFolder)
+{
+    fs::path bin = root / "bin";
+    fs::create_directories(bin);
+    fs::path child = bin / "orvel_child";
+    fs::copy_file(own_executable(), child);
+    // Every name the executable's folder offers is taken by a folder.
+    fs::create_directories(bin / "orvel_child.log");
+    fs::create_directories(bin / "orvel_child.prev.log" / "full");
+    for (uint32_t n = 1; n <= 101; ++n)
+        fs::create_directories(bin / ("orvel_child_" + orvel::base36(n) + ".log"));
+    std::string command = "ORVEL_LOG_CHILD=1 XDG_DATA_HOME='" + (root / "xdg").string() + "' '" +
+                          child.string() + "' --gtest_filter=LogChild.* >/dev/null 2>&1";
+    fs::create_directories(root / "xdg");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string log = read_file(root / "xdg" / "orvel_child" / "orvel_child.log");
+    EXPECT_EQ(log.substr(0, 16), "[child.a] first\n");
 }
 
 } // namespace
