@@ -1,8 +1,8 @@
 #pragma once
 // Named log channels. Each source file defines its channel as a global:
 //
-//   static orvel::LogChannel log("SunVale.HeroSceneObject", orvel::LogChannel::info, 0);
-//   if (orvel::LogMessage m = log.message(); m.stream) *m.stream << "moved to " << x << std::endl;
+//   static orvel::LogChannel channel("SunVale.HeroSceneObject", orvel::LogChannel::info, 0);
+//   if (orvel::LogMessage m = channel.message(); m.stream) *m.stream << "moved to " << x << std::endl;
 //
 // A message is admitted when the master filter and the channel's own filter
 // (the default filter for unnamed channels) pass its severity and level. The
