@@ -5,6 +5,7 @@
 #include "kiln/XMLParser.h"
 #include "windows.h"
 #include "orvel/kiln/ConfigValue.h"
+#include "orvel/kiln/XmlLog.h"
 #include "orvel/kiln/XmlSaveFile.h"
 #include "orvel/kiln/XmlText.h"
 
@@ -43,13 +44,16 @@ bool Config::load(const char* file_name)
             list.emplace_back(xml::parsed_to_narrow(name, byte_input),
                               ConfigAttribute(xml::parsed_to_narrow(value, byte_input)));
     }
-    // A parse error, or a file that stops inside an element, is a damaged
-    // file: keep a copy before anyone saves over it.
-    if (parser.HasFailed() || !parser.Section().empty()) {
-        std::error_code error;
+    // A damaged file is copied aside before anyone completes and saves the
+    // store over it.
+    if (xml::report_broken_document(parser)) {
         std::string disk_name = platform::native_path(file_name);
+        std::error_code error;
         std::filesystem::copy_file(disk_name, disk_name + ".bad",
                                    std::filesystem::copy_options::overwrite_existing, error);
+        xml::log_xml_warning(error
+                                 ? std::string("Could not keep a copy of ") + file_name
+                                 : std::string("Kept a copy of ") + file_name + " as " + file_name + ".bad");
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "kiln/XMLParser.h"
+#include "orvel/kiln/XmlLog.h"
 #include "orvel/kiln/XmlNode_local.h"
 #include "orvel/kiln/XmlSaveFile.h"
 #include "orvel/kiln/XmlWriter.h"
@@ -42,6 +43,10 @@ bool XmlNodeReader::load(const std::string& path)
         bool stop = false;
         while (NodePtr node = detail::read_node_at(parser, nullptr, 0, stop))
             nodes_.push_back(node);
+        if (stop)
+            log_xml_warning(name + ": elements nested too deeply; the document is read up to there");
+        else
+            report_broken_document(parser);
     } catch (const std::exception&) {
         return false;
     }

@@ -1,8 +1,8 @@
 #include "orvel/kiln/XmlSaveFile.h"
 
 #include <algorithm>
-#include <filesystem>
 
+#include "orvel/Folders.h"
 #include "windows.h"
 
 namespace orvel::kiln::xml {
@@ -27,10 +27,7 @@ bool save_file_atomically(const std::string& path, const std::string& bytes)
 {
     if (path.empty())
         return false;
-    std::filesystem::path target(platform::native_path(path.c_str()));
-    std::error_code error;
-    if (target.has_parent_path())
-        std::filesystem::create_directories(target.parent_path(), error);
+    orvel::create_directories(path);
 
     const std::string temporary = path + ".tmp";
     HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
