@@ -11,6 +11,7 @@
 
 #include "tests/kiln/MemoryPak.h"
 #include "kiln/XMLParser.h"
+#include "orvel/LogLevels.h"
 #include "orvel/kiln/Config.h"
 #include "orvel/kiln/XmlNodeReader.h"
 #include "orvel/kiln/XmlWriter.h"
@@ -24,6 +25,15 @@ kiln_test::MemoryPak& pak()
 }
 
 } // namespace
+
+// The readers warn about every broken document; the log is not under test and
+// would only slow the runs down.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::istringstream levels("[!]\n-*\n");
+    orvel::apply_log_levels(levels);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
