@@ -4,7 +4,7 @@
 #include "orvel/ErrorInfo.h"
 #include "orvel/ExceptionHook.h"
 #include "orvel/IStream.h"
-#include "orvel/IoLog.h"
+#include "orvel/StreamLog.h"
 #include "orvel/OStream.h"
 
 #include <vector>
@@ -115,7 +115,7 @@ bool BasicRegistry::skip_reference(IStream& stream)
 AbstractFactory* BasicRegistry::read_factory_name(IStream& stream, std::uint32_t length, bool report_missing)
 {
     if (length < 1 || length > max_name_length) {
-        io_error("Invalid factory name length (" + std::to_string(length) + ").");
+        stream_error("Invalid factory name length (" + std::to_string(length) + ").");
         InvalidFactoryNameLengthError info(length);
         stream.add_state(Stream::failed, &info);
         return nullptr;
@@ -123,12 +123,12 @@ AbstractFactory* BasicRegistry::read_factory_name(IStream& stream, std::uint32_t
     std::vector<char> name(length + 1, 0);
     stream.read(name.data(), length);
     if (!stream.good()) {
-        io_error("Reading factory name failed.");
+        stream_error("Reading factory name failed.");
         return nullptr;
     }
     AbstractFactory* factory = AbstractFactory::find(name.data());
     factories_read_.push_back(factory);
-    if (!factory && report_missing) io_warning(std::string("`") + name.data() + "' factory not found.");
+    if (!factory && report_missing) stream_warning(std::string("`") + name.data() + "' factory not found.");
     return factory;
 }
 
@@ -136,7 +136,7 @@ AbstractFactory* BasicRegistry::factory_by_id(IStream& stream, std::uint32_t id)
 {
     const std::uint32_t count = factories_read_count();
     if (id >= 1 && id <= count) return factories_read_[id - 1];
-    io_error("Invalid factory id (" + std::to_string(id) + ") while loading object. There are " +
+    stream_error("Invalid factory id (" + std::to_string(id) + ") while loading object. There are " +
              std::to_string(count) + " factories loaded at the time.");
     InvalidFactoryIdError info(id, count);
     stream.add_state(Stream::failed, &info);

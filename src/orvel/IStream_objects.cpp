@@ -1,7 +1,7 @@
 #include "orvel/IStream.h"
 
 #include "orvel/AbstractFactory.h"
-#include "orvel/IoLog.h"
+#include "orvel/StreamLog.h"
 #include "orvel/Object.h"
 #include "orvel/PtrRefs.h"
 
@@ -29,7 +29,7 @@ struct ObjectReadScope {
         if (consumed == expected) return;
         const std::string text = "Object: " + name + " - " +
                                  (consumed < expected ? "loaded less than must" : "loaded more than must");
-        io_log(IoLogSeverity::error, "", text);
+        stream_log(StreamLogSeverity::error, "", text);
         stream.add_state_text(Stream::no_buffer | Stream::failed, text);
     }
 };
@@ -61,7 +61,7 @@ Object* IStream::read_object(AbstractFactory* factory, bool& is_new)
         if (!skip_object_data()) return nullptr;
         // Later references to the skipped object read as null.
         registry.add_object(nullptr, id, RefKind::object);
-        io_warning("Object skipped.");
+        stream_warning("Object skipped.");
         add_state(skipped);
         return nullptr;
     }
@@ -132,7 +132,7 @@ bool IStream::skip_object_data()
     else if (seek_relative(length) == -1)
         problem = "Seek failed while skipping data.";
     if (problem.empty()) return true;
-    io_error(problem);
+    stream_error(problem);
     add_state_text(failed, problem);
     return false;
 }

@@ -3,7 +3,7 @@
 #include "orvel/Exception.h"
 #include "orvel/ExceptionHook.h"
 #include "orvel/IStream.h"
-#include "orvel/IoLog.h"
+#include "orvel/StreamLog.h"
 #include "orvel/OStream.h"
 
 #include <cstring>
@@ -16,7 +16,7 @@ bool Registry1::write_factory(OStream& stream, const char* name)
         stream.write_raw32(std::int32_t{0});
         stream.write_raw32(id);
         if (!stream.good()) {
-            io_error("Failed to write factory id.");
+            stream_error("Failed to write factory id.");
             return false;
         }
         return true;
@@ -33,7 +33,7 @@ bool Registry1::write_factory(OStream& stream, const char* name)
             return true;
         }
     }
-    io_error("Failed to write factory name.");
+    stream_error("Failed to write factory name.");
     return false;
 }
 
@@ -46,7 +46,7 @@ AbstractFactory* Registry1::read_factory(IStream& stream, bool report_missing)
     std::uint32_t id = 0;
     stream.read_raw32(id);
     if (!stream.good()) {
-        io_error("Failed to read factory id.");
+        stream_error("Failed to read factory id.");
         return nullptr;
     }
     return factory_by_id(stream, id);

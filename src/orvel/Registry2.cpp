@@ -3,7 +3,7 @@
 #include "orvel/Exception.h"
 #include "orvel/ExceptionHook.h"
 #include "orvel/IStream.h"
-#include "orvel/IoLog.h"
+#include "orvel/StreamLog.h"
 #include "orvel/OStream.h"
 
 #include <cstring>
@@ -15,7 +15,7 @@ bool Registry2::write_factory(OStream& stream, const char* name)
     if (std::uint32_t id = written_name_id(name ? name : "")) {
         stream.write_raw32(id);
         if (!stream.good()) {
-            io_error("Failed to write factory id.");
+            stream_error("Failed to write factory id.");
             return false;
         }
         return true;
@@ -33,7 +33,7 @@ bool Registry2::write_factory(OStream& stream, const char* name)
             return true;
         }
     }
-    io_error("Failed to write factory name.");
+    stream_error("Failed to write factory name.");
     return false;
 }
 
@@ -46,7 +46,7 @@ AbstractFactory* Registry2::read_factory(IStream& stream, bool report_missing)
     std::uint32_t length = 0;
     stream.read_raw32(length);
     if (!stream.good()) {
-        io_error("Failed to read factory name length.");
+        stream_error("Failed to read factory name length.");
         return nullptr;
     }
     return read_factory_name(stream, length, report_missing);

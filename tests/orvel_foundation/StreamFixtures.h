@@ -3,7 +3,7 @@
 
 #include "orvel/Factory.h"
 #include "orvel/IStream.h"
-#include "orvel/IoLog.h"
+#include "orvel/StreamLog.h"
 #include "orvel/OStream.h"
 #include "orvel/Object.h"
 #include "orvel/RefPtr.h"
@@ -121,10 +121,10 @@ struct LogCapture {
     std::vector<std::pair<std::string, std::string>> lines; // channel, text
     LogCapture()
     {
-        orvel::io::set_io_log_sink([this](orvel::io::IoLogSeverity, const std::string& channel,
+        orvel::io::set_stream_log_sink([this](orvel::io::StreamLogSeverity, const std::string& channel,
                                           const std::string& text) { lines.emplace_back(channel, text); });
     }
-    ~LogCapture() { orvel::io::set_io_log_sink({}); }
+    ~LogCapture() { orvel::io::set_stream_log_sink({}); }
     bool has(const std::string& text) const
     {
         for (const auto& l : lines)

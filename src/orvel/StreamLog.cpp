@@ -1,23 +1,23 @@
-#include "orvel/IoLog.h"
+#include "orvel/StreamLog.h"
 
 namespace orvel::io {
 namespace {
 
-IoLogSink& sink()
+StreamLogSink& sink()
 {
-    static IoLogSink s;
+    static StreamLogSink s;
     return s;
 }
 
 } // namespace
 
 // FIXME: goes to the log channels once they exist; until then only the sink sees it.
-void io_log(IoLogSeverity severity, const char* channel, const std::string& text)
+void stream_log(StreamLogSeverity severity, const char* channel, const std::string& text)
 {
     if (sink()) sink()(severity, channel, text);
 }
 
-void set_io_log_sink(IoLogSink s)
+void set_stream_log_sink(StreamLogSink s)
 {
     sink() = std::move(s);
 }
