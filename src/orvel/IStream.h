@@ -114,6 +114,11 @@ protected:
 
 private:
     Object* read_body(AbstractFactory& factory, std::uint32_t id);
+    // Whether a block was recorded for the address, even one that has since
+    // deleted its object.
+    bool had_shared_block(const void* address) const { return shared_blocks_.count(address) != 0; }
+    // A new object at `address`: an older record there is stale.
+    void forget_shared_block(const void* address) { shared_blocks_.erase(address); }
     void release_shared_blocks();
 
     std::unique_ptr<Registry1> legacy_registry_;

@@ -96,6 +96,8 @@ Object* IStream::read_body(AbstractFactory& factory, std::uint32_t id)
         add_state_text(failed, "Factory `" + factory.name() + "' does not make stream objects.");
         return nullptr;
     }
+    const void* address = dynamic_cast<const void*>(object);
+    forget_shared_block(address);
     Registry& registry = *this->registry();
     try {
         // Registered before its block is read, so that references to it from
@@ -108,9 +110,10 @@ Object* IStream::read_body(AbstractFactory& factory, std::uint32_t id)
             registry.remove_object(id);
         } catch (...) {
         }
-        // An object that a count block of this stream already holds belongs
-        // to that block; deleting it here would delete it twice.
-        if (!shared_block(dynamic_cast<const void*>(object))) factory.destroy(created);
+        // An object that a count block of this stream took while its body was
+        // read belongs to that block, which may even have deleted it already
+        // while unwinding; deleting it here would delete it twice.
+        if (!had_shared_block(address)) factory.destroy(created);
         throw;
     }
     return object;
@@ -150,7 +153,8 @@ void* IStream::read_ref_block(AbstractFactory* factory, bool& is_new)
     void* found = nullptr;
     AbstractFactory* named = factory;
     std::uint32_t id = 0;
-    if (!registry.read_reference(*this, RefKind::value, found, named, id)) return found;
+    const RefKind kind = factory ? RefKind::factory_value : RefKind::value;
+    if (!registry.read_reference(*this, kind, found, named, id)) return found;
     if (!good()) return nullptr;
     std::int32_t size = 0;
     read_raw32(size);
@@ -175,7 +179,7 @@ void* IStream::read_ref_block(AbstractFactory* factory, bool& is_new)
             factory->destroy(storage);
             return nullptr;
         }
-        registry.add_object(storage, id, RefKind::value);
+        registry.add_object(storage, id, RefKind::factory_value);
         is_new = true;
         return storage;
     }

@@ -17,9 +17,11 @@ namespace orvel::io {
 class IStream;
 class OStream;
 
-// What an id read from a stream stands for. A reference must name something
-// of the kind its reader expects; anything else is a broken stream.
-enum class RefKind : std::uint8_t { object, value };
+// What an id read from a stream stands for: an object, a shared value in
+// allocator storage, or a shared value made by a factory (a count block). A
+// reference must name something of the kind its reader expects; anything
+// else is a broken stream.
+enum class RefKind : std::uint8_t { object, value, factory_value };
 
 class Registry {
 public:

@@ -89,7 +89,12 @@ void read_ptr_refs(IStream& stream, RefPtr<T>& target)
         RefsIoFactory<T> factory(typed);
         if (void* counts = stream.read_ref_block(&factory, block_is_new))
             refs = PtrRefs::from_counts(static_cast<PtrRefsData*>(counts));
-        if (refs && block_is_new) stream.remember_shared_block(typed && !owner ? address : nullptr, refs);
+        if (refs && block_is_new) {
+            // Writers store 0; a count taken from the input would let a
+            // broken stream delete an object that is still held.
+            refs->use_count = 0;
+            stream.remember_shared_block(typed && !owner ? address : nullptr, refs);
+        }
     } catch (...) {
         if (object_is_new) stream.adopt_object(object);
         throw;
