@@ -162,3 +162,49 @@ TEST(SharedPtrIo, KeepAliveHoldsEachObjectOnce)
     EXPECT_EQ(in.shared_objects().size(), 1u);
     EXPECT_EQ(leaf.use_count(), 2);
 }
+
+TEST(SharedPtrIo, StoredCountsAreNotTrusted)
+{
+    RefPtr<Node> root(new Node);
+    root->children = {root};
+    std::string bytes = write_graph(root);
+    unlink(root);
+    // Every stored count becomes -5: a reader that took it would delete the
+    // node while it is still held.
+    const std::string stored = std::string("long") + le32(4) + le32(0);
+    for (std::size_t at = bytes.find(stored); at != std::string::npos; at = bytes.find(stored, at + 1))
+        bytes.replace(at + 8, 4, le32(0xFFFFFFFB));
+    std::stringbuf buf(bytes);
+    RefPtr<Node> read;
+    {
+        IStream in(&buf);
+        in.read_header();
+        read_ptr_refs(in, read);
+        EXPECT_EQ(in.state(), 0u);
+    }
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->children[0].get(), read.get());
+    EXPECT_EQ(read.use_count(), 2);
+    unlink(read);
+}
+
+TEST(SharedPtrIo, FailureInsideACycleFreesEachObjectOnce)
+{
+    // a -> b -> a, and b's leaf is cut off: b's read throws, b goes, and with
+    // it the only holder of a, which is being read further up.
+    RefPtr<Node> a(new Node);
+    RefPtr<Node> b(new Node);
+    a->children = {b};
+    b->children = {a};
+    b->leaf.reset(new Leaf);
+    std::string bytes = write_graph(a);
+    unlink(a);
+    bytes.resize(bytes.find(leaf_name) + std::strlen(leaf_name) + 2);
+    std::stringbuf buf(bytes);
+    IStream in(&buf);
+    in.set_exceptions(Stream::no_buffer | Stream::failed | Stream::skipped);
+    in.read_header();
+    RefPtr<Node> read;
+    EXPECT_THROW(read_ptr_refs(in, read), Failure);
+    EXPECT_FALSE(read);
+}
