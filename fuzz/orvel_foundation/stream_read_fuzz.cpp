@@ -23,7 +23,8 @@
 
 namespace {
 
-struct Leaf : orvel::io::Object {
+struct Leaf : orvel::io::Object
+{
     std::int32_t value = 0;
     std::wstring name;
     void write(orvel::io::OStream&) const override {}
@@ -31,7 +32,8 @@ struct Leaf : orvel::io::Object {
     {
         const int version = orvel::io::read_version(s, "IO", 1);
         s.read_raw32(value);
-        if (version >= 1) s.read_wstring(name);
+        if (version >= 1)
+            s.read_wstring(name);
     }
 };
 
@@ -42,7 +44,8 @@ std::set<Node*>& live_nodes()
     return nodes;
 }
 
-struct Node : orvel::io::Object {
+struct Node : orvel::io::Object
+{
     Node() { live_nodes().insert(this); }
     ~Node() override { live_nodes().erase(this); }
     std::vector<orvel::RefPtr<Node>> children;
@@ -63,7 +66,8 @@ struct Node : orvel::io::Object {
         // references cannot make two owners.
         bool is_new = false;
         plain = s.read_object(nullptr, is_new);
-        if (is_new) s.adopt_object(plain);
+        if (is_new)
+            s.adopt_object(plain);
     }
 };
 
@@ -80,7 +84,8 @@ void break_cycles()
 {
     std::vector<orvel::RefPtr<Node>> detached;
     for (Node* node : live_nodes()) {
-        for (auto& child : node->children) detached.push_back(std::move(child));
+        for (auto& child : node->children)
+            detached.push_back(std::move(child));
         node->children.clear();
     }
 }
@@ -89,7 +94,8 @@ void break_cycles()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 1) return 0;
+    if (size < 1)
+        return 0;
     const std::uint8_t control = data[0];
     std::stringbuf buffer(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     std::vector<orvel::RefPtr<Node>> roots;
@@ -126,13 +132,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 4: {
-                if (void* value = in.read_ref_block()) values.insert(value);
+                if (void* value = in.read_ref_block())
+                    values.insert(value);
                 break;
             }
             case 5: {
                 bool is_new = false;
                 orvel::io::Object* object = in.read_object(nullptr, is_new);
-                if (is_new) in.adopt_object(object);
+                if (is_new)
+                    in.adopt_object(object);
                 break;
             }
             case 6: {
@@ -149,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     roots.clear();
     break_cycles();
-    for (void* value : values) ::operator delete(value);
+    for (void* value : values)
+        ::operator delete(value);
     return 0;
 }

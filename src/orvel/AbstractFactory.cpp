@@ -7,14 +7,15 @@ namespace orvel {
 std::size_t FactoryNameHash::operator()(const std::string& name) const noexcept
 {
     std::size_t h = 0;
-    for (char c : name) h = 5 * h + static_cast<std::size_t>(static_cast<signed char>(c));
+    for (char c : name)
+        h = 5 * h + static_cast<std::size_t>(static_cast<signed char>(c));
     return h;
 }
 
-AbstractFactory::AbstractFactory(const char* name)
-    : name_(name ? name : "")
+AbstractFactory::AbstractFactory(const char* name) : name_(name ? name : "")
 {
-    if (name_.empty()) return;
+    if (name_.empty())
+        return;
     Map& map = registry();
     auto [it, inserted] = map.try_emplace(name_, this);
     if (!inserted) {
@@ -25,7 +26,8 @@ AbstractFactory::AbstractFactory(const char* name)
 
 AbstractFactory::~AbstractFactory()
 {
-    if (name_.empty()) return;
+    if (name_.empty())
+        return;
     // Factories die in reverse order of construction, so this one is the
     // entry's current value and the chain unwinds like a stack.
     Map& map = registry();
@@ -55,9 +57,11 @@ AbstractFactory* AbstractFactory::find(const std::string& name)
 {
     const Map& map = registry();
     auto it = map.find(name);
-    if (it != map.end()) return it->second;
+    if (it != map.end())
+        return it->second;
     std::string shortened = name;
-    if (!shorten_namespaces(shortened)) return nullptr;
+    if (!shorten_namespaces(shortened))
+        return nullptr;
     it = map.find(shortened);
     return it != map.end() ? it->second : nullptr;
 }
@@ -70,11 +74,8 @@ AbstractFactory* AbstractFactory::find(const char* name)
 bool shorten_namespaces(std::string& name)
 {
     static const char* const rewrites[][2] = {
-        {"windows::", "win::"},
-        {"graphics::", "g::"},
-        {"mathematics::", "math::"},
-        {"scene_graph::", "sg::"},
-        {"direct3d::", "d3d::"},
+        {"windows::", "win::"},    {"graphics::", "g::"},   {"mathematics::", "math::"},
+        {"scene_graph::", "sg::"}, {"direct3d::", "d3d::"},
     };
     bool replaced = false;
     for (const auto& rewrite : rewrites) {

@@ -13,15 +13,19 @@
 
 namespace orvel {
 
-namespace io { class Object; }
+namespace io {
+class Object;
+}
 
 // Hash of a factory name as the registry has always computed it:
 // h = 5h + c over the bytes taken as signed 8-bit values.
-struct FactoryNameHash {
+struct FactoryNameHash
+{
     std::size_t operator()(const std::string& name) const noexcept;
 };
 
-class AbstractFactory {
+class AbstractFactory
+{
 public:
     using Map = std::unordered_map<std::string, AbstractFactory*, FactoryNameHash>;
 

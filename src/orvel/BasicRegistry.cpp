@@ -46,8 +46,10 @@ bool BasicRegistry::write_reference(OStream& stream, const void* object, const c
     stream.write_raw32(tag_reference);
     stream.write_raw32(id);
     stream.write_raw32(std::uint32_t{0});
-    if (!stream.good() || !is_new) return false;
-    if (!write_factory(stream, type_name)) return false;
+    if (!stream.good() || !is_new)
+        return false;
+    if (!write_factory(stream, type_name))
+        return false;
     objects_written_.emplace(object, id);
     return true;
 }
@@ -61,11 +63,13 @@ bool BasicRegistry::read_id(IStream& stream, std::uint32_t& id)
         stream.seek_relative(-4);
     std::uint32_t value = 0;
     stream.read_raw32(value);
-    if (!stream.good()) return false;
+    if (!stream.good())
+        return false;
     if (tag == tag_reference) {
         std::uint32_t extra = 0;
         stream.read_raw32(extra);
-        if (!stream.good()) return false;
+        if (!stream.good())
+            return false;
     }
     id = value;
     return id != 0;
@@ -76,7 +80,8 @@ bool BasicRegistry::read_reference(IStream& stream, RefKind kind, void*& object,
 {
     object = nullptr;
     const bool caller_factory = factory != nullptr;
-    if (!read_id(stream, id)) return false;
+    if (!read_id(stream, id))
+        return false;
     if (id != 1) {
         auto it = objects_read_.find(id);
         if (it != objects_read_.end()) {
@@ -90,25 +95,30 @@ bool BasicRegistry::read_reference(IStream& stream, RefKind kind, void*& object,
         }
     }
     AbstractFactory* found = read_factory(stream, !caller_factory);
-    if (!caller_factory) factory = found;
+    if (!caller_factory)
+        factory = found;
     return true;
 }
 
 void BasicRegistry::add_object(void* object, std::uint32_t id, RefKind kind)
 {
-    if (id != 1) objects_read_[id] = Entry{object, kind};
+    if (id != 1)
+        objects_read_[id] = Entry{object, kind};
 }
 
 void BasicRegistry::remove_object(std::uint32_t id)
 {
-    if (id != 1) objects_read_.erase(id);
+    if (id != 1)
+        objects_read_.erase(id);
 }
 
 bool BasicRegistry::skip_reference(IStream& stream)
 {
     std::uint32_t id = 0;
-    if (!read_id(stream, id)) return false;
-    if (id == 1 || objects_read_.find(id) == objects_read_.end()) read_factory(stream, false);
+    if (!read_id(stream, id))
+        return false;
+    if (id == 1 || objects_read_.find(id) == objects_read_.end())
+        read_factory(stream, false);
     return true;
 }
 
@@ -128,16 +138,18 @@ AbstractFactory* BasicRegistry::read_factory_name(IStream& stream, std::uint32_t
     }
     AbstractFactory* factory = AbstractFactory::find(name.data());
     factories_read_.push_back(factory);
-    if (!factory && report_missing) stream_warning(std::string("`") + name.data() + "' factory not found.");
+    if (!factory && report_missing)
+        stream_warning(std::string("`") + name.data() + "' factory not found.");
     return factory;
 }
 
 AbstractFactory* BasicRegistry::factory_by_id(IStream& stream, std::uint32_t id)
 {
     const std::uint32_t count = factories_read_count();
-    if (id >= 1 && id <= count) return factories_read_[id - 1];
+    if (id >= 1 && id <= count)
+        return factories_read_[id - 1];
     stream_error("Invalid factory id (" + std::to_string(id) + ") while loading object. There are " +
-             std::to_string(count) + " factories loaded at the time.");
+                 std::to_string(count) + " factories loaded at the time.");
     InvalidFactoryIdError info(id, count);
     stream.add_state(Stream::failed, &info);
     return nullptr;

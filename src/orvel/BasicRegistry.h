@@ -10,7 +10,8 @@
 
 namespace orvel::io {
 
-class BasicRegistry : public Registry {
+class BasicRegistry : public Registry
+{
 public:
     static constexpr std::uint32_t tag_plain = 0xFFFFFF00u;
     static constexpr std::uint32_t tag_reference = 0xFFFFFF01u;
@@ -44,7 +45,8 @@ protected:
     void enter_written_name(const char* name);
 
 private:
-    struct Entry {
+    struct Entry
+    {
         void* object = nullptr;
         RefKind kind = RefKind::object;
     };

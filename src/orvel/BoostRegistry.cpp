@@ -6,7 +6,8 @@ BoostRegistry::~BoostRegistry()
 {
     for (auto& [address, entry] : entries_) {
         PtrRefs* refs = entry.ptr.refs;
-        if (refs && --refs->weak_count <= 0) refs->destroy();
+        if (refs && --refs->weak_count <= 0)
+            refs->destroy();
     }
 }
 
@@ -25,7 +26,8 @@ boost::shared_ptr<void> BoostRegistry::find_shared(const void* address) const
 void BoostRegistry::set(const boost::shared_ptr<void>& shared, const RefHold& ptr)
 {
     auto [it, inserted] = entries_.try_emplace(shared.get());
-    if (!inserted) return;
+    if (!inserted)
+        return;
     it->second.shared = shared;
     it->second.ptr = ptr;
     if (ptr.refs) {

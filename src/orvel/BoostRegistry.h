@@ -14,12 +14,14 @@ namespace orvel::io::stream {
 
 // The engine side of an entry: an object and its block, holding one use and
 // one weak count of it.
-struct RefHold {
+struct RefHold
+{
     void* object = nullptr;
     PtrRefs* refs = nullptr;
 };
 
-class BoostRegistry {
+class BoostRegistry
+{
 public:
     BoostRegistry() = default;
     BoostRegistry(const BoostRegistry&) = delete;
@@ -37,7 +39,8 @@ public:
     void set(const boost::shared_ptr<void>& shared, const RefHold& ptr);
 
 private:
-    struct Entry {
+    struct Entry
+    {
         boost::shared_ptr<void> shared;
         RefHold ptr;
     };

@@ -10,10 +10,12 @@
 
 namespace orvel {
 
-namespace io { class Object; }
+namespace io {
+class Object;
+}
 
-template <class T, int N = 2>
-class Factory : public AbstractFactory {
+template <class T, int N = 2> class Factory : public AbstractFactory
+{
     static_assert(N == 2 || N == 3, "a factory creates (2) or creates and copies (3)");
 
 public:
@@ -28,7 +30,8 @@ public:
     void uninitialized_copy(void* storage, const void* source) override
     {
         if constexpr (N == 3) {
-            if (storage) new (storage) T(*static_cast<const T*>(source));
+            if (storage)
+                new (storage) T(*static_cast<const T*>(source));
         } else {
             (void)storage;
             (void)source;

@@ -25,9 +25,11 @@ void* FactoryCopyContext::copy(const void* source, const NameOf& name_of, Factor
 {
     const std::string name = name_of(source);
     AbstractFactory* factory = AbstractFactory::find(name);
-    if (!factory) throw_factory_exception(name);
+    if (!factory)
+        throw_factory_exception(name);
     void* storage = factory->allocate();
-    if (!storage) throw_factory_exception(factory->name());
+    if (!storage)
+        throw_factory_exception(factory->name());
     context.copies_[source] = storage;
     try {
         factory->uninitialized_copy(storage, source);
@@ -46,7 +48,8 @@ void* FactoryCopyContext::copy_in_new_context(const void* source, const NameOf& 
     FactoryCopyContext context;
     context.previous_ = current_context;
     current_context = &context;
-    struct Restore {
+    struct Restore
+    {
         FactoryCopyContext& context;
         ~Restore() { current_context = context.previous_; }
     } restore{context};

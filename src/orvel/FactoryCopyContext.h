@@ -12,7 +12,8 @@
 
 namespace orvel {
 
-class FactoryCopyContext {
+class FactoryCopyContext
+{
 public:
     // The registered name of the dynamic class of the object at an address.
     using NameOf = boost::function<std::string(const void*)>;

@@ -9,7 +9,8 @@
 
 namespace orvel {
 
-class FactoryExc : public Exception {
+class FactoryExc : public Exception
+{
 public:
     explicit FactoryExc(const std::string& text) : text_(text) {}
 

@@ -39,7 +39,8 @@ void IStream::release_shared_blocks()
     }
     adopted_blocks_.clear();
     for (PtrRefs* refs : kept_blocks_)
-        if (--refs->weak_count <= 0) refs->destroy();
+        if (--refs->weak_count <= 0)
+            refs->destroy();
     kept_blocks_.clear();
 }
 
@@ -47,7 +48,8 @@ PtrRefs* IStream::shared_block(const void* address) const
 {
     auto it = shared_blocks_.find(address);
     // A block whose object is gone no longer speaks for the address.
-    if (it == shared_blocks_.end() || it->second->object_address() != address) return nullptr;
+    if (it == shared_blocks_.end() || it->second->object_address() != address)
+        return nullptr;
     return it->second;
 }
 
@@ -56,14 +58,17 @@ void IStream::remember_shared_block(const void* address, PtrRefs* refs)
     kept_blocks_.reserve(kept_blocks_.size() + 1);
     ++refs->weak_count;
     kept_blocks_.push_back(refs);
-    if (address) shared_blocks_[address] = refs;
+    if (address)
+        shared_blocks_[address] = refs;
 }
 
 void IStream::adopt_object(Object* object)
 {
-    if (!object) return;
+    if (!object)
+        return;
     const void* address = dynamic_cast<const void*>(object);
-    if (shared_block(address)) return;
+    if (shared_block(address))
+        return;
     adopted_blocks_.reserve(adopted_blocks_.size() + 1);
     PtrRefs* refs = new PtrRefsImpl<Object*, CheckedDeleter<Object>>(object);
     refs->use_count = 1;
@@ -82,7 +87,8 @@ void IStream::read_header()
     // legacy stream, whatever the mask.
     char probe[header_text_size] = {};
     std::streamsize probed = 0;
-    if (good() && buffer()) probed = buffer()->sgetn(probe, 4);
+    if (good() && buffer())
+        probed = buffer()->sgetn(probe, 4);
     set_state(state() | (buffer() ? 0 : no_buffer));
     consult_mask();
 
@@ -111,7 +117,8 @@ void IStream::read_header()
 
 void IStream::read(void* data, std::streamsize n)
 {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     if (!buffer()) {
         add_state(short_transfer | failed);
         return;
@@ -123,12 +130,14 @@ void IStream::read(void* data, std::streamsize n)
         set_state(state() | no_buffer | failed);
         throw;
     }
-    if (got < n) add_state(short_transfer | failed);
+    if (got < n)
+        add_state(short_transfer | failed);
 }
 
 std::streamsize IStream::read_some(void* data, std::streamsize n)
 {
-    if (n <= 0) return 0;
+    if (n <= 0)
+        return 0;
     if (!buffer()) {
         add_state(short_transfer | failed);
         return 0;
@@ -149,19 +158,22 @@ std::streamsize IStream::read_some(void* data, std::streamsize n)
 
 std::int64_t IStream::tell()
 {
-    if (!buffer() || has_failed()) return -1;
+    if (!buffer() || has_failed())
+        return -1;
     return buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
 }
 
 std::int64_t IStream::seek(std::int64_t position)
 {
-    if (!buffer() || has_failed() || position == -1) return -1;
+    if (!buffer() || has_failed() || position == -1)
+        return -1;
     return buffer()->pubseekpos(position, std::ios_base::in);
 }
 
 std::int64_t IStream::seek_relative(std::int64_t offset)
 {
-    if (!buffer() || has_failed()) return -1;
+    if (!buffer() || has_failed())
+        return -1;
     return buffer()->pubseekoff(offset, std::ios_base::cur, std::ios_base::in);
 }
 
@@ -173,9 +185,11 @@ void seek_back(IStream& stream, int count)
 void IStream::read_bool(bool& value)
 {
     std::uint8_t byte = 0;
-    if (!check_good()) return;
+    if (!check_good())
+        return;
     read(&byte, 1);
-    if (good()) value = byte != 0;
+    if (good())
+        value = byte != 0;
 }
 
 std::int32_t IStream::read_int()
@@ -190,7 +204,8 @@ void IStream::read_string(std::string& text)
     text.clear();
     std::int32_t length = 0;
     read_raw32(length);
-    if (!good() || length == -1) return;
+    if (!good() || length == -1)
+        return;
     if (length < 0) {
         add_state_text(failed, "Invalid string length (" + std::to_string(length) + ").");
         return;
@@ -201,7 +216,8 @@ void IStream::read_string(std::string& text)
         read(text.data() + done, step);
         done += step;
     }
-    if (!good()) text.clear();
+    if (!good())
+        text.clear();
 }
 
 void IStream::read_wstring(std::wstring& text)
@@ -209,7 +225,8 @@ void IStream::read_wstring(std::wstring& text)
     text.clear();
     std::int32_t length = 0;
     read_raw32(length);
-    if (!good() || length == -1) return;
+    if (!good() || length == -1)
+        return;
     if (length < 0) {
         add_state_text(failed, "Invalid string length (" + std::to_string(length) + ").");
         return;
@@ -219,21 +236,25 @@ void IStream::read_wstring(std::wstring& text)
         const std::int32_t step = std::min(read_chunk, length - done);
         units.resize(static_cast<std::size_t>(step));
         read(units.data(), std::streamsize{step} * 2);
-        if (!good()) break;
+        if (!good())
+            break;
         text.append(units.begin(), units.end());
         done += step;
     }
-    if (!good()) text.clear();
+    if (!good())
+        text.clear();
 }
 
 std::int32_t IStream::read_count(bool escape)
 {
     std::int32_t count = 0;
     read_raw32(count);
-    if (!good()) return 0;
+    if (!good())
+        return 0;
     if (escape && count == -2) {
         read_raw32(count);
-        if (!good()) return 0;
+        if (!good())
+            return 0;
     }
     if (count < 0) {
         add_state_text(failed, "Invalid element count (" + std::to_string(count) + ").");

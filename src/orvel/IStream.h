@@ -18,14 +18,15 @@
 namespace orvel {
 class AbstractFactory;
 class PtrRefs;
-}
+} // namespace orvel
 
 namespace orvel::io {
 
 class Object;
 class Registry1;
 
-class IStream : public virtual Stream {
+class IStream : public virtual Stream
+{
 public:
     // Attaches `buffer` (not owned) with `registry` (not owned, may be null).
     explicit IStream(std::streambuf* buffer, Registry* registry = nullptr);
@@ -56,14 +57,15 @@ public:
     std::int32_t read_int();
 
     // A plain record written as one block (points, vectors, matrices ...).
-    template <class T>
-    void read_value(T& value)
+    template <class T> void read_value(T& value)
     {
         static_assert(std::is_trivially_copyable_v<T>, "only plain records are read as blocks");
-        if (!check_good()) return;
+        if (!check_good())
+            return;
         T temp;
         read(&temp, sizeof(T));
-        if (good()) value = temp;
+        if (good())
+            value = temp;
     }
 
     void read_string(std::string& text);

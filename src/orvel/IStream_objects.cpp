@@ -14,7 +14,8 @@ namespace {
 
 // One object body being read: where it starts, how long its writer said it
 // is, and the factory name that the messages give.
-struct ObjectReadScope {
+struct ObjectReadScope
+{
     IStream& stream;
     std::int64_t start = -1;
     std::int32_t expected = -1;
@@ -24,9 +25,11 @@ struct ObjectReadScope {
     // length; otherwise the stream fails with state bits 5.
     void verify()
     {
-        if (!(stream.flags() & Stream::flag_lengths)) return;
+        if (!(stream.flags() & Stream::flag_lengths))
+            return;
         const std::int64_t consumed = stream.tell() - start;
-        if (consumed == expected) return;
+        if (consumed == expected)
+            return;
         const std::string text = "Object: " + name + " - " +
                                  (consumed < expected ? "loaded less than must" : "loaded more than must");
         stream_log(StreamLogSeverity::error, "", text);
@@ -34,7 +37,8 @@ struct ObjectReadScope {
     }
 };
 
-struct DepthGuard {
+struct DepthGuard
+{
     int& depth;
     explicit DepthGuard(int& d) : depth(d) { ++depth; }
     ~DepthGuard() { --depth; }
@@ -55,10 +59,13 @@ Object* IStream::read_object(AbstractFactory* factory, bool& is_new)
     void* found = nullptr;
     AbstractFactory* chosen = factory;
     std::uint32_t id = 0;
-    if (!registry.read_reference(*this, RefKind::object, found, chosen, id)) return static_cast<Object*>(found);
-    if (!good()) return nullptr;
+    if (!registry.read_reference(*this, RefKind::object, found, chosen, id))
+        return static_cast<Object*>(found);
+    if (!good())
+        return nullptr;
     if (!chosen) {
-        if (!skip_object_data()) return nullptr;
+        if (!skip_object_data())
+            return nullptr;
         // Later references to the skipped object read as null.
         registry.add_object(nullptr, id, RefKind::object);
         stream_warning("Object skipped.");
@@ -75,7 +82,8 @@ Object* IStream::read_body(AbstractFactory& factory, std::uint32_t id)
     std::int32_t length = -1;
     if (flags() & flag_lengths) {
         read_raw32(length);
-        if (!good()) return nullptr;
+        if (!good())
+            return nullptr;
     }
     if (depth_ >= max_object_depth) {
         add_state_text(failed, "Objects nested deeper than " + std::to_string(max_object_depth) +
@@ -113,7 +121,8 @@ Object* IStream::read_body(AbstractFactory& factory, std::uint32_t id)
         // An object that a count block of this stream took while its body was
         // read belongs to that block, which may even have deleted it already
         // while unwinding; deleting it here would delete it twice.
-        if (!had_shared_block(address)) factory.destroy(created);
+        if (!had_shared_block(address))
+            factory.destroy(created);
         throw;
     }
     return object;
@@ -123,7 +132,8 @@ bool IStream::skip_object_data()
 {
     std::int32_t length = 0;
     read_raw32(length);
-    if (!good()) return false;
+    if (!good())
+        return false;
     std::string problem;
     if (!(flags() & flag_lengths))
         problem = "Failed to skip object.";
@@ -134,7 +144,8 @@ bool IStream::skip_object_data()
         problem = "Invalid object length (" + std::to_string(length) + ") while skipping data.";
     else if (seek_relative(length) == -1)
         problem = "Seek failed while skipping data.";
-    if (problem.empty()) return true;
+    if (problem.empty())
+        return true;
     stream_error(problem);
     add_state_text(failed, problem);
     return false;
@@ -154,11 +165,14 @@ void* IStream::read_ref_block(AbstractFactory* factory, bool& is_new)
     AbstractFactory* named = factory;
     std::uint32_t id = 0;
     const RefKind kind = factory ? RefKind::factory_value : RefKind::value;
-    if (!registry.read_reference(*this, kind, found, named, id)) return found;
-    if (!good()) return nullptr;
+    if (!registry.read_reference(*this, kind, found, named, id))
+        return found;
+    if (!good())
+        return nullptr;
     std::int32_t size = 0;
     read_raw32(size);
-    if (!good()) return nullptr;
+    if (!good())
+        return nullptr;
     if (size < 0 || (factory && static_cast<std::size_t>(size) != factory->value_size())) {
         add_state_text(failed, "Invalid size (" + std::to_string(size) + ") of a shared value.");
         return nullptr;
@@ -192,10 +206,12 @@ void* IStream::read_ref_block(AbstractFactory* factory, bool& is_new)
         read(bytes.data() + done, step);
         done += step;
     }
-    if (!good()) return nullptr;
+    if (!good())
+        return nullptr;
     // FIXME: comes from the engine allocator once it exists.
     void* storage = ::operator new(std::max<std::size_t>(bytes.size(), 1));
-    if (!bytes.empty()) std::memcpy(storage, bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(storage, bytes.data(), bytes.size());
     registry.add_object(storage, id, RefKind::value);
     is_new = true;
     return storage;

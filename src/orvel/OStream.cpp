@@ -21,24 +21,29 @@ OStream::OStream(std::streambuf* buffer, Registry* registry)
 
 void OStream::write_header()
 {
-    if (tell() == -1) set_flags(flags() & ~flag_lengths);
-    if (good()) write(header_text, header_text_size);
+    if (tell() == -1)
+        set_flags(flags() & ~flag_lengths);
+    if (good())
+        write(header_text, header_text_size);
     write_raw32(flags());
 }
 
 void OStream::write(const void* data, std::streamsize n)
 {
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     if (!buffer()) {
         add_state(short_transfer | failed);
         return;
     }
-    if (buffer()->sputn(static_cast<const char*>(data), n) < n) add_state(short_transfer | failed);
+    if (buffer()->sputn(static_cast<const char*>(data), n) < n)
+        add_state(short_transfer | failed);
 }
 
 void OStream::write_typed(const void* data, std::streamsize n)
 {
-    if (!good()) return;
+    if (!good())
+        return;
     if (!buffer()) {
         add_state(no_buffer | failed);
         return;
@@ -48,20 +53,23 @@ void OStream::write_typed(const void* data, std::streamsize n)
 
 std::int64_t OStream::tell()
 {
-    if (!buffer() || has_failed()) return -1;
+    if (!buffer() || has_failed())
+        return -1;
     return buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::out);
 }
 
 std::int64_t OStream::seek(std::int64_t position)
 {
-    if (!buffer() || has_failed() || position == -1) return -1;
+    if (!buffer() || has_failed() || position == -1)
+        return -1;
     return buffer()->pubseekpos(position, std::ios_base::out);
 }
 
 void OStream::write_string(const char* text, std::int32_t length)
 {
     write_raw32(length);
-    if (good() && length > 0) write(text, length);
+    if (good() && length > 0)
+        write(text, length);
 }
 
 void OStream::write_string(const std::string& text)
@@ -72,7 +80,8 @@ void OStream::write_string(const std::string& text)
 void OStream::write_wstring(const wchar_t* text, std::int32_t length)
 {
     write_raw32(length);
-    if (!good() || length <= 0) return;
+    if (!good() || length <= 0)
+        return;
     std::vector<std::uint16_t> units(text, text + length);
     write(units.data(), std::streamsize{length} * 2);
 }
@@ -90,7 +99,8 @@ void OStream::write_count(std::size_t count)
 void OStream::write_object(const Object* object, const char* type_name)
 {
     Registry& registry = default_registry();
-    if (!registry.write_reference(*this, object, type_name)) return;
+    if (!registry.write_reference(*this, object, type_name))
+        return;
     if (!(flags() & flag_lengths)) {
         object->write(*this);
         return;
@@ -99,7 +109,8 @@ void OStream::write_object(const Object* object, const char* type_name)
     // is written once without being buffered.
     const std::int64_t p0 = tell();
     write_raw32(std::int32_t{-1});
-    if (!good()) return;
+    if (!good())
+        return;
     object->write(*this);
     const std::int64_t p1 = tell();
     const std::int64_t length = p1 - p0 - 4;
@@ -109,7 +120,8 @@ void OStream::write_object(const Object* object, const char* type_name)
         return;
     }
     write_raw32(static_cast<std::int32_t>(length));
-    if (!has_failed() && seek(p1) == -1) add_state(failed);
+    if (!has_failed() && seek(p1) == -1)
+        add_state(failed);
 }
 
 void OStream::write_object(const Object* object, const std::string& type_name)
@@ -120,7 +132,8 @@ void OStream::write_object(const Object* object, const std::string& type_name)
 void OStream::write_ref_block(const void* address, std::int32_t size, const char* type_name)
 {
     Registry& registry = default_registry();
-    if (!registry.write_reference(*this, address, type_name)) return;
+    if (!registry.write_reference(*this, address, type_name))
+        return;
     write_raw32(size);
     write_typed(address, size);
 }

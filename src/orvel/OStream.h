@@ -12,7 +12,8 @@ namespace orvel::io {
 
 class Object;
 
-class OStream : public virtual Stream {
+class OStream : public virtual Stream
+{
 public:
     explicit OStream(std::streambuf* buffer, Registry* registry = nullptr);
 
@@ -34,8 +35,7 @@ public:
     void write_float(float value) { write_value(value); }
     void write_int(std::int32_t value) { write_value(value); }
 
-    template <class T>
-    void write_value(const T& value)
+    template <class T> void write_value(const T& value)
     {
         static_assert(std::is_trivially_copyable_v<T>, "only plain records are written as blocks");
         write_typed(&value, sizeof(T));

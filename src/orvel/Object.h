@@ -12,7 +12,8 @@ namespace orvel::io {
 class IStream;
 class OStream;
 
-class Object {
+class Object
+{
 public:
     virtual void write(OStream& stream) const = 0;
     virtual void read(IStream& stream) = 0;

@@ -11,13 +11,15 @@ namespace orvel {
 
 // The counts part, which streams store as a 4-byte value under the type name
 // "long": its address is the address of use_count.
-struct PtrRefsData {
+struct PtrRefsData
+{
     std::int32_t use_count = 0;
     // Counts every holder, whatever the use count: each release lowers it.
     std::int32_t weak_count = 0;
 };
 
-class PtrRefs : public PtrRefsData {
+class PtrRefs : public PtrRefsData
+{
 public:
     PtrRefs() = default;
     PtrRefs(const PtrRefs&) = delete;
@@ -41,8 +43,8 @@ public:
     static int release(void*& object, PtrRefs*& refs);
 };
 
-template <class T>
-struct CheckedDeleter {
+template <class T> struct CheckedDeleter
+{
     void operator()(T* object) const
     {
         static_assert(sizeof(T) > 0, "cannot delete an incomplete type");
@@ -50,11 +52,10 @@ struct CheckedDeleter {
     }
 };
 
-template <class P, class D>
-class PtrRefsImpl;
+template <class P, class D> class PtrRefsImpl;
 
-template <class T, class D>
-class PtrRefsImpl<T*, D> final : public PtrRefs {
+template <class T, class D> class PtrRefsImpl<T*, D> final : public PtrRefs
+{
 public:
     explicit PtrRefsImpl(T* object) : object_(object) {}
 
@@ -85,8 +86,10 @@ inline int PtrRefs::release(void*& object, PtrRefs*& refs)
     int uses = 0;
     if (refs) {
         uses = --refs->use_count;
-        if (uses <= 0) refs->dispose();
-        if (--refs->weak_count <= 0) refs->destroy();
+        if (uses <= 0)
+            refs->dispose();
+        if (--refs->weak_count <= 0)
+            refs->destroy();
     }
     refs = nullptr;
     object = nullptr;

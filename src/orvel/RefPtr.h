@@ -9,8 +9,8 @@
 
 namespace orvel {
 
-template <class T>
-class RefPtr {
+template <class T> class RefPtr
+{
 public:
     RefPtr() = default;
 
@@ -44,9 +44,11 @@ public:
     // Holds `object` with a new block; nothing when it is already held.
     void reset(T* object = nullptr)
     {
-        if (object && object == object_) return;
+        if (object && object == object_)
+            return;
         release();
-        if (!object) return;
+        if (!object)
+            return;
         refs_ = new PtrRefsImpl<T*, CheckedDeleter<T>>(object);
         refs_->use_count = 1;
         refs_->weak_count = 1;
@@ -57,7 +59,8 @@ public:
     // with a new block when `refs` is null; nothing when already held.
     void reset(T* object, PtrRefs* refs)
     {
-        if (object == object_ && refs == refs_) return;
+        if (object == object_ && refs == refs_)
+            return;
         if (!refs) {
             reset(object);
             return;

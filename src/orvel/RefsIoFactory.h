@@ -11,8 +11,8 @@
 
 namespace orvel {
 
-template <class T>
-class RefsIoFactory final : public AbstractFactory {
+template <class T> class RefsIoFactory final : public AbstractFactory
+{
 public:
     using Block = PtrRefsImpl<T*, CheckedDeleter<T>>;
 
@@ -27,7 +27,8 @@ public:
     // still belongs to whoever read it.
     void destroy(void* counts) override
     {
-        if (!counts) return;
+        if (!counts)
+            return;
         PtrRefs* refs = PtrRefs::from_counts(static_cast<PtrRefsData*>(counts));
         if (refs->weak_count <= 0) {
             refs->destroy();

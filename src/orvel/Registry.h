@@ -21,9 +21,15 @@ class OStream;
 // allocator storage, or a shared value made by a factory (a count block). A
 // reference must name something of the kind its reader expects; anything
 // else is a broken stream.
-enum class RefKind : std::uint8_t { object, value, factory_value };
+enum class RefKind : std::uint8_t
+{
+    object,
+    value,
+    factory_value
+};
 
-class Registry {
+class Registry
+{
 public:
     virtual ~Registry() = default;
 

@@ -41,8 +41,10 @@ AbstractFactory* Registry1::read_factory(IStream& stream, bool report_missing)
 {
     std::uint32_t word = 0;
     stream.read_raw32(word);
-    if (!stream.good()) return nullptr;
-    if (word != 0) return read_factory_name(stream, word, report_missing);
+    if (!stream.good())
+        return nullptr;
+    if (word != 0)
+        return read_factory_name(stream, word, report_missing);
     std::uint32_t id = 0;
     stream.read_raw32(id);
     if (!stream.good()) {

@@ -41,8 +41,10 @@ AbstractFactory* Registry2::read_factory(IStream& stream, bool report_missing)
 {
     std::uint32_t word = 0;
     stream.read_raw32(word);
-    if (!stream.good()) return nullptr;
-    if (word != 0) return factory_by_id(stream, word);
+    if (!stream.good())
+        return nullptr;
+    if (word != 0)
+        return factory_by_id(stream, word);
     std::uint32_t length = 0;
     stream.read_raw32(length);
     if (!stream.good()) {

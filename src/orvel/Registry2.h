@@ -6,7 +6,8 @@
 
 namespace orvel::io {
 
-class Registry2 : public BasicRegistry {
+class Registry2 : public BasicRegistry
+{
 public:
     bool write_factory(OStream& stream, const char* name) override;
     AbstractFactory* read_factory(IStream& stream, bool report_missing) override;

@@ -36,7 +36,8 @@ inline void write_counts(OStream& stream, PtrRefs* refs)
         stream.write_ref_block(nullptr, 4, "long");
         return;
     }
-    struct Restore {
+    struct Restore
+    {
         PtrRefs* refs;
         std::int32_t uses;
         ~Restore() { refs->use_count = uses; }
@@ -45,8 +46,7 @@ inline void write_counts(OStream& stream, PtrRefs* refs)
     stream.write_ref_block(&refs->use_count, 4, "long");
 }
 
-template <class T>
-void write_shared(OStream& stream, T* object, PtrRefs* refs)
+template <class T> void write_shared(OStream& stream, T* object, PtrRefs* refs)
 {
     static_assert(std::is_base_of_v<Object, T>, "shared references are stream objects");
     if (object)
@@ -58,14 +58,12 @@ void write_shared(OStream& stream, T* object, PtrRefs* refs)
 
 } // namespace detail
 
-template <class T>
-void write_ptr_refs(OStream& stream, const RefPtr<T>& ptr)
+template <class T> void write_ptr_refs(OStream& stream, const RefPtr<T>& ptr)
 {
     detail::write_shared(stream, ptr.get(), ptr.refs());
 }
 
-template <class T>
-void read_ptr_refs(IStream& stream, RefPtr<T>& target)
+template <class T> void read_ptr_refs(IStream& stream, RefPtr<T>& target)
 {
     static_assert(std::is_base_of_v<Object, T>, "shared references are stream objects");
     bool object_is_new = false;
@@ -73,7 +71,8 @@ void read_ptr_refs(IStream& stream, RefPtr<T>& target)
     T* typed = object ? dynamic_cast<T*>(object) : nullptr;
     const void* address = object ? dynamic_cast<const void*>(object) : nullptr;
     auto refuse = [&](const char* why) {
-        if (object_is_new) stream.adopt_object(object);
+        if (object_is_new)
+            stream.adopt_object(object);
         target.release();
         stream.add_state_text(Stream::failed, why);
     };
@@ -96,7 +95,8 @@ void read_ptr_refs(IStream& stream, RefPtr<T>& target)
             stream.remember_shared_block(typed && !owner ? address : nullptr, refs);
         }
     } catch (...) {
-        if (object_is_new) stream.adopt_object(object);
+        if (object_is_new)
+            stream.adopt_object(object);
         throw;
     }
     if (!typed) {
@@ -111,7 +111,8 @@ void read_ptr_refs(IStream& stream, RefPtr<T>& target)
         refuse("A count block belongs to another object.");
         return;
     }
-    if (!refs) refs = owner;
+    if (!refs)
+        refs = owner;
     if (!refs) {
         if (!object_is_new) {
             refuse("A shared object has no count block.");
@@ -124,8 +125,7 @@ void read_ptr_refs(IStream& stream, RefPtr<T>& target)
     target.reset(typed, refs);
 }
 
-template <class T>
-void write_shared_ptr(OStream& stream, const boost::shared_ptr<T>& shared)
+template <class T> void write_shared_ptr(OStream& stream, const boost::shared_ptr<T>& shared)
 {
     T* object = shared.get();
     if (!object) {
@@ -142,8 +142,7 @@ void write_shared_ptr(OStream& stream, const boost::shared_ptr<T>& shared)
     detail::write_shared(stream, object, hold.refs);
 }
 
-template <class T>
-void read_shared_ptr(IStream& stream, boost::shared_ptr<T>& target)
+template <class T> void read_shared_ptr(IStream& stream, boost::shared_ptr<T>& target)
 {
     RefPtr<T> ptr;
     read_ptr_refs(stream, ptr);

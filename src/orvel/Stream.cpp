@@ -62,14 +62,16 @@ void Stream::set_exceptions(std::uint32_t mask)
 
 bool Stream::check_good()
 {
-    if (good() && buffer_) return true;
+    if (good() && buffer_)
+        return true;
     add_state(failed);
     return false;
 }
 
 void Stream::set_registry(Registry* registry)
 {
-    if (registry == registry_) return;
+    if (registry == registry_)
+        return;
     drop_tables();
     owned_registry_.reset();
     registry_ = registry;
@@ -87,24 +89,28 @@ Registry& Stream::default_registry()
 void Stream::reset()
 {
     drop_tables();
-    if (registry_) registry_->clear();
+    if (registry_)
+        registry_->clear();
 }
 
 stream::BoostRegistry& Stream::boost_registry()
 {
-    if (!boost_registry_) boost_registry_ = std::make_unique<stream::BoostRegistry>();
+    if (!boost_registry_)
+        boost_registry_ = std::make_unique<stream::BoostRegistry>();
     return *boost_registry_;
 }
 
 KeepAliveSet& Stream::shared_objects()
 {
-    if (!shared_objects_) shared_objects_ = std::make_unique<KeepAliveSet>();
+    if (!shared_objects_)
+        shared_objects_ = std::make_unique<KeepAliveSet>();
     return *shared_objects_;
 }
 
 void Stream::keep_alive(const boost::shared_ptr<void>& shared)
 {
-    if (shared) shared_objects().insert(shared);
+    if (shared)
+        shared_objects().insert(shared);
 }
 
 void Stream::add_state(std::uint32_t bits, const ErrorInfo* info)
@@ -121,13 +127,15 @@ void Stream::add_state_text(std::uint32_t bits, const std::string& text)
 
 void Stream::consult_mask(const ErrorInfo* info)
 {
-    if (state_ & exceptions_) throw_failure_(info);
+    if (state_ & exceptions_)
+        throw_failure_(info);
 }
 
 void Stream::throw_failure_(const ErrorInfo* info)
 {
     TextualErrorInfo fallback("i/o error");
-    if (!info) info = &fallback;
+    if (!info)
+        info = &fallback;
     // The stream's description is added only when the info names nothing
     // itself: a file buffer describes itself by an empty name, any other
     // buffer by its class name.
@@ -139,7 +147,8 @@ void Stream::throw_failure_(const ErrorInfo* info)
             description = platform::type_name(typeid(*buffer_));
     }
     ErrorInfo wrapper(description.empty() ? nullptr : description.c_str(), info);
-    raise(SourceLocation{"..\\src\\orvel\\stream", 75, "orvel::io::Stream::throw_failure_"}, Failure(wrapper));
+    raise(SourceLocation{"..\\src\\orvel\\stream", 75, "orvel::io::Stream::throw_failure_"},
+          Failure(wrapper));
 }
 
 } // namespace orvel::io

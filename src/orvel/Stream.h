@@ -29,13 +29,16 @@ namespace orvel::io {
 
 class Registry;
 class StreamBufEx;
-namespace stream { class BoostRegistry; }
+namespace stream {
+class BoostRegistry;
+}
 
 // Objects restored through boost::shared_ptr that the stream keeps alive;
 // one entry per object (ordered by count block).
 using KeepAliveSet = std::set<boost::shared_ptr<void>, boost::owner_less<boost::shared_ptr<void>>>;
 
-class Stream {
+class Stream
+{
 public:
     // State bits.
     static constexpr std::uint32_t no_buffer = 1;      // also: an object's length did not match
@@ -43,7 +46,7 @@ public:
     static constexpr std::uint32_t failed = 4;         // set with every error
     static constexpr std::uint32_t skipped = 8;        // an object was skipped; not an error
     // Flags.
-    static constexpr std::uint32_t flag_lengths = 2;   // object bodies carry a length field
+    static constexpr std::uint32_t flag_lengths = 2; // object bodies carry a length field
 
     static constexpr char header_text[] = "orvel::io::Stream";
     static constexpr int header_text_size = 17;

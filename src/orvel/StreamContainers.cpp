@@ -8,7 +8,8 @@ namespace orvel::io {
 void write_strings(OStream& stream, const std::vector<std::string>& strings)
 {
     stream.write_count(strings.size());
-    for (const std::string& s : strings) stream.write_string(s);
+    for (const std::string& s : strings)
+        stream.write_string(s);
 }
 
 void read_strings(IStream& stream, std::vector<std::string>& strings)
@@ -19,7 +20,8 @@ void read_strings(IStream& stream, std::vector<std::string>& strings)
     for (std::int32_t i = 0; i < count && stream.good(); ++i) {
         std::string s;
         stream.read_string(s);
-        if (!stream.good()) break;
+        if (!stream.good())
+            break;
         strings.push_back(std::move(s));
     }
 }
@@ -27,7 +29,8 @@ void read_strings(IStream& stream, std::vector<std::string>& strings)
 void write_string_set(OStream& stream, const std::set<std::string>& strings)
 {
     stream.write_count(strings.size());
-    for (const std::string& s : strings) stream.write_string(s);
+    for (const std::string& s : strings)
+        stream.write_string(s);
 }
 
 void read_string_set(IStream& stream, std::set<std::string>& strings)
@@ -37,7 +40,8 @@ void read_string_set(IStream& stream, std::set<std::string>& strings)
     for (std::int32_t i = 0; i < count && stream.good(); ++i) {
         std::string s;
         stream.read_string(s);
-        if (!stream.good()) break;
+        if (!stream.good())
+            break;
         strings.insert(std::move(s));
     }
 }
@@ -60,7 +64,8 @@ void read_string_map(IStream& stream, std::map<std::string, std::string>& string
         std::string value;
         stream.read_string(key);
         stream.read_string(value);
-        if (!stream.good()) break;
+        if (!stream.good())
+            break;
         strings[std::move(key)] = std::move(value);
     }
 }

@@ -9,14 +9,16 @@
 
 namespace {
 
-struct Shape {
+struct Shape
+{
     virtual ~Shape() = default;
     int sides = 0;
 };
 
 // Copying a Ring copies what it refers to through the current copy context,
 // so a ring that refers to itself is copied once.
-struct Ring : Shape {
+struct Ring : Shape
+{
     Ring* next = nullptr;
     Ring() = default;
     Ring(const Ring& other);
@@ -29,10 +31,12 @@ std::string ring_name(const void*)
 
 Ring::Ring(const Ring& other) : Shape(other)
 {
-    if (!other.next) return;
+    if (!other.next)
+        return;
     orvel::FactoryCopyContext* context = orvel::FactoryCopyContext::current();
     void* copy = orvel::FactoryCopyContext::find_copy(*context, other.next);
-    if (!copy) copy = orvel::FactoryCopyContext::copy(other.next, ring_name, *context);
+    if (!copy)
+        copy = orvel::FactoryCopyContext::copy(other.next, ring_name, *context);
     next = static_cast<Ring*>(copy);
 }
 
@@ -56,7 +60,9 @@ TEST(AbstractFactory, ShadowingUnwindsLikeAStack)
     EXPECT_EQ(orvel::AbstractFactory::registry().count(name), 0u);
     // A nameless factory never touches the registry.
     const std::size_t size = orvel::AbstractFactory::registry().size();
-    { orvel::Factory<Shape> nameless(""); }
+    {
+        orvel::Factory<Shape> nameless("");
+    }
     EXPECT_EQ(orvel::AbstractFactory::registry().size(), size);
 }
 
@@ -64,7 +70,8 @@ TEST(AbstractFactory, LookupRewritesLongNamespacesOnAMiss)
 {
     orvel::Factory<Shape> short_form("class orvel::win::g::math::Thing");
     orvel::Factory<Shape> exact("class windows::Exact");
-    struct Case {
+    struct Case
+    {
         const char* name;
         orvel::AbstractFactory* expected;
     };
@@ -75,7 +82,8 @@ TEST(AbstractFactory, LookupRewritesLongNamespacesOnAMiss)
         {"class windows::Exact", &exact},
         {"class orvel::direct3d::Thing", nullptr},
     };
-    for (const Case& c : cases) EXPECT_EQ(orvel::AbstractFactory::find(c.name), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(orvel::AbstractFactory::find(c.name), c.expected) << c.name;
     const std::size_t size = orvel::AbstractFactory::registry().size();
     EXPECT_EQ(orvel::AbstractFactory::find("class nothing::scene_graph::Here"), nullptr);
     EXPECT_EQ(orvel::AbstractFactory::registry().size(), size);
@@ -101,8 +109,9 @@ TEST(AbstractFactory, CreateOnlyFactoryRefusesToCopy)
         create_only.uninitialized_copy(storage, &source);
         ADD_FAILURE() << "no exception";
     } catch (const orvel::FactoryExc& e) {
-        EXPECT_STREQ(e.what(),
-                     "Factory<o::Factory::uninitialized_copy(): The factory does not support this method.> not found");
+        EXPECT_STREQ(
+            e.what(),
+            "Factory<o::Factory::uninitialized_copy(): The factory does not support this method.> not found");
     }
     create_only.deallocate(storage);
 
@@ -110,7 +119,8 @@ TEST(AbstractFactory, CreateOnlyFactoryRefusesToCopy)
     EXPECT_THROW(orvel::FactoryCopyContext::copy_in_new_context(&source, name_of), orvel::FactoryExc);
     EXPECT_EQ(orvel::FactoryCopyContext::current(), nullptr);
     try {
-        orvel::FactoryCopyContext::copy_in_new_context(&source, [](const void*) { return std::string("class Nope"); });
+        orvel::FactoryCopyContext::copy_in_new_context(&source,
+                                                       [](const void*) { return std::string("class Nope"); });
     } catch (const orvel::FactoryExc& e) {
         EXPECT_STREQ(e.what(), "Factory<class Nope> not found");
     }
@@ -121,7 +131,8 @@ TEST(AbstractFactory, CopyingACycleMakesOneCopy)
     Ring ring;
     ring.sides = 6;
     ring.next = &ring;
-    std::unique_ptr<Ring> copy(static_cast<Ring*>(orvel::FactoryCopyContext::copy_in_new_context(&ring, ring_name)));
+    std::unique_ptr<Ring> copy(
+        static_cast<Ring*>(orvel::FactoryCopyContext::copy_in_new_context(&ring, ring_name)));
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy.get(), &ring);
     EXPECT_EQ(copy->sides, 6);

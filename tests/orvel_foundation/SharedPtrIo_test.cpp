@@ -42,7 +42,8 @@ std::string write_graph(const RefPtr<Node>& root, bool twice = false)
     out.set_exceptions(Stream::no_buffer | Stream::failed | Stream::skipped);
     out.write_header();
     write_ptr_refs(out, root);
-    if (twice) write_ptr_refs(out, root);
+    if (twice)
+        write_ptr_refs(out, root);
     return buf.str();
 }
 
@@ -110,9 +111,9 @@ TEST(SharedPtrIo, CountBlockIsStoredAsZeroUnderLong)
                                      le32(0xFFFFFF01) + le32(0) + le32(0);
     const std::string name = node_name;
     const std::string expected = le32(0xFFFFFF01) + le32(2) + le32(0) + le32(0) + le32(name.size()) + name +
-                                 le32(object_block.size()) + object_block + le32(0xFFFFFF01) + le32(3) + le32(0) +
-                                 le32(0) + le32(4) + "long" + le32(4) + le32(0) + le32(0xFFFFFF01) + le32(2) +
-                                 le32(0) + le32(0xFFFFFF01) + le32(3) + le32(0);
+                                 le32(object_block.size()) + object_block + le32(0xFFFFFF01) + le32(3) +
+                                 le32(0) + le32(0) + le32(4) + "long" + le32(4) + le32(0) + le32(0xFFFFFF01) +
+                                 le32(2) + le32(0) + le32(0xFFFFFF01) + le32(3) + le32(0);
     EXPECT_EQ(body, expected);
 }
 
@@ -123,8 +124,8 @@ TEST(SharedPtrIo, BrokenSharingFailsWithoutDoubleOwnership)
     // delete or leak shows here.
     const std::string name = node_name;
     auto node_body = [](std::int32_t value) {
-        return le32(0) + le32(value) + le32(0) + le32(0xFFFFFF01) + le32(0) + le32(0) + le32(0xFFFFFF01) + le32(0) +
-               le32(0);
+        return le32(0) + le32(value) + le32(0) + le32(0xFFFFFF01) + le32(0) + le32(0) + le32(0xFFFFFF01) +
+               le32(0) + le32(0);
     };
     auto ref = [](std::uint32_t id) { return le32(0xFFFFFF01) + le32(id) + le32(0); };
     const std::string first = ref(2) + le32(0) + le32(name.size()) + name + le32(36) + node_body(1) + ref(3) +
@@ -137,8 +138,8 @@ TEST(SharedPtrIo, BrokenSharingFailsWithoutDoubleOwnership)
         // a count block referenced as an object
         first + ref(3),
         // a block whose size is not 4
-        ref(2) + le32(0) + le32(name.size()) + name + le32(36) + node_body(1) + ref(3) + le32(0) + le32(4) + "long" +
-            le32(400) + std::string(400, 'x'),
+        ref(2) + le32(0) + le32(name.size()) + name + le32(36) + node_body(1) + ref(3) + le32(0) + le32(4) +
+            "long" + le32(400) + std::string(400, 'x'),
     };
     for (const std::string& body : cases) {
         std::stringbuf buf(std::string("orvel::io::Stream") + le32(2) + body);

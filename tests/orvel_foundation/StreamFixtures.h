@@ -20,7 +20,8 @@
 namespace fixtures {
 
 // A value and a name; version 2 added the name.
-struct Leaf : orvel::io::Object {
+struct Leaf : orvel::io::Object
+{
     static constexpr int version = 2;
     std::int32_t value = 0;
     std::string name;
@@ -35,13 +36,15 @@ struct Leaf : orvel::io::Object {
     {
         const int v = orvel::io::read_version(s, "IO", version);
         s.read_raw32(value);
-        if (v >= 2) s.read_string(name);
+        if (v >= 2)
+            s.read_string(name);
     }
 };
 
 // A node of a graph: engine-shared children (cycles allowed), a boost-shared
 // leaf and a plain polymorphic member.
-struct Node : orvel::io::Object {
+struct Node : orvel::io::Object
+{
     std::int32_t value = 0;
     std::vector<orvel::RefPtr<Node>> children;
     boost::shared_ptr<Leaf> leaf;
@@ -51,7 +54,8 @@ struct Node : orvel::io::Object {
         s.write_raw32(std::int32_t{0});
         s.write_raw32(value);
         s.write_count(children.size());
-        for (const auto& child : children) orvel::io::write_ptr_refs(s, child);
+        for (const auto& child : children)
+            orvel::io::write_ptr_refs(s, child);
         orvel::io::write_shared_ptr(s, leaf);
     }
     void read(orvel::io::IStream& s) override
@@ -69,7 +73,8 @@ struct Node : orvel::io::Object {
 };
 
 // Consumes a different number of bytes than it wrote.
-struct Liar : orvel::io::Object {
+struct Liar : orvel::io::Object
+{
     static inline int extra = 0; // > 0 reads more, < 0 reads less
     void write(orvel::io::OStream& s) const override
     {
@@ -81,12 +86,14 @@ struct Liar : orvel::io::Object {
     {
         std::int32_t v = 0;
         const int words = 3 + extra / 4;
-        for (int i = 0; i < words; ++i) s.read_raw32(v);
+        for (int i = 0; i < words; ++i)
+            s.read_raw32(v);
     }
 };
 
 // A class no reader has a factory for.
-struct Unknown : orvel::io::Object {
+struct Unknown : orvel::io::Object
+{
     void write(orvel::io::OStream& s) const override
     {
         s.write_raw32(std::int32_t{0});
@@ -106,29 +113,38 @@ inline void unlink(const orvel::RefPtr<Node>& root)
     while (!pending.empty()) {
         orvel::RefPtr<Node> n = pending.back();
         pending.pop_back();
-        if (!n) continue;
+        if (!n)
+            continue;
         bool seen = false;
-        for (auto& a : all) seen = seen || a.get() == n.get();
-        if (seen) continue;
+        for (auto& a : all)
+            seen = seen || a.get() == n.get();
+        if (seen)
+            continue;
         all.push_back(n);
-        for (auto& c : n->children) pending.push_back(c);
+        for (auto& c : n->children)
+            pending.push_back(c);
     }
-    for (auto& n : all) n->children.clear();
+    for (auto& n : all)
+        n->children.clear();
 }
 
 // Every message of the streams, for assertions.
-struct LogCapture {
+struct LogCapture
+{
     std::vector<std::pair<std::string, std::string>> lines; // channel, text
     LogCapture()
     {
-        orvel::io::set_stream_log_sink([this](orvel::io::StreamLogSeverity, const std::string& channel,
-                                          const std::string& text) { lines.emplace_back(channel, text); });
+        orvel::io::set_stream_log_sink(
+            [this](orvel::io::StreamLogSeverity, const std::string& channel, const std::string& text) {
+                lines.emplace_back(channel, text);
+            });
     }
     ~LogCapture() { orvel::io::set_stream_log_sink({}); }
     bool has(const std::string& text) const
     {
         for (const auto& l : lines)
-            if (l.second == text) return true;
+            if (l.second == text)
+                return true;
         return false;
     }
 };

@@ -21,12 +21,14 @@ platform::TypeNameRegistration<Node> node_type(node_name);
 
 constexpr std::uint32_t mask13 = Stream::no_buffer | Stream::failed | Stream::skipped;
 
-struct Written {
+struct Written
+{
     std::stringbuf buf;
     OStream out{&buf};
     Written(bool lengths = true)
     {
-        if (!lengths) out.set_flags(0);
+        if (!lengths)
+            out.set_flags(0);
         out.write_header();
     }
     std::string body() const { return buf.str().substr(21); }
@@ -144,7 +146,8 @@ TEST(StreamObjects, UnknownFactoryIsSkippedWhenLengthsAreStored)
 
 TEST(StreamObjects, LengthMismatchNamesTheObject)
 {
-    const struct {
+    const struct
+    {
         int extra;
         const char* text;
     } cases[] = {{-4, "Object: class fixtures::Liar - loaded less than must"},
@@ -196,7 +199,8 @@ TEST(StreamObjects, NewerVersionThrowsAndDropsTheObject)
 
 TEST(StreamObjects, BadFactoryReferencesFailWithTheirTexts)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string body;
         std::string log;
@@ -207,12 +211,13 @@ TEST(StreamObjects, BadFactoryReferencesFailWithTheirTexts)
          "Invalid factory name length (0)."},
         {"name length 4097", reference(2) + le32(0) + le32(4097), "Invalid factory name length (4097).",
          "Invalid factory name length (4097)."},
-        {"factory id 3 of 2", reference(2) + new_name("a") + le32(4) + le32(0) + reference(3) + new_name("b") +
-                                  le32(4) + le32(0) + reference(4) + le32(3),
+        {"factory id 3 of 2",
+         reference(2) + new_name("a") + le32(4) + le32(0) + reference(3) + new_name("b") + le32(4) + le32(0) +
+             reference(4) + le32(3),
          "Invalid factory id (3) while loading object. There are 2 factories loaded at the time.",
          "Invalid factory id (3) while loading object. There are 2 factories loaded at this time."},
-        {"name longer than the stream", reference(2) + le32(0) + le32(4000) + "abc", "Reading factory name failed.",
-         ""},
+        {"name longer than the stream", reference(2) + le32(0) + le32(4000) + "abc",
+         "Reading factory name failed.", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,7 +227,8 @@ TEST(StreamObjects, BadFactoryReferencesFailWithTheirTexts)
             std::stringbuf buf(bytes);
             IStream in(&buf);
             in.read_header();
-            for (int i = 0; i < 3; ++i) in.read_object();
+            for (int i = 0; i < 3; ++i)
+                in.read_object();
             EXPECT_TRUE(in.has_failed());
             EXPECT_TRUE(log.has(c.log));
         }
@@ -232,7 +238,8 @@ TEST(StreamObjects, BadFactoryReferencesFailWithTheirTexts)
         in.set_exceptions(Stream::no_buffer | Stream::failed);
         std::string message;
         try {
-            for (int i = 0; i < 3; ++i) in.read_object();
+            for (int i = 0; i < 3; ++i)
+                in.read_object();
         } catch (const Failure& failure) {
             message = failure.what();
         }
@@ -256,7 +263,8 @@ TEST(StreamObjects, LegacyFactoryEncoding)
 {
     // Legacy streams: no header, a new name as its length and bytes, a known one as 0 and its id.
     const std::string block = le32(2) + le32(4) + le32(0);
-    std::stringbuf buf(reference(5) + le32(20) + leaf_name + block + reference(6) + le32(0) + le32(1) + block);
+    std::stringbuf buf(reference(5) + le32(20) + leaf_name + block + reference(6) + le32(0) + le32(1) +
+                       block);
     IStream in(&buf);
     in.read_header();
     Object* a = in.read_object();

@@ -16,9 +16,13 @@ using fixtures::le32;
 namespace {
 
 // A buffer that cannot tell or move its position.
-class UnseekableBuf : public std::stringbuf {
+class UnseekableBuf : public std::stringbuf
+{
 protected:
-    pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override { return pos_type(-1); }
+    pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override
+    {
+        return pos_type(-1);
+    }
     pos_type seekpos(pos_type, std::ios_base::openmode) override { return pos_type(-1); }
 };
 
@@ -52,7 +56,10 @@ TEST(Stream, ValueEncodingsAreLittleEndianWithoutPadding)
     out.write_bool(true);
     out.write_raw16(std::int16_t{0x1234});
     out.write_float(1.0f);
-    struct Point { std::int32_t x, y; } point{1, -1};
+    struct Point
+    {
+        std::int32_t x, y;
+    } point{1, -1};
     out.write_value(point);
     out.write_string(std::string("ab"));
     out.write_wstring(std::wstring(L"\x0444z"));
@@ -102,8 +109,8 @@ TEST(Stream, ValueEncodingsAreLittleEndianWithoutPadding)
 TEST(Stream, ReadingRulesForLengthsAndCounts)
 {
     // A string length of -1 reads empty; the count escape -2 is followed by the count.
-    std::stringbuf buf(le32(0xFFFFFFFF) + le32(0) + le32(0xFFFFFFFE) + le32(3) + le32(1) + "a" + le32(1) + "b" +
-                       le32(0) + le32(0xFFFFFFFE) + le32(1));
+    std::stringbuf buf(le32(0xFFFFFFFF) + le32(0) + le32(0xFFFFFFFE) + le32(3) + le32(1) + "a" + le32(1) +
+                       "b" + le32(0) + le32(0xFFFFFFFE) + le32(1));
     IStream in(&buf);
     std::string s = "old";
     in.read_string(s);
@@ -122,7 +129,8 @@ TEST(Stream, ReadingRulesForLengthsAndCounts)
 
 TEST(Stream, HostileLengthsFailWithoutHugeAllocations)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string bytes;
         bool as_vector;
@@ -192,7 +200,8 @@ TEST(Stream, StateRulesOfTypedReadsAndWrites)
 
 TEST(Stream, HeaderProbeAndLegacyStreams)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string bytes;
         std::uint32_t mask;
@@ -204,7 +213,8 @@ TEST(Stream, HeaderProbeAndLegacyStreams)
     const std::string header = "orvel::io::Stream";
     const Case cases[] = {
         {"current with lengths", header + le32(2) + le32(7), 13, false, 2, 7, false},
-        {"current without lengths, extra flag bits kept", header + le32(0x10) + le32(7), 13, false, 0x10, 7, false},
+        {"current without lengths, extra flag bits kept", header + le32(0x10) + le32(7), 13, false, 0x10, 7,
+         false},
         {"no header", le32(7), 13, true, 0, 7, false},
         {"first four letters then other text", "orve" + le32(7) + std::string(9, 'x'), 0, true, 0, 0x6576726F,
          false},
