@@ -10,3 +10,4 @@
 #include "win/sync.h"
 #include "win/time.h"
 #include "win/debug.h"
+#include "win/sysinfo.h"
