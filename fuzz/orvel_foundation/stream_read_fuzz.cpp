@@ -3,6 +3,7 @@
 // shared values, in an order the input chooses. Any outcome but an
 // orvel::Exception (a crash, a leak, a hang, a huge allocation) is a fault.
 
+#include "orvel/Allocator.h"
 #include "orvel/Exception.h"
 #include "orvel/Factory.h"
 #include "orvel/IStream.h"

@@ -1,6 +1,7 @@
 #include "orvel/IStream.h"
 
 #include "orvel/AbstractFactory.h"
+#include "orvel/Allocator.h"
 #include "orvel/StreamLog.h"
 #include "orvel/Object.h"
 #include "orvel/PtrRefs.h"
@@ -208,8 +209,7 @@ void* IStream::read_ref_block(AbstractFactory* factory, bool& is_new)
     }
     if (!good())
         return nullptr;
-    // FIXME: comes from the engine allocator once it exists.
-    void* storage = ::operator new(std::max<std::size_t>(bytes.size(), 1));
+    void* storage = orvel::Allocator::allocate(size);
     if (!bytes.empty())
         std::memcpy(storage, bytes.data(), bytes.size());
     registry.add_object(storage, id, RefKind::value);

@@ -5,6 +5,7 @@
 #include "orvel/Exception.h"
 #include "orvel/ExceptionHook.h"
 #include "orvel/Registry2.h"
+#include "orvel/StreamBufEx.h"
 #include "win/type_names.h"
 
 #include <sstream>
@@ -16,15 +17,15 @@ namespace {
 platform::TypeNameRegistration<std::stringbuf> stringbuf_name(
     "class std::basic_stringbuf<char,struct std::char_traits<char>,class std::allocator<char> >");
 
-// FIXME: recognises the file buffer's extension interface once it exists.
-StreamBufEx* stream_buf_ex(std::streambuf*)
+StreamBufEx* stream_buf_ex(std::streambuf* buffer)
 {
-    return nullptr;
+    return dynamic_cast<StreamBufEx*>(buffer);
 }
 
-std::string stream_buf_ex_name(StreamBufEx&)
+std::string stream_buf_ex_name(StreamBufEx& buffer)
 {
-    return {};
+    const char* name = buffer.name();
+    return name ? name : "";
 }
 
 } // namespace

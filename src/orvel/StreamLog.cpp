@@ -1,5 +1,10 @@
 #include "orvel/StreamLog.h"
 
+#include "orvel/IoLog.h"
+#include "orvel/LogChannel.h"
+
+#include <ostream>
+
 namespace orvel::io {
 namespace {
 
@@ -11,11 +16,15 @@ StreamLogSink& sink()
 
 } // namespace
 
-// FIXME: goes to the log channels once they exist; until then only the sink sees it.
 void stream_log(StreamLogSeverity severity, const char* channel, const std::string& text)
 {
     if (sink())
         sink()(severity, channel, text);
+    LogChannel& log = !*channel                              ? default_error_log()
+                      : severity == StreamLogSeverity::error ? io_error_log()
+                                                             : io_warning_log();
+    if (LogMessage message = log.message(); message.stream)
+        *message.stream << text << std::endl;
 }
 
 void set_stream_log_sink(StreamLogSink s)
