@@ -89,6 +89,7 @@ void IStream::read_header()
     std::streamsize probed = 0;
     if (good() && buffer())
         probed = buffer()->sgetn(probe, 4);
+    position_known_ = false;
     set_state(state() | (buffer() ? 0 : no_buffer));
     consult_mask();
 
@@ -127,9 +128,12 @@ void IStream::read(void* data, std::streamsize n)
     try {
         got = buffer()->sgetn(static_cast<char*>(data), n);
     } catch (...) {
+        position_known_ = false;
         set_state(state() | no_buffer | failed);
         throw;
     }
+    if (position_known_)
+        position_ += std::max<std::streamsize>(got, 0);
     if (got < n)
         add_state(short_transfer | failed);
 }
@@ -146,9 +150,12 @@ std::streamsize IStream::read_some(void* data, std::streamsize n)
     try {
         got = buffer()->sgetn(static_cast<char*>(data), n);
     } catch (...) {
+        position_known_ = false;
         set_state(state() | no_buffer | failed);
         throw;
     }
+    if (position_known_)
+        position_ += std::max<std::streamsize>(got, 0);
     if (got <= 0)
         add_state(short_transfer | failed);
     else if (got < n)
@@ -160,21 +167,29 @@ std::int64_t IStream::tell()
 {
     if (!buffer() || has_failed())
         return -1;
-    return buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (!position_known_) {
+        position_ = buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+        position_known_ = position_ != -1;
+    }
+    return position_;
 }
 
 std::int64_t IStream::seek(std::int64_t position)
 {
     if (!buffer() || has_failed() || position == -1)
         return -1;
-    return buffer()->pubseekpos(position, std::ios_base::in);
+    position_ = buffer()->pubseekpos(position, std::ios_base::in);
+    position_known_ = position_ != -1;
+    return position_;
 }
 
 std::int64_t IStream::seek_relative(std::int64_t offset)
 {
     if (!buffer() || has_failed())
         return -1;
-    return buffer()->pubseekoff(offset, std::ios_base::cur, std::ios_base::in);
+    position_ = buffer()->pubseekoff(offset, std::ios_base::cur, std::ios_base::in);
+    position_known_ = position_ != -1;
+    return position_;
 }
 
 void seek_back(IStream& stream, int count)

@@ -113,6 +113,7 @@ public:
 protected:
     // For derived streams, which attach their buffer with init at once.
     IStream();
+    void attached() override { position_known_ = false; }
 
 private:
     Object* read_body(AbstractFactory& factory, std::uint32_t id);
@@ -125,6 +126,11 @@ private:
 
     std::unique_ptr<Registry1> legacy_registry_;
     std::unordered_map<const void*, PtrRefs*> shared_blocks_;
+    // The input position, counted as bytes come, so that framing objects
+    // does not ask the buffer (a system call for files) twice per object.
+    // Reading the buffer past the stream makes it wrong.
+    std::int64_t position_ = -1;
+    bool position_known_ = false;
     // One weak count of each block made while reading.
     std::vector<PtrRefs*> kept_blocks_;
     // One use and one weak count of each block of an adopted object.

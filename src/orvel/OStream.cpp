@@ -5,6 +5,7 @@
 #include "orvel/Registry.h"
 
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -36,8 +37,27 @@ void OStream::write(const void* data, std::streamsize n)
         add_state(short_transfer | failed);
         return;
     }
-    if (buffer()->sputn(static_cast<const char*>(data), n) < n)
+    if (staging_depth_ > 0)
+        staging_.append(static_cast<const char*>(data), static_cast<std::size_t>(n));
+    else
+        put(static_cast<const char*>(data), n);
+}
+
+void OStream::put(const char* data, std::streamsize n)
+{
+    if (buffer()->sputn(data, n) < n)
         add_state(short_transfer | failed);
+}
+
+void OStream::flush_staging()
+{
+    std::string bytes;
+    bytes.swap(staging_);
+    if (!bytes.empty())
+        put(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.clear();
+    if (staging_.empty())
+        staging_.swap(bytes); // keep the capacity for the next object
 }
 
 void OStream::write_typed(const void* data, std::streamsize n)
@@ -55,12 +75,15 @@ std::int64_t OStream::tell()
 {
     if (!buffer() || has_failed())
         return -1;
-    return buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::out);
+    const std::int64_t position = buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::out);
+    if (position == -1 || staging_depth_ == 0)
+        return position;
+    return position + static_cast<std::int64_t>(staging_.size());
 }
 
 std::int64_t OStream::seek(std::int64_t position)
 {
-    if (!buffer() || has_failed() || position == -1)
+    if (!buffer() || has_failed() || position == -1 || staging_depth_ > 0)
         return -1;
     return buffer()->pubseekpos(position, std::ios_base::out);
 }
@@ -105,23 +128,35 @@ void OStream::write_object(const Object* object, const char* type_name)
         object->write(*this);
         return;
     }
-    // The length is written by moving back over a placeholder, so the body
-    // is written once without being buffered.
-    const std::int64_t p0 = tell();
-    write_raw32(std::int32_t{-1});
-    if (!good())
-        return;
-    object->write(*this);
-    const std::int64_t p1 = tell();
-    const std::int64_t length = p1 - p0 - 4;
-    if (p1 == -1 || length > std::numeric_limits<std::int32_t>::max() || seek(p0) == -1) {
-        // The placeholder stays; the object reads back with a length mismatch.
-        add_state(skipped);
-        return;
+    ++staging_depth_;
+    try {
+        const std::size_t p0 = staging_.size();
+        write_raw32(std::int32_t{-1});
+        if (good()) {
+            object->write(*this);
+            const std::size_t length = staging_.size() - p0 - 4;
+            if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+                // The placeholder stays; the object reads back with a length mismatch.
+                add_state(skipped);
+            } else {
+                const auto stored = static_cast<std::int32_t>(length);
+                std::memcpy(staging_.data() + p0, &stored, sizeof stored);
+            }
+        }
+    } catch (...) {
+        // What was gathered still goes out, as it would have without gathering.
+        // The state records a short write, but the exception under way is
+        // the one the caller sees.
+        if (--staging_depth_ == 0 && !staging_.empty()) {
+            const auto n = static_cast<std::streamsize>(staging_.size());
+            if (buffer()->sputn(staging_.data(), n) < n)
+                set_state(state() | short_transfer | failed);
+            staging_.clear();
+        }
+        throw;
     }
-    write_raw32(static_cast<std::int32_t>(length));
-    if (!has_failed() && seek(p1) == -1)
-        add_state(failed);
+    if (--staging_depth_ == 0)
+        flush_staging();
 }
 
 void OStream::write_object(const Object* object, const std::string& type_name)

@@ -23,6 +23,8 @@ public:
 
     // n bytes; fewer taken sets 6 (plus 1 without buffer). n = 0 does nothing.
     void write(const void* data, std::streamsize n);
+    // While an object is being gathered, tell gives the position its bytes
+    // will have and seek fails.
     std::int64_t tell();
     std::int64_t seek(std::int64_t position);
 
@@ -49,7 +51,10 @@ public:
     void write_count(std::size_t count);
 
     // A polymorphic object under the registered name of its dynamic class;
-    // a repeated or null object is written as a reference only.
+    // a repeated or null object is written as a reference only. With
+    // lengths stored, the outermost object is gathered in memory, its length
+    // fields (and those of the objects inside it) filled in there, and handed
+    // to the buffer whole: no moving back, so files need no seek per object.
     void write_object(const Object* object, const std::string& type_name);
     void write_object(const Object* object, const char* type_name);
 
@@ -63,6 +68,11 @@ protected:
 private:
     // The write of fixed-width values: nothing on a failed stream.
     void write_typed(const void* data, std::streamsize n);
+    void put(const char* data, std::streamsize n);
+    void flush_staging();
+
+    std::string staging_;
+    int staging_depth_ = 0;
 };
 
 } // namespace orvel::io

@@ -53,6 +53,7 @@ void Stream::init(std::streambuf* buffer, Registry* registry)
     flags_ = flag_lengths;
     owned_registry_.reset();
     registry_ = registry;
+    attached();
 }
 
 void Stream::set_exceptions(std::uint32_t mask)

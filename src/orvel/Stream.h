@@ -111,6 +111,8 @@ protected:
     Stream();
 
     void drop_tables();
+    // Called by init once the new buffer is attached.
+    virtual void attached() {}
 
 private:
     std::streambuf* buffer_ = nullptr;
