@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace orvel::io;
 using namespace fixtures;
 
@@ -194,6 +196,49 @@ TEST(StreamObjects, NewerVersionThrowsAndDropsTheObject)
     } catch (const IOVersionException& e) {
         EXPECT_STREQ(e.what(), "Attempt to load a newer version (3) of io-block IO. The maximum supported "
                                "loadable version: 2");
+    }
+}
+
+TEST(StreamObjects, OlderVersionsReadOnlyTheirFields)
+{
+    // Version 1 of Leaf had no name; version 2 (the current one) has it.
+    struct Case
+    {
+        std::int32_t version;
+        std::string fields;
+        std::string name;
+    };
+    const Case cases[] = {
+        {1, le32(5), "made"},
+        {2, le32(5) + le32(2) + "v2", "v2"},
+    };
+    for (const Case& c : cases) {
+        const std::string block = le32(c.version) + c.fields;
+        std::stringbuf buf(std::string("orvel::io::Stream") + le32(2) + reference(2) + new_name(leaf_name) +
+                           le32(static_cast<std::uint32_t>(block.size())) + block);
+        IStream in(&buf);
+        in.read_header();
+        in.set_exceptions(mask13);
+        struct MadeLeaf : orvel::AbstractFactory
+        {
+            MadeLeaf() : AbstractFactory(nullptr) {}
+            void* allocate() override { return nullptr; }
+            void destroy(void* p) override { delete static_cast<Leaf*>(p); }
+            void* create() override
+            {
+                auto* leaf = new Leaf;
+                leaf->name = "made";
+                return leaf;
+            }
+            void uninitialized_copy(void*, const void*) override {}
+            orvel::io::Object* object_of(void* p) const override { return static_cast<Leaf*>(p); }
+            std::size_t value_size() const override { return sizeof(Leaf); }
+        } factory;
+        std::unique_ptr<Object> read(in.read_object(&factory));
+        EXPECT_EQ(in.state(), 0u);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(static_cast<Leaf*>(read.get())->value, 5);
+        EXPECT_EQ(static_cast<Leaf*>(read.get())->name, c.name);
     }
 }
 
