@@ -1,3 +1,4 @@
+#include "orvel/Allocator.h"
 #include "orvel/Exception.h"
 #include "orvel/Factory.h"
 #include "orvel/IStream.h"
@@ -320,4 +321,26 @@ TEST(StreamObjects, LegacyFactoryEncoding)
     EXPECT_NE(a, b);
     delete a;
     delete b;
+}
+
+TEST(StreamObjects, SharedValueBlocksAreStoredOnce)
+{
+    Written w;
+    const std::int32_t shared = 77;
+    w.out.write_ref_block(&shared, 4, "int");
+    w.out.write_ref_block(&shared, 4, "int");
+    w.out.write_ref_block(nullptr, 4, "int");
+    EXPECT_EQ(w.body(), reference(2) + new_name("int") + le32(4) + le32(77) + reference(2) + reference(0));
+
+    IStream in(&w.buf);
+    in.read_header();
+    void* first = in.read_ref_block();
+    void* second = in.read_ref_block();
+    void* none = in.read_ref_block();
+    EXPECT_EQ(in.state(), 0u);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(*static_cast<std::int32_t*>(first), 77);
+    orvel::Allocator::free(first);
 }
