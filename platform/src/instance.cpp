@@ -1,4 +1,5 @@
 #include "kernel_object.h"
+#include "runtime_folder.h"
 
 #include "win/errors.h"
 #include "win/instance.h"
@@ -30,29 +31,6 @@ struct Mutex : platform::KernelObject
     int fd = -1;
 };
 
-bool make_folders(const std::string& path)
-{
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/')
-            continue;
-        if (::mkdir(path.substr(0, i).c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
-}
-
-std::string lock_folder()
-{
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat st;
-    if (runtime && *runtime == '/' && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
-        return std::string(runtime) + "/orvel-locks";
-    char data[MAX_PATH];
-    if (SHGetSpecialFolderPathA(nullptr, data, CSIDL_APPDATA, TRUE))
-        return platform::ansi_to_utf8(data) + "/orvel/locks";
-    return std::string();
-}
-
 // Letters, digits, "-" and "_" stand for themselves, every other byte of the
 // UTF-8 name is "%" and two hex digits, so no name reaches outside the folder.
 std::string file_name_of(const std::string& utf8)
@@ -78,8 +56,8 @@ HANDLE create_mutex(const std::wstring* name)
         SetLastError(ERROR_SUCCESS);
         return mutex.release();
     }
-    std::string folder = lock_folder();
-    if (folder.empty() || !make_folders(folder)) {
+    std::string folder = platform::runtime_folder("locks");
+    if (folder.empty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return nullptr;
     }
@@ -105,6 +83,31 @@ HANDLE create_mutex(const std::wstring* name)
 }
 
 } // namespace
+
+namespace platform {
+
+std::string runtime_folder(const std::string& name)
+{
+    std::string folder;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    char data[MAX_PATH];
+    if (runtime && *runtime == '/' && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
+        folder = std::string(runtime) + "/orvel-" + name;
+    else if (SHGetSpecialFolderPathA(nullptr, data, CSIDL_APPDATA, TRUE))
+        folder = ansi_to_utf8(data) + "/orvel/" + name;
+    else
+        return std::string();
+    for (size_t i = 1; i <= folder.size(); ++i) {
+        if (i < folder.size() && folder[i] != '/')
+            continue;
+        if (::mkdir(folder.substr(0, i).c_str(), 0700) != 0 && errno != EEXIST)
+            return std::string();
+    }
+    return folder;
+}
+
+} // namespace platform
 
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL, LPCWSTR name)
 {

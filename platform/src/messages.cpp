@@ -122,6 +122,7 @@ bool find_message(WindowState& state, DWORD thread, MSG& out, HWND window, UINT 
 BOOL peek(LPMSG msg, HWND window, UINT min, UINT max, UINT flags)
 {
     pump_video_events();
+    receive_broadcasts();
     WindowState& state = window_state();
     std::lock_guard<std::mutex> guard(state.lock);
     DWORD thread = GetCurrentThreadId();
@@ -260,7 +261,7 @@ LRESULT DispatchMessageA(const MSG* msg)
 BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     WindowState& state = window_state();
-    std::lock_guard<std::mutex> guard(state.lock);
+    std::unique_lock<std::mutex> guard(state.lock);
     if (!window) {
         queue_message(state, GetCurrentThreadId(), make_msg(nullptr, message, wparam, lparam, state));
         return TRUE;
@@ -270,6 +271,8 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
             if (!entry.second->destroying)
                 queue_message(state, entry.second->thread,
                               make_msg(entry.first, message, wparam, lparam, state));
+        guard.unlock();
+        broadcast_to_other_processes(message, wparam, lparam);
         return TRUE;
     }
     Window* w = find_window(state, window);
@@ -367,3 +370,16 @@ BOOL KillTimer(HWND window, UINT_PTR id)
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
 }
+
+namespace platform {
+
+void post_to_every_window(UINT message, WPARAM wparam, LPARAM lparam)
+{
+    WindowState& state = window_state();
+    std::lock_guard<std::mutex> guard(state.lock);
+    for (auto& entry : state.windows)
+        if (!entry.second->destroying)
+            queue_message(state, entry.second->thread, make_msg(entry.first, message, wparam, lparam, state));
+}
+
+} // namespace platform

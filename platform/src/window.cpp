@@ -197,6 +197,7 @@ HWND create_window(DWORD ex_style, LPCWSTR class_name, const std::wstring& title
         state.z_order.push_back(handle);
         queue_of(state, GetCurrentThreadId());
     }
+    listen_for_broadcasts();
     create.lpCreateParams = param;
     create.hInstance = instance;
     create.cx = width;

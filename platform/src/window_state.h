@@ -145,6 +145,13 @@ void check_hover(WindowState& state, DWORD thread, DWORD now);
 // The MK_ flags of the key table. Under the lock.
 WPARAM mouse_key_flags(const WindowState& state);
 
+// Broadcasts across the program's processes (broadcast.cpp). Without the lock.
+void listen_for_broadcasts();
+void broadcast_to_other_processes(UINT message, WPARAM wparam, LPARAM lparam);
+void receive_broadcasts();
+// Posts to every top-level window of this process. Without the lock.
+void post_to_every_window(UINT message, WPARAM wparam, LPARAM lparam);
+
 // The SDL side (sdl_video.cpp). Calls under the lock are marked.
 bool video_available();
 // True without video or with a driver that shows nothing (dummy, offscreen).

@@ -1,5 +1,8 @@
 #include "WindowFixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -181,6 +184,38 @@ TEST_F(Messages, TimeFunctionsAnswerSuccess)
 {
     EXPECT_EQ(timeBeginPeriod(1), static_cast<UINT>(TIMERR_NOERROR));
     EXPECT_EQ(timeEndPeriod(1), static_cast<UINT>(TIMERR_NOERROR));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Messages, RegisteredBroadcastsReachTheProgramsOtherProcesses)
+{
+    HWND w = make();
+    pump();
+    UINT notify = RegisterWindowMessageW(L"NotifyCrossProcessTest");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A second start: it knows the name, not the running window.
+        PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"notifycrossprocesstest"), 0, ::getpid());
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    // Other runs of this test on the machine may broadcast too: the child's
+    // process id tells its message apart.
+    std::vector<Seen> got;
+    for (int i = 0; i < 400 && got.empty(); ++i) {
+        for (const Seen& s : only(pump(), notify, notify))
+            if (s.lparam == child)
+                got.push_back(s);
+        if (got.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].window, w);
 }
 
 } // namespace
