@@ -421,9 +421,12 @@ BOOL GetCursorPos(LPPOINT point)
 
 BOOL SetCursorPos(int x, int y)
 {
-    WindowState& state = window_state();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.cursor = POINT{x, y};
+    {
+        WindowState& state = window_state();
+        std::lock_guard<std::mutex> guard(state.lock);
+        state.cursor = POINT{x, y};
+    }
+    warp_pointer(x, y);
     return TRUE;
 }
 

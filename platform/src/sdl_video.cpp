@@ -350,6 +350,12 @@ void drop_mirror(Window& w)
     w.sdl = nullptr;
 }
 
+void warp_pointer(int x, int y)
+{
+    if (!video_is_headless())
+        SDL_WarpMouseGlobal(x, y);
+}
+
 RECT screen_rect()
 {
     SDL_Rect r{0, 0, 1024, 768};

@@ -161,6 +161,8 @@ void pump_video_events();
 // Makes, updates or drops the SDL mirror of a window. Under the lock.
 void mirror_window(WindowState& state, Window& window);
 void drop_mirror(Window& window);
+// Moves the real pointer (screen coordinates) where there is a display.
+void warp_pointer(int x, int y);
 // The first display's bounds and usable bounds.
 RECT screen_rect();
 RECT work_area();

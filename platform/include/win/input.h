@@ -95,7 +95,8 @@ HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
 
-// Screen coordinates of the pointer as last seen.
+// Screen coordinates of the pointer as last seen; setting it also moves the
+// real pointer where there is a display (its motion then comes as input).
 BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);
 
