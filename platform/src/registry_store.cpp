@@ -260,6 +260,14 @@ bool RegistryStore::save() const
         ::unlink(temporary.c_str());
         return false;
     }
+    // The rename itself is made durable with the folder.
+    std::string folder =
+        file.substr(0, file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/'));
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return true;
 }
 

@@ -273,7 +273,6 @@ bool video_available()
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    video_thread = GetCurrentThreadId();
     video_status = ok ? 1 : -1;
     return ok;
 }
@@ -313,6 +312,10 @@ void mirror_window(WindowState& state, Window& w)
         w.sdl = SDL_CreateWindow(title.c_str(), c.left, c.top, width, height, flags);
         if (!w.sdl)
             return;
+        // SDL's events are read on the thread that made its first window,
+        // which is the one that asks its queue for the window's messages.
+        DWORD none = 0;
+        video_thread.compare_exchange_strong(none, GetCurrentThreadId());
     } else {
         SDL_SetWindowTitle(w.sdl, title.c_str());
         SDL_SetWindowBordered(w.sdl, (w.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
