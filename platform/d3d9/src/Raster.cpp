@@ -133,10 +133,12 @@ uint32_t blend_channel(DWORD op, DWORD sf, DWORD df, uint32_t src, uint32_t dst,
     case D3DBLENDOP_MAX: return std::max(s, d);
     default: break;
     }
-    int a = int(div255(s * blend_factor(sf, src, dst, i)));
-    int b = int(div255(d * blend_factor(df, src, dst, i)));
+    // One rounding of the whole sum, as the specialised loops do.
+    int a = int(s * blend_factor(sf, src, dst, i));
+    int b = int(d * blend_factor(df, src, dst, i));
     int v = op == D3DBLENDOP_SUBTRACT ? a - b : (op == D3DBLENDOP_REVSUBTRACT ? b - a : a + b);
-    return uint32_t(std::clamp(v, 0, 255));
+    if (v <= 0) return 0;
+    return v >= 65025 ? 255 : div255(uint32_t(v));
 }
 
 uint32_t blend(const RasterState& st, uint32_t src, uint32_t dst)

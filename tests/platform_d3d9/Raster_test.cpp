@@ -1,0 +1,259 @@
+#include "TestDevice.h"
+
+#include <algorithm>
+
+using namespace d3d9_test;
+
+namespace {
+
+constexpr uint32_t kBackground = 0xFF204060;
+
+// A 4x4 texture whose texels differ in every channel, alpha included.
+std::vector<uint32_t> test_texels()
+{
+    std::vector<uint32_t> t(16);
+    for (uint32_t i = 0; i < 16; ++i) {
+        uint32_t a = i == 5 ? 0 : (i == 6 ? 255 : 16 * i + 15);
+        t[i] = a << 24 | (i * 16) << 16 | (255 - i * 16) << 8 | (i * 37 & 255);
+    }
+    return t;
+}
+
+void set_textured_blend_states(IDirect3DDevice9* d)
+{
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    d->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    RECT scissor = {0, 0, 20, 64};
+    d->SetScissorRect(&scissor);
+}
+
+// Expected bilinear sample of the 4x4 texture at texel coordinates (tx, ty)
+// measured from texel centres, clamped at the edges.
+uint32_t bilinear(const std::vector<uint32_t>& t, double tx, double ty)
+{
+    int x0 = int(std::floor(tx)), y0 = int(std::floor(ty));
+    double fx = tx - x0, fy = ty - y0;
+    auto at = [&](int x, int y) { return t[size_t(std::clamp(y, 0, 3)) * 4 + std::clamp(x, 0, 3)]; };
+    uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+        double v = channel(at(x0, y0), i) * (1 - fx) * (1 - fy) + channel(at(x0 + 1, y0), i) * fx * (1 - fy) +
+                   channel(at(x0, y0 + 1), i) * (1 - fx) * fy + channel(at(x0 + 1, y0 + 1), i) * fx * fy;
+        out |= uint32_t(std::floor(v + 0.5)) << (8 * i);
+    }
+    return out;
+}
+
+struct StripCase {
+    const char* name;
+    bool linear;
+    bool general; // a pass-through second stage forces the general pixel loop
+    float rhw;
+};
+
+} // namespace
+
+// A textured, modulated, alpha-blended strip clipped by a scissor: 4x4
+// texels magnified to 16x16 pixels at (8, 8), scissor [0, 20).
+TEST(Raster, TexturedModulatedBlendedScissoredStrip)
+{
+    const StripCase cases[] = {{"point", false, false, 1.0f},
+                               {"point general loop", false, true, 1.0f},
+                               {"point, constant 1/w of 0.5", false, false, 0.5f},
+                               {"linear", true, false, 1.0f},
+                               {"linear general loop", true, true, 1.0f}};
+    const uint32_t color = 0xC8FF8040; // a 200, r 255, g 128, b 64
+    std::vector<uint32_t> texels = test_texels();
+    for (const StripCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDevice t;
+        IDirect3DDevice9* d = t.device;
+        IDirect3DTexture9* tex = t.texture(4, 4, texels);
+        ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0), D3D_OK);
+        set_textured_blend_states(d);
+        DWORD filter = c.linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+        d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+        if (c.general) {
+            d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+            d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+            d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+            d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+        }
+        d->SetTexture(0, tex);
+        t.quad(8, 8, 16, 16, color, 0, 0, 1, 1, c.rhw);
+        std::vector<uint32_t> got = t.pixels();
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                uint32_t want = kBackground;
+                if (x >= 8 && x < 20 && y >= 8 && y < 24) {
+                    // Pixel centre x maps to texel coordinate (x - 7.5) / 4.
+                    double tx = (x - 7.5) / 4.0, ty = (y - 7.5) / 4.0;
+                    uint32_t texel = c.linear ? bilinear(texels, tx - 0.5, ty - 0.5)
+                                              : texels[size_t(int(ty)) * 4 + int(tx)];
+                    want = blend_over(modulate(texel, color), kBackground) | 0xFF000000u;
+                }
+                ASSERT_EQ(got[size_t(y) * 64 + x], want) << "pixel " << x << "," << y;
+            }
+        }
+        tex->Release();
+    }
+}
+
+// Two triangles meeting on a diagonal cover every pixel once (top-left rule),
+// and culling drops the counter-clockwise one.
+TEST(Raster, SharedEdgesCoverEachPixelOnceAndCullingDropsCounterClockwise)
+{
+    TestDevice t(16, 16);
+    IDirect3DDevice9* d = t.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // Two fans of triangles around odd shapes, with additive colour 0x10.
+    TLVertex fan[] = {{7.3f, 7.7f, 0, 1, 0xFF101010, 0, 0},   {1.2f, 0.6f, 0, 1, 0xFF101010, 0, 0},
+                      {14.1f, 2.5f, 0, 1, 0xFF101010, 0, 0},  {15.0f, 15.0f, 0, 1, 0xFF101010, 0, 0},
+                      {3.5f, 13.5f, 0, 1, 0xFF101010, 0, 0},  {0.0f, 4.0f, 0, 1, 0xFF101010, 0, 0},
+                      {1.2f, 0.6f, 0, 1, 0xFF101010, 0, 0}};
+    d->SetFVF(kTLVertexFVF);
+    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 5, fan, sizeof(TLVertex)), D3D_OK);
+    for (uint32_t p : t.pixels()) ASSERT_TRUE(p == 0xFF000000u || p == 0xFF101010u) << std::hex << p;
+
+    // Clockwise on screen is front-facing with the default culling.
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    TLVertex cw[] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {8, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {0, 8, 0, 1, 0xFFFFFFFF, 0, 0}};
+    TLVertex ccw[] = {{8, 8, 0, 1, 0xFFFFFFFF, 0, 0}, {8, 16, 0, 1, 0xFFFFFFFF, 0, 0}, {16, 8, 0, 1, 0xFFFFFFFF, 0, 0}};
+    d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, cw, sizeof(TLVertex));
+    d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, ccw, sizeof(TLVertex));
+    std::vector<uint32_t> px = t.pixels();
+    EXPECT_EQ(px[1 * 16 + 1], 0xFFFFFFFFu);
+    EXPECT_EQ(px[9 * 16 + 9], 0xFF000000u);
+}
+
+TEST(Raster, LinesLeaveOutTheirLastPixel)
+{
+    TestDevice t(16, 16);
+    IDirect3DDevice9* d = t.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    TLVertex strip[] = {{2, 3, 0, 1, 0xFFFF0000, 0, 0}, {6, 3, 0, 1, 0xFFFF0000, 0, 0}, {6, 9, 0, 1, 0xFFFF0000, 0, 0}};
+    d->SetFVF(kTLVertexFVF);
+    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_LINESTRIP, 2, strip, sizeof(TLVertex)), D3D_OK);
+    std::vector<uint32_t> px = t.pixels();
+    int lit = 0;
+    for (uint32_t p : px) lit += p == 0xFFFF0000u;
+    EXPECT_EQ(lit, 10);
+    for (int x = 2; x < 6; ++x) EXPECT_EQ(px[3 * 16 + x], 0xFFFF0000u) << x;
+    for (int y = 3; y < 9; ++y) EXPECT_EQ(px[y * 16 + 6], 0xFFFF0000u) << y;
+    EXPECT_EQ(px[9 * 16 + 6], 0xFF000000u);
+}
+
+// Each stored format reads back as the expansion of its bits.
+TEST(Raster, TextureFormatsExpandToEightBitChannels)
+{
+    struct FormatCase {
+        D3DFORMAT format;
+        uint16_t bits;
+        uint32_t argb;
+    };
+    const FormatCase cases[] = {
+        {D3DFMT_R5G6B5, 0xF81F, 0xFFFF00FF},
+        {D3DFMT_R5G6B5, 0x07E0, 0xFF00FF00},
+        {D3DFMT_A1R5G5B5, 0x7C00, 0x00FF0000},
+        {D3DFMT_A1R5G5B5, 0x801F, 0xFF0000FF},
+        {D3DFMT_A4R4G4B4, 0x8F21, 0x88FF2211},
+        {D3DFMT_X8R8G8B8, 0, 0},
+        {D3DFMT_P8, 2, 0x80102030},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " bits " << c.bits);
+        TestDevice t(4, 4, false, D3DFMT_A8R8G8B8);
+        IDirect3DDevice9* d = t.device;
+        IDirect3DTexture9* tex = nullptr;
+        ASSERT_EQ(d->CreateTexture(2, 2, 1, 0, c.format, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        auto* bytes = static_cast<uint8_t*>(lr.pBits);
+        uint32_t want = c.argb;
+        for (int y = 0; y < 2; ++y) {
+            uint8_t* row = bytes + y * lr.Pitch;
+            for (int x = 0; x < 2; ++x) {
+                if (c.format == D3DFMT_P8) {
+                    row[x] = uint8_t(c.bits);
+                } else if (c.format == D3DFMT_X8R8G8B8) {
+                    uint32_t v = 0x00123456;
+                    std::memcpy(row + 4 * x, &v, 4);
+                    want = 0xFF123456; // the unused byte reads as opaque
+                } else {
+                    row[2 * x] = uint8_t(c.bits);
+                    row[2 * x + 1] = uint8_t(c.bits >> 8);
+                }
+            }
+        }
+        tex->UnlockRect(0);
+        if (c.format == D3DFMT_P8) {
+            PALETTEENTRY pal[256] = {};
+            pal[2] = {0x10, 0x20, 0x30, 0x80};
+            ASSERT_EQ(d->SetPaletteEntries(3, pal), D3D_OK);
+            ASSERT_EQ(d->SetCurrentTexturePalette(3), D3D_OK);
+        }
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        d->SetTexture(0, tex);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        t.quad(0, 0, 2, 2, 0xFFFFFFFF);
+        std::vector<uint32_t> px = t.pixels();
+        EXPECT_EQ(px[0], want);
+        EXPECT_EQ(px[1 * 4 + 1], want);
+        tex->Release();
+    }
+}
+
+TEST(Raster, AlphaTestAndWrapAddressing)
+{
+    TestDevice t(8, 1, false, D3DFMT_A8R8G8B8);
+    IDirect3DDevice9* d = t.device;
+    std::vector<uint32_t> texels = {0x00FF0000, 0x40FF0000, 0x80FF0000, 0xFFFF0000};
+    IDirect3DTexture9* tex = t.texture(4, 1, texels);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    d->SetTexture(0, tex);
+    d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    d->SetRenderState(D3DRS_ALPHAREF, 0x40);
+    // u from 0 to 2 over 8 pixels repeats the 4 texels twice.
+    t.quad(0, 0, 8, 1, 0xFFFFFFFF, 0, 0, 2, 1);
+    std::vector<uint32_t> px = t.pixels();
+    const uint32_t want[8] = {0xFF0000FF, 0xFF0000FF, 0x80FF0000, 0xFFFF0000,
+                              0xFF0000FF, 0xFF0000FF, 0x80FF0000, 0xFFFF0000};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(px[x], want[x]) << x;
+    tex->Release();
+}
+
+// Separate alpha with MAX keeps the largest alpha in a render target while
+// the colour is blended normally.
+TEST(Raster, SeparateAlphaBlendKeepsTheLargestAlpha)
+{
+    TestDevice t(4, 1, false, D3DFMT_A8R8G8B8);
+    IDirect3DDevice9* d = t.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xC0000000, 1.0f, 0);
+    IDirect3DTexture9* tex = t.texture(1, 1, {0x80FFFFFF});
+    d->SetTexture(0, tex);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_BLENDOPALPHA, D3DBLENDOP_MAX);
+    t.quad(0, 0, 4, 1, 0xFFFFFFFF);
+    uint32_t rgb = div255_round(255.0 * 128);
+    EXPECT_EQ(t.pixels()[0], 0xC0000000u | rgb << 16 | rgb << 8 | rgb);
+    tex->Release();
+}
