@@ -70,6 +70,33 @@ inline uint32_t sample_point(const TextureView& tex, int64_t u, int64_t v, bool 
     return tex.texels[size_t(y) * tex.width + x];
 }
 
+// Horizontal step of the bilinear filter: two texels weighted by (256 - fx)
+// and fx, exact, as two 16-bit lanes per word (blue/red and green/alpha).
+struct RowMix {
+    uint32_t rb, ag;
+};
+
+inline RowMix mix_row(uint32_t left, uint32_t right, uint32_t fx)
+{
+    uint32_t wl = 256 - fx;
+    return {(left & 0x00FF00FFu) * wl + (right & 0x00FF00FFu) * fx,
+            ((left >> 8) & 0x00FF00FFu) * wl + ((right >> 8) & 0x00FF00FFu) * fx};
+}
+
+// Vertical step: sum(texel * wx * wy) / 65536, rounded once.
+inline uint32_t mix_columns(RowMix top, RowMix bottom, uint32_t fy)
+{
+    if (fy == 0) {
+        return (((top.rb + 0x00800080u) >> 8) & 0x00FF00FFu) | ((top.ag + 0x00800080u) & 0xFF00FF00u);
+    }
+    uint64_t wt = 256 - fy;
+    auto spread = [](uint32_t lanes) { return (uint64_t(lanes & 0xFFFF0000u) << 16) | (lanes & 0xFFFFu); };
+    uint64_t rb = spread(top.rb) * wt + spread(bottom.rb) * fy + 0x0000800000008000ull;
+    uint64_t ag = spread(top.ag) * wt + spread(bottom.ag) * fy + 0x0000800000008000ull;
+    return uint32_t((rb >> 16) & 0xFF) | uint32_t((rb >> 48) & 0xFF) << 16 | uint32_t((ag >> 16) & 0xFF) << 8 |
+           uint32_t((ag >> 48) & 0xFF) << 24;
+}
+
 // Bilinear with 8-bit weights and one rounding at the end.
 inline uint32_t sample_linear(const TextureView& tex, int64_t u, int64_t v, bool wrap_u, bool wrap_v)
 {
@@ -81,26 +108,19 @@ inline uint32_t sample_linear(const TextureView& tex, int64_t u, int64_t v, bool
     int y1 = wrap_or_clamp((tv >> 16) + 1, tex.height, wrap_v);
     const uint32_t* r0 = tex.texels + size_t(y0) * tex.width;
     const uint32_t* r1 = tex.texels + size_t(y1) * tex.width;
-    uint32_t c[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
-    uint64_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
-    uint64_t lo = 0, hi = 0; // lanes: b and r in lo, g and a in hi, 32 bits apart
-    for (int i = 0; i < 4; ++i) {
-        lo += ((uint64_t(c[i] & 0x00FF0000u) << 16) | (c[i] & 0xFFu)) * w[i];
-        hi += ((uint64_t(c[i] & 0xFF000000u) << 8) | ((c[i] >> 8) & 0xFFu)) * w[i];
-    }
-    lo += 0x0000800000008000ull;
-    hi += 0x0000800000008000ull;
-    uint32_t b = uint32_t(lo >> 16) & 255, r = uint32_t(lo >> 48) & 255;
-    uint32_t g = uint32_t(hi >> 16) & 255, a = uint32_t(hi >> 48) & 255;
-    return a << 24 | r << 16 | g << 8 | b;
+    RowMix top = mix_row(r0[x0], r0[x1], fx);
+    RowMix bottom = fy ? mix_row(r1[x0], r1[x1], fx) : RowMix{0, 0};
+    return mix_columns(top, bottom, fy);
 }
 
 inline int64_t to_fixed(float texels)
 {
-    double v = double(texels) * 65536.0;
+    double v = double(texels) * 65536.0 + 0.5;
     if (!(v > -9.0e15)) return int64_t(-9.0e15); // NaN and huge values land on an edge
     if (v > 9.0e15) return int64_t(9.0e15);
-    return int64_t(std::floor(v + 0.5));
+    int64_t i = int64_t(v);
+    return double(i) > v ? i - 1 : i; // floor
+
 }
 
 } // namespace platform::d3d9
