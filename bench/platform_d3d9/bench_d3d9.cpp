@@ -44,12 +44,14 @@ IDirect3DTexture9* make_texture(IDirect3DDevice9* d, UINT w, UINT h, bool sprite
     return t;
 }
 
-void quad(IDirect3DDevice9* d, float x, float y, float w, float h, DWORD color)
+// A quad over pixels [x, x + w) x [y, y + h) showing texture coordinates
+// [0, t) in both directions.
+void quad(IDirect3DDevice9* d, float x, float y, float w, float h, DWORD color, float t = 1)
 {
     TLVertex v[4] = {{x - 0.5f, y - 0.5f, 0, 1, color, 0, 0, 0, 0, 0},
-                     {x - 0.5f + w, y - 0.5f, 0, 1, color, 0, 1, 0, 1, 0},
-                     {x - 0.5f, y - 0.5f + h, 0, 1, color, 0, 0, 1, 0, 1},
-                     {x - 0.5f + w, y - 0.5f + h, 0, 1, color, 0, 1, 1, 1, 1}};
+                     {x - 0.5f + w, y - 0.5f, 0, 1, color, 0, t, 0, t, 0},
+                     {x - 0.5f, y - 0.5f + h, 0, 1, color, 0, 0, t, 0, t},
+                     {x - 0.5f + w, y - 0.5f + h, 0, 1, color, 0, t, t, t, t}};
     d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
 }
 
@@ -108,14 +110,16 @@ int main()
         s.color = (next() % 4 == 0) ? 0xC0FFE0A0 : 0xFFFFFFFF;
     }
 
-    auto frame = [&](DWORD filter) {
+    // Sprites are drawn 1:1 as the game's blits are, or magnified from
+    // three quarters of the texture, which makes every sample a real blend.
+    auto frame = [&](DWORD filter, float t) {
         d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
         d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
         d->BeginScene();
         d->SetTexture(0, background);
         quad(d, 0, 0, float(kWidth), float(kHeight), 0xFFFFFFFF);
         d->SetTexture(0, sprite);
-        for (const Sprite& s : sprites) quad(d, s.x, s.y, 64, 64, s.color);
+        for (const Sprite& s : sprites) quad(d, s.x, s.y, 64, 64, s.color, t);
         d->EndScene();
         d->Present(nullptr, nullptr, nullptr, nullptr);
     };
@@ -125,11 +129,18 @@ int main()
         std::memcpy(to.data(), from.data(), from.size());
         bench::keep(to);
     }, 20);
-    for (DWORD filter : {DWORD(D3DTEXF_POINT), DWORD(D3DTEXF_LINEAR)}) {
-        const char* name = filter == D3DTEXF_POINT ? "frame_2000_sprites_point" : "frame_2000_sprites_linear";
-        double ours = bench::best_seconds([&] { frame(filter); }, 5);
-        std::printf("%-40s %.1f frames per second\n", name, 1.0 / ours);
-        bench::report(name, ours, copy);
+    struct Case {
+        const char* name;
+        DWORD filter;
+        float t;
+    };
+    const Case cases[] = {{"frame_2000_sprites_point", D3DTEXF_POINT, 1.0f},
+                          {"frame_2000_sprites_linear_1to1", D3DTEXF_LINEAR, 1.0f},
+                          {"frame_2000_sprites_linear_magnified", D3DTEXF_LINEAR, 0.75f}};
+    for (const Case& c : cases) {
+        double ours = bench::best_seconds([&] { frame(c.filter, c.t); }, 5);
+        std::printf("%-40s %.1f frames per second\n", c.name, 1.0 / ours);
+        bench::report(c.name, ours, copy);
     }
     sprite->Release();
     background->Release();

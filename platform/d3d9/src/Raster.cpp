@@ -355,20 +355,52 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
         fast = multiplier == 0xFFFFFFFF ? st.fast_plain : st.fast_modulate;
     }
 
+    // Each sloped edge bounds a row on one side at floor((K - bias) / D),
+    // K growing by B * kSub per row; stepped without dividing per row.
+    struct Bound {
+        bool left;
+        int64_t q, r, d, step_q, step_r;
+    } bounds[3];
+    int bound_count = 0;
+    bool empty_rows_possible = false;
+    for (const Edge& e : edges) {
+        if (e.A == 0) {
+            empty_rows_possible = true;
+            continue;
+        }
+        Bound& b = bounds[bound_count++];
+        b.left = e.A > 0;
+        b.d = (e.A > 0 ? e.A : -e.A) * kSub;
+        int64_t n = e.B * (int64_t(y_first) * kSub - e.ay) - e.A * e.ax - e.bias;
+        b.q = floor_div(n, b.d);
+        b.r = n - b.q * b.d;
+        int64_t step = e.B * kSub;
+        b.step_q = floor_div(step, b.d);
+        b.step_r = step - b.step_q * b.d;
+    }
+    int64_t fast_du = 0, fast_dv = 0;
+    if (fast) {
+        fast_du = to_fixed(su.dx[kTex]);
+        fast_dv = to_fixed(su.dx[kTex + 1]);
+    }
+
     for (int py = y_first; py <= y_last; ++py) {
-        int64_t Yc = int64_t(py) * kSub;
         int64_t left = x_lo, right = x_hi;
-        for (const Edge& e : edges) {
-            int64_t K = e.B * (Yc - e.ay) - e.A * e.ax;
-            if (e.A > 0) {
-                left = std::max(left, ceil_div(e.bias - K, e.A * kSub));
-            } else if (e.A < 0) {
-                right = std::min(right, floor_div(K - e.bias, -e.A * kSub));
-            } else if (K < e.bias) {
-                left = 1;
-                right = 0;
-                break;
+        for (int i = 0; i < bound_count; ++i) {
+            Bound& b = bounds[i];
+            if (b.left) left = std::max(left, -b.q);
+            else right = std::min(right, b.q);
+            b.q += b.step_q;
+            b.r += b.step_r;
+            if (b.r >= b.d) {
+                b.r -= b.d;
+                ++b.q;
             }
+        }
+        if (empty_rows_possible) {
+            int64_t Yc = int64_t(py) * kSub;
+            for (const Edge& e : edges)
+                if (e.A == 0 && e.B * (Yc - e.ay) < e.bias) left = right + 1;
         }
         if (left > right) continue;
         int xl = int(left), xr = int(right);
@@ -380,8 +412,8 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
             span.count = xr - xl + 1;
             span.u = to_fixed(su.at(kTex, float(xl), fyc));
             span.v = to_fixed(su.at(kTex + 1, float(xl), fyc));
-            span.du = to_fixed(su.dx[kTex]);
-            span.dv = to_fixed(su.dx[kTex + 1]);
+            span.du = fast_du;
+            span.dv = fast_dv;
             span.texture = &s0.texture;
             span.multiplier = multiplier;
             span.alpha_ref = st.fast_alpha_ref;

@@ -50,6 +50,7 @@ inline __m128i alpha_x2(__m128i lanes)
 
 // Four pixels at once with exactly the arithmetic of the scalar helpers.
 #define ORVEL_INLINE inline __attribute__((always_inline))
+#define ORVEL_LAMBDA_INLINE __attribute__((always_inline))
 
 template <bool Modulate, int Blend>
 ORVEL_INLINE __m128i shade4(__m128i src, __m128i dst, __m128i multiplier)
@@ -90,9 +91,10 @@ inline uint32_t shade1(uint32_t c, uint32_t dst, uint32_t multiplier)
     return Blend == kOpaque ? c : blend_pixel<Blend>(c, dst);
 }
 
-// The common tail of every specialised loop; fetch() returns the next texel.
-template <bool Modulate, int Blend, class Fetch>
-ORVEL_INLINE void run(const FastSpan& s, Fetch&& fetch)
+// The common tail of every specialised loop; fetch() returns the next
+// texel, fetch4() the next four.
+template <bool Modulate, int Blend, class Fetch, class Fetch4>
+ORVEL_INLINE void run(const FastSpan& s, Fetch&& fetch, Fetch4&& fetch4)
 {
     uint32_t* dst = s.dst;
     const __m128i multiplier = _mm_set1_epi32(int(s.multiplier));
@@ -100,8 +102,7 @@ ORVEL_INLINE void run(const FastSpan& s, Fetch&& fetch)
     const __m128i alpha_or = _mm_set1_epi32(int(s.alpha_or));
     int i = 0;
     for (; i + 4 <= s.count; i += 4) {
-        uint32_t t0 = fetch(), t1 = fetch(), t2 = fetch(), t3 = fetch();
-        __m128i src = _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+        __m128i src = fetch4();
         __m128i* p = reinterpret_cast<__m128i*>(dst + i);
         // Whole groups of clear or opaque texels skip the arithmetic: clear
         // ones change nothing when rejected or blended by their alpha.
@@ -129,6 +130,31 @@ ORVEL_INLINE void run(const FastSpan& s, Fetch&& fetch)
     }
 }
 
+template <bool Modulate, int Blend, class Fetch>
+ORVEL_INLINE void run(const FastSpan& s, Fetch&& fetch)
+{
+    run<Modulate, Blend>(s, fetch, [&]() ORVEL_LAMBDA_INLINE {
+        uint32_t t0 = fetch(), t1 = fetch(), t2 = fetch(), t3 = fetch();
+        return _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+    });
+}
+
+// One filtered texel from two rows as exact integer sums; the vertical step
+// runs in single precision, where every value involved is an integer below
+// 2^24 and therefore exact.
+ORVEL_INLINE __m128i bilinear1(const uint32_t* r0, const uint32_t* r1, int x0, int x1, uint32_t fx, __m128 wt,
+                               __m128 wb)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i wx = _mm_set1_epi32(int((fx << 16) | (256 - fx)));
+    __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r0[x0])), _mm_cvtsi32_si128(int(r0[x1]))), zero);
+    __m128i bottom =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r1[x0])), _mm_cvtsi32_si128(int(r1[x1]))), zero);
+    __m128 h = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_madd_epi16(top, wx)), wt),
+                          _mm_mul_ps(_mm_cvtepi32_ps(_mm_madd_epi16(bottom, wx)), wb));
+    return _mm_srli_epi32(_mm_cvttps_epi32(_mm_add_ps(h, _mm_set1_ps(32768.0f))), 16);
+}
+
 template <bool Wrap, bool Modulate, int Blend>
 ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
 {
@@ -138,14 +164,14 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
     int64_t limit = int64_t(tex.width) << 16;
     if (u >= 0 && last >= 0 && u < limit && last < limit) {
         // No clamping when the run stays inside the texture, as in every blit.
-        run<Modulate, Blend>(s, [&] {
+        run<Modulate, Blend>(s, [&]() ORVEL_LAMBDA_INLINE {
             uint32_t c = row[u >> 16];
             u += du;
             return c;
         });
         return;
     }
-    run<Modulate, Blend>(s, [&] {
+    run<Modulate, Blend>(s, [&]() ORVEL_LAMBDA_INLINE {
         uint32_t c = row[wrap_or_clamp(u >> 16, tex.width, Wrap)];
         u += du;
         return c;
@@ -174,18 +200,27 @@ void span(const FastSpan& s)
             return;
         }
         int64_t tu = u - 32768;
-        run<Modulate, Blend>(s, [&] {
+        const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
+        auto one = [&]() ORVEL_LAMBDA_INLINE {
             uint32_t fx = uint32_t(tu >> 8) & 255;
             int x0 = wrap_or_clamp(tu >> 16, tex.width, Wrap);
             int x1 = wrap_or_clamp((tu >> 16) + 1, tex.width, Wrap);
             tu += du;
-            RowMix top = mix_row(r0[x0], r0[x1], fx);
-            RowMix bottom = fy ? mix_row(r1[x0], r1[x1], fx) : RowMix{0, 0};
-            return mix_columns(top, bottom, fy);
-        });
+            return bilinear1(r0, r1, x0, x1, fx, wt, wb);
+        };
+        run<Modulate, Blend>(
+            s,
+            [&]() ORVEL_LAMBDA_INLINE {
+                __m128i a = _mm_packs_epi32(one(), _mm_setzero_si128());
+                return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+            },
+            [&]() ORVEL_LAMBDA_INLINE {
+                __m128i a = one(), b = one(), c = one(), d = one();
+                return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+            });
         return;
     }
-    run<Modulate, Blend>(s, [&] {
+    run<Modulate, Blend>(s, [&]() ORVEL_LAMBDA_INLINE {
         uint32_t c = Linear ? sample_linear(tex, u, v, Wrap, Wrap) : sample_point(tex, u, v, Wrap, Wrap);
         u += du;
         v += dv;
