@@ -257,3 +257,125 @@ TEST(Raster, SeparateAlphaBlendKeepsTheLargestAlpha)
     EXPECT_EQ(t.pixels()[0], 0xC0000000u | rgb << 16 | rgb << 8 | rgb);
     tex->Release();
 }
+
+// Texture coordinates follow 1/w across the screen, not the screen itself.
+TEST(Raster, PerspectiveCorrectTexturing)
+{
+    TestDevice t(16, 1, false, D3DFMT_A8R8G8B8);
+    IDirect3DDevice9* d = t.device;
+    std::vector<uint32_t> texels;
+    for (uint32_t i = 0; i < 8; ++i) texels.push_back(0xFF000000u | (i * 30) << 16);
+    IDirect3DTexture9* tex = t.texture(8, 1, texels);
+    d->SetTexture(0, tex);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    const float far_rhw = 0.25f;
+    TLVertex v[4] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                     {15.5f, -0.5f, 0, far_rhw, 0xFFFFFFFF, 1, 0},
+                     {-0.5f, 0.5f, 0, 1, 0xFFFFFFFF, 0, 1},
+                     {15.5f, 0.5f, 0, far_rhw, 0xFFFFFFFF, 1, 1}};
+    d->SetFVF(kTLVertexFVF);
+    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex)), D3D_OK);
+    std::vector<uint32_t> px = t.pixels();
+    int checked = 0;
+    for (int x = 0; x < 16; ++x) {
+        double s = (x + 0.5) / 16.0;
+        double u = s * far_rhw / ((1 - s) + s * far_rhw) * 8.0;
+        if (u - std::floor(u) < 1e-3 || std::ceil(u) - u < 1e-3) continue;
+        EXPECT_EQ(px[x], texels[size_t(u)]) << x;
+        ++checked;
+    }
+    EXPECT_GT(checked, 12);
+    // Affine interpolation would have reached texel 4 at the middle.
+    EXPECT_EQ(px[8], texels[1]);
+    tex->Release();
+}
+
+// The specialised span loops give exactly what the general pixel pipeline
+// gives, for every blending, filtering, addressing and alpha-test choice
+// they take on, straight and rotated.
+TEST(Raster, SpecialisedLoopsMatchTheGeneralPipeline)
+{
+    struct Blend {
+        DWORD src, dest;
+        bool max_alpha;
+    };
+    const Blend blends[] = {{0, 0, false},
+                            {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false},
+                            {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, false},
+                            {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, true},
+                            {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, true}};
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    std::vector<uint32_t> texels(15), background(24 * 12);
+    for (uint32_t& c : texels) {
+        c = next();
+        if ((c & 3) == 0) c &= 0x00FFFFFF; // some fully clear texels
+    }
+    for (uint32_t& c : background) c = next();
+
+    auto render = [&](const Blend& b, DWORD color, DWORD filter, DWORD address, bool alpha_test, bool rotated,
+                      bool general) {
+        TestDevice t(24, 12, false, D3DFMT_A8R8G8B8);
+        IDirect3DDevice9* d = t.device;
+        IDirect3DTexture9* bg = t.texture(24, 12, background);
+        IDirect3DTexture9* tex = t.texture(5, 3, texels);
+        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        d->SetTexture(0, bg);
+        t.quad(0, 0, 24, 12, 0xFFFFFFFF);
+        d->SetTexture(0, tex);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+        d->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+        d->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, b.src != 0);
+        d->SetRenderState(D3DRS_SRCBLEND, b.src);
+        d->SetRenderState(D3DRS_DESTBLEND, b.dest);
+        d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, b.max_alpha);
+        d->SetRenderState(D3DRS_BLENDOPALPHA, D3DBLENDOP_MAX);
+        d->SetRenderState(D3DRS_ALPHATESTENABLE, alpha_test);
+        d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+        d->SetRenderState(D3DRS_ALPHAREF, 0x30);
+        if (general) {
+            d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+            d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+            d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+            d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+        }
+        if (rotated) {
+            TLVertex v[4] = {{3.3f, 1.1f, 0, 1, color, -0.3f, 0.1f},
+                             {20.7f, 3.9f, 0, 1, color, 1.7f, 0.1f},
+                             {1.6f, 9.2f, 0, 1, color, -0.3f, 0.9f},
+                             {19.1f, 11.8f, 0, 1, color, 1.7f, 0.9f}};
+            d->SetFVF(kTLVertexFVF);
+            d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
+        } else {
+            t.quad(1, 1, 21, 10, color, -0.3f, 0.1f, 1.7f, 0.9f);
+        }
+        std::vector<uint32_t> out = t.pixels();
+        tex->Release();
+        bg->Release();
+        return out;
+    };
+    int differing_from_background = 0;
+    for (const Blend& b : blends)
+        for (DWORD color : {0xFFFFFFFFu, 0x80C06020u})
+            for (DWORD filter : {DWORD(D3DTEXF_POINT), DWORD(D3DTEXF_LINEAR)})
+                for (DWORD address : {DWORD(D3DTADDRESS_CLAMP), DWORD(D3DTADDRESS_WRAP)})
+                    for (bool alpha_test : {false, true})
+                        for (bool rotated : {false, true}) {
+                            SCOPED_TRACE(testing::Message() << "blend " << b.src << "/" << b.dest << " max "
+                                                            << b.max_alpha << " color " << std::hex << color
+                                                            << " filter " << filter << " address " << address
+                                                            << " alpha test " << alpha_test << " rotated " << rotated);
+                            std::vector<uint32_t> fast = render(b, color, filter, address, alpha_test, rotated, false);
+                            std::vector<uint32_t> general =
+                                render(b, color, filter, address, alpha_test, rotated, true);
+                            ASSERT_EQ(fast, general);
+                            differing_from_background += fast != background;
+                        }
+    EXPECT_EQ(differing_from_background, 160);
+}
