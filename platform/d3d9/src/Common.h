@@ -59,7 +59,7 @@ struct DeviceCore {
     IDirect3DDevice9* device = nullptr; // cleared when the device goes away
     bool lost = false;
     bool resettable = false;
-    int default_pool_resources = 0;
+    std::atomic<int> default_pool_resources{0};
     struct Palette {
         std::array<uint32_t, 256> argb{};
         uint64_t stamp = 0;

@@ -74,10 +74,12 @@ HRESULT DeviceImpl::build_swap_chain(const D3DPRESENT_PARAMETERS& in)
     if (!is_render_target_format(p.BackBufferFormat)) return D3DERR_INVALIDCALL;
     if (p.EnableAutoDepthStencil && !is_depth_format(p.AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
     if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0) {
-        // A windowed device takes the window's client size, which the window
-        // layer knows; without it the size is Direct3D's smallest default.
-        p.BackBufferWidth = p.BackBufferWidth ? p.BackBufferWidth : 640;
-        p.BackBufferHeight = p.BackBufferHeight ? p.BackBufferHeight : 480;
+        // A windowed device takes the window's client size; without a window
+        // to ask, the size of the smallest display mode.
+        UINT w = 640, h = 480;
+        window_client_size(p.hDeviceWindow ? p.hDeviceWindow : window_, w, h);
+        p.BackBufferWidth = p.BackBufferWidth ? p.BackBufferWidth : w;
+        p.BackBufferHeight = p.BackBufferHeight ? p.BackBufferHeight : h;
     }
     if (p.BackBufferWidth > 16384 || p.BackBufferHeight > 16384) return D3DERR_INVALIDCALL;
     if (p.BackBufferCount == 0) p.BackBufferCount = 1;

@@ -104,5 +104,7 @@ private:
 // Capabilities of the software device, for the Direct3D object and the device.
 void fill_caps(D3DCAPS9& caps, UINT adapter);
 D3D9WindowLookup window_lookup();
+// The client size of a window the window layer knows; leaves w and h alone otherwise.
+void window_client_size(HWND window, UINT& w, UINT& h);
 
 } // namespace platform::d3d9

@@ -104,6 +104,20 @@ HRESULT WINAPI DeviceImpl::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3
     return D3D_OK;
 }
 
+void window_client_size(HWND window, UINT& w, UINT& h)
+{
+    D3D9WindowLookup lookup = window_lookup();
+    if (!lookup || !window || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    auto* sdl_window = static_cast<SDL_Window*>(lookup(window));
+    if (!sdl_window) return;
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(sdl_window, &cw, &ch);
+    if (cw > 0 && ch > 0) {
+        w = UINT(cw);
+        h = UINT(ch);
+    }
+}
+
 void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND window)
 {
     D3D9WindowLookup lookup = window_lookup();
