@@ -379,3 +379,27 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipeline)
                         }
     EXPECT_EQ(differing_from_background, 160);
 }
+
+// A long strip alternates its winding: every triangle is drawn once, none is
+// culled, and no pixel is covered twice.
+TEST(Raster, LongStripsKeepTheirWindingAndCoverEachPixelOnce)
+{
+    const int columns = 500;
+    TestDevice t(columns, 4);
+    IDirect3DDevice9* d = t.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    std::vector<TLVertex> strip;
+    for (int i = 0; i <= columns; ++i) {
+        strip.push_back({float(i) - 0.5f, 2.5f, 0, 1, 0xFF202020, 0, 0});
+        strip.push_back({float(i) - 0.5f, 0.5f, 0, 1, 0xFF202020, 0, 0});
+    }
+    d->SetFVF(kTLVertexFVF);
+    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, UINT(strip.size() - 2), strip.data(), sizeof(TLVertex)), D3D_OK);
+    std::vector<uint32_t> px = t.pixels();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < columns; ++x)
+            ASSERT_EQ(px[size_t(y) * columns + x], (y == 1 || y == 2) ? 0xFF202020u : 0xFF000000u) << x << "," << y;
+}

@@ -264,10 +264,9 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
     bool range_fog = render_states_[D3DRS_RANGEFOGENABLE] != 0;
     D3DMATRIX world_view = multiply(world_, view_);
     D3DMATRIX wvp = multiply(world_view, projection_);
-    std::vector<ClipVertex> verts(needed);
-    for (uint64_t i = 0; i < needed; ++i) {
+    auto fetch = [&](uint64_t i, ClipVertex& cv) {
         const uint8_t* p = data + i * stride;
-        ClipVertex& cv = verts[i];
+        cv = ClipVertex{};
         RasterVertex& v = cv.v;
         float pos[4] = {0, 0, 0, 1};
         std::memcpy(pos, p, layout.transformed ? 16 : 12);
@@ -322,7 +321,25 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
             v.tex[s][0] = t[0];
             v.tex[s][1] = t[1];
         }
-    }
+    };
+    // Vertices are processed as primitives need them; a few recent ones are
+    // kept for strips and fans, so a draw of any size takes little memory.
+    struct Cached {
+        uint64_t index = UINT64_MAX;
+        ClipVertex vertex;
+    };
+    Cached cache[4];
+    ClipVertex first;
+    fetch(0, first);
+    auto vertex = [&](uint64_t i) -> ClipVertex {
+        if (i == 0) return first;
+        Cached& c = cache[i % 4];
+        if (c.index != i) {
+            c.index = i;
+            fetch(i, c.vertex);
+        }
+        return c.vertex;
+    };
 
     Clipper clipper;
     clipper.viewport = viewport_;
@@ -349,9 +366,7 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
     };
 
     auto triangle = [&](uint64_t a, uint64_t b, uint64_t c) {
-        const ClipVertex& va = verts[a];
-        const ClipVertex& vb = verts[b];
-        const ClipVertex& vc = verts[c];
+        const ClipVertex va = vertex(a), vb = vertex(b), vc = vertex(c);
         if (is_inside(va) && is_inside(vb) && is_inside(vc)) {
             draw_triangle(st, direct(va), direct(vb), direct(vc));
             return;
@@ -364,8 +379,7 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
             draw_triangle(st, clipper.project(poly[0]), clipper.project(poly[i - 1]), clipper.project(poly[i]));
     };
     auto line = [&](uint64_t a, uint64_t b) {
-        const ClipVertex& va = verts[a];
-        const ClipVertex& vb = verts[b];
+        const ClipVertex va = vertex(a), vb = vertex(b);
         if (is_inside(va) && is_inside(vb)) {
             draw_line(st, direct(va), direct(vb));
             return;
