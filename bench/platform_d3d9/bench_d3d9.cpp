@@ -14,7 +14,8 @@ namespace {
 constexpr UINT kWidth = 1280, kHeight = 768;
 constexpr int kSprites = 2000;
 
-struct TLVertex {
+struct TLVertex
+{
     float x, y, z, rhw;
     DWORD diffuse, specular;
     float u, v, u2, v2;
@@ -67,7 +68,8 @@ int main()
     pp.SwapEffect = D3DSWAPEFFECT_FLIP;
     pp.Windowed = TRUE;
     IDirect3DDevice9* d = nullptr;
-    if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &d) != D3D_OK) {
+    if (!d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &d) !=
+                    D3D_OK) {
         std::printf("no device\n");
         return 1;
     }
@@ -94,7 +96,8 @@ int main()
     d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
 
     // Fixed sprite positions and tints from a small generator of our own.
-    struct Sprite {
+    struct Sprite
+    {
         float x, y;
         DWORD color;
     };
@@ -119,17 +122,21 @@ int main()
         d->SetTexture(0, background);
         quad(d, 0, 0, float(kWidth), float(kHeight), 0xFFFFFFFF);
         d->SetTexture(0, sprite);
-        for (const Sprite& s : sprites) quad(d, s.x, s.y, 64, 64, s.color, t);
+        for (const Sprite& s : sprites)
+            quad(d, s.x, s.y, 64, 64, s.color, t);
         d->EndScene();
         d->Present(nullptr, nullptr, nullptr, nullptr);
     };
 
     std::vector<uint8_t> from(size_t(kWidth) * kHeight * 4, 1), to(from.size());
-    double copy = bench::best_seconds([&] {
-        std::memcpy(to.data(), from.data(), from.size());
-        bench::keep(to);
-    }, 20);
-    struct Case {
+    double copy = bench::best_seconds(
+        [&] {
+            std::memcpy(to.data(), from.data(), from.size());
+            bench::keep(to);
+        },
+        20);
+    struct Case
+    {
         const char* name;
         DWORD filter;
         float t;

@@ -11,7 +11,8 @@
 #ifndef ORVEL_IUNKNOWN_DECLARED
 #define ORVEL_IUNKNOWN_DECLARED
 // COM's base: reference counted, asked for other interfaces by id.
-struct IUnknown {
+struct IUnknown
+{
     virtual HRESULT WINAPI QueryInterface(REFIID riid, void** object) = 0;
     virtual ULONG WINAPI AddRef() = 0;
     virtual ULONG WINAPI Release() = 0;
@@ -37,36 +38,44 @@ extern const IID IID_IDirect3DTexture9;
 extern const IID IID_IDirect3DSurface9;
 extern const IID IID_IDirect3DVertexBuffer9;
 
-struct IDirect3D9 : IUnknown {
+struct IDirect3D9 : IUnknown
+{
     virtual UINT WINAPI GetAdapterCount() = 0;
-    virtual HRESULT WINAPI GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) = 0;
+    virtual HRESULT WINAPI GetAdapterIdentifier(UINT adapter, DWORD flags,
+                                                D3DADAPTER_IDENTIFIER9* identifier) = 0;
     virtual UINT WINAPI GetAdapterModeCount(UINT adapter, D3DFORMAT format) = 0;
-    virtual HRESULT WINAPI EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* out) = 0;
+    virtual HRESULT WINAPI EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode,
+                                            D3DDISPLAYMODE* out) = 0;
     virtual HRESULT WINAPI GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) = 0;
     virtual HRESULT WINAPI CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT display_format,
                                            D3DFORMAT back_buffer_format, BOOL windowed) = 0;
-    virtual HRESULT WINAPI CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapter_format, DWORD usage,
-                                             D3DRESOURCETYPE resource_type, D3DFORMAT check_format) = 0;
+    virtual HRESULT WINAPI CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapter_format,
+                                             DWORD usage, D3DRESOURCETYPE resource_type,
+                                             D3DFORMAT check_format) = 0;
     virtual HRESULT WINAPI CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surface_format,
                                                       BOOL windowed, D3DMULTISAMPLE_TYPE samples,
                                                       DWORD* quality_levels) = 0;
     virtual HRESULT WINAPI CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapter_format,
                                                   D3DFORMAT render_target_format, D3DFORMAT depth_format) = 0;
     virtual HRESULT WINAPI GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) = 0;
-    virtual HRESULT WINAPI CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus_window, DWORD behavior_flags,
-                                        D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) = 0;
+    virtual HRESULT WINAPI CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus_window,
+                                        DWORD behavior_flags, D3DPRESENT_PARAMETERS* parameters,
+                                        IDirect3DDevice9** device) = 0;
 };
 
-struct IDirect3DResource9 : IUnknown {
+struct IDirect3DResource9 : IUnknown
+{
     virtual HRESULT WINAPI GetDevice(IDirect3DDevice9** device) = 0;
     virtual D3DRESOURCETYPE WINAPI GetType() = 0;
 };
 
-struct IDirect3DBaseTexture9 : IDirect3DResource9 {
+struct IDirect3DBaseTexture9 : IDirect3DResource9
+{
     virtual DWORD WINAPI GetLevelCount() = 0;
 };
 
-struct IDirect3DTexture9 : IDirect3DBaseTexture9 {
+struct IDirect3DTexture9 : IDirect3DBaseTexture9
+{
     virtual HRESULT WINAPI GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) = 0;
     virtual HRESULT WINAPI GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) = 0;
     virtual HRESULT WINAPI LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
@@ -74,19 +83,22 @@ struct IDirect3DTexture9 : IDirect3DBaseTexture9 {
     virtual HRESULT WINAPI AddDirtyRect(const RECT* rect) = 0;
 };
 
-struct IDirect3DSurface9 : IDirect3DResource9 {
+struct IDirect3DSurface9 : IDirect3DResource9
+{
     virtual HRESULT WINAPI GetDesc(D3DSURFACE_DESC* desc) = 0;
     virtual HRESULT WINAPI LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
     virtual HRESULT WINAPI UnlockRect() = 0;
 };
 
-struct IDirect3DVertexBuffer9 : IDirect3DResource9 {
+struct IDirect3DVertexBuffer9 : IDirect3DResource9
+{
     virtual HRESULT WINAPI Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
     virtual HRESULT WINAPI Unlock() = 0;
     virtual HRESULT WINAPI GetDesc(D3DVERTEXBUFFER_DESC* desc) = 0;
 };
 
-struct IDirect3DDevice9 : IUnknown {
+struct IDirect3DDevice9 : IUnknown
+{
     virtual HRESULT WINAPI TestCooperativeLevel() = 0;
     virtual HRESULT WINAPI GetDeviceCaps(D3DCAPS9* caps) = 0;
     virtual HRESULT WINAPI Reset(D3DPRESENT_PARAMETERS* parameters) = 0;
@@ -103,8 +115,9 @@ struct IDirect3DDevice9 : IUnknown {
                                                      IDirect3DSurface9** surface, HANDLE* shared) = 0;
     virtual HRESULT WINAPI UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest) = 0;
     virtual HRESULT WINAPI GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* dest) = 0;
-    virtual HRESULT WINAPI StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
-                                       const RECT* dest_rect, D3DTEXTUREFILTERTYPE filter) = 0;
+    virtual HRESULT WINAPI StretchRect(IDirect3DSurface9* source, const RECT* source_rect,
+                                       IDirect3DSurface9* dest, const RECT* dest_rect,
+                                       D3DTEXTUREFILTERTYPE filter) = 0;
     virtual HRESULT WINAPI SetRenderTarget(DWORD index, IDirect3DSurface9* surface) = 0;
     virtual HRESULT WINAPI GetRenderTarget(DWORD index, IDirect3DSurface9** surface) = 0;
     virtual HRESULT WINAPI SetDepthStencilSurface(IDirect3DSurface9* surface) = 0;

@@ -38,7 +38,8 @@ uint32_t fogged(uint32_t color, uint32_t fog, float density, float depth)
 {
     uint32_t f = uint32_t(std::floor(std::exp(-double(density) * depth) * 255.0 + 0.5));
     uint32_t out = color & 0xFF000000u;
-    for (int i = 0; i < 3; ++i) out |= div255_round(double(channel(color, i)) * f + channel(fog, i) * (255.0 - f)) << (8 * i);
+    for (int i = 0; i < 3; ++i)
+        out |= div255_round(double(channel(color, i)) * f + channel(fog, i) * (255.0 - f)) << (8 * i);
     return out;
 }
 
@@ -108,7 +109,9 @@ TEST(DeviceDraw, TrianglesCrossingTheNearPlaneAreClipped)
     d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     // A floor below the eye from behind the camera to far away.
-    Vertex floor[4] = {{-50, -1, -10, 0xFFFFFFFF}, {50, -1, -10, 0xFFFFFFFF}, {-50, -1, 90, 0xFFFFFFFF},
+    Vertex floor[4] = {{-50, -1, -10, 0xFFFFFFFF},
+                       {50, -1, -10, 0xFFFFFFFF},
+                       {-50, -1, 90, 0xFFFFFFFF},
                        {50, -1, 90, 0xFFFFFFFF}};
     d->SetFVF(kVertexFVF);
     ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, floor, sizeof(Vertex)), D3D_OK);
@@ -124,8 +127,8 @@ TEST(DeviceDraw, VertexBufferRangesWithNoOverwriteAndDiscardLocks)
     TestDevice t(16, 16);
     IDirect3DDevice9* d = t.device;
     IDirect3DVertexBuffer9* vb = nullptr;
-    ASSERT_EQ(d->CreateVertexBuffer(8 * sizeof(TLVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
-                                    &vb, nullptr),
+    ASSERT_EQ(d->CreateVertexBuffer(8 * sizeof(TLVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
+                                    D3DPOOL_DEFAULT, &vb, nullptr),
               D3D_OK);
     auto fill = [](TLVertex* v, float x, DWORD c) {
         TLVertex q[4] = {{x - 0.5f, -0.5f, 0, 1, c, 0, 0},
@@ -166,7 +169,9 @@ TEST(DeviceDraw, RenderToTextureThenStretchRect)
     TestDevice t(32, 32);
     IDirect3DDevice9* d = t.device;
     IDirect3DTexture9* rt = nullptr;
-    ASSERT_EQ(d->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr), D3D_OK);
+    ASSERT_EQ(
+        d->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
+        D3D_OK);
     IDirect3DSurface9* rt_surface = nullptr;
     IDirect3DSurface9* back = nullptr;
     rt->GetSurfaceLevel(0, &rt_surface);
@@ -179,7 +184,7 @@ TEST(DeviceDraw, RenderToTextureThenStretchRect)
     d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
     d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     t.quad(0, 0, 4, 8, 0xFFFF0000); // left half red, right half transparent
-    t.quad(4, 4, 4, 4, 0x800000FF);  // bottom-right quarter half-transparent blue
+    t.quad(4, 4, 4, 4, 0x800000FF); // bottom-right quarter half-transparent blue
     ASSERT_EQ(d->SetRenderTarget(0, back), D3D_OK);
 
     std::vector<uint32_t> rt_pixels = t.read_surface(rt_surface);

@@ -12,9 +12,11 @@ TEST(Device, LostDeviceLocksStayValidAndResetRestores)
     IDirect3DTexture9* dynamic = nullptr;
     IDirect3DVertexBuffer9* vb = nullptr;
     ASSERT_EQ(d->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed, nullptr), D3D_OK);
-    ASSERT_EQ(d->CreateTexture(8, 8, 1, D3DUSAGE_DYNAMIC, D3DFMT_R5G6B5, D3DPOOL_DEFAULT, &dynamic, nullptr), D3D_OK);
-    ASSERT_EQ(d->CreateVertexBuffer(400, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &vb, nullptr),
+    ASSERT_EQ(d->CreateTexture(8, 8, 1, D3DUSAGE_DYNAMIC, D3DFMT_R5G6B5, D3DPOOL_DEFAULT, &dynamic, nullptr),
               D3D_OK);
+    ASSERT_EQ(
+        d->CreateVertexBuffer(400, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &vb, nullptr),
+        D3D_OK);
     d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0);
 
     ASSERT_EQ(D3D9SetDeviceLost(d, TRUE), D3D_OK);
@@ -29,7 +31,8 @@ TEST(Device, LostDeviceLocksStayValidAndResetRestores)
         ASSERT_NE(lr.pBits, nullptr);
         D3DSURFACE_DESC desc{};
         tex->GetLevelDesc(0, &desc);
-        for (UINT y = 0; y < desc.Height; ++y) std::memset(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, 0xAB, desc.Width * 2);
+        for (UINT y = 0; y < desc.Height; ++y)
+            std::memset(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch, 0xAB, desc.Width * 2);
         tex->UnlockRect(0);
     }
     void* data = nullptr;
@@ -85,7 +88,8 @@ TEST(Device, LockRulesAndBadArguments)
     EXPECT_EQ(tex->UnlockRect(0), D3DERR_INVALIDCALL);
 
     IDirect3DTexture9* bad = nullptr;
-    EXPECT_EQ(d->CreateTexture(0, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &bad, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(d->CreateTexture(0, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &bad, nullptr),
+              D3DERR_INVALIDCALL);
     EXPECT_EQ(d->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5, D3DPOOL_DEFAULT, &bad, nullptr),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(d->CreateTexture(8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &bad, nullptr), D3DERR_INVALIDCALL);
@@ -131,7 +135,8 @@ TEST(Device, UpdateTextureSendsSystemMemoryPixels)
 {
     TestDevice t(4, 4, false, D3DFMT_A8R8G8B8);
     IDirect3DDevice9* d = t.device;
-    IDirect3DTexture9* sys = t.texture(2, 2, {0xFF010203, 0xFF040506, 0xFF070809, 0x80102030}, D3DPOOL_SYSTEMMEM);
+    IDirect3DTexture9* sys =
+        t.texture(2, 2, {0xFF010203, 0xFF040506, 0xFF070809, 0x80102030}, D3DPOOL_SYSTEMMEM);
     IDirect3DTexture9* gpu = nullptr;
     ASSERT_EQ(d->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &gpu, nullptr), D3D_OK);
     ASSERT_EQ(d->UpdateTexture(sys, gpu), D3D_OK);

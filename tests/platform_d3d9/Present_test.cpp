@@ -29,7 +29,8 @@ TEST(Present, WindowedDeviceTakesTheClientSizeAndPresentsHeadless)
     pp.SwapEffect = D3DSWAPEFFECT_FLIP;
     pp.hDeviceWindow = reinterpret_cast<HWND>(g_window);
     IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, pp.hDeviceWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, pp.hDeviceWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                                &device),
               D3D_OK);
     EXPECT_EQ(pp.BackBufferWidth, 320u);
     EXPECT_EQ(pp.BackBufferHeight, 200u);

@@ -53,7 +53,8 @@ uint32_t bilinear(const std::vector<uint32_t>& t, double tx, double ty)
     return out;
 }
 
-struct StripCase {
+struct StripCase
+{
     const char* name;
     bool linear;
     bool general; // a pass-through second stage forces the general pixel loop
@@ -121,19 +122,22 @@ TEST(Raster, SharedEdgesCoverEachPixelOnceAndCullingDropsCounterClockwise)
     d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     // Two fans of triangles around odd shapes, with additive colour 0x10.
-    TLVertex fan[] = {{7.3f, 7.7f, 0, 1, 0xFF101010, 0, 0},   {1.2f, 0.6f, 0, 1, 0xFF101010, 0, 0},
-                      {14.1f, 2.5f, 0, 1, 0xFF101010, 0, 0},  {15.0f, 15.0f, 0, 1, 0xFF101010, 0, 0},
-                      {3.5f, 13.5f, 0, 1, 0xFF101010, 0, 0},  {0.0f, 4.0f, 0, 1, 0xFF101010, 0, 0},
+    TLVertex fan[] = {{7.3f, 7.7f, 0, 1, 0xFF101010, 0, 0},  {1.2f, 0.6f, 0, 1, 0xFF101010, 0, 0},
+                      {14.1f, 2.5f, 0, 1, 0xFF101010, 0, 0}, {15.0f, 15.0f, 0, 1, 0xFF101010, 0, 0},
+                      {3.5f, 13.5f, 0, 1, 0xFF101010, 0, 0}, {0.0f, 4.0f, 0, 1, 0xFF101010, 0, 0},
                       {1.2f, 0.6f, 0, 1, 0xFF101010, 0, 0}};
     d->SetFVF(kTLVertexFVF);
     ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 5, fan, sizeof(TLVertex)), D3D_OK);
-    for (uint32_t p : t.pixels()) ASSERT_TRUE(p == 0xFF000000u || p == 0xFF101010u) << std::hex << p;
+    for (uint32_t p : t.pixels())
+        ASSERT_TRUE(p == 0xFF000000u || p == 0xFF101010u) << std::hex << p;
 
     // Clockwise on screen is front-facing with the default culling.
     d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    TLVertex cw[] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {8, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {0, 8, 0, 1, 0xFFFFFFFF, 0, 0}};
-    TLVertex ccw[] = {{8, 8, 0, 1, 0xFFFFFFFF, 0, 0}, {8, 16, 0, 1, 0xFFFFFFFF, 0, 0}, {16, 8, 0, 1, 0xFFFFFFFF, 0, 0}};
+    TLVertex cw[] = {
+        {0, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {8, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {0, 8, 0, 1, 0xFFFFFFFF, 0, 0}};
+    TLVertex ccw[] = {
+        {8, 8, 0, 1, 0xFFFFFFFF, 0, 0}, {8, 16, 0, 1, 0xFFFFFFFF, 0, 0}, {16, 8, 0, 1, 0xFFFFFFFF, 0, 0}};
     d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, cw, sizeof(TLVertex));
     d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, ccw, sizeof(TLVertex));
     std::vector<uint32_t> px = t.pixels();
@@ -146,22 +150,27 @@ TEST(Raster, LinesLeaveOutTheirLastPixel)
     TestDevice t(16, 16);
     IDirect3DDevice9* d = t.device;
     d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    TLVertex strip[] = {{2, 3, 0, 1, 0xFFFF0000, 0, 0}, {6, 3, 0, 1, 0xFFFF0000, 0, 0}, {6, 9, 0, 1, 0xFFFF0000, 0, 0}};
+    TLVertex strip[] = {
+        {2, 3, 0, 1, 0xFFFF0000, 0, 0}, {6, 3, 0, 1, 0xFFFF0000, 0, 0}, {6, 9, 0, 1, 0xFFFF0000, 0, 0}};
     d->SetFVF(kTLVertexFVF);
     ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_LINESTRIP, 2, strip, sizeof(TLVertex)), D3D_OK);
     std::vector<uint32_t> px = t.pixels();
     int lit = 0;
-    for (uint32_t p : px) lit += p == 0xFFFF0000u;
+    for (uint32_t p : px)
+        lit += p == 0xFFFF0000u;
     EXPECT_EQ(lit, 10);
-    for (int x = 2; x < 6; ++x) EXPECT_EQ(px[3 * 16 + x], 0xFFFF0000u) << x;
-    for (int y = 3; y < 9; ++y) EXPECT_EQ(px[y * 16 + 6], 0xFFFF0000u) << y;
+    for (int x = 2; x < 6; ++x)
+        EXPECT_EQ(px[3 * 16 + x], 0xFFFF0000u) << x;
+    for (int y = 3; y < 9; ++y)
+        EXPECT_EQ(px[y * 16 + 6], 0xFFFF0000u) << y;
     EXPECT_EQ(px[9 * 16 + 6], 0xFF000000u);
 }
 
 // Each stored format reads back as the expansion of its bits.
 TEST(Raster, TextureFormatsExpandToEightBitChannels)
 {
-    struct FormatCase {
+    struct FormatCase
+    {
         D3DFORMAT format;
         uint16_t bits;
         uint32_t argb;
@@ -234,7 +243,8 @@ TEST(Raster, AlphaTestAndWrapAddressing)
     std::vector<uint32_t> px = t.pixels();
     const uint32_t want[8] = {0xFF0000FF, 0xFF0000FF, 0x80FF0000, 0xFFFF0000,
                               0xFF0000FF, 0xFF0000FF, 0x80FF0000, 0xFFFF0000};
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(px[x], want[x]) << x;
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(px[x], want[x]) << x;
     tex->Release();
 }
 
@@ -264,7 +274,8 @@ TEST(Raster, PerspectiveCorrectTexturing)
     TestDevice t(16, 1, false, D3DFMT_A8R8G8B8);
     IDirect3DDevice9* d = t.device;
     std::vector<uint32_t> texels;
-    for (uint32_t i = 0; i < 8; ++i) texels.push_back(0xFF000000u | (i * 30) << 16);
+    for (uint32_t i = 0; i < 8; ++i)
+        texels.push_back(0xFF000000u | (i * 30) << 16);
     IDirect3DTexture9* tex = t.texture(8, 1, texels);
     d->SetTexture(0, tex);
     d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
@@ -281,7 +292,8 @@ TEST(Raster, PerspectiveCorrectTexturing)
     for (int x = 0; x < 16; ++x) {
         double s = (x + 0.5) / 16.0;
         double u = s * far_rhw / ((1 - s) + s * far_rhw) * 8.0;
-        if (u - std::floor(u) < 1e-3 || std::ceil(u) - u < 1e-3) continue;
+        if (u - std::floor(u) < 1e-3 || std::ceil(u) - u < 1e-3)
+            continue;
         EXPECT_EQ(px[x], texels[size_t(u)]) << x;
         ++checked;
     }
@@ -296,7 +308,8 @@ TEST(Raster, PerspectiveCorrectTexturing)
 // they take on, straight and rotated.
 TEST(Raster, SpecialisedLoopsMatchTheGeneralPipeline)
 {
-    struct Blend {
+    struct Blend
+    {
         DWORD src, dest;
         bool max_alpha;
     };
@@ -313,9 +326,11 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipeline)
     std::vector<uint32_t> texels(15), background(24 * 12);
     for (uint32_t& c : texels) {
         c = next();
-        if ((c & 3) == 0) c &= 0x00FFFFFF; // some fully clear texels
+        if ((c & 3) == 0)
+            c &= 0x00FFFFFF; // some fully clear texels
     }
-    for (uint32_t& c : background) c = next();
+    for (uint32_t& c : background)
+        c = next();
 
     auto render = [&](const Blend& b, DWORD color, DWORD filter, DWORD address, bool alpha_test, bool rotated,
                       bool general) {
@@ -367,11 +382,13 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipeline)
                 for (DWORD address : {DWORD(D3DTADDRESS_CLAMP), DWORD(D3DTADDRESS_WRAP)})
                     for (bool alpha_test : {false, true})
                         for (bool rotated : {false, true}) {
-                            SCOPED_TRACE(testing::Message() << "blend " << b.src << "/" << b.dest << " max "
-                                                            << b.max_alpha << " color " << std::hex << color
-                                                            << " filter " << filter << " address " << address
-                                                            << " alpha test " << alpha_test << " rotated " << rotated);
-                            std::vector<uint32_t> fast = render(b, color, filter, address, alpha_test, rotated, false);
+                            SCOPED_TRACE(testing::Message()
+                                         << "blend " << b.src << "/" << b.dest << " max " << b.max_alpha
+                                         << " color " << std::hex << color << " filter " << filter
+                                         << " address " << address << " alpha test " << alpha_test
+                                         << " rotated " << rotated);
+                            std::vector<uint32_t> fast =
+                                render(b, color, filter, address, alpha_test, rotated, false);
                             std::vector<uint32_t> general =
                                 render(b, color, filter, address, alpha_test, rotated, true);
                             ASSERT_EQ(fast, general);
@@ -397,9 +414,11 @@ TEST(Raster, LongStripsKeepTheirWindingAndCoverEachPixelOnce)
         strip.push_back({float(i) - 0.5f, 0.5f, 0, 1, 0xFF202020, 0, 0});
     }
     d->SetFVF(kTLVertexFVF);
-    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, UINT(strip.size() - 2), strip.data(), sizeof(TLVertex)), D3D_OK);
+    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, UINT(strip.size() - 2), strip.data(), sizeof(TLVertex)),
+              D3D_OK);
     std::vector<uint32_t> px = t.pixels();
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < columns; ++x)
-            ASSERT_EQ(px[size_t(y) * columns + x], (y == 1 || y == 2) ? 0xFF202020u : 0xFF000000u) << x << "," << y;
+            ASSERT_EQ(px[size_t(y) * columns + x], (y == 1 || y == 2) ? 0xFF202020u : 0xFF000000u)
+                << x << "," << y;
 }

@@ -12,28 +12,37 @@
 
 namespace d3d9_test {
 
-struct TLVertex {
+struct TLVertex
+{
     float x, y, z, rhw;
     DWORD diffuse;
     float u, v;
 };
 constexpr DWORD kTLVertexFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
-struct Vertex {
+struct Vertex
+{
     float x, y, z;
     DWORD diffuse;
 };
 constexpr DWORD kVertexFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
-inline uint32_t div255_round(double x) { return uint32_t(std::floor(x / 255.0 + 0.5)); }
+inline uint32_t div255_round(double x)
+{
+    return uint32_t(std::floor(x / 255.0 + 0.5));
+}
 
-inline uint32_t channel(uint32_t c, int i) { return (c >> (8 * i)) & 255; }
+inline uint32_t channel(uint32_t c, int i)
+{
+    return (c >> (8 * i)) & 255;
+}
 
 // Texel times colour, per channel, rounded to nearest.
 inline uint32_t modulate(uint32_t a, uint32_t b)
 {
     uint32_t out = 0;
-    for (int i = 0; i < 4; ++i) out |= div255_round(double(channel(a, i)) * channel(b, i)) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        out |= div255_round(double(channel(a, i)) * channel(b, i)) << (8 * i);
     return out;
 }
 
@@ -46,7 +55,8 @@ inline uint32_t blend_over(uint32_t src, uint32_t dst)
     return out;
 }
 
-class TestDevice {
+class TestDevice
+{
 public:
     explicit TestDevice(UINT width = 64, UINT height = 64, bool depth = false,
                         D3DFORMAT format = D3DFMT_X8R8G8B8)
@@ -63,13 +73,16 @@ public:
         pp.AutoDepthStencilFormat = depth ? D3DFMT_D24S8 : D3DFMT_UNKNOWN;
         pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
         params = pp;
-        HRESULT hr = d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device);
+        HRESULT hr =
+            d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device);
         EXPECT_EQ(hr, D3D_OK);
     }
     ~TestDevice()
     {
-        if (device) device->Release();
-        if (d3d) d3d->Release();
+        if (device)
+            device->Release();
+        if (d3d)
+            d3d->Release();
     }
     TestDevice(const TestDevice&) = delete;
     TestDevice& operator=(const TestDevice&) = delete;
@@ -89,7 +102,8 @@ public:
         D3DSURFACE_DESC desc{};
         target->GetDesc(&desc);
         IDirect3DTexture9* copy = nullptr;
-        EXPECT_EQ(device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+        EXPECT_EQ(device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                        nullptr),
                   D3D_OK);
         IDirect3DSurface9* level = nullptr;
         copy->GetSurfaceLevel(0, &level);
@@ -98,25 +112,30 @@ public:
         EXPECT_EQ(level->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
         std::vector<uint32_t> out(size_t(desc.Width) * desc.Height);
         for (UINT y = 0; y < desc.Height; ++y) {
-            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch);
-            for (UINT x = 0; x < desc.Width; ++x) out[size_t(y) * desc.Width + x] = row[x];
+            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) +
+                                                          size_t(y) * lr.Pitch);
+            for (UINT x = 0; x < desc.Width; ++x)
+                out[size_t(y) * desc.Width + x] = row[x];
         }
         level->UnlockRect();
         level->Release();
         copy->Release();
-        if (width_out) *width_out = desc.Width;
+        if (width_out)
+            *width_out = desc.Width;
         return out;
     }
 
     // A texture filled from 0xAARRGGBB words.
-    IDirect3DTexture9* texture(UINT w, UINT h, const std::vector<uint32_t>& argb, D3DPOOL pool = D3DPOOL_MANAGED)
+    IDirect3DTexture9* texture(UINT w, UINT h, const std::vector<uint32_t>& argb,
+                               D3DPOOL pool = D3DPOOL_MANAGED)
     {
         IDirect3DTexture9* t = nullptr;
         EXPECT_EQ(device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, pool, &t, nullptr), D3D_OK);
         D3DLOCKED_RECT lr{};
         EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
         for (UINT y = 0; y < h; ++y)
-            std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, argb.data() + size_t(y) * w, w * 4);
+            std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, argb.data() + size_t(y) * w,
+                        w * 4);
         t->UnlockRect(0);
         return t;
     }

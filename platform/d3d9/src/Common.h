@@ -24,7 +24,8 @@ struct DeviceCore;
 
 // One picture: a surface, a texture level, a back buffer or a depth buffer.
 // Colour pixels are stored in their Direct3D layout; depth as floats.
-struct Level {
+struct Level
+{
     UINT width = 0;
     UINT height = 0;
     D3DFORMAT format = D3DFMT_UNKNOWN;
@@ -55,12 +56,14 @@ struct Level {
 };
 
 // What a device shares with its resources, which may outlive the COM device.
-struct DeviceCore {
+struct DeviceCore
+{
     IDirect3DDevice9* device = nullptr; // cleared when the device goes away
     bool lost = false;
     bool resettable = false;
     std::atomic<int> default_pool_resources{0};
-    struct Palette {
+    struct Palette
+    {
         std::array<uint32_t, 256> argb{};
         uint64_t stamp = 0;
     };
@@ -70,15 +73,16 @@ struct DeviceCore {
 };
 
 // COM reference counting for the objects of this library.
-template <class Interface>
-class RefCounted : public Interface {
+template <class Interface> class RefCounted : public Interface
+{
 public:
     virtual ~RefCounted() = default;
     ULONG WINAPI AddRef() override { return ++refs_; }
     ULONG WINAPI Release() override
     {
         ULONG left = --refs_;
-        if (left == 0) delete this;
+        if (left == 0)
+            delete this;
         return left;
     }
 

@@ -21,18 +21,19 @@ D3DMATRIX identity()
     return m;
 }
 
-template <class T>
-void release(T*& p)
+template <class T> void release(T*& p)
 {
-    if (p) p->Release();
+    if (p)
+        p->Release();
     p = nullptr;
 }
 
-template <class T>
-void assign(T*& slot, T* value)
+template <class T> void assign(T*& slot, T* value)
 {
-    if (value) value->AddRef();
-    if (slot) slot->Release();
+    if (value)
+        value->AddRef();
+    if (slot)
+        slot->Release();
     slot = value;
 }
 
@@ -69,10 +70,14 @@ DeviceImpl::~DeviceImpl()
 HRESULT DeviceImpl::build_swap_chain(const D3DPRESENT_PARAMETERS& in)
 {
     D3DPRESENT_PARAMETERS p = in;
-    if (p.MultiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_INVALIDCALL;
-    if (p.BackBufferFormat == D3DFMT_UNKNOWN && p.Windowed) p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    if (!is_render_target_format(p.BackBufferFormat)) return D3DERR_INVALIDCALL;
-    if (p.EnableAutoDepthStencil && !is_depth_format(p.AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
+    if (p.MultiSampleType != D3DMULTISAMPLE_NONE)
+        return D3DERR_INVALIDCALL;
+    if (p.BackBufferFormat == D3DFMT_UNKNOWN && p.Windowed)
+        p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    if (!is_render_target_format(p.BackBufferFormat))
+        return D3DERR_INVALIDCALL;
+    if (p.EnableAutoDepthStencil && !is_depth_format(p.AutoDepthStencilFormat))
+        return D3DERR_INVALIDCALL;
     if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0) {
         // A windowed device takes the window's client size; without a window
         // to ask, the size of the smallest display mode.
@@ -81,18 +86,21 @@ HRESULT DeviceImpl::build_swap_chain(const D3DPRESENT_PARAMETERS& in)
         p.BackBufferWidth = p.BackBufferWidth ? p.BackBufferWidth : w;
         p.BackBufferHeight = p.BackBufferHeight ? p.BackBufferHeight : h;
     }
-    if (p.BackBufferWidth > 16384 || p.BackBufferHeight > 16384) return D3DERR_INVALIDCALL;
-    if (p.BackBufferCount == 0) p.BackBufferCount = 1;
-    if (p.BackBufferCount > 3) return D3DERR_INVALIDCALL;
+    if (p.BackBufferWidth > 16384 || p.BackBufferHeight > 16384)
+        return D3DERR_INVALIDCALL;
+    if (p.BackBufferCount == 0)
+        p.BackBufferCount = 1;
+    if (p.BackBufferCount > 3)
+        return D3DERR_INVALIDCALL;
 
     release(render_target_);
     release(depth_);
     release(back_buffer_);
     release(auto_depth_);
     bool lockable = (p.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0;
-    back_buffer_ = new SurfaceImpl(core_,
-                                   std::make_shared<Level>(p.BackBufferWidth, p.BackBufferHeight, p.BackBufferFormat),
-                                   D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, lockable, nullptr, false);
+    back_buffer_ = new SurfaceImpl(
+        core_, std::make_shared<Level>(p.BackBufferWidth, p.BackBufferHeight, p.BackBufferFormat),
+        D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, lockable, nullptr, false);
     assign(render_target_, back_buffer_);
     if (p.EnableAutoDepthStencil) {
         auto_depth_ = new SurfaceImpl(
@@ -185,7 +193,8 @@ void DeviceImpl::set_default_states()
 
 void DeviceImpl::release_bindings()
 {
-    for (auto& t : textures_) release(t);
+    for (auto& t : textures_)
+        release(t);
     for (auto& s : streams_) {
         release(s.buffer);
         s.offset = s.stride = 0;
@@ -204,7 +213,8 @@ void DeviceImpl::set_lost(bool lost)
 
 HRESULT WINAPI DeviceImpl::QueryInterface(REFIID riid, void** object)
 {
-    if (!object) return E_POINTER;
+    if (!object)
+        return E_POINTER;
     if (same_iid(riid, IID_IUnknown) || same_iid(riid, IID_IDirect3DDevice9)) {
         *object = this;
         AddRef();
@@ -216,30 +226,37 @@ HRESULT WINAPI DeviceImpl::QueryInterface(REFIID riid, void** object)
 
 HRESULT WINAPI DeviceImpl::TestCooperativeLevel()
 {
-    if (!core_->lost) return D3D_OK;
+    if (!core_->lost)
+        return D3D_OK;
     return core_->resettable ? D3DERR_DEVICENOTRESET : D3DERR_DEVICELOST;
 }
 
 HRESULT WINAPI DeviceImpl::GetDeviceCaps(D3DCAPS9* caps)
 {
-    if (!caps) return D3DERR_INVALIDCALL;
+    if (!caps)
+        return D3DERR_INVALIDCALL;
     fill_caps(*caps, 0);
-    if (behavior_ & D3DCREATE_SOFTWARE_VERTEXPROCESSING) caps->DevCaps &= ~DWORD(D3DDEVCAPS_HWTRANSFORMANDLIGHT);
+    if (behavior_ & D3DCREATE_SOFTWARE_VERTEXPROCESSING)
+        caps->DevCaps &= ~DWORD(D3DDEVCAPS_HWTRANSFORMANDLIGHT);
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::Reset(D3DPRESENT_PARAMETERS* parameters)
 {
-    if (!parameters) return D3DERR_INVALIDCALL;
-    if (core_->lost && !core_->resettable) return D3DERR_DEVICELOST;
+    if (!parameters)
+        return D3DERR_INVALIDCALL;
+    if (core_->lost && !core_->resettable)
+        return D3DERR_DEVICELOST;
     // The device's own bindings go first; whatever default-pool resource is
     // still alive after that belongs to the caller and blocks the reset.
     release_bindings();
     assign(render_target_, back_buffer_);
     assign(depth_, auto_depth_);
-    if (core_->default_pool_resources > 0) return D3DERR_INVALIDCALL;
+    if (core_->default_pool_resources > 0)
+        return D3DERR_INVALIDCALL;
     HRESULT hr = build_swap_chain(*parameters);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr))
+        return hr;
     set_default_states();
     *parameters = params_;
     in_scene_ = false;
@@ -250,18 +267,22 @@ HRESULT WINAPI DeviceImpl::Reset(D3DPRESENT_PARAMETERS* parameters)
 
 HRESULT WINAPI DeviceImpl::Present(const RECT* source, const RECT* dest, HWND dest_window, const _RGNDATA*)
 {
-    if (core_->lost) return D3DERR_DEVICELOST;
+    if (core_->lost)
+        return D3DERR_DEVICELOST;
     present_to_window(source, dest, dest_window ? dest_window : window_);
     return D3D_OK;
 }
 
-HRESULT WINAPI DeviceImpl::GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface)
+HRESULT WINAPI DeviceImpl::GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_TYPE,
+                                         IDirect3DSurface9** surface)
 {
-    if (!surface) return D3DERR_INVALIDCALL;
+    if (!surface)
+        return D3DERR_INVALIDCALL;
     *surface = nullptr;
     // The swap chain keeps one buffer whatever the count asked for: the
     // picture after a flip is the one just drawn, which Direct3D allows.
-    if (swap_chain != 0 || index >= params_.BackBufferCount) return D3DERR_INVALIDCALL;
+    if (swap_chain != 0 || index >= params_.BackBufferCount)
+        return D3DERR_INVALIDCALL;
     *surface = back_buffer_;
     back_buffer_->AddRef();
     return D3D_OK;
@@ -270,17 +291,23 @@ HRESULT WINAPI DeviceImpl::GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUF
 HRESULT WINAPI DeviceImpl::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                          D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* shared)
 {
-    if (!texture) return D3DERR_INVALIDCALL;
+    if (!texture)
+        return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    if (shared || width == 0 || height == 0 || width > 4096 || height > 4096) return D3DERR_INVALIDCALL;
-    if (pool == D3DPOOL_SCRATCH || pool > D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
-    if (usage & (D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_AUTOGENMIPMAP)) return D3DERR_INVALIDCALL;
+    if (shared || width == 0 || height == 0 || width > 4096 || height > 4096)
+        return D3DERR_INVALIDCALL;
+    if (pool == D3DPOOL_SCRATCH || pool > D3DPOOL_SCRATCH)
+        return D3DERR_INVALIDCALL;
+    if (usage & (D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_AUTOGENMIPMAP))
+        return D3DERR_INVALIDCALL;
     if (usage & D3DUSAGE_RENDERTARGET) {
-        if (pool != D3DPOOL_DEFAULT || !is_render_target_format(format)) return D3DERR_INVALIDCALL;
+        if (pool != D3DPOOL_DEFAULT || !is_render_target_format(format))
+            return D3DERR_INVALIDCALL;
     } else if (!is_color_format(format)) {
         return D3DERR_INVALIDCALL;
     }
-    if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
+    if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED)
+        return D3DERR_INVALIDCALL;
     *texture = new TextureImpl(core_, width, height, levels, usage, format, pool);
     return D3D_OK;
 }
@@ -288,9 +315,11 @@ HRESULT WINAPI DeviceImpl::CreateTexture(UINT width, UINT height, UINT levels, D
 HRESULT WINAPI DeviceImpl::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                               IDirect3DVertexBuffer9** buffer, HANDLE* shared)
 {
-    if (!buffer) return D3DERR_INVALIDCALL;
+    if (!buffer)
+        return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    if (shared || length == 0 || length > (256u << 20) || pool > D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
+    if (shared || length == 0 || length > (256u << 20) || pool > D3DPOOL_SYSTEMMEM)
+        return D3DERR_INVALIDCALL;
     *buffer = new VertexBufferImpl(core_, length, usage, fvf, pool);
     return D3D_OK;
 }
@@ -299,7 +328,8 @@ HRESULT WINAPI DeviceImpl::CreateDepthStencilSurface(UINT width, UINT height, D3
                                                      D3DMULTISAMPLE_TYPE samples, DWORD, BOOL,
                                                      IDirect3DSurface9** surface, HANDLE* shared)
 {
-    if (!surface) return D3DERR_INVALIDCALL;
+    if (!surface)
+        return D3DERR_INVALIDCALL;
     *surface = nullptr;
     if (shared || width == 0 || height == 0 || width > 16384 || height > 16384 || !is_depth_format(format) ||
         samples != D3DMULTISAMPLE_NONE)
@@ -311,9 +341,11 @@ HRESULT WINAPI DeviceImpl::CreateDepthStencilSurface(UINT width, UINT height, D3
 
 HRESULT WINAPI DeviceImpl::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
 {
-    if (index != 0 || !surface) return D3DERR_INVALIDCALL;
+    if (index != 0 || !surface)
+        return D3DERR_INVALIDCALL;
     auto* s = static_cast<SurfaceImpl*>(surface);
-    if (!s->belongs_to(core_.get()) || !(s->usage() & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
+    if (!s->belongs_to(core_.get()) || !(s->usage() & D3DUSAGE_RENDERTARGET))
+        return D3DERR_INVALIDCALL;
     assign(render_target_, s);
     const Level& level = s->level();
     // As in Direct3D, a new render target resets the viewport to all of it.
@@ -324,9 +356,11 @@ HRESULT WINAPI DeviceImpl::SetRenderTarget(DWORD index, IDirect3DSurface9* surfa
 
 HRESULT WINAPI DeviceImpl::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
 {
-    if (!surface) return D3DERR_INVALIDCALL;
+    if (!surface)
+        return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    if (index != 0 || !render_target_) return index != 0 ? D3DERR_INVALIDCALL : D3DERR_NOTFOUND;
+    if (index != 0 || !render_target_)
+        return index != 0 ? D3DERR_INVALIDCALL : D3DERR_NOTFOUND;
     *surface = render_target_;
     render_target_->AddRef();
     return D3D_OK;
@@ -335,39 +369,48 @@ HRESULT WINAPI DeviceImpl::GetRenderTarget(DWORD index, IDirect3DSurface9** surf
 HRESULT WINAPI DeviceImpl::SetDepthStencilSurface(IDirect3DSurface9* surface)
 {
     auto* s = static_cast<SurfaceImpl*>(surface);
-    if (s && (!s->belongs_to(core_.get()) || !is_depth_format(s->level().format))) return D3DERR_INVALIDCALL;
+    if (s && (!s->belongs_to(core_.get()) || !is_depth_format(s->level().format)))
+        return D3DERR_INVALIDCALL;
     assign(depth_, s);
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::GetDepthStencilSurface(IDirect3DSurface9** surface)
 {
-    if (!surface) return D3DERR_INVALIDCALL;
+    if (!surface)
+        return D3DERR_INVALIDCALL;
     *surface = depth_;
-    if (!depth_) return D3DERR_NOTFOUND;
+    if (!depth_)
+        return D3DERR_NOTFOUND;
     depth_->AddRef();
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::BeginScene()
 {
-    if (in_scene_) return D3DERR_INVALIDCALL;
+    if (in_scene_)
+        return D3DERR_INVALIDCALL;
     in_scene_ = true;
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::EndScene()
 {
-    if (!in_scene_) return D3DERR_INVALIDCALL;
+    if (!in_scene_)
+        return D3DERR_INVALIDCALL;
     in_scene_ = false;
     return D3D_OK;
 }
 
-HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD)
+HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                                 DWORD)
 {
-    if (count > 0 && !rects) return D3DERR_INVALIDCALL;
-    if ((flags & D3DCLEAR_ZBUFFER) && !depth_) return D3DERR_INVALIDCALL;
-    if (core_->lost) return D3D_OK;
+    if (count > 0 && !rects)
+        return D3DERR_INVALIDCALL;
+    if ((flags & D3DCLEAR_ZBUFFER) && !depth_)
+        return D3DERR_INVALIDCALL;
+    if (core_->lost)
+        return D3D_OK;
     Level& target = render_target_->level();
     LONG left = LONG(viewport_.X), top = LONG(viewport_.Y);
     LONG right = std::min<LONG>(LONG(viewport_.X + viewport_.Width), LONG(target.width));
@@ -384,9 +427,11 @@ HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags,
         D3DRECT r = count ? rects[i] : whole;
         LONG x0 = std::max(r.x1, left), y0 = std::max(r.y1, top);
         LONG x1 = std::min(r.x2, right), y1 = std::min(r.y2, bottom);
-        if (x0 >= x1 || y0 >= y1) continue;
+        if (x0 >= x1 || y0 >= y1)
+            continue;
         if (flags & D3DCLEAR_TARGET) {
-            for (LONG y = y0; y < y1; ++y) std::fill(target.row32(UINT(y)) + x0, target.row32(UINT(y)) + x1, value);
+            for (LONG y = y0; y < y1; ++y)
+                std::fill(target.row32(UINT(y)) + x0, target.row32(UINT(y)) + x1, value);
             target.touch();
         }
         if (flags & D3DCLEAR_ZBUFFER) {
@@ -394,7 +439,8 @@ HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags,
             LONG dx1 = std::min<LONG>(x1, LONG(depth.width)), dy1 = std::min<LONG>(y1, LONG(depth.height));
             for (LONG y = y0; y < dy1; ++y) {
                 float* row = depth.depth.data() + size_t(y) * depth.width;
-                if (x0 < dx1) std::fill(row + x0, row + dx1, z);
+                if (x0 < dx1)
+                    std::fill(row + x0, row + dx1, z);
             }
         }
     }
@@ -403,30 +449,44 @@ HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags,
 
 HRESULT WINAPI DeviceImpl::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
-    if (!matrix) return D3DERR_INVALIDCALL;
-    if (state == D3DTS_WORLD) world_ = *matrix;
-    else if (state == D3DTS_VIEW) view_ = *matrix;
-    else if (state == D3DTS_PROJECTION) projection_ = *matrix;
-    else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) texture_transforms_[state - D3DTS_TEXTURE0] = *matrix;
-    else if (state < 512) return D3D_OK; // further world matrices: no vertex blending here
-    else return D3DERR_INVALIDCALL;
+    if (!matrix)
+        return D3DERR_INVALIDCALL;
+    if (state == D3DTS_WORLD)
+        world_ = *matrix;
+    else if (state == D3DTS_VIEW)
+        view_ = *matrix;
+    else if (state == D3DTS_PROJECTION)
+        projection_ = *matrix;
+    else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
+        texture_transforms_[state - D3DTS_TEXTURE0] = *matrix;
+    else if (state < 512)
+        return D3D_OK; // further world matrices: no vertex blending here
+    else
+        return D3DERR_INVALIDCALL;
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
 {
-    if (!matrix) return D3DERR_INVALIDCALL;
-    if (state == D3DTS_WORLD) *matrix = world_;
-    else if (state == D3DTS_VIEW) *matrix = view_;
-    else if (state == D3DTS_PROJECTION) *matrix = projection_;
-    else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) *matrix = texture_transforms_[state - D3DTS_TEXTURE0];
-    else *matrix = identity();
+    if (!matrix)
+        return D3DERR_INVALIDCALL;
+    if (state == D3DTS_WORLD)
+        *matrix = world_;
+    else if (state == D3DTS_VIEW)
+        *matrix = view_;
+    else if (state == D3DTS_PROJECTION)
+        *matrix = projection_;
+    else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
+        *matrix = texture_transforms_[state - D3DTS_TEXTURE0];
+    else
+        *matrix = identity();
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::SetViewport(const D3DVIEWPORT9* viewport)
 {
-    if (!viewport) return D3DERR_INVALIDCALL;
+    if (!viewport)
+        return D3DERR_INVALIDCALL;
     const Level& target = render_target_->level();
     if (uint64_t(viewport->X) + viewport->Width > target.width ||
         uint64_t(viewport->Y) + viewport->Height > target.height || !(viewport->MinZ <= viewport->MaxZ))
@@ -437,65 +497,75 @@ HRESULT WINAPI DeviceImpl::SetViewport(const D3DVIEWPORT9* viewport)
 
 HRESULT WINAPI DeviceImpl::GetViewport(D3DVIEWPORT9* viewport)
 {
-    if (!viewport) return D3DERR_INVALIDCALL;
+    if (!viewport)
+        return D3DERR_INVALIDCALL;
     *viewport = viewport_;
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-    if (DWORD(state) >= DWORD(kStates)) return D3DERR_INVALIDCALL;
+    if (DWORD(state) >= DWORD(kStates))
+        return D3DERR_INVALIDCALL;
     render_states_[state] = value;
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 {
-    if (!value || DWORD(state) >= DWORD(kStates)) return D3DERR_INVALIDCALL;
+    if (!value || DWORD(state) >= DWORD(kStates))
+        return D3DERR_INVALIDCALL;
     *value = render_states_[state];
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
-    if (stage >= DWORD(kMaxStages)) return D3DERR_INVALIDCALL;
+    if (stage >= DWORD(kMaxStages))
+        return D3DERR_INVALIDCALL;
     auto* t = static_cast<TextureImpl*>(texture);
-    if (t && !t->belongs_to(core_.get())) return D3DERR_INVALIDCALL;
+    if (t && !t->belongs_to(core_.get()))
+        return D3DERR_INVALIDCALL;
     assign(textures_[stage], t);
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
 {
-    if (!value || stage >= DWORD(kMaxStages) || DWORD(type) >= DWORD(kStageStates)) return D3DERR_INVALIDCALL;
+    if (!value || stage >= DWORD(kMaxStages) || DWORD(type) >= DWORD(kStageStates))
+        return D3DERR_INVALIDCALL;
     *value = stage_states_[stage][type];
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
-    if (stage >= DWORD(kMaxStages) || DWORD(type) >= DWORD(kStageStates)) return D3DERR_INVALIDCALL;
+    if (stage >= DWORD(kMaxStages) || DWORD(type) >= DWORD(kStageStates))
+        return D3DERR_INVALIDCALL;
     stage_states_[stage][type] = value;
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
 {
-    if (!value || sampler >= DWORD(kMaxStages) || DWORD(type) >= DWORD(kSamplerStates)) return D3DERR_INVALIDCALL;
+    if (!value || sampler >= DWORD(kMaxStages) || DWORD(type) >= DWORD(kSamplerStates))
+        return D3DERR_INVALIDCALL;
     *value = sampler_states_[sampler][type];
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
-    if (sampler >= DWORD(kMaxStages) || DWORD(type) >= DWORD(kSamplerStates)) return D3DERR_INVALIDCALL;
+    if (sampler >= DWORD(kMaxStages) || DWORD(type) >= DWORD(kSamplerStates))
+        return D3DERR_INVALIDCALL;
     sampler_states_[sampler][type] = value;
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::SetPaletteEntries(UINT palette, const PALETTEENTRY* entries)
 {
-    if (!entries || palette > 0xFFFF) return D3DERR_INVALIDCALL;
+    if (!entries || palette > 0xFFFF)
+        return D3DERR_INVALIDCALL;
     DeviceCore::Palette& p = core_->palettes[palette];
     for (int i = 0; i < 256; ++i) {
         const PALETTEENTRY& e = entries[i];
@@ -507,21 +577,24 @@ HRESULT WINAPI DeviceImpl::SetPaletteEntries(UINT palette, const PALETTEENTRY* e
 
 HRESULT WINAPI DeviceImpl::SetCurrentTexturePalette(UINT palette)
 {
-    if (core_->palettes.find(palette) == core_->palettes.end()) return D3DERR_INVALIDCALL;
+    if (core_->palettes.find(palette) == core_->palettes.end())
+        return D3DERR_INVALIDCALL;
     core_->current_palette = palette;
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::SetScissorRect(const RECT* rect)
 {
-    if (!rect) return D3DERR_INVALIDCALL;
+    if (!rect)
+        return D3DERR_INVALIDCALL;
     scissor_ = *rect;
     return D3D_OK;
 }
 
 HRESULT WINAPI DeviceImpl::GetScissorRect(RECT* rect)
 {
-    if (!rect) return D3DERR_INVALIDCALL;
+    if (!rect)
+        return D3DERR_INVALIDCALL;
     *rect = scissor_;
     return D3D_OK;
 }
@@ -534,16 +607,20 @@ HRESULT WINAPI DeviceImpl::SetFVF(DWORD fvf)
 
 HRESULT WINAPI DeviceImpl::GetFVF(DWORD* fvf)
 {
-    if (!fvf) return D3DERR_INVALIDCALL;
+    if (!fvf)
+        return D3DERR_INVALIDCALL;
     *fvf = fvf_;
     return D3D_OK;
 }
 
-HRESULT WINAPI DeviceImpl::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
+HRESULT WINAPI DeviceImpl::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                                           UINT stride)
 {
-    if (stream >= UINT(kStreams)) return D3DERR_INVALIDCALL;
+    if (stream >= UINT(kStreams))
+        return D3DERR_INVALIDCALL;
     auto* b = static_cast<VertexBufferImpl*>(buffer);
-    if (b && !b->belongs_to(core_.get())) return D3DERR_INVALIDCALL;
+    if (b && !b->belongs_to(core_.get()))
+        return D3DERR_INVALIDCALL;
     assign(streams_[stream].buffer, b);
     streams_[stream].offset = offset;
     streams_[stream].stride = stride;

@@ -7,7 +7,8 @@
 
 namespace platform::d3d9 {
 
-class DeviceImpl final : public RefCounted<IDirect3DDevice9> {
+class DeviceImpl final : public RefCounted<IDirect3DDevice9>
+{
 public:
     static HRESULT create(HWND window, DWORD behavior, D3DPRESENT_PARAMETERS& parameters,
                           IDirect3DDevice9** out);
@@ -20,13 +21,13 @@ public:
     HRESULT WINAPI Present(const RECT* source, const RECT* dest, HWND dest_window, const _RGNDATA*) override;
     HRESULT WINAPI GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_TYPE type,
                                  IDirect3DSurface9** surface) override;
-    HRESULT WINAPI CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                 IDirect3DTexture9** texture, HANDLE* shared) override;
+    HRESULT WINAPI CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                 D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* shared) override;
     HRESULT WINAPI CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                       IDirect3DVertexBuffer9** buffer, HANDLE* shared) override;
-    HRESULT WINAPI CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples,
-                                             DWORD quality, BOOL discard, IDirect3DSurface9** surface,
-                                             HANDLE* shared) override;
+    HRESULT WINAPI CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                             D3DMULTISAMPLE_TYPE samples, DWORD quality, BOOL discard,
+                                             IDirect3DSurface9** surface, HANDLE* shared) override;
     HRESULT WINAPI UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest) override;
     HRESULT WINAPI GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* dest) override;
     HRESULT WINAPI StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
@@ -59,7 +60,8 @@ public:
                                    UINT stride) override;
     HRESULT WINAPI SetFVF(DWORD fvf) override;
     HRESULT WINAPI GetFVF(DWORD* fvf) override;
-    HRESULT WINAPI SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+    HRESULT WINAPI SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                                   UINT stride) override;
 
     void set_lost(bool lost);
 
@@ -86,7 +88,8 @@ private:
     SurfaceImpl* render_target_ = nullptr; // one reference
     SurfaceImpl* depth_ = nullptr;         // one reference, or none
     TextureImpl* textures_[kMaxStages] = {};
-    struct Stream {
+    struct Stream
+    {
         VertexBufferImpl* buffer = nullptr;
         UINT offset = 0;
         UINT stride = 0;

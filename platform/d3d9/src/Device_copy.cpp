@@ -11,8 +11,8 @@ namespace {
 
 bool valid_rect(const RECT& r, const Level& level)
 {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= LONG(level.width) &&
-           r.bottom <= LONG(level.height);
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+           r.right <= LONG(level.width) && r.bottom <= LONG(level.height);
 }
 
 RECT whole(const Level& level)
@@ -22,8 +22,9 @@ RECT whole(const Level& level)
 
 } // namespace
 
-HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
-                                       const RECT* dest_rect, D3DTEXTUREFILTERTYPE filter)
+HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* source_rect,
+                                       IDirect3DSurface9* dest, const RECT* dest_rect,
+                                       D3DTEXTUREFILTERTYPE filter)
 {
     auto* src = static_cast<SurfaceImpl*>(source);
     auto* dst = static_cast<SurfaceImpl*>(dest);
@@ -31,13 +32,18 @@ HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* so
         return D3DERR_INVALIDCALL;
     Level& from = src->level();
     Level& to = dst->level();
-    if (from.bytes.empty() || to.bytes.empty() || from.locked || to.locked) return D3DERR_INVALIDCALL;
-    if (dst->pool() != D3DPOOL_DEFAULT || src->pool() != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
+    if (from.bytes.empty() || to.bytes.empty() || from.locked || to.locked)
+        return D3DERR_INVALIDCALL;
+    if (dst->pool() != D3DPOOL_DEFAULT || src->pool() != D3DPOOL_DEFAULT)
+        return D3DERR_INVALIDCALL;
     RECT sr = source_rect ? *source_rect : whole(from);
     RECT dr = dest_rect ? *dest_rect : whole(to);
-    if (!valid_rect(sr, from) || !valid_rect(dr, to)) return D3DERR_INVALIDCALL;
-    if (filter > D3DTEXF_LINEAR) return D3DERR_INVALIDCALL;
-    if (core_->lost) return D3D_OK;
+    if (!valid_rect(sr, from) || !valid_rect(dr, to))
+        return D3DERR_INVALIDCALL;
+    if (filter > D3DTEXF_LINEAR)
+        return D3DERR_INVALIDCALL;
+    if (core_->lost)
+        return D3D_OK;
 
     int sw = int(sr.right - sr.left), sh = int(sr.bottom - sr.top);
     int dw = int(dr.right - dr.left), dh = int(dr.bottom - dr.top);
@@ -52,7 +58,8 @@ HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* so
     // the destination pixels.
     std::vector<uint32_t> texels(size_t(sw) * sh);
     for (int y = 0; y < sh; ++y)
-        for (int x = 0; x < sw; ++x) texels[size_t(y) * sw + x] = from.read_argb(UINT(sr.left + x), UINT(sr.top + y));
+        for (int x = 0; x < sw; ++x)
+            texels[size_t(y) * sw + x] = from.read_argb(UINT(sr.left + x), UINT(sr.top + y));
     TextureView view{texels.data(), sw, sh};
     bool linear = filter == D3DTEXF_LINEAR;
     bool opaque = to.format == D3DFMT_X8R8G8B8;
@@ -60,7 +67,8 @@ HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* so
         int64_t v = (int64_t(2 * y + 1) * sh * 32768) / dh;
         for (int x = 0; x < dw; ++x) {
             int64_t u = (int64_t(2 * x + 1) * sw * 32768) / dw;
-            uint32_t c = linear ? sample_linear(view, u, v, false, false) : sample_point(view, u, v, false, false);
+            uint32_t c =
+                linear ? sample_linear(view, u, v, false, false) : sample_point(view, u, v, false, false);
             to.write_argb(UINT(dr.left + x), UINT(dr.top + y), opaque ? (c | 0xFF000000u) : c);
         }
     }
@@ -72,14 +80,17 @@ HRESULT WINAPI DeviceImpl::GetRenderTargetData(IDirect3DSurface9* render_target,
 {
     auto* src = static_cast<SurfaceImpl*>(render_target);
     auto* dst = static_cast<SurfaceImpl*>(dest);
-    if (!src || !dst || !src->belongs_to(core_.get()) || !dst->belongs_to(core_.get())) return D3DERR_INVALIDCALL;
+    if (!src || !dst || !src->belongs_to(core_.get()) || !dst->belongs_to(core_.get()))
+        return D3DERR_INVALIDCALL;
     Level& from = src->level();
     Level& to = dst->level();
-    if (!(src->usage() & D3DUSAGE_RENDERTARGET) || dst->pool() != D3DPOOL_SYSTEMMEM || from.width != to.width ||
-        from.height != to.height || from.format != to.format || to.locked)
+    if (!(src->usage() & D3DUSAGE_RENDERTARGET) || dst->pool() != D3DPOOL_SYSTEMMEM ||
+        from.width != to.width || from.height != to.height || from.format != to.format || to.locked)
         return D3DERR_INVALIDCALL;
-    if (core_->lost) return D3DERR_DEVICELOST;
-    for (UINT y = 0; y < from.height; ++y) std::memcpy(to.row(y), from.row(y), size_t(from.width) * from.bpp);
+    if (core_->lost)
+        return D3DERR_DEVICELOST;
+    for (UINT y = 0; y < from.height; ++y)
+        std::memcpy(to.row(y), from.row(y), size_t(from.width) * from.bpp);
     to.touch();
     return D3D_OK;
 }
@@ -88,16 +99,19 @@ HRESULT WINAPI DeviceImpl::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3
 {
     auto* src = static_cast<TextureImpl*>(source);
     auto* dst = static_cast<TextureImpl*>(dest);
-    if (!src || !dst || !src->belongs_to(core_.get()) || !dst->belongs_to(core_.get())) return D3DERR_INVALIDCALL;
-    if (src->pool() != D3DPOOL_SYSTEMMEM || dst->pool() != D3DPOOL_DEFAULT || src->format() != dst->format() ||
-        src->level(0).width != dst->level(0).width || src->level(0).height != dst->level(0).height ||
-        src->level_count() < dst->level_count())
+    if (!src || !dst || !src->belongs_to(core_.get()) || !dst->belongs_to(core_.get()))
         return D3DERR_INVALIDCALL;
-    if (core_->lost) return D3D_OK;
+    if (src->pool() != D3DPOOL_SYSTEMMEM || dst->pool() != D3DPOOL_DEFAULT ||
+        src->format() != dst->format() || src->level(0).width != dst->level(0).width ||
+        src->level(0).height != dst->level(0).height || src->level_count() < dst->level_count())
+        return D3DERR_INVALIDCALL;
+    if (core_->lost)
+        return D3D_OK;
     for (UINT i = 0; i < dst->level_count(); ++i) {
         Level& from = src->level(i);
         Level& to = dst->level(i);
-        if (to.locked) return D3DERR_INVALIDCALL;
+        if (to.locked)
+            return D3DERR_INVALIDCALL;
         to.bytes = from.bytes;
         to.touch();
     }
@@ -107,9 +121,11 @@ HRESULT WINAPI DeviceImpl::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3
 void window_client_size(HWND window, UINT& w, UINT& h)
 {
     D3D9WindowLookup lookup = window_lookup();
-    if (!lookup || !window || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (!lookup || !window || !SDL_WasInit(SDL_INIT_VIDEO))
+        return;
     auto* sdl_window = static_cast<SDL_Window*>(lookup(window));
-    if (!sdl_window) return;
+    if (!sdl_window)
+        return;
     int cw = 0, ch = 0;
     SDL_GetWindowSize(sdl_window, &cw, &ch);
     if (cw > 0 && ch > 0) {
@@ -121,24 +137,31 @@ void window_client_size(HWND window, UINT& w, UINT& h)
 void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND window)
 {
     D3D9WindowLookup lookup = window_lookup();
-    if (!lookup || !window || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (!lookup || !window || !SDL_WasInit(SDL_INIT_VIDEO))
+        return;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "dummy") == 0) return;
+    if (!driver || std::strcmp(driver, "dummy") == 0)
+        return;
     auto* sdl_window = static_cast<SDL_Window*>(lookup(window));
-    if (!sdl_window) return;
+    if (!sdl_window)
+        return;
     SDL_Surface* screen = SDL_GetWindowSurface(sdl_window);
-    if (!screen) return;
+    if (!screen)
+        return;
     Level& frame = back_buffer_->level();
     Uint32 format = frame.format == D3DFMT_A8R8G8B8 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(frame.bytes.data(), int(frame.width),
-                                                              int(frame.height), 32, int(frame.pitch), format);
-    if (!picture) return;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        frame.bytes.data(), int(frame.width), int(frame.height), 32, int(frame.pitch), format);
+    if (!picture)
+        return;
     SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
     SDL_Rect from = {0, 0, int(frame.width), int(frame.height)};
-    if (source) from = {int(source->left), int(source->top), int(source->right - source->left),
-                        int(source->bottom - source->top)};
+    if (source)
+        from = {int(source->left), int(source->top), int(source->right - source->left),
+                int(source->bottom - source->top)};
     SDL_Rect to = {0, 0, screen->w, screen->h};
-    if (dest) to = {int(dest->left), int(dest->top), int(dest->right - dest->left), int(dest->bottom - dest->top)};
+    if (dest)
+        to = {int(dest->left), int(dest->top), int(dest->right - dest->left), int(dest->bottom - dest->top)};
     SDL_BlitScaled(picture, &from, screen, &to);
     SDL_FreeSurface(picture);
     SDL_UpdateWindowSurface(sdl_window);

@@ -15,7 +15,8 @@ float as_float(DWORD bits)
 }
 
 // Where each member of a flexible-vertex-format record lies.
-struct Layout {
+struct Layout
+{
     bool transformed = false;
     UINT size = 0;
     int diffuse = -1;
@@ -28,15 +29,23 @@ struct Layout {
 bool parse_fvf(DWORD fvf, Layout& out)
 {
     DWORD position = fvf & D3DFVF_POSITION_MASK;
-    if (position == D3DFVF_XYZ) out.size = 12;
-    else if (position == D3DFVF_XYZRHW) out.size = 16, out.transformed = true;
-    else return false;
-    if (fvf & D3DFVF_NORMAL) out.size += 12;
-    if (fvf & D3DFVF_PSIZE) out.size += 4;
-    if (fvf & D3DFVF_DIFFUSE) out.diffuse = int(out.size), out.size += 4;
-    if (fvf & D3DFVF_SPECULAR) out.specular = int(out.size), out.size += 4;
+    if (position == D3DFVF_XYZ)
+        out.size = 12;
+    else if (position == D3DFVF_XYZRHW)
+        out.size = 16, out.transformed = true;
+    else
+        return false;
+    if (fvf & D3DFVF_NORMAL)
+        out.size += 12;
+    if (fvf & D3DFVF_PSIZE)
+        out.size += 4;
+    if (fvf & D3DFVF_DIFFUSE)
+        out.diffuse = int(out.size), out.size += 4;
+    if (fvf & D3DFVF_SPECULAR)
+        out.specular = int(out.size), out.size += 4;
     out.tex_count = int((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
-    if (out.tex_count > kMaxCoordSets) return false;
+    if (out.tex_count > kMaxCoordSets)
+        return false;
     for (int i = 0; i < out.tex_count; ++i) {
         static const int sizes[4] = {2, 3, 4, 1};
         out.tex_size[i] = sizes[(fvf >> (16 + 2 * i)) & 3];
@@ -48,7 +57,8 @@ bool parse_fvf(DWORD fvf, Layout& out)
 
 void unpack_color(uint32_t c, float* out)
 {
-    for (int i = 0; i < 4; ++i) out[i] = float((c >> (8 * i)) & 255);
+    for (int i = 0; i < 4; ++i)
+        out[i] = float((c >> (8 * i)) & 255);
 }
 
 D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b)
@@ -56,17 +66,20 @@ D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b)
     D3DMATRIX r{};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+            r.m[i][j] =
+                a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
     return r;
 }
 
 void transform(const float* p, const D3DMATRIX& m, float* out)
 {
-    for (int j = 0; j < 4; ++j) out[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + p[3] * m.m[3][j];
+    for (int j = 0; j < 4; ++j)
+        out[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + p[3] * m.m[3][j];
 }
 
 // A vertex in homogeneous coordinates, before the divide.
-struct ClipVertex {
+struct ClipVertex
+{
     float h[4] = {0, 0, 0, 1};
     RasterVertex v;
 };
@@ -75,21 +88,29 @@ ClipVertex lerp(const ClipVertex& a, const ClipVertex& b, float t)
 {
     ClipVertex r;
     auto mix = [t](float x, float y) { return x + (y - x) * t; };
-    for (int i = 0; i < 4; ++i) r.h[i] = mix(a.h[i], b.h[i]);
-    for (int i = 0; i < 4; ++i) r.v.color[i] = mix(a.v.color[i], b.v.color[i]);
+    for (int i = 0; i < 4; ++i)
+        r.h[i] = mix(a.h[i], b.h[i]);
+    for (int i = 0; i < 4; ++i)
+        r.v.color[i] = mix(a.v.color[i], b.v.color[i]);
     r.v.fog = mix(a.v.fog, b.v.fog);
     for (int s = 0; s < kMaxCoordSets; ++s)
-        for (int k = 0; k < 2; ++k) r.v.tex[s][k] = mix(a.v.tex[s][k], b.v.tex[s][k]);
+        for (int k = 0; k < 2; ++k)
+            r.v.tex[s][k] = mix(a.v.tex[s][k], b.v.tex[s][k]);
     return r;
 }
 
 // A plane a.h >= 0 in homogeneous space.
-struct Plane {
+struct Plane
+{
     float a[4];
-    float distance(const ClipVertex& v) const { return a[0] * v.h[0] + a[1] * v.h[1] + a[2] * v.h[2] + a[3] * v.h[3]; }
+    float distance(const ClipVertex& v) const
+    {
+        return a[0] * v.h[0] + a[1] * v.h[1] + a[2] * v.h[2] + a[3] * v.h[3];
+    }
 };
 
-struct Clipper {
+struct Clipper
+{
     std::vector<Plane> planes;
     D3DVIEWPORT9 viewport{};
     bool screen = false; // homogeneous screen space of pre-transformed vertices
@@ -97,7 +118,8 @@ struct Clipper {
     bool inside(const ClipVertex& v) const
     {
         for (const Plane& p : planes)
-            if (!(p.distance(v) >= 0)) return false;
+            if (!(p.distance(v) >= 0))
+                return false;
         return true;
     }
 
@@ -109,20 +131,26 @@ struct Clipper {
             size_t edges = closed ? n : n - 1;
             if (!closed && n == 2) {
                 float d0 = p.distance(poly[0]), d1 = p.distance(poly[1]);
-                if (d0 < 0 && d1 < 0) return {};
-                if (d0 < 0) poly[0] = lerp(poly[0], poly[1], d0 / (d0 - d1));
-                else if (d1 < 0) poly[1] = lerp(poly[0], poly[1], d0 / (d0 - d1));
+                if (d0 < 0 && d1 < 0)
+                    return {};
+                if (d0 < 0)
+                    poly[0] = lerp(poly[0], poly[1], d0 / (d0 - d1));
+                else if (d1 < 0)
+                    poly[1] = lerp(poly[0], poly[1], d0 / (d0 - d1));
                 continue;
             }
             for (size_t i = 0; i < edges; ++i) {
                 const ClipVertex& a = poly[i];
                 const ClipVertex& b = poly[(i + 1) % n];
                 float da = p.distance(a), db = p.distance(b);
-                if (da >= 0) out.push_back(a);
-                if ((da >= 0) != (db >= 0)) out.push_back(lerp(a, b, da / (da - db)));
+                if (da >= 0)
+                    out.push_back(a);
+                if ((da >= 0) != (db >= 0))
+                    out.push_back(lerp(a, b, da / (da - db)));
             }
             poly.swap(out);
-            if (poly.size() < 3) return {};
+            if (poly.size() < 3)
+                return {};
         }
         return poly;
     }
@@ -151,7 +179,8 @@ struct Clipper {
 
 bool DeviceImpl::make_raster_state(RasterState& st)
 {
-    if (core_->lost || !render_target_) return false;
+    if (core_->lost || !render_target_)
+        return false;
     Level& target = render_target_->level();
     st.target = target.row32(0);
     st.target_pitch = int(target.pitch / 4);
@@ -176,12 +205,14 @@ bool DeviceImpl::make_raster_state(RasterState& st)
         st.clip_right = std::min<int>(st.clip_right, int(depth.width));
         st.clip_bottom = std::min<int>(st.clip_bottom, int(depth.height));
     }
-    if (st.clip_left >= st.clip_right || st.clip_top >= st.clip_bottom) return false;
+    if (st.clip_left >= st.clip_right || st.clip_top >= st.clip_bottom)
+        return false;
 
     st.stage_count = 0;
     for (int s = 0; s < kMaxStages; ++s) {
         const DWORD* t = stage_states_[s];
-        if (t[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
+        if (t[D3DTSS_COLOROP] == D3DTOP_DISABLE)
+            break;
         StageState& stage = st.stages[s];
         stage.color_op = t[D3DTSS_COLOROP];
         stage.color_arg1 = t[D3DTSS_COLORARG1];
@@ -242,23 +273,39 @@ bool DeviceImpl::make_raster_state(RasterState& st)
 HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data, size_t size, UINT stride)
 {
     Layout layout;
-    if (!parse_fvf(fvf_, layout) || stride < layout.size) return D3DERR_INVALIDCALL;
+    if (!parse_fvf(fvf_, layout) || stride < layout.size)
+        return D3DERR_INVALIDCALL;
     uint64_t needed = 0;
     switch (type) {
-    case D3DPT_POINTLIST: needed = count; break;
-    case D3DPT_LINELIST: needed = uint64_t(count) * 2; break;
-    case D3DPT_LINESTRIP: needed = uint64_t(count) + 1; break;
-    case D3DPT_TRIANGLELIST: needed = uint64_t(count) * 3; break;
+    case D3DPT_POINTLIST:
+        needed = count;
+        break;
+    case D3DPT_LINELIST:
+        needed = uint64_t(count) * 2;
+        break;
+    case D3DPT_LINESTRIP:
+        needed = uint64_t(count) + 1;
+        break;
+    case D3DPT_TRIANGLELIST:
+        needed = uint64_t(count) * 3;
+        break;
     case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: needed = uint64_t(count) + 2; break;
-    default: return D3DERR_INVALIDCALL;
+    case D3DPT_TRIANGLEFAN:
+        needed = uint64_t(count) + 2;
+        break;
+    default:
+        return D3DERR_INVALIDCALL;
     }
-    if (count == 0) return D3D_OK;
+    if (count == 0)
+        return D3D_OK;
     // Never read past the caller's vertices.
-    if (needed > 0xFFFFFF || (needed - 1) * stride + layout.size > size) return D3DERR_INVALIDCALL;
+    if (needed > 0xFFFFFF || (needed - 1) * stride + layout.size > size)
+        return D3DERR_INVALIDCALL;
     RasterState st;
-    if (!make_raster_state(st)) return D3D_OK;
-    if (type == D3DPT_POINTLIST) return D3D_OK; // points are not drawn by this device
+    if (!make_raster_state(st))
+        return D3D_OK;
+    if (type == D3DPT_POINTLIST)
+        return D3D_OK; // points are not drawn by this device
 
     bool vertex_fog = st.vertex_fog;
     bool range_fog = render_states_[D3DRS_RANGEFOGENABLE] != 0;
@@ -276,14 +323,16 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
             unpack_color(c, v.color);
         }
         uint32_t specular = 0xFF000000u;
-        if (layout.specular >= 0) std::memcpy(&specular, p + layout.specular, 4);
+        if (layout.specular >= 0)
+            std::memcpy(&specular, p + layout.specular, 4);
         if (layout.transformed) {
             v.x = pos[0];
             v.y = pos[1];
             v.z = pos[2];
             v.rhw = pos[3];
             v.eye_depth = pos[3] != 0 ? 1.0f / pos[3] : 0.0f;
-            if (vertex_fog) v.fog = float(specular >> 24) / 255.0f;
+            if (vertex_fog)
+                v.fog = float(specular >> 24) / 255.0f;
             float w = v.eye_depth;
             cv.h[0] = pos[0] * w;
             cv.h[1] = pos[1] * w;
@@ -304,7 +353,8 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
             if (set < layout.tex_count) {
                 int n = layout.tex_size[set];
                 std::memcpy(t, p + layout.tex_offset[set], size_t(n) * 4);
-                if (n == 1) t[1] = 0;
+                if (n == 1)
+                    t[1] = 0;
             }
             DWORD flags = stage_states_[s][D3DTSS_TEXTURETRANSFORMFLAGS];
             DWORD components = flags & 0xFF;
@@ -324,7 +374,8 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
     };
     // Vertices are processed as primitives need them; a few recent ones are
     // kept for strips and fans, so a draw of any size takes little memory.
-    struct Cached {
+    struct Cached
+    {
         uint64_t index = UINT64_MAX;
         ClipVertex vertex;
     };
@@ -332,7 +383,8 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
     ClipVertex first;
     fetch(0, first);
     auto vertex = [&](uint64_t i) -> ClipVertex {
-        if (i == 0) return first;
+        if (i == 0)
+            return first;
         Cached& c = cache[i % 4];
         if (c.index != i) {
             c.index = i;
@@ -352,12 +404,13 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
         // screen positions well inside the rasteriser's range.
         float extent = float(std::max<DWORD>({viewport_.Width, viewport_.Height, 1}));
         float g = std::max(1.0f, 2.0f * 30000.0f / extent - 1.0f);
-        clipper.planes = {{{0, 0, 1, 0}},  {{0, 0, -1, 1}}, {{-1, 0, 0, g}},
+        clipper.planes = {{{0, 0, 1, 0}}, {{0, 0, -1, 1}}, {{-1, 0, 0, g}},
                           {{1, 0, 0, g}}, {{0, -1, 0, g}}, {{0, 1, 0, g}}};
     }
     // Pre-transformed vertices inside the guard band keep their exact values.
     auto direct = [&](const ClipVertex& c) {
-        if (layout.transformed) return c.v;
+        if (layout.transformed)
+            return c.v;
         return clipper.project(c);
     };
     const float w_epsilon = 1e-6f;
@@ -371,12 +424,15 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
             draw_triangle(st, direct(va), direct(vb), direct(vc));
             return;
         }
-        if (layout.transformed && !(va.v.rhw > 0 && vb.v.rhw > 0 && vc.v.rhw > 0)) return;
+        if (layout.transformed && !(va.v.rhw > 0 && vb.v.rhw > 0 && vc.v.rhw > 0))
+            return;
         std::vector<ClipVertex> poly = clipper.clip({va, vb, vc}, true);
         for (const ClipVertex& p : poly)
-            if (!(p.h[3] > 0)) return;
+            if (!(p.h[3] > 0))
+                return;
         for (size_t i = 2; i < poly.size(); ++i)
-            draw_triangle(st, clipper.project(poly[0]), clipper.project(poly[i - 1]), clipper.project(poly[i]));
+            draw_triangle(st, clipper.project(poly[0]), clipper.project(poly[i - 1]),
+                          clipper.project(poly[i]));
     };
     auto line = [&](uint64_t a, uint64_t b) {
         const ClipVertex va = vertex(a), vb = vertex(b);
@@ -384,7 +440,8 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
             draw_line(st, direct(va), direct(vb));
             return;
         }
-        if (layout.transformed && !(va.v.rhw > 0 && vb.v.rhw > 0)) return;
+        if (layout.transformed && !(va.v.rhw > 0 && vb.v.rhw > 0))
+            return;
         std::vector<ClipVertex> seg = clipper.clip({va, vb}, false);
         if (seg.size() == 2 && seg[0].h[3] > 0 && seg[1].h[3] > 0)
             draw_line(st, clipper.project(seg[0]), clipper.project(seg[1]));
@@ -392,16 +449,27 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
 
     for (uint64_t i = 0; i < count; ++i) {
         switch (type) {
-        case D3DPT_TRIANGLELIST: triangle(3 * i, 3 * i + 1, 3 * i + 2); break;
+        case D3DPT_TRIANGLELIST:
+            triangle(3 * i, 3 * i + 1, 3 * i + 2);
+            break;
         case D3DPT_TRIANGLESTRIP:
             // Odd triangles swap their first two vertices to keep the winding.
-            if (i & 1) triangle(i + 1, i, i + 2);
-            else triangle(i, i + 1, i + 2);
+            if (i & 1)
+                triangle(i + 1, i, i + 2);
+            else
+                triangle(i, i + 1, i + 2);
             break;
-        case D3DPT_TRIANGLEFAN: triangle(0, i + 1, i + 2); break;
-        case D3DPT_LINELIST: line(2 * i, 2 * i + 1); break;
-        case D3DPT_LINESTRIP: line(i, i + 1); break;
-        default: break;
+        case D3DPT_TRIANGLEFAN:
+            triangle(0, i + 1, i + 2);
+            break;
+        case D3DPT_LINELIST:
+            line(2 * i, 2 * i + 1);
+            break;
+        case D3DPT_LINESTRIP:
+            line(i, i + 1);
+            break;
+        default:
+            break;
         }
     }
     render_target_->level().touch();
@@ -411,21 +479,25 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
 HRESULT WINAPI DeviceImpl::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT primitive_count)
 {
     const Stream& s = streams_[0];
-    if (!s.buffer || s.stride == 0) return D3DERR_INVALIDCALL;
+    if (!s.buffer || s.stride == 0)
+        return D3DERR_INVALIDCALL;
     const std::vector<uint8_t>& bytes = s.buffer->bytes();
     uint64_t start = uint64_t(s.offset) + uint64_t(start_vertex) * s.stride;
-    if (start >= bytes.size()) return D3DERR_INVALIDCALL;
+    if (start >= bytes.size())
+        return D3DERR_INVALIDCALL;
     return draw(type, primitive_count, bytes.data() + start, bytes.size() - size_t(start), s.stride);
 }
 
 HRESULT WINAPI DeviceImpl::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices,
                                            UINT stride)
 {
-    if (!vertices || stride == 0) return D3DERR_INVALIDCALL;
+    if (!vertices || stride == 0)
+        return D3DERR_INVALIDCALL;
     // The caller vouches for its array: it holds every vertex the count needs.
     HRESULT hr = draw(type, primitive_count, static_cast<const uint8_t*>(vertices), SIZE_MAX, stride);
     // As in Direct3D, drawing from user memory unbinds stream 0.
-    if (streams_[0].buffer) streams_[0].buffer->Release();
+    if (streams_[0].buffer)
+        streams_[0].buffer->Release();
     streams_[0] = Stream{};
     return hr;
 }

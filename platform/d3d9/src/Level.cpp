@@ -78,8 +78,14 @@ Level::Level(UINT w, UINT h, D3DFORMAT f) : width(w), height(h), format(f), bpp(
 
 namespace {
 
-inline uint32_t expand5(uint32_t v) { return (v << 3) | (v >> 2); }
-inline uint32_t expand6(uint32_t v) { return (v << 2) | (v >> 4); }
+inline uint32_t expand5(uint32_t v)
+{
+    return (v << 3) | (v >> 2);
+}
+inline uint32_t expand6(uint32_t v)
+{
+    return (v << 2) | (v >> 4);
+}
 
 uint32_t decode(const uint8_t* p, D3DFORMAT format, const uint32_t* palette)
 {
@@ -129,14 +135,16 @@ uint32_t decode(const uint8_t* p, D3DFORMAT format, const uint32_t* palette)
 
 const uint32_t* Level::sample_words(const uint32_t* palette, uint64_t palette_stamp)
 {
-    if (format == D3DFMT_A8R8G8B8 && pitch == width * 4) return reinterpret_cast<const uint32_t*>(bytes.data());
+    if (format == D3DFMT_A8R8G8B8 && pitch == width * 4)
+        return reinterpret_cast<const uint32_t*>(bytes.data());
     uint64_t wanted_palette = format == D3DFMT_P8 ? palette_stamp : 0;
     if (argb.empty() || argb_version != version || argb_palette != wanted_palette) {
         argb.resize(size_t(width) * height);
         for (UINT y = 0; y < height; ++y) {
             const uint8_t* src = row(y);
             uint32_t* dst = argb.data() + size_t(y) * width;
-            for (UINT x = 0; x < width; ++x) dst[x] = decode(src + size_t(x) * bpp, format, palette);
+            for (UINT x = 0; x < width; ++x)
+                dst[x] = decode(src + size_t(x) * bpp, format, palette);
         }
         argb_version = version;
         argb_palette = wanted_palette;

@@ -16,7 +16,10 @@ inline uint32_t div255(uint32_t x)
     return (t + (t >> 8)) >> 8;
 }
 
-inline uint32_t mul255(uint32_t a, uint32_t b) { return div255(a * b); }
+inline uint32_t mul255(uint32_t a, uint32_t b)
+{
+    return div255(a * b);
+}
 
 // The same on the red/blue or alpha/green pair of lanes of a packed word.
 inline uint32_t div255_pair(uint32_t x)
@@ -72,7 +75,8 @@ inline uint32_t sample_point(const TextureView& tex, int64_t u, int64_t v, bool 
 
 // Horizontal step of the bilinear filter: two texels weighted by (256 - fx)
 // and fx, exact, as two 16-bit lanes per word (blue/red and green/alpha).
-struct RowMix {
+struct RowMix
+{
     uint32_t rb, ag;
 };
 
@@ -93,8 +97,8 @@ inline uint32_t mix_columns(RowMix top, RowMix bottom, uint32_t fy)
     auto spread = [](uint32_t lanes) { return (uint64_t(lanes & 0xFFFF0000u) << 16) | (lanes & 0xFFFFu); };
     uint64_t rb = spread(top.rb) * wt + spread(bottom.rb) * fy + 0x0000800000008000ull;
     uint64_t ag = spread(top.ag) * wt + spread(bottom.ag) * fy + 0x0000800000008000ull;
-    return uint32_t((rb >> 16) & 0xFF) | uint32_t((rb >> 48) & 0xFF) << 16 | uint32_t((ag >> 16) & 0xFF) << 8 |
-           uint32_t((ag >> 48) & 0xFF) << 24;
+    return uint32_t((rb >> 16) & 0xFF) | uint32_t((rb >> 48) & 0xFF) << 16 |
+           uint32_t((ag >> 16) & 0xFF) << 8 | uint32_t((ag >> 48) & 0xFF) << 24;
 }
 
 // Bilinear with 8-bit weights and one rounding at the end.
@@ -116,11 +120,12 @@ inline uint32_t sample_linear(const TextureView& tex, int64_t u, int64_t v, bool
 inline int64_t to_fixed(float texels)
 {
     double v = double(texels) * 65536.0 + 0.5;
-    if (!(v > -9.0e15)) return int64_t(-9.0e15); // NaN and huge values land on an edge
-    if (v > 9.0e15) return int64_t(9.0e15);
+    if (!(v > -9.0e15))
+        return int64_t(-9.0e15); // NaN and huge values land on an edge
+    if (v > 9.0e15)
+        return int64_t(9.0e15);
     int64_t i = int64_t(v);
     return double(i) > v ? i - 1 : i; // floor
-
 }
 
 } // namespace platform::d3d9

@@ -43,7 +43,8 @@ int64_t ceil_div(int64_t a, int64_t b) // b > 0
 }
 
 // Everything one pixel needs from the interpolators.
-struct PixelInputs {
+struct PixelInputs
+{
     float z = 0;
     float eye_depth = 1;
     float fog = 1;
@@ -55,73 +56,118 @@ struct PixelInputs {
 bool compare(DWORD func, float a, float b)
 {
     switch (func) {
-    case D3DCMP_NEVER: return false;
-    case D3DCMP_LESS: return a < b;
-    case D3DCMP_EQUAL: return a == b;
-    case D3DCMP_LESSEQUAL: return a <= b;
-    case D3DCMP_GREATER: return a > b;
-    case D3DCMP_NOTEQUAL: return a != b;
-    case D3DCMP_GREATEREQUAL: return a >= b;
-    default: return true;
+    case D3DCMP_NEVER:
+        return false;
+    case D3DCMP_LESS:
+        return a < b;
+    case D3DCMP_EQUAL:
+        return a == b;
+    case D3DCMP_LESSEQUAL:
+        return a <= b;
+    case D3DCMP_GREATER:
+        return a > b;
+    case D3DCMP_NOTEQUAL:
+        return a != b;
+    case D3DCMP_GREATEREQUAL:
+        return a >= b;
+    default:
+        return true;
     }
 }
 
-uint32_t channel(uint32_t c, int i) { return (c >> (8 * i)) & 255; }
+uint32_t channel(uint32_t c, int i)
+{
+    return (c >> (8 * i)) & 255;
+}
 
 uint32_t stage_arg(DWORD arg, uint32_t diffuse, uint32_t current, uint32_t texel, uint32_t factor)
 {
     uint32_t v = 0;
     switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_DIFFUSE: v = diffuse; break;
-    case D3DTA_CURRENT: v = current; break;
-    case D3DTA_TEXTURE: v = texel; break;
-    case D3DTA_TFACTOR: v = factor; break;
-    default: v = 0; break; // specular, temporary and constant registers are not kept
+    case D3DTA_DIFFUSE:
+        v = diffuse;
+        break;
+    case D3DTA_CURRENT:
+        v = current;
+        break;
+    case D3DTA_TEXTURE:
+        v = texel;
+        break;
+    case D3DTA_TFACTOR:
+        v = factor;
+        break;
+    default:
+        v = 0;
+        break; // specular, temporary and constant registers are not kept
     }
-    if (arg & D3DTA_COMPLEMENT) v = ~v;
-    if (arg & D3DTA_ALPHAREPLICATE) v = (v >> 24) * 0x01010101u;
+    if (arg & D3DTA_COMPLEMENT)
+        v = ~v;
+    if (arg & D3DTA_ALPHAREPLICATE)
+        v = (v >> 24) * 0x01010101u;
     return v;
 }
 
 uint32_t stage_op(DWORD op, uint32_t a, uint32_t b)
 {
     switch (op) {
-    case D3DTOP_SELECTARG1: return a;
-    case D3DTOP_SELECTARG2: return b;
-    case D3DTOP_MODULATE: return mul255(a, b);
-    case D3DTOP_MODULATE2X: return std::min<uint32_t>(255, 2 * mul255(a, b));
-    case D3DTOP_MODULATE4X: return std::min<uint32_t>(255, 4 * mul255(a, b));
-    case D3DTOP_ADD: return std::min<uint32_t>(255, a + b);
-    case D3DTOP_ADDSIGNED: return uint32_t(std::clamp(int(a) + int(b) - 128, 0, 255));
-    case D3DTOP_ADDSIGNED2X: return uint32_t(std::clamp(2 * (int(a) + int(b) - 128), 0, 255));
-    case D3DTOP_SUBTRACT: return uint32_t(std::max(int(a) - int(b), 0));
-    default: return a;
+    case D3DTOP_SELECTARG1:
+        return a;
+    case D3DTOP_SELECTARG2:
+        return b;
+    case D3DTOP_MODULATE:
+        return mul255(a, b);
+    case D3DTOP_MODULATE2X:
+        return std::min<uint32_t>(255, 2 * mul255(a, b));
+    case D3DTOP_MODULATE4X:
+        return std::min<uint32_t>(255, 4 * mul255(a, b));
+    case D3DTOP_ADD:
+        return std::min<uint32_t>(255, a + b);
+    case D3DTOP_ADDSIGNED:
+        return uint32_t(std::clamp(int(a) + int(b) - 128, 0, 255));
+    case D3DTOP_ADDSIGNED2X:
+        return uint32_t(std::clamp(2 * (int(a) + int(b) - 128), 0, 255));
+    case D3DTOP_SUBTRACT:
+        return uint32_t(std::max(int(a) - int(b), 0));
+    default:
+        return a;
     }
 }
 
 uint32_t apply_op(DWORD op, uint32_t a, uint32_t b, int first, int last)
 {
     uint32_t out = 0;
-    for (int i = first; i <= last; ++i) out |= stage_op(op, channel(a, i), channel(b, i)) << (8 * i);
+    for (int i = first; i <= last; ++i)
+        out |= stage_op(op, channel(a, i), channel(b, i)) << (8 * i);
     return out;
 }
 
 uint32_t blend_factor(DWORD factor, uint32_t src, uint32_t dst, int i)
 {
     switch (factor) {
-    case D3DBLEND_ZERO: return 0;
-    case D3DBLEND_ONE: return 255;
-    case D3DBLEND_SRCCOLOR: return channel(src, i);
-    case D3DBLEND_INVSRCCOLOR: return 255 - channel(src, i);
-    case D3DBLEND_SRCALPHA: return src >> 24;
-    case D3DBLEND_INVSRCALPHA: return 255 - (src >> 24);
-    case D3DBLEND_DESTALPHA: return dst >> 24;
-    case D3DBLEND_INVDESTALPHA: return 255 - (dst >> 24);
-    case D3DBLEND_DESTCOLOR: return channel(dst, i);
-    case D3DBLEND_INVDESTCOLOR: return 255 - channel(dst, i);
+    case D3DBLEND_ZERO:
+        return 0;
+    case D3DBLEND_ONE:
+        return 255;
+    case D3DBLEND_SRCCOLOR:
+        return channel(src, i);
+    case D3DBLEND_INVSRCCOLOR:
+        return 255 - channel(src, i);
+    case D3DBLEND_SRCALPHA:
+        return src >> 24;
+    case D3DBLEND_INVSRCALPHA:
+        return 255 - (src >> 24);
+    case D3DBLEND_DESTALPHA:
+        return dst >> 24;
+    case D3DBLEND_INVDESTALPHA:
+        return 255 - (dst >> 24);
+    case D3DBLEND_DESTCOLOR:
+        return channel(dst, i);
+    case D3DBLEND_INVDESTCOLOR:
+        return 255 - channel(dst, i);
     case D3DBLEND_SRCALPHASAT:
         return i == 3 ? 255 : std::min(src >> 24, 255 - (dst >> 24));
-    default: return 255;
+    default:
+        return 255;
     }
 }
 
@@ -129,25 +175,31 @@ uint32_t blend_channel(DWORD op, DWORD sf, DWORD df, uint32_t src, uint32_t dst,
 {
     uint32_t s = channel(src, i), d = channel(dst, i);
     switch (op) {
-    case D3DBLENDOP_MIN: return std::min(s, d);
-    case D3DBLENDOP_MAX: return std::max(s, d);
-    default: break;
+    case D3DBLENDOP_MIN:
+        return std::min(s, d);
+    case D3DBLENDOP_MAX:
+        return std::max(s, d);
+    default:
+        break;
     }
     // One rounding of the whole sum, as the specialised loops do.
     int a = int(s * blend_factor(sf, src, dst, i));
     int b = int(d * blend_factor(df, src, dst, i));
     int v = op == D3DBLENDOP_SUBTRACT ? a - b : (op == D3DBLENDOP_REVSUBTRACT ? b - a : a + b);
-    if (v <= 0) return 0;
+    if (v <= 0)
+        return 0;
     return v >= 65025 ? 255 : div255(uint32_t(v));
 }
 
 uint32_t blend(const RasterState& st, uint32_t src, uint32_t dst)
 {
     uint32_t out = 0;
-    for (int i = 0; i < 3; ++i) out |= blend_channel(st.blend_op, st.src_blend, st.dest_blend, src, dst, i) << (8 * i);
+    for (int i = 0; i < 3; ++i)
+        out |= blend_channel(st.blend_op, st.src_blend, st.dest_blend, src, dst, i) << (8 * i);
     bool separate = st.separate_alpha;
-    uint32_t a = separate ? blend_channel(st.blend_op_alpha, st.src_blend_alpha, st.dest_blend_alpha, src, dst, 3)
-                          : blend_channel(st.blend_op, st.src_blend, st.dest_blend, src, dst, 3);
+    uint32_t a = separate
+                     ? blend_channel(st.blend_op_alpha, st.src_blend_alpha, st.dest_blend_alpha, src, dst, 3)
+                     : blend_channel(st.blend_op, st.src_blend, st.dest_blend, src, dst, 3);
     return out | a << 24;
 }
 
@@ -155,8 +207,10 @@ uint32_t blend(const RasterState& st, uint32_t src, uint32_t dst)
 void shade_pixel(const RasterState& st, int x, int y, const PixelInputs& in)
 {
     float* zp = nullptr;
-    if (st.z_test || st.z_write) zp = st.depth + size_t(y) * st.depth_pitch + x;
-    if (st.z_test && !compare(st.z_func, in.z, *zp)) return;
+    if (st.z_test || st.z_write)
+        zp = st.depth + size_t(y) * st.depth_pitch + x;
+    if (st.z_test && !compare(st.z_func, in.z, *zp))
+        return;
 
     uint32_t diffuse = in.color;
     uint32_t current = diffuse;
@@ -179,11 +233,13 @@ void shade_pixel(const RasterState& st, int x, int y, const PixelInputs& in)
         current = rgb | alpha;
     }
 
-    if (st.alpha_test && !compare(st.alpha_func, float(current >> 24), float(st.alpha_ref))) return;
+    if (st.alpha_test && !compare(st.alpha_func, float(current >> 24), float(st.alpha_ref)))
+        return;
 
     if (st.pixel_fog || st.vertex_fog) {
-        float f = st.pixel_fog ? fog_factor(st.fog_mode, in.eye_depth, st.fog_density, st.fog_start, st.fog_end)
-                               : std::clamp(in.fog, 0.0f, 1.0f);
+        float f = st.pixel_fog
+                      ? fog_factor(st.fog_mode, in.eye_depth, st.fog_density, st.fog_start, st.fog_end)
+                      : std::clamp(in.fog, 0.0f, 1.0f);
         uint32_t fi = uint32_t(f * 255.0f + 0.5f);
         uint32_t out = current & 0xFF000000u;
         for (int i = 0; i < 3; ++i)
@@ -195,7 +251,8 @@ void shade_pixel(const RasterState& st, int x, int y, const PixelInputs& in)
     uint32_t dst = st.target_has_alpha ? *dp : (*dp | 0xFF000000u);
     uint32_t result = st.blend ? blend(st, current, dst) : current;
     *dp = st.target_has_alpha ? result : (result | 0xFF000000u);
-    if (st.z_write) *zp = in.z;
+    if (st.z_write)
+        *zp = in.z;
 }
 
 uint32_t pack_color(const float* c)
@@ -209,10 +266,21 @@ uint32_t pack_color(const float* c)
 }
 
 // Attribute slots interpolated across a triangle.
-enum Slot { kZ, kRhw, kB, kG, kR, kA, kFog, kTex };
+enum Slot
+{
+    kZ,
+    kRhw,
+    kB,
+    kG,
+    kR,
+    kA,
+    kFog,
+    kTex
+};
 constexpr int kSlots = kTex + 2 * kMaxStages;
 
-struct Setup {
+struct Setup
+{
     float x0 = 0, y0 = 0;
     float base[kSlots] = {};
     float dx[kSlots] = {};
@@ -224,13 +292,15 @@ struct Setup {
     float at(int k, float x, float y) const { return base[k] + dx[k] * (x - x0) + dy[k] * (y - y0); }
 };
 
-void gather(const RasterState& st, const RasterVertex& v, const RasterVertex& flat, bool perspective, float* out)
+void gather(const RasterState& st, const RasterVertex& v, const RasterVertex& flat, bool perspective,
+            float* out)
 {
     float w = perspective ? v.rhw : 1.0f;
     out[kZ] = v.z;
     out[kRhw] = v.rhw;
     const float* color = st.flat ? flat.color : v.color;
-    for (int i = 0; i < 4; ++i) out[kB + i] = color[i] * (st.flat ? 1.0f : w);
+    for (int i = 0; i < 4; ++i)
+        out[kB + i] = color[i] * (st.flat ? 1.0f : w);
     out[kFog] = v.fog * w;
     for (int s = 0; s < st.stage_count; ++s) {
         const StageState& stage = st.stages[s];
@@ -247,11 +317,13 @@ void fill_inputs(const RasterState& st, const Setup& su, float fx, float fy, Pix
     in.z = su.at(kZ, fx, fy);
     in.eye_depth = rhw != 0 ? 1.0f / rhw : 0.0f;
     float c[4];
-    for (int i = 0; i < 4; ++i) c[i] = su.constant_color ? su.base[kB + i] : su.at(kB + i, fx, fy) * w;
+    for (int i = 0; i < 4; ++i)
+        c[i] = su.constant_color ? su.base[kB + i] : su.at(kB + i, fx, fy) * w;
     in.color = pack_color(c);
     in.fog = su.at(kFog, fx, fy) * w;
     for (int s = 0; s < st.stage_count; ++s) {
-        if (!st.stages[s].has_texture) continue;
+        if (!st.stages[s].has_texture)
+            continue;
         in.u[s] = to_fixed(su.at(kTex + 2 * s, fx, fy) * w);
         in.v[s] = to_fixed(su.at(kTex + 2 * s + 1, fx, fy) * w);
     }
@@ -266,7 +338,8 @@ void draw_wire(const RasterState& st, const RasterVertex& a, const RasterVertex&
 
 } // namespace
 
-void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc)
+void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVertex& vb,
+                   const RasterVertex& vc)
 {
     const RasterVertex* v[3] = {&va, &vb, &vc};
     int64_t X[3], Y[3];
@@ -274,15 +347,19 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
         float x = v[i]->x, y = v[i]->y;
         // The device clips everything into this guard band first; what is
         // still outside (or not a number) is dropped rather than overflowing.
-        if (!(std::fabs(x) <= 65536.0f) || !(std::fabs(y) <= 65536.0f)) return;
+        if (!(std::fabs(x) <= 65536.0f) || !(std::fabs(y) <= 65536.0f))
+            return;
         X[i] = int64_t(std::floor(double(x) * kSub + 0.5));
         Y[i] = int64_t(std::floor(double(y) * kSub + 0.5));
     }
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-    if (area == 0) return;
+    if (area == 0)
+        return;
     // Clockwise on screen (y down) has a positive area.
-    if (st.cull == D3DCULL_CCW && area < 0) return;
-    if (st.cull == D3DCULL_CW && area > 0) return;
+    if (st.cull == D3DCULL_CCW && area < 0)
+        return;
+    if (st.cull == D3DCULL_CW && area > 0)
+        return;
     if (st.wireframe) {
         draw_wire(st, va, vb, vc);
         return;
@@ -295,7 +372,8 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
         area = -area;
     }
 
-    struct Edge {
+    struct Edge
+    {
         int64_t A, B, ax, ay, bias;
     } edges[3];
     for (int i = 0; i < 3; ++i) {
@@ -315,13 +393,15 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
     int y_last = int(std::min<int64_t>(floor_div(max_y, kSub), st.clip_bottom - 1));
     int x_lo = int(std::max<int64_t>(ceil_div(min_x, kSub), st.clip_left));
     int x_hi = int(std::min<int64_t>(floor_div(max_x, kSub), st.clip_right - 1));
-    if (y_first > y_last || x_lo > x_hi) return;
+    if (y_first > y_last || x_lo > x_hi)
+        return;
 
     Setup su;
     bool perspective = !(v[0]->rhw == v[1]->rhw && v[1]->rhw == v[2]->rhw);
     su.perspective = perspective;
     float attr[3][kSlots];
-    for (int i = 0; i < 3; ++i) gather(st, *v[i], flat, perspective, attr[i]);
+    for (int i = 0; i < 3; ++i)
+        gather(st, *v[i], flat, perspective, attr[i]);
     su.count = kTex + 2 * st.stage_count;
     float fx[3], fy[3];
     for (int i = 0; i < 3; ++i) {
@@ -338,7 +418,8 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
         su.dx[k] = (d1 * e2y - d2 * e1y) / farea;
         su.dy[k] = (d2 * e1x - d1 * e2x) / farea;
     }
-    su.constant_color = st.flat || (std::equal(va.color, va.color + 4, vb.color) && std::equal(va.color, va.color + 4, vc.color));
+    su.constant_color = st.flat || (std::equal(va.color, va.color + 4, vb.color) &&
+                                    std::equal(va.color, va.color + 4, vc.color));
     if (su.constant_color) {
         for (int i = 0; i < 4; ++i) {
             su.base[kB + i] = flat.color[i];
@@ -346,7 +427,8 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
         }
     }
     // Affine interpolation is exact when every vertex has the same 1/w.
-    if (!perspective) su.perspective = false;
+    if (!perspective)
+        su.perspective = false;
 
     SpanFn fast = nullptr;
     uint32_t multiplier = 0xFFFFFFFF;
@@ -357,7 +439,8 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
 
     // Each sloped edge bounds a row on one side at floor((K - bias) / D),
     // K growing by B * kSub per row; stepped without dividing per row.
-    struct Bound {
+    struct Bound
+    {
         bool left;
         int64_t q, r, d, step_q, step_r;
     } bounds[3];
@@ -388,8 +471,10 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
         int64_t left = x_lo, right = x_hi;
         for (int i = 0; i < bound_count; ++i) {
             Bound& b = bounds[i];
-            if (b.left) left = std::max(left, -b.q);
-            else right = std::min(right, b.q);
+            if (b.left)
+                left = std::max(left, -b.q);
+            else
+                right = std::min(right, b.q);
             b.q += b.step_q;
             b.r += b.step_r;
             if (b.r >= b.d) {
@@ -400,9 +485,11 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
         if (empty_rows_possible) {
             int64_t Yc = int64_t(py) * kSub;
             for (const Edge& e : edges)
-                if (e.A == 0 && e.B * (Yc - e.ay) < e.bias) left = right + 1;
+                if (e.A == 0 && e.B * (Yc - e.ay) < e.bias)
+                    left = right + 1;
         }
-        if (left > right) continue;
+        if (left > right)
+            continue;
         int xl = int(left), xr = int(right);
         float fyc = float(py);
         if (fast) {
@@ -437,7 +524,8 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
                 float rhw = su.base[kRhw];
                 in.eye_depth = rhw != 0 ? 1.0f / rhw : 0.0f;
                 float c[4];
-                for (int i = 0; i < 4; ++i) c[i] = su.at(kB + i, fxc, fyc);
+                for (int i = 0; i < 4; ++i)
+                    c[i] = su.at(kB + i, fxc, fyc);
                 in.color = pack_color(c);
                 in.fog = su.at(kFog, fxc, fyc);
                 for (int s = 0; s < st.stage_count; ++s) {
@@ -463,7 +551,8 @@ void draw_line(const RasterState& st, const RasterVertex& a, const RasterVertex&
     float dx = b.x - a.x, dy = b.y - a.y;
     bool x_major = std::fabs(dx) >= std::fabs(dy);
     float major_a = x_major ? a.x : a.y, major_b = x_major ? b.x : b.y;
-    if (major_a == major_b) return;
+    if (major_a == major_b)
+        return;
     // Pixels whose centres the line enters, the end point's own pixel left out.
     int step = major_b > major_a ? 1 : -1;
     int first = step > 0 ? int(std::ceil(major_a - 0.5f)) : int(std::floor(major_a + 0.5f));
@@ -477,15 +566,18 @@ void draw_line(const RasterState& st, const RasterVertex& a, const RasterVertex&
         float minor = x_major ? a.y + dy * t : a.x + dx * t;
         int n = int(std::floor(minor + 0.5f));
         int px = x_major ? m : n, py = x_major ? n : m;
-        if (px < st.clip_left || px >= st.clip_right || py < st.clip_top || py >= st.clip_bottom) continue;
+        if (px < st.clip_left || px >= st.clip_right || py < st.clip_top || py >= st.clip_bottom)
+            continue;
         float values[kSlots];
-        for (int k = 0; k < kTex + 2 * st.stage_count; ++k) values[k] = attr_a[k] + (attr_b[k] - attr_a[k]) * t;
+        for (int k = 0; k < kTex + 2 * st.stage_count; ++k)
+            values[k] = attr_a[k] + (attr_b[k] - attr_a[k]) * t;
         float w = values[kRhw] != 0 ? 1.0f / values[kRhw] : 1.0f;
         PixelInputs in;
         in.z = values[kZ];
         in.eye_depth = w;
         float c[4];
-        for (int i = 0; i < 4; ++i) c[i] = st.flat ? a.color[i] : values[kB + i] * w;
+        for (int i = 0; i < 4; ++i)
+            c[i] = st.flat ? a.color[i] : values[kB + i] * w;
         in.color = pack_color(c);
         in.fog = values[kFog] * w;
         for (int s = 0; s < st.stage_count; ++s) {

@@ -12,21 +12,24 @@ constexpr int kMaxStages = 8;
 constexpr int kMaxCoordSets = 8;
 
 // A vertex after transformation, in render-target pixels.
-struct RasterVertex {
+struct RasterVertex
+{
     float x = 0, y = 0, z = 0, rhw = 1;
     float color[4] = {255, 255, 255, 255}; // b, g, r, a as 0..255
-    float fog = 1;                           // vertex fog factor, 1 = no fog
-    float eye_depth = 1;                     // for pixel fog
+    float fog = 1;                         // vertex fog factor, 1 = no fog
+    float eye_depth = 1;                   // for pixel fog
     float tex[kMaxCoordSets][2] = {};
 };
 
-struct TextureView {
+struct TextureView
+{
     const uint32_t* texels = nullptr; // 0xAARRGGBB, pitch = width
     int width = 0;
     int height = 0;
 };
 
-struct StageState {
+struct StageState
+{
     DWORD color_op = D3DTOP_DISABLE;
     DWORD color_arg1 = D3DTA_TEXTURE;
     DWORD color_arg2 = D3DTA_CURRENT;
@@ -43,7 +46,8 @@ struct StageState {
 
 // One run of pixels for a specialised loop: affine texture coordinates in
 // fixed point, one colour multiplier for the whole run.
-struct FastSpan {
+struct FastSpan
+{
     uint32_t* dst = nullptr;
     int count = 0;
     int64_t u = 0, v = 0, du = 0, dv = 0;
@@ -54,7 +58,8 @@ struct FastSpan {
 };
 using SpanFn = void (*)(const FastSpan&);
 
-struct RasterState {
+struct RasterState
+{
     uint32_t* target = nullptr;
     int target_pitch = 0; // in pixels
     bool target_has_alpha = true;
@@ -97,7 +102,8 @@ struct RasterState {
 // standard/premultiplied alpha blending into a 32-bit target.
 void prepare_fast_path(RasterState& state);
 
-void draw_triangle(const RasterState& state, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+void draw_triangle(const RasterState& state, const RasterVertex& a, const RasterVertex& b,
+                   const RasterVertex& c);
 void draw_line(const RasterState& state, const RasterVertex& a, const RasterVertex& b);
 
 // Fog factor (0 = all fog colour, 1 = none) for an eye distance.

@@ -6,7 +6,14 @@ namespace platform::d3d9 {
 
 namespace {
 
-enum BlendKind { kOpaque, kSrcAlpha, kPremultiplied, kSrcAlphaMaxAlpha, kPremultipliedMaxAlpha };
+enum BlendKind
+{
+    kOpaque,
+    kSrcAlpha,
+    kPremultiplied,
+    kSrcAlphaMaxAlpha,
+    kPremultipliedMaxAlpha
+};
 
 inline uint32_t modulate_by(uint32_t texel, uint32_t m)
 {
@@ -14,8 +21,7 @@ inline uint32_t modulate_by(uint32_t texel, uint32_t m)
            mul255((texel >> 8) & 255, (m >> 8) & 255) << 8 | mul255(texel & 255, m & 255);
 }
 
-template <int Blend>
-inline uint32_t blend_pixel(uint32_t src, uint32_t dst)
+template <int Blend> inline uint32_t blend_pixel(uint32_t src, uint32_t dst)
 {
     uint32_t a = src >> 24;
     switch (Blend) {
@@ -52,8 +58,7 @@ inline __m128i alpha_x2(__m128i lanes)
 #define ORVEL_INLINE inline __attribute__((always_inline))
 #define ORVEL_LAMBDA_INLINE __attribute__((always_inline))
 
-template <bool Modulate, int Blend>
-ORVEL_INLINE __m128i shade4(__m128i src, __m128i dst, __m128i multiplier)
+template <bool Modulate, int Blend> ORVEL_INLINE __m128i shade4(__m128i src, __m128i dst, __m128i multiplier)
 {
     const __m128i zero = _mm_setzero_si128();
     __m128i s_lo = _mm_unpacklo_epi8(src, zero), s_hi = _mm_unpackhi_epi8(src, zero);
@@ -63,7 +68,8 @@ ORVEL_INLINE __m128i shade4(__m128i src, __m128i dst, __m128i multiplier)
         s_hi = div255_x8(_mm_mullo_epi16(s_hi, m));
         src = _mm_packus_epi16(s_lo, s_hi);
     }
-    if (Blend == kOpaque) return src;
+    if (Blend == kOpaque)
+        return src;
     __m128i d_lo = _mm_unpacklo_epi8(dst, zero), d_hi = _mm_unpackhi_epi8(dst, zero);
     __m128i a_lo = alpha_x2(s_lo), a_hi = alpha_x2(s_hi);
     const __m128i full = _mm_set1_epi16(255);
@@ -84,10 +90,10 @@ ORVEL_INLINE __m128i shade4(__m128i src, __m128i dst, __m128i multiplier)
     return out;
 }
 
-template <bool Modulate, int Blend>
-inline uint32_t shade1(uint32_t c, uint32_t dst, uint32_t multiplier)
+template <bool Modulate, int Blend> inline uint32_t shade1(uint32_t c, uint32_t dst, uint32_t multiplier)
 {
-    if (Modulate) c = modulate_by(c, multiplier);
+    if (Modulate)
+        c = modulate_by(c, multiplier);
     return Blend == kOpaque ? c : blend_pixel<Blend>(c, dst);
 }
 
@@ -125,13 +131,13 @@ ORVEL_INLINE void run(const FastSpan& s, Fetch&& fetch, Fetch4&& fetch4)
     for (; i < s.count; ++i) {
         uint32_t c = fetch();
         uint32_t shaded = Modulate ? modulate_by(c, s.multiplier) : c;
-        if (int(shaded >> 24) <= s.alpha_ref) continue;
+        if (int(shaded >> 24) <= s.alpha_ref)
+            continue;
         dst[i] = shade1<Modulate, Blend>(c, dst[i], s.multiplier) | s.alpha_or;
     }
 }
 
-template <bool Modulate, int Blend, class Fetch>
-ORVEL_INLINE void run(const FastSpan& s, Fetch&& fetch)
+template <bool Modulate, int Blend, class Fetch> ORVEL_INLINE void run(const FastSpan& s, Fetch&& fetch)
 {
     run<Modulate, Blend>(s, fetch, [&]() ORVEL_LAMBDA_INLINE {
         uint32_t t0 = fetch(), t1 = fetch(), t2 = fetch(), t3 = fetch();
@@ -147,9 +153,10 @@ ORVEL_INLINE __m128i bilinear1(const uint32_t* r0, const uint32_t* r1, int x0, i
 {
     const __m128i zero = _mm_setzero_si128();
     __m128i wx = _mm_set1_epi32(int((fx << 16) | (256 - fx)));
-    __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r0[x0])), _mm_cvtsi32_si128(int(r0[x1]))), zero);
-    __m128i bottom =
-        _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r1[x0])), _mm_cvtsi32_si128(int(r1[x1]))), zero);
+    __m128i top = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r0[x0])), _mm_cvtsi32_si128(int(r0[x1]))), zero);
+    __m128i bottom = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r1[x0])), _mm_cvtsi32_si128(int(r1[x1]))), zero);
     __m128 h = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_madd_epi16(top, wx)), wt),
                           _mm_mul_ps(_mm_cvtepi32_ps(_mm_madd_epi16(bottom, wx)), wb));
     return _mm_srli_epi32(_mm_cvttps_epi32(_mm_add_ps(h, _mm_set1_ps(32768.0f))), 16);
@@ -178,8 +185,7 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
     });
 }
 
-template <bool Linear, bool Wrap, bool Modulate, int Blend>
-void span(const FastSpan& s)
+template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const FastSpan& s)
 {
     const TextureView& tex = *s.texture;
     int64_t u = s.u, v = s.v;
@@ -187,7 +193,8 @@ void span(const FastSpan& s)
     if (dv == 0) {
         // Axis-aligned runs read one texel row (two when filtering).
         if (!Linear) {
-            point_row<Wrap, Modulate, Blend>(s, tex.texels + size_t(wrap_or_clamp(v >> 16, tex.height, Wrap)) * tex.width, u);
+            point_row<Wrap, Modulate, Blend>(
+                s, tex.texels + size_t(wrap_or_clamp(v >> 16, tex.height, Wrap)) * tex.width, u);
             return;
         }
         int64_t tv = v - 32768;
@@ -228,26 +235,33 @@ void span(const FastSpan& s)
     });
 }
 
-template <bool Linear, bool Wrap, bool Modulate>
-SpanFn pick_blend(int blend)
+template <bool Linear, bool Wrap, bool Modulate> SpanFn pick_blend(int blend)
 {
     switch (blend) {
-    case kSrcAlpha: return &span<Linear, Wrap, Modulate, kSrcAlpha>;
-    case kPremultiplied: return &span<Linear, Wrap, Modulate, kPremultiplied>;
-    case kSrcAlphaMaxAlpha: return &span<Linear, Wrap, Modulate, kSrcAlphaMaxAlpha>;
-    case kPremultipliedMaxAlpha: return &span<Linear, Wrap, Modulate, kPremultipliedMaxAlpha>;
-    default: return &span<Linear, Wrap, Modulate, kOpaque>;
+    case kSrcAlpha:
+        return &span<Linear, Wrap, Modulate, kSrcAlpha>;
+    case kPremultiplied:
+        return &span<Linear, Wrap, Modulate, kPremultiplied>;
+    case kSrcAlphaMaxAlpha:
+        return &span<Linear, Wrap, Modulate, kSrcAlphaMaxAlpha>;
+    case kPremultipliedMaxAlpha:
+        return &span<Linear, Wrap, Modulate, kPremultipliedMaxAlpha>;
+    default:
+        return &span<Linear, Wrap, Modulate, kOpaque>;
     }
 }
 
-template <bool Modulate>
-SpanFn pick(bool linear, bool wrap, int blend)
+template <bool Modulate> SpanFn pick(bool linear, bool wrap, int blend)
 {
-    if (linear) return wrap ? pick_blend<true, true, Modulate>(blend) : pick_blend<true, false, Modulate>(blend);
+    if (linear)
+        return wrap ? pick_blend<true, true, Modulate>(blend) : pick_blend<true, false, Modulate>(blend);
     return wrap ? pick_blend<false, true, Modulate>(blend) : pick_blend<false, false, Modulate>(blend);
 }
 
-bool plain_arg(DWORD arg, DWORD wanted) { return arg == wanted; }
+bool plain_arg(DWORD arg, DWORD wanted)
+{
+    return arg == wanted;
+}
 
 // Which of texture alone (returns 1) or texture times diffuse (returns 2)
 // the op computes; 0 for anything else.
@@ -255,23 +269,32 @@ int stage_kind(DWORD op, DWORD arg1, DWORD arg2)
 {
     auto diffuse = [](DWORD a) { return a == D3DTA_DIFFUSE || a == D3DTA_CURRENT; };
     switch (op) {
-    case D3DTOP_SELECTARG1: return plain_arg(arg1, D3DTA_TEXTURE) ? 1 : 0;
-    case D3DTOP_SELECTARG2: return plain_arg(arg2, D3DTA_TEXTURE) ? 1 : 0;
+    case D3DTOP_SELECTARG1:
+        return plain_arg(arg1, D3DTA_TEXTURE) ? 1 : 0;
+    case D3DTOP_SELECTARG2:
+        return plain_arg(arg2, D3DTA_TEXTURE) ? 1 : 0;
     case D3DTOP_MODULATE:
-        if ((arg1 == D3DTA_TEXTURE && diffuse(arg2)) || (arg2 == D3DTA_TEXTURE && diffuse(arg1))) return 2;
+        if ((arg1 == D3DTA_TEXTURE && diffuse(arg2)) || (arg2 == D3DTA_TEXTURE && diffuse(arg1)))
+            return 2;
         return 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
 int blend_kind(const RasterState& st)
 {
-    if (!st.blend) return kOpaque;
-    if (st.blend_op != D3DBLENDOP_ADD || st.dest_blend != D3DBLEND_INVSRCALPHA) return -1;
+    if (!st.blend)
+        return kOpaque;
+    if (st.blend_op != D3DBLENDOP_ADD || st.dest_blend != D3DBLEND_INVSRCALPHA)
+        return -1;
     bool premultiplied = st.src_blend == D3DBLEND_ONE;
-    if (!premultiplied && st.src_blend != D3DBLEND_SRCALPHA) return -1;
-    if (!st.separate_alpha) return premultiplied ? kPremultiplied : kSrcAlpha;
-    if (st.blend_op_alpha == D3DBLENDOP_MAX) return premultiplied ? kPremultipliedMaxAlpha : kSrcAlphaMaxAlpha;
+    if (!premultiplied && st.src_blend != D3DBLEND_SRCALPHA)
+        return -1;
+    if (!st.separate_alpha)
+        return premultiplied ? kPremultiplied : kSrcAlpha;
+    if (st.blend_op_alpha == D3DBLENDOP_MAX)
+        return premultiplied ? kPremultipliedMaxAlpha : kSrcAlphaMaxAlpha;
     if (st.blend_op_alpha == D3DBLENDOP_ADD && st.src_blend_alpha == st.src_blend &&
         st.dest_blend_alpha == st.dest_blend)
         return premultiplied ? kPremultiplied : kSrcAlpha;
@@ -283,19 +306,26 @@ int blend_kind(const RasterState& st)
 void prepare_fast_path(RasterState& st)
 {
     st.fast_plain = st.fast_modulate = nullptr;
-    if (st.stage_count != 1 || st.z_test || st.z_write || st.pixel_fog || st.vertex_fog || st.wireframe) return;
+    if (st.stage_count != 1 || st.z_test || st.z_write || st.pixel_fog || st.vertex_fog || st.wireframe)
+        return;
     const StageState& s0 = st.stages[0];
-    if (!s0.has_texture || s0.wrap_u != s0.wrap_v) return;
+    if (!s0.has_texture || s0.wrap_u != s0.wrap_v)
+        return;
     int color = stage_kind(s0.color_op, s0.color_arg1, s0.color_arg2);
     int alpha = stage_kind(s0.alpha_op, s0.alpha_arg1, s0.alpha_arg2);
-    if (color == 0 || alpha == 0) return;
+    if (color == 0 || alpha == 0)
+        return;
     int blend = blend_kind(st);
-    if (blend < 0) return;
+    if (blend < 0)
+        return;
     int ref = -1;
     if (st.alpha_test) {
-        if (st.alpha_func == D3DCMP_GREATER) ref = st.alpha_ref;
-        else if (st.alpha_func == D3DCMP_GREATEREQUAL) ref = st.alpha_ref - 1;
-        else if (st.alpha_func != D3DCMP_ALWAYS) return;
+        if (st.alpha_func == D3DCMP_GREATER)
+            ref = st.alpha_ref;
+        else if (st.alpha_func == D3DCMP_GREATEREQUAL)
+            ref = st.alpha_ref - 1;
+        else if (st.alpha_func != D3DCMP_ALWAYS)
+            return;
     }
     st.fast_alpha_ref = ref;
     st.fast_select_mask = (color == 1 ? 0x00FFFFFFu : 0u) | (alpha == 1 ? 0xFF000000u : 0u);

@@ -6,9 +6,11 @@ namespace {
 
 HRESULT get_device(const std::shared_ptr<DeviceCore>& core, IDirect3DDevice9** device)
 {
-    if (!device) return D3DERR_INVALIDCALL;
+    if (!device)
+        return D3DERR_INVALIDCALL;
     *device = core->device;
-    if (!*device) return D3DERR_INVALIDCALL;
+    if (!*device)
+        return D3DERR_INVALIDCALL;
     (*device)->AddRef();
     return D3D_OK;
 }
@@ -16,7 +18,8 @@ HRESULT get_device(const std::shared_ptr<DeviceCore>& core, IDirect3DDevice9** d
 template <class Self>
 HRESULT query(Self* self, REFIID riid, void** object, std::initializer_list<const IID*> ids)
 {
-    if (!object) return E_POINTER;
+    if (!object)
+        return E_POINTER;
     for (const IID* id : ids) {
         if (same_iid(riid, *id)) {
             *object = self;
@@ -45,20 +48,24 @@ void fill_desc(D3DSURFACE_DESC* desc, const Level& level, DWORD usage, D3DPOOL p
 DefaultPoolToken::DefaultPoolToken(std::shared_ptr<DeviceCore> core, bool counted)
     : core_(std::move(core)), counted_(counted)
 {
-    if (counted_) ++core_->default_pool_resources;
+    if (counted_)
+        ++core_->default_pool_resources;
 }
 
 DefaultPoolToken::~DefaultPoolToken()
 {
-    if (counted_) --core_->default_pool_resources;
+    if (counted_)
+        --core_->default_pool_resources;
 }
 
 HRESULT lock_level(Level& level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags, bool lockable)
 {
-    if (!locked) return D3DERR_INVALIDCALL;
+    if (!locked)
+        return D3DERR_INVALIDCALL;
     locked->pBits = nullptr;
     locked->Pitch = 0;
-    if (!lockable || level.locked || level.bytes.empty()) return D3DERR_INVALIDCALL;
+    if (!lockable || level.locked || level.bytes.empty())
+        return D3DERR_INVALIDCALL;
     RECT r = {0, 0, LONG(level.width), LONG(level.height)};
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
@@ -75,16 +82,18 @@ HRESULT lock_level(Level& level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD
 
 HRESULT unlock_level(Level& level)
 {
-    if (!level.locked) return D3DERR_INVALIDCALL;
+    if (!level.locked)
+        return D3DERR_INVALIDCALL;
     level.locked = false;
-    if (!level.lock_read_only) level.touch();
+    if (!level.lock_read_only)
+        level.touch();
     return D3D_OK;
 }
 
-SurfaceImpl::SurfaceImpl(std::shared_ptr<DeviceCore> core, std::shared_ptr<Level> level, DWORD usage, D3DPOOL pool,
-                         bool lockable, IDirect3DTexture9* container, bool counted)
-    : core_(core), level_(std::move(level)), usage_(usage), pool_(pool), lockable_(lockable), container_(container),
-      token_(core, counted)
+SurfaceImpl::SurfaceImpl(std::shared_ptr<DeviceCore> core, std::shared_ptr<Level> level, DWORD usage,
+                         D3DPOOL pool, bool lockable, IDirect3DTexture9* container, bool counted)
+    : core_(core), level_(std::move(level)), usage_(usage), pool_(pool), lockable_(lockable),
+      container_(container), token_(core, counted)
 {
 }
 
@@ -100,9 +109,11 @@ ULONG WINAPI SurfaceImpl::AddRef()
 
 ULONG WINAPI SurfaceImpl::Release()
 {
-    if (container_) return container_->Release();
+    if (container_)
+        return container_->Release();
     ULONG left = --refs_;
-    if (left == 0) delete this;
+    if (left == 0)
+        delete this;
     return left;
 }
 
@@ -113,7 +124,8 @@ HRESULT WINAPI SurfaceImpl::GetDevice(IDirect3DDevice9** device)
 
 HRESULT WINAPI SurfaceImpl::GetDesc(D3DSURFACE_DESC* desc)
 {
-    if (!desc) return D3DERR_INVALIDCALL;
+    if (!desc)
+        return D3DERR_INVALIDCALL;
     fill_desc(desc, *level_, usage_, pool_);
     return D3D_OK;
 }
@@ -139,7 +151,8 @@ TextureImpl::TextureImpl(std::shared_ptr<DeviceCore> core, UINT width, UINT heig
         auto level = std::make_shared<Level>(w, h, format);
         levels_.push_back(level);
         surfaces_.push_back(std::make_unique<SurfaceImpl>(core, level, usage, pool, lockable, this, false));
-        if (w == 1 && h == 1) break;
+        if (w == 1 && h == 1)
+            break;
         w = w > 1 ? w / 2 : 1;
         h = h > 1 ? h / 2 : 1;
     }
@@ -149,8 +162,9 @@ TextureImpl::~TextureImpl() = default;
 
 HRESULT WINAPI TextureImpl::QueryInterface(REFIID riid, void** object)
 {
-    return query(this, riid, object,
-                 {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DBaseTexture9, &IID_IDirect3DTexture9});
+    return query(
+        this, riid, object,
+        {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DBaseTexture9, &IID_IDirect3DTexture9});
 }
 
 HRESULT WINAPI TextureImpl::GetDevice(IDirect3DDevice9** device)
@@ -160,16 +174,19 @@ HRESULT WINAPI TextureImpl::GetDevice(IDirect3DDevice9** device)
 
 HRESULT WINAPI TextureImpl::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
 {
-    if (!desc || level >= levels_.size()) return D3DERR_INVALIDCALL;
+    if (!desc || level >= levels_.size())
+        return D3DERR_INVALIDCALL;
     fill_desc(desc, *levels_[level], usage_, pool_);
     return D3D_OK;
 }
 
 HRESULT WINAPI TextureImpl::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface)
 {
-    if (!surface) return D3DERR_INVALIDCALL;
+    if (!surface)
+        return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    if (level >= levels_.size()) return D3DERR_INVALIDCALL;
+    if (level >= levels_.size())
+        return D3DERR_INVALIDCALL;
     *surface = surfaces_[level].get();
     AddRef();
     return D3D_OK;
@@ -178,7 +195,8 @@ HRESULT WINAPI TextureImpl::GetSurfaceLevel(UINT level, IDirect3DSurface9** surf
 HRESULT WINAPI TextureImpl::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
     if (level >= levels_.size()) {
-        if (locked) *locked = {0, nullptr};
+        if (locked)
+            *locked = {0, nullptr};
         return D3DERR_INVALIDCALL;
     }
     return surfaces_[level]->LockRect(locked, rect, flags);
@@ -186,13 +204,15 @@ HRESULT WINAPI TextureImpl::LockRect(UINT level, D3DLOCKED_RECT* locked, const R
 
 HRESULT WINAPI TextureImpl::UnlockRect(UINT level)
 {
-    if (level >= levels_.size()) return D3DERR_INVALIDCALL;
+    if (level >= levels_.size())
+        return D3DERR_INVALIDCALL;
     return unlock_level(*levels_[level]);
 }
 
 VertexBufferImpl::VertexBufferImpl(std::shared_ptr<DeviceCore> core, UINT length, DWORD usage, DWORD fvf,
                                    D3DPOOL pool)
-    : core_(core), bytes_(length, 0), usage_(usage), fvf_(fvf), pool_(pool), token_(core, pool == D3DPOOL_DEFAULT)
+    : core_(core), bytes_(length, 0), usage_(usage), fvf_(fvf), pool_(pool),
+      token_(core, pool == D3DPOOL_DEFAULT)
 {
 }
 
@@ -208,10 +228,13 @@ HRESULT WINAPI VertexBufferImpl::GetDevice(IDirect3DDevice9** device)
 
 HRESULT WINAPI VertexBufferImpl::Lock(UINT offset, UINT size, void** data, DWORD)
 {
-    if (!data) return D3DERR_INVALIDCALL;
+    if (!data)
+        return D3DERR_INVALIDCALL;
     *data = nullptr;
-    if (size == 0 && offset == 0) size = UINT(bytes_.size());
-    if (uint64_t(offset) + size > bytes_.size() || bytes_.empty()) return D3DERR_INVALIDCALL;
+    if (size == 0 && offset == 0)
+        size = UINT(bytes_.size());
+    if (uint64_t(offset) + size > bytes_.size() || bytes_.empty())
+        return D3DERR_INVALIDCALL;
     // The memory stays the buffer's own whatever the flags: a discarding lock
     // cannot hurt draws already made, because every draw finishes at once.
     *data = bytes_.data() + offset;
@@ -221,14 +244,16 @@ HRESULT WINAPI VertexBufferImpl::Lock(UINT offset, UINT size, void** data, DWORD
 
 HRESULT WINAPI VertexBufferImpl::Unlock()
 {
-    if (locks_ == 0) return D3DERR_INVALIDCALL;
+    if (locks_ == 0)
+        return D3DERR_INVALIDCALL;
     --locks_;
     return D3D_OK;
 }
 
 HRESULT WINAPI VertexBufferImpl::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 {
-    if (!desc) return D3DERR_INVALIDCALL;
+    if (!desc)
+        return D3DERR_INVALIDCALL;
     desc->Format = D3DFMT_VERTEXDATA;
     desc->Type = D3DRTYPE_VERTEXBUFFER;
     desc->Usage = usage_;

@@ -9,7 +9,8 @@ namespace platform::d3d9 {
 
 // Counts a default-pool resource for the lifetime of the owner, since Reset
 // refuses to run while any exists.
-class DefaultPoolToken {
+class DefaultPoolToken
+{
 public:
     DefaultPoolToken(std::shared_ptr<DeviceCore> core, bool counted);
     ~DefaultPoolToken();
@@ -24,7 +25,8 @@ private:
 HRESULT lock_level(Level& level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags, bool lockable);
 HRESULT unlock_level(Level& level);
 
-class SurfaceImpl final : public IDirect3DSurface9 {
+class SurfaceImpl final : public IDirect3DSurface9
+{
 public:
     // A surface inside a texture shares the texture's reference count.
     SurfaceImpl(std::shared_ptr<DeviceCore> core, std::shared_ptr<Level> level, DWORD usage, D3DPOOL pool,
@@ -57,7 +59,8 @@ private:
     DefaultPoolToken token_;
 };
 
-class TextureImpl final : public RefCounted<IDirect3DTexture9> {
+class TextureImpl final : public RefCounted<IDirect3DTexture9>
+{
 public:
     TextureImpl(std::shared_ptr<DeviceCore> core, UINT width, UINT height, UINT levels, DWORD usage,
                 D3DFORMAT format, D3DPOOL pool);
@@ -90,7 +93,8 @@ private:
     DefaultPoolToken token_;
 };
 
-class VertexBufferImpl final : public RefCounted<IDirect3DVertexBuffer9> {
+class VertexBufferImpl final : public RefCounted<IDirect3DVertexBuffer9>
+{
 public:
     VertexBufferImpl(std::shared_ptr<DeviceCore> core, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
 

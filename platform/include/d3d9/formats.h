@@ -4,10 +4,11 @@
 
 #include "win/types.h"
 
-#define ORVEL_D3D_FOURCC(a, b, c, d) \
+#define ORVEL_D3D_FOURCC(a, b, c, d)                                                                         \
     ((DWORD)(BYTE)(a) | ((DWORD)(BYTE)(b) << 8) | ((DWORD)(BYTE)(c) << 16) | ((DWORD)(BYTE)(d) << 24))
 
-enum D3DFORMAT : DWORD {
+enum D3DFORMAT : DWORD
+{
     D3DFMT_UNKNOWN = 0,
     D3DFMT_R8G8B8 = 20,
     D3DFMT_A8R8G8B8 = 21,
@@ -70,14 +71,16 @@ enum D3DFORMAT : DWORD {
     D3DFMT_CxV8U8 = 117,
 };
 
-enum D3DPOOL : DWORD {
+enum D3DPOOL : DWORD
+{
     D3DPOOL_DEFAULT = 0,
     D3DPOOL_MANAGED = 1,
     D3DPOOL_SYSTEMMEM = 2,
     D3DPOOL_SCRATCH = 3,
 };
 
-enum D3DRESOURCETYPE : DWORD {
+enum D3DRESOURCETYPE : DWORD
+{
     D3DRTYPE_SURFACE = 1,
     D3DRTYPE_VOLUME = 2,
     D3DRTYPE_TEXTURE = 3,
@@ -87,7 +90,8 @@ enum D3DRESOURCETYPE : DWORD {
     D3DRTYPE_INDEXBUFFER = 7,
 };
 
-enum D3DMULTISAMPLE_TYPE : DWORD {
+enum D3DMULTISAMPLE_TYPE : DWORD
+{
     D3DMULTISAMPLE_NONE = 0,
     D3DMULTISAMPLE_NONMASKABLE = 1,
     D3DMULTISAMPLE_2_SAMPLES = 2,

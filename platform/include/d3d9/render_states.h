@@ -3,7 +3,8 @@
 
 #include "win/types.h"
 
-enum D3DRENDERSTATETYPE : DWORD {
+enum D3DRENDERSTATETYPE : DWORD
+{
     D3DRS_ZENABLE = 7,
     D3DRS_FILLMODE = 8,
     D3DRS_SHADEMODE = 9,

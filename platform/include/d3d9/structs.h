@@ -5,9 +5,23 @@
 #include "d3d9/formats.h"
 #include "d3d9/states.h"
 
-enum D3DDEVTYPE : DWORD { D3DDEVTYPE_HAL = 1, D3DDEVTYPE_REF = 2, D3DDEVTYPE_SW = 3, D3DDEVTYPE_NULLREF = 4 };
-enum D3DSWAPEFFECT : DWORD { D3DSWAPEFFECT_DISCARD = 1, D3DSWAPEFFECT_FLIP = 2, D3DSWAPEFFECT_COPY = 3 };
-enum D3DBACKBUFFER_TYPE : DWORD { D3DBACKBUFFER_TYPE_MONO = 0 };
+enum D3DDEVTYPE : DWORD
+{
+    D3DDEVTYPE_HAL = 1,
+    D3DDEVTYPE_REF = 2,
+    D3DDEVTYPE_SW = 3,
+    D3DDEVTYPE_NULLREF = 4
+};
+enum D3DSWAPEFFECT : DWORD
+{
+    D3DSWAPEFFECT_DISCARD = 1,
+    D3DSWAPEFFECT_FLIP = 2,
+    D3DSWAPEFFECT_COPY = 3
+};
+enum D3DBACKBUFFER_TYPE : DWORD
+{
+    D3DBACKBUFFER_TYPE_MONO = 0
+};
 
 #define D3D_SDK_VERSION 32
 #define D3DADAPTER_DEFAULT 0
@@ -46,7 +60,8 @@ enum D3DBACKBUFFER_TYPE : DWORD { D3DBACKBUFFER_TYPE_MONO = 0 };
 #define D3DCAPS2_DYNAMICTEXTURES 0x20000000L
 
 // The capabilities that callers read; the software device fills every field.
-typedef struct _D3DCAPS9 {
+typedef struct _D3DCAPS9
+{
     D3DDEVTYPE DeviceType;
     UINT AdapterOrdinal;
     DWORD Caps2;
@@ -81,7 +96,8 @@ typedef struct _D3DCAPS9 {
     DWORD PixelShaderVersion;
 } D3DCAPS9;
 
-typedef struct _D3DADAPTER_IDENTIFIER9 {
+typedef struct _D3DADAPTER_IDENTIFIER9
+{
     char Driver[512];
     char Description[512];
     char DeviceName[32];
@@ -94,14 +110,16 @@ typedef struct _D3DADAPTER_IDENTIFIER9 {
     DWORD WHQLLevel;
 } D3DADAPTER_IDENTIFIER9;
 
-typedef struct _D3DDISPLAYMODE {
+typedef struct _D3DDISPLAYMODE
+{
     UINT Width;
     UINT Height;
     UINT RefreshRate;
     D3DFORMAT Format;
 } D3DDISPLAYMODE;
 
-typedef struct _D3DPRESENT_PARAMETERS_ {
+typedef struct _D3DPRESENT_PARAMETERS_
+{
     UINT BackBufferWidth;
     UINT BackBufferHeight;
     D3DFORMAT BackBufferFormat;
@@ -118,7 +136,8 @@ typedef struct _D3DPRESENT_PARAMETERS_ {
     UINT PresentationInterval;
 } D3DPRESENT_PARAMETERS;
 
-typedef struct _D3DVIEWPORT9 {
+typedef struct _D3DVIEWPORT9
+{
     DWORD X;
     DWORD Y;
     DWORD Width;
@@ -127,7 +146,8 @@ typedef struct _D3DVIEWPORT9 {
     float MaxZ;
 } D3DVIEWPORT9;
 
-typedef struct _D3DRECT {
+typedef struct _D3DRECT
+{
     LONG x1;
     LONG y1;
     LONG x2;
@@ -135,9 +155,11 @@ typedef struct _D3DRECT {
 } D3DRECT;
 
 // Row-vector convention: a point p becomes p * M, translation in the 4th row.
-typedef struct _D3DMATRIX {
+typedef struct _D3DMATRIX
+{
     union {
-        struct {
+        struct
+        {
             float _11, _12, _13, _14;
             float _21, _22, _23, _24;
             float _31, _32, _33, _34;
@@ -147,12 +169,14 @@ typedef struct _D3DMATRIX {
     };
 } D3DMATRIX;
 
-typedef struct _D3DLOCKED_RECT {
+typedef struct _D3DLOCKED_RECT
+{
     INT Pitch;
     void* pBits;
 } D3DLOCKED_RECT;
 
-typedef struct _D3DSURFACE_DESC {
+typedef struct _D3DSURFACE_DESC
+{
     D3DFORMAT Format;
     D3DRESOURCETYPE Type;
     DWORD Usage;
@@ -163,7 +187,8 @@ typedef struct _D3DSURFACE_DESC {
     UINT Height;
 } D3DSURFACE_DESC;
 
-typedef struct _D3DVERTEXBUFFER_DESC {
+typedef struct _D3DVERTEXBUFFER_DESC
+{
     D3DFORMAT Format;
     D3DRESOURCETYPE Type;
     DWORD Usage;
@@ -175,7 +200,8 @@ typedef struct _D3DVERTEXBUFFER_DESC {
 // One entry of a 256-colour texture palette; peFlags is the entry's alpha.
 #ifndef ORVEL_PALETTEENTRY_DECLARED
 #define ORVEL_PALETTEENTRY_DECLARED
-typedef struct tagPALETTEENTRY {
+typedef struct tagPALETTEENTRY
+{
     BYTE peRed;
     BYTE peGreen;
     BYTE peBlue;
