@@ -422,3 +422,58 @@ TEST(Raster, LongStripsKeepTheirWindingAndCoverEachPixelOnce)
             ASSERT_EQ(px[size_t(y) * columns + x], (y == 1 || y == 2) ? 0xFF202020u : 0xFF000000u)
                 << x << "," << y;
 }
+
+// With a mip filter each triangle samples the level nearest to its
+// texel-to-pixel ratio; minified triangles use the minifying filter.
+TEST(Raster, MipLevelsAndMinifyingFilterFollowTheScale)
+{
+    TestDevice t(24, 8, false, D3DFMT_A8R8G8B8);
+    IDirect3DDevice9* d = t.device;
+    IDirect3DTexture9* tex = nullptr;
+    ASSERT_EQ(d->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+    ASSERT_EQ(tex->GetLevelCount(), 4u);
+    const uint32_t level_colors[4] = {0xFF100000, 0xFF002000, 0xFF000030, 0xFF404040};
+    for (UINT level = 0; level < 4; ++level) {
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(tex->LockRect(level, &lr, nullptr, 0), D3D_OK);
+        UINT side = 8u >> level;
+        for (UINT y = 0; y < side; ++y)
+            for (UINT x = 0; x < side; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] =
+                    level_colors[level];
+        tex->UnlockRect(level);
+    }
+    d->SetTexture(0, tex);
+    d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    // Squares 8, 4, 2 and 1 pixels wide show the whole texture.
+    t.quad(0, 0, 8, 8, 0xFFFFFFFF);
+    t.quad(8, 0, 4, 4, 0xFFFFFFFF);
+    t.quad(12, 0, 2, 2, 0xFFFFFFFF);
+    t.quad(14, 0, 1, 1, 0xFFFFFFFF);
+    d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    t.quad(16, 0, 2, 2, 0xFFFFFFFF);
+    std::vector<uint32_t> px = t.pixels();
+    EXPECT_EQ(px[0], level_colors[0]);
+    EXPECT_EQ(px[8], level_colors[1]);
+    EXPECT_EQ(px[12], level_colors[2]);
+    EXPECT_EQ(px[14], level_colors[3]);
+    EXPECT_EQ(px[16], level_colors[0]);
+    tex->Release();
+
+    // Black and white stripes halved: point picks one, the linear
+    // minifying filter averages both.
+    IDirect3DTexture9* stripes = t.texture(
+        8, 1,
+        {0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF});
+    d->SetTexture(0, stripes);
+    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    t.quad(16, 6, 4, 1, 0xFFFFFFFF);
+    t.quad(8, 7, 16, 1, 0xFFFFFFFF); // magnified: point
+    px = t.pixels();
+    EXPECT_EQ(px[6 * 24 + 17], 0xFF808080u);
+    EXPECT_EQ(px[7 * 24 + 8], 0xFF000000u);
+    EXPECT_EQ(px[7 * 24 + 10], 0xFFFFFFFFu);
+    stripes->Release();
+}

@@ -223,8 +223,7 @@ bool DeviceImpl::make_raster_state(RasterState& st)
         stage.coord_set = s;
         stage.has_texture = textures_[s] != nullptr;
         if (stage.has_texture) {
-            // Level 0 is what is sampled; smaller levels are kept for the caller.
-            Level& level = textures_[s]->level(0);
+            TextureImpl& texture = *textures_[s];
             const uint32_t* palette = nullptr;
             uint64_t stamp = 0;
             auto it = core_->palettes.find(core_->current_palette);
@@ -232,14 +231,23 @@ bool DeviceImpl::make_raster_state(RasterState& st)
                 palette = it->second.argb.data();
                 stamp = it->second.stamp;
             }
-            stage.texture.texels = level.sample_words(palette, stamp);
-            stage.texture.width = int(level.width);
-            stage.texture.height = int(level.height);
+            const DWORD* m = sampler_states_[s];
+            stage.mip = m[D3DSAMP_MIPFILTER] != D3DTEXF_NONE && texture.level_count() > 1;
+            stage.level_count = stage.mip ? int(std::min<UINT>(texture.level_count(), kMaxLevels)) : 1;
+            for (int i = 0; i < stage.level_count; ++i) {
+                Level& level = texture.level(UINT(i));
+                stage.levels[i] = {level.sample_words(palette, stamp), int(level.width), int(level.height)};
+            }
+            stage.texture = stage.levels[0];
         }
         const DWORD* m = sampler_states_[s];
         stage.wrap_u = m[D3DSAMP_ADDRESSU] == D3DTADDRESS_WRAP;
         stage.wrap_v = m[D3DSAMP_ADDRESSV] == D3DTADDRESS_WRAP;
-        stage.linear = m[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
+        stage.mag_linear = m[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
+        stage.min_linear = m[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+        stage.linear = stage.mag_linear;
+        if (stage.has_texture && (stage.mip || stage.mag_linear != stage.min_linear))
+            st.per_triangle_sampling = true;
         st.stage_count = s + 1;
     }
     st.texture_factor = render_states_[D3DRS_TEXTUREFACTOR];

@@ -430,11 +430,60 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
     if (!perspective)
         su.perspective = false;
 
+    // Filters and mip levels chosen per triangle work on a copy of the state
+    // with the chosen level's view and coordinates in its texels.
+    RasterState local;
+    const RasterState* chosen = &st;
+    if (st.per_triangle_sampling) {
+        local = st;
+        float cx = (fx[0] + fx[1] + fx[2]) / 3.0f, cy = (fy[0] + fy[1] + fy[2]) / 3.0f;
+        float q = perspective ? su.at(kRhw, cx, cy) : 1.0f;
+        auto slope = [&](int k, float& ddx, float& ddy) {
+            if (!perspective || q == 0) {
+                ddx = su.dx[k];
+                ddy = su.dy[k];
+                return;
+            }
+            float a = su.at(k, cx, cy);
+            ddx = (su.dx[k] * q - a * su.dx[kRhw]) / (q * q);
+            ddy = (su.dy[k] * q - a * su.dy[kRhw]) / (q * q);
+        };
+        for (int s = 0; s < local.stage_count; ++s) {
+            StageState& stage = local.stages[s];
+            if (!stage.has_texture)
+                continue;
+            float ux, uy, vx, vy;
+            slope(kTex + 2 * s, ux, uy);
+            slope(kTex + 2 * s + 1, vx, vy);
+            float rho = std::max(std::sqrt(ux * ux + vx * vx), std::sqrt(uy * uy + vy * vy));
+            bool minified = rho > 1.0f;
+            stage.linear = minified ? stage.min_linear : stage.mag_linear;
+            if (!stage.mip || !minified)
+                continue;
+            int level = std::clamp(int(std::floor(std::log2(rho) + 0.5f)), 0, stage.level_count - 1);
+            if (level == 0)
+                continue;
+            const TextureView& view = stage.levels[level];
+            float scale[2] = {float(view.width) / float(stage.levels[0].width),
+                              float(view.height) / float(stage.levels[0].height)};
+            for (int c = 0; c < 2; ++c) {
+                int k = kTex + 2 * s + c;
+                su.base[k] *= scale[c];
+                su.dx[k] *= scale[c];
+                su.dy[k] *= scale[c];
+            }
+            stage.texture = view;
+        }
+        prepare_fast_path(local);
+        chosen = &local;
+    }
+    const RasterState& rst = *chosen;
+
     SpanFn fast = nullptr;
     uint32_t multiplier = 0xFFFFFFFF;
-    if (st.fast_plain && !perspective && su.constant_color) {
-        multiplier = pack_color(flat.color) | st.fast_select_mask;
-        fast = multiplier == 0xFFFFFFFF ? st.fast_plain : st.fast_modulate;
+    if (rst.fast_plain && !perspective && su.constant_color) {
+        multiplier = pack_color(flat.color) | rst.fast_select_mask;
+        fast = multiplier == 0xFFFFFFFF ? rst.fast_plain : rst.fast_modulate;
     }
 
     // Each sloped edge bounds a row on one side at floor((K - bias) / D),
@@ -493,9 +542,9 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
         int xl = int(left), xr = int(right);
         float fyc = float(py);
         if (fast) {
-            const StageState& s0 = st.stages[0];
+            const StageState& s0 = rst.stages[0];
             FastSpan span;
-            span.dst = st.target + size_t(py) * st.target_pitch + xl;
+            span.dst = rst.target + size_t(py) * rst.target_pitch + xl;
             span.count = xr - xl + 1;
             span.u = to_fixed(su.at(kTex, float(xl), fyc));
             span.v = to_fixed(su.at(kTex + 1, float(xl), fyc));
@@ -503,8 +552,8 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
             span.dv = fast_dv;
             span.texture = &s0.texture;
             span.multiplier = multiplier;
-            span.alpha_ref = st.fast_alpha_ref;
-            span.alpha_or = st.target_has_alpha ? 0 : 0xFF000000u;
+            span.alpha_ref = rst.fast_alpha_ref;
+            span.alpha_or = rst.target_has_alpha ? 0 : 0xFF000000u;
             fast(span);
             continue;
         }
@@ -512,7 +561,7 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
         if (!perspective) {
             // Affine coordinates step in fixed point exactly as the fast loops do.
             int64_t u0[kMaxStages], v0[kMaxStages], du[kMaxStages], dv[kMaxStages];
-            for (int s = 0; s < st.stage_count; ++s) {
+            for (int s = 0; s < rst.stage_count; ++s) {
                 u0[s] = to_fixed(su.at(kTex + 2 * s, float(xl), fyc));
                 v0[s] = to_fixed(su.at(kTex + 2 * s + 1, float(xl), fyc));
                 du[s] = to_fixed(su.dx[kTex + 2 * s]);
@@ -528,16 +577,16 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
                     c[i] = su.at(kB + i, fxc, fyc);
                 in.color = pack_color(c);
                 in.fog = su.at(kFog, fxc, fyc);
-                for (int s = 0; s < st.stage_count; ++s) {
+                for (int s = 0; s < rst.stage_count; ++s) {
                     in.u[s] = u0[s] + du[s] * (px - xl);
                     in.v[s] = v0[s] + dv[s] * (px - xl);
                 }
-                shade_pixel(st, px, py, in);
+                shade_pixel(rst, px, py, in);
             }
         } else {
             for (int px = xl; px <= xr; ++px) {
-                fill_inputs(st, su, float(px), fyc, in);
-                shade_pixel(st, px, py, in);
+                fill_inputs(rst, su, float(px), fyc, in);
+                shade_pixel(rst, px, py, in);
             }
         }
     }

@@ -10,6 +10,7 @@ namespace platform::d3d9 {
 
 constexpr int kMaxStages = 8;
 constexpr int kMaxCoordSets = 8;
+constexpr int kMaxLevels = 13; // 4096 texels down to 1
 
 // A vertex after transformation, in render-target pixels.
 struct RasterVertex
@@ -38,10 +39,17 @@ struct StageState
     DWORD alpha_arg2 = D3DTA_CURRENT;
     int coord_set = 0;
     bool has_texture = false;
-    TextureView texture;
+    TextureView texture; // the level sampled
     bool wrap_u = true;
     bool wrap_v = true;
     bool linear = false;
+    // Per-triangle choices: the filter by magnification or minification,
+    // and with a mip filter the level nearest to the texel-to-pixel ratio.
+    bool mag_linear = false;
+    bool min_linear = false;
+    bool mip = false;
+    int level_count = 1;
+    TextureView levels[kMaxLevels];
 };
 
 // One run of pixels for a specialised loop: affine texture coordinates in
@@ -88,6 +96,7 @@ struct RasterState
     DWORD cull = D3DCULL_CCW;
     bool flat = false;
     bool wireframe = false;
+    bool per_triangle_sampling = false;
 
     // Set by prepare_fast_path: the specialised loops for the draw, or null.
     SpanFn fast_plain = nullptr;
