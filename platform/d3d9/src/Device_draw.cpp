@@ -175,6 +175,26 @@ struct Clipper
     }
 };
 
+// Corners in strip order (top-left, top-right, bottom-left, bottom-right)
+// of a rectangle whose attributes change along one axis each or not at all.
+bool is_plain_rectangle(const RasterVertex* r, int stages)
+{
+    const RasterVertex &a = r[0], &b = r[1], &c = r[2], &d = r[3];
+    if (!(a.x == c.x && b.x == d.x && a.y == b.y && c.y == d.y))
+        return false;
+    for (int i = 1; i < 4; ++i) {
+        if (r[i].rhw != a.rhw || r[i].z != a.z || r[i].fog != a.fog ||
+            !std::equal(a.color, a.color + 4, r[i].color))
+            return false;
+    }
+    for (int s = 0; s < stages; ++s) {
+        if (a.tex[s][0] != c.tex[s][0] || b.tex[s][0] != d.tex[s][0] || a.tex[s][1] != b.tex[s][1] ||
+            c.tex[s][1] != d.tex[s][1])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DeviceImpl::make_raster_state(RasterState& st)
@@ -454,6 +474,21 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
         if (seg.size() == 2 && seg[0].h[3] > 0 && seg[1].h[3] > 0)
             draw_line(st, clipper.project(seg[0]), clipper.project(seg[1]));
     };
+
+    // A strip of two triangles forming an axis-aligned rectangle with flat
+    // attributes along the other axis (every blit and fill) is one polygon.
+    if (type == D3DPT_TRIANGLESTRIP && count == 2 && !st.wireframe) {
+        ClipVertex c[4] = {vertex(0), vertex(1), vertex(2), vertex(3)};
+        if (is_inside(c[0]) && is_inside(c[1]) && is_inside(c[2]) && is_inside(c[3])) {
+            RasterVertex r[4] = {direct(c[0]), direct(c[1]), direct(c[2]), direct(c[3])};
+            if (is_plain_rectangle(r, st.stage_count)) {
+                const RasterVertex* corners[4] = {&r[0], &r[1], &r[3], &r[2]};
+                draw_polygon(st, corners, 4);
+                render_target_->level().touch();
+                return D3D_OK;
+            }
+        }
+    }
 
     for (uint64_t i = 0; i < count; ++i) {
         switch (type) {

@@ -329,21 +329,21 @@ void fill_inputs(const RasterState& st, const Setup& su, float fx, float fy, Pix
     }
 }
 
-void draw_wire(const RasterState& st, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c)
-{
-    draw_line(st, a, b);
-    draw_line(st, b, c);
-    draw_line(st, c, a);
-}
-
 } // namespace
 
 void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVertex& vb,
                    const RasterVertex& vc)
 {
     const RasterVertex* v[3] = {&va, &vb, &vc};
-    int64_t X[3], Y[3];
-    for (int i = 0; i < 3; ++i) {
+    draw_polygon(st, v, 3);
+}
+
+void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int n)
+{
+    const RasterVertex* v[4] = {};
+    int64_t X[4], Y[4];
+    for (int i = 0; i < n; ++i) {
+        v[i] = corners[i];
         float x = v[i]->x, y = v[i]->y;
         // The device clips everything into this guard band first; what is
         // still outside (or not a number) is dropped rather than overflowing.
@@ -352,7 +352,11 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
         X[i] = int64_t(std::floor(double(x) * kSub + 0.5));
         Y[i] = int64_t(std::floor(double(y) * kSub + 0.5));
     }
-    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    int64_t area = 0; // twice the signed area
+    for (int i = 0; i < n; ++i) {
+        int j = (i + 1) % n;
+        area += X[i] * Y[j] - X[j] * Y[i];
+    }
     if (area == 0)
         return;
     // Clockwise on screen (y down) has a positive area.
@@ -361,23 +365,24 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
     if (st.cull == D3DCULL_CW && area > 0)
         return;
     if (st.wireframe) {
-        draw_wire(st, va, vb, vc);
+        for (int i = 0; i < n; ++i)
+            draw_line(st, *v[i], *v[(i + 1) % n]);
         return;
     }
-    const RasterVertex& flat = va;
+    const RasterVertex& flat = *v[0];
     if (area < 0) {
-        std::swap(v[1], v[2]);
-        std::swap(X[1], X[2]);
-        std::swap(Y[1], Y[2]);
+        std::reverse(v + 1, v + n);
+        std::reverse(X + 1, X + n);
+        std::reverse(Y + 1, Y + n);
         area = -area;
     }
 
     struct Edge
     {
         int64_t A, B, ax, ay, bias;
-    } edges[3];
-    for (int i = 0; i < 3; ++i) {
-        int j = (i + 1) % 3;
+    } edges[4];
+    for (int i = 0; i < n; ++i) {
+        int j = (i + 1) % n;
         Edge& e = edges[i];
         e.A = Y[i] - Y[j];
         e.B = X[j] - X[i];
@@ -387,17 +392,24 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
         e.bias = top_left ? 0 : 1;
     }
 
-    int64_t min_y = std::min({Y[0], Y[1], Y[2]}), max_y = std::max({Y[0], Y[1], Y[2]});
-    int64_t min_x = std::min({X[0], X[1], X[2]}), max_x = std::max({X[0], X[1], X[2]});
+    int64_t min_y = *std::min_element(Y, Y + n), max_y = *std::max_element(Y, Y + n);
+    int64_t min_x = *std::min_element(X, X + n), max_x = *std::max_element(X, X + n);
     int y_first = int(std::max<int64_t>(ceil_div(min_y, kSub), st.clip_top));
     int y_last = int(std::min<int64_t>(floor_div(max_y, kSub), st.clip_bottom - 1));
     int x_lo = int(std::max<int64_t>(ceil_div(min_x, kSub), st.clip_left));
     int x_hi = int(std::min<int64_t>(floor_div(max_x, kSub), st.clip_right - 1));
     if (y_first > y_last || x_lo > x_hi)
         return;
+    // The attribute planes come from the first three corners; a quad is
+    // only drawn whole when its fourth corner lies on the same planes.
+    int64_t plane_area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (plane_area <= 0)
+        return;
 
     Setup su;
-    bool perspective = !(v[0]->rhw == v[1]->rhw && v[1]->rhw == v[2]->rhw);
+    bool perspective = false;
+    for (int i = 1; i < n; ++i)
+        perspective = perspective || v[i]->rhw != v[0]->rhw;
     su.perspective = perspective;
     float attr[3][kSlots];
     for (int i = 0; i < 3; ++i)
@@ -410,7 +422,7 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
     }
     su.x0 = fx[0];
     su.y0 = fy[0];
-    float farea = float(area) / float(kSub * kSub);
+    float farea = float(plane_area) / float(kSub * kSub);
     float e1x = fx[1] - fx[0], e1y = fy[1] - fy[0], e2x = fx[2] - fx[0], e2y = fy[2] - fy[0];
     for (int k = 0; k < su.count; ++k) {
         float d1 = attr[1][k] - attr[0][k], d2 = attr[2][k] - attr[0][k];
@@ -418,8 +430,12 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
         su.dx[k] = (d1 * e2y - d2 * e1y) / farea;
         su.dy[k] = (d2 * e1x - d1 * e2x) / farea;
     }
-    su.constant_color = st.flat || (std::equal(va.color, va.color + 4, vb.color) &&
-                                    std::equal(va.color, va.color + 4, vc.color));
+    su.constant_color = st.flat;
+    if (!su.constant_color) {
+        su.constant_color = true;
+        for (int i = 1; i < n; ++i)
+            su.constant_color = su.constant_color && std::equal(flat.color, flat.color + 4, v[i]->color);
+    }
     if (su.constant_color) {
         for (int i = 0; i < 4; ++i) {
             su.base[kB + i] = flat.color[i];
@@ -492,10 +508,11 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
     {
         bool left;
         int64_t q, r, d, step_q, step_r;
-    } bounds[3];
+    } bounds[4];
     int bound_count = 0;
     bool empty_rows_possible = false;
-    for (const Edge& e : edges) {
+    for (int i = 0; i < n; ++i) {
+        const Edge& e = edges[i];
         if (e.A == 0) {
             empty_rows_possible = true;
             continue;
@@ -533,8 +550,8 @@ void draw_triangle(const RasterState& st, const RasterVertex& va, const RasterVe
         }
         if (empty_rows_possible) {
             int64_t Yc = int64_t(py) * kSub;
-            for (const Edge& e : edges)
-                if (e.A == 0 && e.B * (Yc - e.ay) < e.bias)
+            for (int i = 0; i < n; ++i)
+                if (const Edge& e = edges[i]; e.A == 0 && e.B * (Yc - e.ay) < e.bias)
                     left = right + 1;
         }
         if (left > right)

@@ -113,6 +113,10 @@ void prepare_fast_path(RasterState& state);
 
 void draw_triangle(const RasterState& state, const RasterVertex& a, const RasterVertex& b,
                    const RasterVertex& c);
+// A convex quad (corners in order) whose attributes lie on the planes of
+// its first three corners, drawn as one polygon: the same pixels as its
+// two triangles, in one pass.
+void draw_polygon(const RasterState& state, const RasterVertex* const* corners, int n);
 void draw_line(const RasterState& state, const RasterVertex& a, const RasterVertex& b);
 
 // Fog factor (0 = all fog colour, 1 = none) for an eye distance.
