@@ -477,3 +477,43 @@ TEST(Raster, MipLevelsAndMinifyingFilterFollowTheScale)
     EXPECT_EQ(px[7 * 24 + 10], 0xFFFFFFFFu);
     stripes->Release();
 }
+
+// A rectangle drawn as a two-triangle strip (one polygon inside the device)
+// covers exactly the pixels its two triangles cover when drawn as a list.
+TEST(Raster, RectangleStripsCoverWhatTheirTrianglesCover)
+{
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24);
+    };
+    auto draw = [&](bool as_list, uint32_t s) {
+        seed = s;
+        TestDevice t(32, 32);
+        IDirect3DDevice9* d = t.device;
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        d->SetFVF(kTLVertexFVF);
+        for (int i = 0; i < 40; ++i) {
+            float x0 = next() * 30 - 2, y0 = next() * 30 - 2;
+            float x1 = x0 + next() * 12, y1 = y0 + next() * 12;
+            TLVertex tl = {x0, y0, 0, 1, 0xFF101010, 0, 0}, tr = {x1, y0, 0, 1, 0xFF101010, 0, 0};
+            TLVertex bl = {x0, y1, 0, 1, 0xFF101010, 0, 0}, br = {x1, y1, 0, 1, 0xFF101010, 0, 0};
+            if (as_list) {
+                TLVertex list[6] = {tl, tr, bl, bl, tr, br};
+                d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, list, sizeof(TLVertex));
+            } else {
+                TLVertex strip[4] = {tl, tr, bl, br};
+                d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TLVertex));
+            }
+        }
+        return t.pixels();
+    };
+    for (uint32_t s : {1u, 2u, 3u}) {
+        std::vector<uint32_t> strip = draw(false, s);
+        EXPECT_EQ(strip, draw(true, s)) << "seed " << s;
+        EXPECT_NE(std::count(strip.begin(), strip.end(), 0xFF000000u), long(strip.size()));
+    }
+}

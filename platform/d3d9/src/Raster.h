@@ -115,7 +115,7 @@ void draw_triangle(const RasterState& state, const RasterVertex& a, const Raster
                    const RasterVertex& c);
 // A convex quad (corners in order) whose attributes lie on the planes of
 // its first three corners, drawn as one polygon: the same pixels as its
-// two triangles, in one pass.
+// two triangles cover, in one pass.
 void draw_polygon(const RasterState& state, const RasterVertex* const* corners, int n);
 void draw_line(const RasterState& state, const RasterVertex& a, const RasterVertex& b);
 
