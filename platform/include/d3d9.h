@@ -5,6 +5,13 @@
 // SDL2 (and does nothing when headless). Written from what the callers use;
 // only those interfaces and methods exist. Single-threaded: a device and its
 // resources are used from one thread at a time.
+//
+// The fixed-function pipeline covers pre-transformed and transformed
+// vertices, eight texture stages, alpha test, blending with separate alpha,
+// scissor, depth and fog. Not drawn or ignored: points, lighting (vertex
+// colours are used as given), stencil, specular colour, the colour write
+// mask, vertex blending. Mirror and border addressing clamp; a linear mip
+// filter picks the nearest level. Colour targets are A8R8G8B8 or X8R8G8B8.
 
 #include "d3d9/structs.h"
 
