@@ -1,0 +1,37 @@
+#pragma once
+// The program's own module and the shell's folders.
+
+#include "win/types.h"
+
+// A non-null stand-in for the main module when name is null; modules by name
+// do not exist here (null, ERROR_MOD_NOT_FOUND).
+HMODULE GetModuleHandleA(LPCSTR name);
+HMODULE GetModuleHandleW(LPCWSTR name);
+
+// The executable's full path (/proc/self/exe) for the main module (null or
+// GetModuleHandle(null)); other modules fail with ERROR_INVALID_HANDLE. As on
+// Windows, a name that does not fit is cut to size - 1 characters and
+// terminated, and the result is size with ERROR_INSUFFICIENT_BUFFER.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
+
+#define ERROR_MOD_NOT_FOUND 126L
+
+#define CSIDL_PERSONAL 0x0005
+#define CSIDL_APPDATA 0x001a
+#define CSIDL_LOCAL_APPDATA 0x001c
+#define CSIDL_COMMON_APPDATA 0x0023
+#define CSIDL_FLAG_CREATE 0x8000
+
+// Every application-data folder is the XDG user data folder ($XDG_DATA_HOME,
+// else ~/.local/share); CSIDL_PERSONAL is the home folder. With create, a
+// missing folder is made. FALSE when the folder cannot be had; the buffer
+// holds MAX_PATH characters.
+BOOL SHGetSpecialFolderPathA(HWND owner, LPSTR path, int folder, BOOL create);
+BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int folder, BOOL create);
+
+// Linux has no short names: the long name is the short one. The size
+// protocol is the system's (length, or size needed when it does not fit; 0
+// with ERROR_FILE_NOT_FOUND for a missing path).
+DWORD GetShortPathNameA(LPCSTR long_path, LPSTR short_path, DWORD size);
+DWORD GetShortPathNameW(LPCWSTR long_path, LPWSTR short_path, DWORD size);

@@ -1,0 +1,56 @@
+#include "orvel/NumberText.h"
+
+#include "orvel/TextConvert.h"
+
+#include <cstdio>
+
+namespace orvel {
+
+std::string format_float(float value)
+{
+    char text[1024];
+    std::snprintf(text, sizeof text, "%0.2f", static_cast<double>(value));
+    return text;
+}
+
+std::wstring string_to_wstring(const std::string& text)
+{
+    if (text.empty())
+        return std::wstring();
+    return to_wide(text);
+}
+
+std::string guid_to_string(const GUID& guid)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                  static_cast<unsigned>(guid.Data1), static_cast<unsigned>(guid.Data2),
+                  static_cast<unsigned>(guid.Data3), guid.Data4[0], guid.Data4[1], guid.Data4[2],
+                  guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+    return text;
+}
+
+std::string uint64_to_string(uint64_t value)
+{
+    return std::to_string(value);
+}
+
+std::string ulong_to_string(uint32_t value)
+{
+    return std::to_string(value);
+}
+
+namespace math {
+
+int32_t round_to_int(float x)
+{
+    return static_cast<int32_t>(x < 0 ? x - 0.5f : x + 0.5f);
+}
+
+} // namespace math
+} // namespace orvel
+
+std::ostream& operator<<(std::ostream& out, const GUID& guid)
+{
+    return out << orvel::guid_to_string(guid);
+}

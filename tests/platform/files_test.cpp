@@ -1,0 +1,225 @@
+#include "windows.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class Files : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("orvel_platform_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::permissions(root / "ro.txt", fs::perms::owner_all, ignored);
+        fs::remove_all(root, ignored);
+    }
+    std::string path(const std::string& name) const { return root.string() + "/" + name; }
+    void write(const std::string& name, const std::string& text) const { std::ofstream(path(name)) << text; }
+
+    fs::path root;
+};
+
+TEST_F(Files, WriteReadSeekAndSize)
+{
+    std::string name = path("data.bin");
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    DWORD n = 0;
+    EXPECT_TRUE(WriteFile(h, "hello world", 11, &n, nullptr));
+    EXPECT_EQ(n, 11u);
+    EXPECT_EQ(SetFilePointer(h, 6, nullptr, FILE_BEGIN), 6u);
+    char buffer[16] = {};
+    EXPECT_TRUE(ReadFile(h, buffer, sizeof buffer, &n, nullptr));
+    EXPECT_EQ(std::string(buffer, n), "world");
+    EXPECT_TRUE(ReadFile(h, buffer, sizeof buffer, &n, nullptr));
+    EXPECT_EQ(n, 0u);
+
+    // A seek before the start fails and leaves the position alone.
+    EXPECT_EQ(SetFilePointer(h, -100, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 11u);
+
+    EXPECT_EQ(SetFilePointer(h, 5, nullptr, FILE_BEGIN), 5u);
+    EXPECT_TRUE(SetEndOfFile(h));
+    DWORD high = 7;
+    EXPECT_EQ(GetFileSize(h, &high), 5u);
+    EXPECT_EQ(high, 0u);
+    EXPECT_TRUE(FlushFileBuffers(h));
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(CloseHandle(h));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(ReadFile(h, buffer, 1, &n, nullptr));
+
+    // Reopening an existing file for CREATE_ALWAYS reports that it existed.
+    h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(GetFileSize(h, nullptr), 0u);
+    CloseHandle(h);
+}
+
+TEST_F(Files, OpenFailuresCarryWindowsCodes)
+{
+    struct Case
+    {
+        std::string name;
+        DWORD access;
+        DWORD creation;
+        DWORD error;
+    } cases[] = {
+        {path("missing.txt"), GENERIC_READ, OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
+        {path("nofolder/x.txt"), GENERIC_WRITE, CREATE_ALWAYS, ERROR_PATH_NOT_FOUND},
+        {root.string(), GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+        {path(""), GENERIC_READ, 99, ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        HANDLE h = CreateFileA(c.name.c_str(), c.access, 0, nullptr, c.creation, 0, nullptr);
+        EXPECT_EQ(h, INVALID_HANDLE_VALUE) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+    }
+    write("once.txt", "x");
+    EXPECT_EQ(CreateFileA(path("once.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+}
+
+TEST_F(Files, BackslashesAndCaseInsensitiveLookup)
+{
+    fs::create_directories(root / "Data" / "Sub");
+    write("Data/Sub/Level.XML", "<x/>");
+    std::string spelt = root.string() + "\\data\\SUB\\level.xml";
+    EXPECT_EQ(platform::native_path(spelt.c_str()), path("Data/Sub/Level.XML"));
+    EXPECT_EQ(GetFileAttributesA(spelt.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+    // A missing tail keeps its spelling, so new files are created as named.
+    EXPECT_EQ(platform::native_path((root.string() + "\\DATA\\new\\File.txt").c_str()),
+              path("Data/new/File.txt"));
+    // Cyrillic names in the ANSI code page, folded as well.
+    write("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt", "hi"); // "Привет.txt" in UTF-8
+    std::string ansi = root.string() + "/\xEF\xD0\xC8\xC2\xC5\xD2.TXT";  // "пРИВЕТ.TXT" in 1251
+    HANDLE h = CreateFileA(ansi.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+}
+
+TEST_F(Files, AttributesDeleteMoveAndFolders)
+{
+    EXPECT_EQ(GetFileAttributesA(root.string().c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(GetFileAttributesA(path("none").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    write("ro.txt", "r");
+    EXPECT_TRUE(SetFileAttributesA(path("ro.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(GetFileAttributesA(path("ro.txt").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(DeleteFileA(path("ro.txt").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(SetFileAttributesA(path("ro.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(DeleteFileA(path("ro.txt").c_str()));
+    EXPECT_FALSE(DeleteFileA(path("ro.txt").c_str()));
+
+    write("a.txt", "a");
+    write("b.txt", "b");
+    EXPECT_FALSE(MoveFileA(path("a.txt").c_str(), path("b.txt").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_TRUE(MoveFileExA(path("a.txt").c_str(), path("b.txt").c_str(), MOVEFILE_REPLACE_EXISTING));
+    std::string text;
+    std::ifstream(path("b.txt")) >> text;
+    EXPECT_EQ(text, "a");
+
+    EXPECT_TRUE(CreateDirectoryA(path("d").c_str(), nullptr));
+    EXPECT_FALSE(CreateDirectoryA(path("d").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    write("d/f", "f");
+    EXPECT_FALSE(RemoveDirectoryA(path("d").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+    EXPECT_TRUE(DeleteFileA(path("D\\F").c_str()));
+    EXPECT_TRUE(RemoveDirectoryA(path("d").c_str()));
+
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExA(path("b.txt").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 1u);
+    // After 2001 in file-time units.
+    EXPECT_GT(data.ftLastWriteTime.dwHighDateTime, 0x01C00000u);
+}
+
+TEST_F(Files, FindFirstFileMatchesWildcardsInOrder)
+{
+    for (const char* name : {"b.png", "A.PNG", "c.txt", "noext"})
+        write(name, "x");
+    fs::create_directories(root / "folder");
+    auto list = [&](const std::string& pattern) {
+        std::string names;
+        WIN32_FIND_DATAA d;
+        HANDLE h = FindFirstFileA(path(pattern).c_str(), &d);
+        if (h == INVALID_HANDLE_VALUE)
+            return std::string("<none>");
+        do {
+            names += d.cFileName;
+            if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                names += "/";
+            names += " ";
+        } while (FindNextFileA(h, &d));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+        EXPECT_TRUE(FindClose(h));
+        return names;
+    };
+    EXPECT_EQ(list("*.png"), "A.PNG b.png ");
+    EXPECT_EQ(list("*.*"), "./ ../ A.PNG b.png c.txt folder/ noext ");
+    EXPECT_EQ(list("noext.*"), "noext ");
+    EXPECT_EQ(list("?.TXT"), "c.txt ");
+    EXPECT_EQ(list("*.bmp"), "<none>");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    WIN32_FIND_DATAA d;
+    EXPECT_EQ(FindFirstFileA(path("nowhere/*.*").c_str(), &d), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST(Module, ExecutableAndFolders)
+{
+    char name[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, name, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    EXPECT_NE(std::string(name, n).find("test_platform"), std::string::npos);
+    char small[4];
+    EXPECT_EQ(GetModuleFileNameA(GetModuleHandleA(nullptr), small, 4), 4u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(std::string(small), std::string(name, 3));
+
+    char temp[MAX_PATH];
+    DWORD t = GetTempPathA(MAX_PATH, temp);
+    ASSERT_GT(t, 0u);
+    EXPECT_EQ(temp[t - 1], '/');
+
+    std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    fs::path xdg = fs::temp_directory_path() / ("orvel_xdg_" + std::to_string(::getpid()));
+    ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    char folder[MAX_PATH];
+    EXPECT_TRUE(SHGetSpecialFolderPathA(nullptr, folder, CSIDL_APPDATA, TRUE));
+    EXPECT_EQ(std::string(folder), xdg.string());
+    EXPECT_TRUE(fs::is_directory(xdg));
+    fs::remove_all(xdg);
+    if (saved.empty())
+        ::unsetenv("XDG_DATA_HOME");
+    else
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+} // namespace
