@@ -150,3 +150,35 @@ TEST(Device, UpdateTextureSendsSystemMemoryPixels)
     gpu->Release();
     sys->Release();
 }
+
+// Clear fills the given rectangles inside the viewport and, with the scissor
+// test on, inside the scissor rectangle.
+TEST(Device, ClearKeepsToRectanglesViewportAndScissor)
+{
+    TestDevice t(8, 8, false, D3DFMT_A8R8G8B8);
+    IDirect3DDevice9* d = t.device;
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x11111111, 1.0f, 0), D3D_OK);
+    D3DRECT rects[2] = {{0, 0, 2, 2}, {6, 6, 20, 20}};
+    ASSERT_EQ(d->Clear(2, rects, D3DCLEAR_TARGET, 0x22222222, 1.0f, 0), D3D_OK);
+    D3DVIEWPORT9 vp = {4, 0, 4, 4, 0, 1};
+    ASSERT_EQ(d->SetViewport(&vp), D3D_OK);
+    d->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    RECT scissor = {0, 0, 6, 8};
+    d->SetScissorRect(&scissor);
+    ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x33333333, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(d->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(d->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL); // no depth buffer
+    D3DVIEWPORT9 too_big = {4, 0, 8, 4, 0, 1};
+    EXPECT_EQ(d->SetViewport(&too_big), D3DERR_INVALIDCALL);
+    std::vector<uint32_t> px = t.pixels();
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            uint32_t want = 0x11111111;
+            if ((x < 2 && y < 2) || (x >= 6 && y >= 6))
+                want = 0x22222222;
+            if (x >= 4 && x < 6 && y < 4)
+                want = 0x33333333;
+            EXPECT_EQ(px[size_t(y) * 8 + x], want) << x << "," << y;
+        }
+    }
+}
