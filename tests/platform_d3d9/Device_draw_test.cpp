@@ -231,3 +231,26 @@ TEST(DeviceDraw, RenderToTextureThenStretchRect)
     rt_surface->Release();
     rt->Release();
 }
+
+// Without a perspective projection, pixel fog goes by the depth value: a
+// pre-transformed quad at z 0.5 with density 2 keeps exp(-1) of its colour.
+TEST(DeviceDraw, PixelFogWithoutPerspectiveUsesDepth)
+{
+    TestDevice t(4, 4);
+    IDirect3DDevice9* d = t.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    d->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    d->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_EXP);
+    d->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FF);
+    float density = 2.0f;
+    DWORD bits;
+    std::memcpy(&bits, &density, 4);
+    d->SetRenderState(D3DRS_FOGDENSITY, bits);
+    TLVertex v[4] = {{-0.5f, -0.5f, 0.5f, 4, 0xFFFF0000, 0, 0},
+                     {3.5f, -0.5f, 0.5f, 4, 0xFFFF0000, 0, 0},
+                     {-0.5f, 3.5f, 0.5f, 4, 0xFFFF0000, 0, 0},
+                     {3.5f, 3.5f, 0.5f, 4, 0xFFFF0000, 0, 0}};
+    d->SetFVF(kTLVertexFVF);
+    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex)), D3D_OK);
+    EXPECT_EQ(t.pixels()[5], fogged(0xFFFF0000, 0xFF0000FF, density, 0.5f));
+}

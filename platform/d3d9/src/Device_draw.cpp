@@ -290,6 +290,9 @@ bool DeviceImpl::make_raster_state(RasterState& st)
         st.fog_density = as_float(render_states_[D3DRS_FOGDENSITY]);
         st.fog_start = as_float(render_states_[D3DRS_FOGSTART]);
         st.fog_end = as_float(render_states_[D3DRS_FOGEND]);
+        // As in Direct3D, pixel fog goes by eye depth (w) only under a
+        // perspective projection; otherwise by the depth value z.
+        st.fog_uses_w = projection_._34 != 0.0f && projection_._44 == 0.0f;
     }
     st.cull = render_states_[D3DRS_CULLMODE];
     st.flat = render_states_[D3DRS_SHADEMODE] == D3DSHADE_FLAT;

@@ -237,9 +237,9 @@ void shade_pixel(const RasterState& st, int x, int y, const PixelInputs& in)
         return;
 
     if (st.pixel_fog || st.vertex_fog) {
-        float f = st.pixel_fog
-                      ? fog_factor(st.fog_mode, in.eye_depth, st.fog_density, st.fog_start, st.fog_end)
-                      : std::clamp(in.fog, 0.0f, 1.0f);
+        float distance = st.fog_uses_w ? in.eye_depth : in.z;
+        float f = st.pixel_fog ? fog_factor(st.fog_mode, distance, st.fog_density, st.fog_start, st.fog_end)
+                               : std::clamp(in.fog, 0.0f, 1.0f);
         uint32_t fi = uint32_t(f * 255.0f + 0.5f);
         uint32_t out = current & 0xFF000000u;
         for (int i = 0; i < 3; ++i)

@@ -91,6 +91,7 @@ struct RasterState
     bool pixel_fog = false;
     bool vertex_fog = false;
     DWORD fog_mode = D3DFOG_NONE;
+    bool fog_uses_w = true; // pixel fog by eye depth, else by the depth value
     uint32_t fog_color = 0;
     float fog_density = 1, fog_start = 0, fog_end = 1;
     DWORD cull = D3DCULL_CCW;
