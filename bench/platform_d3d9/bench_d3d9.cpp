@@ -149,6 +149,21 @@ int main()
         std::printf("%-40s %.1f frames per second\n", c.name, 1.0 / ours);
         bench::report(c.name, ours, copy);
     }
+    // The screen image's copy of a smaller offscreen picture into the back
+    // buffer, filtered, as windowed play does every frame.
+    IDirect3DTexture9* offscreen = nullptr;
+    d->CreateTexture(1024, 614, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &offscreen,
+                     nullptr);
+    IDirect3DSurface9* from_surface = nullptr;
+    IDirect3DSurface9* back = nullptr;
+    offscreen->GetSurfaceLevel(0, &from_surface);
+    d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    double stretch =
+        bench::best_seconds([&] { d->StretchRect(from_surface, nullptr, back, nullptr, D3DTEXF_LINEAR); }, 5);
+    bench::report("stretch_rect_linear_1024x614_to_1280x768", stretch, copy);
+    back->Release();
+    from_surface->Release();
+    offscreen->Release();
     sprite->Release();
     background->Release();
     d->Release();

@@ -54,23 +54,54 @@ HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* so
         to.touch();
         return D3D_OK;
     }
-    // Sample the source rectangle as a clamped texture, at the centres of
-    // the destination pixels.
+    // Sample the source rectangle as a clamped texture at the centres of the
+    // destination pixels, with the rasteriser's point and bilinear rules.
     std::vector<uint32_t> texels(size_t(sw) * sh);
-    for (int y = 0; y < sh; ++y)
-        for (int x = 0; x < sw; ++x)
-            texels[size_t(y) * sw + x] = from.read_argb(UINT(sr.left + x), UINT(sr.top + y));
-    TextureView view{texels.data(), sw, sh};
+    for (int y = 0; y < sh; ++y) {
+        uint32_t* out = texels.data() + size_t(y) * sw;
+        if (from.bpp == 4) {
+            std::memcpy(out, from.row(UINT(sr.top + y)) + size_t(sr.left) * 4, size_t(sw) * 4);
+            if (from.format == D3DFMT_X8R8G8B8)
+                for (int x = 0; x < sw; ++x)
+                    out[x] |= 0xFF000000u;
+        } else {
+            for (int x = 0; x < sw; ++x)
+                out[x] = from.read_argb(UINT(sr.left + x), UINT(sr.top + y));
+        }
+    }
     bool linear = filter == D3DTEXF_LINEAR;
-    bool opaque = to.format == D3DFMT_X8R8G8B8;
+    uint32_t opaque = to.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+    // The columns are the same on every row.
+    std::vector<int> x0s(static_cast<size_t>(dw)), x1s(static_cast<size_t>(dw));
+    std::vector<uint32_t> fxs(static_cast<size_t>(dw));
+    for (int x = 0; x < dw; ++x) {
+        int64_t u = (int64_t(2 * x + 1) * sw * 32768) / dw;
+        int64_t t = linear ? u - 32768 : u;
+        x0s[size_t(x)] = wrap_or_clamp(t >> 16, sw, false);
+        x1s[size_t(x)] = wrap_or_clamp((t >> 16) + 1, sw, false);
+        fxs[size_t(x)] = uint32_t(t >> 8) & 255;
+    }
+    std::vector<uint32_t> line(static_cast<size_t>(dw));
     for (int y = 0; y < dh; ++y) {
         int64_t v = (int64_t(2 * y + 1) * sh * 32768) / dh;
-        for (int x = 0; x < dw; ++x) {
-            int64_t u = (int64_t(2 * x + 1) * sw * 32768) / dw;
-            uint32_t c =
-                linear ? sample_linear(view, u, v, false, false) : sample_point(view, u, v, false, false);
-            to.write_argb(UINT(dr.left + x), UINT(dr.top + y), opaque ? (c | 0xFF000000u) : c);
+        int64_t t = linear ? v - 32768 : v;
+        const uint32_t* r0 = texels.data() + size_t(wrap_or_clamp(t >> 16, sh, false)) * sw;
+        const uint32_t* r1 = texels.data() + size_t(wrap_or_clamp((t >> 16) + 1, sh, false)) * sw;
+        uint32_t fy = uint32_t(t >> 8) & 255;
+        uint32_t* out = to.bpp == 4 ? to.row32(UINT(dr.top + y)) + dr.left : line.data();
+        if (linear) {
+            const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
+            for (int x = 0; x < dw; ++x)
+                out[x] =
+                    pack_channels(bilinear1(r0, r1, x0s[size_t(x)], x1s[size_t(x)], fxs[size_t(x)], wt, wb)) |
+                    opaque;
+        } else {
+            for (int x = 0; x < dw; ++x)
+                out[x] = r0[x0s[size_t(x)]] | opaque;
         }
+        if (to.bpp != 4)
+            for (int x = 0; x < dw; ++x)
+                to.write_argb(UINT(dr.left + x), UINT(dr.top + y), line[size_t(x)]);
     }
     to.touch();
     return D3D_OK;

@@ -5,6 +5,8 @@
 
 #include "Raster.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 namespace platform::d3d9 {
@@ -115,6 +117,30 @@ inline uint32_t sample_linear(const TextureView& tex, int64_t u, int64_t v, bool
     RowMix top = mix_row(r0[x0], r0[x1], fx);
     RowMix bottom = fy ? mix_row(r1[x0], r1[x1], fx) : RowMix{0, 0};
     return mix_columns(top, bottom, fy);
+}
+
+// One filtered texel from two rows as exact integer sums; the vertical step
+// runs in single precision, where every value involved is an integer below
+// 2^24 and therefore exact.
+inline __attribute__((always_inline)) __m128i bilinear1(const uint32_t* r0, const uint32_t* r1, int x0,
+                                                        int x1, uint32_t fx, __m128 wt, __m128 wb)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i wx = _mm_set1_epi32(int((fx << 16) | (256 - fx)));
+    __m128i top = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r0[x0])), _mm_cvtsi32_si128(int(r0[x1]))), zero);
+    __m128i bottom = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r1[x0])), _mm_cvtsi32_si128(int(r1[x1]))), zero);
+    __m128 h = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_madd_epi16(top, wx)), wt),
+                          _mm_mul_ps(_mm_cvtepi32_ps(_mm_madd_epi16(bottom, wx)), wb));
+    return _mm_srli_epi32(_mm_cvttps_epi32(_mm_add_ps(h, _mm_set1_ps(32768.0f))), 16);
+}
+
+// The four 32-bit channel lanes of bilinear1 as one 0xAARRGGBB word.
+inline uint32_t pack_channels(__m128i lanes)
+{
+    __m128i p = _mm_packs_epi32(lanes, _mm_setzero_si128());
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(p, p)));
 }
 
 inline int64_t to_fixed(float texels)

@@ -145,23 +145,6 @@ template <bool Modulate, int Blend, class Fetch> ORVEL_INLINE void run(const Fas
     });
 }
 
-// One filtered texel from two rows as exact integer sums; the vertical step
-// runs in single precision, where every value involved is an integer below
-// 2^24 and therefore exact.
-ORVEL_INLINE __m128i bilinear1(const uint32_t* r0, const uint32_t* r1, int x0, int x1, uint32_t fx, __m128 wt,
-                               __m128 wb)
-{
-    const __m128i zero = _mm_setzero_si128();
-    __m128i wx = _mm_set1_epi32(int((fx << 16) | (256 - fx)));
-    __m128i top = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r0[x0])), _mm_cvtsi32_si128(int(r0[x1]))), zero);
-    __m128i bottom = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r1[x0])), _mm_cvtsi32_si128(int(r1[x1]))), zero);
-    __m128 h = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_madd_epi16(top, wx)), wt),
-                          _mm_mul_ps(_mm_cvtepi32_ps(_mm_madd_epi16(bottom, wx)), wb));
-    return _mm_srli_epi32(_mm_cvttps_epi32(_mm_add_ps(h, _mm_set1_ps(32768.0f))), 16);
-}
-
 template <bool Wrap, bool Modulate, int Blend>
 ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
 {
