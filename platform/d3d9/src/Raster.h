@@ -123,7 +123,9 @@ struct RasterState
 // Chooses the specialised span loops once per draw call: one texture stage
 // (texture, optionally modulated by the diffuse colour), point or linear
 // filter, both axes clamped or both wrapped, no depth, no fog, opaque or
-// standard/premultiplied alpha blending into a 32-bit target.
+// standard/premultiplied alpha blending (separate alpha by maximum too) into
+// a 32-bit target; affine and perspective variants. A triangle takes them
+// when its diffuse colour is constant; they give the general pipeline's bits.
 void prepare_fast_path(RasterState& state);
 
 void draw_triangle(const RasterState& state, const RasterVertex& a, const RasterVertex& b,
