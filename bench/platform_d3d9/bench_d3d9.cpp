@@ -149,6 +149,22 @@ int main()
         std::printf("%-40s %.1f frames per second\n", c.name, 1.0 / ours);
         bench::report(c.name, ours, copy);
     }
+    // A full-screen floor in perspective: 1/w varies, so every pixel takes
+    // the general pipeline with a division.
+    double floor_time = bench::best_seconds([&] {
+        d->SetTexture(0, sprite);
+        d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+        d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+        TLVertex v[4] = {{-0.5f, -0.5f, 0, 0.1f, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+                         {kWidth - 0.5f, -0.5f, 0, 0.1f, 0xFFFFFFFF, 0, 8, 0, 8, 0},
+                         {-0.5f, kHeight - 0.5f, 0, 1.0f, 0xFFFFFFFF, 0, 0, 8, 0, 8},
+                         {kWidth - 0.5f, kHeight - 0.5f, 0, 1.0f, 0xFFFFFFFF, 0, 8, 8, 8, 8}};
+        d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
+        d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+        d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    }, 3);
+    bench::report("full_screen_perspective_quad", floor_time, copy);
+
     // The screen image's copy of a smaller offscreen picture into the back
     // buffer, filtered, as windowed play does every frame.
     IDirect3DTexture9* offscreen = nullptr;

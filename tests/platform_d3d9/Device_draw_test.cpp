@@ -254,3 +254,44 @@ TEST(DeviceDraw, PixelFogWithoutPerspectiveUsesDepth)
     ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex)), D3D_OK);
     EXPECT_EQ(t.pixels()[5], fogged(0xFFFF0000, 0xFF0000FF, density, 0.5f));
 }
+
+// Texture-coordinate transforms, as the transformed triangle drawing sets
+// them: (u, v, 1, 0) times the matrix, translation in the third row.
+TEST(DeviceDraw, TextureTransformMovesCoordinates)
+{
+    struct TexVertex
+    {
+        float x, y, z;
+        DWORD diffuse;
+        float u, v;
+    };
+    for (bool transformed : {true, false}) {
+        SCOPED_TRACE(transformed ? "transform" : "no transform");
+        TestDevice t(8, 8, false, D3DFMT_A8R8G8B8);
+        IDirect3DDevice9* d = t.device;
+        std::vector<uint32_t> texels;
+        for (uint32_t i = 0; i < 16; ++i)
+            texels.push_back(0xFF000000u | i * 0x0F0F0F);
+        IDirect3DTexture9* tex = t.texture(4, 4, texels);
+        d->SetTexture(0, tex);
+        D3DMATRIX m{};
+        m._11 = 0.5f;
+        m._22 = 1.0f;
+        m._31 = 0.25f;
+        m._33 = m._44 = 1.0f;
+        d->SetTransform(D3DTS_TEXTURE0, &m);
+        d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS,
+                                transformed ? D3DTTFF_COUNT3 : D3DTTFF_DISABLE);
+        TexVertex v[4] = {{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},
+                          {1, 1, 0.5f, 0xFFFFFFFF, 1, 0},
+                          {-1, -1, 0.5f, 0xFFFFFFFF, 0, 1},
+                          {1, -1, 0.5f, 0xFFFFFFFF, 1, 1}};
+        d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexVertex)), D3D_OK);
+        std::vector<uint32_t> px = t.pixels();
+        // Pixel centre x lies at u = x / 8; moved to 0.5 u + 0.25.
+        EXPECT_EQ(px[1 * 8 + 1], texels[transformed ? 1 : 0]);
+        EXPECT_EQ(px[5 * 8 + 6], texels[2 * 4 + (transformed ? 2 : 3)]);
+        tex->Release();
+    }
+}

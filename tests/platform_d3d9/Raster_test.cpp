@@ -305,7 +305,7 @@ TEST(Raster, PerspectiveCorrectTexturing)
 
 // The specialised span loops give exactly what the general pixel pipeline
 // gives, for every blending, filtering, addressing and alpha-test choice
-// they take on, straight and rotated.
+// they take on, straight, rotated and in perspective.
 TEST(Raster, SpecialisedLoopsMatchTheGeneralPipeline)
 {
     struct Blend
@@ -332,7 +332,8 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipeline)
     for (uint32_t& c : background)
         c = next();
 
-    auto render = [&](const Blend& b, DWORD color, DWORD filter, DWORD address, bool alpha_test, bool rotated,
+    // Geometry 0: an axis-aligned quad; 1: rotated; 2: in perspective.
+    auto render = [&](const Blend& b, DWORD color, DWORD filter, DWORD address, bool alpha_test, int geometry,
                       bool general) {
         TestDevice t(24, 12, false, D3DFMT_A8R8G8B8);
         IDirect3DDevice9* d = t.device;
@@ -360,11 +361,12 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipeline)
             d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
             d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
         }
-        if (rotated) {
+        if (geometry > 0) {
+            float far_rhw = geometry == 2 ? 0.3f : 1.0f;
             TLVertex v[4] = {{3.3f, 1.1f, 0, 1, color, -0.3f, 0.1f},
-                             {20.7f, 3.9f, 0, 1, color, 1.7f, 0.1f},
+                             {20.7f, 3.9f, 0, far_rhw, color, 1.7f, 0.1f},
                              {1.6f, 9.2f, 0, 1, color, -0.3f, 0.9f},
-                             {19.1f, 11.8f, 0, 1, color, 1.7f, 0.9f}};
+                             {19.1f, 11.8f, 0, far_rhw, color, 1.7f, 0.9f}};
             d->SetFVF(kTLVertexFVF);
             d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
         } else {
@@ -381,20 +383,20 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipeline)
             for (DWORD filter : {DWORD(D3DTEXF_POINT), DWORD(D3DTEXF_LINEAR)})
                 for (DWORD address : {DWORD(D3DTADDRESS_CLAMP), DWORD(D3DTADDRESS_WRAP)})
                     for (bool alpha_test : {false, true})
-                        for (bool rotated : {false, true}) {
+                        for (int geometry : {0, 1, 2}) {
                             SCOPED_TRACE(testing::Message()
                                          << "blend " << b.src << "/" << b.dest << " max " << b.max_alpha
                                          << " color " << std::hex << color << " filter " << filter
                                          << " address " << address << " alpha test " << alpha_test
-                                         << " rotated " << rotated);
+                                         << " geometry " << geometry);
                             std::vector<uint32_t> fast =
-                                render(b, color, filter, address, alpha_test, rotated, false);
+                                render(b, color, filter, address, alpha_test, geometry, false);
                             std::vector<uint32_t> general =
-                                render(b, color, filter, address, alpha_test, rotated, true);
+                                render(b, color, filter, address, alpha_test, geometry, true);
                             ASSERT_EQ(fast, general);
                             differing_from_background += fast != background;
                         }
-    EXPECT_EQ(differing_from_background, 160);
+    EXPECT_EQ(differing_from_background, 240);
 }
 
 // A long strip alternates its winding: every triangle is drawn once, none is

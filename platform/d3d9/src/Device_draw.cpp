@@ -389,7 +389,9 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
             }
             DWORD flags = stage_states_[s][D3DTSS_TEXTURETRANSFORMFLAGS];
             DWORD components = flags & 0xFF;
-            if (components != D3DTTFF_DISABLE) {
+            // Pre-transformed vertices skip vertex processing, texture
+            // transforms included, as in Direct3D.
+            if (components != D3DTTFF_DISABLE && !layout.transformed) {
                 float out[4];
                 transform(t, texture_transforms_[s], out);
                 if ((flags & D3DTTFF_PROJECTED) && components >= 2 && out[components - 1] != 0) {

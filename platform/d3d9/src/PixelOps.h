@@ -61,6 +61,8 @@ inline uint32_t modulate(uint32_t a, uint32_t b)
 inline int wrap_or_clamp(int64_t t, int size, bool wrap)
 {
     if (wrap) {
+        if ((size & (size - 1)) == 0)
+            return int(t & (size - 1));
         int64_t m = t % size;
         return int(m < 0 ? m + size : m);
     }

@@ -135,6 +135,18 @@ uint32_t stage_op(DWORD op, uint32_t a, uint32_t b)
 
 uint32_t apply_op(DWORD op, uint32_t a, uint32_t b, int first, int last)
 {
+    // The common operations on whole words; the same arithmetic per channel.
+    uint32_t mask = first == 3 ? 0xFF000000u : 0x00FFFFFFu;
+    switch (op) {
+    case D3DTOP_SELECTARG1:
+        return a & mask;
+    case D3DTOP_SELECTARG2:
+        return b & mask;
+    case D3DTOP_MODULATE:
+        return modulate(a, b) & mask;
+    default:
+        break;
+    }
     uint32_t out = 0;
     for (int i = first; i <= last; ++i)
         out |= stage_op(op, channel(a, i), channel(b, i)) << (8 * i);
@@ -193,6 +205,16 @@ uint32_t blend_channel(DWORD op, DWORD sf, DWORD df, uint32_t src, uint32_t dst,
 
 uint32_t blend(const RasterState& st, uint32_t src, uint32_t dst)
 {
+    // The usual factors on whole words, with results equal to the
+    // per-channel sums below.
+    if (!st.separate_alpha && st.blend_op == D3DBLENDOP_ADD) {
+        if (st.src_blend == D3DBLEND_SRCALPHA && st.dest_blend == D3DBLEND_INVSRCALPHA)
+            return blend_src_alpha(src, dst, src >> 24);
+        if (st.src_blend == D3DBLEND_ONE && st.dest_blend == D3DBLEND_INVSRCALPHA)
+            return blend_premultiplied(src, dst, src >> 24);
+        if (st.src_blend == D3DBLEND_ONE && st.dest_blend == D3DBLEND_ZERO)
+            return src;
+    }
     uint32_t out = 0;
     for (int i = 0; i < 3; ++i)
         out |= blend_channel(st.blend_op, st.src_blend, st.dest_blend, src, dst, i) << (8 * i);
@@ -497,9 +519,22 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
 
     SpanFn fast = nullptr;
     uint32_t multiplier = 0xFFFFFFFF;
-    if (rst.fast_plain && !perspective && su.constant_color) {
+    PerspectivePlanes planes;
+    if (rst.fast_plain && su.constant_color) {
         multiplier = pack_color(flat.color) | rst.fast_select_mask;
-        fast = multiplier == 0xFFFFFFFF ? rst.fast_plain : rst.fast_modulate;
+        if (!perspective) {
+            fast = multiplier == 0xFFFFFFFF ? rst.fast_plain : rst.fast_modulate;
+        } else {
+            fast = multiplier == 0xFFFFFFFF ? rst.fast_plain_perspective : rst.fast_modulate_perspective;
+            planes.x0 = su.x0;
+            planes.y0 = su.y0;
+            const int slots[3] = {kRhw, kTex, kTex + 1};
+            for (int i = 0; i < 3; ++i) {
+                planes.base[i] = su.base[slots[i]];
+                planes.dx[i] = su.dx[slots[i]];
+                planes.dy[i] = su.dy[slots[i]];
+            }
+        }
     }
 
     // Each sloped edge bounds a row on one side at floor((K - bias) / D),
@@ -528,7 +563,7 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
         b.step_r = step - b.step_q * b.d;
     }
     int64_t fast_du = 0, fast_dv = 0;
-    if (fast) {
+    if (fast && !perspective) {
         fast_du = to_fixed(su.dx[kTex]);
         fast_dv = to_fixed(su.dx[kTex + 1]);
     }
@@ -563,8 +598,14 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
             FastSpan span;
             span.dst = rst.target + size_t(py) * rst.target_pitch + xl;
             span.count = xr - xl + 1;
-            span.u = to_fixed(su.at(kTex, float(xl), fyc));
-            span.v = to_fixed(su.at(kTex + 1, float(xl), fyc));
+            if (perspective) {
+                span.planes = &planes;
+                span.x = xl;
+                span.y = py;
+            } else {
+                span.u = to_fixed(su.at(kTex, float(xl), fyc));
+                span.v = to_fixed(su.at(kTex + 1, float(xl), fyc));
+            }
             span.du = fast_du;
             span.dv = fast_dv;
             span.texture = &s0.texture;

@@ -54,6 +54,14 @@ struct StageState
 
 // One run of pixels for a specialised loop: affine texture coordinates in
 // fixed point, one colour multiplier for the whole run.
+// The planes of 1/w and of u/w, v/w (in texels) of a perspective triangle:
+// value = base + dx * (x - x0) + dy * (y - y0), in that order of operations.
+struct PerspectivePlanes
+{
+    float x0 = 0, y0 = 0;
+    float base[3] = {}, dx[3] = {}, dy[3] = {};
+};
+
 struct FastSpan
 {
     uint32_t* dst = nullptr;
@@ -63,6 +71,10 @@ struct FastSpan
     uint32_t multiplier = 0xFFFFFFFF;
     int alpha_ref = -1; // a pixel is drawn when its alpha is above this
     uint32_t alpha_or = 0;
+    // Set for perspective runs, which divide per pixel: the planes and the
+    // run's first pixel.
+    const PerspectivePlanes* planes = nullptr;
+    int x = 0, y = 0;
 };
 using SpanFn = void (*)(const FastSpan&);
 
@@ -102,6 +114,8 @@ struct RasterState
     // Set by prepare_fast_path: the specialised loops for the draw, or null.
     SpanFn fast_plain = nullptr;
     SpanFn fast_modulate = nullptr;
+    SpanFn fast_plain_perspective = nullptr;
+    SpanFn fast_modulate_perspective = nullptr;
     uint32_t fast_select_mask = 0; // channels taken from the texture alone
     int fast_alpha_ref = -1;
 };
@@ -109,7 +123,9 @@ struct RasterState
 // Chooses the specialised span loops once per draw call: one texture stage
 // (texture, optionally modulated by the diffuse colour), point or linear
 // filter, both axes clamped or both wrapped, no depth, no fog, opaque or
-// standard/premultiplied alpha blending into a 32-bit target.
+// standard/premultiplied alpha blending (separate alpha by maximum too) into
+// a 32-bit target; affine and perspective variants. A triangle takes them
+// when its diffuse colour is constant; they give the general pipeline's bits.
 void prepare_fast_path(RasterState& state);
 
 void draw_triangle(const RasterState& state, const RasterVertex& a, const RasterVertex& b,

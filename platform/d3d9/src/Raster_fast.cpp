@@ -218,6 +218,48 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
     });
 }
 
+// Perspective runs: the same per-pixel division as the general pipeline.
+template <bool Linear, bool Wrap, bool Modulate, int Blend> void perspective_span(const FastSpan& s)
+{
+    const TextureView& tex = *s.texture;
+    const PerspectivePlanes& p = *s.planes;
+    const float fy = float(s.y);
+    int x = s.x;
+    run<Modulate, Blend>(s, [&]() ORVEL_LAMBDA_INLINE {
+        float fx = float(x++);
+        float rhw = p.base[0] + p.dx[0] * (fx - p.x0) + p.dy[0] * (fy - p.y0);
+        float w = rhw != 0 ? 1.0f / rhw : 1.0f;
+        int64_t u = to_fixed((p.base[1] + p.dx[1] * (fx - p.x0) + p.dy[1] * (fy - p.y0)) * w);
+        int64_t v = to_fixed((p.base[2] + p.dx[2] * (fx - p.x0) + p.dy[2] * (fy - p.y0)) * w);
+        return Linear ? sample_linear(tex, u, v, Wrap, Wrap) : sample_point(tex, u, v, Wrap, Wrap);
+    });
+}
+
+template <bool Linear, bool Wrap, bool Modulate> SpanFn pick_perspective_blend(int blend)
+{
+    switch (blend) {
+    case kSrcAlpha:
+        return &perspective_span<Linear, Wrap, Modulate, kSrcAlpha>;
+    case kPremultiplied:
+        return &perspective_span<Linear, Wrap, Modulate, kPremultiplied>;
+    case kSrcAlphaMaxAlpha:
+        return &perspective_span<Linear, Wrap, Modulate, kSrcAlphaMaxAlpha>;
+    case kPremultipliedMaxAlpha:
+        return &perspective_span<Linear, Wrap, Modulate, kPremultipliedMaxAlpha>;
+    default:
+        return &perspective_span<Linear, Wrap, Modulate, kOpaque>;
+    }
+}
+
+template <bool Modulate> SpanFn pick_perspective(bool linear, bool wrap, int blend)
+{
+    if (linear)
+        return wrap ? pick_perspective_blend<true, true, Modulate>(blend)
+                    : pick_perspective_blend<true, false, Modulate>(blend);
+    return wrap ? pick_perspective_blend<false, true, Modulate>(blend)
+                : pick_perspective_blend<false, false, Modulate>(blend);
+}
+
 template <bool Linear, bool Wrap, bool Modulate> SpanFn pick_blend(int blend)
 {
     switch (blend) {
@@ -289,6 +331,7 @@ int blend_kind(const RasterState& st)
 void prepare_fast_path(RasterState& st)
 {
     st.fast_plain = st.fast_modulate = nullptr;
+    st.fast_plain_perspective = st.fast_modulate_perspective = nullptr;
     if (st.stage_count != 1 || st.z_test || st.z_write || st.pixel_fog || st.vertex_fog || st.wireframe)
         return;
     const StageState& s0 = st.stages[0];
@@ -314,6 +357,8 @@ void prepare_fast_path(RasterState& st)
     st.fast_select_mask = (color == 1 ? 0x00FFFFFFu : 0u) | (alpha == 1 ? 0xFF000000u : 0u);
     st.fast_plain = pick<false>(s0.linear, s0.wrap_u, blend);
     st.fast_modulate = pick<true>(s0.linear, s0.wrap_u, blend);
+    st.fast_plain_perspective = pick_perspective<false>(s0.linear, s0.wrap_u, blend);
+    st.fast_modulate_perspective = pick_perspective<true>(s0.linear, s0.wrap_u, blend);
 }
 
 } // namespace platform::d3d9
