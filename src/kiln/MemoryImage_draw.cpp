@@ -87,9 +87,46 @@ void PutPixel(uint32_t* bits, int width, int height, int x, int y, Plot& plot)
     d = plot(d);
 }
 
+// Cuts a segment to the box [lo, hi] (Liang-Barsky); false when it misses.
+bool CutSegment(double& x1, double& y1, double& x2, double& y2, double loX, double loY, double hiX, double hiY)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - loX, hiX - x1, y1 - loY, hiY - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+    const double ax = x1 + t0 * dx, ay = y1 + t0 * dy, bx = x1 + t1 * dx, by = y1 + t1 * dy;
+    x1 = ax;
+    y1 = ay;
+    x2 = bx;
+    y2 = by;
+    return true;
+}
+
+// Lines whose end points lie outside the image are first cut to a margin
+// around it, so that a hostile end point costs no endless walk.
+bool CutToImage(double& x1, double& y1, double& x2, double& y2, int width, int height)
+{
+    auto inside = [&](double x, double y) { return x >= 0 && y >= 0 && x < width && y < height; };
+    if (inside(x1, y1) && inside(x2, y2)) return true;
+    return CutSegment(x1, y1, x2, y2, -2, -2, width + 1.0, height + 1.0);
+}
+
 template <class Plot>
 void Bresenham(double x1, double y1, double x2, double y2, uint32_t* bits, int width, int height, Plot plot)
 {
+    if (!CutToImage(x1, y1, x2, y2, width, height)) return;
     const double dx = x2 - x1, dy = y2 - y1;
     const bool xMajor = std::fabs(dx) > std::fabs(dy);
     double sMaj = xMajor ? x1 : y1, sMin = xMajor ? y1 : x1;
@@ -179,7 +216,7 @@ void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const C
         return;
     }
     uint32_t* bits = GetBits();
-    if (drawMode == 0) {
+    if (drawMode == 0 && CutToImage(x1, y1, x2, y2, mWidth, mHeight)) {
         int X1 = TruncSat(x1), Y1 = TruncSat(y1), X2 = TruncSat(x2), Y2 = TruncSat(y2);
         if (Y1 > Y2) {
             std::swap(X1, X2);
