@@ -10,3 +10,8 @@
 #include "win/sync.h"
 #include "win/time.h"
 #include "win/debug.h"
+#include "win/sysinfo.h"
+#include "win/version_info.h"
+#include "win/guid_create.h"
+#include "win/file_view.h"
+#include "win/module_sections.h"

@@ -20,7 +20,8 @@ bool tracer_attached()
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.compare(0, 10, "TracerPid:") == 0) return std::atoi(line.c_str() + 10) != 0;
+        if (line.compare(0, 10, "TracerPid:") == 0)
+            return std::atoi(line.c_str() + 10) != 0;
     return false;
 }
 
@@ -30,7 +31,8 @@ thread_local unsigned int rand_state = 1;
 
 void OutputDebugStringA(LPCSTR text)
 {
-    if (!text || !debug_output_wanted()) return;
+    if (!text || !debug_output_wanted())
+        return;
     std::string utf8 = platform::ansi_to_utf8(text);
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
     std::fflush(stderr);
@@ -38,7 +40,8 @@ void OutputDebugStringA(LPCSTR text)
 
 void OutputDebugStringW(LPCWSTR text)
 {
-    if (!text || !debug_output_wanted()) return;
+    if (!text || !debug_output_wanted())
+        return;
     std::string utf8 = platform::wide_to_utf8(text);
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
     std::fflush(stderr);

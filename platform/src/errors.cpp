@@ -7,7 +7,8 @@ namespace {
 
 thread_local DWORD last_error = 0;
 
-struct MessageText {
+struct MessageText
+{
     DWORD code;
     const char* text;
 };
@@ -30,7 +31,8 @@ const MessageText message_texts[] = {
     {ERROR_WRITE_FAULT, "The system cannot write to the specified device."},
     {ERROR_READ_FAULT, "The system cannot read from the specified device."},
     {ERROR_GEN_FAILURE, "A device attached to the system is not functioning."},
-    {ERROR_SHARING_VIOLATION, "The process cannot access the file because it is being used by another process."},
+    {ERROR_SHARING_VIOLATION,
+     "The process cannot access the file because it is being used by another process."},
     {ERROR_HANDLE_EOF, "Reached the end of the file."},
     {ERROR_NOT_SUPPORTED, "The request is not supported."},
     {ERROR_FILE_EXISTS, "The file exists."},
@@ -39,21 +41,22 @@ const MessageText message_texts[] = {
     {ERROR_DISK_FULL, "There is not enough space on the disk."},
     {ERROR_INSUFFICIENT_BUFFER, "The data area passed to a system call is too small."},
     {ERROR_INVALID_NAME, "The filename, directory name, or volume label syntax is incorrect."},
-    {ERROR_NEGATIVE_SEEK,
-     "An attempt was made to move the file pointer before the beginning of the file."},
+    {ERROR_NEGATIVE_SEEK, "An attempt was made to move the file pointer before the beginning of the file."},
     {ERROR_DIR_NOT_EMPTY, "The directory is not empty."},
     {ERROR_BUSY, "The requested resource is in use."},
     {ERROR_ALREADY_EXISTS, "Cannot create a file when that file already exists."},
     {ERROR_FILENAME_EXCED_RANGE, "The filename or extension is too long."},
     {ERROR_DIRECTORY, "The directory name is invalid."},
-    {ERROR_NO_UNICODE_TRANSLATION, "No mapping for the Unicode character exists in the target multi-byte code page."},
+    {ERROR_NO_UNICODE_TRANSLATION,
+     "No mapping for the Unicode character exists in the target multi-byte code page."},
     {ERROR_TIMEOUT, "This operation returned because the timeout period expired."},
 };
 
 const char* message_text(DWORD code)
 {
     for (const MessageText& m : message_texts)
-        if (m.code == code) return m.text;
+        if (m.code == code)
+            return m.text;
     return nullptr;
 }
 
@@ -78,7 +81,8 @@ DWORD FormatMessageA(DWORD flags, LPCVOID, DWORD message_id, DWORD, LPSTR buffer
     }
     size_t length = std::strlen(text) + 2;
     if (!buffer || size <= length) {
-        if (buffer && size > 0) buffer[0] = 0;
+        if (buffer && size > 0)
+            buffer[0] = 0;
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
@@ -87,19 +91,22 @@ DWORD FormatMessageA(DWORD flags, LPCVOID, DWORD message_id, DWORD, LPSTR buffer
     return static_cast<DWORD>(length);
 }
 
-DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD message_id, DWORD language_id, LPWSTR buffer, DWORD size,
-                     void* arguments)
+DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD message_id, DWORD language_id, LPWSTR buffer,
+                     DWORD size, void* arguments)
 {
     // The texts are plain ASCII, so a narrow copy widens unit by unit.
     char narrow[256];
     DWORD length = FormatMessageA(flags, source, message_id, language_id, narrow, sizeof narrow, arguments);
-    if (length == 0) return 0;
+    if (length == 0)
+        return 0;
     if (!buffer || size <= length) {
-        if (buffer && size > 0) buffer[0] = 0;
+        if (buffer && size > 0)
+            buffer[0] = 0;
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    for (DWORD i = 0; i <= length; ++i) buffer[i] = static_cast<unsigned char>(narrow[i]);
+    for (DWORD i = 0; i <= length; ++i)
+        buffer[i] = static_cast<unsigned char>(narrow[i]);
     return length;
 }
 
@@ -108,32 +115,52 @@ namespace platform {
 DWORD error_from_errno(int error)
 {
     switch (error) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case 0:
+        return ERROR_SUCCESS;
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
     case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
     case EACCES:
     case EPERM:
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case EROFS: return ERROR_WRITE_PROTECT;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case EISDIR:
+        return ERROR_ACCESS_DENIED;
+    case EROFS:
+        return ERROR_WRITE_PROTECT;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EEXIST:
+        return ERROR_ALREADY_EXISTS;
+    case ENOTEMPTY:
+        return ERROR_DIR_NOT_EMPTY;
     case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
     case EBUSY:
-    case ETXTBSY: return ERROR_BUSY;
-    case EPIPE: return ERROR_BROKEN_PIPE;
-    case ESPIPE: return ERROR_SEEK;
-    case EILSEQ: return ERROR_NO_UNICODE_TRANSLATION;
+    case ETXTBSY:
+        return ERROR_BUSY;
+    case EPIPE:
+        return ERROR_BROKEN_PIPE;
+    case ESPIPE:
+        return ERROR_SEEK;
+    case EILSEQ:
+        return ERROR_NO_UNICODE_TRANSLATION;
     case ENOSYS:
-    case ENOTSUP: return ERROR_NOT_SUPPORTED;
-    case ETIMEDOUT: return ERROR_TIMEOUT;
-    default: return ERROR_GEN_FAILURE;
+    case ENOTSUP:
+        return ERROR_NOT_SUPPORTED;
+    case ETIMEDOUT:
+        return ERROR_TIMEOUT;
+    default:
+        return ERROR_GEN_FAILURE;
     }
 }
 

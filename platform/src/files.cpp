@@ -20,13 +20,15 @@
 namespace platform {
 namespace {
 
-struct FileObject : KernelObject {
+struct FileObject : KernelObject
+{
     explicit FileObject(int fd) : KernelObject(Kind::file), fd(fd) {}
     ~FileObject() override { ::close(fd); }
     const int fd;
 };
 
-struct FindObject : KernelObject {
+struct FindObject : KernelObject
+{
     FindObject() : KernelObject(Kind::find) {}
     std::vector<WIN32_FIND_DATAA> entries;
     size_t next = 0;
@@ -40,17 +42,22 @@ FileObject* file_object(HANDLE handle)
 // Case folding for the letters the game's names use: Latin and Cyrillic.
 wchar_t fold(wchar_t c)
 {
-    if (c >= L'A' && c <= L'Z') return c + 32;
-    if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
-    if (c >= 0x0400 && c <= 0x040F) return c + 0x50;
-    if (c == 0x0490) return 0x0491;
+    if (c >= L'A' && c <= L'Z')
+        return c + 32;
+    if (c >= 0x0410 && c <= 0x042F)
+        return c + 0x20;
+    if (c >= 0x0400 && c <= 0x040F)
+        return c + 0x50;
+    if (c == 0x0490)
+        return 0x0491;
     return c;
 }
 
 std::wstring folded(const std::string& utf8)
 {
     std::wstring w = utf8_to_wide(utf8);
-    for (wchar_t& c : w) c = fold(c);
+    for (wchar_t& c : w)
+        c = fold(c);
     return w;
 }
 
@@ -73,13 +80,15 @@ bool wildcard_match(const wchar_t* p, const wchar_t* n)
             return false;
         }
     }
-    while (*p == L'*') ++p;
+    while (*p == L'*')
+        ++p;
     return *p == 0;
 }
 
 bool pattern_matches(const std::wstring& pattern, const std::wstring& name)
 {
-    if (wildcard_match(pattern.c_str(), name.c_str())) return true;
+    if (wildcard_match(pattern.c_str(), name.c_str()))
+        return true;
     // "name.*" also finds "name", and "*.*" everything.
     if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, L".*") == 0)
         return wildcard_match(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str());
@@ -95,8 +104,10 @@ bool exists(const std::string& path)
 std::string parent_of(const std::string& path)
 {
     size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
     return path.substr(0, slash);
 }
 
@@ -120,9 +131,12 @@ bool is_hidden_name(const std::string& path)
 DWORD attributes_of(const struct stat& st, const std::string& path)
 {
     DWORD a = 0;
-    if (S_ISDIR(st.st_mode)) a |= FILE_ATTRIBUTE_DIRECTORY;
-    else if (!(st.st_mode & S_IWUSR)) a |= FILE_ATTRIBUTE_READONLY;
-    if (is_hidden_name(path)) a |= FILE_ATTRIBUTE_HIDDEN;
+    if (S_ISDIR(st.st_mode))
+        a |= FILE_ATTRIBUTE_DIRECTORY;
+    else if (!(st.st_mode & S_IWUSR))
+        a |= FILE_ATTRIBUTE_READONLY;
+    if (is_hidden_name(path))
+        a |= FILE_ATTRIBUTE_HIDDEN;
     return a ? a : FILE_ATTRIBUTE_NORMAL;
 }
 
@@ -140,27 +154,31 @@ void fill_attribute_data(const struct stat& st, const std::string& path, WIN32_F
 bool copy_file_contents(const std::string& from, const std::string& to)
 {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
+    if (in < 0)
+        return false;
     int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     bool ok = out >= 0;
     char buffer[65536];
     while (ok) {
         ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
             ok = n == 0;
             break;
         }
         for (ssize_t done = 0; ok && done < n;) {
             ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
+            if (w < 0 && errno == EINTR)
+                continue;
             ok = w > 0;
             done += w > 0 ? w : 0;
         }
     }
     int saved = errno;
     ::close(in);
-    if (out >= 0 && ::close(out) != 0) ok = false;
+    if (out >= 0 && ::close(out) != 0)
+        ok = false;
     errno = saved;
     return ok;
 }
@@ -168,7 +186,8 @@ bool copy_file_contents(const std::string& from, const std::string& to)
 // Copies text into a fixed narrow buffer with the Windows size protocol.
 DWORD deliver_path(const std::string& text, DWORD size, LPSTR buffer)
 {
-    if (!buffer || size <= text.size()) return static_cast<DWORD>(text.size() + 1);
+    if (!buffer || size <= text.size())
+        return static_cast<DWORD>(text.size() + 1);
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return static_cast<DWORD>(text.size());
 }
@@ -179,14 +198,16 @@ std::string native_path_utf8(const std::string& utf8_name)
 {
     std::string path = utf8_name;
     std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.empty() || exists(path)) return path;
+    if (path.empty() || exists(path))
+        return path;
 
     std::string result = path[0] == '/' ? "/" : "";
     size_t pos = path[0] == '/' ? 1 : 0;
     bool searching = true;
     while (pos <= path.size()) {
         size_t end = path.find('/', pos);
-        if (end == std::string::npos) end = path.size();
+        if (end == std::string::npos)
+            end = path.size();
         std::string component = path.substr(pos, end - pos);
         std::string candidate = result + component;
         if (searching && !component.empty() && component != "." && component != ".." && !exists(candidate)) {
@@ -195,15 +216,19 @@ std::string native_path_utf8(const std::string& utf8_name)
             if (DIR* dir = ::opendir(result.empty() ? "." : result.c_str())) {
                 while (struct dirent* e = ::readdir(dir)) {
                     std::string name = e->d_name;
-                    if (folded(name) == want && (best.empty() || name < best)) best = name;
+                    if (folded(name) == want && (best.empty() || name < best))
+                        best = name;
                 }
                 ::closedir(dir);
             }
-            if (best.empty()) searching = false;
-            else candidate = result + best;
+            if (best.empty())
+                searching = false;
+            else
+                candidate = result + best;
         }
         result = candidate;
-        if (end < path.size()) result += '/';
+        if (end < path.size())
+            result += '/';
         pos = end + 1;
     }
     return result;
@@ -226,8 +251,8 @@ FILETIME to_file_time(int64_t seconds, long nanoseconds)
 
 using platform::native_path;
 
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD flags_and_attributes,
-                   HANDLE)
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation,
+                   DWORD flags_and_attributes, HANDLE)
 {
     if (!name || !*name) {
         SetLastError(ERROR_PATH_NOT_FOUND);
@@ -237,10 +262,17 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
     bool writing = (access & GENERIC_WRITE) != 0;
     int flags = O_CLOEXEC | (writing ? (reading ? O_RDWR : O_WRONLY) : O_RDONLY);
     switch (creation) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT | (writing ? O_TRUNC : 0); break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    case CREATE_NEW:
+        flags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        flags |= O_CREAT | (writing ? O_TRUNC : 0);
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        flags |= O_CREAT;
+        break;
     case TRUNCATE_EXISTING:
         if (!writing) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -248,13 +280,16 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
         }
         flags |= O_TRUNC;
         break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
     }
     std::string path = native_path(name);
     bool existed = platform::exists(path);
     mode_t permissions = (flags_and_attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     int fd;
-    do fd = ::open(path.c_str(), flags, permissions);
+    do
+        fd = ::open(path.c_str(), flags, permissions);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         platform::set_error_for(errno, path);
@@ -267,35 +302,41 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
         return INVALID_HANDLE_VALUE;
     }
     SetLastError(existed && (creation == CREATE_ALWAYS || creation == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
-                                                                                    : ERROR_SUCCESS);
+                                                                                   : ERROR_SUCCESS);
     return new platform::FileObject(fd);
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped)
 {
-    if (read) *read = 0;
+    if (read)
+        *read = 0;
     platform::FileObject* f = platform::file_object(file);
-    if (!f) return FALSE;
+    if (!f)
+        return FALSE;
     if (overlapped || (!buffer && count > 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     ssize_t n;
-    do n = ::read(f->fd, buffer, count);
+    do
+        n = ::read(f->fd, buffer, count);
     while (n < 0 && errno == EINTR);
     if (n < 0) {
         platform::set_last_error_from_errno(errno);
         return FALSE;
     }
-    if (read) *read = static_cast<DWORD>(n);
+    if (read)
+        *read = static_cast<DWORD>(n);
     return TRUE;
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped)
 {
-    if (written) *written = 0;
+    if (written)
+        *written = 0;
     platform::FileObject* f = platform::file_object(file);
-    if (!f) return FALSE;
+    if (!f)
+        return FALSE;
     if (overlapped || (!buffer && count > 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -304,23 +345,30 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVER
     DWORD done = 0;
     while (done < count) {
         ssize_t n = ::write(f->fd, bytes + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
             platform::set_last_error_from_errno(n < 0 ? errno : ENOSPC);
-            if (written) *written = done;
+            if (written)
+                *written = done;
             return FALSE;
         }
         done += static_cast<DWORD>(n);
     }
-    if (written) *written = done;
+    if (written)
+        *written = done;
     return TRUE;
 }
 
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* new_position, DWORD method)
 {
     platform::FileObject* f = platform::file_object(file);
-    if (!f) return FALSE;
-    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+    if (!f)
+        return FALSE;
+    int whence = method == FILE_BEGIN     ? SEEK_SET
+                 : method == FILE_CURRENT ? SEEK_CUR
+                 : method == FILE_END     ? SEEK_END
+                                          : -1;
     if (whence < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -331,7 +379,8 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* new_po
         SetLastError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : platform::error_from_errno(errno));
         return FALSE;
     }
-    if (new_position) new_position->QuadPart = position;
+    if (new_position)
+        new_position->QuadPart = position;
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -339,20 +388,24 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* new_po
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distance_high, DWORD method)
 {
     LARGE_INTEGER move;
-    move.QuadPart = distance_high ? static_cast<LONGLONG>((static_cast<uint64_t>(static_cast<uint32_t>(*distance_high))
-                                                           << 32) |
-                                                          static_cast<uint32_t>(distance))
-                                  : distance;
+    move.QuadPart =
+        distance_high
+            ? static_cast<LONGLONG>((static_cast<uint64_t>(static_cast<uint32_t>(*distance_high)) << 32) |
+                                    static_cast<uint32_t>(distance))
+            : distance;
     LARGE_INTEGER position;
-    if (!SetFilePointerEx(file, move, &position, method)) return INVALID_SET_FILE_POINTER;
-    if (distance_high) *distance_high = position.u.HighPart;
+    if (!SetFilePointerEx(file, move, &position, method))
+        return INVALID_SET_FILE_POINTER;
+    if (distance_high)
+        *distance_high = position.u.HighPart;
     return position.u.LowPart;
 }
 
 BOOL SetEndOfFile(HANDLE file)
 {
     platform::FileObject* f = platform::file_object(file);
-    if (!f) return FALSE;
+    if (!f)
+        return FALSE;
     off_t position = ::lseek(f->fd, 0, SEEK_CUR);
     if (position < 0 || ::ftruncate(f->fd, position) != 0) {
         platform::set_last_error_from_errno(errno);
@@ -364,21 +417,25 @@ BOOL SetEndOfFile(HANDLE file)
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size)
 {
     platform::FileObject* f = platform::file_object(file);
-    if (!f) return FALSE;
+    if (!f)
+        return FALSE;
     struct stat st;
     if (::fstat(f->fd, &st) != 0) {
         platform::set_last_error_from_errno(errno);
         return FALSE;
     }
-    if (size) size->QuadPart = st.st_size;
+    if (size)
+        size->QuadPart = st.st_size;
     return TRUE;
 }
 
 DWORD GetFileSize(HANDLE file, LPDWORD size_high)
 {
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(file, &size)) return INVALID_FILE_SIZE;
-    if (size_high) *size_high = static_cast<DWORD>(size.u.HighPart);
+    if (!GetFileSizeEx(file, &size))
+        return INVALID_FILE_SIZE;
+    if (size_high)
+        *size_high = static_cast<DWORD>(size.u.HighPart);
     SetLastError(ERROR_SUCCESS);
     return size.u.LowPart;
 }
@@ -386,7 +443,8 @@ DWORD GetFileSize(HANDLE file, LPDWORD size_high)
 BOOL FlushFileBuffers(HANDLE file)
 {
     platform::FileObject* f = platform::file_object(file);
-    if (!f) return FALSE;
+    if (!f)
+        return FALSE;
     if (::fsync(f->fd) != 0 && errno != EINVAL) {
         platform::set_last_error_from_errno(errno);
         return FALSE;
@@ -397,7 +455,8 @@ BOOL FlushFileBuffers(HANDLE file)
 BOOL CloseHandle(HANDLE handle)
 {
     platform::KernelObject* object = platform::any_kernel_object(handle);
-    if (!object) return FALSE;
+    if (!object)
+        return FALSE;
     delete object;
     return TRUE;
 }
@@ -484,9 +543,11 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
             return FALSE;
         }
     }
-    if (::rename(source.c_str(), target.c_str()) == 0) return TRUE;
+    if (::rename(source.c_str(), target.c_str()) == 0)
+        return TRUE;
     if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED)) {
-        if (platform::copy_file_contents(source, target) && ::unlink(source.c_str()) == 0) return TRUE;
+        if (platform::copy_file_contents(source, target) && ::unlink(source.c_str()) == 0)
+            return TRUE;
     }
     platform::set_error_for(errno, target);
     return FALSE;
@@ -512,9 +573,12 @@ BOOL RemoveDirectoryA(LPCSTR name)
     std::string path = native_path(name);
     if (path.empty() || ::rmdir(path.c_str()) != 0) {
         int error = path.empty() ? ENOENT : errno;
-        if (error == ENOTDIR) SetLastError(ERROR_DIRECTORY);
-        else if (error == EEXIST) SetLastError(ERROR_DIR_NOT_EMPTY);
-        else platform::set_error_for(error, path);
+        if (error == ENOTDIR)
+            SetLastError(ERROR_DIRECTORY);
+        else if (error == EEXIST)
+            SetLastError(ERROR_DIR_NOT_EMPTY);
+        else
+            platform::set_error_for(error, path);
         return FALSE;
     }
     return TRUE;
@@ -534,7 +598,8 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
     folder = platform::native_path_utf8(folder);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) {
-        SetLastError(errno == ENOTDIR || errno == ENOENT ? ERROR_PATH_NOT_FOUND : platform::error_from_errno(errno));
+        SetLastError(errno == ENOTDIR || errno == ENOENT ? ERROR_PATH_NOT_FOUND
+                                                         : platform::error_from_errno(errno));
         return INVALID_HANDLE_VALUE;
     }
     std::wstring want = platform::folded(mask);
@@ -542,12 +607,15 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
     while (struct dirent* e = ::readdir(dir)) {
         std::string name = e->d_name;
         std::wstring key = platform::folded(name);
-        if (!platform::pattern_matches(want, key)) continue;
+        if (!platform::pattern_matches(want, key))
+            continue;
         std::string ansi = platform::utf8_to_ansi(name);
-        if (ansi.size() >= MAX_PATH) continue;
+        if (ansi.size() >= MAX_PATH)
+            continue;
         std::string path = folder + "/" + name;
         struct stat st;
-        if (::stat(path.c_str(), &st) != 0) continue;
+        if (::stat(path.c_str(), &st) != 0)
+            continue;
         WIN32_FIND_DATAA d = {};
         WIN32_FILE_ATTRIBUTE_DATA a;
         platform::fill_attribute_data(st, path, a);
@@ -567,11 +635,14 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
     }
     // A fixed order, as the game's own file system gives, instead of directory order.
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : std::strcmp(a.second.cFileName, b.second.cFileName) < 0;
+        return a.first != b.first ? a.first < b.first
+                                  : std::strcmp(a.second.cFileName, b.second.cFileName) < 0;
     });
     auto* search = new platform::FindObject;
-    for (auto& f : found) search->entries.push_back(f.second);
-    if (data) *data = search->entries[0];
+    for (auto& f : found)
+        search->entries.push_back(f.second);
+    if (data)
+        *data = search->entries[0];
     search->next = 1;
     SetLastError(ERROR_SUCCESS);
     return search;
@@ -579,13 +650,16 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
 
 BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA data)
 {
-    auto* s = static_cast<platform::FindObject*>(platform::kernel_object(search, platform::KernelObject::Kind::find));
-    if (!s) return FALSE;
+    auto* s = static_cast<platform::FindObject*>(
+        platform::kernel_object(search, platform::KernelObject::Kind::find));
+    if (!s)
+        return FALSE;
     if (s->next >= s->entries.size()) {
         SetLastError(ERROR_NO_MORE_FILES);
         return FALSE;
     }
-    if (data) *data = s->entries[s->next];
+    if (data)
+        *data = s->entries[s->next];
     ++s->next;
     return TRUE;
 }
@@ -593,7 +667,8 @@ BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA data)
 BOOL FindClose(HANDLE search)
 {
     platform::KernelObject* s = platform::kernel_object(search, platform::KernelObject::Kind::find);
-    if (!s) return FALSE;
+    if (!s)
+        return FALSE;
     delete s;
     return TRUE;
 }
@@ -602,7 +677,8 @@ DWORD GetTempPathA(DWORD size, LPSTR buffer)
 {
     const char* env = std::getenv("TMPDIR");
     std::string path = env && *env ? env : "/tmp";
-    if (path.back() != '/') path += '/';
+    if (path.back() != '/')
+        path += '/';
     return platform::deliver_path(platform::utf8_to_ansi(path), size, buffer);
 }
 

@@ -8,14 +8,15 @@
 namespace platform {
 namespace {
 
-struct Registry {
+struct Registry
+{
     std::mutex lock;
     std::unordered_set<const KernelObject*> live;
 };
 
 Registry& registry()
 {
-    static Registry* r = new Registry;  // outlives handles closed by destructors of globals
+    static Registry* r = new Registry; // outlives handles closed by destructors of globals
     return *r;
 }
 
@@ -40,7 +41,8 @@ KernelObject* any_kernel_object(HANDLE handle)
     if (handle && handle != INVALID_HANDLE_VALUE) {
         Registry& r = registry();
         std::lock_guard<std::mutex> guard(r.lock);
-        if (r.live.count(static_cast<const KernelObject*>(handle))) return static_cast<KernelObject*>(handle);
+        if (r.live.count(static_cast<const KernelObject*>(handle)))
+            return static_cast<KernelObject*>(handle);
     }
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
@@ -49,7 +51,8 @@ KernelObject* any_kernel_object(HANDLE handle)
 KernelObject* kernel_object(HANDLE handle, KernelObject::Kind kind)
 {
     KernelObject* object = any_kernel_object(handle);
-    if (object && object->kind == kind) return object;
+    if (object && object->kind == kind)
+        return object;
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
 }

@@ -6,8 +6,13 @@
 
 namespace platform {
 
-struct KernelObject {
-    enum class Kind { file, find };
+struct KernelObject
+{
+    enum class Kind
+    {
+        file,
+        find
+    };
     // Live objects are registered, so that a stale or foreign pointer given
     // as a handle is refused instead of followed.
     explicit KernelObject(Kind kind);
@@ -15,7 +20,8 @@ struct KernelObject {
     KernelObject(const KernelObject&) = delete;
     KernelObject& operator=(const KernelObject&) = delete;
 
-    const Kind kind;};
+    const Kind kind;
+};
 
 // The object of a handle when it is a live one of that kind, else null with
 // ERROR_INVALID_HANDLE set.

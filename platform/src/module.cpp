@@ -14,7 +14,8 @@
 
 namespace {
 
-struct MainModule {
+struct MainModule
+{
     int unused;
 } main_module;
 
@@ -35,8 +36,7 @@ bool executable_path(std::string& path)
     return true;
 }
 
-template <class C>
-DWORD deliver_cut(const std::basic_string<C>& text, C* buffer, DWORD size)
+template <class C> DWORD deliver_cut(const std::basic_string<C>& text, C* buffer, DWORD size)
 {
     if (!buffer || size == 0) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -53,17 +53,18 @@ DWORD deliver_cut(const std::basic_string<C>& text, C* buffer, DWORD size)
     return size;
 }
 
-template <class C>
-DWORD deliver_sized(const std::basic_string<C>& text, C* buffer, DWORD size)
+template <class C> DWORD deliver_sized(const std::basic_string<C>& text, C* buffer, DWORD size)
 {
-    if (!buffer || size <= text.size()) return static_cast<DWORD>(text.size() + 1);
+    if (!buffer || size <= text.size())
+        return static_cast<DWORD>(text.size() + 1);
     std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(C));
     return static_cast<DWORD>(text.size());
 }
 
 bool is_main_module(HMODULE module)
 {
-    if (!module || module == main_module_handle()) return true;
+    if (!module || module == main_module_handle())
+        return true;
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
 }
@@ -73,28 +74,35 @@ bool user_data_folder(int folder, std::string& path)
     const char* home = std::getenv("HOME");
     switch (folder & ~CSIDL_FLAG_CREATE) {
     case CSIDL_PERSONAL:
-        if (!home || !*home) return false;
+        if (!home || !*home)
+            return false;
         path = home;
         return true;
     case CSIDL_APPDATA:
     case CSIDL_LOCAL_APPDATA:
     case CSIDL_COMMON_APPDATA: {
         const char* xdg = std::getenv("XDG_DATA_HOME");
-        if (xdg && *xdg == '/') path = xdg;
-        else if (home && *home) path = std::string(home) + "/.local/share";
-        else return false;
+        if (xdg && *xdg == '/')
+            path = xdg;
+        else if (home && *home)
+            path = std::string(home) + "/.local/share";
+        else
+            return false;
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
 bool make_folders(const std::string& path)
 {
     for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
+        if (i < path.size() && path[i] != '/')
+            continue;
         std::string part = path.substr(0, i);
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
     }
     return true;
 }
@@ -106,8 +114,10 @@ bool special_folder(int folder, BOOL create, std::string& path)
         return false;
     }
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-    if ((create || (folder & CSIDL_FLAG_CREATE)) && make_folders(path)) return true;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
+    if ((create || (folder & CSIDL_FLAG_CREATE)) && make_folders(path))
+        return true;
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
 }
@@ -116,14 +126,16 @@ bool special_folder(int folder, BOOL create, std::string& path)
 
 HMODULE GetModuleHandleA(LPCSTR name)
 {
-    if (!name) return main_module_handle();
+    if (!name)
+        return main_module_handle();
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
 }
 
 HMODULE GetModuleHandleW(LPCWSTR name)
 {
-    if (!name) return main_module_handle();
+    if (!name)
+        return main_module_handle();
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
 }
@@ -131,23 +143,27 @@ HMODULE GetModuleHandleW(LPCWSTR name)
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
 {
     std::string path;
-    if (!is_main_module(module) || !executable_path(path)) return 0;
+    if (!is_main_module(module) || !executable_path(path))
+        return 0;
     return deliver_cut(platform::utf8_to_ansi(path), buffer, size);
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size)
 {
     std::string path;
-    if (!is_main_module(module) || !executable_path(path)) return 0;
+    if (!is_main_module(module) || !executable_path(path))
+        return 0;
     return deliver_cut(platform::utf8_to_wide(path), buffer, size);
 }
 
 BOOL SHGetSpecialFolderPathA(HWND, LPSTR path, int folder, BOOL create)
 {
     std::string found;
-    if (!path || !special_folder(folder, create, found)) return FALSE;
+    if (!path || !special_folder(folder, create, found))
+        return FALSE;
     std::string ansi = platform::utf8_to_ansi(found);
-    if (ansi.size() >= MAX_PATH) return FALSE;
+    if (ansi.size() >= MAX_PATH)
+        return FALSE;
     std::memcpy(path, ansi.c_str(), ansi.size() + 1);
     return TRUE;
 }
@@ -155,16 +171,19 @@ BOOL SHGetSpecialFolderPathA(HWND, LPSTR path, int folder, BOOL create)
 BOOL SHGetSpecialFolderPathW(HWND, LPWSTR path, int folder, BOOL create)
 {
     std::string found;
-    if (!path || !special_folder(folder, create, found)) return FALSE;
+    if (!path || !special_folder(folder, create, found))
+        return FALSE;
     std::wstring wide = platform::utf8_to_wide(found);
-    if (wide.size() >= MAX_PATH) return FALSE;
+    if (wide.size() >= MAX_PATH)
+        return FALSE;
     std::memcpy(path, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
     return TRUE;
 }
 
 DWORD GetShortPathNameA(LPCSTR long_path, LPSTR short_path, DWORD size)
 {
-    if (!long_path || GetFileAttributesA(long_path) == INVALID_FILE_ATTRIBUTES) return 0;
+    if (!long_path || GetFileAttributesA(long_path) == INVALID_FILE_ATTRIBUTES)
+        return 0;
     return deliver_sized(std::string(long_path), short_path, size);
 }
 

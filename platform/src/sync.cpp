@@ -23,7 +23,8 @@ HANDLE thread_token()
 // that freeing an index clears it for every thread at once.
 const DWORD tls_slots = 1088;
 
-struct TlsIndexes {
+struct TlsIndexes
+{
     std::mutex lock;
     std::vector<bool> used = std::vector<bool>(tls_slots, false);
     std::vector<uint64_t> generation = std::vector<uint64_t>(tls_slots, 0);
@@ -35,7 +36,8 @@ TlsIndexes& tls_indexes()
     return *t;
 }
 
-struct TlsSlot {
+struct TlsSlot
+{
     uint64_t generation = 0;
     void* value = nullptr;
 };
@@ -44,10 +46,12 @@ thread_local TlsSlot tls_values[tls_slots];
 
 bool tls_current(DWORD index, uint64_t& generation)
 {
-    if (index >= tls_slots) return false;
+    if (index >= tls_slots)
+        return false;
     TlsIndexes& t = tls_indexes();
     std::lock_guard<std::mutex> guard(t.lock);
-    if (!t.used[index]) return false;
+    if (!t.used[index])
+        return false;
     generation = t.generation[index];
     return true;
 }
@@ -82,7 +86,8 @@ void EnterCriticalSection(LPCRITICAL_SECTION section)
 
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section)
 {
-    if (!mutex_of(section).try_lock()) return FALSE;
+    if (!mutex_of(section).try_lock())
+        return FALSE;
     section->OwningThread = thread_token();
     ++section->RecursionCount;
     return TRUE;
@@ -90,7 +95,8 @@ BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section)
 
 void LeaveCriticalSection(LPCRITICAL_SECTION section)
 {
-    if (--section->RecursionCount == 0) section->OwningThread = nullptr;
+    if (--section->RecursionCount == 0)
+        section->OwningThread = nullptr;
     mutex_of(section).unlock();
 }
 

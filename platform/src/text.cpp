@@ -8,22 +8,16 @@ namespace {
 // windows-1251 bytes 0x80..0xFF as UTF-16. 0x98 has no character and maps to
 // the C1 control of the same value, as the system's converter does.
 const wchar_t cp1251_high[128] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
-    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, 0x0410,
+    0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D,
+    0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A,
+    0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444,
+    0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
 bool is_ansi(UINT code_page)
@@ -34,9 +28,11 @@ bool is_ansi(UINT code_page)
 // -1 when the unit has no 1251 byte.
 int cp1251_byte(unsigned unit)
 {
-    if (unit < 0x80) return static_cast<int>(unit);
+    if (unit < 0x80)
+        return static_cast<int>(unit);
     for (int i = 0; i < 128; ++i)
-        if (static_cast<unsigned>(cp1251_high[i]) == unit) return 0x80 + i;
+        if (static_cast<unsigned>(cp1251_high[i]) == unit)
+            return 0x80 + i;
     return -1;
 }
 
@@ -66,15 +62,18 @@ bool decode_utf8(const unsigned char* s, size_t n, std::u16string& out, bool str
         unsigned cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : c & 0x1F;
         bool ok = extra > 0;
         for (int k = 1; ok && k <= extra; ++k) {
-            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (s[i + k] & 0x3F);
+            if (i + k >= n || (s[i + k] & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (s[i + k] & 0x3F);
         }
         if (ok) {
             unsigned minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
             ok = cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
         }
         if (!ok) {
-            if (strict) return false;
+            if (strict)
+                return false;
             out.push_back(0xFFFD);
             ++i;
             continue;
@@ -124,29 +123,31 @@ std::string encode_utf8(const wchar_t* s, size_t n)
     return out;
 }
 
-template <class T>
-size_t measure(const T* text, int count)
+template <class T> size_t measure(const T* text, int count)
 {
-    if (count >= 0) return static_cast<size_t>(count);
+    if (count >= 0)
+        return static_cast<size_t>(count);
     size_t n = 0;
-    while (text[n]) ++n;
+    while (text[n])
+        ++n;
     return n + 1;
 }
 
-template <class T, class S>
-int deliver(const S& result, T* out, int out_size)
+template <class T, class S> int deliver(const S& result, T* out, int out_size)
 {
     if (result.size() > 0x7fffffff) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     int size = static_cast<int>(result.size());
-    if (out_size == 0) return size;
+    if (out_size == 0)
+        return size;
     if (size > out_size) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    for (int i = 0; i < size; ++i) out[i] = static_cast<T>(result[i]);
+    for (int i = 0; i < size; ++i)
+        out[i] = static_cast<T>(result[i]);
     return size;
 }
 
@@ -191,14 +192,16 @@ int WideCharToMultiByte(UINT code_page, DWORD, LPCWSTR text, int count, LPSTR ou
     }
     size_t n = measure(text, count);
     std::string result;
-    if (used_default) *used_default = FALSE;
+    if (used_default)
+        *used_default = FALSE;
     if (is_ansi(code_page)) {
         char fallback = default_char && *default_char ? *default_char : '?';
         result.reserve(n);
         for (size_t i = 0; i < n; ++i) {
             int b = cp1251_byte(static_cast<unsigned>(text[i]));
             if (b < 0) {
-                if (used_default) *used_default = TRUE;
+                if (used_default)
+                    *used_default = TRUE;
                 result.push_back(fallback);
             } else {
                 result.push_back(static_cast<char>(b));
@@ -219,7 +222,8 @@ std::string ansi_to_utf8(const std::string& text)
 {
     std::wstring wide;
     wide.reserve(text.size());
-    for (unsigned char c : text) wide.push_back(c < 0x80 ? c : cp1251_high[c - 0x80]);
+    for (unsigned char c : text)
+        wide.push_back(c < 0x80 ? c : cp1251_high[c - 0x80]);
     return encode_utf8(wide.data(), wide.size());
 }
 

@@ -43,14 +43,16 @@ UINT timeEndPeriod(UINT)
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count)
 {
-    if (!count) return FALSE;
+    if (!count)
+        return FALSE;
     count->QuadPart = static_cast<LONGLONG>(monotonic_ns() / 100ULL);
     return TRUE;
 }
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency)
 {
-    if (!frequency) return FALSE;
+    if (!frequency)
+        return FALSE;
     frequency->QuadPart = 10000000LL;
     return TRUE;
 }

@@ -1,7 +1,6 @@
 #include "kiln/PakFile.h"
 
 #include <atomic>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,16 +10,6 @@ namespace {
 // Process-local on purpose: a named system-wide slot would let any process
 // that guesses the name plant an address the file functions then call.
 std::atomic<paklib::PakInterfaceBase*> g_pak_interface{nullptr};
-
-// Stored names use "\" as the separator; the disk here wants "/".
-std::string disk_name(const char* path)
-{
-    std::string name(path);
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    return name;
-}
 
 } // namespace
 
@@ -48,7 +37,7 @@ PakFileHandle* pak_file_open(const char* path, const char* mode)
         return pak->Open(path, mode);
     if (!path || !mode)
         return nullptr;
-    std::FILE* stream = std::fopen(disk_name(path).c_str(), mode);
+    std::FILE* stream = std::fopen(platform::native_path(path).c_str(), mode);
     if (!stream)
         return nullptr;
     auto file = std::make_unique<PakFileHandle>();
@@ -132,30 +121,28 @@ bool pak_file_exists(const char* path)
         return pak->Exists(path);
     if (!path)
         return false;
-    std::error_code error;
-    return std::filesystem::exists(disk_name(path), error);
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-HANDLE pak_find_first(const char* pattern, _WIN32_FIND_DATAA* data)
+HANDLE pak_find_first(const char* pattern, WIN32_FIND_DATAA* data)
 {
     if (auto* pak = find_pak_interface())
         return pak->FindFirst(pattern, data);
-    // FIXME: the disk search waits for the platform's FindFirstFileA.
-    return INVALID_HANDLE_VALUE;
+    return FindFirstFileA(pattern, data);
 }
 
-bool pak_find_next(HANDLE find, _WIN32_FIND_DATAA* data)
+bool pak_find_next(HANDLE find, WIN32_FIND_DATAA* data)
 {
     if (auto* pak = find_pak_interface())
         return pak->FindNext(find, data);
-    return false;
+    return FindNextFileA(find, data) != FALSE;
 }
 
 bool pak_find_close(HANDLE find)
 {
     if (auto* pak = find_pak_interface())
         return pak->FindEnd(find);
-    return false;
+    return FindClose(find) != FALSE;
 }
 
 } // namespace Kiln

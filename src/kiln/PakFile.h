@@ -44,8 +44,8 @@ bool pak_file_exists(const char* path);
 
 // INVALID_HANDLE_VALUE when nothing matches; end a search only when it found
 // something.
-HANDLE pak_find_first(const char* pattern, _WIN32_FIND_DATAA* data);
-bool pak_find_next(HANDLE find, _WIN32_FIND_DATAA* data);
+HANDLE pak_find_first(const char* pattern, WIN32_FIND_DATAA* data);
+bool pak_find_next(HANDLE find, WIN32_FIND_DATAA* data);
 bool pak_find_close(HANDLE find);
 
 } // namespace Kiln

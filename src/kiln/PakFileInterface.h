@@ -15,8 +15,6 @@
 
 #include "windows.h"
 
-struct _WIN32_FIND_DATAA;
-
 namespace paklib {
 
 struct PakEntry;
@@ -71,8 +69,8 @@ public:
     virtual bool ExistsInArchive(const char* name) = 0;
     virtual bool ExistsInArchiveIgnoringExtension(const std::string& name) = 0;
     // INVALID_HANDLE_VALUE when nothing matches.
-    virtual HANDLE FindFirst(const char* pattern, _WIN32_FIND_DATAA* data) = 0;
-    virtual bool FindNext(HANDLE find, _WIN32_FIND_DATAA* data) = 0;
+    virtual HANDLE FindFirst(const char* pattern, WIN32_FIND_DATAA* data) = 0;
+    virtual bool FindNext(HANDLE find, WIN32_FIND_DATAA* data) = 0;
     virtual bool FindEnd(HANDLE find) = 0;
 };
 

@@ -1,9 +1,13 @@
 #include "kiln/XMLParser.h"
 
-#include <cwctype>
-
 namespace Kiln {
 namespace {
+
+// The C locale's white space, whatever locale the process runs in.
+bool is_space(wchar_t c)
+{
+    return c == L' ' || (c >= L'\t' && c <= L'\r');
+}
 
 bool ends_with(const std::wstring& text, const wchar_t* tail)
 {
@@ -147,7 +151,7 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
             }
             if (element.type == E::TYPE_INSTRUCTION) {
                 std::wstring* target = &element.instruction;
-                if (element.instruction.empty() && !std::iswspace(c))
+                if (element.instruction.empty() && !is_space(c))
                     target = &element.value;
                 *target += c;
                 if (c == L'>' && ends_with(*target, L"?>")) {
@@ -229,7 +233,7 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
                     element.type = E::TYPE_INSTRUCTION;
                     continue;
                 }
-                if (std::iswspace(c)) {
+                if (is_space(c)) {
                     if (!element.value.empty())
                         after_space = true;
                     if (element.type == E::TYPE_START && element.value == L"!--")

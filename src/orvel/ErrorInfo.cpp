@@ -12,10 +12,12 @@ namespace {
 // returns the new length.
 size_t append(char* buffer, size_t capacity, size_t used, const char* text)
 {
-    if (!text || used + 1 >= capacity) return used;
+    if (!text || used + 1 >= capacity)
+        return used;
     size_t room = capacity - 1 - used;
     size_t n = std::strlen(text);
-    if (n > room) n = room;
+    if (n > room)
+        n = room;
     std::memcpy(buffer + used, text, n);
     buffer[used + n] = 0;
     return used + n;
@@ -30,10 +32,12 @@ size_t ErrorInfo::format(char* buffer, size_t capacity) const
 
 size_t ErrorInfo::format_after(const char* own_text, char* buffer, size_t capacity) const
 {
-    if (!buffer || capacity == 0) return 0;
+    if (!buffer || capacity == 0)
+        return 0;
     buffer[0] = 0;
     size_t used = append(buffer, capacity, 0, own_text);
-    if (next && used + 1 < capacity) used += next->format(buffer + used, capacity - used);
+    if (next && used + 1 < capacity)
+        used += next->format(buffer + used, capacity - used);
     if (context && *context) {
         used = append(buffer, capacity, used, " ('");
         used = append(buffer, capacity, used, context);
@@ -47,7 +51,8 @@ size_t TextualErrorInfo::format(char* buffer, size_t capacity) const
     return format_after(text, buffer, capacity);
 }
 
-SystemErrorInfo::SystemErrorInfo(uint32_t code, const char* context, const ErrorInfo* next) : ErrorInfo(context, next)
+SystemErrorInfo::SystemErrorInfo(uint32_t code, const char* context, const ErrorInfo* next)
+    : ErrorInfo(context, next)
 {
     set_code(code);
 }
@@ -62,7 +67,8 @@ size_t SystemErrorInfo::format(char* buffer, size_t capacity) const
     char text[512] = {};
     DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
                              MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n')) text[--n] = 0;
+    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n'))
+        text[--n] = 0;
     return format_after(text, buffer, capacity);
 }
 

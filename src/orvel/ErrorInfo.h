@@ -10,7 +10,8 @@
 
 namespace orvel {
 
-class ErrorInfo {
+class ErrorInfo
+{
 public:
     ErrorInfo() = default;
     explicit ErrorInfo(const char* context, const ErrorInfo* next = nullptr) : context(context), next(next) {}
@@ -29,9 +30,11 @@ protected:
     size_t format_after(const char* own_text, char* buffer, size_t capacity) const;
 };
 
-class TextualErrorInfo : public ErrorInfo {
+class TextualErrorInfo : public ErrorInfo
+{
 public:
-    explicit TextualErrorInfo(const char* text, const char* context = nullptr, const ErrorInfo* next = nullptr)
+    explicit TextualErrorInfo(const char* text, const char* context = nullptr,
+                              const ErrorInfo* next = nullptr)
         : ErrorInfo(context, next), text(text)
     {
     }
@@ -42,10 +45,12 @@ public:
 
 // The system's message for a Windows error code, trailing line ends removed;
 // an unknown code gives no text.
-class SystemErrorInfo : public ErrorInfo {
+class SystemErrorInfo : public ErrorInfo
+{
 public:
     // Code 0 stands for the calling thread's last error code.
-    explicit SystemErrorInfo(uint32_t code = 0, const char* context = nullptr, const ErrorInfo* next = nullptr);
+    explicit SystemErrorInfo(uint32_t code = 0, const char* context = nullptr,
+                             const ErrorInfo* next = nullptr);
     void set_code(uint32_t code);
     size_t format(char* buffer, size_t capacity) const override;
 
@@ -54,7 +59,8 @@ public:
 
 namespace io {
 
-class InvalidFactoryNameLengthError : public ErrorInfo {
+class InvalidFactoryNameLengthError : public ErrorInfo
+{
 public:
     explicit InvalidFactoryNameLengthError(uint32_t length, const char* context = nullptr,
                                            const ErrorInfo* next = nullptr)
@@ -67,9 +73,11 @@ public:
 };
 
 // count: the number of factories known when the id was read.
-class InvalidFactoryIdError : public ErrorInfo {
+class InvalidFactoryIdError : public ErrorInfo
+{
 public:
-    InvalidFactoryIdError(uint32_t id, uint32_t count, const char* context = nullptr, const ErrorInfo* next = nullptr)
+    InvalidFactoryIdError(uint32_t id, uint32_t count, const char* context = nullptr,
+                          const ErrorInfo* next = nullptr)
         : ErrorInfo(context, next), id(id), count(count)
     {
     }

@@ -15,7 +15,8 @@ platform::TypeNameRegistration<io::IOVersionException> version_name("class orvel
 
 void copy_cut(char* buffer, const char* text, size_t length)
 {
-    if (length > Exception::message_capacity - 1) length = Exception::message_capacity - 1;
+    if (length > Exception::message_capacity - 1)
+        length = Exception::message_capacity - 1;
     std::memcpy(buffer, text, length);
     buffer[length] = 0;
 }
@@ -39,7 +40,8 @@ Exception::Exception(const ErrorInfo& info) noexcept
 
 const char* Exception::what() const noexcept
 {
-    if (message_[0] == 0) fill_message(message_);
+    if (message_[0] == 0)
+        fill_message(message_);
     return message_;
 }
 

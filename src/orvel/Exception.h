@@ -13,7 +13,8 @@ namespace orvel {
 
 class ErrorInfo;
 
-class Exception : public std::exception {
+class Exception : public std::exception
+{
 public:
     static constexpr size_t message_capacity = 2048;
 
@@ -45,7 +46,8 @@ private:
 namespace io {
 
 // A failed stream, file or stream registry.
-class Failure : public Exception {
+class Failure : public Exception
+{
 public:
     // A null or empty text becomes "i/o error".
     explicit Failure(const char* text = nullptr) noexcept;
@@ -53,7 +55,8 @@ public:
 };
 
 // A stored block newer than the reader; the thrower composes the message.
-class IOVersionException : public Exception {
+class IOVersionException : public Exception
+{
 public:
     using Exception::Exception;
 };

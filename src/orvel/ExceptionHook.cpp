@@ -4,17 +4,20 @@
 #include <string>
 #include <typeinfo>
 
-#include <iostream>
+#include "orvel/LogChannel.h"
 #include "win/type_names.h"
 
 namespace orvel {
 namespace {
 
-// FIXME: goes to the log channel "exception" once log channels exist.
-std::ostream* report_stream()
+// Function-local: globals of other files may throw while they are constructed.
+LogChannel& exception_log()
 {
-    return nullptr;
+    static LogChannel* channel = new LogChannel("exception", LogChannel::error, 0);
+    return *channel;
 }
+
+[[maybe_unused]] LogChannel& exception_log_made = exception_log();
 
 platform::TypeNameRegistration<std::exception> std_exception_name("class std::exception");
 platform::TypeNameRegistration<std::runtime_error> runtime_error_name("class std::runtime_error");
@@ -22,8 +25,7 @@ platform::TypeNameRegistration<std::logic_error> logic_error_name("class std::lo
 platform::TypeNameRegistration<std::domain_error> domain_error_name("class std::domain_error");
 platform::TypeNameRegistration<std::overflow_error> overflow_error_name("class std::overflow_error");
 
-template <class E>
-[[noreturn]] void throw_standard(const SourceLocation& location, const char* message)
+template <class E> [[noreturn]] void throw_standard(const SourceLocation& location, const char* message)
 {
     const char* text = message ? message : "";
     on_exception(location, E(text));
@@ -50,17 +52,19 @@ std::string location_text(const SourceLocation& location)
 
 void on_exception(const SourceLocation& location, const std::exception& exception)
 {
-    std::ostream* stream = report_stream();
-    if (!stream) return;
-    *stream << platform::type_name(typeid(exception)) << "\n    " << location_text(location) << "\n    "
-                    << exception.what() << std::endl;
+    LogMessage message = exception_log().message();
+    if (!message.stream)
+        return;
+    *message.stream << platform::type_name(typeid(exception)) << "\n    " << location_text(location)
+                    << "\n    " << exception.what() << std::endl;
 }
 
 void on_unknown_exception(const SourceLocation& location, const void*)
 {
-    std::ostream* stream = report_stream();
-    if (!stream) return;
-    *stream << "Unknown Exception: " << "    " << location_text(location) << "..." << std::endl;
+    LogMessage message = exception_log().message("Unknown Exception: ");
+    if (!message.stream)
+        return;
+    *message.stream << "    " << location_text(location) << "..." << std::endl;
 }
 
 void throw_runtime_error(const SourceLocation& location, const char* message)

@@ -29,8 +29,7 @@ void on_unknown_exception(const SourceLocation& location, const void* value = nu
 [[noreturn]] void throw_overflow_error(const SourceLocation& location, const char* message);
 
 // The same protocol for any exception object, the engine's own included.
-template <class E>
-[[noreturn]] void raise(const SourceLocation& location, const E& exception)
+template <class E> [[noreturn]] void raise(const SourceLocation& location, const E& exception)
 {
     on_exception(location, exception);
     throw exception;

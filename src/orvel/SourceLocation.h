@@ -7,7 +7,8 @@
 
 namespace orvel {
 
-struct SourceLocation {
+struct SourceLocation
+{
     const char* file = nullptr;
     int32_t line = 0;
     const char* function = nullptr;

@@ -67,12 +67,12 @@ public:
     bool Exists(const char* name) override { return log(std::string("exists ") + name, 1) != 0; }
     bool ExistsInArchive(const char*) override { return false; }
     bool ExistsInArchiveIgnoringExtension(const std::string&) override { return false; }
-    HANDLE FindFirst(const char* pattern, _WIN32_FIND_DATAA*) override
+    HANDLE FindFirst(const char* pattern, WIN32_FIND_DATAA*) override
     {
         calls.push_back(std::string("find_first ") + pattern);
         return reinterpret_cast<HANDLE>(static_cast<intptr_t>(42));
     }
-    bool FindNext(HANDLE, _WIN32_FIND_DATAA*) override { return log("find_next", 0) != 0; }
+    bool FindNext(HANDLE, WIN32_FIND_DATAA*) override { return log("find_next", 0) != 0; }
     bool FindEnd(HANDLE) override { return log("find_end", 1) != 0; }
 
 private:
@@ -130,6 +130,16 @@ TEST(PakFile, DiskExistsAndSeparators)
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(Kiln::pak_file_getc(file), '<');
     Kiln::pak_file_close(file);
+
+    WIN32_FIND_DATAA data{};
+    std::string pattern = dir.path().string() + "\\sub\\*.xml";
+    HANDLE find = Kiln::pak_find_first(pattern.c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(data.cFileName, "f.xml");
+    EXPECT_FALSE(Kiln::pak_find_next(find, &data));
+    EXPECT_TRUE(Kiln::pak_find_close(find));
+    pattern = dir.path().string() + "/sub/*.png";
+    EXPECT_EQ(Kiln::pak_find_first(pattern.c_str(), &data), INVALID_HANDLE_VALUE);
 }
 
 TEST(PakFile, ForwardsToTheRegisteredInterface)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MemoryPak.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -183,6 +185,30 @@ TEST(XMLParser, IllegalUtf8)
         result = tokens("\xEF\xBB\xBF" + bad);
         EXPECT_EQ(result.back(), "error:Illegal Character@1");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(XMLParser, ReadsArchiveEntries)
+{
+    // Through an archive the probe, the seek back and the 16-bit reads all
+    // go to the interface.
+    kiln_test::MemoryPak pak;
+    pak.data = "\xFE\xFF\0<\0r\0 \0v\0=\0\"\x04\x16\0\"\0>\0\r\0\n\0x\0<\0/\0r\0>"s;
+    Kiln::XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile("xml\\doc.xml"));
+    EXPECT_EQ(parser.Reader(), Kiln::XMLParser::CharReader::Utf16);
+    Kiln::ParsedXMLElement element;
+    ASSERT_TRUE(parser.ReadNextElement(element));
+    EXPECT_EQ(element.attributes.at(L"v"), L"\u0416");
+    ASSERT_TRUE(parser.ReadNextElement(element));
+    EXPECT_EQ(element.value, L"x");
+    EXPECT_EQ(parser.LineNumber(), 2);
+    ASSERT_TRUE(parser.ReadNextElement(element));
+    EXPECT_FALSE(parser.ReadNextElement(element));
+    EXPECT_FALSE(parser.HasFailed());
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST(Exception, EmptyMessageReportsTypeName)
 TEST(ErrorInfo, ChainPutsNextTextBeforeContext)
 {
     SetLastError(ERROR_FILE_NOT_FOUND);
-    orvel::SystemErrorInfo system;  // code 0: the thread's last error
+    orvel::SystemErrorInfo system; // code 0: the thread's last error
     EXPECT_EQ(system.code, static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
     orvel::ErrorInfo wrapper("data/save.dat", &system);
     orvel::io::Failure failure(wrapper);
@@ -51,7 +51,8 @@ TEST(ErrorInfo, ChainPutsNextTextBeforeContext)
     orvel::io::InvalidFactoryNameLengthError length(4000000000u, "game.sav");
     char buffer[256];
     id.format(buffer, sizeof buffer);
-    EXPECT_STREQ(buffer, "Invalid factory id (7) while loading object. There are 3 factories loaded at this time.");
+    EXPECT_STREQ(buffer,
+                 "Invalid factory id (7) while loading object. There are 3 factories loaded at this time.");
     length.format(buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "Invalid factory name length (4000000000). ('game.sav')");
 
@@ -64,12 +65,17 @@ TEST(ErrorInfo, FormatStaysWithinCapacity)
 {
     orvel::TextualErrorInfo inner("inner");
     orvel::TextualErrorInfo outer("0123456789", "ctx", &inner);
-    struct Case {
+    struct Case
+    {
         size_t capacity;
         const char* expected;
     } cases[] = {
-        {1, ""}, {5, "0123"}, {11, "0123456789"}, {14, "0123456789inn"},
-        {63, "0123456789inner ('ctx')"}, {20, "0123456789inner ('c"},
+        {1, ""},
+        {5, "0123"},
+        {11, "0123456789"},
+        {14, "0123456789inn"},
+        {63, "0123456789inner ('ctx')"},
+        {20, "0123456789inner ('c"},
     };
     for (const Case& c : cases) {
         char buffer[64];

@@ -15,13 +15,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh folder per test, removed afterwards.
-class Files : public ::testing::Test {
+class Files : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() /
-               ("orvel_platform_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / ("orvel_platform_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root);
     }
@@ -40,8 +40,8 @@ protected:
 TEST_F(Files, WriteReadSeekAndSize)
 {
     std::string name = path("data.bin");
-    HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
     DWORD n = 0;
@@ -79,7 +79,8 @@ TEST_F(Files, WriteReadSeekAndSize)
 
 TEST_F(Files, OpenFailuresCarryWindowsCodes)
 {
-    struct Case {
+    struct Case
+    {
         std::string name;
         DWORD access;
         DWORD creation;
@@ -109,10 +110,11 @@ TEST_F(Files, BackslashesAndCaseInsensitiveLookup)
     EXPECT_EQ(platform::native_path(spelt.c_str()), path("Data/Sub/Level.XML"));
     EXPECT_EQ(GetFileAttributesA(spelt.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
     // A missing tail keeps its spelling, so new files are created as named.
-    EXPECT_EQ(platform::native_path((root.string() + "\\DATA\\new\\File.txt").c_str()), path("Data/new/File.txt"));
+    EXPECT_EQ(platform::native_path((root.string() + "\\DATA\\new\\File.txt").c_str()),
+              path("Data/new/File.txt"));
     // Cyrillic names in the ANSI code page, folded as well.
-    write("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt", "hi");  // "Привет.txt" in UTF-8
-    std::string ansi = root.string() + "/\xEF\xD0\xC8\xC2\xC5\xD2.TXT";     // "пРИВЕТ.TXT" in 1251
+    write("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt", "hi"); // "Привет.txt" in UTF-8
+    std::string ansi = root.string() + "/\xEF\xD0\xC8\xC2\xC5\xD2.TXT";  // "пРИВЕТ.TXT" in 1251
     HANDLE h = CreateFileA(ansi.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
@@ -160,16 +162,19 @@ TEST_F(Files, AttributesDeleteMoveAndFolders)
 
 TEST_F(Files, FindFirstFileMatchesWildcardsInOrder)
 {
-    for (const char* name : {"b.png", "A.PNG", "c.txt", "noext"}) write(name, "x");
+    for (const char* name : {"b.png", "A.PNG", "c.txt", "noext"})
+        write(name, "x");
     fs::create_directories(root / "folder");
     auto list = [&](const std::string& pattern) {
         std::string names;
         WIN32_FIND_DATAA d;
         HANDLE h = FindFirstFileA(path(pattern).c_str(), &d);
-        if (h == INVALID_HANDLE_VALUE) return std::string("<none>");
+        if (h == INVALID_HANDLE_VALUE)
+            return std::string("<none>");
         do {
             names += d.cFileName;
-            if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) names += "/";
+            if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                names += "/";
             names += " ";
         } while (FindNextFileA(h, &d));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
@@ -211,8 +216,10 @@ TEST(Module, ExecutableAndFolders)
     EXPECT_EQ(std::string(folder), xdg.string());
     EXPECT_TRUE(fs::is_directory(xdg));
     fs::remove_all(xdg);
-    if (saved.empty()) ::unsetenv("XDG_DATA_HOME");
-    else ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    if (saved.empty())
+        ::unsetenv("XDG_DATA_HOME");
+    else
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
 } // namespace

@@ -11,19 +11,22 @@ TEST(Text, Utf8RoundTripWithSurrogatesAndBadBytes)
     // U+1F600 as a surrogate pair, Cyrillic, ASCII.
     std::wstring wide = {0xD83D, 0xDE00, 0x0416, L'a'};
     std::string utf8 = platform::wide_to_utf8(wide);
-    EXPECT_EQ(utf8, "\xF0\x9F\x98\x80\xD0\x96" "a");
+    EXPECT_EQ(utf8, "\xF0\x9F\x98\x80\xD0\x96"
+                    "a");
     EXPECT_EQ(platform::utf8_to_wide(utf8), wide);
 
-    struct Case {
+    struct Case
+    {
         const char* bytes;
         std::wstring wide;
     } cases[] = {
-        {"\xC0\xAF", {0xFFFD, 0xFFFD}},         // overlong
+        {"\xC0\xAF", {0xFFFD, 0xFFFD}},             // overlong
         {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}}, // encoded surrogate
-        {"\xE2\x82", {0xFFFD, 0xFFFD}},         // cut short
+        {"\xE2\x82", {0xFFFD, 0xFFFD}},             // cut short
         {"x\xFF", {L'x', 0xFFFD}},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::utf8_to_wide(c.bytes), c.wide) << c.bytes;
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::utf8_to_wide(c.bytes), c.wide) << c.bytes;
 
     wchar_t out[8];
     SetLastError(0);
@@ -43,8 +46,10 @@ TEST(Text, SizesTerminatorsAndShortBuffers)
     EXPECT_EQ(WideCharToMultiByte(1251, 0, L"\x0436\x4E2D", -1, narrow, 8, "*", &used), 3);
     EXPECT_STREQ(narrow, "\xE6*");
     EXPECT_TRUE(used);
-    EXPECT_EQ(platform::ansi_to_utf8("\xCF\xF0\xE8\xE2\xE5\xF2.txt"), "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt");
-    EXPECT_EQ(platform::utf8_to_ansi("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"), "\xCF\xF0\xE8\xE2\xE5\xF2.txt");
+    EXPECT_EQ(platform::ansi_to_utf8("\xCF\xF0\xE8\xE2\xE5\xF2.txt"),
+              "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt");
+    EXPECT_EQ(platform::utf8_to_ansi("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"),
+              "\xCF\xF0\xE8\xE2\xE5\xF2.txt");
     EXPECT_EQ(MultiByteToWideChar(437, 0, "a", 1, small, 2), 0);
 }
 
@@ -54,12 +59,13 @@ TEST(Errors, ErrnoMappingAndMessages)
     EXPECT_EQ(platform::error_from_errno(EACCES), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_EQ(platform::error_from_errno(ENOSPC), static_cast<DWORD>(ERROR_DISK_FULL));
     char text[128];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_ACCESS_DENIED,
-                             0, text, sizeof text, nullptr);
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             ERROR_ACCESS_DENIED, 0, text, sizeof text, nullptr);
     EXPECT_EQ(std::string(text, n), "Access is denied.\r\n");
     EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 99999, 0, text, sizeof text, nullptr), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND));
-    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, text, 5, nullptr), 0u);
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, text, 5, nullptr),
+              0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 

@@ -10,7 +10,8 @@ TEST(Rand, RuntimeGeneratorSequencePerThread)
 {
     platform::srand(1);
     const int expected[] = {41, 18467, 6334, 26500, 19169};
-    for (int e : expected) EXPECT_EQ(platform::rand(), e);
+    for (int e : expected)
+        EXPECT_EQ(platform::rand(), e);
     platform::srand(12345);
     int first = platform::rand();
     // Another thread starts with seed 1 and leaves this thread's state alone.
@@ -33,7 +34,8 @@ TEST(CriticalSection, ReentrantAndExclusive)
     LeaveCriticalSection(&cs);
     std::thread([&] {
         other = TryEnterCriticalSection(&cs);
-        if (other) LeaveCriticalSection(&cs);
+        if (other)
+            LeaveCriticalSection(&cs);
     }).join();
     EXPECT_TRUE(other);
     DeleteCriticalSection(&cs);

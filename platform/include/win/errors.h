@@ -61,10 +61,10 @@ void SetLastError(DWORD code);
 // language is ignored, inserts are never expanded, and ALLOCATE_BUFFER is not
 // supported. A code without a text, or a buffer too small, gives 0 and sets
 // the last error (ERROR_MR_MID_NOT_FOUND, ERROR_INSUFFICIENT_BUFFER).
-DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD message_id, DWORD language_id, LPSTR buffer, DWORD size,
-                     void* arguments);
-DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD message_id, DWORD language_id, LPWSTR buffer, DWORD size,
-                     void* arguments);
+DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD message_id, DWORD language_id, LPSTR buffer,
+                     DWORD size, void* arguments);
+DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD message_id, DWORD language_id, LPWSTR buffer,
+                     DWORD size, void* arguments);
 
 namespace platform {
 

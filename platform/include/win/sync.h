@@ -5,10 +5,11 @@
 
 #include "win/types.h"
 
-typedef struct _CRITICAL_SECTION {
-    void* lock;            // the recursive mutex
-    LONG RecursionCount;   // entries by the owning thread, 0 when free
-    HANDLE OwningThread;   // an id of the owning thread, null when free
+typedef struct _CRITICAL_SECTION
+{
+    void* lock;          // the recursive mutex
+    LONG RecursionCount; // entries by the owning thread, 0 when free
+    HANDLE OwningThread; // an id of the owning thread, null when free
 } CRITICAL_SECTION, *LPCRITICAL_SECTION;
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section);

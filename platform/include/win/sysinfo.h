@@ -1,0 +1,25 @@
+#pragma once
+// What the program asks of the machine.
+
+#include "win/types.h"
+
+typedef struct _SYSTEM_INFO
+{
+    WORD wProcessorArchitecture;
+    WORD wReserved;
+    DWORD dwPageSize;
+    LPVOID lpMinimumApplicationAddress;
+    LPVOID lpMaximumApplicationAddress;
+    DWORD_PTR dwActiveProcessorMask;
+    DWORD dwNumberOfProcessors;
+    DWORD dwProcessorType;
+    DWORD dwAllocationGranularity;
+    WORD wProcessorLevel;
+    WORD wProcessorRevision;
+} SYSTEM_INFO, *LPSYSTEM_INFO;
+
+#define PROCESSOR_ARCHITECTURE_AMD64 9
+
+// The page size and processor count from sysconf; the allocation
+// granularity is 65536 as on Windows.
+void GetSystemInfo(LPSYSTEM_INFO info);

@@ -1,0 +1,160 @@
+#include "orvel/LogStream.h"
+
+#include "orvel/LogFilter.h"
+
+namespace orvel {
+
+LogFileBuf::LogFileBuf()
+{
+    InitializeCriticalSection(&lock_);
+    debugger_echo_ = IsDebuggerPresent() != FALSE;
+}
+
+LogFileBuf::~LogFileBuf()
+{
+    // Text still pending belongs to the log as much as what was flushed.
+    lock();
+    if (pbase() && pptr() > pbase())
+        write_out(traits_type::eof());
+    unlock();
+    text_.reset();
+    file_.close();
+    DeleteCriticalSection(&lock_);
+}
+
+bool LogFileBuf::set_file(const char* name, int32_t mode)
+{
+    if (!name || !*name) {
+        file_name_.clear();
+        open_mode_ = 0;
+    } else {
+        file_name_ = name;
+        open_mode_ = mode;
+    }
+    return true;
+}
+
+std::string LogFileBuf::heading() const
+{
+    std::string h;
+    if (has_name_)
+        h = "[" + message_name_ + "] ";
+    if (severity_ == 0)
+        h += "error: ";
+    else if (severity_ == 1)
+        h += "warning: ";
+    return h;
+}
+
+void LogFileBuf::begin_message(const char* name, int severity, int32_t level)
+{
+    bool same = has_name_ == (name != nullptr) && (!name || message_name_ == name) && severity_ == severity;
+    if (!same && pbase() && pptr() > pbase())
+        write_out(traits_type::eof());
+    has_name_ = name != nullptr;
+    message_name_ = name ? name : "";
+    severity_ = severity;
+    level_ = level;
+    heading_ = heading();
+    heading_pending_ = true;
+    at_line_start_ = false;
+}
+
+LogFileBuf::int_type LogFileBuf::overflow(int_type c)
+{
+    if (!(open_mode_ & AbstractFile::out))
+        return traits_type::eof();
+    if (!text_) {
+        text_size_ = AbstractFile::page_size();
+        text_.reset(new char[text_size_]);
+        // Two bytes stay free: one for the character that overflows, one for a terminator.
+        setp(text_.get(), text_.get() + text_size_ - 2);
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+        return c;
+    }
+    return write_out(c);
+}
+
+int LogFileBuf::sync()
+{
+    if (!pbase() || pptr() == pbase())
+        return 0;
+    return traits_type::eq_int_type(write_out(traits_type::eof()), traits_type::eof()) ? -1 : 0;
+}
+
+LogFileBuf::int_type LogFileBuf::write_out(int_type c)
+{
+    bool has_c = !traits_type::eq_int_type(c, traits_type::eof());
+    if (has_c) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    int_type success = has_c ? c : traits_type::not_eof(c);
+    if (pptr() == pbase())
+        return success;
+    std::string text(pbase(), pptr());
+
+    if (!file_.is_open() && !file_name_.empty()) {
+        bool opened;
+        {
+            LogSuspension quiet;
+            opened = File::open_placed(file_, file_name_.c_str(), open_mode_);
+        }
+        if (!opened)
+            file_name_.clear();
+    }
+
+    std::string output;
+    std::string indent(heading_.size(), ' ');
+    if (heading_pending_) {
+        output = heading_;
+        heading_pending_ = false;
+    } else if (at_line_start_) {
+        output = indent;
+        at_line_start_ = false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        output += text[i];
+        if (text[i] == '\n' && i + 1 < text.size())
+            output += indent;
+    }
+    if (text.back() == '\n')
+        at_line_start_ = true;
+
+    bool done = false;
+    if (debugger_echo_) {
+        if (severity_ == 0 || severity_ == 1)
+            OutputDebugStringA(output.c_str());
+        done = true;
+    }
+    if (file_.is_open()) {
+        int32_t size = static_cast<int32_t>(output.size());
+        if (file_.write(output.data(), size) == size)
+            done = true;
+    }
+    setp(text_.get(), text_.get() + text_size_ - 2);
+    return done ? success : traits_type::eof();
+}
+
+LogStream::LogStream(LogFileBuf& buffer, const char* file_name, int32_t mode)
+    : std::ostream(&buffer), buffer_(&buffer)
+{
+    buffer.set_file(file_name, mode | AbstractFile::out);
+}
+
+LogStream::LogStream(LogFileBuf& buffer) : std::ostream(&buffer), buffer_(&buffer) {}
+
+LogStream::Sentry::Sentry(LogStream& stream) : stream(stream), ok(stream.good())
+{
+    stream.buffer().lock();
+}
+
+LogStream::Sentry::~Sentry()
+{
+    stream.buffer().unlock();
+}
+
+} // namespace orvel

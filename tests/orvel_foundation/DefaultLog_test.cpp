@@ -1,0 +1,131 @@
+#include "orvel/ErrorInfo.h"
+#include "orvel/Exception.h"
+#include "orvel/ExceptionHook.h"
+#include "orvel/LogChannel.h"
+#include "orvel/LogFile.h"
+#include "orvel/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "CoreTemp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using core_test::read_file;
+using core_test::write_file;
+
+fs::path own_executable()
+{
+    orvel::PathBuffer module;
+    orvel::module_path(module);
+    return module.str();
+}
+
+std::string default_log()
+{
+    orvel::default_log_stream().flush();
+    fs::path exe = own_executable();
+    return read_file(exe.parent_path() / (exe.stem().string() + ".log"));
+}
+
+size_t count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(ExceptionHookLog, EachThrowWritesOneReportBeforeThrowing)
+{
+    EXPECT_STREQ(orvel::default_log_file_name(), "test_orvel_foundation.log");
+    const orvel::SourceLocation here{"hook_site.cpp", 12, "hook::site"};
+    EXPECT_THROW(orvel::throw_domain_error(here, "marker-domain-7"), std::domain_error);
+    try {
+        orvel::raise(here, orvel::io::Failure("marker-failure-7"));
+    } catch (const orvel::io::Failure&) {
+    }
+    orvel::on_unknown_exception(orvel::SourceLocation{"res.cpp", 37, "res::load"}, nullptr);
+    std::string log = default_log();
+    std::string indent(19, ' '); // "[exception] error: "
+    EXPECT_EQ(count(log, "marker-domain-7"), 1u);
+    EXPECT_NE(log.find("[exception] error: class std::domain_error\n" + indent +
+                       "    hook_site.cpp(12) : hook::site : \n" + indent + "    marker-domain-7\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("class orvel::io::Failure\n" + indent + "    hook_site.cpp(12) : hook::site : \n" +
+                       indent + "    marker-failure-7\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("[exception] error: Unknown Exception:     res.cpp(37) : res::load : ...\n"),
+              std::string::npos);
+}
+
+// Runs only as the child of the test below, from a copy of this program, so
+// that its default log, level file and exit are its own.
+TEST(LogChild, WritesItsDefaultLog)
+{
+    if (!std::getenv("ORVEL_LOG_CHILD"))
+        return;
+    orvel::LogChannel a("child.a", orvel::LogChannel::info, 0);
+    orvel::LogChannel b("child.b", orvel::LogChannel::error, 0);
+    orvel::LogChannel c("child.c", orvel::LogChannel::info, 0);
+    if (orvel::LogMessage m = a.message(); m.stream)
+        *m.stream << "first\nsecond" << std::endl;
+    if (orvel::LogMessage m = c.message(); m.stream)
+        *m.stream << "filtered out" << std::endl;
+    if (orvel::LogMessage m = b.message(); m.stream)
+        *m.stream << "an error" << std::endl;
+    if (orvel::LogMessage m = c.open(-1); m.stream)
+        *m.stream << "below the limit" << std::endl;
+    // Left pending: it must still reach the file when the program ends.
+    if (orvel::LogMessage m = a.message(); m.stream)
+        *m.stream << "pending at exit";
+}
+
+class DefaultLog : public core_test::TempFolder
+{
+};
+
+TEST_F(DefaultLog, NamedAfterTheExecutableWithThePreviousRunKept)
+{
+    fs::path child = root / "orvel_child";
+    fs::copy_file(own_executable(), child);
+    write_file(root / "orvel_child.log.ini", "; only level -1 and below\n[child.c]\n-*\n");
+    write_file(root / "orvel_child.log", "the run before\n");
+    std::string command =
+        "ORVEL_LOG_CHILD=1 '" + child.string() + "' --gtest_filter=LogChild.* >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(read_file(root / "orvel_child.prev.log"), "the run before\n");
+    EXPECT_EQ(read_file(root / "orvel_child.log"), "[child.a] first\n          second\n"
+                                                   "[child.b] error: an error\n"
+                                                   "[child.c] below the limit\n"
+                                                   "[child.a] pending at exit");
+
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(read_file(root / "orvel_child.prev.log").substr(0, 16), "[child.a] first\n");
+}
+
+TEST_F(DefaultLog, FallsBackToTheApplicationDataFolder)
+{
+    fs::path bin = root / "bin";
+    fs::create_directories(bin);
+    fs::path child = bin / "orvel_child";
+    fs::copy_file(own_executable(), child);
+    // Every name the executable's folder offers is taken by a folder.
+    fs::create_directories(bin / "orvel_child.log");
+    fs::create_directories(bin / "orvel_child.prev.log" / "full");
+    for (uint32_t n = 1; n <= 101; ++n)
+        fs::create_directories(bin / ("orvel_child_" + orvel::base36(n) + ".log"));
+    std::string command = "ORVEL_LOG_CHILD=1 XDG_DATA_HOME='" + (root / "xdg").string() + "' '" +
+                          child.string() + "' --gtest_filter=LogChild.* >/dev/null 2>&1";
+    fs::create_directories(root / "xdg");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string log = read_file(root / "xdg" / "orvel_child" / "orvel_child.log");
+    EXPECT_EQ(log.substr(0, 16), "[child.a] first\n");
+}
+
+} // namespace
