@@ -73,10 +73,12 @@ void BenchSprites()
     std::vector<uint32_t> target(size_t(kDestW) * kDestH, 0xFF204060);
     pixman_image_t* src =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, premultiplied.data(), kSprite * 4);
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestW, kDestH, target.data(), kDestW * 4);
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestW, kDestH, target.data(), kDestW * 4);
     const double reference = bench::best_seconds([&] {
         for (const Placement& p : where)
-            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, p.x, p.y, kSprite, kSprite);
+            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, p.x, p.y, kSprite,
+                                     kSprite);
     });
     bench::keep(target[0]);
     pixman_image_unref(src);
@@ -119,8 +121,8 @@ void BenchTriangles()
     const Kiln::Rect clip(0, 0, kDestW, kDestH);
     const double ours = bench::best_seconds([&] {
         for (const Tri& t : tris)
-            Kiln::RasterizeTriangleStrip(t.v, 3, &texture, Kiln::Color::White(), 0, clip, canvas.data(), kDestW * 4,
-                                         kDestW, kDestH, 0x8888, true, false);
+            Kiln::RasterizeTriangleStrip(t.v, 3, &texture, Kiln::Color::White(), 0, clip, canvas.data(),
+                                         kDestW * 4, kDestW, kDestH, 0x8888, true, false);
     });
     bench::keep(canvas[0]);
 
@@ -130,7 +132,8 @@ void BenchTriangles()
     std::vector<uint32_t> target(size_t(kDestW) * kDestH, 0xFF204060);
     pixman_image_t* src =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, kTexture, kTexture, premultiplied.data(), kTexture * 4);
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestW, kDestH, target.data(), kDestW * 4);
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestW, kDestH, target.data(), kDestW * 4);
     pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     std::vector<pixman_transform_t> transforms(tris.size());
     for (size_t i = 0; i < tris.size(); ++i) {
@@ -142,7 +145,8 @@ void BenchTriangles()
     const double reference = bench::best_seconds([&] {
         for (size_t i = 0; i < tris.size(); ++i) {
             pixman_image_set_transform(src, &transforms[i]);
-            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, tris[i].x, tris[i].y, 22, 23);
+            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, tris[i].x, tris[i].y, 22,
+                                     23);
         }
     });
     bench::keep(target[0]);

@@ -7,7 +7,8 @@ namespace Kiln {
 
 bool BuildExactPalette(const uint32_t* pixels, int width, int height, uint8_t* indices, uint32_t* palette)
 {
-    if (width <= 0 || height <= 0) return true;
+    if (width <= 0 || height <= 0)
+        return true;
     const size_t n = size_t(width) * size_t(height);
     uint32_t sorted[256];
     uint8_t sortedIndex[256];
@@ -26,7 +27,8 @@ bool BuildExactPalette(const uint32_t* pixels, int width, int height, uint8_t* i
             indices[p] = sortedIndex[lo];
             continue;
         }
-        if (count == 256) return false;
+        if (count == 256)
+            return false;
         std::memmove(sorted + lo + 1, sorted + lo, size_t(count - lo) * sizeof(uint32_t));
         std::memmove(sortedIndex + lo + 1, sortedIndex + lo, size_t(count - lo));
         sorted[lo] = word;

@@ -27,15 +27,19 @@ Image* ProcessEmptyImage()
 int TruncSum(float translation, int v)
 {
     float sum = translation + float(v);
-    if (!(sum > -2147483648.0f)) return std::isnan(sum) ? 0 : INT32_MIN;
-    if (sum >= 2147483648.0f) return INT32_MAX;
+    if (!(sum > -2147483648.0f))
+        return std::isnan(sum) ? 0 : INT32_MIN;
+    if (sum >= 2147483648.0f)
+        return INT32_MAX;
     return int(sum);
 }
 
 int TruncF(float f)
 {
-    if (!(f > -2147483648.0f)) return std::isnan(f) ? 0 : INT32_MIN;
-    if (f >= 2147483648.0f) return INT32_MAX;
+    if (!(f > -2147483648.0f))
+        return std::isnan(f) ? 0 : INT32_MIN;
+    if (f >= 2147483648.0f)
+        return INT32_MAX;
     return int(f);
 }
 
@@ -79,14 +83,16 @@ Graphics* Graphics::Create()
 
 void Graphics::BeginDraw()
 {
-    if (mDrawingBegun) return;
+    if (mDrawingBegun)
+        return;
     mDrawingBegun = true;
     Dest()->begin_draw();
 }
 
 void Graphics::EndDraw()
 {
-    if (!mDrawingBegun) return;
+    if (!mDrawingBegun)
+        return;
     mDrawingBegun = false;
     Dest()->end_draw();
 }
@@ -98,7 +104,8 @@ void Graphics::PushState()
 
 void Graphics::PopState()
 {
-    if (mStateStack.empty()) return;
+    if (mStateStack.empty())
+        return;
     static_cast<GraphicsState&>(*this) = mStateStack.back();
     mStateStack.pop_back();
 }
@@ -171,13 +178,15 @@ bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
         std::swap(ay, by);
     }
     if (ax < cx) {
-        if (bx < cx) return false;
+        if (bx < cx)
+            return false;
         ay += (cx - ax) * (by - ay) / (bx - ax);
         ax = cx;
     }
     const double r = cx + mClipRect.mWidth;
     if (bx >= r) {
-        if (ax >= r) return false;
+        if (ax >= r)
+            return false;
         by += (r - 1 - bx) * (by - ay) / (bx - ax);
         bx = r - 1;
     }
@@ -186,13 +195,15 @@ bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
         std::swap(ay, by);
     }
     if (ay < cy) {
-        if (by < cy) return false;
+        if (by < cy)
+            return false;
         ax += (cy - ay) * (bx - ax) / (by - ay);
         ay = cy;
     }
     const double b = cy + mClipRect.mHeight;
     if (by >= b) {
-        if (ay >= b) return false;
+        if (ay >= b)
+            return false;
         bx += (b - 1 - by) * (bx - ax) / (by - ay);
         by = b - 1;
     }
@@ -205,14 +216,16 @@ bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
 
 void Graphics::FillRect(int x, int y, int width, int height)
 {
-    if (mColor.mAlpha == 0) return;
+    if (mColor.mAlpha == 0)
+        return;
     Rect r(TruncSum(mTransX, x), TruncSum(mTransY, y), width, height);
     Dest()->FillRect(r.Intersection(mClipRect), mColor, mDrawMode);
 }
 
 void Graphics::DrawRect(int x, int y, int width, int height)
 {
-    if (mColor.mAlpha == 0) return;
+    if (mColor.mAlpha == 0)
+        return;
     int X = TruncSum(mTransX, x), Y = TruncSum(mTransY, y);
     Rect outline(X, Y, width + 1, height + 1);
     if (outline.Intersection(mClipRect) == outline) {
@@ -229,13 +242,15 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2)
 {
     double ax = double(x1) + mTransX, ay = double(y1) + mTransY;
     double bx = double(x2) + mTransX, by = double(y2) + mTransY;
-    if (!ClipLine(ax, ay, bx, by)) return;
+    if (!ClipLine(ax, ay, bx, by))
+        return;
     Dest()->DrawLine(ax, ay, bx, by, mColor, mDrawMode);
 }
 
 void Graphics::DrawString(const std::wstring& text, int x, int y)
 {
-    if (!mFont) return;
+    if (!mFont)
+        return;
     mFont->DrawString(this, x, y, text, mColor, mClipRect);
 }
 
@@ -247,13 +262,14 @@ void Graphics::DrawTrianglesTex(Image* texture, const TriVertex (*triangles)[3],
 
 void Graphics::DrawTrianglesTexTransformed(Image* texture, const TriVertex (*triangles)[3], int count)
 {
-    Dest()->BltTrianglesTexTransformed(texture, triangles, count, mClipRect, Tint(), mDrawMode, mTransX, mTransY,
-                                       mLinearBlend);
+    Dest()->BltTrianglesTexTransformed(texture, triangles, count, mClipRect, Tint(), mDrawMode, mTransX,
+                                       mTransY, mLinearBlend);
 }
 
 void Graphics::DrawImageMatrix(Image* image, const Matrix3& matrix, const Rect& src, float x, float y)
 {
-    Dest()->BltMatrix(image, mTransX + x, mTransY + y, matrix, mClipRect, Tint(), mDrawMode, src, mLinearBlend);
+    Dest()->BltMatrix(image, mTransX + x, mTransY + y, matrix, mClipRect, Tint(), mDrawMode, src,
+                      mLinearBlend);
 }
 
 void Graphics::DrawImageF(Image* image, float x, float y, const Rect& src)
@@ -267,8 +283,8 @@ void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, f
 {
     Rect whole = src ? *src : Rect(0, 0, image->GetWidth(), image->GetHeight());
     ResolvedSource s = ResolveSource(image, whole);
-    Dest()->BltRotated(s.image, mTransX + x, mTransY + y, s.rect, mClipRect, Tint(), mDrawMode, angle, centerX,
-                       centerY);
+    Dest()->BltRotated(s.image, mTransX + x, mTransY + y, s.rect, mClipRect, Tint(), mDrawMode, angle,
+                       centerX, centerY);
 }
 
 void Graphics::DrawImageRotated(Image* image, int x, int y, double angle, int centerX, int centerY,
@@ -299,21 +315,24 @@ void Graphics::DrawImage(Image* image, int x, int y)
     }
     int tx = x + TruncF(mTransX), ty = y + TruncF(mTransY);
     Rect k = Rect(tx, ty, image->GetWidth(), image->GetHeight()).Intersection(mClipRect);
-    if (k.mWidth < 1 || k.mHeight < 1) return;
+    if (k.mWidth < 1 || k.mHeight < 1)
+        return;
     ResolvedSource s = ResolveSource(image, Rect(k.mX - tx, k.mY - ty, k.mWidth, k.mHeight));
     Dest()->Blt(s.image, k.mX, k.mY, s.rect, Tint(), mDrawMode);
 }
 
 void Graphics::DrawImage_src(Image* image, int x, int y, const Rect& src)
 {
-    if (int64_t(src.mX) + src.mWidth > image->GetWidth() || int64_t(src.mY) + src.mHeight > image->GetHeight())
+    if (int64_t(src.mX) + src.mWidth > image->GetWidth() ||
+        int64_t(src.mY) + src.mHeight > image->GetHeight())
         return;
     ResolvedSource s = ResolveSource(image, src);
     int X = x + TruncF(mTransX), Y = y + TruncF(mTransY);
     if (mScaleX == 1.0f && mScaleY == 1.0f) {
         Rect k = Rect(X, Y, src.mWidth, src.mHeight).Intersection(mClipRect);
         Rect moved(k.mX - X + s.rect.mX, k.mY - Y + s.rect.mY, k.mWidth, k.mHeight);
-        if (k.mWidth <= 0 || k.mHeight <= 0) return;
+        if (k.mWidth <= 0 || k.mHeight <= 0)
+            return;
         Dest()->Blt(s.image, k.mX, k.mY, moved, Tint(), mDrawMode);
         return;
     }
@@ -346,7 +365,8 @@ void Graphics::DrawImageMirror_src(Image* image, int x, int y, const Rect& src, 
         return;
     Rect k = Rect(X, Y, s.rect.mWidth, s.rect.mHeight).Intersection(mClipRect);
     Rect moved(s.rect.mX + s.rect.mWidth - (k.mX - X) - k.mWidth, k.mY - Y + s.rect.mY, k.mWidth, k.mHeight);
-    if (k.mWidth <= 0 || k.mHeight <= 0) return;
+    if (k.mWidth <= 0 || k.mHeight <= 0)
+        return;
     Dest()->BltMirror(s.image, k.mX, k.mY, moved, Tint(), mDrawMode);
 }
 
@@ -372,13 +392,15 @@ void Graphics::DrawImageBox(const Rect& dest, Image* image)
 
 void Graphics::DrawImageBox_src(const Rect& S, const Rect& D, Image* image)
 {
-    if (S.mWidth <= 0 || S.mHeight <= 0) return;
+    if (S.mWidth <= 0 || S.mHeight <= 0)
+        return;
     const int cw = S.mWidth / 3, ch = S.mHeight / 3;
     const int mw = S.mWidth - 2 * cw, mh = S.mHeight - 2 * ch;
     DrawImage_src(image, D.mX, D.mY, Rect(S.mX, S.mY, cw, ch));
     DrawImage_src(image, D.mX + D.mWidth - cw, D.mY, Rect(S.mX + cw + mw, S.mY, cw, ch));
     DrawImage_src(image, D.mX, D.mY + D.mHeight - ch, Rect(S.mX, S.mY + ch + mh, cw, ch));
-    DrawImage_src(image, D.mX + D.mWidth - cw, D.mY + D.mHeight - ch, Rect(S.mX + cw + mw, S.mY + ch + mh, cw, ch));
+    DrawImage_src(image, D.mX + D.mWidth - cw, D.mY + D.mHeight - ch,
+                  Rect(S.mX + cw + mw, S.mY + ch + mh, cw, ch));
 
     const int columns = (D.mWidth - 2 * cw + mw - 1) / mw;
     const int rows = (D.mHeight - 2 * ch + mh - 1) / mh;
@@ -387,7 +409,8 @@ void Graphics::DrawImageBox_src(const Rect& S, const Rect& D, Image* image)
         g.ClipRect(D.mX + cw, D.mY, D.mWidth - 2 * cw, D.mHeight);
         for (int i = 0; i < columns; ++i) {
             g.DrawImage_src(image, D.mX + cw + i * mw, D.mY, Rect(S.mX + cw, S.mY, mw, ch));
-            g.DrawImage_src(image, D.mX + cw + i * mw, D.mY + D.mHeight - ch, Rect(S.mX + cw, S.mY + ch + mh, mw, ch));
+            g.DrawImage_src(image, D.mX + cw + i * mw, D.mY + D.mHeight - ch,
+                            Rect(S.mX + cw, S.mY + ch + mh, mw, ch));
         }
     }
     {
@@ -395,7 +418,8 @@ void Graphics::DrawImageBox_src(const Rect& S, const Rect& D, Image* image)
         g.ClipRect(D.mX, D.mY + ch, D.mWidth, D.mHeight - 2 * ch);
         for (int j = 0; j < rows; ++j) {
             g.DrawImage_src(image, D.mX, D.mY + ch + j * mh, Rect(S.mX, S.mY + ch, cw, mh));
-            g.DrawImage_src(image, D.mX + D.mWidth - cw, D.mY + ch + j * mh, Rect(S.mX + cw + mw, S.mY + ch, cw, mh));
+            g.DrawImage_src(image, D.mX + D.mWidth - cw, D.mY + ch + j * mh,
+                            Rect(S.mX + cw + mw, S.mY + ch, cw, mh));
         }
     }
     {
@@ -403,7 +427,8 @@ void Graphics::DrawImageBox_src(const Rect& S, const Rect& D, Image* image)
         g.ClipRect(D.mX + cw, D.mY + ch, D.mWidth - 2 * cw, D.mHeight - 2 * ch);
         for (int i = 0; i < columns; ++i)
             for (int j = 0; j < rows; ++j)
-                g.DrawImage_src(image, D.mX + cw + i * mw, D.mY + ch + j * mh, Rect(S.mX + cw, S.mY + ch, mw, mh));
+                g.DrawImage_src(image, D.mX + cw + i * mw, D.mY + ch + j * mh,
+                                Rect(S.mX + cw, S.mY + ch, mw, mh));
     }
     mDestImage->SetDrawingGraphics(this);
 }

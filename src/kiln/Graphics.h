@@ -140,7 +140,8 @@ public:
     void DrawImageF(Image* image, float x, float y, const Rect& src);
     void DrawImageRotatedF(Image* image, float x, float y, double angle, float centerX, float centerY,
                            const Rect* src);
-    void DrawImageRotated(Image* image, int x, int y, double angle, int centerX, int centerY, const Rect* src);
+    void DrawImageRotated(Image* image, int x, int y, double angle, int centerX, int centerY,
+                          const Rect* src);
     void DrawImageMatrix(Image* image, const Matrix3& matrix, const Rect& src, float x, float y);
     void DrawImageBox_src(const Rect& src, const Rect& dest, Image* image);
     void DrawImageBox(const Rect& dest, Image* image);

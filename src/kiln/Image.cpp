@@ -12,7 +12,8 @@ ReleaseLinkedTextureFn gReleaseLinkedTexture = nullptr;
 
 Image* RootOf(Image* image)
 {
-    while (image->mParent) image = image->mParent.get();
+    while (image->mParent)
+        image = image->mParent.get();
     return image;
 }
 
@@ -25,7 +26,8 @@ void SetReleaseLinkedTexture(ReleaseLinkedTextureFn fn)
 
 Image::Lock::Lock(Image* image, const Rect& rect, int mode) : mImage(image), mMode(mode)
 {
-    if (!image) return;
+    if (!image)
+        return;
     Rect moved = rect;
     Image* at = image;
     while (at->mParent) {
@@ -38,7 +40,8 @@ Image::Lock::Lock(Image* image, const Rect& rect, int mode) : mImage(image), mMo
 
 Image::Lock::~Lock()
 {
-    if (!mBits || !mImage) return;
+    if (!mBits || !mImage)
+        return;
     RootOf(mImage)->do_unlock(*this);
 }
 
@@ -52,7 +55,8 @@ Image::Image(const Image& other)
 
 Image::~Image()
 {
-    if (mParent && mLinkView && gReleaseLinkedTexture) gReleaseLinkedTexture(mParent.get());
+    if (mParent && mLinkView && gReleaseLinkedTexture)
+        gReleaseLinkedTexture(mParent.get());
     mAnimInfo.reset();
     mFilePath.clear();
     mParent.reset();
@@ -60,7 +64,8 @@ Image::~Image()
 
 int Image::GetMemorySize()
 {
-    if (mParent) return int(sizeof(Image));
+    if (mParent)
+        return int(sizeof(Image));
     int64_t size = int64_t(sizeof(Image)) + 1 + int64_t(mFilePath.size()) + 4 * int64_t(mWidth) * mHeight;
     return int(std::min<int64_t>(size, INT32_MAX));
 }
@@ -77,7 +82,8 @@ Color Image::do_get_pixel(int x, int y)
 {
     orvel::ProfileScope scope("Image:do_get_pixel");
     Lock lock(this, Rect(x, y, 1, 1), 1);
-    if (!lock.mBits) return Color(0, 0, 0, 0);
+    if (!lock.mBits)
+        return Color(0, 0, 0, 0);
     return Color(*lock.mBits);
 }
 
@@ -103,17 +109,25 @@ void Image::FillScanLines(const int* spans, int count, const Color& color, int d
     }
 }
 
-void Image::FillScanLinesWithCoverage(const int*, int, const Color&, int, const uint8_t*, int, int, int, int) {}
-void Image::Blt(Image*, int, int, const Rect&, const Color&, int) {}
-void Image::BltF(Image*, float, float, const Rect&, const Rect&, const Color&, int) {}
-void Image::BltRotated(Image*, float, float, const Rect&, const Rect&, const Color&, int, double, float, float) {}
-void Image::StretchBlt(Image*, const Rect&, const Rect&, const Rect&, const Color&, int, bool) {}
-void Image::BltMatrix(Image*, float, float, const Matrix3&, const Rect&, const Color&, int, const Rect&, bool) {}
-void Image::BltTrianglesTex(Image*, const TriVertex (*)[3], int, const Rect&, const Color&, int, float, float, bool)
+void Image::FillScanLinesWithCoverage(const int*, int, const Color&, int, const uint8_t*, int, int, int, int)
 {
 }
-void Image::BltTrianglesTexTransformed(Image*, const TriVertex (*)[3], int, const Rect&, const Color&, int, float,
-                                       float, bool)
+void Image::Blt(Image*, int, int, const Rect&, const Color&, int) {}
+void Image::BltF(Image*, float, float, const Rect&, const Rect&, const Color&, int) {}
+void Image::BltRotated(Image*, float, float, const Rect&, const Rect&, const Color&, int, double, float,
+                       float)
+{
+}
+void Image::StretchBlt(Image*, const Rect&, const Rect&, const Rect&, const Color&, int, bool) {}
+void Image::BltMatrix(Image*, float, float, const Matrix3&, const Rect&, const Color&, int, const Rect&, bool)
+{
+}
+void Image::BltTrianglesTex(Image*, const TriVertex (*)[3], int, const Rect&, const Color&, int, float, float,
+                            bool)
+{
+}
+void Image::BltTrianglesTexTransformed(Image*, const TriVertex (*)[3], int, const Rect&, const Color&, int,
+                                       float, float, bool)
 {
 }
 void Image::BltMirror(Image*, int, int, const Rect&, const Color&, int) {}
@@ -143,8 +157,10 @@ void Image::SetParentRect(const boost::shared_ptr<Image>& parent, const Rect& re
 
 Color Image::GetPixel(int x, int y)
 {
-    if (mParent) return mParent->GetPixel(x + mParentRect.mX, y + mParentRect.mY);
-    if (mWidth <= 0 || mHeight <= 0) return do_get_pixel(0, 0);
+    if (mParent)
+        return mParent->GetPixel(x + mParentRect.mX, y + mParentRect.mY);
+    if (mWidth <= 0 || mHeight <= 0)
+        return do_get_pixel(0, 0);
     x = std::clamp(x, 0, mWidth - 1);
     y = std::clamp(y, 0, mHeight - 1);
     return do_get_pixel(x, y);

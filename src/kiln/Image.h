@@ -86,8 +86,8 @@ public:
                                            const uint8_t* coverage, int coverX, int coverY, int coverWidth,
                                            int coverHeight);
     virtual void Blt(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode);
-    virtual void BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                      int drawMode);
+    virtual void BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                      const Color& color, int drawMode);
     virtual void BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
                             const Color& color, int drawMode, double angle, float centerX, float centerY);
     virtual void StretchBlt(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
@@ -99,7 +99,8 @@ public:
     virtual void BltTrianglesTexTransformed(Image* texture, const TriVertex (*triangles)[3], int count,
                                             const Rect& clip, const Color& color, int drawMode, float offsetX,
                                             float offsetY, bool blend);
-    virtual void BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode);
+    virtual void BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color,
+                           int drawMode);
     virtual void StretchBltMirror(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                   const Color& color, int drawMode, bool fastStretch);
     virtual void Create(int width, int height);

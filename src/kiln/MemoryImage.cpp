@@ -18,14 +18,15 @@ namespace {
 
 size_t PixelCount(int width, int height)
 {
-    if (width <= 0 || height <= 0) return 0;
+    if (width <= 0 || height <= 0)
+        return 0;
     return size_t(width) * size_t(height);
 }
 
-template <class T>
-std::unique_ptr<T[]> CopyArray(const T* from, size_t count)
+template <class T> std::unique_ptr<T[]> CopyArray(const T* from, size_t count)
 {
-    if (!from) return nullptr;
+    if (!from)
+        return nullptr;
     std::unique_ptr<T[]> to(new T[count]);
     std::memcpy(to.get(), from, count * sizeof(T));
     return to;
@@ -37,13 +38,14 @@ MemoryImage::MemoryImage() : MemoryImage(MemoryImageRegistry::Get()) {}
 
 MemoryImage::MemoryImage(MemoryImageRegistry* owner) : mOwner(owner)
 {
-    if (mOwner) mOwner->AddMemoryImage(this);
+    if (mOwner)
+        mOwner->AddMemoryImage(this);
 }
 
 MemoryImage::MemoryImage(const MemoryImage& other)
-    : Image(other), mChangeCount(other.mChangeCount), mTextureFlags(other.mTextureFlags), mForced(other.mForced),
-      mHasTrans(other.mHasTrans), mHasAlpha(other.mHasAlpha), mVolatile(other.mVolatile),
-      mPurgeWanted(other.mPurgeWanted), mPalettizeWanted(other.mPalettizeWanted),
+    : Image(other), mChangeCount(other.mChangeCount), mTextureFlags(other.mTextureFlags),
+      mForced(other.mForced), mHasTrans(other.mHasTrans), mHasAlpha(other.mHasAlpha),
+      mVolatile(other.mVolatile), mPurgeWanted(other.mPurgeWanted), mPalettizeWanted(other.mPalettizeWanted),
       mAlphaScanDue(other.mAlphaScanDue), mOwner(other.mOwner)
 {
     MemoryImage& src = const_cast<MemoryImage&>(other);
@@ -53,19 +55,23 @@ MemoryImage::MemoryImage(const MemoryImage& other)
         src.GetBits();
     }
     const size_t n = PixelCount(mWidth, mHeight);
-    if (uint32_t* bits = src.mBits.load(std::memory_order_acquire)) AdoptBits(CopyArray(bits, n + 1));
-    if (restored) src.PurgeBits();
+    if (uint32_t* bits = src.mBits.load(std::memory_order_acquire))
+        AdoptBits(CopyArray(bits, n + 1));
+    if (restored)
+        src.PurgeBits();
     mPalette = CopyArray(src.mPalette.get(), 256);
     mPaletteIndices = CopyArray(src.mPaletteIndices.get(), n);
     mNativeAlpha = CopyArray(src.mNativeAlpha.get(), src.mPalette ? 256 : n);
     mRLAlpha = CopyArray(src.mRLAlpha.get(), n);
     mRLAdditive = CopyArray(src.mRLAdditive.get(), n);
-    if (mOwner) mOwner->AddMemoryImage(this);
+    if (mOwner)
+        mOwner->AddMemoryImage(this);
 }
 
 MemoryImage::~MemoryImage()
 {
-    if (mOwner) mOwner->RemoveMemoryImage(this);
+    if (mOwner)
+        mOwner->RemoveMemoryImage(this);
 }
 
 std::unique_ptr<uint32_t[]> MemoryImage::AllocateWords(int width, int height)
@@ -73,7 +79,8 @@ std::unique_ptr<uint32_t[]> MemoryImage::AllocateWords(int width, int height)
     const size_t n = PixelCount(width, height);
     // n + 1 words must be representable in bytes; a hostile size fails the
     // allocation instead of wrapping into a small block.
-    if (n >= std::numeric_limits<size_t>::max() / sizeof(uint32_t) - 1) throw std::bad_alloc();
+    if (n >= std::numeric_limits<size_t>::max() / sizeof(uint32_t) - 1)
+        throw std::bad_alloc();
     std::unique_ptr<uint32_t[]> bits(new uint32_t[n + 1]);
     bits[n] = kGuardWord;
     return bits;
@@ -99,22 +106,27 @@ void MemoryImage::FreePalette()
 
 uint32_t* MemoryImage::GetBits()
 {
-    if (uint32_t* bits = mBits.load(std::memory_order_acquire)) return bits;
+    if (uint32_t* bits = mBits.load(std::memory_order_acquire))
+        return bits;
     AutoCriticalSection guard(mLock);
     // Tested again under the lock: a second thread that waited here finds
     // the pixels the first one restored.
-    if (uint32_t* bits = mBits.load(std::memory_order_acquire)) return bits;
+    if (uint32_t* bits = mBits.load(std::memory_order_acquire))
+        return bits;
     const size_t n = PixelCount(mWidth, mHeight);
     std::unique_ptr<uint32_t[]> bits = AllocateWords(mWidth, mHeight);
     if (mPackedBits) {
         orvel::ProfileScope scope("MemoryImage::GetBits::lz4_decompress");
         int got = LZ4_decompress_safe(mPackedBits.get(), reinterpret_cast<char*>(bits.get()), mPackedSize,
                                       int(n * 4));
-        if (got != int(n * 4)) std::memset(bits.get(), 0, n * 4);
+        if (got != int(n * 4))
+            std::memset(bits.get(), 0, n * 4);
     } else if (mPalette) {
-        for (size_t i = 0; i < n; ++i) bits[i] = mPalette[mPaletteIndices[i]];
+        for (size_t i = 0; i < n; ++i)
+            bits[i] = mPalette[mPaletteIndices[i]];
     } else if (mTextureData) {
-        if (!mTextureData->ReadPixels(bits.get(), mWidth, mHeight)) std::memset(bits.get(), 0, n * 4);
+        if (!mTextureData->ReadPixels(bits.get(), mWidth, mHeight))
+            std::memset(bits.get(), 0, n * 4);
     } else {
         std::memset(bits.get(), 0, n * 4);
     }
@@ -138,7 +150,8 @@ SourcePixels MemoryImage::GetSourcePixels()
 
 void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool scanNow)
 {
-    if (bits && bits == mBits.load(std::memory_order_acquire)) return;
+    if (bits && bits == mBits.load(std::memory_order_acquire))
+        return;
     FreePalette();
     if (width != mWidth || height != mHeight || !HasBits()) {
         mPackedBits.reset();
@@ -155,7 +168,8 @@ void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool scan
         std::memset(dest, 0, n * 4);
     dest[n] = kGuardWord;
     MarkBitsChanged();
-    if (scanNow) UpdateAlphaFlags();
+    if (scanNow)
+        UpdateAlphaFlags();
 }
 
 void MemoryImage::Create(int width, int height)
@@ -176,7 +190,8 @@ void MemoryImage::Create(int width, int height)
 void MemoryImage::ClearBits()
 {
     uint32_t* bits = GetBits();
-    if (!bits) return;
+    if (!bits)
+        return;
     std::memset(bits, 0, PixelCount(mWidth, mHeight) * 4);
     MarkBitsChanged();
 }
@@ -212,34 +227,42 @@ void MemoryImage::do_lock(Lock& lock, const Rect& rect, int)
 
 void MemoryImage::do_unlock(Lock& lock)
 {
-    if (lock.mMode == 1) return;
+    if (lock.mMode == 1)
+        return;
     MarkBitsChanged();
     UpdateAlphaFlags();
 }
 
 Color MemoryImage::do_get_pixel(int x, int y)
 {
-    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return Color(0, 0, 0, 0);
+    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+        return Color(0, 0, 0, 0);
     if (mTextureData && !HasBits() && !mPackedBits && !mPalette) {
         uint32_t argb = 0;
-        if (mTextureData->ReadPixel(x, y, argb)) return Color(argb);
+        if (mTextureData->ReadPixel(x, y, argb))
+            return Color(argb);
     }
     return Color(GetBits()[size_t(y) * size_t(mWidth) + size_t(x)]);
 }
 
 int MemoryImage::GetMemorySize()
 {
-    if (mParent) return int(sizeof(MemoryImage));
+    if (mParent)
+        return int(sizeof(MemoryImage));
     int64_t size = sizeof(MemoryImage);
-    if (HasBits()) size += int64_t(PixelCount(mWidth, mHeight)) * 4;
-    if (mPackedBits) size += mPackedSize;
-    if (mTextureData) size += mTextureData->GetMemorySize();
+    if (HasBits())
+        size += int64_t(PixelCount(mWidth, mHeight)) * 4;
+    if (mPackedBits)
+        size += mPackedSize;
+    if (mTextureData)
+        size += mTextureData->GetMemorySize();
     return int(std::min<int64_t>(size, INT32_MAX));
 }
 
 void MemoryImage::UpdateAlphaFlags()
 {
-    if (!mAlphaScanDue || mForced) return;
+    if (!mAlphaScanDue || mForced)
+        return;
     auto scan = [this](const uint32_t* words, size_t n) {
         mHasTrans = false;
         mHasAlpha = false;
@@ -249,7 +272,8 @@ void MemoryImage::UpdateAlphaFlags()
                 mHasTrans = true;
             else if (a != 255)
                 mHasAlpha = true;
-            if (mHasTrans && mHasAlpha) break;
+            if (mHasTrans && mHasAlpha)
+                break;
         }
     };
     if (uint32_t* bits = mBits.load(std::memory_order_acquire)) {
@@ -278,7 +302,8 @@ void MemoryImage::SetVolatile(bool isVolatile)
 void MemoryImage::PurgeBits()
 {
     mPurgeWanted = true;
-    if (!HasBits()) return;
+    if (!HasBits())
+        return;
     AutoCriticalSection guard(mLock);
     const size_t raw = PixelCount(mWidth, mHeight) * 4;
     if (!mPackedBits) {
@@ -289,9 +314,9 @@ void MemoryImage::PurgeBits()
         }
         const int bound = LZ4_compressBound(int(raw));
         std::unique_ptr<char[]> packed(new char[size_t(bound)]);
-        const int size =
-            raw == 0 ? 0 : LZ4_compress_default(reinterpret_cast<const char*>(mBitsStore.get()), packed.get(),
-                                                 int(raw), bound);
+        const int size = raw == 0 ? 0
+                                  : LZ4_compress_default(reinterpret_cast<const char*>(mBitsStore.get()),
+                                                         packed.get(), int(raw), bound);
         if (size <= 0 || size_t(size) > raw) {
             mPurgeWanted = false;
             mPackedSize = 0;
@@ -302,16 +327,19 @@ void MemoryImage::PurgeBits()
         mPackedSize = size;
     }
     FreeBits();
-    if (mTextureData) FreePalette();
+    if (mTextureData)
+        FreePalette();
 }
 
 bool MemoryImage::MakePalettized()
 {
     UpdateAlphaFlags();
-    if (mPalette) return true;
+    if (mPalette)
+        return true;
     uint32_t* bits = GetBits();
     const size_t n = PixelCount(mWidth, mHeight);
-    if (!bits || n == 0) return false;
+    if (!bits || n == 0)
+        return false;
     std::unique_ptr<uint8_t[]> indices(new uint8_t[n]);
     std::unique_ptr<uint32_t[]> palette(new uint32_t[256]());
     if (!BuildExactPalette(bits, mWidth, mHeight, indices.get(), palette.get())) {
@@ -328,12 +356,14 @@ bool MemoryImage::MakePalettized()
 
 void MemoryImage::PalettizeIfEnabled()
 {
-    if (mPalettizeWanted) MakePalettized();
+    if (mPalettizeWanted)
+        MakePalettized();
 }
 
 uint32_t* MemoryImage::GetBitsInFormat(const PixelFormatRecord& f)
 {
-    if (mNativeAlpha) return mNativeAlpha.get();
+    if (mNativeAlpha)
+        return mNativeAlpha.get();
     UpdateAlphaFlags();
     const bool palette = mPalette && !HasBits();
     const uint32_t* words = palette ? mPalette.get() : GetBits();
@@ -378,7 +408,8 @@ uint8_t* MemoryImage::BuildRunLengths(const uint8_t* classes)
 uint8_t* MemoryImage::GetRLAlpha()
 {
     UpdateAlphaFlags();
-    if (mRLAlpha) return mRLAlpha.get();
+    if (mRLAlpha)
+        return mRLAlpha.get();
     const size_t n = PixelCount(mWidth, mHeight);
     std::unique_ptr<uint8_t[]> classes(new uint8_t[std::max<size_t>(n, 1)]);
     auto classOf = [](uint32_t a) -> uint8_t { return a == 0 ? 0 : a == 255 ? 1 : 2; };
@@ -394,7 +425,8 @@ uint8_t* MemoryImage::GetRLAlpha()
 
 uint8_t* MemoryImage::GetRLAdditive(const PixelFormatRecord& format)
 {
-    if (mRLAdditive) return mRLAdditive.get();
+    if (mRLAdditive)
+        return mRLAdditive.get();
     const uint32_t* converted = GetBitsInFormat(format);
     const bool palette = mPalette && !HasBits();
     const size_t n = PixelCount(mWidth, mHeight);
@@ -409,7 +441,8 @@ uint8_t* MemoryImage::GetRLAdditive(const PixelFormatRecord& format)
 
 void MemoryImage::FreeDerivedBuffers()
 {
-    if (!HasBits() && !mPaletteIndices && !mPackedBits) GetBits();
+    if (!HasBits() && !mPaletteIndices && !mPackedBits)
+        GetBits();
     mNativeAlpha.reset();
     mRLAdditive.reset();
     mRLAlpha.reset();
@@ -417,14 +450,16 @@ void MemoryImage::FreeDerivedBuffers()
 
 void MemoryImage::FreeConvertedBuffers()
 {
-    if (!HasBits() && !mPaletteIndices && !mPackedBits) GetBits();
+    if (!HasBits() && !mPaletteIndices && !mPackedBits)
+        GetBits();
     mNativeAlpha.reset();
     mRLAdditive.reset();
 }
 
 void MemoryImage::ReleaseTextureData()
 {
-    if (mOwner) mOwner->RemoveImageTextures(this);
+    if (mOwner)
+        mOwner->RemoveImageTextures(this);
 }
 
 void MemoryImage::ReleaseImageData()

@@ -74,15 +74,16 @@ public:
                                    const uint8_t* coverage, int coverX, int coverY, int coverWidth,
                                    int coverHeight) override;
     void Blt(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
-    void BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+    void BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color,
+                   int drawMode) override;
     void BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
               int drawMode) override;
-    void BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                    int drawMode, double angle, float centerX, float centerY) override;
-    void StretchBlt(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
-                    int drawMode, bool fastStretch) override;
-    void BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
-                   int drawMode, const Rect& srcRect, bool blend) override;
+    void BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                    const Color& color, int drawMode, double angle, float centerX, float centerY) override;
+    void StretchBlt(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                    const Color& color, int drawMode, bool fastStretch) override;
+    void BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
+                   const Color& color, int drawMode, const Rect& srcRect, bool blend) override;
     void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
                          const Color& color, int drawMode, float offsetX, float offsetY, bool blend) override;
 

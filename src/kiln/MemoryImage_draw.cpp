@@ -19,7 +19,8 @@ namespace {
 uint32_t ComposeSum(uint32_t d, const Color& k, uint32_t a)
 {
     OverWeights o = Over(a, d >> 24);
-    if (o.na == 0) return 0;
+    if (o.na == 0)
+        return 0;
     uint32_t r = ((((d >> 16) & 0xFF) * (256 - o.w)) + uint32_t(k.mRed) * o.w) >> 8;
     uint32_t g = ((((d >> 8) & 0xFF) * (256 - o.w)) + uint32_t(k.mGreen) * o.w) >> 8;
     uint32_t b = (((d & 0xFF) * (256 - o.w)) + uint32_t(k.mBlue) * o.w) >> 8;
@@ -44,7 +45,8 @@ void MemoryImage::FillRect(const Rect& rect, const Color& k, int)
             std::fill(row, row + r.mWidth, K);
             continue;
         }
-        for (int x = 0; x < r.mWidth; ++x) row[x] = ComposeSum(row[x], k, uint32_t(k.mAlpha));
+        for (int x = 0; x < r.mWidth; ++x)
+            row[x] = ComposeSum(row[x], k, uint32_t(k.mAlpha));
     }
     MarkBitsChanged();
 }
@@ -59,18 +61,21 @@ void MemoryImage::ClearRect(const Rect& rect)
 }
 
 void MemoryImage::FillScanLinesWithCoverage(const int* spans, int count, const Color& k, int,
-                                            const uint8_t* coverage, int coverX, int coverY, int coverWidth, int)
+                                            const uint8_t* coverage, int coverX, int coverY, int coverWidth,
+                                            int)
 {
     uint32_t* bits = GetBits();
     for (int i = 0; i < count; ++i) {
         const int y = spans[3 * i], x = spans[3 * i + 1], width = spans[3 * i + 2];
         Rect r = ClipToImage(Rect(x, y, width, 1), mWidth, mHeight);
-        if (r.mWidth <= 0 || r.mHeight <= 0) continue;
+        if (r.mWidth <= 0 || r.mHeight <= 0)
+            continue;
         const uint8_t* mask = coverage + ptrdiff_t(y - coverY) * coverWidth + (r.mX - coverX);
         uint32_t* row = bits + size_t(y) * mWidth + r.mX;
         for (int j = 0; j < r.mWidth; ++j) {
             uint32_t a = (uint32_t(k.mAlpha) * (uint32_t(mask[j]) + 1)) >> 8;
-            if (a > 0) row[j] = ComposeSum(row[j], k, a);
+            if (a > 0)
+                row[j] = ComposeSum(row[j], k, a);
         }
     }
     MarkBitsChanged();
@@ -79,16 +84,17 @@ void MemoryImage::FillScanLinesWithCoverage(const int* spans, int count, const C
 namespace {
 
 // Draws one pixel of a line, cut to the image.
-template <class Plot>
-void PutPixel(uint32_t* bits, int width, int height, int x, int y, Plot& plot)
+template <class Plot> void PutPixel(uint32_t* bits, int width, int height, int x, int y, Plot& plot)
 {
-    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return;
     uint32_t& d = bits[size_t(y) * width + x];
     d = plot(d);
 }
 
 // Cuts a segment to the box [lo, hi] (Liang-Barsky); false when it misses.
-bool CutSegment(double& x1, double& y1, double& x2, double& y2, double loX, double loY, double hiX, double hiY)
+bool CutSegment(double& x1, double& y1, double& x2, double& y2, double loX, double loY, double hiX,
+                double hiY)
 {
     double t0 = 0, t1 = 1;
     const double dx = x2 - x1, dy = y2 - y1;
@@ -96,7 +102,8 @@ bool CutSegment(double& x1, double& y1, double& x2, double& y2, double loX, doub
     const double q[4] = {x1 - loX, hiX - x1, y1 - loY, hiY - y1};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
-            if (q[i] < 0) return false;
+            if (q[i] < 0)
+                return false;
             continue;
         }
         const double t = q[i] / p[i];
@@ -105,7 +112,8 @@ bool CutSegment(double& x1, double& y1, double& x2, double& y2, double loX, doub
         else
             t1 = std::min(t1, t);
     }
-    if (t0 > t1) return false;
+    if (t0 > t1)
+        return false;
     const double ax = x1 + t0 * dx, ay = y1 + t0 * dy, bx = x1 + t1 * dx, by = y1 + t1 * dy;
     x1 = ax;
     y1 = ay;
@@ -119,14 +127,16 @@ bool CutSegment(double& x1, double& y1, double& x2, double& y2, double loX, doub
 bool CutToImage(double& x1, double& y1, double& x2, double& y2, int width, int height)
 {
     auto inside = [&](double x, double y) { return x >= 0 && y >= 0 && x < width && y < height; };
-    if (inside(x1, y1) && inside(x2, y2)) return true;
+    if (inside(x1, y1) && inside(x2, y2))
+        return true;
     return CutSegment(x1, y1, x2, y2, -2, -2, width + 1.0, height + 1.0);
 }
 
 template <class Plot>
 void Bresenham(double x1, double y1, double x2, double y2, uint32_t* bits, int width, int height, Plot plot)
 {
-    if (!CutToImage(x1, y1, x2, y2, width, height)) return;
+    if (!CutToImage(x1, y1, x2, y2, width, height))
+        return;
     const double dx = x2 - x1, dy = y2 - y1;
     const bool xMajor = std::fabs(dx) > std::fabs(dy);
     double sMaj = xMajor ? x1 : y1, sMin = xMajor ? y1 : x1;
@@ -156,7 +166,8 @@ void Bresenham(double x1, double y1, double x2, double y2, uint32_t* bits, int w
             e += incr1;
         } else {
             min += minorStep;
-            if (double(min) < loMin || double(min) > hiMin) return;
+            if (double(min) < loMin || double(min) > hiMin)
+                return;
             e += incr2;
         }
         maj = next;
@@ -228,10 +239,11 @@ void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const C
         const int64_t adx = std::llabs(int64_t(X2) - X1), ady = int64_t(Y2) - Y1;
         uint32_t E = uint32_t(TruncSat(std::fabs(y1 - Y1) * std::fabs(x1 - X1) * 65536.0));
         const bool yMajor = adx < ady;
-        const uint32_t incr = uint32_t(
-            TruncSat(yMajor ? std::fabs(x2 - x1) / (y2 - y1) * 65536.0 : (y2 - y1) / std::fabs(x2 - x1) * 65536.0));
+        const uint32_t incr = uint32_t(TruncSat(yMajor ? std::fabs(x2 - x1) / (y2 - y1) * 65536.0
+                                                       : (y2 - y1) / std::fabs(x2 - x1) * 65536.0));
         auto plot = [&](int x, int y, uint32_t g) {
-            if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
+            if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+                return;
             uint32_t a = k.mAlpha == 255 ? g : (g * uint32_t(k.mAlpha + 1)) >> 8;
             uint32_t& d = bits[size_t(y) * mWidth + x];
             d = ComposeSum(d, k, a);
@@ -248,7 +260,8 @@ void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const C
                 ++Y;
                 uint32_t c = (E >> 8) & 0xFF;
                 plot(X, Y, 255 - c);
-                if (X + xs >= 0 && X + xs < mWidth) plot(X + xs, Y, c);
+                if (X + xs >= 0 && X + xs < mWidth)
+                    plot(X + xs, Y, c);
             }
         } else {
             for (int64_t i = 0; i + 1 < adx; ++i) {
@@ -260,7 +273,8 @@ void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const C
                 X += xs;
                 uint32_t c = (E >> 8) & 0xFF;
                 plot(X, Y, 255 - c);
-                if (Y < mHeight - 1) plot(X, Y + 1, c);
+                if (Y < mHeight - 1)
+                    plot(X, Y + 1, c);
             }
         }
         plot(X2, Y2, 255 - ((E >> 8) & 0xFF));
@@ -329,7 +343,8 @@ void NormalBlit(MemoryImage& dest, MemoryImage& src, const Rect& v, int sx, int 
         } else if (white) {
             BlitLoop<Mirror>(bits, width, v, sx, sy, fetch, [](uint32_t& d, uint32_t s) {
                 uint32_t sa = s >> 24;
-                if (sa == 0) return;
+                if (sa == 0)
+                    return;
                 OverWeights o = Over(sa, d >> 24);
                 d = (o.na << 24) | MixPacked(d, s, o.w);
             });
@@ -337,7 +352,8 @@ void NormalBlit(MemoryImage& dest, MemoryImage& src, const Rect& v, int sx, int 
             const uint32_t ka = uint32_t(k.mAlpha), kc = uint32_t(k.mRed);
             BlitLoop<Mirror>(bits, width, v, sx, sy, fetch, [ka, kc](uint32_t& d, uint32_t s) {
                 uint32_t a = ((s >> 24) * ka) / 255;
-                if (a == 0) return;
+                if (a == 0)
+                    return;
                 OverWeights o = Over(a, d >> 24);
                 uint32_t t = ((((s & 0xFF00FF) * kc) >> 8) & 0xFF00FF) * o.w >> 8;
                 uint32_t rb = (t + (((d & 0xFF00FF) * (256 - o.w)) >> 8)) & 0xFF00FF;
@@ -349,7 +365,8 @@ void NormalBlit(MemoryImage& dest, MemoryImage& src, const Rect& v, int sx, int 
                            kb = uint32_t(k.mBlue);
             BlitLoop<Mirror>(bits, width, v, sx, sy, fetch, [=](uint32_t& d, uint32_t s) {
                 uint32_t a = ((s >> 24) * ka) / 255;
-                if (a == 0) return;
+                if (a == 0)
+                    return;
                 OverWeights o = Over(a, d >> 24);
                 const uint32_t keep = 256 - o.w;
                 uint32_t r = ((((s >> 16) & 0xFF) * o.w * kr >> 8) + ((d >> 16) & 0xFF) * keep) >> 8;
@@ -369,16 +386,18 @@ void AdditiveBlit(MemoryImage& dest, MemoryImage& src, const Rect& v, int sx, in
     const bool srcAlpha = src.mHasAlpha;
     SourcePixels sp = src.GetSourcePixels();
     auto add = [](uint32_t& d, uint32_t ar, uint32_t ag, uint32_t ab) {
-        d = (d & 0xFF000000) | (Saturate(((d >> 16) & 0xFF) + ar) << 16) | (Saturate(((d >> 8) & 0xFF) + ag) << 8) |
-            Saturate((d & 0xFF) + ab);
+        d = (d & 0xFF000000) | (Saturate(((d >> 16) & 0xFF) + ar) << 16) |
+            (Saturate(((d >> 8) & 0xFF) + ag) << 8) | Saturate((d & 0xFF) + ab);
     };
     WithFetch(sp, [&](const auto& fetch) {
         if (IsWhite(k)) {
             BlitLoop<Mirror>(bits, width, v, sx, sy, fetch, [&](uint32_t& d, uint32_t s) {
                 uint32_t sa = srcAlpha ? s >> 24 : 256;
                 uint32_t r = (s >> 16) & 0xFF, g = (s >> 8) & 0xFF, b = s & 0xFF;
-                if (srcAlpha) add(d, (r * sa) >> 8, (g * sa) >> 8, (b * sa) >> 8);
-                else add(d, r, g, b);
+                if (srcAlpha)
+                    add(d, (r * sa) >> 8, (g * sa) >> 8, (b * sa) >> 8);
+                else
+                    add(d, r, g, b);
             });
             return;
         }
@@ -395,12 +414,15 @@ void AdditiveBlit(MemoryImage& dest, MemoryImage& src, const Rect& v, int sx, in
 }
 
 template <bool Mirror>
-void BltBody(MemoryImage& dest, Image* source, int x, int y, const Rect& srcRect, const Color& k, int drawMode)
+void BltBody(MemoryImage& dest, Image* source, int x, int y, const Rect& srcRect, const Color& k,
+             int drawMode)
 {
-    if (drawMode != 0 && drawMode != 1) return;
+    if (drawMode != 0 && drawMode != 1)
+        return;
     ResolvedSource rs = ResolveSource(source, srcRect);
     auto* src = dynamic_cast<MemoryImage*>(rs.image);
-    if (!src) return;
+    if (!src)
+        return;
     // The source rectangle is cut to the source image too: a caller's
     // rectangle past its edge must not read outside its pixels.
     Rect s = rs.rect;
@@ -411,7 +433,8 @@ void BltBody(MemoryImage& dest, Image* source, int x, int y, const Rect& srcRect
         s = inSrc;
     }
     Rect v = Rect(x, y, s.mWidth, s.mHeight).Intersection(Rect(0, 0, dest.GetWidth(), dest.GetHeight()));
-    if (v.mWidth < 1 || v.mHeight < 1) return;
+    if (v.mWidth < 1 || v.mHeight < 1)
+        return;
     const int sx = s.mX + (Mirror ? (x + s.mWidth) - (v.mX + v.mWidth) : v.mX - x);
     const int sy = s.mY + v.mY - y;
     if (drawMode == 0)

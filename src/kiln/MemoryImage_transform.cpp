@@ -17,15 +17,18 @@ namespace {
 
 int64_t TruncSat64(double v)
 {
-    if (!(v > -4.6e18)) return v != v ? 0 : int64_t(-4.6e18);
-    if (v >= 4.6e18) return int64_t(4.6e18);
+    if (!(v > -4.6e18))
+        return v != v ? 0 : int64_t(-4.6e18);
+    if (v >= 4.6e18)
+        return int64_t(4.6e18);
     return int64_t(v);
 }
 
 int64_t FloorDiv(int64_t a, int64_t b)
 {
     int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
     return q;
 }
 
@@ -38,7 +41,8 @@ int64_t CeilDiv(int64_t a, int64_t b)
 // in [lo, hi]; false when none does.
 bool LimitSpan(int64_t start, int64_t step, int64_t lo, int64_t hi, int64_t& first, int64_t& last)
 {
-    if (step == 0) return start >= lo && start <= hi;
+    if (step == 0)
+        return start >= lo && start <= hi;
     if (step > 0) {
         first = std::max(first, CeilDiv(lo - start, step));
         last = std::min(last, FloorDiv(hi - start, step));
@@ -66,7 +70,8 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
     ResolvedSource rs = ResolveSource(source, srcRect);
     auto* src = dynamic_cast<MemoryImage*>(rs.image);
     const Rect S = ClipToImage(rs.rect, src ? src->GetWidth() : 0, src ? src->GetHeight() : 0);
-    if (!src || S.mWidth <= 0 || S.mHeight <= 0) return;
+    if (!src || S.mWidth <= 0 || S.mHeight <= 0)
+        return;
     const double c = std::cos(angle), n = std::sin(angle);
     const float cf = float(c), nf = float(n);
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
@@ -88,7 +93,8 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
     const Rect inImage = clip.Intersection(Rect(0, 0, mWidth, mHeight));
     const DoubleRect box =
         DoubleRect(minX, minY, double(maxX) - minX, double(maxY) - minY).Intersection(DoubleRect(inImage));
-    if (box.mWidth <= 0 || box.mHeight <= 0) return;
+    if (box.mWidth <= 0 || box.mHeight <= 0)
+        return;
 
     const int64_t du = TruncSat64(c * 65536.0), dv = TruncSat64(n * 65536.0);
     const int BX = TruncSat(box.mX), BY = TruncSat(box.mY);
@@ -102,13 +108,15 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
     WithFetch(sp, [&](const auto& fetch) {
         for (int j = 0; double(j) < box.mHeight; ++j) {
             const int row = BY + j;
-            if (row < inImage.mY || row >= inImage.mY + inImage.mHeight) continue;
+            if (row < inImage.mY || row >= inImage.mY + inImage.mHeight)
+                continue;
             const double X0 = double(float(BX) - cx - x);
             const double Y0 = double(float(BY + j) - cy - y);
             const int64_t us = TruncSat64((X0 * c - Y0 * n + cx) * 65536.0);
             const int64_t vs = TruncSat64((X0 * n + Y0 * c + cy) * 65536.0);
             int64_t first = 0, last = lastColumn;
-            if (!LimitSpan(us, du, 0, hiU, first, last) || !LimitSpan(vs, dv, 0, hiV, first, last)) continue;
+            if (!LimitSpan(us, du, 0, hiU, first, last) || !LimitSpan(vs, dv, 0, hiV, first, last))
+                continue;
             first = std::max<int64_t>(first, inImage.mX - BX);
             last = std::min<int64_t>(last, int64_t(inImage.mX) + inImage.mWidth - 1 - BX);
             uint32_t* out = bits + size_t(row) * mWidth;
@@ -154,20 +162,23 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
                     w11 = (w11 * ka) >> 8;
                 }
                 const uint32_t A = w00 + w10 + w01 + w11;
-                if (A == 0) continue;
+                if (A == 0)
+                    continue;
                 uint32_t P[3] = {sums(w00, w10, w01, w11, 16), sums(w00, w10, w01, w11, 8),
                                  sums(w00, w10, w01, w11, 0)};
                 if (!white) {
                     const int kc[3] = {k.mRed, k.mGreen, k.mBlue};
                     for (int ch = 0; ch < 3; ++ch) {
-                        if (ch > 0) P[ch] &= ~0xFFu;
+                        if (ch > 0)
+                            P[ch] &= ~0xFFu;
                         P[ch] = (P[ch] * uint32_t(kc[ch] + 1)) >> 8;
                     }
                 }
                 if (A >= 251) {
                     // The filtered colour divided by its weight: an opaque
                     // source at a whole-pixel position keeps its exact colour.
-                    dpx = 0xFF000000 | (Saturate(P[0] / A) << 16) | (Saturate(P[1] / A) << 8) | Saturate(P[2] / A);
+                    dpx = 0xFF000000 | (Saturate(P[0] / A) << 16) | (Saturate(P[1] / A) << 8) |
+                          Saturate(P[2] / A);
                     continue;
                 }
                 const uint32_t da = dpx >> 24, f = 256 - A, g = 256 - (((256 - da) * f) >> 8);
@@ -192,22 +203,26 @@ struct Sums
 
 } // namespace
 
-void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, const Rect& clip, const Color& k,
-                             int drawMode, bool fastStretch)
+void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, const Rect& clip,
+                             const Color& k, int drawMode, bool fastStretch)
 {
     ResolvedSource rs = ResolveSource(source, srcRect);
     auto* src = dynamic_cast<MemoryImage*>(rs.image);
-    if (!src || D.mWidth <= 0 || D.mHeight <= 0) return;
+    if (!src || D.mWidth <= 0 || D.mHeight <= 0)
+        return;
     const Rect S = rs.rect;
     const Rect Dc = D.Intersection(clip).Intersection(Rect(0, 0, mWidth, mHeight));
-    if (Dc.mWidth <= 0 || Dc.mHeight <= 0) return;
+    if (Dc.mWidth <= 0 || Dc.mHeight <= 0)
+        return;
     const double sx = double(S.mWidth) / D.mWidth, sy = double(S.mHeight) / D.mHeight;
     const double Wx = S.mX + sx * (Dc.mX - D.mX), Wy = S.mY + sy * (Dc.mY - D.mY);
     const double Ww = S.mWidth + sx * (double(Dc.mWidth) - D.mWidth);
     const double Wh = S.mHeight + sy * (double(Dc.mHeight) - D.mHeight);
-    if (Ww <= 0 || Wh <= 0) return;
+    if (Ww <= 0 || Wh <= 0)
+        return;
     const int srcW = src->GetWidth(), srcH = src->GetHeight();
-    if (srcW <= 0 || srcH <= 0) return;
+    if (srcW <= 0 || srcH <= 0)
+        return;
     SourcePixels sp = src->GetSourcePixels();
     uint32_t* bits = GetBits();
 
@@ -223,7 +238,8 @@ void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, 
                     for (int j = 0; j < Dc.mWidth; ++j, colPos += colStep) {
                         const uint32_t s = fetch(std::clamp(TruncSat(colPos), 0, srcW - 1), sr);
                         const uint32_t sa = s >> 24;
-                        if (sa == 0) continue;
+                        if (sa == 0)
+                            continue;
                         OverWeights o = Over(sa, out[j] >> 24);
                         uint32_t px = o.na << 24;
                         for (int shift = 0; shift <= 16; shift += 8)
@@ -241,11 +257,14 @@ void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, 
 
     int X0 = int(std::floor(Wx)), Y0 = int(std::floor(Wy));
     int NW = int(std::ceil(Wx - X0 + Ww)), NH = int(std::ceil(Wy - Y0 + Wh));
-    if (X0 < 0) X0 = 0;
-    if (Y0 < 0) Y0 = 0;
+    if (X0 < 0)
+        X0 = 0;
+    if (Y0 < 0)
+        Y0 = 0;
     NW = std::min(NW, srcW - X0);
     NH = std::min(NH, srcH - Y0);
-    if (NW < 1 || NH < 1) return;
+    if (NW < 1 || NH < 1)
+        return;
     const int DW = Dc.mWidth, DH = Dc.mHeight;
     const size_t cols = size_t(DW) + 4;
     std::vector<Sums> horiz(cols * size_t(NH));
@@ -263,7 +282,8 @@ void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, 
                     const uint32_t f = uint32_t(TruncSat((1 - (p - i)) * 257));
                     const uint32_t a = pixel(i - X0, r), b = pixel(i + 1 - X0, r);
                     for (int ch = 0; ch < 4; ++ch)
-                        line[kcol].c[ch] = ((a >> (8 * ch)) & 0xFF) * f + ((b >> (8 * ch)) & 0xFF) * (257 - f);
+                        line[kcol].c[ch] =
+                            ((a >> (8 * ch)) & 0xFF) * f + ((b >> (8 * ch)) & 0xFF) * (257 - f);
                 }
             } else {
                 const double q = DW / Ww;
@@ -272,7 +292,8 @@ void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, 
                     const int ia = TruncSat(a), ib = TruncSat(b);
                     const uint32_t s = pixel(c, r);
                     auto add = [&](int column, double weight) {
-                        if (column < 0 || size_t(column) >= cols) return;
+                        if (column < 0 || size_t(column) >= cols)
+                            return;
                         for (int ch = 0; ch < 4; ++ch)
                             line[column].c[ch] += uint32_t(TruncSat(((s >> (8 * ch)) & 0xFF) * weight));
                     };
@@ -290,7 +311,9 @@ void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, 
     const size_t rows = size_t(DH) + 4;
     std::vector<Sums> vert(cols * rows);
     for (size_t column = 1; column <= size_t(DW); ++column) {
-        auto cell = [&](int r) -> const Sums& { return horiz[size_t(std::clamp(r, 0, NH - 1)) * cols + column]; };
+        auto cell = [&](int r) -> const Sums& {
+            return horiz[size_t(std::clamp(r, 0, NH - 1)) * cols + column];
+        };
         if (Wh < DH) {
             const double step = DH == 1 ? Wh / DH : (Wh - 1) / (DH - 1);
             const double frac = Wy - std::floor(Wy);
@@ -309,7 +332,8 @@ void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, 
                 const int ia = TruncSat(a), ib = TruncSat(b);
                 const Sums& s = cell(r);
                 auto add = [&](int row, double weight) {
-                    if (row < 0 || size_t(row) >= rows) return;
+                    if (row < 0 || size_t(row) >= rows)
+                        return;
                     for (int ch = 0; ch < 4; ++ch)
                         vert[size_t(row) * cols + column].c[ch] += uint32_t(TruncSat(s.c[ch] * weight));
                 };
@@ -345,12 +369,13 @@ void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, 
     MarkBitsChanged();
 }
 
-void MemoryImage::BltMatrix(Image* source, float x, float y, const Matrix3& m, const Rect& clip, const Color& k,
-                            int drawMode, const Rect& srcRect, bool blend)
+void MemoryImage::BltMatrix(Image* source, float x, float y, const Matrix3& m, const Rect& clip,
+                            const Color& k, int drawMode, const Rect& srcRect, bool blend)
 {
     ResolvedSource rs = ResolveSource(source, srcRect);
     auto* src = dynamic_cast<MemoryImage*>(rs.image);
-    if (!src) return;
+    if (!src)
+        return;
     const Rect& S = rs.rect;
     const float tw = float(src->GetWidth()), th = float(src->GetHeight());
     const float hw = float(S.mWidth) / 2, hh = float(S.mHeight) / 2;
@@ -371,8 +396,9 @@ void MemoryImage::BltMatrix(Image* source, float x, float y, const Matrix3& m, c
     MarkBitsChanged();
 }
 
-void MemoryImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
-                                  const Color& k, int drawMode, float offsetX, float offsetY, bool blend)
+void MemoryImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count,
+                                  const Rect& clip, const Color& k, int drawMode, float offsetX,
+                                  float offsetY, bool blend)
 {
     float su = 1, sv = 1, ou = 0, ov = 0;
     Image* drawn = texture;

@@ -34,7 +34,9 @@ struct DoubleRect
     double mHeight = 0;
 
     DoubleRect() = default;
-    DoubleRect(double x, double y, double width, double height) : mX(x), mY(y), mWidth(width), mHeight(height) {}
+    DoubleRect(double x, double y, double width, double height) : mX(x), mY(y), mWidth(width), mHeight(height)
+    {
+    }
     explicit DoubleRect(const Rect& r) : mX(r.mX), mY(r.mY), mWidth(r.mWidth), mHeight(r.mHeight) {}
 
     DoubleRect Intersection(const DoubleRect& other) const;

@@ -52,8 +52,7 @@ struct PaletteFetch
 };
 
 // Calls fn with the fetcher that fits the source's pixels.
-template <class Fn>
-void WithFetch(const SourcePixels& s, Fn&& fn)
+template <class Fn> void WithFetch(const SourcePixels& s, Fn&& fn)
 {
     if (s.bits)
         fn(DirectFetch{s.bits, s.width});
@@ -70,8 +69,10 @@ inline Rect ClipToImage(const Rect& r, int width, int height)
 // Double to int toward zero, saturated at the int range (NaN gives 0).
 inline int TruncSat(double v)
 {
-    if (!(v > -2147483648.0)) return v != v ? 0 : INT32_MIN;
-    if (v >= 2147483647.0) return INT32_MAX;
+    if (!(v > -2147483648.0))
+        return v != v ? 0 : INT32_MIN;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
     return int(v);
 }
 

@@ -79,13 +79,15 @@ enum : int
     TRI_FORMAT_555 = 0x60,
 };
 
-using TriangleRasterizer = void (*)(const FixedVertex* vertices, void* dest, int pitch, const RasterTexture* texture,
-                                    const RasterColor* color, const RasterBounds* bounds);
+using TriangleRasterizer = void (*)(const FixedVertex* vertices, void* dest, int pitch,
+                                    const RasterTexture* texture, const RasterColor* color,
+                                    const RasterBounds* bounds);
 
 extern TriangleRasterizer gTriangleRasterizers[128];
 
 void InitTriangleRasterizers();
-void RasterizeNothing(const FixedVertex*, void*, int, const RasterTexture*, const RasterColor*, const RasterBounds*);
+void RasterizeNothing(const FixedVertex*, void*, int, const RasterTexture*, const RasterColor*,
+                      const RasterBounds*);
 
 // Draws count - 2 triangles of a strip into dest (pixel (0, 0); pitch in
 // bytes; destWidth x destHeight pixels). The clip rectangle is cut to the
@@ -93,8 +95,8 @@ void RasterizeNothing(const FixedVertex*, void*, int, const RasterTexture*, cons
 // destination layout, anything else 32-bit ARGB. Draw modes other than 0
 // draw nothing.
 void RasterizeTriangleStrip(const StripVertex* vertices, int count, MemoryImage* texture, const Color& color,
-                            int drawMode, const Rect& clip, void* dest, int pitch, int destWidth, int destHeight,
-                            int formatCode, bool filter, bool vertexColors);
+                            int drawMode, const Rect& clip, void* dest, int pitch, int destWidth,
+                            int destHeight, int formatCode, bool filter, bool vertexColors);
 
 // Cuts the triangle against x >= left, x <= right, y >= top, y <= bottom
 // (a vertex on a bound is inside). Fills out (null-terminated, room for 64)

@@ -66,11 +66,9 @@ inline uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b)
     return ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
 }
 
-template <int Fmt>
-using PixelType = std::conditional_t<(Fmt >= F565), uint16_t, uint32_t>;
+template <int Fmt> using PixelType = std::conditional_t<(Fmt >= F565), uint16_t, uint32_t>;
 
-template <int Fmt>
-inline void WriteOpaque(PixelType<Fmt>& d, uint32_t w)
+template <int Fmt> inline void WriteOpaque(PixelType<Fmt>& d, uint32_t w)
 {
     if constexpr (Fmt == F565)
         d = uint16_t(Pack565(w));
@@ -97,7 +95,9 @@ inline void WriteBlend(PixelType<Fmt>& d, uint32_t sr, uint32_t sg, uint32_t sb,
             d = 0;
             return;
         }
-        auto ch = [&](uint32_t dc, uint32_t sc) { return ((((dc * ad) >> 8) * (256 - a)) + sc * 256) / aout; };
+        auto ch = [&](uint32_t dc, uint32_t sc) {
+            return ((((dc * ad) >> 8) * (256 - a)) + sc * 256) / aout;
+        };
         d = ((aout - 1) << 24) | Rgb(ch((d >> 16) & 0xFF, sr), ch((d >> 8) & 0xFF, sg), ch(d & 0xFF, sb));
     } else {
         const uint32_t i = (255 - a) >> 3;
@@ -117,12 +117,18 @@ inline void WriteBlend(PixelType<Fmt>& d, uint32_t sr, uint32_t sg, uint32_t sb,
 inline int32_t& Attr(FixedVertex& v, int i)
 {
     switch (i) {
-    case 0: return v.u;
-    case 1: return v.v;
-    case 2: return v.alpha;
-    case 3: return v.red;
-    case 4: return v.green;
-    default: return v.blue;
+    case 0:
+        return v.u;
+    case 1:
+        return v.v;
+    case 2:
+        return v.alpha;
+    case 3:
+        return v.red;
+    case 4:
+        return v.green;
+    default:
+        return v.blue;
     }
 }
 
@@ -136,8 +142,7 @@ inline uint32_t Texel(const RasterTexture* t, uint32_t index)
     return index < uint32_t(t->count) ? t->texels[index] : 0;
 }
 
-template <int Opts, int Fmt>
-struct PixelStage
+template <int Opts, int Fmt> struct PixelStage
 {
     static constexpr bool kTextured = (Opts & TRI_TEXTURED) != 0;
     static constexpr bool kVertex = (Opts & TRI_VERTEX_COLORS) != 0;
@@ -163,11 +168,12 @@ struct PixelStage
         } else {
             uint32_t S;
             if constexpr (kFilter) {
-                const int32_t uf = int32_t(uint32_t(a[0]) & 0xFFFF0000u), vf = int32_t(uint32_t(a[1]) & 0xFFFF0000u);
+                const int32_t uf = int32_t(uint32_t(a[0]) & 0xFFFF0000u),
+                              vf = int32_t(uint32_t(a[1]) & 0xFFFF0000u);
                 const uint32_t index = uint32_t(vf >> 16) * uint32_t(tex->width) + uint32_t(uf >> 16);
                 const uint32_t w = uint32_t(tex->width);
-                const uint32_t t00 = Texel(tex, index), t10 = Texel(tex, index + 1), t01 = Texel(tex, index + w),
-                               t11 = Texel(tex, index + w + 1);
+                const uint32_t t00 = Texel(tex, index), t10 = Texel(tex, index + 1),
+                               t01 = Texel(tex, index + w), t11 = Texel(tex, index + w + 1);
                 const uint32_t fu = ((uint32_t(a[0]) - uint32_t(uf)) & 0xFFFE) | 1;
                 const uint32_t fv = ((uint32_t(a[1]) - uint32_t(vf)) & 0xFFFE) | 1;
                 const uint32_t w00 = ((t00 >> 24) * (((0x10000 - fu) * (0x10000 - fv)) >> 16)) >> 16;
@@ -222,7 +228,8 @@ struct PixelStage
                 A = (ka * 255) >> 8;
             } else {
                 const uint32_t T = S >> 24;
-                if (T <= 8) return;
+                if (T <= 8)
+                    return;
                 A = kModulated ? (ka * T) >> 8 : T;
             }
             if (A >= 240) {
@@ -264,19 +271,25 @@ void RasterizeTriangle(const FixedVertex* in, void* dest, int pitch, const Raste
     FixedVertex* top = &v[0];
     FixedVertex* mid = &v[1];
     FixedVertex* bot = &v[2];
-    if (top->y > mid->y) std::swap(top, mid);
-    if (mid->y > bot->y) std::swap(mid, bot);
-    if (top->y > mid->y) std::swap(top, mid);
+    if (top->y > mid->y)
+        std::swap(top, mid);
+    if (mid->y > bot->y)
+        std::swap(mid, bot);
+    if (top->y > mid->y)
+        std::swap(top, mid);
 
     const int64_t topRow = Ceil16(top->y), midRow = Ceil16(mid->y), botRow = Ceil16(bot->y);
-    if (topRow == botRow) return;
+    if (topRow == botRow)
+        return;
 
     const int64_t ry = Reciprocal(int64_t(bot->y) - top->y);
     const int32_t xStep = Slope(int64_t(bot->x) - top->x, ry);
     const int64_t midDy = int64_t(mid->y) - top->y;
     const int64_t xLongMid = int64_t(top->x) + Scale(xStep, midDy);
-    if (xLongMid == mid->x) return;
-    if constexpr (kCount <= 0) return;
+    if (xLongMid == mid->x)
+        return;
+    if constexpr (kCount <= 0)
+        return;
 
     int32_t aStep[6] = {}, aDx[6] = {}, aLong[6] = {};
     const int64_t rx = Reciprocal(int64_t(mid->x) - xLongMid);
@@ -288,7 +301,8 @@ void RasterizeTriangle(const FixedVertex* in, void* dest, int pitch, const Raste
     const bool longLeft = xLongMid < mid->x;
     const int64_t prestep = topRow * 65536 - top->y;
     int64_t xLong = int64_t(top->x) + Scale(xStep, prestep);
-    for (int i = kFirst; i < kEnd; ++i) aLong[i] = Add32(Attr(*top, i), Scale(aStep[i], prestep));
+    for (int i = kFirst; i < kEnd; ++i)
+        aLong[i] = Add32(Attr(*top, i), Scale(aStep[i], prestep));
 
     const int pitchPixels = pitch / int(sizeof(Pixel));
     Pixel* base = static_cast<Pixel*>(dest);
@@ -303,7 +317,8 @@ void RasterizeTriangle(const FixedVertex* in, void* dest, int pitch, const Raste
                 const int64_t c1 = std::min<int64_t>(end, bounds->x1);
                 if (c0 < c1) {
                     int32_t a[6] = {};
-                    for (int i = kFirst; i < kEnd; ++i) a[i] = Add32(aLong[i], Scale(aDx[i], c0 * 65536 - xLong));
+                    for (int i = kFirst; i < kEnd; ++i)
+                        a[i] = Add32(aLong[i], Scale(aDx[i], c0 * 65536 - xLong));
                     if constexpr (kFilter) {
                         a[0] = Add32(a[0], -0x8000);
                         a[1] = Add32(a[1], -0x8000);
@@ -311,12 +326,14 @@ void RasterizeTriangle(const FixedVertex* in, void* dest, int pitch, const Raste
                     Pixel* p = base + row * pitchPixels + c0;
                     for (int64_t c = c0; c < c1; ++c, ++p) {
                         PixelStage<Opts, Fmt>::Run(*p, a, tex, col);
-                        for (int i = kFirst; i < kEnd; ++i) a[i] = Add32(a[i], aDx[i]);
+                        for (int i = kFirst; i < kEnd; ++i)
+                            a[i] = Add32(a[i], aDx[i]);
                     }
                 }
             }
             xLong += xStep;
-            for (int i = kFirst; i < kEnd; ++i) aLong[i] = Add32(aLong[i], aStep[i]);
+            for (int i = kFirst; i < kEnd; ++i)
+                aLong[i] = Add32(aLong[i], aStep[i]);
             xShort += shortStep;
         }
     };
@@ -337,14 +354,14 @@ void RasterizeTriangle(const FixedVertex* in, void* dest, int pitch, const Raste
 constexpr int Canonical(int options)
 {
     if (!(options & TRI_TEXTURED)) {
-        if (!(options & TRI_VERTEX_COLORS)) return -1;
+        if (!(options & TRI_VERTEX_COLORS))
+            return -1;
         return options & (TRI_VERTEX_COLORS | TRI_MODULATE);
     }
     return options;
 }
 
-template <int Fmt, int Index>
-constexpr TriangleRasterizer Member()
+template <int Fmt, int Index> constexpr TriangleRasterizer Member()
 {
     constexpr int canon = Canonical(Index);
     if constexpr (canon < 0)
@@ -356,15 +373,15 @@ constexpr TriangleRasterizer Member()
         return &RasterizeTriangle<canon, Fmt>;
 }
 
-template <int Fmt, int... I>
-void FillBlock(std::integer_sequence<int, I...>)
+template <int Fmt, int... I> void FillBlock(std::integer_sequence<int, I...>)
 {
     ((gTriangleRasterizers[Fmt * 32 + I] = Member<Fmt, I>()), ...);
 }
 
 } // namespace
 
-void RasterizeNothing(const FixedVertex*, void*, int, const RasterTexture*, const RasterColor*, const RasterBounds*)
+void RasterizeNothing(const FixedVertex*, void*, int, const RasterTexture*, const RasterColor*,
+                      const RasterBounds*)
 {
 }
 

@@ -27,7 +27,8 @@ struct Axis
 // The crossing of edge O-I with the plane, computed from the outside end O.
 const StripVertex* Intersect(const StripVertex* o, const StripVertex* i, float plane, bool onY)
 {
-    if (gClipPool.count >= kPoolSize) return nullptr;
+    if (gClipPool.count >= kPoolSize)
+        return nullptr;
     StripVertex* n = &gClipPool.vertices[gClipPool.count++];
     const float oc = Axis::Get(o, onY), ic = Axis::Get(i, onY);
     const float t = (plane - oc) / (ic - oc);
@@ -50,7 +51,8 @@ const StripVertex* Intersect(const StripVertex* o, const StripVertex* i, float p
 int ClipPass(const StripVertex** in, const StripVertex** out, float plane, bool onY, bool high)
 {
     int n = 0;
-    while (in[n]) ++n;
+    while (in[n])
+        ++n;
     int written = 0;
     auto outside = [&](const StripVertex* v) {
         const float c = Axis::Get(v, onY);
@@ -63,10 +65,12 @@ int ClipPass(const StripVertex** in, const StripVertex** out, float plane, bool 
         if (!po && !qo) {
             out[written++] = p;
         } else if (po && !qo) {
-            if (const StripVertex* c = Intersect(p, q, plane, onY)) out[written++] = c;
+            if (const StripVertex* c = Intersect(p, q, plane, onY))
+                out[written++] = c;
         } else if (!po && qo) {
             out[written++] = p;
-            if (const StripVertex* c = Intersect(q, p, plane, onY)) out[written++] = c;
+            if (const StripVertex* c = Intersect(q, p, plane, onY))
+                out[written++] = c;
         }
     }
     out[written] = nullptr;
@@ -77,9 +81,12 @@ int ClipPass(const StripVertex** in, const StripVertex** out, float plane, bool 
 
 int32_t SaturateToInt32(double value)
 {
-    if (std::isnan(value)) return 0;
-    if (value <= -2147483648.0) return INT32_MIN;
-    if (value >= 2147483647.0) return INT32_MAX;
+    if (std::isnan(value))
+        return 0;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
     return int32_t(value);
 }
 
@@ -93,58 +100,78 @@ int ClipTriangleToRect(const StripVertex* const triangle[3], const StripVertex**
     a[2] = triangle[2];
     a[3] = nullptr;
     gClipPool.count = 0;
-    if (ClipPass(a, b, left, false, false) < 3) return out[0] = nullptr, 0;
-    if (ClipPass(b, a, right, false, true) < 3) return out[0] = nullptr, 0;
-    if (ClipPass(a, b, top, true, false) < 3) return out[0] = nullptr, 0;
+    if (ClipPass(a, b, left, false, false) < 3)
+        return out[0] = nullptr, 0;
+    if (ClipPass(b, a, right, false, true) < 3)
+        return out[0] = nullptr, 0;
+    if (ClipPass(a, b, top, true, false) < 3)
+        return out[0] = nullptr, 0;
     return ClipPass(b, out, bottom, true, true);
 }
 
 void RasterizeTriangleStrip(const StripVertex* vertices, int count, MemoryImage* texture, const Color& color,
-                            int drawMode, const Rect& clip, void* dest, int pitch, int destWidth, int destHeight,
-                            int formatCode, bool filter, bool vertexColors)
+                            int drawMode, const Rect& clip, void* dest, int pitch, int destWidth,
+                            int destHeight, int formatCode, bool filter, bool vertexColors)
 {
-    if (drawMode != 0) return;
+    if (drawMode != 0)
+        return;
     const Rect inside = clip.Intersection(Rect(0, 0, destWidth, destHeight));
-    if (inside.mWidth <= 0 || inside.mHeight <= 0 || !dest) return;
+    if (inside.mWidth <= 0 || inside.mHeight <= 0 || !dest)
+        return;
     const float left = float(inside.mX), right = float(inside.mX + inside.mWidth - 1);
     const float top = float(inside.mY), bottom = float(inside.mY + inside.mHeight - 1);
     const RasterBounds bounds{inside.mX, inside.mY, inside.mX + inside.mWidth, inside.mY + inside.mHeight};
 
     int options = 0;
-    if (color != Color::White()) options |= TRI_MODULATE;
-    if (vertexColors) options |= TRI_VERTEX_COLORS;
-    if (filter) options |= TRI_FILTER;
+    if (color != Color::White())
+        options |= TRI_MODULATE;
+    if (vertexColors)
+        options |= TRI_VERTEX_COLORS;
+    if (filter)
+        options |= TRI_FILTER;
     RasterTexture rasterTexture;
     float texWidth = 0, texHeight = 0;
     if (texture) {
         texture->UpdateAlphaFlags();
         options |= TRI_TEXTURED;
-        if (texture->mHasAlpha || texture->mHasTrans || filter) options |= TRI_BLEND;
+        if (texture->mHasAlpha || texture->mHasTrans || filter)
+            options |= TRI_BLEND;
         rasterTexture.texels = texture->GetBits();
         rasterTexture.width = texture->GetWidth();
         rasterTexture.count = int32_t(int64_t(texture->GetWidth()) * texture->GetHeight());
         texWidth = float(texture->GetWidth());
         texHeight = float(texture->GetHeight());
-        if (!rasterTexture.texels || rasterTexture.count <= 0) return;
+        if (!rasterTexture.texels || rasterTexture.count <= 0)
+            return;
     } else {
         options &= ~TRI_FILTER;
     }
     switch (formatCode) {
-    case 0x888: options |= TRI_FORMAT_888; break;
-    case 0x565: options |= TRI_FORMAT_565; break;
-    case 0x555: options |= TRI_FORMAT_555; break;
-    default: break;
+    case 0x888:
+        options |= TRI_FORMAT_888;
+        break;
+    case 0x565:
+        options |= TRI_FORMAT_565;
+        break;
+    case 0x555:
+        options |= TRI_FORMAT_555;
+        break;
+    default:
+        break;
     }
     const RasterColor rasterColor{color.mAlpha, color.mRed, color.mGreen, color.mBlue};
     const TriangleRasterizer rasterizer = gTriangleRasterizers[options];
-    if (count < 3) return;
+    if (count < 3)
+        return;
 
     for (int k = 0; k + 2 < count; ++k) {
         const StripVertex* tri[3] = {&vertices[k], &vertices[k + 1], &vertices[k + 2]};
-        if (k & 1) std::swap(tri[1], tri[2]);
+        if (k & 1)
+            std::swap(tri[1], tri[2]);
         const StripVertex* poly[kPoolSize];
         const int n = ClipTriangleToRect(tri, poly, left, right, top, bottom);
-        if (n < 3) continue;
+        if (n < 3)
+            continue;
         FixedVertex fixed[kPoolSize];
         for (int i = 0; i < n; ++i) {
             const StripVertex& s = *poly[i];
@@ -162,7 +189,8 @@ void RasterizeTriangleStrip(const StripVertex* vertices, int count, MemoryImage*
                 f.blue = int32_t((s.color & 0xFF) << 16);
             }
         }
-        if (!rasterizer) continue;
+        if (!rasterizer)
+            continue;
         FixedVertex fan[3];
         fan[0] = fixed[0];
         for (int i = 2; i < n; ++i) {

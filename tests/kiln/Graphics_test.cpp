@@ -90,23 +90,105 @@ TEST(Graphics, ImageDrawsTranslateClipScaleAndMirror)
 {
     const DrawCase cases[] = {
         {"plain", 0, 0, 1, 0, 0, {0, 0, 100, 100}, 10, 10, {0, 0, 5, 5}, false, "Blt 10,10 0,0,5,5"},
-        {"translation truncated alone", 2.9f, 0, 1, 0, 0, {0, 0, 100, 100}, 1, 0, {0, 0, 5, 5}, false,
+        {"translation truncated alone",
+         2.9f,
+         0,
+         1,
+         0,
+         0,
+         {0, 0, 100, 100},
+         1,
+         0,
+         {0, 0, 5, 5},
+         false,
          "Blt 3,0 0,0,5,5"},
-        {"clipped left and top", 0, 0, 1, 0, 0, {0, 0, 100, 100}, -2, -3, {0, 0, 5, 5}, false, "Blt 0,0 2,3,3,2"},
+        {"clipped left and top",
+         0,
+         0,
+         1,
+         0,
+         0,
+         {0, 0, 100, 100},
+         -2,
+         -3,
+         {0, 0, 5, 5},
+         false,
+         "Blt 0,0 2,3,3,2"},
         {"clipped right", 0, 0, 1, 0, 0, {0, 0, 12, 100}, 10, 0, {1, 0, 4, 5}, false, "Blt 10,0 1,0,2,5"},
         {"wholly outside", 0, 0, 1, 0, 0, {0, 0, 100, 100}, 200, 0, {0, 0, 5, 5}, false, ""},
         {"source past the image", 0, 0, 1, 0, 0, {0, 0, 100, 100}, 0, 0, {0, 0, 11, 5}, false, ""},
-        {"scale 2 about 0", 0, 0, 2, 0, 0, {0, 0, 100, 100}, 10, 10, {0, 0, 5, 5}, false,
+        {"scale 2 about 0",
+         0,
+         0,
+         2,
+         0,
+         0,
+         {0, 0, 100, 100},
+         10,
+         10,
+         {0, 0, 5, 5},
+         false,
          "StretchBlt 20,20,10,10 0,0,5,5"},
-        {"scale 2 about 100", 0, 0, 2, 100, 100, {0, 0, 100, 100}, 10, 10, {0, 0, 5, 5}, false,
+        {"scale 2 about 100",
+         0,
+         0,
+         2,
+         100,
+         100,
+         {0, 0, 100, 100},
+         10,
+         10,
+         {0, 0, 5, 5},
+         false,
          "StretchBlt -80,-80,10,10 0,0,5,5"},
-        {"scale 1.5 rounds up", 0, 0, 1.5f, 0, 0, {0, 0, 100, 100}, 10, 10, {0, 0, 5, 5}, false,
+        {"scale 1.5 rounds up",
+         0,
+         0,
+         1.5f,
+         0,
+         0,
+         {0, 0, 100, 100},
+         10,
+         10,
+         {0, 0, 5, 5},
+         false,
          "StretchBlt 15,15,8,8 0,0,5,5"},
-        {"mirror clipped on the left", 0, 0, 1, 0, 0, {0, 0, 100, 100}, -3, 0, {0, 0, 10, 4}, true,
+        {"mirror clipped on the left",
+         0,
+         0,
+         1,
+         0,
+         0,
+         {0, 0, 100, 100},
+         -3,
+         0,
+         {0, 0, 10, 4},
+         true,
          "BltMirror 0,0 0,0,7,4"},
-        {"mirror clipped on the right", 0, 0, 1, 0, 0, {0, 0, 8, 100}, 0, 0, {0, 0, 10, 4}, true,
+        {"mirror clipped on the right",
+         0,
+         0,
+         1,
+         0,
+         0,
+         {0, 0, 8, 100},
+         0,
+         0,
+         {0, 0, 10, 4},
+         true,
          "BltMirror 0,0 2,0,8,4"},
-        {"mirror translated", 0.7f, 0, 1, 0, 0, {0, 0, 100, 100}, 3, 1, {0, 0, 10, 4}, true, "BltMirror 3,1 0,0,10,4"},
+        {"mirror translated",
+         0.7f,
+         0,
+         1,
+         0,
+         0,
+         {0, 0, 100, 100},
+         3,
+         1,
+         {0, 0, 10, 4},
+         true,
+         "BltMirror 3,1 0,0,10,4"},
     };
     for (const DrawCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +224,8 @@ TEST(Graphics, FillAndRectangleTranslateTowardZeroAndSkipTransparentColour)
     g.TranslateF(-1.2f, 0); // -0.5
     g.FillRect(0, 0, 5, 5);
     g.FillRect(-10, 0, 5, 5); // clipped away, still passed on
-    EXPECT_EQ(dest.calls, (std::vector<std::string>{"FillRect 1,0,5,5", "FillRect 0,0,5,5", "FillRect 0,0,0,0"}));
+    EXPECT_EQ(dest.calls,
+              (std::vector<std::string>{"FillRect 1,0,5,5", "FillRect 0,0,5,5", "FillRect 0,0,0,0"}));
 }
 
 TEST(Graphics, DrawRectInsideTheClipIsOneCallElseFourClippedFills)
@@ -155,8 +238,8 @@ TEST(Graphics, DrawRectInsideTheClipIsOneCallElseFourClippedFills)
     dest.calls.clear();
     g.SetClipRect(0, 0, 9, 9);
     g.DrawRect(0, 0, 9, 9);
-    EXPECT_EQ(dest.calls, (std::vector<std::string>{"FillRect 0,0,9,1", "FillRect 0,9,9,0", "FillRect 0,1,1,8",
-                                                    "FillRect 9,1,0,8"}));
+    EXPECT_EQ(dest.calls, (std::vector<std::string>{"FillRect 0,0,9,1", "FillRect 0,9,9,0",
+                                                    "FillRect 0,1,1,8", "FillRect 9,1,0,8"}));
 }
 
 TEST(Graphics, ClipRectanglesStayInsideTheImageAndLinesAreClipped)
@@ -178,10 +261,8 @@ TEST(Graphics, ClipRectanglesStayInsideTheImageAndLinesAreClipped)
         double ex1, ey1, ex2, ey2;
     };
     const LineCase lines[] = {
-        {-10, 10, 110, 10, true, 0, 10, 99, 10},
-        {20, 60, 30, 70, false, 20, 60, 30, 70},
-        {110, 10, -10, 10, true, 0, 10, 99, 10},
-        {5, 40, 5, 0, true, 5, 0, 5, 40},
+        {-10, 10, 110, 10, true, 0, 10, 99, 10}, {20, 60, 30, 70, false, 20, 60, 30, 70},
+        {110, 10, -10, 10, true, 0, 10, 99, 10}, {5, 40, 5, 0, true, 5, 0, 5, 40},
         {-5, 0, -5, 40, false, -5, 0, -5, 40},
     };
     for (const LineCase& l : lines) {
@@ -201,7 +282,10 @@ class CountingFont : public Kiln::Font
 {
 public:
     int draws = 0;
-    void DrawString(Kiln::Graphics*, int, int, const std::wstring&, const Color&, const Rect&) override { ++draws; }
+    void DrawString(Kiln::Graphics*, int, int, const std::wstring&, const Color&, const Rect&) override
+    {
+        ++draws;
+    }
 };
 
 TEST(Graphics, StateStackPassesAndFontReferences)
@@ -249,7 +333,8 @@ TEST(Graphics, NineBoxTilesCornersEdgesAndCentre)
     Kiln::Graphics g(&dest);
     g.DrawImageBox(Rect(0, 0, 95, 40), &source);
     int tiles = 0;
-    for (const std::string& c : dest.calls) tiles += c.rfind("Blt ", 0) == 0;
+    for (const std::string& c : dest.calls)
+        tiles += c.rfind("Blt ", 0) == 0;
     // 4 corners, 2 x 8 top and bottom tiles, 2 x 2 side tiles, 8 x 2 centre tiles.
     EXPECT_EQ(tiles, 4 + 16 + 4 + 16);
     EXPECT_NE(std::find(dest.calls.begin(), dest.calls.end(), "Blt 85,0 20,0,10,10"), dest.calls.end());

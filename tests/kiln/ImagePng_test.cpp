@@ -14,7 +14,8 @@ TEST(ImagePng, ViewsAreSavedRowByRowIntoNewFolders)
 {
     auto parent = boost::shared_ptr<Kiln::MemoryImage>(new Kiln::MemoryImage(nullptr));
     std::vector<uint32_t> pixels(6 * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0x80000000u | uint32_t(i) << 16 | 0x4020;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0x80000000u | uint32_t(i) << 16 | 0x4020;
     parent->SetBits(pixels.data(), 6, 4, true);
     Kiln::Image view;
     view.SetParentRect(parent, Kiln::Rect(1, 1, 3, 2));
@@ -33,7 +34,8 @@ TEST(ImagePng, ViewsAreSavedRowByRowIntoNewFolders)
     ASSERT_EQ(image.width, 3u);
     ASSERT_EQ(image.height, 2u);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(read[size_t(y * 3 + x)], pixels[size_t((y + 1) * 6 + x + 1)]);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(read[size_t(y * 3 + x)], pixels[size_t((y + 1) * 6 + x + 1)]);
     std::filesystem::remove_all(folder);
 
     Kiln::Image empty;

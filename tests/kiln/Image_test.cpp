@@ -33,8 +33,8 @@ public:
     void do_unlock(Lock&) override { ++unlocks; }
     void FillRect(const Rect& r, const Color&, int) override
     {
-        fills.push_back(std::to_string(r.mX) + "," + std::to_string(r.mY) + "," + std::to_string(r.mWidth) + "," +
-                        std::to_string(r.mHeight));
+        fills.push_back(std::to_string(r.mX) + "," + std::to_string(r.mY) + "," + std::to_string(r.mWidth) +
+                        "," + std::to_string(r.mHeight));
     }
 };
 
@@ -95,7 +95,8 @@ TEST(Image, RectangleIntersectionsAndRatios)
 {
     EXPECT_EQ(Rect(0, 0, 10, 10).Intersection(Rect(10, 0, 5, 5)), Rect(10, 0, 0, 5));
     EXPECT_EQ(Rect(0, 0, 10, 10).Intersection(Rect(11, 0, 5, 5)), Rect(0, 0, 0, 0));
-    EXPECT_EQ(Rect(INT32_MAX - 1, 0, 10, 10).Intersection(Rect(0, 0, INT32_MAX, 5)), Rect(INT32_MAX - 1, 0, 1, 5));
+    EXPECT_EQ(Rect(INT32_MAX - 1, 0, 10, 10).Intersection(Rect(0, 0, INT32_MAX, 5)),
+              Rect(INT32_MAX - 1, 0, 1, 5));
     Kiln::DoubleRect d = Kiln::DoubleRect(0, 0, 1.5, 1.5).Intersection(Kiln::DoubleRect(1, 1, 5, 5));
     EXPECT_DOUBLE_EQ(d.mWidth, 0.5);
 
@@ -103,7 +104,8 @@ TEST(Image, RectangleIntersectionsAndRatios)
     {
         int a, b, n, d;
     };
-    const RatioCase ratios[] = {{1280, 768, 5, 3}, {1024, 768, 4, 3}, {6, 0, 1, 0}, {-4, 6, -2, 3}, {0, 0, 0, 0}};
+    const RatioCase ratios[] = {
+        {1280, 768, 5, 3}, {1024, 768, 4, 3}, {6, 0, 1, 0}, {-4, 6, -2, 3}, {0, 0, 0, 0}};
     for (const RatioCase& r : ratios) {
         Kiln::Ratio ratio(r.a, r.b);
         EXPECT_EQ(ratio.mNumerator, r.n) << r.a << "/" << r.b;

@@ -57,7 +57,8 @@ TEST(MemoryImageDraw, LinesAxisAlignedBresenhamAdditiveAndAntiAliased)
 {
     auto image = Filled(8, 4, 0);
     image->DrawLine(0, 0, 3, 0, Color::White(), 0);
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(At(*image, x, 0), 0xFFFFFFFFu);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(At(*image, x, 0), 0xFFFFFFFFu);
     EXPECT_EQ(At(*image, 4, 0), 0u);
 
     image = Filled(8, 4, 0);
@@ -108,14 +109,31 @@ TEST(MemoryImageDraw, BlitRulesAndMirror)
         uint32_t expected[4];
     };
     const Case cases[] = {
-        {"run lengths onto opaque", 0xFF000000, Color::White(), 0, false,
+        {"run lengths onto opaque",
+         0xFF000000,
+         Color::White(),
+         0,
+         false,
          {0xFFFF0000, 0xFF000000, 0xFF007F00, 0xFF0000FF}},
-        {"white onto transparent", 0x00000000, Color::White(), 0, false,
+        {"white onto transparent",
+         0x00000000,
+         Color::White(),
+         0,
+         false,
          {0xFFFE0000, 0x00000000, 0x8000FE00, 0xFF0000FE}},
         {"mirrored", 0xFF000000, Color::White(), 0, true, {0xFF0000FF, 0xFF007F00, 0xFF000000, 0xFFFF0000}},
         {"additive", 0xFF010101, Color::White(), 1, false, {0xFFFF0101, 0xFF010101, 0xFF018001, 0xFF0101FF}},
-        {"unknown mode", 0xFF000000, Color::White(), 2, false, {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}},
-        {"grey tint", 0xFF000000, Color(128, 128, 128, 255), 0, false,
+        {"unknown mode",
+         0xFF000000,
+         Color::White(),
+         2,
+         false,
+         {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}},
+        {"grey tint",
+         0xFF000000,
+         Color(128, 128, 128, 255),
+         0,
+         false,
          {0xFF7E0000, 0xFF000000, 0xFF003F00, 0xFF00007E}},
     };
     for (const Case& c : cases) {
@@ -125,14 +143,16 @@ TEST(MemoryImageDraw, BlitRulesAndMirror)
             dest->BltMirror(&source, 0, 0, Rect(0, 0, 4, 1), c.color, c.mode);
         else
             dest->Blt(&source, 0, 0, Rect(0, 0, 4, 1), c.color, c.mode);
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(At(*dest, x, 0), c.expected[x]) << x;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(At(*dest, x, 0), c.expected[x]) << x;
     }
 
     // A clipped blit shows the source's lower-right block; a palettised
     // source draws the same.
     MemoryImage big(nullptr);
     std::vector<uint32_t> pixels(100);
-    for (int i = 0; i < 100; ++i) pixels[size_t(i)] = 0xFF000000u | uint32_t(i % 3);
+    for (int i = 0; i < 100; ++i)
+        pixels[size_t(i)] = 0xFF000000u | uint32_t(i % 3);
     big.SetBits(pixels.data(), 10, 10, true);
     auto dest = Filled(10, 10, 0xFF777777);
     dest->Blt(&big, -5, -5, Rect(0, 0, 10, 10), Color::White(), 0);
@@ -186,12 +206,14 @@ TEST(MemoryImageDraw, FilteredDrawsAtWholePixelsCopyEveryPixel)
 {
     MemoryImage source(nullptr);
     std::vector<uint32_t> pixels(16);
-    for (int i = 0; i < 16; ++i) pixels[size_t(i)] = 0xFF000000u | uint32_t(i * 16) << 16 | 0xFFu;
+    for (int i = 0; i < 16; ++i)
+        pixels[size_t(i)] = 0xFF000000u | uint32_t(i * 16) << 16 | 0xFFu;
     source.SetBits(pixels.data(), 4, 4, true);
     auto dest = Filled(8, 8, 0xFF000000);
     dest->BltF(&source, 2, 3, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), Color::White(), 0);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(At(*dest, 2 + x, 3 + y), pixels[size_t(y * 4 + x)]) << x << "," << y;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(At(*dest, 2 + x, 3 + y), pixels[size_t(y * 4 + x)]) << x << "," << y;
     EXPECT_EQ(At(*dest, 6, 3), 0xFF000000u);
     EXPECT_EQ(At(*dest, 2, 7), 0xFF000000u);
 
@@ -210,7 +232,8 @@ TEST(MemoryImageDraw, StretchesNearestAndFiltered)
 
     auto same = Filled(2, 2, 0);
     same->StretchBlt(&source, Rect(0, 0, 2, 2), Rect(0, 0, 2, 2), Rect(0, 0, 2, 2), Color::White(), 3, false);
-    EXPECT_EQ(std::vector<uint32_t>(same->GetBits(), same->GetBits() + 4), std::vector<uint32_t>(quad, quad + 4));
+    EXPECT_EQ(std::vector<uint32_t>(same->GetBits(), same->GetBits() + 4),
+              std::vector<uint32_t>(quad, quad + 4));
 
     auto fast = Filled(4, 4, 0);
     fast->StretchBlt(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color(1, 1, 1), 0, true);
@@ -228,7 +251,8 @@ TEST(MemoryImageDraw, StretchesNearestAndFiltered)
     auto grown = Filled(6, 6, 0);
     grown->StretchBlt(&wide, Rect(0, 0, 6, 6), Rect(0, 0, 1, 2), Rect(0, 0, 6, 6), Color::White(), 3, false);
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 6; ++x) EXPECT_EQ(At(*grown, x, y) & 0x00FF0000u, 0u) << x << "," << y;
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(At(*grown, x, y) & 0x00FF0000u, 0u) << x << "," << y;
     EXPECT_EQ(At(*grown, 5, 5) >> 24, 0xFFu);
 }
 

@@ -19,7 +19,8 @@ std::vector<uint32_t> Gradient(int w, int h)
 {
     std::vector<uint32_t> p(size_t(w) * h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) p[size_t(y) * w + x] = 0xFF000000u | uint32_t(x / 4) << 16 | uint32_t(y / 4) << 8;
+        for (int x = 0; x < w; ++x)
+            p[size_t(y) * w + x] = 0xFF000000u | uint32_t(x / 4) << 16 | uint32_t(y / 4) << 8;
     return p;
 }
 
@@ -27,7 +28,8 @@ std::vector<uint32_t> Noise(int w, int h, uint32_t seed)
 {
     std::mt19937 gen(seed);
     std::vector<uint32_t> p(size_t(w) * h);
-    for (uint32_t& v : p) v = gen();
+    for (uint32_t& v : p)
+        v = gen();
     return p;
 }
 
@@ -49,7 +51,8 @@ TEST(MemoryImage, NewPixelsAreZeroWithAGuardWord)
     EXPECT_TRUE(image.mHasAlpha);
     EXPECT_TRUE(image.mAlphaScanDue);
     uint32_t* bits = image.GetBits();
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(bits[i], 0u);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(bits[i], 0u);
     EXPECT_EQ(bits[16], MemoryImage::kGuardWord);
 }
 
@@ -145,7 +148,8 @@ public:
     int GetMemorySize() const override { return 1000; }
     bool ReadPixels(uint32_t* pixels, int width, int height) override
     {
-        for (int i = 0; i < width * height; ++i) pixels[i] = 0xFF000000u | uint32_t(i);
+        for (int i = 0; i < width * height; ++i)
+            pixels[i] = 0xFF000000u | uint32_t(i);
         return true;
     }
     bool ReadPixel(int x, int y, uint32_t& argb) override
@@ -163,7 +167,8 @@ TEST(MemoryImage, PixelsThatLiveInATextureOrAPaletteAreReadBack)
     textured.mTextureData = &texture;
     EXPECT_EQ(textured.GetPixel(2, 1), Kiln::Color(0, 1, 2, 128));
     const uint32_t* bits = textured.GetBits();
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(bits[i], 0xFF000000u | uint32_t(i));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(bits[i], 0xFF000000u | uint32_t(i));
     EXPECT_EQ(textured.GetMemorySize(), int(sizeof(MemoryImage)) + 24 + 1000);
     textured.mTextureData = nullptr;
 
@@ -180,7 +185,8 @@ TEST(MemoryImage, PalettisingAt256And257Colours)
 {
     for (int colours : {256, 257}) {
         std::vector<uint32_t> pixels(300);
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i % colours) * 77u;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xFF000000u | uint32_t(i % colours) * 77u;
         MemoryImage image(nullptr);
         image.SetBits(pixels.data(), 30, 10, true);
         const int changes = image.mChangeCount;
@@ -198,7 +204,8 @@ TEST(MemoryImage, PalettisingAt256And257Colours)
     uint32_t palette[256];
     ASSERT_TRUE(Kiln::BuildExactPalette(rgrb, 4, 1, indices, palette));
     EXPECT_EQ(std::vector<uint8_t>(indices, indices + 4), (std::vector<uint8_t>{0, 1, 0, 2}));
-    EXPECT_EQ(std::vector<uint32_t>(palette, palette + 3), (std::vector<uint32_t>{rgrb[0], rgrb[1], rgrb[3]}));
+    EXPECT_EQ(std::vector<uint32_t>(palette, palette + 3),
+              (std::vector<uint32_t>{rgrb[0], rgrb[1], rgrb[3]}));
 }
 
 TEST(MemoryImage, RunLengthsLocksAndDerivedFormats)
