@@ -289,12 +289,12 @@ namespace {
 template <bool Mirror, class Fetch, class Rule>
 void BlitLoop(uint32_t* bits, int width, const Rect& v, int sx, int sy, const Fetch& fetch, Rule rule)
 {
+    constexpr ptrdiff_t step = Mirror ? -1 : 1;
     for (int j = 0; j < v.mHeight; ++j) {
-        uint32_t* row = bits + size_t(v.mY + j) * width;
-        for (int i = 0; i < v.mWidth; ++i) {
-            uint32_t& d = Mirror ? row[v.mX + v.mWidth - 1 - i] : row[v.mX + i];
-            rule(d, fetch(sx + i, sy + j));
-        }
+        uint32_t* d = bits + size_t(v.mY + j) * width + (Mirror ? v.mX + v.mWidth - 1 : v.mX);
+        const auto src = fetch.row(sy + j);
+        for (int i = 0; i < v.mWidth; ++i, d += step)
+            rule(*d, src[sx + i]);
     }
 }
 
@@ -302,25 +302,25 @@ template <bool Mirror, class Fetch>
 void BlitRunLength(uint32_t* bits, int width, const Rect& v, int sx, int sy, const Fetch& fetch,
                    const uint8_t* runs, int srcStride)
 {
+    constexpr ptrdiff_t step = Mirror ? -1 : 1;
     for (int j = 0; j < v.mHeight; ++j) {
-        uint32_t* row = bits + size_t(v.mY + j) * width;
+        uint32_t* d = bits + size_t(v.mY + j) * width + (Mirror ? v.mX + v.mWidth - 1 : v.mX);
+        const auto src = fetch.row(sy + j);
         const uint8_t* run = runs + size_t(sy + j) * srcStride + sx;
         int i = 0;
         while (i < v.mWidth) {
             const int n = std::min<int>(std::max<int>(run[i], 1), v.mWidth - i);
-            const uint32_t first = fetch(sx + i, sy + j);
-            const uint32_t a = first >> 24;
+            const uint32_t a = src[sx + i] >> 24;
             if (a == 255) {
-                for (int t = 0; t < n; ++t) {
-                    uint32_t& d = Mirror ? row[v.mX + v.mWidth - 1 - (i + t)] : row[v.mX + i + t];
-                    d = fetch(sx + i + t, sy + j);
-                }
+                for (int t = 0; t < n; ++t, d += step)
+                    *d = src[sx + i + t];
             } else if (a != 0) {
-                for (int t = 0; t < n; ++t) {
-                    uint32_t& d = Mirror ? row[v.mX + v.mWidth - 1 - (i + t)] : row[v.mX + i + t];
-                    uint32_t s = fetch(sx + i + t, sy + j);
-                    d = 0xFF000000 | MixPacked(d, s, s >> 24);
+                for (int t = 0; t < n; ++t, d += step) {
+                    const uint32_t s = src[sx + i + t];
+                    *d = 0xFF000000 | MixPacked(*d, s, s >> 24);
                 }
+            } else {
+                d += step * n;
             }
             i += n;
         }

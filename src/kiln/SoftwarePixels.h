@@ -42,6 +42,13 @@ struct DirectFetch
     const uint32_t* bits;
     int stride;
     uint32_t operator()(int x, int y) const { return bits[size_t(y) * stride + size_t(x)]; }
+
+    struct Row
+    {
+        const uint32_t* p;
+        uint32_t operator[](int x) const { return p[x]; }
+    };
+    Row row(int y) const { return Row{bits + size_t(y) * stride}; }
 };
 struct PaletteFetch
 {
@@ -49,6 +56,14 @@ struct PaletteFetch
     const uint32_t* palette;
     int stride;
     uint32_t operator()(int x, int y) const { return palette[indices[size_t(y) * stride + size_t(x)]]; }
+
+    struct Row
+    {
+        const uint8_t* p;
+        const uint32_t* palette;
+        uint32_t operator[](int x) const { return palette[p[x]]; }
+    };
+    Row row(int y) const { return Row{indices + size_t(y) * stride, palette}; }
 };
 
 // Calls fn with the fetcher that fits the source's pixels.
