@@ -1,5 +1,6 @@
 #include "kiln/Graphics.h"
 #include "kiln/MemoryImage.h"
+#include "kiln/TriangleRasterizer.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,59 @@ TEST(MemoryImageDraw, StretchesNearestAndFiltered)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(At(*grown, x, y) & 0x00FF0000u, 0u) << x << "," << y;
     EXPECT_EQ(At(*grown, 5, 5) >> 24, 0xFFu);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MemoryImageDraw, ShrinkingAveragesAndAdditiveRotation)
+{
+    // Four columns of alternating black and white shrink to two of grey.
+    MemoryImage stripes(nullptr);
+    std::vector<uint32_t> pixels(16);
+    for (int i = 0; i < 16; ++i)
+        pixels[size_t(i)] = (i % 2) ? 0xFFFFFFFF : 0xFF000000;
+    stripes.SetBits(pixels.data(), 4, 4, true);
+    auto small = Filled(2, 2, 0);
+    small->StretchBlt(&stripes, Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Color::White(), 3,
+                      false);
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t p = small->GetBits()[i];
+        EXPECT_EQ(p >> 24, 0xFFu);
+        EXPECT_NEAR(double((p >> 8) & 0xFF), 127.5, 1.5);
+    }
+
+    // Additive mode adds the filtered colour and keeps the destination alpha.
+    MemoryImage red(nullptr);
+    std::vector<uint32_t> reds(4, 0xFF400000);
+    red.SetBits(reds.data(), 2, 2, true);
+    auto dest = Filled(4, 4, 0x80100000);
+    dest->BltF(&red, 1, 1, Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White(), 1);
+    EXPECT_EQ(At(*dest, 1, 1) >> 24, 0x80u);
+    EXPECT_GT((At(*dest, 1, 1) >> 16) & 0xFF, 0x10u);
+    EXPECT_EQ(At(*dest, 0, 0), 0x80100000u);
+}
+
+TEST(MemoryImageDraw, TrianglesFromAViewSampleItsParentRectangle)
+{
+    Kiln::InitTriangleRasterizers();
+    auto atlas = boost::shared_ptr<MemoryImage>(new MemoryImage(nullptr));
+    std::vector<uint32_t> pixels(16, 0xFF0000FF);
+    for (int y = 2; y < 4; ++y)
+        for (int x = 2; x < 4; ++x)
+            pixels[size_t(y * 4 + x)] = 0xFF00FF00;
+    atlas->SetBits(pixels.data(), 4, 4, true);
+    Kiln::Image view;
+    view.SetParentRect(atlas, Rect(2, 2, 2, 2));
+    auto dest = Filled(8, 8, 0xFF000000);
+    const Kiln::TriVertex tris[2][3] = {{{0, 0, 0, 0, 0}, {8, 0, 1, 0, 0}, {0, 8, 0, 1, 0}},
+                                        {{8, 0, 1, 0, 0}, {8, 8, 1, 1, 0}, {0, 8, 0, 1, 0}}};
+    dest->BltTrianglesTex(&view, tris, 2, Rect(0, 0, 8, 8), Color::White(), 0, 0, 0, false);
+    int green = 0;
+    for (int i = 0; i < 64; ++i)
+        green += dest->GetBits()[i] == 0xFF00FF00u;
+    EXPECT_EQ(green, 49); // the fill rule leaves the last row and column
 }
 
 } // namespace
