@@ -118,6 +118,14 @@ void Graphics::SetScale(float sx, float sy, float originX, float originY)
     mScaleOrigY = originY;
 }
 
+void Graphics::SetViewport(float x, float y, float width, float height)
+{
+    mViewport[0] = x;
+    mViewport[1] = y;
+    mViewport[2] = width;
+    mViewport[3] = height;
+}
+
 void Graphics::Translate(int dx, int dy)
 {
     mTransX += float(dx);

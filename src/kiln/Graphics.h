@@ -108,6 +108,39 @@ public:
     void SetMatrix5(const float (&m)[16]);
     const Rect& GetClipRect() const { return mClipRect; }
 
+    // Direct3D render state, applied by the renderer before it draws for
+    // this Graphics.
+    void SetNoCulling(bool on) { mNoCulling = on; }
+    bool GetNoCulling() const { return mNoCulling; }
+    void SetWrapU(bool on) { mWrapU = on; }
+    bool GetWrapU() const { return mWrapU; }
+    void SetWrapV(bool on) { mWrapV = on; }
+    bool GetWrapV() const { return mWrapV; }
+    void SetWrapU2(bool on) { mWrapU2 = on; }
+    void SetWrapV2(bool on) { mWrapV2 = on; }
+    bool GetWrapV2() const { return mWrapV2; }
+    void SetColorOp(int op) { mColorOp = op; }
+    int GetColorOp() const { return mColorOp; }
+    void SetAlphaOp(int op) { mAlphaOp = op; }
+    int GetAlphaOp() const { return mAlphaOp; }
+    void SetSecondTexture(Image* image) { mSecondTexture = image; }
+    Image* GetSecondTexture() const { return mSecondTexture; }
+    int GetSrcBlend() const { return mSrcBlend; }
+    void SetFogColor(const Color& color) { mFogColor = color; }
+    void SetFogDensity(float density) { mFogDensity = density; }
+    float GetFogDensity() const { return mFogDensity; }
+    void SetFogEnabled(bool on) { mFogEnabled = on; }
+    bool GetFogEnabled() const { return mFogEnabled; }
+    void SetViewport(float x, float y, float width, float height);
+    float* GetViewport() { return mViewport; }
+    bool GetAlphaTest() const { return mAlphaTest; }
+    int GetAlphaFunc() const { return mAlphaFunc; }
+    float* GetViewMatrix() { return mViewMatrix; }
+    float* GetProjectionMatrix() { return mProjectionMatrix; }
+    float* GetWorldMatrix() { return mWorldMatrix; }
+    float* GetTextureMatrix() { return mTextureMatrix; }
+    float* GetTextureMatrix2() { return mTextureMatrix2; }
+
     void ClearClipRect();
     void SetClipRect(int x, int y, int width, int height);
     void SetClipRect_rect(const Rect& rect) { SetClipRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }

@@ -346,6 +346,10 @@ bool MemoryImage::MakePalettized()
         mPalettizeWanted = false;
         return false;
     }
+    // Entries past the colours found repeat the first, so that the alpha
+    // scan over all 256 entries sees only colours of the image.
+    const uint8_t used = *std::max_element(indices.get(), indices.get() + n);
+    std::fill(palette.get() + used + 1, palette.get() + 256, palette[0]);
     mPaletteIndices = std::move(indices);
     mPalette = std::move(palette);
     FreeBits();

@@ -179,6 +179,15 @@ TEST(MemoryImage, PixelsThatLiveInATextureOrAPaletteAreReadBack)
     EXPECT_FALSE(palettised.HasBits());
     EXPECT_EQ(std::memcmp(palettised.GetBits(), pixels, sizeof pixels), 0);
     EXPECT_EQ(palettised.GetPixel(3, 0), Kiln::Color(0, 0, 255, 255));
+
+    // The alpha scan of a palette sees only the image's colours.
+    MemoryImage opaque(nullptr);
+    opaque.SetBits(pixels, 4, 1, false);
+    ASSERT_TRUE(opaque.MakePalettized());
+    opaque.mAlphaScanDue = true;
+    opaque.UpdateAlphaFlags();
+    EXPECT_FALSE(opaque.mHasTrans);
+    EXPECT_FALSE(opaque.mHasAlpha);
 }
 
 TEST(MemoryImage, PalettisingAt256And257Colours)
