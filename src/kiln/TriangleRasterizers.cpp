@@ -172,8 +172,19 @@ template <int Opts, int Fmt> struct PixelStage
                               vf = int32_t(uint32_t(a[1]) & 0xFFFF0000u);
                 const uint32_t index = uint32_t(vf >> 16) * uint32_t(tex->width) + uint32_t(uf >> 16);
                 const uint32_t w = uint32_t(tex->width);
-                const uint32_t t00 = Texel(tex, index), t10 = Texel(tex, index + 1),
-                               t01 = Texel(tex, index + w), t11 = Texel(tex, index + w + 1);
+                uint32_t t00, t10, t01, t11;
+                if (uint64_t(index) + w + 1 < uint64_t(uint32_t(tex->count))) {
+                    const uint32_t* t = tex->texels + index;
+                    t00 = t[0];
+                    t10 = t[1];
+                    t01 = t[w];
+                    t11 = t[w + 1];
+                } else {
+                    t00 = Texel(tex, index);
+                    t10 = Texel(tex, index + 1);
+                    t01 = Texel(tex, index + w);
+                    t11 = Texel(tex, index + w + 1);
+                }
                 const uint32_t fu = ((uint32_t(a[0]) - uint32_t(uf)) & 0xFFFE) | 1;
                 const uint32_t fv = ((uint32_t(a[1]) - uint32_t(vf)) & 0xFFFE) | 1;
                 const uint32_t w00 = ((t00 >> 24) * (((0x10000 - fu) * (0x10000 - fv)) >> 16)) >> 16;
