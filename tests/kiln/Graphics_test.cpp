@@ -60,6 +60,18 @@ public:
         s << "BltF " << x << "," << y << " " << Str(src) << " a" << c.mAlpha;
         calls.push_back(s.str());
     }
+    void StretchBltMirror(Image*, const Rect& dest, const Rect& src, const Rect&, const Color&, int,
+                          bool) override
+    {
+        calls.push_back("StretchBltMirror " + Str(dest) + " " + Str(src));
+    }
+    void BltRotated(Image*, float x, float y, const Rect& src, const Rect&, const Color&, int, double angle,
+                    float cx, float cy) override
+    {
+        std::ostringstream s;
+        s << "BltRotated " << x << "," << y << " " << Str(src) << " " << angle << " " << cx << "," << cy;
+        calls.push_back(s.str());
+    }
     void begin_draw() override { ++begins; }
     void end_draw() override { ++ends; }
 };
@@ -353,6 +365,21 @@ TEST(Graphics, ImageHelpersPassFloatPositionsAndResolveViews)
     g.DrawImageF(&view, 1.5f, 2, Rect(1, 1, 4, 4));
     g.DrawImage(&view, -4, 0);
     EXPECT_EQ(dest.calls, (std::vector<std::string>{"BltF 1.75,2 6,7,4,4 a255", "Blt 0,0 9,6,6,10"}));
+}
+
+TEST(Graphics, MirroredStretchesAndIntegerRotations)
+{
+    RecordingImage dest(100, 100);
+    SizedImage source(10, 5);
+    Kiln::Graphics g(&dest);
+    g.TranslateF(1.5f, 2);
+    g.DrawImageMirror_stretch(&source, Rect(10, 10, 10, 5), Rect(0, 0, 10, 5), true);
+    g.DrawImageMirror_stretch(&source, Rect(10, 10, 20, 10), Rect(0, 0, 10, 5), true);
+    g.DrawImageMirror_stretch(&source, Rect(10, 10, 20, 10), Rect(0, 0, 10, 5), false);
+    g.DrawImageRotated(&source, 3, 4, 0.5, 5, 2, nullptr);
+    EXPECT_EQ(dest.calls, (std::vector<std::string>{
+                              "BltMirror 11,12 0,0,10,5", "StretchBltMirror 11,12,20,10 0,0,10,5",
+                              "StretchBlt 11,12,20,10 0,0,10,5", "BltRotated 4.5,6 0,0,10,5 0.5 5,2"}));
 }
 
 } // namespace
