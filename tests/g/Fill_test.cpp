@@ -1,0 +1,92 @@
+#include "Reference.h"
+
+#include "g/ImageContext.h"
+#include "g/ImageRow.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvel::g;
+using reference::PaddedImage;
+
+TEST(Fill, StoresRawValueByPixelSize)
+{
+    struct Case
+    {
+        int32_t code;
+        uint32_t colour;
+        uint32_t stored;
+    };
+    const Case cases[] = {
+        {code_rgb888, 0x00FF8040, 0xFF8040},     {code_rgbx8888, 0xAB123456, 0xAB123456},
+        {code_rgba8888, 0xAB123456, 0xAB123456}, {code_rgb565, 0x1234ABCD, 0xABCD},
+        {code_rgbx5551, 0x1234ABCD, 0xABCD},     {code_rgba5551, 0xFFFF8001, 0x8001},
+        {code_rgbx4444, 0x0000F00F, 0xF00F},     {code_rgba4444, 0x00001234, 0x1234},
+    };
+    for (const Case& c : cases) {
+        PaddedImage image;
+        image.recreate(6, 4, PelFmt(c.code));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x)
+                image.set(x, y, 0);
+        Rect r{2, 1, 5, 3};
+        image.fill(c.colour, &r);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x) {
+                bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+                EXPECT_EQ(image.pixel(x, y), inside ? c.stored : 0u) << c.code << " " << x << "," << y;
+            }
+        EXPECT_TRUE(image.padding_intact());
+        image.fill(c.colour);
+        EXPECT_EQ(image.pixel(0, 0), c.stored);
+        EXPECT_EQ(image.pixel(5, 3), c.stored);
+        EXPECT_TRUE(image.padding_intact());
+        EXPECT_EQ(image.locks, image.unlocks);
+    }
+}
+
+TEST(Fill, EmptyRectanglesWriteNothing)
+{
+    PaddedImage image;
+    image.recreate(4, 4, PelFmt(code_rgbx8888));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.set(x, y, 7);
+    for (Rect r : {Rect{2, 1, 2, 3}, Rect{2, 1, 1, 3}, Rect{0, 3, 4, 2}, Rect{-3, -3, -1, -1}}) {
+        image.fill(0xFFFFFFFF, &r);
+        image.clip_enabled = 1;
+        image.clip = Rect{0, 0, 4, 4};
+        image.fill(0xFFFFFFFF, &r);
+        image.clip_enabled = 0;
+    }
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(image.pixel(x, y), 7u);
+}
+
+TEST(Fill, ClipRectangleLimitsTheFill)
+{
+    ImageRow image;
+    image.recreate(4, 4, PelFmt(code_rgb565));
+    image.clip_enabled = 1;
+    image.clip = Rect{1, 1, 3, 2};
+    image.fill(0xFFFF);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(image.get_pixel(x, y), (x >= 1 && x < 3 && y == 1) ? 0xFFFFu : 0u);
+}
+
+TEST(Fill, LongRowsStayInsideTheirRectangle)
+{
+    for (int32_t code : {code_rgba8888, code_rgb565, code_rgb888}) {
+        PaddedImage image;
+        image.recreate(300, 3, PelFmt(code));
+        image.fill(0);
+        Rect r{1, 1, 299, 2};
+        image.fill(0x00ABCDEF, &r);
+        uint32_t stored = 0x00ABCDEF & reference::mask_of(pixel_size_of(code));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 300; ++x)
+                ASSERT_EQ(image.pixel(x, y), (y == 1 && x >= 1 && x < 299) ? stored : 0u) << code << " " << x;
+        EXPECT_TRUE(image.padding_intact());
+    }
+}
