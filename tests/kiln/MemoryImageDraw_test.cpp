@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -308,6 +309,64 @@ TEST(MemoryImageDraw, TrianglesFromAViewSampleItsParentRectangle)
     for (int i = 0; i < 64; ++i)
         green += dest->GetBits()[i] == 0xFF00FF00u;
     EXPECT_EQ(green, 49); // the fill rule leaves the last row and column
+}
+
+} // namespace
+
+namespace {
+
+// Requests far outside the images, of odd sizes and with odd transforms
+// never write outside the destination's pixels.
+TEST(MemoryImageDraw, HostileRequestsStayInsideThePixels)
+{
+    Kiln::InitTriangleRasterizers();
+    std::mt19937 gen(21);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    auto anyF = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); };
+    MemoryImage source(nullptr);
+    std::vector<uint32_t> pixels(12 * 9);
+    for (uint32_t& p : pixels)
+        p = uint32_t(gen());
+    source.SetBits(pixels.data(), 12, 9, true);
+    auto dest = Filled(17, 13, 0x40302010);
+    for (int i = 0; i < 3000; ++i) {
+        const Rect r(any(-40, 40), any(-40, 40), any(-5, 60), any(-5, 60));
+        const Rect s(any(-3, 12), any(-3, 9), any(-2, 14), any(-2, 11));
+        const Rect clip(any(-20, 20), any(-20, 20), any(0, 60), any(0, 60));
+        const Color k(any(0, 255), any(0, 255), any(0, 255), any(0, 255));
+        const int mode = any(0, 3);
+        switch (i % 8) {
+        case 0:
+            dest->FillRect(r, k, mode);
+            break;
+        case 1:
+            dest->Blt(&source, r.mX, r.mY, s, k, mode);
+            break;
+        case 2:
+            dest->BltMirror(&source, r.mX, r.mY, s, k, mode);
+            break;
+        case 3:
+            dest->BltRotated(&source, anyF(-30, 30), anyF(-30, 30), s, clip, k, mode, anyF(-7, 7),
+                             anyF(-9, 9), anyF(-9, 9));
+            break;
+        case 4:
+            dest->StretchBlt(&source, r, s, clip, k, mode, any(0, 1) == 1);
+            break;
+        case 5:
+            dest->DrawLine(anyF(-1e4f, 1e4f), anyF(-1e4f, 1e4f), anyF(-50, 50), anyF(-50, 50), k, mode);
+            break;
+        case 6:
+            dest->DrawLineAA(anyF(-1e4f, 1e4f), anyF(-1e4f, 1e4f), anyF(-50, 50), anyF(-50, 50), k, 0);
+            break;
+        default: {
+            Kiln::Matrix3 m;
+            for (float& v : m.m)
+                v = anyF(-40, 40);
+            dest->BltMatrix(&source, anyF(-20, 40), anyF(-20, 40), m, clip, k, 0, s, any(0, 1) == 1);
+        }
+        }
+        ASSERT_EQ(dest->GetBits()[17 * 13], MemoryImage::kGuardWord) << "request " << i;
+    }
 }
 
 } // namespace
