@@ -20,6 +20,7 @@
 namespace Kiln {
 
 class Font;
+class Transform2D;
 
 class GraphicsState
 {
@@ -176,6 +177,14 @@ public:
     void DrawImageRotated(Image* image, int x, int y, double angle, int centerX, int centerY,
                           const Rect* src);
     void DrawImageMatrix(Image* image, const Matrix3& matrix, const Rect& src, float x, float y);
+    // The source rectangle's centre lands on (x, y) moved by the transform's
+    // translations; sub-pixel placement keeps the fractions, otherwise the
+    // position is rounded to the nearest pixel.
+    void DrawImageTransform_src(Image* image, Transform2D& transform, const Rect& src, float x, float y,
+                                bool subPixel);
+    void DrawImageTransform(Image* image, Transform2D& transform, float x, float y);
+    void DrawImageTransformF(Image* image, Transform2D& transform, float x, float y);
+    void DrawImageTransformF_src(Image* image, Transform2D& transform, const Rect& src, float x, float y);
     void DrawImageBox_src(const Rect& src, const Rect& dest, Image* image);
     void DrawImageBox(const Rect& dest, Image* image);
     void DrawTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count);

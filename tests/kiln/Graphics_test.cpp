@@ -1,5 +1,6 @@
 #include "kiln/Font.h"
 #include "kiln/Graphics.h"
+#include "kiln/Transform2D.h"
 
 #include <gtest/gtest.h>
 
@@ -380,6 +381,42 @@ TEST(Graphics, MirroredStretchesAndIntegerRotations)
     EXPECT_EQ(dest.calls, (std::vector<std::string>{
                               "BltMirror 11,12 0,0,10,5", "StretchBltMirror 11,12,20,10 0,0,10,5",
                               "StretchBlt 11,12,20,10 0,0,10,5", "BltRotated 4.5,6 0,0,10,5 0.5 5,2"}));
+}
+
+TEST(Graphics, TransformedDrawsTakeTheCheapestEqualOperation)
+{
+    struct Case
+    {
+        const char* name;
+        void (*build)(Kiln::Transform2D&);
+        bool subPixel;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"translation only lands on the nearest pixel", [](Kiln::Transform2D& t) { t.Translate(10, 5); },
+         false, "Blt 50,50 0,0,20,10"},
+        {"translation only, sub-pixel", [](Kiln::Transform2D& t) { t.Translate(10.25f, 5); }, true,
+         "BltF 50.75,50.5 0,0,20,10 a255"},
+        {"exact mirror at the unscaled place", [](Kiln::Transform2D& t) { t.Scale(-1, 1); }, false,
+         "BltMirror 40,45 0,0,20,10"},
+        {"scale 2 stretches about the centre", [](Kiln::Transform2D& t) { t.Scale(2, 2); }, false,
+         "StretchBlt 30,40,40,20 0,0,20,10"},
+        {"rotation about the centre", [](Kiln::Transform2D& t) { t.Rotate(0.5f); }, false,
+         "BltRotated 40,45 0,0,20,10 0.5 10,5"},
+    };
+    for (const Case& c : cases) {
+        RecordingImage dest(200, 200);
+        SizedImage source(20, 10);
+        Kiln::Graphics g(&dest);
+        Kiln::Transform2D t;
+        c.build(t);
+        if (c.subPixel)
+            g.DrawImageTransformF(&source, t, 50, 50);
+        else
+            g.DrawImageTransform(&source, t, 50, 50);
+        ASSERT_EQ(dest.calls.size(), 1u) << c.name;
+        EXPECT_EQ(dest.calls[0], c.expected) << c.name;
+    }
 }
 
 } // namespace
