@@ -96,6 +96,9 @@ void bench_log(const fs::path& folder)
 
 } // namespace
 
+// ObjectStream_bench.cpp
+void bench_object_streams();
+
 int main()
 {
     fs::path folder = fs::temp_directory_path() / "orvel_bench_foundation";
@@ -103,5 +106,6 @@ int main()
     bench_files(folder);
     bench_log(folder);
     fs::remove_all(folder);
+    bench_object_streams();
     return 0;
 }

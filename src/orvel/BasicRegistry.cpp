@@ -1,0 +1,170 @@
+#include "orvel/BasicRegistry.h"
+
+#include "orvel/AbstractFactory.h"
+#include "orvel/ErrorInfo.h"
+#include "orvel/ExceptionHook.h"
+#include "orvel/IStream.h"
+#include "orvel/StreamLog.h"
+#include "orvel/OStream.h"
+
+#include <vector>
+
+namespace orvel::io {
+
+void BasicRegistry::clear_objects()
+{
+    objects_read_.clear();
+    objects_written_.clear();
+    next_id_ = 2;
+}
+
+void BasicRegistry::clear_factories()
+{
+    factories_read_.clear();
+    names_written_.clear();
+}
+
+bool BasicRegistry::write_reference(OStream& stream, const void* object, const char* type_name)
+{
+    std::uint32_t id = 0;
+    bool is_new = false;
+    if (object) {
+        auto it = objects_written_.find(object);
+        if (it != objects_written_.end()) {
+            id = it->second;
+        } else {
+            // Ids are counters, not addresses: 0 and 1 are reserved, and an
+            // id never repeats within the stream.
+            if (next_id_ < 2) {
+                stream.add_state_text(Stream::failed, "Too many objects in one stream.");
+                return false;
+            }
+            id = next_id_++;
+            is_new = true;
+        }
+    }
+    stream.write_raw32(tag_reference);
+    stream.write_raw32(id);
+    stream.write_raw32(std::uint32_t{0});
+    if (!stream.good() || !is_new)
+        return false;
+    if (!write_factory(stream, type_name))
+        return false;
+    objects_written_.emplace(object, id);
+    return true;
+}
+
+bool BasicRegistry::read_id(IStream& stream, std::uint32_t& id)
+{
+    id = 0;
+    std::uint32_t tag = 0;
+    stream.read_raw32(tag);
+    if (stream.good() && tag != tag_plain && tag != tag_reference && tag != tag_short)
+        stream.seek_relative(-4);
+    std::uint32_t value = 0;
+    stream.read_raw32(value);
+    if (!stream.good())
+        return false;
+    if (tag == tag_reference) {
+        std::uint32_t extra = 0;
+        stream.read_raw32(extra);
+        if (!stream.good())
+            return false;
+    }
+    id = value;
+    return id != 0;
+}
+
+bool BasicRegistry::read_reference(IStream& stream, RefKind kind, void*& object, AbstractFactory*& factory,
+                                   std::uint32_t& id)
+{
+    object = nullptr;
+    const bool caller_factory = factory != nullptr;
+    if (!read_id(stream, id))
+        return false;
+    if (id != 1) {
+        auto it = objects_read_.find(id);
+        if (it != objects_read_.end()) {
+            if (it->second.kind != kind) {
+                stream.add_state_text(Stream::failed, "Object id " + std::to_string(id) +
+                                                          " refers to something of another kind.");
+                return false;
+            }
+            object = it->second.object;
+            return false;
+        }
+    }
+    AbstractFactory* found = read_factory(stream, !caller_factory);
+    if (!caller_factory)
+        factory = found;
+    return true;
+}
+
+void BasicRegistry::add_object(void* object, std::uint32_t id, RefKind kind)
+{
+    if (id != 1)
+        objects_read_[id] = Entry{object, kind};
+}
+
+void BasicRegistry::remove_object(std::uint32_t id)
+{
+    if (id != 1)
+        objects_read_.erase(id);
+}
+
+bool BasicRegistry::skip_reference(IStream& stream)
+{
+    std::uint32_t id = 0;
+    if (!read_id(stream, id))
+        return false;
+    if (id == 1 || objects_read_.find(id) == objects_read_.end())
+        read_factory(stream, false);
+    return true;
+}
+
+AbstractFactory* BasicRegistry::read_factory_name(IStream& stream, std::uint32_t length, bool report_missing)
+{
+    if (length < 1 || length > max_name_length) {
+        stream_error("Invalid factory name length (" + std::to_string(length) + ").");
+        InvalidFactoryNameLengthError info(length);
+        stream.add_state(Stream::failed, &info);
+        return nullptr;
+    }
+    std::vector<char> name(length + 1, 0);
+    stream.read(name.data(), length);
+    if (!stream.good()) {
+        stream_error("Reading factory name failed.");
+        return nullptr;
+    }
+    AbstractFactory* factory = AbstractFactory::find(name.data());
+    factories_read_.push_back(factory);
+    if (!factory && report_missing)
+        stream_warning(std::string("`") + name.data() + "' factory not found.");
+    return factory;
+}
+
+AbstractFactory* BasicRegistry::factory_by_id(IStream& stream, std::uint32_t id)
+{
+    const std::uint32_t count = factories_read_count();
+    if (id >= 1 && id <= count)
+        return factories_read_[id - 1];
+    stream_error("Invalid factory id (" + std::to_string(id) + ") while loading object. There are " +
+                 std::to_string(count) + " factories loaded at the time.");
+    InvalidFactoryIdError info(id, count);
+    stream.add_state(Stream::failed, &info);
+    return nullptr;
+}
+
+std::uint32_t BasicRegistry::written_name_id(const char* name) const
+{
+    auto it = names_written_.find(name);
+    return it != names_written_.end() ? it->second : 0;
+}
+
+void BasicRegistry::enter_written_name(const char* name)
+{
+    const std::uint32_t id = static_cast<std::uint32_t>(names_written_.size()) + 1;
+    names_written_.emplace(name, id);
+}
+
+} // namespace orvel::io

@@ -1,0 +1,64 @@
+#pragma once
+// The tables and the object references common to both encodings; the two
+// subclasses encode factory references (Registry2 current, Registry1 legacy).
+
+#include "orvel/Registry.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace orvel::io {
+
+class BasicRegistry : public Registry
+{
+public:
+    static constexpr std::uint32_t tag_plain = 0xFFFFFF00u;
+    static constexpr std::uint32_t tag_reference = 0xFFFFFF01u;
+    static constexpr std::uint32_t tag_short = 0xFFFFFF02u;
+    static constexpr std::uint32_t max_name_length = 4096;
+
+    void clear_objects() override;
+    void clear_factories() override;
+    bool write_reference(OStream& stream, const void* object, const char* type_name) override;
+    bool read_reference(IStream& stream, RefKind kind, void*& object, AbstractFactory*& factory,
+                        std::uint32_t& id) override;
+    void add_object(void* object, std::uint32_t id, RefKind kind) override;
+    void remove_object(std::uint32_t id) override;
+    bool skip_reference(IStream& stream) override;
+
+    // Writes the factory reference of `name`; false on failure.
+    virtual bool write_factory(OStream& stream, const char* name) = 0;
+    // Reads a factory reference; null when the stream failed or no factory
+    // bears the name (the name still counts).
+    virtual AbstractFactory* read_factory(IStream& stream, bool report_missing) = 0;
+
+    std::uint32_t factories_read_count() const { return static_cast<std::uint32_t>(factories_read_.size()); }
+
+protected:
+    // Reads a name of `length` bytes and looks its factory up.
+    AbstractFactory* read_factory_name(IStream& stream, std::uint32_t length, bool report_missing);
+    // Factory id k (from 1) among the names read, or the invalid-id failure.
+    AbstractFactory* factory_by_id(IStream& stream, std::uint32_t id);
+    // The id of a name written before, 0 when new.
+    std::uint32_t written_name_id(const char* name) const;
+    void enter_written_name(const char* name);
+
+private:
+    struct Entry
+    {
+        void* object = nullptr;
+        RefKind kind = RefKind::object;
+    };
+
+    // Reads the tag and id; false for null. Sets `id`.
+    bool read_id(IStream& stream, std::uint32_t& id);
+
+    std::unordered_map<std::uint32_t, Entry> objects_read_;
+    std::vector<AbstractFactory*> factories_read_;
+    std::unordered_map<const void*, std::uint32_t> objects_written_;
+    std::uint32_t next_id_ = 2;
+    std::unordered_map<std::string, std::uint32_t> names_written_;
+};
+
+} // namespace orvel::io

@@ -1,0 +1,85 @@
+#include "orvel/FStream.h"
+
+#include "orvel/ErrorInfo.h"
+
+namespace orvel::io {
+namespace {
+
+constexpr std::int32_t mode_in = 1;
+constexpr std::int32_t mode_out = 2;
+constexpr std::int32_t mode_binary = 32;
+
+// The common part of opening: a fresh stream over the (closed) buffer with
+// the given mask, then the file. Returns whether the file is open.
+bool open_file(Stream& stream, FileBuf& buffer, const char* name, std::int32_t mode, std::uint32_t mask)
+{
+    if (buffer.is_open())
+        buffer.close();
+    stream.init(&buffer);
+    stream.set_exceptions(mask);
+    if (buffer.open(name, mode))
+        return true;
+    ErrorInfo info(name, buffer.error_info());
+    stream.add_state(Stream::failed, &info);
+    return false;
+}
+
+} // namespace
+
+IFStream::IFStream()
+{
+    init(&file_buf_);
+}
+
+IFStream::IFStream(const char* name, std::int32_t mode, std::uint32_t mask)
+{
+    init(&file_buf_);
+    open(name, mode, mask);
+}
+
+IFStream::~IFStream()
+{
+    file_buf_.close();
+}
+
+void IFStream::open(const char* name, std::int32_t mode, std::uint32_t mask)
+{
+    if (open_file(*this, file_buf_, name, mode | mode_in | mode_binary, mask) && !has_failed())
+        read_header();
+}
+
+void IFStream::close()
+{
+    if (is_open() && !file_buf_.close())
+        add_state(failed);
+}
+
+OFStream::OFStream()
+{
+    init(&file_buf_);
+}
+
+OFStream::OFStream(const char* name, std::int32_t mode, std::uint32_t mask)
+{
+    init(&file_buf_);
+    open(name, mode, mask);
+}
+
+OFStream::~OFStream()
+{
+    file_buf_.close();
+}
+
+void OFStream::open(const char* name, std::int32_t mode, std::uint32_t mask)
+{
+    if (open_file(*this, file_buf_, name, mode | mode_out | mode_binary, mask) && !has_failed())
+        write_header();
+}
+
+void OFStream::close()
+{
+    if (is_open() && !file_buf_.close())
+        add_state(failed);
+}
+
+} // namespace orvel::io

@@ -1,0 +1,145 @@
+#pragma once
+// The input object stream. Every typed read checks the stream first: on a
+// stream with an error bit (other than 8) it reads nothing and leaves the
+// target unchanged. Stored lengths and counts are never trusted beyond what
+// the input holds: strings and containers grow as they are read, and
+// impossible values fail the stream with a message naming them.
+
+#include "orvel/Registry.h"
+#include "orvel/Stream.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace orvel {
+class AbstractFactory;
+class PtrRefs;
+} // namespace orvel
+
+namespace orvel::io {
+
+class Object;
+class Registry1;
+
+class IStream : public virtual Stream
+{
+public:
+    // Attaches `buffer` (not owned) with `registry` (not owned, may be null).
+    explicit IStream(std::streambuf* buffer, Registry* registry = nullptr);
+    ~IStream() override;
+
+    // Reads the header, or falls back to a legacy stream read from its start.
+    void read_header();
+
+    // n bytes; fewer sets 6 (plus 1 without buffer). A throwing buffer sets 5.
+    void read(void* data, std::streamsize n);
+    // Up to n bytes; returns the count that came (fewer sets 2, none 6).
+    std::streamsize read_some(void* data, std::streamsize n);
+    // Input position, or -1 without buffer or after a failure.
+    std::int64_t tell();
+    // Moves to an absolute position; -1 on failure.
+    std::int64_t seek(std::int64_t position);
+    // Moves by `offset` from the current position; -1 on failure.
+    std::int64_t seek_relative(std::int64_t offset);
+
+    void read_raw8(std::uint8_t& value) { read_value(value); }
+    void read_raw16(std::int16_t& value) { read_value(value); }
+    void read_raw32(std::int32_t& value) { read_value(value); }
+    void read_raw32(std::uint32_t& value) { read_value(value); }
+    void read_raw64(std::int64_t& value) { read_value(value); }
+    void read_bool(bool& value);
+    void read_float(float& value) { read_value(value); }
+    // A 32-bit value, 0 when nothing was read.
+    std::int32_t read_int();
+
+    // A plain record written as one block (points, vectors, matrices ...).
+    template <class T> void read_value(T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "only plain records are read as blocks");
+        if (!check_good())
+            return;
+        T temp;
+        read(&temp, sizeof(T));
+        if (good())
+            value = temp;
+    }
+
+    void read_string(std::string& text);
+    void read_wstring(std::wstring& text);
+
+    // A container's element count; with `escape`, -2 announces that the count
+    // follows. A negative count fails the stream and gives 0.
+    std::int32_t read_count(bool escape = true);
+
+    // A polymorphic object: one read before for a repeated reference, null for
+    // a null reference or a skipped one. A new object is made by `factory`
+    // when given, else by the factory the stream names; without one it is
+    // skipped (state bit 8). The caller owns a new object.
+    Object* read_object(AbstractFactory* factory = nullptr);
+    // read_object, telling whether the object is new (false for a repeated
+    // reference or null).
+    Object* read_object(AbstractFactory* factory, bool& is_new);
+    Object* read_object_or_skip() { return read_object(nullptr); }
+
+    // Reads a length field and moves past that many bytes.
+    bool skip_object_data();
+
+    // A shared value block; the storage read before for a repeated
+    // reference, new storage (from `factory`, else the allocator), or null.
+    void* read_ref_block(AbstractFactory* factory = nullptr);
+    // read_ref_block, telling whether the storage is new.
+    void* read_ref_block(AbstractFactory* factory, bool& is_new);
+
+    // The count block made in this stream for the object at `address` (its
+    // complete object), or null. Once a block exists for an object, the block
+    // owns it: a second block for the same object is a broken stream.
+    PtrRefs* shared_block(const void* address) const;
+    // Records `refs` as the block of the object at `address`; the stream
+    // keeps the block (not the object) alive until it is destroyed, so that
+    // the registry's record of it stays valid.
+    void remember_shared_block(const void* address, PtrRefs* refs);
+    // Takes ownership of an object read from this stream that no holder
+    // could take (a broken stream); it is deleted with the stream.
+    void adopt_object(Object* object);
+
+    // Object bodies nest at most this deep; a deeper stream is refused
+    // rather than overflowing the reader's stack.
+    static constexpr int max_object_depth = 512;
+
+protected:
+    // For derived streams, which attach their buffer with init at once.
+    IStream();
+    void attached() override { position_known_ = false; }
+
+private:
+    Object* read_body(AbstractFactory& factory, std::uint32_t id);
+    // Whether a block was recorded for the address, even one that has since
+    // deleted its object.
+    bool had_shared_block(const void* address) const { return shared_blocks_.count(address) != 0; }
+    // A new object at `address`: an older record there is stale.
+    void forget_shared_block(const void* address) { shared_blocks_.erase(address); }
+    void release_shared_blocks();
+
+    std::unique_ptr<Registry1> legacy_registry_;
+    std::unordered_map<const void*, PtrRefs*> shared_blocks_;
+    // The input position, counted as bytes come, so that framing objects
+    // does not ask the buffer (a system call for files) twice per object.
+    // Reading the buffer past the stream makes it wrong.
+    std::int64_t position_ = -1;
+    bool position_known_ = false;
+    // One weak count of each block made while reading.
+    std::vector<PtrRefs*> kept_blocks_;
+    // One use and one weak count of each block of an adopted object.
+    std::vector<PtrRefs*> adopted_blocks_;
+    int depth_ = 0;
+};
+
+// Moves the input back by `count` bytes to re-read a word as data, when a
+// buffer is attached and the stream has not failed.
+void seek_back(IStream& stream, int count);
+
+} // namespace orvel::io

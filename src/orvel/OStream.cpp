@@ -1,0 +1,176 @@
+#include "orvel/OStream.h"
+
+#include "orvel/ErrorInfo.h"
+#include "orvel/Object.h"
+#include "orvel/Registry.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace orvel::io {
+
+static_assert(std::endian::native == std::endian::little, "values are stored in memory order, little-endian");
+
+OStream::OStream() = default;
+
+OStream::OStream(std::streambuf* buffer, Registry* registry)
+{
+    init(buffer, registry);
+}
+
+void OStream::write_header()
+{
+    if (tell() == -1)
+        set_flags(flags() & ~flag_lengths);
+    if (good())
+        write(header_text, header_text_size);
+    write_raw32(flags());
+}
+
+void OStream::write(const void* data, std::streamsize n)
+{
+    if (n <= 0)
+        return;
+    if (!buffer()) {
+        add_state(short_transfer | failed);
+        return;
+    }
+    if (staging_depth_ > 0)
+        staging_.append(static_cast<const char*>(data), static_cast<std::size_t>(n));
+    else
+        put(static_cast<const char*>(data), n);
+}
+
+void OStream::put(const char* data, std::streamsize n)
+{
+    if (buffer()->sputn(data, n) < n)
+        add_state(short_transfer | failed);
+}
+
+void OStream::flush_staging()
+{
+    std::string bytes;
+    bytes.swap(staging_);
+    if (!bytes.empty())
+        put(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.clear();
+    if (staging_.empty())
+        staging_.swap(bytes); // keep the capacity for the next object
+}
+
+void OStream::write_typed(const void* data, std::streamsize n)
+{
+    if (!good())
+        return;
+    if (!buffer()) {
+        add_state(no_buffer | failed);
+        return;
+    }
+    write(data, n);
+}
+
+std::int64_t OStream::tell()
+{
+    if (!buffer() || has_failed())
+        return -1;
+    const std::int64_t position = buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::out);
+    if (position == -1 || staging_depth_ == 0)
+        return position;
+    return position + static_cast<std::int64_t>(staging_.size());
+}
+
+std::int64_t OStream::seek(std::int64_t position)
+{
+    if (!buffer() || has_failed() || position == -1 || staging_depth_ > 0)
+        return -1;
+    return buffer()->pubseekpos(position, std::ios_base::out);
+}
+
+void OStream::write_string(const char* text, std::int32_t length)
+{
+    write_raw32(length);
+    if (good() && length > 0)
+        write(text, length);
+}
+
+void OStream::write_string(const std::string& text)
+{
+    write_string(text.data(), static_cast<std::int32_t>(text.size()));
+}
+
+void OStream::write_wstring(const wchar_t* text, std::int32_t length)
+{
+    write_raw32(length);
+    if (!good() || length <= 0)
+        return;
+    std::vector<std::uint16_t> units(text, text + length);
+    write(units.data(), std::streamsize{length} * 2);
+}
+
+void OStream::write_wstring(const std::wstring& text)
+{
+    write_wstring(text.data(), static_cast<std::int32_t>(text.size()));
+}
+
+void OStream::write_count(std::size_t count)
+{
+    write_raw32(static_cast<std::int32_t>(count));
+}
+
+void OStream::write_object(const Object* object, const char* type_name)
+{
+    Registry& registry = default_registry();
+    if (!registry.write_reference(*this, object, type_name))
+        return;
+    if (!(flags() & flag_lengths)) {
+        object->write(*this);
+        return;
+    }
+    ++staging_depth_;
+    try {
+        const std::size_t p0 = staging_.size();
+        write_raw32(std::int32_t{-1});
+        if (good()) {
+            object->write(*this);
+            const std::size_t length = staging_.size() - p0 - 4;
+            if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+                // The placeholder stays; the object reads back with a length mismatch.
+                add_state(skipped);
+            } else {
+                const auto stored = static_cast<std::int32_t>(length);
+                std::memcpy(staging_.data() + p0, &stored, sizeof stored);
+            }
+        }
+    } catch (...) {
+        // What was gathered still goes out, as it would have without gathering.
+        // The state records a short write, but the exception under way is
+        // the one the caller sees.
+        if (--staging_depth_ == 0 && !staging_.empty()) {
+            const auto n = static_cast<std::streamsize>(staging_.size());
+            if (buffer()->sputn(staging_.data(), n) < n)
+                set_state(state() | short_transfer | failed);
+            staging_.clear();
+        }
+        throw;
+    }
+    if (--staging_depth_ == 0)
+        flush_staging();
+}
+
+void OStream::write_object(const Object* object, const std::string& type_name)
+{
+    write_object(object, type_name.c_str());
+}
+
+void OStream::write_ref_block(const void* address, std::int32_t size, const char* type_name)
+{
+    Registry& registry = default_registry();
+    if (!registry.write_reference(*this, address, type_name))
+        return;
+    write_raw32(size);
+    write_typed(address, size);
+}
+
+} // namespace orvel::io

@@ -1,0 +1,78 @@
+#pragma once
+// The output object stream. Typed writes on a stream with an error bit
+// (other than 8) write nothing and set nothing.
+
+#include "orvel/Stream.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+namespace orvel::io {
+
+class Object;
+
+class OStream : public virtual Stream
+{
+public:
+    explicit OStream(std::streambuf* buffer, Registry* registry = nullptr);
+
+    // The 17 header bytes and the flags word; a buffer that cannot tell its
+    // position gets flags without 2 (no object lengths).
+    void write_header();
+
+    // n bytes; fewer taken sets 6 (plus 1 without buffer). n = 0 does nothing.
+    void write(const void* data, std::streamsize n);
+    // While an object is being gathered, tell gives the position its bytes
+    // will have and seek fails.
+    std::int64_t tell();
+    std::int64_t seek(std::int64_t position);
+
+    void write_raw8(std::uint8_t value) { write_value(value); }
+    void write_raw16(std::int16_t value) { write_value(value); }
+    void write_raw32(std::int32_t value) { write_value(value); }
+    void write_raw32(std::uint32_t value) { write_value(value); }
+    void write_raw64(std::int64_t value) { write_value(value); }
+    void write_bool(bool value) { write_value(static_cast<std::uint8_t>(value ? 1 : 0)); }
+    void write_float(float value) { write_value(value); }
+    void write_int(std::int32_t value) { write_value(value); }
+
+    template <class T> void write_value(const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "only plain records are written as blocks");
+        write_typed(&value, sizeof(T));
+    }
+
+    void write_string(const char* text, std::int32_t length);
+    void write_string(const std::string& text);
+    // Wide text as UTF-16LE, one unit per wchar_t.
+    void write_wstring(const wchar_t* text, std::int32_t length);
+    void write_wstring(const std::wstring& text);
+    void write_count(std::size_t count);
+
+    // A polymorphic object under the registered name of its dynamic class;
+    // a repeated or null object is written as a reference only. With
+    // lengths stored, the outermost object is gathered in memory, its length
+    // fields (and those of the objects inside it) filled in there, and handed
+    // to the buffer whole: no moving back, so files need no seek per object.
+    void write_object(const Object* object, const std::string& type_name);
+    void write_object(const Object* object, const char* type_name);
+
+    // A shared value block: the reference, and the first time the address is
+    // met its size and bytes.
+    void write_ref_block(const void* address, std::int32_t size, const char* type_name);
+
+protected:
+    OStream();
+
+private:
+    // The write of fixed-width values: nothing on a failed stream.
+    void write_typed(const void* data, std::streamsize n);
+    void put(const char* data, std::streamsize n);
+    void flush_staging();
+
+    std::string staging_;
+    int staging_depth_ = 0;
+};
+
+} // namespace orvel::io

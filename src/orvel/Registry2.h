@@ -1,0 +1,16 @@
+#pragma once
+// Factory references of current-format streams: a known name as its id (1 or
+// more), a new one as 0, its length and its bytes.
+
+#include "orvel/BasicRegistry.h"
+
+namespace orvel::io {
+
+class Registry2 : public BasicRegistry
+{
+public:
+    bool write_factory(OStream& stream, const char* name) override;
+    AbstractFactory* read_factory(IStream& stream, bool report_missing) override;
+};
+
+} // namespace orvel::io

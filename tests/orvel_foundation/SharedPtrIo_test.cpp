@@ -1,0 +1,211 @@
+#include "orvel/Exception.h"
+#include "orvel/IStream.h"
+#include "orvel/OStream.h"
+
+#include "orvel_foundation/StreamFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvel::io;
+using namespace fixtures;
+using orvel::RefPtr;
+
+namespace {
+
+// A graph with sharing and cycles: root -> a, b; a -> b, root; b -> b;
+// a and b share one boost-held leaf, root has its own.
+RefPtr<Node> make_graph()
+{
+    RefPtr<Node> root(new Node);
+    RefPtr<Node> a(new Node);
+    RefPtr<Node> b(new Node);
+    root->value = 1;
+    a->value = 2;
+    b->value = 3;
+    root->children = {a, b};
+    a->children = {b, root};
+    b->children = {b};
+    auto shared_leaf = boost::shared_ptr<Leaf>(new Leaf);
+    shared_leaf->value = 40;
+    shared_leaf->name = "shared";
+    a->leaf = shared_leaf;
+    b->leaf = shared_leaf;
+    root->leaf.reset(new Leaf);
+    root->leaf->value = 10;
+    return root;
+}
+
+std::string write_graph(const RefPtr<Node>& root, bool twice = false)
+{
+    std::stringbuf buf;
+    OStream out(&buf);
+    out.set_exceptions(Stream::no_buffer | Stream::failed | Stream::skipped);
+    out.write_header();
+    write_ptr_refs(out, root);
+    if (twice)
+        write_ptr_refs(out, root);
+    return buf.str();
+}
+
+} // namespace
+
+TEST(SharedPtrIo, GraphKeepsSharingAndCycles)
+{
+    RefPtr<Node> original = make_graph();
+    const std::string bytes = write_graph(original, true);
+    unlink(original);
+
+    std::stringbuf buf(bytes);
+    RefPtr<Node> root;
+    RefPtr<Node> root_again;
+    boost::shared_ptr<Leaf> keep_leaf;
+    {
+        IStream in(&buf);
+        in.set_exceptions(Stream::no_buffer | Stream::failed | Stream::skipped);
+        in.read_header();
+        read_ptr_refs(in, root);
+        read_ptr_refs(in, root_again);
+        ASSERT_EQ(in.state(), 0u);
+    }
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root.get(), root_again.get());
+    EXPECT_EQ(root.refs(), root_again.refs());
+    ASSERT_EQ(root->children.size(), 2u);
+    Node* a = root->children[0].get();
+    Node* b = root->children[1].get();
+    EXPECT_EQ(a->value, 2);
+    EXPECT_EQ(b->value, 3);
+    EXPECT_EQ(a->children[0].get(), b);
+    EXPECT_EQ(a->children[0].refs(), root->children[1].refs());
+    EXPECT_EQ(a->children[1].get(), root.get());
+    EXPECT_EQ(b->children[0].get(), b);
+    // Holders: root_again, root, a's back reference.
+    EXPECT_EQ(root.use_count(), 3);
+    ASSERT_TRUE(a->leaf);
+    EXPECT_EQ(a->leaf.get(), b->leaf.get());
+    EXPECT_EQ(a->leaf->name, "shared");
+    EXPECT_NE(root->leaf.get(), a->leaf.get());
+    EXPECT_EQ(root->leaf->value, 10);
+    // The leaf outlives the stream through its boost::shared_ptr owners.
+    keep_leaf = a->leaf;
+    EXPECT_EQ(keep_leaf.use_count(), 3);
+    unlink(root);
+    root_again.release();
+    root.release();
+    EXPECT_EQ(keep_leaf->value, 40);
+    EXPECT_TRUE(keep_leaf.unique());
+}
+
+TEST(SharedPtrIo, CountBlockIsStoredAsZeroUnderLong)
+{
+    RefPtr<Node> node(new Node);
+    RefPtr<Node> copy = node;
+    std::stringbuf buf;
+    OStream out(&buf);
+    out.write_header();
+    write_ptr_refs(out, node);
+    write_ptr_refs(out, copy);
+    EXPECT_EQ(node.use_count(), 2);
+    const std::string body = buf.str().substr(21);
+    const std::string object_block = le32(0) + le32(0) + le32(0) + le32(0xFFFFFF01) + le32(0) + le32(0) +
+                                     le32(0xFFFFFF01) + le32(0) + le32(0);
+    const std::string name = node_name;
+    const std::string expected = le32(0xFFFFFF01) + le32(2) + le32(0) + le32(0) + le32(name.size()) + name +
+                                 le32(object_block.size()) + object_block + le32(0xFFFFFF01) + le32(3) +
+                                 le32(0) + le32(0) + le32(4) + "long" + le32(4) + le32(0) + le32(0xFFFFFF01) +
+                                 le32(2) + le32(0) + le32(0xFFFFFF01) + le32(3) + le32(0);
+    EXPECT_EQ(body, expected);
+}
+
+TEST(SharedPtrIo, BrokenSharingFailsWithoutDoubleOwnership)
+{
+    // Hand-made streams: a second count block for an object already held,
+    // and a block that belongs to another object. Under ASan any double
+    // delete or leak shows here.
+    const std::string name = node_name;
+    auto node_body = [](std::int32_t value) {
+        return le32(0) + le32(value) + le32(0) + le32(0xFFFFFF01) + le32(0) + le32(0) + le32(0xFFFFFF01) +
+               le32(0) + le32(0);
+    };
+    auto ref = [](std::uint32_t id) { return le32(0xFFFFFF01) + le32(id) + le32(0); };
+    const std::string first = ref(2) + le32(0) + le32(name.size()) + name + le32(36) + node_body(1) + ref(3) +
+                              le32(0) + le32(4) + "long" + le32(4) + le32(0);
+    const std::string cases[] = {
+        // the object again with a new block
+        first + ref(2) + ref(4) + le32(2) + le32(4) + le32(0),
+        // a new object with the first object's block
+        first + ref(5) + le32(1) + le32(36) + node_body(2) + ref(3),
+        // a count block referenced as an object
+        first + ref(3),
+        // a block whose size is not 4
+        ref(2) + le32(0) + le32(name.size()) + name + le32(36) + node_body(1) + ref(3) + le32(0) + le32(4) +
+            "long" + le32(400) + std::string(400, 'x'),
+    };
+    for (const std::string& body : cases) {
+        std::stringbuf buf(std::string("orvel::io::Stream") + le32(2) + body);
+        IStream in(&buf);
+        in.read_header();
+        RefPtr<Node> one;
+        RefPtr<Node> two;
+        read_ptr_refs(in, one);
+        read_ptr_refs(in, two);
+        EXPECT_TRUE(in.has_failed());
+    }
+}
+
+TEST(SharedPtrIo, KeepAliveHoldsEachObjectOnce)
+{
+    std::stringbuf buf;
+    IStream in(&buf);
+    auto leaf = boost::shared_ptr<Leaf>(new Leaf);
+    in.keep_alive(leaf);
+    in.keep_alive(leaf);
+    EXPECT_EQ(in.shared_objects().size(), 1u);
+    EXPECT_EQ(leaf.use_count(), 2);
+}
+
+TEST(SharedPtrIo, StoredCountsAreNotTrusted)
+{
+    RefPtr<Node> root(new Node);
+    root->children = {root};
+    std::string bytes = write_graph(root);
+    unlink(root);
+    // Every stored count becomes -5: a reader that took it would delete the
+    // node while it is still held.
+    const std::string stored = std::string("long") + le32(4) + le32(0);
+    for (std::size_t at = bytes.find(stored); at != std::string::npos; at = bytes.find(stored, at + 1))
+        bytes.replace(at + 8, 4, le32(0xFFFFFFFB));
+    std::stringbuf buf(bytes);
+    RefPtr<Node> read;
+    {
+        IStream in(&buf);
+        in.read_header();
+        read_ptr_refs(in, read);
+        EXPECT_EQ(in.state(), 0u);
+    }
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->children[0].get(), read.get());
+    EXPECT_EQ(read.use_count(), 2);
+    unlink(read);
+}
+
+TEST(SharedPtrIo, FailureInsideACycleFreesEachObjectOnce)
+{
+    // a -> b -> a, and b's leaf is cut off: b's read throws, b goes, and with
+    // it the only holder of a, which is being read further up.
+    RefPtr<Node> a(new Node);
+    RefPtr<Node> b(new Node);
+    a->children = {b};
+    b->children = {a};
+    b->leaf.reset(new Leaf);
+    std::string bytes = write_graph(a);
+    unlink(a);
+    bytes.resize(bytes.find(leaf_name) + std::strlen(leaf_name) + 2);
+    std::stringbuf buf(bytes);
+    IStream in(&buf);
+    in.set_exceptions(Stream::no_buffer | Stream::failed | Stream::skipped);
+    in.read_header();
+    RefPtr<Node> read;
+    EXPECT_THROW(read_ptr_refs(in, read), Failure);
+    EXPECT_FALSE(read);
+}

@@ -1,0 +1,346 @@
+#include "orvel/Allocator.h"
+#include "orvel/Exception.h"
+#include "orvel/Factory.h"
+#include "orvel/IStream.h"
+#include "orvel/OStream.h"
+#include "orvel/Registry1.h"
+
+#include "orvel_foundation/StreamFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orvel::io;
+using namespace fixtures;
+
+namespace {
+
+orvel::Factory<Leaf> leaf_factory(leaf_name);
+orvel::Factory<Node> node_factory(node_name);
+orvel::Factory<Liar> liar_factory("class fixtures::Liar");
+platform::TypeNameRegistration<Leaf> leaf_type(leaf_name);
+platform::TypeNameRegistration<Node> node_type(node_name);
+
+constexpr std::uint32_t mask13 = Stream::no_buffer | Stream::failed | Stream::skipped;
+
+struct Written
+{
+    std::stringbuf buf;
+    OStream out{&buf};
+    Written(bool lengths = true)
+    {
+        if (!lengths)
+            out.set_flags(0);
+        out.write_header();
+    }
+    std::string body() const { return buf.str().substr(21); }
+};
+
+std::string reference(std::uint32_t id)
+{
+    return le32(0xFFFFFF01) + le32(id) + le32(0);
+}
+
+std::string new_name(const std::string& name)
+{
+    return le32(0) + le32(static_cast<std::uint32_t>(name.size())) + name;
+}
+
+} // namespace
+
+TEST(StreamObjects, FramingOfNewRepeatedAndNullObjects)
+{
+    Written w;
+    Leaf a;
+    a.value = 5;
+    Leaf b;
+    w.out.write_object(&a, leaf_name);
+    w.out.write_object(&a, leaf_name);
+    w.out.write_object(&b, leaf_name);
+    w.out.write_object(nullptr, leaf_name);
+    ASSERT_EQ(w.out.state(), 0u);
+
+    const std::string block_a = le32(2) + le32(5) + le32(0);
+    const std::string block_b = le32(2) + le32(0) + le32(0);
+    // Ids are counters from 2; the second object of a class refers to its factory by id.
+    const std::string expected = reference(2) + new_name(leaf_name) + le32(12) + block_a + reference(2) +
+                                 reference(3) + le32(1) + le32(12) + block_b + reference(0);
+    EXPECT_EQ(w.body(), expected);
+
+    IStream in(&w.buf);
+    in.read_header();
+    Object* first = in.read_object();
+    Object* again = in.read_object();
+    Object* second = in.read_object();
+    Object* none = in.read_object();
+    EXPECT_EQ(in.state(), 0u);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(static_cast<Leaf*>(first)->value, 5);
+    delete first;
+    delete second;
+}
+
+TEST(StreamObjects, ReferenceFormsAcceptedByTheReader)
+{
+    // Tag 0xFFFFFF00 or 0xFFFFFF02 is followed by the id only; no tag at all is the id itself.
+    const std::string block = le32(2) + le32(9) + le32(0);
+    const std::string forms[] = {
+        le32(0xFFFFFF00) + le32(7) + new_name(leaf_name) + block + le32(0xFFFFFF02) + le32(7),
+        le32(7) + new_name(leaf_name) + block + le32(7),
+    };
+    for (const std::string& body : forms) {
+        std::stringbuf buf(std::string("orvel::io::Stream") + le32(0) + body);
+        IStream in(&buf);
+        in.read_header();
+        Object* a = in.read_object();
+        Object* b = in.read_object();
+        EXPECT_EQ(in.state(), 0u);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(static_cast<Leaf*>(a)->value, 9);
+        delete a;
+    }
+}
+
+TEST(StreamObjects, UnknownFactoryIsSkippedWhenLengthsAreStored)
+{
+    LogCapture log;
+    Written w;
+    Unknown unknown;
+    Leaf after;
+    after.value = 3;
+    w.out.write_object(&unknown, "class fixtures::Unknown");
+    w.out.write_object(&after, leaf_name);
+    w.out.write_object(&unknown, "class fixtures::Unknown");
+
+    IStream in(&w.buf);
+    in.read_header();
+    EXPECT_EQ(in.read_object(), nullptr);
+    EXPECT_EQ(in.state(), Stream::skipped);
+    Object* leaf = in.read_object();
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(static_cast<Leaf*>(leaf)->value, 3);
+    EXPECT_EQ(in.read_object(), nullptr); // a later reference to the skipped object
+    EXPECT_EQ(in.state(), Stream::skipped);
+    EXPECT_TRUE(log.has("`class fixtures::Unknown' factory not found."));
+    EXPECT_TRUE(log.has("Object skipped."));
+    delete leaf;
+
+    // The mask 13 selects bit 8: the skip raises.
+    IStream strict(&w.buf);
+    strict.seek(0);
+    strict.read_header();
+    strict.set_exceptions(mask13);
+    EXPECT_THROW(strict.read_object(), Failure);
+
+    // Without lengths the object cannot be skipped.
+    Written plain(false);
+    plain.out.write_object(&unknown, "class fixtures::Unknown");
+    IStream no_lengths(&plain.buf);
+    no_lengths.read_header();
+    EXPECT_EQ(no_lengths.read_object(), nullptr);
+    EXPECT_TRUE(no_lengths.has_failed());
+    EXPECT_TRUE(log.has("Failed to skip object."));
+}
+
+TEST(StreamObjects, LengthMismatchNamesTheObject)
+{
+    const struct
+    {
+        int extra;
+        const char* text;
+    } cases[] = {{-4, "Object: class fixtures::Liar - loaded less than must"},
+                 {4, "Object: class fixtures::Liar - loaded more than must"}};
+    for (const auto& c : cases) {
+        LogCapture log;
+        Written w;
+        Liar liar;
+        w.out.write_object(&liar, "class fixtures::Liar");
+        w.out.write_raw32(std::int32_t{0});
+        Liar::extra = c.extra;
+        IStream in(&w.buf);
+        in.read_header();
+        Object* read = in.read_object();
+        EXPECT_EQ(in.state(), Stream::no_buffer | Stream::failed);
+        EXPECT_TRUE(log.has(c.text)) << c.text;
+        delete read;
+
+        IStream strict(&w.buf);
+        strict.seek(0);
+        strict.read_header();
+        strict.set_exceptions(mask13);
+        try {
+            strict.read_object();
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& failure) {
+            EXPECT_NE(std::string(failure.what()).find(c.text), std::string::npos) << failure.what();
+        }
+        Liar::extra = 0;
+    }
+}
+
+TEST(StreamObjects, NewerVersionThrowsAndDropsTheObject)
+{
+    Written w;
+    w.out.write_object(nullptr, leaf_name);
+    const std::string body = reference(2) + new_name(leaf_name) + le32(12) + le32(3) + le32(1) + le32(0);
+    std::stringbuf buf(std::string("orvel::io::Stream") + le32(2) + body);
+    IStream in(&buf);
+    in.read_header();
+    try {
+        in.read_object();
+        ADD_FAILURE() << "no exception";
+    } catch (const IOVersionException& e) {
+        EXPECT_STREQ(e.what(), "Attempt to load a newer version (3) of io-block IO. The maximum supported "
+                               "loadable version: 2");
+    }
+}
+
+TEST(StreamObjects, OlderVersionsReadOnlyTheirFields)
+{
+    // Version 1 of Leaf had no name; version 2 (the current one) has it.
+    struct Case
+    {
+        std::int32_t version;
+        std::string fields;
+        std::string name;
+    };
+    const Case cases[] = {
+        {1, le32(5), "made"},
+        {2, le32(5) + le32(2) + "v2", "v2"},
+    };
+    for (const Case& c : cases) {
+        const std::string block = le32(c.version) + c.fields;
+        std::stringbuf buf(std::string("orvel::io::Stream") + le32(2) + reference(2) + new_name(leaf_name) +
+                           le32(static_cast<std::uint32_t>(block.size())) + block);
+        IStream in(&buf);
+        in.read_header();
+        in.set_exceptions(mask13);
+        struct MadeLeaf : orvel::AbstractFactory
+        {
+            MadeLeaf() : AbstractFactory(nullptr) {}
+            void* allocate() override { return nullptr; }
+            void destroy(void* p) override { delete static_cast<Leaf*>(p); }
+            void* create() override
+            {
+                auto* leaf = new Leaf;
+                leaf->name = "made";
+                return leaf;
+            }
+            void uninitialized_copy(void*, const void*) override {}
+            orvel::io::Object* object_of(void* p) const override { return static_cast<Leaf*>(p); }
+            std::size_t value_size() const override { return sizeof(Leaf); }
+        } factory;
+        std::unique_ptr<Object> read(in.read_object(&factory));
+        EXPECT_EQ(in.state(), 0u);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(static_cast<Leaf*>(read.get())->value, 5);
+        EXPECT_EQ(static_cast<Leaf*>(read.get())->name, c.name);
+    }
+}
+
+TEST(StreamObjects, BadFactoryReferencesFailWithTheirTexts)
+{
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        std::string log;
+        std::string exception_start;
+    };
+    const Case cases[] = {
+        {"name length 0", reference(2) + le32(0) + le32(0), "Invalid factory name length (0).",
+         "Invalid factory name length (0)."},
+        {"name length 4097", reference(2) + le32(0) + le32(4097), "Invalid factory name length (4097).",
+         "Invalid factory name length (4097)."},
+        {"factory id 3 of 2",
+         reference(2) + new_name("a") + le32(4) + le32(0) + reference(3) + new_name("b") + le32(4) + le32(0) +
+             reference(4) + le32(3),
+         "Invalid factory id (3) while loading object. There are 2 factories loaded at the time.",
+         "Invalid factory id (3) while loading object. There are 2 factories loaded at this time."},
+        {"name longer than the stream", reference(2) + le32(0) + le32(4000) + "abc",
+         "Reading factory name failed.", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = std::string("orvel::io::Stream") + le32(2) + c.body;
+        {
+            LogCapture log;
+            std::stringbuf buf(bytes);
+            IStream in(&buf);
+            in.read_header();
+            for (int i = 0; i < 3; ++i)
+                in.read_object();
+            EXPECT_TRUE(in.has_failed());
+            EXPECT_TRUE(log.has(c.log));
+        }
+        std::stringbuf buf(bytes);
+        IStream in(&buf);
+        in.read_header();
+        in.set_exceptions(Stream::no_buffer | Stream::failed);
+        std::string message;
+        try {
+            for (int i = 0; i < 3; ++i)
+                in.read_object();
+        } catch (const Failure& failure) {
+            message = failure.what();
+        }
+        EXPECT_FALSE(message.empty());
+        EXPECT_EQ(message.substr(0, c.exception_start.size()), c.exception_start);
+    }
+}
+
+TEST(StreamObjects, EmptyFactoryNameIsAProgrammingError)
+{
+    Written w;
+    Leaf leaf;
+    EXPECT_THROW(w.out.write_object(&leaf, ""), orvel::Exception);
+    Registry1 legacy;
+    Written w1;
+    w1.out.set_registry(&legacy);
+    EXPECT_THROW(w1.out.write_object(&leaf, ""), Failure);
+}
+
+TEST(StreamObjects, LegacyFactoryEncoding)
+{
+    // Legacy streams: no header, a new name as its length and bytes, a known one as 0 and its id.
+    const std::string block = le32(2) + le32(4) + le32(0);
+    std::stringbuf buf(reference(5) + le32(20) + leaf_name + block + reference(6) + le32(0) + le32(1) +
+                       block);
+    IStream in(&buf);
+    in.read_header();
+    Object* a = in.read_object();
+    Object* b = in.read_object();
+    EXPECT_EQ(in.state(), 0u);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    delete a;
+    delete b;
+}
+
+TEST(StreamObjects, SharedValueBlocksAreStoredOnce)
+{
+    Written w;
+    const std::int32_t shared = 77;
+    w.out.write_ref_block(&shared, 4, "int");
+    w.out.write_ref_block(&shared, 4, "int");
+    w.out.write_ref_block(nullptr, 4, "int");
+    EXPECT_EQ(w.body(), reference(2) + new_name("int") + le32(4) + le32(77) + reference(2) + reference(0));
+
+    IStream in(&w.buf);
+    in.read_header();
+    void* first = in.read_ref_block();
+    void* second = in.read_ref_block();
+    void* none = in.read_ref_block();
+    EXPECT_EQ(in.state(), 0u);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(*static_cast<std::int32_t*>(first), 77);
+    orvel::Allocator::free(first);
+}
