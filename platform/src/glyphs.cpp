@@ -29,10 +29,32 @@ std::mutex& fontconfig_lock()
     return lock;
 }
 
+// fontconfig's configuration, loaded on first use and given back when the
+// program ends, so that its caches do not outlive the process's last user.
+struct FontConfig
+{
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ~FontConfig()
+    {
+        if (config)
+            FcConfigDestroy(config);
+        FcFini();
+    }
+};
+
+FcConfig* font_config()
+{
+    static FontConfig holder;
+    return holder.config;
+}
+
 // The file and face index fontconfig picks for the name and style.
 bool find_face(const char* family, int weight, BOOL italic, std::string& file, int& index)
 {
     std::lock_guard<std::mutex> guard(fontconfig_lock());
+    FcConfig* config = font_config();
+    if (!config)
+        return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return false;
@@ -40,10 +62,10 @@ bool find_face(const char* family, int weight, BOOL italic, std::string& file, i
     FcPatternAddInteger(pattern, FC_WEIGHT, weight >= FW_BOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     bool found = false;
     if (match) {
         FcChar8* path = nullptr;
