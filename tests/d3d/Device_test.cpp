@@ -75,7 +75,18 @@ TEST_F(DeviceTest, CreationIsTriedTwice)
 
 TEST_F(DeviceTest, CreateSendsEveryCachedStateOnce)
 {
+    LogMark mark;
     create();
+    EXPECT_TRUE(d3dtest::in_order(
+        mark.lines(),
+        {"--- begin Device::create() ---", "starting in window", "calling d3d_p->CreateDevice()...",
+         "initializing pointer to adapter capabilities...", "initializing pointer to device capabilities...",
+         "initializing pointer to back buffer capabilities...", "calling Device::update_pel_equs()...",
+         "calling Device::update_render_state_vals()...",
+         "calling Device::update_texture_stage_state_vals()...", "calling Device::update_texture_vals()...",
+         "texture D3DFORMAT is D3DFMT_A4R4G4B4", "--- end Device::create() ---"}));
+    ASSERT_NE(device->back_buffer_caps(), nullptr);
+    EXPECT_EQ(device->back_buffer_caps()->format, D3DFMT_X8R8G8B8);
     auto& c = counter();
     EXPECT_EQ(c.count("SetRenderState"), 103);
     EXPECT_EQ(c.count("SetTextureStageState"), 8 * 18);
