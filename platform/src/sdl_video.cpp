@@ -298,7 +298,7 @@ void pump_video_events()
 void mirror_window(WindowState& state, Window& w)
 {
     (void)state;
-    if (!w.visible && !w.sdl)
+    if (!w.visible && !w.sdl && !w.sdl_wanted)
         return;
     if (!video_available())
         return;
@@ -373,6 +373,20 @@ RECT work_area()
     if (video_available() && SDL_GetDisplayUsableBounds(0, &r) != 0)
         SDL_GetDisplayBounds(0, &r);
     return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+void* sdl_window_of(HWND handle)
+{
+    WindowState& state = window_state();
+    std::lock_guard<std::mutex> guard(state.lock);
+    Window* w = find_window(state, handle);
+    if (!w)
+        return nullptr;
+    if (!w->sdl) {
+        w->sdl_wanted = true;
+        mirror_window(state, *w);
+    }
+    return w->sdl;
 }
 
 } // namespace platform

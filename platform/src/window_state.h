@@ -52,6 +52,7 @@ struct Window
     POINT hover_origin{};
     DWORD hover_start = 0;
     SDL_Window* sdl = nullptr;
+    bool sdl_wanted = false; // made before the window is shown (sdl_window_of)
     bool sdl_fullscreen = false;
 };
 

@@ -21,6 +21,19 @@ public:
 
     bool IsComplex() const { return m_complex; }
 
+    // The parameters, meaningful while the transform is not complex: the
+    // first translation, then one rotation or one scale, then the second
+    // translation.
+    bool HasRotation() const { return m_hasRotation; }
+    bool HasScale() const { return m_hasScale; }
+    float FirstX() const { return m_firstX; }
+    float FirstY() const { return m_firstY; }
+    float SecondX() const { return m_secondX; }
+    float SecondY() const { return m_secondY; }
+    float ScaleX() const { return m_scaleX; }
+    float ScaleY() const { return m_scaleY; }
+    float Rotation() const { return m_rotation; }
+
 private:
     void Recalculate();
     void BecomeComplex();

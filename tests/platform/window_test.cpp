@@ -216,3 +216,19 @@ TEST_F(Window, PaintComesWhenNothingElseIsQueuedAndOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Window, TheRendererFindsTheSdlWindowBeforeItIsShown)
+{
+    HWND hidden = CreateWindowExW(0, L"TestPlain", L"hidden", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
+                                  nullptr, nullptr);
+    made.push_back(hidden);
+    void* sdl = platform::sdl_window_of(hidden);
+    ASSERT_NE(sdl, nullptr); // the dummy driver makes windows too
+    EXPECT_EQ(platform::sdl_window_of(hidden), sdl);
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    EXPECT_EQ(platform::sdl_window_of(reinterpret_cast<HWND>(0x4444)), nullptr);
+}
+
+} // namespace

@@ -139,4 +139,14 @@ BOOL SetWindowTextW(HWND window, LPCWSTR text);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 int GetWindowTextW(HWND window, LPWSTR text, int size);
 
+namespace platform {
+
+// The SDL_Window behind a window (as void*, so that callers need no SDL
+// header), made hidden when the window has not been shown yet; null for an
+// unknown window or without video. The renderer presents into it; its
+// signature fits D3D9SetWindowLookup.
+void* sdl_window_of(HWND window);
+
+} // namespace platform
+
 #include "win/window_geometry.h"

@@ -1,0 +1,113 @@
+#pragma once
+// The software device: states as Direct3D keeps them, the swap chain's back
+// buffer, and the drawing, copying and presenting operations.
+
+#include "Raster.h"
+#include "Resources.h"
+
+namespace platform::d3d9 {
+
+class DeviceImpl final : public RefCounted<IDirect3DDevice9>
+{
+public:
+    static HRESULT create(HWND window, DWORD behavior, D3DPRESENT_PARAMETERS& parameters,
+                          IDirect3DDevice9** out);
+    ~DeviceImpl() override;
+
+    HRESULT WINAPI QueryInterface(REFIID riid, void** object) override;
+    HRESULT WINAPI TestCooperativeLevel() override;
+    HRESULT WINAPI GetDeviceCaps(D3DCAPS9* caps) override;
+    HRESULT WINAPI Reset(D3DPRESENT_PARAMETERS* parameters) override;
+    HRESULT WINAPI Present(const RECT* source, const RECT* dest, HWND dest_window, const _RGNDATA*) override;
+    HRESULT WINAPI GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_TYPE type,
+                                 IDirect3DSurface9** surface) override;
+    HRESULT WINAPI CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                 D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* shared) override;
+    HRESULT WINAPI CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                      IDirect3DVertexBuffer9** buffer, HANDLE* shared) override;
+    HRESULT WINAPI CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                             D3DMULTISAMPLE_TYPE samples, DWORD quality, BOOL discard,
+                                             IDirect3DSurface9** surface, HANDLE* shared) override;
+    HRESULT WINAPI UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest) override;
+    HRESULT WINAPI GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* dest) override;
+    HRESULT WINAPI StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
+                               const RECT* dest_rect, D3DTEXTUREFILTERTYPE filter) override;
+    HRESULT WINAPI SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+    HRESULT WINAPI GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+    HRESULT WINAPI SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+    HRESULT WINAPI GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+    HRESULT WINAPI BeginScene() override;
+    HRESULT WINAPI EndScene() override;
+    HRESULT WINAPI Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                         DWORD stencil) override;
+    HRESULT WINAPI SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+    HRESULT WINAPI GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+    HRESULT WINAPI SetViewport(const D3DVIEWPORT9* viewport) override;
+    HRESULT WINAPI GetViewport(D3DVIEWPORT9* viewport) override;
+    HRESULT WINAPI SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT WINAPI GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT WINAPI SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+    HRESULT WINAPI GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+    HRESULT WINAPI SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    HRESULT WINAPI GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+    HRESULT WINAPI SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+    HRESULT WINAPI SetPaletteEntries(UINT palette, const PALETTEENTRY* entries) override;
+    HRESULT WINAPI SetCurrentTexturePalette(UINT palette) override;
+    HRESULT WINAPI SetScissorRect(const RECT* rect) override;
+    HRESULT WINAPI GetScissorRect(RECT* rect) override;
+    HRESULT WINAPI DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT primitive_count) override;
+    HRESULT WINAPI DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices,
+                                   UINT stride) override;
+    HRESULT WINAPI SetFVF(DWORD fvf) override;
+    HRESULT WINAPI GetFVF(DWORD* fvf) override;
+    HRESULT WINAPI SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                                   UINT stride) override;
+
+    void set_lost(bool lost);
+
+private:
+    static constexpr int kStreams = 16;
+    static constexpr int kStates = 256;
+    static constexpr int kStageStates = 33;
+    static constexpr int kSamplerStates = 14;
+
+    DeviceImpl() = default;
+    HRESULT build_swap_chain(const D3DPRESENT_PARAMETERS& parameters);
+    void set_default_states();
+    void release_bindings();
+    bool make_raster_state(RasterState& st);
+    HRESULT draw(D3DPRIMITIVETYPE type, UINT primitive_count, const uint8_t* data, size_t size, UINT stride);
+    void present_to_window(const RECT* source, const RECT* dest, HWND window);
+
+    std::shared_ptr<DeviceCore> core_ = std::make_shared<DeviceCore>();
+    D3DPRESENT_PARAMETERS params_{};
+    HWND window_ = nullptr;
+    DWORD behavior_ = 0;
+    SurfaceImpl* back_buffer_ = nullptr;   // one reference
+    SurfaceImpl* auto_depth_ = nullptr;    // one reference, or none
+    SurfaceImpl* render_target_ = nullptr; // one reference
+    SurfaceImpl* depth_ = nullptr;         // one reference, or none
+    TextureImpl* textures_[kMaxStages] = {};
+    struct Stream
+    {
+        VertexBufferImpl* buffer = nullptr;
+        UINT offset = 0;
+        UINT stride = 0;
+    } streams_[kStreams];
+    DWORD render_states_[kStates] = {};
+    DWORD stage_states_[kMaxStages][kStageStates] = {};
+    DWORD sampler_states_[kMaxStages][kSamplerStates] = {};
+    D3DMATRIX world_{}, view_{}, projection_{}, texture_transforms_[kMaxStages] = {};
+    D3DVIEWPORT9 viewport_{};
+    RECT scissor_{};
+    DWORD fvf_ = 0;
+    bool in_scene_ = false;
+};
+
+// Capabilities of the software device, for the Direct3D object and the device.
+void fill_caps(D3DCAPS9& caps, UINT adapter);
+D3D9WindowLookup window_lookup();
+// The client size of a window the window layer knows; leaves w and h alone otherwise.
+void window_client_size(HWND window, UINT& w, UINT& h);
+
+} // namespace platform::d3d9

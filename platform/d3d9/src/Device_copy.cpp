@@ -1,0 +1,201 @@
+#include "Device.h"
+#include "PixelOps.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace platform::d3d9 {
+
+namespace {
+
+bool valid_rect(const RECT& r, const Level& level)
+{
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+           r.right <= LONG(level.width) && r.bottom <= LONG(level.height);
+}
+
+RECT whole(const Level& level)
+{
+    return {0, 0, LONG(level.width), LONG(level.height)};
+}
+
+} // namespace
+
+HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* source_rect,
+                                       IDirect3DSurface9* dest, const RECT* dest_rect,
+                                       D3DTEXTUREFILTERTYPE filter)
+{
+    auto* src = static_cast<SurfaceImpl*>(source);
+    auto* dst = static_cast<SurfaceImpl*>(dest);
+    if (!src || !dst || src == dst || !src->belongs_to(core_.get()) || !dst->belongs_to(core_.get()))
+        return D3DERR_INVALIDCALL;
+    Level& from = src->level();
+    Level& to = dst->level();
+    if (from.bytes.empty() || to.bytes.empty() || from.locked || to.locked)
+        return D3DERR_INVALIDCALL;
+    if (dst->pool() != D3DPOOL_DEFAULT || src->pool() != D3DPOOL_DEFAULT)
+        return D3DERR_INVALIDCALL;
+    RECT sr = source_rect ? *source_rect : whole(from);
+    RECT dr = dest_rect ? *dest_rect : whole(to);
+    if (!valid_rect(sr, from) || !valid_rect(dr, to))
+        return D3DERR_INVALIDCALL;
+    if (filter > D3DTEXF_LINEAR)
+        return D3DERR_INVALIDCALL;
+    if (core_->lost)
+        return D3D_OK;
+
+    int sw = int(sr.right - sr.left), sh = int(sr.bottom - sr.top);
+    int dw = int(dr.right - dr.left), dh = int(dr.bottom - dr.top);
+    if (sw == dw && sh == dh && from.format == to.format) {
+        for (int y = 0; y < sh; ++y)
+            std::memcpy(to.row(UINT(dr.top + y)) + size_t(dr.left) * to.bpp,
+                        from.row(UINT(sr.top + y)) + size_t(sr.left) * from.bpp, size_t(sw) * from.bpp);
+        to.touch();
+        return D3D_OK;
+    }
+    // Sample the source rectangle as a clamped texture at the centres of the
+    // destination pixels, with the rasteriser's point and bilinear rules.
+    std::vector<uint32_t> texels(size_t(sw) * sh);
+    for (int y = 0; y < sh; ++y) {
+        uint32_t* out = texels.data() + size_t(y) * sw;
+        if (from.bpp == 4) {
+            std::memcpy(out, from.row(UINT(sr.top + y)) + size_t(sr.left) * 4, size_t(sw) * 4);
+            if (from.format == D3DFMT_X8R8G8B8)
+                for (int x = 0; x < sw; ++x)
+                    out[x] |= 0xFF000000u;
+        } else {
+            for (int x = 0; x < sw; ++x)
+                out[x] = from.read_argb(UINT(sr.left + x), UINT(sr.top + y));
+        }
+    }
+    bool linear = filter == D3DTEXF_LINEAR;
+    uint32_t opaque = to.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+    // The columns are the same on every row.
+    std::vector<int> x0s(static_cast<size_t>(dw)), x1s(static_cast<size_t>(dw));
+    std::vector<uint32_t> fxs(static_cast<size_t>(dw));
+    for (int x = 0; x < dw; ++x) {
+        int64_t u = (int64_t(2 * x + 1) * sw * 32768) / dw;
+        int64_t t = linear ? u - 32768 : u;
+        x0s[size_t(x)] = wrap_or_clamp(t >> 16, sw, false);
+        x1s[size_t(x)] = wrap_or_clamp((t >> 16) + 1, sw, false);
+        fxs[size_t(x)] = uint32_t(t >> 8) & 255;
+    }
+    std::vector<uint32_t> line(static_cast<size_t>(dw));
+    for (int y = 0; y < dh; ++y) {
+        int64_t v = (int64_t(2 * y + 1) * sh * 32768) / dh;
+        int64_t t = linear ? v - 32768 : v;
+        const uint32_t* r0 = texels.data() + size_t(wrap_or_clamp(t >> 16, sh, false)) * sw;
+        const uint32_t* r1 = texels.data() + size_t(wrap_or_clamp((t >> 16) + 1, sh, false)) * sw;
+        uint32_t fy = uint32_t(t >> 8) & 255;
+        uint32_t* out = to.bpp == 4 ? to.row32(UINT(dr.top + y)) + dr.left : line.data();
+        if (linear) {
+            const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
+            for (int x = 0; x < dw; ++x)
+                out[x] =
+                    pack_channels(bilinear1(r0, r1, x0s[size_t(x)], x1s[size_t(x)], fxs[size_t(x)], wt, wb)) |
+                    opaque;
+        } else {
+            for (int x = 0; x < dw; ++x)
+                out[x] = r0[x0s[size_t(x)]] | opaque;
+        }
+        if (to.bpp != 4)
+            for (int x = 0; x < dw; ++x)
+                to.write_argb(UINT(dr.left + x), UINT(dr.top + y), line[size_t(x)]);
+    }
+    to.touch();
+    return D3D_OK;
+}
+
+HRESULT WINAPI DeviceImpl::GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* dest)
+{
+    auto* src = static_cast<SurfaceImpl*>(render_target);
+    auto* dst = static_cast<SurfaceImpl*>(dest);
+    if (!src || !dst || !src->belongs_to(core_.get()) || !dst->belongs_to(core_.get()))
+        return D3DERR_INVALIDCALL;
+    Level& from = src->level();
+    Level& to = dst->level();
+    if (!(src->usage() & D3DUSAGE_RENDERTARGET) || dst->pool() != D3DPOOL_SYSTEMMEM ||
+        from.width != to.width || from.height != to.height || from.format != to.format || to.locked)
+        return D3DERR_INVALIDCALL;
+    if (core_->lost)
+        return D3DERR_DEVICELOST;
+    for (UINT y = 0; y < from.height; ++y)
+        std::memcpy(to.row(y), from.row(y), size_t(from.width) * from.bpp);
+    to.touch();
+    return D3D_OK;
+}
+
+HRESULT WINAPI DeviceImpl::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest)
+{
+    auto* src = static_cast<TextureImpl*>(source);
+    auto* dst = static_cast<TextureImpl*>(dest);
+    if (!src || !dst || !src->belongs_to(core_.get()) || !dst->belongs_to(core_.get()))
+        return D3DERR_INVALIDCALL;
+    if (src->pool() != D3DPOOL_SYSTEMMEM || dst->pool() != D3DPOOL_DEFAULT ||
+        src->format() != dst->format() || src->level(0).width != dst->level(0).width ||
+        src->level(0).height != dst->level(0).height || src->level_count() < dst->level_count())
+        return D3DERR_INVALIDCALL;
+    if (core_->lost)
+        return D3D_OK;
+    for (UINT i = 0; i < dst->level_count(); ++i) {
+        Level& from = src->level(i);
+        Level& to = dst->level(i);
+        if (to.locked)
+            return D3DERR_INVALIDCALL;
+        to.bytes = from.bytes;
+        to.touch();
+    }
+    return D3D_OK;
+}
+
+void window_client_size(HWND window, UINT& w, UINT& h)
+{
+    D3D9WindowLookup lookup = window_lookup();
+    if (!lookup || !window || !SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    auto* sdl_window = static_cast<SDL_Window*>(lookup(window));
+    if (!sdl_window)
+        return;
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(sdl_window, &cw, &ch);
+    if (cw > 0 && ch > 0) {
+        w = UINT(cw);
+        h = UINT(ch);
+    }
+}
+
+void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND window)
+{
+    D3D9WindowLookup lookup = window_lookup();
+    if (!lookup || !window || !SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "dummy") == 0)
+        return;
+    auto* sdl_window = static_cast<SDL_Window*>(lookup(window));
+    if (!sdl_window)
+        return;
+    SDL_Surface* screen = SDL_GetWindowSurface(sdl_window);
+    if (!screen)
+        return;
+    Level& frame = back_buffer_->level();
+    Uint32 format = frame.format == D3DFMT_A8R8G8B8 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        frame.bytes.data(), int(frame.width), int(frame.height), 32, int(frame.pitch), format);
+    if (!picture)
+        return;
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_Rect from = {0, 0, int(frame.width), int(frame.height)};
+    if (source)
+        from = {int(source->left), int(source->top), int(source->right - source->left),
+                int(source->bottom - source->top)};
+    SDL_Rect to = {0, 0, screen->w, screen->h};
+    if (dest)
+        to = {int(dest->left), int(dest->top), int(dest->right - dest->left), int(dest->bottom - dest->top)};
+    SDL_BlitScaled(picture, &from, screen, &to);
+    SDL_FreeSurface(picture);
+    SDL_UpdateWindowSurface(sdl_window);
+}
+
+} // namespace platform::d3d9

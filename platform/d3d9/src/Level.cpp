@@ -1,0 +1,202 @@
+#include "Common.h"
+
+namespace platform::d3d9 {
+
+bool same_iid(REFIID a, REFIID b)
+{
+    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+}
+
+bool is_color_format(D3DFORMAT format)
+{
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_X4R4G4B4:
+    case D3DFMT_A8:
+    case D3DFMT_L8:
+    case D3DFMT_A8L8:
+    case D3DFMT_P8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool is_depth_format(D3DFORMAT format)
+{
+    return format == D3DFMT_D16 || format == D3DFMT_D24X8 || format == D3DFMT_D24S8 || format == D3DFMT_D32;
+}
+
+bool is_render_target_format(D3DFORMAT format)
+{
+    return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+}
+
+UINT bytes_per_pixel(D3DFORMAT format)
+{
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+        return 4;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_X4R4G4B4:
+    case D3DFMT_A8L8:
+        return 2;
+    case D3DFMT_A8:
+    case D3DFMT_L8:
+    case D3DFMT_P8:
+        return 1;
+    case D3DFMT_D16:
+        return 2;
+    case D3DFMT_D24X8:
+    case D3DFMT_D24S8:
+    case D3DFMT_D32:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+Level::Level(UINT w, UINT h, D3DFORMAT f) : width(w), height(h), format(f), bpp(bytes_per_pixel(f))
+{
+    if (is_depth_format(f)) {
+        depth.assign(size_t(w) * h, 1.0f);
+    } else {
+        // Rows start on 4-byte boundaries, as locks of real devices do.
+        pitch = (w * bpp + 3u) & ~3u;
+        bytes.assign(size_t(pitch) * h, 0);
+        // The unused byte of X8R8G8B8 reads as opaque everywhere, from the start.
+        if (f == D3DFMT_X8R8G8B8)
+            for (size_t i = 3; i < bytes.size(); i += 4)
+                bytes[i] = 0xFF;
+    }
+}
+
+namespace {
+
+inline uint32_t expand5(uint32_t v)
+{
+    return (v << 3) | (v >> 2);
+}
+inline uint32_t expand6(uint32_t v)
+{
+    return (v << 2) | (v >> 4);
+}
+
+uint32_t decode(const uint8_t* p, D3DFORMAT format, const uint32_t* palette)
+{
+    uint32_t v16 = 0;
+    switch (format) {
+    case D3DFMT_A8R8G8B8: {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    case D3DFMT_X8R8G8B8: {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v | 0xFF000000u;
+    }
+    case D3DFMT_A8:
+        return uint32_t(p[0]) << 24;
+    case D3DFMT_L8:
+        return 0xFF000000u | uint32_t(p[0]) * 0x010101u;
+    case D3DFMT_P8:
+        return palette ? palette[p[0]] : 0xFFFFFFFFu;
+    default:
+        break;
+    }
+    v16 = uint32_t(p[0]) | (uint32_t(p[1]) << 8);
+    switch (format) {
+    case D3DFMT_R5G6B5:
+        return 0xFF000000u | expand5(v16 >> 11) << 16 | expand6((v16 >> 5) & 63) << 8 | expand5(v16 & 31);
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5: {
+        uint32_t a = (format == D3DFMT_X1R5G5B5 || (v16 & 0x8000)) ? 0xFF000000u : 0;
+        return a | expand5((v16 >> 10) & 31) << 16 | expand5((v16 >> 5) & 31) << 8 | expand5(v16 & 31);
+    }
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_X4R4G4B4: {
+        uint32_t a = format == D3DFMT_X4R4G4B4 ? 255 : ((v16 >> 12) & 15) * 17;
+        return a << 24 | ((v16 >> 8) & 15) * 17 << 16 | ((v16 >> 4) & 15) * 17 << 8 | (v16 & 15) * 17;
+    }
+    case D3DFMT_A8L8:
+        return (v16 >> 8) << 24 | (v16 & 255) * 0x010101u;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+const uint32_t* Level::sample_words(const uint32_t* palette, uint64_t palette_stamp)
+{
+    if (format == D3DFMT_A8R8G8B8 && pitch == width * 4)
+        return reinterpret_cast<const uint32_t*>(bytes.data());
+    uint64_t wanted_palette = format == D3DFMT_P8 ? palette_stamp : 0;
+    if (argb.empty() || argb_version != version || argb_palette != wanted_palette) {
+        argb.resize(size_t(width) * height);
+        for (UINT y = 0; y < height; ++y) {
+            const uint8_t* src = row(y);
+            uint32_t* dst = argb.data() + size_t(y) * width;
+            for (UINT x = 0; x < width; ++x)
+                dst[x] = decode(src + size_t(x) * bpp, format, palette);
+        }
+        argb_version = version;
+        argb_palette = wanted_palette;
+    }
+    return argb.data();
+}
+
+uint32_t Level::read_argb(UINT x, UINT y) const
+{
+    return decode(bytes.data() + size_t(y) * pitch + size_t(x) * bpp, format, nullptr);
+}
+
+void Level::write_argb(UINT x, UINT y, uint32_t c)
+{
+    uint8_t* p = row(y) + size_t(x) * bpp;
+    uint32_t a = c >> 24, r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+    uint32_t v16 = 0;
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+        std::memcpy(p, &c, 4);
+        return;
+    case D3DFMT_A8:
+        p[0] = uint8_t(a);
+        return;
+    case D3DFMT_L8:
+    case D3DFMT_P8:
+        p[0] = uint8_t((r * 77 + g * 150 + b * 29 + 128) >> 8);
+        return;
+    case D3DFMT_R5G6B5:
+        v16 = (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3);
+        break;
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+        v16 = (a >= 128 ? 0x8000u : 0u) | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+        break;
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_X4R4G4B4:
+        v16 = (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4);
+        break;
+    case D3DFMT_A8L8:
+        v16 = a << 8 | ((r * 77 + g * 150 + b * 29 + 128) >> 8);
+        break;
+    default:
+        return;
+    }
+    p[0] = uint8_t(v16);
+    p[1] = uint8_t(v16 >> 8);
+}
+
+} // namespace platform::d3d9

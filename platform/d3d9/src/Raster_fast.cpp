@@ -1,0 +1,364 @@
+#include "PixelOps.h"
+
+#include <emmintrin.h>
+
+namespace platform::d3d9 {
+
+namespace {
+
+enum BlendKind
+{
+    kOpaque,
+    kSrcAlpha,
+    kPremultiplied,
+    kSrcAlphaMaxAlpha,
+    kPremultipliedMaxAlpha
+};
+
+inline uint32_t modulate_by(uint32_t texel, uint32_t m)
+{
+    return mul255(texel >> 24, m >> 24) << 24 | mul255((texel >> 16) & 255, (m >> 16) & 255) << 16 |
+           mul255((texel >> 8) & 255, (m >> 8) & 255) << 8 | mul255(texel & 255, m & 255);
+}
+
+template <int Blend> inline uint32_t blend_pixel(uint32_t src, uint32_t dst)
+{
+    uint32_t a = src >> 24;
+    switch (Blend) {
+    case kSrcAlpha:
+        return blend_src_alpha(src, dst, a);
+    case kPremultiplied:
+        return blend_premultiplied(src, dst, a);
+    case kSrcAlphaMaxAlpha: {
+        uint32_t da = dst >> 24;
+        return (blend_src_alpha(src, dst, a) & 0x00FFFFFFu) | (a > da ? a : da) << 24;
+    }
+    case kPremultipliedMaxAlpha: {
+        uint32_t da = dst >> 24;
+        return (blend_premultiplied(src, dst, a) & 0x00FFFFFFu) | (a > da ? a : da) << 24;
+    }
+    default:
+        return src;
+    }
+}
+
+inline __m128i div255_x8(__m128i x)
+{
+    __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Each 16-bit lane's pixel alpha copied into all four lanes of its pixel.
+inline __m128i alpha_x2(__m128i lanes)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xFF), 0xFF);
+}
+
+// Four pixels at once with exactly the arithmetic of the scalar helpers.
+#define ORVEL_INLINE inline __attribute__((always_inline))
+#define ORVEL_LAMBDA_INLINE __attribute__((always_inline))
+
+template <bool Modulate, int Blend> ORVEL_INLINE __m128i shade4(__m128i src, __m128i dst, __m128i multiplier)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i s_lo = _mm_unpacklo_epi8(src, zero), s_hi = _mm_unpackhi_epi8(src, zero);
+    if (Modulate) {
+        __m128i m = _mm_unpacklo_epi8(multiplier, zero);
+        s_lo = div255_x8(_mm_mullo_epi16(s_lo, m));
+        s_hi = div255_x8(_mm_mullo_epi16(s_hi, m));
+        src = _mm_packus_epi16(s_lo, s_hi);
+    }
+    if (Blend == kOpaque)
+        return src;
+    __m128i d_lo = _mm_unpacklo_epi8(dst, zero), d_hi = _mm_unpackhi_epi8(dst, zero);
+    __m128i a_lo = alpha_x2(s_lo), a_hi = alpha_x2(s_hi);
+    const __m128i full = _mm_set1_epi16(255);
+    __m128i dd_lo = _mm_mullo_epi16(d_lo, _mm_sub_epi16(full, a_lo));
+    __m128i dd_hi = _mm_mullo_epi16(d_hi, _mm_sub_epi16(full, a_hi));
+    __m128i out;
+    if (Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha) {
+        __m128i r_lo = div255_x8(_mm_add_epi16(_mm_mullo_epi16(s_lo, a_lo), dd_lo));
+        __m128i r_hi = div255_x8(_mm_add_epi16(_mm_mullo_epi16(s_hi, a_hi), dd_hi));
+        out = _mm_packus_epi16(r_lo, r_hi);
+    } else {
+        out = _mm_adds_epu8(src, _mm_packus_epi16(div255_x8(dd_lo), div255_x8(dd_hi)));
+    }
+    if (Blend == kSrcAlphaMaxAlpha || Blend == kPremultipliedMaxAlpha) {
+        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+        out = _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, _mm_max_epu8(src, dst)));
+    }
+    return out;
+}
+
+template <bool Modulate, int Blend> inline uint32_t shade1(uint32_t c, uint32_t dst, uint32_t multiplier)
+{
+    if (Modulate)
+        c = modulate_by(c, multiplier);
+    return Blend == kOpaque ? c : blend_pixel<Blend>(c, dst);
+}
+
+// The common tail of every specialised loop; fetch() returns the next
+// texel, fetch4() the next four.
+template <bool Modulate, int Blend, class Fetch, class Fetch4>
+ORVEL_INLINE void run(const FastSpan& s, Fetch&& fetch, Fetch4&& fetch4)
+{
+    uint32_t* dst = s.dst;
+    const __m128i multiplier = _mm_set1_epi32(int(s.multiplier));
+    const __m128i ref = _mm_set1_epi32(s.alpha_ref);
+    const __m128i alpha_or = _mm_set1_epi32(int(s.alpha_or));
+    int i = 0;
+    for (; i + 4 <= s.count; i += 4) {
+        __m128i src = fetch4();
+        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+        // Whole groups of clear or opaque texels skip the arithmetic: clear
+        // ones change nothing when rejected or blended by their alpha.
+        __m128i alpha = _mm_srli_epi32(src, 24);
+        if ((s.alpha_ref >= 0 || Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha) &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        if (!Modulate && Blend != kOpaque && s.alpha_ref < 255 &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+            _mm_storeu_si128(p, _mm_or_si128(src, alpha_or));
+            continue;
+        }
+        __m128i old = _mm_loadu_si128(p);
+        __m128i out = _mm_or_si128(shade4<Modulate, Blend>(src, old, multiplier), alpha_or);
+        // The alpha test looks at the shaded alpha.
+        __m128i shaded = Modulate ? shade4<true, kOpaque>(src, old, multiplier) : src;
+        __m128i pass = _mm_cmpgt_epi32(_mm_srli_epi32(shaded, 24), ref);
+        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(pass, out), _mm_andnot_si128(pass, old)));
+    }
+    for (; i < s.count; ++i) {
+        uint32_t c = fetch();
+        uint32_t shaded = Modulate ? modulate_by(c, s.multiplier) : c;
+        if (int(shaded >> 24) <= s.alpha_ref)
+            continue;
+        dst[i] = shade1<Modulate, Blend>(c, dst[i], s.multiplier) | s.alpha_or;
+    }
+}
+
+template <bool Modulate, int Blend, class Fetch> ORVEL_INLINE void run(const FastSpan& s, Fetch&& fetch)
+{
+    run<Modulate, Blend>(s, fetch, [&]() ORVEL_LAMBDA_INLINE {
+        uint32_t t0 = fetch(), t1 = fetch(), t2 = fetch(), t3 = fetch();
+        return _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+    });
+}
+
+template <bool Wrap, bool Modulate, int Blend>
+ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
+{
+    const TextureView& tex = *s.texture;
+    const int64_t du = s.du;
+    int64_t last = u + du * (s.count - 1);
+    int64_t limit = int64_t(tex.width) << 16;
+    if (u >= 0 && last >= 0 && u < limit && last < limit) {
+        // No clamping when the run stays inside the texture, as in every blit.
+        run<Modulate, Blend>(s, [&]() ORVEL_LAMBDA_INLINE {
+            uint32_t c = row[u >> 16];
+            u += du;
+            return c;
+        });
+        return;
+    }
+    run<Modulate, Blend>(s, [&]() ORVEL_LAMBDA_INLINE {
+        uint32_t c = row[wrap_or_clamp(u >> 16, tex.width, Wrap)];
+        u += du;
+        return c;
+    });
+}
+
+template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const FastSpan& s)
+{
+    const TextureView& tex = *s.texture;
+    int64_t u = s.u, v = s.v;
+    const int64_t du = s.du, dv = s.dv;
+    if (dv == 0) {
+        // Axis-aligned runs read one texel row (two when filtering).
+        if (!Linear) {
+            point_row<Wrap, Modulate, Blend>(
+                s, tex.texels + size_t(wrap_or_clamp(v >> 16, tex.height, Wrap)) * tex.width, u);
+            return;
+        }
+        int64_t tv = v - 32768;
+        uint32_t fy = uint32_t(tv >> 8) & 255;
+        const uint32_t* r0 = tex.texels + size_t(wrap_or_clamp(tv >> 16, tex.height, Wrap)) * tex.width;
+        const uint32_t* r1 = tex.texels + size_t(wrap_or_clamp((tv >> 16) + 1, tex.height, Wrap)) * tex.width;
+        if (fy == 0 && (du & 0xFFFF) == 0 && ((u - 32768) & 0xFFFF) == 0) {
+            // Every sample falls on a texel centre: the filter returns the texel.
+            point_row<Wrap, Modulate, Blend>(s, r0, u);
+            return;
+        }
+        int64_t tu = u - 32768;
+        const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
+        auto one = [&]() ORVEL_LAMBDA_INLINE {
+            uint32_t fx = uint32_t(tu >> 8) & 255;
+            int x0 = wrap_or_clamp(tu >> 16, tex.width, Wrap);
+            int x1 = wrap_or_clamp((tu >> 16) + 1, tex.width, Wrap);
+            tu += du;
+            return bilinear1(r0, r1, x0, x1, fx, wt, wb);
+        };
+        run<Modulate, Blend>(
+            s,
+            [&]() ORVEL_LAMBDA_INLINE {
+                __m128i a = _mm_packs_epi32(one(), _mm_setzero_si128());
+                return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+            },
+            [&]() ORVEL_LAMBDA_INLINE {
+                __m128i a = one(), b = one(), c = one(), d = one();
+                return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+            });
+        return;
+    }
+    run<Modulate, Blend>(s, [&]() ORVEL_LAMBDA_INLINE {
+        uint32_t c = Linear ? sample_linear(tex, u, v, Wrap, Wrap) : sample_point(tex, u, v, Wrap, Wrap);
+        u += du;
+        v += dv;
+        return c;
+    });
+}
+
+// Perspective runs: the same per-pixel division as the general pipeline.
+template <bool Linear, bool Wrap, bool Modulate, int Blend> void perspective_span(const FastSpan& s)
+{
+    const TextureView& tex = *s.texture;
+    const PerspectivePlanes& p = *s.planes;
+    const float fy = float(s.y);
+    int x = s.x;
+    run<Modulate, Blend>(s, [&]() ORVEL_LAMBDA_INLINE {
+        float fx = float(x++);
+        float rhw = p.base[0] + p.dx[0] * (fx - p.x0) + p.dy[0] * (fy - p.y0);
+        float w = rhw != 0 ? 1.0f / rhw : 1.0f;
+        int64_t u = to_fixed((p.base[1] + p.dx[1] * (fx - p.x0) + p.dy[1] * (fy - p.y0)) * w);
+        int64_t v = to_fixed((p.base[2] + p.dx[2] * (fx - p.x0) + p.dy[2] * (fy - p.y0)) * w);
+        return Linear ? sample_linear(tex, u, v, Wrap, Wrap) : sample_point(tex, u, v, Wrap, Wrap);
+    });
+}
+
+template <bool Linear, bool Wrap, bool Modulate> SpanFn pick_perspective_blend(int blend)
+{
+    switch (blend) {
+    case kSrcAlpha:
+        return &perspective_span<Linear, Wrap, Modulate, kSrcAlpha>;
+    case kPremultiplied:
+        return &perspective_span<Linear, Wrap, Modulate, kPremultiplied>;
+    case kSrcAlphaMaxAlpha:
+        return &perspective_span<Linear, Wrap, Modulate, kSrcAlphaMaxAlpha>;
+    case kPremultipliedMaxAlpha:
+        return &perspective_span<Linear, Wrap, Modulate, kPremultipliedMaxAlpha>;
+    default:
+        return &perspective_span<Linear, Wrap, Modulate, kOpaque>;
+    }
+}
+
+template <bool Modulate> SpanFn pick_perspective(bool linear, bool wrap, int blend)
+{
+    if (linear)
+        return wrap ? pick_perspective_blend<true, true, Modulate>(blend)
+                    : pick_perspective_blend<true, false, Modulate>(blend);
+    return wrap ? pick_perspective_blend<false, true, Modulate>(blend)
+                : pick_perspective_blend<false, false, Modulate>(blend);
+}
+
+template <bool Linear, bool Wrap, bool Modulate> SpanFn pick_blend(int blend)
+{
+    switch (blend) {
+    case kSrcAlpha:
+        return &span<Linear, Wrap, Modulate, kSrcAlpha>;
+    case kPremultiplied:
+        return &span<Linear, Wrap, Modulate, kPremultiplied>;
+    case kSrcAlphaMaxAlpha:
+        return &span<Linear, Wrap, Modulate, kSrcAlphaMaxAlpha>;
+    case kPremultipliedMaxAlpha:
+        return &span<Linear, Wrap, Modulate, kPremultipliedMaxAlpha>;
+    default:
+        return &span<Linear, Wrap, Modulate, kOpaque>;
+    }
+}
+
+template <bool Modulate> SpanFn pick(bool linear, bool wrap, int blend)
+{
+    if (linear)
+        return wrap ? pick_blend<true, true, Modulate>(blend) : pick_blend<true, false, Modulate>(blend);
+    return wrap ? pick_blend<false, true, Modulate>(blend) : pick_blend<false, false, Modulate>(blend);
+}
+
+bool plain_arg(DWORD arg, DWORD wanted)
+{
+    return arg == wanted;
+}
+
+// Which of texture alone (returns 1) or texture times diffuse (returns 2)
+// the op computes; 0 for anything else.
+int stage_kind(DWORD op, DWORD arg1, DWORD arg2)
+{
+    auto diffuse = [](DWORD a) { return a == D3DTA_DIFFUSE || a == D3DTA_CURRENT; };
+    switch (op) {
+    case D3DTOP_SELECTARG1:
+        return plain_arg(arg1, D3DTA_TEXTURE) ? 1 : 0;
+    case D3DTOP_SELECTARG2:
+        return plain_arg(arg2, D3DTA_TEXTURE) ? 1 : 0;
+    case D3DTOP_MODULATE:
+        if ((arg1 == D3DTA_TEXTURE && diffuse(arg2)) || (arg2 == D3DTA_TEXTURE && diffuse(arg1)))
+            return 2;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int blend_kind(const RasterState& st)
+{
+    if (!st.blend)
+        return kOpaque;
+    if (st.blend_op != D3DBLENDOP_ADD || st.dest_blend != D3DBLEND_INVSRCALPHA)
+        return -1;
+    bool premultiplied = st.src_blend == D3DBLEND_ONE;
+    if (!premultiplied && st.src_blend != D3DBLEND_SRCALPHA)
+        return -1;
+    if (!st.separate_alpha)
+        return premultiplied ? kPremultiplied : kSrcAlpha;
+    if (st.blend_op_alpha == D3DBLENDOP_MAX)
+        return premultiplied ? kPremultipliedMaxAlpha : kSrcAlphaMaxAlpha;
+    if (st.blend_op_alpha == D3DBLENDOP_ADD && st.src_blend_alpha == st.src_blend &&
+        st.dest_blend_alpha == st.dest_blend)
+        return premultiplied ? kPremultiplied : kSrcAlpha;
+    return -1;
+}
+
+} // namespace
+
+void prepare_fast_path(RasterState& st)
+{
+    st.fast_plain = st.fast_modulate = nullptr;
+    st.fast_plain_perspective = st.fast_modulate_perspective = nullptr;
+    if (st.stage_count != 1 || st.z_test || st.z_write || st.pixel_fog || st.vertex_fog || st.wireframe)
+        return;
+    const StageState& s0 = st.stages[0];
+    if (!s0.has_texture || s0.wrap_u != s0.wrap_v)
+        return;
+    int color = stage_kind(s0.color_op, s0.color_arg1, s0.color_arg2);
+    int alpha = stage_kind(s0.alpha_op, s0.alpha_arg1, s0.alpha_arg2);
+    if (color == 0 || alpha == 0)
+        return;
+    int blend = blend_kind(st);
+    if (blend < 0)
+        return;
+    int ref = -1;
+    if (st.alpha_test) {
+        if (st.alpha_func == D3DCMP_GREATER)
+            ref = st.alpha_ref;
+        else if (st.alpha_func == D3DCMP_GREATEREQUAL)
+            ref = st.alpha_ref - 1;
+        else if (st.alpha_func != D3DCMP_ALWAYS)
+            return;
+    }
+    st.fast_alpha_ref = ref;
+    st.fast_select_mask = (color == 1 ? 0x00FFFFFFu : 0u) | (alpha == 1 ? 0xFF000000u : 0u);
+    st.fast_plain = pick<false>(s0.linear, s0.wrap_u, blend);
+    st.fast_modulate = pick<true>(s0.linear, s0.wrap_u, blend);
+    st.fast_plain_perspective = pick_perspective<false>(s0.linear, s0.wrap_u, blend);
+    st.fast_modulate_perspective = pick_perspective<true>(s0.linear, s0.wrap_u, blend);
+}
+
+} // namespace platform::d3d9

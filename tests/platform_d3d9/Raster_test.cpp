@@ -1,0 +1,521 @@
+#include "TestDevice.h"
+
+#include <algorithm>
+
+using namespace d3d9_test;
+
+namespace {
+
+constexpr uint32_t kBackground = 0xFF204060;
+
+// A 4x4 texture whose texels differ in every channel, alpha included.
+std::vector<uint32_t> test_texels()
+{
+    std::vector<uint32_t> t(16);
+    for (uint32_t i = 0; i < 16; ++i) {
+        uint32_t a = i == 5 ? 0 : (i == 6 ? 255 : 16 * i + 15);
+        t[i] = a << 24 | (i * 16) << 16 | (255 - i * 16) << 8 | (i * 37 & 255);
+    }
+    return t;
+}
+
+void set_textured_blend_states(IDirect3DDevice9* d)
+{
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    d->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    RECT scissor = {0, 0, 20, 64};
+    d->SetScissorRect(&scissor);
+}
+
+// Expected bilinear sample of the 4x4 texture at texel coordinates (tx, ty)
+// measured from texel centres, clamped at the edges.
+uint32_t bilinear(const std::vector<uint32_t>& t, double tx, double ty)
+{
+    int x0 = int(std::floor(tx)), y0 = int(std::floor(ty));
+    double fx = tx - x0, fy = ty - y0;
+    auto at = [&](int x, int y) { return t[size_t(std::clamp(y, 0, 3)) * 4 + std::clamp(x, 0, 3)]; };
+    uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+        double v = channel(at(x0, y0), i) * (1 - fx) * (1 - fy) + channel(at(x0 + 1, y0), i) * fx * (1 - fy) +
+                   channel(at(x0, y0 + 1), i) * (1 - fx) * fy + channel(at(x0 + 1, y0 + 1), i) * fx * fy;
+        out |= uint32_t(std::floor(v + 0.5)) << (8 * i);
+    }
+    return out;
+}
+
+struct StripCase
+{
+    const char* name;
+    bool linear;
+    bool general; // a pass-through second stage forces the general pixel loop
+    float rhw;
+};
+
+} // namespace
+
+// A textured, modulated, alpha-blended strip clipped by a scissor: 4x4
+// texels magnified to 16x16 pixels at (8, 8), scissor [0, 20).
+TEST(Raster, TexturedModulatedBlendedScissoredStrip)
+{
+    const StripCase cases[] = {{"point", false, false, 1.0f},
+                               {"point general loop", false, true, 1.0f},
+                               {"point, constant 1/w of 0.5", false, false, 0.5f},
+                               {"linear", true, false, 1.0f},
+                               {"linear general loop", true, true, 1.0f}};
+    const uint32_t color = 0xC8FF8040; // a 200, r 255, g 128, b 64
+    std::vector<uint32_t> texels = test_texels();
+    for (const StripCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDevice t;
+        IDirect3DDevice9* d = t.device;
+        IDirect3DTexture9* tex = t.texture(4, 4, texels);
+        ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0), D3D_OK);
+        set_textured_blend_states(d);
+        DWORD filter = c.linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+        d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+        if (c.general) {
+            d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+            d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+            d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+            d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+        }
+        d->SetTexture(0, tex);
+        t.quad(8, 8, 16, 16, color, 0, 0, 1, 1, c.rhw);
+        std::vector<uint32_t> got = t.pixels();
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                uint32_t want = kBackground;
+                if (x >= 8 && x < 20 && y >= 8 && y < 24) {
+                    // Pixel centre x maps to texel coordinate (x - 7.5) / 4.
+                    double tx = (x - 7.5) / 4.0, ty = (y - 7.5) / 4.0;
+                    uint32_t texel = c.linear ? bilinear(texels, tx - 0.5, ty - 0.5)
+                                              : texels[size_t(int(ty)) * 4 + int(tx)];
+                    want = blend_over(modulate(texel, color), kBackground) | 0xFF000000u;
+                }
+                ASSERT_EQ(got[size_t(y) * 64 + x], want) << "pixel " << x << "," << y;
+            }
+        }
+        tex->Release();
+    }
+}
+
+// Two triangles meeting on a diagonal cover every pixel once (top-left rule),
+// and culling drops the counter-clockwise one.
+TEST(Raster, SharedEdgesCoverEachPixelOnceAndCullingDropsCounterClockwise)
+{
+    TestDevice t(16, 16);
+    IDirect3DDevice9* d = t.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // Two fans of triangles around odd shapes, with additive colour 0x10.
+    TLVertex fan[] = {{7.3f, 7.7f, 0, 1, 0xFF101010, 0, 0},  {1.2f, 0.6f, 0, 1, 0xFF101010, 0, 0},
+                      {14.1f, 2.5f, 0, 1, 0xFF101010, 0, 0}, {15.0f, 15.0f, 0, 1, 0xFF101010, 0, 0},
+                      {3.5f, 13.5f, 0, 1, 0xFF101010, 0, 0}, {0.0f, 4.0f, 0, 1, 0xFF101010, 0, 0},
+                      {1.2f, 0.6f, 0, 1, 0xFF101010, 0, 0}};
+    d->SetFVF(kTLVertexFVF);
+    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 5, fan, sizeof(TLVertex)), D3D_OK);
+    for (uint32_t p : t.pixels())
+        ASSERT_TRUE(p == 0xFF000000u || p == 0xFF101010u) << std::hex << p;
+
+    // Clockwise on screen is front-facing with the default culling.
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    TLVertex cw[] = {
+        {0, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {8, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {0, 8, 0, 1, 0xFFFFFFFF, 0, 0}};
+    TLVertex ccw[] = {
+        {8, 8, 0, 1, 0xFFFFFFFF, 0, 0}, {8, 16, 0, 1, 0xFFFFFFFF, 0, 0}, {16, 8, 0, 1, 0xFFFFFFFF, 0, 0}};
+    d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, cw, sizeof(TLVertex));
+    d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, ccw, sizeof(TLVertex));
+    std::vector<uint32_t> px = t.pixels();
+    EXPECT_EQ(px[1 * 16 + 1], 0xFFFFFFFFu);
+    EXPECT_EQ(px[9 * 16 + 9], 0xFF000000u);
+}
+
+TEST(Raster, LinesLeaveOutTheirLastPixel)
+{
+    TestDevice t(16, 16);
+    IDirect3DDevice9* d = t.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    TLVertex strip[] = {
+        {2, 3, 0, 1, 0xFFFF0000, 0, 0}, {6, 3, 0, 1, 0xFFFF0000, 0, 0}, {6, 9, 0, 1, 0xFFFF0000, 0, 0}};
+    d->SetFVF(kTLVertexFVF);
+    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_LINESTRIP, 2, strip, sizeof(TLVertex)), D3D_OK);
+    std::vector<uint32_t> px = t.pixels();
+    int lit = 0;
+    for (uint32_t p : px)
+        lit += p == 0xFFFF0000u;
+    EXPECT_EQ(lit, 10);
+    for (int x = 2; x < 6; ++x)
+        EXPECT_EQ(px[3 * 16 + x], 0xFFFF0000u) << x;
+    for (int y = 3; y < 9; ++y)
+        EXPECT_EQ(px[y * 16 + 6], 0xFFFF0000u) << y;
+    EXPECT_EQ(px[9 * 16 + 6], 0xFF000000u);
+}
+
+// Each stored format reads back as the expansion of its bits.
+TEST(Raster, TextureFormatsExpandToEightBitChannels)
+{
+    struct FormatCase
+    {
+        D3DFORMAT format;
+        uint16_t bits;
+        uint32_t argb;
+    };
+    const FormatCase cases[] = {
+        {D3DFMT_R5G6B5, 0xF81F, 0xFFFF00FF},
+        {D3DFMT_R5G6B5, 0x07E0, 0xFF00FF00},
+        {D3DFMT_A1R5G5B5, 0x7C00, 0x00FF0000},
+        {D3DFMT_A1R5G5B5, 0x801F, 0xFF0000FF},
+        {D3DFMT_A4R4G4B4, 0x8F21, 0x88FF2211},
+        {D3DFMT_X8R8G8B8, 0, 0},
+        {D3DFMT_P8, 2, 0x80102030},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " bits " << c.bits);
+        TestDevice t(4, 4, false, D3DFMT_A8R8G8B8);
+        IDirect3DDevice9* d = t.device;
+        IDirect3DTexture9* tex = nullptr;
+        ASSERT_EQ(d->CreateTexture(2, 2, 1, 0, c.format, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        auto* bytes = static_cast<uint8_t*>(lr.pBits);
+        uint32_t want = c.argb;
+        for (int y = 0; y < 2; ++y) {
+            uint8_t* row = bytes + y * lr.Pitch;
+            for (int x = 0; x < 2; ++x) {
+                if (c.format == D3DFMT_P8) {
+                    row[x] = uint8_t(c.bits);
+                } else if (c.format == D3DFMT_X8R8G8B8) {
+                    uint32_t v = 0x00123456;
+                    std::memcpy(row + 4 * x, &v, 4);
+                    want = 0xFF123456; // the unused byte reads as opaque
+                } else {
+                    row[2 * x] = uint8_t(c.bits);
+                    row[2 * x + 1] = uint8_t(c.bits >> 8);
+                }
+            }
+        }
+        tex->UnlockRect(0);
+        if (c.format == D3DFMT_P8) {
+            PALETTEENTRY pal[256] = {};
+            pal[2] = {0x10, 0x20, 0x30, 0x80};
+            ASSERT_EQ(d->SetPaletteEntries(3, pal), D3D_OK);
+            ASSERT_EQ(d->SetCurrentTexturePalette(3), D3D_OK);
+        }
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        d->SetTexture(0, tex);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        t.quad(0, 0, 2, 2, 0xFFFFFFFF);
+        std::vector<uint32_t> px = t.pixels();
+        EXPECT_EQ(px[0], want);
+        EXPECT_EQ(px[1 * 4 + 1], want);
+        tex->Release();
+    }
+}
+
+TEST(Raster, AlphaTestAndWrapAddressing)
+{
+    TestDevice t(8, 1, false, D3DFMT_A8R8G8B8);
+    IDirect3DDevice9* d = t.device;
+    std::vector<uint32_t> texels = {0x00FF0000, 0x40FF0000, 0x80FF0000, 0xFFFF0000};
+    IDirect3DTexture9* tex = t.texture(4, 1, texels);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    d->SetTexture(0, tex);
+    d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    d->SetRenderState(D3DRS_ALPHAREF, 0x40);
+    // u from 0 to 2 over 8 pixels repeats the 4 texels twice.
+    t.quad(0, 0, 8, 1, 0xFFFFFFFF, 0, 0, 2, 1);
+    std::vector<uint32_t> px = t.pixels();
+    const uint32_t want[8] = {0xFF0000FF, 0xFF0000FF, 0x80FF0000, 0xFFFF0000,
+                              0xFF0000FF, 0xFF0000FF, 0x80FF0000, 0xFFFF0000};
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(px[x], want[x]) << x;
+    tex->Release();
+}
+
+// Separate alpha with MAX keeps the largest alpha in a render target while
+// the colour is blended normally.
+TEST(Raster, SeparateAlphaBlendKeepsTheLargestAlpha)
+{
+    TestDevice t(4, 1, false, D3DFMT_A8R8G8B8);
+    IDirect3DDevice9* d = t.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xC0000000, 1.0f, 0);
+    IDirect3DTexture9* tex = t.texture(1, 1, {0x80FFFFFF});
+    d->SetTexture(0, tex);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_BLENDOPALPHA, D3DBLENDOP_MAX);
+    t.quad(0, 0, 4, 1, 0xFFFFFFFF);
+    uint32_t rgb = div255_round(255.0 * 128);
+    EXPECT_EQ(t.pixels()[0], 0xC0000000u | rgb << 16 | rgb << 8 | rgb);
+    tex->Release();
+}
+
+// Texture coordinates follow 1/w across the screen, not the screen itself.
+TEST(Raster, PerspectiveCorrectTexturing)
+{
+    TestDevice t(16, 1, false, D3DFMT_A8R8G8B8);
+    IDirect3DDevice9* d = t.device;
+    std::vector<uint32_t> texels;
+    for (uint32_t i = 0; i < 8; ++i)
+        texels.push_back(0xFF000000u | (i * 30) << 16);
+    IDirect3DTexture9* tex = t.texture(8, 1, texels);
+    d->SetTexture(0, tex);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    const float far_rhw = 0.25f;
+    TLVertex v[4] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                     {15.5f, -0.5f, 0, far_rhw, 0xFFFFFFFF, 1, 0},
+                     {-0.5f, 0.5f, 0, 1, 0xFFFFFFFF, 0, 1},
+                     {15.5f, 0.5f, 0, far_rhw, 0xFFFFFFFF, 1, 1}};
+    d->SetFVF(kTLVertexFVF);
+    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex)), D3D_OK);
+    std::vector<uint32_t> px = t.pixels();
+    int checked = 0;
+    for (int x = 0; x < 16; ++x) {
+        double s = (x + 0.5) / 16.0;
+        double u = s * far_rhw / ((1 - s) + s * far_rhw) * 8.0;
+        if (u - std::floor(u) < 1e-3 || std::ceil(u) - u < 1e-3)
+            continue;
+        EXPECT_EQ(px[x], texels[size_t(u)]) << x;
+        ++checked;
+    }
+    EXPECT_GT(checked, 12);
+    // Affine interpolation would have reached texel 4 at the middle.
+    EXPECT_EQ(px[8], texels[1]);
+    tex->Release();
+}
+
+// The specialised span loops give exactly what the general pixel pipeline
+// gives, for every blending, filtering, addressing and alpha-test choice
+// they take on, straight, rotated and in perspective.
+TEST(Raster, SpecialisedLoopsMatchTheGeneralPipeline)
+{
+    struct Blend
+    {
+        DWORD src, dest;
+        bool max_alpha;
+    };
+    const Blend blends[] = {{0, 0, false},
+                            {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false},
+                            {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, false},
+                            {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, true},
+                            {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, true}};
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    std::vector<uint32_t> texels(15), background(24 * 12);
+    for (uint32_t& c : texels) {
+        c = next();
+        if ((c & 3) == 0)
+            c &= 0x00FFFFFF; // some fully clear texels
+    }
+    for (uint32_t& c : background)
+        c = next();
+
+    // Geometry 0: an axis-aligned quad; 1: rotated; 2: in perspective.
+    auto render = [&](const Blend& b, DWORD color, DWORD filter, DWORD address, bool alpha_test, int geometry,
+                      bool general) {
+        TestDevice t(24, 12, false, D3DFMT_A8R8G8B8);
+        IDirect3DDevice9* d = t.device;
+        IDirect3DTexture9* bg = t.texture(24, 12, background);
+        IDirect3DTexture9* tex = t.texture(5, 3, texels);
+        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        d->SetTexture(0, bg);
+        t.quad(0, 0, 24, 12, 0xFFFFFFFF);
+        d->SetTexture(0, tex);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+        d->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+        d->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, b.src != 0);
+        d->SetRenderState(D3DRS_SRCBLEND, b.src);
+        d->SetRenderState(D3DRS_DESTBLEND, b.dest);
+        d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, b.max_alpha);
+        d->SetRenderState(D3DRS_BLENDOPALPHA, D3DBLENDOP_MAX);
+        d->SetRenderState(D3DRS_ALPHATESTENABLE, alpha_test);
+        d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+        d->SetRenderState(D3DRS_ALPHAREF, 0x30);
+        if (general) {
+            d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+            d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+            d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+            d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+        }
+        if (geometry > 0) {
+            float far_rhw = geometry == 2 ? 0.3f : 1.0f;
+            TLVertex v[4] = {{3.3f, 1.1f, 0, 1, color, -0.3f, 0.1f},
+                             {20.7f, 3.9f, 0, far_rhw, color, 1.7f, 0.1f},
+                             {1.6f, 9.2f, 0, 1, color, -0.3f, 0.9f},
+                             {19.1f, 11.8f, 0, far_rhw, color, 1.7f, 0.9f}};
+            d->SetFVF(kTLVertexFVF);
+            d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
+        } else {
+            t.quad(1, 1, 21, 10, color, -0.3f, 0.1f, 1.7f, 0.9f);
+        }
+        std::vector<uint32_t> out = t.pixels();
+        tex->Release();
+        bg->Release();
+        return out;
+    };
+    int differing_from_background = 0;
+    for (const Blend& b : blends)
+        for (DWORD color : {0xFFFFFFFFu, 0x80C06020u})
+            for (DWORD filter : {DWORD(D3DTEXF_POINT), DWORD(D3DTEXF_LINEAR)})
+                for (DWORD address : {DWORD(D3DTADDRESS_CLAMP), DWORD(D3DTADDRESS_WRAP)})
+                    for (bool alpha_test : {false, true})
+                        for (int geometry : {0, 1, 2}) {
+                            SCOPED_TRACE(testing::Message()
+                                         << "blend " << b.src << "/" << b.dest << " max " << b.max_alpha
+                                         << " color " << std::hex << color << " filter " << filter
+                                         << " address " << address << " alpha test " << alpha_test
+                                         << " geometry " << geometry);
+                            std::vector<uint32_t> fast =
+                                render(b, color, filter, address, alpha_test, geometry, false);
+                            std::vector<uint32_t> general =
+                                render(b, color, filter, address, alpha_test, geometry, true);
+                            ASSERT_EQ(fast, general);
+                            differing_from_background += fast != background;
+                        }
+    EXPECT_EQ(differing_from_background, 240);
+}
+
+// A long strip alternates its winding: every triangle is drawn once, none is
+// culled, and no pixel is covered twice.
+TEST(Raster, LongStripsKeepTheirWindingAndCoverEachPixelOnce)
+{
+    const int columns = 500;
+    TestDevice t(columns, 4);
+    IDirect3DDevice9* d = t.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    std::vector<TLVertex> strip;
+    for (int i = 0; i <= columns; ++i) {
+        strip.push_back({float(i) - 0.5f, 2.5f, 0, 1, 0xFF202020, 0, 0});
+        strip.push_back({float(i) - 0.5f, 0.5f, 0, 1, 0xFF202020, 0, 0});
+    }
+    d->SetFVF(kTLVertexFVF);
+    ASSERT_EQ(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, UINT(strip.size() - 2), strip.data(), sizeof(TLVertex)),
+              D3D_OK);
+    std::vector<uint32_t> px = t.pixels();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < columns; ++x)
+            ASSERT_EQ(px[size_t(y) * columns + x], (y == 1 || y == 2) ? 0xFF202020u : 0xFF000000u)
+                << x << "," << y;
+}
+
+// With a mip filter each triangle samples the level nearest to its
+// texel-to-pixel ratio; minified triangles use the minifying filter.
+TEST(Raster, MipLevelsAndMinifyingFilterFollowTheScale)
+{
+    TestDevice t(24, 8, false, D3DFMT_A8R8G8B8);
+    IDirect3DDevice9* d = t.device;
+    IDirect3DTexture9* tex = nullptr;
+    ASSERT_EQ(d->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+    ASSERT_EQ(tex->GetLevelCount(), 4u);
+    const uint32_t level_colors[4] = {0xFF100000, 0xFF002000, 0xFF000030, 0xFF404040};
+    for (UINT level = 0; level < 4; ++level) {
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(tex->LockRect(level, &lr, nullptr, 0), D3D_OK);
+        UINT side = 8u >> level;
+        for (UINT y = 0; y < side; ++y)
+            for (UINT x = 0; x < side; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] =
+                    level_colors[level];
+        tex->UnlockRect(level);
+    }
+    d->SetTexture(0, tex);
+    d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    // Squares 8, 4, 2 and 1 pixels wide show the whole texture.
+    t.quad(0, 0, 8, 8, 0xFFFFFFFF);
+    t.quad(8, 0, 4, 4, 0xFFFFFFFF);
+    t.quad(12, 0, 2, 2, 0xFFFFFFFF);
+    t.quad(14, 0, 1, 1, 0xFFFFFFFF);
+    d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    t.quad(16, 0, 2, 2, 0xFFFFFFFF);
+    std::vector<uint32_t> px = t.pixels();
+    EXPECT_EQ(px[0], level_colors[0]);
+    EXPECT_EQ(px[8], level_colors[1]);
+    EXPECT_EQ(px[12], level_colors[2]);
+    EXPECT_EQ(px[14], level_colors[3]);
+    EXPECT_EQ(px[16], level_colors[0]);
+    tex->Release();
+
+    // Black and white stripes halved: point picks one, the linear
+    // minifying filter averages both.
+    IDirect3DTexture9* stripes = t.texture(
+        8, 1,
+        {0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF});
+    d->SetTexture(0, stripes);
+    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    t.quad(16, 6, 4, 1, 0xFFFFFFFF);
+    t.quad(8, 7, 16, 1, 0xFFFFFFFF); // magnified: point
+    px = t.pixels();
+    EXPECT_EQ(px[6 * 24 + 17], 0xFF808080u);
+    EXPECT_EQ(px[7 * 24 + 8], 0xFF000000u);
+    EXPECT_EQ(px[7 * 24 + 10], 0xFFFFFFFFu);
+    stripes->Release();
+}
+
+// A rectangle drawn as a two-triangle strip (one polygon inside the device)
+// covers exactly the pixels its two triangles cover when drawn as a list.
+TEST(Raster, RectangleStripsCoverWhatTheirTrianglesCover)
+{
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24);
+    };
+    auto draw = [&](bool as_list, uint32_t s) {
+        seed = s;
+        TestDevice t(32, 32);
+        IDirect3DDevice9* d = t.device;
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        d->SetFVF(kTLVertexFVF);
+        for (int i = 0; i < 40; ++i) {
+            float x0 = next() * 30 - 2, y0 = next() * 30 - 2;
+            float x1 = x0 + next() * 12, y1 = y0 + next() * 12;
+            TLVertex tl = {x0, y0, 0, 1, 0xFF101010, 0, 0}, tr = {x1, y0, 0, 1, 0xFF101010, 0, 0};
+            TLVertex bl = {x0, y1, 0, 1, 0xFF101010, 0, 0}, br = {x1, y1, 0, 1, 0xFF101010, 0, 0};
+            if (as_list) {
+                TLVertex list[6] = {tl, tr, bl, bl, tr, br};
+                d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, list, sizeof(TLVertex));
+            } else {
+                TLVertex strip[4] = {tl, tr, bl, br};
+                d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TLVertex));
+            }
+        }
+        return t.pixels();
+    };
+    for (uint32_t s : {1u, 2u, 3u}) {
+        std::vector<uint32_t> strip = draw(false, s);
+        EXPECT_EQ(strip, draw(true, s)) << "seed " << s;
+        EXPECT_NE(std::count(strip.begin(), strip.end(), 0xFF000000u), long(strip.size()));
+    }
+}

@@ -1,0 +1,161 @@
+#pragma once
+// A small windowless device and helpers to read its pictures back.
+
+#include "d3d9.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace d3d9_test {
+
+struct TLVertex
+{
+    float x, y, z, rhw;
+    DWORD diffuse;
+    float u, v;
+};
+constexpr DWORD kTLVertexFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct Vertex
+{
+    float x, y, z;
+    DWORD diffuse;
+};
+constexpr DWORD kVertexFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+
+inline uint32_t div255_round(double x)
+{
+    return uint32_t(std::floor(x / 255.0 + 0.5));
+}
+
+inline uint32_t channel(uint32_t c, int i)
+{
+    return (c >> (8 * i)) & 255;
+}
+
+// Texel times colour, per channel, rounded to nearest.
+inline uint32_t modulate(uint32_t a, uint32_t b)
+{
+    uint32_t out = 0;
+    for (int i = 0; i < 4; ++i)
+        out |= div255_round(double(channel(a, i)) * channel(b, i)) << (8 * i);
+    return out;
+}
+
+// Source over destination with the source's alpha; the alpha channel too.
+inline uint32_t blend_over(uint32_t src, uint32_t dst)
+{
+    uint32_t a = src >> 24, out = 0;
+    for (int i = 0; i < 4; ++i)
+        out |= div255_round(double(channel(src, i)) * a + double(channel(dst, i)) * (255 - a)) << (8 * i);
+    return out;
+}
+
+class TestDevice
+{
+public:
+    explicit TestDevice(UINT width = 64, UINT height = 64, bool depth = false,
+                        D3DFORMAT format = D3DFMT_X8R8G8B8)
+    {
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = width;
+        pp.BackBufferHeight = height;
+        pp.BackBufferFormat = format;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_FLIP;
+        pp.Windowed = TRUE;
+        pp.EnableAutoDepthStencil = depth;
+        pp.AutoDepthStencilFormat = depth ? D3DFMT_D24S8 : D3DFMT_UNKNOWN;
+        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        params = pp;
+        HRESULT hr =
+            d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device);
+        EXPECT_EQ(hr, D3D_OK);
+    }
+    ~TestDevice()
+    {
+        if (device)
+            device->Release();
+        if (d3d)
+            d3d->Release();
+    }
+    TestDevice(const TestDevice&) = delete;
+    TestDevice& operator=(const TestDevice&) = delete;
+
+    // The current render target's pixels as 0xAARRGGBB, rows top first.
+    std::vector<uint32_t> pixels(UINT* width_out = nullptr)
+    {
+        IDirect3DSurface9* target = nullptr;
+        EXPECT_EQ(device->GetRenderTarget(0, &target), D3D_OK);
+        std::vector<uint32_t> out = read_surface(target, width_out);
+        target->Release();
+        return out;
+    }
+
+    std::vector<uint32_t> read_surface(IDirect3DSurface9* target, UINT* width_out = nullptr)
+    {
+        D3DSURFACE_DESC desc{};
+        target->GetDesc(&desc);
+        IDirect3DTexture9* copy = nullptr;
+        EXPECT_EQ(device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                        nullptr),
+                  D3D_OK);
+        IDirect3DSurface9* level = nullptr;
+        copy->GetSurfaceLevel(0, &level);
+        EXPECT_EQ(device->GetRenderTargetData(target, level), D3D_OK);
+        D3DLOCKED_RECT lr{};
+        EXPECT_EQ(level->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+        std::vector<uint32_t> out(size_t(desc.Width) * desc.Height);
+        for (UINT y = 0; y < desc.Height; ++y) {
+            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.pBits) +
+                                                          size_t(y) * lr.Pitch);
+            for (UINT x = 0; x < desc.Width; ++x)
+                out[size_t(y) * desc.Width + x] = row[x];
+        }
+        level->UnlockRect();
+        level->Release();
+        copy->Release();
+        if (width_out)
+            *width_out = desc.Width;
+        return out;
+    }
+
+    // A texture filled from 0xAARRGGBB words.
+    IDirect3DTexture9* texture(UINT w, UINT h, const std::vector<uint32_t>& argb,
+                               D3DPOOL pool = D3DPOOL_MANAGED)
+    {
+        IDirect3DTexture9* t = nullptr;
+        EXPECT_EQ(device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, pool, &t, nullptr), D3D_OK);
+        D3DLOCKED_RECT lr{};
+        EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < h; ++y)
+            std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, argb.data() + size_t(y) * w,
+                        w * 4);
+        t->UnlockRect(0);
+        return t;
+    }
+
+    // A screen-space quad over pixels [x, x + w) x [y, y + h), as the game
+    // places them: half a pixel up and left, drawn as a strip.
+    void quad(float x, float y, float w, float h, DWORD color, float u0 = 0, float v0 = 0, float u1 = 1,
+              float v1 = 1, float rhw = 1)
+    {
+        TLVertex v[4] = {{x - 0.5f, y - 0.5f, 0, rhw, color, u0, v0},
+                         {x - 0.5f + w, y - 0.5f, 0, rhw, color, u1, v0},
+                         {x - 0.5f, y - 0.5f + h, 0, rhw, color, u0, v1},
+                         {x - 0.5f + w, y - 0.5f + h, 0, rhw, color, u1, v1}};
+        device->SetFVF(kTLVertexFVF);
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex)), D3D_OK);
+    }
+
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    D3DPRESENT_PARAMETERS params{};
+};
+
+} // namespace d3d9_test
