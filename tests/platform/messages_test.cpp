@@ -131,9 +131,9 @@ TEST_F(Messages, TimersDoNotPileUp)
 {
     HWND w = make();
     pump();
-    SetTimer(w, 1, 10, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    // Several periods passed unseen: one WM_TIMER, not six.
+    SetTimer(w, 1, 100, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    // Three periods passed unseen: one WM_TIMER, not three.
     EXPECT_EQ(only(pump(), WM_TIMER, WM_TIMER).size(), 1u);
     KillTimer(w, 1);
 }
