@@ -44,6 +44,13 @@ BOOL ShowWindow(HWND handle, int command)
 {
     bool was_visible = false, was_minimized = false;
     bool activate = false, deactivate = false;
+    bool restores = command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED;
+    // A minimised window is asked before it is restored; a refusal keeps it
+    // minimised (and its SDL window too, when the user restored that).
+    if (restores && IsIconic(handle) && !send_to(handle, WM_QUERYOPEN, 0, 0)) {
+        with_window(handle, [&](WindowState& state, Window& w) { mirror_window(state, w); });
+        return TRUE;
+    }
     if (!with_window(handle, [&](WindowState& state, Window& w) {
             was_visible = w.visible;
             was_minimized = w.minimized;

@@ -232,3 +232,29 @@ TEST_F(Window, TheRendererFindsTheSdlWindowBeforeItIsShown)
 }
 
 } // namespace
+
+namespace {
+
+LRESULT CALLBACK refuses_restore(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_QUERYOPEN)
+        return 0;
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+TEST_F(Window, ARefusedQueryOpenKeepsTheWindowMinimised)
+{
+    HWND w = make();
+    ShowWindow(w, SW_MINIMIZE);
+    SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(refuses_restore));
+    platform::InputEvent restored;
+    restored.kind = platform::InputEvent::Kind::restored;
+    restored.window = w;
+    platform::inject_input(restored);
+    EXPECT_TRUE(IsIconic(w));
+    SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record));
+    platform::inject_input(restored);
+    EXPECT_FALSE(IsIconic(w));
+}
+
+} // namespace
