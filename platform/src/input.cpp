@@ -264,9 +264,12 @@ void text_event(WindowState& state, const InputEvent& e, DWORD time)
     HWND target = keyboard_target(state);
     if (!target)
         return;
+    // Text typed with the right Alt alone comes from AltGr layouts, which
+    // Windows sees as Ctrl+Alt: ordinary characters.
     bool alt = (state.keys[VK_MENU] & 0x80) != 0;
+    bool left_alt = (state.keys[VK_LMENU] & 0x80) != 0;
     bool ctrl = (state.keys[VK_CONTROL] & 0x80) != 0;
-    UINT message = alt && !ctrl ? WM_SYSCHAR : WM_CHAR;
+    UINT message = left_alt && !ctrl ? WM_SYSCHAR : WM_CHAR;
     for (wchar_t unit : e.text)
         post_input(state, input_msg(target, message, static_cast<WPARAM>(static_cast<uint16_t>(unit)),
                                     1 | (alt ? (1L << 29) : 0), time, state.cursor));

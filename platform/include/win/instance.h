@@ -1,9 +1,9 @@
 #pragma once
 // Named mutexes, used as the program's single-instance lock. A named mutex
-// is an exclusive lock on a file in the runtime folder ($XDG_RUNTIME_DIR,
-// else the user data folder's "orvel/locks"), so it spans processes and ends
-// with the process that holds it. The name is encoded into the file name
-// (no path is ever made of it).
+// is an exclusive lock (flock) on a file in "$XDG_RUNTIME_DIR/orvel-locks",
+// else in the user data folder's "orvel/locks", so it spans processes and
+// ends with the process that holds it. The name is encoded into the file
+// name (no path is ever made of it).
 
 #include "win/files.h"
 #include "win/types.h"
