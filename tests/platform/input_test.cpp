@@ -313,3 +313,29 @@ TEST_F(Input, SetCursorIsSentBeforeMouseMessages)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Input, TextWithAltIsASystemCharacterButNotWithAltGr)
+{
+    make();
+    pump();
+    struct Case
+    {
+        UINT modifier;
+        UINT expected;
+    } cases[] = {{VK_LMENU, WM_SYSCHAR}, {VK_RMENU, WM_CHAR}, {VK_LSHIFT, WM_CHAR}};
+    for (const Case& c : cases) {
+        platform::inject_input(key(Kind::key_down, c.modifier));
+        platform::InputEvent text;
+        text.kind = Kind::text;
+        text.text = L"q";
+        platform::inject_input(text);
+        platform::inject_input(key(Kind::key_up, c.modifier));
+        auto got = only(pump(), WM_CHAR, WM_SYSCHAR);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].message, c.expected);
+    }
+}
+
+} // namespace
