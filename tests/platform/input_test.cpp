@@ -332,9 +332,11 @@ TEST_F(Input, TextWithAltIsASystemCharacterButNotWithAltGr)
         text.text = L"q";
         platform::inject_input(text);
         platform::inject_input(key(Kind::key_up, c.modifier));
-        auto got = only(pump(), WM_CHAR, WM_SYSCHAR);
-        ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ(got[0].message, c.expected);
+        std::vector<UINT> characters;
+        for (const Seen& s : pump())
+            if (s.message == WM_CHAR || s.message == WM_SYSCHAR)
+                characters.push_back(s.message);
+        EXPECT_EQ(characters, std::vector<UINT>{c.expected});
     }
 }
 
