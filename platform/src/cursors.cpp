@@ -196,6 +196,18 @@ int ShowCursor(BOOL show)
     return c.show_count;
 }
 
+HICON LoadIconW(HINSTANCE, LPCWSTR)
+{
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+}
+
+HICON LoadIconA(HINSTANCE, LPCSTR)
+{
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+}
+
 namespace platform {
 
 int cursor_system_id(HCURSOR handle)

@@ -42,6 +42,12 @@ HCURSOR GetCursor();
 // the new count.
 int ShowCursor(BOOL show);
 
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
+// The program has no icon resources here and the window manager draws no
+// class icons: always null with ERROR_RESOURCE_NAME_NOT_FOUND.
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+
 namespace platform {
 
 // What a cursor handle shows: the IDC_ number of a system cursor, 0 for a
