@@ -146,7 +146,9 @@ void receive_broadcasts()
         WPARAM wparam = static_cast<WPARAM>(get64(buffer + 4));
         LPARAM lparam = static_cast<LPARAM>(get64(buffer + 12));
         std::wstring name = utf8_to_wide(std::string(buffer + 20, static_cast<size_t>(n - 20)));
-        UINT message = RegisterWindowMessageW(name.c_str());
+        // Only names this process registered itself concern its windows;
+        // others are dropped unregistered, so no sender can fill the table.
+        UINT message = registered_number(name);
         if (message >= 0xC000)
             post_to_every_window(message, wparam, lparam);
     }

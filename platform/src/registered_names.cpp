@@ -26,23 +26,34 @@ Names& names()
     return *n;
 }
 
+std::wstring key_of(const std::wstring& name, uint32_t& hash)
+{
+    std::wstring key = name;
+    hash = 2166136261u;
+    for (wchar_t& c : key) {
+        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+        hash = (hash ^ static_cast<uint16_t>(c)) * 16777619u;
+    }
+    return key;
+}
+
 UINT register_name(const std::wstring& name)
 {
     if (name.empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::wstring key = name;
-    uint32_t hash = 2166136261u;
-    for (wchar_t& c : key) {
-        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-        hash = (hash ^ static_cast<uint16_t>(c)) * 16777619u;
-    }
+    uint32_t hash = 0;
+    std::wstring key = key_of(name, hash);
     Names& n = names();
     std::lock_guard<std::mutex> guard(n.lock);
     auto it = n.by_name.find(key);
     if (it != n.by_name.end())
         return it->second;
+    if (n.by_number.size() >= 0x4000) { // every number is taken
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
     UINT number = 0xC000 + hash % 0x4000;
     while (n.by_number.count(number))
         number = 0xC000 + (number - 0xC000 + 1) % 0x4000;
@@ -57,6 +68,20 @@ std::wstring widen(LPCSTR text)
 }
 
 } // namespace
+
+namespace platform {
+
+UINT registered_number(const std::wstring& name)
+{
+    uint32_t hash = 0;
+    std::wstring key = key_of(name, hash);
+    Names& n = names();
+    std::lock_guard<std::mutex> guard(n.lock);
+    auto it = n.by_name.find(key);
+    return it == n.by_name.end() ? 0 : it->second;
+}
+
+} // namespace platform
 
 UINT RegisterWindowMessageW(LPCWSTR name)
 {

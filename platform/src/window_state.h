@@ -146,6 +146,9 @@ void check_hover(WindowState& state, DWORD thread, DWORD now);
 // The MK_ flags of the key table. Under the lock.
 WPARAM mouse_key_flags(const WindowState& state);
 
+// The number of a name registered in this process, 0 when it is not.
+UINT registered_number(const std::wstring& name);
+
 // Broadcasts across the program's processes (broadcast.cpp). Without the lock.
 void listen_for_broadcasts();
 void broadcast_to_other_processes(UINT message, WPARAM wparam, LPARAM lparam);

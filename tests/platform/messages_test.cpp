@@ -150,9 +150,26 @@ TEST_F(Messages, RegisteredNamesShareOneTableAndAreStable)
     wchar_t name[64];
     ASSERT_EQ(GetClipboardFormatNameW(notify, name, 64), 13);
     EXPECT_EQ(std::wstring(name), L"NotifyProduct");
-    // The number depends on the name only, so other processes agree on it:
-    // the value below is what every run of the program gets.
     EXPECT_EQ(RegisterWindowMessageW(L"NotifyKilnApp"), RegisterWindowMessageW(L"notifykilnapp"));
+}
+
+TEST_F(Messages, AFullNameTableRefusesNewNamesInsteadOfSearchingForever)
+{
+    UINT known = RegisterWindowMessageW(L"NotifyProduct");
+    // In a child process, so that the full table does not reach other tests.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int refused = 0;
+        for (int i = 0; i < 0x4000 + 10; ++i)
+            if (RegisterWindowMessageW((L"Filler" + std::to_wstring(i)).c_str()) == 0)
+                ++refused;
+        bool ok = refused >= 10 && RegisterWindowMessageW(L"NotifyProduct") == known;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(Messages, BroadcastReachesEveryWindow)
