@@ -138,7 +138,9 @@ DWORD GetMessagePos();
 // Registered message numbers and clipboard formats share one table of names
 // (compared case-insensitively) in 0xC000..0xFFFF. The number is derived
 // from the name alone, so every process of the program gets the same number
-// for the same name. 0 for an empty name.
+// for the same name (a name whose number is taken in the process moves on to
+// the next free one). 0 for an empty name or a full table. HWND_BROADCAST
+// posts of these numbers also reach the program's other processes.
 UINT RegisterWindowMessageW(LPCWSTR name);
 UINT RegisterWindowMessageA(LPCSTR name);
 
