@@ -2,6 +2,8 @@
 // orvel::kiln::PositionsPath: an ordered list of integer points along which
 // controls and figures are moved (PositionsPathWalker).
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace orvel::kiln {
@@ -19,7 +21,7 @@ public:
     explicit PositionsPath(std::vector<PathPoint> points) : m_points(std::move(points)) {}
 
     int size() const { return int(m_points.size()); }
-    const PathPoint& point(int index) const { return m_points.at(size_t(index)); }
+    const PathPoint& point(int index) const { return m_points.at(std::size_t(index)); }
     void add_point(int x, int y) { m_points.push_back(PathPoint{x, y}); }
     const std::vector<PathPoint>& points() const { return m_points; }
 
