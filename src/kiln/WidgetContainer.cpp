@@ -15,7 +15,9 @@ namespace {
 class SavedFlags
 {
 public:
-    explicit SavedFlags(TreeFlags& flags) : mFlags(flags), mOver(flags.mOverFlags), mUnder(flags.mUnderFlags) {}
+    explicit SavedFlags(TreeFlags& flags) : mFlags(flags), mOver(flags.mOverFlags), mUnder(flags.mUnderFlags)
+    {
+    }
     ~SavedFlags()
     {
         mFlags.mOverFlags = mOver;
@@ -432,7 +434,8 @@ void WidgetContainer::DrawTree(TreeFlags& flags, Graphics& graphics)
         graphics.PopState();
     }
     if (effective & WIDGET_DRAW) {
-        if (effect && effect->IsPending() && manager->mEffectWidget != nullptr && manager->mEffectWidget->mVisible) {
+        if (effect && effect->IsPending() && manager->mEffectWidget != nullptr &&
+            manager->mEffectWidget->mVisible) {
             effect->CaptureWidget(*this);
         } else if (!mChildren.empty()) {
             graphics.PushState();

@@ -6,7 +6,8 @@
 
 namespace Kiln {
 
-enum WidgetFlag : uint32_t {
+enum WidgetFlag : uint32_t
+{
     WIDGET_UPDATE = 1,
     WIDGET_MARK_DIRTY = 2,
     WIDGET_DRAW = 4,

@@ -226,7 +226,8 @@ void WidgetManager::MapMousePoint(int& x, int& y) const
     const Rect& s = mMouseSourceRect;
     // An empty source axis (no mapping set yet) is not scaled.
     int64_t mx = s.mWidth != 0 ? (int64_t(x) - s.mX) * t.mWidth / s.mWidth + t.mX : int64_t(x) - s.mX + t.mX;
-    int64_t my = s.mHeight != 0 ? (int64_t(y) - s.mY) * t.mHeight / s.mHeight + t.mY : int64_t(y) - s.mY + t.mY;
+    int64_t my =
+        s.mHeight != 0 ? (int64_t(y) - s.mY) * t.mHeight / s.mHeight + t.mY : int64_t(y) - s.mY + t.mY;
     mx = std::clamp<int64_t>(mx, 0, std::max<int64_t>(0, int64_t(t.mWidth) - 1));
     my = std::clamp<int64_t>(my, 0, std::max<int64_t>(0, int64_t(t.mHeight) - 1));
     x = int(mx);
@@ -248,7 +249,8 @@ Widget* WidgetManager::FindIn(WidgetContainer& container, uint32_t flags, int x,
                 return found;
             const Rect inset = child->InsetRect();
             if (child->mMouseVisible && x >= inset.mX && int64_t(x) < int64_t(inset.mX) + inset.mWidth &&
-                y >= inset.mY && int64_t(y) < int64_t(inset.mY) + inset.mHeight && child->IsPointVisible(cx, cy)) {
+                y >= inset.mY && int64_t(y) < int64_t(inset.mY) + inset.mHeight &&
+                child->IsPointVisible(cx, cy)) {
                 localX = cx;
                 localY = cy;
                 return child;

@@ -116,7 +116,8 @@ public:
     int mLastInputUpdateCount = 0;
     bool mKeyDown[kKeyCount] = {};
     int mLastDownButtonId = 0;
-    uint32_t mWidgetFlags = WIDGET_UPDATE | WIDGET_DRAW | WIDGET_CLIP | WIDGET_ALLOW_MOUSE | WIDGET_ALLOW_FOCUS;
+    uint32_t mWidgetFlags =
+        WIDGET_UPDATE | WIDGET_DRAW | WIDGET_CLIP | WIDGET_ALLOW_MOUSE | WIDGET_ALLOW_FOCUS;
     boost::shared_ptr<InputProcessorBase> mInputProcessor;
 
 private:

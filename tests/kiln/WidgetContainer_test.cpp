@@ -67,8 +67,8 @@ TEST(WidgetContainer, ChildrenStayInZOrderWithRequestedPositionsAmongEquals)
         moveTable[i].op();
         EXPECT_EQ(Names(root), moveTable[i].order) << "step " << i;
     }
-    EXPECT_EQ(moves, (std::vector<std::string>{"b:order", "c:order", "d:order", "d:order", "a:order",
-                                               "a:order"}));
+    EXPECT_EQ(moves,
+              (std::vector<std::string>{"b:order", "c:order", "d:order", "d:order", "a:order", "a:order"}));
 
     LogWidget stranger("x", nullptr);
     root.RemoveChild(&stranger);
@@ -124,8 +124,8 @@ TEST(WidgetContainer, DrawsInListOrderClippedToEachParent)
     screen.Create(40, 30);
     manager.SetScreenImage(&screen);
     Log log;
-    LogWidget parent("p", &log, 10, 5, 20, 20), child("c", &log, 15, 15, 10, 10), top("t", &log, 0, 0, 12, 12),
-        hidden("h", &log, 0, 0, 40, 30);
+    LogWidget parent("p", &log, 10, 5, 20, 20), child("c", &log, 15, 15, 10, 10),
+        top("t", &log, 0, 0, 12, 12), hidden("h", &log, 0, 0, 40, 30);
     parent.fill = Color(255, 0, 0);
     child.fill = Color(0, 255, 0);
     top.fill = Color(0, 0, 255);
@@ -137,8 +137,8 @@ TEST(WidgetContainer, DrawsInListOrderClippedToEachParent)
     manager.AddChild(&hidden);
 
     EXPECT_TRUE(manager.DrawToScreen());
-    EXPECT_EQ(log, (std::vector<std::string>{"p:prepare", "c:prepare", "p:draw", "c:prepare", "c:draw", "t:prepare",
-                                             "t:draw"}))
+    EXPECT_EQ(log, (std::vector<std::string>{"p:prepare", "c:prepare", "p:draw", "c:prepare", "c:draw",
+                                             "t:prepare", "t:draw"}))
         << "a parent prepares its children before it is drawn";
     struct Probe
     {
@@ -164,7 +164,8 @@ TEST(WidgetContainer, DirtyMarksReachWhatDrawsAboveAndTheOpaqueWidgetBelow)
     WidgetManager manager(&app);
     manager.SetMouseMapping(Rect(0, 0, 40, 30), Rect(0, 0, 40, 30));
     LogWidget back("back", nullptr, 0, 0, 40, 30), cover("cover", nullptr, 0, 0, 20, 20),
-        mid("mid", nullptr, 5, 5, 10, 10), top("top", nullptr, 8, 8, 10, 10), far("far", nullptr, 30, 20, 5, 5);
+        mid("mid", nullptr, 5, 5, 10, 10), top("top", nullptr, 8, 8, 10, 10),
+        far("far", nullptr, 30, 20, 5, 5);
     for (LogWidget* w : {&back, &cover, &mid, &top, &far})
         manager.AddChild(w);
 
@@ -293,7 +294,8 @@ TEST(Widget, NumbersAreCutFromTheDigitStrip)
     strip.Create(100, 2);
     for (int x = 0; x < 100; ++x)
         for (int y = 0; y < 2; ++y)
-            strip.GetBits()[y * 100 + x] = 0xFF000000u | uint32_t((x / 10) * 20 + 10) << 16 | uint32_t((x % 10) * 20 + 10);
+            strip.GetBits()[y * 100 + x] =
+                0xFF000000u | uint32_t((x / 10) * 20 + 10) << 16 | uint32_t((x % 10) * 20 + 10);
     MemoryImage dest;
     dest.Create(40, 2);
     Graphics g(&dest);

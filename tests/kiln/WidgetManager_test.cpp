@@ -19,7 +19,10 @@ class LogProcessor : public InputProcessorBase
 public:
     explicit LogProcessor(Log* eventLog) : log(eventLog) {}
     void mouse_moved(int x, int y) override { Add("moved " + LogWidget::Pt(x, y)); }
-    void mouse_pressed(int x, int y, int code) override { Add("pressed " + LogWidget::Pt(x, y) + " " + N(code)); }
+    void mouse_pressed(int x, int y, int code) override
+    {
+        Add("pressed " + LogWidget::Pt(x, y) + " " + N(code));
+    }
     void mouse_released(int x, int y, int code) override
     {
         Add("released " + LogWidget::Pt(x, y) + " " + N(code));
@@ -127,8 +130,8 @@ TEST_F(WidgetManagerTest, SecondButtonGoesToTheWidgetHoldingTheFirst)
     manager.OnMouseDown(25, 5, 3);
     manager.OnMouseUp(25, 5, 3);
     // A press updates the hover first, whoever holds the buttons.
-    EXPECT_EQ(log, (std::vector<std::string>{"w:enter", "w:move 2,2", "w:press 2,2 b0 c1", "w:drag 22,2", "w:leave",
-                                             "o:enter", "o:move 2,2", "w:press 22,2 b1 c1",
+    EXPECT_EQ(log, (std::vector<std::string>{"w:enter", "w:move 2,2", "w:press 2,2 b0 c1", "w:drag 22,2",
+                                             "w:leave", "o:enter", "o:move 2,2", "w:press 22,2 b1 c1",
                                              "w:release 22,2 b1 c1", "w:release 22,2 b0 c1", "o:move 5,5",
                                              "o:press 5,5 b2 c1", "o:release 5,5 b2 c1"}));
 }
@@ -226,8 +229,8 @@ TEST_F(WidgetManagerTest, RemovedAndDeletedWidgetsAreNeverReachedAgain)
     log.clear();
     manager.RemoveChild(parent.get());
     EXPECT_EQ(log, (std::vector<std::string>{"w:leave", "w:release 5,5 b0 c1", "w:lostfocus"}));
-    for (Widget* p : {manager.mOverWidget, manager.mFocusWidget, manager.mLastDownWidget, manager.mModalWidget,
-                      manager.mEffectWidget, manager.mCtrlTabWidget})
+    for (Widget* p : {manager.mOverWidget, manager.mFocusWidget, manager.mLastDownWidget,
+                      manager.mModalWidget, manager.mEffectWidget, manager.mCtrlTabWidget})
         EXPECT_EQ(p, nullptr);
     EXPECT_EQ(w->Manager(), nullptr);
     EXPECT_EQ(parent->Manager(), nullptr);
@@ -309,11 +312,10 @@ TEST_F(WidgetManagerTest, FindWidgetAtHonoursFlagsInsetsAndSeeThroughPoints)
         int localX, localY;
     };
     const Case cases[] = {
-        {16, 17, &item, 1, 2},   // nested, in the child's own coordinates
-        {30, 30, &back, 30, 30}, // the group itself cannot be found
-        {41, 41, &back, 41, 41}, // through the holed widget's transparent part
-        {46, 41, &holed, 6, 1},
-        {75, 5, &back, 75, 5}, // inside the rectangle but left of the inset
+        {16, 17, &item, 1, 2},                          // nested, in the child's own coordinates
+        {30, 30, &back, 30, 30},                        // the group itself cannot be found
+        {41, 41, &back, 41, 41},                        // through the holed widget's transparent part
+        {46, 41, &holed, 6, 1},  {75, 5, &back, 75, 5}, // inside the rectangle but left of the inset
         {85, 5, &inset, 15, 5},
     };
     for (const Case& c : cases) {

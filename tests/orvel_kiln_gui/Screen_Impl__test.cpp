@@ -38,8 +38,14 @@ TEST(Screen_Impl_, ActivationIsEdgeTriggeredAndCalculateAlwaysRuns)
     const Case cases[] = {
         {"activate twice", {activate, activate}, {"refresh"}, true},
         {"deactivate when never active", {deactivate, deactivate}, {}, false},
-        {"alternating", {activate, deactivate, deactivate, activate}, {"refresh", "deactivate", "refresh"}, true},
-        {"calculate inactive and active", {calculate, activate, calculate}, {"calculate", "refresh", "calculate"}, true},
+        {"alternating",
+         {activate, deactivate, deactivate, activate},
+         {"refresh", "deactivate", "refresh"},
+         true},
+        {"calculate inactive and active",
+         {calculate, activate, calculate},
+         {"calculate", "refresh", "calculate"},
+         true},
         {"overlay calls nothing", {overlay}, {}, false},
     };
     for (const Case& c : cases) {
