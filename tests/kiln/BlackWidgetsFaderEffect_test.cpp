@@ -101,3 +101,62 @@ TEST_F(FaderTest, LowestEffectWidgetOnlyCoversTheOldScreen)
     ExpectNear(At(15, 15), 0, 255, 0, "the effect widget");
     EXPECT_EQ(app.targetsMade, 0);
 }
+
+TEST(WidgetsFaderEffect, DrawPassCapturesBelowDrawsBackdropAtTheEffectWidgetAndAdvancesPerUpdate)
+{
+    class LogEffect : public WidgetsFaderEffect
+    {
+    public:
+        explicit LogEffect(widget_test::Log* l) : log(l) {}
+        bool IsPending() override { return pending; }
+        void DrawBackdrop(Graphics&) override
+        {
+            log->push_back("backdrop");
+            pending = false;
+        }
+        void CaptureWidget(WidgetContainer& c) override
+        {
+            log->push_back("capture " + static_cast<LogWidget&>(c).name);
+        }
+        void BeginFrame() override
+        {
+            log->push_back("begin");
+            pending = true;
+        }
+        void Advance(float seconds) override
+        {
+            log->push_back("advance " + std::to_string(int(seconds * 1000)));
+        }
+        widget_test::Log* log;
+        bool pending = false;
+    };
+    widget_test::Log log;
+    FakeApp app;
+    app.frameMs = 20;
+    WidgetManager manager(&app);
+    LogWidget back("back", &log, 0, 0, 10, 10), child("child", &log, 0, 0, 5, 5), faded("faded", &log),
+        top("top", &log);
+    back.AddChild(&child);
+    for (LogWidget* w : {&back, &faded, &top})
+        manager.AddChild(w);
+    boost::shared_ptr<LogEffect> effect(new LogEffect(&log));
+    manager.SetFaderEffect(&faded, effect);
+    manager.UpdateFrame();
+    for (LogWidget* w : {&back, &child, &faded, &top})
+        w->quiet = true;
+    manager.DrawToScreen();
+    for (LogWidget* w : {&back, &child, &faded, &top}) {
+        w->quiet = false;
+        w->logPrepare = false;
+    }
+    log.clear();
+    manager.UpdateFrame();
+    manager.DrawToScreen();
+    EXPECT_EQ(log, (std::vector<std::string>{"advance 20", "back:update", "child:update", "faded:update",
+                                             "top:update", "begin", "capture back", "capture child",
+                                             "backdrop", "faded:draw", "top:draw"}));
+    manager.SetFaderEffect(nullptr, boost::shared_ptr<WidgetsFaderEffect>());
+    log.clear();
+    manager.DrawToScreen();
+    EXPECT_EQ(log, (std::vector<std::string>{"back:draw", "child:draw", "faded:draw", "top:draw"}));
+}

@@ -360,3 +360,56 @@ TEST_F(WidgetManagerTest, MouseMappingScalesAndClamps)
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
 }
+
+TEST_F(WidgetManagerTest, WalksUseTheUnderFlagsBelowTheModalWidget)
+{
+    LogWidget below("a", &log, 0, 0, 10, 10), modal("m", &log, 0, 0, 10, 10), above("b", &log, 20, 0, 10, 10);
+    LogWidget inModal("i", &log, 0, 0, 5, 5);
+    modal.AddChild(&inModal);
+    for (LogWidget* w : {&below, &modal, &above}) {
+        w->quiet = true;
+        manager.AddChild(w);
+    }
+    inModal.quiet = true;
+    manager.UpdateFrame();
+    manager.DrawToScreen();
+    for (LogWidget* w : {&below, &modal, &above, &inModal}) {
+        w->quiet = false;
+        w->logPrepare = false;
+    }
+
+    manager.PushModal(&modal, WidgetFlagsMod(WIDGET_MARK_DIRTY, WIDGET_UPDATE | WIDGET_DRAW));
+    log.clear();
+    manager.UpdateFrame();
+    EXPECT_TRUE(below.IsDirty()) << "the under flags mark it dirty every pass";
+    EXPECT_FALSE(above.IsDirty());
+    manager.DrawToScreen();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"m:update", "i:update", "b:update", "m:draw", "i:draw", "b:draw"}));
+
+    manager.PopModal(&modal);
+    log.clear();
+    manager.UpdateFrame();
+    EXPECT_EQ(log.front(), "a:update");
+}
+
+TEST_F(WidgetManagerTest, MovingOrShowingAWidgetRefreshesTheHover)
+{
+    LogWidget w("w", &log, 50, 50, 10, 10);
+    w.mShowFinger = true;
+    manager.AddChild(&w);
+    manager.OnMouseMove(5, 5);
+    EXPECT_TRUE(log.empty());
+    w.SetPosition(0, 0);
+    EXPECT_EQ(manager.mOverWidget, &w);
+    w.SetVisible(false);
+    EXPECT_EQ(manager.mOverWidget, nullptr);
+    w.SetVisible(true);
+    manager.OnMouseExit(5, 5);
+    EXPECT_EQ(manager.mOverWidget, nullptr);
+    w.SetBounds(1, 1, 10, 10);
+    EXPECT_EQ(manager.mOverWidget, nullptr) << "the pointer is outside the window";
+    EXPECT_EQ(log, (std::vector<std::string>{"w:enter", "w:move 5,5", "w:leave", "w:enter", "w:move 5,5",
+                                             "w:leave"}));
+    EXPECT_EQ(app.cursorKinds, (std::vector<int>{1, 0, 1, 0}));
+}

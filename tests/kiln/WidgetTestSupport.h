@@ -68,7 +68,11 @@ public:
             g.FillRect(0, 0, mWidth, mHeight);
         }
     }
-    void Prepare() override { Add("prepare"); }
+    void Prepare() override
+    {
+        if (logPrepare)
+            Add("prepare");
+    }
     void GotFocus() override
     {
         Kiln::Widget::GotFocus();
@@ -111,6 +115,7 @@ public:
     std::string name;
     Log* log = nullptr;
     bool quiet = false;
+    bool logPrepare = true;
     Kiln::Color fill{0, 0, 0, 0};
     std::function<void()> onUpdate;
 };
