@@ -1,0 +1,207 @@
+#include "win/glyphs.h"
+#include "win/text.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <string>
+
+struct GlyphFont
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    int ascent = 0;
+    int height = 0;
+    bool embolden = false;
+    bool slant = false;
+};
+
+namespace {
+
+std::mutex& fontconfig_lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// fontconfig's configuration, loaded on first use and given back when the
+// program ends, so that its caches do not outlive the process's last user.
+struct FontConfig
+{
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ~FontConfig()
+    {
+        if (config)
+            FcConfigDestroy(config);
+        FcFini();
+    }
+};
+
+FcConfig* font_config()
+{
+    static FontConfig holder;
+    return holder.config;
+}
+
+// The file and face index fontconfig picks for the name and style.
+bool find_face(const char* family, int weight, BOOL italic, std::string& file, int& index)
+{
+    std::lock_guard<std::mutex> guard(fontconfig_lock());
+    FcConfig* config = font_config();
+    if (!config)
+        return false;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return false;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family && *family ? family : "sans"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, weight >= FW_BOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    bool found = false;
+    if (match) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
+            file = reinterpret_cast<const char*>(path);
+            index = 0;
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            found = true;
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+FT_UInt glyph_index(GlyphFont* font, BYTE code)
+{
+    char narrow = char(code);
+    wchar_t wide = 0;
+    if (MultiByteToWideChar(CP_ACP, 0, &narrow, 1, &wide, 1) != 1)
+        return 0;
+    return FT_Get_Char_Index(font->face, FT_ULong(wide));
+}
+
+bool load(GlyphFont* font, BYTE code)
+{
+    FT_UInt index = glyph_index(font, code);
+    if (FT_Load_Glyph(font->face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+        return false;
+    FT_GlyphSlot slot = font->face->glyph;
+    if (font->slant) {
+        FT_Matrix shear = {0x10000, 0x0366A, 0, 0x10000};
+        FT_Outline_Transform(&slot->outline, &shear);
+    }
+    if (font->embolden)
+        FT_Outline_Embolden(&slot->outline, font->face->size->metrics.y_ppem * 2);
+    return true;
+}
+
+int advance(GlyphFont* font)
+{
+    int a = int((font->face->glyph->advance.x + 32) >> 6);
+    if (font->embolden)
+        a += 1;
+    return a;
+}
+
+} // namespace
+
+int GetGlyphLogPixelsY()
+{
+    return 96;
+}
+
+HGLYPHFONT CreateGlyphFont(const char* face, int pixel_height, int weight, BOOL italic)
+{
+    if (pixel_height <= 0 || pixel_height > 4096)
+        return nullptr;
+    std::string file;
+    int index = 0;
+    if (!find_face(face, weight, italic, file, index))
+        return nullptr;
+    auto* font = new GlyphFont();
+    if (FT_Init_FreeType(&font->library) != 0 ||
+        FT_New_Face(font->library, file.c_str(), FT_Long(index), &font->face) != 0 || !FT_IS_SCALABLE(font->face)) {
+        DeleteGlyphFont(font);
+        return nullptr;
+    }
+    // Cells of pixel_height: scale so that ascender plus descender fill it.
+    FT_Face f = font->face;
+    int units = int(f->ascender) - int(f->descender);
+    if (units <= 0)
+        units = int(f->units_per_EM);
+    FT_UInt ppem = FT_UInt(std::lround(double(pixel_height) * f->units_per_EM / units));
+    if (FT_Set_Pixel_Sizes(f, 0, ppem ? ppem : 1) != 0) {
+        DeleteGlyphFont(font);
+        return nullptr;
+    }
+    font->height = pixel_height;
+    font->ascent = int(std::lround(double(pixel_height) * f->ascender / units));
+    font->embolden = weight >= FW_BOLD && !(f->style_flags & FT_STYLE_FLAG_BOLD);
+    font->slant = italic && !(f->style_flags & FT_STYLE_FLAG_ITALIC);
+    return font;
+}
+
+void DeleteGlyphFont(HGLYPHFONT font)
+{
+    if (!font)
+        return;
+    if (font->face)
+        FT_Done_Face(font->face);
+    if (font->library)
+        FT_Done_FreeType(font->library);
+    delete font;
+}
+
+BOOL GetGlyphExtent(HGLYPHFONT font, BYTE code, SIZE* size)
+{
+    if (!font || !size)
+        return FALSE;
+    if (!load(font, code))
+        return FALSE;
+    size->cx = advance(font);
+    size->cy = font->height;
+    return TRUE;
+}
+
+BOOL DrawGlyph(HGLYPHFONT font, BYTE code, int x, int y, uint32_t* pixels, int width, int height)
+{
+    if (!font || !pixels || width <= 0 || height <= 0)
+        return FALSE;
+    if (!load(font, code))
+        return FALSE;
+    int cell_width = advance(font);
+    for (int row = std::max(y, 0); row < std::min(y + font->height, height); ++row)
+        for (int col = std::max(x, 0); col < std::min(x + cell_width, width); ++col)
+            pixels[size_t(row) * size_t(width) + size_t(col)] = 0;
+    FT_GlyphSlot slot = font->face->glyph;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return FALSE;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    int left = x + slot->bitmap_left;
+    int top = y + font->ascent - slot->bitmap_top;
+    for (unsigned r = 0; r < bitmap.rows; ++r) {
+        int py = top + int(r);
+        if (py < 0 || py >= height)
+            continue;
+        const unsigned char* src = bitmap.buffer + ptrdiff_t(r) * bitmap.pitch;
+        for (unsigned c = 0; c < bitmap.width; ++c) {
+            int px = left + int(c);
+            if (px < 0 || px >= width || src[c] == 0)
+                continue;
+            uint32_t& p = pixels[size_t(py) * size_t(width) + size_t(px)];
+            uint32_t v = std::max<uint32_t>(p & 0xFF, src[c]);
+            p = v | v << 8 | v << 16;
+        }
+    }
+    return TRUE;
+}
