@@ -63,9 +63,10 @@ TEST(VertexPolygon, RectangleClipping)
     TLVertexPolygon big = polygon({vertex(0, 0), vertex(100, 0), vertex(100, 100), vertex(0, 100)});
     Kiln::ClipToRect(rect, big);
     ASSERT_EQ(big.Count(), 4);
+    // t is a float, so the corners land within a float step of the bounds.
     for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(big[i].x == 10 || big[i].x == 30);
-        EXPECT_TRUE(big[i].y == 10 || big[i].y == 30);
+        EXPECT_NEAR(big[i].x, big[i].x < 20 ? 10 : 30, 1e-5);
+        EXPECT_NEAR(big[i].y, big[i].y < 20 ? 10 : 30, 1e-5);
     }
 }
 
