@@ -18,15 +18,6 @@ constexpr const char* kPrevValue = "#prev_value#";
 // Deeper overlay elements are not merged: the merge recurses per level.
 constexpr int kMaxMergeDepth = 256;
 
-std::string slashed(const std::string& path)
-{
-    std::string out = path;
-    for (char& c : out)
-        if (c == '\\')
-            c = '/';
-    return out;
-}
-
 // Narrow ANSI names and paths as the document stores them.
 std::string utf8_of(const std::string& ansi)
 {

@@ -15,15 +15,6 @@ namespace {
 // Deeper documents end reading as if broken: the reader recurses per level.
 constexpr int kMaxDepth = 256;
 
-std::string slashed(const std::string& path)
-{
-    std::string out = path;
-    for (char& c : out)
-        if (c == '\\')
-            c = '/';
-    return out;
-}
-
 bool is_space(wchar_t c)
 {
     return c == L' ' || (c >= L'\t' && c <= L'\r');

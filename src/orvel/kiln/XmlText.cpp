@@ -142,4 +142,13 @@ std::string escape_xml(const std::string& text)
     return escape(text, false);
 }
 
+std::string slashed(const std::string& path)
+{
+    std::string out = path;
+    for (char& c : out)
+        if (c == '\\')
+            c = '/';
+    return out;
+}
+
 } // namespace orvel::kiln::xml

@@ -22,4 +22,7 @@ std::wstring parsed_to_wide(const std::wstring& text, bool byte_input);
 std::wstring escape_xml(const std::wstring& text, bool line_feed);
 std::string escape_xml(const std::string& text);
 
+// A slash path as the lookups walk it: every backslash made a slash.
+std::string slashed(const std::string& path);
+
 } // namespace orvel::kiln::xml
