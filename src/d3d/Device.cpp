@@ -1,6 +1,7 @@
 #include "d3d/Device.h"
 
 #include "d3d/Resource.h"
+#include "d3d/Shaders.h"
 #include "d3d/Surface.h"
 #include "d3d/VertexBuffer.h"
 #include "d3d/d3d.h"
@@ -32,6 +33,7 @@ DWORD float_bits(float f)
 } // namespace
 
 Device::Device()
+    : shaders_processor_(new ShadersProcessor(this)), shaders_dictionary_(std::make_unique<ShadersDictionary>())
 {
     set_default_states();
 }

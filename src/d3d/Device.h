@@ -18,6 +18,8 @@ namespace orvel::g::d3d {
 
 class Font;
 class Resource;
+class ShadersDictionary;
+class ShadersProcessor;
 class Surface;
 class VertexBuffer;
 
@@ -108,6 +110,8 @@ public:
     DeviceCaps* device_caps() const { return device_caps_; }
     BackBufferCaps* back_buffer_caps() const { return back_buffer_caps_; }
     Font* font() const { return font_.get(); }
+    const boost::shared_ptr<ShadersProcessor>& shaders_processor() const { return shaders_processor_; }
+    ShadersDictionary& shaders_dictionary() const { return *shaders_dictionary_; }
 
     // Resource services.
     void add_resource(Resource* resource);
@@ -171,6 +175,8 @@ private:
     std::unique_ptr<Font> font_;
     DWORD fvf_ = 0;
     RECT scissor_ = {};
+    boost::shared_ptr<ShadersProcessor> shaders_processor_;
+    std::unique_ptr<ShadersDictionary> shaders_dictionary_;
 };
 
 } // namespace orvel::g::d3d

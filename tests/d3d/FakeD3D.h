@@ -25,6 +25,7 @@ public:
     std::vector<std::pair<UINT, IDirect3DVertexBuffer9*>> streams;
     // Injected answers: a lost device that gives no objects.
     bool creations_lost = false;
+    std::vector<PALETTEENTRY> last_palette;
 
     int count(const std::string& name) const
     {
@@ -114,7 +115,12 @@ public:
     ORVEL_FORWARD(SetTextureStageState, (DWORD s, D3DTEXTURESTAGESTATETYPE t, DWORD v), (s, t, v))
     ORVEL_FORWARD(GetSamplerState, (DWORD s, D3DSAMPLERSTATETYPE t, DWORD* v), (s, t, v))
     ORVEL_FORWARD(SetSamplerState, (DWORD s, D3DSAMPLERSTATETYPE t, DWORD v), (s, t, v))
-    ORVEL_FORWARD(SetPaletteEntries, (UINT p, const PALETTEENTRY* e), (p, e))
+    HRESULT WINAPI SetPaletteEntries(UINT p, const PALETTEENTRY* e) override
+    {
+        ++calls["SetPaletteEntries"];
+        last_palette.assign(e, e + 256);
+        return inner->SetPaletteEntries(p, e);
+    }
     ORVEL_FORWARD(SetCurrentTexturePalette, (UINT p), (p))
     ORVEL_FORWARD(SetScissorRect, (const RECT* r), (r))
     ORVEL_FORWARD(GetScissorRect, (RECT * r), (r))
