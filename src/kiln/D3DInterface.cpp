@@ -5,6 +5,7 @@
 #include "kiln/D3dScreenImage.h"
 #include "kiln/Graphics.h"
 #include "kiln/MemoryImage.h"
+#include "kiln/RTImage.h"
 #include "kiln/TextureLimits.h"
 
 #include "d3d/Device.h"
@@ -262,10 +263,10 @@ void D3DInterface::FreeVideoMemory()
         image->mTextureData = nullptr;
     }
     mImages.clear();
-    for (MemoryImage* image : mRenderTargets) {
+    for (RTImage* image : mRenderTargets) {
         delete texture_data_of(image);
         image->mTextureData = nullptr;
-        image->ReleaseImageData();
+        image->cleanup();
     }
     mRenderTargets.clear();
     for (VideoMemoryListener* listener : mVideoMemoryListeners)
@@ -312,12 +313,12 @@ void D3DInterface::ReleaseImageTexture(MemoryImage* image)
     mImages.erase(image);
 }
 
-void D3DInterface::AddRenderTarget(MemoryImage* image)
+void D3DInterface::AddRenderTarget(RTImage* image)
 {
     mRenderTargets.insert(image);
 }
 
-void D3DInterface::RemoveRenderTarget(MemoryImage* image)
+void D3DInterface::RemoveRenderTarget(RTImage* image)
 {
     mRenderTargets.erase(image);
 }

@@ -38,6 +38,7 @@ class D3dScreenImage;
 class Graphics;
 class Image;
 class MemoryImage;
+class RTImage;
 
 // What the renderer needs of the application object.
 class D3DInterfaceHost
@@ -93,8 +94,8 @@ public:
     void FreeVideoMemory();
     bool EnsureTexture(Image* image);
     void ReleaseImageTexture(MemoryImage* image);
-    void AddRenderTarget(MemoryImage* image);
-    void RemoveRenderTarget(MemoryImage* image);
+    void AddRenderTarget(RTImage* image);
+    void RemoveRenderTarget(RTImage* image);
 
     // Drawing (D3DInterface_draw.cpp).
     bool PrepareDraw(Graphics* graphics);
@@ -156,7 +157,7 @@ private:
     bool mWindowed = true;
     bool mVideoMemoryFreed = false;
     std::set<MemoryImage*> mImages;
-    std::set<MemoryImage*> mRenderTargets;
+    std::set<RTImage*> mRenderTargets;
     int mFrameTime = 16;
     std::atomic<int> mCursorX{0};
     std::atomic<int> mCursorY{0};

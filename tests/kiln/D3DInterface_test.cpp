@@ -4,6 +4,7 @@
 #include "kiln/Graphics.h"
 #include "kiln/MemoryImage.h"
 #include "kiln/MemoryImageRegistry.h"
+#include "kiln/RTImage.h"
 #include "kiln/TextureLimits.h"
 
 #include "d3d/Device.h"
@@ -274,6 +275,60 @@ TEST_F(D3DInterfaceTest, CursorDrawerAndStates)
     EXPECT_EQ(d3d->GetDevice().render_state(D3DRS_ALPHATESTENABLE), 0u);
     EXPECT_EQ(d3d->GetDevice().render_state(D3DRS_SRCBLEND), DWORD(D3DBLEND_SRCALPHA));
     EXPECT_EQ(d3d->GetDevice().render_state(D3DRS_DESTBLEND), DWORD(D3DBLEND_ONE));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(D3DInterfaceTest, RenderTargetImagesReadBackWhatWasDrawn)
+{
+    start();
+    auto sprite_image = sprite(16, 16);
+    Kiln::RTImage target(d3d.get());
+    EXPECT_FALSE(target.IsAvailable());
+    target.Create(64, 32);
+    ASSERT_TRUE(target.IsAvailable());
+    EXPECT_EQ(d3d->GetRenderTargetRegistrySize(), 1u);
+    {
+        Kiln::Graphics g(&target);
+        g.SetColor(Kiln::Color(0xFF2040C0));
+        g.FillRect(0, 0, 10, 10);
+        g.DrawImage(sprite_image.get(), 20, 8);
+    }
+    EXPECT_EQ(target.GetPixel(5, 5).ToInt(), 0xFF2040C0u);
+    EXPECT_EQ(target.GetPixel(40, 30).ToInt(), 0u) << "untouched pixels stay transparent";
+    const uint32_t* bits = target.GetBits();
+    EXPECT_EQ(bits[(8 + 3) * 64 + 20 + 5], sprite_image->GetBits()[3 * 16 + 5]);
+
+    // The target draws onto the screen as a texture of its own.
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.DrawImage(&target, 100, 100);
+    }
+    int w = 0, h = 0;
+    std::vector<uint32_t> screen = read_back(*d3d, w, h);
+    EXPECT_EQ(screen[size_t(105 * w + 105)] & 0xFFFFFF, 0x2040C0u);
+    EXPECT_TRUE(d3d->Present());
+
+    // A pass that draws nothing leaves it transparent.
+    { Kiln::Graphics g(&target); }
+    EXPECT_EQ(target.GetPixel(5, 5).ToInt(), 0u);
+
+    d3d->FreeVideoMemory();
+    EXPECT_FALSE(target.IsAvailable());
+    EXPECT_EQ(target.mTextureData, nullptr);
+    {
+        Kiln::Graphics g(&target);
+        g.SetColor(Kiln::Color(0xFFFFFFFF));
+        g.FillRect(0, 0, 4, 4);
+    }
+    EXPECT_TRUE(target.IsAvailable());
+    EXPECT_EQ(target.GetPixel(1, 1).ToInt(), 0xFFFFFFFFu);
+
+    Kiln::D3DImage orphan(nullptr);
+    int points[6] = {0, 0, 4, 0, 0, 4};
+    EXPECT_FALSE(orphan.PolyFill(points, 3, nullptr, Kiln::Color(0xFFFFFFFF), 0, 0, 0, 0));
 }
 
 } // namespace
