@@ -52,12 +52,13 @@ void BenchUpload(orvel::g::d3d::Device& device)
 
 void BenchSprites(orvel::g::d3d::Device& device)
 {
-    IDirect3DTexture9* texture = device.create_direct3d_texture(kSpriteSize, kSpriteSize, D3DFMT_A8R8G8B8, 1, 0,
-                                                                D3DPOOL_MANAGED);
+    IDirect3DTexture9* texture =
+        device.create_direct3d_texture(kSpriteSize, kSpriteSize, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED);
     std::vector<_D3DTLVERTEX> quads(size_t(kQuads) * 6);
     for (int i = 0; i < kQuads; ++i) {
         const float x = float((i * 37) % 288), y = float((i * 53) % 168);
-        const float corners[6][4] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}, {1, 0, 1, 0}, {1, 1, 1, 1}, {0, 1, 0, 1}};
+        const float corners[6][4] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1},
+                                     {1, 0, 1, 0}, {1, 1, 1, 1}, {0, 1, 0, 1}};
         for (int k = 0; k < 6; ++k) {
             _D3DTLVERTEX& v = quads[size_t(i * 6 + k)];
             v.x = x + corners[k][0] * kSpriteSize - 0.5f;

@@ -144,9 +144,11 @@ J2K_Handle open_source(std::vector<unsigned char> data)
     static const unsigned char jp2_signature[] = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 13, 10, 0x87, 10};
     static const unsigned char j2k_signature[] = {0xFF, 0x4F, 0xFF, 0x51};
     auto source = std::make_unique<Source>();
-    if (data.size() >= sizeof jp2_signature && std::memcmp(data.data(), jp2_signature, sizeof jp2_signature) == 0)
+    if (data.size() >= sizeof jp2_signature &&
+        std::memcmp(data.data(), jp2_signature, sizeof jp2_signature) == 0)
         source->format = OPJ_CODEC_JP2;
-    else if (data.size() >= sizeof j2k_signature && std::memcmp(data.data(), j2k_signature, sizeof j2k_signature) == 0)
+    else if (data.size() >= sizeof j2k_signature &&
+             std::memcmp(data.data(), j2k_signature, sizeof j2k_signature) == 0)
         source->format = OPJ_CODEC_J2K;
     else {
         fail(J2K_ERR_FORMAT);
@@ -365,14 +367,22 @@ int j2k_get_last_error()
 const char* j2k_get_error_str(int code)
 {
     switch (code) {
-    case J2K_SUCCESS: return "no error";
-    case J2K_ERR_ARGUMENT: return "invalid argument";
-    case J2K_ERR_READ: return "the source cannot be read";
-    case J2K_ERR_FORMAT: return "not a JPEG 2000 file";
-    case J2K_ERR_DECODE: return "the image data is broken";
-    case J2K_ERR_UNSUPPORTED: return "unsupported image layout";
-    case J2K_ERR_BUFFER: return "the output buffer is too small";
-    default: return "unknown error";
+    case J2K_SUCCESS:
+        return "no error";
+    case J2K_ERR_ARGUMENT:
+        return "invalid argument";
+    case J2K_ERR_READ:
+        return "the source cannot be read";
+    case J2K_ERR_FORMAT:
+        return "not a JPEG 2000 file";
+    case J2K_ERR_DECODE:
+        return "the image data is broken";
+    case J2K_ERR_UNSUPPORTED:
+        return "unsupported image layout";
+    case J2K_ERR_BUFFER:
+        return "the output buffer is too small";
+    default:
+        return "unknown error";
     }
 }
 

@@ -80,7 +80,8 @@ public:
     // Draws the count vertices of the current range.
     void draw()
     {
-        device_->draw_primitive(D3DPRIMITIVETYPE(primitive_type_), UINT(first_vertex_), primitive_count(count_));
+        device_->draw_primitive(D3DPRIMITIVETYPE(primitive_type_), UINT(first_vertex_),
+                                primitive_count(count_));
     }
 
     // Unlocks and draws what is pending; the renderer stays begun.
@@ -143,10 +144,14 @@ public:
     UINT primitive_count(UINT count) const
     {
         switch (primitive_type_) {
-        case D3DPT_POINTLIST: return count;
-        case D3DPT_LINELIST: return count / 2;
-        case D3DPT_TRIANGLELIST: return count / 3;
-        default: return count >= 2 ? count - 2 : 0;
+        case D3DPT_POINTLIST:
+            return count;
+        case D3DPT_LINELIST:
+            return count / 2;
+        case D3DPT_TRIANGLELIST:
+            return count / 3;
+        default:
+            return count >= 2 ? count - 2 : 0;
         }
     }
 

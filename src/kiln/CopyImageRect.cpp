@@ -23,7 +23,8 @@ void copy_rect(void* dest, int pitch, MemoryImage& image, int x, int y, int widt
         Out* out = reinterpret_cast<Out*>(static_cast<uint8_t*>(dest) + ptrdiff_t(row) * pitch);
         size_t at = size_t(y + row) * size_t(stride) + size_t(x);
         for (int col = 0; col < width; ++col) {
-            uint32_t p = source.indices ? source.palette[source.indices[at + size_t(col)]] : source.bits[at + size_t(col)];
+            uint32_t p = source.indices ? source.palette[source.indices[at + size_t(col)]]
+                                        : source.bits[at + size_t(col)];
             out[col] = convert(p);
         }
         if (pad && width > 0)
@@ -33,17 +34,20 @@ void copy_rect(void* dest, int pitch, MemoryImage& image, int x, int y, int widt
 
 } // namespace
 
-void CopyImageRect8888(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height, bool pad)
+void CopyImageRect8888(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height,
+                       bool pad)
 {
     copy_rect<uint32_t>(dest, pitch, image, x, y, width, height, pad, [](uint32_t p) { return p; });
 }
 
-void CopyImageRect4444(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height, bool pad)
+void CopyImageRect4444(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height,
+                       bool pad)
 {
     copy_rect<uint16_t>(dest, pitch, image, x, y, width, height, pad, ToA4R4G4B4);
 }
 
-void CopyImageRect565(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height, bool pad)
+void CopyImageRect565(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height,
+                      bool pad)
 {
     copy_rect<uint16_t>(dest, pitch, image, x, y, width, height, pad, ToR5G6B5);
 }
@@ -55,7 +59,8 @@ void CopyImageRectPalette8(void* dest, int pitch, MemoryImage& image, int x, int
     for (int row = 0; row < height; ++row) {
         uint8_t* out = static_cast<uint8_t*>(dest) + ptrdiff_t(row) * pitch;
         if (source.indices)
-            std::memcpy(out, source.indices + size_t(y + row) * size_t(image.GetWidth()) + size_t(x), size_t(width));
+            std::memcpy(out, source.indices + size_t(y + row) * size_t(image.GetWidth()) + size_t(x),
+                        size_t(width));
         else
             std::memset(out, 0, size_t(width));
         if (pad && width > 0)

@@ -12,9 +12,12 @@ namespace Kiln {
 
 class MemoryImage;
 
-void CopyImageRect8888(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height, bool pad);
-void CopyImageRect4444(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height, bool pad);
-void CopyImageRect565(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height, bool pad);
+void CopyImageRect8888(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height,
+                       bool pad);
+void CopyImageRect4444(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height,
+                       bool pad);
+void CopyImageRect565(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height,
+                      bool pad);
 // Index bytes; a non-palettised image gives zeros.
 void CopyImageRectPalette8(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height,
                            bool pad);

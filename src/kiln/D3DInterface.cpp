@@ -125,7 +125,8 @@ bool D3DInterface::CreateDevice()
         limits.mMaxHeight = int(std::min<DWORD>(caps.MaxTextureHeight, 2048));
         limits.mMaxAspectRatio = caps.MaxTextureAspectRatio ? int(caps.MaxTextureAspectRatio) : 65536;
     }
-    limits.mPowerOfTwo = (caps.TextureCaps & (D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL)) != 0;
+    limits.mPowerOfTwo =
+        (caps.TextureCaps & (D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL)) != 0;
     limits.mSupportedFormats = PixelFormat_A8R8G8B8 | PixelFormat_A4R4G4B4 | PixelFormat_R5G6B5;
     limits.mLinearFilter = false;
 
@@ -222,7 +223,8 @@ bool D3DInterface::Redraw()
         using Clock = std::chrono::steady_clock;
         static Clock::time_point last = Clock::now();
         Clock::time_point now = Clock::now();
-        mCursorDrawer->Update(float(std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count()) / 1000.0f);
+        mCursorDrawer->Update(
+            float(std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count()) / 1000.0f);
         last = now;
         Graphics graphics(mScreenImage.get());
         mCursorDrawer->Draw(graphics, mCursorX.load(), mCursorY.load());
@@ -295,8 +297,9 @@ bool D3DInterface::EnsureTexture(Image* source)
         made = true;
     }
     D3DTextureData* data = texture_data_of(image);
-    if (data->pixel_format() == 0 || data->width() != image->GetWidth() || data->height() != image->GetHeight() ||
-        data->change_count() != image->mChangeCount || data->image_flags() != int(image->mTextureFlags))
+    if (data->pixel_format() == 0 || data->width() != image->GetWidth() ||
+        data->height() != image->GetHeight() || data->change_count() != image->mChangeCount ||
+        data->image_flags() != int(image->mTextureFlags))
         data->create_direct3d_textures(*image, *mDevice);
     if (made && purge)
         image->PurgeBits();

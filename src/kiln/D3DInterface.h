@@ -102,13 +102,14 @@ public:
     bool SetupRenderStates(Graphics* graphics);
     void ApplyDrawMode(int drawMode, const Color& colour, Image* image, Graphics* graphics);
     void FillRect(const Rect& rect, const Color& colour, int drawMode, Graphics* graphics);
-    void DrawLine(double x1, double y1, double x2, double y2, const Color& colour, int drawMode, Graphics* graphics);
-    void PolyFill(const int* points, int count, const Rect* clip, const Color& colour, int drawMode, int offsetX,
-                  int offsetY, Graphics* graphics);
-    void Blt(Image* image, float x, float y, const Rect& src, const Color& colour, int drawMode, Graphics* graphics,
-             bool linear);
-    void BltF(Image* image, float x, float y, const Rect& src, const Rect* clip, const Color& colour, int drawMode,
-              Graphics* graphics);
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& colour, int drawMode,
+                  Graphics* graphics);
+    void PolyFill(const int* points, int count, const Rect* clip, const Color& colour, int drawMode,
+                  int offsetX, int offsetY, Graphics* graphics);
+    void Blt(Image* image, float x, float y, const Rect& src, const Color& colour, int drawMode,
+             Graphics* graphics, bool linear);
+    void BltF(Image* image, float x, float y, const Rect& src, const Rect* clip, const Color& colour,
+              int drawMode, Graphics* graphics);
     void BltMirror(Image* image, float x, float y, const Rect& src, const Color& colour, int drawMode,
                    Graphics* graphics, bool linear);
     void StretchBlt(Image* image, const Rect& dest, const Rect& src, const Rect* clip, const Color& colour,
@@ -116,7 +117,8 @@ public:
     void BltRotated(Image* image, float x, float y, const Rect* clip, const Color& colour, int drawMode,
                     double angle, float centerX, float centerY, const Rect& src, Graphics* graphics);
     void BltTransformed(Image* image, const Rect* clip, const Color& colour, int drawMode, const Rect& src,
-                        const Matrix3& matrix, bool linear, Graphics* graphics, float x, float y, bool centred);
+                        const Matrix3& matrix, bool linear, Graphics* graphics, float x, float y,
+                        bool centred);
     void DrawTrianglesTex(const TriVertex (*triangles)[3], int count, const Color& colour, int drawMode,
                           Image* image, Graphics* graphics, float offsetX, float offsetY, bool linear);
 

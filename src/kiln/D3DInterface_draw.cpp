@@ -196,7 +196,8 @@ void D3DInterface::ApplyDrawMode(int drawMode, const Color&, Image* image, Graph
         d.set_render_state(D3DRS_SRCBLEND, D3DBLEND_ZERO);
         d.set_render_state(D3DRS_DESTBLEND, D3DBLEND_SRCCOLOR);
         break;
-    default: break;
+    default:
+        break;
     }
     if (image) {
         // Only textures whose sides are powers of two may wrap.
@@ -290,22 +291,22 @@ void D3DInterface::Blt(Image* image, float x, float y, const Rect& src, const Co
     data->blt(*mDevice, x, y, src, pack(colour));
 }
 
-void D3DInterface::BltF(Image* image, float x, float y, const Rect& src, const Rect* clip, const Color& colour,
-                        int drawMode, Graphics* g)
+void D3DInterface::BltF(Image* image, float x, float y, const Rect& src, const Rect* clip,
+                        const Color& colour, int drawMode, Graphics* g)
 {
     BltTransformed(image, clip, colour, drawMode, src, translation(x, y), true, g, 0, 0, false);
 }
 
-void D3DInterface::BltMirror(Image* image, float x, float y, const Rect& src, const Color& colour, int drawMode,
-                             Graphics* g, bool linear)
+void D3DInterface::BltMirror(Image* image, float x, float y, const Rect& src, const Color& colour,
+                             int drawMode, Graphics* g, bool linear)
 {
     Matrix3 q = Matrix3::Multiply(translation(x, y),
                                   Matrix3::Multiply(scale(-1, 1), translation(-float(src.mWidth), 0)));
     BltTransformed(image, nullptr, colour, drawMode, src, q, linear, g, 0, 0, false);
 }
 
-void D3DInterface::StretchBlt(Image* image, const Rect& dest, const Rect& src, const Rect* clip, const Color& colour,
-                              int drawMode, bool fastStretch, Graphics* g, bool mirror)
+void D3DInterface::StretchBlt(Image* image, const Rect& dest, const Rect& src, const Rect* clip,
+                              const Color& colour, int drawMode, bool fastStretch, Graphics* g, bool mirror)
 {
     if (src.mWidth == 0 || src.mHeight == 0)
         return;
@@ -321,8 +322,9 @@ void D3DInterface::StretchBlt(Image* image, const Rect& dest, const Rect& src, c
     BltTransformed(image, clip, colour, drawMode, src, q, !fastStretch, g, 0, 0, false);
 }
 
-void D3DInterface::BltRotated(Image* image, float x, float y, const Rect* clip, const Color& colour, int drawMode,
-                              double angle, float centerX, float centerY, const Rect& src, Graphics* g)
+void D3DInterface::BltRotated(Image* image, float x, float y, const Rect* clip, const Color& colour,
+                              int drawMode, double angle, float centerX, float centerY, const Rect& src,
+                              Graphics* g)
 {
     Matrix3 rotation;
     const float c = float(std::cos(angle)), s = float(std::sin(angle));
@@ -335,8 +337,9 @@ void D3DInterface::BltRotated(Image* image, float x, float y, const Rect* clip, 
     BltTransformed(image, clip, colour, drawMode, src, q, true, g, 0, 0, false);
 }
 
-void D3DInterface::BltTransformed(Image* image, const Rect* clip, const Color& colour, int drawMode, const Rect& src,
-                                  const Matrix3& matrix, bool linear, Graphics* g, float x, float y, bool centred)
+void D3DInterface::BltTransformed(Image* image, const Rect* clip, const Color& colour, int drawMode,
+                                  const Rect& src, const Matrix3& matrix, bool linear, Graphics* g, float x,
+                                  float y, bool centred)
 {
     if (!PrepareDraw(g) || !EnsureTexture(image))
         return;
@@ -365,8 +368,9 @@ void D3DInterface::BltTransformed(Image* image, const Rect* clip, const Color& c
     data->blt_transformed(*mDevice, q, src, pack(colour), clip, 0, 0, false);
 }
 
-void D3DInterface::DrawTrianglesTex(const TriVertex (*triangles)[3], int count, const Color& colour, int drawMode,
-                                    Image* image, Graphics* g, float offsetX, float offsetY, bool linear)
+void D3DInterface::DrawTrianglesTex(const TriVertex (*triangles)[3], int count, const Color& colour,
+                                    int drawMode, Image* image, Graphics* g, float offsetX, float offsetY,
+                                    bool linear)
 {
     if (!image || !PrepareDraw(g) || !EnsureTexture(image))
         return;

@@ -72,22 +72,31 @@ std::vector<std::vector<_D3DTLVERTEX>>& piece_lists()
 D3DFORMAT PixelFormatToD3D(int pixelFormat)
 {
     switch (pixelFormat) {
-    case PixelFormat_A8R8G8B8: return D3DFMT_A8R8G8B8;
-    case PixelFormat_A4R4G4B4: return D3DFMT_A4R4G4B4;
-    case PixelFormat_R5G6B5: return D3DFMT_R5G6B5;
-    case PixelFormat_Palette8: return D3DFMT_P8;
-    default: return D3DFMT_UNKNOWN;
+    case PixelFormat_A8R8G8B8:
+        return D3DFMT_A8R8G8B8;
+    case PixelFormat_A4R4G4B4:
+        return D3DFMT_A4R4G4B4;
+    case PixelFormat_R5G6B5:
+        return D3DFMT_R5G6B5;
+    case PixelFormat_Palette8:
+        return D3DFMT_P8;
+    default:
+        return D3DFMT_UNKNOWN;
     }
 }
 
 int PixelFormatBytes(int pixelFormat)
 {
     switch (pixelFormat) {
-    case PixelFormat_A8R8G8B8: return 4;
+    case PixelFormat_A8R8G8B8:
+        return 4;
     case PixelFormat_A4R4G4B4:
-    case PixelFormat_R5G6B5: return 2;
-    case PixelFormat_Palette8: return 1;
-    default: return 0;
+    case PixelFormat_R5G6B5:
+        return 2;
+    case PixelFormat_Palette8:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -168,7 +177,8 @@ void D3DTextureData::create_direct3d_textures(MemoryImage& image, Device& device
     image.FreeDerivedBuffers();
     const int supported = GetTextureLimits().mSupportedFormats;
     int format = PixelFormat_A8R8G8B8;
-    if (!image.mHasAlpha && !image.mHasTrans && (supported & PixelFormat_R5G6B5) && !(image.mTextureFlags & 8))
+    if (!image.mHasAlpha && !image.mHasTrans && (supported & PixelFormat_R5G6B5) &&
+        !(image.mTextureFlags & 8))
         format = PixelFormat_R5G6B5;
     if (format == PixelFormat_A8R8G8B8) {
         if (image.mTextureFlags & 4) {
@@ -197,8 +207,8 @@ void D3DTextureData::create_direct3d_textures(MemoryImage& image, Device& device
             if (create) {
                 if (device.texture(0))
                     device.set_texture(0, nullptr);
-                piece.mTexture = device.create_direct3d_texture(UINT(piece.mWidth), UINT(piece.mHeight),
-                                                                PixelFormatToD3D(format), 1, 0, D3DPOOL_MANAGED);
+                piece.mTexture = device.create_direct3d_texture(
+                    UINT(piece.mWidth), UINT(piece.mHeight), PixelFormatToD3D(format), 1, 0, D3DPOOL_MANAGED);
                 if (!piece.mTexture) {
                     mPixelFormat = 0;
                     return;
@@ -227,11 +237,20 @@ void fill_texture_piece(IDirect3DTexture9* texture, MemoryImage& image, int x, i
     if (cw >= 1 && ch >= 1) {
         const bool pad = cw < width;
         switch (pixelFormat) {
-        case PixelFormat_A8R8G8B8: CopyImageRect8888(locked.pBits, locked.Pitch, image, x, y, cw, ch, pad); break;
-        case PixelFormat_A4R4G4B4: CopyImageRect4444(locked.pBits, locked.Pitch, image, x, y, cw, ch, pad); break;
-        case PixelFormat_R5G6B5: CopyImageRect565(locked.pBits, locked.Pitch, image, x, y, cw, ch, pad); break;
-        case PixelFormat_Palette8: CopyImageRectPalette8(locked.pBits, locked.Pitch, image, x, y, cw, ch, pad); break;
-        default: break;
+        case PixelFormat_A8R8G8B8:
+            CopyImageRect8888(locked.pBits, locked.Pitch, image, x, y, cw, ch, pad);
+            break;
+        case PixelFormat_A4R4G4B4:
+            CopyImageRect4444(locked.pBits, locked.Pitch, image, x, y, cw, ch, pad);
+            break;
+        case PixelFormat_R5G6B5:
+            CopyImageRect565(locked.pBits, locked.Pitch, image, x, y, cw, ch, pad);
+            break;
+        case PixelFormat_Palette8:
+            CopyImageRectPalette8(locked.pBits, locked.Pitch, image, x, y, cw, ch, pad);
+            break;
+        default:
+            break;
         }
         if (ch < height) {
             uint8_t* rows = static_cast<uint8_t*>(locked.pBits);
@@ -309,8 +328,8 @@ void D3DTextureData::blt_transformed(Device& device, const Matrix3& matrix, cons
     const float bias = centred ? 0.0f : 0.5f;
     const float* a = matrix.m;
     auto map = [&](float lx, float ly, float u, float v) {
-        return tl_vertex(a[0] * lx + a[1] * ly + a[2] + x - bias, a[3] * lx + a[4] * ly + a[5] + y - bias, u, v,
-                         colour);
+        return tl_vertex(a[0] * lx + a[1] * ly + a[2] + x - bias, a[3] * lx + a[4] * ly + a[5] + y - bias, u,
+                         v, colour);
     };
     auto outside = [&](const _D3DTLVERTEX& v) {
         return v.x < float(clip->mX) || v.x >= float(clip->mX + clip->mWidth) || v.y < float(clip->mY) ||
@@ -353,8 +372,8 @@ void D3DTextureData::blt_transformed(Device& device, const Matrix3& matrix, cons
     }
 }
 
-void D3DTextureData::blt_triangles(Device& device, const TriVertex (*triangles)[3], int count, uint32_t colour,
-                                   float offsetX, float offsetY, bool wireframe)
+void D3DTextureData::blt_triangles(Device& device, const TriVertex (*triangles)[3], int count,
+                                   uint32_t colour, float offsetX, float offsetY, bool wireframe)
 {
     SourceBlend blend(device, mPremultiplied, colour);
     if (wireframe)
@@ -362,7 +381,8 @@ void D3DTextureData::blt_triangles(Device& device, const TriVertex (*triangles)[
     if (count <= 0 || mPieces.empty())
         return;
     auto make = [&](const TriVertex& t) {
-        _D3DTLVERTEX v = tl_vertex(t.x + offsetX, t.y + offsetY, t.u * mMaxU, t.v * mMaxV, t.color ? t.color : colour);
+        _D3DTLVERTEX v =
+            tl_vertex(t.x + offsetX, t.y + offsetY, t.u * mMaxU, t.v * mMaxV, t.color ? t.color : colour);
         v.tu2 = v.tv2 = 0;
         return v;
     };
@@ -460,10 +480,18 @@ bool D3DTextureData::ReadPixels(uint32_t* pixels, int width, int height)
                 uint32_t* out = pixels + size_t(y + row) * size_t(width) + size_t(x);
                 for (int col = 0; col < cw; ++col) {
                     switch (mPixelFormat) {
-                    case PixelFormat_A8R8G8B8: out[col] = reinterpret_cast<const uint32_t*>(in)[col]; break;
-                    case PixelFormat_A4R4G4B4: out[col] = from_4444(reinterpret_cast<const uint16_t*>(in)[col]); break;
-                    case PixelFormat_R5G6B5: out[col] = from_565(reinterpret_cast<const uint16_t*>(in)[col]); break;
-                    default: out[col] = 0; break;
+                    case PixelFormat_A8R8G8B8:
+                        out[col] = reinterpret_cast<const uint32_t*>(in)[col];
+                        break;
+                    case PixelFormat_A4R4G4B4:
+                        out[col] = from_4444(reinterpret_cast<const uint16_t*>(in)[col]);
+                        break;
+                    case PixelFormat_R5G6B5:
+                        out[col] = from_565(reinterpret_cast<const uint16_t*>(in)[col]);
+                        break;
+                    default:
+                        out[col] = 0;
+                        break;
                     }
                 }
             }
@@ -483,13 +511,22 @@ bool D3DTextureData::ReadPixel(int x, int y, uint32_t& argb)
     D3DLOCKED_RECT locked = {};
     if (CheckDXError(p.texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), "Lock Texture"))
         return false;
-    const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + ptrdiff_t(y % mPieceHeight) * locked.Pitch;
+    const uint8_t* row =
+        static_cast<const uint8_t*>(locked.pBits) + ptrdiff_t(y % mPieceHeight) * locked.Pitch;
     const int col = x % mPieceWidth;
     switch (mPixelFormat) {
-    case PixelFormat_A8R8G8B8: argb = reinterpret_cast<const uint32_t*>(row)[col]; break;
-    case PixelFormat_A4R4G4B4: argb = from_4444(reinterpret_cast<const uint16_t*>(row)[col]); break;
-    case PixelFormat_R5G6B5: argb = from_565(reinterpret_cast<const uint16_t*>(row)[col]); break;
-    default: argb = 0; break;
+    case PixelFormat_A8R8G8B8:
+        argb = reinterpret_cast<const uint32_t*>(row)[col];
+        break;
+    case PixelFormat_A4R4G4B4:
+        argb = from_4444(reinterpret_cast<const uint16_t*>(row)[col]);
+        break;
+    case PixelFormat_R5G6B5:
+        argb = from_565(reinterpret_cast<const uint16_t*>(row)[col]);
+        break;
+    default:
+        argb = 0;
+        break;
     }
     p.texture->UnlockRect(0);
     return true;

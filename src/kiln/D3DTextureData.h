@@ -67,12 +67,12 @@ public:
     void blt(orvel::g::d3d::Device& device, float x, float y, const Rect& src, uint32_t colour);
     // Draws src mapped by matrix and moved by (x, y); centred maps around
     // the rectangle's centre. With clip, quads that reach past it are cut.
-    void blt_transformed(orvel::g::d3d::Device& device, const Matrix3& matrix, const Rect& src, uint32_t colour,
-                         const Rect* clip, float x, float y, bool centred);
+    void blt_transformed(orvel::g::d3d::Device& device, const Matrix3& matrix, const Rect& src,
+                         uint32_t colour, const Rect* clip, float x, float y, bool centred);
     // Screen-space triangles with texture coordinates 0..1 across the image;
     // a vertex colour of 0 takes colour.
-    void blt_triangles(orvel::g::d3d::Device& device, const TriVertex (*triangles)[3], int count, uint32_t colour,
-                       float offsetX, float offsetY, bool wireframe);
+    void blt_triangles(orvel::g::d3d::Device& device, const TriVertex (*triangles)[3], int count,
+                       uint32_t colour, float offsetX, float offsetY, bool wireframe);
 
     int GetMemorySize() const override { return mTextureBytes; }
     bool ReadPixels(uint32_t* pixels, int width, int height) override;

@@ -21,8 +21,8 @@ D3dScreenImage::~D3dScreenImage()
     ReleaseDeviceObjects();
 }
 
-bool D3dScreenImage::PolyFill(const int* points, int count, const Rect* clip, const Color& color, int drawMode,
-                              int offsetX, int offsetY, int)
+bool D3dScreenImage::PolyFill(const int* points, int count, const Rect* clip, const Color& color,
+                              int drawMode, int offsetX, int offsetY, int)
 {
     mOwner->PolyFill(points, count, clip, color, drawMode, offsetX, offsetY, GetDrawingGraphics());
     return true;
@@ -44,8 +44,8 @@ void D3dScreenImage::DrawLineAA(double x1, double y1, double x2, double y2, cons
 }
 
 void D3dScreenImage::FillScanLinesWithCoverage(const int* spans, int count, const Color& color, int drawMode,
-                                               const uint8_t* coverage, int coverX, int coverY, int coverWidth,
-                                               int coverHeight)
+                                               const uint8_t* coverage, int coverX, int coverY,
+                                               int coverWidth, int coverHeight)
 {
     if (count <= 0)
         return;
@@ -67,7 +67,8 @@ void D3dScreenImage::FillScanLinesWithCoverage(const int* spans, int count, cons
     temporary.Create(maxX - minX, maxY - minY + 1);
     temporary.FillScanLinesWithCoverage(moved.data(), count, color, drawMode, coverage, coverX - minX,
                                         coverY - minY, coverWidth, coverHeight);
-    Blt(&temporary, minX, minY, Rect(0, 0, temporary.GetWidth(), temporary.GetHeight()), Color(0xFFFFFFFF), drawMode);
+    Blt(&temporary, minX, minY, Rect(0, 0, temporary.GetWidth(), temporary.GetHeight()), Color(0xFFFFFFFF),
+        drawMode);
     mOwner->ReleaseImageTexture(&temporary);
 }
 
@@ -81,8 +82,8 @@ void D3dScreenImage::Blt(Image* source, int x, int y, const Rect& srcRect, const
     mOwner->Blt(s.image, float(k.mX), float(k.mY), src, color, drawMode, GetDrawingGraphics(), false);
 }
 
-void D3dScreenImage::BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                          int drawMode)
+void D3dScreenImage::BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                          const Color& color, int drawMode)
 {
     ResolvedSource s = ResolveSource(source, srcRect);
     DoubleRect area(x, y, srcRect.mWidth, srcRect.mHeight);
@@ -99,38 +100,43 @@ void D3dScreenImage::BltRotated(Image* source, float x, float y, const Rect& src
                                 const Color& color, int drawMode, double angle, float centerX, float centerY)
 {
     ResolvedSource s = ResolveSource(source, srcRect);
-    mOwner->BltRotated(s.image, x, y, &clip, color, drawMode, angle, centerX, centerY, s.rect, GetDrawingGraphics());
+    mOwner->BltRotated(s.image, x, y, &clip, color, drawMode, angle, centerX, centerY, s.rect,
+                       GetDrawingGraphics());
 }
 
 void D3dScreenImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                 const Color& color, int drawMode, bool fastStretch)
 {
     ResolvedSource s = ResolveSource(source, srcRect);
-    mOwner->StretchBlt(s.image, destRect, s.rect, &clip, color, drawMode, fastStretch, GetDrawingGraphics(), false);
+    mOwner->StretchBlt(s.image, destRect, s.rect, &clip, color, drawMode, fastStretch, GetDrawingGraphics(),
+                       false);
 }
 
-void D3dScreenImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                                      const Color& color, int drawMode, bool fastStretch)
+void D3dScreenImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& srcRect,
+                                      const Rect& clip, const Color& color, int drawMode, bool fastStretch)
 {
     ResolvedSource s = ResolveSource(source, srcRect);
-    mOwner->StretchBlt(s.image, destRect, s.rect, &clip, color, drawMode, fastStretch, GetDrawingGraphics(), true);
+    mOwner->StretchBlt(s.image, destRect, s.rect, &clip, color, drawMode, fastStretch, GetDrawingGraphics(),
+                       true);
 }
 
 void D3dScreenImage::BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
                                const Color& color, int drawMode, const Rect& srcRect, bool blend)
 {
     ResolvedSource s = ResolveSource(source, srcRect);
-    mOwner->BltTransformed(s.image, &clip, color, drawMode, s.rect, matrix, blend, GetDrawingGraphics(), x, y, true);
+    mOwner->BltTransformed(s.image, &clip, color, drawMode, s.rect, matrix, blend, GetDrawingGraphics(), x, y,
+                           true);
 }
 
 void D3dScreenImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect&,
-                                     const Color& color, int drawMode, float offsetX, float offsetY, bool blend)
+                                     const Color& color, int drawMode, float offsetX, float offsetY,
+                                     bool blend)
 {
     if (!texture || count <= 0)
         return;
     if (!texture->mParent) {
-        mOwner->DrawTrianglesTex(triangles, count, color, drawMode, texture, GetDrawingGraphics(), offsetX, offsetY,
-                                 blend);
+        mOwner->DrawTrianglesTex(triangles, count, color, drawMode, texture, GetDrawingGraphics(), offsetX,
+                                 offsetY, blend);
         return;
     }
     // A view's coordinates address its rectangle of the parent.
@@ -147,11 +153,12 @@ void D3dScreenImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles
             v.v = v.v * vs + v0;
             mapped[size_t(i * 3 + j)] = v;
         }
-    mOwner->DrawTrianglesTex(reinterpret_cast<const TriVertex(*)[3]>(mapped.data()), count, color, drawMode, parent,
-                             GetDrawingGraphics(), offsetX, offsetY, blend);
+    mOwner->DrawTrianglesTex(reinterpret_cast<const TriVertex(*)[3]>(mapped.data()), count, color, drawMode,
+                             parent, GetDrawingGraphics(), offsetX, offsetY, blend);
 }
 
-void D3dScreenImage::BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
+void D3dScreenImage::BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color,
+                               int drawMode)
 {
     ResolvedSource s = ResolveSource(source, srcRect);
     mOwner->BltMirror(s.image, float(x), float(y), s.rect, color, drawMode, GetDrawingGraphics(), false);

@@ -28,8 +28,8 @@ public:
     explicit D3dScreenImage(D3DInterface* owner);
     ~D3dScreenImage() override;
 
-    bool PolyFill(const int* points, int count, const Rect* clip, const Color& color, int drawMode, int offsetX,
-                  int offsetY, int last) override;
+    bool PolyFill(const int* points, int count, const Rect* clip, const Color& color, int drawMode,
+                  int offsetX, int offsetY, int last) override;
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
     void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
@@ -39,17 +39,18 @@ public:
     void Blt(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
     void BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
               int drawMode) override;
-    void BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                    int drawMode, double angle, float centerX, float centerY) override;
-    void StretchBlt(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
-                    int drawMode, bool fastStretch) override;
+    void BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                    const Color& color, int drawMode, double angle, float centerX, float centerY) override;
+    void StretchBlt(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                    const Color& color, int drawMode, bool fastStretch) override;
     void StretchBltMirror(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                           const Color& color, int drawMode, bool fastStretch) override;
-    void BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
-                   int drawMode, const Rect& srcRect, bool blend) override;
+    void BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
+                   const Color& color, int drawMode, const Rect& srcRect, bool blend) override;
     void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
                          const Color& color, int drawMode, float offsetX, float offsetY, bool blend) override;
-    void BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+    void BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color,
+                   int drawMode) override;
     // Sets the logical size and the presentation rectangle in the client area.
     void Create(int width, int height) override;
     void begin_draw() override;

@@ -19,7 +19,7 @@ thread_local std::string last_error;
 const char* const extensions[] = {".tga", ".jpg", ".gif", ".png", ".webp", ".wep", ".j2k", ".jp2"};
 
 using Reader = ImagePtr (*)(const std::string&);
-const Reader readers[] = {ReadTgaFile, ReadJpegFile, ReadGifFile, ReadPngFile,
+const Reader readers[] = {ReadTgaFile,  ReadJpegFile, ReadGifFile, ReadPngFile,
                           ReadWebpFile, ReadWebpFile, ReadJ2KFile, ReadJ2KFile};
 
 struct SplitName
@@ -176,7 +176,8 @@ ImagePtr ReadTgaFile(const std::string& path)
     int height = read_u16(header + 14);
     ImagePtr image = Image::Create(width, height);
     if (!image)
-        return Fail(path, "TGA size " + std::to_string(width) + "x" + std::to_string(height) + " is not accepted");
+        return Fail(path,
+                    "TGA size " + std::to_string(width) + "x" + std::to_string(height) + " is not accepted");
     // Rows are stored bottom first; bytes B, G, R, A are the word's own order.
     for (int row = height - 1; row >= 0; --row) {
         uint32_t* out = image->mBits.get() + size_t(row) * size_t(width);

@@ -58,10 +58,11 @@ void png_pak_read(png_structp png, png_bytep data, png_size_t length)
 
 // Decodes into image, which the caller made before; no C++ object is made
 // between setjmp and the last libpng call.
-bool png_decode(Kiln::PakFileHandle* file, PngErrorState& errors, ImagePtr& image, std::vector<png_bytep>& rows,
-                std::string& refusal)
+bool png_decode(Kiln::PakFileHandle* file, PngErrorState& errors, ImagePtr& image,
+                std::vector<png_bytep>& rows, std::string& refusal)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, png_error_exit, png_quiet_warning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, png_error_exit, png_quiet_warning);
     if (!png) {
         refusal = "cannot make a PNG reader";
         return false;
@@ -84,7 +85,8 @@ bool png_decode(Kiln::PakFileHandle* file, PngErrorState& errors, ImagePtr& imag
     int depth = 0, colour_type = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colour_type, &interlace, nullptr, nullptr);
     if (depth > 8) {
-        std::snprintf(errors.message, sizeof errors.message, "PNG of %d bits a channel is not supported", depth);
+        std::snprintf(errors.message, sizeof errors.message, "PNG of %d bits a channel is not supported",
+                      depth);
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -108,8 +110,8 @@ bool png_decode(Kiln::PakFileHandle* file, PngErrorState& errors, ImagePtr& imag
     }
     image = Image::Create(int(width), int(height));
     if (!image) {
-        std::snprintf(errors.message, sizeof errors.message, "PNG size %ux%u is not accepted", unsigned(width),
-                      unsigned(height));
+        std::snprintf(errors.message, sizeof errors.message, "PNG size %ux%u is not accepted",
+                      unsigned(width), unsigned(height));
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -215,15 +217,16 @@ bool jpeg_decode(jpeg_decompress_struct& info, JpegError& error, JpegPakSource& 
     info.src = &source.manager;
     jpeg_read_header(&info, TRUE);
     if (int64_t(info.image_width) * info.image_height > MaxPixels) {
-        std::snprintf(error.message, sizeof error.message, "JPEG size %ux%u is too large", unsigned(info.image_width),
-                      unsigned(info.image_height));
+        std::snprintf(error.message, sizeof error.message, "JPEG size %ux%u is too large",
+                      unsigned(info.image_width), unsigned(info.image_height));
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_start_decompress(&info);
     int components = info.output_components;
     if (components != 1 && components != 3) {
-        std::snprintf(error.message, sizeof error.message, "JPEG of %d components is not supported", components);
+        std::snprintf(error.message, sizeof error.message, "JPEG of %d components is not supported",
+                      components);
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -266,7 +269,8 @@ struct JpegWriteState
     jpeg_compress_struct info;
 };
 
-bool jpeg_encode(JpegWriteState& state, FILE* file, const Image& image, int quality, std::vector<JOCTET>& line)
+bool jpeg_encode(JpegWriteState& state, FILE* file, const Image& image, int quality,
+                 std::vector<JOCTET>& line)
 {
     jpeg_compress_struct& info = state.info;
     info.err = jpeg_std_error(&state.error.manager);
@@ -320,11 +324,13 @@ bool png_encode(FILE* file, const Image& image)
     significant.red = significant.green = significant.blue = significant.alpha = 8;
     png_set_sBIT(png, info, &significant);
     png_set_bgr(png);
-    png_set_IHDR(png, info, png_uint_32(image.mWidth), png_uint_32(image.mHeight), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(image.mWidth), png_uint_32(image.mHeight), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < image.mHeight; ++y)
-        png_write_row(png, reinterpret_cast<png_const_bytep>(image.mBits.get() + size_t(y) * size_t(image.mWidth)));
+        png_write_row(
+            png, reinterpret_cast<png_const_bytep>(image.mBits.get() + size_t(y) * size_t(image.mWidth)));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -388,7 +394,8 @@ ImagePtr ReadWebpFile(const std::string& path)
         return Fail(path, "not a WebP file");
     ImagePtr image = Image::Create(width, height);
     if (!image)
-        return Fail(path, "WebP size " + std::to_string(width) + "x" + std::to_string(height) + " is not accepted");
+        return Fail(path,
+                    "WebP size " + std::to_string(width) + "x" + std::to_string(height) + " is not accepted");
     size_t bytes = size_t(width) * size_t(height) * 4;
     if (!WebPDecodeBGRAInto(data.data(), data.size(), reinterpret_cast<uint8_t*>(image->mBits.get()), bytes,
                             width * 4))

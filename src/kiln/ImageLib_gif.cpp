@@ -149,7 +149,8 @@ ImagePtr ReadGifFile(const std::string& path)
     int width = read_s16(descriptor + 4);
     int height = read_s16(descriptor + 6);
     if (width <= 0 || height <= 0)
-        return Fail(path, "GIF image size " + std::to_string(width) + "x" + std::to_string(height) + " is not accepted");
+        return Fail(path, "GIF image size " + std::to_string(width) + "x" + std::to_string(height) +
+                              " is not accepted");
     uint32_t local_table[256] = {};
     const uint32_t* table = global_table;
     int table_count = global_count;
@@ -163,7 +164,8 @@ ImagePtr ReadGifFile(const std::string& path)
 
     ImagePtr image = Image::Create(width, height);
     if (!image)
-        return Fail(path, "GIF image size " + std::to_string(width) + "x" + std::to_string(height) + " is too large");
+        return Fail(path, "GIF image size " + std::to_string(width) + "x" + std::to_string(height) +
+                              " is too large");
 
     int min_code_size = Kiln::pak_file_getc(file);
     if (min_code_size < 1 || min_code_size > 8)
@@ -266,8 +268,8 @@ ImagePtr ReadGifFile(const std::string& path)
                 continue;
             }
             if (index >= table_count)
-                return Fail(path, "GIF pixel index " + std::to_string(index) + " lies past its colour table of " +
-                                      std::to_string(table_count));
+                return Fail(path, "GIF pixel index " + std::to_string(index) +
+                                      " lies past its colour table of " + std::to_string(table_count));
             out[x] = table[index];
         }
         row = interlaced ? next_interlaced_row(row, pass, height) : row + 1;

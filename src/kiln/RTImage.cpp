@@ -52,8 +52,8 @@ void D3DImage::Blt(Image* source, int x, int y, const Rect& srcRect, const Color
     mD3D->Blt(s.image, float(k.mX), float(k.mY), src, color, drawMode, GetDrawingGraphics(), false);
 }
 
-void D3DImage::BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                    int drawMode)
+void D3DImage::BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                    const Color& color, int drawMode)
 {
     if (!mD3D)
         return;
@@ -68,13 +68,14 @@ void D3DImage::BltF(Image* source, float x, float y, const Rect& srcRect, const 
         mD3D->BltF(s.image, x, y, s.rect, &clip, color, drawMode, GetDrawingGraphics());
 }
 
-void D3DImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                          int drawMode, double angle, float centerX, float centerY)
+void D3DImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                          const Color& color, int drawMode, double angle, float centerX, float centerY)
 {
     if (!mD3D)
         return;
     ResolvedSource s = ResolveSource(source, srcRect);
-    mD3D->BltRotated(s.image, x, y, &clip, color, drawMode, angle, centerX, centerY, s.rect, GetDrawingGraphics());
+    mD3D->BltRotated(s.image, x, y, &clip, color, drawMode, angle, centerX, centerY, s.rect,
+                     GetDrawingGraphics());
 }
 
 void D3DImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
@@ -83,7 +84,8 @@ void D3DImage::StretchBlt(Image* source, const Rect& destRect, const Rect& srcRe
     if (!mD3D)
         return;
     ResolvedSource s = ResolveSource(source, srcRect);
-    mD3D->StretchBlt(s.image, destRect, s.rect, &clip, color, drawMode, fastStretch, GetDrawingGraphics(), false);
+    mD3D->StretchBlt(s.image, destRect, s.rect, &clip, color, drawMode, fastStretch, GetDrawingGraphics(),
+                     false);
 }
 
 void D3DImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
@@ -92,16 +94,18 @@ void D3DImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect&
     if (!mD3D)
         return;
     ResolvedSource s = ResolveSource(source, srcRect);
-    mD3D->StretchBlt(s.image, destRect, s.rect, &clip, color, drawMode, fastStretch, GetDrawingGraphics(), true);
+    mD3D->StretchBlt(s.image, destRect, s.rect, &clip, color, drawMode, fastStretch, GetDrawingGraphics(),
+                     true);
 }
 
-void D3DImage::BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
-                         int drawMode, const Rect& srcRect, bool blend)
+void D3DImage::BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
+                         const Color& color, int drawMode, const Rect& srcRect, bool blend)
 {
     if (!mD3D)
         return;
     ResolvedSource s = ResolveSource(source, srcRect);
-    mD3D->BltTransformed(s.image, &clip, color, drawMode, s.rect, matrix, blend, GetDrawingGraphics(), x, y, true);
+    mD3D->BltTransformed(s.image, &clip, color, drawMode, s.rect, matrix, blend, GetDrawingGraphics(), x, y,
+                         true);
 }
 
 void D3DImage::BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
@@ -232,7 +236,8 @@ uint32_t* RTImage::GetBits()
         return bits;
     for (int y = 0; y < mHeight; ++y)
         std::memcpy(bits + size_t(y) * size_t(mWidth),
-                    reinterpret_cast<const uint8_t*>(lock.mBits) + ptrdiff_t(y) * lock.mPitch, size_t(mWidth) * 4);
+                    reinterpret_cast<const uint8_t*>(lock.mBits) + ptrdiff_t(y) * lock.mPitch,
+                    size_t(mWidth) * 4);
     return bits;
 }
 

@@ -9,18 +9,25 @@ namespace {
 template <class V> float coordinate_of(const V& v, int coordinate)
 {
     switch (coordinate) {
-    case 0: return v.x;
-    case 1: return v.y;
-    case 2: return v.z;
-    case 3: return v.tu;
-    case 4: return v.tv;
-    default: return 0;
+    case 0:
+        return v.x;
+    case 1:
+        return v.y;
+    case 2:
+        return v.z;
+    case 3:
+        return v.tu;
+    case 4:
+        return v.tv;
+    default:
+        return 0;
     }
 }
 
 float lerp(float a, float b, float t)
 {
-    return float(static_cast<long double>(a) + static_cast<long double>(t) * (static_cast<long double>(b) - a));
+    return float(static_cast<long double>(a) +
+                 static_cast<long double>(t) * (static_cast<long double>(b) - a));
 }
 
 D3DCOLOR lerp_colour(D3DCOLOR a, D3DCOLOR b, float t)
@@ -106,7 +113,8 @@ _D3DVERTEX LerpVertex(const _D3DVERTEX& a, const _D3DVERTEX& b, float t)
     return out;
 }
 
-void ClipPolygon(int coordinate, float bound, ClipSide side, const TLVertexPolygon& input, TLVertexPolygon& output)
+void ClipPolygon(int coordinate, float bound, ClipSide side, const TLVertexPolygon& input,
+                 TLVertexPolygon& output)
 {
     clip(coordinate, bound, side, input, output);
 }

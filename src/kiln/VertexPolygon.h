@@ -88,7 +88,8 @@ _D3DTLVERTEX LerpVertex(const _D3DTLVERTEX& a, const _D3DTLVERTEX& b, float t);
 _D3DVERTEX LerpVertex(const _D3DVERTEX& a, const _D3DVERTEX& b, float t);
 
 // One pass; the surviving polygon is appended to output.
-void ClipPolygon(int coordinate, float bound, ClipSide side, const TLVertexPolygon& input, TLVertexPolygon& output);
+void ClipPolygon(int coordinate, float bound, ClipSide side, const TLVertexPolygon& input,
+                 TLVertexPolygon& output);
 void ClipPolygon(int coordinate, float bound, ClipSide side, const WorldVertexPolygon& input,
                  WorldVertexPolygon& output);
 

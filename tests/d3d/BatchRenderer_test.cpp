@@ -78,7 +78,9 @@ TEST_F(BatchRendererTest, RangesFollowEachOtherThenRestart)
 TEST_F(BatchRendererTest, PrimitiveCounts)
 {
     BatchRenderer<_D3DTLVERTEX> renderer;
-    for (auto [type, count] : {std::pair{D3DPT_TRIANGLELIST, 2u}, {D3DPT_TRIANGLESTRIP, 5u}, {D3DPT_LINELIST, 3u},
+    for (auto [type, count] : {std::pair{D3DPT_TRIANGLELIST, 2u},
+                               {D3DPT_TRIANGLESTRIP, 5u},
+                               {D3DPT_LINELIST, 3u},
                                {D3DPT_TRIANGLEFAN, 5u}}) {
         renderer.set_primitive_type(type);
         EXPECT_EQ(renderer.primitive_count(7), count);

@@ -42,7 +42,8 @@ std::vector<uint32_t> read_back(Kiln::D3DInterface& d3d, int& width, int& height
     D3DSURFACE_DESC desc = {};
     target->GetDesc(&desc);
     IDirect3DTexture9* memory = nullptr;
-    EXPECT_EQ(device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &memory, nullptr),
+    EXPECT_EQ(device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &memory,
+                                    nullptr),
               D3D_OK);
     IDirect3DSurface9* copy = nullptr;
     memory->GetSurfaceLevel(0, &copy);
@@ -144,17 +145,37 @@ TEST_F(D3DInterfaceTest, ScreenDrawingMatchesTheSoftwarePath)
         int tolerance;      // per channel
         double share_close; // of the pixels that must be within it
     } cases[] = {
-        {"fill", [](Kiln::Graphics& g) { g.SetColor(Kiln::Color(0xFF30C050)); g.FillRect(10, 20, 50, 40); }, 2, 1.0},
-        {"blended fill", [](Kiln::Graphics& g) { g.SetColor(Kiln::Color(0x8030C050)); g.FillRect(5, 5, 30, 30); }, 3, 1.0},
-        {"line", [](Kiln::Graphics& g) { g.SetColor(Kiln::Color(0xFFFFFFFF)); g.DrawLine(5, 50, 150, 50); }, 2, 0.999},
+        {"fill",
+         [](Kiln::Graphics& g) {
+             g.SetColor(Kiln::Color(0xFF30C050));
+             g.FillRect(10, 20, 50, 40);
+         },
+         2, 1.0},
+        {"blended fill",
+         [](Kiln::Graphics& g) {
+             g.SetColor(Kiln::Color(0x8030C050));
+             g.FillRect(5, 5, 30, 30);
+         },
+         3, 1.0},
+        {"line",
+         [](Kiln::Graphics& g) {
+             g.SetColor(Kiln::Color(0xFFFFFFFF));
+             g.DrawLine(5, 50, 150, 50);
+         },
+         2, 0.999},
         {"blit", [&](Kiln::Graphics& g) { g.DrawImage(image.get(), 100, 60); }, 2, 1.0},
-        {"tinted blit", [&](Kiln::Graphics& g) {
+        {"tinted blit",
+         [&](Kiln::Graphics& g) {
              g.SetColorizeImages(true);
              g.SetColor(Kiln::Color(0xFF8080FF));
              g.DrawImage(image.get(), 10, 100);
-         }, 3, 1.0},
-        {"stretched", [&](Kiln::Graphics& g) { g.DrawImage_stretch(image.get(), 150, 20, 80, 60); }, 12, 0.97},
-        {"rotated", [&](Kiln::Graphics& g) { g.DrawImageRotated(image.get(), 200, 120, 0.5, 20, 15, nullptr); }, 40, 0.97},
+         },
+         3, 1.0},
+        {"stretched", [&](Kiln::Graphics& g) { g.DrawImage_stretch(image.get(), 150, 20, 80, 60); }, 12,
+         0.97},
+        {"rotated",
+         [&](Kiln::Graphics& g) { g.DrawImageRotated(image.get(), 200, 120, 0.5, 20, 15, nullptr); }, 40,
+         0.97},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,7 +203,8 @@ TEST_F(D3DInterfaceTest, ScreenDrawingMatchesTheSoftwarePath)
             drawn_screen += (screen[i] & 0xFFFFFF) != 0;
         }
         EXPECT_GT(drawn_soft, 0u);
-        EXPECT_NEAR(double(drawn_screen), double(drawn_soft), double(drawn_soft) * 0.08 + 2) << "filtered edges may cover a few more pixels";
+        EXPECT_NEAR(double(drawn_screen), double(drawn_soft), double(drawn_soft) * 0.08 + 2)
+            << "filtered edges may cover a few more pixels";
         EXPECT_GE(double(close) / double(screen.size()), c.share_close);
         EXPECT_TRUE(d3d->Present());
     }
@@ -312,7 +334,9 @@ TEST_F(D3DInterfaceTest, RenderTargetImagesReadBackWhatWasDrawn)
     EXPECT_TRUE(d3d->Present());
 
     // A pass that draws nothing leaves it transparent.
-    { Kiln::Graphics g(&target); }
+    {
+        Kiln::Graphics g(&target);
+    }
     EXPECT_EQ(target.GetPixel(5, 5).ToInt(), 0u);
 
     d3d->FreeVideoMemory();

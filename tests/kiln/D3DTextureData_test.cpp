@@ -27,8 +27,9 @@ struct TextureDataTest : kilntest::D3DFixture
         std::vector<uint32_t> bits(size_t(width) * size_t(height));
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                bits[size_t(y * width + x)] = (opaque ? 0xFF000000u : 0x80000000u) | uint32_t(x & 0xFF) << 16 |
-                                              uint32_t(y & 0xFF) << 8 | uint32_t((x + y) & 0xFF);
+                bits[size_t(y * width + x)] = (opaque ? 0xFF000000u : 0x80000000u) |
+                                              uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 |
+                                              uint32_t((x + y) & 0xFF);
         out->SetBits(bits.data(), width, height, true);
         out->mTextureFlags = flags;
         return out;
@@ -100,7 +101,9 @@ TEST_F(TextureDataTest, EdgesArePaddedAndChangesReuploaded)
     ASSERT_EQ(piece.mHeight, 4);
     D3DLOCKED_RECT locked;
     ASSERT_EQ(piece.mTexture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    auto texel = [&](int x, int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x]; };
+    auto texel = [&](int x, int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
+    };
     const uint32_t* bits = img->GetBits();
     EXPECT_EQ(texel(5, 0), bits[4]) << "a copy of the last pixel after each row";
     EXPECT_EQ(texel(2, 3), bits[2 * 5 + 2]) << "a copy of the last row below it";

@@ -14,7 +14,8 @@ using fixtures::TempFolder;
 
 std::vector<uint32_t> bits_of(const ImageLib::Image& image)
 {
-    return std::vector<uint32_t>(image.mBits.get(), image.mBits.get() + size_t(image.mWidth) * size_t(image.mHeight));
+    return std::vector<uint32_t>(image.mBits.get(),
+                                 image.mBits.get() + size_t(image.mWidth) * size_t(image.mHeight));
 }
 
 uint32_t grey_of_green(uint32_t c)
@@ -44,26 +45,32 @@ struct FormatCase
     const char* name;
     const char* file;
     std::function<void(const std::string&, const Pixels&)> write;
-    bool alpha;                          // the file keeps the alpha channel
+    bool alpha;                                 // the file keeps the alpha channel
     std::function<uint32_t(uint32_t)> expected; // the pixel read back, exactly; null: JPEG tolerance
 };
 
 TEST_F(ImageLibTest, EveryFormatDecodesItsFixture)
 {
     const FormatCase cases[] = {
-        {"png rgba", "p/rgba.png", [](auto& p, auto& px) { fixtures::write_png(p, px, 6); }, true, [](uint32_t c) { return c; }},
-        {"png rgb interlaced", "p/rgbi.png", [](auto& p, auto& px) { fixtures::write_png(p, px, 2, 8, true); }, false,
+        {"png rgba", "p/rgba.png", [](auto& p, auto& px) { fixtures::write_png(p, px, 6); }, true,
+         [](uint32_t c) { return c; }},
+        {"png rgb interlaced", "p/rgbi.png",
+         [](auto& p, auto& px) { fixtures::write_png(p, px, 2, 8, true); }, false,
          [](uint32_t c) { return c | 0xFF000000u; }},
-        {"png grey", "p/grey.png", [](auto& p, auto& px) { fixtures::write_png(p, px, 0); }, false, grey_of_green},
+        {"png grey", "p/grey.png", [](auto& p, auto& px) { fixtures::write_png(p, px, 0); }, false,
+         grey_of_green},
         {"webp", "w/a.webp", fixtures::write_webp_lossless, true, [](uint32_t c) { return c; }},
         {"wep", "w/b.wep", fixtures::write_webp_lossless, true, [](uint32_t c) { return c; }},
-        {"j2k", "j/a.j2k", [](auto& p, auto& px) { fixtures::write_j2k(p, px, false, true); }, true, [](uint32_t c) { return c; }},
+        {"j2k", "j/a.j2k", [](auto& p, auto& px) { fixtures::write_j2k(p, px, false, true); }, true,
+         [](uint32_t c) { return c; }},
         {"jp2", "j/b.jp2", [](auto& p, auto& px) { fixtures::write_j2k(p, px, true, false); }, false,
          [](uint32_t c) { return c | 0xFF000000u; }},
         {"tga", "t/a.tga", [](auto& p, auto& px) { fixtures::write_bytes(p, fixtures::tga_bytes(px)); }, true,
          [](uint32_t c) { return c; }},
-        {"jpeg rgb", "g/rgb.jpg", [](auto& p, auto& px) { fixtures::write_jpeg(p, px, false); }, false, nullptr},
-        {"jpeg grey", "g/grey.jpg", [](auto& p, auto& px) { fixtures::write_jpeg(p, px, true); }, false, grey_of_green},
+        {"jpeg rgb", "g/rgb.jpg", [](auto& p, auto& px) { fixtures::write_jpeg(p, px, false); }, false,
+         nullptr},
+        {"jpeg grey", "g/grey.jpg", [](auto& p, auto& px) { fixtures::write_jpeg(p, px, true); }, false,
+         grey_of_green},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,7 +96,8 @@ TEST_F(ImageLibTest, PalettePngKeepsItsTransparency)
     Pixels pixels;
     pixels.width = 4;
     pixels.height = 2;
-    pixels.argb = {0xFF102030, 0x80405060, 0x00000000, 0xFF102030, 0x80405060, 0xFFFFFFFF, 0x00000000, 0xFF000000};
+    pixels.argb = {0xFF102030, 0x80405060, 0x00000000, 0xFF102030,
+                   0x80405060, 0xFFFFFFFF, 0x00000000, 0xFF000000};
     fixtures::write_png(folder.path("pal.png"), pixels, 3);
     ImageLib::ImagePtr image = ImageLib::ReadPngFile(folder.path("pal.png"));
     ASSERT_TRUE(image) << ImageLib::LastError();
@@ -309,7 +317,8 @@ TEST_F(ImageLibTest, HostileAndTruncatedPicturesAreRefused)
     fixtures::GifOptions two;
     two.palette = {0x000000, 0xFFFFFF};
     two.min_code_size = 2;
-    bads.push_back({"GIF index past its table", fixtures::gif_bytes(2, 1, {0, 3}, two), "past its colour table"});
+    bads.push_back(
+        {"GIF index past its table", fixtures::gif_bytes(2, 1, {0, 3}, two), "past its colour table"});
     fixtures::GifOptions none;
     none.palette = {0x000000, 0xFFFFFF};
     std::vector<uint8_t> big_gif = fixtures::gif_bytes(2, 1, {0, 1}, none);
@@ -321,7 +330,8 @@ TEST_F(ImageLibTest, HostileAndTruncatedPicturesAreRefused)
     std::vector<uint8_t> bad_code = fixtures::gif_bytes(2, 1, {0, 1}, none);
     bad_code[13 + 6 + 10] = 12;
     bads.push_back({"GIF code size 12", bad_code, "code size"});
-    bads.push_back({"GIF without an image", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B}, "no image"});
+    bads.push_back(
+        {"GIF without an image", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B}, "no image"});
 
     std::vector<uint8_t> huge_png = read_all(folder.path("ok.png"));
     // Width in IHDR set to 2^30; the CRC no longer matches, which libpng

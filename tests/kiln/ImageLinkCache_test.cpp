@@ -28,10 +28,13 @@ TEST(ImageLink, LinesAndRectangles)
         Rect rect;
         std::string texture;
     } cases[] = {
-        {"crlf", "rect=1,2,30,40\r\ntexture=..\\atlas\\gui.png\r\n", Rect(1, 2, 30, 40), "..\\atlas\\gui.png"},
-        {"bare line feeds keep every character", "rect=0,0,32,16\ntexture=a.png\n", Rect(0, 0, 32, 16), "a.png"},
+        {"crlf", "rect=1,2,30,40\r\ntexture=..\\atlas\\gui.png\r\n", Rect(1, 2, 30, 40),
+         "..\\atlas\\gui.png"},
+        {"bare line feeds keep every character", "rect=0,0,32,16\ntexture=a.png\n", Rect(0, 0, 32, 16),
+         "a.png"},
         {"empty lines", "\n\r\nrect=5,6,7,8\n\n\ntexture=t.png", Rect(5, 6, 7, 8), "t.png"},
-        {"last line keeps its carriage return", "rect=1,1,2,2\r\ntexture=t.png\r", Rect(1, 1, 2, 2), "t.png\r"},
+        {"last line keeps its carriage return", "rect=1,1,2,2\r\ntexture=t.png\r", Rect(1, 1, 2, 2),
+         "t.png\r"},
         {"rect on the last line with a carriage return", "rect=1,2,3,4\r", Rect(1, 2, 3, 4), ""},
         {"any separator", "rect=-1;+2 x 3 a4", Rect(-1, 2, 3, 4), ""},
         {"blanks are separators themselves", "rect=1 2 3 4", Rect(), ""},

@@ -85,9 +85,15 @@ void write_png(const std::string& path, const Pixels& pixels, int colour_type, i
                             row.push_back(v);
                     }
                     break;
-                case PNG_COLOR_TYPE_RGB: row.insert(row.end(), {r, g, b}); break;
-                case PNG_COLOR_TYPE_GRAY: row.push_back(g); break;
-                case PNG_COLOR_TYPE_PALETTE: row.push_back(png_byte(index_of[c])); break;
+                case PNG_COLOR_TYPE_RGB:
+                    row.insert(row.end(), {r, g, b});
+                    break;
+                case PNG_COLOR_TYPE_GRAY:
+                    row.push_back(g);
+                    break;
+                case PNG_COLOR_TYPE_PALETTE:
+                    row.push_back(png_byte(index_of[c]));
+                    break;
                 }
             }
             png_write_row(png, row.data());
@@ -193,7 +199,8 @@ void write_j2k(const std::string& path, const Pixels& pixels, bool jp2, bool alp
     opj_codec_t* codec = opj_create_compress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
     opj_setup_encoder(codec, &encode, image);
     opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
-    bool ok = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) && opj_end_compress(codec, stream);
+    bool ok = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
+              opj_end_compress(codec, stream);
     opj_stream_destroy(stream);
     opj_destroy_codec(codec);
     opj_image_destroy(image);
@@ -304,7 +311,8 @@ void put16(std::vector<uint8_t>& out, int v)
 
 } // namespace
 
-std::vector<uint8_t> gif_bytes(int width, int height, const std::vector<uint8_t>& indices, const GifOptions& options)
+std::vector<uint8_t> gif_bytes(int width, int height, const std::vector<uint8_t>& indices,
+                               const GifOptions& options)
 {
     int size_bits = 1;
     while ((2 << (size_bits - 1)) < int(options.palette.size()))
@@ -324,7 +332,8 @@ std::vector<uint8_t> gif_bytes(int width, int height, const std::vector<uint8_t>
         out.insert(out.end(), table.begin(), table.end());
     if (options.comment_and_app_extensions) {
         out.insert(out.end(), {0x21, 0xFE, 5, 'h', 'e', 'l', 'l', 'o', 0});
-        out.insert(out.end(), {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
+        out.insert(out.end(),
+                   {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
     }
     if (options.transparent >= 0)
         out.insert(out.end(), {0x21, 0xF9, 4, 1, 0, 0, uint8_t(options.transparent), 0});

@@ -23,7 +23,8 @@ void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // colour_type: 6 RGBA, 2 RGB, 0 grey (the green channel), 3 palette (at
 // most 256 distinct colours, with a tRNS chunk when any alpha is below 255).
 // depth 16 writes 16-bit samples (RGBA only).
-void write_png(const std::string& path, const Pixels& pixels, int colour_type, int depth = 8, bool interlaced = false);
+void write_png(const std::string& path, const Pixels& pixels, int colour_type, int depth = 8,
+               bool interlaced = false);
 // grey uses the green channel.
 void write_jpeg(const std::string& path, const Pixels& pixels, bool grey, int quality = 100);
 void write_webp_lossless(const std::string& path, const Pixels& pixels);
@@ -42,7 +43,8 @@ struct GifOptions
     int min_code_size = 0; // 0: from the palette size
 };
 // indices: width x height palette indices, rows top first (as displayed).
-std::vector<uint8_t> gif_bytes(int width, int height, const std::vector<uint8_t>& indices, const GifOptions& options);
+std::vector<uint8_t> gif_bytes(int width, int height, const std::vector<uint8_t>& indices,
+                               const GifOptions& options);
 
 // A folder under the system's temporary folder, emptied on construction and
 // removed on destruction.

@@ -72,8 +72,8 @@ TEST(VertexPolygon, RectangleClipping)
 
 TEST(VertexPolygon, UnitSquareAndColours)
 {
-    TLVertexPolygon square = polygon({vertex(0, 0, -0.5f, -0.5f), vertex(1, 0, 0.5f, -0.5f), vertex(1, 1, 0.5f, 0.5f),
-                                      vertex(0, 1, -0.5f, 0.5f)});
+    TLVertexPolygon square = polygon({vertex(0, 0, -0.5f, -0.5f), vertex(1, 0, 0.5f, -0.5f),
+                                      vertex(1, 1, 0.5f, 0.5f), vertex(0, 1, -0.5f, 0.5f)});
     Kiln::ClipToUnitSquare(square);
     ASSERT_EQ(square.Count(), 4);
     for (int i = 0; i < 4; ++i) {

@@ -39,7 +39,8 @@ typedef int (*J2K_GetInfo_fn)(J2K_Handle handle, int* width, int* height, int* c
 typedef int (*J2K_GetResolutionDimensions_fn)(J2K_Handle handle, int level, int* width, int* height);
 // Decodes into buffer (size bytes, rows pitch bytes apart, top row first);
 // J2K_ERR_BUFFER when the buffer cannot hold the picture.
-typedef int (*J2K_Decode_fn)(J2K_Handle handle, unsigned char* buffer, int size, const char* options, int pitch);
+typedef int (*J2K_Decode_fn)(J2K_Handle handle, unsigned char* buffer, int size, const char* options,
+                             int pitch);
 typedef void (*J2K_Close_fn)(J2K_Handle handle);
 typedef int (*J2K_getLastError_fn)();
 typedef const char* (*J2K_getErrorStr_fn)(int code);
