@@ -138,6 +138,7 @@ TEST_F(D3DInterfaceTest, ScreenDrawingMatchesTheSoftwarePath)
 {
     start();
     auto image = sprite(40, 30);
+    auto wide = sprite(300, 40);
     struct Case
     {
         const char* name;
