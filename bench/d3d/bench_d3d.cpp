@@ -116,7 +116,8 @@ int main()
         UINT bytes = vertices * sizeof(TLVertex);
         bool restart = vb->write_position() + bytes > vb->capacity();
         UINT offset = restart ? 0 : vb->write_position();
-        auto* v = static_cast<TLVertex*>(vb->lock(offset, bytes, restart ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE));
+        auto* v =
+            static_cast<TLVertex*>(vb->lock(offset, bytes, restart ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE));
         TLVertex* p = quad(v, 0, 0, float(kWidth), float(kHeight), 0xFFFFFFFF);
         for (const Sprite& s : sprites)
             p = quad(p, s.x, s.y, 64, 64, s.color);

@@ -58,7 +58,8 @@ bool find_face(const char* family, int weight, BOOL italic, std::string& file, i
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return false;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family && *family ? family : "sans"));
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(family && *family ? family : "sans"));
     FcPatternAddInteger(pattern, FC_WEIGHT, weight >= FW_BOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -130,7 +131,8 @@ HGLYPHFONT CreateGlyphFont(const char* face, int pixel_height, int weight, BOOL 
         return nullptr;
     auto* font = new GlyphFont();
     if (FT_Init_FreeType(&font->library) != 0 ||
-        FT_New_Face(font->library, file.c_str(), FT_Long(index), &font->face) != 0 || !FT_IS_SCALABLE(font->face)) {
+        FT_New_Face(font->library, file.c_str(), FT_Long(index), &font->face) != 0 ||
+        !FT_IS_SCALABLE(font->face)) {
         DeleteGlyphFont(font);
         return nullptr;
     }

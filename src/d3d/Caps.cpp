@@ -10,12 +10,12 @@ namespace {
 const D3DFORMAT mode_formats[] = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_A2R10G10B10,
                                   D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_R5G6B5};
 
-const D3DFORMAT back_buffer_formats[] = {D3DFMT_R8G8B8,   D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,   D3DFMT_X1R5G5B5,
-                                         D3DFMT_X4R4G4B4, D3DFMT_R3G3B2,   D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4,
-                                         D3DFMT_A8R3G3B2, D3DFMT_A2B10G10R10, D3DFMT_A1R5G5B5};
+const D3DFORMAT back_buffer_formats[] = {
+    D3DFMT_R8G8B8,   D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,   D3DFMT_X1R5G5B5,    D3DFMT_X4R4G4B4, D3DFMT_R3G3B2,
+    D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_A8R3G3B2, D3DFMT_A2B10G10R10, D3DFMT_A1R5G5B5};
 
-const D3DFORMAT depth_format_table[] = {D3DFMT_D32, D3DFMT_D24X8, D3DFMT_D24S8,
-                                   D3DFMT_D24X4S4, D3DFMT_D16, D3DFMT_D15S1};
+const D3DFORMAT depth_format_table[] = {D3DFMT_D32,     D3DFMT_D24X8, D3DFMT_D24S8,
+                                        D3DFMT_D24X4S4, D3DFMT_D16,   D3DFMT_D15S1};
 
 } // namespace
 
@@ -43,8 +43,8 @@ D3DDEVTYPE device_type(uint32_t kind)
 bool check_device_format(uint32_t adapter, uint32_t kind, D3DFORMAT adapter_format, DWORD usage,
                          D3DRESOURCETYPE type, D3DFORMAT format)
 {
-    return d3d_p &&
-           d3d_p->CheckDeviceFormat(adapter, device_type(kind), adapter_format, usage, type, format) == D3D_OK;
+    return d3d_p && d3d_p->CheckDeviceFormat(adapter, device_type(kind), adapter_format, usage, type,
+                                             format) == D3D_OK;
 }
 
 void BackBufferCaps::examine(IDirect3D9* d3d, uint32_t adapter_, uint32_t kind_, D3DFORMAT format_)
@@ -143,7 +143,8 @@ void AdapterCaps::examine(IDirect3D9* d3d, uint32_t ordinal_)
         for (UINT j = 0; j < count; ++j) {
             D3DDISPLAYMODE m = {};
             d3d->EnumAdapterModes(ordinal, f, j, &m);
-            auto mode = boost::shared_ptr<AdapterMode>(new AdapterMode{m.Width, m.Height, m.RefreshRate, m.Format});
+            auto mode =
+                boost::shared_ptr<AdapterMode>(new AdapterMode{m.Width, m.Height, m.RefreshRate, m.Format});
             modes.push_back(mode);
             log_message("mode %d: %dx%dx%s@%d\n", int(j), int(m.Width), int(m.Height), format_name(m.Format),
                         int(m.RefreshRate));

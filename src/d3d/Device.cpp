@@ -33,7 +33,8 @@ DWORD float_bits(float f)
 } // namespace
 
 Device::Device()
-    : shaders_processor_(new ShadersProcessor(this)), shaders_dictionary_(std::make_unique<ShadersDictionary>())
+    : shaders_processor_(new ShadersProcessor(this)),
+      shaders_dictionary_(std::make_unique<ShadersDictionary>())
 {
     set_default_states();
 }
@@ -186,8 +187,8 @@ void Device::create(DeviceMode& mode)
     log_message("calling d3d_p->CreateDevice()...");
     if (!d3d_p)
         throw_d3d(D3DERR_INVALIDCALL);
-    HRESULT hr =
-        d3d_p->CreateDevice(mode.adapter, device_type(kind_), window_, behaviour, &present_params_, &m_device_p);
+    HRESULT hr = d3d_p->CreateDevice(mode.adapter, device_type(kind_), window_, behaviour, &present_params_,
+                                     &m_device_p);
     if (FAILED(hr)) {
         hr = d3d_p->CreateDevice(mode.adapter, device_type(kind_), window_, behaviour, &present_params_,
                                  &m_device_p);
@@ -239,7 +240,8 @@ void Device::update_texture_stage_state_vals()
             check_res(m_device_p->SetTextureStageState(stage, D3DTEXTURESTAGESTATETYPE(t),
                                                        stage_states_[stage * 48 + t]));
         for (DWORD t = 1; t <= 13; ++t)
-            check_res(m_device_p->SetSamplerState(stage, D3DSAMPLERSTATETYPE(t), sampler_states_[stage * 16 + t]));
+            check_res(
+                m_device_p->SetSamplerState(stage, D3DSAMPLERSTATETYPE(t), sampler_states_[stage * 16 + t]));
     }
 }
 

@@ -82,8 +82,8 @@ bool DeviceMode::try_device(const DeviceModeRequest& request, const AdapterCaps&
                 m->refresh_rate > refresh_rate)
                 refresh_rate = m->refresh_rate;
     }
-    log_message("selected adapter mode is %dx%dx%s@%d", int(width), int(height), format_name(back_buffer_format),
-                int(refresh_rate));
+    log_message("selected adapter mode is %dx%dx%s@%d", int(width), int(height),
+                format_name(back_buffer_format), int(refresh_rate));
 
     full_screen = request.full_screen;
     back_buffer_count = request.back_buffer_count;
@@ -112,8 +112,9 @@ D3DFORMAT DeviceMode::choose_pixel_format(const DeviceModeRequest& request, cons
         log_message("running in windowed mode...");
         log_message("checking adapter mode...");
         const D3DDISPLAYMODE& desktop = adapter_.current_mode;
-        return mode_supported(adapter_, device, desktop.Width, desktop.Height, desktop.Format) ? desktop.Format
-                                                                                               : D3DFMT_UNKNOWN;
+        return mode_supported(adapter_, device, desktop.Width, desktop.Height, desktop.Format)
+                   ? desktop.Format
+                   : D3DFMT_UNKNOWN;
     }
     log_message("running in fullscreen mode...");
     log_message("enumerating pixel formats...");

@@ -58,7 +58,8 @@ private:
     bool try_device(const DeviceModeRequest& request, const AdapterCaps& adapter_, const DeviceCaps& device);
     D3DFORMAT choose_pixel_format(const DeviceModeRequest& request, const AdapterCaps& adapter_,
                                   const DeviceCaps& device);
-    D3DMULTISAMPLE_TYPE choose_multisample(const DeviceModeRequest& request, const BackBufferCaps& back_buffer);
+    D3DMULTISAMPLE_TYPE choose_multisample(const DeviceModeRequest& request,
+                                           const BackBufferCaps& back_buffer);
     D3DFORMAT choose_depth_format(const DeviceModeRequest& request, const BackBufferCaps& back_buffer);
     static bool mode_supported(const AdapterCaps& adapter_, const DeviceCaps& device, uint32_t width_,
                                uint32_t height_, D3DFORMAT format);

@@ -226,7 +226,8 @@ VertexBuffer* Device::get_dynamic_vertex_buffer(DWORD, UINT vertex_size, UINT co
         uint64_t total = 0;
         for (const auto& b : list)
             total += b->capacity();
-        log_message("Summary size of dynamic vertex buffers = %d in %d buffers", int(total), int(list.size()));
+        log_message("Summary size of dynamic vertex buffers = %d in %d buffers", int(total),
+                    int(list.size()));
     };
     for (auto& buffer : list) {
         if (buffer->lock_count() != 0)

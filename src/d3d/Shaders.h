@@ -98,7 +98,8 @@ public:
     std::vector<uint32_t> first_values;
     std::vector<uint32_t> second_values;
     std::bitset<8> flags;
-    float vectors[6][4] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 0}, {-1, 0, 0, 0}, {1, 1, 1, 0}};
+    float vectors[6][4] = {{0, 0, 0, 1}, {0, 0, 0, 1},  {0, 0, 0, 1},
+                           {0, 0, 0, 0}, {-1, 0, 0, 0}, {1, 1, 1, 0}};
 };
 
 } // namespace orvel::g::d3d

@@ -49,8 +49,10 @@ struct ModeTest : ::testing::Test
 };
 
 const D3DDISPLAYMODE desktop32 = {1920, 1080, 60, D3DFMT_X8R8G8B8};
-const std::vector<AdapterMode> modes32 = {{1920, 1080, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_X8R8G8B8},
-                                          {1024, 768, 85, D3DFMT_X8R8G8B8}, {1024, 768, 75, D3DFMT_X8R8G8B8},
+const std::vector<AdapterMode> modes32 = {{1920, 1080, 60, D3DFMT_X8R8G8B8},
+                                          {1024, 768, 60, D3DFMT_X8R8G8B8},
+                                          {1024, 768, 85, D3DFMT_X8R8G8B8},
+                                          {1024, 768, 75, D3DFMT_X8R8G8B8},
                                           {800, 600, 60, D3DFMT_R5G6B5}};
 const std::vector<D3DFORMAT> bb_all = {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5};
 
@@ -90,39 +92,80 @@ TEST_F(ModeTest, SelectionTable)
     };
     const char* no_device = "d3d::DeviceMode::create. No one valid Direct3D devices can be found.";
     const std::vector<Case> cases = {
-        {"windowed takes the desktop format", tnl_card(),
-         req([](auto& r) { r.full_screen = 0; r.pixel_format = 2; r.refresh = 1; }), HAL_MIXED_VP,
-         D3DFMT_X8R8G8B8, 0, D3DMULTISAMPLE_NONE, D3DFMT_D24S8, nullptr},
+        {"windowed takes the desktop format", tnl_card(), req([](auto& r) {
+             r.full_screen = 0;
+             r.pixel_format = 2;
+             r.refresh = 1;
+         }),
+         HAL_MIXED_VP, D3DFMT_X8R8G8B8, 0, D3DMULTISAMPLE_NONE, D3DFMT_D24S8, nullptr},
         {"16-bit only where the size exists only in 32 bits", tnl_card(),
          req([](auto& r) { r.pixel_format = 2; }), 0, D3DFMT_UNKNOWN, 0, D3DMULTISAMPLE_NONE, D3DFMT_UNKNOWN,
          no_device},
-        {"16-bit at a 16-bit size", tnl_card(), req([](auto& r) { r.width = 800; r.height = 600; }), HAL_MIXED_VP,
-         D3DFMT_R5G6B5, 0, D3DMULTISAMPLE_NONE, D3DFMT_D24S8, nullptr},
-        {"REF wanted", tnl_card(), req([](auto& r) { r.pixel_format = 3; r.device_kind = 4; }), REF,
-         D3DFMT_X8R8G8B8, 0, D3DMULTISAMPLE_NONE, D3DFMT_D16, nullptr},
+        {"16-bit at a 16-bit size", tnl_card(), req([](auto& r) {
+             r.width = 800;
+             r.height = 600;
+         }),
+         HAL_MIXED_VP, D3DFMT_R5G6B5, 0, D3DMULTISAMPLE_NONE, D3DFMT_D24S8, nullptr},
+        {"REF wanted", tnl_card(), req([](auto& r) {
+             r.pixel_format = 3;
+             r.device_kind = 4;
+         }),
+         REF, D3DFMT_X8R8G8B8, 0, D3DMULTISAMPLE_NONE, D3DFMT_D16, nullptr},
         {"REF wanted without REF formats",
          {{HAL_SOFTWARE_VP, bb_all, {D3DFMT_D16}}, {REF, {}, {}}},
-         req([](auto& r) { r.pixel_format = 3; r.device_kind = 4; }), 0, D3DFMT_UNKNOWN, 0, D3DMULTISAMPLE_NONE,
-         D3DFMT_UNKNOWN, no_device},
-        {"software wanted", tnl_card(), req([](auto& r) { r.pixel_format = 3; r.device_kind = 1; }),
+         req([](auto& r) {
+             r.pixel_format = 3;
+             r.device_kind = 4;
+         }),
+         0,
+         D3DFMT_UNKNOWN,
+         0,
+         D3DMULTISAMPLE_NONE,
+         D3DFMT_UNKNOWN,
+         no_device},
+        {"software wanted", tnl_card(), req([](auto& r) {
+             r.pixel_format = 3;
+             r.device_kind = 1;
+         }),
          HAL_SOFTWARE_VP, D3DFMT_X8R8G8B8, 0, D3DMULTISAMPLE_NONE, D3DFMT_D24S8, nullptr},
-        {"highest refresh rate", tnl_card(), req([](auto& r) { r.pixel_format = 1; r.refresh = 1; }),
+        {"highest refresh rate", tnl_card(), req([](auto& r) {
+             r.pixel_format = 1;
+             r.refresh = 1;
+         }),
          HAL_MIXED_VP, D3DFMT_X8R8G8B8, 85, D3DMULTISAMPLE_NONE, D3DFMT_D24S8, nullptr},
-        {"highest multisample type", tnl_card({D3DFMT_D16}, {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_2_SAMPLES,
-                                                            D3DMULTISAMPLE_4_SAMPLES}),
-         req([](auto& r) { r.pixel_format = 1; r.multisampling = 1; }), HAL_MIXED_VP, D3DFMT_X8R8G8B8, 0,
-         D3DMULTISAMPLE_4_SAMPLES, D3DFMT_D16, nullptr},
-        {"multisampling 2 gives none", tnl_card({D3DFMT_D16}, {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_4_SAMPLES}),
-         req([](auto& r) { r.pixel_format = 1; r.multisampling = 2; }), HAL_MIXED_VP, D3DFMT_X8R8G8B8, 0,
-         D3DMULTISAMPLE_NONE, D3DFMT_D16, nullptr},
-        {"stencil 3 finds D24S8", tnl_card(), req([](auto& r) { r.pixel_format = 1; r.stencil = 3; }),
-         HAL_MIXED_VP, D3DFMT_X8R8G8B8, 0, D3DMULTISAMPLE_NONE, D3DFMT_D24S8, nullptr},
-        {"stencil 3 with D16 only fails every kind", tnl_card({D3DFMT_D16}),
-         req([](auto& r) { r.pixel_format = 1; r.stencil = 3; r.device_kind = 3; }), 0, D3DFMT_UNKNOWN, 0,
-         D3DMULTISAMPLE_NONE, D3DFMT_UNKNOWN, no_device},
-        {"fewest depth bits first", tnl_card(), req([](auto& r) { r.pixel_format = 1; r.depth = 1; }),
+        {"highest multisample type",
+         tnl_card({D3DFMT_D16}, {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_2_SAMPLES, D3DMULTISAMPLE_4_SAMPLES}),
+         req([](auto& r) {
+             r.pixel_format = 1;
+             r.multisampling = 1;
+         }),
+         HAL_MIXED_VP, D3DFMT_X8R8G8B8, 0, D3DMULTISAMPLE_4_SAMPLES, D3DFMT_D16, nullptr},
+        {"multisampling 2 gives none",
+         tnl_card({D3DFMT_D16}, {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_4_SAMPLES}), req([](auto& r) {
+             r.pixel_format = 1;
+             r.multisampling = 2;
+         }),
          HAL_MIXED_VP, D3DFMT_X8R8G8B8, 0, D3DMULTISAMPLE_NONE, D3DFMT_D16, nullptr},
-        {"no depth buffer never fails", tnl_card({}), req([](auto& r) { r.pixel_format = 1; r.depth = 0; }),
+        {"stencil 3 finds D24S8", tnl_card(), req([](auto& r) {
+             r.pixel_format = 1;
+             r.stencil = 3;
+         }),
+         HAL_MIXED_VP, D3DFMT_X8R8G8B8, 0, D3DMULTISAMPLE_NONE, D3DFMT_D24S8, nullptr},
+        {"stencil 3 with D16 only fails every kind", tnl_card({D3DFMT_D16}), req([](auto& r) {
+             r.pixel_format = 1;
+             r.stencil = 3;
+             r.device_kind = 3;
+         }),
+         0, D3DFMT_UNKNOWN, 0, D3DMULTISAMPLE_NONE, D3DFMT_UNKNOWN, no_device},
+        {"fewest depth bits first", tnl_card(), req([](auto& r) {
+             r.pixel_format = 1;
+             r.depth = 1;
+         }),
+         HAL_MIXED_VP, D3DFMT_X8R8G8B8, 0, D3DMULTISAMPLE_NONE, D3DFMT_D16, nullptr},
+        {"no depth buffer never fails", tnl_card({}), req([](auto& r) {
+             r.pixel_format = 1;
+             r.depth = 0;
+         }),
          HAL_MIXED_VP, D3DFMT_X8R8G8B8, 0, D3DMULTISAMPLE_NONE, D3DFMT_UNKNOWN, nullptr},
         {"unlisted adapter", tnl_card(), req([](auto& r) { r.adapter = 3; }), 0, D3DFMT_UNKNOWN, 0,
          D3DMULTISAMPLE_NONE, D3DFMT_UNKNOWN, "d3d::DeviceMode::create. Invalid adapter number."},

@@ -75,7 +75,18 @@ TEST_F(DeviceTest, CreationIsTriedTwice)
 
 TEST_F(DeviceTest, CreateSendsEveryCachedStateOnce)
 {
+    LogMark mark;
     create();
+    EXPECT_TRUE(d3dtest::in_order(
+        mark.lines(),
+        {"--- begin Device::create() ---", "starting in window", "calling d3d_p->CreateDevice()...",
+         "initializing pointer to adapter capabilities...", "initializing pointer to device capabilities...",
+         "initializing pointer to back buffer capabilities...", "calling Device::update_pel_equs()...",
+         "calling Device::update_render_state_vals()...",
+         "calling Device::update_texture_stage_state_vals()...", "calling Device::update_texture_vals()...",
+         "texture D3DFORMAT is D3DFMT_A4R4G4B4", "--- end Device::create() ---"}));
+    ASSERT_NE(device->back_buffer_caps(), nullptr);
+    EXPECT_EQ(device->back_buffer_caps()->format, D3DFMT_X8R8G8B8);
     auto& c = counter();
     EXPECT_EQ(c.count("SetRenderState"), 103);
     EXPECT_EQ(c.count("SetTextureStageState"), 8 * 18);
@@ -113,8 +124,13 @@ TEST_F(DeviceTest, CachesSendOnlyChangedValues)
         {"SetFVF", [&] { device->set_fvf(0); }, [&] { device->set_fvf(D3DFVF_XYZRHW | D3DFVF_TEX1); }},
         {"SetStreamSource", [&] { device->set_stream_source_cached(0, nullptr, 0, 0); },
          [&] { device->set_stream_source_cached(0, vb, 16, 0); }},
-        {"SetScissorRect", [&] { device->set_scissor_rect(RECT{0, 0, 0, 0}); },
-         [&] { device->set_scissor_rect(RECT{1, 2, 3, 4}); }},
+        {"SetScissorRect",
+         [&] {
+             device->set_scissor_rect(RECT{0, 0, 0, 0});
+         },
+         [&] {
+             device->set_scissor_rect(RECT{1, 2, 3, 4});
+         }},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.call);
@@ -182,11 +198,11 @@ TEST_F(DeviceTest, LostDeviceIsRestoredOnPresent)
     LogMark mark;
     EXPECT_EQ(device->present(), D3D_OK);
     EXPECT_TRUE(d3dtest::in_order(
-        mark.lines(), {"WARNING: Device lost!", "WARNING: Device cannot reset!", "--- begin Device::restore() ---",
-                       "caling Device::free_all_video_mem()...", "caling m_device_p->Reset()...",
-                       "caling Device::update_texture_stage_state_vals()...",
-                       "caling Device::update_texture_vals()...", "update render states...", "restoring palettes...",
-                       "--- end Device::restore() ---"}));
+        mark.lines(),
+        {"WARNING: Device lost!", "WARNING: Device cannot reset!", "--- begin Device::restore() ---",
+         "caling Device::free_all_video_mem()...", "caling m_device_p->Reset()...",
+         "caling Device::update_texture_stage_state_vals()...", "caling Device::update_texture_vals()...",
+         "update render states...", "restoring palettes...", "--- end Device::restore() ---"}));
     EXPECT_EQ(callbacks, 1);
     EXPECT_EQ(c.count("SetRenderState"), 103);
     EXPECT_EQ(c.count("SetPaletteEntries"), 1);
@@ -362,4 +378,45 @@ TEST_F(DeviceTest, SharedDynamicVertexBuffers)
     device->present();
     EXPECT_EQ(bigger->write_position(), bigger->capacity());
     EXPECT_EQ(second->write_position(), second->capacity());
+}
+
+TEST_F(DeviceTest, TexturesDrawTheSameAfterALostDevice)
+{
+    mode.lockable_back_buffer = 1;
+    mode.depth_stencil_format = D3DFMT_UNKNOWN;
+    create();
+    Texture texture(device.get());
+    texture.create_direct(4, 4, D3DFMT_A8R8G8B8, 1, D3DPOOL_DEFAULT, 0, 1, nullptr);
+    texture.surface(0)->fill(0xFF336699);
+
+    struct Vertex
+    {
+        float x, y, z, rhw, u, v;
+    };
+    const Vertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0, 0},
+                            {319.5f, -0.5f, 0, 1, 1, 0},
+                            {-0.5f, 199.5f, 0, 1, 0, 1},
+                            {319.5f, 199.5f, 0, 1, 1, 1}};
+    auto draw_and_read = [&] {
+        device->clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0, 1.0f);
+        device->begin_scene();
+        device->set_render_state(D3DRS_LIGHTING, FALSE);
+        device->set_render_state(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->set_fvf(D3DFVF_XYZRHW | D3DFVF_TEX1);
+        texture.set_to_stage(0);
+        device->draw_primitive_up(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
+        device->end_scene();
+        auto target = device->get_render_target(0);
+        return target->get_pixel(160, 100) & 0xFFFFFF;
+    };
+    EXPECT_EQ(draw_and_read(), 0x336699u);
+
+    auto& c = counter();
+    D3D9SetDeviceLost(c.inner, TRUE);
+    device->present();
+    D3D9SetDeviceLost(c.inner, FALSE);
+    device->present();
+    ASSERT_EQ(texture.texture(), nullptr);
+    EXPECT_EQ(device->render_state(D3DRS_LIGHTING), DWORD(FALSE));
+    EXPECT_EQ(draw_and_read(), 0x336699u);
 }

@@ -46,8 +46,14 @@ public:
         return inner->name args;                                                                             \
     }
 
-    HRESULT WINAPI QueryInterface(REFIID riid, void** object) override { return inner->QueryInterface(riid, object); }
-    ULONG WINAPI AddRef() override { return ++refs; }
+    HRESULT WINAPI QueryInterface(REFIID riid, void** object) override
+    {
+        return inner->QueryInterface(riid, object);
+    }
+    ULONG WINAPI AddRef() override
+    {
+        return ++refs;
+    }
     ULONG WINAPI Release() override
     {
         ULONG left = --refs;
@@ -62,8 +68,8 @@ public:
     ORVEL_FORWARD(Reset, (D3DPRESENT_PARAMETERS * p), (p))
     ORVEL_FORWARD(Present, (const RECT* s, const RECT* d, HWND w, const _RGNDATA* r), (s, d, w, r))
     ORVEL_FORWARD(GetBackBuffer, (UINT c, UINT i, D3DBACKBUFFER_TYPE t, IDirect3DSurface9** s), (c, i, t, s))
-    HRESULT WINAPI CreateTexture(UINT w, UINT h, UINT l, DWORD u, D3DFORMAT f, D3DPOOL p, IDirect3DTexture9** t,
-                                 HANDLE* s) override
+    HRESULT WINAPI CreateTexture(UINT w, UINT h, UINT l, DWORD u, D3DFORMAT f, D3DPOOL p,
+                                 IDirect3DTexture9** t, HANDLE* s) override
     {
         ++calls["CreateTexture"];
         if (creations_lost) {
@@ -98,7 +104,8 @@ public:
     ORVEL_FORWARD(GetDepthStencilSurface, (IDirect3DSurface9 * *s), (s))
     ORVEL_FORWARD(BeginScene, (), ())
     ORVEL_FORWARD(EndScene, (), ())
-    ORVEL_FORWARD(Clear, (DWORD n, const D3DRECT* r, DWORD f, D3DCOLOR c, float z, DWORD s), (n, r, f, c, z, s))
+    ORVEL_FORWARD(Clear, (DWORD n, const D3DRECT* r, DWORD f, D3DCOLOR c, float z, DWORD s),
+                  (n, r, f, c, z, s))
     ORVEL_FORWARD(SetTransform, (D3DTRANSFORMSTATETYPE t, const D3DMATRIX* m), (t, m))
     ORVEL_FORWARD(GetTransform, (D3DTRANSFORMSTATETYPE t, D3DMATRIX* m), (t, m))
     ORVEL_FORWARD(SetViewport, (const D3DVIEWPORT9* v), (v))
@@ -250,15 +257,16 @@ public:
             return d->depth_formats.count(f) ? D3D_OK : D3DERR_NOTAVAILABLE;
         return d->texture_formats.count(f) ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
-    HRESULT WINAPI CheckDeviceMultiSampleType(UINT a, D3DDEVTYPE t, D3DFORMAT f, BOOL w, D3DMULTISAMPLE_TYPE s,
-                                              DWORD* q) override
+    HRESULT WINAPI CheckDeviceMultiSampleType(UINT a, D3DDEVTYPE t, D3DFORMAT f, BOOL w,
+                                              D3DMULTISAMPLE_TYPE s, DWORD* q) override
     {
         if (adapters.empty())
             return real->CheckDeviceMultiSampleType(a, t, f, w, s, q);
         const FakeDeviceType* d = type(a, t);
         return d && d->multisample_types.count(s) ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
-    HRESULT WINAPI CheckDepthStencilMatch(UINT a, D3DDEVTYPE t, D3DFORMAT af, D3DFORMAT rt, D3DFORMAT df) override
+    HRESULT WINAPI CheckDepthStencilMatch(UINT a, D3DDEVTYPE t, D3DFORMAT af, D3DFORMAT rt,
+                                          D3DFORMAT df) override
     {
         if (adapters.empty())
             return real->CheckDepthStencilMatch(a, t, af, rt, df);

@@ -88,9 +88,10 @@ TEST(D3dFormats, NamesBytesAndPipelineCodes)
     } catch (const orvel::Exception& e) {
         EXPECT_STREQ(e.what(), "d3d::n_bytes(unknown format)");
     }
-    const std::pair<D3DFORMAT, int32_t> codes[] = {{D3DFMT_R8G8B8, 1},  {D3DFMT_X8R8G8B8, 2}, {D3DFMT_A8R8G8B8, 3},
-                                                   {D3DFMT_DXT4, 3},    {D3DFMT_R5G6B5, 4},   {D3DFMT_DXT1, 6},
-                                                   {D3DFMT_A4R4G4B4, 8}, {D3DFMT_P8, 9},      {D3DFMT_A8B8G8R8, 0}};
+    const std::pair<D3DFORMAT, int32_t> codes[] = {
+        {D3DFMT_R8G8B8, 1},   {D3DFMT_X8R8G8B8, 2}, {D3DFMT_A8R8G8B8, 3},
+        {D3DFMT_DXT4, 3},     {D3DFMT_R5G6B5, 4},   {D3DFMT_DXT1, 6},
+        {D3DFMT_A4R4G4B4, 8}, {D3DFMT_P8, 9},       {D3DFMT_A8B8G8R8, 0}};
     for (auto [format, code] : codes)
         EXPECT_EQ(pel_format(format), code) << format_name(format);
 }
@@ -128,16 +129,15 @@ TEST_F(D3dTest, StartsOnTheSoftwareDeviceAndLogsItsTable)
     EXPECT_FALSE(a.modes.empty());
 
     auto lines = mark.lines();
-    EXPECT_TRUE(d3dtest::in_order(lines, {"--- begin d3d::init() ---", "calling Direct3DCreate9()...",
-                                          "calling d3d_p->GetAdapterCount()...", "found 1 adapters",
-                                          "geting adapters capabilities...", "- examining adapter 0...",
-                                          "Adapter Description = Software Direct3D 9 device",
-                                          "-- examining REF device...", "-- examining HAL_SOFTWARE_VP device...",
-                                          "found valid backbuffer format D3DFMT_X8R8G8B8",
-                                          "found valid depth buffer format D3DFMT_D24S8",
-                                          "found valid multisampling type 0",
-                                          "-- examining HAL_HARDWARE_VP device...",
-                                          "-- examining HAL_MIXED_VP device...", "--- end d3d::init() ---"}));
+    EXPECT_TRUE(d3dtest::in_order(
+        lines,
+        {"--- begin d3d::init() ---", "calling Direct3DCreate9()...", "calling d3d_p->GetAdapterCount()...",
+         "found 1 adapters", "geting adapters capabilities...", "- examining adapter 0...",
+         "Adapter Description = Software Direct3D 9 device", "-- examining REF device...",
+         "-- examining HAL_SOFTWARE_VP device...", "found valid backbuffer format D3DFMT_X8R8G8B8",
+         "found valid depth buffer format D3DFMT_D24S8", "found valid multisampling type 0",
+         "-- examining HAL_HARDWARE_VP device...", "-- examining HAL_MIXED_VP device...",
+         "--- end d3d::init() ---"}));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "mode 0: 640x480xD3DFMT_X8R8G8B8@60"), lines.end());
 }
 
@@ -162,7 +162,8 @@ TEST_F(D3dTest, DeviceKindsFollowTheAdapterTable)
         ASSERT_EQ(adapter_caps.size(), 1u);
         EXPECT_EQ(kinds(*adapter_caps[0]), c.kinds);
         std::string text = mark.text();
-        EXPECT_EQ(text.find("-- examining HAL_HARDWARE_VP device...") != std::string::npos, c.hardware_heading);
+        EXPECT_EQ(text.find("-- examining HAL_HARDWARE_VP device...") != std::string::npos,
+                  c.hardware_heading);
         EXPECT_EQ(text.find("-- examining HAL_MIXED_VP device...") != std::string::npos, c.mixed_heading);
         if (c.hal) {
             EXPECT_FALSE(adapter_caps[0]->find_device(HAL_SOFTWARE_VP)->caps.DevCaps &
@@ -193,9 +194,9 @@ TEST_F(D3dTest, NoAdapterThrowsAndExitWithoutInitOnlyLogs)
 {
     LogMark mark;
     exit();
-    EXPECT_EQ(mark.lines(), (std::vector<std::string>{"--- begin d3d::exit() ---",
-                                                      "deleting adapter capabilities structures...",
-                                                      "calling d3d_p->Release()...", "--- end d3d::exit() ---"}));
+    EXPECT_EQ(mark.lines(), (std::vector<std::string>{
+                                "--- begin d3d::exit() ---", "deleting adapter capabilities structures...",
+                                "calling d3d_p->Release()...", "--- end d3d::exit() ---"}));
     // A fake with an empty table forwards; no adapter at all needs its own answer.
     struct ZeroCount final : IDirect3D9
     {
@@ -214,8 +215,12 @@ TEST_F(D3dTest, NoAdapterThrowsAndExitWithoutInitOnlyLogs)
         UINT WINAPI GetAdapterModeCount(UINT, D3DFORMAT) override { return 0; }
         HRESULT WINAPI EnumAdapterModes(UINT, D3DFORMAT, UINT, D3DDISPLAYMODE*) override { return E_FAIL; }
         HRESULT WINAPI GetAdapterDisplayMode(UINT, D3DDISPLAYMODE*) override { return E_FAIL; }
-        HRESULT WINAPI CheckDeviceType(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT, BOOL) override { return E_FAIL; }
-        HRESULT WINAPI CheckDeviceFormat(UINT, D3DDEVTYPE, D3DFORMAT, DWORD, D3DRESOURCETYPE, D3DFORMAT) override
+        HRESULT WINAPI CheckDeviceType(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT, BOOL) override
+        {
+            return E_FAIL;
+        }
+        HRESULT WINAPI CheckDeviceFormat(UINT, D3DDEVTYPE, D3DFORMAT, DWORD, D3DRESOURCETYPE,
+                                         D3DFORMAT) override
         {
             return E_FAIL;
         }

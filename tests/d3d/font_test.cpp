@@ -26,7 +26,8 @@ std::vector<uint16_t> texels(Font& font)
 
 bool inside(const Font::TexRect& r)
 {
-    return r.left >= 0 && r.top >= 0 && r.right <= 1 && r.bottom <= 1 && r.left <= r.right && r.top <= r.bottom;
+    return r.left >= 0 && r.top >= 0 && r.right <= 1 && r.bottom <= 1 && r.left <= r.right &&
+           r.top <= r.bottom;
 }
 
 } // namespace
@@ -35,7 +36,8 @@ TEST(Font, SidesAndTexels)
 {
     for (auto [size, side] : {std::pair{1u, 256u}, {20u, 256u}, {21u, 512u}, {40u, 512u}, {41u, 1024u}})
         EXPECT_EQ(Font::texture_side(size), side) << size;
-    for (auto [pixel, texel] : {std::pair{0x0Fu, 0u}, {0x10u, 0x1FFFu}, {0xFFu, 0xFFFFu}, {0xFFFF7Fu, 0x7FFFu}})
+    for (auto [pixel, texel] :
+         {std::pair{0x0Fu, 0u}, {0x10u, 0x1FFFu}, {0xFFu, 0xFFFFu}, {0xFFFF7Fu, 0x7FFFu}})
         EXPECT_EQ(Font::texel(pixel), texel) << pixel;
     Font::Glyphs glyphs;
     EXPECT_EQ(glyphs.find(300), Font::TexRect{});
