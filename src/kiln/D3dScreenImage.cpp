@@ -132,11 +132,18 @@ void D3dScreenImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles
                                      const Color& color, int drawMode, float offsetX, float offsetY,
                                      bool blend)
 {
+    DrawTrianglesThrough(*mOwner, GetDrawingGraphics(), texture, triangles, count, color, drawMode, offsetX,
+                         offsetY, blend);
+}
+
+void DrawTrianglesThrough(D3DInterface& d3d, Graphics* graphics, Image* texture,
+                          const TriVertex (*triangles)[3], int count, const Color& color, int drawMode,
+                          float offsetX, float offsetY, bool blend)
+{
     if (!texture || count <= 0)
         return;
     if (!texture->mParent) {
-        mOwner->DrawTrianglesTex(triangles, count, color, drawMode, texture, GetDrawingGraphics(), offsetX,
-                                 offsetY, blend);
+        d3d.DrawTrianglesTex(triangles, count, color, drawMode, texture, graphics, offsetX, offsetY, blend);
         return;
     }
     // A view's coordinates address its rectangle of the parent.
@@ -153,8 +160,8 @@ void D3dScreenImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles
             v.v = v.v * vs + v0;
             mapped[size_t(i * 3 + j)] = v;
         }
-    mOwner->DrawTrianglesTex(reinterpret_cast<const TriVertex(*)[3]>(mapped.data()), count, color, drawMode,
-                             parent, GetDrawingGraphics(), offsetX, offsetY, blend);
+    d3d.DrawTrianglesTex(reinterpret_cast<const TriVertex(*)[3]>(mapped.data()), count, color, drawMode,
+                         parent, graphics, offsetX, offsetY, blend);
 }
 
 void D3dScreenImage::BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color,

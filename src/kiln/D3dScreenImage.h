@@ -76,6 +76,12 @@ private:
     int mDeviceHeight = 0;
 };
 
+// Textured triangles of a source that may be a view: its coordinates are
+// mapped into the parent's, which is drawn.
+void DrawTrianglesThrough(D3DInterface& d3d, Graphics* graphics, Image* texture,
+                          const TriVertex (*triangles)[3], int count, const Color& color, int drawMode,
+                          float offsetX, float offsetY, bool blend);
+
 class BaseCursorDrawer
 {
 public:

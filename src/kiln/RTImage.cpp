@@ -2,6 +2,7 @@
 
 #include "kiln/CheckDXError.h"
 #include "kiln/D3DInterface.h"
+#include "kiln/D3dScreenImage.h"
 #include "kiln/Graphics.h"
 #include "kiln/MemoryImageRegistry.h"
 
@@ -114,6 +115,14 @@ void D3DImage::BltMirror(Image* source, int x, int y, const Rect& srcRect, const
         return;
     ResolvedSource s = ResolveSource(source, srcRect);
     mD3D->BltMirror(s.image, float(x), float(y), s.rect, color, drawMode, GetDrawingGraphics(), false);
+}
+
+void D3DImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect&,
+                               const Color& color, int drawMode, float offsetX, float offsetY, bool blend)
+{
+    if (mD3D)
+        DrawTrianglesThrough(*mD3D, GetDrawingGraphics(), texture, triangles, count, color, drawMode, offsetX,
+                             offsetY, blend);
 }
 
 RTImage::RTImage(D3DInterface* d3d) : D3DImage(d3d)

@@ -45,6 +45,8 @@ public:
                    const Color& color, int drawMode, const Rect& srcRect, bool blend) override;
     void BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color,
                    int drawMode) override;
+    void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
+                         const Color& color, int drawMode, float offsetX, float offsetY, bool blend) override;
     // Render targets are never palettised.
     void PalettizeIfEnabled() override {}
 
