@@ -121,6 +121,11 @@ public:
                         bool centred);
     void DrawTrianglesTex(const TriVertex (*triangles)[3], int count, const Color& colour, int drawMode,
                           Image* image, Graphics* graphics, float offsetX, float offsetY, bool linear);
+    // World-space triangles through the Graphics' world, view, projection
+    // and texture matrices; the offsets are not used.
+    void DrawTrianglesTexTransformed(const TriVertex (*triangles)[3], int count, const Color& colour,
+                                     int drawMode, Image* image, Graphics* graphics, float offsetX,
+                                     float offsetY, bool linear);
 
     orvel::g::d3d::Device& GetDevice() { return *mDevice; }
     IDirect3D9* GetDirect3D() const { return mDirect3D; }

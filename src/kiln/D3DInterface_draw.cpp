@@ -382,3 +382,50 @@ void D3DInterface::DrawTrianglesTex(const TriVertex (*triangles)[3], int count, 
 }
 
 } // namespace Kiln
+
+namespace Kiln {
+
+namespace {
+
+D3DMATRIX to_d3d(const float (&m)[16])
+{
+    D3DMATRIX out;
+    static_assert(sizeof out == sizeof m);
+    std::memcpy(&out, m, sizeof out);
+    return out;
+}
+
+} // namespace
+
+void D3DInterface::DrawTrianglesTexTransformed(const TriVertex (*triangles)[3], int count,
+                                               const Color& colour, int drawMode, Image* image, Graphics* g,
+                                               float, float, bool linear)
+{
+    if (!image || !g || !PrepareDraw(g) || !EnsureTexture(image))
+        return;
+    ApplyDrawMode(drawMode, colour, image, g);
+    SetLinearFilter(linear, *mDevice);
+    D3DTextureData* data = texture_data(image);
+    data->mPremultiplied = image->GetPremultipliedAlpha();
+    orvel::g::d3d::Device& d = *mDevice;
+    d.set_transform(D3DTS_WORLD, to_d3d(g->mWorldMatrix));
+    d.set_transform(D3DTS_PROJECTION, to_d3d(g->mProjectionMatrix));
+    d.set_transform(D3DTS_VIEW, to_d3d(g->mViewMatrix));
+    d.set_texture_stage_state(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
+    d.set_transform(D3DTS_TEXTURE0, to_d3d(g->mTextureMatrix));
+    if (g->mSecondTexture) {
+        d.set_transform(D3DTS_TEXTURE1, to_d3d(g->mTextureMatrix2));
+        d.set_texture_stage_state(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
+    }
+    try {
+        data->blt_triangles_3d(d, triangles, count, pack(colour), mHost->IsWireframe());
+    } catch (...) {
+        d.set_texture_stage_state(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        d.set_texture_stage_state(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        throw;
+    }
+    d.set_texture_stage_state(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+    d.set_texture_stage_state(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+}
+
+} // namespace Kiln

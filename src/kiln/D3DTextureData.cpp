@@ -60,13 +60,6 @@ uint32_t from_565(uint16_t p)
     return 0xFF000000u | ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
 }
 
-// Process-wide per-piece vertex lists, reused by every triangle drawing.
-std::vector<std::vector<_D3DTLVERTEX>>& piece_lists()
-{
-    static std::vector<std::vector<_D3DTLVERTEX>> lists;
-    return lists;
-}
-
 } // namespace
 
 D3DFORMAT PixelFormatToD3D(int pixelFormat)
@@ -372,8 +365,9 @@ void D3DTextureData::blt_transformed(Device& device, const Matrix3& matrix, cons
     }
 }
 
-void D3DTextureData::blt_triangles(Device& device, const TriVertex (*triangles)[3], int count,
-                                   uint32_t colour, float offsetX, float offsetY, bool wireframe)
+template <class V>
+void D3DTextureData::draw_triangles(Device& device, const TriVertex (*triangles)[3], int count,
+                                    uint32_t colour, float offsetX, float offsetY, bool wireframe)
 {
     SourceBlend blend(device, mPremultiplied, colour);
     if (wireframe)
@@ -381,33 +375,37 @@ void D3DTextureData::blt_triangles(Device& device, const TriVertex (*triangles)[
     if (count <= 0 || mPieces.empty())
         return;
     auto make = [&](const TriVertex& t) {
-        _D3DTLVERTEX v =
-            tl_vertex(t.x + offsetX, t.y + offsetY, t.u * mMaxU, t.v * mMaxV, t.color ? t.color : colour);
-        v.tu2 = v.tv2 = 0;
+        V v;
+        v.x = t.x + offsetX;
+        v.y = t.y + offsetY;
+        v.diffuse = t.color ? t.color : colour;
+        v.tu = t.u * mMaxU;
+        v.tv = t.v * mMaxV;
         return v;
     };
 
     if (mMaxU <= 1.0f && mMaxV <= 1.0f) {
-        BatchRenderer<_D3DTLVERTEX> renderer;
+        BatchRenderer<V> renderer;
         renderer.set_primitive_type(D3DPT_TRIANGLELIST);
         renderer.begin(&device, std::min(count, 100));
         device.set_texture(0, mPieces[0].mTexture);
         for (int i = 0; i < count; ++i) {
-            _D3DTLVERTEX v[3] = {make(triangles[i][0]), make(triangles[i][1]), make(triangles[i][2])};
+            V v[3] = {make(triangles[i][0]), make(triangles[i][1]), make(triangles[i][2])};
             renderer.add(v, 3);
         }
         renderer.end();
         return;
     }
 
-    auto& lists = piece_lists();
+    // Per-piece lists, kept between calls so that their memory is reused.
+    static std::vector<std::vector<V>> lists;
     for (auto& list : lists)
         list.clear();
     lists.resize(mPieces.size());
     const float firstWidth = float(mPieces[0].mWidth);
     const float firstHeight = float(mPieces[0].mHeight);
     for (int i = 0; i < count; ++i) {
-        _D3DTLVERTEX v[3] = {make(triangles[i][0]), make(triangles[i][1]), make(triangles[i][2])};
+        V v[3] = {make(triangles[i][0]), make(triangles[i][1]), make(triangles[i][2])};
         float minU = mMaxU, minV = mMaxV, maxU = 0, maxV = 0;
         for (const auto& p : v) {
             minU = std::min(minU, p.tu);
@@ -422,9 +420,9 @@ void D3DTextureData::blt_triangles(Device& device, const TriVertex (*triangles)[
         for (int r = r0; r < r1; ++r) {
             for (int k = c0; k < c1; ++k) {
                 const Piece& piece = mPieces[size_t(r * mColumns + k)];
-                TLVertexPolygon polygon;
+                VertexPolygon<V> polygon;
                 for (const auto& p : v) {
-                    _D3DTLVERTEX q = p;
+                    V q = p;
                     q.tu -= float(k);
                     q.tv -= float(r);
                     if (r == mRows - 1)
@@ -443,7 +441,7 @@ void D3DTextureData::blt_triangles(Device& device, const TriVertex (*triangles)[
             }
         }
     }
-    BatchRenderer<_D3DTLVERTEX> renderer;
+    BatchRenderer<V> renderer;
     renderer.set_primitive_type(D3DPT_TRIANGLELIST);
     renderer.begin(&device, 100);
     for (DWORD stage = 0; stage < 2; ++stage) {
@@ -458,6 +456,18 @@ void D3DTextureData::blt_triangles(Device& device, const TriVertex (*triangles)[
         renderer.flush();
     }
     renderer.end();
+}
+
+void D3DTextureData::blt_triangles(Device& device, const TriVertex (*triangles)[3], int count,
+                                   uint32_t colour, float offsetX, float offsetY, bool wireframe)
+{
+    draw_triangles<_D3DTLVERTEX>(device, triangles, count, colour, offsetX, offsetY, wireframe);
+}
+
+void D3DTextureData::blt_triangles_3d(Device& device, const TriVertex (*triangles)[3], int count,
+                                      uint32_t colour, bool wireframe)
+{
+    draw_triangles<_D3DVERTEX>(device, triangles, count, colour, 0, 0, wireframe);
 }
 
 bool D3DTextureData::ReadPixels(uint32_t* pixels, int width, int height)

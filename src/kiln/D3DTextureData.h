@@ -74,6 +74,11 @@ public:
     void blt_triangles(orvel::g::d3d::Device& device, const TriVertex (*triangles)[3], int count,
                        uint32_t colour, float offsetX, float offsetY, bool wireframe);
 
+    // The same in world space, through the device's transforms (x, y as
+    // given, z 0).
+    void blt_triangles_3d(orvel::g::d3d::Device& device, const TriVertex (*triangles)[3], int count,
+                          uint32_t colour, bool wireframe);
+
     int GetMemorySize() const override { return mTextureBytes; }
     bool ReadPixels(uint32_t* pixels, int width, int height) override;
     bool ReadPixel(int x, int y, uint32_t& argb) override;
@@ -93,6 +98,10 @@ public:
     bool mPremultiplied = false;
 
 private:
+    template <class V>
+    void draw_triangles(orvel::g::d3d::Device& device, const TriVertex (*triangles)[3], int count,
+                        uint32_t colour, float offsetX, float offsetY, bool wireframe);
+
     std::vector<Piece> mPieces;
     int mWidth = 0;
     int mHeight = 0;

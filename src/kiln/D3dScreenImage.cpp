@@ -136,14 +136,29 @@ void D3dScreenImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles
                          offsetY, blend);
 }
 
+void D3dScreenImage::BltTrianglesTexTransformed(Image* texture, const TriVertex (*triangles)[3], int count,
+                                                const Rect&, const Color& color, int drawMode, float offsetX,
+                                                float offsetY, bool blend)
+{
+    DrawTrianglesThrough(*mOwner, GetDrawingGraphics(), texture, triangles, count, color, drawMode, offsetX,
+                         offsetY, blend, true);
+}
+
 void DrawTrianglesThrough(D3DInterface& d3d, Graphics* graphics, Image* texture,
                           const TriVertex (*triangles)[3], int count, const Color& color, int drawMode,
-                          float offsetX, float offsetY, bool blend)
+                          float offsetX, float offsetY, bool blend, bool transformed)
 {
+    auto draw = [&](const TriVertex(*t)[3], Image* image) {
+        if (transformed)
+            d3d.DrawTrianglesTexTransformed(t, count, color, drawMode, image, graphics, offsetX, offsetY,
+                                            blend);
+        else
+            d3d.DrawTrianglesTex(t, count, color, drawMode, image, graphics, offsetX, offsetY, blend);
+    };
     if (!texture || count <= 0)
         return;
     if (!texture->mParent) {
-        d3d.DrawTrianglesTex(triangles, count, color, drawMode, texture, graphics, offsetX, offsetY, blend);
+        draw(triangles, texture);
         return;
     }
     // A view's coordinates address its rectangle of the parent.
@@ -160,8 +175,7 @@ void DrawTrianglesThrough(D3DInterface& d3d, Graphics* graphics, Image* texture,
             v.v = v.v * vs + v0;
             mapped[size_t(i * 3 + j)] = v;
         }
-    d3d.DrawTrianglesTex(reinterpret_cast<const TriVertex(*)[3]>(mapped.data()), count, color, drawMode,
-                         parent, graphics, offsetX, offsetY, blend);
+    draw(reinterpret_cast<const TriVertex(*)[3]>(mapped.data()), parent);
 }
 
 void D3dScreenImage::BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color,

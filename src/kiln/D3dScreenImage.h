@@ -49,6 +49,9 @@ public:
                    const Color& color, int drawMode, const Rect& srcRect, bool blend) override;
     void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
                          const Color& color, int drawMode, float offsetX, float offsetY, bool blend) override;
+    void BltTrianglesTexTransformed(Image* texture, const TriVertex (*triangles)[3], int count,
+                                    const Rect& clip, const Color& color, int drawMode, float offsetX,
+                                    float offsetY, bool blend) override;
     void BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color,
                    int drawMode) override;
     // Sets the logical size and the presentation rectangle in the client area.
@@ -80,7 +83,7 @@ private:
 // mapped into the parent's, which is drawn.
 void DrawTrianglesThrough(D3DInterface& d3d, Graphics* graphics, Image* texture,
                           const TriVertex (*triangles)[3], int count, const Color& color, int drawMode,
-                          float offsetX, float offsetY, bool blend);
+                          float offsetX, float offsetY, bool blend, bool transformed = false);
 
 class BaseCursorDrawer
 {

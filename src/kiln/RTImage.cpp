@@ -125,6 +125,15 @@ void D3DImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], 
                              offsetY, blend);
 }
 
+void D3DImage::BltTrianglesTexTransformed(Image* texture, const TriVertex (*triangles)[3], int count,
+                                          const Rect&, const Color& color, int drawMode, float offsetX,
+                                          float offsetY, bool blend)
+{
+    if (mD3D)
+        DrawTrianglesThrough(*mD3D, GetDrawingGraphics(), texture, triangles, count, color, drawMode, offsetX,
+                             offsetY, blend, true);
+}
+
 RTImage::RTImage(D3DInterface* d3d) : D3DImage(d3d)
 {
     SetPremultipliedAlpha(true);

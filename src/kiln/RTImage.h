@@ -47,6 +47,9 @@ public:
                    int drawMode) override;
     void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
                          const Color& color, int drawMode, float offsetX, float offsetY, bool blend) override;
+    void BltTrianglesTexTransformed(Image* texture, const TriVertex (*triangles)[3], int count,
+                                    const Rect& clip, const Color& color, int drawMode, float offsetX,
+                                    float offsetY, bool blend) override;
     // Render targets are never palettised.
     void PalettizeIfEnabled() override {}
 

@@ -357,3 +357,33 @@ TEST_F(D3DInterfaceTest, RenderTargetImagesReadBackWhatWasDrawn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(D3DInterfaceTest, TransformedTrianglesGoThroughTheGraphicsMatrices)
+{
+    start();
+    auto image = sprite(300, 40);
+    Kiln::Graphics g(d3d->GetScreenImage());
+    float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::copy(identity, identity + 16, g.mWorldMatrix);
+    std::copy(identity, identity + 16, g.mViewMatrix);
+    std::copy(identity, identity + 16, g.mProjectionMatrix);
+    std::copy(identity, identity + 16, g.mTextureMatrix);
+    Kiln::TriVertex t[1][3];
+    const float corners[3][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, -1, 0, 1}};
+    for (int j = 0; j < 3; ++j) {
+        t[0][j].x = corners[j][0];
+        t[0][j].y = corners[j][1];
+        t[0][j].u = corners[j][2];
+        t[0][j].v = corners[j][3];
+    }
+    g.DrawTrianglesTexTransformed(image.get(), t, 1);
+    int w = 0, h = 0;
+    std::vector<uint32_t> screen = read_back(*d3d, w, h);
+    EXPECT_NE(screen[size_t(20 * w + 20)] & 0xFFFFFF, 0u) << "the upper left half is covered";
+    EXPECT_EQ(screen[size_t((h - 5) * w + w - 5)] & 0xFFFFFF, 0u);
+    EXPECT_EQ(d3d->GetDevice().texture_stage_state(0, D3DTSS_TEXTURETRANSFORMFLAGS), DWORD(D3DTTFF_DISABLE));
+}
+
+} // namespace
