@@ -161,7 +161,9 @@ J2K_Handle open_source(std::vector<unsigned char> data)
         return nullptr;
     }
     const opj_image_t* image = opened.image.get();
-    if (image->x1 <= image->x0 || image->y1 <= image->y0 || image->numcomps == 0) {
+    // Pictures of more than four components are refused before the decoder
+    // allocates a plane for each.
+    if (image->x1 <= image->x0 || image->y1 <= image->y0 || image->numcomps == 0 || image->numcomps > 4) {
         fail(J2K_ERR_FORMAT);
         return nullptr;
     }

@@ -1,10 +1,13 @@
 #include "kiln/CheckDXError.h"
 
 #include "o/g/d3d/excd3d.h"
+#include "orvel/LogChannel.h"
 
 namespace Kiln {
 
 namespace {
+
+orvel::LogChannel error_channel("Kiln.D3DError", orvel::LogChannel::error, 0);
 
 struct LastError
 {
@@ -35,6 +38,8 @@ bool CheckDXError(HRESULT result, const std::string& text)
             // The report must not turn into a second failure.
         }
     }
+    if (orvel::LogMessage m = error_channel.message_named("CheckDXError"); m.stream)
+        *m.stream << error.text << std::endl;
     return true;
 }
 

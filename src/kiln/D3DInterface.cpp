@@ -10,6 +10,7 @@
 
 #include "d3d/Device.h"
 #include "d3d/d3d.h"
+#include "orvel/LogChannel.h"
 
 #include <chrono>
 #include <cstring>
@@ -17,6 +18,8 @@
 namespace Kiln {
 
 namespace {
+
+orvel::LogChannel log_channel("Kiln.D3DInterface", orvel::LogChannel::info, 0);
 
 D3DTextureData* texture_data_of(MemoryImage* image)
 {
@@ -185,7 +188,10 @@ bool D3DInterface::Present()
 {
     // A present without any drawing since the last one is only worth a
     // note; the count is reset either way.
-    mHost->TakeDrawCount();
+    if (mHost->TakeDrawCount() == 0) {
+        if (orvel::LogMessage m = log_channel.message(); m.stream)
+            *m.stream << "Flush without drawing" << std::endl;
+    }
     if (mPrepared) {
         if (mScreenImage)
             mScreenImage->CopyToBackBuffer();

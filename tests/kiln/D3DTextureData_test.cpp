@@ -143,3 +143,31 @@ TEST_F(TextureDataTest, PiecesSplitSourceRectangles)
 }
 
 } // namespace
+
+#include "kiln/CheckDXError.h"
+
+namespace {
+
+TEST(CheckDXError, FailuresAreRecordedAndWritten)
+{
+    std::string written_name, written_value;
+    Kiln::SetDXErrorRegistryWriter([&](const std::string& name, const std::string& value) {
+        written_name = name;
+        written_value = value;
+    });
+    Kiln::ClearLastDXError();
+    EXPECT_FALSE(Kiln::CheckDXError(D3D_OK, "Lock Texture"));
+    EXPECT_TRUE(Kiln::GetLastDXErrorText().empty());
+    EXPECT_TRUE(written_name.empty());
+
+    EXPECT_TRUE(Kiln::CheckDXError(D3DERR_INVALIDCALL, "Lock Texture"));
+    EXPECT_EQ(Kiln::GetLastDXErrorCode(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Kiln::GetLastDXErrorText().rfind("Lock Texture: ", 0), 0u);
+    EXPECT_GT(Kiln::GetLastDXErrorText().size(), std::string("Lock Texture: ").size());
+    EXPECT_EQ(written_name, "Test3D\\RuntimeError");
+    EXPECT_EQ(written_value, Kiln::GetLastDXErrorText());
+    Kiln::SetDXErrorRegistryWriter(nullptr);
+    Kiln::ClearLastDXError();
+}
+
+} // namespace
