@@ -1,3 +1,4 @@
+#include "kiln/CheckDXError.h"
 #include "kiln/CopyImageRect.h"
 #include "kiln/D3DTextureData.h"
 #include "kiln/MemoryImage.h"
@@ -143,8 +144,6 @@ TEST_F(TextureDataTest, PiecesSplitSourceRectangles)
 }
 
 } // namespace
-
-#include "kiln/CheckDXError.h"
 
 namespace {
 
