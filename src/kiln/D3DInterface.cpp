@@ -50,6 +50,9 @@ D3DInterface::~D3DInterface()
 {
     Shutdown();
     FreeVideoMemory();
+    // Render-target images that outlive the interface must not reach it.
+    for (RTImage* image : mRenderTargetsAlive)
+        image->DetachInterface();
     mScreenImage.reset();
     mBatch.reset();
     mDevice.reset();
@@ -330,6 +333,16 @@ void D3DInterface::AddRenderTarget(RTImage* image)
 void D3DInterface::RemoveRenderTarget(RTImage* image)
 {
     mRenderTargets.erase(image);
+}
+
+void D3DInterface::AttachRenderTargetImage(RTImage* image)
+{
+    mRenderTargetsAlive.insert(image);
+}
+
+void D3DInterface::DetachRenderTargetImage(RTImage* image)
+{
+    mRenderTargetsAlive.erase(image);
 }
 
 } // namespace Kiln

@@ -96,6 +96,10 @@ public:
     void ReleaseImageTexture(MemoryImage* image);
     void AddRenderTarget(RTImage* image);
     void RemoveRenderTarget(RTImage* image);
+    // Every render-target image made for this interface, so that one that
+    // outlives it is cut loose instead of calling into it.
+    void AttachRenderTargetImage(RTImage* image);
+    void DetachRenderTargetImage(RTImage* image);
 
     // Drawing (D3DInterface_draw.cpp).
     bool PrepareDraw(Graphics* graphics);
@@ -165,6 +169,7 @@ private:
     bool mVideoMemoryFreed = false;
     std::set<MemoryImage*> mImages;
     std::set<RTImage*> mRenderTargets;
+    std::set<RTImage*> mRenderTargetsAlive;
     int mFrameTime = 16;
     std::atomic<int> mCursorX{0};
     std::atomic<int> mCursorY{0};

@@ -137,6 +137,8 @@ void D3DImage::BltTrianglesTexTransformed(Image* texture, const TriVertex (*tria
 RTImage::RTImage(D3DInterface* d3d) : D3DImage(d3d)
 {
     SetPremultipliedAlpha(true);
+    if (mD3D)
+        mD3D->AttachRenderTargetImage(this);
 }
 
 RTImage::~RTImage()
@@ -145,6 +147,7 @@ RTImage::~RTImage()
         CheckDXError(mLockedSurface->UnlockRect(), "");
     ReleaseSurfaces();
     if (mD3D) {
+        mD3D->DetachRenderTargetImage(this);
         mD3D->RemoveRenderTarget(this);
         if (mTextureData)
             mD3D->ReleaseImageTexture(this);

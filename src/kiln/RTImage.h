@@ -52,6 +52,8 @@ public:
                                     float offsetY, bool blend) override;
     // Render targets are never palettised.
     void PalettizeIfEnabled() override {}
+    // The interface is going: the image draws nothing from now on.
+    void DetachInterface() { mD3D = nullptr; }
 
 protected:
     D3DInterface* mD3D;

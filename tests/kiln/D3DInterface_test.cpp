@@ -387,3 +387,19 @@ TEST_F(D3DInterfaceTest, TransformedTrianglesGoThroughTheGraphicsMatrices)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(D3DInterfaceTest, RenderTargetImagesOutlivingTheInterfaceAreCutLoose)
+{
+    start();
+    auto first = std::make_unique<Kiln::RTImage>(d3d.get());
+    first->Create(8, 8);
+    Kiln::RTImage never_created(d3d.get());
+    registry.d3d = nullptr;
+    d3d.reset();
+    EXPECT_FALSE(first->IsAvailable());
+    first.reset();
+}
+
+} // namespace
