@@ -11,7 +11,8 @@ struct KernelObject
     enum class Kind
     {
         file,
-        find
+        find,
+        mutex
     };
     // Live objects are registered, so that a stale or foreign pointer given
     // as a handle is refused instead of followed.

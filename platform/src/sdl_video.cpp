@@ -1,0 +1,392 @@
+#include "window_state.h"
+
+#include "win/input.h"
+#include "win/messages.h"
+#include "win/sync.h"
+#include "win/text.h"
+
+#include <SDL.h>
+
+#include <atomic>
+
+namespace platform {
+namespace {
+
+std::atomic<int> video_status{0}; // 0 not tried, 1 available, -1 failed
+std::atomic<DWORD> video_thread{0};
+std::mutex video_init_lock;
+
+UINT vk_from_scancode(SDL_Scancode code)
+{
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+        return 'A' + (code - SDL_SCANCODE_A);
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return '1' + (code - SDL_SCANCODE_1);
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
+        return VK_F1 + (code - SDL_SCANCODE_F1);
+    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
+        return VK_NUMPAD0 + 1 + (code - SDL_SCANCODE_KP_1);
+    switch (code) {
+    case SDL_SCANCODE_0:
+        return '0';
+    case SDL_SCANCODE_KP_0:
+        return VK_NUMPAD0;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return VK_RETURN;
+    case SDL_SCANCODE_ESCAPE:
+        return VK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE:
+        return VK_BACK;
+    case SDL_SCANCODE_TAB:
+        return VK_TAB;
+    case SDL_SCANCODE_SPACE:
+        return VK_SPACE;
+    case SDL_SCANCODE_MINUS:
+        return VK_OEM_MINUS;
+    case SDL_SCANCODE_EQUALS:
+        return VK_OEM_PLUS;
+    case SDL_SCANCODE_LEFTBRACKET:
+        return VK_OEM_4;
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return VK_OEM_6;
+    case SDL_SCANCODE_BACKSLASH:
+        return VK_OEM_5;
+    case SDL_SCANCODE_SEMICOLON:
+        return VK_OEM_1;
+    case SDL_SCANCODE_APOSTROPHE:
+        return VK_OEM_7;
+    case SDL_SCANCODE_GRAVE:
+        return VK_OEM_3;
+    case SDL_SCANCODE_COMMA:
+        return VK_OEM_COMMA;
+    case SDL_SCANCODE_PERIOD:
+        return VK_OEM_PERIOD;
+    case SDL_SCANCODE_SLASH:
+        return VK_OEM_2;
+    case SDL_SCANCODE_CAPSLOCK:
+        return VK_CAPITAL;
+    case SDL_SCANCODE_PRINTSCREEN:
+        return VK_SNAPSHOT;
+    case SDL_SCANCODE_SCROLLLOCK:
+        return VK_SCROLL;
+    case SDL_SCANCODE_PAUSE:
+        return VK_PAUSE;
+    case SDL_SCANCODE_INSERT:
+        return VK_INSERT;
+    case SDL_SCANCODE_HOME:
+        return VK_HOME;
+    case SDL_SCANCODE_PAGEUP:
+        return VK_PRIOR;
+    case SDL_SCANCODE_DELETE:
+        return VK_DELETE;
+    case SDL_SCANCODE_END:
+        return VK_END;
+    case SDL_SCANCODE_PAGEDOWN:
+        return VK_NEXT;
+    case SDL_SCANCODE_RIGHT:
+        return VK_RIGHT;
+    case SDL_SCANCODE_LEFT:
+        return VK_LEFT;
+    case SDL_SCANCODE_DOWN:
+        return VK_DOWN;
+    case SDL_SCANCODE_UP:
+        return VK_UP;
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+        return VK_NUMLOCK;
+    case SDL_SCANCODE_KP_DIVIDE:
+        return VK_DIVIDE;
+    case SDL_SCANCODE_KP_MULTIPLY:
+        return VK_MULTIPLY;
+    case SDL_SCANCODE_KP_MINUS:
+        return VK_SUBTRACT;
+    case SDL_SCANCODE_KP_PLUS:
+        return VK_ADD;
+    case SDL_SCANCODE_KP_PERIOD:
+        return VK_DECIMAL;
+    case SDL_SCANCODE_APPLICATION:
+        return VK_APPS;
+    case SDL_SCANCODE_LCTRL:
+        return VK_LCONTROL;
+    case SDL_SCANCODE_RCTRL:
+        return VK_RCONTROL;
+    case SDL_SCANCODE_LSHIFT:
+        return VK_LSHIFT;
+    case SDL_SCANCODE_RSHIFT:
+        return VK_RSHIFT;
+    case SDL_SCANCODE_LALT:
+        return VK_LMENU;
+    case SDL_SCANCODE_RALT:
+        return VK_RMENU;
+    case SDL_SCANCODE_LGUI:
+        return VK_LWIN;
+    case SDL_SCANCODE_RGUI:
+        return VK_RWIN;
+    default:
+        return 0;
+    }
+}
+
+HWND window_of(Uint32 id)
+{
+    WindowState& state = window_state();
+    std::lock_guard<std::mutex> guard(state.lock);
+    for (auto& entry : state.windows)
+        if (entry.second->sdl && SDL_GetWindowID(entry.second->sdl) == id)
+            return entry.first;
+    return nullptr;
+}
+
+// The window manager moved or sized a window: our rectangle follows, and the
+// window hears of it as it would of its own SetWindowPos.
+void follow_geometry(HWND handle, int x, int y, bool moved)
+{
+    RECT before{}, after{};
+    {
+        WindowState& state = window_state();
+        std::lock_guard<std::mutex> guard(state.lock);
+        Window* w = find_window(state, handle);
+        if (!w || w->minimized)
+            return;
+        before = client_rect_on_screen(*w);
+        if (moved) {
+            int dx = x - before.left, dy = y - before.top;
+            w->rect = RECT{w->rect.left + dx, w->rect.top + dy, w->rect.right + dx, w->rect.bottom + dy};
+        } else {
+            w->rect.right += x - (before.right - before.left);
+            w->rect.bottom += y - (before.bottom - before.top);
+        }
+        after = client_rect_on_screen(*w);
+    }
+    if (after.right - after.left != before.right - before.left ||
+        after.bottom - after.top != before.bottom - before.top)
+        send_to(handle, WM_SIZE, SIZE_RESTORED,
+                MAKELPARAM(after.right - after.left, after.bottom - after.top));
+    if (after.left != before.left || after.top != before.top)
+        send_to(handle, WM_MOVE, 0, MAKELPARAM(after.left, after.top));
+}
+
+void translate(const SDL_Event& event)
+{
+    using Kind = InputEvent::Kind;
+    InputEvent e;
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        e.kind = Kind::mouse_move;
+        e.window = window_of(event.motion.windowID);
+        e.x = event.motion.x;
+        e.y = event.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT &&
+            event.button.button != SDL_BUTTON_MIDDLE)
+            return;
+        e.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::button_down : Kind::button_up;
+        e.window = window_of(event.button.windowID);
+        e.x = event.button.x;
+        e.y = event.button.y;
+        e.button = event.button.button == SDL_BUTTON_LEFT    ? 1
+                   : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                                             : 3;
+        break;
+    case SDL_MOUSEWHEEL: {
+        e.kind = Kind::wheel;
+        e.window = window_of(event.wheel.windowID);
+        float notches = event.wheel.preciseY;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            notches = -notches;
+        e.wheel_delta = static_cast<int>(notches * 120.0f + (notches < 0 ? -0.5f : 0.5f));
+        if (e.wheel_delta == 0)
+            return;
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        e.kind = event.type == SDL_KEYDOWN ? Kind::key_down : Kind::key_up;
+        e.key = vk_from_scancode(event.key.keysym.scancode);
+        if (!e.key)
+            return;
+        break;
+    case SDL_TEXTINPUT:
+        e.kind = Kind::text;
+        e.text = utf8_to_wide(event.text.text);
+        break;
+    case SDL_WINDOWEVENT: {
+        HWND window = window_of(event.window.windowID);
+        if (!window)
+            return;
+        e.window = window;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            e.kind = Kind::focus_gained;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            e.kind = Kind::focus_lost;
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            e.kind = Kind::mouse_left;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            e.kind = Kind::close;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            e.kind = Kind::minimized;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            e.kind = Kind::restored;
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            follow_geometry(window, event.window.data1, event.window.data2, true);
+            return;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            follow_geometry(window, event.window.data1, event.window.data2, false);
+            return;
+        case SDL_WINDOWEVENT_EXPOSED:
+            InvalidateRect(window, nullptr, FALSE);
+            return;
+        default:
+            return;
+        }
+        if (e.kind == Kind::minimized && IsIconic(window))
+            return;
+        if (e.kind == Kind::restored && !IsIconic(window))
+            return;
+        break;
+    }
+    default:
+        return;
+    }
+    inject_input(e);
+}
+
+} // namespace
+
+bool video_available()
+{
+    int status = video_status.load();
+    if (status)
+        return status > 0;
+    std::lock_guard<std::mutex> guard(video_init_lock);
+    if (video_status.load())
+        return video_status.load() > 0;
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    video_status = ok ? 1 : -1;
+    return ok;
+}
+
+bool video_is_headless()
+{
+    if (!video_available())
+        return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0;
+}
+
+void pump_video_events()
+{
+    if (video_status.load() <= 0 || video_thread.load() != GetCurrentThreadId())
+        return;
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        translate(event);
+}
+
+void mirror_window(WindowState& state, Window& w)
+{
+    (void)state;
+    if (!w.visible && !w.sdl && !w.sdl_wanted)
+        return;
+    if (!video_available())
+        return;
+    RECT c = client_rect_on_screen(w);
+    int width = std::max<int>(c.right - c.left, 1), height = std::max<int>(c.bottom - c.top, 1);
+    std::string title = wide_to_utf8(w.title);
+    if (!w.sdl) {
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if ((w.style & WS_CAPTION) != WS_CAPTION)
+            flags |= SDL_WINDOW_BORDERLESS;
+        w.sdl = SDL_CreateWindow(title.c_str(), c.left, c.top, width, height, flags);
+        if (!w.sdl)
+            return;
+        // SDL's events are read on the thread that made its first window,
+        // which is the one that asks its queue for the window's messages.
+        DWORD none = 0;
+        video_thread.compare_exchange_strong(none, GetCurrentThreadId());
+    } else {
+        SDL_SetWindowTitle(w.sdl, title.c_str());
+        SDL_SetWindowBordered(w.sdl, (w.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
+    }
+    RECT screen = screen_rect();
+    bool fullscreen = (w.style & WS_CAPTION) != WS_CAPTION && w.rect.left <= screen.left &&
+                      w.rect.top <= screen.top && w.rect.right >= screen.right &&
+                      w.rect.bottom >= screen.bottom;
+    if (fullscreen != w.sdl_fullscreen) {
+        SDL_SetWindowFullscreen(w.sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        w.sdl_fullscreen = fullscreen;
+    }
+    if (!fullscreen) {
+        SDL_SetWindowSize(w.sdl, width, height);
+        SDL_SetWindowPosition(w.sdl, c.left, c.top);
+    }
+    Uint32 flags = SDL_GetWindowFlags(w.sdl);
+    if (!w.visible) {
+        if (flags & SDL_WINDOW_SHOWN)
+            SDL_HideWindow(w.sdl);
+        return;
+    }
+    if (!(flags & SDL_WINDOW_SHOWN))
+        SDL_ShowWindow(w.sdl);
+    if (w.minimized && !(flags & SDL_WINDOW_MINIMIZED))
+        SDL_MinimizeWindow(w.sdl);
+    else if (!w.minimized && (flags & SDL_WINDOW_MINIMIZED))
+        SDL_RestoreWindow(w.sdl);
+}
+
+void drop_mirror(Window& w)
+{
+    if (w.sdl)
+        SDL_DestroyWindow(w.sdl);
+    w.sdl = nullptr;
+}
+
+void warp_pointer(int x, int y)
+{
+    if (!video_is_headless())
+        SDL_WarpMouseGlobal(x, y);
+}
+
+RECT screen_rect()
+{
+    SDL_Rect r{0, 0, 1024, 768};
+    if (video_available())
+        SDL_GetDisplayBounds(0, &r);
+    return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+RECT work_area()
+{
+    SDL_Rect r{0, 0, 1024, 768};
+    if (video_available() && SDL_GetDisplayUsableBounds(0, &r) != 0)
+        SDL_GetDisplayBounds(0, &r);
+    return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+void* sdl_window_of(HWND handle)
+{
+    WindowState& state = window_state();
+    std::lock_guard<std::mutex> guard(state.lock);
+    Window* w = find_window(state, handle);
+    if (!w)
+        return nullptr;
+    if (!w->sdl) {
+        w->sdl_wanted = true;
+        mirror_window(state, *w);
+    }
+    return w->sdl;
+}
+
+} // namespace platform
