@@ -11,6 +11,7 @@
 #include "d3d/Device.h"
 #include "d3d/d3d.h"
 #include "orvel/LogChannel.h"
+#include "win/window_geometry.h"
 
 #include <chrono>
 #include <cstring>
@@ -27,6 +28,15 @@ D3DTextureData* texture_data_of(MemoryImage* image)
 }
 
 } // namespace
+
+void D3DInterfaceHost::GetClientSize(HWND window, int& width, int& height)
+{
+    RECT client = {};
+    if (!GetClientRect(window, &client))
+        client = RECT{};
+    width = client.right;
+    height = client.bottom;
+}
 
 D3DInterface::D3DInterface(D3DInterfaceHost* host) : mHost(host)
 {
