@@ -11,6 +11,7 @@
 #include "d3d/Device.h"
 #include "d3d/d3d.h"
 #include "orvel/LogChannel.h"
+#include "win/window_geometry.h"
 
 #include <chrono>
 #include <cstring>
@@ -27,6 +28,15 @@ D3DTextureData* texture_data_of(MemoryImage* image)
 }
 
 } // namespace
+
+void D3DInterfaceHost::GetClientSize(HWND window, int& width, int& height)
+{
+    RECT client = {};
+    if (!GetClientRect(window, &client))
+        client = RECT{};
+    width = client.right;
+    height = client.bottom;
+}
 
 D3DInterface::D3DInterface(D3DInterfaceHost* host) : mHost(host)
 {
@@ -121,20 +131,7 @@ bool D3DInterface::CreateDevice()
     std::memset(&caps, 0, sizeof caps);
     if (CheckDXError(mDevice->d3d_device()->GetDeviceCaps(&caps), ""))
         return false;
-    TextureLimits& limits = GetTextureLimits();
-    if (caps.MaxTextureWidth == 0) {
-        limits.mMinWidth = limits.mMinHeight = limits.mMaxWidth = limits.mMaxHeight = 64;
-        limits.mMaxAspectRatio = 1;
-    } else {
-        limits.mMinWidth = limits.mMinHeight = 2;
-        limits.mMaxWidth = int(std::min<DWORD>(caps.MaxTextureWidth, 2048));
-        limits.mMaxHeight = int(std::min<DWORD>(caps.MaxTextureHeight, 2048));
-        limits.mMaxAspectRatio = caps.MaxTextureAspectRatio ? int(caps.MaxTextureAspectRatio) : 65536;
-    }
-    limits.mPowerOfTwo =
-        (caps.TextureCaps & (D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL)) != 0;
-    limits.mSupportedFormats = PixelFormat_A8R8G8B8 | PixelFormat_A4R4G4B4 | PixelFormat_R5G6B5;
-    limits.mLinearFilter = false;
+    SetTextureLimitsFromCaps(caps);
 
     UpdateViewport();
     mDevice->clear(0, nullptr, D3DCLEAR_TARGET, 0, 0, 1.0f);

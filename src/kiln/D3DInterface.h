@@ -45,8 +45,9 @@ class D3DInterfaceHost
 {
 public:
     virtual ~D3DInterfaceHost() = default;
-    // The window's client size (the back-buffer size).
-    virtual void GetClientSize(HWND window, int& width, int& height) = 0;
+    // The window's client size (the back-buffer size); by default its
+    // client rectangle, 0 x 0 when the window has none.
+    virtual void GetClientSize(HWND window, int& width, int& height);
     // The logical drawing size.
     virtual int GetDrawWidth() = 0;
     virtual int GetDrawHeight() = 0;

@@ -64,6 +64,25 @@ TextureLimits& GetTextureLimits()
     return limits;
 }
 
+void SetTextureLimitsFromCaps(const D3DCAPS9& caps)
+{
+    TextureLimits& limits = GetTextureLimits();
+    if (caps.MaxTextureWidth == 0) {
+        limits.mMinWidth = limits.mMinHeight = limits.mMaxWidth = limits.mMaxHeight = 64;
+        limits.mMaxAspectRatio = 1;
+    } else {
+        limits.mMinWidth = limits.mMinHeight = 2;
+        limits.mMaxWidth = int(std::min<DWORD>(caps.MaxTextureWidth, 2048));
+        limits.mMaxHeight = int(std::min<DWORD>(caps.MaxTextureHeight, 2048));
+        limits.mMaxAspectRatio = caps.MaxTextureAspectRatio ? int(caps.MaxTextureAspectRatio) : 65536;
+    }
+    limits.mPowerOfTwo =
+        (caps.TextureCaps & (D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL)) != 0;
+    // Palettised textures are not offered.
+    limits.mSupportedFormats = PixelFormat_A8R8G8B8 | PixelFormat_A4R4G4B4 | PixelFormat_R5G6B5;
+    limits.mLinearFilter = false;
+}
+
 void ChooseTextureSize(int& width, int& height, bool edge, bool powerOfTwo, int imageFlags)
 {
     if (imageFlags & 2) {

@@ -37,6 +37,11 @@ struct TextureLimits
 // The one instance.
 TextureLimits& GetTextureLimits();
 
+// The limits of a new device: its maximum sizes (at most 2048; all 64 when
+// it reports none), its aspect ratio (65536 when it reports 0), whether it
+// wants powers of two; the 32- and 16-bit formats; point filtering.
+void SetTextureLimitsFromCaps(const D3DCAPS9& caps);
+
 // The size of a texture piece for an image part of width x height under the
 // limits: image flag 2 forces 64 x 64; with powers of two an inner piece
 // takes the table size that wastes at most 64 pixels where it can, an edge

@@ -52,6 +52,35 @@ TEST_F(TextureDataTest, ChooseTextureSizeTable)
     EXPECT_EQ(w, 64);
 }
 
+TEST_F(TextureDataTest, LimitsFollowTheDeviceCapabilities)
+{
+    struct Case
+    {
+        DWORD width, height, aspect, caps;
+        int max_width, max_height, min, max_aspect;
+        bool power_of_two;
+    } cases[] = {
+        {0, 0, 8, D3DPTEXTURECAPS_POW2, 64, 64, 64, 1, true},
+        {4096, 4096, 0, 0, 2048, 2048, 2, 65536, false},
+        {1024, 512, 8, D3DPTEXTURECAPS_NONPOW2CONDITIONAL, 1024, 512, 2, 8, true},
+    };
+    for (const Case& c : cases) {
+        D3DCAPS9 caps = {};
+        caps.MaxTextureWidth = c.width;
+        caps.MaxTextureHeight = c.height;
+        caps.MaxTextureAspectRatio = c.aspect;
+        caps.TextureCaps = c.caps;
+        Kiln::SetTextureLimitsFromCaps(caps);
+        const Kiln::TextureLimits& limits = Kiln::GetTextureLimits();
+        EXPECT_EQ(limits.mMaxWidth, c.max_width);
+        EXPECT_EQ(limits.mMaxHeight, c.max_height);
+        EXPECT_EQ(limits.mMinWidth, c.min);
+        EXPECT_EQ(limits.mMaxAspectRatio, c.max_aspect);
+        EXPECT_EQ(limits.mPowerOfTwo, c.power_of_two);
+        EXPECT_EQ(limits.mSupportedFormats, 7);
+    }
+}
+
 TEST_F(TextureDataTest, PiecesAreLaidOutAndUploaded)
 {
     const Layout layouts[] = {
