@@ -81,9 +81,16 @@ bool Demo::ReadDemoCommand()
     return m_demoUpdate == m_host.GetUpdateCount();
 }
 
+bool Demo::IsDataCommand() const
+{
+    return !m_commandShort
+           && (m_commandCode == DemoCode::RegistryRead || m_commandCode == DemoCode::RegistryWrite
+               || m_commandCode == DemoCode::HttpTransfer || m_commandCode == DemoCode::DataBlock);
+}
+
 bool Demo::IsCommandDue()
 {
-    return m_playing && !m_suspended && ReadDemoCommand();
+    return m_playing && !m_suspended && ReadDemoCommand() && !IsDataCommand();
 }
 
 bool Demo::TakeCommand(bool isShort, int code)
@@ -102,7 +109,17 @@ void Demo::ReplayDemoCommands()
         m_playing = false;
         return;
     }
-    while (m_playing && !m_host.IsShutdownRequested() && ReadDemoCommand()) {
+    while (m_playing && !m_host.IsShutdownRequested()) {
+        const bool due = ReadDemoCommand();
+        const bool overdue = !m_needCommand && m_demoUpdate < m_host.GetUpdateCount();
+        if (!due && !overdue)
+            break;
+        // A data command waits for the reader that asks for the same data in
+        // this update. One left over from an earlier update was never asked
+        // for: the run is out of step, and passing over it keeps the rest of
+        // the stream readable.
+        if (due && IsDataCommand())
+            break;
         m_needCommand = true;
         ReplayCommand();
     }
@@ -204,9 +221,7 @@ void Demo::ReplayCommand()
     case DemoCode::StepLength:
         command.value = static_cast<int32_t>(m_buffer.ReadInt32());
         break;
-    // The data commands belong to the reader that asks for the same data at
-    // the same point. One met here was not asked for (the run has gone out of
-    // step); its payload is passed over so the commands after it stay readable.
+    // Data commands reach here only when their reader never asked for them.
     case DemoCode::RegistryRead:
         SkipRegistryRead();
         return;

@@ -99,8 +99,11 @@ public:
     // True when the next command is due at the current update count (reading
     // its header first when one is needed).
     bool ReadDemoCommand();
-    // Replays the commands due now (before the deferred messages).
+    // Replays the commands due now (before the deferred messages). Data
+    // commands (registry, data blocks, HTTP) are left for their readers,
+    // which must ask for them in the update in which they were recorded.
     void ReplayDemoCommands();
+    // Whether an input command is still due now; no update runs while one is.
     bool IsCommandDue();
 
     // Recorders; each does nothing unless recording and not suspended. The
@@ -175,6 +178,7 @@ private:
     void WriteShort(int code);
     // The pending command when it has this code and is due; consumed then.
     bool TakeCommand(bool isShort, int code);
+    bool IsDataCommand() const;
     void ReplayCommand();
     void SkipRegistryRead();
 
