@@ -157,9 +157,13 @@ void BenchTriangles()
 
 } // namespace
 
+// RendererBench.cpp.
+void BenchRenderer();
+
 int main()
 {
     BenchSprites();
     BenchTriangles();
+    BenchRenderer();
     return 0;
 }
