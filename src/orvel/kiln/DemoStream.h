@@ -33,6 +33,11 @@ public:
 protected:
     std::streamsize xsgetn(char* data, std::streamsize n) override;
     pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override;
+    // An absolute seek is a seek from the start, so the object stream's seek works too.
+    pos_type seekpos(pos_type position, std::ios_base::openmode mode) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, mode);
+    }
 
 private:
     std::streamsize read_file(char* data, std::streamsize n);

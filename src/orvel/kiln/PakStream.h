@@ -25,6 +25,11 @@ protected:
     // All n bytes or none: a short read delivers 0.
     std::streamsize xsgetn(char* data, std::streamsize n) override;
     pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override;
+    // An absolute seek is a seek from the start, so the object stream's seek works too.
+    pos_type seekpos(pos_type position, std::ios_base::openmode mode) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, mode);
+    }
 
 private:
     Kiln::PakFileHandle* file_ = nullptr;
