@@ -1,5 +1,6 @@
 #include "kiln/KilnAppBase.h"
 
+#include "kiln/KilnAppDemoBridge.h"
 #include "kiln/MemoryImage.h"
 #include "kiln/PakFile.h"
 #include "kiln/PakInterface.h"
@@ -121,6 +122,8 @@ KilnAppBase::KilnAppBase()
     mD3DInterface = std::make_unique<D3DInterface>(this);
     mWidgetManager = std::make_unique<WidgetManager>(this);
     MemoryImageRegistry::Install(this);
+    mDemoBridge = std::make_unique<KilnAppDemoBridge>(*this);
+    mDemoLink = mDemoBridge.get();
 }
 
 KilnAppBase::~KilnAppBase()
@@ -168,6 +171,18 @@ void KilnAppBase::Init()
     if (mShutdown)
         return;
     LoadSettingsFromRegistry();
+    char common[MAX_PATH] = {};
+    if (SHGetSpecialFolderPathA(nullptr, common, CSIDL_COMMON_APPDATA, FALSE)) {
+        std::string folder = common;
+        while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+            folder.pop_back();
+        mAppDataFolder = folder + "\\" + mCompanyName + "\\" + mProductName + "\\";
+        const bool absolute = mDemoFileName.size() >= 2 &&
+                              (mDemoFileName[1] == ':' || (mDemoFileName.size() >= 3 && mDemoFileName[2] == '\\') ||
+                               mDemoFileName[0] == '/');
+        if (!absolute)
+            mDemoFileName = mAppDataFolder + mDemoFileName;
+    }
     if (!mCommandLineParsed) {
         mRecordingDemo = true;
         mPlayingDemo = false;
@@ -192,7 +207,6 @@ void KilnAppBase::Init()
     // Only a played demo needs a fixed seed, and that one is the recorded
     // run's; a recorded run keeps its own seed in the demo file, so runs do
     // not all share one sequence.
-    mRandomSeed = GetTickCount();
     if (DemoPlaying()) {
         std::string error;
         if (!mDemoLink || !mDemoLink->OpenDemoFile(*this, error)) {
@@ -201,6 +215,7 @@ void KilnAppBase::Init()
             std::exit(0);
         }
     }
+    mRandomSeed = mDemoLink ? mDemoLink->SeedRandomNumbers(*this, GetTickCount()) : GetTickCount();
     SeedRandom(mRandomSeed);
     std::srand(mRandomSeed);
 
@@ -277,6 +292,13 @@ void KilnAppBase::BaseShutdown()
         ShowWindow(mMainWindow, SW_HIDE);
     if (mRegistryLoaded)
         SaveSettingsToRegistry();
+}
+
+void KilnAppBase::SetDemoSuspended(bool suspended)
+{
+    mDemoSuspended = suspended;
+    if (mDemoLink)
+        mDemoLink->SetDemoSuspended(*this, suspended);
 }
 
 void KilnAppBase::ParseCommandLine()

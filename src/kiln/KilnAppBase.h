@@ -73,6 +73,10 @@ public:
     virtual bool HandleChangeDirectory(const std::string& /*folder*/) { return false; }
     virtual void NotifyOtherInstanceAndExit();
     virtual void ParseCommandLine();
+    virtual bool HandleExtraCommandLineParam(const std::string& /*name*/, const std::string& /*value*/)
+    {
+        return false;
+    }
     virtual void SaveSettingsToRegistry();
     virtual void LoadSettingsFromRegistry();
     virtual void AddToSafeDeleteList(Widget* widget);
@@ -104,6 +108,8 @@ public:
     virtual void ReapplyScreenMode() { SwitchScreenMode(mWindowedRequested, true, true); }
     bool InitDevice();
     bool DeliverQueuedMessages(bool onlyOne);
+    // Acts on one queued (or replayed) message.
+    void DeliverMessage(const QueuedMessage& record);
     void RecomputeActive();
     void ClearKeyStates();
     virtual void RaiseMainWindow(WPARAM first, LPARAM second);
@@ -156,6 +162,8 @@ public:
     void ReleaseRendererTextures();
     bool DemoPlaying() const { return mPlayingDemo && !mDemoSuspended; }
     bool DemoRecording() const { return mRecordingDemo && !mDemoSuspended; }
+    // Loading screens suspend the demo while they load.
+    void SetDemoSuspended(bool suspended);
 
     // WidgetApp.
     int GetFrameTimeMs() const override { return mUpdateInterval; }
@@ -180,6 +188,8 @@ public:
     std::string mRegKey;
     std::wstring mTitle = L"KilnApp";
     std::string mProgramFolder;
+    // The per-user application-data folder, ending with a separator.
+    std::string mAppDataFolder;
     std::string mProductVersion;
     uint32_t mRandomSeed = 0;
     DWORD mTimeLoaded = 0;
@@ -288,10 +298,11 @@ public:
     std::string mDemoFileName;
     std::atomic<int> mLastDemoMouseX{0};
     std::atomic<int> mLastDemoMouseY{0};
-    int mDemoNextCommandUpdate = -1;
     int mJumpTarget = 0;
     bool mFastForward = false;
     bool mStepOne = false;
+    // The demo, command line and registry link; the bridge by default.
+    std::unique_ptr<KilnAppDemoLink> mDemoBridge;
     KilnAppDemoLink* mDemoLink = nullptr;
 
     std::list<std::pair<int, Widget*>> mSafeDeleteList;
@@ -307,7 +318,6 @@ public:
 
 private:
     void QueueMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result, bool& handled);
-    void DeliverMessage(const QueuedMessage& record);
     void DeliverMouse(const QueuedMessage& record);
     void DeliverTimer();
     bool MouseInsideWindow();

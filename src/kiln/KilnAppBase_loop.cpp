@@ -263,7 +263,7 @@ bool KilnAppBase::ProcessUnfixed(bool allowSleep)
 
 bool KilnAppBase::RunFrameUpdates()
 {
-    if (DemoPlaying() && mUpdateCount == mDemoNextCommandUpdate)
+    if (DemoPlaying() && mDemoLink && mDemoLink->IsCommandDue(*this))
         return false;
     if (DemoRecording() && mDemoLink)
         mDemoLink->RecordFrameMarker(*this);

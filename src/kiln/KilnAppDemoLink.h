@@ -44,6 +44,11 @@ public:
     virtual void ReplayDemoCommands(KilnAppBase& app) = 0;
     // A character typed during playback (the playback keys).
     virtual void PlaybackKey(KilnAppBase& app, wchar_t character) = 0;
+    // Whether a replayed command is due before the next update may run.
+    virtual bool IsCommandDue(KilnAppBase& app) = 0;
+    // The run's seed: the recorded one while playing, else the fresh one.
+    virtual unsigned SeedRandomNumbers(KilnAppBase& app, unsigned freshSeed) = 0;
+    virtual void SetDemoSuspended(KilnAppBase& app, bool suspended) = 0;
 
     virtual void LoadSettingsFromRegistry(KilnAppBase& app) = 0;
     virtual void SaveSettingsToRegistry(KilnAppBase& app) = 0;

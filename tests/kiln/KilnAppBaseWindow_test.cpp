@@ -217,6 +217,9 @@ TEST_F(AppWindowTest, ShutdownTwiceSavesOnce)
         void RecordMouseInWindow(Kiln::KilnAppBase&, bool) override {}
         void ReplayDemoCommands(Kiln::KilnAppBase&) override {}
         void PlaybackKey(Kiln::KilnAppBase&, wchar_t) override {}
+        bool IsCommandDue(Kiln::KilnAppBase&) override { return false; }
+        unsigned SeedRandomNumbers(Kiln::KilnAppBase&, unsigned fresh) override { return fresh; }
+        void SetDemoSuspended(Kiln::KilnAppBase&, bool) override {}
         void LoadSettingsFromRegistry(Kiln::KilnAppBase&) override {}
         void SaveSettingsToRegistry(Kiln::KilnAppBase&) override { ++saves; }
         int saves = 0;

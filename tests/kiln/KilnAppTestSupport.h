@@ -16,6 +16,8 @@ public:
     ClockApp()
     {
         mUnfixedProcessing = false;
+        // Without the demo and registry link: nothing recorded or stored.
+        mDemoLink = nullptr;
         mLastDrawStart = mLastDrawEnd = now;
     }
 
