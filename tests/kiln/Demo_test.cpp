@@ -384,3 +384,39 @@ TEST_F(DemoFile, NumberedDemosAreCountedAndPruned)
 }
 
 } // namespace
+
+namespace {
+
+// The fuzz target's seed, written by hand from the file layout, plays as the
+// layout says.
+TEST(DemoSeedFile, PlaysAsWritten)
+{
+    FakeDemoHost host;
+    host.version = "1.0";
+    Demo demo(host);
+    demo.SetPlaying(true);
+    demo.SetFileName(ORVEL_SOURCE_DIR "/fuzz/kiln/corpus/demo_file/small_run.dmo");
+    std::string error;
+    ASSERT_TRUE(demo.OpenDemoFile(error)) << error;
+    EXPECT_EQ(demo.SeedRandomNumbers(1), 7u);
+    std::vector<int> reads;
+    std::string clipboard;
+    demo_test::Play(demo, host, 100, [&](int update) {
+        if (update != 1)
+            return;
+        bool ok = false;
+        uint32_t type = 0, length = 0;
+        int32_t value = 0;
+        demo.ReplayRegistryRead(ok, type, &value, 4, length);
+        reads.push_back(value);
+        demo.RecordOrReplayText(clipboard);
+    });
+    EXPECT_EQ(reads, (std::vector<int>{45}));
+    EXPECT_EQ(clipboard, "abc");
+    ASSERT_FALSE(host.replayed.empty());
+    EXPECT_EQ(host.replayed.back().second, Long(DemoCode::Close));
+    EXPECT_EQ(host.replayed.back().first, 19);
+    EXPECT_EQ(host.replayed[1].second, Mouse(true, DemoCode::RelativeMove, 303, 198));
+}
+
+} // namespace
