@@ -1,0 +1,329 @@
+#pragma once
+// Kiln::KilnAppBase: the framework's application object. One exists per
+// process; it owns the main and invisible windows, the renderer, the widget
+// manager and the sound services, and drives the fixed-step main loop.
+// Input reaches it through the window procedure, which queues it; the loop
+// delivers the queue between updates so that a demo records one ordered
+// stream. Owner's order: construct, set sizes and names, Init, Start, then
+// destroy. Everything runs on the main thread except the cursor thread,
+// which only reads the mouse and the shutdown flag.
+
+#include "kiln/CriticalSection.h"
+#include "kiln/D3DInterface.h"
+#include "kiln/KilnAppDemoLink.h"
+#include "kiln/MemoryImageRegistry.h"
+#include "kiln/SoundServices.h"
+#include "kiln/WidgetApp.h"
+
+#include "windows.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace Kiln {
+
+class BaseCursorDrawer;
+class Image;
+class MemoryImage;
+class Widget;
+class WidgetManager;
+
+enum UpdateState
+{
+    UPDATESTATE_MESSAGES = 0,
+    UPDATESTATE_PROCESS_1 = 1,
+    UPDATESTATE_PROCESS_2 = 2,
+    UPDATESTATE_FRAME_DONE = 3,
+};
+
+constexpr int kCursorKindCount = 13;
+
+class KilnAppBase : public WidgetApp, public MemoryImageRegistry, public D3DInterfaceHost
+{
+public:
+    KilnAppBase();
+    ~KilnAppBase() override;
+    KilnAppBase(const KilnAppBase&) = delete;
+    KilnAppBase& operator=(const KilnAppBase&) = delete;
+
+    // The one application of the process, or null.
+    static KilnAppBase* Get();
+
+    // Button listener.
+    virtual void ButtonPressedCount(int id, int /*clickCount*/) { ButtonPressed(id); }
+    virtual void ButtonPressed(int /*id*/) {}
+    virtual void ButtonReleased(int /*id*/) {}
+
+    // Lifecycle (KilnAppBase.cpp).
+    virtual void Init();
+    virtual void Start();
+    virtual void Shutdown();
+    virtual void AfterInit() {}
+    virtual void BeforeShutdown() {}
+    virtual void AfterMainLoop() {}
+    virtual void BeforeCreateMainWindow() {}
+    virtual bool HandleChangeDirectory(const std::string& /*folder*/) { return false; }
+    virtual void NotifyOtherInstanceAndExit();
+    virtual void ParseCommandLine();
+    virtual bool HandleExtraCommandLineParam(const std::string& /*name*/, const std::string& /*value*/)
+    {
+        return false;
+    }
+    virtual void SaveSettingsToRegistry();
+    virtual void LoadSettingsFromRegistry();
+    virtual void AddToSafeDeleteList(Widget* widget);
+    void ProcessSafeDeleteList();
+    virtual void PalettizeAllImages();
+    virtual void FreeAllConvertedImageBuffers();
+    virtual void ReleaseAllImageData();
+
+    // Main loop (KilnAppBase_loop.cpp).
+    virtual void RunMainLoop();
+    virtual bool UpdateApp();
+    virtual bool UpdateAppStep(bool* updated);
+    virtual bool Process(bool allowSleep);
+    virtual bool ProcessUnfixed(bool allowSleep);
+    virtual bool RunFrameUpdates();
+    virtual void UpdateFrames();
+    virtual void UpdateSmooth(float /*fraction*/) {}
+    virtual bool DrawDirtyStuff();
+    virtual void Redraw(const Rect* rect);
+    void UpdateAccumulator();
+    // The loop's millisecond clock and sleep; tests drive them.
+    virtual DWORD ClockMs();
+    virtual void SleepMs(DWORD milliseconds);
+
+    // Window and messages (KilnAppBase_window.cpp).
+    virtual void CreateMainWindow();
+    virtual void SwitchScreenMode(bool windowed, bool is32Bit, bool force);
+    virtual void SwitchScreenModeWindowed(bool windowed) { SwitchScreenMode(windowed, true, false); }
+    virtual void ReapplyScreenMode() { SwitchScreenMode(mWindowedRequested, true, true); }
+    bool InitDevice();
+    bool DeliverQueuedMessages(bool onlyOne);
+    // Acts on one queued (or replayed) message.
+    void DeliverMessage(const QueuedMessage& record);
+    void RecomputeActive();
+    void ClearKeyStates();
+    virtual void RaiseMainWindow(WPARAM first, LPARAM second);
+    virtual bool AllowRestore() { return !mWindowDisabled; }
+    virtual bool IsDebugHotkey(wchar_t character);
+    virtual bool InterceptKeyDown(int /*key*/, bool /*ctrl*/, bool /*alt*/) { return false; }
+    virtual void CloseRequested() {}
+    virtual void AppGotFocus() {}
+    virtual void AppLostFocus() {}
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT DefaultProcessing(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+    // Cursors (KilnAppBase_cursor.cpp).
+    virtual void ApplyCursor();
+    void SetCursorKind(int kind) override;
+    int GetCursorKind() const { return mCursorKind; }
+    void SetCustomCursorsEnabled(bool enabled);
+    void SetCursorImage(int kind, const boost::shared_ptr<BaseCursorDrawer>& drawer);
+    void SetCursorImage(int kind, const boost::shared_ptr<Image>& image);
+    void CursorThreadProc();
+
+    // Services (KilnAppBase_services.cpp).
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual double GetMusicVolume() { return mMusicVolume; }
+    virtual double GetSfxVolume() { return mSfxVolume; }
+    virtual void SetMasterVolume(double volume);
+    virtual double GetMasterVolume();
+    virtual void Mute(bool automatic);
+    virtual void Unmute(bool automatic);
+    virtual bool IsMuted() { return mMuteCount > 0; }
+    virtual void PlaySoundWithPan(int soundId, int pan);
+    virtual void PlaySound(int soundId) { PlaySoundWithPan(soundId, 0); }
+    virtual std::unique_ptr<MusicInterface> MakeMusicInterface(HWND window);
+    virtual void BeforeSystemDialog();
+    virtual void AfterSystemDialog();
+    virtual int ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption, UINT type);
+    virtual int ShowMessageBox(const std::string& text, const std::string& caption, UINT type);
+    virtual void ShowErrorPopupWide(const std::wstring& text);
+    virtual void ShowErrorPopup(const std::string& text);
+    virtual bool HandleDebugKey(int key);
+    bool CopyToClipboard(const std::string& text);
+    std::string GetClipboard();
+    bool ReadFileToBuffer(const std::string& path, std::vector<uint8_t>& buffer);
+
+    int EffectiveWidth() const { return mFullSizeWidth > 0 ? mFullSizeWidth : mWidth; }
+    int EffectiveHeight() const { return mFullSizeHeight > 0 ? mFullSizeHeight : mHeight; }
+    POINT& GameAreaOffset() { return mGameAreaOffset; }
+    bool IsWideScreen() const;
+    void ReleaseRendererTextures();
+    bool DemoPlaying() const { return mPlayingDemo && !mDemoSuspended; }
+    bool DemoRecording() const { return mRecordingDemo && !mDemoSuspended; }
+    // Loading screens suspend the demo while they load.
+    void SetDemoSuspended(bool suspended);
+
+    // WidgetApp.
+    int GetFrameTimeMs() const override { return mUpdateInterval; }
+    int GetWindowWidth() const override { return mWidth; }
+    int GetWindowHeight() const override { return mHeight; }
+    boost::shared_ptr<Image> CreateRenderTargetImage(int width, int height) override;
+    // MemoryImageRegistry.
+    void AddMemoryImage(MemoryImage* image) override;
+    void RemoveMemoryImage(MemoryImage* image) override;
+    void RemoveImageTextures(MemoryImage* image) override;
+    // D3DInterfaceHost.
+    void GetClientSize(HWND window, int& width, int& height) override;
+    int GetDrawWidth() override { return mWidth; }
+    int GetDrawHeight() override { return mHeight; }
+    bool IsMinimized() override { return mMinimized; }
+    int TakeDrawCount() override { return std::exchange(mWidgetDrawCount, 0); }
+    bool IsWireframe() override { return mWireframe; }
+
+    // Identity and folders.
+    std::string mCompanyName;
+    std::string mProductName = "Product";
+    std::string mRegKey;
+    std::wstring mTitle = L"KilnApp";
+    std::string mProgramFolder;
+    // The per-user application-data folder, ending with a separator.
+    std::string mAppDataFolder;
+    std::string mProductVersion;
+    uint32_t mRandomSeed = 0;
+    DWORD mTimeLoaded = 0;
+    DWORD mPrimaryThreadId = 0;
+
+    // Window and display.
+    int mWidth = 640;
+    int mHeight = 480;
+    bool mNarrowArea = false;
+    int mFullSizeWidth = 0;
+    int mFullSizeHeight = 0;
+    POINT mGameAreaOffset{0, 0};
+    int mScreenWidth = 0;
+    int mScreenHeight = 0;
+    int mColorDepth = 32;
+    POINT mPreferredPos{-1, -1};
+    bool mWindowedRequested = true;
+    bool mWindowedCurrent = true;
+    bool mForceFullScreen = false;
+    bool mForceWindowed = false;
+    HWND mMainWindow = nullptr;
+    HWND mInvisWindow = nullptr;
+    bool mWideWindow = true;
+
+    // Run state.
+    std::atomic<bool> mShutdown{false};
+    bool mLeaveLoop = false;
+    bool mInitialized = false;
+    bool mCrashOccurred = false;
+    bool mLoopRunning = false;
+    bool mHasFocus = true;
+    bool mMinimized = false;
+    bool mWindowDisabled = false;
+    bool mActive = true;
+    bool mMouseInWindow = false;
+    bool mCommandLineParsed = false;
+    bool mSingleInstance = true;
+    bool mScreenSaver = false;
+    bool mInSystemDialog = false;
+    bool mDebugKeysEnabled = false;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+    bool mClosedByMessage = false;
+    bool mRegistryLoaded = false;
+    bool mWireframe = false;
+    bool mDeviceReady = false;
+
+    // Timing.
+    int mUpdateInterval = 10;
+    int mRefreshRate = 100;
+    double mUpdateSpeed = 1.0;
+    bool mPaused = false;
+    bool mUnfixedProcessing = true;
+    bool mAllowSleep = true;
+    int mSteppingMode = 0;
+    int mUpdateState = UPDATESTATE_MESSAGES;
+    double mAccumulated = 0.0;
+    DWORD mLastAccumulation = 0;
+    int mUpdatesThisFrame = 0;
+    int mStepLength = 0;
+    int mUpdateCount = 0;
+    int mDrawCount = 0;
+    int mSleepCount = 0;
+    int mTotalDrawTime = 0;
+    int mLastBlitDuration = 0;
+    DWORD mLastDrawStart = 0;
+    DWORD mLastDrawEnd = 0;
+    bool mNewUpdate = false;
+    bool mDrawing = false;
+    int mNesting = 0;
+    DWORD mLastTimerTick = 0;
+    DWORD mTimerGapStart = 0;
+    int mWidgetDrawCount = 0;
+
+    // Sound.
+    double mMusicVolume = 0.85;
+    double mSfxVolume = 0.85;
+    double mSavedMusicVolume = 0.0;
+    double mSavedSfxVolume = 0.0;
+    int mMuteCount = 0;
+    int mAutoMuteCount = 0;
+    bool mMutedForJump = false;
+    std::unique_ptr<SoundManager> mSoundManager;
+    std::unique_ptr<MusicInterface> mMusicInterface;
+
+    // Cursors.
+    int mCursorKind = 0;
+    bool mCustomCursors = false;
+    boost::shared_ptr<BaseCursorDrawer> mCursorImages[kCursorKindCount];
+    HCURSOR mOverrideCursor = nullptr;
+    HCURSOR mHandCursor = nullptr;
+    HCURSOR mDraggingCursor = nullptr;
+    std::atomic<bool> mCursorThreadRunning{false};
+    bool mSystemCursorShown = true;
+    bool mCursorMoved = false;
+
+    // Web address opening (timing of the outcome is read by the timer).
+    bool mOpeningUrl = false;
+    DWORD mUrlOpenStart = 0;
+
+    // Demo state; the demo link keeps the rest.
+    bool mRecordingDemo = false;
+    bool mPlayingDemo = false;
+    bool mDemoSuspended = false;
+    std::string mDemoBaseName = "kilnapp";
+    std::string mDemoFileName;
+    std::atomic<int> mLastDemoMouseX{0};
+    std::atomic<int> mLastDemoMouseY{0};
+    int mJumpTarget = 0;
+    bool mFastForward = false;
+    bool mStepOne = false;
+    // The demo, command line and registry link; the bridge by default.
+    std::unique_ptr<KilnAppDemoLink> mDemoBridge;
+    KilnAppDemoLink* mDemoLink = nullptr;
+
+    std::list<std::pair<int, Widget*>> mSafeDeleteList;
+    std::list<QueuedMessage> mDeferredMessages;
+    std::set<MemoryImage*> mImages;
+    uint8_t mAddTable[512] = {};
+
+    std::unique_ptr<D3DInterface> mD3DInterface;
+    std::unique_ptr<WidgetManager> mWidgetManager;
+    CriticalSection mLock;
+    HANDLE mMutex = nullptr;
+    UINT mNotifyMessage = 0;
+
+private:
+    void QueueMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result, bool& handled);
+    void DeliverMouse(const QueuedMessage& record);
+    void DeliverTimer();
+    bool MouseInsideWindow();
+    void BaseShutdown();
+
+    std::thread mCursorThread;
+};
+
+} // namespace Kiln
