@@ -83,9 +83,9 @@ bool Demo::ReadDemoCommand()
 
 bool Demo::IsDataCommand() const
 {
-    return !m_commandShort
-           && (m_commandCode == DemoCode::RegistryRead || m_commandCode == DemoCode::RegistryWrite
-               || m_commandCode == DemoCode::HttpTransfer || m_commandCode == DemoCode::DataBlock);
+    return !m_commandShort &&
+           (m_commandCode == DemoCode::RegistryRead || m_commandCode == DemoCode::RegistryWrite ||
+            m_commandCode == DemoCode::HttpTransfer || m_commandCode == DemoCode::DataBlock);
 }
 
 bool Demo::IsCommandDue()

@@ -57,10 +57,10 @@ TEST(Demo, LongGapsAreBridgedByFillers)
     Kiln::Buffer bits = demo.GetStream();
     bits.ResetReadPosition();
     const std::vector<std::pair<uint32_t, int>> expected = {
-        {0, 4}, {0, 1}, {DemoCode::Frame, 5},                   // frame at update 0
-        {15, 4}, {0, 1}, {DemoCode::Filler, 5},                 // 15 updates, filler
-        {15, 4}, {0, 1}, {DemoCode::Filler, 5},                 // 15 more, filler
-        {10, 4}, {0, 1}, {DemoCode::KeyDown, 5}, {0x41, 8}};    // the rest
+        {0, 4},  {0, 1}, {DemoCode::Frame, 5},               // frame at update 0
+        {15, 4}, {0, 1}, {DemoCode::Filler, 5},              // 15 updates, filler
+        {15, 4}, {0, 1}, {DemoCode::Filler, 5},              // 15 more, filler
+        {10, 4}, {0, 1}, {DemoCode::KeyDown, 5}, {0x41, 8}}; // the rest
     int bitCount = 0;
     for (const auto& [value, width] : expected) {
         EXPECT_EQ(bits.ReadBits(width, false), value) << "field at bit " << bitCount;
@@ -207,7 +207,8 @@ protected:
             DWORD type = 0;
             DWORD value = 0;
             DWORD length = sizeof(value);
-            reads.push_back(registry.ReadRegistryValue("MusicVolume", type, &value, length) ? int(value) : -1);
+            reads.push_back(registry.ReadRegistryValue("MusicVolume", type, &value, length) ? int(value)
+                                                                                            : -1);
             length = sizeof(value);
             reads.push_back(registry.ReadRegistryValue("Missing", type, &value, length) ? int(value) : -1);
             reads.push_back(registry.WriteRegistryText("Test3D\\RuntimeError", "lost") ? 1 : 0);
