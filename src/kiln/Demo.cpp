@@ -83,9 +83,9 @@ bool Demo::ReadDemoCommand()
 
 bool Demo::IsDataCommand() const
 {
-    return !m_commandShort
-           && (m_commandCode == DemoCode::RegistryRead || m_commandCode == DemoCode::RegistryWrite
-               || m_commandCode == DemoCode::HttpTransfer || m_commandCode == DemoCode::DataBlock);
+    return !m_commandShort &&
+           (m_commandCode == DemoCode::RegistryRead || m_commandCode == DemoCode::RegistryWrite ||
+            m_commandCode == DemoCode::HttpTransfer || m_commandCode == DemoCode::DataBlock);
 }
 
 bool Demo::IsCommandDue()
@@ -137,8 +137,10 @@ int Signed(uint32_t bits)
 std::vector<uint8_t> ReadBytes(Buffer& buffer, uint32_t count)
 {
     std::vector<uint8_t> bytes;
+    // Bit reads, not byte reads: a byte read at a partial last byte does not
+    // move, and the end would never come.
     for (uint32_t i = 0; i < count && !buffer.ReadFinished(); ++i)
-        bytes.push_back(buffer.ReadByteValue());
+        bytes.push_back(static_cast<uint8_t>(buffer.ReadBits(8, false)));
     return bytes;
 }
 

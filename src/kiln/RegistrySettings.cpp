@@ -21,7 +21,8 @@ void RegistrySettings::SplitValueName(const std::string& valueName, std::string&
     }
 }
 
-bool RegistrySettings::WriteRegistryValue(const std::string& valueName, DWORD type, const void* data, DWORD length)
+bool RegistrySettings::WriteRegistryValue(const std::string& valueName, DWORD type, const void* data,
+                                          DWORD length)
 {
     if (m_registryKey.empty())
         return false;
@@ -37,10 +38,9 @@ bool RegistrySettings::WriteRegistryValue(const std::string& valueName, DWORD ty
     SplitValueName(valueName, keyPath, name);
     HKEY key = nullptr;
     bool ok = false;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_WRITE, &key) == ERROR_SUCCESS
-        || RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, const_cast<char*>("Key"), REG_OPTION_NON_VOLATILE,
-                           KEY_ALL_ACCESS, nullptr, &key, nullptr)
-               == ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_WRITE, &key) == ERROR_SUCCESS ||
+        RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, const_cast<char*>("Key"),
+                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS) {
         RegSetValueExA(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), length);
         RegCloseKey(key);
         ok = true;
@@ -78,8 +78,8 @@ bool RegistrySettings::ReadRegistryValue(const std::string& valueName, DWORD& ty
     HKEY key = nullptr;
     bool ok = false;
     if (RegOpenKeyExA(root, keyPath.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        ok = RegQueryValueExA(key, name.c_str(), nullptr, &type, static_cast<LPBYTE>(data), &length)
-             == ERROR_SUCCESS;
+        ok = RegQueryValueExA(key, name.c_str(), nullptr, &type, static_cast<LPBYTE>(data), &length) ==
+             ERROR_SUCCESS;
         RegCloseKey(key);
     }
     m_demo.RecordRegistryRead(ok, type, data, length);

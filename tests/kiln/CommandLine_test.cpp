@@ -132,7 +132,8 @@ TEST_F(CommandLineTest, PlaynumCountsBackFromTheNewest)
         const char* text;
         const char* file;
     };
-    const Case cases[] = {{"-playnum=1", "kilnapp7.dmo"}, {"-playnum", "kilnapp7.dmo"}, {"-playnum=2", "kilnapp6.dmo"}};
+    const Case cases[] = {
+        {"-playnum=1", "kilnapp7.dmo"}, {"-playnum", "kilnapp7.dmo"}, {"-playnum=2", "kilnapp6.dmo"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(line.ParseCommandLineText(c.text));
         EXPECT_TRUE(demo.IsPlaying());

@@ -46,9 +46,8 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path()
-               / ("kiln_demo_" + std::to_string(GetCurrentProcessId()) + "_" + info->test_suite_name() + "_"
-                  + info->name());
+        root = fs::temp_directory_path() / ("kiln_demo_" + std::to_string(GetCurrentProcessId()) + "_" +
+                                            info->test_suite_name() + "_" + info->name());
         fs::remove_all(root);
         fs::create_directories(root);
     }

@@ -57,10 +57,10 @@ TEST(Demo, LongGapsAreBridgedByFillers)
     Kiln::Buffer bits = demo.GetStream();
     bits.ResetReadPosition();
     const std::vector<std::pair<uint32_t, int>> expected = {
-        {0, 4}, {0, 1}, {DemoCode::Frame, 5},                   // frame at update 0
-        {15, 4}, {0, 1}, {DemoCode::Filler, 5},                 // 15 updates, filler
-        {15, 4}, {0, 1}, {DemoCode::Filler, 5},                 // 15 more, filler
-        {10, 4}, {0, 1}, {DemoCode::KeyDown, 5}, {0x41, 8}};    // the rest
+        {0, 4},  {0, 1}, {DemoCode::Frame, 5},               // frame at update 0
+        {15, 4}, {0, 1}, {DemoCode::Filler, 5},              // 15 updates, filler
+        {15, 4}, {0, 1}, {DemoCode::Filler, 5},              // 15 more, filler
+        {10, 4}, {0, 1}, {DemoCode::KeyDown, 5}, {0x41, 8}}; // the rest
     int bitCount = 0;
     for (const auto& [value, width] : expected) {
         EXPECT_EQ(bits.ReadBits(width, false), value) << "field at bit " << bitCount;
@@ -207,7 +207,8 @@ protected:
             DWORD type = 0;
             DWORD value = 0;
             DWORD length = sizeof(value);
-            reads.push_back(registry.ReadRegistryValue("MusicVolume", type, &value, length) ? int(value) : -1);
+            reads.push_back(registry.ReadRegistryValue("MusicVolume", type, &value, length) ? int(value)
+                                                                                            : -1);
             length = sizeof(value);
             reads.push_back(registry.ReadRegistryValue("Missing", type, &value, length) ? int(value) : -1);
             reads.push_back(registry.WriteRegistryText("Test3D\\RuntimeError", "lost") ? 1 : 0);
@@ -381,6 +382,42 @@ TEST_F(DemoFile, NumberedDemosAreCountedAndPruned)
     EXPECT_FALSE(std::filesystem::exists(path("kilnapp1.dmo")));
     EXPECT_TRUE(std::filesystem::exists(path("kilnapp2.dmo")));
     EXPECT_EQ(Demo::FindDemoFileNumber(path("nothing"), 5, true), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The fuzz target's seed, written by hand from the file layout, plays as the
+// layout says.
+TEST(DemoSeedFile, PlaysAsWritten)
+{
+    FakeDemoHost host;
+    host.version = "1.0";
+    Demo demo(host);
+    demo.SetPlaying(true);
+    demo.SetFileName(ORVEL_SOURCE_DIR "/fuzz/kiln/corpus/demo_file/small_run.dmo");
+    std::string error;
+    ASSERT_TRUE(demo.OpenDemoFile(error)) << error;
+    EXPECT_EQ(demo.SeedRandomNumbers(1), 7u);
+    std::vector<int> reads;
+    std::string clipboard;
+    demo_test::Play(demo, host, 100, [&](int update) {
+        if (update != 1)
+            return;
+        bool ok = false;
+        uint32_t type = 0, length = 0;
+        int32_t value = 0;
+        demo.ReplayRegistryRead(ok, type, &value, 4, length);
+        reads.push_back(value);
+        demo.RecordOrReplayText(clipboard);
+    });
+    EXPECT_EQ(reads, (std::vector<int>{45}));
+    EXPECT_EQ(clipboard, "abc");
+    ASSERT_FALSE(host.replayed.empty());
+    EXPECT_EQ(host.replayed.back().second, Long(DemoCode::Close));
+    EXPECT_EQ(host.replayed.back().first, 19);
+    EXPECT_EQ(host.replayed[1].second, Mouse(true, DemoCode::RelativeMove, 303, 198));
 }
 
 } // namespace

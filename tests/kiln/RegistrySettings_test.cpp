@@ -75,7 +75,8 @@ TEST_F(RegistrySettingsTest, SettingsSurviveARestart)
     settings.LoadSettingsFromRegistry(true);
     EXPECT_FALSE(settings.Values().previousRunClean);
     DWORD type = 0;
-    EXPECT_EQ(ReadDword("SOFTWARE\\Kestrel41\\Game", "InProgress", type), 1u) << "a screen saver leaves the flag";
+    EXPECT_EQ(ReadDword("SOFTWARE\\Kestrel41\\Game", "InProgress", type), 1u)
+        << "a screen saver leaves the flag";
 }
 
 TEST_F(RegistrySettingsTest, OnlyDwordValuesCount)

@@ -2,7 +2,6 @@
 
 #include "kiln/DemoTestSupport.h"
 #include "orvel/FStream.h"
-#include "orvel/kiln/ConfigValue.h"
 #include "orvel/kiln/DemoLink.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +9,6 @@
 #include <boost/make_shared.hpp>
 
 namespace {
-
-// Configuration values live for the whole program, as the game's do: one read
-// by the recording run, one (same key) by the replaying run.
-orvel::kiln::DemoConfigValueReadOnly<int> recorded_level{"demo_stream_test/@level", 7};
-orvel::kiln::DemoConfigValueReadOnly<int> replayed_level{"demo_stream_test/@level", 9};
 
 class DemoStreamTest : public demo_test::ScratchFolder
 {
@@ -87,8 +81,10 @@ TEST_F(DemoStreamTest, PlaybackRepeatsTheRecordedFilesAndSettings)
         demo.SetRecording(true);
         demo.SetFileName(path("run.dmo"));
         orvel::kiln::DemoLink::install(boost::make_shared<orvel::kiln::DemoLink>(demo));
-        recorded_level.load();
-        EXPECT_EQ(recorded_level.get(), 7);
+        // What a demo-synchronised configuration value does at its first use.
+        auto config = orvel::kiln::config_demo();
+        ASSERT_TRUE(config && config->is_recording_demo());
+        config->record_config_text("app/@level", "7");
         recorded = ReadFiles();
         demo.WriteDemoFile();
         orvel::kiln::DemoLink::uninstall();
@@ -98,8 +94,6 @@ TEST_F(DemoStreamTest, PlaybackRepeatsTheRecordedFilesAndSettings)
     // The disk changes; playback must not notice.
     WriteDataFile("save.dat", 500);
     std::filesystem::remove(path("profile.dat"));
-    orvel::kiln::application_config()->set_int("demo_stream_test/@level", 9);
-    replayed_level.load();
 
     demo_test::FakeDemoHost host;
     Kiln::Demo demo(host);
@@ -108,7 +102,11 @@ TEST_F(DemoStreamTest, PlaybackRepeatsTheRecordedFilesAndSettings)
     std::string error;
     ASSERT_TRUE(demo.OpenDemoFile(error)) << error;
     orvel::kiln::DemoLink::install(boost::make_shared<orvel::kiln::DemoLink>(demo));
-    EXPECT_EQ(replayed_level.get(), 7);
+    auto config = orvel::kiln::config_demo();
+    ASSERT_TRUE(config && config->is_playing_demo());
+    std::string level;
+    EXPECT_TRUE(config->find_config_text("app/@level", level));
+    EXPECT_EQ(level, "7");
     EXPECT_EQ(ReadFiles(), recorded);
 }
 

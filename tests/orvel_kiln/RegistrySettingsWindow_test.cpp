@@ -15,7 +15,8 @@ TEST(WindowPosition, AspectModes)
         int width, height;
         const char* suffix;
     };
-    const Case cases[] = {{1024, 768, "\\3x4"}, {800, 600, "\\3x4"}, {1280, 768, "\\widescreen"}, {0, 0, "\\3x4"}};
+    const Case cases[] = {
+        {1024, 768, "\\3x4"}, {800, 600, "\\3x4"}, {1280, 768, "\\widescreen"}, {0, 0, "\\3x4"}};
     for (const Case& c : cases)
         EXPECT_EQ(orvel::kiln::window_position_key(c.width, c.height),
                   std::string("Software\\Kestrel41\\CommonParam\\AppPos") + c.suffix)
@@ -33,8 +34,8 @@ protected:
         window_class.lpfnWndProc = DefWindowProcW;
         window_class.lpszClassName = L"WindowPositionTest";
         RegisterClassW(&window_class);
-        window = CreateWindowExW(0, L"WindowPositionTest", L"", 0, 100, 50, 300, 200, nullptr, nullptr, nullptr,
-                                 nullptr);
+        window = CreateWindowExW(0, L"WindowPositionTest", L"", 0, 100, 50, 300, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override

@@ -73,11 +73,12 @@ std::streamsize DemoIFStreamBuf::xsgetn(char* data, std::streamsize n)
 }
 
 std::streambuf::pos_type DemoIFStreamBuf::seekoff(off_type offset, std::ios_base::seekdir direction,
-                                                   std::ios_base::openmode)
+                                                  std::ios_base::openmode)
 {
     if (file_) {
-        const int origin = direction == std::ios_base::beg ? SEEK_SET : direction == std::ios_base::cur ? SEEK_CUR
-                                                                                                        : SEEK_END;
+        const int origin = direction == std::ios_base::beg   ? SEEK_SET
+                           : direction == std::ios_base::cur ? SEEK_CUR
+                                                             : SEEK_END;
         std::fseek(file_, static_cast<long>(static_cast<int32_t>(offset)), origin);
         const long position = std::ftell(file_);
         // Playback measures the end by the capture's size, so a recording

@@ -20,7 +20,7 @@ std::streamsize PakIFStreamBuf::xsgetn(char* data, std::streamsize n)
 }
 
 std::streambuf::pos_type PakIFStreamBuf::seekoff(off_type offset, std::ios_base::seekdir direction,
-                                                  std::ios_base::openmode)
+                                                 std::ios_base::openmode)
 {
     if (!file_)
         return pos_type(off_type(-1));

@@ -15,15 +15,15 @@ bool is_wide_screen(int width, int height)
 
 std::string window_position_key(int width, int height)
 {
-    return std::string("Software\\Kestrel41\\CommonParam\\AppPos")
-           + (is_wide_screen(width, height) ? "\\widescreen" : "\\3x4");
+    return std::string("Software\\Kestrel41\\CommonParam\\AppPos") +
+           (is_wide_screen(width, height) ? "\\widescreen" : "\\3x4");
 }
 
 void save_window_position(HWND window, const std::string& key)
 {
     RECT rect{};
-    if (!GetWindowRect(window, &rect) || rect.left >= 5000 || rect.top >= 2500 || rect.right <= 0
-        || rect.bottom <= 0)
+    if (!GetWindowRect(window, &rect) || rect.left >= 5000 || rect.top >= 2500 || rect.right <= 0 ||
+        rect.bottom <= 0)
         return;
     const std::string text = std::to_string(rect.left) + "; " + std::to_string(rect.top);
     RegSetValueA(HKEY_CURRENT_USER, key.c_str(), REG_SZ, text.c_str(), static_cast<DWORD>(text.size()));
@@ -34,7 +34,8 @@ void restore_window_position(HWND window, const std::string& key)
     char text[255] = {};
     LONG size = sizeof(text);
     RECT rect{};
-    if (RegQueryValueA(HKEY_CURRENT_USER, key.c_str(), text, &size) != ERROR_SUCCESS || !GetWindowRect(window, &rect))
+    if (RegQueryValueA(HKEY_CURRENT_USER, key.c_str(), text, &size) != ERROR_SUCCESS ||
+        !GetWindowRect(window, &rect))
         return;
     text[sizeof(text) - 1] = 0;
     int x = 0;
