@@ -192,6 +192,8 @@ std::string KilnAppBase::GetClipboard()
         }
         CloseClipboard();
     }
+    if (mDemoLink)
+        mDemoLink->RecordOrReplayText(*this, text);
     return text;
 }
 

@@ -168,6 +168,11 @@ void KilnAppDemoBridge::SetDemoSuspended(KilnAppBase& /*app*/, bool suspended)
     SyncFlags();
 }
 
+void KilnAppDemoBridge::RecordOrReplayText(KilnAppBase& /*app*/, std::string& text)
+{
+    mDemo.RecordOrReplayText(text);
+}
+
 void KilnAppDemoBridge::LoadSettingsFromRegistry(KilnAppBase& app)
 {
     mRegistry.SetRegistryKey(app.mRegKey);

@@ -40,6 +40,7 @@ public:
     bool IsCommandDue(KilnAppBase& app) override;
     unsigned SeedRandomNumbers(KilnAppBase& app, unsigned freshSeed) override;
     void SetDemoSuspended(KilnAppBase& app, bool suspended) override;
+    void RecordOrReplayText(KilnAppBase& app, std::string& text) override;
     void LoadSettingsFromRegistry(KilnAppBase& app) override;
     void SaveSettingsToRegistry(KilnAppBase& app) override;
 

@@ -49,6 +49,9 @@ public:
     // The run's seed: the recorded one while playing, else the fresh one.
     virtual unsigned SeedRandomNumbers(KilnAppBase& app, unsigned freshSeed) = 0;
     virtual void SetDemoSuspended(KilnAppBase& app, bool suspended) = 0;
+    // Outside text (the clipboard): recorded, or replaced by the recorded
+    // text while playing.
+    virtual void RecordOrReplayText(KilnAppBase& app, std::string& text) = 0;
 
     virtual void LoadSettingsFromRegistry(KilnAppBase& app) = 0;
     virtual void SaveSettingsToRegistry(KilnAppBase& app) = 0;

@@ -220,6 +220,7 @@ TEST_F(AppWindowTest, ShutdownTwiceSavesOnce)
         bool IsCommandDue(Kiln::KilnAppBase&) override { return false; }
         unsigned SeedRandomNumbers(Kiln::KilnAppBase&, unsigned fresh) override { return fresh; }
         void SetDemoSuspended(Kiln::KilnAppBase&, bool) override {}
+        void RecordOrReplayText(Kiln::KilnAppBase&, std::string& text) override { text = "replayed"; }
         void LoadSettingsFromRegistry(Kiln::KilnAppBase&) override {}
         void SaveSettingsToRegistry(Kiln::KilnAppBase&) override { ++saves; }
         int saves = 0;
@@ -232,11 +233,35 @@ TEST_F(AppWindowTest, ShutdownTwiceSavesOnce)
     EXPECT_EQ(link.recorded, 1);
     app->RunFrameUpdates();
     EXPECT_EQ(link.frames, 1);
+    EXPECT_TRUE(app->CopyToClipboard("copied"));
+    EXPECT_EQ(app->GetClipboard(), "replayed");
     app->Shutdown();
     app->Shutdown();
     EXPECT_EQ(link.saves, 1);
     EXPECT_FALSE(IsWindowVisible(app->mMainWindow));
     app.reset();
+}
+
+TEST_F(AppWindowTest, StartRunsUntilACloseMessage)
+{
+    app->mUnfixedProcessing = false;
+    int updates = 0;
+    widget_test::Log log;
+    widget_test::LogWidget widget("w", &log, 0, 0, 10, 10);
+    widget.onUpdate = [&] {
+        if (++updates == 25)
+            PostMessageW(app->mMainWindow, WM_CLOSE, 0, 0);
+    };
+    app->mWidgetManager->AddChild(&widget);
+    app->Start();
+    EXPECT_TRUE(app->mShutdown);
+    EXPECT_TRUE(app->mClosedByMessage);
+    EXPECT_FALSE(app->mLoopRunning);
+    EXPECT_FALSE(app->mCursorThreadRunning);
+    EXPECT_GE(app->mUpdateCount, 25);
+    EXPECT_GT(app->mDrawCount, 0);
+    EXPECT_EQ(app->closeRequests, 1);
+    app->mWidgetManager->RemoveChild(&widget);
 }
 
 } // namespace
