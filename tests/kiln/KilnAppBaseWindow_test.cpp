@@ -242,6 +242,29 @@ TEST_F(AppWindowTest, ShutdownTwiceSavesOnce)
     app.reset();
 }
 
+TEST_F(AppWindowTest, AltEnterSwitchesScreenModeUnlessAModeFailed)
+{
+    const HWND first = app->mMainWindow;
+    Send(WM_SYSKEYDOWN, VK_RETURN);
+    app->DeliverQueuedMessages(false);
+    EXPECT_FALSE(app->mWindowedRequested);
+    EXPECT_FALSE(app->mWindowedCurrent);
+    EXPECT_NE(app->mMainWindow, first);
+    EXPECT_TRUE(app->mDeviceReady);
+    EXPECT_EQ(GetWindowLongW(app->mMainWindow, GWL_EXSTYLE) & WS_EX_TOPMOST, WS_EX_TOPMOST);
+    Send(WM_SYSKEYDOWN, VK_RETURN);
+    app->DeliverQueuedMessages(false);
+    EXPECT_TRUE(app->mWindowedRequested);
+    EXPECT_TRUE(app->mWindowedCurrent);
+    // Once a mode has failed, Alt+Enter stays where it is.
+    app->mForceWindowed = true;
+    const HWND windowed = app->mMainWindow;
+    Send(WM_SYSKEYDOWN, VK_RETURN);
+    app->DeliverQueuedMessages(false);
+    EXPECT_TRUE(app->mWindowedRequested);
+    EXPECT_EQ(app->mMainWindow, windowed);
+}
+
 TEST_F(AppWindowTest, StartRunsUntilACloseMessage)
 {
     app->mUnfixedProcessing = false;
