@@ -46,7 +46,10 @@ void BuildCursorPlanes(const char* const* rows, int count, uint8_t* andPlane, ui
 }
 
 const char* const kPointingHand[] = {
-    "", "", "", "",
+    "",
+    "",
+    "",
+    "",
     "          ##",
     "         #..#",
     "         #..#",
@@ -67,7 +70,10 @@ const char* const kPointingHand[] = {
 };
 
 const char* const kOpenHand[] = {
-    "", "", "", "",
+    "",
+    "",
+    "",
+    "",
     "            ##",
     "        ## #..###",
     "       #..##..#..#",
@@ -177,9 +183,10 @@ void KilnAppBase::Init()
         while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
             folder.pop_back();
         mAppDataFolder = folder + "\\" + mCompanyName + "\\" + mProductName + "\\";
-        const bool absolute = mDemoFileName.size() >= 2 &&
-                              (mDemoFileName[1] == ':' || (mDemoFileName.size() >= 3 && mDemoFileName[2] == '\\') ||
-                               mDemoFileName[0] == '/');
+        const bool absolute =
+            mDemoFileName.size() >= 2 &&
+            (mDemoFileName[1] == ':' || (mDemoFileName.size() >= 3 && mDemoFileName[2] == '\\') ||
+             mDemoFileName[0] == '/');
         if (!absolute)
             mDemoFileName = mAppDataFolder + mDemoFileName;
     }
@@ -232,8 +239,8 @@ void KilnAppBase::Init()
     invisClass.lpszClassName = L"InvisWindow";
     RegisterClassW(&invisClass);
     mWideWindow = true;
-    mInvisWindow = CreateWindowExW(0, L"InvisWindow", mTitle.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr, instance,
-                                   nullptr);
+    mInvisWindow = CreateWindowExW(0, L"InvisWindow", mTitle.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr,
+                                   instance, nullptr);
     if (mInvisWindow)
         SetWindowLongPtrW(mInvisWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 

@@ -317,7 +317,8 @@ public:
     UINT mNotifyMessage = 0;
 
 private:
-    void QueueMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result, bool& handled);
+    void QueueMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result,
+                      bool& handled);
     void DeliverMouse(const QueuedMessage& record);
     void DeliverTimer();
     bool MouseInsideWindow();

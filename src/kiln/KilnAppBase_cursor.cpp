@@ -27,7 +27,8 @@ void KilnAppBase::ApplyCursor()
                 GetCursorPos(&cursor);
                 if (mMainWindow)
                     ScreenToClient(mMainWindow, &cursor);
-                const bool overGame = cursor.x >= 0 && cursor.y >= 0 && cursor.x < mWidth && cursor.y < mHeight;
+                const bool overGame =
+                    cursor.x >= 0 && cursor.y >= 0 && cursor.x < mWidth && cursor.y < mHeight;
                 SetCursor(LoadCursorW(nullptr, overGame ? IDC_NO : IDC_ARROW));
             } else {
                 SetCursor(nullptr);
@@ -40,19 +41,43 @@ void KilnAppBase::ApplyCursor()
             cursor = mOverrideCursor;
         } else {
             switch (kind) {
-            case 1: cursor = mHandCursor; break;
-            case 2: cursor = mDraggingCursor; break;
-            case 3: cursor = LoadCursorW(nullptr, IDC_IBEAM); break;
-            case 4: cursor = LoadCursorW(nullptr, IDC_NO); break;
-            case 5: cursor = LoadCursorW(nullptr, IDC_SIZEALL); break;
-            case 6: cursor = LoadCursorW(nullptr, IDC_SIZENESW); break;
-            case 7: cursor = LoadCursorW(nullptr, IDC_SIZENS); break;
-            case 8: cursor = LoadCursorW(nullptr, IDC_SIZENWSE); break;
-            case 9: cursor = LoadCursorW(nullptr, IDC_SIZEWE); break;
-            case 10: cursor = LoadCursorW(nullptr, IDC_WAIT); break;
+            case 1:
+                cursor = mHandCursor;
+                break;
+            case 2:
+                cursor = mDraggingCursor;
+                break;
+            case 3:
+                cursor = LoadCursorW(nullptr, IDC_IBEAM);
+                break;
+            case 4:
+                cursor = LoadCursorW(nullptr, IDC_NO);
+                break;
+            case 5:
+                cursor = LoadCursorW(nullptr, IDC_SIZEALL);
+                break;
+            case 6:
+                cursor = LoadCursorW(nullptr, IDC_SIZENESW);
+                break;
+            case 7:
+                cursor = LoadCursorW(nullptr, IDC_SIZENS);
+                break;
+            case 8:
+                cursor = LoadCursorW(nullptr, IDC_SIZENWSE);
+                break;
+            case 9:
+                cursor = LoadCursorW(nullptr, IDC_SIZEWE);
+                break;
+            case 10:
+                cursor = LoadCursorW(nullptr, IDC_WAIT);
+                break;
             case 11:
-            case 12: cursor = nullptr; break;
-            default: cursor = LoadCursorW(nullptr, IDC_ARROW); break;
+            case 12:
+                cursor = nullptr;
+                break;
+            default:
+                cursor = LoadCursorW(nullptr, IDC_ARROW);
+                break;
             }
         }
         SetCursor(cursor);

@@ -74,17 +74,16 @@ void KilnAppBase::CreateMainWindow()
             if (y + windowHeight >= work.bottom - 4)
                 y = work.bottom - 4 - windowHeight;
         }
-        mMainWindow = CreateWindowExW(0, L"MainWindow", mTitle.c_str(), style, x, y, windowWidth, windowHeight,
-                                      nullptr, nullptr, instance, nullptr);
+        mMainWindow = CreateWindowExW(0, L"MainWindow", mTitle.c_str(), style, x, y, windowWidth,
+                                      windowHeight, nullptr, nullptr, instance, nullptr);
         if (mMainWindow && !preferred)
-            SetWindowPos(mMainWindow, nullptr,
-                         work.left + (work.right - work.left - windowWidth) / 2,
+            SetWindowPos(mMainWindow, nullptr, work.left + (work.right - work.left - windowWidth) / 2,
                          work.top + int(double(work.bottom - work.top - windowHeight) * 0.382), 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER);
         mWindowedCurrent = true;
     } else {
-        mMainWindow = CreateWindowExW(WS_EX_TOPMOST, L"MainWindow", mTitle.c_str(), WS_POPUP | WS_VISIBLE, 0, 0,
-                                      mScreenWidth, mScreenHeight, nullptr, nullptr, instance, nullptr);
+        mMainWindow = CreateWindowExW(WS_EX_TOPMOST, L"MainWindow", mTitle.c_str(), WS_POPUP | WS_VISIBLE, 0,
+                                      0, mScreenWidth, mScreenHeight, nullptr, nullptr, instance, nullptr);
         mWindowedCurrent = false;
     }
     if (mMainWindow)
@@ -106,8 +105,8 @@ void KilnAppBase::CreateMainWindow()
             return;
         }
         if (!mShutdown) {
-            MessageBoxW(nullptr, L"This application requires 3D Acceleration to run.", L"You need 3D Acceleration",
-                        MB_OK | MB_ICONERROR);
+            MessageBoxW(nullptr, L"This application requires 3D Acceleration to run.",
+                        L"You need 3D Acceleration", MB_OK | MB_ICONERROR);
             mShutdown = true;
         }
         return;
@@ -331,7 +330,8 @@ bool KilnAppBase::DeliverQueuedMessages(bool onlyOne)
             mDemoLink->RecordMessage(*this, record);
         if (!DemoPlaying())
             DeliverMessage(record);
-        if (record.mMessage == WM_CLOSE && (record.mWindow == mMainWindow || record.mWindow == mInvisWindow)) {
+        if (record.mMessage == WM_CLOSE &&
+            (record.mWindow == mMainWindow || record.mWindow == mInvisWindow)) {
             mClosedByMessage = true;
             Shutdown();
         }
@@ -441,15 +441,32 @@ void KilnAppBase::DeliverMouse(const QueuedMessage& record)
     int down = 0;
     int up = 0;
     switch (record.mMessage) {
-    case WM_LBUTTONDOWN: down = 1; break;
-    case WM_LBUTTONDBLCLK: down = 2; break;
-    case WM_RBUTTONDOWN: down = -1; break;
-    case WM_RBUTTONDBLCLK: down = -2; break;
-    case WM_MBUTTONDOWN: down = 3; break;
-    case WM_LBUTTONUP: up = 1; break;
-    case WM_RBUTTONUP: up = -1; break;
-    case WM_MBUTTONUP: up = 3; break;
-    default: break;
+    case WM_LBUTTONDOWN:
+        down = 1;
+        break;
+    case WM_LBUTTONDBLCLK:
+        down = 2;
+        break;
+    case WM_RBUTTONDOWN:
+        down = -1;
+        break;
+    case WM_RBUTTONDBLCLK:
+        down = -2;
+        break;
+    case WM_MBUTTONDOWN:
+        down = 3;
+        break;
+    case WM_LBUTTONUP:
+        up = 1;
+        break;
+    case WM_RBUTTONUP:
+        up = -1;
+        break;
+    case WM_MBUTTONUP:
+        up = 3;
+        break;
+    default:
+        break;
     }
     if (down != 0) {
         SetCapture(record.mWindow);

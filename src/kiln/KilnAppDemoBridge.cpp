@@ -97,15 +97,32 @@ void KilnAppDemoBridge::RecordMessage(KilnAppBase& app, const QueuedMessage& m)
             app.mWidgetManager->MapMousePoint(x, y);
             mDemo.RecordMousePosition(x, y);
             switch (m.mMessage) {
-            case WM_LBUTTONDOWN: mDemo.RecordMouseButton(true, 1); break;
-            case WM_LBUTTONDBLCLK: mDemo.RecordMouseButton(true, 2); break;
-            case WM_RBUTTONDOWN: mDemo.RecordMouseButton(true, -1); break;
-            case WM_RBUTTONDBLCLK: mDemo.RecordMouseButton(true, -2); break;
-            case WM_MBUTTONDOWN: mDemo.RecordMouseButton(true, 3); break;
-            case WM_LBUTTONUP: mDemo.RecordMouseButton(false, 1); break;
-            case WM_RBUTTONUP: mDemo.RecordMouseButton(false, -1); break;
-            case WM_MBUTTONUP: mDemo.RecordMouseButton(false, 3); break;
-            default: break;
+            case WM_LBUTTONDOWN:
+                mDemo.RecordMouseButton(true, 1);
+                break;
+            case WM_LBUTTONDBLCLK:
+                mDemo.RecordMouseButton(true, 2);
+                break;
+            case WM_RBUTTONDOWN:
+                mDemo.RecordMouseButton(true, -1);
+                break;
+            case WM_RBUTTONDBLCLK:
+                mDemo.RecordMouseButton(true, -2);
+                break;
+            case WM_MBUTTONDOWN:
+                mDemo.RecordMouseButton(true, 3);
+                break;
+            case WM_LBUTTONUP:
+                mDemo.RecordMouseButton(false, 1);
+                break;
+            case WM_RBUTTONUP:
+                mDemo.RecordMouseButton(false, -1);
+                break;
+            case WM_MBUTTONUP:
+                mDemo.RecordMouseButton(false, 3);
+                break;
+            default:
+                break;
             }
         }
         break;

@@ -36,7 +36,8 @@ bool Exists(const std::string& path)
 int FreeDisplay()
 {
     for (int n = 131; n < 400; ++n)
-        if (!Exists("/tmp/.X11-unix/X" + std::to_string(n)) && !Exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        if (!Exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+            !Exists("/tmp/.X" + std::to_string(n) + "-lock"))
             return n;
     return -1;
 }
@@ -143,7 +144,9 @@ TEST(KilnAppRealDisplayChild, DISABLED_OnXvfb)
     platform::inject_input(key);
     key.kind = platform::InputEvent::Kind::key_up;
     platform::inject_input(key);
-    const auto has = [&](const std::string& e) { return std::find(log.begin(), log.end(), "w:" + e) != log.end(); };
+    const auto has = [&](const std::string& e) {
+        return std::find(log.begin(), log.end(), "w:" + e) != log.end();
+    };
     for (int i = 0; i < 200 && !has("keyup 71"); ++i) {
         app.mUpdateState = Kiln::UPDATESTATE_MESSAGES;
         app.UpdateAppStep(nullptr);
