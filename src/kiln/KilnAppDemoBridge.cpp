@@ -242,7 +242,7 @@ void KilnAppDemoBridge::ReplayDemoCommand(const DemoCommand& c)
                         {3, WM_MBUTTONDOWN, WM_MBUTTONUP}};
         for (const auto& b : kButtons)
             if (b.button == c.value) {
-                widgets.OnMouseMove(c.x, c.y);
+                // The position came with its own command just before.
                 if (c.down)
                     widgets.OnMouseDown(c.x, c.y, c.value);
                 else
