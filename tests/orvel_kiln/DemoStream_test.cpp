@@ -70,6 +70,17 @@ TEST_F(DemoStreamTest, APlainRunReadsTheFile)
     EXPECT_EQ(seen, expected);
 }
 
+TEST_F(DemoStreamTest, NamesAreWindowsNames)
+{
+    WriteDataFile("Save.dat", 100);
+    std::string name = path("SAVE.DAT");
+    for (char& c : name)
+        if (c == '/')
+            c = '\\';
+    orvel::kiln::DemoIFStream in(name.c_str());
+    EXPECT_EQ(in.read_int(), 100);
+}
+
 TEST_F(DemoStreamTest, PlaybackRepeatsTheRecordedFilesAndSettings)
 {
     WriteDataFile("save.dat", 100);

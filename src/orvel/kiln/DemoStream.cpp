@@ -1,6 +1,7 @@
 #include "orvel/kiln/DemoStream.h"
 
 #include "orvel/kiln/DemoStreamSource.h"
+#include "windows.h"
 
 #include <cstring>
 
@@ -20,7 +21,7 @@ DemoIFStreamBuf::DemoIFStreamBuf(const char* name)
     const auto source = demo_stream_source();
     const bool playing = source && source->is_playing_demo();
     if (!playing)
-        file_ = std::fopen(name, "rb");
+        file_ = std::fopen(platform::native_path(name).c_str(), "rb");
     if (source && (playing || source->is_recording_demo()))
         capture_ = source->next_demo_file_capture();
 }
