@@ -298,7 +298,8 @@ public:
     std::string mDemoFileName;
     std::atomic<int> mLastDemoMouseX{0};
     std::atomic<int> mLastDemoMouseY{0};
-    int mJumpTarget = 0;
+    // -1: no jump under way.
+    int mJumpTarget = -1;
     bool mFastForward = false;
     bool mStepOne = false;
     // The demo, command line and registry link; the bridge by default.

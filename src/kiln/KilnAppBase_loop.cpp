@@ -174,12 +174,18 @@ bool KilnAppBase::Process(bool allowSleep)
                 UpdateSmooth(1.0f);
                 ProcessSafeDeleteList();
             }
-            if (mUpdateCount == before)
+            // Leaving the jump for a while, the frame ends so that the next
+            // step replays the commands that are due; otherwise a command
+            // due at this update would hold the jump for ever.
+            if (mUpdateCount == before) {
+                mUpdateState = UPDATESTATE_FRAME_DONE;
                 return true;
+            }
             if (GetTickCount() - jumpDrawTime < 1000 && !mStepOne)
                 continue;
             mStepOne = false;
             jumpDrawTime = GetTickCount();
+            mUpdateState = UPDATESTATE_FRAME_DONE;
             DrawDirtyStuff();
             return true;
         }

@@ -167,7 +167,36 @@ void KilnAppDemoBridge::ReplayDemoCommands(KilnAppBase& /*app*/)
     mDemo.ReplayDemoCommands();
 }
 
-void KilnAppDemoBridge::PlaybackKey(KilnAppBase& /*app*/, wchar_t /*character*/) {}
+void KilnAppDemoBridge::PlaybackKey(KilnAppBase& app, wchar_t character)
+{
+    // The loop changes these too (a jump reached, a single step done).
+    mPlayback.speed = app.mUpdateSpeed;
+    mPlayback.paused = app.mPaused;
+    mPlayback.jumpTarget = app.mJumpTarget;
+    mPlayback.singleStep = app.mStepOne;
+    mPlayback.fastForward = app.mFastForward;
+    const DemoPlaybackRequest request = mPlayback.HandleCharacter(
+        character, app.mUpdateCount, mDemo.GetTotalUpdateCount(), app.mUpdateInterval);
+    app.mUpdateSpeed = mPlayback.speed;
+    app.mPaused = mPlayback.paused;
+    app.mJumpTarget = mPlayback.jumpTarget;
+    app.mStepOne = mPlayback.singleStep;
+    app.mFastForward = mPlayback.fastForward;
+    switch (request) {
+    case DemoPlaybackRequest::ResetTime:
+        ResetTimeAccumulation();
+        break;
+    case DemoPlaybackRequest::ToggleSoundMute:
+        mSoundMutedByKey = !mSoundMutedByKey;
+        if (mSoundMutedByKey)
+            app.Mute(false);
+        else
+            app.Unmute(false);
+        break;
+    default:
+        break;
+    }
+}
 
 bool KilnAppDemoBridge::IsCommandDue(KilnAppBase& /*app*/)
 {

@@ -6,6 +6,7 @@
 #include "kiln/CommandLine.h"
 #include "kiln/Demo.h"
 #include "kiln/DemoHost.h"
+#include "kiln/DemoPlayback.h"
 #include "kiln/KilnAppDemoLink.h"
 #include "kiln/RegistrySettings.h"
 
@@ -67,6 +68,8 @@ private:
     Demo mDemo{*this};
     CommandLine mCommandLine{*this, mDemo};
     RegistrySettings mRegistry{mDemo};
+    DemoPlayback mPlayback;
+    bool mSoundMutedByKey = false;
     std::string mCommandLineText;
 };
 

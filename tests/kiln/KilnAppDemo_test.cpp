@@ -134,4 +134,40 @@ TEST_F(DemoRoundTrip, PlaybackRepeatsTheRecordedInput)
     player.mWidgetManager->RemoveChild(&widget);
 }
 
+TEST_F(DemoRoundTrip, JumpToTheEndRunsWithoutSleepingAndMuted)
+{
+    const std::string demoFile = (folder / "jump.dmo").string();
+    {
+        BridgedApp app("");
+        app.mDemoFileName = demoFile;
+        app.mProductName = "KilnDemoProduct";
+        app.Init();
+        ASSERT_TRUE(app.mInitialized);
+        RunLoop(app, true);
+    }
+    BridgedApp player("-play -demofile=" + demoFile);
+    player.mProductName = "KilnDemoProduct";
+    player.Init();
+    ASSERT_TRUE(player.mPlayingDemo);
+    player.Stall(0);
+    Kiln::KilnAppBase::WindowProc(player.mMainWindow, WM_CHAR, L'0', 0);
+    EXPECT_EQ(player.mJumpTarget, 60);
+    bool mutedOnTheWay = false;
+    int firstSleepAt = -1;
+    for (int i = 0; i < 4000 && player.mUpdateCount < 60; ++i) {
+        player.UpdateAppStep(nullptr);
+        if (firstSleepAt < 0 && !player.sleeps.empty())
+            firstSleepAt = player.mUpdateCount;
+        mutedOnTheWay = mutedOnTheWay || player.IsMuted();
+    }
+    EXPECT_EQ(player.mUpdateCount, 60);
+    // No sleeping on the way; the playback itself ends with the last
+    // recorded update, after which the loop runs (and sleeps) as usual.
+    EXPECT_TRUE(firstSleepAt < 0 || firstSleepAt >= 59) << firstSleepAt;
+    EXPECT_TRUE(mutedOnTheWay);
+    // Pausing stops the updates; messages are still handled.
+    Kiln::KilnAppBase::WindowProc(player.mMainWindow, WM_CHAR, L'p', 0);
+    EXPECT_TRUE(player.mPaused);
+}
+
 } // namespace
