@@ -151,6 +151,10 @@ public:
     virtual void ShowErrorPopupWide(const std::wstring& text);
     virtual void ShowErrorPopup(const std::string& text);
     virtual bool HandleDebugKey(int key);
+    // Screensaver mode: offered every message first; true when it handled
+    // the message with the result given.
+    bool ScreenSaverFilter(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
+    static void NoteMonitorPower();
     bool CopyToClipboard(const std::string& text);
     std::string GetClipboard();
     bool ReadFileToBuffer(const std::string& path, std::vector<uint8_t>& buffer);

@@ -159,6 +159,98 @@ bool KilnAppBase::HandleDebugKey(int key)
     }
 }
 
+namespace {
+
+// Screensaver state of the process: the filter runs for every window.
+struct ScreenSaverState
+{
+    bool busy = false;
+    bool created = false;
+    POINT start{0, 0};
+    int moves = 0;
+    DWORD monitorPowerTick = 0;
+    bool monitorPowerSeen = false;
+};
+
+ScreenSaverState& Saver()
+{
+    static ScreenSaverState state;
+    return state;
+}
+
+} // namespace
+
+void KilnAppBase::NoteMonitorPower()
+{
+    Saver().monitorPowerTick = GetTickCount();
+    Saver().monitorPowerSeen = true;
+}
+
+bool KilnAppBase::ScreenSaverFilter(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result)
+{
+    ScreenSaverState& saver = Saver();
+    if (saver.busy)
+        return false;
+    bool close = false;
+    switch (message) {
+    case WM_CREATE:
+        if (!saver.created) {
+            saver.created = true;
+            GetCursorPos(&saver.start);
+        }
+        return false;
+    case WM_SYSCOMMAND: {
+        const WPARAM command = wparam & 0xFFF0;
+        if (command == SC_CLOSE || command == SC_NEXTWINDOW || command == SC_PREVWINDOW ||
+            command == SC_SCREENSAVE) {
+            result = 0;
+            return true;
+        }
+        return false;
+    }
+    case WM_MOUSEMOVE: {
+        POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+        ClientToScreen(window, &at);
+        if (at.x != saver.start.x || at.y != saver.start.y) {
+            ++saver.moves;
+            saver.start = at;
+        }
+        if (saver.moves <= 3) {
+            result = 0;
+            return true;
+        }
+        close = true;
+        break;
+    }
+    case WM_ACTIVATE:
+    case WM_ACTIVATEAPP:
+    case WM_NCACTIVATE:
+        close = wparam == 0;
+        break;
+    case WM_CLOSE:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        close = true;
+        break;
+    default:
+        break;
+    }
+    if (!close || window != mMainWindow)
+        return false;
+    const bool soft = message == WM_ACTIVATE || message == WM_ACTIVATEAPP || message == WM_NCACTIVATE ||
+                      message == WM_CLOSE || message == WM_MOUSEMOVE;
+    // Just after the monitor was powered down, the system itself makes these.
+    if (soft && saver.monitorPowerSeen && GetTickCount() - saver.monitorPowerTick < 1000)
+        return false;
+    // No password check exists here: the screensaver closes.
+    saver.busy = true;
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return false;
+}
+
 bool KilnAppBase::CopyToClipboard(const std::string& text)
 {
     if (DemoPlaying() || !OpenClipboard(mMainWindow))

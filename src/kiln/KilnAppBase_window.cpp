@@ -172,6 +172,11 @@ LRESULT KilnAppBase::DefaultProcessing(HWND window, UINT message, WPARAM wparam,
 LRESULT CALLBACK KilnAppBase::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     auto* app = reinterpret_cast<KilnAppBase*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (KilnAppBase* running = app ? app : KilnAppBase::Get(); running && running->mScreenSaver) {
+        LRESULT result = 0;
+        if (running->ScreenSaverFilter(window, message, wparam, lparam, result))
+            return result;
+    }
     if (!app)
         return DefWindowProcW(window, message, wparam, lparam);
     switch (message) {
@@ -235,7 +240,9 @@ LRESULT CALLBACK KilnAppBase::WindowProc(HWND window, UINT message, WPARAM wpara
             return 0;
         break;
     case WM_SYSCOMMAND:
-        if ((wparam & 0xFFF0) == SC_SCREENSAVE && !app->mWindowedCurrent)
+        if ((wparam & 0xFFF0) == SC_MONITORPOWER)
+            NoteMonitorPower();
+        else if ((wparam & 0xFFF0) == SC_SCREENSAVE && !app->mWindowedCurrent)
             return 0;
         break;
     case WM_ACTIVATEAPP:

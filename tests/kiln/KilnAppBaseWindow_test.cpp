@@ -265,6 +265,31 @@ TEST_F(AppWindowTest, AltEnterSwitchesScreenModeUnlessAModeFailed)
     EXPECT_EQ(app->mMainWindow, windowed);
 }
 
+TEST(AppScreenSaver, SmallMovesAreIgnoredUntilTheFourth)
+{
+    WindowApp app;
+    app.mProductName = "KilnSaverProduct";
+    app.mScreenSaver = true;
+    app.Init();
+    ASSERT_TRUE(app.mInitialized);
+    EXPECT_FALSE(app.mSingleInstance);
+    EXPECT_EQ(app.mCursorKind, 11);
+    const HWND w = app.mMainWindow;
+    EXPECT_EQ(Kiln::KilnAppBase::WindowProc(w, WM_SYSCOMMAND, SC_CLOSE, 0), 0);
+    EXPECT_TRUE(IsWindow(w));
+    // Message boxes are not shown in screensaver mode.
+    EXPECT_EQ(app.ShowMessageBox("text", "caption", MB_OK), 1);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(Kiln::KilnAppBase::WindowProc(w, WM_MOUSEMOVE, 0, MAKELPARAM(300 + i, 200)), 0);
+    EXPECT_TRUE(app.mDeferredMessages.empty());
+    Kiln::KilnAppBase::WindowProc(w, WM_MOUSEMOVE, 0, MAKELPARAM(320, 200));
+    for (int i = 0; i < 20 && !app.mShutdown; ++i) {
+        app.mUpdateState = Kiln::UPDATESTATE_MESSAGES;
+        app.UpdateAppStep(nullptr);
+    }
+    EXPECT_TRUE(app.mShutdown);
+}
+
 TEST_F(AppWindowTest, StartRunsUntilACloseMessage)
 {
     app->mUnfixedProcessing = false;
