@@ -224,7 +224,7 @@ void KilnAppBase::Init()
     }
     mRandomSeed = mDemoLink ? mDemoLink->SeedRandomNumbers(*this, GetTickCount()) : GetTickCount();
     SeedRandom(mRandomSeed);
-    std::srand(mRandomSeed);
+    platform::srand(mRandomSeed);
 
     WNDCLASSW mainClass = {};
     mainClass.style = CS_DBLCLKS;
