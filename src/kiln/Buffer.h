@@ -53,6 +53,7 @@ public:
     int DataLength() const { return (m_bitCount + 7) / 8; }
     int BitCount() const { return m_bitCount; }
     bool ReadFinished() const { return m_readPos >= m_bitCount; }
+    int ReadBitsLeft() const { return m_bitCount > m_readPos ? m_bitCount - m_readPos : 0; }
 
 private:
     void RaiseBitCount();

@@ -68,10 +68,21 @@ void Demo::WriteShort(int code)
     m_buffer.AppendBits(static_cast<uint32_t>(code), 1);
 }
 
+// The stream is stored in whole bytes, so up to seven zero bits follow the
+// last command. Every command takes at least ten bits (a delta, the short
+// flag and a code with its payload), so a shorter rest is padding, not a
+// command: read as one it would replay a mouse move to (0, 0) at the end.
+static constexpr int kShortestCommandBits = 10;
+
+bool Demo::StreamExhausted() const
+{
+    return m_buffer.ReadBitsLeft() < kShortestCommandBits;
+}
+
 bool Demo::ReadDemoCommand()
 {
     if (m_needCommand) {
-        if (m_buffer.ReadFinished())
+        if (StreamExhausted())
             return false;
         m_demoUpdate += static_cast<int>(m_buffer.ReadBits(4, false));
         m_commandShort = m_buffer.ReadBits(1, false) != 0;
@@ -105,7 +116,7 @@ void Demo::ReplayDemoCommands()
 {
     if (!m_playing || m_suspended)
         return;
-    if (m_needCommand && m_buffer.ReadFinished()) {
+    if (m_needCommand && StreamExhausted()) {
         m_playing = false;
         return;
     }

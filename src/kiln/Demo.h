@@ -99,6 +99,7 @@ public:
     // True when the next command is due at the current update count (reading
     // its header first when one is needed).
     bool ReadDemoCommand();
+    bool StreamExhausted() const;
     // Replays the commands due now (before the deferred messages). Data
     // commands (registry, data blocks, HTTP) are left for their readers,
     // which must ask for them in the update in which they were recorded.

@@ -282,6 +282,36 @@ TEST_F(DemoFile, PlaybackRepeatsTheRecordedRun)
         << "a replayed write leaves the registry alone";
 }
 
+TEST_F(DemoFile, ThePaddingAfterTheLastCommandIsNotReplayed)
+{
+    // A run that ends without a close command: its last byte is only partly
+    // used, for every count of frames from one to eight.
+    for (int frames = 1; frames <= 8; ++frames) {
+        std::vector<std::pair<int, DemoCommand>> recorded;
+        {
+            FakeDemoHost host;
+            Demo demo(host);
+            demo.SetRecording(true);
+            demo.SetFileName(path("short.dmo"));
+            demo.SeedRandomNumbers(1u);
+            for (host.updates = 0; host.updates < frames; ++host.updates)
+                demo.RecordFrame(); // frame markers pace playback; they reach no widget
+            demo.RecordKeyDown(65);
+            recorded.emplace_back(frames, Long(DemoCode::KeyDown, 65));
+            demo.WriteDemoFile();
+        }
+        FakeDemoHost host;
+        Demo demo(host);
+        demo.SetPlaying(true);
+        demo.SetFileName(path("short.dmo"));
+        std::string error;
+        ASSERT_TRUE(demo.OpenDemoFile(error)) << error;
+        demo_test::Play(demo, host, 50, [](int) {});
+        EXPECT_EQ(host.replayed, recorded) << frames << " frames";
+        EXPECT_FALSE(demo.IsPlaying());
+    }
+}
+
 TEST_F(DemoFile, TheFileIsRefusedWithAReason)
 {
     FakeDemoHost host;
