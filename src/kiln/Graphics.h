@@ -158,6 +158,30 @@ public:
     void DrawRect_rect(const Rect& r) { DrawRect(r.mX, r.mY, r.mWidth, r.mHeight); }
     void DrawLine(int x1, int y1, int x2, int y2);
     void DrawString(const std::wstring& text, int x, int y);
+    // Text layout with the current font; without a font nothing is drawn and
+    // the results are 0. While mWriteColoredString is set, "^RRGGBB^" sets
+    // the colour's red, green and blue, "^oldclr^" restores them from
+    // oldColor, "^o" followed by anything else sets black and "^^" is one "^".
+    // DrawCodedString writes count characters from first (to the end when
+    // count is negative) on the baseline y; justification 0 centres and 1
+    // right-aligns in width, anything else writes from x. oldColor is packed
+    // 0xAARRGGBB, -1 for the current colour. Returns the width without the
+    // codes; with draw off nothing is drawn and the colour is left alone.
+    int DrawCodedString(const std::wstring& text, int x, int y, int width, int justification, bool draw = true,
+                        int first = 0, int count = -1, int oldColor = -1);
+    // Wraps the text at spaces (or between characters for over-long words)
+    // into the rectangle's width from its top and draws the lines that fall
+    // in the clip rectangle; line feeds break lines. lineSpacing -1 takes the
+    // font's; at most maxChars characters are written when it is not
+    // negative. lastWidth, when given, indents the first line and receives
+    // the width of the last line. Returns the height of the text; the colour
+    // is restored afterwards.
+    int DrawWrappedText(const Rect& rect, const std::wstring& text, int lineSpacing = -1,
+                        int justification = -1, int* maxWidth = nullptr, int maxChars = -1,
+                        int* lastWidth = nullptr);
+    // DrawWrappedText measured on a Graphics of no image with this font and
+    // colour-code switch.
+    int WrappedTextHeight(int width, const std::wstring& text, int lineSpacing = -1, int* maxWidth = nullptr);
 
     void DrawImage(Image* image, int x, int y);
     void DrawImage_ptr(const boost::shared_ptr<Image>& image, int x, int y) { DrawImage(image.get(), x, y); }

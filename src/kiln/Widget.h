@@ -8,6 +8,7 @@
 #include "kiln/Color.h"
 #include "kiln/WidgetContainer.h"
 
+#include <string>
 #include <vector>
 
 namespace Kiln {
@@ -58,6 +59,24 @@ public:
     virtual void MouseWheeled(int delta);
     // False where the pointer should fall through to the widget below.
     virtual bool IsPointVisible(int x, int y);
+    // Text helpers drawing with the graphics' current font; without a font
+    // they draw nothing and give an empty rectangle or 0. y is a baseline.
+    // The text centred in the widget's width over its shadow, drawn offset by
+    // (dx, dy) in the shadow colour; the rectangle covering both.
+    virtual Rect DrawCenteredLineShadowed(Graphics& graphics, int y, const std::wstring& text, const Color& color,
+                                          const Color& shadowColor, int dx, int dy);
+    // The text centred in the widget's width; the rectangle it covers.
+    virtual Rect DrawCenteredLine(Graphics& graphics, int y, const std::wstring& text);
+    // Graphics::DrawCodedString with colour codes on, as everywhere in the
+    // framework; the graphics' switch is restored afterwards.
+    virtual int DrawTextRun(Graphics& graphics, const std::wstring& text, int x, int y, int width,
+                            int justification, bool draw = true, int first = 0, int count = -1);
+    // Graphics::DrawWrappedText with colour codes on; the height used.
+    virtual int DrawWrappedText(Graphics& graphics, const Rect& rect, const std::wstring& text, int lineSpacing,
+                                int justification);
+    // The height the text wrapped into width needs, measured without drawing.
+    virtual int WrappedTextHeight(Graphics& graphics, int width, const std::wstring& text, int lineSpacing,
+                                  int* maxWidth = nullptr);
     virtual int DigitCount(int number) const;
     // Draws the number with digit images cut from a strip of the ten digits
     // 0..9 side by side, each a tenth of the strip wide.

@@ -299,6 +299,7 @@ public:
     {
         ++draws;
     }
+    Kiln::Font* Duplicate() override { return new CountingFont(*this); }
 };
 
 TEST(Graphics, StateStackPassesAndFontReferences)
