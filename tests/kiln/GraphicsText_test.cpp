@@ -7,6 +7,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -178,6 +179,39 @@ TEST_F(GraphicsText, WrappedTextPaddingRaisesTheFirstBaseline)
     font->mAscentPadding = 3;
     EXPECT_EQ(graphics->DrawWrappedText(Rect(0, 0, 100, 0), L"ab", 12, -1), 7);
     EXPECT_EQ(font->calls, (Calls{"0,5 ab 0,0,0,255"}));
+}
+
+// Arbitrary mixes of codes, spaces, feeds and widths stay in range, end, and
+// never write more than maxChars characters.
+TEST_F(GraphicsText, WrappedTextSurvivesArbitraryText)
+{
+    const wchar_t alphabet[] = L"^^ \nab0Fo";
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::wstring text;
+        const uint32_t length = next(30);
+        for (uint32_t i = 0; i < length; ++i)
+            text += alphabet[next(10)];
+        const int width = int(next(60)) - 5;
+        const int maxChars = int(next(40)) - 5;
+        graphics->mWriteColoredString = next(2) == 0;
+        font->calls.clear();
+        int last = int(next(30));
+        int widest = 0;
+        const int height =
+            graphics->DrawWrappedText(Rect(0, 0, width, 0), text, -1, int(next(3)) - 1, &widest, maxChars, &last);
+        EXPECT_GE(height, 0);
+        if (maxChars >= 0) {
+            size_t drawn = 0;
+            for (const std::string& call : font->calls)
+                drawn += call.rfind(' ') - call.find(' ') - 1;
+            EXPECT_LE(drawn, size_t(maxChars));
+        }
+    }
 }
 
 } // namespace
