@@ -78,6 +78,8 @@ intptr_t launch(const std::string& address)
         const pid_t grandchild = ::fork();
         if (grandchild == 0) {
             ::setsid();
+            // The browser inherits none of the game's files or sockets.
+            ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
             const int null = ::open("/dev/null", O_RDWR);
             if (null >= 0) {
                 ::dup2(null, 0);
