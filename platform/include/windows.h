@@ -24,3 +24,5 @@
 #include "win/dialogs.h"
 #include "win/registry.h"
 #include "win/instance.h"
+#include "win/shell_open.h"
+#include "win/version_resource.h"

@@ -9,5 +9,6 @@ namespace platform {
 using BuiltinExportLookup = FARPROC (*)(const char* name);
 
 FARPROC j2k_codec_export(const char* name);
+FARPROC version_dll_export(const char* name);
 
 } // namespace platform

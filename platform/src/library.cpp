@@ -19,6 +19,7 @@ struct LoadedModule
 
 LoadedModule builtin_modules[] = {
     {"j2k-codec.dll", &platform::j2k_codec_export},
+    {"version.dll", &platform::version_dll_export},
 };
 
 std::mutex module_lock;

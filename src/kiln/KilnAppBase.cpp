@@ -12,6 +12,7 @@
 #include "orvel/Profiler.h"
 
 #include "windows.h"
+#include "win/library.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -115,6 +116,14 @@ KilnAppBase::KilnAppBase()
     const std::string exe = path;
     const size_t slash = exe.find_last_of("/\\");
     mProgramFolder = slash == std::string::npos ? std::string() : exe.substr(0, slash);
+    mVersionDll = LoadLibraryA("version.dll");
+    if (mVersionDll) {
+        mGetFileVersionInfoSize =
+            reinterpret_cast<VersionInfoSizeFn>(GetProcAddress(mVersionDll, "GetFileVersionInfoSizeA"));
+        mGetFileVersionInfo = reinterpret_cast<VersionInfoFn>(GetProcAddress(mVersionDll, "GetFileVersionInfoA"));
+        mVerQueryValue = reinterpret_cast<VersionQueryFn>(GetProcAddress(mVersionDll, "VerQueryValueA"));
+    }
+    mProductVersion = GetProductVersion(exe);
     mTimeLoaded = GetTickCount();
     mScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     mScreenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -148,6 +157,8 @@ KilnAppBase::~KilnAppBase()
         DestroyWindow(mInvisWindow);
         mInvisWindow = nullptr;
     }
+    if (mVersionDll)
+        FreeLibrary(mVersionDll);
     mWidgetManager.reset();
     mD3DInterface.reset();
     mMusicInterface.reset();

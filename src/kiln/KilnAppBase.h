@@ -151,6 +151,17 @@ public:
     virtual void ShowErrorPopupWide(const std::wstring& text);
     virtual void ShowErrorPopup(const std::string& text);
     virtual bool HandleDebugKey(int key);
+    // Asks the shell to open the address in the user's browser. True when
+    // the shell took it (or this address is already being opened); the
+    // window timer and the focus then decide whether it really opened.
+    virtual bool OpenUrl(const std::string& address, bool shutdownWhenOpened);
+    virtual void UrlOpenFailed(const std::string& address);
+    virtual void UrlOpenSucceeded(const std::string& address);
+    // The file's product version from its version information; empty when
+    // it has none or the version library is missing.
+    virtual std::string GetProductVersion(const std::string& path);
+    // The window timer's verdict on an address being opened, at tick now.
+    void CheckUrlOpening(DWORD now);
     // Screensaver mode: offered every message first; true when it handled
     // the message with the result given.
     bool ScreenSaverFilter(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
@@ -292,7 +303,18 @@ public:
 
     // Web address opening (timing of the outcome is read by the timer).
     bool mOpeningUrl = false;
+    bool mShutdownWhenUrlOpened = false;
+    std::string mOpeningUrlAddress;
     DWORD mUrlOpenStart = 0;
+
+    // The version library's functions, resolved once by the constructor.
+    using VersionInfoSizeFn = DWORD (*)(LPCSTR, LPDWORD);
+    using VersionInfoFn = BOOL (*)(LPCSTR, DWORD, DWORD, LPVOID);
+    using VersionQueryFn = BOOL (*)(LPCVOID, LPCSTR, LPVOID*, UINT*);
+    HMODULE mVersionDll = nullptr;
+    VersionInfoSizeFn mGetFileVersionInfoSize = nullptr;
+    VersionInfoFn mGetFileVersionInfo = nullptr;
+    VersionQueryFn mVerQueryValue = nullptr;
 
     // Demo state; the demo link keeps the rest.
     bool mRecordingDemo = false;

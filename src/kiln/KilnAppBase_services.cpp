@@ -1,6 +1,6 @@
 // The application's small services: volumes and muting, sound effects,
 // system message boxes that suspend the game cleanly, the clipboard, whole
-// files, and the developer keys.
+// files, web addresses, the product version and the developer keys.
 
 #include "kiln/KilnAppBase.h"
 
@@ -9,6 +9,7 @@
 
 #include "windows.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Kiln {
@@ -157,6 +158,74 @@ bool KilnAppBase::HandleDebugKey(int key)
     default:
         return false;
     }
+}
+
+bool KilnAppBase::OpenUrl(const std::string& address, bool shutdownWhenOpened)
+{
+    if (mOpeningUrl && mOpeningUrlAddress == address)
+        return true;
+    mShutdownWhenUrlOpened = shutdownWhenOpened;
+    mOpeningUrl = true;
+    mOpeningUrlAddress = address;
+    mUrlOpenStart = ClockMs();
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32)
+        return true;
+    UrlOpenFailed(address);
+    return false;
+}
+
+void KilnAppBase::UrlOpenFailed(const std::string& /*address*/)
+{
+    mOpeningUrl = false;
+}
+
+void KilnAppBase::UrlOpenSucceeded(const std::string& /*address*/)
+{
+    mOpeningUrl = false;
+    if (mShutdownWhenUrlOpened)
+        Shutdown();
+}
+
+void KilnAppBase::CheckUrlOpening(DWORD now)
+{
+    // Only judged once the timer has run steadily for a while: ticks that
+    // stalled (a busy system starting the browser) restart the wait.
+    if (!mOpeningUrl || now - mTimerGapStart <= 5000)
+        return;
+    const DWORD elapsed = now - mUrlOpenStart;
+    if (elapsed > 8000 && !mHasFocus)
+        UrlOpenSucceeded(mOpeningUrlAddress);
+    else if (elapsed > 12000 && mHasFocus)
+        UrlOpenFailed(mOpeningUrlAddress);
+}
+
+std::string KilnAppBase::GetProductVersion(const std::string& path)
+{
+    if (!mGetFileVersionInfoSize || !mGetFileVersionInfo || !mVerQueryValue)
+        return {};
+    DWORD handle = 0;
+    const DWORD size = mGetFileVersionInfoSize(path.c_str(), &handle);
+    if (size == 0)
+        return {};
+    std::vector<char> block(size);
+    if (!mGetFileVersionInfo(path.c_str(), handle, size, block.data()))
+        return {};
+    for (const char* key :
+         {"\\StringFileInfo\\040904B0\\ProductVersion", "\\StringFileInfo\\040904E4\\ProductVersion"}) {
+        LPVOID value = nullptr;
+        UINT length = 0;
+        if (mVerQueryValue(block.data(), key, &value, &length) && value && length > 0) {
+            const char* text = static_cast<const char*>(value);
+            const char* last = block.data() + block.size();
+            // The value lies in the block; it is never read past its end.
+            if (text < block.data() || text >= last)
+                return {};
+            return std::string(text, strnlen(text, std::min<size_t>(length, size_t(last - text))));
+        }
+    }
+    return {};
 }
 
 namespace {

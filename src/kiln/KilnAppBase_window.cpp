@@ -378,7 +378,7 @@ void KilnAppBase::DeliverMessage(const QueuedMessage& record)
             if (mHasFocus && !mWindowedRequested)
                 widgets.MarkAllDirty();
             if (mOpeningUrl && !mHasFocus)
-                mOpeningUrl = false;
+                UrlOpenSucceeded(mOpeningUrlAddress);
         }
         break;
     case WM_KEYDOWN:
@@ -497,10 +497,11 @@ bool KilnAppBase::MouseInsideWindow()
 
 void KilnAppBase::DeliverTimer()
 {
-    const DWORD now = GetTickCount();
+    const DWORD now = ClockMs();
     if (now - mLastTimerTick > 500)
         mTimerGapStart = now;
     mLastTimerTick = now;
+    CheckUrlOpening(now);
     const bool inside = MouseInsideWindow();
     if (inside != mMouseInWindow) {
         if (DemoRecording() && mDemoLink)
