@@ -1,5 +1,8 @@
 #include "kiln/KilnAppBase.h"
 
+#include "kiln/CheckDXError.h"
+#include "kiln/ImageLib.h"
+#include "kiln/ImageLinkCache.h"
 #include "kiln/KilnAppDemoBridge.h"
 #include "kiln/MemoryImage.h"
 #include "kiln/PakFile.h"
@@ -124,6 +127,7 @@ KilnAppBase::KilnAppBase()
         mVerQueryValue = reinterpret_cast<VersionQueryFn>(GetProcAddress(mVersionDll, "VerQueryValueA"));
     }
     mProductVersion = GetProductVersion(exe);
+    ImageLib::LoadJ2KCodec();
     mTimeLoaded = GetTickCount();
     mScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     mScreenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -143,6 +147,8 @@ KilnAppBase::KilnAppBase()
 
 KilnAppBase::~KilnAppBase()
 {
+    SetDXErrorRegistryWriter(nullptr);
+    ImageLinkCache::Clear();
     for (boost::shared_ptr<BaseCursorDrawer>& drawer : mCursorImages)
         drawer.reset();
     BaseShutdown();
@@ -188,6 +194,12 @@ void KilnAppBase::Init()
     if (mShutdown)
         return;
     LoadSettingsFromRegistry();
+    // The renderer's last Direct3D error is kept under the application's key
+    // ("Test3D\\RuntimeError"), which is known from here on.
+    SetDXErrorRegistryWriter([this](const std::string& name, const std::string& value) {
+        if (mDemoLink)
+            mDemoLink->WriteRegistryText(*this, name, value);
+    });
     char common[MAX_PATH] = {};
     if (SHGetSpecialFolderPathA(nullptr, common, CSIDL_COMMON_APPDATA, FALSE)) {
         std::string folder = common;
@@ -306,6 +318,7 @@ void KilnAppBase::BaseShutdown()
         Sleep(10);
     if (mMusicInterface)
         mMusicInterface->StopAllMusic();
+    ImageLib::FreeJ2KCodec();
     if (mMainWindow)
         ShowWindow(mMainWindow, SW_HIDE);
     if (mRegistryLoaded)

@@ -44,6 +44,10 @@ public:
     void RecordOrReplayText(KilnAppBase& app, std::string& text) override;
     void LoadSettingsFromRegistry(KilnAppBase& app) override;
     void SaveSettingsToRegistry(KilnAppBase& app) override;
+    void WriteRegistryText(KilnAppBase&, const std::string& name, const std::string& text) override
+    {
+        mRegistry.WriteRegistryText(name, text);
+    }
 
     // DemoHost.
     int GetUpdateCount() const override;

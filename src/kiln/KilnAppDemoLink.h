@@ -55,6 +55,8 @@ public:
 
     virtual void LoadSettingsFromRegistry(KilnAppBase& app) = 0;
     virtual void SaveSettingsToRegistry(KilnAppBase& app) = 0;
+    // A text value under the application's key; the name may hold a sub-key.
+    virtual void WriteRegistryText(KilnAppBase& app, const std::string& name, const std::string& text) = 0;
 };
 
 } // namespace Kiln

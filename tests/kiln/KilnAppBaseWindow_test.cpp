@@ -5,6 +5,8 @@
 #include "KilnAppTestSupport.h"
 #include "WidgetTestSupport.h"
 
+#include "kiln/CheckDXError.h"
+#include "kiln/KilnAppDemoBridge.h"
 #include "kiln/RandomNumbers.h"
 #include "kiln/WidgetManager.h"
 
@@ -223,6 +225,7 @@ TEST_F(AppWindowTest, ShutdownTwiceSavesOnce)
         void RecordOrReplayText(Kiln::KilnAppBase&, std::string& text) override { text = "replayed"; }
         void LoadSettingsFromRegistry(Kiln::KilnAppBase&) override {}
         void SaveSettingsToRegistry(Kiln::KilnAppBase&) override { ++saves; }
+        void WriteRegistryText(Kiln::KilnAppBase&, const std::string&, const std::string&) override {}
         int saves = 0;
         int recorded = 0;
         int frames = 0;
@@ -263,6 +266,29 @@ TEST_F(AppWindowTest, AltEnterSwitchesScreenModeUnlessAModeFailed)
     app->DeliverQueuedMessages(false);
     EXPECT_TRUE(app->mWindowedRequested);
     EXPECT_EQ(app->mMainWindow, windowed);
+}
+
+TEST_F(AppWindowTest, TheLastDirect3DErrorIsKeptUnderTheApplicationKey)
+{
+    // The test application runs without its registry link; give it back
+    // one over a scratch store.
+    const std::string store = ::testing::TempDir() + "dx_error_registry.dat";
+    std::remove(store.c_str());
+    platform::set_registry_file(store);
+    auto* bridge = dynamic_cast<Kiln::KilnAppDemoBridge*>(app->mDemoBridge.get());
+    ASSERT_NE(bridge, nullptr);
+    bridge->GetRegistrySettings().SetRegistryKey("Kestrel41\\KilnTestProduct");
+    app->mDemoLink = bridge;
+    EXPECT_TRUE(Kiln::CheckDXError(E_FAIL, "test failure"));
+    app->mDemoLink = nullptr;
+    DWORD type = 0;
+    char text[128] = {};
+    DWORD length = sizeof(text);
+    ASSERT_TRUE(bridge->GetRegistrySettings().ReadRegistryValue("Test3D\\RuntimeError", type, text, length));
+    EXPECT_EQ(std::string(text), Kiln::GetLastDXErrorText());
+    EXPECT_NE(std::string(text).find("test failure"), std::string::npos);
+    platform::set_registry_file("");
+    std::remove(store.c_str());
 }
 
 TEST(AppScreenSaver, SmallMovesAreIgnoredUntilTheFourth)
