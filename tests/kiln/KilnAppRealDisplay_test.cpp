@@ -13,10 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "XvfbChild.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,76 +24,12 @@
 
 namespace {
 
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-int FreeDisplay()
-{
-    for (int n = 131; n < 400; ++n)
-        if (!Exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-            !Exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            return n;
-    return -1;
-}
-
-int WaitFor(pid_t pid, int seconds)
-{
-    for (int i = 0; i < seconds * 100; ++i) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-}
-
 TEST(KilnAppRealDisplay, WindowDrawingAndInputUnderXvfb)
 {
-    const int display = FreeDisplay();
-    ASSERT_GT(display, 0) << "no free X display number";
-    const std::string name = ":" + std::to_string(display);
-    const pid_t server = ::fork();
-    ASSERT_GE(server, 0);
-    if (server == 0) {
-        ::execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (int i = 0; i < 1000 && !Exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const bool started = Exists(socket);
-
-    // SDL's X11 driver opens the session bus, whose library keeps a buffer
-    // that the leak checker cannot see freed.
-    const std::string suppressions = "/tmp/kiln_app_xvfb_lsan_" + std::to_string(::getpid()) + ".supp";
-    if (FILE* f = std::fopen(suppressions.c_str(), "w")) {
-        std::fputs("leak:libdbus-1.so\n", f);
-        std::fclose(f);
-    }
-    int result = -1;
-    if (started) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
-            ::setenv("DISPLAY", name.c_str(), 1);
-            ::setenv("SDL_VIDEODRIVER", "x11", 1);
-            ::execl("/proc/self/exe", "test_kiln", "--gtest_also_run_disabled_tests",
-                    "--gtest_filter=KilnAppRealDisplayChild.DISABLED_OnXvfb", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        result = child > 0 ? WaitFor(child, 120) : -1;
-    }
-    ::kill(server, SIGTERM);
-    WaitFor(server, 10);
-    ::unlink(suppressions.c_str());
-    ASSERT_TRUE(started) << "Xvfb did not start on " << name;
-    EXPECT_EQ(result, 0) << "the application test on " << name << " failed (see its output above)";
+    const xvfb_child::Result run =
+        xvfb_child::run("KilnAppRealDisplayChild.DISABLED_OnXvfb", "1024x768x24", 131, 120);
+    ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
+    EXPECT_EQ(run.exitCode, 0) << "the application test on " << run.display << " failed (see its output above)";
 }
 
 // Run by the test above in a process of its own, on the Xvfb display.

@@ -4,10 +4,7 @@
 
 #include "WindowFixture.h"
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "XvfbChild.h"
 
 #include <chrono>
 #include <cstdio>
@@ -17,77 +14,11 @@
 
 namespace {
 
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-int free_display()
-{
-    for (int n = 91; n < 400; ++n)
-        if (!exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-            !exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            return n;
-    return -1;
-}
-
-// Waits for a child up to the time given; kills it when it takes longer.
-int wait_for(pid_t pid, int seconds)
-{
-    for (int i = 0; i < seconds * 100; ++i) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-}
-
 TEST(RealDisplay, WindowsAndInputUnderXvfb)
 {
-    int display = free_display();
-    ASSERT_GT(display, 0) << "no free X display number";
-    std::string name = ":" + std::to_string(display);
-    pid_t server = ::fork();
-    ASSERT_GE(server, 0);
-    if (server == 0) {
-        ::execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (int i = 0; i < 1000 && !exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    bool started = exists(socket);
-
-    // SDL's X11 driver opens the session bus, whose library keeps a buffer
-    // that the leak checker cannot see freed.
-    std::string suppressions = "/tmp/orvel_xvfb_lsan_" + std::to_string(::getpid()) + ".supp";
-    if (FILE* f = std::fopen(suppressions.c_str(), "w")) {
-        std::fputs("leak:libdbus-1.so\n", f);
-        std::fclose(f);
-    }
-    int result = -1;
-    if (started) {
-        pid_t child = ::fork();
-        if (child == 0) {
-            ::setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
-            ::setenv("DISPLAY", name.c_str(), 1);
-            ::setenv("SDL_VIDEODRIVER", "x11", 1);
-            ::execl("/proc/self/exe", "test_platform", "--gtest_also_run_disabled_tests",
-                    "--gtest_filter=RealDisplayChild.DISABLED_OnXvfb", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        result = child > 0 ? wait_for(child, 60) : -1;
-    }
-    ::kill(server, SIGTERM);
-    wait_for(server, 10);
-    ::unlink(suppressions.c_str());
-    ASSERT_TRUE(started) << "Xvfb did not start on " << name;
-    EXPECT_EQ(result, 0) << "the window test on " << name << " failed (see its output above)";
+    const xvfb_child::Result run = xvfb_child::run("RealDisplayChild.DISABLED_OnXvfb", "800x600x24", 91, 60);
+    ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
+    EXPECT_EQ(run.exitCode, 0) << "the window test on " << run.display << " failed (see its output above)";
 }
 
 using RealDisplayChild = WindowTest;
