@@ -26,3 +26,4 @@
 #include "win/instance.h"
 #include "win/shell_open.h"
 #include "win/version_resource.h"
+#include "win/dialog_box.h"

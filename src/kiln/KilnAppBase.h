@@ -151,6 +151,11 @@ public:
     virtual void ShowErrorPopupWide(const std::wstring& text);
     virtual void ShowErrorPopup(const std::string& text);
     virtual bool HandleDebugKey(int key);
+    // The demo playback dialogs (modal, owned by the main window): a time
+    // before the end of the recording to jump to, remembered as
+    // "DemoJumpTime"; and the markers still ahead, a double click jumping to one.
+    virtual void ShowJumpToTimeDialog();
+    virtual void ShowMarkerListDialog();
     // Asks the shell to open the address in the user's browser. True when
     // the shell took it (or this address is already being opened); the
     // window timer and the focus then decide whether it really opened.

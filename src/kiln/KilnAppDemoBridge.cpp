@@ -186,6 +186,12 @@ void KilnAppDemoBridge::PlaybackKey(KilnAppBase& app, wchar_t character)
     case DemoPlaybackRequest::ResetTime:
         ResetTimeAccumulation();
         break;
+    case DemoPlaybackRequest::ShowJumpToTime:
+        app.ShowJumpToTimeDialog();
+        break;
+    case DemoPlaybackRequest::ShowMarkerList:
+        app.ShowMarkerListDialog();
+        break;
     case DemoPlaybackRequest::ToggleSoundMute:
         mSoundMutedByKey = !mSoundMutedByKey;
         if (mSoundMutedByKey)

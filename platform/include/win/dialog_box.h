@@ -1,0 +1,145 @@
+#pragma once
+// Modal dialogs built from in-memory templates. The dialog and its controls
+// are windows of this layer (hidden: nothing draws them); the controls keep
+// their state here (edit: text; list box: lines, item data, selection;
+// buttons). Headless, and for now always, the modal loop is driven by a test
+// hook: the driver may set texts, select a list line and click (the
+// WM_COMMAND a click would send) or close. Without a driver the dialog ends
+// at once as if closed (IDCANCEL) and one line is logged.
+
+#include "win/dialogs.h"
+#include "win/types.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+
+#define WM_INITDIALOG 0x0110
+#define WM_COMMAND 0x0111
+
+#define DS_SETFONT 0x40L
+#define DS_MODALFRAME 0x80L
+
+#define ES_AUTOHSCROLL 0x0080L
+#define BS_PUSHBUTTON 0x00000000L
+#define BS_DEFPUSHBUTTON 0x00000001L
+#define LBS_NOTIFY 0x0001L
+#define WS_VSCROLL 0x00200000L
+#define WS_HSCROLL 0x00100000L
+#define WS_TABSTOP 0x00010000L
+
+#define BN_CLICKED 0
+#define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+#define EN_CHANGE 0x0300
+
+#define EM_SETSEL 0x00B1
+#define LB_ADDSTRING 0x0180
+#define LB_GETCURSEL 0x0188
+#define LB_GETTEXT 0x0189
+#define LB_GETCOUNT 0x018B
+#define LB_SETCURSEL 0x0186
+#define LB_GETITEMDATA 0x0199
+#define LB_SETITEMDATA 0x019A
+#define LB_SETHORIZONTALEXTENT 0x0194
+#define LB_GETHORIZONTALEXTENT 0x0193
+#define LB_ERR (-1)
+
+// Predefined control classes in a template (0xFFFF followed by the atom).
+#define DIALOG_CLASS_BUTTON 0x0080
+#define DIALOG_CLASS_EDIT 0x0081
+#define DIALOG_CLASS_LISTBOX 0x0083
+
+#pragma pack(push, 2)
+typedef struct
+{
+    DWORD style;
+    DWORD dwExtendedStyle;
+    WORD cdit;
+    short x;
+    short y;
+    short cx;
+    short cy;
+} DLGTEMPLATE;
+
+typedef struct
+{
+    DWORD style;
+    DWORD dwExtendedStyle;
+    short x;
+    short y;
+    short cx;
+    short cy;
+    WORD id;
+} DLGITEMTEMPLATE;
+#pragma pack(pop)
+
+typedef const DLGTEMPLATE* LPCDLGTEMPLATE;
+
+typedef struct
+{
+    LONG tmHeight;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+} TEXTMETRICA;
+
+// The template is read only within `template_size` bytes; a malformed one
+// (a record or text running past the end, an unknown control class) makes
+// the call fail with -1 before any window exists. Otherwise the value given
+// to EndDialog.
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATE dialog_template, HWND owner,
+                                DLGPROC procedure, LPARAM param, size_t template_size);
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATE dialog_template, HWND owner,
+                                DLGPROC procedure, LPARAM param, size_t template_size);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+HWND GetDlgItem(HWND dialog, int id);
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+// Copies at most size - 1 bytes and a terminator; answers the count copied.
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size);
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
+// The metrics of a dialog's font (fixed values: nothing is drawn).
+BOOL GetDialogTextMetricsA(HWND dialog, TEXTMETRICA* metrics);
+
+namespace platform {
+
+// A dialog template as read: sizes in dialog units.
+struct DialogItemTemplate
+{
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    WORD id = 0;
+    WORD classAtom = 0;
+    std::wstring title;
+};
+struct DialogTemplate
+{
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    std::wstring title;
+    WORD pointSize = 0;
+    std::wstring fontName;
+    std::vector<DialogItemTemplate> items;
+};
+// False with the reason when the template is malformed within `size` bytes.
+bool parse_dialog_template(const void* data, size_t size, DialogTemplate& result, std::string& fault);
+
+// Called once while each modal dialog is up, after WM_INITDIALOG; an empty
+// function removes it. Returns the previous driver.
+using DialogDriver = std::function<void(HWND dialog)>;
+DialogDriver set_dialog_driver(DialogDriver driver);
+// What the driver uses: the WM_COMMAND a click on the control (BN_CLICKED),
+// a double click on a list line (selects it, LBN_DBLCLK) or the close box
+// (WM_CLOSE) would send.
+void click_dialog_item(HWND dialog, int id);
+void double_click_list_line(HWND dialog, int id, int line);
+void close_dialog(HWND dialog);
+// A list box's lines, for tests.
+std::vector<std::string> list_box_lines(HWND dialog, int id);
+
+} // namespace platform

@@ -1,0 +1,212 @@
+// Dialog templates read within their buffer, and modal dialogs driven by
+// the test hook: item messages, clicks, double clicks and the close box.
+
+#include "windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A little template writer: header, captions and items in the in-memory
+// layout (items on four-byte boundaries).
+struct TemplateBuilder
+{
+    std::vector<uint8_t> bytes;
+
+    void raw(const void* data, size_t count)
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + count);
+    }
+    void word(WORD w) { raw(&w, 2); }
+    void text(const char* s)
+    {
+        for (; *s; ++s)
+            word(WORD(*s));
+        word(0);
+    }
+    void dialog(WORD items, const char* caption)
+    {
+        DLGTEMPLATE t{WS_POPUP | WS_CAPTION | DS_SETFONT, 0, items, 10, 10, 200, 50};
+        raw(&t, sizeof t);
+        word(0);
+        word(0);
+        text(caption);
+        word(8);
+        text("Tahoma");
+    }
+    void item(WORD id, WORD atom, const char* title)
+    {
+        while (bytes.size() % 4)
+            bytes.push_back(0);
+        DLGITEMTEMPLATE t{WS_CHILD | WS_VISIBLE, 0, 5, 5, 190, 15, id};
+        raw(&t, sizeof t);
+        word(0xFFFF);
+        word(atom);
+        text(title);
+        word(0);
+    }
+    LPCDLGTEMPLATE get() const { return reinterpret_cast<LPCDLGTEMPLATE>(bytes.data()); }
+};
+
+TemplateBuilder sample()
+{
+    TemplateBuilder b;
+    b.dialog(3, "Pick");
+    b.item(100, DIALOG_CLASS_EDIT, "");
+    b.item(101, DIALOG_CLASS_LISTBOX, "");
+    b.item(IDOK, DIALOG_CLASS_BUTTON, "Ok");
+    return b;
+}
+
+TEST(DialogTemplate, ReadsHeaderFontAndItems)
+{
+    TemplateBuilder b = sample();
+    platform::DialogTemplate t;
+    std::string fault;
+    ASSERT_TRUE(platform::parse_dialog_template(b.bytes.data(), b.bytes.size(), t, fault)) << fault;
+    EXPECT_EQ(t.title, L"Pick");
+    EXPECT_EQ(t.fontName, L"Tahoma");
+    EXPECT_EQ(t.pointSize, 8);
+    EXPECT_EQ(t.cx, 200);
+    ASSERT_EQ(t.items.size(), 3u);
+    EXPECT_EQ(t.items[1].id, 101);
+    EXPECT_EQ(t.items[1].classAtom, DIALOG_CLASS_LISTBOX);
+    EXPECT_EQ(t.items[2].title, L"Ok");
+}
+
+TEST(DialogTemplate, MalformedTemplatesFailWithinTheirBuffer)
+{
+    TemplateBuilder b = sample();
+    platform::DialogTemplate t;
+    std::string fault;
+    // Every cut short of the whole template runs past its end somewhere.
+    for (size_t size = 0; size < b.bytes.size(); ++size) {
+        std::vector<uint8_t> cut(b.bytes.begin(), b.bytes.begin() + long(size));
+        EXPECT_FALSE(platform::parse_dialog_template(cut.data(), cut.size(), t, fault)) << size;
+    }
+    // A caption without a terminator, and a count of items far beyond the data.
+    TemplateBuilder open;
+    open.dialog(0, "x");
+    // Header, menu, class and the caption's one letter, without its terminator.
+    const std::vector<uint8_t> unterminated(open.bytes.begin(), open.bytes.begin() + 24);
+    EXPECT_FALSE(platform::parse_dialog_template(unterminated.data(), unterminated.size(), t, fault));
+    TemplateBuilder many = sample();
+    WORD huge = 0xFFFF;
+    std::memcpy(many.bytes.data() + 8, &huge, 2);
+    EXPECT_FALSE(platform::parse_dialog_template(many.bytes.data(), many.bytes.size(), t, fault));
+    EXPECT_NE(fault.find("runs past"), std::string::npos) << fault;
+    // An unknown control class.
+    TemplateBuilder odd;
+    odd.dialog(1, "x");
+    odd.item(5, 0x0099, "");
+    EXPECT_FALSE(platform::parse_dialog_template(odd.bytes.data(), odd.bytes.size(), t, fault));
+    // The dialog call refuses them before any procedure runs.
+    bool called = false;
+    static bool* calledFlag = nullptr;
+    calledFlag = &called;
+    auto proc = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR {
+        *calledFlag = true;
+        return FALSE;
+    };
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, odd.get(), nullptr, proc, 0, odd.bytes.size()), -1);
+    EXPECT_FALSE(called);
+}
+
+struct Seen
+{
+    std::vector<std::string> events;
+    std::string okText;
+    LRESULT data = 0;
+};
+Seen* gSeen = nullptr;
+
+INT_PTR CALLBACK RecordingProc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        gSeen->events.push_back("init");
+        SetDlgItemTextA(dialog, 100, "hello");
+        SendDlgItemMessageA(dialog, 101, LB_ADDSTRING, 0, LPARAM("first"));
+        SendDlgItemMessageA(dialog, 101, LB_SETITEMDATA,
+                            WPARAM(SendDlgItemMessageA(dialog, 101, LB_ADDSTRING, 0, LPARAM("second"))), 77);
+        return TRUE;
+    case WM_COMMAND:
+        gSeen->events.push_back("command " + std::to_string(LOWORD(wparam)) + " " +
+                                std::to_string(HIWORD(wparam)));
+        if (LOWORD(wparam) == 101 && HIWORD(wparam) == LBN_DBLCLK) {
+            const LRESULT line = SendDlgItemMessageA(dialog, 101, LB_GETCURSEL, 0, 0);
+            gSeen->data = SendDlgItemMessageA(dialog, 101, LB_GETITEMDATA, WPARAM(line), 0);
+        }
+        if (LOWORD(wparam) == IDOK) {
+            char text[4] = {};
+            GetDlgItemTextA(dialog, 100, text, sizeof text);
+            gSeen->okText = text;
+            EndDialog(dialog, 42);
+        }
+        return TRUE;
+    case WM_CLOSE:
+        gSeen->events.push_back("close");
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+struct DialogRun : ::testing::Test
+{
+    void SetUp() override { gSeen = &seen; }
+    void TearDown() override
+    {
+        platform::set_dialog_driver({});
+        gSeen = nullptr;
+    }
+    Seen seen;
+};
+
+TEST_F(DialogRun, DriverSeesItemsAndClicksEndTheDialog)
+{
+    TemplateBuilder b = sample();
+    std::vector<std::string> lines;
+    LRESULT extent = 0;
+    platform::set_dialog_driver([&](HWND dialog) {
+        lines = platform::list_box_lines(dialog, 101);
+        SendDlgItemMessageA(dialog, 101, LB_SETHORIZONTALEXTENT, 123, 0);
+        extent = SendDlgItemMessageA(dialog, 101, LB_GETHORIZONTALEXTENT, 0, 0);
+        EXPECT_EQ(SendDlgItemMessageA(dialog, 101, LB_GETITEMDATA, 5, 0), LB_ERR);
+        HWND list = GetDlgItem(dialog, 101);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(MoveWindow(list, 10, 10, 80, 60, TRUE));
+        RECT r{};
+        GetClientRect(list, &r);
+        EXPECT_EQ(r.right - r.left, 80);
+        platform::double_click_list_line(dialog, 101, 1);
+        platform::click_dialog_item(dialog, IDOK);
+        // After the end, further clicks go nowhere.
+        platform::click_dialog_item(dialog, IDOK);
+    });
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.get(), nullptr, RecordingProc, 0, b.bytes.size()), 42);
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(extent, 123);
+    EXPECT_EQ(seen.data, 77);
+    // The edit text is cut to the caller's buffer.
+    EXPECT_EQ(seen.okText, "hel");
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"init", "command 101 2", "command 1 0"}));
+}
+
+TEST_F(DialogRun, WithoutADriverTheDialogClosesAtOnceAndLogs)
+{
+    TemplateBuilder b = sample();
+    std::vector<std::string> logged;
+    platform::set_log_hook([&](const std::string& line) { logged.push_back(line); });
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.get(), nullptr, RecordingProc, 0, b.bytes.size()), IDCANCEL);
+    platform::set_log_hook({});
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"init", "close"}));
+    EXPECT_EQ(logged.size(), 1u);
+}
+
+} // namespace
