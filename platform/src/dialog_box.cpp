@@ -285,7 +285,8 @@ INT_PTR run_dialog(LPCDLGTEMPLATE dialog_template, size_t template_size, HWND ow
         if (driver)
             driver(dialog);
         else
-            platform::log_line("dialog closed at once (no dialog driver)");
+            platform::log_line("dialog \"" + std::string(parsed.title.begin(), parsed.title.end()) +
+                               "\" closed at once: no dialog driver");
     }
     if (!dialog_ended(dialog))
         SendMessageW(dialog, WM_CLOSE, 0, 0);

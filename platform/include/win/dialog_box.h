@@ -99,6 +99,7 @@ HWND GetDlgItem(HWND dialog, int id);
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 // Copies at most size - 1 bytes and a terminator; answers the count copied.
 UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size);
+// List box strings (LB_ADDSTRING) are narrow texts whichever form sends them.
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
 // The metrics of a dialog's font (fixed values: nothing is drawn).
