@@ -115,6 +115,10 @@ public:
              Graphics* graphics, bool linear);
     void BltF(Image* image, float x, float y, const Rect& src, const Rect* clip, const Color& colour,
               int drawMode, Graphics* graphics);
+    // A sub-pixel blit of a Direct3D-backed image: nothing when it lies
+    // outside the clip, a plain filtered blit when wholly inside, else clipped.
+    void BltFInClip(Image* image, float x, float y, const Rect& src, const Rect& clip, const Color& colour,
+                    int drawMode, Graphics* graphics);
     void BltMirror(Image* image, float x, float y, const Rect& src, const Color& colour, int drawMode,
                    Graphics* graphics, bool linear);
     void StretchBlt(Image* image, const Rect& dest, const Rect& src, const Rect* clip, const Color& colour,

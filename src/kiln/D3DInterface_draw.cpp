@@ -291,6 +291,19 @@ void D3DInterface::Blt(Image* image, float x, float y, const Rect& src, const Co
     data->blt(*mDevice, x, y, src, pack(colour));
 }
 
+void D3DInterface::BltFInClip(Image* image, float x, float y, const Rect& src, const Rect& clip,
+                              const Color& colour, int drawMode, Graphics* g)
+{
+    DoubleRect area(x, y, src.mWidth, src.mHeight);
+    DoubleRect inside = area.Intersection(DoubleRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
+    if (inside.mWidth <= 0 || inside.mHeight <= 0)
+        return;
+    if (inside.mWidth == area.mWidth && inside.mHeight == area.mHeight)
+        Blt(image, x, y, src, colour, drawMode, g, true);
+    else
+        BltF(image, x, y, src, &clip, colour, drawMode, g);
+}
+
 void D3DInterface::BltF(Image* image, float x, float y, const Rect& src, const Rect* clip,
                         const Color& colour, int drawMode, Graphics* g)
 {

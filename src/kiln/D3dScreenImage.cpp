@@ -86,14 +86,7 @@ void D3dScreenImage::BltF(Image* source, float x, float y, const Rect& srcRect, 
                           const Color& color, int drawMode)
 {
     ResolvedSource s = ResolveSource(source, srcRect);
-    DoubleRect area(x, y, srcRect.mWidth, srcRect.mHeight);
-    DoubleRect inside = area.Intersection(DoubleRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
-    if (inside.mWidth <= 0 || inside.mHeight <= 0)
-        return;
-    if (inside.mWidth == area.mWidth && inside.mHeight == area.mHeight)
-        mOwner->Blt(s.image, x, y, s.rect, color, drawMode, GetDrawingGraphics(), true);
-    else
-        mOwner->BltF(s.image, x, y, s.rect, &clip, color, drawMode, GetDrawingGraphics());
+    mOwner->BltFInClip(s.image, x, y, s.rect, clip, color, drawMode, GetDrawingGraphics());
 }
 
 void D3dScreenImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,

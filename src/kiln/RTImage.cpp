@@ -59,14 +59,7 @@ void D3DImage::BltF(Image* source, float x, float y, const Rect& srcRect, const 
     if (!mD3D)
         return;
     ResolvedSource s = ResolveSource(source, srcRect);
-    DoubleRect area(x, y, srcRect.mWidth, srcRect.mHeight);
-    DoubleRect inside = area.Intersection(DoubleRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
-    if (inside.mWidth <= 0 || inside.mHeight <= 0)
-        return;
-    if (inside.mWidth == area.mWidth && inside.mHeight == area.mHeight)
-        mD3D->Blt(s.image, x, y, s.rect, color, drawMode, GetDrawingGraphics(), true);
-    else
-        mD3D->BltF(s.image, x, y, s.rect, &clip, color, drawMode, GetDrawingGraphics());
+    mD3D->BltFInClip(s.image, x, y, s.rect, clip, color, drawMode, GetDrawingGraphics());
 }
 
 void D3DImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
