@@ -195,7 +195,8 @@ TEST_F(DialogRun, DriverSeesItemsAndClicksEndTheDialog)
     EXPECT_EQ(seen.data, 77);
     // The edit text is cut to the caller's buffer.
     EXPECT_EQ(seen.okText, "hel");
-    EXPECT_EQ(seen.events, (std::vector<std::string>{"init", "command 101 2", "command 1 0"}));
+    // Setting the edit text in WM_INITDIALOG notifies EN_CHANGE, as typing would.
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"init", "command 100 768", "command 101 2", "command 1 0"}));
 }
 
 TEST_F(DialogRun, WithoutADriverTheDialogClosesAtOnceAndLogs)
@@ -205,7 +206,7 @@ TEST_F(DialogRun, WithoutADriverTheDialogClosesAtOnceAndLogs)
     platform::set_log_hook([&](const std::string& line) { logged.push_back(line); });
     EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.get(), nullptr, RecordingProc, 0, b.bytes.size()), IDCANCEL);
     platform::set_log_hook({});
-    EXPECT_EQ(seen.events, (std::vector<std::string>{"init", "close"}));
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"init", "command 100 768", "close"}));
     EXPECT_EQ(logged.size(), 1u);
 }
 
