@@ -1,5 +1,7 @@
 #include "win/crash.h"
 
+#include "window_state.h"
+
 #include "win/files.h"
 
 #include <cxxabi.h>
@@ -457,6 +459,11 @@ bool symbol_of(uint64_t address, std::string& name, uint64_t& displacement)
     name = UnDecorateSymbolName(info.dli_sname, readable, sizeof readable, 0) ? readable : info.dli_sname;
     displacement = address - reinterpret_cast<uint64_t>(info.dli_saddr);
     return true;
+}
+
+bool display_available()
+{
+    return !video_is_headless();
 }
 
 } // namespace platform

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -174,6 +175,13 @@ public:
     bool CopyToClipboard(const std::string& text);
     std::string GetClipboard();
     bool ReadFileToBuffer(const std::string& path, std::vector<uint8_t>& buffer);
+
+    // Crash handling (KilnAppBase_crash.cpp): the catcher silences and hides
+    // the program first, adds the application block to its report and the
+    // extra fields to the report upload.
+    virtual void HideApp();
+    virtual std::string GetCrashInfo();
+    virtual void GetCrashReportFields(std::map<std::string, std::string>& fields);
 
     int EffectiveWidth() const { return mFullSizeWidth > 0 ? mFullSizeWidth : mWidth; }
     int EffectiveHeight() const { return mFullSizeHeight > 0 ? mFullSizeHeight : mHeight; }

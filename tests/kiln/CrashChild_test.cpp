@@ -1,0 +1,100 @@
+#include "kiln/CrashCatcher.h"
+
+#include "orvel/Minidump.h"
+
+#include "CrashTestSupport.h"
+#include "KilnAppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kiln::CrashCatcher;
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+__attribute__((noinline)) void WriteThroughBadPointer(volatile int* target)
+{
+    *target = 7;
+}
+
+class CrashChildFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::temp_directory_path() /
+                 ("orvel_crash_" + std::to_string(::getpid()) + "_" + info->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        suffix = "-1.0.0.1(" + std::to_string(::getpid()) + info->name() + ")";
+    }
+    void TearDown() override
+    {
+        fs::remove_all(folder);
+        if (!dumpPath.empty())
+            fs::remove(dumpPath);
+    }
+    fs::path folder;
+    std::string suffix;
+    fs::path dumpPath;
+};
+
+TEST_F(CrashChildFolder, AccessViolationWritesReportAndDump)
+{
+    const crash_test::ChildResult child =
+        crash_test::RunCrashChild("CrashChild.DISABLED_AccessViolation", folder, {{"ORVEL_CRASH_SUFFIX", suffix}});
+    ASSERT_FALSE(child.timedOut);
+    EXPECT_EQ(child.signal, SIGSEGV);
+
+    const std::string file = crash_test::ReadFile(folder / "crash.txt");
+    ASSERT_FALSE(file.empty());
+    // Text mode doubled every carriage return and ended the file with a line end.
+    EXPECT_EQ(file.substr(file.size() - 5), "\r\r\n\r\n");
+    EXPECT_EQ(file.find("\r\n", 0) , file.find("\r\r\n") + 1);
+    const std::string report = crash_test::ReportFromCrashFile(file);
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    EXPECT_NE(report.find("\r\nModule: test_kiln\r\nLogical Address: 0"), std::string::npos) << report;
+    // The stack starts at the faulting instruction: its first line ends with
+    // the logical address (the program exports no names of its own).
+    const size_t logical = report.find("Logical Address: ") + 17;
+    const std::string token = report.substr(logical, 13);
+    EXPECT_NE(report.find(" " + token + " test_kiln\r\n"), std::string::npos) << report;
+    EXPECT_LT(report.find(" " + token + " test_kiln\r\n"), report.find("\r\nRAX:"));
+    EXPECT_NE(report.find("\r\nRAX:"), std::string::npos);
+    EXPECT_NE(report.find("\r\nWindows Ver: NT 6.1 "), std::string::npos);
+    EXPECT_NE(report.find("\r\n\r\nProduct: CrashTest\r\nVersion: 2.3.4.5\r\nTime Loaded: 01:02:03\r\n"
+                          "Fullscreen: No\r\nPrimary ThreadId: "),
+              std::string::npos)
+        << report;
+
+    orvel::PathBuffer base;
+    orvel::module_base_name(base);
+    dumpPath = fs::path(orvel::module_folder()) / (base.str() + suffix + "-dump-0000.dmp");
+    EXPECT_EQ(crash_test::ReadFile(dumpPath).substr(0, 8), "ORVLDUMP");
+}
+
+// Run by the tests above in a child process.
+TEST(CrashChild, DISABLED_AccessViolation)
+{
+    orvel::set_minidump_name(Env("ORVEL_CRASH_SUFFIX"));
+    app_test::ClockApp app;
+    app.mProductName = "CrashTest";
+    app.mProductVersion = "2.3.4.5";
+    app.mTimeLoaded = GetTickCount() - 3723500;
+    CrashCatcher::CrashReportHost = Env("ORVEL_CRASH_HOST");
+    // Not null, which the sanitizer would catch first: an unmapped page.
+    volatile uintptr_t bad = 16;
+    WriteThroughBadPointer(reinterpret_cast<volatile int*>(bad));
+    std::_Exit(3);
+}
+
+} // namespace
