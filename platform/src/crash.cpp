@@ -29,6 +29,7 @@ constexpr size_t signal_count = sizeof caught_signals / sizeof caught_signals[0]
 // Enough for the crash window and its message loop, which run on this stack.
 constexpr size_t alternate_stack_size = 4u << 20;
 constexpr size_t captured_frames_max = 512;
+constexpr uint64_t stack_overflow_reach = 64 * 1024;
 
 std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> current_filter{nullptr};
 std::atomic<UINT> error_mode{0};
@@ -220,6 +221,13 @@ void on_signal(int signal, siginfo_t* info, void* raw)
     std::memset(&crash_context, 0, sizeof crash_context);
     context_from(uc, crash_context);
     crash_record.ExceptionCode = code_of(signal, info ? info->si_code : 0);
+    if (signal == SIGSEGV && info) {
+        // A fault right at the stack pointer is the guard page of an
+        // exhausted stack.
+        const uint64_t fault = reinterpret_cast<uint64_t>(info->si_addr);
+        if (fault + stack_overflow_reach >= crash_context.Rsp && fault <= crash_context.Rsp + stack_overflow_reach)
+            crash_record.ExceptionCode = EXCEPTION_STACK_OVERFLOW;
+    }
     crash_record.ExceptionFlags = signal == SIGABRT ? 1 : 0;
     crash_record.ExceptionAddress = reinterpret_cast<LPVOID>(crash_context.Rip);
     if (signal == SIGSEGV) {

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -96,6 +98,26 @@ TEST(CrashCatcherReport, ApplicationBlock)
     std::map<std::string, std::string> fields;
     app.GetCrashReportFields(fields);
     EXPECT_TRUE(fields.empty());
+}
+
+TEST(CrashCatcherReport, HideAppSilencesAndHides)
+{
+    app_test::ClockApp app;
+    auto music = std::make_unique<app_test::FakeMusic>();
+    app_test::FakeMusic* musicSeen = music.get();
+    app.mMusicInterface = std::move(music);
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = L"CrashHideTestWindow";
+    RegisterClassW(&windowClass);
+    app.mMainWindow = CreateWindowExW(0, L"CrashHideTestWindow", L"game", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                      nullptr, nullptr, nullptr);
+    ASSERT_NE(app.mMainWindow, nullptr);
+    ShowWindow(app.mMainWindow, SW_SHOW);
+    app.HideApp();
+    EXPECT_FALSE(IsWindowVisible(app.mMainWindow));
+    EXPECT_TRUE(app.mCrashOccurred);
+    EXPECT_EQ(musicSeen->volumes, std::vector<double>{0.0});
 }
 
 // A link map as the linker writes it: symbols by section:offset, then line

@@ -82,6 +82,43 @@ TEST_F(CrashChildFolder, AccessViolationWritesReportAndDump)
     EXPECT_EQ(crash_test::ReadFile(dumpPath).substr(0, 8), "ORVLDUMP");
 }
 
+TEST_F(CrashChildFolder, StackOverflowIsNamedAndReported)
+{
+    const crash_test::ChildResult child =
+        crash_test::RunCrashChild("CrashChild.DISABLED_StackOverflow", folder, {{"ORVEL_CRASH_SUFFIX", suffix}});
+    ASSERT_FALSE(child.timedOut);
+    EXPECT_EQ(child.signal, SIGSEGV);
+    const std::string report = crash_test::ReportFromCrashFile(crash_test::ReadFile(folder / "crash.txt"));
+    EXPECT_EQ(report.rfind("Exception: Stack Overflow (code 0xc00000fd) at address ", 0), 0u) << report.substr(0, 300);
+    // The walk stops after its 512 frames.
+    EXPECT_NE(report.find("\r\nRAX:"), std::string::npos);
+    orvel::PathBuffer base;
+    orvel::module_base_name(base);
+    dumpPath = fs::path(orvel::module_folder()) / (base.str() + suffix + "-dump-0000.dmp");
+}
+
+TEST_F(CrashChildFolder, AbortIsAnUnknownException)
+{
+    const crash_test::ChildResult child =
+        crash_test::RunCrashChild("CrashChild.DISABLED_Abort", folder, {{"ORVEL_CRASH_SUFFIX", suffix}});
+    ASSERT_FALSE(child.timedOut);
+    EXPECT_EQ(child.signal, SIGABRT);
+    const std::string report = crash_test::ReportFromCrashFile(crash_test::ReadFile(folder / "crash.txt"));
+    EXPECT_EQ(report.rfind("Unknown exception: (code 0x40000015) at address ", 0), 0u) << report.substr(0, 300);
+    orvel::PathBuffer base;
+    orvel::module_base_name(base);
+    dumpPath = fs::path(orvel::module_folder()) / (base.str() + suffix + "-dump-0000.dmp");
+}
+
+__attribute__((noinline)) int Recurse(int depth, int limit)
+{
+    volatile char room[512];
+    room[0] = char(depth);
+    if (depth == limit)
+        return room[0];
+    return Recurse(depth + 1, limit) + room[0];
+}
+
 // Run by the tests above in a child process.
 TEST(CrashChild, DISABLED_AccessViolation)
 {
@@ -94,6 +131,20 @@ TEST(CrashChild, DISABLED_AccessViolation)
     // Not null, which the sanitizer would catch first: an unmapped page.
     volatile uintptr_t bad = 16;
     WriteThroughBadPointer(reinterpret_cast<volatile int*>(bad));
+    std::_Exit(3);
+}
+
+TEST(CrashChild, DISABLED_Abort)
+{
+    orvel::set_minidump_name(Env("ORVEL_CRASH_SUFFIX"));
+    std::abort();
+}
+
+TEST(CrashChild, DISABLED_StackOverflow)
+{
+    orvel::set_minidump_name(Env("ORVEL_CRASH_SUFFIX"));
+    volatile int never = -1;
+    Recurse(0, never);
     std::_Exit(3);
 }
 

@@ -36,6 +36,8 @@
 #define EXCEPTION_FLT_OVERFLOW 0xC0000091u
 #define EXCEPTION_FLT_UNDERFLOW 0xC0000093u
 #define EXCEPTION_IN_PAGE_ERROR 0xC0000006u
+// An access violation within 64 KiB of the stack pointer.
+#define EXCEPTION_STACK_OVERFLOW 0xC00000FDu
 // abort(): the code Windows gives a program that ends itself on a fatal error.
 #define STATUS_FATAL_APP_EXIT 0x40000015u
 
