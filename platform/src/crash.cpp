@@ -14,8 +14,8 @@
 #include <unistd.h>
 #include <unwind.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,7 +88,8 @@ DWORD code_of(int signal, int code)
             return EXCEPTION_FLT_INVALID_OPERATION;
         }
     case SIGILL:
-        return code == ILL_PRVOPC || code == ILL_PRVREG ? EXCEPTION_PRIV_INSTRUCTION : EXCEPTION_ILLEGAL_INSTRUCTION;
+        return code == ILL_PRVOPC || code == ILL_PRVREG ? EXCEPTION_PRIV_INSTRUCTION
+                                                        : EXCEPTION_ILLEGAL_INSTRUCTION;
     default:
         return STATUS_FATAL_APP_EXIT;
     }
@@ -225,7 +226,8 @@ void on_signal(int signal, siginfo_t* info, void* raw)
         // A fault right at the stack pointer is the guard page of an
         // exhausted stack.
         const uint64_t fault = reinterpret_cast<uint64_t>(info->si_addr);
-        if (fault + stack_overflow_reach >= crash_context.Rsp && fault <= crash_context.Rsp + stack_overflow_reach)
+        if (fault + stack_overflow_reach >= crash_context.Rsp &&
+            fault <= crash_context.Rsp + stack_overflow_reach)
             crash_record.ExceptionCode = EXCEPTION_STACK_OVERFLOW;
     }
     crash_record.ExceptionFlags = signal == SIGABRT ? 1 : 0;
@@ -241,7 +243,9 @@ void on_signal(int signal, siginfo_t* info, void* raw)
     capture.out = crash_frames;
     capture.max = captured_frames_max;
     _Unwind_Backtrace(capture_step, &capture);
-    crash_frame_count = capture.started ? capture.count : walk_frame_pointers(crash_context, crash_frames, captured_frames_max);
+    crash_frame_count = capture.started
+                            ? capture.count
+                            : walk_frame_pointers(crash_context, crash_frames, captured_frames_max);
 
     EXCEPTION_POINTERS pointers{&crash_record, &crash_context};
     LPTOP_LEVEL_EXCEPTION_FILTER filter = current_filter.load();
@@ -308,7 +312,8 @@ void put_mappings(std::string& out)
         unsigned long long start = 0, end = 0, offset = 0;
         char perms[8] = {};
         int path_at = 0;
-        if (std::sscanf(line.c_str(), "%llx-%llx %7s %llx %*s %*s%n", &start, &end, perms, &offset, &path_at) < 4)
+        if (std::sscanf(line.c_str(), "%llx-%llx %7s %llx %*s %*s%n", &start, &end, perms, &offset,
+                        &path_at) < 4)
             continue;
         if (std::strchr(perms, 'x') == nullptr)
             continue;
@@ -377,8 +382,8 @@ DWORD UnDecorateSymbolName(LPCSTR name, LPSTR output, DWORD size, DWORD)
     return static_cast<DWORD>(length);
 }
 
-BOOL MiniDumpWriteDump(HANDLE, DWORD, HANDLE file, MINIDUMP_TYPE, PMINIDUMP_EXCEPTION_INFORMATION exception, LPVOID,
-                       LPVOID)
+BOOL MiniDumpWriteDump(HANDLE, DWORD, HANDLE file, MINIDUMP_TYPE, PMINIDUMP_EXCEPTION_INFORMATION exception,
+                       LPVOID, LPVOID)
 {
     std::string out = "ORVLDUMP";
     put<uint32_t>(out, 1);
@@ -394,12 +399,13 @@ BOOL MiniDumpWriteDump(HANDLE, DWORD, HANDLE file, MINIDUMP_TYPE, PMINIDUMP_EXCE
     put<uint32_t>(out, record.ExceptionCode);
     put<uint32_t>(out, record.ExceptionFlags);
     put<uint64_t>(out, reinterpret_cast<uint64_t>(record.ExceptionAddress));
-    for (DWORD64 value : {context.Rax, context.Rbx, context.Rcx, context.Rdx, context.Rsi, context.Rdi, context.Rbp,
-                          context.Rsp, context.R8, context.R9, context.R10, context.R11, context.R12, context.R13,
-                          context.R14, context.R15, context.Rip})
+    for (DWORD64 value : {context.Rax, context.Rbx, context.Rcx, context.Rdx, context.Rsi, context.Rdi,
+                          context.Rbp, context.Rsp, context.R8, context.R9, context.R10, context.R11,
+                          context.R12, context.R13, context.R14, context.R15, context.Rip})
         put<uint64_t>(out, value);
     put<uint32_t>(out, context.EFlags);
-    for (WORD segment : {context.SegCs, context.SegDs, context.SegEs, context.SegFs, context.SegGs, context.SegSs})
+    for (WORD segment :
+         {context.SegCs, context.SegDs, context.SegEs, context.SegFs, context.SegGs, context.SegSs})
         put<uint16_t>(out, segment);
     std::vector<platform::StackFrame> frames =
         pointers && pointers->ContextRecord ? platform::stack_of(pointers->ContextRecord, captured_frames_max)
@@ -427,7 +433,8 @@ BOOL MiniDumpWriteDump(HANDLE, DWORD, HANDLE file, MINIDUMP_TYPE, PMINIDUMP_EXCE
     size_t written_total = 0;
     while (written_total < out.size()) {
         DWORD written = 0;
-        if (!WriteFile(file, out.data() + written_total, DWORD(out.size() - written_total), &written, nullptr) ||
+        if (!WriteFile(file, out.data() + written_total, DWORD(out.size() - written_total), &written,
+                       nullptr) ||
             written == 0)
             return FALSE;
         written_total += written;

@@ -86,7 +86,8 @@ void ModuleOf(uint64_t address, std::string& fileName, DWORD& section, DWORD& of
 {
     char name[2048] = {};
     section = offset = 0;
-    if (!FindModuleSectionOffset(reinterpret_cast<const void*>(address), name, sizeof name, section, offset)) {
+    if (!FindModuleSectionOffset(reinterpret_cast<const void*>(address), name, sizeof name, section,
+                                 offset)) {
         name[0] = 0;
         section = offset = 0;
     }
@@ -161,11 +162,10 @@ std::string CrashCatcher::ExceptionText(const EXCEPTION_RECORD& record, DWORD th
             name = entry->name;
             break;
         }
-    std::string text =
-        name ? Format("Exception: %s (code 0x%x) at address %08llX in thread %X\r\n", name,
-                      unsigned(record.ExceptionCode), address, unsigned(threadId))
-             : Format("Unknown exception: (code 0x%x) at address %08llX in thread %X\r\n",
-                      unsigned(record.ExceptionCode), address, unsigned(threadId));
+    std::string text = name ? Format("Exception: %s (code 0x%x) at address %08llX in thread %X\r\n", name,
+                                     unsigned(record.ExceptionCode), address, unsigned(threadId))
+                            : Format("Unknown exception: (code 0x%x) at address %08llX in thread %X\r\n",
+                                     unsigned(record.ExceptionCode), address, unsigned(threadId));
     std::string module;
     DWORD section = 0, offset = 0;
     ModuleOf(address, module, section, offset);
@@ -179,14 +179,16 @@ std::string CrashCatcher::ExceptionText(const EXCEPTION_RECORD& record, DWORD th
 std::string CrashCatcher::RegisterText(const CONTEXT& c)
 {
     using U = unsigned long long;
-    std::string text = Format("RAX:%016llX RBX:%016llX RCX:%016llX RDX:%016llX\r\n", U(c.Rax), U(c.Rbx), U(c.Rcx),
-                              U(c.Rdx));
+    std::string text =
+        Format("RAX:%016llX RBX:%016llX RCX:%016llX RDX:%016llX\r\n", U(c.Rax), U(c.Rbx), U(c.Rcx), U(c.Rdx));
     text += Format("RSI:%016llX RDI:%016llX R8:%016llX R9:%016llX\r\n", U(c.Rsi), U(c.Rdi), U(c.R8), U(c.R9));
-    text += Format("R10:%016llX R11:%016llX R12:%016llX R13:%016llX\r\n", U(c.R10), U(c.R11), U(c.R12), U(c.R13));
+    text +=
+        Format("R10:%016llX R11:%016llX R12:%016llX R13:%016llX\r\n", U(c.R10), U(c.R11), U(c.R12), U(c.R13));
     text += Format("R14:%016llX R15:%016llX\r\n", U(c.R14), U(c.R15));
     text += Format("RIP:%016llX RSP:%016llX  RBP:%016llX\r\n", U(c.Rip), U(c.Rsp), U(c.Rbp));
-    text += Format("CS:%04X SS:%04X DS:%04X ES:%04X FS:%04X GS:%04X\r\n", unsigned(c.SegCs), unsigned(c.SegSs),
-                   unsigned(c.SegDs), unsigned(c.SegEs), unsigned(c.SegFs), unsigned(c.SegGs));
+    text +=
+        Format("CS:%04X SS:%04X DS:%04X ES:%04X FS:%04X GS:%04X\r\n", unsigned(c.SegCs), unsigned(c.SegSs),
+               unsigned(c.SegDs), unsigned(c.SegEs), unsigned(c.SegFs), unsigned(c.SegGs));
     text += Format("Flags:%08X\r\n", unsigned(c.EFlags));
     text += "\r\n";
     return text;
@@ -227,8 +229,8 @@ std::string CrashCatcher::WalkFramePointers(const CONTEXT& context)
         std::string module;
         DWORD section = 0, offset = 0;
         ModuleOf(pc, module, section, offset);
-        text += Format("%016llX  %016llX  %04X:%08X %s\r\n", (unsigned long long)pc, (unsigned long long)frame,
-                       unsigned(section), unsigned(offset), module.c_str());
+        text += Format("%016llX  %016llX  %04X:%08X %s\r\n", (unsigned long long)pc,
+                       (unsigned long long)frame, unsigned(section), unsigned(offset), module.c_str());
         if (IsBadReadPtr(reinterpret_cast<const void*>(frame), 16))
             break;
         uint64_t next = 0;
@@ -246,8 +248,9 @@ std::string CrashCatcher::GetWindowsVersionText()
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof info;
     GetVersionExA(&info);
-    return Format("Windows Ver: %s%d.%d %s Build %d\r\n", info.dwPlatformId == VER_PLATFORM_WIN32_NT ? "NT " : "9x ",
-                  int(info.dwMajorVersion), int(info.dwMinorVersion), info.szCSDVersion, int(info.dwBuildNumber));
+    return Format("Windows Ver: %s%d.%d %s Build %d\r\n",
+                  info.dwPlatformId == VER_PLATFORM_WIN32_NT ? "NT " : "9x ", int(info.dwMajorVersion),
+                  int(info.dwMinorVersion), info.szCSDVersion, int(info.dwBuildNumber));
 }
 
 void CrashCatcher::HandleException(EXCEPTION_POINTERS* pointers)

@@ -17,9 +17,7 @@
 #include "windows.h"
 #include "win/crash.h"
 
-#include <atomic>
 #include <functional>
-#include <map>
 #include <string>
 
 namespace Kiln {

@@ -157,9 +157,10 @@ void CrashCatcher::ResolveMapSymbolsFrom(const std::string& mapText, std::string
         if (displacement == 0xFFFFFFFFu)
             continue;
         char readable[4096];
-        std::string replacement = UnDecorateSymbolName(symbol->second.c_str(), readable, sizeof readable, 0x388)
-                                      ? std::string(readable)
-                                      : symbol->second;
+        std::string replacement =
+            UnDecorateSymbolName(symbol->second.c_str(), readable, sizeof readable, 0x388)
+                ? std::string(readable)
+                : symbol->second;
         if (displacement != 0)
             replacement += Hex("+0x%X", displacement);
         const auto line = FindNearest(lines, key);

@@ -13,8 +13,8 @@ const std::string kBoundary = "---------------------------7d3e1f30eec";
 
 void AddField(std::string& body, const std::string& name, const std::string& value)
 {
-    body += "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n" + "\r\n" + value +
-            "\r\n";
+    body += "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n" + "\r\n" +
+            value + "\r\n";
 }
 
 void AddFile(std::string& body, KilnAppBase& app, const std::string& disposition, const std::string& path)
@@ -50,7 +50,8 @@ std::string CrashCatcher::BuildReportRequest(KilnAppBase& app)
 
     return "POST /dumps/dump.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + kBoundary +
            "\r\nUser-Agent: Mozilla/4.0 (compatible; kiln)\r\n" + "Host: " + CrashReportHost + "\r\n" +
-           "Content-Length: " + std::to_string(body.size()) + "\r\n" + "Connection: close\r\n" + "\r\n" + body;
+           "Content-Length: " + std::to_string(body.size()) + "\r\n" + "Connection: close\r\n" + "\r\n" +
+           body;
 }
 
 } // namespace Kiln

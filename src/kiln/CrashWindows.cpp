@@ -16,11 +16,12 @@ namespace Kiln {
 namespace {
 
 constexpr DWORD kWindowStyle = WS_POPUPWINDOW | WS_CAPTION | WS_CLIPCHILDREN | WS_MINIMIZEBOX;
-constexpr DWORD kReadOnlyText = WS_CHILD | WS_VISIBLE | ES_READONLY | ES_MULTILINE;                           // 0x50000804
-constexpr DWORD kReportText = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_READONLY | ES_MULTILINE; // 0x50A00804
-constexpr DWORD kUserText = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE;                 // 0x50A00004
-constexpr DWORD kProgressText = WS_CHILD | WS_VISIBLE | ES_READONLY;                                       // 0x50000800
-constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON;                                        // 0x50000001
+constexpr DWORD kReadOnlyText = WS_CHILD | WS_VISIBLE | ES_READONLY | ES_MULTILINE; // 0x50000804
+constexpr DWORD kReportText =
+    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_READONLY | ES_MULTILINE;           // 0x50A00804
+constexpr DWORD kUserText = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE; // 0x50A00004
+constexpr DWORD kProgressText = WS_CHILD | WS_VISIBLE | ES_READONLY;                       // 0x50000800
+constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON;                        // 0x50000001
 // Posted to each crash window once it is shown: the window driver (or the
 // headless answer) then gets its turn from the message loop.
 constexpr UINT kDriveMessage = WM_APP + 0x2C1;
@@ -85,8 +86,8 @@ HWND MakeWindow(const wchar_t* className, WNDPROC procedure, const wchar_t* titl
     RegisterClassW(&windowClass); // a second crash window finds it registered
     RECT rect{0, 0, width, height};
     AdjustWindowRect(&rect, kWindowStyle, FALSE);
-    return CreateWindowExW(0, className, title, kWindowStyle, x, y, rect.right - rect.left, rect.bottom - rect.top,
-                           nullptr, nullptr, instance, nullptr);
+    return CreateWindowExW(0, className, title, kWindowStyle, x, y, rect.right - rect.left,
+                           rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
 }
 
 void SetControlFont(HWND control, HFONT font)
@@ -104,8 +105,8 @@ HWND MakeControlW(HWND parent, const wchar_t* className, const std::wstring& tex
     return control;
 }
 
-HWND MakeControlA(HWND parent, const char* className, const std::string& text, DWORD style, int x, int y, int width,
-                  int height, HFONT font)
+HWND MakeControlA(HWND parent, const char* className, const std::string& text, DWORD style, int x, int y,
+                  int width, int height, HFONT font)
 {
     HWND control = CreateWindowExA(0, className, text.c_str(), style, x, y, width, height, parent, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
@@ -200,8 +201,7 @@ LRESULT CALLBACK ProgressWindowProc(HWND window, UINT message, WPARAM wparam, LP
                     gUploadTimedOut = true;
                     StopUpload();
                 }
-            } else if (result == TransferDone ||
-                       (result == TransferAborted && !gUploadTimedOut)) {
+            } else if (result == TransferDone || (result == TransferAborted && !gUploadTimedOut)) {
                 gClosing = true;
             } else {
                 gTransfer.Reset();
@@ -234,8 +234,10 @@ LRESULT CALLBACK ProgressWindowProc(HWND window, UINT message, WPARAM wparam, LP
 
 void ShowProgressWindow()
 {
-    gProgressWindow = MakeWindow(L"SEHProgressWindow", ProgressWindowProc, L"Submitting Report", 64, 64, 240, 64);
-    gProgressEdit = MakeControlA(gProgressWindow, "EDIT", "Please Wait", kProgressText, 24, 10, 224, 24, gLargeFont);
+    gProgressWindow =
+        MakeWindow(L"SEHProgressWindow", ProgressWindowProc, L"Submitting Report", 64, 64, 240, 64);
+    gProgressEdit =
+        MakeControlA(gProgressWindow, "EDIT", "Please Wait", kProgressText, 24, 10, 224, 24, gLargeFont);
     gCancelButton = MakeControlA(gProgressWindow, "BUTTON", "Abort", kButton, 72, 36, 96, 22, gSmallFont);
     gConfirmButton = nullptr;
     SetTimer(gProgressWindow, 0, 20, nullptr);
@@ -274,13 +276,14 @@ LRESULT CALLBACK SubmitInfoWindowProc(HWND window, UINT message, WPARAM wparam, 
 void ShowSubmitInfoWindow()
 {
     const bool haveApp = KilnAppBase::Get() != nullptr;
-    gDetailsWindow = MakeWindow(L"SubmitInfoWindow", SubmitInfoWindowProc, L"Error Details", 80, 80, 400, 300);
+    gDetailsWindow =
+        MakeWindow(L"SubmitInfoWindow", SubmitInfoWindowProc, L"Error Details", 80, 80, 400, 300);
     DeleteFont(gDetailsFont);
     gDetailsFont = MakeFont(L"Arial", 9, FW_BOLD);
     MakeControlW(gDetailsWindow, L"EDIT", kDetailsRequest, kReadOnlyText, 8, 8, 384, 84, gDetailsFont);
     gUserTextEdit = MakeControlA(gDetailsWindow, "EDIT", "", kUserText, 8, 92, 384, 168, gSmallFont);
-    gConfirmButton = MakeControlA(gDetailsWindow, "BUTTON", "Continue", kButton | (haveApp ? 0 : WS_DISABLED), 8,
-                                  268, 188, 24, gDetailsFont);
+    gConfirmButton = MakeControlA(gDetailsWindow, "BUTTON", "Continue", kButton | (haveApp ? 0 : WS_DISABLED),
+                                  8, 268, 188, 24, gDetailsFont);
     gCancelButton = MakeControlA(gDetailsWindow, "BUTTON", "Abort", kButton, 204, 268, 188, 24, gDetailsFont);
     Show(gDetailsWindow);
     SetFocus(gUserTextEdit);
@@ -343,10 +346,12 @@ void CrashCatcher::ShowCrashWindow(const std::string& title, const std::string& 
     gConfirmButton = nullptr;
     if (offerSubmit) {
         const DWORD style = kButton | (KilnAppBase::Get() ? 0 : WS_DISABLED);
-        gConfirmButton = MakeControlA(gCrashWindow, "BUTTON", "Send Report", style, x, 268, width, 24, gCaptionFont);
+        gConfirmButton =
+            MakeControlA(gCrashWindow, "BUTTON", "Send Report", style, x, 268, width, 24, gCaptionFont);
         x += width + 8;
     }
-    gCancelButton = MakeControlA(gCrashWindow, "BUTTON", "Close Now", kButton, x, 268, width, 24, gCaptionFont);
+    gCancelButton =
+        MakeControlA(gCrashWindow, "BUTTON", "Close Now", kButton, x, 268, width, 24, gCaptionFont);
     Show(gCrashWindow);
 
     MSG msg;

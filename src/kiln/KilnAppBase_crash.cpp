@@ -22,12 +22,11 @@ std::string KilnAppBase::GetCrashInfo()
     std::snprintf(time, sizeof time, "%02u:%02u:%02u", minutes / 60, minutes % 60, seconds - 60 * minutes);
     char thread[16];
     std::snprintf(thread, sizeof thread, "%X", unsigned(mPrimaryThreadId));
-    return "Product: " + mProductName + "\r\n" + "Version: " + mProductVersion + "\r\n" + "Time Loaded: " + time +
-           "\r\nFullscreen: " + (mWindowedCurrent ? "No" : "Yes") + "\r\nPrimary ThreadId: " + thread + "\r\n";
+    return "Product: " + mProductName + "\r\n" + "Version: " + mProductVersion + "\r\n" +
+           "Time Loaded: " + time + "\r\nFullscreen: " + (mWindowedCurrent ? "No" : "Yes") +
+           "\r\nPrimary ThreadId: " + thread + "\r\n";
 }
 
-void KilnAppBase::GetCrashReportFields(std::map<std::string, std::string>& /*fields*/)
-{
-}
+void KilnAppBase::GetCrashReportFields(std::map<std::string, std::string>& /*fields*/) {}
 
 } // namespace Kiln

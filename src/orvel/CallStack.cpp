@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace orvel {
 
@@ -168,7 +169,8 @@ TypeAndValue::TypeAndValue(const ParameterSymbol& symbol, uint64_t value_address
     add_values(description_.pointer_depth, value_address);
 }
 
-bool TypeAndValue::describe_type(const ParameterSymbol& symbol, Description& description, const TypeAliases* aliases)
+bool TypeAndValue::describe_type(const ParameterSymbol& symbol, Description& description,
+                                 const TypeAliases* aliases)
 {
     description = Description();
     int named = symbol.tag;
@@ -203,27 +205,15 @@ std::string TypeAndValue::declaration_text(const Description& description, bool 
 
 const char* TypeAndValue::base_type_name(int number)
 {
-    switch (number) {
-    case 0: return "no_type";
-    case 1: return "void";
-    case 2: return "char";
-    case 3: return "WCHAR";
-    case 6: return "int";
-    case 7: return "UINT";
-    case 8: return "float";
-    case 9: return "BCD";
-    case 10: return "bool";
-    case 13: return "long";
-    case 14: return "ULONG";
-    case 25: return "currency";
-    case 26: return "date";
-    case 27: return "variant";
-    case 28: return "complex";
-    case 29: return "bit";
-    case 30: return "BSTR";
-    case 31: return "HRESULT";
-    default: return "unknown_type";
-    }
+    static const std::pair<int, const char*> names[] = {
+        {0, "no_type"}, {1, "void"},     {2, "char"},     {3, "WCHAR"}, {6, "int"},    {7, "UINT"},
+        {8, "float"},   {9, "BCD"},      {10, "bool"},    {13, "long"}, {14, "ULONG"}, {25, "currency"},
+        {26, "date"},   {27, "variant"}, {28, "complex"}, {29, "bit"},  {30, "BSTR"},  {31, "HRESULT"},
+    };
+    for (const auto& entry : names)
+        if (entry.first == number)
+            return entry.second;
+    return "unknown_type";
 }
 
 std::string TypeAndValue::format_base_value(int number, uint64_t address)

@@ -66,7 +66,8 @@ public:
 
     // Fills description from the symbol; false (description empty) for a
     // type that is neither user-defined, base nor pointer.
-    static bool describe_type(const ParameterSymbol& symbol, Description& description, const TypeAliases* aliases);
+    static bool describe_type(const ParameterSymbol& symbol, Description& description,
+                              const TypeAliases* aliases);
     // The alias (or the type name), one "*" per pointer level, a blank and the name.
     static std::string declaration_text(const Description& description, bool use_alias);
     // The base type's name by its number ("unknown_type" for others).

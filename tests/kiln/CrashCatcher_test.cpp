@@ -30,7 +30,8 @@ TEST(CrashCatcherReport, ExceptionLines)
     EXPECT_EQ(title, "Exception at 0000:00000000");
     EXPECT_EQ(CrashCatcher::ExceptionText(Record(0xE06D7363, 0x10), 0x2A, title).substr(0, 71),
               "Unknown exception: (code 0xe06d7363) at address 00000010 in thread 2A\r\n");
-    EXPECT_EQ(CrashCatcher::ExceptionText(Record(0x80000003, 0x10), 1, title).substr(0, 24), "Exception: Breakpoint (c");
+    EXPECT_EQ(CrashCatcher::ExceptionText(Record(0x80000003, 0x10), 1, title).substr(0, 24),
+              "Exception: Breakpoint (c");
 
     // An address inside this program names the program and a section.
     const std::string text = CrashCatcher::ExceptionText(
@@ -53,7 +54,8 @@ TEST(CrashCatcherReport, RegistersAndSystemVersion)
     context.EFlags = 0x246;
     const std::string text = CrashCatcher::RegisterText(context);
     EXPECT_EQ(text.rfind("RAX:1122334455667788 RBX:0000000000000000", 0), 0u) << text;
-    EXPECT_NE(text.find("RIP:0000000000ABCDEF RSP:000000007FFE0000  RBP:000000007FFE0040\r\n"), std::string::npos);
+    EXPECT_NE(text.find("RIP:0000000000ABCDEF RSP:000000007FFE0000  RBP:000000007FFE0040\r\n"),
+              std::string::npos);
     EXPECT_NE(text.find("CS:0033 SS:002B DS:0000 ES:0000 FS:0000 GS:0000\r\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 18), "Flags:00000246\r\n\r\n");
     EXPECT_EQ(CrashCatcher::GetWindowsVersionText().rfind("Windows Ver: NT 6.1 ", 0), 0u);
@@ -73,13 +75,15 @@ TEST(CrashCatcherReport, FramePointerWalkStopsAtBadFrames)
     context.Rbp = reinterpret_cast<uint64_t>(&stack[0]);
     const std::string text = CrashCatcher::WalkFramePointers(context);
     char expected[256];
-    std::snprintf(expected, sizeof expected,
-                  "0000000000003333  %016llX  0000:00000000 \r\n0000000000001111  %016llX  0000:00000000 \r\n",
-                  (unsigned long long)context.Rbp, (unsigned long long)&stack[2]);
+    std::snprintf(
+        expected, sizeof expected,
+        "0000000000003333  %016llX  0000:00000000 \r\n0000000000001111  %016llX  0000:00000000 \r\n",
+        (unsigned long long)context.Rbp, (unsigned long long)&stack[2]);
     EXPECT_EQ(text, expected);
 
     context.Rbp = 8; // unreadable: only the faulting frame
-    EXPECT_EQ(CrashCatcher::WalkFramePointers(context), "0000000000003333  0000000000000008  0000:00000000 \r\n");
+    EXPECT_EQ(CrashCatcher::WalkFramePointers(context),
+              "0000000000003333  0000000000000008  0000:00000000 \r\n");
 }
 
 TEST(CrashCatcherReport, ApplicationBlock)
@@ -110,8 +114,8 @@ TEST(CrashCatcherReport, HideAppSilencesAndHides)
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.lpszClassName = L"CrashHideTestWindow";
     RegisterClassW(&windowClass);
-    app.mMainWindow = CreateWindowExW(0, L"CrashHideTestWindow", L"game", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                                      nullptr, nullptr, nullptr);
+    app.mMainWindow = CreateWindowExW(0, L"CrashHideTestWindow", L"game", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                      nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(app.mMainWindow, nullptr);
     ShowWindow(app.mMainWindow, SW_SHOW);
     app.HideApp();

@@ -31,8 +31,8 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() /
-                 ("orvel_crash_" + std::to_string(::getpid()) + "_" + info->name());
+        folder =
+            fs::temp_directory_path() / ("orvel_crash_" + std::to_string(::getpid()) + "_" + info->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         suffix = "-1.0.0.1(" + std::to_string(::getpid()) + info->name() + ")";
@@ -50,8 +50,8 @@ protected:
 
 TEST_F(CrashChildFolder, AccessViolationWritesReportAndDump)
 {
-    const crash_test::ChildResult child =
-        crash_test::RunCrashChild("CrashChild.DISABLED_AccessViolation", folder, {{"ORVEL_CRASH_SUFFIX", suffix}});
+    const crash_test::ChildResult child = crash_test::RunCrashChild("CrashChild.DISABLED_AccessViolation",
+                                                                    folder, {{"ORVEL_CRASH_SUFFIX", suffix}});
     ASSERT_FALSE(child.timedOut);
     EXPECT_EQ(child.signal, SIGSEGV);
 
@@ -59,7 +59,7 @@ TEST_F(CrashChildFolder, AccessViolationWritesReportAndDump)
     ASSERT_FALSE(file.empty());
     // Text mode doubled every carriage return and ended the file with a line end.
     EXPECT_EQ(file.substr(file.size() - 5), "\r\r\n\r\n");
-    EXPECT_EQ(file.find("\r\n", 0) , file.find("\r\r\n") + 1);
+    EXPECT_EQ(file.find("\r\n", 0), file.find("\r\r\n") + 1);
     const std::string report = crash_test::ReportFromCrashFile(file);
     EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
     EXPECT_NE(report.find("\r\nModule: test_kiln\r\nLogical Address: 0"), std::string::npos) << report;
@@ -84,12 +84,13 @@ TEST_F(CrashChildFolder, AccessViolationWritesReportAndDump)
 
 TEST_F(CrashChildFolder, StackOverflowIsNamedAndReported)
 {
-    const crash_test::ChildResult child =
-        crash_test::RunCrashChild("CrashChild.DISABLED_StackOverflow", folder, {{"ORVEL_CRASH_SUFFIX", suffix}});
+    const crash_test::ChildResult child = crash_test::RunCrashChild("CrashChild.DISABLED_StackOverflow",
+                                                                    folder, {{"ORVEL_CRASH_SUFFIX", suffix}});
     ASSERT_FALSE(child.timedOut);
     EXPECT_EQ(child.signal, SIGSEGV);
     const std::string report = crash_test::ReportFromCrashFile(crash_test::ReadFile(folder / "crash.txt"));
-    EXPECT_EQ(report.rfind("Exception: Stack Overflow (code 0xc00000fd) at address ", 0), 0u) << report.substr(0, 300);
+    EXPECT_EQ(report.rfind("Exception: Stack Overflow (code 0xc00000fd) at address ", 0), 0u)
+        << report.substr(0, 300);
     // The walk stops after its 512 frames.
     EXPECT_NE(report.find("\r\nRAX:"), std::string::npos);
     orvel::PathBuffer base;
@@ -104,7 +105,8 @@ TEST_F(CrashChildFolder, AbortIsAnUnknownException)
     ASSERT_FALSE(child.timedOut);
     EXPECT_EQ(child.signal, SIGABRT);
     const std::string report = crash_test::ReportFromCrashFile(crash_test::ReadFile(folder / "crash.txt"));
-    EXPECT_EQ(report.rfind("Unknown exception: (code 0x40000015) at address ", 0), 0u) << report.substr(0, 300);
+    EXPECT_EQ(report.rfind("Unknown exception: (code 0x40000015) at address ", 0), 0u)
+        << report.substr(0, 300);
     orvel::PathBuffer base;
     orvel::module_base_name(base);
     dumpPath = fs::path(orvel::module_folder()) / (base.str() + suffix + "-dump-0000.dmp");

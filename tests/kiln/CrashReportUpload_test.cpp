@@ -53,7 +53,8 @@ protected:
     static std::string Headers(size_t length)
     {
         return "POST /dumps/dump.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + B +
-               "\r\nUser-Agent: Mozilla/4.0 (compatible; kiln)\r\nHost: reports.test:8080\r\nContent-Length: " +
+               "\r\nUser-Agent: Mozilla/4.0 (compatible; kiln)\r\nHost: "
+               "reports.test:8080\r\nContent-Length: " +
                std::to_string(length) + "\r\nConnection: close\r\n\r\n";
     }
 
@@ -63,7 +64,8 @@ protected:
 
 TEST_F(CrashReportRequest, FivePartsWithoutAttachments)
 {
-    const std::string body = Field("prod", "Hollow") + Field("version", "1.0.0.1") + Field("usertext", "it froze") +
+    const std::string body = Field("prod", "Hollow") + Field("version", "1.0.0.1") +
+                             Field("usertext", "it froze") +
                              Field("errortitle", "Exception at 0001:00012345") +
                              Field("errortext", "Exception: ...\r\nline two\r\n") + "--" + B + "--\r\n";
     EXPECT_EQ(CrashCatcher::BuildReportRequest(app), Headers(body.size()) + body);
@@ -80,13 +82,14 @@ TEST_F(CrashReportRequest, ExtraFieldsAndFileParts)
     CrashCatcher::DumpFilePath = dumpPath;
 
     const std::string body =
-        Field("alpha", "first") + Field("zeta", "last") + Field("prod", "Hollow") + Field("version", "1.0.0.1") +
-        Field("usertext", "it froze") + Field("errortitle", "Exception at 0001:00012345") +
+        Field("alpha", "first") + Field("zeta", "last") + Field("prod", "Hollow") +
+        Field("version", "1.0.0.1") + Field("usertext", "it froze") +
+        Field("errortitle", "Exception at 0001:00012345") +
         Field("errortext", "Exception: ...\r\nline two\r\n") + "--" + B +
         "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"error.dmo\"\r\n"
         "Content-Type: application/octet-stream\r\n\r\n" +
-        demo + "\r\n--" + B + "\r\nContent-Disposition: form-data; name=\"dumpfile\"; filename=\"" + dumpPath +
-        "\"\r\nContent-Type: application/octet-stream\r\n\r\nDUMP\r\n--" + B + "--\r\n";
+        demo + "\r\n--" + B + "\r\nContent-Disposition: form-data; name=\"dumpfile\"; filename=\"" +
+        dumpPath + "\"\r\nContent-Type: application/octet-stream\r\n\r\nDUMP\r\n--" + B + "--\r\n";
     const std::string request = CrashCatcher::BuildReportRequest(app);
     EXPECT_EQ(request, Headers(body.size()) + body);
 

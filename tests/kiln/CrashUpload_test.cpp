@@ -55,9 +55,9 @@ TEST(CrashUpload, ReportArrivesByteExactAtTheServer)
     server.add_reply(http_test::Reply::with_length("ok"));
     const std::string host = "127.0.0.1:" + std::to_string(server.port());
 
-    const crash_test::ChildResult child = crash_test::RunCrashChild(
-        "CrashUploadChild.DISABLED_DivideAndSend", folder,
-        {{"ORVEL_CRASH_SUFFIX", suffix}, {"ORVEL_CRASH_HOST", host}});
+    const crash_test::ChildResult child =
+        crash_test::RunCrashChild("CrashUploadChild.DISABLED_DivideAndSend", folder,
+                                  {{"ORVEL_CRASH_SUFFIX", suffix}, {"ORVEL_CRASH_HOST", host}});
     ASSERT_FALSE(child.timedOut);
     EXPECT_EQ(child.signal, SIGFPE);
 
@@ -74,15 +74,15 @@ TEST(CrashUpload, ReportArrivesByteExactAtTheServer)
     const std::string demoBytes = crash_test::ReadFile(folder / "crash_run.dmo");
     EXPECT_FALSE(demoBytes.empty());
 
-    const std::string body = Field("prod", "UploadTest") + Field("version", "3.1.4.1") +
-                             Field("usertext", "Pressed start twice.") + Field("errortitle", title) +
-                             Field("errortext", report) + "--" + B +
-                             "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"error.dmo\"\r\n"
-                             "Content-Type: application/octet-stream\r\n\r\n" +
-                             demoBytes + "\r\n--" + B +
-                             "\r\nContent-Disposition: form-data; name=\"dumpfile\"; filename=\"" + dump.string() +
-                             "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + dumpBytes + "\r\n--" + B +
-                             "--\r\n";
+    const std::string body =
+        Field("prod", "UploadTest") + Field("version", "3.1.4.1") +
+        Field("usertext", "Pressed start twice.") + Field("errortitle", title) + Field("errortext", report) +
+        "--" + B +
+        "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"error.dmo\"\r\n"
+        "Content-Type: application/octet-stream\r\n\r\n" +
+        demoBytes + "\r\n--" + B + "\r\nContent-Disposition: form-data; name=\"dumpfile\"; filename=\"" +
+        dump.string() + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + dumpBytes + "\r\n--" + B +
+        "--\r\n";
     const std::string expected =
         "POST /dumps/dump.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + B +
         "\r\nUser-Agent: Mozilla/4.0 (compatible; kiln)\r\nHost: " + host +

@@ -130,7 +130,8 @@ TEST_F(CrashWindows, HeadlessWindowAnswersItselfWithCloseNow)
 {
     CrashCatcher::CrashReportHost = "reports.test";
     std::vector<std::string> lines;
-    platform::LogHook previous = platform::set_log_hook([&](const std::string& line) { lines.push_back(line); });
+    platform::LogHook previous =
+        platform::set_log_hook([&](const std::string& line) { lines.push_back(line); });
     CrashCatcher::ShowCrashWindow("Exception at 0000:00000000", "the report");
     platform::set_log_hook(previous);
     ASSERT_FALSE(lines.empty());
@@ -145,7 +146,8 @@ void SendWithText(HWND window, const std::wstring& title, const std::string& use
     if (title == L"Fatal Error!") {
         Click(FindChild(window, "Send Report"));
     } else if (title == L"Error Details") {
-        EXPECT_NE(FindChild(window, "Please help out by providing as much information as you can about this crash."),
+        EXPECT_NE(FindChild(window,
+                            "Please help out by providing as much information as you can about this crash."),
                   nullptr);
         HWND edit = FindChild(window, "");
         ASSERT_NE(edit, nullptr);
@@ -193,10 +195,31 @@ TEST_F(CrashWindows, CancelAfterFailureEndsTheHandling)
         ++boxes;
         return IDCANCEL;
     });
-    CrashCatcher::SetWindowDriver([&](HWND window, const std::wstring& title) { SendWithText(window, title, ""); });
+    CrashCatcher::SetWindowDriver(
+        [&](HWND window, const std::wstring& title) { SendWithText(window, title, ""); });
     CrashCatcher::ShowCrashWindow("t", "r");
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(CrashWindows, UploadThatTakesTooLongFails)
+{
+    app_test::ClockApp app;
+    http_test::HttpTestServer server;
+    server.add_reply(http_test::Reply::stalled());
+    CrashCatcher::CrashReportHost = "127.0.0.1:" + std::to_string(server.port());
+    const int savedTimeout = CrashCatcher::UploadTimeoutMs;
+    CrashCatcher::UploadTimeoutMs = 200;
+    std::vector<std::wstring> boxes;
+    platform::set_message_box_chooser([&](const std::wstring& text, const std::wstring&, UINT) {
+        boxes.push_back(text);
+        return IDCANCEL;
+    });
+    CrashCatcher::SetWindowDriver(
+        [&](HWND window, const std::wstring& title) { SendWithText(window, title, ""); });
+    CrashCatcher::ShowCrashWindow("t", "r");
+    CrashCatcher::UploadTimeoutMs = savedTimeout;
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"Failed to connect to server."});
 }
 
 TEST_F(CrashWindows, ProgressShowsDotsAndClosingAbortsTheUpload)

@@ -73,8 +73,14 @@ TEST(TypeAndValue, BaseValuesAndAliases)
         uint32_t bits;
         const char* text;
     } cases[] = {
-        {2, 'q', "'q'"},       {3, 0x263A, "9786"},      {6, 0xFFFFFFFEu, "-2"}, {7, 0xFFFFFFFEu, "4294967294"},
-        {10, 1, "true"},       {10, 0, "false"},         {31, 0x80004005u, "-2147467259"}, {9, 5, ""},
+        {2, 'q', "'q'"},
+        {3, 0x263A, "9786"},
+        {6, 0xFFFFFFFEu, "-2"},
+        {7, 0xFFFFFFFEu, "4294967294"},
+        {10, 1, "true"},
+        {10, 0, "false"},
+        {31, 0x80004005u, "-2147467259"},
+        {9, 5, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TypeAndValue::format_base_value(c.number, address_of(&c.bits)), c.text) << c.number;

@@ -87,13 +87,14 @@ struct BoxCapture
 {
     BoxCapture()
     {
-        previous = platform::set_message_box_chooser([this](const std::wstring& t, const std::wstring& c, UINT type) {
-            text = platform::wide_to_utf8(t);
-            caption = platform::wide_to_utf8(c);
-            this->type = type;
-            ++shown;
-            return IDOK;
-        });
+        previous = platform::set_message_box_chooser(
+            [this](const std::wstring& t, const std::wstring& c, UINT type) {
+                text = platform::wide_to_utf8(t);
+                caption = platform::wide_to_utf8(c);
+                this->type = type;
+                ++shown;
+                return IDOK;
+            });
     }
     ~BoxCapture() { platform::set_message_box_chooser(previous); }
     platform::MessageBoxChooser previous;
@@ -115,7 +116,8 @@ TEST(ReportError, ShowsMessageAndRecentLogLinesInErrorBox)
     EXPECT_EQ(box.shown, 1);
     EXPECT_EQ(box.caption, "Failure");
     EXPECT_EQ(box.type, UINT(MB_OK | MB_TOPMOST | MB_SETFOREGROUND | MB_ICONERROR));
-    const std::string expected_start = "It broke\n\nRecent log entries (\"" + std::string(log_name) + "\"):\n";
+    const std::string expected_start =
+        "It broke\n\nRecent log entries (\"" + std::string(log_name) + "\"):\n";
     EXPECT_EQ(box.text.substr(0, expected_start.size()), expected_start);
     EXPECT_NE(box.text.find("report_error test line\n"), std::string::npos) << box.text;
 
