@@ -58,7 +58,8 @@ WebStatistics::WebStatistics() = default;
 
 WebStatistics::~WebStatistics()
 {
-    finish();
+    // At program exit the profiler's trees may already be gone: no scope here.
+    finish_unprofiled();
     wait_upload();
 }
 
@@ -204,6 +205,13 @@ void WebStatistics::finish()
     if (finished_ || !started_)
         return;
     orvel::ProfileScope scope("WebStatistics::finish()");
+    finish_unprofiled();
+}
+
+void WebStatistics::finish_unprofiled()
+{
+    if (finished_ || !started_)
+        return;
     finished_ = true;
     post_event("#exit");
     save_state();

@@ -124,6 +124,7 @@ public:
     static std::string hardware_text();
 
 private:
+    void finish_unprofiled();
     void post_event_locked(const std::string& value);
     void post_once_locked(const std::string& value);
     WebStatisticsState state_locked() const;

@@ -171,6 +171,7 @@ TEST_F(WebStatsTest, FailedRequestsKeepTheEvents)
         EXPECT_EQ(server.requests().size(), 1u);
 
         // The next flush sends them; a chunked success reply counts.
+        ws->set_timeout_ms(5000);
         ws->start_upload();
         ws->wait_upload();
         EXPECT_TRUE(ws->queued_events().empty());
