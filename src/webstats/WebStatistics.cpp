@@ -9,7 +9,6 @@
 #include "orvel/Profiler.h"
 #include "windows.h"
 
-#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -31,19 +30,14 @@ std::int64_t ms_to_ticks(std::uint64_t ms)
                                      static_cast<std::uint64_t>(orvel::timer_frequency()) / 1000u);
 }
 
-// FIXME: the platform layer has no GlobalMemoryStatusEx yet; until it does,
-// the installed memory comes from the kernel's own report. 0 when unknown.
+// 0 when the machine does not say.
 std::uint64_t installed_memory_mib()
 {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    std::uint64_t kib = 0;
-    while (meminfo >> key) {
-        if (key == "MemTotal:" && meminfo >> kib)
-            return kib >> 10;
-        meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    }
-    return 0;
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status))
+        return 0;
+    return status.ullTotalPhys >> 20;
 }
 
 } // namespace
