@@ -46,7 +46,7 @@ struct TriVertexTest : kilntest::D3DFixture
         D3DLOCKED_RECT locked = {};
         copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
         uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                        y * locked.Pitch)[x];
+                                                       y * locked.Pitch)[x];
         copy->UnlockRect();
         copy->Release();
         memory->Release();
