@@ -25,6 +25,9 @@ public:
         std::filesystem::remove_all(g_app_data);
         std::filesystem::create_directories(g_app_data);
         ::setenv("XDG_DATA_HOME", g_app_data.c_str(), 1);
+        // The folders the App works out for the test product, fixed here so
+        // that any single test sees the same ones.
+        orvel::kiln::PathManager::set_postfix("Kestrel41/AppTestProduct/kestrel41");
         remove_program_files();
     }
     void TearDown() override

@@ -174,6 +174,22 @@ TEST_F(AppTest, TimingSettings)
     }
 }
 
+TEST_F(AppTest, UserConfigurationFallsBackToTheShippedDefaults)
+{
+    const std::string user_file = PathManager::user_file("config/config_user.cfg.xml");
+    std::filesystem::remove(user_file);
+    std::filesystem::create_directories(program_folder() / "config");
+    std::ofstream(program_folder() / "config" / "config_user.cfg.xml")
+        << "<root><options shipped_choice=\"7\"/></root>";
+    TestApp app(events);
+    app.init_and_show();
+    EXPECT_NE(read_file(user_file).find("shipped_choice=\"7\""), std::string::npos);
+    // Loaded once per application.
+    app.load_configuration();
+    EXPECT_EQ(app.config_loaded_calls, 1);
+    std::filesystem::remove(user_file);
+}
+
 TEST_F(AppTest, DeveloperHotKeys)
 {
     orvel::resources::GroupResourceManager::set_creator(
