@@ -58,7 +58,8 @@ bool list_info(const PropertyWndInfoHolder::EntryList* list, int& width, int& he
     return true;
 }
 
-size_t list_render(const PropertyWndInfoHolder::EntryList* list, void* buffer, size_t buffer_size, uint32_t mask)
+size_t list_render(const PropertyWndInfoHolder::EntryList* list, void* buffer, size_t buffer_size,
+                   uint32_t mask)
 {
     PictureSize size;
     if (!list || !picture_size(*list, mask, size))
@@ -120,13 +121,15 @@ void PropertyWndInfoHolder::add(const std::string& name, uint32_t mask,
     by_name_[name].push_back(Entry{mask, context});
 }
 
-void PropertyWndInfoHolder::add_keyed(const std::string& name, const std::string& part, const std::string& key,
-                                      uint32_t mask, const boost::shared_ptr<PropertyWndImageInfoContext>& context)
+void PropertyWndInfoHolder::add_keyed(const std::string& name, const std::string& part,
+                                      const std::string& key, uint32_t mask,
+                                      const boost::shared_ptr<PropertyWndImageInfoContext>& context)
 {
     by_key_[key][name][part].push_back(Entry{mask, context});
 }
 
-void PropertyWndInfoHolder::remove_keyed(const std::string& name, const std::string& part, const std::string& key,
+void PropertyWndInfoHolder::remove_keyed(const std::string& name, const std::string& part,
+                                         const std::string& key,
                                          const boost::shared_ptr<PropertyWndImageInfoContext>& context)
 {
     auto group = by_key_.find(key);
@@ -147,14 +150,15 @@ void PropertyWndInfoHolder::remove_keyed(const std::string& name, const std::str
         by_key_.erase(group);
 }
 
-bool PropertyWndInfoHolder::image_info(const std::string& name, int& width, int& height, int& pitch, int& format,
-                                       uint32_t mask) const
+bool PropertyWndInfoHolder::image_info(const std::string& name, int& width, int& height, int& pitch,
+                                       int& format, uint32_t mask) const
 {
     auto it = by_name_.find(name);
     return list_info(it == by_name_.end() ? nullptr : &it->second, width, height, pitch, format, mask);
 }
 
-size_t PropertyWndInfoHolder::render(const std::string& name, void* buffer, size_t buffer_size, uint32_t mask) const
+size_t PropertyWndInfoHolder::render(const std::string& name, void* buffer, size_t buffer_size,
+                                     uint32_t mask) const
 {
     auto it = by_name_.find(name);
     return list_render(it == by_name_.end() ? nullptr : &it->second, buffer, buffer_size, mask);

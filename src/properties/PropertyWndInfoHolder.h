@@ -52,7 +52,8 @@ public:
     // Deletes the process-wide holder and clears the pointer.
     static void release();
 
-    void add(const std::string& name, uint32_t mask, const boost::shared_ptr<PropertyWndImageInfoContext>& context);
+    void add(const std::string& name, uint32_t mask,
+             const boost::shared_ptr<PropertyWndImageInfoContext>& context);
     void add_keyed(const std::string& name, const std::string& part, const std::string& key, uint32_t mask,
                    const boost::shared_ptr<PropertyWndImageInfoContext>& context);
     // Removes the context's entries there, then every map level left empty.
@@ -82,7 +83,8 @@ public:
     }
 
 private:
-    const EntryList* keyed_list(const std::string& name, const std::string& part, const std::string& group) const;
+    const EntryList* keyed_list(const std::string& name, const std::string& part,
+                                const std::string& group) const;
 
     std::map<std::string, EntryList> by_name_;
     std::map<std::string, std::map<std::string, std::map<std::string, EntryList>>> by_key_;

@@ -21,7 +21,8 @@ class Environment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        g_app_data = std::filesystem::temp_directory_path() / ("orvel_kiln_app_" + std::to_string(::getpid()));
+        g_app_data =
+            std::filesystem::temp_directory_path() / ("orvel_kiln_app_" + std::to_string(::getpid()));
         std::filesystem::remove_all(g_app_data);
         std::filesystem::create_directories(g_app_data);
         ::setenv("XDG_DATA_HOME", g_app_data.c_str(), 1);

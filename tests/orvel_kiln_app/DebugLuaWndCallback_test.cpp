@@ -104,8 +104,8 @@ TEST_F(LuaDebugWindow, LibraryShowsAndHidesAndIsReleasedInOrder)
     EXPECT_FALSE(DebugLuaWndCallback::instance().is_open());
     EXPECT_NE(DebugLuaWndCallback::instance().strings(), nullptr);
     DebugLuaWndCallback::release();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"load LuaDebug", "find lua_debug_interface", "set_callback", "show",
-                                                 "hide", "set_callback null", "free"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"load LuaDebug", "find lua_debug_interface", "set_callback",
+                                                 "show", "hide", "set_callback null", "free"}));
 }
 
 TEST_F(LuaDebugWindow, NoInterfaceMeansNothingOpens)

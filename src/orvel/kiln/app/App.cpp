@@ -105,7 +105,8 @@ App::~App()
     PropertyWndInfoHolder::release();
     release_property_singletons();
     if (mMainWindow && m_impl->previous_window_procedure)
-        SetWindowLongPtrW(mMainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_impl->previous_window_procedure));
+        SetWindowLongPtrW(mMainWindow, GWLP_WNDPROC,
+                          reinterpret_cast<LONG_PTR>(m_impl->previous_window_procedure));
     // The overlay of the visual holders is the manager's own widget; it must
     // not be deleted with the widgets of the tree.
     if (m_impl->visual_holders && m_impl->visual_holders->is_active())
@@ -145,7 +146,7 @@ void App::Init()
 
     m_impl->screen_system = create_root_screen();
     set_visual_holders_manager(app_config::use_visual_property_holders.get() ? m_impl->visual_holders.get()
-                                                                               : nullptr);
+                                                                             : nullptr);
     if (boost::shared_ptr<PropertyManagerSelecter> selecter = PropertyManagerSelecter::instance()) {
         selecter->register_property_manager(kCommonPropertyManagerId, m_impl->common_properties_file);
         selecter->register_property_manager(kLangPropertyManagerId, m_impl->language_properties_file);

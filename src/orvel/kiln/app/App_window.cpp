@@ -105,8 +105,8 @@ void App::center_window()
         if (client_height > 0)
             width = int(int64_t(client_width) * (height - frame_height) / client_height) + frame_width;
     }
-    SetWindowPos(mMainWindow, nullptr, work.left + (work_width - width) / 2, work.top + (work_height - height) / 2,
-                 width, height, SWP_NOZORDER);
+    SetWindowPos(mMainWindow, nullptr, work.left + (work_width - width) / 2,
+                 work.top + (work_height - height) / 2, width, height, SWP_NOZORDER);
 }
 
 LRESULT CALLBACK App::app_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

@@ -34,7 +34,8 @@ void DebugLuaWndCallback::load()
     library_ = g_loader.load("LuaDebug");
     if (!library_)
         return;
-    getter_ = reinterpret_cast<luadebug_wnd::LuaDebugInterfaceGetter>(g_loader.find(library_, "lua_debug_interface"));
+    getter_ = reinterpret_cast<luadebug_wnd::LuaDebugInterfaceGetter>(
+        g_loader.find(library_, "lua_debug_interface"));
     if (!getter_)
         return;
     luadebug_wnd::LuaDebugInterface* debug = getter_();
