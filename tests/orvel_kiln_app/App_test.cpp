@@ -398,4 +398,41 @@ TEST_F(AppTest, PropertyManagersWindowAndVisualHolders)
     orvel::kiln::PropertyWnd::release();
 }
 
+TEST_F(AppTest, DesignWindowPositionWhileThePropertyWindowIsShown)
+{
+    write_application_config("save_window_pos=\"true\"");
+    auto window = std::make_unique<FakePropertyWnd>();
+    FakePropertyWnd* property_window = window.get();
+    orvel::kiln::PropertyWnd::install(std::move(window));
+    {
+        TestApp app(events);
+        app.init_and_show();
+        pump();
+        RECT centred{};
+        GetWindowRect(app.mMainWindow, &centred);
+
+        press(app, VK_F9, false);
+        ASSERT_TRUE(property_window->shown);
+        SetWindowPos(app.mMainWindow, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        // Hidden: the design position is kept and the window centred again.
+        press(app, VK_F9, false);
+        EXPECT_FALSE(property_window->shown);
+        RECT rect{};
+        GetWindowRect(app.mMainWindow, &rect);
+        EXPECT_EQ(rect.left, centred.left);
+        EXPECT_EQ(rect.top, centred.top);
+        // Shown again: back at the design position.
+        press(app, VK_F9, false);
+        GetWindowRect(app.mMainWindow, &rect);
+        EXPECT_EQ(rect.left, 30);
+        EXPECT_EQ(rect.top, 40);
+        // A re-created window keeps it while the property window is shown.
+        app.SwitchScreenMode(true, true, true);
+        GetWindowRect(app.mMainWindow, &rect);
+        EXPECT_EQ(rect.left, 30);
+        EXPECT_EQ(rect.top, 40);
+    }
+    orvel::kiln::PropertyWnd::release();
+}
+
 } // namespace
