@@ -61,8 +61,11 @@ void PathManager::init()
     process_path_.assign(program_folder());
     PathBuffer data;
     application_data_path(data);
-    user_path_.assign(data.str() + "/");
-    if (!postfix_.empty()) {
+    // Without an application-data folder the per-user files stay in the
+    // program's folder rather than below the file system's root.
+    if (!data.empty())
+        user_path_.assign(data.str() + "/");
+    if (!postfix_.empty() && !user_path_.empty()) {
         std::string product = user_path_.str() + postfix_;
         if (product.back() != '/')
             product += '/';

@@ -28,7 +28,8 @@ public:
 
     // Fills the folders once: the program's folder (with its trailing
     // separator), the user's application-data folder + "/", and, when a
-    // postfix is set, the product folder below it, which is created.
+    // postfix is set, the product folder below it, which is created. Without
+    // an application-data folder both stay empty.
     static void init();
     // The product folder relative to the application-data folder, for
     // example "Kestrel41/Product/kestrel41".
