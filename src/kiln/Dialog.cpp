@@ -19,8 +19,8 @@ namespace {
 // button label entries black for itself and every later dialog, since its
 // plain buttons are light grey.
 int gDialogColors[NUM_COLORS][3] = {
-    {255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255},
-    {255, 255, 255}, {80, 80, 80},    {255, 255, 255},
+    {255, 255, 255}, {255, 255, 0}, {255, 255, 255}, {255, 255, 255},
+    {255, 255, 255}, {80, 80, 80},  {255, 255, 255},
 };
 
 const int kDialogColorAlpha[NUM_COLORS] = {255, 255, 255, 255, 255, 255, 255};
