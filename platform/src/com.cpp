@@ -125,7 +125,7 @@ BSTR SysAllocString(const OLECHAR* text)
 void SysFreeString(BSTR text)
 {
     if (text)
-        delete[] (text - 1);
+        delete[](text - 1);
 }
 
 UINT SysStringLen(BSTR text)

@@ -41,8 +41,8 @@ bool ButtonWidget::IsButtonDown()
     return mIsDown && mIsOver && !mDisabled;
 }
 
-void ButtonWidget::DrawButtonImage(Graphics& graphics, const boost::shared_ptr<Image>& image, const Rect& source,
-                                   int x, int y)
+void ButtonWidget::DrawButtonImage(Graphics& graphics, const boost::shared_ptr<Image>& image,
+                                   const Rect& source, int x, int y)
 {
     if (Present(source)) {
         if (mButtonImage)

@@ -47,8 +47,8 @@ public:
 
     // A present source rectangle cuts from the button image (the image
     // argument is then not used); otherwise the whole image is drawn.
-    virtual void DrawButtonImage(Graphics& graphics, const boost::shared_ptr<Image>& image, const Rect& source,
-                                 int x, int y);
+    virtual void DrawButtonImage(Graphics& graphics, const boost::shared_ptr<Image>& image,
+                                 const Rect& source, int x, int y);
     virtual void SetFont(const boost::shared_ptr<Font>& font);
     // Held with the pointer over it and enabled.
     virtual bool IsButtonDown();

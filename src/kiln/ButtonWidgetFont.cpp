@@ -19,8 +19,8 @@ void SetSystemFontMaker(const SystemFontMaker& maker)
     Maker() = maker;
 }
 
-boost::shared_ptr<Font> MakeSystemFont(const std::string& face, int pointSize, int script, bool bold, bool italic,
-                                       bool underline)
+boost::shared_ptr<Font> MakeSystemFont(const std::string& face, int pointSize, int script, bool bold,
+                                       bool italic, bool underline)
 {
     if (!Maker())
         return boost::shared_ptr<Font>();

@@ -20,7 +20,7 @@ using SystemFontMaker =
 
 // An empty maker uninstalls.
 void SetSystemFontMaker(const SystemFontMaker& maker);
-boost::shared_ptr<Font> MakeSystemFont(const std::string& face, int pointSize, int script, bool bold, bool italic,
-                                       bool underline);
+boost::shared_ptr<Font> MakeSystemFont(const std::string& face, int pointSize, int script, bool bold,
+                                       bool italic, bool underline);
 
 } // namespace Kiln

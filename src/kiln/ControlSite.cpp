@@ -79,12 +79,13 @@ HRESULT ControlSite::OnUIActivate()
     return S_OK;
 }
 
-HRESULT ControlSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document, RECT* position,
-                                      RECT* clip, OLEINPLACEFRAMEINFO* frameInfo)
+HRESULT ControlSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
+                                      RECT* position, RECT* clip, OLEINPLACEFRAMEINFO* frameInfo)
 {
     RECT bounds{0, 0, 0, 0};
     if (mWidget != nullptr)
-        bounds = RECT{mWidget->mX, mWidget->mY, mWidget->mX + mWidget->mWidth, mWidget->mY + mWidget->mHeight};
+        bounds =
+            RECT{mWidget->mX, mWidget->mY, mWidget->mX + mWidget->mWidth, mWidget->mY + mWidget->mHeight};
     if (position != nullptr)
         *position = bounds;
     if (clip != nullptr)

@@ -52,9 +52,10 @@ Metrics MetricsOf(const boost::shared_ptr<Font>& font)
 
 } // namespace
 
-Dialog::Dialog(const boost::shared_ptr<Image>& componentImage, const boost::shared_ptr<Image>& buttonComponentImage,
-               int id, bool isModal, const std::wstring& header, const std::wstring& lines,
-               const std::wstring& footer, int buttonMode)
+Dialog::Dialog(const boost::shared_ptr<Image>& componentImage,
+               const boost::shared_ptr<Image>& buttonComponentImage, int id, bool isModal,
+               const std::wstring& header, const std::wstring& lines, const std::wstring& footer,
+               int buttonMode)
     : mComponentImage(componentImage), mDialogHeader(header), mDialogFooter(footer), mDialogLines(lines),
       mButtonMode(buttonMode), mId(id), mIsModal(isModal)
 {
@@ -87,7 +88,8 @@ Dialog::Dialog(const boost::shared_ptr<Image>& componentImage, const boost::shar
         mNoButton->mLabel = *labels[1];
     }
     for (int i = 0; i < NUM_COLORS; ++i) {
-        const Color color(gDialogColors[i][0], gDialogColors[i][1], gDialogColors[i][2], kDialogColorAlpha[i]);
+        const Color color(gDialogColors[i][0], gDialogColors[i][1], gDialogColors[i][2],
+                          kDialogColorAlpha[i]);
         Dialog::SetColorAt(i, color);
     }
 }
@@ -267,8 +269,8 @@ void Dialog::Draw(Graphics& graphics)
     graphics.SetFont(mLinesFont);
     graphics.SetColor(DialogColorAt(COLOR_LINES));
     const int lineSpacing = MetricsOf(mLinesFont).lineSpacing + mLineSpacingOffset;
-    const int used = DrawWrappedText(graphics, Rect(bl + 2 + cl, y, W - cr - bl - cl - br - 4, 0), mDialogLines,
-                                     lineSpacing, mTextAlign);
+    const int used = DrawWrappedText(graphics, Rect(bl + 2 + cl, y, W - cr - bl - cl - br - 4, 0),
+                                     mDialogLines, lineSpacing, mTextAlign);
     if (!mDialogFooter.empty() && mButtonMode != BUTTONS_FOOTER) {
         graphics.SetFont(mHeaderFont);
         graphics.SetColor(DialogColorAt(COLOR_FOOTER));

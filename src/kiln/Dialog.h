@@ -55,9 +55,9 @@ class Dialog : public Widget, public ButtonListener
 public:
     // Either image may be empty: the dialog then draws a plain box and its
     // buttons plain bevelled buttons.
-    Dialog(const boost::shared_ptr<Image>& componentImage, const boost::shared_ptr<Image>& buttonComponentImage,
-           int id, bool isModal, const std::wstring& header, const std::wstring& lines, const std::wstring& footer,
-           int buttonMode);
+    Dialog(const boost::shared_ptr<Image>& componentImage,
+           const boost::shared_ptr<Image>& buttonComponentImage, int id, bool isModal,
+           const std::wstring& header, const std::wstring& lines, const std::wstring& footer, int buttonMode);
     ~Dialog() override;
 
     void AttachToManager(WidgetManager* manager) override;

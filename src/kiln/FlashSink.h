@@ -34,8 +34,8 @@ public:
     // 150 (a command: exactly two string arguments) goes to the widget;
     // progress and ready-state changes are taken; anything else is
     // DISP_E_MEMBERNOTFOUND.
-    HRESULT WINAPI Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
-                          EXCEPINFO* exception, UINT* argumentError) override;
+    HRESULT WINAPI Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params,
+                          VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
 
 private:
     ~FlashSink();

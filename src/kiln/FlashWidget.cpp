@@ -15,7 +15,8 @@
 namespace Kiln {
 
 // The control's registered ids.
-const CLSID CLSID_FlashControl = {0xD27CDB6E, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+const CLSID CLSID_FlashControl = {
+    0xD27CDB6E, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 const IID IID_FlashScripting = {0xD27CDB6C, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 const IID DIID_FlashEvents = {0xD27CDB6D, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 
@@ -80,8 +81,8 @@ void FlashWidget::CreateControl()
     if (mLibrary != nullptr) {
         auto getter = reinterpret_cast<ClassObjectGetter>(GetProcAddress(mLibrary, "DllGetClassObject"));
         ComRef<IClassFactory> factory;
-        if (getter != nullptr && SUCCEEDED(getter(CLSID_FlashControl, IID_IClassFactory, factory.OutVoid())) &&
-            factory)
+        if (getter != nullptr &&
+            SUCCEEDED(getter(CLSID_FlashControl, IID_IClassFactory, factory.OutVoid())) && factory)
             factory->CreateInstance(nullptr, IID_IOleObject, mOleObject.OutVoid());
     } else {
         CoCreateInstance(CLSID_FlashControl, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,

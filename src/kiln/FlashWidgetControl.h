@@ -40,8 +40,7 @@ constexpr DISPID kFlashProgressEvent = 1958;
 constexpr DISPID kFlashReadyStateEvent = -609;
 
 // Holds one reference; not copyable.
-template <class T>
-class ComRef
+template <class T> class ComRef
 {
 public:
     ComRef() = default;

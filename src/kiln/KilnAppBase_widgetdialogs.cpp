@@ -9,8 +9,8 @@ namespace Kiln {
 Dialog* KilnAppBase::CreateDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
                                   const std::wstring& footer, int buttonMode)
 {
-    return new Dialog(boost::shared_ptr<Image>(), boost::shared_ptr<Image>(), id, modal, header, lines, footer,
-                      buttonMode);
+    return new Dialog(boost::shared_ptr<Image>(), boost::shared_ptr<Image>(), id, modal, header, lines,
+                      footer, buttonMode);
 }
 
 Dialog* KilnAppBase::ShowNewDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,

@@ -82,7 +82,8 @@ TEST_F(ButtonTest, ReleaseCountsOnlyOverTheButton)
     manager.OnMouseMove(60, 25);
     manager.OnMouseDown(60, 25, 1);
     manager.OnMouseUp(61, 26, 1);
-    EXPECT_EQ(listener.log, (Log{"entered #7", "moved 10,5 #7", "pressed #7", "released #7", "moved 11,6 #7"}));
+    EXPECT_EQ(listener.log,
+              (Log{"entered #7", "moved 10,5 #7", "pressed #7", "released #7", "moved 11,6 #7"}));
 
     // Pressed inside, dragged off and released outside: no click.
     listener.log.clear();

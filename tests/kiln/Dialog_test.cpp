@@ -65,8 +65,8 @@ public:
 Dialog* MakeDialog(int mode, const std::wstring& header = L"Title", const std::wstring& lines = L"abc",
                    const std::wstring& footer = L"End")
 {
-    return new Dialog(boost::shared_ptr<Kiln::Image>(), boost::shared_ptr<Kiln::Image>(), 4, false, header, lines,
-                      footer, mode);
+    return new Dialog(boost::shared_ptr<Kiln::Image>(), boost::shared_ptr<Kiln::Image>(), 4, false, header,
+                      lines, footer, mode);
 }
 
 TEST(Dialog, ButtonsSitInTheContentInsetsAtTheBottom)
@@ -203,7 +203,8 @@ TEST(Dialog, ApplicationShowsModalDialogsAndReportsTheirButtons)
 
     app.Click(*dialog->SecondButton());
     app.Click(*dialog->FirstButton());
-    EXPECT_EQ(app.log, (Log{"modal opened", "pressed 3007", "released 3007", "pressed 2007", "released 2007"}));
+    EXPECT_EQ(app.log,
+              (Log{"modal opened", "pressed 3007", "released 3007", "pressed 2007", "released 2007"}));
     EXPECT_EQ(dialog->mResult, Kiln::kDialogFirstButtonId);
 
     // A second dialog of the same id replaces the first.

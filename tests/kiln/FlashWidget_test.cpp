@@ -47,7 +47,8 @@ public:
             *object = static_cast<IOleObject*>(this);
         else if (IsEqualGUID(riid, Kiln::IID_FlashScripting))
             *object = static_cast<ShockwaveFlashObjects::IShockwaveFlash*>(this);
-        else if (IsEqualGUID(riid, IID_IOleInPlaceObject) || IsEqualGUID(riid, IID_IOleInPlaceObjectWindowless))
+        else if (IsEqualGUID(riid, IID_IOleInPlaceObject) ||
+                 IsEqualGUID(riid, IID_IOleInPlaceObjectWindowless))
             *object = static_cast<IOleInPlaceObjectWindowless*>(this);
         else if (IsEqualGUID(riid, IID_IConnectionPointContainer))
             *object = static_cast<IConnectionPointContainer*>(this);
@@ -130,7 +131,8 @@ public:
     HRESULT WINAPI OnWindowMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT*) override
     {
         messages.push_back(std::to_string(message) + " " + std::to_string(wparam) + " " +
-                           std::to_string(short(LOWORD(lparam))) + "," + std::to_string(short(HIWORD(lparam))));
+                           std::to_string(short(LOWORD(lparam))) + "," +
+                           std::to_string(short(HIWORD(lparam))));
         if (cursorAfterMessage)
             SetCursor(cursorAfterMessage);
         return S_OK;
@@ -213,7 +215,8 @@ class FlashTest : public ::testing::Test
 protected:
     FlashTest()
     {
-        app.mWidgetManager->mMouseDestRect = app.mWidgetManager->mMouseSourceRect = Kiln::Rect(0, 0, 640, 480);
+        app.mWidgetManager->mMouseDestRect = app.mWidgetManager->mMouseSourceRect =
+            Kiln::Rect(0, 0, 640, 480);
     }
     // Registers the fake control for the widgets made after it.
     void RegisterControl()
@@ -409,9 +412,15 @@ TEST_F(FlashTest, SiteAnswersAndCollectsInvalidRectangles)
         const IID* iid;
         HRESULT expected;
     } queries[] = {
-        {&IID_IUnknown, S_OK},          {&IID_IOleWindow, S_OK},          {&IID_IOleInPlaceSite, S_OK},
-        {&IID_IOleInPlaceSiteEx, S_OK}, {&IID_IOleInPlaceSiteWindowless, S_OK}, {&Kiln::DIID_FlashEvents, S_OK},
-        {&IID_IOleClientSite, S_OK},    {&IID_IOleInPlaceFrame, E_NOTIMPL}, {&IID_IDispatch, E_NOTIMPL},
+        {&IID_IUnknown, S_OK},
+        {&IID_IOleWindow, S_OK},
+        {&IID_IOleInPlaceSite, S_OK},
+        {&IID_IOleInPlaceSiteEx, S_OK},
+        {&IID_IOleInPlaceSiteWindowless, S_OK},
+        {&Kiln::DIID_FlashEvents, S_OK},
+        {&IID_IOleClientSite, S_OK},
+        {&IID_IOleInPlaceFrame, E_NOTIMPL},
+        {&IID_IDispatch, E_NOTIMPL},
     };
     for (const auto& q : queries) {
         void* object = reinterpret_cast<void*>(1);

@@ -116,7 +116,8 @@ struct IDispatch : IUnknown
 {
     virtual HRESULT WINAPI GetTypeInfoCount(UINT* count) = 0;
     virtual HRESULT WINAPI GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) = 0;
-    virtual HRESULT WINAPI GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) = 0;
+    virtual HRESULT WINAPI GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID locale,
+                                         DISPID* ids) = 0;
     virtual HRESULT WINAPI Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params,
                                   VARIANT* result, EXCEPINFO* exception, UINT* argumentError) = 0;
 
@@ -174,7 +175,8 @@ struct IOleInPlaceSiteWindowless : IOleInPlaceSiteEx
     virtual HRESULT WINAPI InvalidateRgn(HRGN region, BOOL erase) = 0;
     virtual HRESULT WINAPI ScrollRect(INT dx, INT dy, LPCRECT scroll, LPCRECT clip) = 0;
     virtual HRESULT WINAPI AdjustRect(RECT* rect) = 0;
-    virtual HRESULT WINAPI OnDefWindowMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) = 0;
+    virtual HRESULT WINAPI OnDefWindowMessage(UINT message, WPARAM wparam, LPARAM lparam,
+                                              LRESULT* result) = 0;
 
 protected:
     ~IOleInPlaceSiteWindowless() = default;
@@ -274,7 +276,8 @@ HRESULT CoInitialize(LPVOID reserved);
 // (object null) for any other class or context.
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, LPVOID* object);
 // Holds a reference to the class object until it is revoked.
-HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags, LPDWORD cookie);
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags,
+                              LPDWORD cookie);
 HRESULT CoRevokeClassObject(DWORD cookie);
 
 // Null for a null text.
