@@ -68,7 +68,12 @@ std::string AbsolutePath(const std::string& path)
 FlashWidget::FlashWidget(int id, FlashWidgetListener* listener) : mId(id), mListener(listener)
 {
     CoInitialize(nullptr);
-    mPausedForInactivity = !AppHasFocus();
+    // Made while the application is inactive: the inactivity pause is
+    // counted from the start, so that a movie waits for the focus.
+    if (!AppHasFocus()) {
+        mPausedForInactivity = true;
+        mPauseCount = 1;
+    }
     ControlSite* site = new ControlSite(this);
     site->AddRef();
     *mSite.Out() = site;
@@ -186,6 +191,10 @@ bool FlashWidget::ControlIsPlaying()
 
 void FlashWidget::Update()
 {
+    if (!mPauseWhenInactive && mPausedForInactivity) {
+        mPausedForInactivity = false;
+        Resume();
+    }
     if (mPauseWhenInactive) {
         if (!AppHasFocus()) {
             if (!mPausedForInactivity) {

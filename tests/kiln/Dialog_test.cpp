@@ -194,6 +194,15 @@ TEST(Dialog, ApplicationShowsModalDialogsAndReportsTheirButtons)
     EXPECT_EQ(*std::next(children.begin(), 1), static_cast<Kiln::Widget*>(dialog));
     EXPECT_EQ(*std::next(children.begin(), 2), static_cast<Kiln::Widget*>(dialog->FirstButton()));
 
+    // Moving the dialog takes its buttons along, right above it.
+    widget_test::LogWidget other("other", nullptr, 0, 0, 1, 1);
+    app.mWidgetManager->AddChild(&other);
+    app.mWidgetManager->MoveChildToEnd(dialog);
+    const std::vector<Kiln::Widget*> order(children.begin(), children.end());
+    EXPECT_EQ(order, (std::vector<Kiln::Widget*>{&below, &other, dialog, dialog->FirstButton(),
+                                                 dialog->SecondButton()}));
+    app.mWidgetManager->RemoveChild(&other);
+
     // Modal: the widget below hears nothing.
     widgetLog.clear();
     app.mWidgetManager->OnMouseMove(5, 5);

@@ -338,6 +338,35 @@ TEST_F(FlashTest, PlaysPausesAndReportsTheEndOnce)
     EXPECT_EQ(widget.mState, Kiln::FLASH_STOPPED);
 }
 
+TEST_F(FlashTest, MadeWhileInactiveTheMovieWaitsForTheFocus)
+{
+    RegisterControl();
+    app.mHasFocus = false;
+    FlashWidget widget(8, &listener);
+    FakeControl* control = factory.made.Get();
+    control->log.clear();
+    ASSERT_TRUE(widget.StartMovie("logo.swf"));
+    widget.Update();
+    widget.Update();
+    EXPECT_TRUE(control->log.empty());
+    EXPECT_EQ(widget.mState, Kiln::FLASH_STOPPED);
+    app.mHasFocus = true;
+    widget.Update();
+    EXPECT_EQ(control->log, (Log{"play"}));
+    EXPECT_EQ(widget.mState, Kiln::FLASH_PLAYING);
+    EXPECT_EQ(widget.mPauseCount, 0);
+
+    // Switching the inactivity pause off releases a pause it holds.
+    app.mHasFocus = false;
+    widget.Update();
+    EXPECT_EQ(widget.mPauseCount, 1);
+    widget.mPauseWhenInactive = false;
+    widget.Update();
+    EXPECT_EQ(widget.mPauseCount, 0);
+    EXPECT_EQ(control->log, (Log{"play", "stop", "play"}));
+    EXPECT_TRUE(listener.log.empty());
+}
+
 TEST_F(FlashTest, ForwardsLeftButtonInputInWindowCoordinates)
 {
     RegisterControl();
