@@ -131,11 +131,6 @@ void KilnAppBase::ShowErrorPopupWide(const std::wstring& text)
     AfterSystemDialog();
 }
 
-void KilnAppBase::ShowErrorPopup(const std::string& text)
-{
-    ShowErrorPopupWide(std::wstring(text.begin(), text.end()));
-}
-
 bool KilnAppBase::HandleDebugKey(int key)
 {
     const bool ctrl = mWidgetManager->IsKeyDown(VK_CONTROL);
