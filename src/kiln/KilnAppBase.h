@@ -221,7 +221,12 @@ public:
     int mMaxVP8Time = 0;
     int mMaxDrawPrimitives = 0;
     int mDrawStatisticsCountdown = 0;
+    // Around the widgets' draw: the draw statistics, then the overlay while
+    // it shows page 0, in the lower right corner of the screen image.
+    void DrawDiagnosticsOverlay();
     // The overlay (one page image shared with the mouse-coordinate page).
+    bool mShowOverlay = false;
+    int mOverlayPage = 0;
     boost::shared_ptr<Font> mOverlayFont;
     boost::shared_ptr<Image> mOverlayImage;
     int mOverlayFrameCount = 0;

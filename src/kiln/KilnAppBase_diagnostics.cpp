@@ -40,12 +40,12 @@ std::string Commas(long long value)
     return NarrowString(FormatWithCommas(clamped));
 }
 
-// The folder below the application-data folder, with a separator at its end.
+// The folder below the application's data folder (else the framework's).
 std::string DataSubfolder(const std::string& appData, const char* name)
 {
-    std::string folder = AppDataFolderPath();
+    std::string folder = appData;
     if (folder.empty())
-        folder = appData;
+        folder = AppDataFolderPath();
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
         folder += '\\';
     return folder + name;
@@ -325,6 +325,17 @@ void KilnAppBase::UpdateStatisticsOverlay()
     }
     if (auto* memory = dynamic_cast<MemoryImage*>(mOverlayImage.get()))
         memory->MarkBitsChanged();
+}
+
+void KilnAppBase::DrawDiagnosticsOverlay()
+{
+    if (!mShowOverlay || mOverlayPage != 0 || !mWidgetManager || !mWidgetManager->mScreenImage)
+        return;
+    UpdateStatisticsOverlay();
+    Image* screen = mWidgetManager->mScreenImage;
+    Graphics graphics(screen);
+    graphics.DrawImage(mOverlayImage.get(), screen->GetWidth() - 10 - mOverlayImage->GetWidth(),
+                       screen->GetHeight() - 10 - mOverlayImage->GetHeight());
 }
 
 std::string KilnAppBase::BuildVideoStatsText()

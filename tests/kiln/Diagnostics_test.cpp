@@ -9,11 +9,13 @@
 #include "kiln/ImageLib.h"
 #include "kiln/MemoryImage.h"
 #include "kiln/PathUtils.h"
+#include "kiln/WidgetManager.h"
 
 #include "windows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,21 +60,17 @@ protected:
         root = fs::temp_directory_path() / ("kiln_diag_" + std::to_string(GetCurrentProcessId()) + "_" + info->name());
         fs::remove_all(root);
         fs::create_directories(root);
-        savedAppData = Kiln::AppDataFolderPath();
-        Kiln::UseAppDataFolder(root.string() + "/");
         app = std::make_unique<app_test::ClockApp>();
         app->mAppDataFolder = root.string() + "/";
     }
     void TearDown() override
     {
         app.reset();
-        Kiln::UseAppDataFolder(savedAppData);
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
 
     fs::path root;
-    std::string savedAppData;
     std::unique_ptr<app_test::ClockApp> app;
 };
 
@@ -222,6 +220,37 @@ TEST(DiagnosticsOverlay, ShowsTheFrameRateAndTheMaxima)
     for (int i = 0; i < 101; ++i)
         app.ResetDrawStatistics();
     EXPECT_EQ(app.mMaxTriangles, 0);
+}
+
+TEST_F(Diagnostics, DebugKeysAndTheOverlayOnTheScreen)
+{
+    EXPECT_TRUE(app->HandleDebugKey(VK_F11));
+    EXPECT_TRUE(fs::exists(root / "_screenshots" / "image1.png"));
+
+    EXPECT_TRUE(app->HandleDebugKey(VK_F3));
+    EXPECT_TRUE(app->mShowOverlay);
+    EXPECT_TRUE(app->mOverlayReset);
+    EXPECT_TRUE(app->HandleDebugKey(VK_F3));
+    EXPECT_FALSE(app->mShowOverlay);
+    EXPECT_TRUE(app->HandleDebugKey(VK_F3));
+
+    // Page 0 in the lower right corner: right and bottom edges 10 pixels in.
+    Kiln::MemoryImage screen;
+    screen.Create(400, 300);
+    uint32_t* pixels = screen.GetBits();
+    std::fill(pixels, pixels + 400 * 300, 0xFFFFFFFFu);
+    app->mWidgetManager->SetScreenImage(&screen);
+    app->mOverlayFont = boost::shared_ptr<font_test::FakeFont>(new font_test::FakeFont());
+    app->DrawDiagnosticsOverlay();
+    app->mWidgetManager->SetScreenImage(nullptr);
+    const int height = 8 * 10 + 32;
+    const auto at = [&](int x, int y) { return pixels[y * 400 + x]; };
+    EXPECT_EQ(at(389, 289), 0xFF000000u);
+    EXPECT_EQ(at(240, 300 - 10 - height), 0xFF000000u);
+    EXPECT_EQ(at(390, 289), 0xFFFFFFFFu);
+    EXPECT_EQ(at(389, 290), 0xFFFFFFFFu);
+    EXPECT_EQ(at(239, 289), 0xFFFFFFFFu);
+    EXPECT_EQ(at(240, 300 - 11 - height), 0xFFFFFFFFu);
 }
 
 TEST_F(Diagnostics, VideoStatsTextCountsImages)
