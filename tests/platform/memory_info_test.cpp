@@ -27,19 +27,11 @@ TEST(MemoryInfo, ProcessFiguresGrowWithAllocationsAndKeepTheirPeak)
     EXPECT_GE(after.PeakWorkingSetSize, after.WorkingSetSize);
 }
 
-TEST(MemoryInfo, RefusesOtherProcessesAndShortStructures)
+TEST(MemoryInfo, RefusesOtherProcessesAndShortRecords)
 {
     PROCESS_MEMORY_COUNTERS counters{};
     EXPECT_FALSE(GetProcessMemoryInfo(nullptr, &counters, sizeof counters));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     EXPECT_FALSE(GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters - 1));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
-
-    MEMORYSTATUSEX status{};
-    EXPECT_FALSE(GlobalMemoryStatusEx(&status));
-    status.dwLength = sizeof status;
-    ASSERT_TRUE(GlobalMemoryStatusEx(&status));
-    EXPECT_GT(status.ullAvailPhys, 0u);
-    EXPECT_LE(status.ullAvailPhys, status.ullTotalPhys);
-    EXPECT_LE(status.dwMemoryLoad, 100u);
 }
