@@ -20,23 +20,6 @@ void raise_to(std::atomic<SIZE_T>& peak, SIZE_T value)
     }
 }
 
-// The value in kB of a "Name:   123 kB" line of a /proc file, false when absent.
-bool read_kb_field(const char* path, const char* name, unsigned long long& kb)
-{
-    FILE* file = std::fopen(path, "r");
-    if (!file)
-        return false;
-    char line[256];
-    const size_t length = std::strlen(name);
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, file)) {
-        if (std::strncmp(line, name, length) == 0 && line[length] == ':')
-            found = std::sscanf(line + length + 1, "%llu", &kb) == 1;
-    }
-    std::fclose(file);
-    return found;
-}
-
 } // namespace
 
 HANDLE GetCurrentProcess()
@@ -80,28 +63,3 @@ BOOL GetProcessMemoryInfo(HANDLE process, PPROCESS_MEMORY_COUNTERS counters, DWO
     return TRUE;
 }
 
-BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status)
-{
-    if (!status || status->dwLength != sizeof(MEMORYSTATUSEX)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    unsigned long long total = 0, available = 0, swap_total = 0, swap_free = 0;
-    if (!read_kb_field("/proc/meminfo", "MemTotal", total) ||
-        !read_kb_field("/proc/meminfo", "MemAvailable", available)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    read_kb_field("/proc/meminfo", "SwapTotal", swap_total);
-    read_kb_field("/proc/meminfo", "SwapFree", swap_free);
-    std::memset(status, 0, sizeof *status);
-    status->dwLength = sizeof *status;
-    status->ullTotalPhys = total * 1024;
-    status->ullAvailPhys = available * 1024;
-    status->dwMemoryLoad = total ? static_cast<DWORD>(100 - available * 100 / total) : 0;
-    status->ullTotalPageFile = (total + swap_total) * 1024;
-    status->ullAvailPageFile = (available + swap_free) * 1024;
-    status->ullTotalVirtual = 0x7fffffff0000ull;
-    status->ullAvailVirtual = status->ullTotalVirtual;
-    return TRUE;
-}

@@ -205,8 +205,9 @@ bool HTTPTransfer::WaitForSocket(bool forRead, bool forWrite)
         }
         if ((entry.revents & (POLLRDNORM | POLLWRNORM | POLLHUP)) != 0)
             return true;
-        if (mStallTimeoutMs >= 0 && GetTickCount() - mLastProgress >= static_cast<DWORD>(mStallTimeoutMs)) {
-            LogLine("no progress from " + mHost + " for " + std::to_string(mStallTimeoutMs) + " ms");
+        const int stall = mStallTimeoutMs.load();
+        if (stall >= 0 && GetTickCount() - mLastProgress >= static_cast<DWORD>(stall)) {
+            LogLine("no progress from " + mHost + " for " + std::to_string(stall) + " ms");
             Fail(TransferSocketError);
             return false;
         }

@@ -13,7 +13,11 @@
 // flags and the result are atomic, and the content is read through a copy
 // taken under a lock. The socket is non-blocking and every wait lasts at
 // most 100 ms, so a stop is seen within about 100 ms; a peer that moves no
-// byte for the stall time-out ends the transfer.
+// byte for the stall time-out ends the transfer. A reply cut short by the
+// server ends with TransferSocketError, not as done.
+//
+// Only sizes, the host and the status line reach the log: requests and
+// replies carry crash reports and personal data.
 
 #include "kiln/HTTPTransferParser.h"
 
@@ -93,8 +97,8 @@ public:
 
     // Milliseconds without progress (connecting, sending or receiving) after
     // which the transfer ends with TransferSocketError (TransferConnectFailed
-    // while connecting). Takes effect at the next request.
-    void SetStallTimeout(int milliseconds) { mStallTimeoutMs = milliseconds; }
+    // while connecting); negative for none.
+    void SetStallTimeout(int milliseconds) { mStallTimeoutMs.store(milliseconds); }
 
 protected:
     // The thread's body: connect, send, receive and parse, close.
@@ -131,7 +135,7 @@ private:
     std::atomic<uint16_t> mStopAbort{0};
     std::atomic<int> mResult{TransferIdle};
     int mLastRecordedResult = TransferIdle;
-    int mStallTimeoutMs = DefaultStallTimeoutMs;
+    std::atomic<int> mStallTimeoutMs{DefaultStallTimeoutMs};
     // Tick of the last progress of the transfer thread.
     uint32_t mLastProgress = 0;
     std::thread mThread;

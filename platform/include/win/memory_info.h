@@ -1,5 +1,6 @@
 #pragma once
-// Memory figures of the process and the machine, read from /proc.
+// Memory figures of the process, read from /proc (those of the machine are
+// GlobalMemoryStatusEx in win/sysinfo.h).
 
 #include "win/types.h"
 
@@ -17,19 +18,6 @@ typedef struct _PROCESS_MEMORY_COUNTERS
     SIZE_T PeakPagefileUsage;
 } PROCESS_MEMORY_COUNTERS, *PPROCESS_MEMORY_COUNTERS;
 
-typedef struct _MEMORYSTATUSEX
-{
-    DWORD dwLength;
-    DWORD dwMemoryLoad;
-    ULONGLONG ullTotalPhys;
-    ULONGLONG ullAvailPhys;
-    ULONGLONG ullTotalPageFile;
-    ULONGLONG ullAvailPageFile;
-    ULONGLONG ullTotalVirtual;
-    ULONGLONG ullAvailVirtual;
-    ULONGLONG ullAvailExtendedVirtual;
-} MEMORYSTATUSEX, *LPMEMORYSTATUSEX;
-
 // The pseudo handle of the calling process; it needs no closing.
 HANDLE GetCurrentProcess();
 
@@ -39,6 +27,3 @@ HANDLE GetCurrentProcess();
 // of this process has seen. cb must be at least the structure's size.
 BOOL GetProcessMemoryInfo(HANDLE process, PPROCESS_MEMORY_COUNTERS counters, DWORD size);
 
-// Physical memory total and available (/proc/meminfo, "MemAvailable"),
-// swap as the page file; dwLength must be the structure's size.
-BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status);
