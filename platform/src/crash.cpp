@@ -1,5 +1,6 @@
 #include "win/crash.h"
 
+#include "crash_symbols.h"
 #include "window_state.h"
 
 #include "win/files.h"
@@ -467,12 +468,16 @@ __attribute__((noinline)) std::vector<StackFrame> stack_of(const CONTEXT* contex
 
 bool symbol_of(uint64_t address, std::string& name, uint64_t& displacement)
 {
+    std::string decorated;
     Dl_info info;
-    if (::dladdr(reinterpret_cast<void*>(address), &info) == 0 || !info.dli_sname || !info.dli_saddr)
-        return false;
+    if (!file_symbol_of(address, decorated, displacement)) {
+        if (::dladdr(reinterpret_cast<void*>(address), &info) == 0 || !info.dli_sname || !info.dli_saddr)
+            return false;
+        decorated = info.dli_sname;
+        displacement = address - reinterpret_cast<uint64_t>(info.dli_saddr);
+    }
     char readable[1024];
-    name = UnDecorateSymbolName(info.dli_sname, readable, sizeof readable, 0) ? readable : info.dli_sname;
-    displacement = address - reinterpret_cast<uint64_t>(info.dli_saddr);
+    name = UnDecorateSymbolName(decorated.c_str(), readable, sizeof readable, 0) ? readable : decorated;
     return true;
 }
 

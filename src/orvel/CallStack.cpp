@@ -30,11 +30,30 @@ struct Walk
     std::vector<platform::StackFrame> frames;
 };
 
+// The function's name without its parameter list, which the line writes
+// itself ("Kiln::Widget::Draw(Kiln::Graphics*) const" gives "Kiln::Widget::Draw").
+std::string function_name(const std::string& readable)
+{
+    size_t end = readable.rfind(')');
+    if (end == std::string::npos)
+        return readable;
+    int depth = 0;
+    for (size_t i = end + 1; i-- > 0;) {
+        if (readable[i] == ')')
+            ++depth;
+        else if (readable[i] == '(' && --depth == 0)
+            return i > 0 ? readable.substr(0, i) : readable;
+    }
+    return readable;
+}
+
 std::string frame_line(const platform::StackFrame& frame)
 {
     std::string name;
     uint64_t displacement = 0;
-    if (!platform::symbol_of(frame.pc, name, displacement)) {
+    if (platform::symbol_of(frame.pc, name, displacement)) {
+        name = function_name(name);
+    } else {
         char address[32];
         std::snprintf(address, sizeof address, "0x%08llX", static_cast<unsigned long long>(frame.pc));
         name = address;

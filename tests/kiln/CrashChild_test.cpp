@@ -63,12 +63,12 @@ TEST_F(CrashChildFolder, AccessViolationWritesReportAndDump)
     const std::string report = crash_test::ReportFromCrashFile(file);
     EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
     EXPECT_NE(report.find("\r\nModule: test_kiln\r\nLogical Address: 0"), std::string::npos) << report;
-    // The stack starts at the faulting instruction: its first line ends with
-    // the logical address (the program exports no names of its own).
-    const size_t logical = report.find("Logical Address: ") + 17;
-    const std::string token = report.substr(logical, 13);
-    EXPECT_NE(report.find(" " + token + " test_kiln\r\n"), std::string::npos) << report;
-    EXPECT_LT(report.find(" " + token + " test_kiln\r\n"), report.find("\r\nRAX:"));
+    // The stack starts at the faulting instruction, named from the program's
+    // symbol table.
+    const size_t stack = report.find("\r\n\r\n") + 4;
+    const std::string first = report.substr(stack, report.find("\r\n", stack) - stack);
+    EXPECT_NE(first.find(" (anonymous namespace)::WriteThroughBadPointer(int volatile*)+"), std::string::npos)
+        << report;
     EXPECT_NE(report.find("\r\nRAX:"), std::string::npos);
     EXPECT_NE(report.find("\r\nWindows Ver: NT 6.1 "), std::string::npos);
     EXPECT_NE(report.find("\r\n\r\nProduct: CrashTest\r\nVersion: 2.3.4.5\r\nTime Loaded: 01:02:03\r\n"

@@ -109,6 +109,9 @@ TEST(CallStack, LogsFramesOfTheCallingThread)
     ASSERT_EQ(text.rfind("\nCallStack:\n\n", 0), 0u) << text;
     EXPECT_GE(std::count(text.begin(), text.end(), ';'), 3) << text;
     EXPECT_EQ(text.substr(text.size() - 4), ");\n\n");
+    EXPECT_NE(text.find("\n(anonymous namespace)::CallStack_LogsFramesOfTheCallingThread_Test::TestBody();\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(CallStack, AbandonsAWalkThatDoesNotEnd)

@@ -138,10 +138,10 @@ struct StackFrame
 // (reading only probed memory), after its Rip.
 std::vector<StackFrame> stack_of(const CONTEXT* context, size_t max_frames);
 
-// The exported symbol that contains address: its readable name and the
-// distance of address from its start. False when the dynamic symbol tables
-// know no symbol there (functions of the program itself are found only when
-// it exports them).
+// The function that contains address: its readable name and the distance of
+// address from its start, from the symbol table of its module's file (the
+// full one where the file was not stripped), else the dynamic symbols.
+// False when neither knows a function there.
 bool symbol_of(uint64_t address, std::string& name, uint64_t& displacement);
 
 // Whether windows are seen by a user (false without video or with SDL's
