@@ -38,7 +38,13 @@ EditWidget::EditWidget(int id, EditListener* listener) : mId(id), mListener(list
     SetColorsRGB(kDefaultColors, 5);
 }
 
-EditWidget::~EditWidget() = default;
+EditWidget::~EditWidget()
+{
+    // Leaving the tree while still an edit widget: losing the focus here
+    // gives back the system caret.
+    if (mParent != nullptr)
+        mParent->RemoveChild(this);
+}
 
 const std::wstring& EditWidget::DisplayedText()
 {

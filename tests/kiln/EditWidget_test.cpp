@@ -563,6 +563,16 @@ TEST_F(EditWidgetTest, TabletPcCaretFollowsTheField)
     manager().SetFocus(nullptr);
     EXPECT_FALSE(GetCaretPos(&at));
     EXPECT_FALSE(IsCaretVisibleHere());
+
+    // A field deleted while focused gives the caret back too.
+    {
+        EditWidget other(2, nullptr);
+        manager().AddChild(&other);
+        manager().SetFocus(&other);
+        EXPECT_TRUE(IsCaretVisibleHere());
+    }
+    EXPECT_FALSE(GetCaretPos(&at));
+    EXPECT_EQ(manager().mFocusWidget, nullptr);
 }
 
 TEST(EditWidgetAlone, WorksWithoutFontApplicationOrListener)
