@@ -15,6 +15,8 @@
 #include "kiln/SoundServices.h"
 #include "kiln/WidgetApp.h"
 
+#include "resources/ResourceManager.h"
+
 #include "windows.h"
 
 #include <boost/shared_ptr.hpp>
@@ -84,6 +86,13 @@ public:
     virtual void PalettizeAllImages();
     virtual void FreeAllConvertedImageBuffers();
     virtual void ReleaseAllImageData();
+
+    // Resources (KilnAppBase_resources.cpp). Init makes the manager and
+    // registers the loaders before anything is loaded; engine applications
+    // install a manager of their own and add their loaders.
+    virtual void MakeResourceManager();
+    virtual void RegisterResourceLoaders();
+    virtual void DeleteResourceManagerObject();
 
     // Main loop (KilnAppBase_loop.cpp).
     virtual void RunMainLoop();
@@ -347,6 +356,10 @@ public:
 
     std::unique_ptr<D3DInterface> mD3DInterface;
     std::unique_ptr<WidgetManager> mWidgetManager;
+    // Destroyed before the renderer: its images unregister from it.
+    std::unique_ptr<orvel::resources::ResourceManager> mResourceManager;
+    // Images loaded for image resources keep only their compressed copy.
+    bool mPurgeLoadedImages = true;
     CriticalSection mLock;
     HANDLE mMutex = nullptr;
     UINT mNotifyMessage = 0;
