@@ -102,7 +102,7 @@ void ResourceImage::reload()
 }
 
 boost::shared_ptr<orvel::resources::Resource> ResourceImageLoader::load(const std::string& path,
-                                                                       const std::string& extra)
+                                                                        const std::string& extra)
 {
     return boost::make_shared<ResourceImage>(path, extra);
 }

@@ -55,7 +55,8 @@ private:
 class ResourceImageLoader : public orvel::resources::ResourceLoader
 {
 public:
-    boost::shared_ptr<orvel::resources::Resource> load(const std::string& path, const std::string& extra) override;
+    boost::shared_ptr<orvel::resources::Resource> load(const std::string& path,
+                                                       const std::string& extra) override;
 };
 
 } // namespace Kiln

@@ -4,10 +4,7 @@
 
 namespace orvel::resources {
 
-Resource::Resource(const std::string& path, const std::string& options)
-    : path_(path), options_(options)
-{
-}
+Resource::Resource(const std::string& path, const std::string& options) : path_(path), options_(options) {}
 
 Resource::~Resource() = default;
 
@@ -26,9 +23,7 @@ bool Resource::in_use() const
     return false;
 }
 
-void Resource::reload_if_changed()
-{
-}
+void Resource::reload_if_changed() {}
 
 void Resource::add_change_listener(uint64_t key, Listener listener)
 {

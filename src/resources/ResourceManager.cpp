@@ -8,7 +8,8 @@ ResourceManager::ResourceManager() = default;
 
 ResourceManager::~ResourceManager() = default;
 
-void ResourceManager::register_loader(const std::string& kind, const boost::shared_ptr<ResourceLoader>& loader)
+void ResourceManager::register_loader(const std::string& kind,
+                                      const boost::shared_ptr<ResourceLoader>& loader)
 {
     loaders_[kind] = loader;
 }

@@ -26,7 +26,8 @@ using orvel::resources::Resource;
 // a rewrite within the file system's time resolution still reads as a change.
 void touch_later(const std::string& path, int seconds)
 {
-    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(seconds));
+    std::filesystem::last_write_time(path,
+                                     std::filesystem::last_write_time(path) + std::chrono::seconds(seconds));
 }
 
 std::vector<uint32_t> pixels_of(MemoryImage& image)
@@ -178,7 +179,8 @@ TEST_F(ResourceImageTest, ChangedFileIsReloadedInPlaceAndListenersAreNotified)
     touch_later(path, 10);
     resource->reload_if_changed();
     EXPECT_EQ(notified, (std::vector<int>{1, 2}));
-    EXPECT_EQ(boost::dynamic_pointer_cast<MemoryImage>(dynamic_cast<ResourceImage&>(*resource).GetImage()), image);
+    EXPECT_EQ(boost::dynamic_pointer_cast<MemoryImage>(dynamic_cast<ResourceImage&>(*resource).GetImage()),
+              image);
     EXPECT_EQ(image->GetWidth(), 16);
     EXPECT_EQ(pixels_of(*image), bigger.argb);
 
@@ -292,7 +294,8 @@ TEST_F(ResourceImageTest, ConcurrentLoadsFromTwoThreads)
 {
     fixtures::write_png(folder.path("atlas.png"), fixtures::pattern(32, 32, false), 6);
     for (int i = 0; i < 4; ++i) {
-        fixtures::write_png(folder.path("plain" + std::to_string(i) + ".png"), fixtures::pattern(9 + i, 5, true), 6);
+        fixtures::write_png(folder.path("plain" + std::to_string(i) + ".png"),
+                            fixtures::pattern(9 + i, 5, true), 6);
         write_text("link" + std::to_string(i) + ".ilnk",
                    "rect=" + std::to_string(i * 4) + ",0,4,4\r\ntexture=atlas.png\r\n");
     }
@@ -307,7 +310,8 @@ TEST_F(ResourceImageTest, ConcurrentLoadsFromTwoThreads)
             const int i = (round + seed) % 4;
             const std::string name = (round % 2 ? "plain" : "link") + std::to_string(i) + ".png";
             boost::shared_ptr<Resource> resource = manager.load("kiln::image", folder.path(name), "");
-            auto image = boost::dynamic_pointer_cast<MemoryImage>(dynamic_cast<ResourceImage&>(*resource).GetImage());
+            auto image =
+                boost::dynamic_pointer_cast<MemoryImage>(dynamic_cast<ResourceImage&>(*resource).GetImage());
             if (!image || image->GetWidth() != (round % 2 ? 9 + i : 4))
                 ++failures;
             else if (round % 2)

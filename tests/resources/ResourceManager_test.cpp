@@ -64,7 +64,10 @@ private:
 class PrefixLocalizer : public PathLocalizer
 {
 public:
-    PrefixLocalizer(std::string prefix, int* deleted = nullptr) : prefix_(std::move(prefix)), deleted_(deleted) {}
+    PrefixLocalizer(std::string prefix, int* deleted = nullptr)
+        : prefix_(std::move(prefix)), deleted_(deleted)
+    {
+    }
     ~PrefixLocalizer() override
     {
         if (deleted_)
