@@ -31,8 +31,6 @@ constexpr int kDefaultColors[5][3] = {
 
 } // namespace
 
-EditWidget::SystemFontMaker EditWidget::sSystemFontMaker;
-
 EditWidget::EditWidget(int id, EditListener* listener) : mId(id), mListener(listener)
 {
     SetColorsRGB(kDefaultColors, 5);

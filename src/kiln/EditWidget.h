@@ -11,7 +11,6 @@
 
 #include "kiln/Widget.h"
 
-#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <string>
@@ -32,13 +31,6 @@ public:
         // Above 0: the limit for this font; otherwise the maximum pixel width.
         int mWidth = -1;
     };
-
-    // Makes a system font from (face, point size, script, bold, italic,
-    // underline). The font service installs it; a widget with no font draws
-    // with "Arial Unicode MS", 10 points, script 0 made by it. Without it
-    // such a widget measures every text as 0 wide and draws no text.
-    using SystemFontMaker = boost::function<boost::shared_ptr<Font>(const std::string&, int, int, bool, bool, bool)>;
-    static SystemFontMaker sSystemFontMaker;
 
     EditWidget(int id, EditListener* listener);
     ~EditWidget() override;

@@ -1,5 +1,6 @@
 #include "kiln/EditWidget.h"
 
+#include "kiln/ButtonWidgetFont.h"
 #include "kiln/Font.h"
 #include "kiln/Graphics.h"
 #include "kiln/KilnAppBase.h"
@@ -150,8 +151,9 @@ void EditWidget::MouseReleased(int x, int y, int, int)
 
 void EditWidget::Draw(Graphics& graphics)
 {
-    if (!mFont && sSystemFontMaker)
-        mFont = sSystemFontMaker("Arial Unicode MS", 10, 0, false, false, false);
+    // Without a font maker installed the field draws and measures no text.
+    if (!mFont)
+        mFont = MakeSystemFont("Arial Unicode MS", 10, 0, false, false, false);
     const Color fallback;
     graphics.SetColor(ColorAt(0, fallback));
     graphics.FillRect(0, 0, mWidth, mHeight);

@@ -3,6 +3,7 @@
 #include "FakeFont.h"
 #include "KilnAppTestSupport.h"
 
+#include "kiln/ButtonWidgetFont.h"
 #include "kiln/EditListener.h"
 #include "kiln/Graphics.h"
 #include "kiln/MemoryImage.h"
@@ -600,12 +601,12 @@ TEST(EditWidgetAlone, WorksWithoutFontApplicationOrListener)
 TEST(EditWidgetAlone, DrawMakesTheSystemFontOnce)
 {
     std::vector<std::string> made;
-    EditWidget::sSystemFontMaker = [&](const std::string& face, int points, int script, bool bold, bool italic,
+    Kiln::SetSystemFontMaker([&](const std::string& face, int points, int script, bool bold, bool italic,
                                        bool underline) {
         made.push_back(face + " " + std::to_string(points) + " " + std::to_string(script) + " " +
                        std::to_string(bold + italic + underline));
         return boost::shared_ptr<Kiln::Font>(new EditFont);
-    };
+    });
     EditWidget edit(1, nullptr);
     edit.SetBounds(0, 0, 50, 20);
     Kiln::MemoryImage image;
@@ -613,7 +614,7 @@ TEST(EditWidgetAlone, DrawMakesTheSystemFontOnce)
     Kiln::Graphics g(&image);
     edit.Draw(g);
     edit.Draw(g);
-    EditWidget::sSystemFontMaker.clear();
+    Kiln::SetSystemFontMaker(Kiln::SystemFontMaker());
     EXPECT_EQ(made, std::vector<std::string>{"Arial Unicode MS 10 0 0"});
     edit.HandleKey(0, L'a');
     EXPECT_EQ(edit.mText, L"a");
