@@ -348,6 +348,7 @@ TEST_F(AppTest, PublisherSettings)
         {"", "<app language=\"../../x\" publisher=\"..\"/>", "en", "kestrel41", L"../../x", L".."},
         {"", "<app language=\"\" publisher=\"c:evil\"/>", "en", "kestrel41", L"", L"c:evil"},
         {"", "<app language=\"d\\e\" publisher=\"/tmp/evil\"/>", "en", "kestrel41", L"d\\e", L"/tmp/evil"},
+        {"", "<app language=\"a\tb\" publisher=\"p\"/>", "en", "p", L"a\tb", L"p"},
     };
     const auto file = program_folder() / "publisher" / "app.xml";
     for (const Case& c : cases) {

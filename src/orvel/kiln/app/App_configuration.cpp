@@ -57,8 +57,14 @@ std::string app_attribute(xml::XmlNodeReader& document, const char* name, const 
     const std::string text = to_narrow(value);
     if (is_folder_name(text))
         return text;
+    // Control characters are not copied into the log, where they could
+    // forge lines of their own.
+    std::string shown = text;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
     if (LogMessage m = default_warning_log().message(); m.stream)
-        *m.stream << kPublisherFile << ": app/@" << name << " \"" << text << "\" is no folder name; \""
+        *m.stream << kPublisherFile << ": app/@" << name << " \"" << shown << "\" is no folder name; \""
                   << fallback << "\" is used" << std::endl;
     return fallback;
 }
