@@ -317,7 +317,10 @@ bool KilnAppBase::DrawDirtyStuff()
     mDrawing = true;
     bool drawn = false;
     if (mWidgetManager->mScreenImage && AnyDirty(*mWidgetManager)) {
+        ResetDrawStatistics();
         drawn = mWidgetManager->DrawToScreen();
+        FoldDrawStatistics();
+        DrawDiagnosticsOverlay();
         // The children are clean once drawn; the manager's own flag only
         // said that one of them was dirty.
         mWidgetManager->mDirty = false;

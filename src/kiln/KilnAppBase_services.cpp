@@ -131,11 +131,6 @@ void KilnAppBase::ShowErrorPopupWide(const std::wstring& text)
     AfterSystemDialog();
 }
 
-void KilnAppBase::ShowErrorPopup(const std::string& text)
-{
-    ShowErrorPopupWide(std::wstring(text.begin(), text.end()));
-}
-
 bool KilnAppBase::HandleDebugKey(int key)
 {
     const bool ctrl = mWidgetManager->IsKeyDown(VK_CONTROL);
@@ -144,6 +139,22 @@ bool KilnAppBase::HandleDebugKey(int key)
     case VK_F5:
         mWireframe = !mWireframe;
         return false;
+    case VK_F3:
+        // Shift steps the page: 0 the statistics, 1 the mouse position.
+        if (shift)
+            mOverlayPage = (mOverlayPage + 1) % 2;
+        mShowOverlay = shift || !mShowOverlay;
+        mOverlayReset = mShowOverlay;
+        return true;
+    case VK_F8:
+        ShowVideoStats();
+        return true;
+    case VK_F11:
+        if (shift)
+            DumpImages();
+        else
+            TakeScreenshot();
+        return true;
     case VK_F10:
         if (ctrl) {
             mUpdateSpeed = mUpdateSpeed == 0.25 ? 1.0 : 0.25;
