@@ -181,6 +181,10 @@ KilnAppBase::~KilnAppBase()
         DestroyCursor(mDraggingCursor);
     if (MemoryImageRegistry::Get() == this)
         MemoryImageRegistry::Install(nullptr);
+    // Images that outlive the application must not unregister from it.
+    for (MemoryImage* image : mImages)
+        image->mOwner = nullptr;
+    mImages.clear();
     KilnAppBase* self = this;
     gApp.compare_exchange_strong(self, nullptr);
     if (mRecordingDemo && mDemoLink)

@@ -48,4 +48,18 @@ TEST(KilnAppBaseImages, RegistryOperationsWithoutARendererAreHarmless)
     EXPECT_TRUE(app.mImages.empty());
 }
 
+TEST(KilnAppBaseImages, ImagesMayOutliveTheApplication)
+{
+    boost::shared_ptr<MemoryImage> image;
+    {
+        app_test::ClockApp app;
+        image.reset(new MemoryImage());
+        fill_two_colours(*image);
+        ASSERT_TRUE(app.mImages.count(image.get()));
+    }
+    EXPECT_EQ(image->mOwner, nullptr);
+    image->ReleaseImageData();
+    image.reset(); // ASan watches the unregistration
+}
+
 } // namespace
