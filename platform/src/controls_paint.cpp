@@ -433,6 +433,8 @@ void paint_control_windows()
         HWND handle;
         void* sdl;
     };
+    if (video_is_headless())
+        return;
     std::vector<Target> targets;
     {
         WindowState& state = window_state();
@@ -440,8 +442,9 @@ void paint_control_windows()
         const DWORD thread = GetCurrentThreadId();
         for (auto& entry : state.windows) {
             Window& w = *entry.second;
-            if (!w.parent && w.sdl && w.visible && !w.minimized && !w.destroying && !w.children.empty() &&
-                w.thread == thread)
+            // The renderer's window (asked for by sdl_window_of) is never painted here.
+            if (!w.parent && w.sdl && !w.sdl_wanted && w.visible && !w.minimized && !w.destroying &&
+                !w.children.empty() && w.thread == thread)
                 targets.push_back(Target{entry.first, w.sdl});
         }
     }
