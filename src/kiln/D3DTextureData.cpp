@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace Kiln {
 
@@ -378,9 +379,14 @@ void D3DTextureData::draw_triangles(Device& device, const TriVertex (*triangles)
         V v;
         v.x = t.x + offsetX;
         v.y = t.y + offsetY;
+        v.z = t.z;
+        if constexpr (std::is_same_v<V, _D3DTLVERTEX>)
+            v.rhw = t.rhw;
         v.diffuse = t.color ? t.color : colour;
         v.tu = t.u * mMaxU;
         v.tv = t.v * mMaxV;
+        v.tu2 = t.su;
+        v.tv2 = t.sv;
         return v;
     };
 
@@ -406,6 +412,9 @@ void D3DTextureData::draw_triangles(Device& device, const TriVertex (*triangles)
     const float firstHeight = float(mPieces[0].mHeight);
     for (int i = 0; i < count; ++i) {
         V v[3] = {make(triangles[i][0]), make(triangles[i][1]), make(triangles[i][2])};
+        // The second stage's coordinates do not follow the pieces.
+        for (V& p : v)
+            p.tu2 = p.tv2 = 0;
         float minU = mMaxU, minV = mMaxV, maxU = 0, maxV = 0;
         for (const auto& p : v) {
             minU = std::min(minU, p.tu);

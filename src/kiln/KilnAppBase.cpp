@@ -166,6 +166,7 @@ KilnAppBase::~KilnAppBase()
     if (mVersionDll)
         FreeLibrary(mVersionDll);
     mWidgetManager.reset();
+    mResourceManager.reset();
     mD3DInterface.reset();
     mMusicInterface.reset();
     mSoundManager.reset();
@@ -193,6 +194,8 @@ void KilnAppBase::Init()
     mPrimaryThreadId = GetCurrentThreadId();
     if (mShutdown)
         return;
+    MakeResourceManager();
+    RegisterResourceLoaders();
     LoadSettingsFromRegistry();
     // The renderer's last Direct3D error is kept under the application's key
     // ("Test3D\\RuntimeError"), which is known from here on.

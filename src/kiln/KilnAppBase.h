@@ -8,12 +8,17 @@
 // destroy. Everything runs on the main thread except the cursor thread,
 // which only reads the mouse and the shutdown flag.
 
+#include "kiln/ButtonListener.h"
 #include "kiln/CriticalSection.h"
 #include "kiln/D3DInterface.h"
+#include "kiln/Dialog.h"
+#include "kiln/DialogListener.h"
 #include "kiln/KilnAppDemoLink.h"
 #include "kiln/MemoryImageRegistry.h"
 #include "kiln/SoundServices.h"
 #include "kiln/WidgetApp.h"
+
+#include "resources/ResourceManager.h"
 
 #include "windows.h"
 
@@ -21,6 +26,7 @@
 
 #include <atomic>
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -46,7 +52,11 @@ enum UpdateState
 
 constexpr int kCursorKindCount = 13;
 
-class KilnAppBase : public WidgetApp, public MemoryImageRegistry, public D3DInterfaceHost
+class KilnAppBase : public ButtonListener,
+                    public DialogListener,
+                    public WidgetApp,
+                    public MemoryImageRegistry,
+                    public D3DInterfaceHost
 {
 public:
     KilnAppBase();
@@ -57,10 +67,32 @@ public:
     // The one application of the process, or null.
     static KilnAppBase* Get();
 
-    // Button listener.
-    virtual void ButtonPressedCount(int id, int /*clickCount*/) { ButtonPressed(id); }
-    virtual void ButtonPressed(int /*id*/) {}
-    virtual void ButtonReleased(int /*id*/) {}
+    // Framework dialogs by id (KilnAppBase_widgetdialogs.cpp). The registry
+    // owns them; a closed dialog leaves the widget manager at once and is
+    // deleted through the safe-delete list. Their buttons reach the button
+    // listener as dialog id + 2000 (first) and + 3000 (second).
+    virtual Dialog* CreateDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
+                                 const std::wstring& footer, int buttonMode);
+    // Closes a dialog of the same id first.
+    virtual Dialog* ShowNewDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
+                                  const std::wstring& footer, int buttonMode);
+    virtual Dialog* FindDialog(int id);
+    virtual void AddDialogObject(Dialog* dialog);
+    // Takes ownership; a dialog of width 0 is sized to half the window's
+    // width and centred horizontally at a fifth of its height.
+    virtual void AddDialog(int id, Dialog* dialog);
+    virtual bool CloseDialogObject(Dialog* dialog);
+    virtual bool CloseDialog(int id);
+    // False when no dialog has the id. Without deleteWidget the caller
+    // takes the dialog back.
+    virtual bool CloseDialogEx(int id, bool removeWidget, bool deleteWidget);
+    virtual int DialogCount();
+    virtual void ModalOpened() {}
+    virtual void ModalClosed() {}
+    void OnDialogButtonPressed(int dialogId, int buttonId) override;
+    void OnDialogButtonReleased(int dialogId, int buttonId) override;
+    std::map<int, std::unique_ptr<Dialog>> mDialogMap;
+    std::list<Dialog*> mDialogList;
 
     // Lifecycle (KilnAppBase.cpp).
     virtual void Init();
@@ -84,6 +116,13 @@ public:
     virtual void PalettizeAllImages();
     virtual void FreeAllConvertedImageBuffers();
     virtual void ReleaseAllImageData();
+
+    // Resources (KilnAppBase_resources.cpp). Init makes the manager and
+    // registers the loaders before anything is loaded; engine applications
+    // install a manager of their own and add their loaders.
+    virtual void MakeResourceManager();
+    virtual void RegisterResourceLoaders();
+    virtual void DeleteResourceManagerObject();
 
     // Main loop (KilnAppBase_loop.cpp).
     virtual void RunMainLoop();
@@ -344,6 +383,10 @@ public:
 
     std::unique_ptr<D3DInterface> mD3DInterface;
     std::unique_ptr<WidgetManager> mWidgetManager;
+    // Destroyed before the renderer: its images unregister from it.
+    std::unique_ptr<orvel::resources::ResourceManager> mResourceManager;
+    // Images loaded for image resources keep only their compressed copy.
+    bool mPurgeLoadedImages = true;
     CriticalSection mLock;
     HANDLE mMutex = nullptr;
     UINT mNotifyMessage = 0;

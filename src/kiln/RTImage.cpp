@@ -4,6 +4,7 @@
 #include "kiln/D3DInterface.h"
 #include "kiln/D3dScreenImage.h"
 #include "kiln/Graphics.h"
+#include "kiln/KilnAppBase.h"
 #include "kiln/MemoryImageRegistry.h"
 
 #include "d3d/Device.h"
@@ -127,6 +128,12 @@ void D3DImage::BltTrianglesTexTransformed(Image* texture, const TriVertex (*tria
                              offsetY, blend, true);
 }
 
+void D3DImage::PalettizeIfEnabled()
+{
+    if (KilnAppBase* app = KilnAppBase::Get())
+        SetInterface(app->mD3DInterface.get());
+}
+
 RTImage::RTImage(D3DInterface* d3d) : D3DImage(d3d)
 {
     SetPremultipliedAlpha(true);
@@ -151,6 +158,22 @@ RTImage::~RTImage()
         mTarget->Release();
         mTarget = nullptr;
     }
+}
+
+void RTImage::SetInterface(D3DInterface* d3d)
+{
+    if (d3d == mD3D)
+        return;
+    if (mD3D) {
+        cleanup();
+        mD3D->DetachRenderTargetImage(this);
+        mD3D->RemoveRenderTarget(this);
+        if (mTextureData)
+            mD3D->ReleaseImageTexture(this);
+    }
+    mD3D = d3d;
+    if (mD3D)
+        mD3D->AttachRenderTargetImage(this);
 }
 
 bool RTImage::HasDevice() const

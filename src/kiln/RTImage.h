@@ -50,12 +50,17 @@ public:
     void BltTrianglesTexTransformed(Image* texture, const TriVertex (*triangles)[3], int count,
                                     const Rect& clip, const Color& color, int drawMode, float offsetX,
                                     float offsetY, bool blend) override;
-    // Render targets are never palettised.
-    void PalettizeIfEnabled() override {}
+    // Never palettised: the application's pass over its images reconnects
+    // the image to the application's current Direct3D interface instead
+    // (nothing without an application).
+    void PalettizeIfEnabled() override;
     // The interface is going: the image draws nothing from now on.
     void DetachInterface() { mD3D = nullptr; }
 
 protected:
+    // Points the image at d3d (null: draws nothing).
+    virtual void SetInterface(D3DInterface* d3d) { mD3D = d3d; }
+
     D3DInterface* mD3D;
 };
 
@@ -82,6 +87,9 @@ public:
     DWORD mBlendOp = D3DBLENDOP_ADD;
 
 private:
+    // Leaves the old interface as the destructor does (its device objects
+    // dropped) and registers with the new one.
+    void SetInterface(D3DInterface* d3d) override;
     bool HasDevice() const;
     void ReleaseSurfaces();
 

@@ -1,0 +1,105 @@
+// The configuration files and the publisher settings of the engine
+// application.
+
+#include "orvel/kiln/app/App.h"
+
+#include "kiln/PakFile.h"
+#include "orvel/Folders.h"
+#include "orvel/LogChannel.h"
+#include "orvel/TextConvert.h"
+#include "orvel/kiln/Config.h"
+#include "orvel/kiln/CurrentLanguage.h"
+#include "orvel/kiln/PathManager.h"
+#include "orvel/kiln/XmlNodeReader.h"
+#include "orvel/kiln/app/AppConfigValues.h"
+#include "orvel/kiln/app/App_Impl_.h"
+
+namespace orvel::kiln {
+
+namespace app_config {
+
+ConfigValueReadOnly<bool> grm_create("app/@grm_create", false);
+DemoConfigValueReadOnly<float> dt("app/@dt", 0.032f);
+DemoConfigValueReadOnly<bool> dt_fixed("app/@dt_fixed", false);
+ConfigValueReadOnly<bool> allow_sleep("app/@allow_sleep", true);
+ConfigValueReadOnly<bool> use_visual_property_holders("app/@use_visual_property_holders", false);
+ConfigValueReadOnly<bool> save_window_pos("app/@save_window_pos", false);
+
+} // namespace app_config
+
+namespace {
+
+const char kPublisherFile[] = "./publisher/app.xml";
+
+// The attribute of the element "app", or the default, which is then added
+// to the document.
+std::string app_attribute(xml::XmlNodeReader& document, const char* name, const char* fallback)
+{
+    std::wstring value;
+    if (xml::get_attribute_at_path(document.nodes(), "app", name, value))
+        return to_narrow(value);
+    xml::add_attribute_at_path(document.nodes(), "app", name, to_wide(std::string(fallback)));
+    return fallback;
+}
+
+} // namespace
+
+void App::set_default_dt(float seconds)
+{
+    app_config::dt.set_default(seconds);
+}
+
+void App::set_default_dt_fixed(bool fixed)
+{
+    app_config::dt_fixed.set_default(fixed);
+}
+
+void App::set_default_allow_sleep(bool allow)
+{
+    app_config::allow_sleep.set_default(allow);
+}
+
+void App::load_publisher_settings()
+{
+    if (!current_language().empty() && !m_impl->publisher.empty())
+        return;
+    if (!Kiln::pak_file_exists(kPublisherFile))
+        xml::XmlNodeReader().save(kPublisherFile);
+    xml::XmlNodeReader document;
+    if (!document.load(kPublisherFile))
+        return;
+    if (current_language().empty())
+        set_current_language(app_attribute(document, "language", "en"));
+    if (m_impl->publisher.empty())
+        m_impl->publisher = app_attribute(document, "publisher", "kestrel41");
+    document.save(kPublisherFile);
+}
+
+void App::load_configuration()
+{
+    load_publisher_settings();
+    PathManager::set_postfix(mCompanyName + "/" + mProductName + "/" + m_impl->publisher);
+    if (m_impl->config_loaded)
+        return;
+    m_impl->config_loaded = true;
+
+    Config* application = application_config();
+    if (!application->load(application_config_file().c_str()))
+        if (LogMessage m = default_info_log().message(); m.stream)
+            *m.stream << "Cannot load application configuration file" << std::endl;
+    if (application->load_values()) {
+        create_directories(application_config_file());
+        application->save(application_config_file().c_str());
+    }
+
+    Config* user = user_config();
+    if (!user->load(user_config_file().c_str()) && !user->load(default_user_config_file().c_str()))
+        if (LogMessage m = default_info_log().message(); m.stream)
+            *m.stream << "Cannot load user configuration file" << std::endl;
+    user->load_values();
+    create_directories(user_config_file());
+    user->save(user_config_file().c_str());
+    on_user_config_loaded();
+}
+
+} // namespace orvel::kiln

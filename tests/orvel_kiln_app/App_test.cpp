@@ -1,0 +1,438 @@
+#include "orvel/kiln/app/App.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "AppTestSupport.h"
+#include "kiln/Widget.h"
+#include "kiln/WidgetManager.h"
+#include "orvel/Timer.h"
+#include "orvel/kiln/Config.h"
+#include "orvel/kiln/CurrentLanguage.h"
+#include "orvel/kiln/PathManager.h"
+#include "orvel/kiln/XmlNodeReader.h"
+#include "properties/KilnVisualHoldersManager.h"
+
+#include "windows.h"
+
+namespace {
+
+using namespace app_test;
+using orvel::kiln::App;
+using orvel::kiln::PathManager;
+
+void pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void key(HWND window, platform::InputEvent::Kind kind, UINT code)
+{
+    platform::InputEvent event;
+    event.kind = kind;
+    event.window = window;
+    event.key = code;
+    platform::inject_input(event);
+}
+
+// A key pressed and released, with Ctrl held around it when asked.
+void press(TestApp& app, UINT code, bool ctrl)
+{
+    using Kind = platform::InputEvent::Kind;
+    if (ctrl)
+        key(app.mMainWindow, Kind::key_down, VK_CONTROL);
+    key(app.mMainWindow, Kind::key_down, code);
+    key(app.mMainWindow, Kind::key_up, code);
+    if (ctrl)
+        key(app.mMainWindow, Kind::key_up, VK_CONTROL);
+    pump();
+}
+
+size_t count(const Events& events, const std::string& what)
+{
+    return size_t(std::count(events.begin(), events.end(), what));
+}
+
+size_t queued(const TestApp& app, UINT message)
+{
+    return size_t(std::count_if(app.mDeferredMessages.begin(), app.mDeferredMessages.end(),
+                                [&](const Kiln::QueuedMessage& m) { return m.mMessage == message; }));
+}
+
+std::wstring attribute(const orvel::kiln::xml::XmlNodeReader& document, const char* name)
+{
+    std::wstring value = L"<missing>";
+    orvel::kiln::xml::get_attribute_at_path(document.nodes(), "app", name, value);
+    return value;
+}
+
+struct AppTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        remove_program_files();
+        orvel::kiln::set_current_language("");
+    }
+    void TearDown() override { orvel::kiln::set_current_language(""); }
+    Events events;
+};
+
+TEST_F(AppTest, StartsToItsFirstFrameHeadless)
+{
+    {
+        TestApp app(events);
+        app.init_and_show();
+        ASSERT_TRUE(app.mInitialized);
+        ASSERT_NE(app.mMainWindow, nullptr);
+        EXPECT_EQ(app.mCompanyName, "Kestrel41");
+        EXPECT_EQ(app.mRegKey, "Kestrel41\\AppTestProduct");
+
+        // Publisher settings, written with their defaults.
+        orvel::kiln::xml::XmlNodeReader publisher((program_folder() / "publisher" / "app.xml").string());
+        EXPECT_EQ(attribute(publisher, "language"), L"en");
+        EXPECT_EQ(attribute(publisher, "publisher"), L"kestrel41");
+        EXPECT_EQ(orvel::kiln::current_language(), "en");
+        EXPECT_EQ(app.publisher(), "kestrel41");
+
+        // The product folder and the configuration files.
+        const std::string product = app_data_folder().string() + "/Kestrel41/AppTestProduct/kestrel41/";
+        EXPECT_EQ(PathManager::product_path(), product);
+        EXPECT_EQ(PathManager::user_file("ws/ws.dat"), product + "ws/ws.dat");
+        EXPECT_TRUE(std::filesystem::exists(program_folder() / "config" / "config.cfg.xml"));
+        EXPECT_NE(read_file(program_folder() / "config" / "config.cfg.xml").find("dt=\"0.0320000015\""),
+                  std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(product + "config/config_user.cfg.xml"));
+        EXPECT_EQ(app.config_loaded_calls, 1);
+
+        // Timing from the defaults: 0.032 s variable steps.
+        EXPECT_EQ(app.update_step_ms(), 32);
+        EXPECT_EQ(app.mUpdateInterval, 32);
+        EXPECT_TRUE(app.mUnfixedProcessing);
+
+        // The App's procedure sits in front of the framework's.
+        EXPECT_EQ(GetWindowLongPtrW(app.mMainWindow, GWLP_WNDPROC),
+                  reinterpret_cast<LONG_PTR>(&App::app_window_procedure));
+        EXPECT_EQ(app.impl().previous_window_procedure, &Kiln::KilnAppBase::WindowProc);
+
+        // Centred in the work area.
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        RECT outer{};
+        GetWindowRect(app.mMainWindow, &outer);
+        EXPECT_LE(std::abs((outer.left + outer.right) - (work.left + work.right)), 1);
+        EXPECT_LE(std::abs((outer.top + outer.bottom) - (work.top + work.bottom)), 1);
+
+        ASSERT_NE(app.screens, nullptr);
+        EXPECT_EQ(app.screen_system(), app.screens);
+        for (int i = 0; i < 200 && (app.mUpdateCount == 0 || app.mDrawCount == 0); ++i)
+            app.UpdateApp();
+        EXPECT_GE(app.mUpdateCount, 1);
+        EXPECT_GE(app.mDrawCount, 1);
+        EXPECT_EQ(app.screens->calculations, app.mUpdateCount);
+        EXPECT_EQ(app.update_step_ms(), app.mStepLength);
+        EXPECT_FLOAT_EQ(app.elapsed_seconds(), float(app.mStepLength) / 1000.0f);
+        EXPECT_FALSE(app.mShutdown);
+
+        // The user configuration is written again at exit.
+        std::filesystem::remove(product + "config/config_user.cfg.xml");
+    }
+    EXPECT_TRUE(std::filesystem::exists(PathManager::user_file("config/config_user.cfg.xml")));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(count(events, "screens.clear"), 1u);
+}
+
+TEST_F(AppTest, TimingSettings)
+{
+    struct Case
+    {
+        std::string attributes;
+        int step;
+        bool unfixed;
+        bool allow_sleep;
+    };
+    const Case cases[] = {
+        {"dt=\"0.032\"", 32, true, true},
+        {"dt=\"0.0004\"", 1, true, true},
+        {"dt=\"0\"", 1, true, true},
+        {"dt=\"0.01\" dt_fixed=\"true\" allow_sleep=\"false\"", 10, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        write_application_config(c.attributes);
+        TestApp app(events);
+        app.init_and_show();
+        EXPECT_EQ(app.update_step_ms(), c.step);
+        EXPECT_EQ(app.mUpdateInterval, c.step);
+        EXPECT_EQ(app.mUnfixedProcessing, c.unfixed);
+        EXPECT_EQ(app.mAllowSleep, c.allow_sleep);
+    }
+}
+
+TEST_F(AppTest, UserConfigurationFallsBackToTheShippedDefaults)
+{
+    const std::string user_file = PathManager::user_file("config/config_user.cfg.xml");
+    std::filesystem::remove(user_file);
+    std::filesystem::create_directories(program_folder() / "config");
+    std::ofstream(program_folder() / "config" / "config_user.cfg.xml")
+        << "<root><options shipped_choice=\"7\"/></root>";
+    TestApp app(events);
+    app.init_and_show();
+    EXPECT_NE(read_file(user_file).find("shipped_choice=\"7\""), std::string::npos);
+    // Loaded once per application.
+    app.load_configuration();
+    EXPECT_EQ(app.config_loaded_calls, 1);
+    std::filesystem::remove(user_file);
+}
+
+TEST_F(AppTest, DeveloperHotKeys)
+{
+    orvel::resources::GroupResourceManager::set_creator(
+        [this] { return std::make_unique<FakeGroupManager>(events); });
+    {
+        TestApp app(events);
+        app.init_and_show();
+        ASSERT_NE(app.group_resource_manager(), nullptr);
+        const std::string state = PathManager::user_file("grm.dat");
+        EXPECT_EQ(count(events, "grm.workers 4"), 1u);
+        EXPECT_EQ(count(events, "grm.start " + state + " | data/grm.dat | 0"), 1u);
+        pump();
+
+        EXPECT_EQ(app.mUpdateSpeed, 1.0);
+        press(app, VK_ADD, true);
+        press(app, VK_ADD, true);
+        EXPECT_EQ(app.mUpdateSpeed, 4.0);
+        press(app, VK_SUBTRACT, true);
+        EXPECT_EQ(app.mUpdateSpeed, 2.0);
+        // Without Ctrl the keys do nothing here.
+        press(app, VK_ADD, false);
+        EXPECT_EQ(app.mUpdateSpeed, 2.0);
+
+        press(app, 'P', true);
+        EXPECT_TRUE(std::filesystem::exists(program_folder() / "profile.log"));
+
+        events.clear();
+        press(app, 'G', true);
+        press(app, 'M', true);
+        press(app, 'R', true);
+        press(app, 'G', false);
+        EXPECT_EQ(count(events, "grm.log_groups"), 1u);
+        EXPECT_EQ(count(events, "grm.memory_totals"), 1u);
+        EXPECT_EQ(count(events, "grm.check_and_reload"), 1u);
+        // The screen system saw every key after the framework.
+        EXPECT_EQ(count(events, "screens.message 256 " + std::to_string('G')), 2u);
+        events.clear();
+    }
+    orvel::resources::GroupResourceManager::set_creator({});
+    const Events tail(events.end() - 3, events.end());
+    EXPECT_EQ(tail, (Events{"grm.log_groups", "grm.save_state", "grm.stop"}));
+}
+
+TEST_F(AppTest, WithoutGroupManagerTheFrameworksServes)
+{
+    TestApp app(events);
+    app.init_and_show();
+    EXPECT_EQ(app.group_resource_manager(), nullptr);
+    ASSERT_NE(app.mResourceManager, nullptr);
+}
+
+TEST_F(AppTest, CloseVetoAndOneProcedureAfterRecreatingTheWindow)
+{
+    TestApp app(events);
+    app.init_and_show();
+    pump();
+    app.mDeferredMessages.clear();
+
+    app.closable = false;
+    SendMessageW(app.mMainWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(queued(app, WM_CLOSE), 0u);
+    EXPECT_EQ(count(events, "screens.message 16 0"), 0u);
+    SendMessageW(app.mMainWindow, WM_CLOSE, 1, 0);
+    EXPECT_EQ(queued(app, WM_CLOSE), 1u);
+    app.mDeferredMessages.clear();
+    app.closable = true;
+    SendMessageW(app.mMainWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(queued(app, WM_CLOSE), 1u);
+    EXPECT_EQ(count(events, "screens.message 16 0"), 1u);
+    app.mDeferredMessages.clear();
+
+    for (int i = 0; i < 2; ++i)
+        app.SwitchScreenMode(true, true, true);
+    pump();
+    EXPECT_EQ(count(events, "screens.place"), 2u);
+    EXPECT_EQ(GetWindowLongPtrW(app.mMainWindow, GWLP_WNDPROC),
+              reinterpret_cast<LONG_PTR>(&App::app_window_procedure));
+    EXPECT_EQ(app.impl().previous_window_procedure, &Kiln::KilnAppBase::WindowProc);
+    app.mDeferredMessages.clear();
+    events.clear();
+    SendMessageW(app.mMainWindow, WM_CLOSE, 1, 0);
+    EXPECT_EQ(queued(app, WM_CLOSE), 1u);
+    EXPECT_EQ(count(events, "screens.message 16 1"), 1u);
+    app.mDeferredMessages.clear();
+}
+
+TEST_F(AppTest, SleepsOnlyAfterFiveInactiveSeconds)
+{
+    TestApp app(events);
+    app.init_and_show();
+    for (int i = 0; i < 5; ++i)
+        app.UpdateApp();
+    orvel::Timer& timer = app.impl().inactive_timer;
+    const int64_t over_five_seconds = 5001 * orvel::timer_frequency() / 1000;
+
+    app.mActive = true;
+    app.UpdateApp();
+    EXPECT_TRUE(timer.paused());
+    app.mActive = false;
+    app.UpdateApp();
+    EXPECT_FALSE(timer.paused());
+    EXPECT_TRUE(app.idle_sleeps.empty());
+
+    timer.restart(over_five_seconds);
+    app.UpdateApp();
+    EXPECT_EQ(app.idle_sleeps, std::vector<int>{10});
+    app.UpdateApp();
+    EXPECT_EQ(app.idle_sleeps.size(), 2u);
+
+    // Active again: the measurement starts over at the next inactive period.
+    app.mActive = true;
+    app.UpdateApp();
+    app.mActive = false;
+    app.UpdateApp();
+    app.UpdateApp();
+    EXPECT_EQ(app.idle_sleeps.size(), 2u);
+    EXPECT_LT(timer.elapsed_ms(), 5000u);
+}
+
+TEST_F(AppTest, ShutsDownWhenAsked)
+{
+    TestApp app(events);
+    app.init_and_show();
+    app.UpdateApp();
+    EXPECT_FALSE(app.mShutdown);
+    app.shutdown_wanted = true;
+    app.UpdateApp();
+    EXPECT_TRUE(app.mShutdown);
+}
+
+TEST_F(AppTest, PublisherSettings)
+{
+    struct Case
+    {
+        std::string language_before;
+        std::string file; // empty: no file
+        std::string language;
+        std::string publisher;
+        std::wstring file_language;
+        std::wstring file_publisher;
+    };
+    const Case cases[] = {
+        {"", "", "en", "kestrel41", L"en", L"kestrel41"},
+        // Set by the language reader: only the publisher is added.
+        {"de", "", "de", "kestrel41", L"<missing>", L"kestrel41"},
+        {"de", "<app language=\"fr\" publisher=\"acme\"/>", "de", "acme", L"fr", L"acme"},
+        {"", "<app language=\"fr\"/>", "fr", "kestrel41", L"fr", L"kestrel41"},
+        {"", "<settings/>", "en", "kestrel41", L"en", L"kestrel41"},
+    };
+    const auto file = program_folder() / "publisher" / "app.xml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language_before + " " + c.file);
+        remove_program_files();
+        if (!c.file.empty()) {
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file) << c.file;
+        }
+        orvel::kiln::set_current_language(c.language_before);
+        TestApp app(events);
+        app.load_publisher_settings();
+        EXPECT_EQ(orvel::kiln::current_language(), c.language);
+        EXPECT_EQ(app.publisher(), c.publisher);
+        orvel::kiln::xml::XmlNodeReader document(file.string());
+        EXPECT_EQ(attribute(document, "language"), c.file_language);
+        EXPECT_EQ(attribute(document, "publisher"), c.file_publisher);
+        // Both known: the file is not read again.
+        std::filesystem::remove(file);
+        app.load_publisher_settings();
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
+TEST_F(AppTest, PropertyManagersWindowAndVisualHolders)
+{
+    write_application_config("use_visual_property_holders=\"true\"");
+    orvel::properties::set_property_manager_maker([this] {
+        return boost::shared_ptr<orvel::properties::PropertyManager>(new FakePropertyManager(events));
+    });
+    auto window = std::make_unique<FakePropertyWnd>();
+    FakePropertyWnd* shown = window.get();
+    orvel::kiln::PropertyWnd::install(std::move(window));
+    {
+        TestApp app(events);
+        app.set_language_properties_file("xml/lang_en.xml");
+        app.init_and_show();
+        pump();
+        EXPECT_EQ(count(events, "properties.load xml/properties.xml"), 1u);
+        EXPECT_EQ(count(events, "properties.load xml/lang_en.xml"), 1u);
+
+        orvel::kiln::KilnVisualHoldersManager* holders = orvel::kiln::visual_holders_manager();
+        ASSERT_NE(holders, nullptr);
+        press(app, 'H', true);
+        EXPECT_TRUE(holders->is_active());
+        EXPECT_EQ(holders->impl().widget->mParent, app.mWidgetManager.get());
+
+        press(app, VK_F9, false);
+        EXPECT_TRUE(shown->shown);
+        press(app, VK_F9, false);
+        EXPECT_FALSE(shown->shown);
+        EXPECT_EQ(count(events, "properties.save xml/properties.xml"), 1u);
+        EXPECT_EQ(count(events, "properties.save xml/lang_en.xml"), 1u);
+        // Destroyed while the holders are shown.
+    }
+    EXPECT_EQ(orvel::kiln::visual_holders_manager(), nullptr);
+    orvel::properties::set_property_manager_maker({});
+    orvel::kiln::PropertyWnd::release();
+}
+
+TEST_F(AppTest, DesignWindowPositionWhileThePropertyWindowIsShown)
+{
+    write_application_config("save_window_pos=\"true\"");
+    auto window = std::make_unique<FakePropertyWnd>();
+    FakePropertyWnd* property_window = window.get();
+    orvel::kiln::PropertyWnd::install(std::move(window));
+    {
+        TestApp app(events);
+        app.init_and_show();
+        pump();
+        RECT centred{};
+        GetWindowRect(app.mMainWindow, &centred);
+
+        press(app, VK_F9, false);
+        ASSERT_TRUE(property_window->shown);
+        SetWindowPos(app.mMainWindow, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        // Hidden: the design position is kept and the window centred again.
+        press(app, VK_F9, false);
+        EXPECT_FALSE(property_window->shown);
+        RECT rect{};
+        GetWindowRect(app.mMainWindow, &rect);
+        EXPECT_EQ(rect.left, centred.left);
+        EXPECT_EQ(rect.top, centred.top);
+        // Shown again: back at the design position.
+        press(app, VK_F9, false);
+        GetWindowRect(app.mMainWindow, &rect);
+        EXPECT_EQ(rect.left, 30);
+        EXPECT_EQ(rect.top, 40);
+        // A re-created window keeps it while the property window is shown.
+        app.SwitchScreenMode(true, true, true);
+        GetWindowRect(app.mMainWindow, &rect);
+        EXPECT_EQ(rect.left, 30);
+        EXPECT_EQ(rect.top, 40);
+    }
+    orvel::kiln::PropertyWnd::release();
+}
+
+} // namespace

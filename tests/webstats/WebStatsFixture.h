@@ -1,0 +1,110 @@
+#pragma once
+// A fresh folder per test for the state file ("ws/ws.dat" below it), and
+// services configured as the program configures them, with a fixed hardware
+// text so that tests can change it between runs.
+
+#include "webstats/WebStatistics.h"
+#include "webstats/WebStatisticsState.h"
+
+#include "orvel/LogStream.h"
+#include "orvel/OStream.h"
+#include "orvel/Paths.h"
+#include "windows.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace webstats_test {
+
+namespace fs = std::filesystem;
+
+inline std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void write_file(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// What the event text of a value reads with these counters.
+inline std::string event(int session, int game, long stime, long gtime, const std::string& value)
+{
+    return "session=" + std::to_string(session) + "&game=" + std::to_string(game) +
+           "&stime=" + std::to_string(stime) + "&gtime=" + std::to_string(gtime) + "&value=" + value;
+}
+
+// A whole state file: the stream header, then the state block.
+inline std::string state_bytes(const WebStatisticsState& state)
+{
+    std::stringbuf buffer;
+    orvel::io::OStream out(&buffer);
+    out.write_header();
+    write_state(out, state);
+    return buffer.str();
+}
+
+// The program's default log as written so far.
+inline std::string default_log()
+{
+    orvel::default_log_stream().flush();
+    orvel::PathBuffer module;
+    orvel::module_path(module);
+    const fs::path exe = module.str();
+    return read_file(exe.parent_path() / (exe.stem().string() + ".log"));
+}
+
+class WebStatsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = fs::temp_directory_path() / ("orvel_ws_" + std::to_string(GetCurrentProcessId()) + "_" +
+                                            info->test_suite_name() + "_" + info->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        state_file = (root / "ws" / "ws.dat").string();
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    std::unique_ptr<WebStatistics> make(const std::string& server = {})
+    {
+        auto ws = std::make_unique<WebStatistics>();
+        ws->set_title("AshHollow");
+        ws->set_publisher("kestrel41");
+        ws->set_language("en");
+        ws->set_version("1.0.0.1(2158)");
+        ws->set_hardware_probe([this] { return hardware; });
+        ws->set_timeout_ms(5000);
+        ws->set_server(server);
+        return ws;
+    }
+
+    WebStatisticsState saved() const
+    {
+        WebStatisticsState state;
+        read_state_file(state_file, state);
+        return state;
+    }
+
+    fs::path root;
+    std::string state_file;
+    std::string hardware = "#hardware&lx=1024&ly=768&mem=2048&cores=4&os=6.1";
+};
+
+} // namespace webstats_test
