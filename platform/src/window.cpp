@@ -512,13 +512,22 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(lparam) == HTCLIENT) {
+            // A child's parent has the first say; the class cursor is set
+            // only for the window under the pointer itself.
             HCURSOR cursor = nullptr;
+            HWND parent = nullptr;
             {
                 WindowState& state = window_state();
                 std::lock_guard<std::mutex> guard(state.lock);
-                if (Window* window = find_window(state, handle))
+                if (Window* window = find_window(state, handle)) {
                     cursor = window->window_class->cursor;
+                    parent = window->parent;
+                }
             }
+            if (parent && send_to(parent, WM_SETCURSOR, wparam, lparam))
+                return TRUE;
+            if (reinterpret_cast<HWND>(wparam) != handle)
+                return FALSE;
             if (cursor) {
                 SetCursor(cursor);
                 return TRUE;

@@ -163,6 +163,14 @@ TEST_F(Controls, ChildWindowsFormATreeThatGoesWithItsParent)
     EXPECT_TRUE(IsWindowVisible(a));
     EXPECT_EQ(GetActiveWindow(), parent);
     EXPECT_EQ(WindowFromPoint(POINT{80, 80}), a);
+    // The pointer over a control takes the control's cursor.
+    for (const auto& [point, cursor] : {std::pair{POINT{180, 80}, IDC_IBEAM}, std::pair{POINT{80, 80}, IDC_ARROW}}) {
+        platform::InputEvent move;
+        move.x = point.x;
+        move.y = point.y;
+        platform::inject_input(move);
+        EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, cursor));
+    }
     // Moving the parent moves the children.
     SetWindowPos(parent, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     GetWindowRect(a, &r);
