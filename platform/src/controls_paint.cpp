@@ -83,6 +83,11 @@ const Glyph& glyph(CachedFont& font, wchar_t c)
     if (g.made)
         return g;
     g.made = true;
+    // Control characters show nothing; a tab advances as four spaces.
+    if (c < 0x20) {
+        g.advance = c == L'\t' ? 4 * glyph(font, L' ').advance : 0;
+        return g;
+    }
     g.advance = std::max(1, font.height / 2);
     SIZE extent{};
     if (!font.glyphs || !GetGlyphExtent(font.glyphs, code, &extent))

@@ -315,6 +315,14 @@ TEST_F(Controls, EditKeysReadOnlyAndScrolling)
     SendMessageW(e, EM_SETREADONLY, FALSE, 0);
     SendMessageW(e, WM_CHAR, 'q', 0);
     EXPECT_NE(text(e), many);
+    // Text set from another thread, shorter than where the caret was: typing
+    // goes on at the text's end.
+    SendMessageW(e, EM_SETSEL, 0, -1);
+    SendMessageW(e, EM_SETSEL, WPARAM(-1), 0);
+    std::thread([e] { SetWindowTextW(e, L"x"); }).join();
+    EXPECT_EQ(text(e), L"x");
+    SendMessageW(e, WM_CHAR, 'y', 0);
+    EXPECT_EQ(text(e), L"xy");
     // Long lines wrap at the width unless the edit scrolls sideways.
     SetWindowTextW(e, std::wstring(200, L'w').c_str());
     EXPECT_GT(SendMessageW(e, EM_GETLINECOUNT, 0, 0), 3);
