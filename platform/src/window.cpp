@@ -192,6 +192,9 @@ BOOL unregister_class(LPCWSTR name)
 
 void raise_in_z_order(WindowState& state, HWND handle)
 {
+    // Children keep their place among their siblings; only top-level windows are ordered here.
+    if (Window* w = find_window(state, handle); w && w->parent)
+        return;
     auto& z = state.z_order;
     z.erase(std::remove(z.begin(), z.end(), handle), z.end());
     Window* window = find_window(state, handle);
@@ -302,6 +305,9 @@ void activate_window(HWND handle)
         std::lock_guard<std::mutex> guard(state.lock);
         if (handle && !find_window(state, handle))
             return;
+        // Activating a control activates the top-level window it is in.
+        if (Window* root = root_of(state, find_window(state, handle)))
+            handle = root->handle;
         if (state.active == handle)
             return;
         old = state.active;

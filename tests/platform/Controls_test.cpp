@@ -171,6 +171,10 @@ TEST_F(Controls, ChildWindowsFormATreeThatGoesWithItsParent)
         platform::inject_input(move);
         EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, cursor));
     }
+    // Ordering or activating a control concerns its top-level window.
+    EXPECT_TRUE(SetWindowPos(a, HWND_BOTTOM, 8, 8, 80, 24, SWP_SHOWWINDOW));
+    EXPECT_EQ(WindowFromPoint(POINT{80, 80}), a);
+    EXPECT_EQ(GetActiveWindow(), parent);
     // Moving the parent moves the children.
     SetWindowPos(parent, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     GetWindowRect(a, &r);
