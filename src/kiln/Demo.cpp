@@ -244,6 +244,9 @@ void Demo::ReplayCommand()
     case DemoCode::DataBlock:
         ReadBytes(m_buffer, m_buffer.ReadInt32());
         return;
+    case DemoCode::HttpTransfer:
+        SkipHttpTransfer();
+        return;
     default:
         return;
     }

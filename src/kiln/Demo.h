@@ -143,6 +143,13 @@ public:
     // The user closed the window: replayed data is no longer asked for.
     bool IsClosedByMessageNow() const { return m_host.IsClosedByMessage(); }
 
+    // HTTP transfer results (command 14): the transfer id, the result and the
+    // content (written empty while the result is 2). Replaying answers true
+    // only when the command due now is this transfer's; one of another
+    // transfer stays pending for its owner.
+    void RecordHttpTransfer(int32_t transferId, int result, const std::string& content);
+    bool ReplayHttpTransfer(int32_t transferId, int& result, std::string& content);
+
     // Outside data (the clipboard): recorded as a data block, or replaced by
     // the recorded block while playing.
     void RecordOrReplayBuffer(Buffer& buffer);
@@ -182,6 +189,9 @@ private:
     bool IsDataCommand() const;
     void ReplayCommand();
     void SkipRegistryRead();
+    // The transfer id of the pending command 14, read once (Demo_http.cpp).
+    int32_t PendingHttpTransferId();
+    void SkipHttpTransfer();
 
     DemoHost& m_host;
     bool m_recording = false;
@@ -199,6 +209,10 @@ private:
     bool m_needCommand = true;
     bool m_commandShort = false;
     int m_commandCode = 0;
+    // The id read behind a pending command 14, valid while the stream's read
+    // position is still where reading it left it.
+    int32_t m_httpTransferId = 0;
+    int m_httpTransferIdBitsLeft = -1;
     std::vector<DemoMarker> m_markers;
     std::map<std::string, int> m_fileCounters;
     std::map<std::string, std::vector<uint8_t>> m_fileCaptures;

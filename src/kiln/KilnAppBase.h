@@ -13,6 +13,7 @@
 #include "kiln/D3DInterface.h"
 #include "kiln/Dialog.h"
 #include "kiln/DialogListener.h"
+#include "kiln/FrameDrawCounters.h"
 #include "kiln/KilnAppDemoLink.h"
 #include "kiln/MemoryImageRegistry.h"
 #include "kiln/SoundServices.h"
@@ -25,6 +26,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <atomic>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -37,6 +39,7 @@
 namespace Kiln {
 
 class BaseCursorDrawer;
+class Font;
 class Image;
 class MemoryImage;
 class Widget;
@@ -224,6 +227,52 @@ public:
     // Loading screens suspend the demo while they load.
     void SetDemoSuspended(bool suspended);
 
+    // Developer diagnostics and error outlets (KilnAppBase_diagnostics.cpp).
+    // Appends "text hh:mm:ss ticks" to "ScrError.txt" in the current folder;
+    // the first write of the process replaces the file.
+    static void LogScreenSaverError(const std::string& text);
+    // The widget tree as "image<N>.png" in "_screenshots" of the
+    // application-data folder, N one above the highest there; the file's
+    // path, empty when it could not be written.
+    std::string TakeScreenshot();
+    // Around each draw: the maxima restart every 101 draws; the frame's
+    // counters are folded in after the widgets have drawn.
+    void ResetDrawStatistics();
+    void FoldDrawStatistics();
+    // The overlay's page 0: frame rate, draw maxima, sound and memory figures.
+    void UpdateStatisticsOverlay();
+    std::string BuildVideoStatsText();
+    void ShowVideoStats();
+    // "imagelist.html" with thumbnails and copies of every registered image
+    // in "_dump" of the application-data folder.
+    void DumpImages();
+    // The renderer's and the video decoder's counts of the frame just drawn,
+    // and their clearing before a frame; the base counts nothing.
+    virtual FrameDrawCounters GetFrameDrawCounters() { return {}; }
+    virtual void ResetFrameDrawCounters() {}
+    // The system font the font library makes (face, height in points, character
+    // set, bold, italic, underline); with none installed the overlay has no text.
+    using SysFontMaker =
+        std::function<boost::shared_ptr<Font>(const std::string&, int, int, bool, bool, bool)>;
+    static SysFontMaker& InstalledSysFontMaker();
+    int mMaxTriangles = 0;
+    int mMaxRenderStates = 0;
+    int mMaxVP8Time = 0;
+    int mMaxDrawPrimitives = 0;
+    int mDrawStatisticsCountdown = 0;
+    // Around the widgets' draw: the draw statistics, then the overlay while
+    // it shows page 0, in the lower right corner of the screen image.
+    void DrawDiagnosticsOverlay();
+    // The overlay (one page image shared with the mouse-coordinate page).
+    bool mShowOverlay = false;
+    int mOverlayPage = 0;
+    boost::shared_ptr<Font> mOverlayFont;
+    boost::shared_ptr<Image> mOverlayImage;
+    int mOverlayFrameCount = 0;
+    int mOverlayFrameRate = 0;
+    bool mOverlayReset = false;
+    DWORD mOverlaySampleStart = 0;
+
     // WidgetApp.
     int GetFrameTimeMs() const override { return mUpdateInterval; }
     int GetWindowWidth() const override { return mWidth; }
@@ -272,6 +321,9 @@ public:
     HWND mMainWindow = nullptr;
     HWND mInvisWindow = nullptr;
     bool mWideWindow = true;
+    // The system reports a Tablet PC: text fields then keep the system caret
+    // on themselves so that the input aids can follow them.
+    bool mTabletPC = false;
 
     // Run state.
     std::atomic<bool> mShutdown{false};

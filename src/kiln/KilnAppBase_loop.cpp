@@ -13,6 +13,7 @@
 #include "windows.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -206,7 +207,10 @@ bool KilnAppBase::Process(bool allowSleep)
     if (mUpdateState == UPDATESTATE_PROCESS_1) {
         orvel::ProfileScope stage("KilnAppBase::Process.UPDATESTATE_PROCESS_1");
         ++mUpdatesThisFrame;
-        if (mUpdatesThisFrame < int(std::ceil(mUpdateSpeed * 10.0)) && frameTime <= mAccumulated) {
+        // The burst limit grows with the speed factor, which the developer keys
+        // double without bound: kept within int so the comparison stays defined.
+        const double burstLimit = std::min(std::ceil(mUpdateSpeed * 10.0), double(INT_MAX));
+        if (mUpdatesThisFrame < int(burstLimit) && frameTime <= mAccumulated) {
             if (RunFrameUpdates())
                 mUpdateState = UPDATESTATE_PROCESS_2;
             mNewUpdate = true;
@@ -313,7 +317,10 @@ bool KilnAppBase::DrawDirtyStuff()
     mDrawing = true;
     bool drawn = false;
     if (mWidgetManager->mScreenImage && AnyDirty(*mWidgetManager)) {
+        ResetDrawStatistics();
         drawn = mWidgetManager->DrawToScreen();
+        FoldDrawStatistics();
+        DrawDiagnosticsOverlay();
         // The children are clean once drawn; the manager's own flag only
         // said that one of them was dirty.
         mWidgetManager->mDirty = false;

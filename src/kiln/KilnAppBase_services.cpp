@@ -131,11 +131,6 @@ void KilnAppBase::ShowErrorPopupWide(const std::wstring& text)
     AfterSystemDialog();
 }
 
-void KilnAppBase::ShowErrorPopup(const std::string& text)
-{
-    ShowErrorPopupWide(std::wstring(text.begin(), text.end()));
-}
-
 bool KilnAppBase::HandleDebugKey(int key)
 {
     const bool ctrl = mWidgetManager->IsKeyDown(VK_CONTROL);
@@ -144,6 +139,22 @@ bool KilnAppBase::HandleDebugKey(int key)
     case VK_F5:
         mWireframe = !mWireframe;
         return false;
+    case VK_F3:
+        // Shift steps the page: 0 the statistics, 1 the mouse position.
+        if (shift)
+            mOverlayPage = (mOverlayPage + 1) % 2;
+        mShowOverlay = shift || !mShowOverlay;
+        mOverlayReset = mShowOverlay;
+        return true;
+    case VK_F8:
+        ShowVideoStats();
+        return true;
+    case VK_F11:
+        if (shift)
+            DumpImages();
+        else
+            TakeScreenshot();
+        return true;
     case VK_F10:
         if (ctrl) {
             mUpdateSpeed = mUpdateSpeed == 0.25 ? 1.0 : 0.25;
@@ -331,10 +342,16 @@ bool KilnAppBase::CopyToClipboard(const std::string& text)
         SetClipboardData(CF_TEXT, narrow);
     }
     const int units = MultiByteToWideChar(CP_ACP, 0, text.c_str(), int(text.size()), nullptr, 0);
-    if (HGLOBAL wide = GlobalAlloc(GMEM_MOVEABLE, (size_t(units) + 1) * sizeof(wchar_t))) {
-        auto* out = static_cast<wchar_t*>(GlobalLock(wide));
-        MultiByteToWideChar(CP_ACP, 0, text.c_str(), int(text.size()), out, units);
-        out[units] = 0;
+    std::wstring converted(size_t(std::max(units, 0)), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), int(text.size()), converted.data(), units);
+    // The block holds UTF-16LE units of two bytes, whatever the size of wchar_t.
+    if (HGLOBAL wide = GlobalAlloc(GMEM_MOVEABLE, (converted.size() + 1) * 2)) {
+        auto* out = static_cast<uint8_t*>(GlobalLock(wide));
+        for (size_t i = 0; i <= converted.size(); ++i) {
+            const uint32_t unit = i < converted.size() ? uint32_t(converted[i]) : 0;
+            out[2 * i] = uint8_t(unit & 0xFF);
+            out[2 * i + 1] = uint8_t((unit >> 8) & 0xFF);
+        }
         GlobalUnlock(wide);
         SetClipboardData(CF_UNICODETEXT, wide);
     }

@@ -118,6 +118,9 @@ public:
     const uint32_t* GetPalette() const { return mPalette.get(); }
     const uint8_t* GetPaletteIndices() const { return mPaletteIndices.get(); }
     int GetPackedSize() const { return mPackedSize; }
+    bool HasNativeAlpha() const { return mNativeAlpha != nullptr; }
+    bool HasRLAlpha() const { return mRLAlpha != nullptr; }
+    bool HasRLAdditive() const { return mRLAdditive != nullptr; }
     // The format code the triangle path draws into: 0x888 when the alpha was
     // declared opaque, else 0x8888.
     int GetTriangleFormat() const { return mForced && !mHasTrans && !mHasAlpha ? 0x888 : 0x8888; }

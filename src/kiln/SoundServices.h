@@ -33,6 +33,9 @@ public:
     virtual void Update() = 0;
     virtual void SetWindow(HWND window, bool windowed) = 0;
     virtual void StopAllSounds() = 0;
+    // Figures for the developer overlay; 0 from a manager that keeps none.
+    virtual void GetChannelCounts(int& all, int& playing, int& free) { all = playing = free = 0; }
+    virtual int GetLoadedSoundCount() { return 0; }
 
     // The maker the sound library installs: (main window, false).
     using Maker = std::function<std::unique_ptr<SoundManager>(HWND window, bool flag)>;
