@@ -1,54 +1,43 @@
-// Modal dialogs from in-memory templates, with edit, list box and button
-// controls whose state lives here. See win/dialog_box.h.
+// Modal dialogs from in-memory templates, made of the predefined controls.
+// See win/dialog_box.h.
+
+#include "controls_internal.h"
+#include "window_state.h"
 
 #include "win/dialog_box.h"
 
 #include "win/dialogs.h"
+#include "win/gdi.h"
 #include "win/log_hook.h"
 #include "win/messages.h"
 #include "win/text.h"
 #include "win/window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
 
 namespace {
 
-// Fixed dialog base units (pixels per 4 horizontal / 8 vertical units) and
-// font metrics: nothing is drawn, so any plausible font serves.
+// Dialog base units (pixels per 4 horizontal / 8 vertical units), fixed
+// at what the usual 8 point dialog face gives.
 constexpr int kBaseUnitX = 6;
 constexpr int kBaseUnitY = 13;
-constexpr LONG kAverageCharWidth = 6;
-constexpr LONG kCharHeight = 13;
-
-struct Control
-{
-    HWND dialog = nullptr;
-    int id = 0;
-    WORD kind = 0;
-    std::string text;
-    std::vector<std::string> lines;
-    std::vector<LPARAM> itemData;
-    int selection = LB_ERR;
-    int extent = 0;
-    int selStart = 0;
-    int selEnd = 0;
-};
 
 struct Dialog
 {
     DLGPROC procedure = nullptr;
     bool ended = false;
     INT_PTR result = 0;
-    std::vector<HWND> controls;
+    HWND focus = nullptr; // the control that had the focus when the dialog last lost it
+    HFONT font = nullptr;
 };
 
 struct DialogState
 {
     std::mutex lock;
     std::map<HWND, Dialog> dialogs;
-    std::map<HWND, Control> controls;
     platform::DialogDriver driver;
 };
 
@@ -127,90 +116,81 @@ WORD class_atom_of_name(const std::wstring& name)
         return DIALOG_CLASS_BUTTON;
     if (upper == L"EDIT")
         return DIALOG_CLASS_EDIT;
+    if (upper == L"STATIC")
+        return DIALOG_CLASS_STATIC;
     if (upper == L"LISTBOX")
         return DIALOG_CLASS_LISTBOX;
     return 0;
 }
 
-// Answers false when the message is not one of the dialog's.
-LRESULT control_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bool& handled)
+const wchar_t* class_name_of_atom(WORD atom)
 {
-    DialogState& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    auto found = s.controls.find(window);
-    handled = found != s.controls.end();
-    if (!handled)
-        return 0;
-    Control& c = found->second;
-    const int index = int(wparam);
-    const bool inList = index >= 0 && size_t(index) < c.lines.size();
-    switch (message) {
-    case EM_SETSEL:
-        c.selStart = int(wparam);
-        c.selEnd = int(lparam);
-        return 0;
-    case LB_ADDSTRING:
-        if (c.kind != DIALOG_CLASS_LISTBOX)
-            return LB_ERR;
-        c.lines.push_back(lparam ? reinterpret_cast<const char*>(lparam) : "");
-        c.itemData.push_back(0);
-        return LRESULT(c.lines.size() - 1);
-    case LB_SETITEMDATA:
-        if (!inList)
-            return LB_ERR;
-        c.itemData[size_t(index)] = lparam;
-        return 0;
-    case LB_GETITEMDATA:
-        return inList ? c.itemData[size_t(index)] : LB_ERR;
-    case LB_SETCURSEL:
-        c.selection = inList ? index : LB_ERR;
-        return c.selection;
-    case LB_GETCURSEL:
-        return c.selection;
-    case LB_GETCOUNT:
-        return LRESULT(c.lines.size());
-    case LB_SETHORIZONTALEXTENT:
-        c.extent = int(wparam);
-        return 0;
-    case LB_GETHORIZONTALEXTENT:
-        return c.extent;
+    switch (atom) {
+    case DIALOG_CLASS_BUTTON:
+        return L"Button";
+    case DIALOG_CLASS_EDIT:
+        return L"Edit";
+    case DIALOG_CLASS_STATIC:
+        return L"Static";
+    case DIALOG_CLASS_LISTBOX:
+        return L"ListBox";
     default:
-        handled = false;
-        return 0;
+        return nullptr;
     }
-}
-
-LRESULT CALLBACK control_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    bool handled = false;
-    const LRESULT result = control_message(window, message, wparam, lparam, handled);
-    return handled ? result : DefWindowProcW(window, message, wparam, lparam);
 }
 
 LRESULT CALLBACK dialog_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     DLGPROC procedure = nullptr;
+    HWND saved_focus = nullptr;
     {
         DialogState& s = state();
         std::lock_guard<std::mutex> guard(s.lock);
         auto found = s.dialogs.find(window);
-        if (found != s.dialogs.end())
+        if (found != s.dialogs.end()) {
             procedure = found->second.procedure;
+            saved_focus = found->second.focus;
+        }
     }
-    if (procedure && (message == WM_INITDIALOG || message == WM_COMMAND || message == WM_CLOSE)) {
+    if (procedure) {
         const INT_PTR result = procedure(window, message, wparam, lparam);
-        if (!result && message == WM_CLOSE)
-            EndDialog(window, IDCANCEL);
-        return result;
+        if (message == WM_INITDIALOG)
+            return result;
+        if (result)
+            return result;
     }
-    // A dialog is closed by its procedure or EndDialog, never destroyed here.
-    if (message == WM_CLOSE)
+    switch (message) {
+    case WM_CLOSE:
+        // A dialog is closed by its procedure or EndDialog, never destroyed here.
+        if (procedure)
+            EndDialog(window, IDCANCEL);
         return 0;
-    return DefWindowProcW(window, message, wparam, lparam);
+    case WM_ACTIVATE:
+        if (LOWORD(wparam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (IsChild(window, focus)) {
+                DialogState& s = state();
+                std::lock_guard<std::mutex> guard(s.lock);
+                auto found = s.dialogs.find(window);
+                if (found != s.dialogs.end())
+                    found->second.focus = focus;
+            }
+        }
+        return 0;
+    case WM_SETFOCUS: {
+        // The focus given to the dialog goes on to its control.
+        HWND target = IsChild(window, saved_focus) && IsWindowEnabled(saved_focus) ? saved_focus
+                                                                                  : GetNextDlgTabItem(window, nullptr, FALSE);
+        if (target)
+            SetFocus(target);
+        return 0;
+    }
+    default:
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
 }
 
 const wchar_t kDialogClass[] = L"OrvelDialog";
-const wchar_t kControlClass[] = L"OrvelDialogItem";
 
 void register_classes()
 {
@@ -220,10 +200,6 @@ void register_classes()
         dialog.lpfnWndProc = dialog_procedure;
         dialog.lpszClassName = kDialogClass;
         RegisterClassW(&dialog);
-        WNDCLASSW control{};
-        control.lpfnWndProc = control_procedure;
-        control.lpszClassName = kControlClass;
-        RegisterClassW(&control);
     });
 }
 
@@ -233,6 +209,33 @@ bool dialog_ended(HWND dialog)
     std::lock_guard<std::mutex> guard(s.lock);
     auto found = s.dialogs.find(dialog);
     return found == s.dialogs.end() || found->second.ended;
+}
+
+// Waits for the user: the dialog is shown, its owner disabled, and the
+// thread's messages served (keyboard navigation first) until EndDialog.
+// WM_QUIT ends the dialog too and is posted again for the caller's loop.
+void wait_for_user(HWND dialog, HWND owner)
+{
+    const bool disable_owner = owner && IsWindow(owner) && IsWindowEnabled(owner);
+    if (disable_owner)
+        EnableWindow(owner, FALSE);
+    ShowWindow(dialog, SW_SHOW);
+    SetForegroundWindow(dialog);
+    while (!dialog_ended(dialog) && IsWindow(dialog)) {
+        MSG msg{};
+        if (!GetMessageW(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(int(msg.wParam));
+            break;
+        }
+        if (!IsDialogMessageW(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    if (disable_owner) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
+    }
 }
 
 INT_PTR run_dialog(LPCDLGTEMPLATE dialog_template, size_t template_size, HWND owner, DLGPROC procedure,
@@ -245,47 +248,54 @@ INT_PTR run_dialog(LPCDLGTEMPLATE dialog_template, size_t template_size, HWND ow
         return -1;
     }
     register_classes();
-    const DWORD hidden = ~DWORD(WS_VISIBLE);
-    HWND dialog = CreateWindowExW(parsed.exStyle, kDialogClass, parsed.title.c_str(), parsed.style & hidden,
-                                  parsed.x * kBaseUnitX / 4, parsed.y * kBaseUnitY / 8,
-                                  parsed.cx * kBaseUnitX / 4, parsed.cy * kBaseUnitY / 8, owner, nullptr,
+    // The template places the client area, in dialog units from the owner's client origin.
+    const DWORD style = parsed.style & ~DWORD(WS_VISIBLE | WS_CHILD);
+    POINT origin{0, 0};
+    if (owner)
+        ClientToScreen(owner, &origin);
+    RECT outer{origin.x + parsed.x * kBaseUnitX / 4, origin.y + parsed.y * kBaseUnitY / 8, 0, 0};
+    outer.right = outer.left + parsed.cx * kBaseUnitX / 4;
+    outer.bottom = outer.top + parsed.cy * kBaseUnitY / 8;
+    AdjustWindowRectEx(&outer, style, FALSE, parsed.exStyle);
+    HWND dialog = CreateWindowExW(parsed.exStyle, kDialogClass, parsed.title.c_str(), style, outer.left,
+                                  outer.top, outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
                                   nullptr, nullptr);
     if (!dialog)
         return -1;
+    HFONT font = nullptr;
+    if ((parsed.style & DS_SETFONT) && parsed.pointSize)
+        font = CreateFontW(-MulDiv(parsed.pointSize, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                           parsed.fontName.c_str());
     DialogState& s = state();
-    std::vector<HWND> controls;
     for (const platform::DialogItemTemplate& item : parsed.items) {
-        HWND control = CreateWindowExW(item.exStyle, kControlClass, item.title.c_str(), item.style & hidden,
-                                       item.x * kBaseUnitX / 4, item.y * kBaseUnitY / 8,
-                                       item.cx * kBaseUnitX / 4, item.cy * kBaseUnitY / 8, dialog, nullptr,
-                                       nullptr, nullptr);
-        if (!control)
-            continue;
-        controls.push_back(control);
-        std::string text(item.title.size(), '\0');
-        for (size_t i = 0; i < item.title.size(); ++i)
-            text[i] = item.title[i] < 0x80 ? char(item.title[i]) : '?';
-        std::lock_guard<std::mutex> guard(s.lock);
-        Control& c = s.controls[control];
-        c.dialog = dialog;
-        c.id = item.id;
-        c.kind = item.classAtom;
-        c.text = text;
+        HWND control = CreateWindowExW(item.exStyle, class_name_of_atom(item.classAtom), item.title.c_str(),
+                                       item.style | WS_CHILD, item.x * kBaseUnitX / 4, item.y * kBaseUnitY / 8,
+                                       item.cx * kBaseUnitX / 4, item.cy * kBaseUnitY / 8, dialog,
+                                       reinterpret_cast<void*>(intptr_t(item.id)), nullptr, nullptr);
+        if (control && font)
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     platform::DialogDriver driver;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         Dialog& d = s.dialogs[dialog];
         d.procedure = procedure;
-        d.controls = controls;
+        d.font = font;
         driver = s.driver;
     }
-    SendMessageW(dialog, WM_INITDIALOG, 0, param);
+    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && first) {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.dialogs[dialog].focus = first;
+    }
     if (!dialog_ended(dialog)) {
         if (driver)
             driver(dialog);
+        else if (!platform::video_is_headless())
+            wait_for_user(dialog, owner);
         else
-            platform::log_line("dialog \"" + std::string(parsed.title.begin(), parsed.title.end()) +
+            platform::log_line("dialog \"" + platform::controls::narrow(parsed.title) +
                                "\" closed at once: no dialog driver");
     }
     if (!dialog_ended(dialog))
@@ -296,22 +306,15 @@ INT_PTR run_dialog(LPCDLGTEMPLATE dialog_template, size_t template_size, HWND ow
         Dialog& d = s.dialogs[dialog];
         if (d.ended)
             result = d.result;
-        for (HWND control : d.controls)
-            s.controls.erase(control);
+    }
+    DestroyWindow(dialog);
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
         s.dialogs.erase(dialog);
     }
-    for (HWND control : controls)
-        DestroyWindow(control);
-    DestroyWindow(dialog);
+    if (font)
+        DeleteObject(font);
     return result;
-}
-
-Control* find_item(DialogState& s, HWND dialog, int id)
-{
-    for (auto& [handle, control] : s.controls)
-        if (control.dialog == dialog && control.id == id)
-            return &control;
-    return nullptr;
 }
 
 } // namespace
@@ -357,8 +360,7 @@ bool parse_dialog_template(const void* data, size_t size, DialogTemplate& result
         }
         if (!item.classAtom)
             item.classAtom = class_atom_of_name(ignored);
-        if (item.classAtom != DIALOG_CLASS_BUTTON && item.classAtom != DIALOG_CLASS_EDIT &&
-            item.classAtom != DIALOG_CLASS_LISTBOX) {
+        if (!class_name_of_atom(item.classAtom)) {
             fault = "dialog item " + std::to_string(i) + " has an unknown control class";
             return false;
         }
@@ -403,10 +405,19 @@ void close_dialog(HWND dialog)
 
 std::vector<std::string> list_box_lines(HWND dialog, int id)
 {
-    DialogState& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    Control* c = find_item(s, dialog, id);
-    return c ? c->lines : std::vector<std::string>{};
+    std::vector<std::string> lines;
+    HWND list = GetDlgItem(dialog, id);
+    const LRESULT count = list ? SendMessageA(list, LB_GETCOUNT, 0, 0) : 0;
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, WPARAM(i), 0);
+        if (length < 0)
+            break;
+        std::string line(size_t(length) + 1, '\0');
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line.data()));
+        line.resize(size_t(length));
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 } // namespace platform
@@ -435,39 +446,22 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
     return TRUE;
 }
 
-HWND GetDlgItem(HWND dialog, int id)
-{
-    DialogState& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    for (auto& [handle, control] : s.controls)
-        if (control.dialog == dialog && control.id == id)
-            return handle;
-    return nullptr;
-}
-
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
 {
-    DialogState& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    Control* c = find_item(s, dialog, id);
-    if (!c)
-        return FALSE;
-    c->text = text ? text : "";
-    return TRUE;
+    HWND control = GetDlgItem(dialog, id);
+    return control ? SetWindowTextA(control, text) : FALSE;
 }
 
 UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size)
 {
-    DialogState& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    Control* c = find_item(s, dialog, id);
     if (!text || size <= 0)
         return 0;
-    const size_t n = c ? std::min(c->text.size(), size_t(size - 1)) : 0;
-    if (n)
-        std::memcpy(text, c->text.data(), n);
-    text[n] = 0;
-    return UINT(n);
+    HWND control = GetDlgItem(dialog, id);
+    if (!control) {
+        text[0] = 0;
+        return 0;
+    }
+    return UINT(std::max(0, GetWindowTextA(control, text, size)));
 }
 
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam)
@@ -482,12 +476,23 @@ LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wparam, LP
     return control ? SendMessageW(control, message, wparam, lparam) : 0;
 }
 
-BOOL GetDialogTextMetricsA(HWND, TEXTMETRICA* metrics)
+BOOL GetDialogTextMetricsA(HWND dialog, TEXTMETRICA* metrics)
 {
     if (!metrics)
         return FALSE;
-    metrics->tmHeight = kCharHeight;
-    metrics->tmAveCharWidth = kAverageCharWidth;
-    metrics->tmMaxCharWidth = kAverageCharWidth * 2;
+    HFONT font = nullptr;
+    {
+        DialogState& s = state();
+        std::lock_guard<std::mutex> guard(s.lock);
+        auto found = s.dialogs.find(dialog);
+        if (found != s.dialogs.end())
+            font = found->second.font;
+    }
+    // The average width is that of the Latin letters, as the system counts it.
+    const std::wstring letters = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const int total = platform::controls::text_width(font, letters.data(), letters.size());
+    metrics->tmHeight = platform::controls::line_height(font);
+    metrics->tmAveCharWidth = std::max(1, (total / 26 + 1) / 2);
+    metrics->tmMaxCharWidth = std::max<LONG>(metrics->tmAveCharWidth, platform::controls::text_width(font, L"W", 1));
     return TRUE;
 }

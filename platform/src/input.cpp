@@ -45,7 +45,7 @@ HWND window_at(WindowState& state, POINT p)
         Window* w = find_window(state, handle);
         if (w && w->visible && !w->minimized && !w->destroying && !(w->style & WS_DISABLED) &&
             contains(w->rect, p))
-            return handle;
+            return child_at(state, handle, p);
     }
     return nullptr;
 }

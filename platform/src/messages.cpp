@@ -122,6 +122,7 @@ bool find_message(WindowState& state, DWORD thread, MSG& out, HWND window, UINT 
 BOOL peek(LPMSG msg, HWND window, UINT min, UINT max, UINT flags)
 {
     pump_video_events();
+    paint_control_windows();
     receive_broadcasts();
     WindowState& state = window_state();
     std::lock_guard<std::mutex> guard(state.lock);
@@ -268,7 +269,7 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     }
     if (window == HWND_BROADCAST) {
         for (auto& entry : state.windows)
-            if (!entry.second->destroying)
+            if (!entry.second->destroying && !entry.second->parent)
                 queue_message(state, entry.second->thread,
                               make_msg(entry.first, message, wparam, lparam, state));
         guard.unlock();
@@ -321,7 +322,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    return SendMessageW(window, message, wparam, lparam);
+    return send_narrow(window, message, wparam, lparam);
 }
 
 void PostQuitMessage(int exit_code)
@@ -378,7 +379,7 @@ void post_to_every_window(UINT message, WPARAM wparam, LPARAM lparam)
     WindowState& state = window_state();
     std::lock_guard<std::mutex> guard(state.lock);
     for (auto& entry : state.windows)
-        if (!entry.second->destroying)
+        if (!entry.second->destroying && !entry.second->parent)
             queue_message(state, entry.second->thread, make_msg(entry.first, message, wparam, lparam, state));
 }
 

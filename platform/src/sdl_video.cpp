@@ -295,10 +295,27 @@ void pump_video_events()
         translate(event);
 }
 
+bool sdl_window_pixels(void* sdl_window, const uint32_t* pixels, int width, int height)
+{
+    auto* window = static_cast<SDL_Window*>(sdl_window);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface || !pixels)
+        return false;
+    int w = std::min(width, surface->w), h = std::min(height, surface->h);
+    if (w > 0 && h > 0) {
+        if (SDL_LockSurface(surface) != 0)
+            return false;
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, pixels, width * 4, surface->format->format,
+                          surface->pixels, surface->pitch);
+        SDL_UnlockSurface(surface);
+    }
+    return SDL_UpdateWindowSurface(window) == 0;
+}
+
 void mirror_window(WindowState& state, Window& w)
 {
     (void)state;
-    if (!w.visible && !w.sdl && !w.sdl_wanted)
+    if (w.parent || (!w.visible && !w.sdl && !w.sdl_wanted))
         return;
     if (!video_available())
         return;

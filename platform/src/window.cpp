@@ -1,5 +1,6 @@
 #include "window_state.h"
 
+#include "win/controls.h"
 #include "win/cursors.h"
 #include "win/errors.h"
 #include "win/messages.h"
@@ -46,16 +47,61 @@ RECT frame_of(DWORD style, DWORD ex_style)
     return RECT{side, top, side, side};
 }
 
+RECT window_rect_on_screen(const Window& window)
+{
+    RECT r = window.rect;
+    if (Window* parent = find_window(window_state(), window.parent)) {
+        RECT origin = client_rect_on_screen(*parent);
+        r = RECT{r.left + origin.left, r.top + origin.top, r.right + origin.left, r.bottom + origin.top};
+    }
+    return r;
+}
+
 RECT client_rect_on_screen(const Window& window)
 {
     RECT frame = frame_of(window.style, window.ex_style);
-    RECT r{window.rect.left + frame.left, window.rect.top + frame.top, window.rect.right - frame.right,
-           window.rect.bottom - frame.bottom};
+    RECT outer = window_rect_on_screen(window);
+    RECT r{outer.left + frame.left, outer.top + frame.top, outer.right - frame.right, outer.bottom - frame.bottom};
     if (r.right < r.left)
         r.right = r.left;
     if (r.bottom < r.top)
         r.bottom = r.top;
     return r;
+}
+
+Window* root_of(WindowState& state, Window* window)
+{
+    for (int depth = 0; window && window->parent && depth < 64; ++depth) {
+        Window* parent = find_window(state, window->parent);
+        if (!parent)
+            break;
+        window = parent;
+    }
+    return window;
+}
+
+HWND child_at(WindowState& state, HWND top, POINT p)
+{
+    HWND found = top;
+    for (int depth = 0; depth < 64; ++depth) {
+        Window* w = find_window(state, found);
+        if (!w)
+            return found;
+        HWND inner = nullptr;
+        // Later children lie over earlier ones.
+        for (auto it = w->children.rbegin(); it != w->children.rend() && !inner; ++it) {
+            Window* c = find_window(state, *it);
+            if (!c || !c->visible || c->destroying || (c->style & WS_DISABLED))
+                continue;
+            RECT r = window_rect_on_screen(*c);
+            if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+                inner = *it;
+        }
+        if (!inner)
+            return found;
+        found = inner;
+    }
+    return found;
 }
 
 LRESULT send_to(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
@@ -146,6 +192,9 @@ BOOL unregister_class(LPCWSTR name)
 
 void raise_in_z_order(WindowState& state, HWND handle)
 {
+    // Children keep their place among their siblings; only top-level windows are ordered here.
+    if (Window* w = find_window(state, handle); w && w->parent)
+        return;
     auto& z = state.z_order;
     z.erase(std::remove(z.begin(), z.end(), handle), z.end());
     Window* window = find_window(state, handle);
@@ -159,9 +208,11 @@ void raise_in_z_order(WindowState& state, HWND handle)
 }
 
 HWND create_window(DWORD ex_style, LPCWSTR class_name, const std::wstring& title, DWORD style, int x, int y,
-                   int width, int height, HINSTANCE instance, LPVOID param)
+                   int width, int height, HWND parent, void* menu, HINSTANCE instance, LPVOID param)
 {
+    register_control_classes();
     WindowState& state = window_state();
+    bool child = false;
     HWND handle = nullptr;
     CREATESTRUCTW create{};
     std::wstring class_text;
@@ -172,6 +223,12 @@ HWND create_window(DWORD ex_style, LPCWSTR class_name, const std::wstring& title
             SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
             return nullptr;
         }
+        Window* parent_window = (style & WS_CHILD) ? find_window(state, parent) : nullptr;
+        if ((style & WS_CHILD) && (!parent_window || parent_window->destroying)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        child = parent_window != nullptr;
         auto window = std::make_unique<Window>();
         state.next_handle += 4;
         handle = reinterpret_cast<HWND>(state.next_handle);
@@ -193,13 +250,21 @@ HWND create_window(DWORD ex_style, LPCWSTR class_name, const std::wstring& title
         }
         window->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
         class_text = window_class->name;
+        if (child) {
+            window->parent = parent;
+            window->id = static_cast<int>(reinterpret_cast<intptr_t>(menu));
+            parent_window->children.push_back(handle);
+        }
         state.windows[handle] = std::move(window);
-        state.z_order.push_back(handle);
+        if (!child)
+            state.z_order.push_back(handle);
         queue_of(state, GetCurrentThreadId());
     }
     listen_for_broadcasts();
     create.lpCreateParams = param;
     create.hInstance = instance;
+    create.hMenu = menu;
+    create.hwndParent = child ? parent : nullptr;
     create.cx = width;
     create.cy = height;
     create.x = x;
@@ -220,8 +285,14 @@ HWND create_window(DWORD ex_style, LPCWSTR class_name, const std::wstring& title
     ClientToScreen(handle, &origin);
     send_to(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     send_to(handle, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
-    if (style & WS_VISIBLE)
+    if ((style & WS_VISIBLE) && child) {
+        // A child shows with its parent and takes no activation.
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (Window* w = find_window(state, handle))
+            w->visible = true;
+    } else if (style & WS_VISIBLE) {
         ShowWindow(handle, SW_SHOW);
+    }
     return handle;
 }
 
@@ -234,6 +305,9 @@ void activate_window(HWND handle)
         std::lock_guard<std::mutex> guard(state.lock);
         if (handle && !find_window(state, handle))
             return;
+        // Activating a control activates the top-level window it is in.
+        if (Window* root = root_of(state, find_window(state, handle)))
+            handle = root->handle;
         if (state.active == handle)
             return;
         old = state.active;
@@ -242,7 +316,7 @@ void activate_window(HWND handle)
             raise_in_z_order(state, handle);
         if (!old || !handle)
             for (auto& entry : state.windows)
-                if (entry.second && !entry.second->destroying)
+                if (entry.second && !entry.second->destroying && !entry.second->parent)
                     top_levels.push_back(entry.first);
     }
     if (old) {
@@ -263,6 +337,17 @@ void set_focus_window(HWND handle)
 {
     WindowState& state = window_state();
     HWND old = nullptr;
+    HWND inactive_root = nullptr;
+    {
+        // The focus moves into another top-level window's control: that
+        // window is activated first.
+        std::lock_guard<std::mutex> guard(state.lock);
+        Window* root = root_of(state, find_window(state, handle));
+        if (root && root->handle != handle && root->handle != state.active)
+            inactive_root = root->handle;
+    }
+    if (inactive_root)
+        activate_window(inactive_root);
     {
         std::lock_guard<std::mutex> guard(state.lock);
         if (handle && !find_window(state, handle))
@@ -314,20 +399,21 @@ BOOL UnregisterClassA(LPCSTR name, HINSTANCE)
 }
 
 HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y, int width,
-                     int height, HWND, void*, HINSTANCE instance, LPVOID param)
+                     int height, HWND parent, void* menu, HINSTANCE instance, LPVOID param)
 {
-    return create_window(ex_style, class_name, title ? title : L"", style, x, y, width, height, instance,
-                         param);
+    return create_window(ex_style, class_name, title ? title : L"", style, x, y, width, height, parent, menu,
+                         instance, param);
 }
 
 HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width,
-                     int height, HWND, void*, HINSTANCE instance, LPVOID param)
+                     int height, HWND parent, void* menu, HINSTANCE instance, LPVOID param)
 {
     if (is_atom(class_name))
         return create_window(ex_style, reinterpret_cast<LPCWSTR>(class_name), widen(title), style, x, y,
-                             width, height, instance, param);
+                             width, height, parent, menu, instance, param);
     std::wstring wide = widen(class_name);
-    return create_window(ex_style, wide.c_str(), widen(title), style, x, y, width, height, instance, param);
+    return create_window(ex_style, wide.c_str(), widen(title), style, x, y, width, height, parent, menu,
+                         instance, param);
 }
 
 BOOL DestroyWindow(HWND handle)
@@ -354,11 +440,23 @@ BOOL DestroyWindow(HWND handle)
     else if (had_focus)
         set_focus_window(nullptr);
     send_to(handle, WM_DESTROY, 0, 0);
+    // Children go after their parent has heard WM_DESTROY, before its WM_NCDESTROY.
+    std::vector<HWND> children;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (Window* window = find_window(state, handle))
+            children = window->children;
+    }
+    for (HWND child : children)
+        DestroyWindow(child);
     send_to(handle, WM_NCDESTROY, 0, 0);
     std::lock_guard<std::mutex> guard(state.lock);
     Window* window = find_window(state, handle);
     if (!window)
         return TRUE;
+    if (Window* parent = find_window(state, window->parent))
+        parent->children.erase(std::remove(parent->children.begin(), parent->children.end(), handle),
+                               parent->children.end());
     drop_mirror(*window);
     ThreadQueue& queue = queue_of(state, window->thread);
     auto& timers = queue.timers;
@@ -420,19 +518,57 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(lparam) == HTCLIENT) {
+            // A child's parent has the first say; the class cursor is set
+            // only for the window under the pointer itself.
             HCURSOR cursor = nullptr;
+            HWND parent = nullptr;
             {
                 WindowState& state = window_state();
                 std::lock_guard<std::mutex> guard(state.lock);
-                if (Window* window = find_window(state, handle))
+                if (Window* window = find_window(state, handle)) {
                     cursor = window->window_class->cursor;
+                    parent = window->parent;
+                }
             }
+            if (parent && send_to(parent, WM_SETCURSOR, wparam, lparam))
+                return TRUE;
+            if (reinterpret_cast<HWND>(wparam) != handle)
+                return FALSE;
             if (cursor) {
                 SetCursor(cursor);
                 return TRUE;
             }
         }
         return FALSE;
+    case WM_SETTEXT: {
+        WindowState& state = window_state();
+        std::lock_guard<std::mutex> guard(state.lock);
+        Window* window = find_window(state, handle);
+        if (!window)
+            return FALSE;
+        window->title = lparam ? reinterpret_cast<LPCWSTR>(lparam) : L"";
+        mirror_window(state, *window);
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        // wparam: the buffer's size in characters, terminator included.
+        auto* text = reinterpret_cast<LPWSTR>(lparam);
+        WindowState& state = window_state();
+        std::lock_guard<std::mutex> guard(state.lock);
+        Window* window = find_window(state, handle);
+        if (!window || !text || wparam == 0)
+            return 0;
+        size_t n = std::min(window->title.size(), static_cast<size_t>(wparam) - 1);
+        std::copy(window->title.begin(), window->title.begin() + static_cast<long>(n), text);
+        text[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: {
+        WindowState& state = window_state();
+        std::lock_guard<std::mutex> guard(state.lock);
+        Window* window = find_window(state, handle);
+        return window ? static_cast<LRESULT>(window->title.size()) : 0;
+    }
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(handle, &paint);
@@ -479,6 +615,8 @@ LONG_PTR GetWindowLongPtrW(HWND handle, int index)
         return static_cast<LONG_PTR>(window->ex_style);
     case GWLP_HINSTANCE:
         return reinterpret_cast<LONG_PTR>(window->instance);
+    case GWLP_ID:
+        return window->id;
     default:
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -518,6 +656,10 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value)
         old = reinterpret_cast<LONG_PTR>(window->instance);
         window->instance = reinterpret_cast<HINSTANCE>(value);
         break;
+    case GWLP_ID:
+        old = window->id;
+        window->id = static_cast<int>(value);
+        break;
     default:
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -547,8 +689,27 @@ LONG SetWindowLongW(HWND handle, int index, LONG value)
         SetWindowLongPtrW(handle, index, static_cast<LONG_PTR>(static_cast<DWORD>(value))));
 }
 
+namespace {
+
+// Whether the window exists and belongs to the calling thread, which then
+// hears of its text as WM_SETTEXT and WM_GETTEXT (a control keeps state
+// that follows its text); other threads reach the stored text directly.
+bool own_window(HWND handle, bool& exists)
+{
+    WindowState& state = window_state();
+    std::lock_guard<std::mutex> guard(state.lock);
+    Window* window = find_window(state, handle);
+    exists = window != nullptr;
+    return window && !window->destroying && window->thread == GetCurrentThreadId();
+}
+
+} // namespace
+
 BOOL SetWindowTextW(HWND handle, LPCWSTR text)
 {
+    bool exists = false;
+    if (own_window(handle, exists))
+        return SendMessageW(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : L"")) ? TRUE : FALSE;
     WindowState& state = window_state();
     std::lock_guard<std::mutex> guard(state.lock);
     Window* window = find_window(state, handle);
@@ -569,6 +730,12 @@ BOOL SetWindowTextA(HWND handle, LPCSTR text)
 
 int GetWindowTextW(HWND handle, LPWSTR text, int size)
 {
+    bool exists = false;
+    if (own_window(handle, exists))
+        return (text && size > 0)
+                   ? static_cast<int>(SendMessageW(handle, WM_GETTEXT, static_cast<WPARAM>(size),
+                                                   reinterpret_cast<LPARAM>(text)))
+                   : 0;
     WindowState& state = window_state();
     std::lock_guard<std::mutex> guard(state.lock);
     Window* window = find_window(state, handle);

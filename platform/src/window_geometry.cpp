@@ -75,7 +75,7 @@ BOOL ShowWindow(HWND handle, int command)
                 w.visible = true;
                 if (command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED)
                     w.minimized = false;
-                activate = true;
+                activate = !w.parent;
                 break;
             }
             if (w.visible && !was_visible)
@@ -103,7 +103,12 @@ BOOL ShowWindow(HWND handle, int command)
 BOOL IsWindowVisible(HWND handle)
 {
     bool visible = false;
-    with_window(handle, [&](WindowState&, Window& w) { visible = w.visible; });
+    // A child is visible when it and every window above it are.
+    with_window(handle, [&](WindowState& state, Window& w) {
+        visible = w.visible;
+        for (Window* p = find_window(state, w.parent); p && visible; p = find_window(state, p->parent))
+            visible = p->visible;
+    });
     return visible;
 }
 
@@ -157,7 +162,7 @@ BOOL SetWindowPos(HWND handle, HWND insert_after, int x, int y, int width, int h
                     w.ex_style |= WS_EX_TOPMOST;
                 else if (insert_after == HWND_NOTOPMOST)
                     w.ex_style &= ~WS_EX_TOPMOST;
-                if (insert_after == HWND_BOTTOM) {
+                if (insert_after == HWND_BOTTOM && !w.parent) {
                     auto& z = state.z_order;
                     z.erase(std::remove(z.begin(), z.end(), handle), z.end());
                     z.push_back(handle);
@@ -188,7 +193,7 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL)
 
 BOOL GetWindowRect(HWND handle, LPRECT rect)
 {
-    return rect && with_window(handle, [&](WindowState&, Window& w) { *rect = w.rect; });
+    return rect && with_window(handle, [&](WindowState&, Window& w) { *rect = window_rect_on_screen(w); });
 }
 
 BOOL GetClientRect(HWND handle, LPRECT rect)
@@ -253,7 +258,7 @@ HWND WindowFromPoint(POINT point)
         Window* w = find_window(state, handle);
         if (w && w->visible && !w->minimized && !w->destroying && !(w->style & WS_DISABLED) &&
             contains(w->rect, point))
-            return handle;
+            return child_at(state, handle, point);
     }
     return nullptr;
 }

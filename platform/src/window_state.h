@@ -34,12 +34,19 @@ struct Window
 {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> window_class;
+    // A child window (WS_CHILD with a parent) lies inside its parent's client
+    // area; its rect is then relative to that client area. Children are kept
+    // in creation order, which is also their tab order; they are not in the
+    // z-order of top-level windows.
+    HWND parent = nullptr;
+    int id = 0;
+    std::vector<HWND> children;
     WNDPROC procedure = nullptr;
     LONG_PTR user_data = 0;
     HINSTANCE instance = nullptr;
     DWORD style = 0;
     DWORD ex_style = 0;
-    RECT rect{}; // outer rectangle, screen coordinates
+    RECT rect{}; // outer rectangle: screen coordinates, or the parent's client coordinates
     std::wstring title;
     DWORD thread = 0;
     bool visible = false;
@@ -125,8 +132,23 @@ ThreadQueue& queue_of(WindowState& state, DWORD thread);
 void queue_message(WindowState& state, DWORD thread, const MSG& msg, bool front = false,
                    std::shared_ptr<const KeyTable> keys = nullptr);
 
-// The client rectangle in screen coordinates.
+// The outer and the client rectangle in screen coordinates. Under the lock.
+RECT window_rect_on_screen(const Window& window);
 RECT client_rect_on_screen(const Window& window);
+// Under the lock: the top-level window a window belongs to (itself when it
+// is one), and the deepest visible, enabled child of a top-level window
+// under a screen point (the window itself when no child is there).
+Window* root_of(WindowState& state, Window* window);
+HWND child_at(WindowState& state, HWND top, POINT screen);
+
+// The predefined control classes (controls.cpp); made once, without the lock.
+void register_control_classes();
+// SendMessageA: the text-bearing messages converted between the ANSI code
+// page and the windows' wide texts (controls_text.cpp). Without the lock.
+LRESULT send_narrow(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// Paints the calling thread's top-level windows that hold controls into
+// their SDL windows when something changed (controls_paint.cpp). Without the lock.
+void paint_control_windows();
 // The frame widths that the style adds around the client area.
 RECT frame_of(DWORD style, DWORD ex_style);
 
@@ -165,6 +187,9 @@ void pump_video_events();
 // Makes, updates or drops the SDL mirror of a window. Under the lock.
 void mirror_window(WindowState& state, Window& window);
 void drop_mirror(Window& window);
+// Copies 0x00RRGGBB pixels (rows top first) into an SDL window's surface
+// and shows them. Without the lock.
+bool sdl_window_pixels(void* sdl_window, const uint32_t* pixels, int width, int height);
 // Moves the real pointer (screen coordinates) where there is a display.
 void warp_pointer(int x, int y);
 // The first display's bounds and usable bounds.

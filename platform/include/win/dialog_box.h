@@ -1,12 +1,15 @@
 #pragma once
-// Modal dialogs built from in-memory templates. The dialog and its controls
-// are windows of this layer (hidden: nothing draws them); the controls keep
-// their state here (edit: text; list box: lines, item data, selection;
-// buttons). Headless, and for now always, the modal loop is driven by a test
-// hook: the driver may set texts, select a list line and click (the
-// WM_COMMAND a click would send) or close. Without a driver the dialog ends
-// at once as if closed (IDCANCEL) and one line is logged.
+// Modal dialogs built from in-memory templates: a top-level window of the
+// platform's dialog class with the predefined controls (win/controls.h) as
+// its children, all given the template's font. The dialog procedure hears
+// every message first. The modal loop is, in order of choice: the test
+// driver, when one is installed (it may set texts, select a list line,
+// click or close); with a real display, the user (the dialog is shown, its
+// owner disabled, and the thread's messages served with keyboard
+// navigation until EndDialog); headless without a driver, nobody: the
+// dialog ends at once as if closed (IDCANCEL) and one line is logged.
 
+#include "win/controls.h"
 #include "win/dialogs.h"
 #include "win/types.h"
 
@@ -18,39 +21,14 @@
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
 #define WM_INITDIALOG 0x0110
-#define WM_COMMAND 0x0111
 
 #define DS_SETFONT 0x40L
 #define DS_MODALFRAME 0x80L
 
-#define ES_AUTOHSCROLL 0x0080L
-#define BS_PUSHBUTTON 0x00000000L
-#define BS_DEFPUSHBUTTON 0x00000001L
-#define LBS_NOTIFY 0x0001L
-#define WS_VSCROLL 0x00200000L
-#define WS_HSCROLL 0x00100000L
-#define WS_TABSTOP 0x00010000L
-
-#define BN_CLICKED 0
-#define LBN_SELCHANGE 1
-#define LBN_DBLCLK 2
-#define EN_CHANGE 0x0300
-
-#define EM_SETSEL 0x00B1
-#define LB_ADDSTRING 0x0180
-#define LB_GETCURSEL 0x0188
-#define LB_GETTEXT 0x0189
-#define LB_GETCOUNT 0x018B
-#define LB_SETCURSEL 0x0186
-#define LB_GETITEMDATA 0x0199
-#define LB_SETITEMDATA 0x019A
-#define LB_SETHORIZONTALEXTENT 0x0194
-#define LB_GETHORIZONTALEXTENT 0x0193
-#define LB_ERR (-1)
-
 // Predefined control classes in a template (0xFFFF followed by the atom).
 #define DIALOG_CLASS_BUTTON 0x0080
 #define DIALOG_CLASS_EDIT 0x0081
+#define DIALOG_CLASS_STATIC 0x0082
 #define DIALOG_CLASS_LISTBOX 0x0083
 
 #pragma pack(push, 2)
@@ -95,14 +73,13 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATE dialog_templa
 INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATE dialog_template, HWND owner,
                                 DLGPROC procedure, LPARAM param, size_t template_size);
 BOOL EndDialog(HWND dialog, INT_PTR result);
-HWND GetDlgItem(HWND dialog, int id);
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 // Copies at most size - 1 bytes and a terminator; answers the count copied.
 UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size);
-// List box strings (LB_ADDSTRING) are narrow texts whichever form sends them.
+// The narrow form converts the texts of text-bearing messages (SendMessageA).
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
-// The metrics of a dialog's font (fixed values: nothing is drawn).
+// The metrics of a dialog's font as the glyph service measures it.
 BOOL GetDialogTextMetricsA(HWND dialog, TEXTMETRICA* metrics);
 
 namespace platform {

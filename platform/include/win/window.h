@@ -4,7 +4,9 @@
 // top-level windows that are shown get an SDL window that mirrors them, when
 // a video driver is available (SDL_VIDEODRIVER=dummy headless). A window
 // belongs to the thread that created it; its procedure runs on that thread.
-// Child windows, menus and non-client painting do not exist here.
+// Child windows (WS_CHILD with a parent) lie in their parent's client area,
+// show with it and go with it; the predefined controls (win/controls.h) are
+// such windows. Menus and non-client painting do not exist here.
 
 #include "win/types.h"
 
@@ -99,13 +101,17 @@ typedef struct tagCREATESTRUCTW
 
 // Sends WM_NCCREATE and WM_CREATE (lParam: the CREATESTRUCTW, also for the
 // narrow form), then WM_SIZE and WM_MOVE; WS_VISIBLE shows and activates
-// the window. Null when the class is unknown or WM_CREATE answers -1.
+// the window. Null when the class is unknown or WM_CREATE answers -1. With
+// WS_CHILD, `parent` must be a window and `menu` is the child's id; x and y
+// are then in the parent's client coordinates and WS_VISIBLE activates
+// nothing. Otherwise `parent` (the owner) is not kept.
 HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y, int width,
                      int height, HWND parent, void* menu, HINSTANCE instance, LPVOID param);
 HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width,
                      int height, HWND parent, void* menu, HINSTANCE instance, LPVOID param);
-// Sends WM_DESTROY then WM_NCDESTROY; the window's timers, queued messages,
-// capture and activation go with it. Only from the window's thread.
+// Sends WM_DESTROY, destroys the children, then sends WM_NCDESTROY; the
+// window's timers, queued messages, capture and activation go with it. Only
+// from the window's thread.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 
@@ -126,7 +132,7 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wpa
 #define GWL_EXSTYLE (-20)
 #define GWLP_ID (-12)
 
-// GWLP_WNDPROC, GWLP_USERDATA, GWL_STYLE, GWL_EXSTYLE, GWLP_HINSTANCE. Setting
+// GWLP_WNDPROC, GWLP_USERDATA, GWL_STYLE, GWL_EXSTYLE, GWLP_HINSTANCE, GWLP_ID. Setting
 // returns the previous value (a new style takes effect at once).
 LONG_PTR GetWindowLongPtrW(HWND window, int index);
 LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
@@ -135,6 +141,9 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 LONG GetWindowLongW(HWND window, int index);
 LONG SetWindowLongW(HWND window, int index, LONG value);
 
+// On the window's own thread these are WM_SETTEXT and WM_GETTEXT, which
+// DefWindowProc answers with the stored text; other threads reach the
+// stored text directly.
 BOOL SetWindowTextW(HWND window, LPCWSTR text);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 int GetWindowTextW(HWND window, LPWSTR text, int size);
