@@ -4,6 +4,7 @@
 #include "controls_internal.h"
 #include "window_state.h"
 
+#include "win/cursors.h"
 #include "win/dialogs.h"
 #include "win/input.h"
 #include "win/text.h"
@@ -22,17 +23,19 @@ void register_control_classes()
             const wchar_t* name;
             WNDPROC procedure;
             UINT style;
+            LPCWSTR cursor;
         };
         const Entry entries[] = {
-            {L"Button", controls::button_procedure, 0},
-            {L"Edit", controls::edit_procedure, 0},
-            {L"ListBox", controls::list_procedure, CS_DBLCLKS},
-            {L"Static", controls::static_procedure, 0},
+            {L"Button", controls::button_procedure, 0, IDC_ARROW},
+            {L"Edit", controls::edit_procedure, 0, IDC_IBEAM},
+            {L"ListBox", controls::list_procedure, CS_DBLCLKS, IDC_ARROW},
+            {L"Static", controls::static_procedure, 0, IDC_ARROW},
         };
         for (const Entry& e : entries) {
             WNDCLASSW c{};
             c.style = e.style;
             c.lpfnWndProc = e.procedure;
+            c.hCursor = LoadCursorW(nullptr, e.cursor);
             c.lpszClassName = e.name;
             RegisterClassW(&c);
         }

@@ -73,7 +73,14 @@ Snapshot snapshot(HWND edit)
     Snapshot s;
     s.text = text_of(edit);
     s.style = style_of(edit);
-    with_control(edit, [&](Control& c) { s.state = c; });
+    // Text set from another thread reaches the window without the control
+    // hearing of it: the selection is kept within the text.
+    const int length = int(s.text.size());
+    with_control(edit, [&](Control& c) {
+        c.anchor = std::clamp(c.anchor, 0, length);
+        c.caret = std::clamp(c.caret, 0, length);
+        s.state = c;
+    });
     s.lines = layout_edit(s.text, s.style, s.state.font, edit_text_width(edit, s.style));
     return s;
 }

@@ -83,6 +83,11 @@ const Glyph& glyph(CachedFont& font, wchar_t c)
     if (g.made)
         return g;
     g.made = true;
+    // Control characters show nothing; a tab advances as four spaces.
+    if (c < 0x20) {
+        g.advance = c == L'\t' ? 4 * glyph(font, L' ').advance : 0;
+        return g;
+    }
     g.advance = std::max(1, font.height / 2);
     SIZE extent{};
     if (!font.glyphs || !GetGlyphExtent(font.glyphs, code, &extent))
@@ -433,6 +438,8 @@ void paint_control_windows()
         HWND handle;
         void* sdl;
     };
+    if (video_is_headless())
+        return;
     std::vector<Target> targets;
     {
         WindowState& state = window_state();
@@ -440,8 +447,9 @@ void paint_control_windows()
         const DWORD thread = GetCurrentThreadId();
         for (auto& entry : state.windows) {
             Window& w = *entry.second;
-            if (!w.parent && w.sdl && w.visible && !w.minimized && !w.destroying && !w.children.empty() &&
-                w.thread == thread)
+            // The renderer's window (asked for by sdl_window_of) is never painted here.
+            if (!w.parent && w.sdl && !w.sdl_wanted && w.visible && !w.minimized && !w.destroying &&
+                !w.children.empty() && w.thread == thread)
                 targets.push_back(Target{entry.first, w.sdl});
         }
     }

@@ -192,6 +192,9 @@ BOOL unregister_class(LPCWSTR name)
 
 void raise_in_z_order(WindowState& state, HWND handle)
 {
+    // Children keep their place among their siblings; only top-level windows are ordered here.
+    if (Window* w = find_window(state, handle); w && w->parent)
+        return;
     auto& z = state.z_order;
     z.erase(std::remove(z.begin(), z.end(), handle), z.end());
     Window* window = find_window(state, handle);
@@ -302,6 +305,9 @@ void activate_window(HWND handle)
         std::lock_guard<std::mutex> guard(state.lock);
         if (handle && !find_window(state, handle))
             return;
+        // Activating a control activates the top-level window it is in.
+        if (Window* root = root_of(state, find_window(state, handle)))
+            handle = root->handle;
         if (state.active == handle)
             return;
         old = state.active;
@@ -512,13 +518,22 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(lparam) == HTCLIENT) {
+            // A child's parent has the first say; the class cursor is set
+            // only for the window under the pointer itself.
             HCURSOR cursor = nullptr;
+            HWND parent = nullptr;
             {
                 WindowState& state = window_state();
                 std::lock_guard<std::mutex> guard(state.lock);
-                if (Window* window = find_window(state, handle))
+                if (Window* window = find_window(state, handle)) {
                     cursor = window->window_class->cursor;
+                    parent = window->parent;
+                }
             }
+            if (parent && send_to(parent, WM_SETCURSOR, wparam, lparam))
+                return TRUE;
+            if (reinterpret_cast<HWND>(wparam) != handle)
+                return FALSE;
             if (cursor) {
                 SetCursor(cursor);
                 return TRUE;

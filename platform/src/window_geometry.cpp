@@ -162,7 +162,7 @@ BOOL SetWindowPos(HWND handle, HWND insert_after, int x, int y, int width, int h
                     w.ex_style |= WS_EX_TOPMOST;
                 else if (insert_after == HWND_NOTOPMOST)
                     w.ex_style &= ~WS_EX_TOPMOST;
-                if (insert_after == HWND_BOTTOM) {
+                if (insert_after == HWND_BOTTOM && !w.parent) {
                     auto& z = state.z_order;
                     z.erase(std::remove(z.begin(), z.end(), handle), z.end());
                     z.push_back(handle);

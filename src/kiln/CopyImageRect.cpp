@@ -55,12 +55,12 @@ void CopyImageRect565(void* dest, int pitch, MemoryImage& image, int x, int y, i
 void CopyImageRectPalette8(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height,
                            bool pad)
 {
-    SourcePixels source = image.GetSourcePixels();
+    // The indices themselves, also while the pixels are expanded beside them.
+    const uint8_t* indices = image.GetPaletteIndices();
     for (int row = 0; row < height; ++row) {
         uint8_t* out = static_cast<uint8_t*>(dest) + ptrdiff_t(row) * pitch;
-        if (source.indices)
-            std::memcpy(out, source.indices + size_t(y + row) * size_t(image.GetWidth()) + size_t(x),
-                        size_t(width));
+        if (indices)
+            std::memcpy(out, indices + size_t(y + row) * size_t(image.GetWidth()) + size_t(x), size_t(width));
         else
             std::memset(out, 0, size_t(width));
         if (pad && width > 0)

@@ -340,9 +340,10 @@ int Dialog::WaitForResult(bool autoClose)
     // is not.
     const std::shared_ptr<Outcome> outcome = mOutcome;
     if (app != nullptr) {
-        while (mManager != nullptr && mResult == kDialogNoResult) {
-            if (!app->UpdateAppStep(nullptr) || !outcome->mAlive)
-                break;
+        // A step runs before the dialog is looked at, even when a button was
+        // released already.
+        while (app->UpdateAppStep(nullptr) && outcome->mAlive && mManager != nullptr &&
+               mResult == kDialogNoResult) {
         }
         if (autoClose && outcome->mAlive)
             app->CloseDialog(mId);

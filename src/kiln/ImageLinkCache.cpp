@@ -38,39 +38,57 @@ ImageLinkCache& ImageLinkCache::Instance()
 boost::shared_ptr<MemoryImage> ImageLinkCache::GetLinkedImage(const std::string& path, bool scanNow)
 {
     ImageLinkCache& cache = Instance();
-    std::lock_guard<std::recursive_mutex> hold(cache.mLock);
     const std::string linkPath = ImageLinkFilePath(path);
-
-    auto found = cache.mLinks.find(linkPath);
-    if (found == cache.mLinks.end()) {
-        if (!pak_file_exists(linkPath.c_str()))
-            return {};
-        PakFileHandle* file = pak_file_open(linkPath.c_str(), "rb");
-        if (!file)
-            return {};
-        char bytes[max_link_bytes];
-        int size = pak_file_read(bytes, 1, max_link_bytes, file);
-        pak_file_close(file);
-        ImageLink link;
-        ParseImageLink(bytes, size_t(std::max(size, 0)), link);
-        found = cache.mLinks.emplace(linkPath, link).first;
+    ImageLink link;
+    {
+        std::lock_guard<std::recursive_mutex> hold(cache.mLock);
+        auto found = cache.mLinks.find(linkPath);
+        if (found == cache.mLinks.end()) {
+            if (!pak_file_exists(linkPath.c_str()))
+                return {};
+            PakFileHandle* file = pak_file_open(linkPath.c_str(), "rb");
+            if (!file)
+                return {};
+            char bytes[max_link_bytes];
+            int size = pak_file_read(bytes, 1, max_link_bytes, file);
+            pak_file_close(file);
+            ImageLink read;
+            ParseImageLink(bytes, size_t(std::max(size, 0)), read);
+            found = cache.mLinks.emplace(linkPath, read).first;
+        }
+        link = found->second;
     }
-    const ImageLink link = found->second;
     const std::string texturePath = ImageLinkTexturePath(link.mTexture, ImageLinkBaseFolder(path));
 
+    // Memory images register with the application under the renderer's
+    // lock, and the renderer may drop the last view on a texture (reaching
+    // ReleaseTexture) while it holds that lock: so no image is made or
+    // destroyed here while the cache's lock is held. The view is made first
+    // so that a texture's count never runs ahead of its views.
+    boost::shared_ptr<MemoryImage> view(new MemoryImage());
     boost::shared_ptr<MemoryImage> texture;
-    auto cached = cache.mTextures.find(texturePath);
-    if (cached != cache.mTextures.end()) {
-        texture = cached->second;
-    } else {
+    {
+        std::lock_guard<std::recursive_mutex> hold(cache.mLock);
+        auto cached = cache.mTextures.find(texturePath);
+        if (cached != cache.mTextures.end()) {
+            texture = cached->second;
+            ++cache.mUses[texture.get()].mCount;
+        }
+    }
+    boost::shared_ptr<MemoryImage> loaded;
+    if (!texture) {
         ImageLib::ImagePtr picture = ImageLib::LoadImageFile(texturePath, true);
         if (!picture)
             return {};
-        texture.reset(new MemoryImage());
-        texture->mFilePath = texturePath;
-        texture->SetBits(picture->mBits.get(), picture->mWidth, picture->mHeight, scanNow);
-        cache.mTextures[texturePath] = texture;
-        cache.mUses[texture.get()] = Use{texturePath, 0};
+        loaded.reset(new MemoryImage());
+        loaded->mFilePath = texturePath;
+        loaded->SetBits(picture->mBits.get(), picture->mWidth, picture->mHeight, scanNow);
+        std::lock_guard<std::recursive_mutex> hold(cache.mLock);
+        // Another thread may have cached the same texture meanwhile: one
+        // texture serves every view, and this copy dies outside the lock.
+        auto cached = cache.mTextures.emplace(texturePath, loaded).first;
+        texture = cached->second;
+        ++cache.mUses.emplace(texture.get(), Use{texturePath, 0}).first->second.mCount;
     }
 
     // A rectangle reaching past the texture is cut to it, so that drawing
@@ -82,10 +100,8 @@ boost::shared_ptr<MemoryImage> ImageLinkCache::GetLinkedImage(const std::string&
     if (rect.mWidth <= 0 || rect.mHeight <= 0)
         rect = Rect();
 
-    boost::shared_ptr<MemoryImage> view(new MemoryImage());
     view->SetParentRect(texture, rect);
     view->mLinkView = true;
-    ++cache.mUses[texture.get()].mCount;
     return view;
 }
 

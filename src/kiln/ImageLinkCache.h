@@ -7,7 +7,10 @@
 // stay until Clear.
 //
 // Every operation takes the cache's own lock, so the resource loader may
-// make views on its thread while the main thread destroys others.
+// make views on its thread while the main thread destroys others. No image
+// is made or destroyed while that lock is held: images register with the
+// application under the renderer's lock, which may itself be held while a
+// view dies.
 
 #include "kiln/ImageLink.h"
 

@@ -181,6 +181,10 @@ KilnAppBase::~KilnAppBase()
         DestroyCursor(mDraggingCursor);
     if (MemoryImageRegistry::Get() == this)
         MemoryImageRegistry::Install(nullptr);
+    // Images that outlive the application must not unregister from it.
+    for (MemoryImage* image : mImages)
+        image->mOwner = nullptr;
+    mImages.clear();
     KilnAppBase* self = this;
     gApp.compare_exchange_strong(self, nullptr);
     if (mRecordingDemo && mDemoLink)
@@ -383,43 +387,73 @@ void KilnAppBase::ProcessSafeDeleteList()
     ChangeDrawScope(true);
 }
 
+namespace {
+
+// The image registry is guarded by the renderer's lock. Before the renderer
+// is made and after it is gone (images outliving it at shutdown) there is no
+// lock to take and no device data to drop, and no loader thread runs: the
+// registry is then the main thread's alone.
+class ImageRegistryHold
+{
+public:
+    explicit ImageRegistryHold(D3DInterface* renderer) : mSection(renderer ? &renderer->GetLock() : nullptr)
+    {
+        if (mSection)
+            mSection->Enter();
+    }
+    ~ImageRegistryHold()
+    {
+        if (mSection)
+            mSection->Leave();
+    }
+    ImageRegistryHold(const ImageRegistryHold&) = delete;
+    ImageRegistryHold& operator=(const ImageRegistryHold&) = delete;
+
+private:
+    CriticalSection* mSection = nullptr;
+};
+
+} // namespace
+
 void KilnAppBase::PalettizeAllImages()
 {
-    AutoCriticalSection hold(mD3DInterface->GetLock());
+    ImageRegistryHold hold(mD3DInterface.get());
     for (MemoryImage* image : mImages)
         image->PalettizeIfEnabled();
 }
 
 void KilnAppBase::FreeAllConvertedImageBuffers()
 {
-    AutoCriticalSection hold(mD3DInterface->GetLock());
+    ImageRegistryHold hold(mD3DInterface.get());
     for (MemoryImage* image : mImages)
         image->FreeConvertedBuffers();
 }
 
 void KilnAppBase::ReleaseAllImageData()
 {
-    AutoCriticalSection hold(mD3DInterface->GetLock());
+    ImageRegistryHold hold(mD3DInterface.get());
     for (MemoryImage* image : mImages)
         image->ReleaseImageData();
 }
 
 void KilnAppBase::AddMemoryImage(MemoryImage* image)
 {
-    AutoCriticalSection hold(mD3DInterface->GetLock());
+    ImageRegistryHold hold(mD3DInterface.get());
     mImages.insert(image);
 }
 
 void KilnAppBase::RemoveMemoryImage(MemoryImage* image)
 {
-    AutoCriticalSection hold(mD3DInterface->GetLock());
+    ImageRegistryHold hold(mD3DInterface.get());
     mImages.erase(image);
-    mD3DInterface->ReleaseImageTexture(image);
+    if (mD3DInterface)
+        mD3DInterface->ReleaseImageTexture(image);
 }
 
 void KilnAppBase::RemoveImageTextures(MemoryImage* image)
 {
-    mD3DInterface->ReleaseImageTexture(image);
+    if (mD3DInterface)
+        mD3DInterface->ReleaseImageTexture(image);
 }
 
 void KilnAppBase::ReleaseRendererTextures()

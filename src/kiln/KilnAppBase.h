@@ -328,6 +328,9 @@ public:
     HWND mMainWindow = nullptr;
     HWND mInvisWindow = nullptr;
     bool mWideWindow = true;
+    // The system reports a Tablet PC: text fields then keep the system caret
+    // on themselves so that the input aids can follow them.
+    bool mTabletPC = false;
 
     // Run state.
     std::atomic<bool> mShutdown{false};

@@ -13,6 +13,7 @@
 #include "windows.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -206,7 +207,10 @@ bool KilnAppBase::Process(bool allowSleep)
     if (mUpdateState == UPDATESTATE_PROCESS_1) {
         orvel::ProfileScope stage("KilnAppBase::Process.UPDATESTATE_PROCESS_1");
         ++mUpdatesThisFrame;
-        if (mUpdatesThisFrame < int(std::ceil(mUpdateSpeed * 10.0)) && frameTime <= mAccumulated) {
+        // The burst limit grows with the speed factor, which the developer keys
+        // double without bound: kept within int so the comparison stays defined.
+        const double burstLimit = std::min(std::ceil(mUpdateSpeed * 10.0), double(INT_MAX));
+        if (mUpdatesThisFrame < int(burstLimit) && frameTime <= mAccumulated) {
             if (RunFrameUpdates())
                 mUpdateState = UPDATESTATE_PROCESS_2;
             mNewUpdate = true;

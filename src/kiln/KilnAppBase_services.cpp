@@ -342,10 +342,16 @@ bool KilnAppBase::CopyToClipboard(const std::string& text)
         SetClipboardData(CF_TEXT, narrow);
     }
     const int units = MultiByteToWideChar(CP_ACP, 0, text.c_str(), int(text.size()), nullptr, 0);
-    if (HGLOBAL wide = GlobalAlloc(GMEM_MOVEABLE, (size_t(units) + 1) * sizeof(wchar_t))) {
-        auto* out = static_cast<wchar_t*>(GlobalLock(wide));
-        MultiByteToWideChar(CP_ACP, 0, text.c_str(), int(text.size()), out, units);
-        out[units] = 0;
+    std::wstring converted(size_t(std::max(units, 0)), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), int(text.size()), converted.data(), units);
+    // The block holds UTF-16LE units of two bytes, whatever the size of wchar_t.
+    if (HGLOBAL wide = GlobalAlloc(GMEM_MOVEABLE, (converted.size() + 1) * 2)) {
+        auto* out = static_cast<uint8_t*>(GlobalLock(wide));
+        for (size_t i = 0; i <= converted.size(); ++i) {
+            const uint32_t unit = i < converted.size() ? uint32_t(converted[i]) : 0;
+            out[2 * i] = uint8_t(unit & 0xFF);
+            out[2 * i + 1] = uint8_t((unit >> 8) & 0xFF);
+        }
         GlobalUnlock(wide);
         SetClipboardData(CF_UNICODETEXT, wide);
     }

@@ -45,6 +45,11 @@ public:
         if (closeOnRelease)
             CloseDialog(closeOnRelease);
     }
+    bool UpdateAppStep(bool* updated) override
+    {
+        ++steps;
+        return ClockApp::UpdateAppStep(updated);
+    }
     void ModalOpened() override { log.push_back("modal opened"); }
     void ModalClosed() override { log.push_back("modal closed"); }
 
@@ -60,6 +65,7 @@ public:
 
     Log log;
     int closeOnRelease = 0;
+    int steps = 0;
 };
 
 Dialog* MakeDialog(int mode, const std::wstring& header = L"Title", const std::wstring& lines = L"abc",
@@ -272,12 +278,21 @@ TEST(Dialog, WaitForResultSurvivesAHandlerThatClosesTheDialog)
     EXPECT_TRUE(app.mSafeDeleteList.empty());
     app.mWidgetManager->RemoveChild(&clicker);
 
-    // Auto-close after a release the handler leaves alone.
+    // Auto-close after a release the handler leaves alone; the loop still
+    // takes one step before it looks at the result.
     app.closeOnRelease = 0;
     Dialog* second = app.ShowNewDialog(10, true, L"Wait", L"", L"", Kiln::BUTTONS_OK_CANCEL);
     second->ButtonReleased(Kiln::kDialogFirstButtonId);
+    app.steps = 0;
     EXPECT_EQ(second->WaitForResult(true), Kiln::kDialogFirstButtonId);
+    EXPECT_EQ(app.steps, 1);
     EXPECT_EQ(app.FindDialog(10), nullptr);
+
+    // Without a manager: one step, no result, nothing to close.
+    std::unique_ptr<Dialog> loose(MakeDialog(Kiln::BUTTONS_YES_NO));
+    app.steps = 0;
+    EXPECT_EQ(loose->WaitForResult(false), Kiln::kDialogNoResult);
+    EXPECT_EQ(app.steps, 1);
 }
 
 } // namespace

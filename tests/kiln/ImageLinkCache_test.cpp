@@ -1,11 +1,16 @@
 #include "kiln/ImageLinkCache.h"
 #include "kiln/MemoryImage.h"
+#include "kiln/MemoryImageRegistry.h"
 #include "kiln/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -161,6 +166,55 @@ TEST_F(ImageLinkCacheTest, ViewsMadeAndDestroyedOnTwoThreads)
     second.join();
     EXPECT_FALSE(failed);
     EXPECT_EQ(Kiln::ImageLinkCache::GetTextureUseCount(folder.path("gui/atlas/gui.png")), 0);
+}
+
+// Whenever an image registers, takes the cache's lock on another thread, as
+// the renderer may when a view dies under its own lock while the loader
+// makes another view. The wait only guards against a hang.
+class ProbingRegistry : public Kiln::MemoryImageRegistry
+{
+public:
+    ~ProbingRegistry() override
+    {
+        for (std::thread& probe : probes)
+            probe.join();
+    }
+    void AddMemoryImage(Kiln::MemoryImage*) override
+    {
+        ++made;
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> reached = done->get_future();
+        probes.emplace_back([done] {
+            Kiln::ImageLinkCache::GetTextureUseCount("probe");
+            done->set_value();
+        });
+        if (reached.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+            ++blocked;
+    }
+    void RemoveMemoryImage(Kiln::MemoryImage*) override {}
+    void RemoveImageTextures(Kiln::MemoryImage*) override {}
+
+    std::vector<std::thread> probes;
+    int made = 0;
+    int blocked = 0;
+};
+
+TEST_F(ImageLinkCacheTest, ImagesAreMadeOutsideTheCacheLock)
+{
+    write_link("gui/icons/a.ilnk", "rect=0,0,8,8\ntexture=..\\atlas/gui.png\n");
+    ProbingRegistry registry;
+    Kiln::MemoryImageRegistry* saved = Kiln::MemoryImageRegistry::Get();
+    Kiln::MemoryImageRegistry::Install(&registry);
+    auto first = Kiln::ImageLinkCache::GetLinkedImage(folder.path("gui/icons/a.png"), true);
+    auto second = Kiln::ImageLinkCache::GetLinkedImage(folder.path("gui/icons/a.png"), true);
+    Kiln::MemoryImageRegistry::Install(saved);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetParent(), second->GetParent());
+    EXPECT_EQ(registry.made, 3) << "one texture and two views";
+    EXPECT_EQ(registry.blocked, 0);
+    first.reset();
+    second.reset();
+    Kiln::ImageLinkCache::Clear();
 }
 
 } // namespace

@@ -60,6 +60,17 @@ TEST(KilnAppLoop, SteadyRunningOneUpdatePerInterval)
         EXPECT_EQ(s, 10);
 }
 
+TEST(KilnAppLoop, HugeSpeedFactorStillRunsUpdates)
+{
+    // Twenty-eight doublings from the developer keys.
+    ClockApp app;
+    app.mUpdateSpeed = double(1 << 28);
+    app.Stall(100);
+    for (int i = 0; i < 20; ++i)
+        app.UpdateAppStep(nullptr);
+    EXPECT_GT(app.mUpdateCount, 0);
+}
+
 TEST(KilnAppLoop, SpeedZeroAndPausedRunNothing)
 {
     for (int variant = 0; variant < 2; ++variant) {

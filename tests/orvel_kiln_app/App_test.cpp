@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 
 #include "AppTestSupport.h"
 #include "kiln/Widget.h"
@@ -161,6 +162,10 @@ TEST_F(AppTest, TimingSettings)
         {"dt=\"0.0004\"", 1, true, true},
         {"dt=\"0\"", 1, true, true},
         {"dt=\"0.01\" dt_fixed=\"true\" allow_sleep=\"false\"", 10, false, false},
+        // Out of range in the file: brought into range, never below 1 ms.
+        {"dt=\"-0.5\"", 1, true, true},
+        {"dt=\"nan\"", 1, true, true},
+        {"dt=\"inf\"", std::numeric_limits<int>::max(), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -338,6 +343,12 @@ TEST_F(AppTest, PublisherSettings)
         {"de", "<app language=\"fr\" publisher=\"acme\"/>", "de", "acme", L"fr", L"acme"},
         {"", "<app language=\"fr\"/>", "fr", "kestrel41", L"fr", L"kestrel41"},
         {"", "<settings/>", "en", "kestrel41", L"en", L"kestrel41"},
+        // Values that would lead out of their folders give the defaults; the
+        // file keeps what was written.
+        {"", "<app language=\"../../x\" publisher=\"..\"/>", "en", "kestrel41", L"../../x", L".."},
+        {"", "<app language=\"\" publisher=\"c:evil\"/>", "en", "kestrel41", L"", L"c:evil"},
+        {"", "<app language=\"d\\e\" publisher=\"/tmp/evil\"/>", "en", "kestrel41", L"d\\e", L"/tmp/evil"},
+        {"", "<app language=\"a\tb\" publisher=\"p\"/>", "en", "p", L"a\tb", L"p"},
     };
     const auto file = program_folder() / "publisher" / "app.xml";
     for (const Case& c : cases) {

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -161,6 +163,18 @@ TEST_F(Controls, ChildWindowsFormATreeThatGoesWithItsParent)
     EXPECT_TRUE(IsWindowVisible(a));
     EXPECT_EQ(GetActiveWindow(), parent);
     EXPECT_EQ(WindowFromPoint(POINT{80, 80}), a);
+    // The pointer over a control takes the control's cursor.
+    for (const auto& [point, cursor] : {std::pair{POINT{180, 80}, IDC_IBEAM}, std::pair{POINT{80, 80}, IDC_ARROW}}) {
+        platform::InputEvent move;
+        move.x = point.x;
+        move.y = point.y;
+        platform::inject_input(move);
+        EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, cursor));
+    }
+    // Ordering or activating a control concerns its top-level window.
+    EXPECT_TRUE(SetWindowPos(a, HWND_BOTTOM, 8, 8, 80, 24, SWP_SHOWWINDOW));
+    EXPECT_EQ(WindowFromPoint(POINT{80, 80}), a);
+    EXPECT_EQ(GetActiveWindow(), parent);
     // Moving the parent moves the children.
     SetWindowPos(parent, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     GetWindowRect(a, &r);
@@ -305,6 +319,14 @@ TEST_F(Controls, EditKeysReadOnlyAndScrolling)
     SendMessageW(e, EM_SETREADONLY, FALSE, 0);
     SendMessageW(e, WM_CHAR, 'q', 0);
     EXPECT_NE(text(e), many);
+    // Text set from another thread, shorter than where the caret was: typing
+    // goes on at the text's end.
+    SendMessageW(e, EM_SETSEL, 0, -1);
+    SendMessageW(e, EM_SETSEL, WPARAM(-1), 0);
+    std::thread([e] { SetWindowTextW(e, L"x"); }).join();
+    EXPECT_EQ(text(e), L"x");
+    SendMessageW(e, WM_CHAR, 'y', 0);
+    EXPECT_EQ(text(e), L"xy");
     // Long lines wrap at the width unless the edit scrolls sideways.
     SetWindowTextW(e, std::wstring(200, L'w').c_str());
     EXPECT_GT(SendMessageW(e, EM_GETLINECOUNT, 0, 0), 3);
@@ -669,6 +691,59 @@ TEST(ControlsRealDisplayChild, DISABLED_OnXvfb)
     EXPECT_EQ(run.typed, "42");
     EXPECT_GT(run.okPixels, 10);
     gRun = nullptr;
+
+    // A top-level window of its own class with controls, served by its own
+    // loop: the click on its button comes as WM_COMMAND with the button's handle.
+    static HWND button = nullptr;
+    static bool closing = false;
+    static LPARAM from = 0;
+    WNDCLASSW c{};
+    c.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
+            from = lp;
+            closing = true;
+        }
+        return DefWindowProcW(w, m, wp, lp);
+    };
+    c.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    c.lpszClassName = L"RealCrashLike";
+    RegisterClassW(&c);
+    const DWORD style = WS_POPUPWINDOW | WS_CAPTION | WS_CLIPCHILDREN | WS_MINIMIZEBOX;
+    RECT r{64, 64, 464, 364};
+    AdjustWindowRect(&r, style, FALSE);
+    HWND window = CreateWindowExW(0, L"RealCrashLike", L"Fatal Error!", style, r.left, r.top, r.right - r.left,
+                                  r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    CreateWindowExW(0, L"EDIT", L"An unexpected error has occured!", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY,
+                    8, 8, 384, 84, window, nullptr, nullptr, nullptr);
+    button = CreateWindowExW(0, L"BUTTON", L"Close Now", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 8, 268, 384, 24,
+                             window, nullptr, nullptr, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    RECT b{};
+    GetWindowRect(button, &b);
+    const POINT centre{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    SetCursorPos(centre.x, centre.y);
+    MSG msg;
+    for (int i = 0; i < 2000 && !closing; ++i) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (i == 20) {
+            platform::InputEvent e;
+            e.kind = platform::InputEvent::Kind::button_down;
+            e.button = 1;
+            e.x = centre.x;
+            e.y = centre.y;
+            platform::inject_input(e);
+            e.kind = platform::InputEvent::Kind::button_up;
+            platform::inject_input(e);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(closing);
+    EXPECT_EQ(from, reinterpret_cast<LPARAM>(button));
+    DestroyWindow(window);
 }
 
 } // namespace

@@ -211,3 +211,48 @@ TEST_F(DialogRun, WithoutADriverTheDialogClosesAtOnceAndLogs)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogRun, ItemsAreControlsThatTheKeyboardDrives)
+{
+    TemplateBuilder b = sample();
+    LOGFONTW font{};
+    RECT client{};
+    HWND focusAfterTab = nullptr;
+    HWND list = nullptr;
+    platform::set_dialog_driver([&](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, 100);
+        list = GetDlgItem(dialog, 101);
+        ASSERT_TRUE(edit && list);
+        EXPECT_EQ(GetParent(edit), dialog);
+        EXPECT_EQ(GetDlgCtrlID(list), 101);
+        GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0)), sizeof font, &font);
+        GetClientRect(dialog, &client);
+        SetFocus(edit);
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        for (char c : std::string("abc"))
+            SendMessageW(edit, WM_CHAR, WPARAM(c), 0);
+        MSG tab{edit, WM_KEYDOWN, VK_TAB, 1, 0, {}};
+        EXPECT_TRUE(IsDialogMessageW(dialog, &tab));
+        focusAfterTab = GetFocus();
+        // No default push button: Enter is IDOK.
+        MSG enter{focusAfterTab, WM_KEYDOWN, VK_RETURN, 1, 0, {}};
+        EXPECT_TRUE(IsDialogMessageW(dialog, &enter));
+    });
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.get(), nullptr, RecordingProc, 0, b.bytes.size()), 42);
+    EXPECT_STREQ(font.lfFaceName, L"Tahoma");
+    EXPECT_EQ(font.lfHeight, -11); // 8 points at 96 dots per inch
+    EXPECT_EQ(client.right, 300);   // 200 dialog units
+    EXPECT_EQ(client.bottom, 81);   // 50 dialog units
+    EXPECT_EQ(focusAfterTab, list);
+    EXPECT_EQ(seen.okText, "abc");
+    // The edit reports its text set, the focus gained, three changes typed and the focus lost.
+    EXPECT_EQ(seen.events,
+              (std::vector<std::string>{"init", "command 100 768", "command 100 256", "command 100 768",
+                                        "command 100 768", "command 100 768", "command 100 512", "command 1 0"}));
+    // The dialog and its controls are gone.
+    EXPECT_FALSE(IsWindow(list));
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "orvel/kiln/app/App.h"
 
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "kiln/TriangleRasterizer.h"
@@ -38,6 +39,20 @@ public:
 private:
     App_Impl_& impl_;
 };
+
+// The frame time in whole ms of a step given in seconds, at least 1. The
+// value comes from the configuration file, so a negative, infinite or NaN
+// step (or one beyond an int) is brought into range rather than handed to
+// the main loop or converted with undefined behaviour.
+int64_t step_ms_of(float seconds)
+{
+    const double ms = double(seconds) * 1000.0 + 0.5;
+    if (!(ms >= 1.0))
+        return 1;
+    if (ms >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return int64_t(ms);
+}
 
 } // namespace
 
@@ -132,10 +147,8 @@ void App::Init()
     PropertyManagerSelecter::install(create_property_manager_selecter());
     load_configuration();
 
-    int64_t step = int64_t(app_config::dt.get() * 1000.0f + 0.5f);
-    if (step == 0)
-        step = 1;
-    m_impl->step_ms = step;
+    m_impl->step_ms = step_ms_of(app_config::dt.get());
+    const int64_t step = m_impl->step_ms;
     m_impl->dt_fixed = app_config::dt_fixed.get();
     mAllowSleep = app_config::allow_sleep.get();
     mUpdateInterval = int(step);

@@ -31,14 +31,41 @@ namespace {
 
 const char kPublisherFile[] = "./publisher/app.xml";
 
+// The publisher names the per-user product folder and the language the
+// resources' language folder, so either must be one plain folder name: a
+// value that could leave its folder ("..", a separator, a drive) is refused.
+bool is_folder_name(const std::string& value)
+{
+    if (value.empty() || value == "." || value == "..")
+        return false;
+    for (char c : value)
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20)
+            return false;
+    return true;
+}
+
 // The attribute of the element "app", or the default, which is then added
-// to the document.
+// to the document. A value that is no folder name gives the default too; the
+// file keeps it, so that nothing the user wrote is lost.
 std::string app_attribute(xml::XmlNodeReader& document, const char* name, const char* fallback)
 {
     std::wstring value;
-    if (xml::get_attribute_at_path(document.nodes(), "app", name, value))
-        return to_narrow(value);
-    xml::add_attribute_at_path(document.nodes(), "app", name, to_wide(std::string(fallback)));
+    if (!xml::get_attribute_at_path(document.nodes(), "app", name, value)) {
+        xml::add_attribute_at_path(document.nodes(), "app", name, to_wide(std::string(fallback)));
+        return fallback;
+    }
+    const std::string text = to_narrow(value);
+    if (is_folder_name(text))
+        return text;
+    // Control characters are not copied into the log, where they could
+    // forge lines of their own.
+    std::string shown = text;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    if (LogMessage m = default_warning_log().message(); m.stream)
+        *m.stream << kPublisherFile << ": app/@" << name << " \"" << shown << "\" is no folder name; \""
+                  << fallback << "\" is used" << std::endl;
     return fallback;
 }
 
