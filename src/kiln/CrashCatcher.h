@@ -11,8 +11,10 @@
 //
 // Static state, one catcher per process. The application is reached through
 // KilnAppBase::Get(); every use of it is skipped while there is none. The
-// filter runs on the faulting thread, on the platform's alternate signal
-// stack; other threads keep running meanwhile.
+// filter runs on the faulting thread (on the platform's alternate signal
+// stack when that is the thread that installed it, so that a stack overflow
+// is reported too); other threads keep running meanwhile. A program gets the
+// catcher by linking this file, which any use of these settings does.
 
 #include "windows.h"
 #include "win/crash.h"
