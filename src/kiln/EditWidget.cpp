@@ -9,6 +9,7 @@
 #include "windows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace Kiln {
@@ -28,6 +29,23 @@ constexpr int kDefaultColors[5][3] = {
     {0, 0, 0},       // selection and caret
     {255, 255, 255}, // selected text
 };
+
+// The clipboard's narrow text is in the system code page, as copying puts
+// it there; widening it byte by byte would turn every character above 0x7F
+// (all of Cyrillic) into a different one.
+std::wstring AnsiToWide(const std::string& text)
+{
+    if (text.empty() || text.size() > size_t(INT32_MAX))
+        return std::wstring();
+    const int count = int(text.size());
+    const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), count, nullptr, 0);
+    if (size <= 0)
+        return std::wstring();
+    std::wstring result(size_t(size), L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, text.data(), count, result.data(), size) != size)
+        return std::wstring();
+    return result;
+}
 
 } // namespace
 
@@ -195,7 +213,7 @@ void EditWidget::CopySelection()
 bool EditWidget::PasteClipboard()
 {
     KilnAppBase* app = KilnAppBase::Get();
-    const std::wstring clip = app != nullptr ? WidenString(app->GetClipboard()) : std::wstring();
+    const std::wstring clip = app != nullptr ? AnsiToWide(app->GetClipboard()) : std::wstring();
     if (clip.empty())
         return false;
     std::wstring pasted;

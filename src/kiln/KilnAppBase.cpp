@@ -131,6 +131,7 @@ KilnAppBase::KilnAppBase()
     mTimeLoaded = GetTickCount();
     mScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     mScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    mTabletPC = GetSystemMetrics(SM_TABLETPC) != 0;
     mLastDrawStart = mLastDrawEnd = timeGetTime();
     for (int i = 0; i < 512; ++i)
         mAddTable[i] = uint8_t(i < 256 ? i : 255);

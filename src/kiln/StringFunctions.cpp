@@ -2,6 +2,8 @@
 
 #include "kiln/PathUtils.h"
 
+#include "windows.h"
+
 #include <cstdint>
 #include <type_traits>
 
@@ -125,13 +127,16 @@ std::wstring WidenString(const std::string& text)
 
 std::string NarrowString(const std::wstring& text)
 {
-    std::string result;
-    result.reserve(text.size());
-    for (wchar_t c : text) {
-        if (static_cast<uint32_t>(c) > 0xFF)
-            return std::string();
-        result.push_back(static_cast<char>(c));
-    }
+    if (text.empty() || text.size() > size_t(INT32_MAX))
+        return std::string();
+    const int count = static_cast<int>(text.size());
+    BOOL usedDefault = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), count, nullptr, 0, nullptr, &usedDefault);
+    if (size <= 0 || usedDefault)
+        return std::string();
+    std::string result(size_t(size), '\0');
+    if (WideCharToMultiByte(CP_ACP, 0, text.data(), count, result.data(), size, nullptr, nullptr) != size)
+        return std::string();
     return result;
 }
 

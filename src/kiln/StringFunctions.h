@@ -20,8 +20,8 @@ std::string LowerCaseNarrow(const std::string& text);
 
 // Each byte becomes the character of the same value (no code page).
 std::wstring WidenString(const std::string& text);
-// The inverse for characters 0-255; any other character makes the whole
-// result empty, as a failed conversion does.
+// Converts into the system code page; a character the code page lacks
+// makes the whole result empty, as a failed conversion does.
 std::string NarrowString(const std::wstring& text);
 
 // 1234567 gives "1,234,567"; a negative value gives an empty text.

@@ -311,6 +311,28 @@ TEST_F(EditWidgetTest, CopyCutAndPasteUseTheApplicationClipboard)
     EXPECT_EQ(edit.mText, L"hello");
 }
 
+TEST_F(EditWidgetTest, ClipboardTextIsInTheSystemCodePage)
+{
+    // Cyrillic copies as windows-1251 bytes and pastes back unchanged.
+    Set(L"\x0416\x0438\x0442\x044C", 0, 4);
+    Control('c');
+    EXPECT_EQ(app.GetClipboard(), "\xC6\xE8\xF2\xFC");
+    Set(L"", 0, -1);
+    Control('v');
+    EXPECT_EQ(edit.mText, L"\x0416\x0438\x0442\x044C");
+
+    ASSERT_TRUE(app.CopyToClipboard("\xC0\xFF \xB9"));
+    Set(L"", 0, -1);
+    Control('v');
+    EXPECT_EQ(edit.mText, L"\x0410\x044F \x2116");
+
+    // A character the code page lacks cannot be copied: the clipboard gets
+    // an empty text rather than a wrong one.
+    Set(L"a\x00E9", 0, 2);
+    Control('c');
+    EXPECT_EQ(app.GetClipboard(), "");
+}
+
 TEST_F(EditWidgetTest, PasswordFieldShowsAndCopiesOnlyItsCharacter)
 {
     edit.mPasswordChar = L'*';

@@ -58,8 +58,11 @@ TEST(StringFunctions, CaseAndWidening)
     EXPECT_EQ(Kiln::UpperCaseWide(L"abc-Xyz"), L"ABC-XYZ");
     EXPECT_EQ(Kiln::LowerCaseNarrow("ABC-xYz"), "abc-xyz");
     EXPECT_EQ(Kiln::WidenString("\xE9"), std::wstring(1, wchar_t(0xE9)));
-    EXPECT_EQ(Kiln::NarrowString(std::wstring(1, wchar_t(0xE9))), "\xE9");
-    EXPECT_EQ(Kiln::NarrowString(L"ok\x0416"), "");
+    // Narrowing goes through the system code page (windows-1251), so
+    // Cyrillic survives and a character outside it empties the result.
+    EXPECT_EQ(Kiln::NarrowString(L"ok\x0416\x044F"), "ok\xC6\xFF");
+    EXPECT_EQ(Kiln::NarrowString(std::wstring(1, wchar_t(0xE9))), "");
+    EXPECT_EQ(Kiln::NarrowString(L""), "");
 }
 
 TEST(StringFunctions, FormatWithCommas)
