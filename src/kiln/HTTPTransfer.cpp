@@ -65,6 +65,15 @@ void HTTPTransfer::Reset()
     if (mThreadRunning.load()) {
         Abort();
         WaitForThread();
+    } else if (Demo* demo = ApplicationDemo(); demo && demo->IsReplaying()) {
+        // The recorded run may have waited here for its thread and written
+        // results meanwhile; no thread ran in this one. Passing over this
+        // transfer's results due now keeps the stream in step (nothing else
+        // can ask for them once the id is given up).
+        int result = 0;
+        std::string content;
+        while (demo->ReplayHttpTransfer(mTransferId, result, content)) {
+        }
     }
     JoinThread();
     mTransferId = TakeTransferId();

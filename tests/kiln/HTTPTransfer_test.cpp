@@ -376,4 +376,42 @@ TEST(HTTPTransferDemo, PlaybackGivesTheRecordedResultsWithoutAServer)
     }
 }
 
+// A transfer reset while its thread still ran: the recording wrote the
+// result seen while waiting for the thread, the playback has no thread to
+// wait for. The input of the same update must still be due at once.
+TEST(HTTPTransferDemo, AResetWhileRunningKeepsThePlaybackInStep)
+{
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("http_reset_demo_" + std::to_string(GetCurrentProcessId()) + ".dmo"))
+            .string();
+    {
+        DemoApp app;
+        app.demo().SetFileName(file);
+        app.demo().SetRecording(true);
+        HttpTestServer server;
+        server.add_reply(Reply::stalled());
+        HTTPTransfer::RestartTransferIds();
+        HTTPTransfer transfer;
+        app.mUpdateCount = 3;
+        transfer.SendRawRequest(server.url(), kRequest);
+        transfer.Reset();
+        app.demo().RecordKeyDown('K');
+        app.demo().WriteDemoFile();
+    }
+
+    DemoApp app;
+    app.demo().SetFileName(file);
+    std::string error;
+    ASSERT_TRUE(app.demo().OpenDemoFile(error)) << error;
+    std::filesystem::remove(file);
+    app.demo().SetPlaying(true);
+    HTTPTransfer::RestartTransferIds();
+    HTTPTransfer transfer;
+    app.mUpdateCount = 3;
+    transfer.SendRawRequest("http://127.0.0.1:1/", kRequest);
+    transfer.Reset();
+    EXPECT_EQ(transfer.GetResult(), Kiln::TransferIdle);
+    EXPECT_TRUE(app.demo().IsCommandDue());
+}
+
 } // namespace
