@@ -414,4 +414,49 @@ TEST(HTTPTransferDemo, AResetWhileRunningKeepsThePlaybackInStep)
     EXPECT_TRUE(app.demo().IsCommandDue());
 }
 
+// The thread ends between two UpdateStatus calls of a recording owner: the
+// owner must see the end only once it is in the demo, as the playback does.
+TEST(HTTPTransferDemo, TheOwnerSeesOnlyRecordedResultsWhileRecording)
+{
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("http_seen_demo_" + std::to_string(GetCurrentProcessId()) + ".dmo"))
+            .string();
+    std::vector<int> seen;
+    {
+        DemoApp app;
+        app.demo().SetFileName(file);
+        app.demo().SetRecording(true);
+        HttpTestServer server;
+        server.add_reply(Reply::with_length("done"));
+        HTTPTransfer::RestartTransferIds();
+        HTTPTransfer transfer;
+        transfer.SendRawRequest(server.url(), kRequest);
+        transfer.UpdateStatus();
+        while (transfer.IsThreadRunning())
+            Sleep(10);
+        seen.push_back(transfer.GetResult());
+        transfer.UpdateStatus();
+        seen.push_back(transfer.GetResult());
+        app.demo().WriteDemoFile();
+    }
+    EXPECT_EQ(seen, (std::vector<int>{Kiln::TransferInProgress, Kiln::TransferDone}));
+
+    DemoApp app;
+    app.demo().SetFileName(file);
+    std::string error;
+    ASSERT_TRUE(app.demo().OpenDemoFile(error)) << error;
+    std::filesystem::remove(file);
+    app.demo().SetPlaying(true);
+    HTTPTransfer::RestartTransferIds();
+    HTTPTransfer transfer;
+    transfer.SendRawRequest("http://127.0.0.1:1/", kRequest);
+    std::vector<int> replayed;
+    for (int i = 0; i < 2; ++i) {
+        transfer.UpdateStatus();
+        replayed.push_back(transfer.GetResult());
+    }
+    EXPECT_EQ(replayed, seen);
+    EXPECT_EQ(transfer.GetContent(), "done");
+}
+
 } // namespace
