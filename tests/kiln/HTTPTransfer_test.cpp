@@ -256,6 +256,8 @@ TEST(HTTPTransferParser, SplittingTheReplyChangesNothing)
          State::Complete, "abcdefghijklmnopqrstuvwxyz12345"},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n 3 \r\nabc\r\nzz\r\n", State::Complete, "abc"},
         {"HTTP/1.1 200 OK\r\n\r\nrest of it", State::More, "rest of it"},
+        {"HTTP/1.1 200 OK\r\nContent-Length:  5\r\n\r\nhelloEXTRA", State::Complete, "hello"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: many\r\n\r\nrest of it", State::More, "rest of it"},
         {"HTTP/1.0 404 Not Found\r\nContent-Length: 3\r\n\r\nabc", State::Failed, ""},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n-3\r\nabc\r\n", State::Complete, ""},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n123456789\r\nabc\r\n", State::Failed, ""},
