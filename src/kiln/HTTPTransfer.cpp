@@ -54,6 +54,16 @@ void HTTPTransfer::JoinThread()
         mThread.join();
 }
 
+int HTTPTransfer::GetResult() const
+{
+    // A result the thread set after the last UpdateStatus is not in the
+    // demo yet; acted on now, the playback would wait for it in vain.
+    const Demo* demo = ApplicationDemo();
+    if (demo && demo->IsRecording() && !demo->IsSuspended())
+        return mShownResult;
+    return mResult.load();
+}
+
 std::string HTTPTransfer::GetContent() const
 {
     std::lock_guard<std::mutex> lock(mContentLock);
@@ -65,11 +75,21 @@ void HTTPTransfer::Reset()
     if (mThreadRunning.load()) {
         Abort();
         WaitForThread();
+    } else if (Demo* demo = ApplicationDemo(); demo && demo->IsReplaying()) {
+        // The recorded run may have waited here for its thread and written
+        // results meanwhile; no thread ran in this one. Passing over this
+        // transfer's results due now keeps the stream in step (nothing else
+        // can ask for them once the id is given up).
+        int result = 0;
+        std::string content;
+        while (demo->ReplayHttpTransfer(mTransferId, result, content)) {
+        }
     }
     JoinThread();
     mTransferId = TakeTransferId();
     mResult.store(TransferIdle);
     mLastRecordedResult = TransferIdle;
+    mShownResult = TransferIdle;
     {
         std::lock_guard<std::mutex> lock(mContentLock);
         mContent.clear();
@@ -88,6 +108,7 @@ void HTTPTransfer::SetupUrl(const std::string& url)
     mUrl = url;
     mStopAbort.store(0);
     mResult.store(TransferInProgress);
+    mShownResult = TransferInProgress;
     {
         std::lock_guard<std::mutex> lock(mContentLock);
         mContent.clear();
@@ -161,6 +182,7 @@ void HTTPTransfer::UpdateStatus()
                 mContent = content;
             }
             mLastRecordedResult = result;
+            mShownResult = result;
             mResult.store(result);
             if (result != TransferInProgress)
                 mBusy.store(false);
@@ -168,9 +190,12 @@ void HTTPTransfer::UpdateStatus()
         return;
     }
     const int result = mResult.load();
-    if (demo->IsRecording() && !demo->IsSuspended() && result != mLastRecordedResult) {
-        demo->RecordHttpTransfer(mTransferId, result, GetContent());
-        mLastRecordedResult = result;
+    if (demo->IsRecording() && !demo->IsSuspended()) {
+        if (result != mLastRecordedResult) {
+            demo->RecordHttpTransfer(mTransferId, result, GetContent());
+            mLastRecordedResult = result;
+        }
+        mShownResult = result;
     }
 }
 

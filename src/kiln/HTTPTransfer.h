@@ -77,7 +77,9 @@ public:
     // TransferAborted once it has.
     void Abort() { mStopAbort.store(0x0101); }
 
-    int GetResult() const { return mResult.load(); }
+    // While a demo is recorded, the result as last written into it: the
+    // owner then acts on nothing a playback could not give it.
+    int GetResult() const;
     // The response body received so far.
     std::string GetContent() const;
     // The last "Content-Length: " value seen, 0 before one.
@@ -135,6 +137,8 @@ private:
     std::atomic<uint16_t> mStopAbort{0};
     std::atomic<int> mResult{TransferIdle};
     int mLastRecordedResult = TransferIdle;
+    // The owner's view while recording (owner's thread only).
+    int mShownResult = TransferIdle;
     std::atomic<int> mStallTimeoutMs{DefaultStallTimeoutMs};
     // Tick of the last progress of the transfer thread.
     uint32_t mLastProgress = 0;

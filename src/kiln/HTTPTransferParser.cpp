@@ -9,17 +9,17 @@ namespace Kiln {
 
 namespace {
 
-// The leading decimal digits of text, capped just above the content limit.
-size_t LeadingDecimal(const std::string& text)
+// The leading decimal digits of text behind any blanks, capped just above
+// the content limit; false when there are none.
+bool LeadingDecimal(const std::string& text, size_t& value)
 {
-    size_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            break;
-        value = std::min<size_t>(value * 10 + static_cast<size_t>(c - '0'),
+    value = 0;
+    size_t at = text.find_first_not_of(" \t");
+    const size_t first = at;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        value = std::min<size_t>(value * 10 + static_cast<size_t>(text[at] - '0'),
                                  HTTPTransferParser::MaxContentBytes + 1);
-    }
-    return value;
+    return first != std::string::npos && at > first;
 }
 
 std::string Trim(const std::string& text)
@@ -121,12 +121,15 @@ void HTTPTransferParser::HeaderLine(const std::string& line)
         if (line.compare(19, std::string::npos, "identity") != 0)
             mChunked = true;
     } else if (StartsWith(line, "Content-Length: ")) {
-        const size_t length = LeadingDecimal(line.substr(16));
+        size_t length = 0;
+        const bool given = LeadingDecimal(line.substr(16), length);
         if (length > MaxContentBytes) {
             Fail(TransferHttpError);
             return;
         }
-        mExpected = static_cast<long long>(length);
+        // A value without digits reads as 0, which does not end the body:
+        // it runs until the close, as when no length is given.
+        mExpected = given ? static_cast<long long>(length) : -1;
         mContentLength = static_cast<int>(length);
     } else if (line.empty()) {
         mHeaderMode = false;

@@ -5,6 +5,7 @@
 #include "kiln/KilnAppBase.h"
 
 #include "kiln/PakFile.h"
+#include "kiln/StringFunctions.h"
 #include "kiln/WidgetManager.h"
 
 #include "windows.h"
@@ -123,8 +124,10 @@ int KilnAppBase::ShowMessageBox(const std::string& text, const std::string& capt
 
 void KilnAppBase::ShowErrorPopupWide(const std::wstring& text)
 {
-    if (mScreenSaver)
+    if (mScreenSaver) {
+        LogScreenSaverError(NarrowString(text));
         return;
+    }
     BeforeSystemDialog();
     if (!mShutdown)
         MessageBoxW(mMainWindow, text.c_str(), L"FATAL ERROR", MB_OK | MB_ICONERROR);
@@ -145,7 +148,10 @@ bool KilnAppBase::HandleDebugKey(int key)
             mOverlayPage = (mOverlayPage + 1) % 2;
         mShowOverlay = shift || !mShowOverlay;
         mOverlayReset = mShowOverlay;
-        return true;
+        // The overlay is drawn with the widgets: redraw them all so that it
+        // appears, or disappears, at once. The key still reaches them.
+        mWidgetManager->MarkAllDirty();
+        return false;
     case VK_F8:
         ShowVideoStats();
         return true;

@@ -9,6 +9,7 @@
 #include "kiln/ImageLib.h"
 #include "kiln/MemoryImage.h"
 #include "kiln/PathUtils.h"
+#include "kiln/Widget.h"
 #include "kiln/WidgetManager.h"
 
 #include "windows.h"
@@ -227,12 +228,21 @@ TEST_F(Diagnostics, DebugKeysAndTheOverlayOnTheScreen)
     EXPECT_TRUE(app->HandleDebugKey(VK_F11));
     EXPECT_TRUE(fs::exists(root / "_screenshots" / "image1.png"));
 
-    EXPECT_TRUE(app->HandleDebugKey(VK_F3));
+    // F3 is not consumed, and redraws every widget so that the overlay
+    // appears or disappears at once.
+    Kiln::Widget widget;
+    app->mWidgetManager->AddChild(&widget);
+    widget.mDirty = false;
+    EXPECT_FALSE(app->HandleDebugKey(VK_F3));
     EXPECT_TRUE(app->mShowOverlay);
     EXPECT_TRUE(app->mOverlayReset);
-    EXPECT_TRUE(app->HandleDebugKey(VK_F3));
+    EXPECT_TRUE(widget.mDirty);
+    widget.mDirty = false;
+    EXPECT_FALSE(app->HandleDebugKey(VK_F3));
     EXPECT_FALSE(app->mShowOverlay);
-    EXPECT_TRUE(app->HandleDebugKey(VK_F3));
+    EXPECT_TRUE(widget.mDirty);
+    app->mWidgetManager->RemoveChild(&widget);
+    EXPECT_FALSE(app->HandleDebugKey(VK_F3));
 
     // Page 0 in the lower right corner: right and bottom edges 10 pixels in.
     Kiln::MemoryImage screen;
@@ -300,19 +310,45 @@ TEST_F(Diagnostics, ErrorPopupShowsTheTextOrLogsItForTheScreensaver)
     app->mShutdown = false;
     EXPECT_EQ(shown.size(), 1u);
 
-    // Screensaver: a line in "ScrError.txt" of the current folder, the first
-    // write of the process replacing an old file.
+    // Screensaver: no box; the narrow and the wide pop-up each add a line.
     const fs::path previousFolder = fs::current_path();
     fs::current_path(root);
     std::ofstream("ScrError.txt") << "old run\n";
     app->mScreenSaver = true;
     app->ShowErrorPopup("first");
-    app->ShowErrorPopup("second");
+    app->ShowErrorPopupWide(L"second");
     app->mScreenSaver = false;
     const std::string log = ReadFile(root / "ScrError.txt");
     fs::current_path(previousFolder);
     platform::set_message_box_chooser(previous);
     EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(Matches(log, "old run\nfirst #:#:# #\nsecond #:#:# #\n") ||
+                Matches(log, "first #:#:# #\nsecond #:#:# #\n"))
+        << log;
+}
+
+// The first write of a process replaces an old "ScrError.txt", later ones
+// append. Run in a fresh process so that no earlier write of this one counts.
+TEST(ScreenSaverErrorLog, TheFirstWriteOfAProcessReplacesTheFile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child process starts in the same folder: the name must not depend
+    // on the process.
+    const fs::path folder = fs::current_path() / "kiln_screrror";
+    fs::create_directories(folder);
+    std::ofstream(folder / "ScrError.txt") << "old run\n";
+    const fs::path previousFolder = fs::current_path();
+    EXPECT_EXIT(
+        {
+            fs::current_path(folder);
+            Kiln::KilnAppBase::LogScreenSaverError("first");
+            Kiln::KilnAppBase::LogScreenSaverError("second");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string log = ReadFile(folder / "ScrError.txt");
+    fs::current_path(previousFolder);
+    fs::remove_all(folder);
     EXPECT_TRUE(Matches(log, "first #:#:# #\nsecond #:#:# #\n")) << log;
 }
 

@@ -256,6 +256,8 @@ TEST(HTTPTransferParser, SplittingTheReplyChangesNothing)
          State::Complete, "abcdefghijklmnopqrstuvwxyz12345"},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n 3 \r\nabc\r\nzz\r\n", State::Complete, "abc"},
         {"HTTP/1.1 200 OK\r\n\r\nrest of it", State::More, "rest of it"},
+        {"HTTP/1.1 200 OK\r\nContent-Length:  5\r\n\r\nhelloEXTRA", State::Complete, "hello"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: many\r\n\r\nrest of it", State::More, "rest of it"},
         {"HTTP/1.0 404 Not Found\r\nContent-Length: 3\r\n\r\nabc", State::Failed, ""},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n-3\r\nabc\r\n", State::Complete, ""},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n123456789\r\nabc\r\n", State::Failed, ""},
@@ -374,6 +376,89 @@ TEST(HTTPTransferDemo, PlaybackGivesTheRecordedResultsWithoutAServer)
         EXPECT_EQ(WaitForResult(transfer, 2000), recorded[i].result) << i;
         EXPECT_EQ(transfer.GetContent(), recorded[i].content) << i;
     }
+}
+
+// A transfer reset while its thread still ran: the recording wrote the
+// result seen while waiting for the thread, the playback has no thread to
+// wait for. The input of the same update must still be due at once.
+TEST(HTTPTransferDemo, AResetWhileRunningKeepsThePlaybackInStep)
+{
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("http_reset_demo_" + std::to_string(GetCurrentProcessId()) + ".dmo"))
+            .string();
+    {
+        DemoApp app;
+        app.demo().SetFileName(file);
+        app.demo().SetRecording(true);
+        HttpTestServer server;
+        server.add_reply(Reply::stalled());
+        HTTPTransfer::RestartTransferIds();
+        HTTPTransfer transfer;
+        app.mUpdateCount = 3;
+        transfer.SendRawRequest(server.url(), kRequest);
+        transfer.Reset();
+        app.demo().RecordKeyDown('K');
+        app.demo().WriteDemoFile();
+    }
+
+    DemoApp app;
+    app.demo().SetFileName(file);
+    std::string error;
+    ASSERT_TRUE(app.demo().OpenDemoFile(error)) << error;
+    std::filesystem::remove(file);
+    app.demo().SetPlaying(true);
+    HTTPTransfer::RestartTransferIds();
+    HTTPTransfer transfer;
+    app.mUpdateCount = 3;
+    transfer.SendRawRequest("http://127.0.0.1:1/", kRequest);
+    transfer.Reset();
+    EXPECT_EQ(transfer.GetResult(), Kiln::TransferIdle);
+    EXPECT_TRUE(app.demo().IsCommandDue());
+}
+
+// The thread ends between two UpdateStatus calls of a recording owner: the
+// owner must see the end only once it is in the demo, as the playback does.
+TEST(HTTPTransferDemo, TheOwnerSeesOnlyRecordedResultsWhileRecording)
+{
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("http_seen_demo_" + std::to_string(GetCurrentProcessId()) + ".dmo"))
+            .string();
+    std::vector<int> seen;
+    {
+        DemoApp app;
+        app.demo().SetFileName(file);
+        app.demo().SetRecording(true);
+        HttpTestServer server;
+        server.add_reply(Reply::with_length("done"));
+        HTTPTransfer::RestartTransferIds();
+        HTTPTransfer transfer;
+        transfer.SendRawRequest(server.url(), kRequest);
+        transfer.UpdateStatus();
+        while (transfer.IsThreadRunning())
+            Sleep(10);
+        seen.push_back(transfer.GetResult());
+        transfer.UpdateStatus();
+        seen.push_back(transfer.GetResult());
+        app.demo().WriteDemoFile();
+    }
+    EXPECT_EQ(seen, (std::vector<int>{Kiln::TransferInProgress, Kiln::TransferDone}));
+
+    DemoApp app;
+    app.demo().SetFileName(file);
+    std::string error;
+    ASSERT_TRUE(app.demo().OpenDemoFile(error)) << error;
+    std::filesystem::remove(file);
+    app.demo().SetPlaying(true);
+    HTTPTransfer::RestartTransferIds();
+    HTTPTransfer transfer;
+    transfer.SendRawRequest("http://127.0.0.1:1/", kRequest);
+    std::vector<int> replayed;
+    for (int i = 0; i < 2; ++i) {
+        transfer.UpdateStatus();
+        replayed.push_back(transfer.GetResult());
+    }
+    EXPECT_EQ(replayed, seen);
+    EXPECT_EQ(transfer.GetContent(), "done");
 }
 
 } // namespace
