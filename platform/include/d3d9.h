@@ -15,20 +15,7 @@
 
 #include "d3d9/structs.h"
 
-#ifndef ORVEL_IUNKNOWN_DECLARED
-#define ORVEL_IUNKNOWN_DECLARED
-// COM's base: reference counted, asked for other interfaces by id.
-struct IUnknown
-{
-    virtual HRESULT WINAPI QueryInterface(REFIID riid, void** object) = 0;
-    virtual ULONG WINAPI AddRef() = 0;
-    virtual ULONG WINAPI Release() = 0;
-
-protected:
-    ~IUnknown() = default;
-};
-extern const IID IID_IUnknown;
-#endif
+#include "win/unknown.h"
 
 struct _RGNDATA;
 struct IDirect3DDevice9;

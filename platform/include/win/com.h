@@ -13,20 +13,7 @@
 #include "win/messages.h"
 #include "win/types.h"
 
-#ifndef ORVEL_IUNKNOWN_DECLARED
-#define ORVEL_IUNKNOWN_DECLARED
-// COM's base: reference counted, asked for other interfaces by id.
-struct IUnknown
-{
-    virtual HRESULT WINAPI QueryInterface(REFIID riid, void** object) = 0;
-    virtual ULONG WINAPI AddRef() = 0;
-    virtual ULONG WINAPI Release() = 0;
-
-protected:
-    ~IUnknown() = default;
-};
-extern const IID IID_IUnknown;
-#endif
+#include "win/unknown.h"
 
 typedef GUID CLSID;
 typedef const CLSID& REFCLSID;
