@@ -5,6 +5,7 @@
 
 #include "FakeFont.h"
 #include "KilnAppTestSupport.h"
+#include "tests/TestFiles.h"
 
 #include "kiln/ImageLib.h"
 #include "kiln/MemoryImage.h"
@@ -42,14 +43,6 @@ bool Matches(const std::string& text, const std::string& pattern)
         }
     }
     return t == text.size();
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class Diagnostics : public ::testing::Test
@@ -122,7 +115,7 @@ TEST_F(Diagnostics, ImageDumpListsEveryImageLargestFirst)
     ASSERT_EQ(app->mImages.size(), 2u);
 
     app->DumpImages();
-    const std::string html = ReadFile(root / "_dump" / "imagelist.html");
+    const std::string html = test_files::read_file(root / "_dump" / "imagelist.html");
     ASSERT_FALSE(html.empty());
     EXPECT_EQ(html.rfind("<HTML><BODY BGCOLOR=EEEEFF><CENTER><FONT SIZE=+2><B>", 0), 0u);
     EXPECT_NE(html.find("Total Image Allocation: 20,064 bytes<BR><TABLE BORDER=1 CELLSPACING=0 CELLPADDING=4>"),
@@ -318,7 +311,7 @@ TEST_F(Diagnostics, ErrorPopupShowsTheTextOrLogsItForTheScreensaver)
     app->ShowErrorPopup("first");
     app->ShowErrorPopupWide(L"second");
     app->mScreenSaver = false;
-    const std::string log = ReadFile(root / "ScrError.txt");
+    const std::string log = test_files::read_file(root / "ScrError.txt");
     fs::current_path(previousFolder);
     platform::set_message_box_chooser(previous);
     EXPECT_EQ(shown.size(), 1u);
@@ -346,7 +339,7 @@ TEST(ScreenSaverErrorLog, TheFirstWriteOfAProcessReplacesTheFile)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    const std::string log = ReadFile(folder / "ScrError.txt");
+    const std::string log = test_files::read_file(folder / "ScrError.txt");
     fs::current_path(previousFolder);
     fs::remove_all(folder);
     EXPECT_TRUE(Matches(log, "first #:#:# #\nsecond #:#:# #\n")) << log;

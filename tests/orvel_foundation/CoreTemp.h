@@ -8,24 +8,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/TestFiles.h"
 #include "windows.h"
 
 namespace core_test {
 
 namespace fs = std::filesystem;
 
-inline std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void write_file(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using test_files::read_file;
+using test_files::write_file;
 
 class TempFolder : public ::testing::Test
 {

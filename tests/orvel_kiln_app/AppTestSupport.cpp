@@ -71,10 +71,5 @@ void write_application_config(const std::string& app_attributes)
         << "/>\r\n</root>\r\n";
 }
 
-std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-}
 
 } // namespace app_test

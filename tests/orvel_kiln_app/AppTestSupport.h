@@ -3,6 +3,7 @@
 // system, the group resource manager and the property window, and a process
 // environment whose application-data folder is a temporary one.
 
+#include "tests/TestFiles.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -162,6 +163,6 @@ std::filesystem::path app_data_folder();
 void remove_program_files();
 // Writes the application configuration file with these attributes of "app".
 void write_application_config(const std::string& app_attributes);
-std::string read_file(const std::filesystem::path& path);
+using test_files::read_file;
 
 } // namespace app_test

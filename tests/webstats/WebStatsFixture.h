@@ -9,6 +9,7 @@
 #include "orvel/LogStream.h"
 #include "orvel/OStream.h"
 #include "orvel/Paths.h"
+#include "tests/TestFiles.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,8 @@ namespace webstats_test {
 
 namespace fs = std::filesystem;
 
-inline std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void write_file(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test_files::read_file;
+using test_files::write_file;
 
 // What the event text of a value reads with these counters.
 inline std::string event(int session, int game, long stime, long gtime, const std::string& value)
