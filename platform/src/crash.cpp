@@ -169,7 +169,9 @@ _Unwind_Reason_Code capture_step(_Unwind_Context* context, void* data)
             return _URC_NO_REASON;
         c.started = true;
     }
-    if (c.count >= c.max)
+    // The unwinder's outermost "frame" has no return address: the stack ends
+    // there, like a walk that finds no further frame.
+    if (c.count >= c.max || pc == 0)
         return _URC_END_OF_STACK;
     c.out[c.count++] = platform::StackFrame{pc, uint64_t(_Unwind_GetCFA(context))};
     return _URC_NO_REASON;

@@ -70,6 +70,10 @@ TEST_F(CrashChildFolder, AccessViolationWritesReportAndDump)
     EXPECT_NE(first.find(" (anonymous namespace)::WriteThroughBadPointer(int volatile*)+"), std::string::npos)
         << report;
     EXPECT_NE(report.find("\r\nRAX:"), std::string::npos);
+    // The walk ran out of frames: its failure line ends the stack text.
+    const std::string stackText = report.substr(stack, report.find("\r\n\r\nRAX:") - stack);
+    EXPECT_NE(stackText.rfind("\r\nStackWalk failed (error "), std::string::npos) << report;
+    EXPECT_EQ(stackText.back(), ')') << report;
     EXPECT_NE(report.find("\r\nWindows Ver: NT 6.1 "), std::string::npos);
     EXPECT_NE(report.find("\r\n\r\nProduct: CrashTest\r\nVersion: 2.3.4.5\r\nTime Loaded: 01:02:03\r\n"
                           "Fullscreen: No\r\nPrimary ThreadId: "),
