@@ -36,12 +36,15 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         suffix = "-1.0.0.1(" + std::to_string(::getpid()) + info->name() + ")";
+        // The dump the child writes beside the program, removed however the test ends.
+        orvel::PathBuffer base;
+        orvel::module_base_name(base);
+        dumpPath = fs::path(orvel::module_folder()) / (base.str() + suffix + "-dump-0000.dmp");
     }
     void TearDown() override
     {
         fs::remove_all(folder);
-        if (!dumpPath.empty())
-            fs::remove(dumpPath);
+        fs::remove(dumpPath);
     }
     fs::path folder;
     std::string suffix;
@@ -80,9 +83,6 @@ TEST_F(CrashChildFolder, AccessViolationWritesReportAndDump)
               std::string::npos)
         << report;
 
-    orvel::PathBuffer base;
-    orvel::module_base_name(base);
-    dumpPath = fs::path(orvel::module_folder()) / (base.str() + suffix + "-dump-0000.dmp");
     EXPECT_EQ(crash_test::ReadFile(dumpPath).substr(0, 8), "ORVLDUMP");
 }
 
@@ -97,9 +97,6 @@ TEST_F(CrashChildFolder, StackOverflowIsNamedAndReported)
         << report.substr(0, 300);
     // The walk stops after its 512 frames.
     EXPECT_NE(report.find("\r\nRAX:"), std::string::npos);
-    orvel::PathBuffer base;
-    orvel::module_base_name(base);
-    dumpPath = fs::path(orvel::module_folder()) / (base.str() + suffix + "-dump-0000.dmp");
 }
 
 TEST_F(CrashChildFolder, AbortIsAnUnknownException)
@@ -111,9 +108,6 @@ TEST_F(CrashChildFolder, AbortIsAnUnknownException)
     const std::string report = crash_test::ReportFromCrashFile(crash_test::ReadFile(folder / "crash.txt"));
     EXPECT_EQ(report.rfind("Unknown exception: (code 0x40000015) at address ", 0), 0u)
         << report.substr(0, 300);
-    orvel::PathBuffer base;
-    orvel::module_base_name(base);
-    dumpPath = fs::path(orvel::module_folder()) / (base.str() + suffix + "-dump-0000.dmp");
 }
 
 __attribute__((noinline)) int Recurse(int depth, int limit)
