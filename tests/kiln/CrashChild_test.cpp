@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -110,6 +111,26 @@ TEST_F(CrashChildFolder, AbortIsAnUnknownException)
         << report.substr(0, 300);
 }
 
+TEST_F(CrashChildFolder, FaultOnAnotherThreadIsReportedFromThatThread)
+{
+    const crash_test::ChildResult child = crash_test::RunCrashChild("CrashChild.DISABLED_AccessViolationOnWorker",
+                                                                    folder, {{"ORVEL_CRASH_SUFFIX", suffix}});
+    ASSERT_FALSE(child.timedOut);
+    EXPECT_EQ(child.signal, SIGSEGV);
+    const std::string report = crash_test::ReportFromCrashFile(crash_test::ReadFile(folder / "crash.txt"));
+    ASSERT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u)
+        << report.substr(0, 300);
+    // The thread named is the worker, not the primary thread of the block.
+    const size_t at = report.find(" in thread ") + 11;
+    const std::string worker = report.substr(at, report.find("\r\n", at) - at);
+    const size_t primaryAt = report.find("\r\nPrimary ThreadId: ") + 20;
+    ASSERT_NE(primaryAt, std::string::npos + 20) << report;
+    const std::string primary = report.substr(primaryAt, report.find("\r\n", primaryAt) - primaryAt);
+    EXPECT_NE(worker, primary);
+    EXPECT_NE(report.find(" (anonymous namespace)::WriteThroughBadPointer(int volatile*)+"), std::string::npos)
+        << report;
+}
+
 __attribute__((noinline)) int Recurse(int depth, int limit)
 {
     volatile char room[512];
@@ -131,6 +152,19 @@ TEST(CrashChild, DISABLED_AccessViolation)
     // Not null, which the sanitizer would catch first: an unmapped page.
     volatile uintptr_t bad = 16;
     WriteThroughBadPointer(reinterpret_cast<volatile int*>(bad));
+    std::_Exit(3);
+}
+
+TEST(CrashChild, DISABLED_AccessViolationOnWorker)
+{
+    orvel::set_minidump_name(Env("ORVEL_CRASH_SUFFIX"));
+    app_test::ClockApp app;
+    app.mPrimaryThreadId = GetCurrentThreadId();
+    std::thread worker([] {
+        volatile uintptr_t bad = 16;
+        WriteThroughBadPointer(reinterpret_cast<volatile int*>(bad));
+    });
+    worker.join();
     std::_Exit(3);
 }
 
