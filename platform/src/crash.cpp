@@ -27,7 +27,8 @@ namespace {
 
 const int caught_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t signal_count = sizeof caught_signals / sizeof caught_signals[0];
-// Enough for the crash window and its message loop, which run on this stack.
+// The alternate stack and the filter's own stack; the crash window and its
+// message loop run on the latter.
 constexpr size_t alternate_stack_size = 4u << 20;
 constexpr size_t captured_frames_max = 512;
 constexpr uint64_t stack_overflow_reach = 64 * 1024;
@@ -44,6 +45,17 @@ EXCEPTION_RECORD crash_record;
 CONTEXT crash_context;
 platform::StackFrame crash_frames[captured_frames_max];
 size_t crash_frame_count = 0;
+
+// The filter runs on a stack of its own: the faulting thread's stack may be
+// small or exhausted, and a thread may have a small alternate signal stack
+// of someone else's (sanitizers and other runtimes set one up per thread),
+// while the crash window and its message loop need room. One crash is
+// handled at a time, so one such stack serves every thread.
+void* handling_stack = nullptr;
+ucontext_t handling_return;
+ucontext_t handling_body;
+EXCEPTION_POINTERS* handling_pointers = nullptr;
+LONG handling_result = EXCEPTION_CONTINUE_SEARCH;
 
 long thread_id()
 {
@@ -169,7 +181,9 @@ _Unwind_Reason_Code capture_step(_Unwind_Context* context, void* data)
             return _URC_NO_REASON;
         c.started = true;
     }
-    if (c.count >= c.max)
+    // The unwinder's outermost "frame" has no return address: the stack ends
+    // there, like a walk that finds no further frame.
+    if (c.count >= c.max || pc == 0)
         return _URC_END_OF_STACK;
     c.out[c.count++] = platform::StackFrame{pc, uint64_t(_Unwind_GetCFA(context))};
     return _URC_NO_REASON;
@@ -204,6 +218,31 @@ void end_by_default_action(int signal)
     // Blocked inside the handler, so it arrives on return; a hardware fault
     // would repeat by itself as well.
     ::raise(signal);
+}
+
+void run_filter_on_handling_stack()
+{
+    LPTOP_LEVEL_EXCEPTION_FILTER filter = current_filter.load();
+    handling_result = filter ? filter(handling_pointers) : EXCEPTION_CONTINUE_SEARCH;
+    // Returning resumes handling_return, back on the faulting thread's stack.
+}
+
+LONG call_filter(EXCEPTION_POINTERS* pointers)
+{
+    LPTOP_LEVEL_EXCEPTION_FILTER filter = current_filter.load();
+    if (!filter)
+        return EXCEPTION_CONTINUE_SEARCH;
+    if (handling_stack && ::getcontext(&handling_body) == 0) {
+        handling_body.uc_stack.ss_sp = handling_stack;
+        handling_body.uc_stack.ss_size = alternate_stack_size;
+        handling_body.uc_link = &handling_return;
+        ::makecontext(&handling_body, run_filter_on_handling_stack, 0);
+        handling_pointers = pointers;
+        handling_result = EXCEPTION_CONTINUE_SEARCH;
+        if (::swapcontext(&handling_return, &handling_body) == 0)
+            return handling_result;
+    }
+    return filter(pointers);
 }
 
 void on_signal(int signal, siginfo_t* info, void* raw)
@@ -249,8 +288,7 @@ void on_signal(int signal, siginfo_t* info, void* raw)
                             : walk_frame_pointers(crash_context, crash_frames, captured_frames_max);
 
     EXCEPTION_POINTERS pointers{&crash_record, &crash_context};
-    LPTOP_LEVEL_EXCEPTION_FILTER filter = current_filter.load();
-    LONG result = filter ? filter(&pointers) : EXCEPTION_CONTINUE_SEARCH;
+    const LONG result = call_filter(&pointers);
     if (result == EXCEPTION_CONTINUE_EXECUTION) {
         context_to(crash_context, uc);
         handling_thread.store(0);
@@ -267,6 +305,12 @@ void install_handlers()
                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (memory != MAP_FAILED)
             alternate_stack = memory;
+    }
+    if (!handling_stack) {
+        void* memory = ::mmap(nullptr, alternate_stack_size, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (memory != MAP_FAILED)
+            handling_stack = memory;
     }
     if (alternate_stack) {
         stack_t stack;

@@ -199,7 +199,7 @@ std::string CrashCatcher::WalkStack(const CONTEXT& context, int framesToSkip)
     std::string text;
     for (const platform::StackFrame& frame : platform::stack_of(&context, kMaxStackFrames)) {
         if (frame.frame == 0 || frame.pc == 0)
-            break;
+            return text;
         if (framesToSkip > 0) {
             --framesToSkip;
             continue;
@@ -217,6 +217,9 @@ std::string CrashCatcher::WalkStack(const CONTEXT& context, int framesToSkip)
                            (unsigned long long)frame.pc, unsigned(section), unsigned(offset), module.c_str());
         }
     }
+    // A walk that runs out of frames (rather than meeting an empty one) ends
+    // with the walker's failure line, as every report's stack normally does.
+    text += Format("StackWalk failed (error %d)\r\n", int(GetLastError()));
     return text;
 }
 

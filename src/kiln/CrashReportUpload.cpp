@@ -28,6 +28,24 @@ void AddFile(std::string& body, KilnAppBase& app, const std::string& disposition
     body += "\r\n";
 }
 
+// The file name inside its quotes: a quote or a line break in the path would
+// end the header early, so they go in the %XX form browsers send.
+std::string QuotedFileName(const std::string& path)
+{
+    std::string name;
+    for (char c : path) {
+        if (c == '"')
+            name += "%22";
+        else if (c == '\r')
+            name += "%0D";
+        else if (c == '\n')
+            name += "%0A";
+        else
+            name += c;
+    }
+    return name;
+}
+
 } // namespace
 
 std::string CrashCatcher::BuildReportRequest(KilnAppBase& app)
@@ -45,7 +63,7 @@ std::string CrashCatcher::BuildReportRequest(KilnAppBase& app)
     if (!DemoFilePath.empty())
         AddFile(body, app, "name=\"demofile\"; filename=\"error.dmo\"", DemoFilePath);
     if (!DumpFilePath.empty())
-        AddFile(body, app, "name=\"dumpfile\"; filename=\"" + DumpFilePath + "\"", DumpFilePath);
+        AddFile(body, app, "name=\"dumpfile\"; filename=\"" + QuotedFileName(DumpFilePath) + "\"", DumpFilePath);
     body += "--" + kBoundary + "--\r\n";
 
     return "POST /dumps/dump.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + kBoundary +

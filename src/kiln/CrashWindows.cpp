@@ -256,7 +256,7 @@ LRESULT CALLBACK SubmitInfoWindowProc(HWND window, UINT message, WPARAM wparam, 
         if (control && control == gConfirmButton) {
             ShowWindow(window, SW_HIDE);
             char text[8192] = {};
-            GetWindowTextA(gUserTextEdit, text, 8191);
+            GetWindowTextA(gUserTextEdit, text, sizeof text); // at most 8191 characters
             CrashCatcher::UserText = text;
             ShowProgressWindow();
             StartUpload();

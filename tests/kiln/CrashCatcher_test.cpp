@@ -86,6 +86,32 @@ TEST(CrashCatcherReport, FramePointerWalkStopsAtBadFrames)
               "0000000000003333  0000000000000008  0000:00000000 \r\n");
 }
 
+TEST(CrashCatcherReport, StackWalkEndsWithTheWalkersFailureLine)
+{
+    uint64_t stack[4] = {};
+    stack[0] = 0; // the outermost frame: no caller
+    stack[1] = 0x1111;
+    CONTEXT context{};
+    context.Rip = 0x3333;
+    context.Rsp = reinterpret_cast<uint64_t>(&stack[0]);
+    context.Rbp = reinterpret_cast<uint64_t>(&stack[0]);
+    const std::string text = CrashCatcher::WalkStack(context, 0);
+    ASSERT_NE(text.find("0000000000003333 0000:00000000 \r\n"), std::string::npos) << text;
+    ASSERT_NE(text.find("0000000000001111 0000:00000000 \r\n"), std::string::npos) << text;
+    // The last line, after both frames: the failure line with a decimal code.
+    const size_t last = text.rfind("\r\nStackWalk failed (error ");
+    ASSERT_NE(last, std::string::npos) << text;
+    EXPECT_GT(last, text.find("1111 0000:00000000"));
+    const std::string code = text.substr(last + 26);
+    ASSERT_GE(code.size(), 4u);
+    EXPECT_EQ(code.substr(code.size() - 3), ")\r\n");
+    EXPECT_EQ(code.find_first_not_of("-0123456789"), code.size() - 3) << text;
+
+    // A walk stopped by an empty frame appends nothing more.
+    context.Rsp = 0;
+    EXPECT_EQ(CrashCatcher::WalkStack(context, 0), "");
+}
+
 TEST(CrashCatcherReport, ApplicationBlock)
 {
     app_test::ClockApp app;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -36,12 +37,15 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         suffix = "-1.0.0.1(" + std::to_string(::getpid()) + info->name() + ")";
+        // The dump the child writes beside the program, removed however the test ends.
+        orvel::PathBuffer base;
+        orvel::module_base_name(base);
+        dumpPath = fs::path(orvel::module_folder()) / (base.str() + suffix + "-dump-0000.dmp");
     }
     void TearDown() override
     {
         fs::remove_all(folder);
-        if (!dumpPath.empty())
-            fs::remove(dumpPath);
+        fs::remove(dumpPath);
     }
     fs::path folder;
     std::string suffix;
@@ -70,15 +74,16 @@ TEST_F(CrashChildFolder, AccessViolationWritesReportAndDump)
     EXPECT_NE(first.find(" (anonymous namespace)::WriteThroughBadPointer(int volatile*)+"), std::string::npos)
         << report;
     EXPECT_NE(report.find("\r\nRAX:"), std::string::npos);
+    // The walk ran out of frames: its failure line ends the stack text.
+    const std::string stackText = report.substr(stack, report.find("\r\n\r\nRAX:") - stack);
+    EXPECT_NE(stackText.rfind("\r\nStackWalk failed (error "), std::string::npos) << report;
+    EXPECT_EQ(stackText.back(), ')') << report;
     EXPECT_NE(report.find("\r\nWindows Ver: NT 6.1 "), std::string::npos);
     EXPECT_NE(report.find("\r\n\r\nProduct: CrashTest\r\nVersion: 2.3.4.5\r\nTime Loaded: 01:02:03\r\n"
                           "Fullscreen: No\r\nPrimary ThreadId: "),
               std::string::npos)
         << report;
 
-    orvel::PathBuffer base;
-    orvel::module_base_name(base);
-    dumpPath = fs::path(orvel::module_folder()) / (base.str() + suffix + "-dump-0000.dmp");
     EXPECT_EQ(crash_test::ReadFile(dumpPath).substr(0, 8), "ORVLDUMP");
 }
 
@@ -93,9 +98,6 @@ TEST_F(CrashChildFolder, StackOverflowIsNamedAndReported)
         << report.substr(0, 300);
     // The walk stops after its 512 frames.
     EXPECT_NE(report.find("\r\nRAX:"), std::string::npos);
-    orvel::PathBuffer base;
-    orvel::module_base_name(base);
-    dumpPath = fs::path(orvel::module_folder()) / (base.str() + suffix + "-dump-0000.dmp");
 }
 
 TEST_F(CrashChildFolder, AbortIsAnUnknownException)
@@ -107,9 +109,26 @@ TEST_F(CrashChildFolder, AbortIsAnUnknownException)
     const std::string report = crash_test::ReportFromCrashFile(crash_test::ReadFile(folder / "crash.txt"));
     EXPECT_EQ(report.rfind("Unknown exception: (code 0x40000015) at address ", 0), 0u)
         << report.substr(0, 300);
-    orvel::PathBuffer base;
-    orvel::module_base_name(base);
-    dumpPath = fs::path(orvel::module_folder()) / (base.str() + suffix + "-dump-0000.dmp");
+}
+
+TEST_F(CrashChildFolder, FaultOnAnotherThreadIsReportedFromThatThread)
+{
+    const crash_test::ChildResult child = crash_test::RunCrashChild("CrashChild.DISABLED_AccessViolationOnWorker",
+                                                                    folder, {{"ORVEL_CRASH_SUFFIX", suffix}});
+    ASSERT_FALSE(child.timedOut);
+    EXPECT_EQ(child.signal, SIGSEGV);
+    const std::string report = crash_test::ReportFromCrashFile(crash_test::ReadFile(folder / "crash.txt"));
+    ASSERT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u)
+        << report.substr(0, 300);
+    // The thread named is the worker, not the primary thread of the block.
+    const size_t at = report.find(" in thread ") + 11;
+    const std::string worker = report.substr(at, report.find("\r\n", at) - at);
+    const size_t primaryAt = report.find("\r\nPrimary ThreadId: ") + 20;
+    ASSERT_NE(primaryAt, std::string::npos + 20) << report;
+    const std::string primary = report.substr(primaryAt, report.find("\r\n", primaryAt) - primaryAt);
+    EXPECT_NE(worker, primary);
+    EXPECT_NE(report.find(" (anonymous namespace)::WriteThroughBadPointer(int volatile*)+"), std::string::npos)
+        << report;
 }
 
 __attribute__((noinline)) int Recurse(int depth, int limit)
@@ -133,6 +152,19 @@ TEST(CrashChild, DISABLED_AccessViolation)
     // Not null, which the sanitizer would catch first: an unmapped page.
     volatile uintptr_t bad = 16;
     WriteThroughBadPointer(reinterpret_cast<volatile int*>(bad));
+    std::_Exit(3);
+}
+
+TEST(CrashChild, DISABLED_AccessViolationOnWorker)
+{
+    orvel::set_minidump_name(Env("ORVEL_CRASH_SUFFIX"));
+    app_test::ClockApp app;
+    app.mPrimaryThreadId = GetCurrentThreadId();
+    std::thread worker([] {
+        volatile uintptr_t bad = 16;
+        WriteThroughBadPointer(reinterpret_cast<volatile int*>(bad));
+    });
+    worker.join();
     std::_Exit(3);
 }
 

@@ -100,4 +100,24 @@ TEST_F(CrashReportRequest, ExtraFieldsAndFileParts)
               std::string::npos);
 }
 
+TEST_F(CrashReportRequest, OddDumpPathCannotBreakThePartHeader)
+{
+    // A folder name may hold a quote or a line break; the header of the part
+    // must still end where the framing says, and the file is still read.
+    const fs::path odd = folder / "a\"b\r\nContent-Type: text/x\nc";
+    fs::create_directories(odd);
+    const std::string dumpPath = (odd / "game-dump-0000.dmp").string();
+    std::ofstream(dumpPath, std::ios::binary) << "DUMP";
+    CrashCatcher::DumpFilePath = dumpPath;
+
+    const std::string quoted = (folder / "a%22b%0D%0AContent-Type: text/x%0Ac" / "game-dump-0000.dmp").string();
+    const std::string body =
+        Field("prod", "Hollow") + Field("version", "1.0.0.1") + Field("usertext", "it froze") +
+        Field("errortitle", "Exception at 0001:00012345") +
+        Field("errortext", "Exception: ...\r\nline two\r\n") + "--" + B +
+        "\r\nContent-Disposition: form-data; name=\"dumpfile\"; filename=\"" + quoted +
+        "\"\r\nContent-Type: application/octet-stream\r\n\r\nDUMP\r\n--" + B + "--\r\n";
+    EXPECT_EQ(CrashCatcher::BuildReportRequest(app), Headers(body.size()) + body);
+}
+
 } // namespace

@@ -51,6 +51,20 @@ TEST(CrashUpload, ReportArrivesByteExactAtTheServer)
     fs::remove_all(folder);
     fs::create_directories(folder);
     const std::string suffix = "-3.1.4.1(" + std::to_string(::getpid()) + "upload)";
+    orvel::PathBuffer base;
+    orvel::module_base_name(base);
+    const fs::path dump = fs::path(orvel::module_folder()) / (base.str() + suffix + "-dump-0000.dmp");
+    // What the crash leaves goes away however the test ends.
+    struct Cleanup
+    {
+        fs::path dump, folder;
+        ~Cleanup()
+        {
+            std::error_code ignored;
+            fs::remove(dump, ignored);
+            fs::remove_all(folder, ignored);
+        }
+    } cleanup{dump, folder};
     http_test::HttpTestServer server;
     server.add_reply(http_test::Reply::with_length("ok"));
     const std::string host = "127.0.0.1:" + std::to_string(server.port());
@@ -64,9 +78,6 @@ TEST(CrashUpload, ReportArrivesByteExactAtTheServer)
     const std::string report = crash_test::ReportFromCrashFile(crash_test::ReadFile(folder / "crash.txt"));
     ASSERT_EQ(report.rfind("Exception: Integer Divide by Zero (code 0xc0000094)", 0), 0u) << report;
     const std::string title = "Exception at " + report.substr(report.find("Logical Address: ") + 17, 13);
-    orvel::PathBuffer base;
-    orvel::module_base_name(base);
-    const fs::path dump = fs::path(orvel::module_folder()) / (base.str() + suffix + "-dump-0000.dmp");
     const std::string dumpBytes = crash_test::ReadFile(dump);
     EXPECT_EQ(dumpBytes.substr(0, 8), "ORVLDUMP");
 
@@ -90,9 +101,6 @@ TEST(CrashUpload, ReportArrivesByteExactAtTheServer)
     const std::vector<std::string> requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], expected);
-
-    fs::remove(dump);
-    fs::remove_all(folder);
 }
 
 // Run by the test above in a child process: crashes, then answers the crash

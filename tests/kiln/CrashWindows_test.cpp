@@ -195,11 +195,14 @@ TEST_F(CrashWindows, CancelAfterFailureEndsTheHandling)
         ++boxes;
         return IDCANCEL;
     });
+    // A long description is cut to the 8191 characters the box hands over.
     CrashCatcher::SetWindowDriver(
-        [&](HWND window, const std::wstring& title) { SendWithText(window, title, ""); });
+        [&](HWND window, const std::wstring& title) { SendWithText(window, title, std::string(9000, 'x')); });
     CrashCatcher::ShowCrashWindow("t", "r");
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(CrashCatcher::UserText.size(), 8191u);
+    EXPECT_EQ(CrashCatcher::UserText.find_first_not_of('x'), std::string::npos);
 }
 
 TEST_F(CrashWindows, UploadThatTakesTooLongFails)

@@ -133,6 +133,33 @@ TEST(ReportError, ExceptionUsesWhatAndStoredTypeName)
     EXPECT_EQ(box.text.rfind("bad data\n\n", 0), 0u);
 }
 
+TEST(ReportError, OwnFailureIsLoggedNeverThrown)
+{
+    const struct
+    {
+        bool standard;
+        const char* line;
+    } cases[] = {
+        {true, "o::report_error() failed with std::exception: box went away\n"},
+        {false, "o::report_error() failed\n"},
+    };
+    for (const auto& c : cases) {
+        const platform::MessageBoxChooser previous = platform::set_message_box_chooser(
+            [&](const std::wstring&, const std::wstring&, UINT) -> int {
+                if (c.standard)
+                    throw std::runtime_error("box went away");
+                throw 5;
+            });
+        EXPECT_NO_THROW(orvel::report_error("It broke", "Failure"));
+        platform::set_message_box_chooser(previous);
+        orvel::default_log_stream().flush();
+        const char* log_name = orvel::default_error_log().file_name();
+        ASSERT_NE(log_name, nullptr);
+        const std::string log = core_test::read_file(fs::path(orvel::module_folder()) / log_name);
+        EXPECT_NE(log.find(c.line), std::string::npos) << c.line;
+    }
+}
+
 class MinidumpName : public ::testing::Test
 {
 protected:

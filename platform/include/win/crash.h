@@ -8,7 +8,8 @@
 // thread that installs the filter, so that a stack overflow of that thread
 // is still reported); it turns the signal into an exception record and the
 // interrupted registers into an x86-64 context, captures the stack from the
-// faulting frame, and calls the filter on the faulting thread. A filter that
+// faulting frame, and calls the filter on the faulting thread, on a stack of
+// the handler's own (so that any thread's fault has room). A filter that
 // answers EXCEPTION_CONTINUE_EXECUTION resumes the thread; any other answer
 // ends the process by the signal's default action, without further output.
 // A second thread that faults while a crash is being handled waits for that
