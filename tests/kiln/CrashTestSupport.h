@@ -4,6 +4,8 @@
 // with settings passed through the environment; the child faults and the
 // crash catcher handles it. The parent then reads what the crash left.
 
+#include "tests/TestFiles.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,10 +24,7 @@ namespace fs = std::filesystem;
 
 inline std::string ReadFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test_files::read_file(path);
 }
 
 struct ChildResult
