@@ -12,11 +12,14 @@
 //   server.add_reply(http_test::Reply::with_length("hello"));
 //   ... send to server.url("/path") ...
 //   EXPECT_EQ(server.requests().size(), 1u);
+//   EXPECT_EQ(server.parsed_requests()[0].header("User-Agent"), "...");
 
 #include "win/winsock.h"
 #include "windows.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +30,45 @@
 #include <vector>
 
 namespace http_test {
+
+// A recorded request split at its blank line.
+struct Request
+{
+    std::string head; // request line and headers, without the blank line
+    std::string body; // whatever followed the blank line
+
+    static Request parse(const std::string& raw)
+    {
+        Request request;
+        const size_t end = raw.find("\r\n\r\n");
+        request.head = raw.substr(0, end);
+        if (end != std::string::npos)
+            request.body = raw.substr(end + 4);
+        return request;
+    }
+    // The value of the header with this case-insensitive name, without the
+    // blanks before it; empty when absent.
+    std::string header(const std::string& name) const
+    {
+        const std::string key = "\r\n" + lower(name) + ":";
+        size_t at = lower(head).find(key);
+        if (at == std::string::npos)
+            return {};
+        at += key.size();
+        const size_t end = head.find("\r\n", at);
+        std::string value = head.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        value.erase(0, value.find_first_not_of(' '));
+        return value;
+    }
+
+private:
+    static std::string lower(std::string text)
+    {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    }
+};
 
 struct Reply
 {
@@ -51,11 +93,12 @@ struct Reply
     }
     // A chunked body with these chunks and the closing empty chunk; each
     // chunk goes out in a write of its own.
-    static Reply chunked(const std::vector<std::string>& chunks, int gap_ms = 0)
+    static Reply chunked(const std::vector<std::string>& chunks, int gap_ms = 0,
+                         const std::string& status = "200 OK")
     {
         Reply reply;
         reply.gap_ms = gap_ms;
-        reply.parts.push_back("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+        reply.parts.push_back("HTTP/1.1 " + status + "\r\nTransfer-Encoding: chunked\r\n\r\n");
         for (const std::string& chunk : chunks) {
             char size[16];
             std::snprintf(size, sizeof size, "%zx", chunk.size());
@@ -121,6 +164,13 @@ public:
     {
         std::lock_guard<std::mutex> lock(lock_);
         return requests_;
+    }
+    std::vector<Request> parsed_requests() const
+    {
+        std::vector<Request> parsed;
+        for (const std::string& raw : requests())
+            parsed.push_back(Request::parse(raw));
+        return parsed;
     }
     int connections() const { return connections_.load(); }
 

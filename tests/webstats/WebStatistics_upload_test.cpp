@@ -1,5 +1,5 @@
-#include "TestHttpServer.h"
 #include "WebStatsFixture.h"
+#include "tests/HttpTestServer.h"
 
 #include <cstdlib>
 #include <vector>
@@ -7,7 +7,20 @@
 namespace webstats_test {
 namespace {
 
+using http_test::HttpTestServer;
+using http_test::Reply;
+using http_test::Request;
 using Events = std::vector<std::string>;
+
+// The body in chunks of at most 7 bytes, so that a short reply still comes
+// in several chunks.
+std::vector<std::string> in_chunks(const std::string& body)
+{
+    std::vector<std::string> chunks;
+    for (size_t at = 0; at < body.size(); at += 7)
+        chunks.push_back(body.substr(at, 7));
+    return chunks;
+}
 
 std::string unescape(const std::string& text)
 {
@@ -62,17 +75,17 @@ Events posted_events(const std::string& body)
 
 TEST_F(WebStatsTest, RequestCarriesTheFormAndTheQueueThenEmptiesIt)
 {
-    TestHttpServer server;
-    auto ws = make(server.address());
+    HttpTestServer server;
+    auto ws = make(server.url());
     ws->start(state_file);
     ws->wait_upload();
     EXPECT_TRUE(ws->queued_events().empty());
     EXPECT_TRUE(saved().queue.empty());
 
-    const std::vector<Request> requests = server.requests();
+    const std::vector<Request> requests = server.parsed_requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].head.rfind("POST /ws/ws.php HTTP/1.1\r\n", 0), 0u) << requests[0].head;
-    EXPECT_EQ(header_value(requests[0].head, "User-Agent"), "WebStatistics 1");
+    EXPECT_EQ(requests[0].header("User-Agent"), "WebStatistics 1");
     EXPECT_EQ(requests[0].body,
               "user=" + ws->user_id() +
                   "&publisher=kestrel41&title=AshHollow&language=en&version=1%2e0%2e0%2e1(2158)"
@@ -82,7 +95,7 @@ TEST_F(WebStatsTest, RequestCarriesTheFormAndTheQueueThenEmptiesIt)
 
     ws->post_event("bye & see=you");
     ws->finish();
-    const std::vector<Request> after = server.requests();
+    const std::vector<Request> after = server.parsed_requests();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(posted_events(after[1].body),
               (Events{event(1, 0, 0, 0, "bye & see=you"), event(1, 0, 0, 0, "#exit")}));
@@ -91,13 +104,13 @@ TEST_F(WebStatsTest, RequestCarriesTheFormAndTheQueueThenEmptiesIt)
 
 TEST_F(WebStatsTest, SettingsCannotAddFormFields)
 {
-    TestHttpServer server;
-    auto ws = make(server.address());
+    HttpTestServer server;
+    auto ws = make(server.url());
     ws->set_publisher("evil&user=someone");
     ws->set_title("A=B");
     ws->start(state_file);
     ws->wait_upload();
-    const std::vector<Request> requests = server.requests();
+    const std::vector<Request> requests = server.parsed_requests();
     ASSERT_EQ(requests.size(), 1u);
     const std::vector<Field> fields = fields_of(requests[0].body);
     ASSERT_GE(fields.size(), 5u);
@@ -119,13 +132,13 @@ TEST_F(WebStatsTest, LongQueuesGoOutInBoundedBatches)
         ws->post_event("event " + std::to_string(i) + " " + std::string(40, 'x'));
     const Events all = ws->queued_events();
 
-    TestHttpServer server;
-    ws->set_server(server.address());
+    HttpTestServer server;
+    ws->set_server(server.url());
     ws->start_upload();
     ws->wait_upload();
     EXPECT_TRUE(ws->queued_events().empty());
 
-    const std::vector<Request> requests = server.requests();
+    const std::vector<Request> requests = server.parsed_requests();
     ASSERT_GE(requests.size(), 3u);
     Events sent;
     for (size_t r = 0; r < requests.size(); ++r) {
@@ -152,16 +165,17 @@ TEST_F(WebStatsTest, FailedRequestsKeepTheEvents)
         const char* name;
         Reply reply;
     } cases[] = {
-        {"server error", Reply{Reply::content_length, 500, "database down"}},
-        {"chunked not found", Reply{Reply::chunked, 404, "no such page here"}},
-        {"unavailable", Reply{Reply::content_length, 503, ""}},
-        {"stall", Reply{Reply::stall, 200, ""}},
+        {"server error", Reply::with_length("database down", "500 Internal Server Error")},
+        {"chunked not found", Reply::chunked(in_chunks("no such page here"), 0, "404 Not Found")},
+        {"unavailable", Reply::with_length("", "503 Service Unavailable")},
+        {"stall", Reply::stalled()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestHttpServer server;
-        server.script({c.reply, Reply{Reply::chunked, 200, "thank you"}});
-        auto ws = make(server.address());
+        HttpTestServer server;
+        server.add_reply(c.reply);
+        server.add_reply(Reply::chunked(in_chunks("thank you")));
+        auto ws = make(server.url());
         ws->set_timeout_ms(300);
         ws->start(state_file);
         ws->wait_upload();
@@ -176,7 +190,7 @@ TEST_F(WebStatsTest, FailedRequestsKeepTheEvents)
         ws->wait_upload();
         EXPECT_TRUE(ws->queued_events().empty());
         ASSERT_EQ(server.requests().size(), 2u);
-        EXPECT_EQ(server.requests()[1].body, server.requests()[0].body);
+        EXPECT_EQ(server.parsed_requests()[1].body, server.parsed_requests()[0].body);
         ws->finish();
         ws.reset();
         std::filesystem::remove_all(root / "ws");
@@ -189,9 +203,10 @@ TEST_F(WebStatsTest, FailedRequestsKeepTheEvents)
 
 TEST_F(WebStatsTest, StalledServerDoesNotHoldUpFinish)
 {
-    TestHttpServer server;
-    server.script({Reply{Reply::stall}, Reply{Reply::stall}});
-    auto ws = make(server.address());
+    HttpTestServer server;
+    server.add_reply(Reply::stalled());
+    server.add_reply(Reply::stalled());
+    auto ws = make(server.url());
     ws->set_timeout_ms(300);
     ws->start(state_file);
     ws->finish();
@@ -202,8 +217,8 @@ TEST_F(WebStatsTest, UnreachableServerKeepsTheEvents)
 {
     std::string address;
     {
-        TestHttpServer closed;
-        address = closed.address();
+        HttpTestServer closed;
+        address = closed.url();
     }
     auto ws = make(address);
     ws->start(state_file);
@@ -213,7 +228,7 @@ TEST_F(WebStatsTest, UnreachableServerKeepsTheEvents)
 
 TEST_F(WebStatsTest, NothingIsSentWithoutAServer)
 {
-    TestHttpServer server;
+    HttpTestServer server;
     auto ws = make();
     ws->start(state_file);
     ws->hold_timers(WebStatistics::flush_interval_ms + 1, 0);
@@ -225,8 +240,8 @@ TEST_F(WebStatsTest, NothingIsSentWithoutAServer)
 
 TEST_F(WebStatsTest, TickFlushesEveryFiveMinutes)
 {
-    TestHttpServer server;
-    auto ws = make(server.address());
+    HttpTestServer server;
+    auto ws = make(server.url());
     ws->start(state_file);
     ws->wait_upload();
     ASSERT_EQ(server.requests().size(), 1u);
@@ -241,7 +256,7 @@ TEST_F(WebStatsTest, TickFlushesEveryFiveMinutes)
     ws->tick();
     ws->wait_upload();
     ASSERT_EQ(server.requests().size(), 2u);
-    EXPECT_EQ(posted_events(server.requests()[1].body), (Events{event(1, 0, 0, 0, "a")}));
+    EXPECT_EQ(posted_events(server.parsed_requests()[1].body), (Events{event(1, 0, 0, 0, "a")}));
 
     // The flush timer started again from zero.
     ws->post_event("b");
