@@ -7,10 +7,12 @@
 #include "win/cursors.h"
 #include "win/dialogs.h"
 #include "win/input.h"
+#include "win/sync.h"
 #include "win/text.h"
 #include "win/window.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -334,15 +336,40 @@ int GetDlgCtrlID(HWND handle)
     return w && w->parent ? w->id : 0;
 }
 
+namespace {
+
+// The window's own thread asks the window for its text; other threads (to
+// which messages cannot be sent) read the stored text, as GetWindowTextW does.
+bool on_own_thread(HWND handle)
+{
+    WindowState& state = window_state();
+    std::lock_guard<std::mutex> guard(state.lock);
+    Window* w = find_window(state, handle);
+    return w && !w->destroying && w->thread == GetCurrentThreadId();
+}
+
+} // namespace
+
 int GetWindowTextA(HWND handle, LPSTR text, int size)
 {
-    return static_cast<int>(SendMessageA(handle, WM_GETTEXT, static_cast<WPARAM>(std::max(size, 0)),
-                                         reinterpret_cast<LPARAM>(text)));
+    if (!text || size <= 0)
+        return 0;
+    text[0] = 0;
+    if (on_own_thread(handle))
+        return static_cast<int>(
+            SendMessageA(handle, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
+    const std::string narrow = controls::narrow(controls::text_of(handle));
+    const size_t n = std::min(narrow.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(text, narrow.data(), n);
+    text[n] = 0;
+    return static_cast<int>(n);
 }
 
 int GetWindowTextLengthW(HWND handle)
 {
-    return static_cast<int>(SendMessageW(handle, WM_GETTEXTLENGTH, 0, 0));
+    if (on_own_thread(handle))
+        return static_cast<int>(SendMessageW(handle, WM_GETTEXTLENGTH, 0, 0));
+    return static_cast<int>(controls::text_of(handle).size());
 }
 
 HWND GetNextDlgTabItem(HWND parent, HWND control, BOOL previous)

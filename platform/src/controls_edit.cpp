@@ -210,7 +210,9 @@ void key_down(HWND edit, WPARAM key)
     const TextLine& l = s.lines[line];
     auto to_line = [&](long target) {
         target = std::clamp<long>(target, 0, long(s.lines.size()) - 1);
-        const int x = text_width(s.state.font, s.text.data() + l.start, size_t(caret) - l.start);
+        // A caret set between CR and LF lies before its line's start.
+        const size_t into = size_t(caret) - std::min(l.start, size_t(caret));
+        const int x = text_width(s.state.font, s.text.data() + l.start, into);
         return index_in_line(s.text, s.lines[size_t(target)], s.state.font, x);
     };
     switch (key) {
@@ -292,7 +294,8 @@ void scroll_lines(HWND edit, int lines)
 {
     Snapshot s = snapshot(edit);
     with_control(edit, [&](Control& c) {
-        c.first_line = std::clamp(c.first_line + lines, 0, std::max(0, int(s.lines.size()) - 1));
+        c.first_line = int(std::clamp<long long>(static_cast<long long>(c.first_line) + lines, 0,
+                                                 std::max<long long>(0, static_cast<long long>(s.lines.size()) - 1)));
     });
     changed();
 }

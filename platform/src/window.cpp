@@ -730,6 +730,9 @@ BOOL SetWindowTextA(HWND handle, LPCSTR text)
 
 int GetWindowTextW(HWND handle, LPWSTR text, int size)
 {
+    // An empty text even when the window is gone: callers read the buffer.
+    if (text && size > 0)
+        text[0] = 0;
     bool exists = false;
     if (own_window(handle, exists))
         return (text && size > 0)
