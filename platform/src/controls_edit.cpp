@@ -294,8 +294,8 @@ void scroll_lines(HWND edit, int lines)
 {
     Snapshot s = snapshot(edit);
     with_control(edit, [&](Control& c) {
-        c.first_line = int(std::clamp<long long>(static_cast<long long>(c.first_line) + lines, 0,
-                                                 std::max<long long>(0, static_cast<long long>(s.lines.size()) - 1)));
+        const long long last = std::max<long long>(0, static_cast<long long>(s.lines.size()) - 1);
+        c.first_line = int(std::clamp<long long>(static_cast<long long>(c.first_line) + lines, 0, last));
     });
     changed();
 }

@@ -54,7 +54,8 @@ FontCache& font_cache()
 CachedFont& cached(FontCache& cache, HFONT font)
 {
     const FontRecord record = font_record(font);
-    const int height = std::max(1, std::min(512, record.height < 0 ? -record.height : record.height));
+    const long long asked = record.height; // INT_MIN has no int negation
+    const int height = int(std::clamp<long long>(asked < 0 ? -asked : asked, 1, 512));
     FontKey key{record.face, height, record.weight, record.italic};
     auto& slot = cache.fonts[key];
     if (!slot) {
@@ -147,8 +148,10 @@ struct Canvas
         r.top = std::max({r.top, clip.top, LONG(0)});
         r.right = std::min({r.right, clip.right, LONG(width)});
         r.bottom = std::min({r.bottom, clip.bottom, LONG(height)});
+        if (r.left >= r.right)
+            return;
         for (LONG y = r.top; y < r.bottom; ++y)
-            std::fill_n(pixels.begin() + long(y) * width + r.left, std::max<LONG>(0, r.right - r.left), c);
+            std::fill_n(pixels.begin() + long(y) * width + r.left, r.right - r.left, c);
     }
     void frame(RECT r, uint32_t c, int thickness = 1)
     {

@@ -97,7 +97,8 @@ TEST_F(ControlsRobustness, TextGettersStayWithinTheCallersSize)
         for (HWND window : {edit, gone}) {
             const std::string whole = window == edit ? "abcdef" : "";
             for (int size : {0, 1, 3, 6, 7, 64}) {
-                SCOPED_TRACE(std::string(g.name) + (window == edit ? " live " : " gone ") + std::to_string(size));
+                SCOPED_TRACE(std::string(g.name) + (window == edit ? " live " : " gone ") +
+                             std::to_string(size));
                 const size_t unit = g.wide ? sizeof(wchar_t) : 1;
                 std::vector<unsigned char> buffer(unit * 80, 0xAB);
                 const int got = g.get(parent, window, buffer.data(), size);
@@ -279,6 +280,30 @@ TEST_F(ControlsRobustness, TextReadAndSetFromAnotherThread)
     wchar_t now[8] = {};
     GetWindowTextW(edit, now, 8);
     EXPECT_EQ(std::wstring(now), L"xy");
+}
+
+// Fonts of any height a caller may ask for measure and paint.
+TEST_F(ControlsRobustness, FontsOfExtremeHeights)
+{
+    HWND edit = child(L"Edit", L"some\r\ntext", ES_MULTILINE, 1);
+    HWND button = child(L"Button", L"Go", 0, 2);
+    for (int height : {INT_MIN, INT_MIN + 1, -1, 0, 1, INT_MAX}) {
+        SCOPED_TRACE(height);
+        HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                 L"Tahoma");
+        ASSERT_NE(font, nullptr);
+        SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        SendMessageW(edit, WM_KEYDOWN, VK_NEXT, 0);
+        std::vector<uint32_t> pixels;
+        int width = 0, rows = 0;
+        EXPECT_TRUE(platform::render_window(parent, pixels, width, rows));
+        EXPECT_EQ(pixels.size(), size_t(width) * size_t(rows));
+        SendMessageW(edit, WM_SETFONT, 0, FALSE);
+        SendMessageW(button, WM_SETFONT, 0, FALSE);
+        DeleteObject(font);
+    }
 }
 
 } // namespace

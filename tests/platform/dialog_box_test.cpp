@@ -256,3 +256,75 @@ TEST_F(DialogRun, ItemsAreControlsThatTheKeyboardDrives)
 }
 
 } // namespace
+
+namespace {
+
+int gEndCalls = 0;
+
+// Ends the dialog twice and destroys it from inside the WM_COMMAND that a
+// button of the dialog is still sending.
+INT_PTR CALLBACK DestroyingProc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (message == WM_COMMAND && LOWORD(wparam) == IDOK) {
+        gEndCalls += EndDialog(dialog, 7);
+        gEndCalls += EndDialog(dialog, 8);
+        DestroyWindow(dialog);
+        gEndCalls += EndDialog(dialog, 9);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(DialogRun, DialogDestroyedFromItsOwnNotificationEndsOnce)
+{
+    TemplateBuilder b = sample();
+    HWND edit = nullptr;
+    platform::set_dialog_driver([&](HWND dialog) {
+        edit = GetDlgItem(dialog, 100);
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        EXPECT_FALSE(IsWindow(dialog));
+        // Everything after reaches nothing.
+        platform::click_dialog_item(dialog, IDOK);
+        platform::double_click_list_line(dialog, 101, 0);
+        platform::close_dialog(dialog);
+        char text[4] = {'x'};
+        EXPECT_EQ(GetDlgItemTextA(dialog, 100, text, sizeof text), 0u);
+        EXPECT_EQ(text[0], 0);
+    });
+    gEndCalls = 0;
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.get(), nullptr, DestroyingProc, 0, b.bytes.size()), 9);
+    EXPECT_EQ(gEndCalls, 3);
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_FALSE(EndDialog(edit, 1));
+}
+
+INT_PTR CALLBACK QuietProc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
+{
+    if (message == WM_COMMAND) {
+        EndDialog(dialog, LOWORD(wparam));
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
+TEST_F(DialogRun, KeysWithNoFocusableControl)
+{
+    TemplateBuilder b;
+    b.dialog(1, "Note");
+    b.item(5, DIALOG_CLASS_STATIC, "nothing to focus");
+    platform::set_dialog_driver([&](HWND dialog) {
+        SetFocus(dialog);
+        EXPECT_EQ(GetNextDlgTabItem(dialog, nullptr, FALSE), nullptr);
+        EXPECT_EQ(GetNextDlgTabItem(dialog, GetDlgItem(dialog, 5), TRUE), nullptr);
+        MSG tab{dialog, WM_KEYDOWN, VK_TAB, 1, 0, {}};
+        EXPECT_TRUE(IsDialogMessageW(dialog, &tab));
+        SendMessageW(GetDlgItem(dialog, 5), WM_KEYDOWN, VK_TAB, 0);
+        MSG escape{dialog, WM_KEYDOWN, VK_ESCAPE, 1, 0, {}};
+        EXPECT_TRUE(IsDialogMessageW(dialog, &escape));
+    });
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.get(), nullptr, QuietProc, 0, b.bytes.size()), IDCANCEL);
+}
+
+} // namespace
