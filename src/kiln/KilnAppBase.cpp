@@ -159,6 +159,15 @@ KilnAppBase::~KilnAppBase()
     for (const std::pair<int, Widget*>& entry : mSafeDeleteList)
         delete entry.second;
     mSafeDeleteList.clear();
+    // Dialogs still registered go while their manager exists: a dialog takes
+    // its buttons out of the manager as it dies.
+    for (auto& entry : mDialogMap) {
+        if (mWidgetManager)
+            mWidgetManager->RemoveChild(entry.second.get());
+        entry.second.reset();
+    }
+    mDialogMap.clear();
+    mDialogList.clear();
     if (mInvisWindow) {
         SetWindowLongPtrW(mInvisWindow, GWLP_USERDATA, 0);
         DestroyWindow(mInvisWindow);

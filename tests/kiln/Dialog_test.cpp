@@ -243,6 +243,34 @@ TEST(Dialog, ApplicationShowsModalDialogsAndReportsTheirButtons)
     app.mWidgetManager->RemoveChild(&below);
 }
 
+// Records, as it dies, whether the application's widget manager still stood.
+class WatchedDialog : public Dialog
+{
+public:
+    WatchedDialog(Kiln::KilnAppBase& app, bool& managerAlive)
+        : Dialog(boost::shared_ptr<Kiln::Image>(), boost::shared_ptr<Kiln::Image>(), 4, false, L"", L"x", L"",
+                 Kiln::BUTTONS_OK_CANCEL),
+          mApp(app), mManagerAlive(managerAlive)
+    {
+    }
+    ~WatchedDialog() override { mManagerAlive = mApp.mWidgetManager != nullptr && Manager() == nullptr; }
+
+private:
+    Kiln::KilnAppBase& mApp;
+    bool& mManagerAlive;
+};
+
+TEST(Dialog, RegisteredDialogsLeaveTheManagerBeforeTheApplicationGoes)
+{
+    bool removedWhileManagerStood = false;
+    {
+        DialogApp app;
+        app.AddDialog(3, new WatchedDialog(app, removedWhileManagerStood));
+        EXPECT_EQ(app.DialogCount(), 1);
+    }
+    EXPECT_TRUE(removedWhileManagerStood);
+}
+
 TEST(Dialog, DraggingStopsEightPixelsBeyondTheEdges)
 {
     DialogApp app;
