@@ -1,5 +1,6 @@
 #include "kiln/Graphics.h"
 
+#include "kiln/D3dScreenImage.h"
 #include "kiln/Font.h"
 
 #include <cmath>
@@ -52,9 +53,7 @@ Graphics::Graphics(Image* destination)
         mDestIsScreen = false;
     } else {
         mDestImage = destination;
-        // FIXME: the screen image arrives with the Direct3D renderer; until
-        // then no destination is the screen.
-        mDestIsScreen = false;
+        mDestIsScreen = dynamic_cast<D3dScreenImage*>(destination) != nullptr;
     }
     mDestImage->SetDrawingGraphics(this);
     mClipRect = Rect(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight());

@@ -163,9 +163,9 @@ void Widget::CharTyped(wchar_t) {}
 
 void Widget::KeyPressed(int key)
 {
-    if (key != kWidgetKeyTab || mManager == nullptr)
+    if (key != VK_TAB || mManager == nullptr)
         return;
-    Widget* target = mManager->IsKeyDown(kWidgetKeyShift) ? mTabPrev : mTabNext;
+    Widget* target = mManager->IsKeyDown(VK_SHIFT) ? mTabPrev : mTabNext;
     if (target != nullptr)
         mManager->SetFocus(target);
 }

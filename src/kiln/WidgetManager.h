@@ -11,6 +11,8 @@
 
 #include "kiln/WidgetContainer.h"
 
+#include "win/input.h"
+
 #include <boost/shared_ptr.hpp>
 
 #include <list>
@@ -21,11 +23,6 @@ class Image;
 class InputProcessorBase;
 class WidgetApp;
 class WidgetsFaderEffect;
-
-// FIXME: take these from the platform's virtual-key header once it is in.
-constexpr int kWidgetKeyTab = 9;
-constexpr int kWidgetKeyShift = 16;
-constexpr int kWidgetKeyControl = 17;
 
 struct ModalRecord
 {

@@ -262,7 +262,7 @@ bool WidgetManager::OnKeyUp(int key)
     mLastInputUpdateCount = mUpdateCount;
     if (key >= 0 && key < kKeyCount)
         mKeyDown[key] = false;
-    if (key == kWidgetKeyTab && IsKeyDown(kWidgetKeyControl))
+    if (key == VK_TAB && IsKeyDown(VK_CONTROL))
         return true;
     if (mFocusWidget != nullptr)
         mFocusWidget->KeyReleased(key);
@@ -274,7 +274,7 @@ bool WidgetManager::OnKeyUp(int key)
 bool WidgetManager::OnKeyChar(wchar_t c)
 {
     mLastInputUpdateCount = mUpdateCount;
-    if (c == wchar_t(kWidgetKeyTab) && IsKeyDown(kWidgetKeyControl)) {
+    if (c == wchar_t(VK_TAB) && IsKeyDown(VK_CONTROL)) {
         if (mCtrlTabWidget != nullptr)
             mCtrlTabWidget->CharTyped(c);
         return true;
@@ -305,7 +305,7 @@ void WidgetManager::OnAppLostFocus()
             continue;
         mKeyDown[key] = false;
         mLastInputUpdateCount = mUpdateCount;
-        if (key == kWidgetKeyTab && IsKeyDown(kWidgetKeyControl))
+        if (key == VK_TAB && IsKeyDown(VK_CONTROL))
             continue;
         if (mFocusWidget != nullptr)
             mFocusWidget->KeyReleased(key);

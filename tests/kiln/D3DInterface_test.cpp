@@ -241,6 +241,18 @@ TEST_F(D3DInterfaceTest, LogicalSizesAreLetterBoxed)
     EXPECT_EQ(image.GetPresentationRect().right, 1280);
 }
 
+TEST_F(D3DInterfaceTest, DrawingKnowsWhenItsDestinationIsTheScreen)
+{
+    start();
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        EXPECT_TRUE(g.mDestIsScreen);
+    }
+    auto image = sprite(8, 8);
+    Kiln::Graphics g(image.get());
+    EXPECT_FALSE(g.mDestIsScreen);
+}
+
 TEST_F(D3DInterfaceTest, ALostDeviceDropsTheFrameAndRebuildsTextures)
 {
     start();

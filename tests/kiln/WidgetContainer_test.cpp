@@ -244,16 +244,16 @@ TEST(Widget, TabMovesTheFocusAlongItsLinks)
     const Step steps[] = {{false, &b}, {false, &c}, {false, &c}, {true, &c}};
     for (size_t i = 0; i < std::size(steps); ++i) {
         if (steps[i].shift)
-            manager.OnKeyDown(kWidgetKeyShift);
-        manager.OnKeyDown(kWidgetKeyTab);
-        manager.OnKeyUp(kWidgetKeyTab);
+            manager.OnKeyDown(VK_SHIFT);
+        manager.OnKeyDown(VK_TAB);
+        manager.OnKeyUp(VK_TAB);
         if (steps[i].shift)
-            manager.OnKeyUp(kWidgetKeyShift);
+            manager.OnKeyUp(VK_SHIFT);
         EXPECT_EQ(manager.mFocusWidget, steps[i].focusAfter) << "step " << i;
     }
     manager.SetFocus(&b);
-    manager.OnKeyDown(kWidgetKeyShift);
-    manager.OnKeyDown(kWidgetKeyTab);
+    manager.OnKeyDown(VK_SHIFT);
+    manager.OnKeyDown(VK_TAB);
     EXPECT_EQ(manager.mFocusWidget, &a);
     EXPECT_TRUE(a.HasFocus());
     EXPECT_FALSE(b.HasFocus());

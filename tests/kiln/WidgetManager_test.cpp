@@ -171,10 +171,10 @@ TEST_F(WidgetManagerTest, EventsReachTheFocusWidgetThenTheInputProcessor)
     log.clear();
     manager.OnMouseWheel(-2);
     manager.OnKeyChar(L'x');
-    manager.OnKeyDown(kWidgetKeyControl);
-    manager.OnKeyChar(wchar_t(kWidgetKeyTab));
-    manager.OnKeyUp(kWidgetKeyTab);
-    manager.OnKeyUp(kWidgetKeyControl);
+    manager.OnKeyDown(VK_CONTROL);
+    manager.OnKeyChar(wchar_t(VK_TAB));
+    manager.OnKeyUp(VK_TAB);
+    manager.OnKeyUp(VK_CONTROL);
     manager.OnMouseHover(4, 4);
     manager.OnMouseLeaveWindow();
     EXPECT_EQ(log, (std::vector<std::string>{"w:wheel -2", "ip:wheel -2", "w:char 120", "ip:char 120",
@@ -251,7 +251,7 @@ TEST_F(WidgetManagerTest, RemovedAndDeletedWidgetsAreNeverReachedAgain)
     manager.OnMouseMove(7, 7);
     manager.OnMouseUp(7, 7, 1);
     EXPECT_EQ(manager.mOverWidget, parent.get()) << "the pointer now rests on the parent";
-    manager.OnKeyDown(kWidgetKeyTab);
+    manager.OnKeyDown(VK_TAB);
     manager.UpdateFrame();
     manager.DrawToScreen();
     parent.reset();
