@@ -8,8 +8,8 @@
 #include <pugixml.hpp>
 
 #include "BenchCommon.h"
-#include "kiln/XMLParser.h"
-#include "orvel/kiln/XmlNodeReader.h"
+#include "kiln/base/XMLParser.h"
+#include "orvel_kiln/XmlNodeReader.h"
 
 namespace {
 

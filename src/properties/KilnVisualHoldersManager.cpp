@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "kiln/Graphics.h"
-#include "kiln/KilnAppBase.h"
-#include "kiln/Widget.h"
-#include "kiln/WidgetManager.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/app/KilnAppBase.h"
+#include "kiln/widgets/Widget.h"
+#include "kiln/widgets/WidgetManager.h"
 #include "properties/RectanglePropertyHolderBase.h"
 
 #include "windows.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "kiln/Graphics.h"
-#include "kiln/MemoryImage.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "properties/PropertyManagerSelecter.h"
 
 namespace orvel::kiln {

@@ -1,12 +1,12 @@
-#include "orvel/kiln/Config.h"
+#include "orvel_kiln/Config.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "XmlTestFiles.h"
-#include "orvel/kiln/ConfigDemo.h"
-#include "orvel/kiln/ConfigValue.h"
+#include "orvel_kiln/ConfigDemo.h"
+#include "orvel_kiln/ConfigValue.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "orvel/kiln/DemoStream.h"
+#include "orvel_kiln/DemoStream.h"
 
-#include "kiln/DemoTestSupport.h"
+#include "kiln_demo/DemoTestSupport.h"
 #include "orvel/FStream.h"
-#include "orvel/kiln/DemoLink.h"
+#include "orvel_kiln/DemoLink.h"
 
 #include <gtest/gtest.h>
 

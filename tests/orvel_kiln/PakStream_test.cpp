@@ -1,6 +1,6 @@
-#include "orvel/kiln/PakStream.h"
+#include "orvel_kiln/PakStream.h"
 
-#include "kiln/DemoTestSupport.h"
+#include "kiln_demo/DemoTestSupport.h"
 #include "orvel/FStream.h"
 
 #include <gtest/gtest.h>

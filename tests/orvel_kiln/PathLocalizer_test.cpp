@@ -1,4 +1,4 @@
-#include "orvel/kiln/PathLocalizer.h"
+#include "orvel_kiln/PathLocalizer.h"
 
 #include <gtest/gtest.h>
 

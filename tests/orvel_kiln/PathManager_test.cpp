@@ -1,4 +1,4 @@
-#include "orvel/kiln/PathManager.h"
+#include "orvel_kiln/PathManager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "XmlTestFiles.h"
 #include "orvel/Paths.h"
-#include "orvel/kiln/CurrentLanguage.h"
+#include "orvel_kiln/CurrentLanguage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "orvel/kiln/RegistrySettingsWindow.h"
+#include "orvel_kiln/RegistrySettingsWindow.h"
 
-#include "kiln/DemoTestSupport.h"
+#include "kiln_demo/DemoTestSupport.h"
 
 #include <gtest/gtest.h>
 

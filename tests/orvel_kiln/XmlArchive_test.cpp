@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "XmlTestFiles.h"
-#include "kiln/PakFormat.h"
-#include "kiln/PakInterface.h"
-#include "orvel/kiln/Config.h"
-#include "orvel/kiln/PugiXmlNodeReader.h"
-#include "orvel/kiln/XmlDocumentOps.h"
-#include "orvel/kiln/XmlNodeReader.h"
+#include "kiln/base/PakFormat.h"
+#include "kiln/base/PakInterface.h"
+#include "orvel_kiln/Config.h"
+#include "orvel_kiln/PugiXmlNodeReader.h"
+#include "orvel_kiln/XmlDocumentOps.h"
+#include "orvel_kiln/XmlNodeReader.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "orvel/kiln/XmlDocumentOps.h"
+#include "orvel_kiln/XmlDocumentOps.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "XmlTestFiles.h"
-#include "orvel/kiln/PugiXmlNodeReader.h"
+#include "orvel_kiln/PugiXmlNodeReader.h"
 
 namespace {
 

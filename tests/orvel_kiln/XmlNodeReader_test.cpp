@@ -1,9 +1,9 @@
-#include "orvel/kiln/XmlNodeReader.h"
+#include "orvel_kiln/XmlNodeReader.h"
 
 #include <gtest/gtest.h>
 
 #include "XmlTestFiles.h"
-#include "orvel/kiln/XmlText.h"
+#include "orvel_kiln/XmlText.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "orvel/Paths.h"
-#include "orvel/kiln/PathManager.h"
+#include "orvel_kiln/PathManager.h"
 
 namespace app_test {
 namespace {

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "orvel/kiln/app/App.h"
-#include "orvel/kiln/app/App_Impl_.h"
-#include "orvel/kiln/gui/ScreenSystem.h"
+#include "orvel_kiln_app/App.h"
+#include "orvel_kiln_app/App_Impl_.h"
+#include "orvel_kiln_gui/ScreenSystem.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyWnd.h"
 #include "resources/GroupResourceManager.h"

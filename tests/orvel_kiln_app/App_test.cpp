@@ -1,4 +1,4 @@
-#include "orvel/kiln/app/App.h"
+#include "orvel_kiln_app/App.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <limits>
 
 #include "AppTestSupport.h"
-#include "kiln/Widget.h"
-#include "kiln/WidgetManager.h"
+#include "kiln/widgets/Widget.h"
+#include "kiln/widgets/WidgetManager.h"
 #include "orvel/Timer.h"
-#include "orvel/kiln/Config.h"
-#include "orvel/kiln/CurrentLanguage.h"
-#include "orvel/kiln/PathManager.h"
-#include "orvel/kiln/XmlNodeReader.h"
+#include "orvel_kiln/Config.h"
+#include "orvel_kiln/CurrentLanguage.h"
+#include "orvel_kiln/PathManager.h"
+#include "orvel_kiln/XmlNodeReader.h"
 #include "properties/KilnVisualHoldersManager.h"
 
 #include "windows.h"

@@ -1,4 +1,4 @@
-#include "orvel/kiln/app/DebugLuaWndCallback.h"
+#include "orvel_kiln_app/DebugLuaWndCallback.h"
 
 #include <gtest/gtest.h>
 

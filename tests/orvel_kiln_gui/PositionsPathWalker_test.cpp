@@ -1,5 +1,5 @@
-#include "orvel/kiln/gui/PositionsPath.h"
-#include "orvel/kiln/gui/PositionsPathWalker.h"
+#include "orvel_kiln_gui/PositionsPath.h"
+#include "orvel_kiln_gui/PositionsPathWalker.h"
 
 #include <gtest/gtest.h>
 

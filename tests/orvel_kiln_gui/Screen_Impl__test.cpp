@@ -1,5 +1,5 @@
-#include "orvel/kiln/gui/Screen.h"
-#include "orvel/kiln/gui/Screen_Impl_.h"
+#include "orvel_kiln_gui/Screen.h"
+#include "orvel_kiln_gui/Screen_Impl_.h"
 
 #include <gtest/gtest.h>
 

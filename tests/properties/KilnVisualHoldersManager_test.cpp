@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "kiln/Graphics.h"
-#include "kiln/KilnAppTestSupport.h"
-#include "kiln/MemoryImage.h"
-#include "kiln/Widget.h"
-#include "kiln/WidgetManager.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln_app/KilnAppTestSupport.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "kiln/widgets/Widget.h"
+#include "kiln/widgets/WidgetManager.h"
 #include "properties/RectanglePropertyHolderBase.h"
 
 #include "windows.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "kiln/Graphics.h"
+#include "kiln/graphics/Graphics.h"
 #include "properties/PropertyManagerSelecter.h"
 
 namespace {

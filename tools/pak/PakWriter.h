@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kiln/PakFormat.h"
+#include "kiln/base/PakFormat.h"
 
 namespace paktool {
 

@@ -1,0 +1,289 @@
+#include "kiln/base/XMLParser.h"
+
+namespace Kiln {
+namespace {
+
+// The C locale's white space, whatever locale the process runs in.
+bool is_space(wchar_t c)
+{
+    return c == L' ' || (c >= L'\t' && c <= L'\r');
+}
+
+bool ends_with(const std::wstring& text, const wchar_t* tail)
+{
+    std::wstring_view view(text);
+    return view.ends_with(tail);
+}
+
+} // namespace
+
+std::wstring DecodeXmlEntities(const std::wstring& text)
+{
+    static const struct
+    {
+        const wchar_t* name;
+        wchar_t character;
+    } kEntities[] = {
+        {L"lt", L'<'},    {L"amp", L'&'},  {L"gt", L'>'},  {L"quot", L'"'},
+        {L"apos", L'\''}, {L"nbsp", L' '}, {L"cr", L'\n'},
+    };
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'&') {
+            out += text[i];
+            continue;
+        }
+        size_t end = text.find(L';', i + 1);
+        if (end == std::wstring::npos) {
+            out += L'&';
+            continue;
+        }
+        std::wstring_view name(text.data() + i + 1, end - i - 1);
+        wchar_t replacement = L'&';
+        for (const auto& entity : kEntities)
+            if (name == entity.name)
+                replacement = entity.character;
+        out += replacement;
+        i = end;
+    }
+    return out;
+}
+
+bool XMLParser::AddAttribute(ParsedXMLElement& element, const std::wstring& name,
+                             const std::wstring& value) const
+{
+    auto [it, inserted] = element.attributes.insert_or_assign(name, value);
+    (void)it;
+    if (name != L"/")
+        element.attribute_order.push_back(name);
+    return inserted;
+}
+
+bool XMLParser::GetChar(wchar_t& character, bool& error)
+{
+    error = false;
+    bool ok;
+    if (!pushed_back_.empty()) {
+        character = pushed_back_.back();
+        pushed_back_.pop_back();
+        ok = true;
+    } else if (!file_) {
+        ok = false;
+    } else {
+        switch (reader_) {
+        case CharReader::Byte:
+            ok = ReadByteCharacter(character, error);
+            break;
+        case CharReader::Utf16:
+            ok = ReadUTF16Character(character, error);
+            break;
+        default:
+            ok = ReadUTF8Character(character, error);
+            break;
+        }
+    }
+    if (ok && character == L'\n')
+        ++line_number_;
+    return ok;
+}
+
+void XMLParser::PushBack(const std::wstring& text)
+{
+    pushed_back_.insert(pushed_back_.end(), text.rbegin(), text.rend());
+}
+
+bool XMLParser::Fail(const std::wstring& message)
+{
+    failed_ = true;
+    error_message_ = message;
+    return false;
+}
+
+bool XMLParser::ReadNextElement(ParsedXMLElement& element)
+{
+    using E = ParsedXMLElement;
+    for (;;) {
+        element.type = E::TYPE_NONE;
+        element.section = section_;
+        element.value.clear();
+        element.instruction.clear();
+        element.attributes.clear();
+        element.attribute_order.clear();
+
+        bool after_space = false;
+        bool in_quote = false;
+        bool quote_closed = false;
+        bool in_attributes = false;
+        bool in_attribute_value = false;
+        std::wstring attribute_name;
+        std::wstring attribute_value;
+        std::wstring last_attribute_name;
+        std::wstring last_attribute_raw_value;
+
+        auto complete_attribute = [&] {
+            last_attribute_raw_value = attribute_value;
+            AddAttribute(element, DecodeXmlEntities(attribute_name), DecodeXmlEntities(attribute_value));
+            attribute_name.clear();
+            attribute_value.clear();
+            last_attribute_name = attribute_name;
+        };
+
+        bool finished = false;
+        while (!finished) {
+            wchar_t c = 0;
+            bool error = false;
+            if (!GetChar(c, error)) {
+                if (element.type != E::TYPE_NONE)
+                    return Fail(L"Unexpected End of File");
+                if (error)
+                    return Fail(L"Illegal Character");
+                return false;
+            }
+
+            if (element.type == E::TYPE_COMMENT) {
+                element.instruction += c;
+                if (c == L'>' && ends_with(element.instruction, L"-->")) {
+                    element.instruction.resize(element.instruction.size() - 3);
+                    finished = true;
+                }
+                continue;
+            }
+            if (element.type == E::TYPE_INSTRUCTION) {
+                std::wstring* target = &element.instruction;
+                if (element.instruction.empty() && !is_space(c))
+                    target = &element.value;
+                *target += c;
+                if (c == L'>' && ends_with(*target, L"?>")) {
+                    target->resize(target->size() - 2);
+                    finished = true;
+                }
+                continue;
+            }
+
+            bool in_tag = element.type == E::TYPE_START || element.type == E::TYPE_END;
+            if (c == L'"') {
+                in_quote = !in_quote;
+                if (!in_quote)
+                    quote_closed = true;
+                if (in_tag)
+                    continue;
+            } else if (!in_quote) {
+                if (c == L'<') {
+                    if (element.type == E::TYPE_TEXT) {
+                        pushed_back_.push_back(c);
+                        break;
+                    }
+                    if (element.type == E::TYPE_NONE) {
+                        element.type = E::TYPE_START;
+                        continue;
+                    }
+                    return Fail(L"Unexpected '<'");
+                }
+                if (c == L'>') {
+                    if (element.type == E::TYPE_START) {
+                        quote_closed = false;
+                        bool self_closing = false;
+                        if (attribute_name != L"/") {
+                            if (!attribute_name.empty()) {
+                                std::wstring name = attribute_name;
+                                complete_attribute();
+                                last_attribute_name = name;
+                            }
+                            if (last_attribute_name.empty()) {
+                                if (ends_with(element.value, L"/")) {
+                                    element.value.pop_back();
+                                    self_closing = true;
+                                }
+                            } else if (ends_with(last_attribute_raw_value, L"/")) {
+                                last_attribute_raw_value.pop_back();
+                                element.attributes[DecodeXmlEntities(last_attribute_name)] =
+                                    DecodeXmlEntities(last_attribute_raw_value);
+                                self_closing = true;
+                            }
+                        } else {
+                            self_closing = true;
+                        }
+                        if (self_closing)
+                            PushBack(L"</" + element.value + L">");
+                        if (!section_.empty())
+                            section_ += L'/';
+                        section_ += element.value;
+                        break;
+                    }
+                    if (element.type == E::TYPE_END) {
+                        size_t slash = section_.rfind(L'/');
+                        if (slash == std::wstring::npos && section_.empty())
+                            return Fail(L"Unexpected End");
+                        std::wstring innermost =
+                            slash == std::wstring::npos ? section_ : section_.substr(slash + 1);
+                        if (innermost != element.value)
+                            return Fail(L"End '" + element.value + L"' Doesn't Match Start '" + innermost +
+                                        L"'");
+                        section_.resize(slash == std::wstring::npos ? 0 : slash);
+                        break;
+                    }
+                    return Fail(L"Unexpected '>'");
+                }
+                if (c == L'/' && element.type == E::TYPE_START && element.value.empty()) {
+                    element.type = E::TYPE_END;
+                    continue;
+                }
+                if (c == L'?' && element.type == E::TYPE_START && element.value.empty()) {
+                    element.type = E::TYPE_INSTRUCTION;
+                    continue;
+                }
+                if (is_space(c)) {
+                    if (!element.value.empty())
+                        after_space = true;
+                    if (element.type == E::TYPE_START && element.value == L"!--")
+                        element.type = E::TYPE_COMMENT;
+                    continue;
+                }
+                if (c <= 32)
+                    return Fail(L"Illegal Character");
+            }
+
+            if (element.type == E::TYPE_NONE)
+                element.type = E::TYPE_TEXT;
+            if (element.type == E::TYPE_TEXT || element.type == E::TYPE_END) {
+                if (after_space) {
+                    element.value += L' ';
+                    after_space = false;
+                }
+                element.value += c;
+                continue;
+            }
+            if (after_space) {
+                if (!in_attributes) {
+                    in_attributes = true;
+                    in_attribute_value = false;
+                } else if (!in_attribute_value && c != L'=') {
+                    complete_attribute();
+                    in_attribute_value = false;
+                } else if (in_attribute_value && (!attribute_value.empty() || quote_closed)) {
+                    complete_attribute();
+                    in_attribute_value = false;
+                }
+                after_space = false;
+            }
+            if (!in_attributes)
+                element.value += c;
+            else if (c == L'=' && !in_quote) {
+                in_attribute_value = true;
+                quote_closed = false;
+            } else if (in_attribute_value)
+                attribute_value += c;
+            else
+                attribute_name += c;
+        }
+
+        if (!attribute_name.empty())
+            AddAttribute(element, DecodeXmlEntities(attribute_name), DecodeXmlEntities(attribute_value));
+        element.value = DecodeXmlEntities(element.value);
+        if (element.type != E::TYPE_COMMENT || keep_comments_)
+            return true;
+    }
+}
+
+} // namespace Kiln

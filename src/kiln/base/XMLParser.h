@@ -1,0 +1,123 @@
+#pragma once
+// The framework's XML tokenizer: a small, tolerant, single-pass reader of
+// XML-like text files, one element at a time. No document type declarations,
+// character-data sections, namespaces or numeric character references; seven
+// named entities; whitespace-normalised text. Every end tag is checked
+// against its start tag through the section path of open elements.
+//
+// Files are read through the program-wide file functions (PakFile.h), so they
+// may lie in a pack archive or on disk. Characters are 16-bit units. A parser
+// reads one file and is used by one thread. Nothing is thrown: failures set
+// the failed flag, the error message and leave the line number at the fault.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kiln/base/PakFile.h"
+
+namespace Kiln {
+
+struct ParsedXMLElement
+{
+    enum Type : int32_t
+    {
+        TYPE_NONE = 0,
+        TYPE_START = 1,
+        TYPE_END = 2,
+        TYPE_TEXT = 3,
+        TYPE_INSTRUCTION = 4,
+        TYPE_COMMENT = 5,
+    };
+
+    int32_t type = TYPE_NONE;
+    // The parser's section when the element began: for a start tag the path
+    // of the enclosing elements, for an end tag the path including the
+    // element it closes.
+    std::wstring section;
+    // Tag name, text, instruction target, or "!--" for a comment.
+    std::wstring value;
+    // The rest of an instruction after its target, or a comment's text.
+    std::wstring instruction;
+    std::map<std::wstring, std::wstring> attributes;
+    // Names in the order they appeared; a repeated name is listed twice.
+    std::vector<std::wstring> attribute_order;
+};
+
+class XMLParser
+{
+public:
+    enum class CharReader
+    {
+        Byte,
+        Utf8,
+        Utf16,
+    };
+
+    XMLParser() = default;
+    virtual ~XMLParser();
+    XMLParser(const XMLParser&) = delete;
+    XMLParser& operator=(const XMLParser&) = delete;
+
+    // Opens the file in mode "r" and, unless an encoding is forced, chooses
+    // the character reader from its byte-order mark: FF FE or FE FF UTF-16,
+    // EF BB BF UTF-8, anything else one byte per character.
+    bool OpenFile(const std::string& file_name);
+    // True when an element was read; false at the end of the text between
+    // elements (no error) or on an error (HasFailed, the element partly
+    // filled).
+    bool ReadNextElement(ParsedXMLElement& element);
+
+    // Inserts or overwrites the attribute; lists the name in the order list
+    // unless it is "/". True when the name was new.
+    bool AddAttribute(ParsedXMLElement& element, const std::wstring& name, const std::wstring& value) const;
+
+    std::wstring ErrorMessage() const { return error_message_; }
+    std::string SourceName() const { return source_name_; }
+    bool HasFailed() const { return failed_; }
+    int32_t LineNumber() const { return line_number_; }
+    // The names of the open elements joined with "/".
+    const std::wstring& Section() const { return section_; }
+    CharReader Reader() const { return reader_; }
+    // When set, comments are returned as elements instead of skipped.
+    void SetKeepComments(bool keep) { keep_comments_ = keep; }
+    // Makes the next OpenFile use this reader and skip the byte-order mark test.
+    void ForceReader(CharReader reader)
+    {
+        reader_ = reader;
+        forced_encoding_ = true;
+    }
+
+private:
+    // Each reader delivers one 16-bit character and returns true; false with
+    // the error flag clear is the end of the input, with it set an illegal
+    // encoded character.
+    bool ReadByteCharacter(wchar_t& character, bool& error);
+    bool ReadUTF8Character(wchar_t& character, bool& error);
+    bool ReadUTF16Character(wchar_t& character, bool& error);
+    bool GetChar(wchar_t& character, bool& error);
+    void PushBack(const std::wstring& text);
+    bool Fail(const std::wstring& message);
+    void CloseFile();
+
+    std::string source_name_;
+    std::wstring error_message_;
+    int32_t line_number_ = 0;
+    PakFileHandle* file_ = nullptr;
+    bool failed_ = false;
+    bool keep_comments_ = false;
+    std::vector<wchar_t> pushed_back_;
+    std::wstring section_;
+    CharReader reader_ = CharReader::Utf8;
+    bool forced_encoding_ = false;
+    bool first_character_ = false;
+    bool byte_swap_ = false;
+};
+
+// Replaces the entities lt, amp, gt, quot, apos, nbsp (a space) and cr (a
+// line feed); any other name between "&" and the next ";" becomes a single
+// "&". An "&" without a later ";" is kept.
+std::wstring DecodeXmlEntities(const std::wstring& text);
+
+} // namespace Kiln

@@ -1,0 +1,167 @@
+// The character readers and the opening of a file, which chooses among them.
+
+#include "kiln/base/XMLParser.h"
+
+namespace Kiln {
+namespace {
+
+constexpr uint32_t kByteOrderMark = 0xFEFF;
+
+} // namespace
+
+XMLParser::~XMLParser()
+{
+    CloseFile();
+}
+
+void XMLParser::CloseFile()
+{
+    if (file_) {
+        pak_file_close(file_);
+        file_ = nullptr;
+    }
+}
+
+bool XMLParser::OpenFile(const std::string& file_name)
+{
+    CloseFile();
+    file_ = pak_file_open(file_name.c_str(), "r");
+    if (!file_) {
+        line_number_ = 0;
+        failed_ = true;
+        error_message_ = L"Unable to open file ";
+        for (unsigned char c : file_name)
+            error_message_ += static_cast<wchar_t>(c);
+        return false;
+    }
+    if (!forced_encoding_) {
+        pak_file_seek(file_, 0, SEEK_END);
+        int32_t size = pak_file_tell(file_);
+        pak_file_seek(file_, 0, SEEK_SET);
+        reader_ = CharReader::Byte;
+        // Probe with whole reads and seek back: a file on disk cannot be
+        // relied on to take back more than one pushed byte.
+        unsigned char mark[3] = {};
+        if (size > 1 && pak_file_read(mark, 1, 2, file_) == 2 &&
+            ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF)))
+            reader_ = CharReader::Utf16;
+        pak_file_seek(file_, 0, SEEK_SET);
+        if (reader_ == CharReader::Byte && size > 2 && pak_file_read(mark, 1, 3, file_) == 3 &&
+            mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF)
+            reader_ = CharReader::Utf8;
+        pak_file_seek(file_, 0, SEEK_SET);
+    }
+    source_name_ = file_name;
+    error_message_.clear();
+    line_number_ = 1;
+    failed_ = false;
+    section_.clear();
+    pushed_back_.clear();
+    first_character_ = true;
+    byte_swap_ = false;
+    return true;
+}
+
+bool XMLParser::ReadByteCharacter(wchar_t& character, bool& /*error*/)
+{
+    int byte = pak_file_getc(file_);
+    if (byte < 0)
+        return false;
+    character = static_cast<wchar_t>(byte & 0xFF);
+    return true;
+}
+
+bool XMLParser::ReadUTF8Character(wchar_t& character, bool& error)
+{
+    for (;;) {
+        error = true;
+        int lead = pak_file_getc(file_);
+        if (lead < 0) {
+            error = false;
+            return false;
+        }
+        uint32_t value = static_cast<uint32_t>(lead);
+        if (lead >= 0x80) {
+            if ((lead & 0xC0) != 0xC0)
+                return false;
+            int length;
+            if ((lead & 0xE0) == 0xC0) {
+                length = 2;
+                value = lead & 0x1F;
+            } else if ((lead & 0xF0) == 0xE0) {
+                length = 3;
+                value = lead & 0x0F;
+            } else if ((lead & 0xF8) == 0xF0) {
+                length = 4;
+                value = lead & 0x07;
+            } else if ((lead & 0xFC) == 0xF8) {
+                length = 5;
+                value = lead & 0x03;
+            } else {
+                return false;
+            }
+            int second = 0;
+            for (int i = 1; i < length; ++i) {
+                int next = pak_file_getc(file_);
+                if (next < 0 || (next & 0xC0) != 0x80)
+                    return false;
+                if (i == 1)
+                    second = next;
+                value = (value << 6) | static_cast<uint32_t>(next & 0x3F);
+            }
+            bool overlong = (length == 2 && (lead == 0xC0 || lead == 0xC1)) ||
+                            (length == 3 && (lead & 0x1F) == 0 && (second & 0x20) == 0) ||
+                            (length == 4 && (lead & 0x0F) == 0 && (second & 0x30) == 0) ||
+                            (length == 5 && (lead & 0x07) == 0 && (second & 0x38) == 0);
+            if (overlong)
+                return false;
+        }
+        if ((value >= 0xD800 && value <= 0xDFFF) || value == 0xFFFE || value == 0xFFFF)
+            return false;
+        if (value == kByteOrderMark && first_character_) {
+            first_character_ = false;
+            continue;
+        }
+        // FIXME: characters beyond the Basic Multilingual Plane keep only
+        // their low 16 bits; the game's texts do not use them.
+        character = static_cast<wchar_t>(value & 0xFFFF);
+        error = false;
+        return true;
+    }
+}
+
+bool XMLParser::ReadUTF16Character(wchar_t& character, bool& /*error*/)
+{
+    // Units come through the 16-bit read, which in an archive skips the
+    // carriage-return unit as the byte reads skip the byte.
+    auto read_unit = [this](uint32_t& unit) {
+        int raw = pak_file_getwc(file_);
+        if (raw == 0xFFFF)
+            return false;
+        unit = static_cast<uint32_t>(raw);
+        if (byte_swap_)
+            unit = ((unit & 0xFF) << 8) | (unit >> 8);
+        return true;
+    };
+    uint32_t unit = 0;
+    if (!read_unit(unit))
+        return false;
+    if (first_character_) {
+        first_character_ = false;
+        if (unit == 0xFEFF || unit == 0xFFFE) {
+            byte_swap_ = unit == 0xFFFE;
+            if (!read_unit(unit))
+                return false;
+        }
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        uint32_t low = 0;
+        if (!read_unit(low) || low < 0xDC00 || low > 0xDFFF)
+            return false;
+        unit = (((unit & 0x3F) << 10) | (low & 0x3FF)) & 0xFFFF;
+    }
+    character = static_cast<wchar_t>(unit);
+    return true;
+}
+
+} // namespace Kiln

@@ -1,0 +1,430 @@
+// Memory-image blits through a transformation: sub-pixel and rotated
+// (bilinear), stretched (nearest or filtered) and the matrix and triangle
+// blits that go through the software triangle path.
+
+#include "kiln/graphics/MemoryImage.h"
+#include "kiln/graphics/SoftwarePixels.h"
+#include "kiln/graphics/TriangleRasterizer.h"
+
+#include <cmath>
+#include <vector>
+
+namespace Kiln {
+
+using namespace soft;
+
+namespace {
+
+int64_t TruncSat64(double v)
+{
+    if (!(v > -4.6e18))
+        return v != v ? 0 : int64_t(-4.6e18);
+    if (v >= 4.6e18)
+        return int64_t(4.6e18);
+    return int64_t(v);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+int64_t CeilDiv(int64_t a, int64_t b)
+{
+    return -FloorDiv(-a, b);
+}
+
+// Narrows [first, last] to the steps i whose position start + i * step lies
+// in [lo, hi]; false when none does.
+bool LimitSpan(int64_t start, int64_t step, int64_t lo, int64_t hi, int64_t& first, int64_t& last)
+{
+    if (step == 0)
+        return start >= lo && start <= hi;
+    if (step > 0) {
+        first = std::max(first, CeilDiv(lo - start, step));
+        last = std::min(last, FloorDiv(hi - start, step));
+    } else {
+        first = std::max(first, CeilDiv(hi - start, step));
+        last = std::min(last, FloorDiv(lo - start, step));
+    }
+    return first <= last;
+}
+
+} // namespace
+
+void MemoryImage::BltF(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& k,
+                       int drawMode)
+{
+    BltRotated(source, x, y, srcRect, clip, k, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+// Every sample lies inside the source rectangle, and its right and lower
+// neighbours are taken from the rectangle's edge where they would fall
+// outside: a whole-pixel position draws every row and column of the source.
+void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                             const Color& k, int drawMode, double angle, float cx, float cy)
+{
+    ResolvedSource rs = ResolveSource(source, srcRect);
+    auto* src = dynamic_cast<MemoryImage*>(rs.image);
+    const Rect S = ClipToImage(rs.rect, src ? src->GetWidth() : 0, src ? src->GetHeight() : 0);
+    if (!src || S.mWidth <= 0 || S.mHeight <= 0)
+        return;
+    const double c = std::cos(angle), n = std::sin(angle);
+    const float cf = float(c), nf = float(n);
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    const float corners[4][2] = {
+        {0, 0}, {float(S.mWidth), 0}, {0, float(S.mHeight)}, {float(S.mWidth), float(S.mHeight)}};
+    for (const auto& p : corners) {
+        const float X = x + cx + (p[0] - cx) * cf + (p[1] - cy) * nf;
+        const float Y = y + cy - (p[0] - cx) * nf + (p[1] - cy) * cf;
+        minX = std::min(minX, X);
+        maxX = std::max(maxX, X);
+        minY = std::min(minY, Y);
+        maxY = std::max(maxY, Y);
+    }
+    const float limit = 10000000.0f;
+    minX = std::clamp(minX, -limit, limit);
+    maxX = std::clamp(maxX, -limit, limit);
+    minY = std::clamp(minY, -limit, limit);
+    maxY = std::clamp(maxY, -limit, limit);
+    const Rect inImage = clip.Intersection(Rect(0, 0, mWidth, mHeight));
+    const DoubleRect box =
+        DoubleRect(minX, minY, double(maxX) - minX, double(maxY) - minY).Intersection(DoubleRect(inImage));
+    if (box.mWidth <= 0 || box.mHeight <= 0)
+        return;
+
+    const int64_t du = TruncSat64(c * 65536.0), dv = TruncSat64(n * 65536.0);
+    const int BX = TruncSat(box.mX), BY = TruncSat(box.mY);
+    const int64_t lastColumn = TruncSat64(box.mWidth - 1);
+    const bool white = k == Color::White();
+    const uint32_t ka = uint32_t(k.mAlpha);
+    uint32_t* bits = GetBits();
+    SourcePixels sp = src->GetSourcePixels();
+    const int64_t hiU = int64_t(S.mWidth - 1) * 65536, hiV = int64_t(S.mHeight - 1) * 65536;
+
+    WithFetch(sp, [&](const auto& fetch) {
+        for (int j = 0; double(j) < box.mHeight; ++j) {
+            const int row = BY + j;
+            if (row < inImage.mY || row >= inImage.mY + inImage.mHeight)
+                continue;
+            const double X0 = double(float(BX) - cx - x);
+            const double Y0 = double(float(BY + j) - cy - y);
+            const int64_t us = TruncSat64((X0 * c - Y0 * n + cx) * 65536.0);
+            const int64_t vs = TruncSat64((X0 * n + Y0 * c + cy) * 65536.0);
+            int64_t first = 0, last = lastColumn;
+            if (!LimitSpan(us, du, 0, hiU, first, last) || !LimitSpan(vs, dv, 0, hiV, first, last))
+                continue;
+            first = std::max<int64_t>(first, inImage.mX - BX);
+            last = std::min<int64_t>(last, int64_t(inImage.mX) + inImage.mWidth - 1 - BX);
+            uint32_t* out = bits + size_t(row) * mWidth;
+            for (int64_t i = first; i <= last; ++i) {
+                const int64_t u = us + i * du, v = vs + i * dv;
+                const int col = int(u >> 16), srow = int(v >> 16);
+                const int col1 = std::min(col + 1, S.mWidth - 1), row1 = std::min(srow + 1, S.mHeight - 1);
+                const uint32_t t00 = fetch(S.mX + col, S.mY + srow), t10 = fetch(S.mX + col1, S.mY + srow);
+                const uint32_t t01 = fetch(S.mX + col, S.mY + row1), t11 = fetch(S.mX + col1, S.mY + row1);
+                const uint32_t fx = (uint32_t(u) & 0xFFFE) + 1, fy = (uint32_t(v) & 0xFFFE) + 1;
+                uint32_t w00 = ((((0x10000 - fx) * (0x10000 - fy)) >> 16) * (t00 >> 24)) >> 16;
+                uint32_t w10 = (((fx * (0x10000 - fy)) >> 16) * (t10 >> 24)) >> 16;
+                uint32_t w01 = ((((0x10000 - fx) * fy) >> 16) * (t01 >> 24)) >> 16;
+                uint32_t w11 = (((fx * fy) >> 16) * (t11 >> 24)) >> 16;
+                auto sums = [&](uint32_t a, uint32_t b, uint32_t cc, uint32_t d, int shift) {
+                    return ((t00 >> shift) & 0xFF) * a + ((t10 >> shift) & 0xFF) * b +
+                           ((t01 >> shift) & 0xFF) * cc + ((t11 >> shift) & 0xFF) * d;
+                };
+                uint32_t& dpx = out[BX + i];
+                if (drawMode != 0) {
+                    uint32_t pr = sums(w00, w10, w01, w11, 16), pg = sums(w00, w10, w01, w11, 8),
+                             pb = sums(w00, w10, w01, w11, 0);
+                    uint32_t ar, ag, ab;
+                    if (white) {
+                        ar = pr >> 8;
+                        ag = pg >> 8;
+                        ab = pb >> 8;
+                    } else {
+                        const uint32_t kr = uint32_t(k.mRed) * ka / 255, kg = uint32_t(k.mGreen) * ka / 255,
+                                       kb = uint32_t(k.mBlue) * ka / 255;
+                        ar = ((pr >> 8) * kr) >> 8;
+                        ag = (pg * kg) >> 16;
+                        ab = (pb * kb) >> 16;
+                    }
+                    dpx = (dpx & 0xFF000000) | (Saturate(((dpx >> 16) & 0xFF) + ar) << 16) |
+                          (Saturate(((dpx >> 8) & 0xFF) + ag) << 8) | Saturate((dpx & 0xFF) + ab);
+                    continue;
+                }
+                if (!white) {
+                    w00 = (w00 * ka) >> 8;
+                    w10 = (w10 * ka) >> 8;
+                    w01 = (w01 * ka) >> 8;
+                    w11 = (w11 * ka) >> 8;
+                }
+                const uint32_t A = w00 + w10 + w01 + w11;
+                if (A == 0)
+                    continue;
+                uint32_t P[3] = {sums(w00, w10, w01, w11, 16), sums(w00, w10, w01, w11, 8),
+                                 sums(w00, w10, w01, w11, 0)};
+                if (!white) {
+                    const int kc[3] = {k.mRed, k.mGreen, k.mBlue};
+                    for (int ch = 0; ch < 3; ++ch) {
+                        if (ch > 0)
+                            P[ch] &= ~0xFFu;
+                        P[ch] = (P[ch] * uint32_t(kc[ch] + 1)) >> 8;
+                    }
+                }
+                if (A >= 251) {
+                    // The filtered colour divided by its weight: an opaque
+                    // source at a whole-pixel position keeps its exact colour.
+                    dpx = 0xFF000000 | (Saturate(P[0] / A) << 16) | (Saturate(P[1] / A) << 8) |
+                          Saturate(P[2] / A);
+                    continue;
+                }
+                const uint32_t da = dpx >> 24, f = 256 - A, g = 256 - (((256 - da) * f) >> 8);
+                uint32_t outc[3];
+                for (int ch = 0; ch < 3; ++ch) {
+                    const uint32_t dc = (dpx >> (16 - 8 * ch)) & 0xFF;
+                    outc[ch] = Saturate((((dc * da) >> 8) * f + (P[ch] & ~0xFFu)) / g);
+                }
+                dpx = ((g - 1) << 24) | (outc[0] << 16) | (outc[1] << 8) | outc[2];
+            }
+        }
+    });
+    MarkBitsChanged();
+}
+
+namespace {
+
+struct Sums
+{
+    uint32_t c[4] = {0, 0, 0, 0}; // blue, green, red, alpha
+};
+
+} // namespace
+
+void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, const Rect& clip,
+                             const Color& k, int drawMode, bool fastStretch)
+{
+    ResolvedSource rs = ResolveSource(source, srcRect);
+    auto* src = dynamic_cast<MemoryImage*>(rs.image);
+    if (!src || D.mWidth <= 0 || D.mHeight <= 0)
+        return;
+    const Rect S = rs.rect;
+    const Rect Dc = D.Intersection(clip).Intersection(Rect(0, 0, mWidth, mHeight));
+    if (Dc.mWidth <= 0 || Dc.mHeight <= 0)
+        return;
+    const double sx = double(S.mWidth) / D.mWidth, sy = double(S.mHeight) / D.mHeight;
+    const double Wx = S.mX + sx * (Dc.mX - D.mX), Wy = S.mY + sy * (Dc.mY - D.mY);
+    const double Ww = S.mWidth + sx * (double(Dc.mWidth) - D.mWidth);
+    const double Wh = S.mHeight + sy * (double(Dc.mHeight) - D.mHeight);
+    if (Ww <= 0 || Wh <= 0)
+        return;
+    const int srcW = src->GetWidth(), srcH = src->GetHeight();
+    if (srcW <= 0 || srcH <= 0)
+        return;
+    SourcePixels sp = src->GetSourcePixels();
+    uint32_t* bits = GetBits();
+
+    if (fastStretch) {
+        if (k == Color::White()) {
+            WithFetch(sp, [&](const auto& fetch) {
+                double rowPos = Wy;
+                const double rowStep = Wh / Dc.mHeight, colStep = Ww / Dc.mWidth;
+                for (int i = 0; i < Dc.mHeight; ++i, rowPos += rowStep) {
+                    const int sr = std::clamp(TruncSat(rowPos), 0, srcH - 1);
+                    uint32_t* out = bits + size_t(Dc.mY + i) * mWidth + Dc.mX;
+                    double colPos = Wx;
+                    for (int j = 0; j < Dc.mWidth; ++j, colPos += colStep) {
+                        const uint32_t s = fetch(std::clamp(TruncSat(colPos), 0, srcW - 1), sr);
+                        const uint32_t sa = s >> 24;
+                        if (sa == 0)
+                            continue;
+                        OverWeights o = Over(sa, out[j] >> 24);
+                        uint32_t px = o.na << 24;
+                        for (int shift = 0; shift <= 16; shift += 8)
+                            px |= (((((out[j] >> shift) & 0xFF) * (256 - o.w)) >> 8) +
+                                   ((((s >> shift) & 0xFF) * o.w) >> 8))
+                                  << shift;
+                        out[j] = px;
+                    }
+                }
+            });
+        }
+        MarkBitsChanged();
+        return;
+    }
+
+    int X0 = int(std::floor(Wx)), Y0 = int(std::floor(Wy));
+    int NW = int(std::ceil(Wx - X0 + Ww)), NH = int(std::ceil(Wy - Y0 + Wh));
+    if (X0 < 0)
+        X0 = 0;
+    if (Y0 < 0)
+        Y0 = 0;
+    NW = std::min(NW, srcW - X0);
+    NH = std::min(NH, srcH - Y0);
+    if (NW < 1 || NH < 1)
+        return;
+    const int DW = Dc.mWidth, DH = Dc.mHeight;
+    const size_t cols = size_t(DW) + 4;
+    std::vector<Sums> horiz(cols * size_t(NH));
+    WithFetch(sp, [&](const auto& fetch) {
+        // Reads inside the window only: the last column stands in for the
+        // columns past it.
+        auto pixel = [&](int col, int row) { return fetch(X0 + std::clamp(col, 0, NW - 1), Y0 + row); };
+        for (int r = 0; r < NH; ++r) {
+            Sums* line = &horiz[size_t(r) * cols];
+            if (Ww < DW) {
+                const double step = DW == 1 ? Ww / DW : (Ww - 1) / (DW - 1);
+                for (int kcol = 1; kcol <= DW + 2; ++kcol) {
+                    const double p = Wx + (kcol - 1) * step;
+                    const int i = TruncSat(p);
+                    const uint32_t f = uint32_t(TruncSat((1 - (p - i)) * 257));
+                    const uint32_t a = pixel(i - X0, r), b = pixel(i + 1 - X0, r);
+                    for (int ch = 0; ch < 4; ++ch)
+                        line[kcol].c[ch] =
+                            ((a >> (8 * ch)) & 0xFF) * f + ((b >> (8 * ch)) & 0xFF) * (257 - f);
+                }
+            } else {
+                const double q = DW / Ww;
+                for (int c = 0; c < NW; ++c) {
+                    const double a = (X0 + c - Wx) * q + 1, b = a + q;
+                    const int ia = TruncSat(a), ib = TruncSat(b);
+                    const uint32_t s = pixel(c, r);
+                    auto add = [&](int column, double weight) {
+                        if (column < 0 || size_t(column) >= cols)
+                            return;
+                        for (int ch = 0; ch < 4; ++ch)
+                            line[column].c[ch] += uint32_t(TruncSat(((s >> (8 * ch)) & 0xFF) * weight));
+                    };
+                    if (ia == ib) {
+                        add(ia, double(TruncSat(q * 257)));
+                    } else {
+                        add(ia, (ib - a) * 257);
+                        add(ib, (b - ib) * 257);
+                    }
+                }
+            }
+        }
+    });
+
+    const size_t rows = size_t(DH) + 4;
+    std::vector<Sums> vert(cols * rows);
+    for (size_t column = 1; column <= size_t(DW); ++column) {
+        auto cell = [&](int r) -> const Sums& {
+            return horiz[size_t(std::clamp(r, 0, NH - 1)) * cols + column];
+        };
+        if (Wh < DH) {
+            const double step = DH == 1 ? Wh / DH : (Wh - 1) / (DH - 1);
+            const double frac = Wy - std::floor(Wy);
+            for (int krow = 1; krow <= DH + 2; ++krow) {
+                const double p = frac + (krow - 1) * step;
+                const int i = TruncSat(p);
+                const uint32_t f = uint32_t(TruncSat((1 - (p - i)) * 256));
+                const Sums &a = cell(i), &b = cell(i + 1);
+                for (int ch = 0; ch < 4; ++ch)
+                    vert[size_t(krow) * cols + column].c[ch] = a.c[ch] * f + b.c[ch] * (256 - f);
+            }
+        } else {
+            const double q = DH / Wh;
+            for (int r = 0; r < NH; ++r) {
+                const double a = (Y0 + r - Wy) * q + 1, b = a + q;
+                const int ia = TruncSat(a), ib = TruncSat(b);
+                const Sums& s = cell(r);
+                auto add = [&](int row, double weight) {
+                    if (row < 0 || size_t(row) >= rows)
+                        return;
+                    for (int ch = 0; ch < 4; ++ch)
+                        vert[size_t(row) * cols + column].c[ch] += uint32_t(TruncSat(s.c[ch] * weight));
+                };
+                if (ia == ib) {
+                    add(ia, double(TruncSat(q * 256)));
+                } else {
+                    add(ia, (ib - a) * 256);
+                    add(ib, (b - ib) * 256);
+                }
+            }
+        }
+    }
+
+    for (int i = 0; i < DH; ++i) {
+        uint32_t* out = bits + size_t(Dc.mY + i) * mWidth + Dc.mX;
+        const Sums* line = &vert[size_t(i + 1) * cols + 1];
+        for (int j = 0; j < DW; ++j) {
+            const uint32_t B = Saturate(line[j].c[0] >> 16), G = Saturate(line[j].c[1] >> 16),
+                           R = Saturate(line[j].c[2] >> 16), A = Saturate(line[j].c[3] >> 16);
+            uint32_t& d = out[j];
+            if (drawMode == 3) {
+                d = (A << 24) | (R << 16) | (G << 8) | B;
+            } else if (A > 0) {
+                const uint32_t da = d >> 24;
+                auto mix = [&](uint32_t c, int shift) {
+                    return ((c * A) >> 8) + ((((d >> shift) & 0xFF) * (256 - A)) >> 8);
+                };
+                d = ((da + ((255 - da) * A) / 255) << 24) | (Saturate(mix(R, 16)) << 16) |
+                    (Saturate(mix(G, 8)) << 8) | Saturate(mix(B, 0));
+            }
+        }
+    }
+    MarkBitsChanged();
+}
+
+void MemoryImage::BltMatrix(Image* source, float x, float y, const Matrix3& m, const Rect& clip,
+                            const Color& k, int drawMode, const Rect& srcRect, bool blend)
+{
+    ResolvedSource rs = ResolveSource(source, srcRect);
+    auto* src = dynamic_cast<MemoryImage*>(rs.image);
+    if (!src)
+        return;
+    const Rect& S = rs.rect;
+    const float tw = float(src->GetWidth()), th = float(src->GetHeight());
+    const float hw = float(S.mWidth) / 2, hh = float(S.mHeight) / 2;
+    const float u0 = float(S.mX) / tw, v0 = float(S.mY) / th;
+    const float u1 = float(S.mX + S.mWidth) / tw, v1 = float(S.mY + S.mHeight) / th;
+    StripVertex quad[4] = {{-hw, -hh, u0, v0, 0xFFFFFFFF},
+                           {hw, -hh, u1, v0, 0xFFFFFFFF},
+                           {-hw, hh, u0, v1, 0xFFFFFFFF},
+                           {hw, hh, u1, v1, 0xFFFFFFFF}};
+    for (StripVertex& q : quad) {
+        const float X = m.m[0] * q.x + m.m[1] * q.y + m.m[2];
+        const float Y = m.m[3] * q.x + m.m[4] * q.y + m.m[5];
+        q.x = X + x - 0.5f;
+        q.y = Y + y - 0.5f;
+    }
+    RasterizeTriangleStrip(quad, 4, src, k, drawMode, clip, GetBits(), mWidth * 4, mWidth, mHeight,
+                           GetTriangleFormat(), blend, false);
+    MarkBitsChanged();
+}
+
+void MemoryImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count,
+                                  const Rect& clip, const Color& k, int drawMode, float offsetX,
+                                  float offsetY, bool blend)
+{
+    float su = 1, sv = 1, ou = 0, ov = 0;
+    Image* drawn = texture;
+    if (texture && texture->mParent) {
+        Image* parent = texture->mParent.get();
+        const float pw = float(parent->GetWidth()), ph = float(parent->GetHeight());
+        su = float(texture->GetWidth()) / pw;
+        sv = float(texture->GetHeight()) / ph;
+        ou = float(texture->mParentRect.mX) / pw;
+        ov = float(texture->mParentRect.mY) / ph;
+        drawn = parent;
+    }
+    auto* tex = dynamic_cast<MemoryImage*>(drawn);
+    uint32_t* bits = GetBits();
+    for (int t = 0; t < count; ++t) {
+        StripVertex v[3];
+        bool colors = false;
+        for (int i = 0; i < 3; ++i) {
+            const TriVertex& in = triangles[t][i];
+            v[i] = StripVertex{in.x + offsetX, in.y + offsetY, in.u * su + ou, in.v * sv + ov, in.color};
+            colors = colors || in.color != 0;
+        }
+        RasterizeTriangleStrip(v, 3, tex, k, drawMode, clip, bits, mWidth * 4, mWidth, mHeight,
+                               GetTriangleFormat(), blend, colors);
+    }
+    MarkBitsChanged();
+}
+
+} // namespace Kiln

@@ -1,0 +1,245 @@
+#include "orvel_kiln_app/App.h"
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "kiln/graphics/TriangleRasterizer.h"
+#include "kiln/widgets/Widget.h"
+#include "kiln/widgets/WidgetManager.h"
+#include "orvel/LogChannel.h"
+#include "orvel/Paths.h"
+#include "orvel/Profiler.h"
+#include "orvel_kiln/Config.h"
+#include "orvel_kiln/PathManager.h"
+#include "orvel_kiln_app/AppConfigValues.h"
+#include "orvel_kiln_app/App_Impl_.h"
+#include "orvel_kiln_gui/ScreenSystem.h"
+#include "properties/KilnVisualHoldersManager.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "properties/PropertyWnd.h"
+#include "properties/PropertyWndInfoHolder.h"
+#include "resources/GroupResourceManager.h"
+
+#include "windows.h"
+#include "win/thread_affinity.h"
+
+namespace orvel::kiln {
+namespace {
+
+// Sits in the widget tree so that the framework's widget update, once per
+// fixed or variable update step, runs the engine's step. Draws nothing.
+class DummyWidget : public Kiln::Widget
+{
+public:
+    explicit DummyWidget(App_Impl_& impl) : impl_(impl) {}
+    ~DummyWidget() override = default;
+    void Update() override { impl_.update(); }
+
+private:
+    App_Impl_& impl_;
+};
+
+// The frame time in whole ms of a step given in seconds, at least 1. The
+// value comes from the configuration file, so a negative, infinite or NaN
+// step (or one beyond an int) is brought into range rather than handed to
+// the main loop or converted with undefined behaviour.
+int64_t step_ms_of(float seconds)
+{
+    const double ms = double(seconds) * 1000.0 + 0.5;
+    if (!(ms >= 1.0))
+        return 1;
+    if (ms >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return int64_t(ms);
+}
+
+} // namespace
+
+App_Impl_::App_Impl_(App& app) : app(app)
+{
+    SetThreadAffinityMask(GetCurrentThread(), 1);
+}
+
+App_Impl_::~App_Impl_()
+{
+    if (managers_registered) {
+        if (boost::shared_ptr<PropertyManagerSelecter> selecter = PropertyManagerSelecter::instance()) {
+            selecter->unregister_property_manager(kCommonPropertyManagerId);
+            selecter->unregister_property_manager(kLangPropertyManagerId);
+        }
+    }
+    if (visual_holders_manager() == visual_holders.get())
+        set_visual_holders_manager(nullptr);
+    release_visual_holders_manager(std::move(visual_holders));
+}
+
+void App_Impl_::update()
+{
+    step_ms = int64_t(app.mStepLength);
+    if (screen_system) {
+        elapsed_seconds = float(step_ms) / 1000.0f;
+        screen_system->calculate();
+    }
+    if (app.should_shutdown())
+        app.Shutdown();
+}
+
+App::App() : m_impl(std::make_unique<App_Impl_>(*this))
+{
+    PathBuffer program;
+    if (module_path(program) > 0) {
+        const std::string path = program.str();
+        const size_t last = path.find_last_of("\\/");
+        if (last != std::string::npos) {
+            std::error_code error;
+            std::filesystem::current_path(platform::native_path(path.substr(0, last + 1).c_str()), error);
+        }
+    }
+    mCompanyName = "Kestrel41";
+    m_impl->visual_holders = std::make_unique<KilnVisualHoldersManager>();
+    m_impl->dummy_widget = std::make_unique<DummyWidget>(*m_impl);
+    mWidgetManager->AddChild(m_impl->dummy_widget.get());
+}
+
+App::~App()
+{
+    ProfileScope scope("kiln::~App");
+    if (LogMessage m = default_info_log().message(); m.stream)
+        *m.stream << "kiln::~App()" << std::endl;
+    if (m_impl->screen_system) {
+        m_impl->screen_system->clear();
+        m_impl->screen_system.reset();
+    }
+    if (m_impl->dummy_widget) {
+        mWidgetManager->RemoveChild(m_impl->dummy_widget.get());
+        m_impl->dummy_widget.reset();
+    }
+    if (app_config::save_window_pos.get() && PropertyWnd::instance().is_shown() && mWindowedCurrent)
+        save_design_window_position();
+    PropertyWndInfoHolder::release();
+    release_property_singletons();
+    if (mMainWindow && m_impl->previous_window_procedure)
+        SetWindowLongPtrW(mMainWindow, GWLP_WNDPROC,
+                          reinterpret_cast<LONG_PTR>(m_impl->previous_window_procedure));
+    // The overlay of the visual holders is the manager's own widget; it must
+    // not be deleted with the widgets of the tree.
+    if (m_impl->visual_holders && m_impl->visual_holders->is_active())
+        m_impl->visual_holders->hide();
+    mWidgetManager->RemoveAllChildren(true, true);
+    // A user store that was never loaded holds nothing of the user's, and
+    // writing it would replace the user's file with bare defaults.
+    if (m_impl->config_loaded)
+        user_config()->save(user_config_file().c_str());
+    if (orvel::resources::GroupResourceManager* manager = group_resource_manager()) {
+        manager->log_groups();
+        manager->save_state();
+        manager->stop();
+    }
+    {
+        ProfileScope reset("m.reset");
+        m_impl.reset();
+    }
+}
+
+void App::Init()
+{
+    PropertyManagerSelecter::install(create_property_manager_selecter());
+    load_configuration();
+
+    m_impl->step_ms = step_ms_of(app_config::dt.get());
+    const int64_t step = m_impl->step_ms;
+    m_impl->dt_fixed = app_config::dt_fixed.get();
+    mAllowSleep = app_config::allow_sleep.get();
+    mUpdateInterval = int(step);
+    mUnfixedProcessing = !m_impl->dt_fixed;
+
+    mRegKey = mCompanyName + "\\" + mProductName;
+    KilnAppBase::Init();
+
+    m_impl->screen_system = create_root_screen();
+    set_visual_holders_manager(app_config::use_visual_property_holders.get() ? m_impl->visual_holders.get()
+                                                                             : nullptr);
+    if (boost::shared_ptr<PropertyManagerSelecter> selecter = PropertyManagerSelecter::instance()) {
+        selecter->register_property_manager(kCommonPropertyManagerId, m_impl->common_properties_file);
+        selecter->register_property_manager(kLangPropertyManagerId, m_impl->language_properties_file);
+        m_impl->managers_registered = true;
+    }
+    Kiln::InitTriangleRasterizers();
+}
+
+boost::shared_ptr<PropertyManagerSelecter> App::create_property_manager_selecter()
+{
+    return boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter);
+}
+
+bool App::RunFrameUpdates()
+{
+    return KilnAppBase::RunFrameUpdates();
+}
+
+void App::RunMainLoop()
+{
+    KilnAppBase::RunMainLoop();
+}
+
+bool App::UpdateApp()
+{
+    ProfileScope scope("App::UpdateApp()");
+    {
+        ProfileScope base("Base::UpdateApp()");
+        KilnAppBase::UpdateApp();
+    }
+    orvel::Timer& timer = m_impl->inactive_timer;
+    if (!mActive) {
+        // It counts from the moment the window became inactive.
+        if (timer.paused()) {
+            timer.restart(0);
+            timer.resume();
+        }
+        if (timer.elapsed_ms() > 5000) {
+            ProfileScope sleep("sleep");
+            SleepMs(10);
+        }
+    } else {
+        timer.pause();
+    }
+    return true;
+}
+
+const std::string& App::publisher() const
+{
+    return m_impl->publisher;
+}
+
+ScreenSystem* App::screen_system() const
+{
+    return m_impl->screen_system.get();
+}
+
+orvel::resources::GroupResourceManager* App::group_resource_manager() const
+{
+    return dynamic_cast<orvel::resources::GroupResourceManager*>(mResourceManager.get());
+}
+
+int64_t App::update_step_ms() const
+{
+    return m_impl->step_ms;
+}
+
+float App::elapsed_seconds() const
+{
+    return m_impl->elapsed_seconds;
+}
+
+void App::set_common_properties_file(const std::string& file)
+{
+    m_impl->common_properties_file = file;
+}
+
+void App::set_language_properties_file(const std::string& file)
+{
+    m_impl->language_properties_file = file;
+}
+
+} // namespace orvel::kiln

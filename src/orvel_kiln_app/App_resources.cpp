@@ -1,0 +1,45 @@
+// The engine application's resource manager: the group resource manager,
+// started with its state file, and the engine's loaders and path localiser.
+
+#include "orvel_kiln_app/App.h"
+
+#include "orvel/LogChannel.h"
+#include "orvel_kiln/CurrentLanguage.h"
+#include "orvel_kiln/PathLocalizer.h"
+#include "orvel_kiln/PathManager.h"
+#include "orvel_kiln_app/AppConfigValues.h"
+#include "resources/GroupResourceManager.h"
+
+namespace orvel::kiln {
+
+void App::MakeResourceManager()
+{
+    std::unique_ptr<orvel::resources::GroupResourceManager> manager =
+        orvel::resources::GroupResourceManager::create();
+    if (!manager) {
+        if (LogMessage m = default_info_log().message(); m.stream)
+            *m.stream << "No group resource manager installed; the framework's resource manager serves"
+                      << std::endl;
+        KilnAppBase::MakeResourceManager();
+        return;
+    }
+    orvel::resources::GroupResourceManager& group = *manager;
+    mResourceManager = std::move(manager);
+    group.set_worker_count(4);
+    const std::string state_file = "grm.dat";
+    if (app_config::grm_create.get())
+        group.start("data/" + state_file, std::string(), 0);
+    else
+        group.start(PathManager::user_file(state_file), "data/" + state_file, 0);
+}
+
+void App::RegisterResourceLoaders()
+{
+    // The animation ("a3d::animation") and sound ("orvel::kiln::sound")
+    // loaders join here once their libraries exist.
+    if (mResourceManager && !current_language().empty())
+        mResourceManager->set_path_localizer(new PathLocalizer(current_language()));
+    KilnAppBase::RegisterResourceLoaders();
+}
+
+} // namespace orvel::kiln

@@ -1,0 +1,173 @@
+// A run recorded through the application's demo bridge and played back: the
+// played run sees the same input at the same updates, with the recorded
+// seed.
+
+#include "kiln_app/KilnAppTestSupport.h"
+#include "kiln_widgets/WidgetTestSupport.h"
+
+#include "kiln/app/KilnAppDemoBridge.h"
+#include "kiln/widgets/WidgetManager.h"
+
+#include "windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+class BridgedApp : public app_test::ClockApp
+{
+public:
+    explicit BridgedApp(const std::string& commandLine)
+    {
+        mDemoLink = mDemoBridge.get();
+        static_cast<Kiln::KilnAppDemoBridge&>(*mDemoBridge).SetCommandLineText(commandLine);
+    }
+    void UpdateFrames() override
+    {
+        ClockApp::UpdateFrames();
+        if (log && !log->empty() && lastSize != log->size()) {
+            for (size_t i = lastSize; i < log->size(); ++i)
+                timeline.push_back(std::to_string(mUpdateCount) + " " + (*log)[i]);
+            lastSize = log->size();
+        }
+    }
+    widget_test::Log* log = nullptr;
+    size_t lastSize = 0;
+    std::vector<std::string> timeline;
+};
+
+struct DemoRoundTrip : ::testing::Test
+{
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() / ("kiln_app_demo_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        const char* old = std::getenv("XDG_DATA_HOME");
+        savedXdg = old ? old : "";
+        hadXdg = old != nullptr;
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (hadXdg)
+            ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+    std::filesystem::path folder;
+    std::string savedXdg;
+    bool hadXdg = false;
+};
+
+// Runs the loop for a while, injecting input at fixed steps when asked.
+void RunLoop(BridgedApp& app, bool inject)
+{
+    app.Stall(0);
+    bool pressed = false;
+    bool released = false;
+    for (int i = 0; i < 4000 && !app.mShutdown && app.mUpdateCount < 60; ++i) {
+        if (inject && !pressed && app.mUpdateCount == 10) {
+            pressed = true;
+            PostMessageW(app.mMainWindow, WM_MOUSEMOVE, 0, MAKELPARAM(110, 120));
+            PostMessageW(app.mMainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(110, 120));
+        }
+        if (inject && !released && app.mUpdateCount == 20) {
+            released = true;
+            PostMessageW(app.mMainWindow, WM_LBUTTONUP, 0, MAKELPARAM(111, 121));
+            PostMessageW(app.mMainWindow, WM_KEYDOWN, 'Q', 0);
+        }
+        app.UpdateAppStep(nullptr);
+    }
+}
+
+TEST_F(DemoRoundTrip, PlaybackRepeatsTheRecordedInput)
+{
+    const std::string demoFile = (folder / "round.dmo").string();
+    std::vector<std::string> recorded;
+    unsigned seed = 0;
+    {
+        BridgedApp app("");
+        app.mDemoFileName = demoFile;
+        app.mProductName = "KilnDemoProduct";
+        app.Init();
+        ASSERT_TRUE(app.mInitialized);
+        ASSERT_TRUE(app.mRecordingDemo);
+        seed = app.mRandomSeed;
+        widget_test::Log log;
+        widget_test::LogWidget widget("w", &log, 100, 100, 50, 40);
+        app.log = &log;
+        app.mWidgetManager->AddChild(&widget);
+        RunLoop(app, true);
+        recorded = app.timeline;
+        app.mWidgetManager->RemoveChild(&widget);
+    }
+    ASSERT_TRUE(std::filesystem::exists(demoFile));
+    ASSERT_FALSE(recorded.empty());
+
+    BridgedApp player("-play -demofile=" + demoFile);
+    player.mProductName = "KilnDemoProduct";
+    player.Init();
+    ASSERT_TRUE(player.mInitialized);
+    ASSERT_TRUE(player.mPlayingDemo);
+    EXPECT_EQ(player.mRandomSeed, seed);
+    widget_test::Log log;
+    widget_test::LogWidget widget("w", &log, 100, 100, 50, 40);
+    player.log = &log;
+    player.mWidgetManager->AddChild(&widget);
+    RunLoop(player, false);
+    // The last update's input is left out: the tail of the stream's last
+    // byte is padding, which the player may read as one more command.
+    const auto before = [](const std::vector<std::string>& timeline, int update) {
+        std::vector<std::string> out;
+        for (const std::string& entry : timeline)
+            if (std::stoi(entry) < update)
+                out.push_back(entry);
+        return out;
+    };
+    EXPECT_EQ(before(player.timeline, 60), before(recorded, 60));
+    EXPECT_GE(before(recorded, 60).size(), 60u);
+    player.mWidgetManager->RemoveChild(&widget);
+}
+
+TEST_F(DemoRoundTrip, JumpToTheEndRunsWithoutSleepingAndMuted)
+{
+    const std::string demoFile = (folder / "jump.dmo").string();
+    {
+        BridgedApp app("");
+        app.mDemoFileName = demoFile;
+        app.mProductName = "KilnDemoProduct";
+        app.Init();
+        ASSERT_TRUE(app.mInitialized);
+        RunLoop(app, true);
+    }
+    BridgedApp player("-play -demofile=" + demoFile);
+    player.mProductName = "KilnDemoProduct";
+    player.Init();
+    ASSERT_TRUE(player.mPlayingDemo);
+    player.Stall(0);
+    Kiln::KilnAppBase::WindowProc(player.mMainWindow, WM_CHAR, L'0', 0);
+    EXPECT_EQ(player.mJumpTarget, 60);
+    bool mutedOnTheWay = false;
+    int firstSleepAt = -1;
+    for (int i = 0; i < 4000 && player.mUpdateCount < 60; ++i) {
+        player.UpdateAppStep(nullptr);
+        if (firstSleepAt < 0 && !player.sleeps.empty())
+            firstSleepAt = player.mUpdateCount;
+        mutedOnTheWay = mutedOnTheWay || player.IsMuted();
+    }
+    EXPECT_EQ(player.mUpdateCount, 60);
+    // No sleeping on the way; the playback itself ends with the last
+    // recorded update, after which the loop runs (and sleeps) as usual.
+    EXPECT_TRUE(firstSleepAt < 0 || firstSleepAt >= 59) << firstSleepAt;
+    EXPECT_TRUE(mutedOnTheWay);
+    // Pausing stops the updates; messages are still handled.
+    Kiln::KilnAppBase::WindowProc(player.mMainWindow, WM_CHAR, L'p', 0);
+    EXPECT_TRUE(player.mPaused);
+}
+
+} // namespace

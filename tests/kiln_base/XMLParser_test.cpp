@@ -1,0 +1,214 @@
+#include "kiln/base/XMLParser.h"
+
+#include <gtest/gtest.h>
+
+#include "kiln_base/MemoryPak.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+std::string write_file(const std::string& bytes)
+{
+    static int counter = 0;
+    fs::path path = fs::temp_directory_path() / ("xmlparser_test_" + std::to_string(::getpid()) + "_" +
+                                                 std::to_string(counter++) + ".xml");
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+std::string narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text)
+        out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// Every element as "type:value[attr=value ...]{instruction}"; the final entry
+// is "end" or "error:<message>@<line>".
+std::vector<std::string> tokens(const std::string& bytes, bool keep_comments = false)
+{
+    std::string path = write_file(bytes);
+    Kiln::XMLParser parser;
+    parser.SetKeepComments(keep_comments);
+    std::vector<std::string> out;
+    if (!parser.OpenFile(path)) {
+        out.push_back("open failed");
+        return out;
+    }
+    Kiln::ParsedXMLElement element;
+    while (parser.ReadNextElement(element)) {
+        std::string token = std::to_string(element.type) + ":" + narrow(element.value);
+        for (const auto& name : element.attribute_order)
+            token += " " + narrow(name) + "=" + narrow(element.attributes.at(name));
+        if (element.attributes.count(L"/"))
+            token += " [/]";
+        if (!element.instruction.empty())
+            token += " {" + narrow(element.instruction) + "}";
+        out.push_back(token);
+    }
+    out.push_back(parser.HasFailed()
+                      ? "error:" + narrow(parser.ErrorMessage()) + "@" + std::to_string(parser.LineNumber())
+                      : "end");
+    fs::remove(path);
+    return out;
+}
+
+using Tokens = std::vector<std::string>;
+
+TEST(XMLParser, TextAndEntities)
+{
+    EXPECT_EQ(tokens("<r>  a   b  </r>"), (Tokens{"1:r", "3:a b", "2:r", "end"}));
+    EXPECT_EQ(tokens("<r>x &amp; y</r>"), (Tokens{"1:r", "3:x & y", "2:r", "end"}));
+    EXPECT_EQ(tokens("<r>a & b; c</r>"), (Tokens{"1:r", "3:a & c", "2:r", "end"}));
+    EXPECT_EQ(tokens("<r>&foo;&lt;&gt;&quot;&apos;&nbsp;|&cr;</r>"),
+              (Tokens{"1:r", "3:&<>\"' |\n", "2:r", "end"}));
+    EXPECT_EQ(tokens("<r>say \"a < b\" now</r>"), (Tokens{"1:r", "3:say \"a < b\" now", "2:r", "end"}));
+    EXPECT_EQ(Kiln::DecodeXmlEntities(L"a&b"), L"a&b");
+}
+
+TEST(XMLParser, SelfClosingForms)
+{
+    EXPECT_EQ(tokens("<r><a/><b x=\"1\"/><c x=\"1\" /><d x=\"2/\"></r>"),
+              (Tokens{"1:r", "1:a", "2:a", "1:b x=1", "2:b", "1:c x=1 [/]", "2:c", "1:d x=2", "2:d", "2:r",
+                      "end"}));
+}
+
+TEST(XMLParser, Attributes)
+{
+    EXPECT_EQ(tokens("<a x=1 y z=\"q r\" x=\"2\" w='v' e=\"&lt;\">"),
+              (Tokens{"1:a x=2 y= z=q r x=2 w='v' e=<", "end"}));
+    std::string path = write_file("<a k=\"1\" k=\"2\" / >");
+    Kiln::XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile(path));
+    Kiln::ParsedXMLElement element;
+    ASSERT_TRUE(parser.ReadNextElement(element));
+    EXPECT_EQ(element.attributes.size(), 2u);
+    EXPECT_EQ(element.attributes.at(L"k"), L"2");
+    EXPECT_EQ(element.attribute_order, (std::vector<std::wstring>{L"k", L"k"}));
+    EXPECT_FALSE(parser.AddAttribute(element, L"k", L"3"));
+    EXPECT_TRUE(parser.AddAttribute(element, L"n", L"3"));
+    fs::remove(path);
+}
+
+TEST(XMLParser, CommentsInstructionsAndSections)
+{
+    const std::string text = "<?xml version=\"1.0\"?>\n<r>\n<!-- note -->\n<!--x/>\n</r>";
+    EXPECT_EQ(tokens(text), (Tokens{"4:xml { version=\"1.0\"}", "1:r", "1:!--x", "2:!--x", "2:r", "end"}));
+    EXPECT_EQ(tokens(text, true),
+              (Tokens{"4:xml { version=\"1.0\"}", "1:r", "5:!-- {note }", "1:!--x", "2:!--x", "2:r", "end"}));
+
+    std::string path = write_file("<a><b><c/></b></a>");
+    Kiln::XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile(path));
+    Kiln::ParsedXMLElement element;
+    std::vector<std::wstring> sections;
+    while (parser.ReadNextElement(element))
+        sections.push_back(element.section);
+    EXPECT_EQ(sections, (std::vector<std::wstring>{L"", L"a", L"a/b", L"a/b/c", L"a/b", L"a"}));
+    EXPECT_EQ(parser.Section(), L"");
+    fs::remove(path);
+}
+
+TEST(XMLParser, Errors)
+{
+    const struct
+    {
+        std::string text;
+        std::string last;
+    } cases[] = {
+        {"<a></b>", "error:End 'b' Doesn't Match Start 'a'@1"},
+        {"</a>", "error:Unexpected End@1"},
+        {"<a\n b=\"1", "error:Unexpected End of File@2"},
+        {"<a b=\"x\ny\">\n<<", "error:Unexpected '<'@3"},
+        {"<a>b>", "error:Unexpected '>'@1"},
+        {"<a>\x01", "error:Illegal Character@1"},
+        {"<a></a>  \n ", "end"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tokens(c.text).back(), c.last) << c.text;
+
+    Kiln::XMLParser parser;
+    EXPECT_FALSE(parser.OpenFile("/nonexistent/dir/x.xml"));
+    EXPECT_TRUE(parser.HasFailed());
+    EXPECT_EQ(parser.ErrorMessage(), L"Unable to open file /nonexistent/dir/x.xml");
+    Kiln::ParsedXMLElement element;
+    EXPECT_FALSE(parser.ReadNextElement(element));
+}
+
+TEST(XMLParser, ReaderChosenByByteOrderMark)
+{
+    const std::string utf16le = "\xFF\xFE<\0a\0>\0\x16\x04<\0/\0a\0>\0"s;
+    const std::string utf16be = "\xFE\xFF\0<\0a\0>\xFF\x0C\xD8\x3D\xDE\x00\0<\0/\0a\0>"s;
+    const struct
+    {
+        std::string bytes;
+        Kiln::XMLParser::CharReader reader;
+        std::wstring text;
+    } cases[] = {
+        {"<a>\xC3\xA9</a>", Kiln::XMLParser::CharReader::Byte, L"\u00C3\u00A9"},
+        {"\xEF\xBB\xBF<a>\xC3\xA9\xD0\x96\xF0\x9F\x98\x80</a>", Kiln::XMLParser::CharReader::Utf8,
+         L"\u00E9\u0416\uF600"},
+        {utf16le, Kiln::XMLParser::CharReader::Utf16, L"\u0416"},
+        {utf16be, Kiln::XMLParser::CharReader::Utf16, L"\uFF0C\uF600"},
+        {"x", Kiln::XMLParser::CharReader::Byte, L""},
+    };
+    for (const auto& c : cases) {
+        std::string path = write_file(c.bytes);
+        Kiln::XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile(path));
+        EXPECT_EQ(parser.Reader(), c.reader);
+        EXPECT_EQ(parser.LineNumber(), 1);
+        Kiln::ParsedXMLElement element;
+        std::wstring text;
+        while (parser.ReadNextElement(element))
+            if (element.type == Kiln::ParsedXMLElement::TYPE_TEXT)
+                text = element.value;
+        EXPECT_EQ(text, c.text) << c.bytes;
+        fs::remove(path);
+    }
+}
+
+TEST(XMLParser, IllegalUtf8)
+{
+    for (std::string bad :
+         {"\xC0\x80", "\xED\xA0\x80", "\xEF\xBF\xBF", "\xE0\x80\x80", "\x80", "\xC3", "\xFE"}) {
+        Tokens result = tokens("\xEF\xBB\xBF<a" + bad + ">");
+        EXPECT_EQ(result.back(), "error:Unexpected End of File@1");
+        result = tokens("\xEF\xBB\xBF" + bad);
+        EXPECT_EQ(result.back(), "error:Illegal Character@1");
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(XMLParser, ReadsArchiveEntries)
+{
+    // Through an archive the probe, the seek back and the 16-bit reads all
+    // go to the interface.
+    kiln_test::MemoryPak pak;
+    pak.data = "\xFE\xFF\0<\0r\0 \0v\0=\0\"\x04\x16\0\"\0>\0\r\0\n\0x\0<\0/\0r\0>"s;
+    Kiln::XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile("xml\\doc.xml"));
+    EXPECT_EQ(parser.Reader(), Kiln::XMLParser::CharReader::Utf16);
+    Kiln::ParsedXMLElement element;
+    ASSERT_TRUE(parser.ReadNextElement(element));
+    EXPECT_EQ(element.attributes.at(L"v"), L"\u0416");
+    ASSERT_TRUE(parser.ReadNextElement(element));
+    EXPECT_EQ(element.value, L"x");
+    EXPECT_EQ(parser.LineNumber(), 2);
+    ASSERT_TRUE(parser.ReadNextElement(element));
+    EXPECT_FALSE(parser.ReadNextElement(element));
+    EXPECT_FALSE(parser.HasFailed());
+}
+
+} // namespace

@@ -1,0 +1,372 @@
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "kiln/graphics/TriangleRasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using Kiln::Color;
+using Kiln::MemoryImage;
+using Kiln::Rect;
+
+std::unique_ptr<MemoryImage> Filled(int w, int h, uint32_t word)
+{
+    auto image = std::make_unique<MemoryImage>(nullptr);
+    std::vector<uint32_t> p(size_t(w) * h, word);
+    image->SetBits(p.data(), w, h, true);
+    return image;
+}
+
+uint32_t At(MemoryImage& image, int x, int y)
+{
+    return image.GetBits()[size_t(y) * image.GetWidth() + x];
+}
+
+TEST(MemoryImageDraw, FillsComposeOverTheDestination)
+{
+    struct Case
+    {
+        uint32_t dest;
+        Color color;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0x00000000, Color(255, 0, 0, 128), 0x80FE0000},
+        {0xFFFFFFFF, Color(255, 0, 0, 128), 0xFFFF7F7F},
+        {0x00000000, Color(1, 2, 3, 0), 0x00000000},
+        {0x12345678, Color(1, 2, 3, 255), 0xFF010203},
+    };
+    for (const Case& c : cases) {
+        auto image = Filled(3, 3, c.dest);
+        image->FillRect(Rect(1, 1, 1, 1), c.color, 0);
+        EXPECT_EQ(At(*image, 1, 1), c.expected);
+        EXPECT_EQ(At(*image, 0, 0), c.dest);
+    }
+    // A rectangle reaching outside the image is cut to it.
+    auto image = Filled(3, 3, 0);
+    image->FillRect(Rect(-5, -5, 100, 100), Color(9, 9, 9), 0);
+    image->ClearRect(Rect(2, 2, 50, 50));
+    EXPECT_EQ(At(*image, 0, 0), 0xFF090909u);
+    EXPECT_EQ(At(*image, 2, 2), 0u);
+    EXPECT_EQ(image->GetBits()[9], MemoryImage::kGuardWord);
+}
+
+TEST(MemoryImageDraw, LinesAxisAlignedBresenhamAdditiveAndAntiAliased)
+{
+    auto image = Filled(8, 4, 0);
+    image->DrawLine(0, 0, 3, 0, Color::White(), 0);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(At(*image, x, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(At(*image, 4, 0), 0u);
+
+    image = Filled(8, 4, 0);
+    image->DrawLine(0, 0, 3, 1, Color::White(), 0);
+    int drawn = 0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (At(*image, x, y)) {
+                EXPECT_EQ(At(*image, x, y), 0xFFFEFEFEu);
+                ++drawn;
+            }
+    EXPECT_EQ(drawn, 4);
+    EXPECT_EQ(At(*image, 0, 0), 0xFFFEFEFEu);
+    EXPECT_EQ(At(*image, 3, 1), 0xFFFEFEFEu);
+
+    image = Filled(8, 4, 0x00C80000);
+    image->DrawLine(0, 0, 3, 1, Color(100, 0, 0, 255), 1);
+    EXPECT_EQ(At(*image, 0, 0), 0xFFFF0000u);
+
+    image = Filled(8, 4, 0);
+    image->DrawLineAA(0, 0, 5, 2, Color::White(), 1);
+    EXPECT_EQ(At(*image, 0, 0), 0u);
+    image->DrawLineAA(0, 0, 5, 0, Color::White(), 1);
+    EXPECT_EQ(At(*image, 5, 0), 0xFFFFFFFFu);
+    image->DrawLineAA(0, 1, 6, 3, Color(0, 0, 255, 255), 0);
+    EXPECT_EQ(At(*image, 0, 1), 0xFF0000FEu);
+    EXPECT_NE(At(*image, 6, 3), 0u);
+    // Endpoints far outside the image draw nothing outside it.
+    image->DrawLine(-1e9, -5, 1e9, 7, Color::White(), 0);
+    image->DrawLineAA(-1e6, -5, 1e6, 700, Color::White(), 0);
+    EXPECT_EQ(image->GetBits()[32], MemoryImage::kGuardWord);
+}
+
+TEST(MemoryImageDraw, BlitRulesAndMirror)
+{
+    // Source: one row of opaque red, transparent, half green, opaque blue.
+    MemoryImage source(nullptr);
+    const uint32_t row[] = {0xFFFF0000, 0x00FFFFFF, 0x8000FF00, 0xFF0000FF};
+    source.SetBits(row, 4, 1, true);
+
+    struct Case
+    {
+        const char* name;
+        uint32_t dest;
+        Color color;
+        int mode;
+        bool mirror;
+        uint32_t expected[4];
+    };
+    const Case cases[] = {
+        {"run lengths onto opaque",
+         0xFF000000,
+         Color::White(),
+         0,
+         false,
+         {0xFFFF0000, 0xFF000000, 0xFF007F00, 0xFF0000FF}},
+        {"white onto transparent",
+         0x00000000,
+         Color::White(),
+         0,
+         false,
+         {0xFFFE0000, 0x00000000, 0x8000FE00, 0xFF0000FE}},
+        {"mirrored", 0xFF000000, Color::White(), 0, true, {0xFF0000FF, 0xFF007F00, 0xFF000000, 0xFFFF0000}},
+        {"additive", 0xFF010101, Color::White(), 1, false, {0xFFFF0101, 0xFF010101, 0xFF018001, 0xFF0101FF}},
+        {"unknown mode",
+         0xFF000000,
+         Color::White(),
+         2,
+         false,
+         {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}},
+        {"grey tint",
+         0xFF000000,
+         Color(128, 128, 128, 255),
+         0,
+         false,
+         {0xFF7E0000, 0xFF000000, 0xFF003F00, 0xFF00007E}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dest = Filled(4, 1, c.dest);
+        if (c.mirror)
+            dest->BltMirror(&source, 0, 0, Rect(0, 0, 4, 1), c.color, c.mode);
+        else
+            dest->Blt(&source, 0, 0, Rect(0, 0, 4, 1), c.color, c.mode);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(At(*dest, x, 0), c.expected[x]) << x;
+    }
+
+    // A clipped blit shows the source's lower-right block; a palettised
+    // source draws the same.
+    MemoryImage big(nullptr);
+    std::vector<uint32_t> pixels(100);
+    for (int i = 0; i < 100; ++i)
+        pixels[size_t(i)] = 0xFF000000u | uint32_t(i % 3);
+    big.SetBits(pixels.data(), 10, 10, true);
+    auto dest = Filled(10, 10, 0xFF777777);
+    dest->Blt(&big, -5, -5, Rect(0, 0, 10, 10), Color::White(), 0);
+    EXPECT_EQ(At(*dest, 0, 0), pixels[55]);
+    EXPECT_EQ(At(*dest, 4, 4), pixels[99]);
+    EXPECT_EQ(At(*dest, 5, 5), 0xFF777777u);
+    ASSERT_TRUE(big.MakePalettized());
+    auto viaPalette = Filled(10, 10, 0xFF777777);
+    viaPalette->Blt(&big, -5, -5, Rect(0, 0, 10, 10), Color(10, 20, 30, 200), 0);
+    auto viaWords = Filled(10, 10, 0xFF777777);
+    MemoryImage plain(nullptr);
+    plain.SetBits(pixels.data(), 10, 10, true);
+    viaWords->Blt(&plain, -5, -5, Rect(0, 0, 10, 10), Color(10, 20, 30, 200), 0);
+    EXPECT_EQ(std::vector<uint32_t>(viaPalette->GetBits(), viaPalette->GetBits() + 100),
+              std::vector<uint32_t>(viaWords->GetBits(), viaWords->GetBits() + 100));
+}
+
+TEST(MemoryImageDraw, CoverageFillsWeighByTheMask)
+{
+    auto image = Filled(4, 2, 0xFF000000);
+    const int spans[] = {1, 0, 4};
+    const uint8_t mask[] = {0, 0, 0, 0, 255, 127, 0, 255};
+    image->FillScanLinesWithCoverage(spans, 1, Color(255, 255, 255, 255), 0, mask, 0, 0, 4, 2);
+    // The colour weight w of 255 scales by 255 / 256, as every composing
+    // fill does.
+    EXPECT_EQ(At(*image, 0, 1), 0xFFFEFEFEu);
+    EXPECT_EQ(At(*image, 1, 1), 0xFF7E7E7Eu);
+    EXPECT_EQ(At(*image, 2, 1), 0xFF000000u);
+    EXPECT_EQ(At(*image, 0, 0), 0xFF000000u);
+}
+
+TEST(MemoryImageDraw, DrawingStateObjectDrawsIntoMemoryImages)
+{
+    auto dest = Filled(8, 8, 0xFF000000);
+    MemoryImage sprite(nullptr);
+    std::vector<uint32_t> pixels(4, 0xFF00FF00);
+    sprite.SetBits(pixels.data(), 2, 2, true);
+    Kiln::Graphics g(dest.get());
+    g.Translate(5, 5);
+    g.SetClipRect(0, 0, 2, 2); // (5, 5, 2, 2)
+    g.SetColor(Color(255, 0, 0));
+    g.FillRect(-5, -5, 100, 100);
+    g.DrawImage(&sprite, 1, 1);
+    EXPECT_EQ(At(*dest, 6, 6), 0xFF00FF00u);
+    EXPECT_EQ(At(*dest, 5, 5), 0xFFFF0000u);
+    EXPECT_EQ(At(*dest, 7, 7), 0xFF000000u);
+    EXPECT_EQ(At(*dest, 4, 4), 0xFF000000u);
+}
+
+TEST(MemoryImageDraw, FilteredDrawsAtWholePixelsCopyEveryPixel)
+{
+    MemoryImage source(nullptr);
+    std::vector<uint32_t> pixels(16);
+    for (int i = 0; i < 16; ++i)
+        pixels[size_t(i)] = 0xFF000000u | uint32_t(i * 16) << 16 | 0xFFu;
+    source.SetBits(pixels.data(), 4, 4, true);
+    auto dest = Filled(8, 8, 0xFF000000);
+    dest->BltF(&source, 2, 3, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), Color::White(), 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(At(*dest, 2 + x, 3 + y), pixels[size_t(y * 4 + x)]) << x << "," << y;
+    EXPECT_EQ(At(*dest, 6, 3), 0xFF000000u);
+    EXPECT_EQ(At(*dest, 2, 7), 0xFF000000u);
+
+    // Half a turn about the centre draws the picture upside down.
+    auto turned = Filled(4, 4, 0xFF000000);
+    turned->BltRotated(&source, 0, 0, Rect(0, 0, 4, 4), Rect(0, 0, 4, 4), Color::White(), 0, 3.14159265358979,
+                       1.5f, 1.5f);
+    EXPECT_EQ(At(*turned, 0, 0) & 0xFFFF00FF, pixels[15] & 0xFFFF00FF);
+}
+
+TEST(MemoryImageDraw, StretchesNearestAndFiltered)
+{
+    MemoryImage source(nullptr);
+    const uint32_t quad[] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+    source.SetBits(quad, 2, 2, true);
+
+    auto same = Filled(2, 2, 0);
+    same->StretchBlt(&source, Rect(0, 0, 2, 2), Rect(0, 0, 2, 2), Rect(0, 0, 2, 2), Color::White(), 3, false);
+    EXPECT_EQ(std::vector<uint32_t>(same->GetBits(), same->GetBits() + 4),
+              std::vector<uint32_t>(quad, quad + 4));
+
+    auto fast = Filled(4, 4, 0);
+    fast->StretchBlt(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color(1, 1, 1), 0, true);
+    EXPECT_EQ(At(*fast, 0, 0), 0u);
+    fast->StretchBlt(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White(), 0, true);
+    // Composed with w = 255 out of 256: each channel one lower.
+    EXPECT_EQ(At(*fast, 1, 1), 0xFF0F1F2Fu);
+    EXPECT_EQ(At(*fast, 3, 3), 0xFF9FAFBFu);
+
+    // Enlarging reads only the window it was given: a one-column window of
+    // a wider image never shows its neighbour column.
+    MemoryImage wide(nullptr);
+    const uint32_t stripes[] = {0xFF0000FF, 0xFFFF0000, 0xFF0000FF, 0xFFFF0000};
+    wide.SetBits(stripes, 2, 2, true);
+    auto grown = Filled(6, 6, 0);
+    grown->StretchBlt(&wide, Rect(0, 0, 6, 6), Rect(0, 0, 1, 2), Rect(0, 0, 6, 6), Color::White(), 3, false);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(At(*grown, x, y) & 0x00FF0000u, 0u) << x << "," << y;
+    EXPECT_EQ(At(*grown, 5, 5) >> 24, 0xFFu);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MemoryImageDraw, ShrinkingAveragesAndAdditiveRotation)
+{
+    // Four columns of alternating black and white shrink to two of grey.
+    MemoryImage stripes(nullptr);
+    std::vector<uint32_t> pixels(16);
+    for (int i = 0; i < 16; ++i)
+        pixels[size_t(i)] = (i % 2) ? 0xFFFFFFFF : 0xFF000000;
+    stripes.SetBits(pixels.data(), 4, 4, true);
+    auto small = Filled(2, 2, 0);
+    small->StretchBlt(&stripes, Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Color::White(), 3,
+                      false);
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t p = small->GetBits()[i];
+        EXPECT_EQ(p >> 24, 0xFFu);
+        EXPECT_NEAR(double((p >> 8) & 0xFF), 127.5, 1.5);
+    }
+
+    // Additive mode adds the filtered colour and keeps the destination alpha.
+    MemoryImage red(nullptr);
+    std::vector<uint32_t> reds(4, 0xFF400000);
+    red.SetBits(reds.data(), 2, 2, true);
+    auto dest = Filled(4, 4, 0x80100000);
+    dest->BltF(&red, 1, 1, Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White(), 1);
+    EXPECT_EQ(At(*dest, 1, 1) >> 24, 0x80u);
+    EXPECT_GT((At(*dest, 1, 1) >> 16) & 0xFF, 0x10u);
+    EXPECT_EQ(At(*dest, 0, 0), 0x80100000u);
+}
+
+TEST(MemoryImageDraw, TrianglesFromAViewSampleItsParentRectangle)
+{
+    Kiln::InitTriangleRasterizers();
+    auto atlas = boost::shared_ptr<MemoryImage>(new MemoryImage(nullptr));
+    std::vector<uint32_t> pixels(16, 0xFF0000FF);
+    for (int y = 2; y < 4; ++y)
+        for (int x = 2; x < 4; ++x)
+            pixels[size_t(y * 4 + x)] = 0xFF00FF00;
+    atlas->SetBits(pixels.data(), 4, 4, true);
+    Kiln::Image view;
+    view.SetParentRect(atlas, Rect(2, 2, 2, 2));
+    auto dest = Filled(8, 8, 0xFF000000);
+    const Kiln::TriVertex tris[2][3] = {{{0, 0, 0, 0, 0}, {8, 0, 1, 0, 0}, {0, 8, 0, 1, 0}},
+                                        {{8, 0, 1, 0, 0}, {8, 8, 1, 1, 0}, {0, 8, 0, 1, 0}}};
+    dest->BltTrianglesTex(&view, tris, 2, Rect(0, 0, 8, 8), Color::White(), 0, 0, 0, false);
+    int green = 0;
+    for (int i = 0; i < 64; ++i)
+        green += dest->GetBits()[i] == 0xFF00FF00u;
+    EXPECT_EQ(green, 49); // the fill rule leaves the last row and column
+}
+
+} // namespace
+
+namespace {
+
+// Requests far outside the images, of odd sizes and with odd transforms
+// never write outside the destination's pixels.
+TEST(MemoryImageDraw, HostileRequestsStayInsideThePixels)
+{
+    Kiln::InitTriangleRasterizers();
+    std::mt19937 gen(21);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    auto anyF = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); };
+    MemoryImage source(nullptr);
+    std::vector<uint32_t> pixels(12 * 9);
+    for (uint32_t& p : pixels)
+        p = uint32_t(gen());
+    source.SetBits(pixels.data(), 12, 9, true);
+    auto dest = Filled(17, 13, 0x40302010);
+    for (int i = 0; i < 3000; ++i) {
+        const Rect r(any(-40, 40), any(-40, 40), any(-5, 60), any(-5, 60));
+        const Rect s(any(-3, 12), any(-3, 9), any(-2, 14), any(-2, 11));
+        const Rect clip(any(-20, 20), any(-20, 20), any(0, 60), any(0, 60));
+        const Color k(any(0, 255), any(0, 255), any(0, 255), any(0, 255));
+        const int mode = any(0, 3);
+        switch (i % 8) {
+        case 0:
+            dest->FillRect(r, k, mode);
+            break;
+        case 1:
+            dest->Blt(&source, r.mX, r.mY, s, k, mode);
+            break;
+        case 2:
+            dest->BltMirror(&source, r.mX, r.mY, s, k, mode);
+            break;
+        case 3:
+            dest->BltRotated(&source, anyF(-30, 30), anyF(-30, 30), s, clip, k, mode, anyF(-7, 7),
+                             anyF(-9, 9), anyF(-9, 9));
+            break;
+        case 4:
+            dest->StretchBlt(&source, r, s, clip, k, mode, any(0, 1) == 1);
+            break;
+        case 5:
+            dest->DrawLine(anyF(-1e4f, 1e4f), anyF(-1e4f, 1e4f), anyF(-50, 50), anyF(-50, 50), k, mode);
+            break;
+        case 6:
+            dest->DrawLineAA(anyF(-1e4f, 1e4f), anyF(-1e4f, 1e4f), anyF(-50, 50), anyF(-50, 50), k, 0);
+            break;
+        default: {
+            Kiln::Matrix3 m;
+            for (float& v : m.m)
+                v = anyF(-40, 40);
+            dest->BltMatrix(&source, anyF(-20, 40), anyF(-20, 40), m, clip, k, 0, s, any(0, 1) == 1);
+        }
+        }
+        ASSERT_EQ(dest->GetBits()[17 * 13], MemoryImage::kGuardWord) << "request " << i;
+    }
+}
+
+} // namespace

@@ -1,0 +1,417 @@
+#include "kiln/renderer/D3DInterface.h"
+#include "kiln/renderer/D3DTextureData.h"
+#include "kiln/renderer/D3dScreenImage.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "kiln/graphics/MemoryImageRegistry.h"
+#include "kiln/renderer/RTImage.h"
+#include "kiln/renderer/TextureLimits.h"
+
+#include "d3d/Device.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct FakeHost : Kiln::D3DInterfaceHost
+{
+    int client_width = 320, client_height = 200, draw_width = 320, draw_height = 200;
+    int draws = 0;
+    void GetClientSize(HWND, int& w, int& h) override
+    {
+        w = client_width;
+        h = client_height;
+    }
+    int GetDrawWidth() override { return draw_width; }
+    int GetDrawHeight() override { return draw_height; }
+    bool IsMinimized() override { return false; }
+    int TakeDrawCount() override { return std::exchange(draws, 0); }
+    bool IsWireframe() override { return false; }
+};
+
+// The render target's pixels as 0xFFRRGGBB.
+std::vector<uint32_t> read_back(Kiln::D3DInterface& d3d, int& width, int& height)
+{
+    IDirect3DDevice9* device = d3d.GetDevice().d3d_device();
+    IDirect3DSurface9* target = nullptr;
+    device->GetRenderTarget(0, &target);
+    D3DSURFACE_DESC desc = {};
+    target->GetDesc(&desc);
+    IDirect3DTexture9* memory = nullptr;
+    EXPECT_EQ(device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &memory,
+                                    nullptr),
+              D3D_OK);
+    IDirect3DSurface9* copy = nullptr;
+    memory->GetSurfaceLevel(0, &copy);
+    EXPECT_EQ(device->GetRenderTargetData(target, copy), D3D_OK);
+    D3DLOCKED_RECT locked = {};
+    copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    width = int(desc.Width);
+    height = int(desc.Height);
+    std::vector<uint32_t> out(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
+            uint32_t p;
+            if (desc.Format == D3DFMT_R5G6B5) {
+                uint16_t q = reinterpret_cast<const uint16_t*>(row)[x];
+                uint32_t r = (q >> 11) & 31, g = (q >> 5) & 63, b = q & 31;
+                p = (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+            } else {
+                p = reinterpret_cast<const uint32_t*>(row)[x];
+            }
+            out[size_t(y) * size_t(width) + size_t(x)] = 0xFF000000u | (p & 0xFFFFFF);
+        }
+    copy->UnlockRect();
+    copy->Release();
+    memory->Release();
+    target->Release();
+    return out;
+}
+
+int channel_difference(uint32_t a, uint32_t b)
+{
+    int worst = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return worst;
+}
+
+// The application's part: a dying image gives up its textures.
+struct Registry : Kiln::MemoryImageRegistry
+{
+    Kiln::D3DInterface* d3d = nullptr;
+    void AddMemoryImage(Kiln::MemoryImage*) override {}
+    void RemoveMemoryImage(Kiln::MemoryImage* image) override { RemoveImageTextures(image); }
+    void RemoveImageTextures(Kiln::MemoryImage* image) override
+    {
+        if (d3d)
+            d3d->ReleaseImageTexture(image);
+    }
+};
+
+class D3DInterfaceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = Kiln::GetTextureLimits();
+        Kiln::MemoryImageRegistry::Install(&registry);
+    }
+    void TearDown() override
+    {
+        d3d.reset();
+        registry.d3d = nullptr;
+        Kiln::MemoryImageRegistry::Install(nullptr);
+        Kiln::GetTextureLimits() = saved;
+    }
+    void start()
+    {
+        d3d = std::make_unique<Kiln::D3DInterface>(&host);
+        registry.d3d = d3d.get();
+        ASSERT_TRUE(d3d->Init(nullptr, true));
+    }
+    boost::shared_ptr<Kiln::MemoryImage> sprite(int width, int height)
+    {
+        boost::shared_ptr<Kiln::MemoryImage> image(new Kiln::MemoryImage());
+        std::vector<uint32_t> bits(size_t(width) * size_t(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                bits[size_t(y * width + x)] =
+                    0xFF000000u | uint32_t(x * 255 / width) << 16 | uint32_t(y * 255 / height) << 8 | 0x40;
+        image->SetBits(bits.data(), width, height, true);
+        image->mPurgeWanted = false;
+        return image;
+    }
+
+    FakeHost host;
+    Registry registry;
+    Kiln::TextureLimits saved;
+    std::unique_ptr<Kiln::D3DInterface> d3d;
+};
+
+TEST_F(D3DInterfaceTest, ScreenDrawingMatchesTheSoftwarePath)
+{
+    start();
+    auto image = sprite(40, 30);
+    auto wide = sprite(300, 40);
+    struct Case
+    {
+        const char* name;
+        std::function<void(Kiln::Graphics&)> draw;
+        int tolerance;      // per channel
+        double share_close; // of the pixels that must be within it
+    } cases[] = {
+        {"fill",
+         [](Kiln::Graphics& g) {
+             g.SetColor(Kiln::Color(0xFF30C050));
+             g.FillRect(10, 20, 50, 40);
+         },
+         2, 1.0},
+        {"blended fill",
+         [](Kiln::Graphics& g) {
+             g.SetColor(Kiln::Color(0x8030C050));
+             g.FillRect(5, 5, 30, 30);
+         },
+         3, 1.0},
+        {"line",
+         [](Kiln::Graphics& g) {
+             g.SetColor(Kiln::Color(0xFFFFFFFF));
+             g.DrawLine(5, 50, 150, 50);
+         },
+         2, 0.999},
+        {"blit", [&](Kiln::Graphics& g) { g.DrawImage(image.get(), 100, 60); }, 2, 1.0},
+        {"tinted blit",
+         [&](Kiln::Graphics& g) {
+             g.SetColorizeImages(true);
+             g.SetColor(Kiln::Color(0xFF8080FF));
+             g.DrawImage(image.get(), 10, 100);
+         },
+         3, 1.0},
+        {"stretched", [&](Kiln::Graphics& g) { g.DrawImage_stretch(image.get(), 150, 20, 80, 60); }, 12,
+         0.97},
+        {"rotated",
+         [&](Kiln::Graphics& g) { g.DrawImageRotated(image.get(), 200, 120, 0.5, 20, 15, nullptr); }, 40,
+         0.97},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kiln::MemoryImage soft;
+        soft.Create(320, 200);
+        {
+            Kiln::Graphics g(&soft);
+            g.SetColor(Kiln::Color(0xFF000000));
+            g.FillRect(0, 0, 320, 200);
+            c.draw(g);
+        }
+        d3d->GetDevice().clear(0, nullptr, D3DCLEAR_TARGET, 0, 0, 1.0f);
+        {
+            Kiln::Graphics g(d3d->GetScreenImage());
+            c.draw(g);
+        }
+        int w = 0, h = 0;
+        std::vector<uint32_t> screen = read_back(*d3d, w, h);
+        ASSERT_EQ(w, 320);
+        const uint32_t* bits = soft.GetBits();
+        size_t close = 0, drawn_soft = 0, drawn_screen = 0;
+        for (size_t i = 0; i < screen.size(); ++i) {
+            close += channel_difference(screen[i], bits[i]) <= c.tolerance;
+            drawn_soft += (bits[i] & 0xFFFFFF) != 0;
+            drawn_screen += (screen[i] & 0xFFFFFF) != 0;
+        }
+        EXPECT_GT(drawn_soft, 0u);
+        EXPECT_NEAR(double(drawn_screen), double(drawn_soft), double(drawn_soft) * 0.08 + 2)
+            << "filtered edges may cover a few more pixels";
+        EXPECT_GE(double(close) / double(screen.size()), c.share_close);
+        EXPECT_TRUE(d3d->Present());
+    }
+}
+
+TEST_F(D3DInterfaceTest, LogicalSizesAreLetterBoxed)
+{
+    host.client_width = 1280;
+    host.client_height = 768;
+    host.draw_width = 1024;
+    host.draw_height = 768;
+    start();
+    EXPECT_EQ(d3d->GetPresentationRect(), Kiln::Rect(128, 0, 1024, 768));
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.SetColor(Kiln::Color(0xFFFF0000));
+        g.FillRect(0, 0, 1024, 768);
+    }
+    EXPECT_TRUE(d3d->GetScreenImage()->GetOffscreenTexture()) << "a logical size of its own draws offscreen";
+    d3d->GetScreenImage()->CopyToBackBuffer();
+    int w = 0, h = 0;
+    std::vector<uint32_t> screen = read_back(*d3d, w, h);
+    EXPECT_EQ(screen[size_t(384 * w + 640)] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_TRUE(d3d->Present());
+    screen = read_back(*d3d, w, h);
+    for (int x : {0, 127, 1152, 1279})
+        EXPECT_EQ(screen[size_t(100 * w + x)] & 0xFFFFFF, 0u) << "bar at " << x;
+
+    // Near the window's shape the whole client area is used.
+    Kiln::D3dScreenImage image(d3d.get());
+    image.Create(1200, 760);
+    EXPECT_EQ(image.GetPresentationRect().left, 0);
+    EXPECT_EQ(image.GetPresentationRect().right, 1280);
+}
+
+TEST_F(D3DInterfaceTest, DrawingKnowsWhenItsDestinationIsTheScreen)
+{
+    start();
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        EXPECT_TRUE(g.mDestIsScreen);
+    }
+    auto image = sprite(8, 8);
+    Kiln::Graphics g(image.get());
+    EXPECT_FALSE(g.mDestIsScreen);
+}
+
+TEST_F(D3DInterfaceTest, ALostDeviceDropsTheFrameAndRebuildsTextures)
+{
+    start();
+    auto image = sprite(300, 20);
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.DrawImage(image.get(), 0, 0);
+    }
+    ASSERT_TRUE(image->mTextureData);
+    EXPECT_EQ(d3d->GetImageRegistrySize(), 1u);
+    EXPECT_TRUE(d3d->Present());
+
+    IDirect3DDevice9* device = d3d->GetDevice().d3d_device();
+    D3D9SetDeviceLost(device, TRUE);
+    EXPECT_FALSE(d3d->Present()) << "a lost device drops the frame";
+    D3D9SetDeviceLost(device, FALSE);
+    EXPECT_FALSE(d3d->Present()) << "the reset frees the textures and drops this frame too";
+    EXPECT_EQ(image->mTextureData, nullptr);
+    EXPECT_EQ(d3d->GetImageRegistrySize(), 0u);
+
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.DrawImage(image.get(), 0, 0);
+    }
+    ASSERT_TRUE(image->mTextureData);
+    EXPECT_EQ(d3d->GetImageRegistrySize(), 1u);
+    int w = 0, h = 0;
+    std::vector<uint32_t> screen = read_back(*d3d, w, h);
+    EXPECT_EQ(screen[size_t(5 * w + 290)], image->GetBits()[5 * 300 + 290]);
+    EXPECT_TRUE(d3d->Present());
+
+    d3d->ReleaseImageTexture(image.get());
+    EXPECT_EQ(d3d->GetImageRegistrySize(), 0u);
+}
+
+TEST_F(D3DInterfaceTest, CursorDrawerAndStates)
+{
+    start();
+    auto cursor = sprite(31, 31);
+    EXPECT_TRUE(d3d->SetCursorImage(cursor));
+    boost::shared_ptr<Kiln::BaseCursorDrawer> drawer(new Kiln::CursorImageDrawer(cursor));
+    EXPECT_TRUE(d3d->SetCursorDrawer(drawer));
+    EXPECT_FALSE(d3d->SetCursorDrawer(drawer));
+    d3d->SetCursorPos(100, 100);
+    EXPECT_TRUE(d3d->Redraw());
+    d3d->SetCursorImage(boost::shared_ptr<Kiln::Image>());
+
+    // The first drawing of a frame leaves alpha testing on; the next one
+    // follows its Graphics; additive mode ignores the Graphics' factors.
+    Kiln::Graphics g(d3d->GetScreenImage());
+    g.FillRect(0, 0, 1, 1);
+    EXPECT_EQ(d3d->GetDevice().render_state(D3DRS_ALPHATESTENABLE), 1u);
+    g.SetDrawMode(1);
+    g.FillRect(0, 0, 1, 1);
+    EXPECT_EQ(d3d->GetDevice().render_state(D3DRS_ALPHATESTENABLE), 0u);
+    EXPECT_EQ(d3d->GetDevice().render_state(D3DRS_SRCBLEND), DWORD(D3DBLEND_SRCALPHA));
+    EXPECT_EQ(d3d->GetDevice().render_state(D3DRS_DESTBLEND), DWORD(D3DBLEND_ONE));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(D3DInterfaceTest, RenderTargetImagesReadBackWhatWasDrawn)
+{
+    start();
+    auto sprite_image = sprite(16, 16);
+    Kiln::RTImage target(d3d.get());
+    EXPECT_FALSE(target.IsAvailable());
+    target.Create(64, 32);
+    ASSERT_TRUE(target.IsAvailable());
+    EXPECT_EQ(d3d->GetRenderTargetRegistrySize(), 1u);
+    {
+        Kiln::Graphics g(&target);
+        g.SetColor(Kiln::Color(0xFF2040C0));
+        g.FillRect(0, 0, 10, 10);
+        g.DrawImage(sprite_image.get(), 20, 8);
+    }
+    EXPECT_EQ(target.GetPixel(5, 5).ToInt(), 0xFF2040C0u);
+    EXPECT_EQ(target.GetPixel(40, 30).ToInt(), 0u) << "untouched pixels stay transparent";
+    const uint32_t* bits = target.GetBits();
+    EXPECT_EQ(bits[(8 + 3) * 64 + 20 + 5], sprite_image->GetBits()[3 * 16 + 5]);
+
+    // The target draws onto the screen as a texture of its own.
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.DrawImage(&target, 100, 100);
+    }
+    int w = 0, h = 0;
+    std::vector<uint32_t> screen = read_back(*d3d, w, h);
+    EXPECT_EQ(screen[size_t(105 * w + 105)] & 0xFFFFFF, 0x2040C0u);
+    EXPECT_TRUE(d3d->Present());
+
+    // A pass that draws nothing leaves it transparent.
+    {
+        Kiln::Graphics g(&target);
+    }
+    EXPECT_EQ(target.GetPixel(5, 5).ToInt(), 0u);
+
+    d3d->FreeVideoMemory();
+    EXPECT_FALSE(target.IsAvailable());
+    EXPECT_EQ(target.mTextureData, nullptr);
+    {
+        Kiln::Graphics g(&target);
+        g.SetColor(Kiln::Color(0xFFFFFFFF));
+        g.FillRect(0, 0, 4, 4);
+    }
+    EXPECT_TRUE(target.IsAvailable());
+    EXPECT_EQ(target.GetPixel(1, 1).ToInt(), 0xFFFFFFFFu);
+
+    Kiln::D3DImage orphan(nullptr);
+    int points[6] = {0, 0, 4, 0, 0, 4};
+    EXPECT_FALSE(orphan.PolyFill(points, 3, nullptr, Kiln::Color(0xFFFFFFFF), 0, 0, 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(D3DInterfaceTest, TransformedTrianglesGoThroughTheGraphicsMatrices)
+{
+    start();
+    auto image = sprite(300, 40);
+    Kiln::Graphics g(d3d->GetScreenImage());
+    float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::copy(identity, identity + 16, g.mWorldMatrix);
+    std::copy(identity, identity + 16, g.mViewMatrix);
+    std::copy(identity, identity + 16, g.mProjectionMatrix);
+    std::copy(identity, identity + 16, g.mTextureMatrix);
+    Kiln::TriVertex t[1][3];
+    const float corners[3][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, -1, 0, 1}};
+    for (int j = 0; j < 3; ++j) {
+        t[0][j].x = corners[j][0];
+        t[0][j].y = corners[j][1];
+        t[0][j].u = corners[j][2];
+        t[0][j].v = corners[j][3];
+    }
+    g.DrawTrianglesTexTransformed(image.get(), t, 1);
+    int w = 0, h = 0;
+    std::vector<uint32_t> screen = read_back(*d3d, w, h);
+    EXPECT_NE(screen[size_t(20 * w + 20)] & 0xFFFFFF, 0u) << "the upper left half is covered";
+    EXPECT_EQ(screen[size_t((h - 5) * w + w - 5)] & 0xFFFFFF, 0u);
+    EXPECT_EQ(d3d->GetDevice().texture_stage_state(0, D3DTSS_TEXTURETRANSFORMFLAGS), DWORD(D3DTTFF_DISABLE));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(D3DInterfaceTest, RenderTargetImagesOutlivingTheInterfaceAreCutLoose)
+{
+    start();
+    auto first = std::make_unique<Kiln::RTImage>(d3d.get());
+    first->Create(8, 8);
+    Kiln::RTImage never_created(d3d.get());
+    registry.d3d = nullptr;
+    d3d.reset();
+    EXPECT_FALSE(first->IsAvailable());
+    first.reset();
+}
+
+} // namespace
