@@ -145,8 +145,4 @@ std::vector<StackFrame> stack_of(const CONTEXT* context, size_t max_frames);
 // False when neither knows a function there.
 bool symbol_of(uint64_t address, std::string& name, uint64_t& displacement);
 
-// Whether windows are seen by a user (false without video or with SDL's
-// dummy driver); crash windows that nobody can see answer by themselves.
-bool display_available();
-
 } // namespace platform

@@ -13,5 +13,6 @@ struct IUnknown
 protected:
     ~IUnknown() = default;
 };
-// Defined by the COM stand-in (platform/src/com.cpp).
+// Defined in the core (platform/src/unknown.cpp), since the Direct3D and COM
+// stand-ins are libraries of their own.
 extern const IID IID_IUnknown;

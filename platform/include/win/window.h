@@ -156,6 +156,11 @@ namespace platform {
 // signature fits D3D9SetWindowLookup.
 void* sdl_window_of(HWND window);
 
+// Whether windows are seen by a user (false without video or with SDL's
+// dummy driver); windows that nobody can see, such as the crash windows,
+// answer by themselves.
+bool display_available();
+
 } // namespace platform
 
 #include "win/window_geometry.h"

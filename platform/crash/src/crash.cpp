@@ -1,7 +1,6 @@
 #include "win/crash.h"
 
 #include "crash_symbols.h"
-#include "window_state.h"
 
 #include "win/files.h"
 
@@ -523,11 +522,6 @@ bool symbol_of(uint64_t address, std::string& name, uint64_t& displacement)
     char readable[1024];
     name = UnDecorateSymbolName(decorated.c_str(), readable, sizeof readable, 0) ? readable : decorated;
     return true;
-}
-
-bool display_available()
-{
-    return !video_is_headless();
 }
 
 } // namespace platform

@@ -1,3 +1,4 @@
+#include "message_box.h"
 #include "window_state.h"
 
 #include "win/input.h"
@@ -15,6 +16,10 @@ namespace {
 std::atomic<int> video_status{0}; // 0 not tried, 1 available, -1 failed
 std::atomic<DWORD> video_thread{0};
 std::mutex video_init_lock;
+
+// Every program that has windows links this file, so its message boxes are
+// shown to the user from the start, before any window exists.
+[[maybe_unused]] const bool message_boxes_shown = (set_message_box_presenter(&present_message_box), true);
 
 UINT vk_from_scancode(SDL_Scancode code)
 {
@@ -283,6 +288,11 @@ bool video_is_headless()
         return true;
     const char* driver = SDL_GetCurrentVideoDriver();
     return !driver || SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0;
+}
+
+bool display_available()
+{
+    return !video_is_headless();
 }
 
 void pump_video_events()

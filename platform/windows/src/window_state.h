@@ -195,5 +195,8 @@ void warp_pointer(int x, int y);
 // The first display's bounds and usable bounds.
 RECT screen_rect();
 RECT work_area();
+// Shows a message box through SDL (message_box.cpp); -1 when headless or
+// when SDL cannot show it. Installed as the core's presenter by sdl_video.cpp.
+int present_message_box(const std::wstring& text, const std::wstring& caption, UINT type);
 
 } // namespace platform

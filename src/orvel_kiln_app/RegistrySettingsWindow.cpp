@@ -1,4 +1,4 @@
-#include "orvel_kiln/RegistrySettingsWindow.h"
+#include "orvel_kiln_app/RegistrySettingsWindow.h"
 
 #include <cstdio>
 #include <numeric>
