@@ -8,8 +8,8 @@
 #include "d3d/BatchRenderer.h"
 #include "d3d/Device.h"
 #include "d3d/d3d.h"
-#include "kiln/renderer/D3DTextureData.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/renderer/D3DTextureData.h"
 #include "kiln/renderer/TextureLimits.h"
 
 #include <cstring>

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "tests/kiln_base/MemoryPak.h"
 #include "kiln/base/XMLParser.h"
+#include "tests/kiln_base/MemoryPak.h"
 #include "orvel/LogLevels.h"
 #include "orvel_kiln/Config.h"
 #include "orvel_kiln/XmlNodeReader.h"

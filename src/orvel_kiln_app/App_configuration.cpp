@@ -11,8 +11,8 @@
 #include "orvel_kiln/CurrentLanguage.h"
 #include "orvel_kiln/PathManager.h"
 #include "orvel_kiln/XmlNodeReader.h"
-#include "orvel_kiln_app/AppConfigValues.h"
 #include "orvel_kiln_app/App_Impl_.h"
+#include "orvel_kiln_app/AppConfigValues.h"
 
 namespace orvel::kiln {
 

@@ -7,9 +7,9 @@
 
 #include "orvel/LogChannel.h"
 #include "orvel/Profiler.h"
-#include "orvel_kiln_app/RegistrySettingsWindow.h"
-#include "orvel_kiln_app/AppConfigValues.h"
 #include "orvel_kiln_app/App_Impl_.h"
+#include "orvel_kiln_app/AppConfigValues.h"
+#include "orvel_kiln_app/RegistrySettingsWindow.h"
 #include "orvel_kiln_gui/ScreenSystem.h"
 #include "properties/KilnVisualHoldersManager.h"
 #include "properties/PropertyManagerSelecter.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "kiln/graphics/Graphics.h"
 #include "kiln/app/KilnAppBase.h"
+#include "kiln/graphics/Graphics.h"
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "properties/RectanglePropertyHolderBase.h"

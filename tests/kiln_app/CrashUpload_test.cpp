@@ -4,8 +4,8 @@
 
 #include "kiln_app/CrashTestSupport.h"
 #include "HttpTestServer.h"
-#include "kiln_app/KilnAppTestSupport.h"
 #include "kiln/app/KilnAppDemoBridge.h"
+#include "kiln_app/KilnAppTestSupport.h"
 
 #include "windows.h"
 #include "win/controls.h"

@@ -3,13 +3,13 @@
 // rate, the video statistics text, the fatal-error pop-up and the
 // screensaver's error file.
 
-#include "kiln_graphics/FakeFont.h"
 #include "kiln_app/KilnAppTestSupport.h"
+#include "kiln_graphics/FakeFont.h"
 #include "tests/TestFiles.h"
 
+#include "kiln/base/PathUtils.h"
 #include "kiln/graphics/ImageLib.h"
 #include "kiln/graphics/MemoryImage.h"
-#include "kiln/base/PathUtils.h"
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
 

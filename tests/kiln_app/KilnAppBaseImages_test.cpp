@@ -1,7 +1,7 @@
-#include "kiln/renderer/D3DInterface.h"
 #include "kiln/app/KilnAppBase.h"
-#include "kiln_app/KilnAppTestSupport.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/renderer/D3DInterface.h"
+#include "kiln_app/KilnAppTestSupport.h"
 
 #include <gtest/gtest.h>
 

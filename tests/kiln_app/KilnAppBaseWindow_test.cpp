@@ -5,9 +5,9 @@
 #include "kiln_app/KilnAppTestSupport.h"
 #include "kiln_widgets/WidgetTestSupport.h"
 
-#include "kiln/renderer/CheckDXError.h"
 #include "kiln/app/KilnAppDemoBridge.h"
 #include "kiln/base/RandomNumbers.h"
+#include "kiln/renderer/CheckDXError.h"
 #include "kiln/widgets/WidgetManager.h"
 
 #include "windows.h"

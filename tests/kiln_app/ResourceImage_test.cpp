@@ -1,11 +1,11 @@
+#include "kiln/app/KilnAppBase.h"
+#include "kiln/app/ResourceImage.h"
 #include "kiln/base/FileChangeWatcher.h"
 #include "kiln/graphics/ImageLib.h"
 #include "kiln/graphics/ImageLinkCache.h"
-#include "kiln/app/KilnAppBase.h"
-#include "kiln_app/KilnAppTestSupport.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln_app/KilnAppTestSupport.h"
 #include "kiln_graphics/PictureFixtures.h"
-#include "kiln/app/ResourceImage.h"
 
 #include "resources/ResourceManager.h"
 

@@ -1,6 +1,6 @@
+#include "kiln/base/Transform2D.h"
 #include "kiln/graphics/Font.h"
 #include "kiln/graphics/Graphics.h"
-#include "kiln/base/Transform2D.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // replies, stalls and aborts; and a transfer recorded into a demo and played
 // back without a server.
 
-#include "kiln_demo/DemoTestSupport.h"
 #include "kiln_app/KilnAppTestSupport.h"
+#include "kiln_demo/DemoTestSupport.h"
 #include "tests/HttpTestServer.h"
 
+#include "kiln/app/KilnAppDemoBridge.h"
 #include "kiln/demo/Demo.h"
 #include "kiln/net/HTTPTransfer.h"
-#include "kiln/app/KilnAppDemoBridge.h"
 
 #include "windows.h"
 

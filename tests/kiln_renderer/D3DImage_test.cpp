@@ -1,5 +1,5 @@
-#include "kiln_app/KilnAppTestSupport.h"
 #include "kiln/renderer/RTImage.h"
+#include "kiln_app/KilnAppTestSupport.h"
 
 #include <gtest/gtest.h>
 

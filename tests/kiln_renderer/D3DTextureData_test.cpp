@@ -1,7 +1,7 @@
+#include "kiln/graphics/MemoryImage.h"
 #include "kiln/renderer/CheckDXError.h"
 #include "kiln/renderer/CopyImageRect.h"
 #include "kiln/renderer/D3DTextureData.h"
-#include "kiln/graphics/MemoryImage.h"
 #include "kiln/renderer/TextureLimits.h"
 
 #include "kiln_renderer/D3DFixture.h"

@@ -1,6 +1,6 @@
-#include "kiln/renderer/D3DTextureData.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/graphics/TriVertex.h"
+#include "kiln/renderer/D3DTextureData.h"
 
 #include "kiln_renderer/D3DFixture.h"
 

@@ -1,12 +1,12 @@
 #include "kiln_graphics/FakeFont.h"
 #include "kiln_widgets/WidgetTestSupport.h"
 
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/ButtonListener.h"
 #include "kiln/widgets/ButtonWidget.h"
 #include "kiln/widgets/ButtonWidgetFont.h"
 #include "kiln/widgets/DialogButton.h"
-#include "kiln/graphics/Graphics.h"
-#include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "kiln/widgets/EditWidget.h"
 
-#include "kiln_graphics/FakeFont.h"
 #include "kiln_app/KilnAppTestSupport.h"
+#include "kiln_graphics/FakeFont.h"
 
-#include "kiln/widgets/ButtonWidgetFont.h"
-#include "kiln/widgets/EditListener.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/widgets/ButtonWidgetFont.h"
+#include "kiln/widgets/EditListener.h"
 #include "kiln/widgets/WidgetManager.h"
 
 #include "win/caret.h"

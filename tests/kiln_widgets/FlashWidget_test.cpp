@@ -1,12 +1,12 @@
 #include "kiln_app/KilnAppTestSupport.h"
 #include "kiln_widgets/WidgetTestSupport.h"
 
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/ControlSite.h"
 #include "kiln/widgets/FlashSink.h"
 #include "kiln/widgets/FlashWidget.h"
 #include "kiln/widgets/FlashWidgetListener.h"
-#include "kiln/graphics/Graphics.h"
-#include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/WidgetManager.h"
 
 #include "win/com.h"

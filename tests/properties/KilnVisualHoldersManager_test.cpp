@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "kiln/graphics/Graphics.h"
-#include "kiln_app/KilnAppTestSupport.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
+#include "kiln_app/KilnAppTestSupport.h"
 #include "properties/RectanglePropertyHolderBase.h"
 
 #include "windows.h"

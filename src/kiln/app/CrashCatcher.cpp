@@ -1,8 +1,8 @@
 #include "kiln/app/CrashCatcher.h"
 
-#include "kiln/base/CommonHelpers.h"
 #include "kiln/app/KilnAppBase.h"
 #include "kiln/app/KilnAppDemoBridge.h"
+#include "kiln/base/CommonHelpers.h"
 
 #include "orvel/Minidump.h"
 

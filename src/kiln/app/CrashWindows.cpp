@@ -1,7 +1,7 @@
 #include "kiln/app/CrashCatcher.h"
 
-#include "kiln/net/HTTPTransfer.h"
 #include "kiln/app/KilnAppBase.h"
+#include "kiln/net/HTTPTransfer.h"
 
 #include "win/controls.h"
 #include "win/gdi.h"

@@ -8,15 +8,15 @@
 // destroy. Everything runs on the main thread except the cursor thread,
 // which only reads the mouse and the shutdown flag.
 
-#include "kiln/widgets/ButtonListener.h"
-#include "kiln/base/CriticalSection.h"
-#include "kiln/renderer/D3DInterface.h"
-#include "kiln/widgets/Dialog.h"
-#include "kiln/widgets/DialogListener.h"
 #include "kiln/app/FrameDrawCounters.h"
 #include "kiln/app/KilnAppDemoLink.h"
-#include "kiln/graphics/MemoryImageRegistry.h"
 #include "kiln/app/SoundServices.h"
+#include "kiln/base/CriticalSection.h"
+#include "kiln/graphics/MemoryImageRegistry.h"
+#include "kiln/renderer/D3DInterface.h"
+#include "kiln/widgets/ButtonListener.h"
+#include "kiln/widgets/Dialog.h"
+#include "kiln/widgets/DialogListener.h"
 #include "kiln/widgets/WidgetApp.h"
 
 #include "resources/ResourceManager.h"

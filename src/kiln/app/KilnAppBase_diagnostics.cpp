@@ -5,13 +5,13 @@
 
 #include "kiln/app/KilnAppBase.h"
 
-#include "kiln/renderer/D3DTextureData.h"
+#include "kiln/base/PathUtils.h"
+#include "kiln/base/StringFunctions.h"
 #include "kiln/graphics/Font.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/ImageLib.h"
 #include "kiln/graphics/MemoryImage.h"
-#include "kiln/base/PathUtils.h"
-#include "kiln/base/StringFunctions.h"
+#include "kiln/renderer/D3DTextureData.h"
 #include "kiln/widgets/WidgetManager.h"
 
 #include "win/memory_info.h"

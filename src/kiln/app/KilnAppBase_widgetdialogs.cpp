@@ -1,5 +1,5 @@
-#include "kiln/widgets/Dialog.h"
 #include "kiln/app/KilnAppBase.h"
+#include "kiln/widgets/Dialog.h"
 #include "kiln/widgets/WidgetManager.h"
 
 #include <algorithm>

@@ -3,11 +3,11 @@
 // line and the registry settings: it is the link the application calls and
 // the host those classes call back. The application object owns one.
 
+#include "kiln/app/KilnAppDemoLink.h"
 #include "kiln/demo/CommandLine.h"
 #include "kiln/demo/Demo.h"
 #include "kiln/demo/DemoHost.h"
 #include "kiln/demo/DemoPlayback.h"
-#include "kiln/app/KilnAppDemoLink.h"
 #include "kiln/demo/RegistrySettings.h"
 
 #include <string>

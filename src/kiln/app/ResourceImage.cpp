@@ -1,8 +1,8 @@
 #include "kiln/app/ResourceImage.h"
 
+#include "kiln/app/KilnAppBase.h"
 #include "kiln/graphics/ImageLib.h"
 #include "kiln/graphics/ImageLinkCache.h"
-#include "kiln/app/KilnAppBase.h"
 #include "kiln/graphics/MemoryImage.h"
 
 #include "resources/ResourceManager.h"

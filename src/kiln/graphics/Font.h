@@ -6,8 +6,8 @@
 // base measures everything as 0 wide and draws nothing. The order of the
 // virtual operations is relied upon by the engine's font users.
 
-#include "kiln/graphics/Color.h"
 #include "kiln/base/Rect.h"
+#include "kiln/graphics/Color.h"
 
 #include <string>
 

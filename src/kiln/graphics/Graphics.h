@@ -8,9 +8,9 @@
 // a stack of saved states lets callers push and pop all of it.
 // Main thread only.
 
+#include "kiln/base/Rect.h"
 #include "kiln/graphics/Color.h"
 #include "kiln/graphics/Image.h"
-#include "kiln/base/Rect.h"
 
 #include <boost/shared_ptr.hpp>
 

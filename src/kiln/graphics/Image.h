@@ -8,9 +8,9 @@
 // through Image::Lock, which always locks the root of a chain of views.
 // Images are used by one thread at a time (drawing: the main thread).
 
-#include "kiln/graphics/Color.h"
 #include "kiln/base/Matrix3.h"
 #include "kiln/base/Rect.h"
+#include "kiln/graphics/Color.h"
 #include "kiln/graphics/TriVertex.h"
 
 #include <boost/shared_ptr.hpp>

@@ -1,8 +1,8 @@
 #include "kiln/graphics/ImageLinkCache.h"
 
+#include "kiln/base/PakFile.h"
 #include "kiln/graphics/ImageLib.h"
 #include "kiln/graphics/MemoryImage.h"
-#include "kiln/base/PakFile.h"
 
 #include <algorithm>
 

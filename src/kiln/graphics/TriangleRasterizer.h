@@ -9,8 +9,8 @@
 // not re-entrant. InitTriangleRasterizers fills the table once at start-up;
 // until then nothing is drawn.
 
-#include "kiln/graphics/Color.h"
 #include "kiln/base/Rect.h"
+#include "kiln/graphics/Color.h"
 
 #include <cstdint>
 

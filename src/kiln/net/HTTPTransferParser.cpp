@@ -1,7 +1,7 @@
 #include "kiln/net/HTTPTransferParser.h"
 
-#include "kiln/net/HTTPTransfer.h"
 #include "kiln/base/StringFunctions.h"
+#include "kiln/net/HTTPTransfer.h"
 
 #include <algorithm>
 

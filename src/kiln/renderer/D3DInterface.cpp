@@ -1,10 +1,10 @@
 #include "kiln/renderer/D3DInterface.h"
 
-#include "kiln/renderer/CheckDXError.h"
-#include "kiln/renderer/D3DTextureData.h"
-#include "kiln/renderer/D3dScreenImage.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/renderer/CheckDXError.h"
+#include "kiln/renderer/D3dScreenImage.h"
+#include "kiln/renderer/D3DTextureData.h"
 #include "kiln/renderer/RTImage.h"
 #include "kiln/renderer/TextureLimits.h"
 

@@ -12,10 +12,10 @@
 // cursor drawer, Redraw and the image registry; the cursor thread only
 // writes the cursor position, which is atomic.
 
-#include "kiln/graphics/Color.h"
 #include "kiln/base/CriticalSection.h"
 #include "kiln/base/Matrix3.h"
 #include "kiln/base/Rect.h"
+#include "kiln/graphics/Color.h"
 #include "kiln/graphics/TriVertex.h"
 
 #include "d3d/BatchRenderer.h"

@@ -4,9 +4,9 @@
 
 #include "kiln/renderer/D3DInterface.h"
 
-#include "kiln/renderer/D3DTextureData.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/renderer/D3DTextureData.h"
 #include "kiln/renderer/TextureLimits.h"
 #include "kiln/renderer/VertexPolygon.h"
 

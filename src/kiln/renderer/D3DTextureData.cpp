@@ -1,9 +1,9 @@
 #include "kiln/renderer/D3DTextureData.h"
 
-#include "kiln/renderer/CheckDXError.h"
-#include "kiln/renderer/CopyImageRect.h"
 #include "kiln/base/Matrix3.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/renderer/CheckDXError.h"
+#include "kiln/renderer/CopyImageRect.h"
 #include "kiln/renderer/TextureLimits.h"
 #include "kiln/renderer/VertexPolygon.h"
 

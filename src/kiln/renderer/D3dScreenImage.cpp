@@ -1,9 +1,9 @@
 #include "kiln/renderer/D3dScreenImage.h"
 
-#include "kiln/renderer/CheckDXError.h"
-#include "kiln/renderer/D3DInterface.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/renderer/CheckDXError.h"
+#include "kiln/renderer/D3DInterface.h"
 
 #include "d3d/Device.h"
 #include "d3d/Surface.h"

@@ -1,10 +1,10 @@
 #include "kiln/renderer/RTImage.h"
 
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImageRegistry.h"
 #include "kiln/renderer/CheckDXError.h"
 #include "kiln/renderer/D3DInterface.h"
 #include "kiln/renderer/D3dScreenImage.h"
-#include "kiln/graphics/Graphics.h"
-#include "kiln/graphics/MemoryImageRegistry.h"
 
 #include "d3d/Device.h"
 #include "d3d/Surface.h"

@@ -1,10 +1,10 @@
 #include "kiln/widgets/ButtonWidget.h"
 
-#include "kiln/widgets/ButtonListener.h"
-#include "kiln/widgets/ButtonWidgetFont.h"
 #include "kiln/graphics/Font.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/Image.h"
+#include "kiln/widgets/ButtonListener.h"
+#include "kiln/widgets/ButtonWidgetFont.h"
 #include "kiln/widgets/WidgetManager.h"
 
 namespace Kiln {

@@ -1,11 +1,11 @@
 #include "kiln/widgets/Dialog.h"
 
-#include "kiln/widgets/ButtonWidgetFont.h"
-#include "kiln/widgets/DialogButton.h"
-#include "kiln/widgets/DialogListener.h"
 #include "kiln/graphics/Font.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/Image.h"
+#include "kiln/widgets/ButtonWidgetFont.h"
+#include "kiln/widgets/DialogButton.h"
+#include "kiln/widgets/DialogListener.h"
 #include "kiln/widgets/WidgetApp.h"
 #include "kiln/widgets/WidgetManager.h"
 

@@ -1,8 +1,8 @@
 #include "kiln/widgets/EditWidget.h"
 
-#include "kiln/widgets/EditListener.h"
-#include "kiln/graphics/Font.h"
 #include "kiln/base/StringFunctions.h"
+#include "kiln/graphics/Font.h"
+#include "kiln/widgets/EditListener.h"
 #include "kiln/widgets/WidgetApp.h"
 #include "kiln/widgets/WidgetManager.h"
 

@@ -1,8 +1,8 @@
 #include "kiln/widgets/EditWidget.h"
 
-#include "kiln/widgets/ButtonWidgetFont.h"
 #include "kiln/graphics/Font.h"
 #include "kiln/graphics/Graphics.h"
+#include "kiln/widgets/ButtonWidgetFont.h"
 #include "kiln/widgets/WidgetApp.h"
 #include "kiln/widgets/WidgetManager.h"
 

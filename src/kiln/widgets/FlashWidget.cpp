@@ -1,10 +1,10 @@
 #include "kiln/widgets/FlashWidget.h"
 
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/ControlSite.h"
 #include "kiln/widgets/FlashSink.h"
 #include "kiln/widgets/FlashWidgetListener.h"
-#include "kiln/graphics/Graphics.h"
-#include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/WidgetApp.h"
 #include "kiln/widgets/WidgetManager.h"
 

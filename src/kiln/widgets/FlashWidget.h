@@ -13,9 +13,9 @@
 // once, reported by the next update like any end, and input goes nowhere.
 // Main thread only.
 
+#include "kiln/base/Rect.h"
 #include "kiln/graphics/Color.h"
 #include "kiln/widgets/FlashWidgetControl.h"
-#include "kiln/base/Rect.h"
 #include "kiln/widgets/Widget.h"
 
 #include "windows.h"
