@@ -6,7 +6,8 @@
 // sent in several writes with a pause between them, cut short by closing the
 // connection, or followed by a stall that holds the connection open without
 // a byte until the client goes or the server stops. Without a scripted
-// reply it answers "200 OK" with an empty body.
+// reply it answers "200 OK" with an empty body. It speaks through the
+// WinSock stand-in, so a test program using it links platform_net.
 //
 //   http_test::HttpTestServer server;
 //   server.add_reply(http_test::Reply::with_length("hello"));
