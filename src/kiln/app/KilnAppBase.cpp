@@ -28,8 +28,8 @@ namespace {
 
 std::atomic<KilnAppBase*> gApp{nullptr};
 
-// The demo behind the application's current demo link: tests replace or
-// remove the link after construction, so it is looked up on every call.
+// The demo behind the application's current demo link, looked up on every
+// call since the link may be replaced or removed after construction.
 Demo* LookupApplicationDemo()
 {
     KilnAppBase* app = KilnAppBase::Get();
