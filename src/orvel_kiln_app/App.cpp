@@ -63,15 +63,15 @@ App_Impl_::App_Impl_(App& app) : app(app)
 
 App_Impl_::~App_Impl_()
 {
-    if (managers_registered) {
-        if (boost::shared_ptr<PropertyManagerSelecter> selecter = PropertyManagerSelecter::instance()) {
-            selecter->unregister_property_manager(kCommonPropertyManagerId);
-            selecter->unregister_property_manager(kLangPropertyManagerId);
-        }
+    if (PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance()) {
+        selecter->unregister_property_manager(kCommonPropertyManagerId);
+        selecter->unregister_property_manager(kLangPropertyManagerId);
     }
+    PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>());
     if (visual_holders_manager() == visual_holders.get())
         set_visual_holders_manager(nullptr);
-    release_visual_holders_manager(std::move(visual_holders));
+    // An active overlay is left in the widget tree by its manager.
+    visual_holders.reset();
 }
 
 void App_Impl_::update()
@@ -115,10 +115,10 @@ App::~App()
         mWidgetManager->RemoveChild(m_impl->dummy_widget.get());
         m_impl->dummy_widget.reset();
     }
-    if (app_config::save_window_pos.get() && PropertyWnd::instance().is_shown() && mWindowedCurrent)
+    if (app_config::save_window_pos.get() && PropertyWnd::instance()->is_shown() && mWindowedCurrent)
         save_design_window_position();
-    PropertyWndInfoHolder::release();
-    release_property_singletons();
+    PropertyWndInfoHolder::destroy_instance();
+    PropertyWnd::destroy_instance();
     if (mMainWindow && m_impl->previous_window_procedure)
         SetWindowLongPtrW(mMainWindow, GWLP_WNDPROC,
                           reinterpret_cast<LONG_PTR>(m_impl->previous_window_procedure));
@@ -144,7 +144,7 @@ App::~App()
 
 void App::Init()
 {
-    PropertyManagerSelecter::install(create_property_manager_selecter());
+    PropertyManagerSelecter::set_instance(create_property_manager_selecter());
     load_configuration();
 
     m_impl->step_ms = step_ms_of(app_config::dt.get());
@@ -160,7 +160,7 @@ void App::Init()
     m_impl->screen_system = create_root_screen();
     set_visual_holders_manager(app_config::use_visual_property_holders.get() ? m_impl->visual_holders.get()
                                                                              : nullptr);
-    if (boost::shared_ptr<PropertyManagerSelecter> selecter = PropertyManagerSelecter::instance()) {
+    if (PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance()) {
         selecter->register_property_manager(kCommonPropertyManagerId, m_impl->common_properties_file);
         selecter->register_property_manager(kLangPropertyManagerId, m_impl->language_properties_file);
         m_impl->managers_registered = true;

@@ -84,6 +84,10 @@ public:
     // framework, the developer keys, then the screen system.
     static LRESULT CALLBACK app_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+    // Shrinks the main window into the desktop work area, keeping the client
+    // area's proportions, and centres it there.
+    void fit_window_to_work_area();
+
 protected:
     App_Impl_& impl() { return *m_impl; }
 
@@ -91,7 +95,6 @@ private:
     friend class App_Impl_;
     void handle_developer_key(WPARAM key);
     void toggle_property_window();
-    void center_window();
     void save_design_window_position();
     void restore_design_window_position();
 

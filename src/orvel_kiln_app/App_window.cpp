@@ -12,6 +12,7 @@
 #include "orvel_kiln_app/RegistrySettingsWindow.h"
 #include "orvel_kiln_gui/ScreenSystem.h"
 #include "properties/KilnVisualHoldersManager.h"
+#include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "properties/PropertyWnd.h"
 #include "resources/GroupResourceManager.h"
@@ -50,16 +51,16 @@ void App::CreateMainWindow()
     track.dwHoverTime = HOVER_DEFAULT;
     TrackMouseEvent(&track);
     if (mWindowedCurrent) {
-        if (app_config::save_window_pos.get() && PropertyWnd::instance().is_shown())
+        if (app_config::save_window_pos.get() && PropertyWnd::instance()->is_shown())
             restore_design_window_position();
         else
-            center_window();
+            fit_window_to_work_area();
     }
 }
 
 void App::SwitchScreenMode(bool windowed, bool is32Bit, bool force)
 {
-    if (app_config::save_window_pos.get() && mWindowedCurrent && PropertyWnd::instance().is_shown())
+    if (app_config::save_window_pos.get() && mWindowedCurrent && PropertyWnd::instance()->is_shown())
         save_design_window_position();
     KilnAppBase::SwitchScreenMode(windowed, is32Bit, force);
 }
@@ -76,7 +77,7 @@ void App::restore_design_window_position()
         restore_window_position(mMainWindow, window_position_key(mWidth, mHeight));
 }
 
-void App::center_window()
+void App::fit_window_to_work_area()
 {
     if (!mMainWindow)
         return;
@@ -180,7 +181,7 @@ void App::handle_developer_key(WPARAM key)
 
 void App::toggle_property_window()
 {
-    PropertyWnd& window = PropertyWnd::instance();
+    PropertyWnd& window = *PropertyWnd::instance();
     if (!window.is_shown()) {
         if (!mWindowedCurrent)
             SwitchScreenMode(true, true, false);
@@ -192,11 +193,11 @@ void App::toggle_property_window()
     window.hide();
     if (app_config::save_window_pos.get() && mWindowedCurrent) {
         save_design_window_position();
-        center_window();
+        fit_window_to_work_area();
     }
-    if (boost::shared_ptr<properties::PropertyManager> common = common_property_manager())
+    if (properties::PropertyManager* common = common_property_manager())
         common->save();
-    if (boost::shared_ptr<properties::PropertyManager> language = lang_property_manager())
+    if (properties::PropertyManager* language = lang_property_manager())
         language->save();
 }
 

@@ -1,29 +1,10 @@
 #include "properties/PropertyManagerSelecter.h"
 
-#include "orvel/LogChannel.h"
-
-namespace orvel::properties {
-namespace {
-
-PropertyManagerMaker& maker_slot()
-{
-    static PropertyManagerMaker maker;
-    return maker;
-}
-
-} // namespace
-
-void set_property_manager_maker(const PropertyManagerMaker& maker)
-{
-    maker_slot() = maker;
-}
-
-const PropertyManagerMaker& property_manager_maker()
-{
-    return maker_slot();
-}
-
-} // namespace orvel::properties
+#include "orvel/Profiler.h"
+#include "properties/KilnPropertyManager.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyWnd.h"
 
 namespace orvel::kiln {
 namespace {
@@ -34,16 +15,10 @@ boost::shared_ptr<PropertyManagerSelecter>& selecter_slot()
     return selecter;
 }
 
-LogChannel& properties_log()
+properties::PropertyManager& empty_manager()
 {
-    static LogChannel channel("properties", LogChannel::info, 0);
-    return channel;
-}
-
-boost::shared_ptr<properties::PropertyManager> manager_of(const char* id)
-{
-    boost::shared_ptr<PropertyManagerSelecter> selecter = PropertyManagerSelecter::instance();
-    return selecter ? selecter->find(id) : boost::shared_ptr<properties::PropertyManager>();
+    static properties::PropertyManager manager;
+    return manager;
 }
 
 } // namespace
@@ -51,64 +26,140 @@ boost::shared_ptr<properties::PropertyManager> manager_of(const char* id)
 const char kCommonPropertyManagerId[] = "common_property_manager_id";
 const char kLangPropertyManagerId[] = "lang_property_manager_id";
 
-void PropertyManagerSelecter::install(const boost::shared_ptr<PropertyManagerSelecter>& selecter)
+PropertyManagerSelecter::~PropertyManagerSelecter()
 {
+    ProfileScope scope("~PropertyManagerSelecter");
+    by_id_.clear();
+    while (!managers_.empty())
+        managers_.pop_front();
+    by_file_.clear();
+}
+
+PropertyManagerSelecter* PropertyManagerSelecter::instance()
+{
+    return selecter_slot().get();
+}
+
+void PropertyManagerSelecter::set_instance(const boost::shared_ptr<PropertyManagerSelecter>& selecter)
+{
+    // The previous selecter is released after the slot holds the new one, so
+    // that its managers' destructors see a consistent global.
+    boost::shared_ptr<PropertyManagerSelecter> previous = selecter_slot();
     selecter_slot() = selecter;
+    previous.reset();
 }
 
-boost::shared_ptr<PropertyManagerSelecter> PropertyManagerSelecter::instance()
+void PropertyManagerSelecter::register_property_manager(std::string id, const std::string& file)
 {
-    return selecter_slot();
-}
-
-void PropertyManagerSelecter::register_property_manager(const std::string& id, const std::string& file)
-{
-    const properties::PropertyManagerMaker& maker = properties::property_manager_maker();
-    boost::shared_ptr<properties::PropertyManager> manager;
-    if (maker)
-        manager = maker();
-    if (!manager) {
-        if (LogMessage m = properties_log().message(); m.stream)
-            *m.stream << "No property manager maker installed; " << id << " (" << file << ") not registered"
-                      << std::endl;
-        return;
+    ProfileScope scope("PropertyManagerSelecter::register_property_manager");
+    boost::shared_ptr<KilnPropertyManager> manager(new KilnPropertyManager);
+    try {
+        manager->load(file);
+    } catch (...) {
+        // A manager that could not read its file must not write it.
+        manager->close();
+        throw;
     }
-    if (!manager->load(file))
-        if (LogMessage m = properties_log().message(); m.stream)
-            *m.stream << "Cannot load properties file " << file << " for " << id << std::endl;
-    managers_[id] = manager;
+    if (files_closed_)
+        manager->close();
+    by_id_[id].manager = manager;
+    by_file_[file] = id;
+    managers_.push_back(manager);
+    PropertyWnd::instance()->manager_added(manager.get());
 }
 
-void PropertyManagerSelecter::unregister_property_manager(const std::string& id)
+void PropertyManagerSelecter::unregister_property_manager(std::string id)
 {
-    managers_.erase(id);
+    ProfileScope scope("PropertyManagerSelecter::unregister_property_manager");
+    Entry& entry = by_id_[id];
+    if (entry.manager) {
+        PropertyWnd::instance()->manager_removed(entry.manager.get());
+        for (auto it = managers_.begin(); it != managers_.end(); ++it) {
+            if (*it == entry.manager) {
+                managers_.erase(it);
+                break;
+            }
+        }
+        entry.manager.reset();
+    }
+    by_id_.erase(id);
+    for (auto it = by_file_.begin(); it != by_file_.end(); ++it) {
+        if (it->second == id) {
+            by_file_.erase(it);
+            break;
+        }
+    }
 }
 
-boost::shared_ptr<properties::PropertyManager> PropertyManagerSelecter::find(const std::string& id) const
+properties::PropertyManager* PropertyManagerSelecter::property_manager(const std::string& id) const
 {
-    auto it = managers_.find(id);
-    return it == managers_.end() ? boost::shared_ptr<properties::PropertyManager>() : it->second;
+    auto found = by_id_.find(id);
+    if (found != by_id_.end() && found->second.manager)
+        return found->second.manager.get();
+    if (!id.empty())
+        return nullptr;
+    properties::PropertyManager& empty = empty_manager();
+    empty.close();
+    return &empty;
 }
 
-std::string PropertyManagerSelecter::group_key(const std::string& group) const
+std::string PropertyManagerSelecter::id_of_file(const std::string& file) const
 {
-    auto it = group_keys_.find(group);
-    return it == group_keys_.end() ? std::string() : it->second;
+    auto found = by_file_.find(file);
+    return found == by_file_.end() ? std::string() : found->second;
 }
 
-void PropertyManagerSelecter::set_group_key(const std::string& group, const std::string& key)
+void PropertyManagerSelecter::close_files()
 {
-    group_keys_[group] = key;
+    files_closed_ = true;
+    for (const boost::shared_ptr<KilnPropertyManager>& manager : managers_)
+        manager->close();
 }
 
-boost::shared_ptr<properties::PropertyManager> common_property_manager()
+properties::PropertyManager* common_property_manager()
 {
-    return manager_of(kCommonPropertyManagerId);
+    PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
+    return selecter ? selecter->property_manager(kCommonPropertyManagerId) : nullptr;
 }
 
-boost::shared_ptr<properties::PropertyManager> lang_property_manager()
+properties::PropertyManager* lang_property_manager()
 {
-    return manager_of(kLangPropertyManagerId);
+    PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
+    return selecter ? selecter->property_manager(kLangPropertyManagerId) : nullptr;
+}
+
+properties::PropertyManager* property_manager(const std::string& id)
+{
+    PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
+    return selecter ? selecter->property_manager(id) : nullptr;
+}
+
+properties::PropertyManager* common_or_lang_property_manager(bool common)
+{
+    return common ? common_property_manager() : lang_property_manager();
+}
+
+void move_property(const std::string& path, const std::string& name, bool to_common)
+{
+    properties::PropertyManager* source = common_or_lang_property_manager(!to_common);
+    properties::PropertyManager* target = common_or_lang_property_manager(to_common);
+    if (!source || !target || source == target)
+        return;
+    boost::shared_ptr<properties::Properties> node = source->find_properties(path);
+    if (!node)
+        return;
+    properties::Property* property = node->property(name);
+    if (!property)
+        return;
+    const std::string text = property->value();
+    node->remove_property(name);
+    if (node->properties_in_order().empty())
+        source->remove_properties(path);
+    boost::shared_ptr<properties::Properties> into = target->find_properties(path);
+    if (!into)
+        into = target->create_properties(path);
+    if (!into->property(name))
+        into->add_property(boost::shared_ptr<properties::Property>(new properties::Property(name, text)));
 }
 
 } // namespace orvel::kiln

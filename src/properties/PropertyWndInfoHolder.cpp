@@ -1,10 +1,14 @@
 #include "properties/PropertyWndInfoHolder.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <memory>
 
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "properties/PropertyWndInfoContext.h"
 
 namespace orvel::kiln {
 namespace {
@@ -15,183 +19,170 @@ std::unique_ptr<PropertyWndInfoHolder>& holder_slot()
     return holder;
 }
 
-bool matches(const PropertyWndInfoHolder::Entry& entry, uint32_t mask)
+bool matches(const PropertyWndInfoHolder::Entry& entry, int32_t mask)
 {
     return (entry.mask & mask) != 0 && entry.context;
 }
 
-struct PictureSize
-{
-    int width = 0;
-    int height = 0;
-};
-
 // False when no entry matches.
-bool picture_size(const PropertyWndInfoHolder::EntryList& list, uint32_t mask, PictureSize& size)
+bool image_size(const PropertyWndInfoHolder::EntryList* list, int32_t mask, int& width, int& height)
 {
-    bool any = false;
-    for (const PropertyWndInfoHolder::Entry& entry : list) {
-        if (!matches(entry, mask))
-            continue;
-        int x = 0, y = 0, w = 0, h = 0;
-        entry.context->position(x, y);
-        entry.context->size(w, h);
-        if (!any || x + w > size.width)
-            size.width = x + w;
-        if (!any || y + h > size.height)
-            size.height = y + h;
-        any = true;
-    }
-    return any;
-}
-
-bool list_info(const PropertyWndInfoHolder::EntryList* list, int& width, int& height, int& pitch, int& format,
-               uint32_t mask)
-{
-    PictureSize size;
-    if (!list || !picture_size(*list, mask, size))
+    if (!list)
         return false;
-    width = size.width;
-    height = size.height;
-    pitch = size.width * 4;
-    format = PropertyWndInfoHolder::kArgbFormat;
-    return true;
-}
-
-size_t list_render(const PropertyWndInfoHolder::EntryList* list, void* buffer, size_t buffer_size,
-                   uint32_t mask)
-{
-    PictureSize size;
-    if (!list || !picture_size(*list, mask, size))
-        return 0;
-    // Contexts report their own extents; a picture without area, or one
-    // larger than the caller's buffer, gets nothing.
-    if (size.width <= 0 || size.height <= 0)
-        return 0;
-    const uint64_t bytes = uint64_t(size.width) * uint64_t(size.height) * 4;
-    if (!buffer || bytes > buffer_size)
-        return 0;
-    Kiln::MemoryImage image;
-    image.ClearBits();
-    image.Create(size.width, size.height);
-    Kiln::Graphics graphics(&image);
-    graphics.BeginDraw();
-    bool drew = false;
+    bool any = false;
+    int64_t right = INT_MIN;
+    int64_t bottom = INT_MIN;
     for (const PropertyWndInfoHolder::Entry& entry : *list) {
         if (!matches(entry, mask))
             continue;
-        int x = 0, y = 0;
-        entry.context->position(x, y);
-        graphics.Translate(x, y);
+        const orvel::math::Point2<int> offset = entry.context->offset();
+        const orvel::math::Dimensions2<int> size = entry.context->size();
+        right = std::max<int64_t>(right, int64_t(offset.x) + size.width);
+        bottom = std::max<int64_t>(bottom, int64_t(offset.y) + size.height);
+        any = true;
+    }
+    // A context may report any extent; keep the image within int range.
+    width = int(std::clamp<int64_t>(right, INT_MIN, INT_MAX / 4));
+    height = int(std::clamp<int64_t>(bottom, INT_MIN, INT_MAX));
+    return any;
+}
+
+void list_size(const PropertyWndInfoHolder::EntryList* list, int* width, int* height, int* row_bytes, int* format,
+               int32_t mask)
+{
+    int w = 0, h = 0;
+    if (!image_size(list, mask, w, h))
+        return;
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    if (row_bytes)
+        *row_bytes = w * 4;
+    if (format)
+        *format = PropertyWndInfoHolder::kArgbFormat;
+}
+
+int32_t list_image(const PropertyWndInfoHolder::EntryList* list, void* buffer, size_t buffer_size, int32_t mask)
+{
+    int width = 0, height = 0;
+    if (!image_size(list, mask, width, height) || width <= 0 || height <= 0)
+        return 0;
+    const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4;
+    if (!buffer || bytes > buffer_size || bytes > uint64_t(INT32_MAX))
+        return 0;
+    Kiln::MemoryImage image;
+    image.ClearBits();
+    image.Create(width, height);
+    Kiln::Graphics graphics(&image);
+    graphics.BeginDraw();
+    for (const PropertyWndInfoHolder::Entry& entry : *list) {
+        if (!matches(entry, mask))
+            continue;
+        const orvel::math::Point2<int> offset = entry.context->offset();
+        graphics.Translate(offset.x, offset.y);
         entry.context->draw(graphics);
-        graphics.Translate(-x, -y);
-        drew = true;
+        graphics.Translate(-offset.x, -offset.y);
     }
     graphics.EndDraw();
     const uint32_t* bits = image.GetBits();
-    if (!drew || !bits)
+    if (!bits)
         return 0;
     std::memcpy(buffer, bits, size_t(bytes));
-    return size_t(bytes);
+    return int32_t(bytes);
 }
 
 } // namespace
+
+void PropertyWndInfoHolder::create()
+{
+    if (!holder_slot())
+        holder_slot() = std::make_unique<PropertyWndInfoHolder>();
+}
 
 PropertyWndInfoHolder* PropertyWndInfoHolder::instance()
 {
     return holder_slot().get();
 }
 
-PropertyWndInfoHolder& PropertyWndInfoHolder::make_instance()
-{
-    std::unique_ptr<PropertyWndInfoHolder>& slot = holder_slot();
-    if (!slot)
-        slot = std::make_unique<PropertyWndInfoHolder>();
-    return *slot;
-}
-
-void PropertyWndInfoHolder::release()
+void PropertyWndInfoHolder::destroy_instance()
 {
     holder_slot().reset();
 }
 
-void PropertyWndInfoHolder::add(const std::string& name, uint32_t mask,
-                                const boost::shared_ptr<PropertyWndImageInfoContext>& context)
+void PropertyWndInfoHolder::add(const std::string& name, const boost::shared_ptr<PropertyWndInfoContext>& context,
+                                int32_t mask)
 {
     by_name_[name].push_back(Entry{mask, context});
 }
 
-void PropertyWndInfoHolder::add_keyed(const std::string& name, const std::string& part,
-                                      const std::string& key, uint32_t mask,
-                                      const boost::shared_ptr<PropertyWndImageInfoContext>& context)
+void PropertyWndInfoHolder::add(const std::string& manager_id, const std::string& path, const std::string& name,
+                                const boost::shared_ptr<PropertyWndInfoContext>& context, int32_t mask)
 {
-    by_key_[key][name][part].push_back(Entry{mask, context});
+    by_property_[manager_id][path][name].push_back(Entry{mask, context});
 }
 
-void PropertyWndInfoHolder::remove_keyed(const std::string& name, const std::string& part,
-                                         const std::string& key,
-                                         const boost::shared_ptr<PropertyWndImageInfoContext>& context)
+void PropertyWndInfoHolder::remove(const std::string& manager_id, const std::string& path, const std::string& name)
 {
-    auto group = by_key_.find(key);
-    if (group == by_key_.end())
+    auto by_manager = by_property_.find(manager_id);
+    if (by_manager == by_property_.end())
         return;
-    auto named = group->second.find(name);
-    if (named == group->second.end())
+    auto by_path = by_manager->second.find(path);
+    if (by_path == by_manager->second.end())
         return;
-    auto parts = named->second.find(part);
-    if (parts == named->second.end())
-        return;
-    parts->second.remove_if([&](const Entry& entry) { return entry.context == context; });
-    if (parts->second.empty())
-        named->second.erase(parts);
-    if (named->second.empty())
-        group->second.erase(named);
-    if (group->second.empty())
-        by_key_.erase(group);
+    by_path->second.erase(name);
+    if (by_path->second.empty())
+        by_manager->second.erase(by_path);
+    if (by_manager->second.empty())
+        by_property_.erase(by_manager);
 }
 
-bool PropertyWndInfoHolder::image_info(const std::string& name, int& width, int& height, int& pitch,
-                                       int& format, uint32_t mask) const
+const PropertyWndInfoHolder::EntryList* PropertyWndInfoHolder::property_list(const std::string& path,
+                                                                             const std::string& name,
+                                                                             const std::string& manager) const
 {
-    auto it = by_name_.find(name);
-    return list_info(it == by_name_.end() ? nullptr : &it->second, width, height, pitch, format, mask);
-}
-
-size_t PropertyWndInfoHolder::render(const std::string& name, void* buffer, size_t buffer_size,
-                                     uint32_t mask) const
-{
-    auto it = by_name_.find(name);
-    return list_render(it == by_name_.end() ? nullptr : &it->second, buffer, buffer_size, mask);
-}
-
-const PropertyWndInfoHolder::EntryList* PropertyWndInfoHolder::keyed_list(const std::string& name,
-                                                                          const std::string& part,
-                                                                          const std::string& group) const
-{
-    boost::shared_ptr<PropertyManagerSelecter> selecter = PropertyManagerSelecter::instance();
-    const std::string key = selecter ? selecter->group_key(group) : std::string();
-    auto by_group = by_key_.find(key);
-    if (by_group == by_key_.end())
+    std::string id = manager;
+    if (PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance()) {
+        const std::string of_file = selecter->id_of_file(manager);
+        if (!of_file.empty())
+            id = of_file;
+    }
+    auto by_manager = by_property_.find(id);
+    if (by_manager == by_property_.end())
         return nullptr;
-    auto named = by_group->second.find(name);
-    if (named == by_group->second.end())
+    auto by_path = by_manager->second.find(path);
+    if (by_path == by_manager->second.end())
         return nullptr;
-    auto parts = named->second.find(part);
-    return parts == named->second.end() ? nullptr : &parts->second;
+    auto found = by_path->second.find(name);
+    return found == by_path->second.end() ? nullptr : &found->second;
 }
 
-bool PropertyWndInfoHolder::image_info_keyed(const std::string& name, const std::string& part,
-                                             const std::string& group, int& width, int& height, int& pitch,
-                                             int& format, uint32_t mask) const
+void PropertyWndInfoHolder::info_size(const std::string& name, int* width, int* height, int* row_bytes,
+                                      int* format, int32_t mask) const
 {
-    return list_info(keyed_list(name, part, group), width, height, pitch, format, mask);
+    auto found = by_name_.find(name);
+    list_size(found == by_name_.end() ? nullptr : &found->second, width, height, row_bytes, format, mask);
 }
 
-size_t PropertyWndInfoHolder::render_keyed(const std::string& name, const std::string& part,
-                                           const std::string& group, void* buffer, size_t buffer_size,
-                                           uint32_t mask) const
+void PropertyWndInfoHolder::property_info_size(const std::string& path, const std::string& name,
+                                               const std::string& manager, int* width, int* height,
+                                               int* row_bytes, int* format, int32_t mask) const
 {
-    return list_render(keyed_list(name, part, group), buffer, buffer_size, mask);
+    list_size(property_list(path, name, manager), width, height, row_bytes, format, mask);
+}
+
+int32_t PropertyWndInfoHolder::info_image(const std::string& name, void* buffer, size_t buffer_size,
+                                          int32_t mask) const
+{
+    auto found = by_name_.find(name);
+    return list_image(found == by_name_.end() ? nullptr : &found->second, buffer, buffer_size, mask);
+}
+
+int32_t PropertyWndInfoHolder::property_info_image(const std::string& path, const std::string& name,
+                                                   const std::string& manager, void* buffer, size_t buffer_size,
+                                                   int32_t mask) const
+{
+    return list_image(property_list(path, name, manager), buffer, buffer_size, mask);
 }
 
 } // namespace orvel::kiln

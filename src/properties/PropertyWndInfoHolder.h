@@ -1,10 +1,11 @@
 #pragma once
-// orvel::kiln::PropertyWndInfoHolder: the pictures the developer property
-// window can show and export. Objects register image contexts under a name
-// (or under a group key, a name and a part name); the window asks for the
-// size of a name's picture and then for its pixels, which are the matching
-// contexts drawn in registration order into one 32-bit ARGB image starting
-// at (0, 0). Main thread only.
+// orvel::kiln::PropertyWndInfoHolder: the info contexts from which the
+// property window's callback draws preview images, registered by a plain
+// name or by property (manager id, node path, property name), each with a
+// kind mask. The info image of a name or property is every context whose
+// mask shares a bit with the asked mask, drawn at its offset into one 32-bit
+// ARGB image reaching the farthest right and bottom edge. One process-wide
+// holder, made only in design mode. Main thread only.
 
 #include <boost/shared_ptr.hpp>
 
@@ -12,82 +13,61 @@
 #include <cstdint>
 #include <list>
 #include <map>
-#include <memory>
 #include <string>
-
-namespace Kiln {
-class Graphics;
-}
 
 namespace orvel::kiln {
 
-// One picture part: where it lies in the picture, its size, and its drawing
-// with a graphics whose origin is its position.
-class PropertyWndImageInfoContext
-{
-public:
-    virtual ~PropertyWndImageInfoContext() = default;
-    virtual void position(int& x, int& y) const = 0;
-    virtual void size(int& width, int& height) const = 0;
-    virtual void draw(Kiln::Graphics& graphics) = 0;
-};
+class PropertyWndInfoContext;
 
 class PropertyWndInfoHolder
 {
 public:
-    // The format number of 32-bit ARGB pictures, as the window knows it.
+    // The format number of 32-bit ARGB images, as the window knows it.
     static constexpr int kArgbFormat = 5;
 
     struct Entry
     {
-        uint32_t mask = 0;
-        boost::shared_ptr<PropertyWndImageInfoContext> context;
+        int32_t mask = 0;
+        boost::shared_ptr<PropertyWndInfoContext> context;
     };
     using EntryList = std::list<Entry>;
+    using ByProperty = std::map<std::string, std::map<std::string, std::map<std::string, EntryList>>>;
 
-    // The process-wide holder, or null when there is none.
-    static PropertyWndInfoHolder* instance();
+    virtual ~PropertyWndInfoHolder() = default;
+
     // Makes the process-wide holder when there is none.
-    static PropertyWndInfoHolder& make_instance();
-    // Deletes the process-wide holder and clears the pointer.
-    static void release();
+    static void create();
+    // The holder, or null.
+    static PropertyWndInfoHolder* instance();
+    static void destroy_instance();
 
-    void add(const std::string& name, uint32_t mask,
-             const boost::shared_ptr<PropertyWndImageInfoContext>& context);
-    void add_keyed(const std::string& name, const std::string& part, const std::string& key, uint32_t mask,
-                   const boost::shared_ptr<PropertyWndImageInfoContext>& context);
-    // Removes the context's entries there, then every map level left empty.
-    void remove_keyed(const std::string& name, const std::string& part, const std::string& key,
-                      const boost::shared_ptr<PropertyWndImageInfoContext>& context);
+    void add(const std::string& name, const boost::shared_ptr<PropertyWndInfoContext>& context, int32_t mask);
+    void add(const std::string& manager_id, const std::string& path, const std::string& name,
+             const boost::shared_ptr<PropertyWndInfoContext>& context, int32_t mask);
+    // Removes the property's entries and prunes the maps left empty.
+    void remove(const std::string& manager_id, const std::string& path, const std::string& name);
 
-    // The picture of the entries whose mask shares a bit with the mask:
-    // width and height reach the farthest right and bottom edge, pitch is
-    // width * 4. False (nothing written) when no entry matches.
-    bool image_info(const std::string& name, int& width, int& height, int& pitch, int& format,
-                    uint32_t mask) const;
-    // Draws that picture into the buffer; the bytes written, 0 (nothing
-    // written) when nothing matches or the buffer is too small.
-    size_t render(const std::string& name, void* buffer, size_t buffer_size, uint32_t mask) const;
-
-    // The same for the keyed entries; the group text becomes a group key
-    // through the property manager selecter's name table.
-    bool image_info_keyed(const std::string& name, const std::string& part, const std::string& group,
-                          int& width, int& height, int& pitch, int& format, uint32_t mask) const;
-    size_t render_keyed(const std::string& name, const std::string& part, const std::string& group,
-                        void* buffer, size_t buffer_size, uint32_t mask) const;
+    // The outputs are written only when a context matches.
+    void info_size(const std::string& name, int* width, int* height, int* row_bytes, int* format,
+                   int32_t mask) const;
+    // manager: a manager id, or a property file name that the selecter maps
+    // to its id.
+    void property_info_size(const std::string& path, const std::string& name, const std::string& manager,
+                            int* width, int* height, int* row_bytes, int* format, int32_t mask) const;
+    // The bytes written; 0 when nothing matched or the buffer is too small.
+    int32_t info_image(const std::string& name, void* buffer, size_t buffer_size, int32_t mask) const;
+    int32_t property_info_image(const std::string& path, const std::string& name, const std::string& manager,
+                                void* buffer, size_t buffer_size, int32_t mask) const;
 
     const std::map<std::string, EntryList>& by_name() const { return by_name_; }
-    const std::map<std::string, std::map<std::string, std::map<std::string, EntryList>>>& by_key() const
-    {
-        return by_key_;
-    }
+    const ByProperty& by_property() const { return by_property_; }
 
 private:
-    const EntryList* keyed_list(const std::string& name, const std::string& part,
-                                const std::string& group) const;
+    const EntryList* property_list(const std::string& path, const std::string& name,
+                                   const std::string& manager) const;
 
     std::map<std::string, EntryList> by_name_;
-    std::map<std::string, std::map<std::string, std::map<std::string, EntryList>>> by_key_;
+    ByProperty by_property_;
 };
 
 } // namespace orvel::kiln

@@ -1,18 +1,34 @@
 #pragma once
-// orvel::kiln::RectanglePropertyHolderBase: an object with editable
-// properties that occupies a rectangle of the screen, so that a developer can
-// pick it with the mouse while the visual holders are shown.
+// orvel::kiln::RectanglePropertyHolderBase: a property holder of an object
+// that occupies a rectangle of the screen (a control, a spot), whose
+// "position" and "dimensions" properties the visual holders overlay shows
+// and moves. The controls layer implements the geometry; a holder registers
+// with the installed overlay when it binds those properties and unregisters
+// in its destructor.
+
+#include <string>
+
+#include "orvel/Math2D.h"
+#include "properties/PropertyHolder.h"
 
 namespace orvel::kiln {
 
-class RectanglePropertyHolderBase
+class RectanglePropertyHolderBase : public properties::PropertyHolder
 {
 public:
-    virtual ~RectanglePropertyHolderBase() = default;
-    virtual void dimensions(int& width, int& height) const = 0;
-    // Screen coordinates of the top-left corner.
-    virtual void absolute_position(int& x, int& y) const = 0;
-    virtual bool is_visible() const = 0;
+    RectanglePropertyHolderBase(properties::PropertyManager* manager, const std::string& path)
+        : properties::PropertyHolder(manager, path)
+    {
+    }
+
+    // Relative to the parent.
+    virtual orvel::math::Point2<int> position() const = 0;
+    virtual orvel::math::Dimensions2<int> dimensions() = 0;
+    // Stores the new position, which reaches the "position" property.
+    virtual void set_position(const orvel::math::Point2<int>& position) = 0;
+    // On the screen.
+    virtual orvel::math::Point2<int> absolute_position() const = 0;
+    virtual bool visible() const = 0;
 };
 
 } // namespace orvel::kiln

@@ -15,8 +15,6 @@
 #include "orvel_kiln_app/App.h"
 #include "orvel_kiln_app/App_Impl_.h"
 #include "orvel_kiln_gui/ScreenSystem.h"
-#include "properties/PropertyManager.h"
-#include "properties/PropertyWnd.h"
 #include "resources/GroupResourceManager.h"
 
 namespace app_test {
@@ -63,36 +61,6 @@ public:
 
 private:
     Events& events_;
-};
-
-class FakePropertyWnd : public orvel::kiln::PropertyWnd
-{
-public:
-    bool is_shown() const override { return shown; }
-    void show() override { shown = true; }
-    void hide() override { shown = false; }
-    bool shown = false;
-};
-
-class FakePropertyManager : public orvel::properties::PropertyManager
-{
-public:
-    explicit FakePropertyManager(Events& events) : events_(events) {}
-    bool load(const std::string& file) override
-    {
-        file_ = file;
-        events_.push_back("properties.load " + file);
-        return true;
-    }
-    bool save() override
-    {
-        events_.push_back("properties.save " + file_);
-        return true;
-    }
-
-private:
-    Events& events_;
-    std::string file_;
 };
 
 class TestApp : public orvel::kiln::App

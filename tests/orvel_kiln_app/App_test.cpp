@@ -15,6 +15,13 @@
 #include "orvel_kiln/PathManager.h"
 #include "orvel_kiln/XmlNodeReader.h"
 #include "properties/KilnVisualHoldersManager.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "properties/PropertyValueSelecter.h"
+#include "properties/PropertyWnd.h"
+#include "tests/properties/FakePropertyWndLibrary.h"
 
 #include "windows.h"
 
@@ -376,62 +383,75 @@ TEST_F(AppTest, PublisherSettings)
 TEST_F(AppTest, PropertyManagersWindowAndVisualHolders)
 {
     write_application_config("use_visual_property_holders=\"true\"");
-    orvel::properties::set_property_manager_maker([this] {
-        return boost::shared_ptr<orvel::properties::PropertyManager>(new FakePropertyManager(events));
-    });
-    auto window = std::make_unique<FakePropertyWnd>();
-    FakePropertyWnd* shown = window.get();
-    orvel::kiln::PropertyWnd::install(std::move(window));
+    fake_wnd::Library& library = fake_wnd::install();
+    const std::filesystem::path folder = app_data_folder() / "props";
+    std::filesystem::create_directories(folder);
+    const std::string common = (folder / "properties.xml").string();
+    const std::string language = (folder / "lang_en.xml").string();
+    test_files::write_file(common, "<?xml version=\"1.0\"?>\n<screen a=\"1\" />\n");
     {
         TestApp app(events);
-        app.set_language_properties_file("xml/lang_en.xml");
+        app.set_common_properties_file(common);
+        app.set_language_properties_file(language);
         app.init_and_show();
         pump();
-        EXPECT_EQ(count(events, "properties.load xml/properties.xml"), 1u);
-        EXPECT_EQ(count(events, "properties.load xml/lang_en.xml"), 1u);
+        ASSERT_NE(orvel::kiln::common_property_manager(), nullptr);
+        ASSERT_NE(orvel::kiln::lang_property_manager(), nullptr);
+        EXPECT_NE(orvel::kiln::common_property_manager()->find_properties("screen"), nullptr);
 
         orvel::kiln::KilnVisualHoldersManager* holders = orvel::kiln::visual_holders_manager();
         ASSERT_NE(holders, nullptr);
         press(app, 'H', true);
         EXPECT_TRUE(holders->is_active());
-        EXPECT_EQ(holders->impl().widget->mParent, app.mWidgetManager.get());
+        EXPECT_EQ(holders->impl().mParent, app.mWidgetManager.get());
 
+        // Outside design mode the library is never looked for: F9 always
+        // takes the showing branch and writes nothing.
+        orvel::kiln::common_property_manager()->find_properties("screen")->own_property("a")->set_value("2");
         press(app, VK_F9, false);
-        EXPECT_TRUE(shown->shown);
+        EXPECT_FALSE(orvel::kiln::PropertyWnd::instance()->is_shown());
         press(app, VK_F9, false);
-        EXPECT_FALSE(shown->shown);
-        EXPECT_EQ(count(events, "properties.save xml/properties.xml"), 1u);
-        EXPECT_EQ(count(events, "properties.save xml/lang_en.xml"), 1u);
+        EXPECT_FALSE(orvel::kiln::PropertyWnd::instance()->is_shown());
+        EXPECT_TRUE(library.loaded_names.empty());
+        EXPECT_EQ(read_file(common), "<?xml version=\"1.0\"?>\n<screen a=\"1\" />\n");
+        // The files are closed as outside design mode: nothing is written.
+        orvel::kiln::PropertyManagerSelecter::instance()->close_files();
         // Destroyed while the holders are shown.
     }
     EXPECT_EQ(orvel::kiln::visual_holders_manager(), nullptr);
-    orvel::properties::set_property_manager_maker({});
-    orvel::kiln::PropertyWnd::release();
+    EXPECT_EQ(orvel::kiln::PropertyManagerSelecter::instance(), nullptr);
+    EXPECT_EQ(read_file(common), "<?xml version=\"1.0\"?>\n<screen a=\"1\" />\n");
+    EXPECT_FALSE(std::filesystem::exists(language));
+    fake_wnd::uninstall();
 }
 
 TEST_F(AppTest, DesignWindowPositionWhileThePropertyWindowIsShown)
 {
     write_application_config("save_window_pos=\"true\"");
-    auto window = std::make_unique<FakePropertyWnd>();
-    FakePropertyWnd* property_window = window.get();
-    orvel::kiln::PropertyWnd::install(std::move(window));
+    fake_wnd::Library& library = fake_wnd::install();
+    orvel::properties::create_value_selecters();
     {
         TestApp app(events);
+        app.set_common_properties_file((app_data_folder() / "common.xml").string());
         app.init_and_show();
         pump();
         RECT centred{};
         GetWindowRect(app.mMainWindow, &centred);
 
         press(app, VK_F9, false);
-        ASSERT_TRUE(property_window->shown);
+        ASSERT_TRUE(orvel::kiln::PropertyWnd::instance()->is_shown());
+        EXPECT_EQ(library.calls.back(), "show");
         SetWindowPos(app.mMainWindow, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        // Hidden: the design position is kept and the window centred again.
+        // Hidden: the design position is kept and the window centred again;
+        // the property files are saved (the common one has changed).
+        orvel::kiln::common_property_manager()->create_properties("screen");
         press(app, VK_F9, false);
-        EXPECT_FALSE(property_window->shown);
+        EXPECT_FALSE(orvel::kiln::PropertyWnd::instance()->is_shown());
         RECT rect{};
         GetWindowRect(app.mMainWindow, &rect);
         EXPECT_EQ(rect.left, centred.left);
         EXPECT_EQ(rect.top, centred.top);
+        EXPECT_TRUE(std::filesystem::exists(app_data_folder() / "common.xml"));
         // Shown again: back at the design position.
         press(app, VK_F9, false);
         GetWindowRect(app.mMainWindow, &rect);
@@ -443,7 +463,8 @@ TEST_F(AppTest, DesignWindowPositionWhileThePropertyWindowIsShown)
         EXPECT_EQ(rect.left, 30);
         EXPECT_EQ(rect.top, 40);
     }
-    orvel::kiln::PropertyWnd::release();
+    orvel::properties::destroy_value_selecters();
+    fake_wnd::uninstall();
 }
 
 } // namespace

@@ -1,0 +1,114 @@
+#include "properties/KilnPropertyManager.h"
+
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "orvel_kiln/PugiXmlNodeReader.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyFileText.h"
+
+namespace orvel::kiln {
+namespace {
+
+std::string five_digits(unsigned number)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%05u", number);
+    return text;
+}
+
+struct Pending
+{
+    pugi::xml_node element;
+    std::string parent_path;
+    int depth = 0;
+};
+
+} // namespace
+
+KilnPropertyManager::~KilnPropertyManager()
+{
+    save();
+}
+
+void KilnPropertyManager::load_file(const char* file)
+{
+    xml::PugiXmlNodeReader reader;
+    reader.load(file);
+
+    // The whole file is read before the first node joins the manager, so a
+    // file that fails half-way adds nothing.
+    std::vector<boost::shared_ptr<properties::Properties>> nodes;
+    std::map<std::string, size_t> known;
+    std::map<std::string, unsigned> counters;
+    std::vector<Pending> stack;
+    for (pugi::xml_node child = reader.document().last_child(); child; child = child.previous_sibling())
+        if (child.type() == pugi::node_element)
+            stack.push_back({child, std::string(), 1});
+    while (!stack.empty()) {
+        Pending at = std::move(stack.back());
+        stack.pop_back();
+        if (at.depth > kMaxDepth)
+            throw std::runtime_error("Error loading " + std::string(file) + ": elements nested deeper than " +
+                                     std::to_string(kMaxDepth));
+        std::string path = at.parent_path;
+        if (!path.empty())
+            path += '/';
+        path += ansi_of_utf8(at.element.name());
+        if (!path.empty() && path.back() == '.')
+            path += five_digits(++counters[path]);
+        pugi::xml_attribute attribute = at.element.first_attribute();
+        if (attribute && !known.count(path)) {
+            boost::shared_ptr<properties::Properties> node(new properties::Properties(path));
+            for (; attribute; attribute = attribute.next_attribute())
+                node->add_property(boost::shared_ptr<properties::Property>(
+                    new properties::Property(ansi_of_utf8(attribute.name()), ansi_of_utf8(attribute.value()))));
+            known[path] = nodes.size();
+            nodes.push_back(node);
+        }
+        for (pugi::xml_node child = at.element.last_child(); child; child = child.previous_sibling())
+            if (child.type() == pugi::node_element)
+                stack.push_back({child, path, at.depth + 1});
+    }
+    for (const boost::shared_ptr<properties::Properties>& node : nodes)
+        add_properties(node);
+}
+
+bool property_path_pieces(const std::string& path, std::vector<PropertyPathPiece>& pieces, bool& indexed)
+{
+    pieces.clear();
+    indexed = false;
+    bool has_empty = false;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = path.find('/', start);
+        PropertyPathPiece piece;
+        piece.name = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        has_empty = has_empty || piece.name.empty();
+        const size_t dot = piece.name.rfind('.');
+        if (dot != std::string::npos && piece.name.size() - dot - 1 == 5) {
+            unsigned number = 0;
+            bool digits = true;
+            for (size_t i = dot + 1; i < piece.name.size(); ++i) {
+                const char c = piece.name[i];
+                digits = digits && c >= '0' && c <= '9';
+                number = number * 10 + unsigned(c - '0');
+            }
+            if (digits && number >= 1) {
+                piece.name.resize(dot + 1);
+                piece.index = number;
+                indexed = true;
+            }
+        }
+        pieces.push_back(std::move(piece));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return !has_empty;
+}
+
+} // namespace orvel::kiln

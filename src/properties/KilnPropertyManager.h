@@ -1,0 +1,48 @@
+#pragma once
+// orvel::kiln::KilnPropertyManager: the property manager of one property
+// file, an XML document whose elements are the nodes (an element of path P
+// named N is the node P/N; list items, names ending in ".", are numbered
+// P/item.00001, P/item.00002 ... in document order) and whose attributes are
+// the properties. Saving writes a temporary file F.tmp completely, copies
+// the previous file to F.bak and then renames the temporary file over F, so
+// F is whole at every moment. A read-only F is never overwritten. A failed
+// save shows "Properties was not saved: F" and leaves the file, its backup
+// and the nodes as they were. Main thread only.
+
+#include <string>
+#include <vector>
+
+#include "properties/PropertyManager.h"
+
+namespace orvel::kiln {
+
+class KilnPropertyManager : public properties::PropertyManager
+{
+public:
+    // Elements nested deeper than this make a file unreadable.
+    static constexpr int kMaxDepth = 256;
+
+    KilnPropertyManager() = default;
+    // Writes the file when it changed (unless closed).
+    ~KilnPropertyManager() override;
+
+    // A missing file gives no nodes. A malformed or too deeply nested one
+    // throws std::runtime_error naming the file, and adds no node.
+    void load_file(const char* file) override;
+    void save_file(const char* file) override;
+
+    // The document save_file writes, as bytes (for tests and tools).
+    std::string document_text() const;
+};
+
+// The element path pieces of a node path as the writer uses them: the
+// number of a list item piece ("item.00012" is the stem "item." and 12) or
+// 0 for a plain piece. False when the node is not written (an empty piece).
+struct PropertyPathPiece
+{
+    std::string name;
+    unsigned index = 0;
+};
+bool property_path_pieces(const std::string& path, std::vector<PropertyPathPiece>& pieces, bool& indexed);
+
+} // namespace orvel::kiln

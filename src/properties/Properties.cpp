@@ -1,0 +1,338 @@
+#include "properties/Properties.h"
+
+#include <algorithm>
+
+#include "orvel/Profiler.h"
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
+#include "properties/PropertiesLog.h"
+#include "properties/PropertyValueUpdaterBase.h"
+
+namespace orvel::properties {
+namespace {
+
+// Inheritance is acyclic, so depth is bounded by the number of nodes; the
+// limit only guards the stack against a chain no file would make.
+constexpr int kMaxDepth = 1000;
+
+bool still_listed(const Properties::UpdaterList* list, const Properties::Updater& updater)
+{
+    return list && std::find(list->begin(), list->end(), updater) != list->end();
+}
+
+} // namespace
+
+Properties::Properties(const std::string& name) : name_(name) {}
+
+Properties::~Properties()
+{
+    // Properties elsewhere that show values of this node fall back to their
+    // own texts; the node's own properties forget it.
+    for (auto& [name, by_holder] : inherited_listeners_)
+        for (auto& [holder, by_property] : by_holder)
+            for (auto& [inheriting, list] : by_property)
+                inheriting->forget_inheritance();
+    inherited_listeners_.clear();
+    for (Properties* parent : parents_)
+        parent->inheritors_.erase(this);
+    for (Properties* inheritor : inheritors_) {
+        inheritor->parents_.erase(this);
+        for (auto it = inheritor->parents_by_path_.begin(); it != inheritor->parents_by_path_.end();)
+            it = it->second == this ? inheritor->parents_by_path_.erase(it) : std::next(it);
+    }
+    for (auto& [name, property] : by_name_)
+        property->set_owner(nullptr);
+}
+
+Property* Properties::property(const std::string& name) const
+{
+    return lookup(name, 0);
+}
+
+Property* Properties::lookup(const std::string& name, int depth) const
+{
+    auto own = by_name_.find(name);
+    if (own != by_name_.end())
+        return own->second.get();
+    if (parents_.empty() || depth > kMaxDepth)
+        return nullptr;
+    ProfileScope scope("Properties::property.inherited");
+    for (Properties* parent : parents_)
+        if (Property* found = parent->lookup(name, depth + 1))
+            return found;
+    return nullptr;
+}
+
+Property* Properties::own_property(const std::string& name) const
+{
+    auto own = by_name_.find(name);
+    return own == by_name_.end() ? nullptr : own->second.get();
+}
+
+boost::shared_ptr<Property> Properties::shared_property(const std::string& name) const
+{
+    auto own = by_name_.find(name);
+    return own == by_name_.end() ? boost::shared_ptr<Property>() : own->second;
+}
+
+void Properties::add_property(const boost::shared_ptr<Property>& property)
+{
+    if (!property || by_name_.count(property->name()))
+        return;
+    property->set_owner(this);
+    by_name_[property->name()] = property;
+    order_.push_back(property.get());
+    if (manager_)
+        manager_->fire_property_added(property.get());
+}
+
+void Properties::remove_property(const std::string& name)
+{
+    auto found = by_name_.find(name);
+    if (found == by_name_.end())
+        return;
+    boost::shared_ptr<Property> keep = found->second;
+    if (manager_)
+        manager_->fire_property_removed(keep.get());
+    // A listener may have removed it meanwhile.
+    found = by_name_.find(name);
+    if (found != by_name_.end() && found->second == keep) {
+        order_.remove(keep.get());
+        by_name_.erase(found);
+    }
+    keep->set_owner(nullptr);
+    listeners_.erase(name);
+    // Properties of other nodes that showed this one's value keep their own.
+    auto inherited = inherited_listeners_.find(name);
+    if (inherited != inherited_listeners_.end()) {
+        InheritedListeners entries;
+        entries.swap(inherited->second);
+        inherited_listeners_.erase(inherited);
+        for (auto& [holder, by_property] : entries)
+            for (auto& [inheriting, list] : by_property)
+                if (inheriting->inherited_from() == keep.get())
+                    inheriting->forget_inheritance();
+    }
+    // Its own parent's table must forget it too.
+    if (Property* from = keep->inherited_from()) {
+        if (from->owner())
+            from->owner()->remove_inherited_listener(name, keep->inheriting_through(), keep.get());
+        keep->forget_inheritance();
+    }
+}
+
+bool Properties::inherits_from(const Properties* ancestor) const
+{
+    std::vector<const Properties*> stack(parents_.begin(), parents_.end());
+    std::set<const Properties*> seen;
+    while (!stack.empty()) {
+        const Properties* at = stack.back();
+        stack.pop_back();
+        if (at == ancestor)
+            return true;
+        if (!seen.insert(at).second)
+            continue;
+        stack.insert(stack.end(), at->parents_.begin(), at->parents_.end());
+    }
+    return false;
+}
+
+Properties* Properties::add_inherited(const std::string& path)
+{
+    auto known = parents_by_path_.find(path);
+    if (known != parents_by_path_.end())
+        return known->second;
+    if (!manager_)
+        return nullptr;
+    boost::shared_ptr<Properties> parent = manager_->find_properties(path);
+    if (!parent)
+        return nullptr;
+    if (parent.get() == this || parent->inherits_from(this)) {
+        if (LogMessage m = properties_log().message(); m.stream)
+            *m.stream << "Inheritance cycle refused: node " << name_ << " cannot inherit from " << path
+                      << std::endl;
+        return nullptr;
+    }
+    parents_.insert(parent.get());
+    parents_by_path_[path] = parent.get();
+    parent->inheritors_.insert(this);
+    return parent.get();
+}
+
+Properties* Properties::remove_inherited(const std::string& path)
+{
+    auto known = parents_by_path_.find(path);
+    if (known == parents_by_path_.end())
+        return nullptr;
+    Properties* parent = known->second;
+    parents_by_path_.erase(known);
+    unlink_parent(parent);
+    return parent;
+}
+
+void Properties::unlink_parent(Properties* parent)
+{
+    // The same node may be known under a second spelling of its path.
+    for (auto& [path, node] : parents_by_path_)
+        if (node == parent)
+            return;
+    parents_.erase(parent);
+    parent->inheritors_.erase(this);
+}
+
+void Properties::on_property_value_change(Property* property, const std::string& previous)
+{
+    propagate(property, previous, 0);
+}
+
+void Properties::propagate(Property* property, const std::string& previous, int depth)
+{
+    if (depth > kMaxDepth)
+        return;
+    ProfileScope scope("Properties::on_property_value_change");
+    const std::string name = property->name();
+    const std::string value = property->value();
+    notify_listeners(name, value);
+    notify_inherited(name, value);
+    if (property->is_link() && property->owner() == this && previous != value) {
+        remove_inherited(previous);
+        if (Properties* parent = add_inherited(value)) {
+            const std::vector<Property*> announced(parent->order_.begin(), parent->order_.end());
+            for (Property* own : announced)
+                if (parent->own_property(own->name()) == own)
+                    parent->propagate(own, own->value(), depth + 1);
+        }
+    }
+    const std::vector<Properties*> inheritors(inheritors_.begin(), inheritors_.end());
+    for (Properties* inheritor : inheritors)
+        if (inheritors_.count(inheritor))
+            inheritor->propagate(property, previous, depth + 1);
+    if (manager_)
+        manager_->fire_property_value_change(property);
+}
+
+void Properties::notify_listeners(const std::string& name, const std::string& value)
+{
+    auto entry = listeners_.find(name);
+    if (entry == listeners_.end())
+        return;
+    // Listeners may add or remove listeners (a holder destroyed in a
+    // callback): walk copies and skip what is no longer registered.
+    std::vector<PropertyHolder*> holders;
+    for (auto& [holder, list] : entry->second)
+        holders.push_back(holder);
+    for (PropertyHolder* holder : holders) {
+        auto current = [&]() -> const UpdaterList* {
+            auto by_name = listeners_.find(name);
+            if (by_name == listeners_.end())
+                return nullptr;
+            auto by_holder = by_name->second.find(holder);
+            return by_holder == by_name->second.end() ? nullptr : &by_holder->second;
+        };
+        const UpdaterList* now = current();
+        if (!now)
+            continue;
+        const UpdaterList snapshot = *now;
+        for (const Updater& updater : snapshot) {
+            if (!updater || !still_listed(current(), updater))
+                continue;
+            std::string text = value;
+            updater->update(text);
+        }
+    }
+}
+
+void Properties::notify_inherited(const std::string& name, const std::string& value)
+{
+    auto entry = inherited_listeners_.find(name);
+    if (entry == inherited_listeners_.end())
+        return;
+    std::vector<std::pair<PropertyHolder*, Property*>> keys;
+    for (auto& [holder, by_property] : entry->second)
+        for (auto& [inheriting, list] : by_property)
+            keys.emplace_back(holder, inheriting);
+    for (auto& [holder, inheriting] : keys) {
+        auto current = [&, h = holder, p = inheriting]() -> const UpdaterList* {
+            auto by_name = inherited_listeners_.find(name);
+            if (by_name == inherited_listeners_.end())
+                return nullptr;
+            auto by_holder = by_name->second.find(h);
+            if (by_holder == by_name->second.end())
+                return nullptr;
+            auto by_property = by_holder->second.find(p);
+            return by_property == by_holder->second.end() ? nullptr : &by_property->second;
+        };
+        const UpdaterList* now = current();
+        if (!now)
+            continue;
+        const UpdaterList snapshot = *now;
+        for (const Updater& updater : snapshot) {
+            if (!updater || !still_listed(current(), updater))
+                continue;
+            std::string text = value;
+            updater->update(text);
+        }
+    }
+}
+
+void Properties::set_transient()
+{
+    transient_ = true;
+    if (manager_)
+        manager_->set_changed();
+}
+
+void Properties::add_listener(const std::string& name, PropertyHolder* holder, const Updater& listener)
+{
+    listeners_[name][holder].push_back(listener);
+}
+
+void Properties::remove_holder_listeners(PropertyHolder* holder)
+{
+    for (auto it = listeners_.begin(); it != listeners_.end();) {
+        it->second.erase(holder);
+        it = it->second.empty() ? listeners_.erase(it) : std::next(it);
+    }
+}
+
+void Properties::add_inherited_listener(const std::string& name, PropertyHolder* parent_holder,
+                                        Property* inheriting, const Updater& listener)
+{
+    UpdaterList& list = inherited_listeners_[name][parent_holder][inheriting];
+    if (listener)
+        list.push_back(listener);
+}
+
+void Properties::remove_inherited_listener(const std::string& name, PropertyHolder* parent_holder,
+                                           Property* inheriting)
+{
+    auto by_name = inherited_listeners_.find(name);
+    if (by_name == inherited_listeners_.end())
+        return;
+    auto by_holder = by_name->second.find(parent_holder);
+    if (by_holder == by_name->second.end())
+        return;
+    by_holder->second.erase(inheriting);
+    if (by_holder->second.empty())
+        by_name->second.erase(by_holder);
+    if (by_name->second.empty())
+        inherited_listeners_.erase(by_name);
+}
+
+std::vector<Property*> Properties::release_parent_holder(PropertyHolder* parent_holder)
+{
+    std::vector<Property*> released;
+    for (auto by_name = inherited_listeners_.begin(); by_name != inherited_listeners_.end();) {
+        auto by_holder = by_name->second.find(parent_holder);
+        if (by_holder != by_name->second.end()) {
+            for (auto& [inheriting, list] : by_holder->second)
+                if (inheriting->inheriting_through() == parent_holder)
+                    released.push_back(inheriting);
+            by_name->second.erase(by_holder);
+        }
+        by_name = by_name->second.empty() ? inherited_listeners_.erase(by_name) : std::next(by_name);
+    }
+    return released;
+}
+
+} // namespace orvel::properties

@@ -1,0 +1,108 @@
+#include "properties/PropertyFileText.h"
+
+#include <cstdint>
+
+#include "orvel/TextConvert.h"
+
+namespace orvel::kiln {
+namespace {
+
+bool is_ascii(const char* text, size_t& length)
+{
+    const char* at = text;
+    bool ascii = true;
+    for (; *at; ++at)
+        if (static_cast<unsigned char>(*at) >= 0x80)
+            ascii = false;
+    length = size_t(at - text);
+    return ascii;
+}
+
+// Decodes one UTF-8 sequence; U+FFFD for a broken one (one byte consumed).
+uint32_t next_code(const unsigned char*& at)
+{
+    const unsigned char lead = *at++;
+    if (lead < 0x80)
+        return lead;
+    int extra = 0;
+    uint32_t code = 0;
+    uint32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        code = lead & 0x1F;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        code = lead & 0x0F;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        code = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return 0xFFFD;
+    }
+    const unsigned char* start = at;
+    for (int i = 0; i < extra; ++i) {
+        if ((*at & 0xC0) != 0x80) {
+            at = start;
+            return 0xFFFD;
+        }
+        code = (code << 6) | (*at++ & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF) {
+        at = start;
+        return 0xFFFD;
+    }
+    return code;
+}
+
+void append_utf8(std::string& out, uint32_t code)
+{
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string ansi_of_utf8(const char* text)
+{
+    size_t length = 0;
+    if (is_ascii(text, length))
+        return std::string(text, length);
+    std::wstring wide;
+    wide.reserve(length);
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    while (*at) {
+        const uint32_t code = next_code(at);
+        // Wide text holds the Basic Multilingual Plane only.
+        wide += wchar_t(code > 0xFFFF ? 0xFFFD : code);
+    }
+    std::string narrow;
+    orvel::to_narrow(wide.c_str(), int(wide.size()), narrow);
+    return narrow;
+}
+
+std::string utf8_of_ansi(const std::string& text)
+{
+    size_t length = 0;
+    if (is_ascii(text.c_str(), length) && length == text.size())
+        return text;
+    std::wstring wide;
+    orvel::to_wide(text.c_str(), int(text.size()), wide);
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (wchar_t unit : wide)
+        append_utf8(out, uint32_t(unit) & 0xFFFF);
+    return out;
+}
+
+} // namespace orvel::kiln

@@ -1,0 +1,233 @@
+#include "properties/PropertyManager.h"
+
+#include <vector>
+
+#include "orvel/Profiler.h"
+#include "properties/Properties.h"
+#include "properties/PropertyHolder.h"
+#include "properties/PropertyManagerEvents.h"
+
+namespace orvel::properties {
+
+PropertyManager::PropertyManager() = default;
+
+PropertyManager::~PropertyManager()
+{
+    changed_ = true;
+    save();
+    close_handle();
+    // Holders that outlive the manager answer their defaults from now on.
+    std::set<PropertyHolder*> holders;
+    {
+        std::lock_guard<std::recursive_mutex> guard(holders_lock_);
+        holders.swap(holders_);
+    }
+    for (PropertyHolder* holder : holders)
+        holder->forget_manager();
+    std::lock_guard<std::recursive_mutex> guard(registry_lock_);
+    for (auto& [path, node] : registry_)
+        if (node->manager() == this)
+            node->set_manager(nullptr);
+    registry_.clear();
+}
+
+void PropertyManager::load_file(const char*) {}
+
+void PropertyManager::save_file(const char*) {}
+
+boost::shared_ptr<Properties> PropertyManager::find_properties(const std::string& path) const
+{
+    std::lock_guard<std::recursive_mutex> guard(registry_lock_);
+    auto found = registry_.find(path);
+    return found == registry_.end() ? boost::shared_ptr<Properties>() : found->second;
+}
+
+boost::shared_ptr<Properties> PropertyManager::create_properties(const std::string& path)
+{
+    boost::shared_ptr<Properties> node(new Properties(path));
+    add_properties(node);
+    return node;
+}
+
+void PropertyManager::add_properties(const boost::shared_ptr<Properties>& node)
+{
+    if (!node)
+        return;
+    std::lock_guard<std::recursive_mutex> guard(file_lock_);
+    if (PropertyManager* other = node->manager())
+        other->remove_properties(node->name());
+    {
+        std::lock_guard<std::recursive_mutex> registry_guard(registry_lock_);
+        registry_[node->name()] = node;
+    }
+    node->set_manager(this);
+    changed_ = true;
+    fire([&](PropertyManagerEvents* listener) { listener->on_properties_added(node.get()); });
+}
+
+void PropertyManager::remove_properties(const std::string& path)
+{
+    std::lock_guard<std::recursive_mutex> guard(file_lock_);
+    boost::shared_ptr<Properties> node;
+    {
+        std::lock_guard<std::recursive_mutex> registry_guard(registry_lock_);
+        auto found = registry_.find(path);
+        if (found == registry_.end())
+            return;
+        node = found->second;
+        registry_.erase(found);
+    }
+    fire([&](PropertyManagerEvents* listener) { listener->on_properties_removed(node.get()); });
+    {
+        std::lock_guard<std::recursive_mutex> holders_guard(holders_lock_);
+        for (PropertyHolder* holder : holders_)
+            if (holder->properties() == node.get())
+                holder->detach();
+    }
+    while (!node->inheritors().empty()) {
+        Properties* inheritor = *node->inheritors().begin();
+        if (!inheritor->remove_inherited(path)) {
+            // Known under another spelling: drop every path naming the node.
+            std::vector<std::string> paths;
+            for (Properties* parent : inheritor->parents())
+                if (parent == node.get())
+                    paths.push_back(parent->name());
+            bool removed = false;
+            for (const std::string& other : paths)
+                removed = inheritor->remove_inherited(other) || removed;
+            if (!removed)
+                break;
+        }
+    }
+    while (!node->parents().empty()) {
+        Properties* parent = *node->parents().begin();
+        if (!node->remove_inherited(parent->name()))
+            break;
+    }
+    node->set_manager(nullptr);
+    changed_ = true;
+}
+
+void PropertyManager::load(const std::string& file)
+{
+    ProfileScope scope("PropertyManager::load");
+    std::lock_guard<std::recursive_mutex> guard(file_lock_);
+    close_handle();
+    file_name_ = file;
+    {
+        std::lock_guard<std::recursive_mutex> registry_guard(registry_lock_);
+        for (auto& [path, node] : registry_)
+            if (node->manager() == this)
+                node->set_manager(nullptr);
+        registry_.clear();
+    }
+    load_file(file.c_str());
+    changed_ = false;
+    if (!closed_)
+        open_handle();
+}
+
+void PropertyManager::save()
+{
+    ProfileScope scope("PropertyManager::save");
+    const bool was_changed = changed_;
+    changed_ = false;
+    if (closed_ || !was_changed || file_name_.empty())
+        return;
+    std::lock_guard<std::recursive_mutex> guard(file_lock_);
+    close_handle();
+    save_file(file_name_.c_str());
+    if (!closed_)
+        open_handle();
+}
+
+void PropertyManager::close()
+{
+    closed_ = true;
+    close_handle();
+}
+
+void PropertyManager::open_handle()
+{
+    if (file_name_.empty())
+        return;
+    handle_ = CreateFileA(file_name_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void PropertyManager::close_handle()
+{
+    if (handle_ != INVALID_HANDLE_VALUE)
+        CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+}
+
+void PropertyManager::add_listener(PropertyManagerEvents* listener)
+{
+    if (listener)
+        listeners_.insert(listener);
+}
+
+void PropertyManager::remove_listener(PropertyManagerEvents* listener)
+{
+    listeners_.erase(listener);
+}
+
+template <class Hook> void PropertyManager::fire(Hook hook)
+{
+    // A listener may remove itself or another one from inside its hook.
+    const std::vector<PropertyManagerEvents*> listeners(listeners_.begin(), listeners_.end());
+    for (PropertyManagerEvents* listener : listeners)
+        if (listeners_.count(listener))
+            hook(listener);
+}
+
+void PropertyManager::register_holder(PropertyHolder* holder)
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(holders_lock_);
+        holders_.insert(holder);
+    }
+    fire([&](PropertyManagerEvents* listener) { listener->on_holder_added(holder); });
+}
+
+void PropertyManager::unregister_holder(PropertyHolder* holder)
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(holders_lock_);
+        holders_.erase(holder);
+    }
+    fire([&](PropertyManagerEvents* listener) { listener->on_holder_removed(holder); });
+}
+
+void PropertyManager::fire_property_added(Property* property)
+{
+    fire([&](PropertyManagerEvents* listener) { listener->on_property_added(property); });
+    changed_ = true;
+}
+
+void PropertyManager::fire_property_removed(Property* property)
+{
+    fire([&](PropertyManagerEvents* listener) { listener->on_property_removed(property); });
+    changed_ = true;
+}
+
+void PropertyManager::fire_property_value_change(Property* property)
+{
+    fire([&](PropertyManagerEvents* listener) { listener->on_property_value_change(property); });
+    changed_ = true;
+}
+
+PropertyManager::Registry PropertyManager::registry() const
+{
+    std::lock_guard<std::recursive_mutex> guard(registry_lock_);
+    return registry_;
+}
+
+std::set<PropertyHolder*> PropertyManager::holders() const
+{
+    std::lock_guard<std::recursive_mutex> guard(holders_lock_);
+    return holders_;
+}
+
+} // namespace orvel::properties

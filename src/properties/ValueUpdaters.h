@@ -1,0 +1,87 @@
+#pragma once
+// Value updaters for the two-number types and colours: the listeners a
+// holder calls with a property's new text, which read the text as a list of
+// integers (orvel::parse_int_list) and deliver the value when the count fits
+// the type; otherwise nothing happens. PropertyValueUpdater hands the value
+// to a setter; ValueUpdater stores it into a variable (which must outlive the
+// updater) and then calls an optional notification. Colour channels are the
+// low 8 bits of their numbers; the setter form takes 3 or more numbers, the
+// variable form exactly 3 or 4. Main thread only.
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <string>
+#include <vector>
+
+#include "kiln/graphics/Color.h"
+#include "orvel/Math2D.h"
+#include "properties/ParseIntList.h"
+#include "properties/PropertyValueUpdaterBase.h"
+
+namespace orvel::properties {
+
+// The value the numbers give for the type, or false when the count does not
+// fit. setter_form: the colour rule of the setter form.
+bool convert_numbers(const std::vector<int>& numbers, orvel::math::Point2<int>& value, bool setter_form);
+bool convert_numbers(const std::vector<int>& numbers, orvel::math::Vector2<int>& value, bool setter_form);
+bool convert_numbers(const std::vector<int>& numbers, orvel::math::Dimensions2<int>& value, bool setter_form);
+bool convert_numbers(const std::vector<int>& numbers, Kiln::Color& value, bool setter_form);
+
+template <class T> class PropertyValueUpdater : public PropertyValueUpdaterBase
+{
+public:
+    using Setter = boost::function<void(const T&)>;
+    explicit PropertyValueUpdater(const Setter& setter) : setter_(setter) {}
+
+    // An empty setter throws boost::bad_function_call when the text fits.
+    void update(std::string& text) override
+    {
+        std::vector<int> numbers;
+        parse_int_list(numbers, text.c_str());
+        T value;
+        if (convert_numbers(numbers, value, true))
+            setter_(value);
+    }
+
+private:
+    Setter setter_;
+};
+
+template <class T> class ValueUpdater : public PropertyValueUpdaterBase
+{
+public:
+    using Notify = boost::function<void()>;
+    ValueUpdater(T* variable, const Notify& notify) : variable_(variable), notify_(notify) {}
+
+    void update(std::string& text) override
+    {
+        std::vector<int> numbers;
+        parse_int_list(numbers, text.c_str());
+        T value;
+        if (!convert_numbers(numbers, value, false))
+            return;
+        *variable_ = value;
+        if (notify_)
+            notify_();
+    }
+
+private:
+    T* variable_;
+    Notify notify_;
+};
+
+template <class T>
+boost::shared_ptr<PropertyValueUpdaterBase> make_property_value_updater(const boost::function<void(const T&)>& setter)
+{
+    return boost::shared_ptr<PropertyValueUpdaterBase>(new PropertyValueUpdater<T>(setter));
+}
+
+template <class T>
+boost::shared_ptr<PropertyValueUpdaterBase> make_value_updater(T* variable,
+                                                               const boost::function<void()>& notify = {})
+{
+    return boost::shared_ptr<PropertyValueUpdaterBase>(new ValueUpdater<T>(variable, notify));
+}
+
+} // namespace orvel::properties
