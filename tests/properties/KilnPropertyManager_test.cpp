@@ -1,0 +1,276 @@
+#include "properties/KilnPropertyManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyHolder.h"
+#include "tests/TestFiles.h"
+#include "tests/properties/PropertiesTestSupport.h"
+
+#include "windows.h"
+#include "win/dialogs.h"
+
+namespace {
+
+using orvel::kiln::KilnPropertyManager;
+using orvel::properties::Properties;
+using orvel::properties::Property;
+using orvel::properties::PropertyHolder;
+using props_test::TempFolder;
+using test_files::read_file;
+using test_files::write_file;
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::vector<std::string> paths(const KilnPropertyManager& manager)
+{
+    std::vector<std::string> found;
+    for (const auto& [path, node] : manager.registry())
+        found.push_back(path);
+    return found;
+}
+
+void add(KilnPropertyManager& manager, const std::string& path, const std::string& name, const std::string& value)
+{
+    boost::shared_ptr<Properties> node = manager.find_properties(path);
+    if (!node)
+        node = manager.create_properties(path);
+    node->add_property(boost::shared_ptr<Property>(new Property(name, value)));
+}
+
+// Answers message boxes without showing them and counts them.
+struct MessageBoxes
+{
+    MessageBoxes()
+    {
+        previous = platform::set_message_box_chooser([](const std::wstring& text, const std::wstring& caption, UINT) {
+            shown().push_back(caption + L": " + text);
+            return IDOK;
+        });
+        shown().clear();
+    }
+    ~MessageBoxes() { platform::set_message_box_chooser(previous); }
+    static std::vector<std::wstring>& shown()
+    {
+        static std::vector<std::wstring> texts;
+        return texts;
+    }
+    platform::MessageBoxChooser previous;
+};
+
+TEST(KilnPropertyManager, ReadsElementsAsNodesAndNumbersListItems)
+{
+    TempFolder folder;
+    const std::string file = folder.file("p.xml");
+    write_file(file, "<?xml version=\"1.0\"?>\n"
+                     "<root>\n"
+                     "  <item. a=\"1\" b=\"2\"/>\n"
+                     "  <plain x=\"y\"><inner z=\"1\"/></plain>\n"
+                     "  <item. a=\"3\"/>\n"
+                     "  <plain x=\"ignored\"/>\n"
+                     "  <item.00001 q=\"1\"/>\n"
+                     "  <empty><deep v=\"1\"/></empty>\n"
+                     "</root>\n");
+    KilnPropertyManager manager;
+    manager.load(file);
+    EXPECT_EQ(paths(manager), (std::vector<std::string>{"root/empty/deep", "root/item.00001", "root/item.00002",
+                                                        "root/plain", "root/plain/inner"}));
+    // The first item. and the element named item.00001 share a path; the
+    // first one in the document defines the node.
+    Properties& first = *manager.find_properties("root/item.00001");
+    ASSERT_EQ(first.properties_in_order().size(), 2u);
+    EXPECT_EQ(first.properties_in_order().front()->name(), "a");
+    EXPECT_EQ(first.properties_in_order().back()->value(), "2");
+    EXPECT_EQ(manager.find_properties("root/plain")->property("x")->value(), "y");
+    EXPECT_FALSE(manager.is_changed());
+}
+
+TEST(KilnPropertyManager, FileRoundTripsByteForByte)
+{
+    TempFolder folder;
+    const std::string file = folder.file("sub/dir/p.xml");
+    KilnPropertyManager made;
+    add(made, "root/item.00001", "a", "1");
+    add(made, "root/item.00002", "a", "2");
+    add(made, "root/item.00002", "b", "x\"<&>");
+    add(made, "root/list/sound.music", "volume", "0.5");
+    add(made, "screen", "title", "\xCF\xF0\xE8\xE2\xE5\xF2"); // windows-1251 text
+    add(made, "screen/button", "position", "120; 45");
+    made.save_file(file.c_str());
+    const std::string written = read_file(file);
+    EXPECT_EQ(written.substr(0, 3), kBom);
+    EXPECT_NE(written.find("<?xml version=\"1.0\"?>"), std::string::npos);
+    // UTF-8 on disk.
+    EXPECT_NE(written.find("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"), std::string::npos);
+    EXPECT_NE(written.find("\n  <item. a=\"1\" />"), std::string::npos);
+
+    KilnPropertyManager reread;
+    reread.load(file);
+    EXPECT_EQ(paths(reread), paths(made));
+    EXPECT_EQ(reread.find_properties("screen")->property("title")->value(), "\xCF\xF0\xE8\xE2\xE5\xF2");
+    EXPECT_EQ(reread.find_properties("root/item.00002")->property("b")->value(), "x\"<&>");
+    EXPECT_EQ(reread.document_text(), written);
+    const std::string again = folder.file("again.xml");
+    reread.save_file(again.c_str());
+    EXPECT_EQ(read_file(again), written);
+}
+
+TEST(KilnPropertyManager, ElementPathsOfTheWriter)
+{
+    const struct
+    {
+        std::vector<std::string> nodes;
+        std::string expected; // the document without the BOM and declaration
+    } cases[] = {
+        {{"root/item.00002"}, "<root>\n  <item. />\n  <item. v=\"1\" />\n</root>\n"},
+        {{"a/b", "a/b/c"}, "<a>\n  <b v=\"1\">\n    <c v=\"1\" />\n  </b>\n</a>\n"},
+        {{"r/config.xml", "r/item.000012", "r/item.00000"},
+         "<r>\n  <config.xml v=\"1\" />\n  <item.00000 v=\"1\" />\n  <item.000012 v=\"1\" />\n</r>\n"},
+        {{"/lead", "a//b", "x.y//z"}, "<a />\n"},
+        {{"item.00001", "item.00003"}, "<item. v=\"1\" />\n<item. />\n<item. v=\"1\" />\n"},
+    };
+    for (const auto& c : cases) {
+        KilnPropertyManager manager;
+        for (const std::string& path : c.nodes)
+            add(manager, path, "v", "1");
+        const std::string text = manager.document_text();
+        SCOPED_TRACE(c.nodes.front());
+        ASSERT_EQ(text.substr(0, 3), kBom);
+        EXPECT_EQ(text.substr(3), "<?xml version=\"1.0\"?>\n" + c.expected);
+    }
+}
+
+TEST(KilnPropertyManager, TransientAndInheritingPropertiesAreLeftOut)
+{
+    KilnPropertyManager manager;
+    add(manager, "t", "a", "1");
+    manager.find_properties("t")->set_transient();
+    add(manager, "n", "kept", "1");
+    add(manager, "n", "skipped", "1");
+    manager.find_properties("n")->own_property("skipped")->set_transient(true);
+    add(manager, "p", "alpha", "0.5");
+    auto parent = boost::shared_ptr<PropertyHolder>(new PropertyHolder(&manager, "p"));
+    PropertyHolder child(&manager, "c");
+    child.set_parent(parent);
+    child.value("alpha", "1");
+    child.value("mine", "1");
+    EXPECT_EQ(manager.document_text().substr(3),
+              "<?xml version=\"1.0\"?>\n<c mine=\"1\" />\n<n kept=\"1\" />\n<p alpha=\"0.5\" />\n");
+}
+
+TEST(KilnPropertyManager, SaveKeepsABackupAndNeverLosesTheFile)
+{
+    TempFolder folder;
+    MessageBoxes boxes;
+    const std::string file = folder.file("p.xml");
+    {
+        KilnPropertyManager manager;
+        manager.load(file);
+        add(manager, "a", "v", "1");
+        manager.save();
+    }
+    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+    const std::string first = read_file(file);
+    {
+        KilnPropertyManager manager;
+        manager.load(file);
+        manager.find_properties("a")->own_property("v")->set_value("2");
+        // Destroyed: it writes because it changed.
+    }
+    EXPECT_EQ(read_file(file + ".bak"), first);
+    EXPECT_NE(read_file(file).find("v=\"2\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+
+    // A save that cannot complete (the temporary file cannot be made)
+    // leaves the file and its backup as they were and says so.
+    const std::string before = read_file(file);
+    const std::string backup = read_file(file + ".bak");
+    std::filesystem::create_directories(file + ".tmp/blocker");
+    {
+        KilnPropertyManager manager;
+        manager.load(file);
+        manager.find_properties("a")->own_property("v")->set_value("3");
+        manager.save();
+        EXPECT_TRUE(manager.is_changed()); // still to be written
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0], L"Error: Properties was not saved: " + std::wstring(file.begin(), file.end()));
+        manager.close();
+    }
+    EXPECT_EQ(read_file(file), before);
+    EXPECT_EQ(read_file(file + ".bak"), backup);
+}
+
+TEST(KilnPropertyManager, ReadOnlyAndClosedFilesAreNeverWritten)
+{
+    TempFolder folder;
+    MessageBoxes boxes;
+    const std::string file = folder.file("p.xml");
+    write_file(file, "<a v=\"1\"/>");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    {
+        KilnPropertyManager manager;
+        manager.load(file);
+        manager.find_properties("a")->own_property("v")->set_value("2");
+        manager.save();
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        manager.close();
+    }
+    EXPECT_EQ(read_file(file), "<a v=\"1\"/>");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    {
+        KilnPropertyManager manager;
+        manager.load(file);
+        manager.close();
+        manager.find_properties("a")->own_property("v")->set_value("2");
+    }
+    EXPECT_EQ(read_file(file), "<a v=\"1\"/>");
+}
+
+TEST(KilnPropertyManager, HostileFilesFailWithTheFileNamedAndAddNothing)
+{
+    TempFolder folder;
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<e a=\"1\">";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"broken.xml", "<root a=\"1\"><unclosed></root>"},
+        {"deep.xml", deep},
+        {"garbage.xml", std::string("\x00\xFF\xFE<", 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder.file(c.name);
+        write_file(file, c.bytes);
+        KilnPropertyManager manager;
+        try {
+            manager.load(file);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(file), std::string::npos) << error.what();
+        }
+        EXPECT_TRUE(manager.registry().empty());
+        manager.close();
+    }
+    // Many items of one list are numbered on, past five digits.
+    std::string many = "<r>";
+    for (int i = 0; i < 100001; ++i)
+        many += "<i. a=\"1\"/>";
+    many += "</r>";
+    const std::string file = folder.file("many.xml");
+    write_file(file, many);
+    KilnPropertyManager manager;
+    manager.load(file);
+    EXPECT_EQ(manager.registry().size(), 100001u);
+    EXPECT_NE(manager.find_properties("r/i.100001"), nullptr);
+    manager.close();
+}
+
+} // namespace
