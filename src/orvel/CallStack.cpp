@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 
+#include "orvel/VariableTexts.h"
+
 namespace orvel {
 
 namespace {
@@ -237,35 +239,7 @@ const char* TypeAndValue::base_type_name(int number)
 
 std::string TypeAndValue::format_base_value(int number, uint64_t address)
 {
-    if (!readable(address, 4))
-        return "<bad ptr>";
-    std::ostringstream text;
-    switch (number) {
-    case 2:
-        text << "'" << read_value<char>(address) << "'";
-        break;
-    case 3:
-        text << unsigned(read_value<uint16_t>(address));
-        break;
-    case 6:
-    case 13:
-    case 31:
-        text << read_value<int32_t>(address);
-        break;
-    case 7:
-    case 14:
-        text << read_value<uint32_t>(address);
-        break;
-    case 8:
-        text << read_value<float>(address);
-        break;
-    case 10:
-        text << (read_value<uint8_t>(address) ? "true" : "false");
-        break;
-    default:
-        break;
-    }
-    return text.str();
+    return base_value_text(uint32_t(number), address);
 }
 
 void TypeAndValue::add_values(int depth, uint64_t address)
