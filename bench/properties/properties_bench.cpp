@@ -76,6 +76,19 @@ int main()
         },
         3);
 
+    // Where the time goes, for whoever speeds it up.
+    {
+        KilnPropertyManager manager;
+        const double load = bench::best_seconds([&] { manager.load(file); }, 1);
+        std::string text;
+        const double build = bench::best_seconds([&] { text = manager.document_text(); }, 1);
+        const double save = bench::best_seconds([&] { manager.save_file(ours_out.c_str()); }, 1);
+        manager.close();
+        std::printf("parts: load %.6fs, document %.6fs, save with the document %.6fs\n", load, build, save);
+        const double unload = bench::best_seconds([&] { KilnPropertyManager other; other.load(file); other.close(); }, 1);
+        std::printf("load and destroy %.6fs\n", unload);
+    }
+
     // 100,000 reads of existing values.
     orvel::properties::PropertyManager manager;
     orvel::properties::PropertyHolder holder(&manager, "screen/button");

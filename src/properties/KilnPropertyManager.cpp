@@ -1,8 +1,11 @@
 #include "properties/KilnPropertyManager.h"
 
+#include <boost/make_shared.hpp>
+
 #include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 #include "orvel_kiln/PugiXmlNodeReader.h"
@@ -42,7 +45,7 @@ void KilnPropertyManager::load_file(const char* file)
     // The whole file is read before the first node joins the manager, so a
     // file that fails half-way adds nothing.
     std::vector<boost::shared_ptr<properties::Properties>> nodes;
-    std::map<std::string, size_t> known;
+    std::unordered_set<std::string> known;
     std::map<std::string, unsigned> counters;
     std::vector<Pending> stack;
     for (pugi::xml_node child = reader.document().last_child(); child; child = child.previous_sibling())
@@ -61,13 +64,12 @@ void KilnPropertyManager::load_file(const char* file)
         if (!path.empty() && path.back() == '.')
             path += five_digits(++counters[path]);
         pugi::xml_attribute attribute = at.element.first_attribute();
-        if (attribute && !known.count(path)) {
-            boost::shared_ptr<properties::Properties> node(new properties::Properties(path));
+        if (attribute && known.insert(path).second) {
+            auto node = boost::make_shared<properties::Properties>(path);
             for (; attribute; attribute = attribute.next_attribute())
-                node->add_property(boost::shared_ptr<properties::Property>(
-                    new properties::Property(ansi_of_utf8(attribute.name()), ansi_of_utf8(attribute.value()))));
-            known[path] = nodes.size();
-            nodes.push_back(node);
+                node->add_property(boost::make_shared<properties::Property>(ansi_of_utf8(attribute.name()),
+                                                                            ansi_of_utf8(attribute.value())));
+            nodes.push_back(std::move(node));
         }
         for (pugi::xml_node child = at.element.last_child(); child; child = child.previous_sibling())
             if (child.type() == pugi::node_element)

@@ -50,13 +50,14 @@ public:
 private:
     std::vector<pugi::xml_node>& children(pugi::xml_node parent, const std::string& name)
     {
-        std::string key(reinterpret_cast<const char*>(&parent), sizeof parent);
-        key += name;
-        return index_[key];
+        key_.assign(reinterpret_cast<const char*>(&parent), sizeof parent);
+        key_ += name;
+        return index_[key_];
     }
 
     pugi::xml_document& document_;
     std::unordered_map<std::string, std::vector<pugi::xml_node>> index_;
+    std::string key_;
 };
 
 pugi::xml_node element_of(ElementIndex& index, const std::string& path)
@@ -81,6 +82,19 @@ pugi::xml_node element_of(ElementIndex& index, const std::string& path)
         at = i + 1 < pieces.size() ? index.nth(at, pieces[i].name, 1) : index.append(at, pieces[i].name);
     }
     return at;
+}
+
+// Calls fn with the UTF-8 form of the narrow text, without a copy when the
+// text is plain ASCII.
+template <class Fn> void with_utf8(const std::string& text, Fn fn)
+{
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            fn(utf8_of_ansi(text).c_str());
+            return;
+        }
+    }
+    fn(text.c_str());
 }
 
 class StringWriter : public pugi::xml_writer
@@ -137,6 +151,7 @@ std::string KilnPropertyManager::document_text() const
 {
     pugi::xml_document document;
     ElementIndex index(document);
+    size_t bytes = 64;
     for (const auto& [path, node] : registry_unlocked()) {
         if (node->is_transient() || node->properties_in_order().empty())
             continue;
@@ -146,11 +161,15 @@ std::string KilnPropertyManager::document_text() const
         for (properties::Property* property : node->properties_in_order()) {
             if (property->is_transient() || property->inherits_persistent())
                 continue;
-            element.append_attribute(utf8_of_ansi(property->name()).c_str())
-                .set_value(utf8_of_ansi(property->value()).c_str());
+            with_utf8(property->name(), [&](const char* name) {
+                pugi::xml_attribute attribute = element.append_attribute(name);
+                with_utf8(property->value(), [&](const char* value) { attribute.set_value(value); });
+            });
         }
+        bytes += path.size() * 2 + 64;
     }
     StringWriter writer;
+    writer.text.reserve(bytes);
     document.save(writer, "  ", pugi::format_indent | pugi::format_write_bom, pugi::encoding_utf8);
     return writer.text;
 }
