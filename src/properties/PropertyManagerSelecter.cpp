@@ -29,6 +29,11 @@ const char kLangPropertyManagerId[] = "lang_property_manager_id";
 PropertyManagerSelecter::~PropertyManagerSelecter()
 {
     ProfileScope scope("~PropertyManagerSelecter");
+    // The property window's callback keeps node pointers; it forgets those
+    // of the managers about to go.
+    if (PropertyWnd* window = PropertyWnd::existing())
+        for (const boost::shared_ptr<KilnPropertyManager>& manager : managers_)
+            window->manager_removed(manager.get());
     by_id_.clear();
     while (!managers_.empty())
         managers_.pop_front();

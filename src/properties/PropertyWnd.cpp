@@ -163,6 +163,11 @@ PropertyWnd* PropertyWnd::instance()
     return slot.get();
 }
 
+PropertyWnd* PropertyWnd::existing()
+{
+    return window_slot().get();
+}
+
 void PropertyWnd::destroy_instance()
 {
     window_slot().reset();
@@ -186,6 +191,7 @@ void PropertyWnd::manager_added(properties::PropertyManager* manager)
 
 void PropertyWnd::manager_removed(properties::PropertyManager* manager)
 {
+    impl_->callback.forget_manager(manager);
     if (prop_wnd::PropertyWndInterface* wnd = impl_->wnd())
         wnd->manager_removed(manager);
 }

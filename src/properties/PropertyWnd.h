@@ -52,13 +52,16 @@ public:
 
     // The process-wide object, made on first call.
     static PropertyWnd* instance();
+    // The process-wide object when one exists; never makes one.
+    static PropertyWnd* existing();
     // Deletes it, unloading the library; the next instance() makes a new one.
     static void destroy_instance();
     // Used by the next load attempt (tests).
     static void set_loader(const Loader& loader);
 
     bool is_shown() const;
-    // Never load the library.
+    // Never load the library. A removed manager's nodes also leave the
+    // callback's list.
     void manager_added(properties::PropertyManager* manager);
     void manager_removed(properties::PropertyManager* manager);
     void show();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <set>
 #include <stdexcept>
 
 #include "kiln/app/KilnAppBase.h"
@@ -274,6 +275,24 @@ void PropertyWndCallback::on_holder_removed(properties::PropertyHolder* holder)
         holder_counts_.erase(found);
     if (wnd_)
         wnd_->holder_removed(holder);
+}
+
+void PropertyWndCallback::forget_manager(properties::PropertyManager* manager)
+{
+    if (!manager)
+        return;
+    manager->remove_listener(this);
+    const std::set<properties::Properties*> gone = [&] {
+        std::set<properties::Properties*> nodes;
+        for (const auto& [path, node] : manager->registry_unlocked())
+            nodes.insert(node.get());
+        return nodes;
+    }();
+    nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(),
+                                [&](properties::Properties* node) { return gone.count(node) != 0; }),
+                 nodes_.end());
+    for (properties::Properties* node : gone)
+        holder_counts_.erase(node);
 }
 
 void PropertyWndCallback::set_list_handlers(const ListQuery& list_query, const Notify& notify)

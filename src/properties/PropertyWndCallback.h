@@ -64,6 +64,9 @@ public:
     void on_holder_added(properties::PropertyHolder* holder) override;
     void on_holder_removed(properties::PropertyHolder* holder) override;
 
+    // The manager goes: its nodes leave the list and it is no longer watched.
+    void forget_manager(properties::PropertyManager* manager);
+
     void set_wnd(prop_wnd::PropertyWndInterface* wnd) { wnd_ = wnd; }
     prop_wnd::PropertyWndInterface* wnd() const { return wnd_; }
     void set_list_handlers(const ListQuery& list_query, const Notify& notify);

@@ -209,6 +209,27 @@ TEST_F(PropertyWndTest, CallbackCopiesAndRemovesSubtrees)
         EXPECT_NE(callback.properties_at(unsigned(i))->name(), "src/x");
 }
 
+TEST_F(PropertyWndTest, CopyingWithoutATargetManager)
+{
+    fake_wnd::install();
+    Properties* source = lang_property_manager()->create_properties("from").get();
+    source->add_property(boost::shared_ptr<Property>(new Property("text", "hello")));
+    common_property_manager()->create_properties("from/common")->add_property(
+        boost::shared_ptr<Property>(new Property("x", "1")));
+    PropertyWnd::instance()->show();
+    PropertyWndCallback& callback = PropertyWnd::instance()->callback();
+    // No node at the target: language nodes stay in the language file, the
+    // others go to the common file.
+    callback.copy_properties("from", "to");
+    EXPECT_EQ(lang_property_manager()->find_properties("to")->property("text")->value(), "hello");
+    EXPECT_EQ(common_property_manager()->find_properties("to/common")->property("x")->value(), "1");
+    // Without any manager to write to, nothing happens.
+    PropertyManagerSelecter::set_instance({});
+    callback.copy_properties("from", "elsewhere");
+    callback.remove_properties("from");
+    callback.save_all();
+}
+
 TEST_F(PropertyWndTest, CallbackAnswersNullWithoutItsRegistries)
 {
     PropertyWndCallback callback;
