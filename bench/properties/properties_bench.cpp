@@ -31,8 +31,8 @@ void fill(KilnPropertyManager& manager)
             else
                 std::snprintf(path, sizeof path, "screens/screen%d/control%d", screen, control);
             boost::shared_ptr<orvel::properties::Properties> node = manager.create_properties(path);
-            node->add_property(boost::shared_ptr<orvel::properties::Property>(
-                new orvel::properties::Property("position", std::to_string(control) + "; " + std::to_string(screen))));
+            node->add_property(boost::shared_ptr<orvel::properties::Property>(new orvel::properties::Property(
+                "position", std::to_string(control) + "; " + std::to_string(screen))));
             node->add_property(boost::shared_ptr<orvel::properties::Property>(
                 new orvel::properties::Property("dimensions", "120; 45")));
             node->add_property(boost::shared_ptr<orvel::properties::Property>(
@@ -85,7 +85,13 @@ int main()
         const double save = bench::best_seconds([&] { manager.save_file(ours_out.c_str()); }, 1);
         manager.close();
         std::printf("parts: load %.6fs, document %.6fs, save with the document %.6fs\n", load, build, save);
-        const double unload = bench::best_seconds([&] { KilnPropertyManager other; other.load(file); other.close(); }, 1);
+        const double unload = bench::best_seconds(
+            [&] {
+                KilnPropertyManager other;
+                other.load(file);
+                other.close();
+            },
+            1);
         std::printf("load and destroy %.6fs\n", unload);
     }
 

@@ -21,8 +21,8 @@ template <class T> T read_at(uint64_t address)
 
 } // namespace
 
-bool describe_variable(const TypeInfoProvider& types, const VariableSymbol& symbol, VariableDeclaration& declaration,
-                       const TypeNameReplacements* replacements)
+bool describe_variable(const TypeInfoProvider& types, const VariableSymbol& symbol,
+                       VariableDeclaration& declaration, const TypeNameReplacements* replacements)
 {
     uint32_t tag = 0;
     if (!types.symbol_tag(symbol.module_base, symbol.type_index, tag))

@@ -55,8 +55,8 @@ using TypeNameReplacements = std::map<std::string, std::string>;
 // True for a user-defined type, a basic type or a pointer chain to anything;
 // false when the first query fails (the declaration untouched) or for any
 // other kind of type.
-bool describe_variable(const TypeInfoProvider& types, const VariableSymbol& symbol, VariableDeclaration& declaration,
-                       const TypeNameReplacements* replacements);
+bool describe_variable(const TypeInfoProvider& types, const VariableSymbol& symbol,
+                       VariableDeclaration& declaration, const TypeNameReplacements* replacements);
 // The chosen type name, one "*" per pointer level, a blank, the name.
 std::string declaration_text(const VariableDeclaration& declaration, bool use_shown_name);
 // The value of the basic type at the address; "<bad ptr>" when four bytes

@@ -118,7 +118,8 @@ bool KilnVisualHoldersManager::Impl::key_down(int key) const
     return app && app->mWidgetManager && app->mWidgetManager->IsKeyDown(key);
 }
 
-template <class Fn> void KilnVisualHoldersManager::Impl::for_listeners(RectanglePropertyHolderBase* holder, Fn fn)
+template <class Fn>
+void KilnVisualHoldersManager::Impl::for_listeners(RectanglePropertyHolderBase* holder, Fn fn)
 {
     auto found = listeners.find(holder);
     if (found == listeners.end())
@@ -206,7 +207,8 @@ void KilnVisualHoldersManager::Impl::MousePressed(int x, int y, int button, int)
     if (button != 1)
         return;
     for (RectanglePropertyHolderBase* holder : selected_holders())
-        for_listeners(holder, [&](KilnVisualHoldersEventListener* listener) { listener->on_deselected(holder); });
+        for_listeners(holder,
+                      [&](KilnVisualHoldersEventListener* listener) { listener->on_deselected(holder); });
     PropertyWnd* window = PropertyWnd::instance();
     if (RectanglePropertyHolderBase* picked = holder_at(x, y)) {
         POINT origin{0, 0};
@@ -224,7 +226,8 @@ void KilnVisualHoldersManager::Impl::MousePressed(int x, int y, int button, int)
         window->clear_selection();
     }
     for (RectanglePropertyHolderBase* holder : selected_holders())
-        for_listeners(holder, [&](KilnVisualHoldersEventListener* listener) { listener->on_selected(holder); });
+        for_listeners(holder,
+                      [&](KilnVisualHoldersEventListener* listener) { listener->on_selected(holder); });
 }
 
 void KilnVisualHoldersManager::Impl::MouseDragged(int x, int y)
@@ -345,7 +348,8 @@ void KilnVisualHoldersManager::Impl::KeyPressed(int key)
         current->dy += dy;
     }
     for (RectanglePropertyHolderBase* holder : selected_holders())
-        for_listeners(holder, [&](KilnVisualHoldersEventListener* listener) { listener->on_key_pressed(holder, key); });
+        for_listeners(
+            holder, [&](KilnVisualHoldersEventListener* listener) { listener->on_key_pressed(holder, key); });
 }
 
 void KilnVisualHoldersManager::Impl::KeyReleased(int key)
@@ -369,8 +373,9 @@ void KilnVisualHoldersManager::Impl::CharTyped(wchar_t character)
             undo();
     }
     for (RectanglePropertyHolderBase* holder : selected_holders())
-        for_listeners(holder,
-                      [&](KilnVisualHoldersEventListener* listener) { listener->on_char_typed(holder, character); });
+        for_listeners(holder, [&](KilnVisualHoldersEventListener* listener) {
+            listener->on_char_typed(holder, character);
+        });
 }
 
 void KilnVisualHoldersManager::Impl::undo()
@@ -400,7 +405,8 @@ void KilnVisualHoldersManager::Impl::redo()
 void KilnVisualHoldersManager::Impl::on_shown()
 {
     for (RectanglePropertyHolderBase* holder : selected_holders())
-        for_listeners(holder, [&](KilnVisualHoldersEventListener* listener) { listener->on_selected(holder); });
+        for_listeners(holder,
+                      [&](KilnVisualHoldersEventListener* listener) { listener->on_selected(holder); });
     save_cursor();
 }
 
@@ -408,7 +414,8 @@ void KilnVisualHoldersManager::Impl::on_hidden()
 {
     restore_cursor();
     for (RectanglePropertyHolderBase* holder : selected_holders())
-        for_listeners(holder, [&](KilnVisualHoldersEventListener* listener) { listener->on_deselected(holder); });
+        for_listeners(holder,
+                      [&](KilnVisualHoldersEventListener* listener) { listener->on_deselected(holder); });
     undo_list.clear();
     redo_list.clear();
 }

@@ -46,7 +46,8 @@ void draw_label(Kiln::Graphics& graphics, Kiln::Font& font, const std::wstring& 
 
 } // namespace
 
-void KilnVisualHoldersManager::Impl::draw_selected(Kiln::Graphics& graphics, RectanglePropertyHolderBase* holder)
+void KilnVisualHoldersManager::Impl::draw_selected(Kiln::Graphics& graphics,
+                                                   RectanglePropertyHolderBase* holder)
 {
     frame(graphics, holder, Kiln::Color(155, 155, 255, 25), Kiln::Color(0, 0, 255));
 }
@@ -64,7 +65,8 @@ void KilnVisualHoldersManager::Impl::Draw(Kiln::Graphics& graphics)
     }
 }
 
-void KilnVisualHoldersManager::Impl::draw_labels(Kiln::Graphics& graphics, RectanglePropertyHolderBase* holder)
+void KilnVisualHoldersManager::Impl::draw_labels(Kiln::Graphics& graphics,
+                                                 RectanglePropertyHolderBase* holder)
 {
     boost::shared_ptr<Kiln::Font> font = sys_font("Courier New", 8);
     if (!font)
@@ -88,8 +90,8 @@ void KilnVisualHoldersManager::Impl::draw_labels(Kiln::Graphics& graphics, Recta
     bool inside = box.y < 0;
     if (inside)
         box = {x + 1, y + 1};
-    draw_label(graphics, *font, position, box, position_width + 4, fh + 2, box.x + 2, inside ? y + asc + 2 : y - 4,
-               clip);
+    draw_label(graphics, *font, position, box, position_width + 4, fh + 2, box.x + 2,
+               inside ? y + asc + 2 : y - 4, clip);
     const int position_right = box.x + position_width + 4;
 
     const std::string path = holder->name();
@@ -113,7 +115,8 @@ void KilnVisualHoldersManager::Impl::draw_labels(Kiln::Graphics& graphics, Recta
     const std::wstring dimensions = to_wide(std::to_string(w) + " x " + std::to_string(h));
     const int tw = font->StringWidth(dimensions);
     const bool size_inside = y + h + fh + 2 > app_height;
-    const LabelBox size_box = size_inside ? LabelBox{x + w - tw - 5, y + h - fh - 3} : LabelBox{x + w - tw - 4, y + h};
+    const LabelBox size_box =
+        size_inside ? LabelBox{x + w - tw - 5, y + h - fh - 3} : LabelBox{x + w - tw - 4, y + h};
     draw_label(graphics, *font, dimensions, size_box, tw + 4, fh + 2, x + w - tw - 3,
                size_inside ? y + h - 3 : y + h + asc + 1, clip);
 }

@@ -93,7 +93,8 @@ void flatten_psd_layer(const boost::shared_ptr<BasePSDLayer>& node, std::vector<
 // channel data.
 uint32_t psd_layer_info_length(const std::vector<PSDLayerRecord>& list);
 // Writes the document; nothing is reported when the file cannot be made.
-void write_psd(int32_t width, int32_t height, const std::vector<PSDLayerRecord>& list, const std::string& path);
+void write_psd(int32_t width, int32_t height, const std::vector<PSDLayerRecord>& list,
+               const std::string& path);
 // Flattens the roots (bottom-most first) and writes them; an empty list
 // writes no file.
 void export_psd(int32_t width, int32_t height, const std::vector<boost::shared_ptr<BasePSDLayer>>& roots,

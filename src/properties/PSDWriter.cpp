@@ -34,8 +34,8 @@ class Output
 public:
     explicit Output(const std::string& path)
     {
-        file_ = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        file_ = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     ~Output()
     {
@@ -64,7 +64,8 @@ public:
     }
     void u32(uint32_t value)
     {
-        const uint8_t data[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+        const uint8_t data[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8),
+                                 uint8_t(value)};
         bytes(data, 4);
     }
     // A large block goes out in one write.
@@ -233,7 +234,8 @@ uint32_t psd_layer_info_length(const std::vector<PSDLayerRecord>& list)
     return length;
 }
 
-void write_psd(int32_t width, int32_t height, const std::vector<PSDLayerRecord>& list, const std::string& path)
+void write_psd(int32_t width, int32_t height, const std::vector<PSDLayerRecord>& list,
+               const std::string& path)
 {
     Output out(path);
     if (!out.is_open())

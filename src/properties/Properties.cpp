@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "orvel/Profiler.h"
+#include "properties/PropertiesLog.h"
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
-#include "properties/PropertiesLog.h"
 #include "properties/PropertyValueUpdaterBase.h"
 
 namespace orvel::properties {

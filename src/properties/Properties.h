@@ -80,12 +80,16 @@ public:
     void remove_holder_listeners(PropertyHolder* holder);
     void add_inherited_listener(const std::string& name, PropertyHolder* parent_holder, Property* inheriting,
                                 const Updater& listener);
-    void remove_inherited_listener(const std::string& name, PropertyHolder* parent_holder, Property* inheriting);
+    void remove_inherited_listener(const std::string& name, PropertyHolder* parent_holder,
+                                   Property* inheriting);
     // Erases every entry made through the parent holder and answers the
     // inheriting properties those entries named.
     std::vector<Property*> release_parent_holder(PropertyHolder* parent_holder);
     const std::map<std::string, HolderListeners>& listeners() const { return listeners_; }
-    const std::map<std::string, InheritedListeners>& inherited_listeners() const { return inherited_listeners_; }
+    const std::map<std::string, InheritedListeners>& inherited_listeners() const
+    {
+        return inherited_listeners_;
+    }
 
 private:
     Property* lookup(const std::string& name, int depth) const;

@@ -44,7 +44,8 @@ void Property::set_value(const std::string& text)
         return;
     // A listener may remove this property from its node while the change
     // propagates; it stays alive until the propagation is over.
-    boost::shared_ptr<Property> keep = owner_ ? owner_->shared_property(name_) : boost::shared_ptr<Property>();
+    boost::shared_ptr<Property> keep =
+        owner_ ? owner_->shared_property(name_) : boost::shared_ptr<Property>();
     if (inherited_from_) {
         if (inherited_from_->owner_)
             inherited_from_->owner_->remove_inherited_listener(name_, inheriting_through_, this);

@@ -110,8 +110,8 @@ std::string PropertyHolder::value(const std::string& name, const std::string& de
     // A listener may end this holder's node while it is told the value.
     boost::shared_ptr<Properties> keep = node_;
     Property* property = ensure_property(name, default_value, listener);
-    boost::shared_ptr<Property> alive = property->owner() ? property->owner()->shared_property(name)
-                                                          : boost::shared_ptr<Property>();
+    boost::shared_ptr<Property> alive =
+        property->owner() ? property->owner()->shared_property(name) : boost::shared_ptr<Property>();
     if (listener) {
         std::string text = property->value();
         listener->update(text);

@@ -28,7 +28,8 @@ public:
     // Bound to the manager's node of the path, made empty when missing.
     PropertyHolder(PropertyManager* manager, const std::string& path);
     // A sub-holder over a node, made by (and listening through) its owner.
-    PropertyHolder(PropertyManager* manager, PropertyHolder* owner, const boost::shared_ptr<Properties>& node);
+    PropertyHolder(PropertyManager* manager, PropertyHolder* owner,
+                   const boost::shared_ptr<Properties>& node);
     virtual ~PropertyHolder();
     PropertyHolder(const PropertyHolder&) = delete;
     PropertyHolder& operator=(const PropertyHolder&) = delete;
@@ -63,7 +64,8 @@ protected:
     void record_view(const std::string& name, const char* type) const;
 
 private:
-    Property* ensure_property(const std::string& name, const std::string& default_value, const Updater& listener);
+    Property* ensure_property(const std::string& name, const std::string& default_value,
+                              const Updater& listener);
 
     PropertyManager* manager_ = nullptr;
     boost::shared_ptr<PropertyHolder> parent_;

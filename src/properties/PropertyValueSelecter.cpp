@@ -29,16 +29,16 @@ std::string trimmed(const std::string& text)
 
 void PropertyValueSelecter::on_select(void*, void*, void*) {}
 
-boost::shared_ptr<StringsContainerPropertyValueSelecter> StringsContainerPropertyValueSelecter::create(
-    const std::vector<std::string>& values, bool option1, bool option2, bool option3)
+boost::shared_ptr<StringsContainerPropertyValueSelecter>
+StringsContainerPropertyValueSelecter::create(const std::vector<std::string>& values, bool option1,
+                                              bool option2, bool option3)
 {
     return boost::shared_ptr<StringsContainerPropertyValueSelecter>(
         new StringsContainerPropertyValueSelecter(values, option1, option2, option3));
 }
 
-StringsContainerPropertyValueSelecter::StringsContainerPropertyValueSelecter(const std::vector<std::string>& values,
-                                                                             bool option1, bool option2,
-                                                                             bool option3)
+StringsContainerPropertyValueSelecter::StringsContainerPropertyValueSelecter(
+    const std::vector<std::string>& values, bool option1, bool option2, bool option3)
     : values_(values), option1_(option1), option2_(option2), option3_(option3)
 {
 }
@@ -50,15 +50,15 @@ const char* StringsContainerPropertyValueSelecter::value_at(size_t index) const
     return values_[index].c_str();
 }
 
-boost::shared_ptr<StringsContainerPropertyValueSelecter> make_strings_selecter(const std::string& text,
-                                                                               bool option1, bool option2,
-                                                                               bool option3)
+boost::shared_ptr<StringsContainerPropertyValueSelecter>
+make_strings_selecter(const std::string& text, bool option1, bool option2, bool option3)
 {
     std::vector<std::string> values;
     size_t start = 0;
     for (;;) {
         const size_t end = text.find(';', start);
-        values.push_back(trimmed(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        values.push_back(
+            trimmed(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
         if (end == std::string::npos)
             break;
         start = end + 1;

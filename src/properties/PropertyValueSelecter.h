@@ -41,9 +41,8 @@ class CustomPropertyValueSelecter : public PropertyValueSelecter
 class StringsContainerPropertyValueSelecter : public StringListPropertyValueSelecter
 {
 public:
-    static boost::shared_ptr<StringsContainerPropertyValueSelecter> create(const std::vector<std::string>& values,
-                                                                           bool option1, bool option2,
-                                                                           bool option3);
+    static boost::shared_ptr<StringsContainerPropertyValueSelecter>
+    create(const std::vector<std::string>& values, bool option1, bool option2, bool option3);
     StringsContainerPropertyValueSelecter(const std::vector<std::string>& values, bool option1, bool option2,
                                           bool option3);
 
@@ -63,9 +62,8 @@ private:
 
 // The pieces of the text split at every ";" (empty pieces kept), each
 // trimmed of white space.
-boost::shared_ptr<StringsContainerPropertyValueSelecter> make_strings_selecter(const std::string& text,
-                                                                               bool option1, bool option2,
-                                                                               bool option3);
+boost::shared_ptr<StringsContainerPropertyValueSelecter>
+make_strings_selecter(const std::string& text, bool option1, bool option2, bool option3);
 
 // Group (node path) to selecter name (property name) to selecter.
 using ValueSelecters = std::map<std::string, std::map<std::string, boost::shared_ptr<PropertyValueSelecter>>>;

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "orvel/Paths.h"
+#include "properties/Properties.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
-#include "properties/Properties.h"
 #include "properties/PropertyValueSelecter.h"
 #include "properties/PropertyWndCallback.h"
 #include "properties/PropertyWndInterface.h"
@@ -77,7 +77,8 @@ void PropertyWnd::Impl::load()
     library = loader.load(library_path().c_str());
     if (!library)
         return;
-    getter = reinterpret_cast<prop_wnd::PropertyWndInterfaceGetter>(loader.find(library, "property_wnd_interface"));
+    getter = reinterpret_cast<prop_wnd::PropertyWndInterfaceGetter>(
+        loader.find(library, "property_wnd_interface"));
     if (!getter)
         return;
     prop_wnd::PropertyWndInterface* interface = getter();

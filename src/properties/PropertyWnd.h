@@ -31,7 +31,8 @@ class PropertyWnd
 public:
     using ListQuery = boost::function<void(const std::string&, std::vector<std::string>&)>;
     using Notify = boost::function<void(const std::string&, const std::string&)>;
-    using CommandListQuery = boost::function<void(const std::string&, const std::string&, std::vector<std::string>&)>;
+    using CommandListQuery =
+        boost::function<void(const std::string&, const std::string&, std::vector<std::string>&)>;
     using CommandNotify =
         boost::function<void(const std::string&, const std::string&, const std::string&, const std::string&)>;
 

@@ -8,12 +8,12 @@
 #include "kiln/app/KilnAppBase.h"
 #include "orvel_kiln/Config.h"
 #include "orvel_kiln/ConfigValue.h"
+#include "properties/KilnPropertyManager.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyHolder.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
-#include "properties/KilnPropertyManager.h"
 #include "properties/PropertyValueSelecter.h"
 #include "properties/PropertyView.h"
 #include "properties/PropertyWndInfoHolder.h"
@@ -156,12 +156,12 @@ void PropertyWndCallback::remove_properties(const char* path_text)
         manager->remove_properties(path);
 }
 
-void PropertyWndCallback::property_info_size(const char* path, const char* name, const char* manager_id, int* width,
-                                             int* height, int* row_bytes, int* format, int mask)
+void PropertyWndCallback::property_info_size(const char* path, const char* name, const char* manager_id,
+                                             int* width, int* height, int* row_bytes, int* format, int mask)
 {
     if (PropertyWndInfoHolder* holder = PropertyWndInfoHolder::instance())
-        holder->property_info_size(text_of(path), text_of(name), text_of(manager_id), width, height, row_bytes,
-                                   format, mask);
+        holder->property_info_size(text_of(path), text_of(name), text_of(manager_id), width, height,
+                                   row_bytes, format, mask);
 }
 
 void PropertyWndCallback::info_size(const char* name, int* width, int* height, int* row_bytes, int* format,
@@ -203,7 +203,8 @@ void PropertyWndCallback::notify_handlers(const std::string& key, const std::str
         notify_(key, value);
 }
 
-std::vector<std::string>* PropertyWndCallback::query_list2(const std::string& key, const std::string& argument)
+std::vector<std::string>* PropertyWndCallback::query_list2(const std::string& key,
+                                                           const std::string& argument)
 {
     list_result2_.clear();
     if (list_query2_)

@@ -24,7 +24,8 @@ class PropertyWndCallback : public prop_wnd::PropertyWndCallback, public propert
 public:
     using ListQuery = boost::function<void(const std::string&, std::vector<std::string>&)>;
     using Notify = boost::function<void(const std::string&, const std::string&)>;
-    using ListQuery2 = boost::function<void(const std::string&, const std::string&, std::vector<std::string>&)>;
+    using ListQuery2 =
+        boost::function<void(const std::string&, const std::string&, std::vector<std::string>&)>;
     using Notify2 =
         boost::function<void(const std::string&, const std::string&, const std::string&, const std::string&)>;
 
@@ -44,8 +45,8 @@ public:
     void set_property_value(properties::Property* property, const std::string& value) override;
     void copy_properties(const char* source, const char* target) override;
     void remove_properties(const char* path) override;
-    void property_info_size(const char* path, const char* name, const char* manager_id, int* width, int* height,
-                            int* row_bytes, int* format, int mask) override;
+    void property_info_size(const char* path, const char* name, const char* manager_id, int* width,
+                            int* height, int* row_bytes, int* format, int mask) override;
     void info_size(const char* name, int* width, int* height, int* row_bytes, int* format, int mask) override;
     int property_info_image(const char* path, const char* name, const char* manager_id, void* buffer,
                             int buffer_size, int mask) override;

@@ -47,8 +47,8 @@ bool image_size(const PropertyWndInfoHolder::EntryList* list, int32_t mask, int&
     return any;
 }
 
-void list_size(const PropertyWndInfoHolder::EntryList* list, int* width, int* height, int* row_bytes, int* format,
-               int32_t mask)
+void list_size(const PropertyWndInfoHolder::EntryList* list, int* width, int* height, int* row_bytes,
+               int* format, int32_t mask)
 {
     int w = 0, h = 0;
     if (!image_size(list, mask, w, h))
@@ -63,7 +63,8 @@ void list_size(const PropertyWndInfoHolder::EntryList* list, int* width, int* he
         *format = PropertyWndInfoHolder::kArgbFormat;
 }
 
-int32_t list_image(const PropertyWndInfoHolder::EntryList* list, void* buffer, size_t buffer_size, int32_t mask)
+int32_t list_image(const PropertyWndInfoHolder::EntryList* list, void* buffer, size_t buffer_size,
+                   int32_t mask)
 {
     int width = 0, height = 0;
     if (!image_size(list, mask, width, height) || width <= 0 || height <= 0)
@@ -110,19 +111,21 @@ void PropertyWndInfoHolder::destroy_instance()
     holder_slot().reset();
 }
 
-void PropertyWndInfoHolder::add(const std::string& name, const boost::shared_ptr<PropertyWndInfoContext>& context,
-                                int32_t mask)
+void PropertyWndInfoHolder::add(const std::string& name,
+                                const boost::shared_ptr<PropertyWndInfoContext>& context, int32_t mask)
 {
     by_name_[name].push_back(Entry{mask, context});
 }
 
-void PropertyWndInfoHolder::add(const std::string& manager_id, const std::string& path, const std::string& name,
+void PropertyWndInfoHolder::add(const std::string& manager_id, const std::string& path,
+                                const std::string& name,
                                 const boost::shared_ptr<PropertyWndInfoContext>& context, int32_t mask)
 {
     by_property_[manager_id][path][name].push_back(Entry{mask, context});
 }
 
-void PropertyWndInfoHolder::remove(const std::string& manager_id, const std::string& path, const std::string& name)
+void PropertyWndInfoHolder::remove(const std::string& manager_id, const std::string& path,
+                                   const std::string& name)
 {
     auto by_manager = by_property_.find(manager_id);
     if (by_manager == by_property_.end())
@@ -179,8 +182,8 @@ int32_t PropertyWndInfoHolder::info_image(const std::string& name, void* buffer,
 }
 
 int32_t PropertyWndInfoHolder::property_info_image(const std::string& path, const std::string& name,
-                                                   const std::string& manager, void* buffer, size_t buffer_size,
-                                                   int32_t mask) const
+                                                   const std::string& manager, void* buffer,
+                                                   size_t buffer_size, int32_t mask) const
 {
     return list_image(property_list(path, name, manager), buffer, buffer_size, mask);
 }

@@ -76,15 +76,16 @@ public:
     virtual void remove_properties(const char* path) = 0;
     virtual void property_info_size(const char* path, const char* name, const char* manager_id, int* width,
                                     int* height, int* row_bytes, int* format, int mask) = 0;
-    virtual void info_size(const char* name, int* width, int* height, int* row_bytes, int* format, int mask) = 0;
+    virtual void info_size(const char* name, int* width, int* height, int* row_bytes, int* format,
+                           int mask) = 0;
     virtual int property_info_image(const char* path, const char* name, const char* manager_id, void* buffer,
                                     int buffer_size, int mask) = 0;
     virtual int info_image(const char* name, void* buffer, int buffer_size, int mask) = 0;
     virtual std::vector<std::string>* query_list(const std::string& key) = 0;
     virtual void notify_handlers(const std::string& key, const std::string& value) = 0;
     virtual std::vector<std::string>* query_list2(const std::string& key, const std::string& argument) = 0;
-    virtual void notify_handlers2(const std::string& first, const std::string& second, const std::string& third,
-                                  const std::string& fourth) = 0;
+    virtual void notify_handlers2(const std::string& first, const std::string& second,
+                                  const std::string& third, const std::string& fourth) = 0;
     virtual void save_all() = 0;
     virtual void refresh() = 0;
 };

@@ -72,7 +72,8 @@ private:
 };
 
 template <class T>
-boost::shared_ptr<PropertyValueUpdaterBase> make_property_value_updater(const boost::function<void(const T&)>& setter)
+boost::shared_ptr<PropertyValueUpdaterBase>
+make_property_value_updater(const boost::function<void(const T&)>& setter)
 {
     return boost::shared_ptr<PropertyValueUpdaterBase>(new PropertyValueUpdater<T>(setter));
 }

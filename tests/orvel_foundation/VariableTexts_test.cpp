@@ -46,8 +46,10 @@ public:
         {2, {symbol_tag_user_defined, 0, "Node"}},
         {3, {symbol_tag_pointer, 2, ""}},
         {4, {symbol_tag_pointer, 3, ""}},
-        {5, {symbol_tag_user_defined, 0, "_STL::basic_string<char,_STL::char_traits<char>,_STL::allocator<char> >"}},
-        {6, {15, 0, "int[4]"}}, // an array
+        {5,
+         {symbol_tag_user_defined, 0,
+          "_STL::basic_string<char,_STL::char_traits<char>,_STL::allocator<char> >"}},
+        {6, {15, 0, "int[4]"}},            // an array
         {7, {symbol_tag_pointer, 99, ""}}, // a chain whose next query fails
     };
 };
@@ -69,7 +71,8 @@ TEST(VariableTexts, DeclarationsOfPlainPointerAndReplacedTypes)
         {1, "x", true, true, "int x", 0},
         {4, "next", true, true, "Node** next", 2},
         {5, "text", true, true, "string text", 0},
-        {5, "text", false, true, "_STL::basic_string<char,_STL::char_traits<char>,_STL::allocator<char> > text", 0},
+        {5, "text", false, true,
+         "_STL::basic_string<char,_STL::char_traits<char>,_STL::allocator<char> > text", 0},
         {7, "p", true, true, "* p", 1},
     };
     for (const auto& c : cases) {

@@ -105,14 +105,16 @@ inline HMODULE load(LPCSTR name)
     library.loaded_names.push_back(name);
     const std::string text = name;
     const std::string wanted = "property_wnd";
-    if (!library.present || text.size() < wanted.size() || text.compare(text.size() - wanted.size(), wanted.size(), wanted))
+    if (!library.present || text.size() < wanted.size() ||
+        text.compare(text.size() - wanted.size(), wanted.size(), wanted))
         return nullptr;
     return reinterpret_cast<HMODULE>(&library);
 }
 
 inline FARPROC find(HMODULE module, LPCSTR name)
 {
-    if (module != reinterpret_cast<HMODULE>(&Library::get()) || std::strcmp(name, "property_wnd_interface") != 0)
+    if (module != reinterpret_cast<HMODULE>(&Library::get()) ||
+        std::strcmp(name, "property_wnd_interface") != 0)
         return nullptr;
     return reinterpret_cast<FARPROC>(&interface_export);
 }

@@ -34,7 +34,8 @@ std::vector<std::string> paths(const KilnPropertyManager& manager)
     return found;
 }
 
-void add(KilnPropertyManager& manager, const std::string& path, const std::string& name, const std::string& value)
+void add(KilnPropertyManager& manager, const std::string& path, const std::string& name,
+         const std::string& value)
 {
     boost::shared_ptr<Properties> node = manager.find_properties(path);
     if (!node)
@@ -47,10 +48,11 @@ struct MessageBoxes
 {
     MessageBoxes()
     {
-        previous = platform::set_message_box_chooser([](const std::wstring& text, const std::wstring& caption, UINT) {
-            shown().push_back(caption + L": " + text);
-            return IDOK;
-        });
+        previous = platform::set_message_box_chooser(
+            [](const std::wstring& text, const std::wstring& caption, UINT) {
+                shown().push_back(caption + L": " + text);
+                return IDOK;
+            });
         shown().clear();
     }
     ~MessageBoxes() { platform::set_message_box_chooser(previous); }
@@ -77,8 +79,9 @@ TEST(KilnPropertyManager, ReadsElementsAsNodesAndNumbersListItems)
                      "</root>\n");
     KilnPropertyManager manager;
     manager.load(file);
-    EXPECT_EQ(paths(manager), (std::vector<std::string>{"root/empty/deep", "root/item.00001", "root/item.00002",
-                                                        "root/plain", "root/plain/inner"}));
+    EXPECT_EQ(paths(manager),
+              (std::vector<std::string>{"root/empty/deep", "root/item.00001", "root/item.00002", "root/plain",
+                                        "root/plain/inner"}));
     // The first item. and the element named item.00001 share a path; the
     // first one in the document defines the node.
     Properties& first = *manager.find_properties("root/item.00001");
@@ -197,7 +200,8 @@ TEST(KilnPropertyManager, SaveKeepsABackupAndNeverLosesTheFile)
         manager.save();
         EXPECT_TRUE(manager.is_changed()); // still to be written
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0], L"Error: Properties was not saved: " + std::wstring(file.begin(), file.end()));
+        EXPECT_EQ(boxes.shown()[0],
+                  L"Error: Properties was not saved: " + std::wstring(file.begin(), file.end()));
         manager.close();
     }
     EXPECT_EQ(read_file(file), before);
@@ -210,7 +214,8 @@ TEST(KilnPropertyManager, ReadOnlyAndClosedFilesAreNeverWritten)
     MessageBoxes boxes;
     const std::string file = folder.file("p.xml");
     write_file(file, "<a v=\"1\"/>");
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    std::filesystem::permissions(file,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     {
         KilnPropertyManager manager;
         manager.load(file);

@@ -52,8 +52,14 @@ private:
 struct Listener : KilnVisualHoldersEventListener
 {
     std::vector<std::string> heard;
-    void on_key_pressed(RectanglePropertyHolderBase*, int key) override { heard.push_back("key " + std::to_string(key)); }
-    void on_char_typed(RectanglePropertyHolderBase*, wchar_t c) override { heard.push_back("char " + std::to_string(c)); }
+    void on_key_pressed(RectanglePropertyHolderBase*, int key) override
+    {
+        heard.push_back("key " + std::to_string(key));
+    }
+    void on_char_typed(RectanglePropertyHolderBase*, wchar_t c) override
+    {
+        heard.push_back("char " + std::to_string(c));
+    }
     void on_selected(RectanglePropertyHolderBase*) override { heard.push_back("selected"); }
     void on_deselected(RectanglePropertyHolderBase*) override { heard.push_back("deselected"); }
 };
@@ -70,7 +76,8 @@ struct FixedFont : Kiln::Font
     void DrawString(Kiln::Graphics*, int x, int y, const std::wstring& text, const Kiln::Color&,
                     const Kiln::Rect&) override
     {
-        drawn.push_back(std::string(text.begin(), text.end()) + " @" + std::to_string(x) + "," + std::to_string(y));
+        drawn.push_back(std::string(text.begin(), text.end()) + " @" + std::to_string(x) + "," +
+                        std::to_string(y));
     }
     Kiln::Font* Duplicate() override { return new FixedFont(*this); }
     static std::vector<std::string> drawn;
@@ -136,7 +143,7 @@ TEST_F(OverlayTest, PickingScansFromTheTopmostVisibleHolder)
         int x, y;
         RectanglePropertyHolderBase* expected;
     } cases[] = {
-        {60, 40, &above}, {20, 20, &below}, {10, 10, &below}, {149, 79, &above},
+        {60, 40, &above},   {20, 20, &below},  {10, 10, &below}, {149, 79, &above},
         {150, 40, nullptr}, {60, 80, nullptr}, {5, 5, nullptr},
     };
     KilnVisualHoldersManager::Impl& impl = manager.impl();
@@ -312,7 +319,8 @@ TEST_F(OverlayTest, LabelsMoveInsideNearTheWindowEdges)
     // Position "100; 0" (6 chars, 36 wide) inside at (101, 1), text at
     // (103, 0 + 8 + 2); the name centred and moved inside as well; the size
     // label inside the bottom edge.
-    EXPECT_EQ(FixedFont::drawn, (std::vector<std::string>{"100; 0 @103,10", "top @194,10", "200 x 590 @243,587"}));
+    EXPECT_EQ(FixedFont::drawn,
+              (std::vector<std::string>{"100; 0 @103,10", "top @194,10", "200 x 590 @243,587"}));
 }
 
 } // namespace

@@ -56,7 +56,7 @@ struct PsdReader
         width = int(u(4));
         EXPECT_EQ(u(2), 8u);
         EXPECT_EQ(u(2), 3u);
-        s(u(4));           // colour mode data
+        s(u(4)); // colour mode data
         const uint32_t resources = u(4);
         EXPECT_EQ(s(4), "8BIM");
         EXPECT_EQ(u(2), 1005u);
@@ -85,8 +85,8 @@ struct PsdReader
             u(1);
             const uint32_t extra = u(4);
             const size_t extra_end = at + extra;
-            s(u(4));     // mask
-            s(u(4));     // blending ranges
+            s(u(4)); // mask
+            s(u(4)); // blending ranges
             // The name: a length byte, the bytes, padded to a multiple of 4.
             const size_t name_start = at;
             const uint32_t length = u(1);
@@ -120,7 +120,10 @@ struct PsdReader
         merged.assign(planes.begin(), planes.end());
         EXPECT_EQ(at, b.size());
     }
-    uint8_t merged_at(int plane, int x, int y) const { return merged[size_t(plane) * width * height + y * width + x]; }
+    uint8_t merged_at(int plane, int x, int y) const
+    {
+        return merged[size_t(plane) * width * height + y * width + x];
+    }
 
     std::string b;
     size_t at = 0;
@@ -141,8 +144,9 @@ boost::shared_ptr<Kiln::MemoryImage> image(int w, int h, uint32_t argb)
     return made;
 }
 
-boost::shared_ptr<PSDLayer> layer(const std::string& name, const boost::shared_ptr<Kiln::MemoryImage>& picture, int x,
-                                  int y, bool visible = true)
+boost::shared_ptr<PSDLayer> layer(const std::string& name,
+                                  const boost::shared_ptr<Kiln::MemoryImage>& picture, int x, int y,
+                                  bool visible = true)
 {
     boost::shared_ptr<PSDLayer> made(new PSDLayer);
     made->set_name(name);

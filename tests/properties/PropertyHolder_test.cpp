@@ -51,8 +51,8 @@ TEST(PropertyHolder, TypedReadsConvertLikeTheRuntime)
         int as_int;
         float as_float;
     } cases[] = {
-        {"true", true, 0, 0.0f}, {"TRUE", false, 0, 0.0f}, {"1", false, 1, 1.0f},
-        {"12abc", false, 12, 12.0f}, {"abc", false, 0, 0.0f}, {"-3.5", false, -3, -3.5f},
+        {"true", true, 0, 0.0f},     {"TRUE", false, 0, 0.0f}, {"1", false, 1, 1.0f},
+        {"12abc", false, 12, 12.0f}, {"abc", false, 0, 0.0f},  {"-3.5", false, -3, -3.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -22,7 +22,8 @@ class SelecterTest : public testing::Test
 protected:
     void SetUp() override
     {
-        PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
+        PropertyManagerSelecter::set_instance(
+            boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
     }
     void TearDown() override { PropertyManagerSelecter::set_instance({}); }
     PropertyManagerSelecter& selecter() { return *PropertyManagerSelecter::instance(); }
@@ -77,7 +78,8 @@ TEST_F(SelecterTest, UnregisteringWritesAChangedFileUnlessClosed)
 TEST_F(SelecterTest, ABrokenFileIsNotRegisteredAndNotOverwritten)
 {
     write_file(folder.file("broken.xml"), "<a v=\"1\"><b></a>");
-    EXPECT_THROW(selecter().register_property_manager("broken", folder.file("broken.xml")), std::runtime_error);
+    EXPECT_THROW(selecter().register_property_manager("broken", folder.file("broken.xml")),
+                 std::runtime_error);
     EXPECT_EQ(selecter().property_manager("broken"), nullptr);
     EXPECT_TRUE(selecter().managers().empty());
     EXPECT_EQ(read_file(folder.file("broken.xml")), "<a v=\"1\"><b></a>");

@@ -85,7 +85,8 @@ TEST(PropertyWndInfoHolder, SizeAndPixelsOfTheMatchingEntries)
 
 TEST(PropertyWndInfoHolder, PropertyEntriesByManagerIdOrFile)
 {
-    PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
+    PropertyManagerSelecter::set_instance(
+        boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
     props_test::TempFolder folder;
     const std::string common_file = folder.file("common.xml");
     PropertyManagerSelecter::instance()->register_property_manager(kCommonPropertyManagerId, common_file);
@@ -98,7 +99,8 @@ TEST(PropertyWndInfoHolder, PropertyEntriesByManagerIdOrFile)
     holder.add(kCommonPropertyManagerId, "scene/trees", "pine", pine, 1);
 
     int width = 0, height = 0;
-    holder.property_info_size("scene/trees", "oak", kCommonPropertyManagerId, &width, &height, nullptr, nullptr, 1);
+    holder.property_info_size("scene/trees", "oak", kCommonPropertyManagerId, &width, &height, nullptr,
+                              nullptr, 1);
     EXPECT_EQ(width, 4);
     EXPECT_EQ(height, 2);
     // The window may name the manager by its file.
@@ -106,7 +108,8 @@ TEST(PropertyWndInfoHolder, PropertyEntriesByManagerIdOrFile)
     holder.property_info_size("scene/trees", "pine", common_file, &width, &height, nullptr, nullptr, 1);
     EXPECT_EQ(width, 3);
     std::vector<uint32_t> pixels(16);
-    EXPECT_EQ(holder.property_info_image("scene/trees", "oak", kCommonPropertyManagerId, pixels.data(), 32, 1), 32);
+    EXPECT_EQ(
+        holder.property_info_image("scene/trees", "oak", kCommonPropertyManagerId, pixels.data(), 32, 1), 32);
 
     // Removing the last entries prunes the maps.
     holder.remove(kCommonPropertyManagerId, "scene/trees", "oak");

@@ -34,7 +34,8 @@ protected:
     void SetUp() override
     {
         orvel::properties::create_value_selecters(); // design mode
-        PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
+        PropertyManagerSelecter::set_instance(
+            boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
         selecter().register_property_manager(kCommonPropertyManagerId, folder.file("common.xml"));
         selecter().register_property_manager(kLangPropertyManagerId, folder.file("lang.xml"));
         selecter().close_files();
@@ -214,8 +215,9 @@ TEST_F(PropertyWndTest, CopyingWithoutATargetManager)
     fake_wnd::install();
     Properties* source = lang_property_manager()->create_properties("from").get();
     source->add_property(boost::shared_ptr<Property>(new Property("text", "hello")));
-    common_property_manager()->create_properties("from/common")->add_property(
-        boost::shared_ptr<Property>(new Property("x", "1")));
+    common_property_manager()
+        ->create_properties("from/common")
+        ->add_property(boost::shared_ptr<Property>(new Property("x", "1")));
     PropertyWnd::instance()->show();
     PropertyWndCallback& callback = PropertyWnd::instance()->callback();
     // No node at the target: language nodes stay in the language file, the

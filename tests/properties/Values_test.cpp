@@ -77,7 +77,8 @@ TEST(PropertyWndStyles, StylesAreStoredAndAnnounced)
     holder.set_style("quiet", PropertyWndStyle().set_label("x"));
     std::vector<std::string> changed;
     holder.set_on_change([&](std::string& path) { changed.push_back(path); });
-    holder.set_style("sounds/click", PropertyWndStyle().set_label("playing").set_color(0xFF00FF00).set_italic(true));
+    holder.set_style("sounds/click",
+                     PropertyWndStyle().set_label("playing").set_color(0xFF00FF00).set_italic(true));
     EXPECT_EQ(changed, std::vector<std::string>{"sounds/click"});
     PropertyWndStyle* style = node_style("sounds/click");
     ASSERT_NE(style, nullptr);
@@ -100,10 +101,18 @@ TEST(ParseIntList, OneCharacterSeparatesWhateverItIs)
         const char* text;
         std::vector<int> numbers;
     } cases[] = {
-        {"120; 45", {120, 45}},     {"120,45", {120, 45}},       {"120 , 45", {120, 45}},
-        {"120 45", {120, 5}},       {"10;;20", {10}},            {"", {}},
-        {"-5;3", {-5, 3}},          {"1;2;3;4;5", {1, 2, 3, 4, 5}}, {"x", {}},
-        {"2147483647;2147483648", {2147483647}}, {"7;", {7}},     {" +3 ; -0", {3, 0}},
+        {"120; 45", {120, 45}},
+        {"120,45", {120, 45}},
+        {"120 , 45", {120, 45}},
+        {"120 45", {120, 5}},
+        {"10;;20", {10}},
+        {"", {}},
+        {"-5;3", {-5, 3}},
+        {"1;2;3;4;5", {1, 2, 3, 4, 5}},
+        {"x", {}},
+        {"2147483647;2147483648", {2147483647}},
+        {"7;", {7}},
+        {" +3 ; -0", {3, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -123,8 +132,8 @@ TEST(ValueUpdaters, TwoNumberTypesNeedExactlyTwo)
         const char* text;
         Point2<int> expected;
     } cases[] = {
-        {"", {1, 1}}, {"7", {1, 1}}, {"1;2;3", {1, 1}}, {"10, 20", {10, 20}}, {"10 ,20", {10, 20}},
-        {"10 20", {10, 0}}, {"10;;20", {10, 0}}, {"-5;3", {-5, 3}},
+        {"", {1, 1}},         {"7", {1, 1}},      {"1;2;3", {1, 1}},   {"10, 20", {10, 20}},
+        {"10 ,20", {10, 20}}, {"10 20", {10, 0}}, {"10;;20", {10, 0}}, {"-5;3", {-5, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -161,10 +170,8 @@ TEST(ValueUpdaters, ColoursTakeTheLowEightBits)
         bool variable_takes;
         int r, g, b, a;
     } cases[] = {
-        {"300; 0; 0", true, true, 44, 0, 0, 255},
-        {"-1;-1;-1", true, true, 255, 255, 255, 255},
-        {"1;2;3;4", true, true, 1, 2, 3, 4},
-        {"1;2;3;4;5", true, false, 1, 2, 3, 4},
+        {"300; 0; 0", true, true, 44, 0, 0, 255}, {"-1;-1;-1", true, true, 255, 255, 255, 255},
+        {"1;2;3;4", true, true, 1, 2, 3, 4},      {"1;2;3;4;5", true, false, 1, 2, 3, 4},
         {"1;2", false, false, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
