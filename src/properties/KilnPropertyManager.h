@@ -31,7 +31,9 @@ public:
     void load_file(const char* file) override;
     void save_file(const char* file) override;
 
-    // The document save_file writes, as bytes (for tests and tools).
+    // The document save_file writes, as bytes (for tests and tools). Throws
+    // std::length_error for a tree whose list numbers would need far more
+    // empty elements than nodes (a save then fails as any other).
     std::string document_text() const;
 };
 

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,10 +28,11 @@ namespace {
 class ElementIndex
 {
 public:
-    explicit ElementIndex(pugi::xml_document& document) : document_(document) {}
+    ElementIndex(pugi::xml_document& document, size_t budget) : document_(document), budget_(budget) {}
 
     pugi::xml_node append(pugi::xml_node parent, const std::string& name)
     {
+        spend();
         pugi::xml_node element = parent.append_child(utf8_of_ansi(name).c_str());
         children(parent, name).push_back(element);
         return element;
@@ -40,6 +42,7 @@ public:
     {
         std::vector<pugi::xml_node>& list = children(parent, name);
         while (list.size() < n) {
+            spend();
             pugi::xml_node element = parent.append_child(utf8_of_ansi(name).c_str());
             list.push_back(element);
         }
@@ -48,6 +51,16 @@ public:
     pugi::xml_node root() { return document_; }
 
 private:
+    // List items of huge numbers (a node "list/item.99999" in many lists)
+    // would each bring tens of thousands of empty elements; a document far
+    // beyond what its nodes need is refused instead of filling memory.
+    void spend()
+    {
+        if (budget_ == 0)
+            throw std::length_error("too many empty list elements");
+        --budget_;
+    }
+
     std::vector<pugi::xml_node>& children(pugi::xml_node parent, const std::string& name)
     {
         key_.assign(reinterpret_cast<const char*>(&parent), sizeof parent);
@@ -58,6 +71,7 @@ private:
     pugi::xml_document& document_;
     std::unordered_map<std::string, std::vector<pugi::xml_node>> index_;
     std::string key_;
+    size_t budget_ = 0;
 };
 
 pugi::xml_node element_of(ElementIndex& index, const std::string& path)
@@ -151,7 +165,7 @@ void report_not_saved(const std::string& file)
 std::string KilnPropertyManager::document_text() const
 {
     pugi::xml_document document;
-    ElementIndex index(document);
+    ElementIndex index(document, 1000000 + 64 * registry_unlocked().size());
     size_t bytes = 64;
     for (const auto& [path, node] : registry_unlocked()) {
         if (node->is_transient() || node->properties_in_order().empty())
@@ -189,7 +203,15 @@ void KilnPropertyManager::save_file(const char* file_name)
     }
     DeleteFileA(temporary.c_str());
     orvel::create_directories(file);
-    if (!write_whole(temporary, document_text())) {
+    std::string text;
+    try {
+        text = document_text();
+    } catch (const std::length_error&) {
+        report_not_saved(file);
+        set_changed();
+        return;
+    }
+    if (!write_whole(temporary, text)) {
         DeleteFileA(temporary.c_str());
         report_not_saved(file);
         // Still to be written: a later save tries again.

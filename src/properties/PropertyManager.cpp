@@ -114,13 +114,22 @@ void PropertyManager::load(const std::string& file)
     std::lock_guard<std::recursive_mutex> guard(file_lock_);
     close_handle();
     file_name_ = file;
+    Registry previous;
     {
         std::lock_guard<std::recursive_mutex> registry_guard(registry_lock_);
-        for (auto& [path, node] : registry_)
-            if (node->manager() == this)
-                node->set_manager(nullptr);
-        registry_.clear();
+        previous.swap(registry_);
     }
+    for (auto& [path, node] : previous)
+        if (node->manager() == this)
+            node->set_manager(nullptr);
+    // Holders of the nodes that go answer their defaults from now on.
+    {
+        std::lock_guard<std::recursive_mutex> holders_guard(holders_lock_);
+        for (PropertyHolder* holder : holders_)
+            if (holder->properties() && !holder->properties()->manager())
+                holder->detach();
+    }
+    previous.clear();
     load_file(file.c_str());
     changed_ = false;
     if (!closed_)

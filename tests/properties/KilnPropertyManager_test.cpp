@@ -264,6 +264,24 @@ TEST(KilnPropertyManager, HostileFilesFailWithTheFileNamedAndAddNothing)
         EXPECT_TRUE(manager.registry().empty());
         manager.close();
     }
+    // Huge item numbers in many lists: the save is refused, not attempted.
+    {
+        std::string gaps = "<r>";
+        for (int i = 0; i < 40; ++i)
+            gaps += "<l" + std::to_string(i) + "><item.99999 a=\"1\"/></l" + std::to_string(i) + ">";
+        gaps += "</r>";
+        const std::string file = folder.file("gaps.xml");
+        write_file(file, gaps);
+        MessageBoxes boxes;
+        KilnPropertyManager manager;
+        manager.load(file);
+        EXPECT_EQ(manager.registry().size(), 40u);
+        manager.find_properties("r/l0/item.99999")->own_property("a")->set_value("2");
+        manager.save();
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(read_file(file), gaps);
+        manager.close();
+    }
     // Many items of one list are numbered on, past five digits.
     std::string many = "<r>";
     for (int i = 0; i < 100001; ++i)
