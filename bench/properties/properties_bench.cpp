@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -120,7 +121,8 @@ int main()
             }
     });
     bench::keep(sum);
-    std::filesystem::remove_all(folder);
+    if (!std::getenv("KEEP_BENCH_FILES"))
+        std::filesystem::remove_all(folder);
 
     bench::report("property_file_load_save_50000", ours, reference);
     bench::report("holder_reads_100000", reads, map_reads);

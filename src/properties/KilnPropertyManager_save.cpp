@@ -118,7 +118,8 @@ public:
     std::string text;
 };
 
-bool write_whole(const std::string& path, const std::string& bytes)
+// durable: flushed to the disk before the file is closed.
+bool write_whole(const std::string& path, const std::string& bytes, bool durable = true)
 {
     HANDLE file =
         CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -132,7 +133,8 @@ bool write_whole(const std::string& path, const std::string& bytes)
         ok = WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
         done += written;
     }
-    ok = FlushFileBuffers(file) && ok;
+    if (durable)
+        ok = FlushFileBuffers(file) && ok;
     ok = CloseHandle(file) && ok;
     return ok;
 }
@@ -224,7 +226,7 @@ void KilnPropertyManager::save_file(const char* file_name)
     DeleteFileA(backup.c_str());
     std::string previous;
     if (attributes != INVALID_FILE_ATTRIBUTES && read_whole(file, previous))
-        write_whole(backup, previous);
+        write_whole(backup, previous, false);
     if (!MoveFileExA(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         DeleteFileA(temporary.c_str());
         report_not_saved(file);

@@ -1,6 +1,7 @@
 #include "properties/Properties.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "orvel/Profiler.h"
 #include "properties/PropertiesLog.h"
@@ -22,7 +23,7 @@ bool still_listed(const Properties::UpdaterList* list, const Properties::Updater
 
 } // namespace
 
-Properties::Properties(const std::string& name) : name_(name) {}
+Properties::Properties(std::string name) : name_(std::move(name)) {}
 
 Properties::~Properties()
 {

@@ -35,7 +35,7 @@ public:
     using InheritingListeners = std::map<Property*, UpdaterList>;
     using InheritedListeners = std::map<PropertyHolder*, InheritingListeners>;
 
-    explicit Properties(const std::string& name);
+    explicit Properties(std::string name);
     ~Properties();
     Properties(const Properties&) = delete;
     Properties& operator=(const Properties&) = delete;

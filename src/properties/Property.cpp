@@ -2,6 +2,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <utility>
+
 #include "properties/Properties.h"
 #include "properties/PropertyManager.h"
 
@@ -14,7 +16,7 @@ constexpr int kMaxChain = 4096;
 
 } // namespace
 
-Property::Property(const std::string& name, const std::string& text) : name_(name), text_(text) {}
+Property::Property(std::string name, std::string text) : name_(std::move(name)), text_(std::move(text)) {}
 
 Property::~Property()
 {

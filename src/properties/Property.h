@@ -16,7 +16,7 @@ class PropertyHolder;
 class Property
 {
 public:
-    Property(const std::string& name, const std::string& text);
+    Property(std::string name, std::string text);
     ~Property();
     Property(const Property&) = delete;
     Property& operator=(const Property&) = delete;
