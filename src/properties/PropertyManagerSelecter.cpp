@@ -70,7 +70,10 @@ void PropertyManagerSelecter::register_property_manager(std::string id, const st
     by_id_[id].manager = manager;
     by_file_[file] = id;
     managers_.push_back(manager);
-    PropertyWnd::instance()->manager_added(manager.get());
+    // Without a window object there is no library to tell; none is made here
+    // (the application may already have destroyed it at exit).
+    if (PropertyWnd* window = PropertyWnd::existing())
+        window->manager_added(manager.get());
 }
 
 void PropertyManagerSelecter::unregister_property_manager(std::string id)
@@ -78,7 +81,8 @@ void PropertyManagerSelecter::unregister_property_manager(std::string id)
     ProfileScope scope("PropertyManagerSelecter::unregister_property_manager");
     Entry& entry = by_id_[id];
     if (entry.manager) {
-        PropertyWnd::instance()->manager_removed(entry.manager.get());
+        if (PropertyWnd* window = PropertyWnd::existing())
+            window->manager_removed(entry.manager.get());
         for (auto it = managers_.begin(); it != managers_.end(); ++it) {
             if (*it == entry.manager) {
                 managers_.erase(it);
