@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,14 +87,11 @@ int main()
         const double save = bench::best_seconds([&] { manager.save_file(ours_out.c_str()); }, 1);
         manager.close();
         std::printf("parts: load %.6fs, document %.6fs, save with the document %.6fs\n", load, build, save);
-        const double unload = bench::best_seconds(
-            [&] {
-                KilnPropertyManager other;
-                other.load(file);
-                other.close();
-            },
-            1);
-        std::printf("load and destroy %.6fs\n", unload);
+        auto other = std::make_unique<KilnPropertyManager>();
+        other->load(file);
+        other->close();
+        const double destroy = bench::best_seconds([&] { other.reset(); }, 1);
+        std::printf("destroy %.6fs\n", destroy);
     }
 
     // 100,000 reads of existing values.
