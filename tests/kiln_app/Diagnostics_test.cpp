@@ -303,21 +303,23 @@ TEST_F(Diagnostics, ErrorPopupShowsTheTextOrLogsItForTheScreensaver)
     app->mShutdown = false;
     EXPECT_EQ(shown.size(), 1u);
 
-    // Screensaver: no box; the narrow and the wide pop-up each add a line.
+    // Screensaver: no box; the narrow and the wide pop-up and message box
+    // each add a line, and the boxes answer 1.
     const fs::path previousFolder = fs::current_path();
     fs::current_path(root);
     std::ofstream("ScrError.txt") << "old run\n";
     app->mScreenSaver = true;
     app->ShowErrorPopup("first");
     app->ShowErrorPopupWide(L"second");
+    EXPECT_EQ(app->ShowMessageBox("third", "Caption", MB_YESNO), 1);
+    EXPECT_EQ(app->ShowMessageBoxWide(L"fourth", L"Caption", MB_OK), 1);
     app->mScreenSaver = false;
     const std::string log = test_files::read_file(root / "ScrError.txt");
     fs::current_path(previousFolder);
     platform::set_message_box_chooser(previous);
     EXPECT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(Matches(log, "old run\nfirst #:#:# #\nsecond #:#:# #\n") ||
-                Matches(log, "first #:#:# #\nsecond #:#:# #\n"))
-        << log;
+    const std::string lines = "first #:#:# #\nsecond #:#:# #\nthird #:#:# #\nfourth #:#:# #\n";
+    EXPECT_TRUE(Matches(log, "old run\n" + lines) || Matches(log, lines)) << log;
 }
 
 // The first write of a process replaces an old "ScrError.txt", later ones

@@ -364,6 +364,8 @@ public:
     // Timing.
     int mUpdateInterval = 10;
     int mRefreshRate = 100;
+    // Stored as "WaitForVSync"; nothing in the program switches it on.
+    bool mWaitForVSync = false;
     double mUpdateSpeed = 1.0;
     bool mPaused = false;
     bool mUnfixedProcessing = true;

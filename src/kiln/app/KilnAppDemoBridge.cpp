@@ -225,8 +225,23 @@ void KilnAppDemoBridge::RecordOrReplayText(KilnAppBase& /*app*/, std::string& te
     mDemo.RecordOrReplayText(text);
 }
 
+void KilnAppDemoBridge::TakeSettings(const KilnAppBase& app)
+{
+    RegistrySettingValues& v = mRegistry.Values();
+    v.musicVolume = app.mMusicVolume;
+    v.sfxVolume = app.mSfxVolume;
+    v.muteCount = app.mMuteCount;
+    v.autoMuteCount = app.mAutoMuteCount;
+    v.preferredX = app.mPreferredPos.x;
+    v.preferredY = app.mPreferredPos.y;
+    v.customCursors = app.mCustomCursors;
+    v.waitForVSync = app.mWaitForVSync;
+}
+
 void KilnAppDemoBridge::LoadSettingsFromRegistry(KilnAppBase& app)
 {
+    // What the application set before Init stays unless a value is stored.
+    TakeSettings(app);
     mRegistry.SetRegistryKey(app.mRegKey);
     mRegistry.LoadSettingsFromRegistry(app.mScreenSaver);
     const RegistrySettingValues& v = mRegistry.Values();
@@ -235,18 +250,14 @@ void KilnAppDemoBridge::LoadSettingsFromRegistry(KilnAppBase& app)
     app.mMuteCount = v.muteCount;
     app.mPreferredPos = POINT{v.preferredX, v.preferredY};
     app.mCustomCursors = v.customCursors;
+    app.mWaitForVSync = v.waitForVSync;
+    if (mRegistry.CustomCursorsRead())
+        app.ApplyCursor();
 }
 
 void KilnAppDemoBridge::SaveSettingsToRegistry(KilnAppBase& app)
 {
-    RegistrySettingValues& v = mRegistry.Values();
-    v.musicVolume = app.mMusicVolume;
-    v.sfxVolume = app.mSfxVolume;
-    // Mutes the program made itself are not the user's.
-    v.muteCount = app.mMuteCount - app.mAutoMuteCount;
-    v.preferredX = app.mPreferredPos.x;
-    v.preferredY = app.mPreferredPos.y;
-    v.customCursors = app.mCustomCursors;
+    TakeSettings(app);
     mRegistry.SaveSettingsToRegistry();
 }
 

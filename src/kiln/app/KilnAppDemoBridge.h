@@ -67,6 +67,8 @@ public:
 
 private:
     void SyncFlags();
+    // The application's settings into the registry settings' values.
+    void TakeSettings(const KilnAppBase& app);
 
     KilnAppBase& mApp;
     Demo mDemo{*this};
