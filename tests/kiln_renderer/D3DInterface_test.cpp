@@ -8,6 +8,7 @@
 #include "kiln/renderer/TextureLimits.h"
 
 #include "d3d/Device.h"
+#include "orvel/Profiler.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,29 @@ TEST_F(D3DInterfaceTest, CursorDrawerAndStates)
 } // namespace
 
 namespace {
+
+// Read-backs of a render target are costly: each step shows in the profile.
+TEST_F(D3DInterfaceTest, RenderTargetStepsHaveProfilerScopes)
+{
+    start();
+    orvel::reset_profile();
+    {
+        Kiln::RTImage target(d3d.get());
+        target.Create(16, 16);
+        {
+            Kiln::Graphics g(&target);
+            g.SetColor(Kiln::Color(0xFF2040C0));
+            g.FillRect(0, 0, 4, 4);
+        }
+        EXPECT_NE(target.GetBits(), nullptr);
+        d3d->FreeVideoMemory();
+    }
+    const std::string report = orvel::profile_report(0.0);
+    for (const char* name : {"RTImage:Create", "RTImage:do_lock", "RTImage:do_lock:CopyRects",
+                             "RTImage:do_lock:LockRect", "RTImage:GetBits", "RTImage:begin_draw", "RTImage:end_draw",
+                             "RTImage:cleanup"})
+        EXPECT_NE(report.find(std::string(name) + ": "), std::string::npos) << name << "\n" << report;
+}
 
 TEST_F(D3DInterfaceTest, RenderTargetImagesReadBackWhatWasDrawn)
 {
