@@ -256,6 +256,39 @@ TEST_F(Diagnostics, DebugKeysAndTheOverlayOnTheScreen)
     EXPECT_EQ(at(240, 300 - 11 - height), 0xFFFFFFFFu);
 }
 
+// Shift+F3 steps to page 1: the mouse position on black, 50 pixels wide and
+// the font's height plus 4 high, in the lower right corner.
+TEST_F(Diagnostics, ThePageOfTheMouseCoordinates)
+{
+    Kiln::MemoryImage screen;
+    screen.Create(400, 300);
+    uint32_t* pixels = screen.GetBits();
+    std::fill(pixels, pixels + 400 * 300, 0xFFFFFFFFu);
+    app->mWidgetManager->SetScreenImage(&screen);
+    auto font = boost::shared_ptr<font_test::FakeFont>(new font_test::FakeFont());
+    app->mOverlayFont = font;
+    app->mWidgetManager->mKeyDown[VK_SHIFT] = true;
+    EXPECT_FALSE(app->HandleDebugKey(VK_F3));
+    app->mWidgetManager->mKeyDown[VK_SHIFT] = false;
+    ASSERT_TRUE(app->mShowOverlay);
+    ASSERT_EQ(app->mOverlayPage, 1);
+    app->mWidgetManager->mLastMouseX = 123;
+    app->mWidgetManager->mLastMouseY = 45;
+    app->DrawDiagnosticsOverlay();
+    app->mWidgetManager->SetScreenImage(nullptr);
+    ASSERT_EQ(font->calls.size(), 1u);
+    EXPECT_EQ(font->calls[0], "2,8 123,45 255,255,255,255");
+    ASSERT_TRUE(app->mOverlayImage);
+    EXPECT_EQ(app->mOverlayImage->GetWidth(), 50);
+    EXPECT_EQ(app->mOverlayImage->GetHeight(), 14);
+    const auto at = [&](int x, int y) { return pixels[y * 400 + x]; };
+    EXPECT_EQ(at(389, 289), 0xFF000000u);
+    EXPECT_EQ(at(340, 276), 0xFF000000u);
+    EXPECT_EQ(at(339, 289), 0xFFFFFFFFu);
+    EXPECT_EQ(at(340, 275), 0xFFFFFFFFu);
+    EXPECT_EQ(at(390, 289), 0xFFFFFFFFu);
+}
+
 TEST_F(Diagnostics, VideoStatsTextCountsImages)
 {
     Kiln::MemoryImage one;

@@ -317,6 +317,41 @@ TEST_F(D3DInterfaceTest, CursorDrawerAndStates)
 
 namespace {
 
+// The statistics overlay's counters: what reached the device since the reset.
+TEST_F(D3DInterfaceTest, FrameCountersCountWhatReachesTheDevice)
+{
+    start();
+    auto sprite_image = sprite(16, 16);
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.DrawImage(sprite_image.get(), 0, 0);
+    }
+    d3d->ResetFrameCounters();
+    int triangles = -1, drawCalls = -1;
+    int states[3] = {-1, -1, -1};
+    d3d->GetFrameCounters(triangles, states, drawCalls);
+    EXPECT_EQ(triangles, 0);
+    EXPECT_EQ(drawCalls, 0);
+    EXPECT_EQ(states[0] + states[1] + states[2], 0);
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.SetColor(Kiln::Color(0xFF2040C0));
+        g.FillRect(0, 0, 10, 10);
+        g.DrawImage(sprite_image.get(), 20, 8);
+        g.DrawImage(sprite_image.get(), 40, 8);
+    }
+    d3d->GetFrameCounters(triangles, states, drawCalls);
+    // Each quad is two triangles in one call (a batch may join the images).
+    EXPECT_GE(drawCalls, 2);
+    EXPECT_LE(drawCalls, 3);
+    EXPECT_EQ(triangles, 2 * 3);
+    // The fill and the textured draws need different states.
+    EXPECT_GT(states[0] + states[1] + states[2], 0);
+    d3d->ResetFrameCounters();
+    d3d->GetFrameCounters(triangles, states, drawCalls);
+    EXPECT_EQ(triangles, 0);
+}
+
 // Read-backs of a render target are costly: each step shows in the profile.
 TEST_F(D3DInterfaceTest, RenderTargetStepsHaveProfilerScopes)
 {

@@ -54,6 +54,12 @@ void KilnAppDemoBridge::WriteDemoFile(KilnAppBase& /*app*/)
     mDemo.WriteDemoFile();
 }
 
+void KilnAppDemoBridge::WriteDemoSnapshot(KilnAppBase& /*app*/)
+{
+    mDemo.RecordSnapshot();
+    mDemo.WriteDemoFile();
+}
+
 void KilnAppDemoBridge::RecordMessage(KilnAppBase& app, const QueuedMessage& m)
 {
     const bool ownWindow = m.mWindow == app.mMainWindow || m.mWindow == app.mInvisWindow;
@@ -162,9 +168,15 @@ void KilnAppDemoBridge::RecordMouseInWindow(KilnAppBase& /*app*/, bool inside)
         mDemo.RecordMouseLeft();
 }
 
-void KilnAppDemoBridge::ReplayDemoCommands(KilnAppBase& /*app*/)
+void KilnAppDemoBridge::ReplayDemoCommands(KilnAppBase& app)
 {
     mDemo.ReplayDemoCommands();
+    // The stream is used up: live input takes over, and keys no longer go
+    // to the playback controls.
+    if (app.mPlayingDemo && !mDemo.IsPlaying()) {
+        app.mPlayingDemo = false;
+        app.ApplyCursor();
+    }
 }
 
 void KilnAppDemoBridge::PlaybackKey(KilnAppBase& app, wchar_t character)
@@ -334,10 +346,22 @@ void KilnAppDemoBridge::ReplayDemoCommand(const DemoCommand& c)
         mApp.DeliverMessage(m);
         break;
     case 2:
+        if (mApp.mShutdown || mApp.mMinimized == (c.value != 0))
+            break;
         mApp.mMinimized = c.value != 0;
+        if (mApp.mMinimized) {
+            mApp.Mute(true);
+        } else {
+            mApp.Unmute(true);
+            widgets.MarkAllDirty();
+        }
         mApp.RecomputeActive();
         break;
     case 3:
+        if (c.value == VK_RETURN && widgets.IsKeyDown(VK_CONTROL) && widgets.IsKeyDown(VK_MENU)) {
+            mApp.mNarrowArea = !mApp.mNarrowArea;
+            mApp.SwitchScreenMode(mApp.mWindowedRequested, true, true);
+        }
         widgets.OnKeyDown(c.value);
         break;
     case 4:
