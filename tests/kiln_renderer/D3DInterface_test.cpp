@@ -431,6 +431,57 @@ TEST_F(D3DInterfaceTest, RenderTargetImagesReadBackWhatWasDrawn)
 
 namespace {
 
+// A piece of a shared atlas as the second texture: the stage-1 coordinates
+// 0..1 address the piece's rectangle of the atlas, whose texture is used.
+TEST_F(D3DInterfaceTest, AnAtlasPieceAsTheSecondTexture)
+{
+    start();
+    // The atlas: white, transparent in columns 0-3 and 5 and 7, opaque in 4
+    // and 6; the piece is columns 4-7, so its alpha alternates.
+    auto atlas = boost::shared_ptr<Kiln::MemoryImage>(new Kiln::MemoryImage());
+    std::vector<uint32_t> bits(8 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            bits[size_t(y * 8 + x)] = (x == 4 || x == 6) ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    atlas->SetBits(bits.data(), 8, 8, true);
+    atlas->mPurgeWanted = false;
+    boost::shared_ptr<Kiln::MemoryImage> piece(new Kiln::MemoryImage());
+    piece->SetParentRect(atlas, Kiln::Rect(4, 0, 4, 8));
+    auto base = sprite(8, 8);
+
+    d3d->GetDevice().clear(0, nullptr, D3DCLEAR_TARGET, 0, 0, 1.0f);
+    Kiln::TriVertex t[2][3] = {};
+    const float corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 6; ++i) {
+        Kiln::TriVertex& v = t[i / 3][i % 3];
+        v.x = 10 + 80 * corners[i][0];
+        v.y = 10 + 80 * corners[i][1];
+        v.rhw = 1;
+        v.u = v.su = corners[i][0];
+        v.v = v.sv = corners[i][1];
+    }
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.SetColor(Kiln::Color(0xFFFFFFFF));
+        g.SetSecondTexture(piece.get());
+        g.DrawTrianglesTex(base.get(), t, 2);
+        EXPECT_EQ(g.GetSecondTexture(), piece.get()) << "the Graphics keeps the piece";
+    }
+    int w = 0, h = 0;
+    std::vector<uint32_t> screen = read_back(*d3d, w, h);
+    // Four stripes of 20 pixels: the piece's texels 0 and 2 are opaque.
+    for (int y = 12; y < 88; ++y)
+        for (int x = 10; x < 90; ++x) {
+            const int inStripe = (x - 10) % 20;
+            if (inStripe == 0 || inStripe == 19)
+                continue;
+            const bool opaque = ((x - 10) / 20) % 2 == 0;
+            const uint32_t pixel = screen[size_t(y * w + x)] & 0xFFFFFF;
+            ASSERT_EQ(pixel != 0, opaque) << x << "," << y;
+        }
+    EXPECT_EQ(screen[size_t(50 * w + 95)] & 0xFFFFFF, 0u);
+}
+
 TEST_F(D3DInterfaceTest, TransformedTrianglesGoThroughTheGraphicsMatrices)
 {
     start();
