@@ -602,4 +602,21 @@ TEST_F(ImageLibTest, AGifWithADeferredClearCodeDecodesWhole)
         ASSERT_EQ(image->mBits[i], 0xFF000000u | options.palette[indices[i]]) << "pixel " << i;
 }
 
+// A large JPEG 2000 picture is decoded in bands (to keep the decoder's
+// memory near the picture's size): the bands join into the exact picture.
+TEST_F(ImageLibTest, LargeJpeg2000PicturesDecodeInBandsExactly)
+{
+    Pixels pixels = fixtures::pattern(900, 700, true);
+    for (bool jp2 : {false, true}) {
+        SCOPED_TRACE(jp2 ? "jp2" : "j2k");
+        const std::string path = folder.path(jp2 ? "big.jp2" : "big.j2k");
+        fixtures::write_j2k(path, pixels, jp2, true);
+        ImageLib::ImagePtr image = ImageLib::LoadImageFile(path, false);
+        ASSERT_TRUE(image) << ImageLib::LastError();
+        ASSERT_EQ(image->mWidth, 900);
+        ASSERT_EQ(image->mHeight, 700);
+        EXPECT_EQ(bits_of(*image), pixels.argb);
+    }
+}
+
 } // namespace
