@@ -274,7 +274,8 @@ TEST_F(DemoRoundTrip, CtrlAltDRecordsTheSnapshotCommandBeforeWriting)
     ASSERT_TRUE(std::filesystem::exists(demoFile));
     // The last command: delta 0 (4 bits), long (a 0 bit), code 31 (5 bits),
     // written least significant bit first.
-    const Kiln::Buffer& stream = static_cast<Kiln::KilnAppDemoBridge&>(*app.mDemoBridge).GetDemo().GetStream();
+    const Kiln::Buffer& stream =
+        static_cast<Kiln::KilnAppDemoBridge&>(*app.mDemoBridge).GetDemo().GetStream();
     const int bits = stream.BitCount();
     ASSERT_GE(bits, 10);
     std::string tail;

@@ -57,8 +57,8 @@ struct AppRegistry : ::testing::Test
         HKEY key = nullptr;
         if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
             return out;
-        for (const char* name : {"MusicVolume", "SfxVolume", "Muted", "PreferredX", "PreferredY", "CustomCursors",
-                                 "InProgress", "WaitForVSync"}) {
+        for (const char* name : {"MusicVolume", "SfxVolume", "Muted", "PreferredX", "PreferredY",
+                                 "CustomCursors", "InProgress", "WaitForVSync"}) {
             DWORD type = 0;
             DWORD value = 0;
             DWORD length = sizeof value;
@@ -73,8 +73,8 @@ struct AppRegistry : ::testing::Test
     static void Store(const char* name, DWORD value)
     {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
         RegCloseKey(key);

@@ -223,7 +223,8 @@ TEST_F(PakInterfaceTest, NotAnArchiveIsNotMounted)
     EXPECT_EQ(ReadAll(pak, "version.pak").size(), version.size());
     EXPECT_EQ(ReadAll(pak, "short.pak").size(), 2u);
     const std::string log = DefaultLog();
-    EXPECT_NE(log.find("magic.pak\" not mounted: not a pack archive (wrong magic number)"), std::string::npos);
+    EXPECT_NE(log.find("magic.pak\" not mounted: not a pack archive (wrong magic number)"),
+              std::string::npos);
     EXPECT_NE(log.find("version.pak\" not mounted: unknown version 1"), std::string::npos);
     EXPECT_NE(log.find("short.pak\" not mounted: shorter than its header"), std::string::npos);
 }

@@ -398,12 +398,14 @@ TEST_F(ImageLibTest, EveryFormatKeepsToThePixelLimit)
                           fixtures::gif_bytes(40, 30, std::vector<uint8_t>(40 * 30, 1), options));
     const char* const names[] = {"p.png", "p.jpg", "p.webp", "p.j2k", "p.tga", "p.gif"};
     for (const char* name : names)
-        EXPECT_TRUE(ImageLib::LoadImageFile(folder.path(name), false)) << name << ": " << ImageLib::LastError();
+        EXPECT_TRUE(ImageLib::LoadImageFile(folder.path(name), false))
+            << name << ": " << ImageLib::LastError();
 
     ImageLib::MaxImagePixels = 40 * 30 - 1;
     for (const char* name : names) {
         EXPECT_FALSE(ImageLib::LoadImageFile(folder.path(name), false)) << name;
-        EXPECT_NE(ImageLib::LastError().find("40x30 is larger than the limit of 1199 pixels"), std::string::npos)
+        EXPECT_NE(ImageLib::LastError().find("40x30 is larger than the limit of 1199 pixels"),
+                  std::string::npos)
             << ImageLib::LastError();
     }
     ImageLib::MaxImagePixels = 40 * 30;
@@ -555,7 +557,8 @@ TEST_F(ImageLibTest, AJpegLackingOnlyItsEndMarkerIsRead)
             ASSERT_TRUE(open) << ImageLib::LastError();
             EXPECT_EQ(bits_of(*open), bits_of(*whole));
         }
-        fixtures::write_bytes(folder.path("open.jpg"), std::vector<uint8_t>(bytes.begin(), bytes.end() - 200));
+        fixtures::write_bytes(folder.path("open.jpg"),
+                              std::vector<uint8_t>(bytes.begin(), bytes.end() - 200));
         EXPECT_FALSE(ImageLib::ReadJpegFile(folder.path("open.jpg")));
         EXPECT_NE(ImageLib::LastError().find("truncated"), std::string::npos) << ImageLib::LastError();
     }

@@ -369,9 +369,9 @@ TEST_F(D3DInterfaceTest, RenderTargetStepsHaveProfilerScopes)
         d3d->FreeVideoMemory();
     }
     const std::string report = orvel::profile_report(0.0);
-    for (const char* name : {"RTImage:Create", "RTImage:do_lock", "RTImage:do_lock:CopyRects",
-                             "RTImage:do_lock:LockRect", "RTImage:GetBits", "RTImage:begin_draw", "RTImage:end_draw",
-                             "RTImage:cleanup"})
+    for (const char* name :
+         {"RTImage:Create", "RTImage:do_lock", "RTImage:do_lock:CopyRects", "RTImage:do_lock:LockRect",
+          "RTImage:GetBits", "RTImage:begin_draw", "RTImage:end_draw", "RTImage:cleanup"})
         EXPECT_NE(report.find(std::string(name) + ": "), std::string::npos) << name << "\n" << report;
 }
 

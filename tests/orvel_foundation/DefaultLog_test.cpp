@@ -95,8 +95,8 @@ TEST_F(DefaultLog, NamedAfterTheExecutableWithThePreviousRunKept)
     fs::copy_file(own_executable(), child);
     write_file(root / "orvel_child.log.ini", "; only level -1 and below\n[child.c]\n-*\n");
     write_file(root / "orvel_child.log", "the run before\n");
-    std::string command =
-        "ORVEL_LOG_CHILD=1 '" + child.string() + "' --gtest_also_run_disabled_tests --gtest_filter=LogChild.* >/dev/null 2>&1";
+    std::string command = "ORVEL_LOG_CHILD=1 '" + child.string() +
+                          "' --gtest_also_run_disabled_tests --gtest_filter=LogChild.* >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(read_file(root / "orvel_child.prev.log"), "the run before\n");
     EXPECT_EQ(read_file(root / "orvel_child.log"), "[child.a] first\n          second\n"
@@ -120,7 +120,8 @@ TEST_F(DefaultLog, FallsBackToTheApplicationDataFolder)
     for (uint32_t n = 1; n <= 101; ++n)
         fs::create_directories(bin / ("orvel_child_" + orvel::base36(n) + ".log"));
     std::string command = "ORVEL_LOG_CHILD=1 XDG_DATA_HOME='" + (root / "xdg").string() + "' '" +
-                          child.string() + "' --gtest_also_run_disabled_tests --gtest_filter=LogChild.* >/dev/null 2>&1";
+                          child.string() +
+                          "' --gtest_also_run_disabled_tests --gtest_filter=LogChild.* >/dev/null 2>&1";
     fs::create_directories(root / "xdg");
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::string log = read_file(root / "xdg" / "orvel_child" / "orvel_child.log");

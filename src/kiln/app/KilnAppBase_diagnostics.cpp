@@ -237,7 +237,8 @@ FrameDrawCounters KilnAppBase::GetFrameDrawCounters()
 {
     FrameDrawCounters counters;
     if (mD3DInterface)
-        mD3DInterface->GetFrameCounters(counters.triangles, counters.renderStates, counters.drawPrimitiveCalls);
+        mD3DInterface->GetFrameCounters(counters.triangles, counters.renderStates,
+                                        counters.drawPrimitiveCalls);
     return counters;
 }
 

@@ -55,7 +55,8 @@ bool refuse(const std::string& archive, const std::string& what)
 
 std::string bare_name(const std::string& path)
 {
-    std::string bare = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    std::string bare =
+        path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     return bare.substr(bare.find_last_of('\\') == std::string::npos ? 0 : bare.find_last_of('\\') + 1);
 }
 

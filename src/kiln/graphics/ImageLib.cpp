@@ -197,7 +197,8 @@ ImagePtr ReadTgaFile(const std::string& path)
     // 2: true colour, 10: true colour run-length encoded. A type of 0 has
     // always been read as uncompressed pixels, as files written so rely on.
     if (type != 0 && type != 2 && type != 10)
-        return Fail(path, "TGA image type " + std::to_string(type) + " is not supported (only 32-bit true colour)");
+        return Fail(path,
+                    "TGA image type " + std::to_string(type) + " is not supported (only 32-bit true colour)");
     if (map_type > 1)
         return Fail(path, "TGA colour map type " + std::to_string(map_type) + " is not supported");
     if (descriptor & 0x10)
@@ -240,8 +241,8 @@ ImagePtr ReadTgaFile(const std::string& path)
     const bool top_first = (descriptor & 0x20) != 0;
     for (int row = 0; row < height; ++row) {
         const int target = top_first ? row : height - 1 - row;
-        std::memcpy(image->mBits.get() + size_t(target) * size_t(width), pixels.data() + size_t(row) * size_t(width),
-                    size_t(width) * 4);
+        std::memcpy(image->mBits.get() + size_t(target) * size_t(width),
+                    pixels.data() + size_t(row) * size_t(width), size_t(width) * 4);
     }
     return image;
 }

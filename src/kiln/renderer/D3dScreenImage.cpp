@@ -207,7 +207,8 @@ void DrawTrianglesThrough(D3DInterface& d3d, Graphics* graphics, Image* texture,
     SecondTextureSwap restore{secondIsView ? graphics : nullptr, second};
     if (secondIsView)
         graphics->mSecondTexture = second->mParent.get();
-    draw(reinterpret_cast<const TriVertex(*)[3]>(mapped.data()), firstIsView ? texture->mParent.get() : texture);
+    draw(reinterpret_cast<const TriVertex(*)[3]>(mapped.data()),
+         firstIsView ? texture->mParent.get() : texture);
 }
 
 void D3dScreenImage::BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color,
