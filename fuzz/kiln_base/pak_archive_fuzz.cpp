@@ -44,13 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fclose(out);
 
     paklib::PakInterface pak;
-    try {
-        if (!pak.MountArchive(path))
-            return 0;
-    } catch (const orvel::Exception&) {
-        return 0;
-    }
+    const bool mounted = pak.MountArchive(path);
+    // A refused archive keeps its own entry: it must read safely too.
     read_entry(pak, ("fuzz_pak_" + std::to_string(GetCurrentProcessId()) + ".pak").c_str());
+    if (!mounted)
+        return 0;
 
     WIN32_FIND_DATAA found;
     HANDLE find = pak.FindFirst("*", &found);

@@ -404,6 +404,7 @@ void Device::set_render_state(D3DRENDERSTATETYPE state, DWORD value)
         return;
     check_res(m_device_p->SetRenderState(state, value));
     cached = value;
+    ++statistics_.render_states;
 }
 
 void Device::set_texture_stage_state(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
@@ -413,6 +414,7 @@ void Device::set_texture_stage_state(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
         return;
     check_res(m_device_p->SetTextureStageState(stage, type, value));
     cached = value;
+    ++statistics_.stage_states;
 }
 
 void Device::set_sampler_state(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
@@ -422,6 +424,7 @@ void Device::set_sampler_state(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD va
         return;
     check_res(m_device_p->SetSamplerState(sampler, type, value));
     cached = value;
+    ++statistics_.sampler_states;
 }
 
 void Device::set_texture(DWORD stage, IDirect3DBaseTexture9* texture)
@@ -469,14 +472,23 @@ void Device::set_transform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX& matrix)
     check_res(m_device_p->SetTransform(type, &matrix));
 }
 
+void Device::count_draw(D3DPRIMITIVETYPE type, UINT count)
+{
+    ++statistics_.draw_calls;
+    if (type == D3DPT_TRIANGLELIST || type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLEFAN)
+        statistics_.triangles += static_cast<int>(count);
+}
+
 void Device::draw_primitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT count)
 {
     check_res(m_device_p->DrawPrimitive(type, start_vertex, count));
+    count_draw(type, count);
 }
 
 void Device::draw_primitive_up(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride)
 {
     check_res(m_device_p->DrawPrimitiveUP(type, count, vertices, stride));
+    count_draw(type, count);
     // Direct3D unbinds stream 0 after a draw from user memory.
     for (uint32_t s = 0, n = stream_count(); s < n; ++s)
         set_stream_source_cached(s, nullptr, 0, 0);

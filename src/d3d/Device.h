@@ -45,6 +45,17 @@ public:
     static constexpr uint32_t max_streams = 16;
     static constexpr uint32_t max_palettes = 16384;
 
+    // What reached Direct3D since the last reset: the developer statistics
+    // read it once per frame.
+    struct DrawStatistics
+    {
+        int triangles = 0;
+        int render_states = 0;
+        int stage_states = 0;
+        int sampler_states = 0;
+        int draw_calls = 0;
+    };
+
     struct StreamCache
     {
         IDirect3DVertexBuffer9* buffer = nullptr;
@@ -141,6 +152,9 @@ public:
                                                DWORD usage, D3DPOOL pool);
     IDirect3DVertexBuffer9* create_vertex_buffer(UINT size, DWORD usage, DWORD fvf, D3DPOOL pool);
 
+    const DrawStatistics& draw_statistics() const { return statistics_; }
+    void reset_draw_statistics() { statistics_ = DrawStatistics(); }
+
     void free_all_video_mem();
     // Unbinds a texture or vertex buffer that is about to go from every stage
     // and stream whose cache holds it, so that no cache entry outlives its
@@ -156,6 +170,7 @@ private:
     void update_texture_stage_state_vals();
     void update_texture_vals();
     void update_pel_equs();
+    void count_draw(D3DPRIMITIVETYPE type, UINT count);
     uint32_t stage_count() const;
     uint32_t stream_count() const;
 
@@ -175,6 +190,7 @@ private:
     std::unique_ptr<Font> font_;
     DWORD fvf_ = 0;
     RECT scissor_ = {};
+    DrawStatistics statistics_;
     boost::shared_ptr<ShadersProcessor> shaders_processor_;
     std::unique_ptr<ShadersDictionary> shaders_dictionary_;
 };

@@ -4,6 +4,9 @@
 #include <limits>
 #include <system_error>
 
+#include <boost/make_shared.hpp>
+
+#include "kiln/app/KilnAppDemoBridge.h"
 #include "kiln/graphics/TriangleRasterizer.h"
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
@@ -11,6 +14,7 @@
 #include "orvel/Paths.h"
 #include "orvel/Profiler.h"
 #include "orvel_kiln/Config.h"
+#include "orvel_kiln/DemoLink.h"
 #include "orvel_kiln/PathManager.h"
 #include "orvel_kiln_app/App_Impl_.h"
 #include "orvel_kiln_app/AppConfigValues.h"
@@ -97,6 +101,13 @@ App::App() : m_impl(std::make_unique<App_Impl_>(*this))
         }
     }
     mCompanyName = "Kestrel41";
+    // From here on the files the game reads through demo streams and the
+    // demo-synchronised settings are recorded into, or replayed from, the
+    // application's demo.
+    if (auto* bridge = dynamic_cast<Kiln::KilnAppDemoBridge*>(mDemoBridge.get())) {
+        m_impl->demo_link = boost::make_shared<DemoLink>(bridge->GetDemo());
+        DemoLink::install(m_impl->demo_link);
+    }
     m_impl->visual_holders = std::make_unique<KilnVisualHoldersManager>();
     m_impl->dummy_widget = std::make_unique<DummyWidget>(*m_impl);
     mWidgetManager->AddChild(m_impl->dummy_widget.get());
@@ -136,6 +147,9 @@ App::~App()
         manager->save_state();
         manager->stop();
     }
+    // The demo goes with the framework part; nothing may reach it after.
+    if (m_impl->demo_link && demo_stream_source() == m_impl->demo_link)
+        DemoLink::uninstall();
     {
         ProfileScope reset("m.reset");
         m_impl.reset();

@@ -7,6 +7,8 @@
 
 #include "orvel/Timer.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "windows.h"
 
 namespace Kiln {
@@ -16,6 +18,7 @@ class Widget;
 namespace orvel::kiln {
 
 class App;
+class DemoLink;
 class KilnVisualHoldersManager;
 class ScreenSystem;
 
@@ -49,6 +52,9 @@ public:
     std::string language_properties_file;
     std::string publisher;
     std::unique_ptr<Kiln::Widget> dummy_widget;
+    // Joins the application's demo to the demo input streams and the
+    // demo-synchronised configuration values while the App lives.
+    boost::shared_ptr<DemoLink> demo_link;
 };
 
 } // namespace orvel::kiln

@@ -16,17 +16,6 @@
 
 namespace orvel::kiln {
 
-namespace app_config {
-
-ConfigValueReadOnly<bool> grm_create("app/@grm_create", false);
-DemoConfigValueReadOnly<float> dt("app/@dt", 0.032f);
-DemoConfigValueReadOnly<bool> dt_fixed("app/@dt_fixed", false);
-ConfigValueReadOnly<bool> allow_sleep("app/@allow_sleep", true);
-ConfigValueReadOnly<bool> use_visual_property_holders("app/@use_visual_property_holders", false);
-ConfigValueReadOnly<bool> save_window_pos("app/@save_window_pos", false);
-
-} // namespace app_config
-
 namespace {
 
 const char kPublisherFile[] = "./publisher/app.xml";

@@ -138,6 +138,26 @@ void WebStatistics::post_event_locked(const std::string& value)
 {
     queue_.push_back("session=" + std::to_string(session_) + "&game=" + std::to_string(game_) + "&stime=" +
                      std::to_string(stime_) + "&gtime=" + std::to_string(gtime_) + "&value=" + value);
+    bound_queue_locked();
+}
+
+void WebStatistics::bound_queue_locked()
+{
+    if (queue_.size() <= max_queued_events) {
+        overflow_logged_ = false;
+        return;
+    }
+    const std::size_t excess = queue_.size() - max_queued_events;
+    for (std::size_t i = 0; i < excess; ++i)
+        queue_.pop_front();
+    dropped_from_head_ += excess;
+    // One line per overflow, not one per event dropped.
+    if (!overflow_logged_) {
+        overflow_logged_ = true;
+        if (orvel::LogMessage m = ws_log.message(); m.stream)
+            *m.stream << "Statistics queue holds " << max_queued_events
+                      << " unsent events: dropping the oldest" << std::endl;
+    }
 }
 
 void WebStatistics::post_once(const std::string& value)
@@ -261,6 +281,7 @@ void WebStatistics::load_state()
             // Events posted before the state was loaded follow the saved ones.
             loaded.queue.splice(loaded.queue.end(), queue_);
             queue_ = std::move(loaded.queue);
+            bound_queue_locked();
             once_.insert(loaded.once.begin(), loaded.once.end());
             user_id_ = loaded.user_id;
             total_ = loaded.total;

@@ -41,6 +41,10 @@ public:
     static constexpr std::size_t batch_characters = 10000;
     // The upload flushes this often while the game runs.
     static constexpr std::uint64_t flush_interval_ms = 300000;
+    // Events kept while the server does not take them: past this the oldest
+    // are dropped (with a log line), so that a server that keeps refusing
+    // cannot grow the queue and the state file without end.
+    static constexpr std::size_t max_queued_events = 5000;
     // Play time after which "#hour" is posted, once per user.
     static constexpr std::int64_t hour_event_seconds = 4200;
 
@@ -127,6 +131,8 @@ private:
     void finish_unprofiled();
     void post_event_locked(const std::string& value);
     void post_once_locked(const std::string& value);
+    // Drops the oldest events past max_queued_events.
+    void bound_queue_locked();
     WebStatisticsState state_locked() const;
     void upload();
     // Sends one body; true only for a reply with a 2xx status.
@@ -134,6 +140,10 @@ private:
 
     mutable std::mutex lock_;
     std::list<std::string> queue_;
+    // Events dropped from the head since the upload thread took its batch:
+    // they were the batch's first, so fewer remain to be removed.
+    std::size_t dropped_from_head_ = 0;
+    bool overflow_logged_ = false;
     std::set<std::string> once_;
     std::string user_id_;
     std::int32_t session_ = 0;

@@ -2,6 +2,8 @@
 
 #include "orvel/LogChannel.h"
 
+#include <algorithm>
+
 #include <curl/curl.h>
 
 namespace {
@@ -92,6 +94,7 @@ void WebStatistics::upload()
                 // Only this thread removes entries, and only from the head,
                 // so the first `count` entries are still these when removed.
                 std::lock_guard guard(lock_);
+                dropped_from_head_ = 0;
                 for (auto it = queue_.begin();
                      it != queue_.end() && count < batch_events && body.size() <= batch_characters; ++it) {
                     body += "&post" + std::to_string(count) + "=" + escape(*it);
@@ -101,8 +104,11 @@ void WebStatistics::upload()
             if (count == 0 || !send(curl, body))
                 break;
             std::lock_guard guard(lock_);
-            for (int i = 0; i < count && !queue_.empty(); ++i)
+            // Events dropped meanwhile came off the head, where the batch was.
+            const std::size_t sent = static_cast<std::size_t>(count);
+            for (std::size_t i = std::min(dropped_from_head_, sent); i < sent && !queue_.empty(); ++i)
                 queue_.pop_front();
+            dropped_from_head_ = 0;
         }
         curl_easy_cleanup(curl);
     }

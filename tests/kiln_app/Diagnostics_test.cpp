@@ -256,6 +256,39 @@ TEST_F(Diagnostics, DebugKeysAndTheOverlayOnTheScreen)
     EXPECT_EQ(at(240, 300 - 11 - height), 0xFFFFFFFFu);
 }
 
+// Shift+F3 steps to page 1: the mouse position on black, 50 pixels wide and
+// the font's height plus 4 high, in the lower right corner.
+TEST_F(Diagnostics, ThePageOfTheMouseCoordinates)
+{
+    Kiln::MemoryImage screen;
+    screen.Create(400, 300);
+    uint32_t* pixels = screen.GetBits();
+    std::fill(pixels, pixels + 400 * 300, 0xFFFFFFFFu);
+    app->mWidgetManager->SetScreenImage(&screen);
+    auto font = boost::shared_ptr<font_test::FakeFont>(new font_test::FakeFont());
+    app->mOverlayFont = font;
+    app->mWidgetManager->mKeyDown[VK_SHIFT] = true;
+    EXPECT_FALSE(app->HandleDebugKey(VK_F3));
+    app->mWidgetManager->mKeyDown[VK_SHIFT] = false;
+    ASSERT_TRUE(app->mShowOverlay);
+    ASSERT_EQ(app->mOverlayPage, 1);
+    app->mWidgetManager->mLastMouseX = 123;
+    app->mWidgetManager->mLastMouseY = 45;
+    app->DrawDiagnosticsOverlay();
+    app->mWidgetManager->SetScreenImage(nullptr);
+    ASSERT_EQ(font->calls.size(), 1u);
+    EXPECT_EQ(font->calls[0], "2,8 123,45 255,255,255,255");
+    ASSERT_TRUE(app->mOverlayImage);
+    EXPECT_EQ(app->mOverlayImage->GetWidth(), 50);
+    EXPECT_EQ(app->mOverlayImage->GetHeight(), 14);
+    const auto at = [&](int x, int y) { return pixels[y * 400 + x]; };
+    EXPECT_EQ(at(389, 289), 0xFF000000u);
+    EXPECT_EQ(at(340, 276), 0xFF000000u);
+    EXPECT_EQ(at(339, 289), 0xFFFFFFFFu);
+    EXPECT_EQ(at(340, 275), 0xFFFFFFFFu);
+    EXPECT_EQ(at(390, 289), 0xFFFFFFFFu);
+}
+
 TEST_F(Diagnostics, VideoStatsTextCountsImages)
 {
     Kiln::MemoryImage one;
@@ -303,21 +336,23 @@ TEST_F(Diagnostics, ErrorPopupShowsTheTextOrLogsItForTheScreensaver)
     app->mShutdown = false;
     EXPECT_EQ(shown.size(), 1u);
 
-    // Screensaver: no box; the narrow and the wide pop-up each add a line.
+    // Screensaver: no box; the narrow and the wide pop-up and message box
+    // each add a line, and the boxes answer 1.
     const fs::path previousFolder = fs::current_path();
     fs::current_path(root);
     std::ofstream("ScrError.txt") << "old run\n";
     app->mScreenSaver = true;
     app->ShowErrorPopup("first");
     app->ShowErrorPopupWide(L"second");
+    EXPECT_EQ(app->ShowMessageBox("third", "Caption", MB_YESNO), 1);
+    EXPECT_EQ(app->ShowMessageBoxWide(L"fourth", L"Caption", MB_OK), 1);
     app->mScreenSaver = false;
     const std::string log = test_files::read_file(root / "ScrError.txt");
     fs::current_path(previousFolder);
     platform::set_message_box_chooser(previous);
     EXPECT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(Matches(log, "old run\nfirst #:#:# #\nsecond #:#:# #\n") ||
-                Matches(log, "first #:#:# #\nsecond #:#:# #\n"))
-        << log;
+    const std::string lines = "first #:#:# #\nsecond #:#:# #\nthird #:#:# #\nfourth #:#:# #\n";
+    EXPECT_TRUE(Matches(log, "old run\n" + lines) || Matches(log, lines)) << log;
 }
 
 // The first write of a process replaces an old "ScrError.txt", later ones

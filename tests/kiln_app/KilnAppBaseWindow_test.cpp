@@ -204,6 +204,22 @@ TEST_F(AppWindowTest, CursorKindsAndDrawnCursors)
     EXPECT_EQ(platform::cursor_system_id(GetCursor()), 32512);
 }
 
+// The statistics overlay's maxima come from what the renderer sent.
+TEST_F(AppWindowTest, DrawStatisticsCountTheRenderersWork)
+{
+    widget_test::Log log;
+    widget_test::LogWidget widget("w", &log, 10, 10, 40, 30);
+    widget.fill = Kiln::Color(0xFF336699);
+    app->mWidgetManager->AddChild(&widget);
+    app->mMaxTriangles = app->mMaxDrawPrimitives = app->mMaxRenderStates = 0;
+    widget.MarkDirty();
+    app->DrawDirtyStuff();
+    EXPECT_GE(app->mMaxTriangles, 2);
+    EXPECT_GE(app->mMaxDrawPrimitives, 1);
+    EXPECT_GT(app->mMaxRenderStates, 0);
+    app->mWidgetManager->RemoveChild(&widget);
+}
+
 TEST_F(AppWindowTest, ShutdownTwiceSavesOnce)
 {
     struct CountingLink : Kiln::KilnAppDemoLink
@@ -212,6 +228,7 @@ TEST_F(AppWindowTest, ShutdownTwiceSavesOnce)
         bool OpenDemoFile(Kiln::KilnAppBase&, std::string&) override { return false; }
         void ReadDisplaySettings(Kiln::KilnAppBase&) override {}
         void WriteDemoFile(Kiln::KilnAppBase&) override {}
+        void WriteDemoSnapshot(Kiln::KilnAppBase&) override {}
         void RecordMessage(Kiln::KilnAppBase&, const Kiln::QueuedMessage&) override { ++recorded; }
         void RecordFrameMarker(Kiln::KilnAppBase&) override { ++frames; }
         void RecordStepLength(Kiln::KilnAppBase&, int) override {}

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -168,6 +169,165 @@ TEST_F(DemoRoundTrip, JumpToTheEndRunsWithoutSleepingAndMuted)
     // Pausing stops the updates; messages are still handled.
     Kiln::KilnAppBase::WindowProc(player.mMainWindow, WM_CHAR, L'p', 0);
     EXPECT_TRUE(player.mPaused);
+}
+
+// Steps the loop until the playback has used up its stream (bounded).
+void PlayToTheEnd(BridgedApp& player)
+{
+    player.Stall(0);
+    for (int i = 0; i < 4000 && player.mPlayingDemo && !player.mShutdown; ++i)
+        player.UpdateAppStep(nullptr);
+}
+
+// Records a run of 30 updates; `atUpdate10` runs when update 10 is reached.
+// Gives whether the run ended with the narrow game area.
+template <class Step> bool RecordShortRun(const std::string& demoFile, Step atUpdate10)
+{
+    BridgedApp app("");
+    app.mDemoFileName = demoFile;
+    app.mProductName = "KilnDemoProduct";
+    app.Init();
+    EXPECT_TRUE(app.mRecordingDemo);
+    app.Stall(0);
+    bool done = false;
+    for (int i = 0; i < 4000 && app.mUpdateCount < 30; ++i) {
+        if (!done && app.mUpdateCount == 10) {
+            done = true;
+            atUpdate10(app);
+        }
+        app.UpdateAppStep(nullptr);
+    }
+    return app.mNarrowArea;
+}
+
+TEST_F(DemoRoundTrip, AtTheEndOfThePlaybackLiveInputTakesOver)
+{
+    const std::string demoFile = (folder / "short.dmo").string();
+    RecordShortRun(demoFile, [](BridgedApp&) {});
+    BridgedApp player("-play -demofile=" + demoFile);
+    player.mProductName = "KilnDemoProduct";
+    player.Init();
+    ASSERT_TRUE(player.mPlayingDemo);
+    widget_test::Log log;
+    widget_test::LogWidget widget("w", &log, 100, 100, 50, 40);
+    player.mWidgetManager->AddChild(&widget);
+    PlayToTheEnd(player);
+    ASSERT_FALSE(player.mPlayingDemo);
+    EXPECT_FALSE(player.DemoPlaying());
+
+    // A click now reaches the widget, and "p" is a character, not the
+    // playback's pause key.
+    log.clear();
+    PostMessageW(player.mMainWindow, WM_MOUSEMOVE, 0, MAKELPARAM(110, 120));
+    PostMessageW(player.mMainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(110, 120));
+    PostMessageW(player.mMainWindow, WM_LBUTTONUP, 0, MAKELPARAM(110, 120));
+    player.mWidgetManager->SetFocus(&widget);
+    PostMessageW(player.mMainWindow, WM_CHAR, L'p', 0);
+    for (int i = 0; i < 20; ++i)
+        player.UpdateAppStep(nullptr);
+    const auto pressed = [](const std::string& entry) { return entry.rfind("w:press", 0) == 0; };
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), pressed)) << ::testing::PrintToString(log);
+    EXPECT_FALSE(player.mPaused);
+    player.mWidgetManager->RemoveChild(&widget);
+}
+
+// Ctrl+Alt+Enter switches the game area's narrow mode; played back, the
+// replayed keys switch it at the same point.
+TEST_F(DemoRoundTrip, ReplayedCtrlAltEnterSwitchesTheNarrowArea)
+{
+    const std::string demoFile = (folder / "narrow.dmo").string();
+    const bool recordedNarrow = RecordShortRun(demoFile, [&](BridgedApp& app) {
+        PostMessageW(app.mMainWindow, WM_KEYDOWN, VK_CONTROL, 0);
+        PostMessageW(app.mMainWindow, WM_KEYDOWN, VK_MENU, 0);
+        PostMessageW(app.mMainWindow, WM_KEYDOWN, VK_RETURN, 0);
+        PostMessageW(app.mMainWindow, WM_KEYUP, VK_RETURN, 0);
+        PostMessageW(app.mMainWindow, WM_KEYUP, VK_MENU, 0);
+        PostMessageW(app.mMainWindow, WM_KEYUP, VK_CONTROL, 0);
+    });
+    ASSERT_TRUE(recordedNarrow);
+    BridgedApp player("-play -demofile=" + demoFile);
+    player.mProductName = "KilnDemoProduct";
+    player.Init();
+    ASSERT_TRUE(player.mPlayingDemo);
+    ASSERT_FALSE(player.mNarrowArea);
+    PlayToTheEnd(player);
+    EXPECT_TRUE(player.mNarrowArea);
+}
+
+// Ctrl+Alt+D writes a snapshot of the recording that ends with command 31.
+TEST_F(DemoRoundTrip, CtrlAltDRecordsTheSnapshotCommandBeforeWriting)
+{
+    const std::string demoFile = (folder / "snapshot.dmo").string();
+    BridgedApp app("");
+    app.mDemoFileName = demoFile;
+    app.mProductName = "KilnDemoProduct";
+    app.Init();
+    ASSERT_TRUE(app.mRecordingDemo);
+    app.Stall(0);
+    for (int i = 0; i < 100 && app.mUpdateCount < 5; ++i)
+        app.UpdateAppStep(nullptr);
+    PostMessageW(app.mMainWindow, WM_KEYDOWN, VK_CONTROL, 0);
+    PostMessageW(app.mMainWindow, WM_KEYDOWN, VK_MENU, 0);
+    PostMessageW(app.mMainWindow, WM_KEYDOWN, 'D', 0);
+    app.mUpdateState = Kiln::UPDATESTATE_MESSAGES;
+    app.UpdateAppStep(nullptr);
+    ASSERT_TRUE(std::filesystem::exists(demoFile));
+    // The last command: delta 0 (4 bits), long (a 0 bit), code 31 (5 bits),
+    // written least significant bit first.
+    const Kiln::Buffer& stream =
+        static_cast<Kiln::KilnAppDemoBridge&>(*app.mDemoBridge).GetDemo().GetStream();
+    const int bits = stream.BitCount();
+    ASSERT_GE(bits, 10);
+    std::string tail;
+    for (int i = bits - 10; i < bits; ++i)
+        tail += (stream.DataPointer()[i / 8] >> (i % 8)) & 1 ? '1' : '0';
+    EXPECT_EQ(tail, "0000011111");
+}
+
+// A replayed "minimised" command mutes, unmutes and redraws, and only when
+// the state changes.
+TEST_F(DemoRoundTrip, AReplayedMinimisedCommandMutesAndRedraws)
+{
+    BridgedApp app("");
+    app.mProductName = "KilnDemoProduct";
+    app.mRecordingDemo = false;
+    app.mCommandLineParsed = true;
+    app.Init();
+    ASSERT_TRUE(app.mInitialized);
+    auto& bridge = static_cast<Kiln::KilnAppDemoBridge&>(*app.mDemoBridge);
+    widget_test::Log log;
+    widget_test::LogWidget widget("w", &log, 0, 0, 10, 10);
+    app.mWidgetManager->AddChild(&widget);
+    // Without the focus the run is inactive and muted already: what follows
+    // is the replayed command's own mute.
+    app.mHasFocus = false;
+    app.RecomputeActive();
+    const int mutes = app.mMuteCount;
+    const int autoMutes = app.mAutoMuteCount;
+    Kiln::DemoCommand minimised;
+    minimised.code = Kiln::DemoCode::Minimised;
+    minimised.value = 1;
+    bridge.ReplayDemoCommand(minimised);
+    EXPECT_TRUE(app.mMinimized);
+    EXPECT_EQ(app.mMuteCount, mutes + 1);
+    EXPECT_EQ(app.mAutoMuteCount, autoMutes + 1);
+    bridge.ReplayDemoCommand(minimised);
+    EXPECT_EQ(app.mMuteCount, mutes + 1) << "the same state changes nothing";
+
+    widget.mDirty = false;
+    minimised.value = 0;
+    bridge.ReplayDemoCommand(minimised);
+    EXPECT_FALSE(app.mMinimized);
+    EXPECT_EQ(app.mMuteCount, mutes);
+    EXPECT_TRUE(widget.mDirty);
+
+    // Once shutdown is requested nothing changes.
+    app.mShutdown = true;
+    minimised.value = 1;
+    bridge.ReplayDemoCommand(minimised);
+    EXPECT_FALSE(app.mMinimized);
+    app.mShutdown = false;
+    app.mWidgetManager->RemoveChild(&widget);
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "kiln/base/PakFile.h"
 #include "kiln/base/PakInterface.h"
-#include "orvel/Exception.h"
+#include "orvel/LogChannel.h"
+#include "orvel/LogStream.h"
+#include "orvel/Paths.h"
 #include "pak/PakWriter.h"
 #include "windows.h"
 #include "win/files.h"
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,29 @@ protected:
 
     fs::path dir_;
 };
+
+// The test program's default log, where refused archives are reported.
+std::string DefaultLog();
+
+// Writes a line to the default log, which opens its file (moving the last
+// run's aside) on the first line, and gives the log's length after it.
+size_t MarkDefaultLog()
+{
+    static orvel::LogChannel test_channel("test", orvel::LogChannel::info, 0);
+    if (orvel::LogMessage m = test_channel.message(); m.stream)
+        *m.stream << "mark" << std::endl;
+    return DefaultLog().size();
+}
+
+std::string DefaultLog()
+{
+    orvel::default_log_stream().flush();
+    orvel::PathBuffer module;
+    orvel::module_path(module);
+    const fs::path exe = module.str();
+    std::ifstream in(exe.parent_path() / (exe.stem().string() + ".log"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 void Put32(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -191,6 +217,16 @@ TEST_F(PakInterfaceTest, NotAnArchiveIsNotMounted)
 
     EXPECT_FALSE(pak.ExistsInArchive("x.xml"));
     EXPECT_FALSE(pak.ExistsInArchive("y.xml"));
+    // Refused on the header, each keeps its own entry over the whole file.
+    EXPECT_FALSE(pak.ExistsInArchive("missing.pak"));
+    EXPECT_EQ(ReadAll(pak, "MAGIC.PAK").size(), bad_magic.size());
+    EXPECT_EQ(ReadAll(pak, "version.pak").size(), version.size());
+    EXPECT_EQ(ReadAll(pak, "short.pak").size(), 2u);
+    const std::string log = DefaultLog();
+    EXPECT_NE(log.find("magic.pak\" not mounted: not a pack archive (wrong magic number)"),
+              std::string::npos);
+    EXPECT_NE(log.find("version.pak\" not mounted: unknown version 1"), std::string::npos);
+    EXPECT_NE(log.find("short.pak\" not mounted: shorter than its header"), std::string::npos);
 }
 
 TEST_F(PakInterfaceTest, EmptyDirectoryMountsWithDataAtNine)
@@ -209,7 +245,7 @@ TEST_F(PakInterfaceTest, EmptyDirectoryMountsWithDataAtNine)
     EXPECT_TRUE(pak.ExistsInArchive("u.txt"));
 }
 
-TEST_F(PakInterfaceTest, DamagedArchivesThrowAndAddNothing)
+TEST_F(PakInterfaceTest, DamagedArchivesAreRefusedWithALogLineAndAddNothing)
 {
     struct Case
     {
@@ -256,16 +292,15 @@ TEST_F(PakInterfaceTest, DamagedArchivesThrowAndAddNothing)
     for (const Case& c : cases) {
         paklib::PakInterface pak;
         std::string path = WriteRaw(c.name, c.plain);
-        try {
-            pak.MountArchive(path);
-            ADD_FAILURE() << c.name << " mounted";
-        } catch (const orvel::Exception& e) {
-            std::string message = e.what();
-            EXPECT_NE(message.find(c.name), std::string::npos) << message;
-            EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
-        }
+        const size_t logged = MarkDefaultLog();
+        EXPECT_FALSE(pak.MountArchive(path)) << c.name;
+        const std::string line = DefaultLog().substr(logged);
+        EXPECT_NE(line.find("pack archive \"" + path + "\" not mounted"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.message_part), std::string::npos) << line;
         for (const char* entry : {"first.xml", "ok.xml", "big.xml", "neg.xml", "h0", "second.xml"})
             EXPECT_FALSE(pak.ExistsInArchive(entry)) << c.name << " " << entry;
+        // The archive's own entry was made before the directory was read.
+        EXPECT_EQ(ReadAll(pak, c.name).size(), c.plain.size()) << c.name;
     }
 }
 

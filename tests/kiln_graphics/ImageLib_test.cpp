@@ -284,9 +284,11 @@ TEST_F(ImageLibTest, HostileAndTruncatedPicturesAreRefused)
 
     // Every file cut at several lengths is refused or decoded, never read
     // past its end (the sanitizers watch).
+    // (A JPEG cut inside its end marker only is read: see below.)
     for (const char* name : {"ok.png", "ok.jpg", "ok.webp", "ok.j2k", "ok.tga"}) {
         std::vector<uint8_t> whole = read_all(folder.path(name));
-        for (size_t cut : {size_t(0), size_t(5), size_t(20), whole.size() / 2, whole.size() - 1}) {
+        const size_t last = std::string(name) == "ok.jpg" ? whole.size() - 3 : whole.size() - 1;
+        for (size_t cut : {size_t(0), size_t(5), size_t(20), whole.size() / 2, last}) {
             SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(cut));
             std::string ext = std::string(name).substr(2);
             std::string path = folder.path("cut" + ext);
@@ -310,7 +312,7 @@ TEST_F(ImageLibTest, HostileAndTruncatedPicturesAreRefused)
     std::vector<uint8_t> huge_tga(18, 0);
     huge_tga[12] = huge_tga[13] = huge_tga[14] = huge_tga[15] = 0xFF;
     huge_tga[16] = 32;
-    bads.push_back({"TGA of 65535 squared pixels", huge_tga, "not accepted"});
+    bads.push_back({"TGA of 65535 squared pixels", huge_tga, "larger than the limit"});
     huge_tga[12] = huge_tga[14] = 44;
     huge_tga[13] = huge_tga[15] = 1;
     bads.push_back({"TGA header larger than its data", huge_tga, "truncated"});
@@ -326,7 +328,7 @@ TEST_F(ImageLibTest, HostileAndTruncatedPicturesAreRefused)
     big_gif[13 + 6 + 6] = 0x7F;
     big_gif[13 + 6 + 7] = 0xFF; // height 0x7FFF
     big_gif[13 + 6 + 8] = 0x7F;
-    bads.push_back({"GIF of 32767 squared pixels", big_gif, "too large"});
+    bads.push_back({"GIF of 32767 squared pixels", big_gif, "larger than the limit"});
     std::vector<uint8_t> bad_code = fixtures::gif_bytes(2, 1, {0, 1}, none);
     bad_code[13 + 6 + 10] = 12;
     bads.push_back({"GIF code size 12", bad_code, "code size"});
@@ -377,6 +379,247 @@ TEST_F(ImageLibTest, WithoutTheCodecJpeg2000IsNotRead)
     EXPECT_NE(ImageLib::LastError().find("codec"), std::string::npos);
     ImageLib::LoadJ2KCodec();
     EXPECT_TRUE(ImageLib::LoadImageFile(folder.path("x.jp2"), false));
+}
+
+// The pixel limit is one setting, checked from each format's header before
+// anything is decoded.
+TEST_F(ImageLibTest, EveryFormatKeepsToThePixelLimit)
+{
+    ASSERT_EQ(ImageLib::MaxImagePixels, 4096 * 4096);
+    Pixels pixels = fixtures::pattern(40, 30, true);
+    fixtures::write_png(folder.path("p.png"), pixels, 6);
+    fixtures::write_jpeg(folder.path("p.jpg"), pixels, false);
+    fixtures::write_webp_lossless(folder.path("p.webp"), pixels);
+    fixtures::write_j2k(folder.path("p.j2k"), pixels, false, true);
+    fixtures::write_bytes(folder.path("p.tga"), fixtures::tga_bytes(pixels));
+    fixtures::GifOptions options;
+    options.palette = {0x000000, 0xFFFFFF};
+    fixtures::write_bytes(folder.path("p.gif"),
+                          fixtures::gif_bytes(40, 30, std::vector<uint8_t>(40 * 30, 1), options));
+    const char* const names[] = {"p.png", "p.jpg", "p.webp", "p.j2k", "p.tga", "p.gif"};
+    for (const char* name : names)
+        EXPECT_TRUE(ImageLib::LoadImageFile(folder.path(name), false))
+            << name << ": " << ImageLib::LastError();
+
+    ImageLib::MaxImagePixels = 40 * 30 - 1;
+    for (const char* name : names) {
+        EXPECT_FALSE(ImageLib::LoadImageFile(folder.path(name), false)) << name;
+        EXPECT_NE(ImageLib::LastError().find("40x30 is larger than the limit of 1199 pixels"),
+                  std::string::npos)
+            << ImageLib::LastError();
+    }
+    ImageLib::MaxImagePixels = 40 * 30;
+    for (const char* name : names)
+        EXPECT_TRUE(ImageLib::LoadImageFile(folder.path(name), false)) << name;
+    ImageLib::MaxImagePixels = 4096 * 4096;
+
+    // A 20-byte TGA that declares 8192 x 8192 pixels, and 4096 x 4097.
+    std::vector<uint8_t> header(18, 0);
+    header[2] = 2;
+    header[13] = header[15] = 0x20;
+    header[16] = 32;
+    header.insert(header.end(), {1, 2});
+    fixtures::write_bytes(folder.path("huge.tga"), header);
+    EXPECT_FALSE(ImageLib::ReadTgaFile(folder.path("huge.tga")));
+    EXPECT_NE(ImageLib::LastError().find("8192x8192 is larger than the limit"), std::string::npos);
+    header[13] = 0x10;
+    header[14] = 1;
+    header[15] = 0x10;
+    fixtures::write_bytes(folder.path("huge.tga"), header);
+    EXPECT_FALSE(ImageLib::ReadTgaFile(folder.path("huge.tga")));
+    EXPECT_NE(ImageLib::LastError().find("4096x4097 is larger than the limit"), std::string::npos);
+}
+
+// TGA files in their other common forms: run-length encoded, with an image
+// ID, with the top-left origin. Each gives the same picture; the kinds not
+// read are refused with a reason.
+TEST_F(ImageLibTest, TgaVariantsReadRightOrAreRefused)
+{
+    Pixels pixels = fixtures::pattern(37, 11, true);
+    // A few runs, so that repeat packets occur and run across rows.
+    for (int x = 3; x < 37; ++x)
+        pixels.argb[size_t(5 * 37 + x)] = 0x80102030u;
+    for (int x = 0; x < 20; ++x)
+        pixels.argb[size_t(6 * 37 + x)] = 0x80102030u;
+    fixtures::write_bytes(folder.path("plain.tga"), fixtures::tga_bytes(pixels));
+    ImageLib::ImagePtr plain = ImageLib::ReadTgaFile(folder.path("plain.tga"));
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(bits_of(*plain), pixels.argb);
+
+    // Pixels in file order, bottom row first or top row first.
+    const auto file_order = [&](bool top_first) {
+        std::vector<uint32_t> out;
+        for (int r = 0; r < pixels.height; ++r) {
+            const int y = top_first ? r : pixels.height - 1 - r;
+            out.insert(out.end(), pixels.argb.begin() + y * pixels.width,
+                       pixels.argb.begin() + (y + 1) * pixels.width);
+        }
+        return out;
+    };
+    const auto put = [](std::vector<uint8_t>& out, uint32_t c) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(c >> (8 * i)));
+    };
+    const auto make = [&](int type, bool top_first, const std::string& id) {
+        std::vector<uint8_t> out = fixtures::tga_bytes(pixels);
+        out.resize(18);
+        out[0] = uint8_t(id.size());
+        out[2] = uint8_t(type);
+        out[17] = uint8_t(8 | (top_first ? 0x20 : 0));
+        out.insert(out.end(), id.begin(), id.end());
+        const std::vector<uint32_t> order = file_order(top_first);
+        if (type == 2) {
+            for (uint32_t c : order)
+                put(out, c);
+            return out;
+        }
+        // Repeat packets for runs of 3 or more, raw packets otherwise.
+        for (size_t at = 0; at < order.size();) {
+            size_t run = 1;
+            while (at + run < order.size() && run < 128 && order[at + run] == order[at])
+                ++run;
+            if (run >= 3) {
+                out.push_back(uint8_t(0x80 | (run - 1)));
+                put(out, order[at]);
+                at += run;
+                continue;
+            }
+            size_t raw = 1;
+            while (at + raw < order.size() && raw < 128 &&
+                   !(at + raw + 2 < order.size() && order[at + raw] == order[at + raw + 1] &&
+                     order[at + raw] == order[at + raw + 2]))
+                ++raw;
+            out.push_back(uint8_t(raw - 1));
+            for (size_t i = 0; i < raw; ++i)
+                put(out, order[at + i]);
+            at += raw;
+        }
+        return out;
+    };
+    struct Variant
+    {
+        const char* name;
+        int type;
+        bool top_first;
+        const char* id;
+    } variants[] = {
+        {"run-length", 10, false, ""},
+        {"image id", 2, false, "made by a test"},
+        {"top-left origin", 2, true, ""},
+        {"all three", 10, true, "id"},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        fixtures::write_bytes(folder.path("v.tga"), make(v.type, v.top_first, v.id));
+        ImageLib::ImagePtr image = ImageLib::ReadTgaFile(folder.path("v.tga"));
+        ASSERT_TRUE(image) << ImageLib::LastError();
+        EXPECT_EQ(bits_of(*image), pixels.argb);
+    }
+
+    std::vector<uint8_t> cut = make(10, false, "");
+    cut.resize(cut.size() - 3);
+    fixtures::write_bytes(folder.path("v.tga"), cut);
+    EXPECT_FALSE(ImageLib::ReadTgaFile(folder.path("v.tga")));
+    EXPECT_NE(ImageLib::LastError().find("run-length data is truncated"), std::string::npos);
+    struct Refused
+    {
+        int type;
+        int descriptor;
+        const char* message;
+    } refused[] = {{1, 8, "image type 1"}, {3, 8, "image type 3"}, {2, 8 | 0x10, "right to left"}};
+    for (const Refused& r : refused) {
+        std::vector<uint8_t> bytes = make(2, false, "");
+        bytes[2] = uint8_t(r.type);
+        bytes[17] = uint8_t(r.descriptor);
+        fixtures::write_bytes(folder.path("v.tga"), bytes);
+        EXPECT_FALSE(ImageLib::ReadTgaFile(folder.path("v.tga"))) << r.message;
+        EXPECT_NE(ImageLib::LastError().find(r.message), std::string::npos) << ImageLib::LastError();
+    }
+}
+
+// A JPEG whose only fault is a missing end marker reads as the whole file
+// does; one cut inside its data is refused.
+TEST_F(ImageLibTest, AJpegLackingOnlyItsEndMarkerIsRead)
+{
+    Pixels pixels = fixtures::pattern(48, 40, false);
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        fixtures::write_jpeg(folder.path("whole.jpg"), pixels, false, 90, progressive);
+        ImageLib::ImagePtr whole = ImageLib::ReadJpegFile(folder.path("whole.jpg"));
+        ASSERT_TRUE(whole);
+        std::vector<uint8_t> bytes = read_all(folder.path("whole.jpg"));
+        ASSERT_EQ(bytes[bytes.size() - 2], 0xFF);
+        ASSERT_EQ(bytes[bytes.size() - 1], 0xD9);
+        for (size_t drop : {size_t(1), size_t(2)}) {
+            fixtures::write_bytes(folder.path("open.jpg"),
+                                  std::vector<uint8_t>(bytes.begin(), bytes.end() - long(drop)));
+            ImageLib::ImagePtr open = ImageLib::ReadJpegFile(folder.path("open.jpg"));
+            ASSERT_TRUE(open) << ImageLib::LastError();
+            EXPECT_EQ(bits_of(*open), bits_of(*whole));
+        }
+        fixtures::write_bytes(folder.path("open.jpg"),
+                              std::vector<uint8_t>(bytes.begin(), bytes.end() - 200));
+        EXPECT_FALSE(ImageLib::ReadJpegFile(folder.path("open.jpg")));
+        EXPECT_NE(ImageLib::LastError().find("truncated"), std::string::npos) << ImageLib::LastError();
+    }
+}
+
+// Progressive files of more scans than the limit are refused while libjpeg
+// reads them.
+TEST_F(ImageLibTest, ProgressiveJpegScansAreLimited)
+{
+    ASSERT_EQ(ImageLib::MaxJpegScans, 256);
+    Pixels pixels = fixtures::pattern(32, 32, false);
+    fixtures::write_jpeg(folder.path("prog.jpg"), pixels, false, 90, true);
+    EXPECT_TRUE(ImageLib::ReadJpegFile(folder.path("prog.jpg")));
+    ImageLib::MaxJpegScans = 3;
+    EXPECT_FALSE(ImageLib::ReadJpegFile(folder.path("prog.jpg")));
+    EXPECT_NE(ImageLib::LastError().find("more than 3 scans"), std::string::npos) << ImageLib::LastError();
+    ImageLib::MaxJpegScans = 256;
+    // A baseline file is one scan.
+    fixtures::write_jpeg(folder.path("base.jpg"), pixels, false);
+    ImageLib::MaxJpegScans = 1;
+    EXPECT_TRUE(ImageLib::ReadJpegFile(folder.path("base.jpg"))) << ImageLib::LastError();
+    ImageLib::MaxJpegScans = 256;
+}
+
+// An encoder may go on with a full code table instead of sending a clear
+// code; the rest of the picture is still there.
+TEST_F(ImageLibTest, AGifWithADeferredClearCodeDecodesWhole)
+{
+    const int width = 160, height = 120;
+    std::vector<uint8_t> indices(size_t(width) * height);
+    uint32_t state = 12345;
+    for (uint8_t& i : indices) {
+        state = state * 1103515245u + 12345u;
+        i = uint8_t((state >> 16) % 16);
+    }
+    fixtures::GifOptions options;
+    for (uint32_t c = 0; c < 16; ++c)
+        options.palette.push_back(c * 0x0F0F0F);
+    options.defer_clear = true;
+    fixtures::write_bytes(folder.path("deferred.gif"), fixtures::gif_bytes(width, height, indices, options));
+    ImageLib::ImagePtr image = ImageLib::ReadGifFile(folder.path("deferred.gif"));
+    ASSERT_TRUE(image) << ImageLib::LastError();
+    for (size_t i = 0; i < indices.size(); ++i)
+        ASSERT_EQ(image->mBits[i], 0xFF000000u | options.palette[indices[i]]) << "pixel " << i;
+}
+
+// A large JPEG 2000 picture is decoded in bands (to keep the decoder's
+// memory near the picture's size): the bands join into the exact picture.
+TEST_F(ImageLibTest, LargeJpeg2000PicturesDecodeInBandsExactly)
+{
+    Pixels pixels = fixtures::pattern(900, 700, true);
+    for (bool jp2 : {false, true}) {
+        SCOPED_TRACE(jp2 ? "jp2" : "j2k");
+        const std::string path = folder.path(jp2 ? "big.jp2" : "big.j2k");
+        fixtures::write_j2k(path, pixels, jp2, true);
+        ImageLib::ImagePtr image = ImageLib::LoadImageFile(path, false);
+        ASSERT_TRUE(image) << ImageLib::LastError();
+        ASSERT_EQ(image->mWidth, 900);
+        ASSERT_EQ(image->mHeight, 700);
+        EXPECT_EQ(bits_of(*image), pixels.argb);
+    }
 }
 
 } // namespace

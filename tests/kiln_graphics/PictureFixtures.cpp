@@ -103,7 +103,7 @@ void write_png(const std::string& path, const Pixels& pixels, int colour_type, i
     std::fclose(f);
 }
 
-void write_jpeg(const std::string& path, const Pixels& pixels, bool grey, int quality)
+void write_jpeg(const std::string& path, const Pixels& pixels, bool grey, int quality, bool progressive)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -121,6 +121,8 @@ void write_jpeg(const std::string& path, const Pixels& pixels, bool grey, int qu
     // Full-resolution chroma, so that a test may ask for close colours.
     for (int i = 0; i < info.num_components; ++i)
         info.comp_info[i].h_samp_factor = info.comp_info[i].v_samp_factor = 1;
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(size_t(pixels.width) * 3);
     for (int y = 0; y < pixels.height; ++y) {
@@ -233,7 +235,7 @@ namespace {
 class LzwWriter
 {
 public:
-    explicit LzwWriter(int min_code_size) : mMin(min_code_size) {}
+    LzwWriter(int min_code_size, bool defer_clear) : mMin(min_code_size), mDeferClear(defer_clear) {}
 
     std::vector<uint8_t> encode(const std::vector<uint8_t>& indices)
     {
@@ -252,10 +254,12 @@ public:
                 continue;
             }
             emit(w);
-            mDict[{w, c}] = mNext++;
-            if (mNext > (1 << mCodeSize) && mCodeSize < 12)
-                ++mCodeSize;
-            if (mNext >= 4000) {
+            if (mNext < 4096) {
+                mDict[{w, c}] = mNext++;
+                if (mNext > (1 << mCodeSize) && mCodeSize < 12)
+                    ++mCodeSize;
+            }
+            if (!mDeferClear && mNext >= 4000) {
                 emit(clear);
                 reset();
             }
@@ -295,6 +299,7 @@ private:
     }
 
     int mMin;
+    bool mDeferClear;
     int mCodeSize = 0;
     int mNext = 0;
     std::map<std::pair<int, int>, int> mDict;
@@ -366,7 +371,7 @@ std::vector<uint8_t> gif_bytes(int width, int height, const std::vector<uint8_t>
         stored.insert(stored.end(), indices.begin() + long(y) * width, indices.begin() + long(y + 1) * width);
     int min_code_size = options.min_code_size ? options.min_code_size : std::max(2, size_bits);
     out.push_back(uint8_t(min_code_size));
-    std::vector<uint8_t> data = LzwWriter(min_code_size).encode(stored);
+    std::vector<uint8_t> data = LzwWriter(min_code_size, options.defer_clear).encode(stored);
     out.insert(out.end(), data.begin(), data.end());
     out.push_back(0x3B);
     return out;

@@ -25,8 +25,10 @@ void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // depth 16 writes 16-bit samples (RGBA only).
 void write_png(const std::string& path, const Pixels& pixels, int colour_type, int depth = 8,
                bool interlaced = false);
-// grey uses the green channel.
-void write_jpeg(const std::string& path, const Pixels& pixels, bool grey, int quality = 100);
+// grey uses the green channel; progressive writes libjpeg's standard
+// progression of several scans.
+void write_jpeg(const std::string& path, const Pixels& pixels, bool grey, int quality = 100,
+                bool progressive = false);
 void write_webp_lossless(const std::string& path, const Pixels& pixels);
 // Lossless code stream (".j2k") or JP2 file; RGB or, with alpha, RGBA.
 void write_j2k(const std::string& path, const Pixels& pixels, bool jp2, bool alpha);
@@ -41,6 +43,9 @@ struct GifOptions
     int transparent = -1;
     bool comment_and_app_extensions = false;
     int min_code_size = 0; // 0: from the palette size
+    // Once the code table is full, keep coding with it instead of sending a
+    // clear code (valid GIF; some encoders do so).
+    bool defer_clear = false;
 };
 // indices: width x height palette indices, rows top first (as displayed).
 std::vector<uint8_t> gif_bytes(int width, int height, const std::vector<uint8_t>& indices,

@@ -39,6 +39,14 @@ int WaitForResult(HTTPTransfer& transfer, int limitMs = 20000)
     return transfer.GetResult();
 }
 
+// Waits, with a bound, until the server has seen a request.
+bool WaitForRequest(const HttpTestServer& server, int limitMs = 20000)
+{
+    for (int waited = 0; waited < limitMs && server.requests().empty(); waited += 10)
+        Sleep(10);
+    return !server.requests().empty();
+}
+
 TEST(HTTPTransferUrl, SplitsSchemeHostPortAndPath)
 {
     struct Case
@@ -200,8 +208,7 @@ TEST(HTTPTransfer, AbortEndsAStalledTransferAndResetMakesItIdle)
     server.add_reply(Reply::stalled());
     HTTPTransfer transfer;
     transfer.SendRawRequest(server.url(), kRequest);
-    while (server.requests().empty())
-        Sleep(10);
+    ASSERT_TRUE(WaitForRequest(server));
     EXPECT_EQ(transfer.GetResult(), Kiln::TransferInProgress);
     transfer.Abort();
     EXPECT_EQ(WaitForResult(transfer), Kiln::TransferAborted);
@@ -216,10 +223,13 @@ TEST(HTTPTransfer, DestroyingARunningTransferStopsItsThread)
     server.add_reply(Reply::stalled());
     auto transfer = std::make_unique<HTTPTransfer>();
     transfer->SendRawRequest(server.url(), kRequest);
-    while (server.requests().empty())
-        Sleep(10);
+    ASSERT_TRUE(WaitForRequest(server));
+    ASSERT_TRUE(transfer->IsThreadRunning());
+    // The server never answers and the stall time-out is far off: only the
+    // destructor's abort can end the thread this soon.
+    const DWORD started = GetTickCount();
     transfer.reset();
-    SUCCEED();
+    EXPECT_LT(GetTickCount() - started, static_cast<DWORD>(HTTPTransfer::DefaultStallTimeoutMs / 2));
 }
 
 TEST(HTTPTransfer, ConnectionAndNameFailuresHaveTheirResults)

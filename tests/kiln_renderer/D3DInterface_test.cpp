@@ -8,6 +8,7 @@
 #include "kiln/renderer/TextureLimits.h"
 
 #include "d3d/Device.h"
+#include "orvel/Profiler.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,64 @@ TEST_F(D3DInterfaceTest, CursorDrawerAndStates)
 
 namespace {
 
+// The statistics overlay's counters: what reached the device since the reset.
+TEST_F(D3DInterfaceTest, FrameCountersCountWhatReachesTheDevice)
+{
+    start();
+    auto sprite_image = sprite(16, 16);
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.DrawImage(sprite_image.get(), 0, 0);
+    }
+    d3d->ResetFrameCounters();
+    int triangles = -1, drawCalls = -1;
+    int states[3] = {-1, -1, -1};
+    d3d->GetFrameCounters(triangles, states, drawCalls);
+    EXPECT_EQ(triangles, 0);
+    EXPECT_EQ(drawCalls, 0);
+    EXPECT_EQ(states[0] + states[1] + states[2], 0);
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.SetColor(Kiln::Color(0xFF2040C0));
+        g.FillRect(0, 0, 10, 10);
+        g.DrawImage(sprite_image.get(), 20, 8);
+        g.DrawImage(sprite_image.get(), 40, 8);
+    }
+    d3d->GetFrameCounters(triangles, states, drawCalls);
+    // Each quad is two triangles in one call (a batch may join the images).
+    EXPECT_GE(drawCalls, 2);
+    EXPECT_LE(drawCalls, 3);
+    EXPECT_EQ(triangles, 2 * 3);
+    // The fill and the textured draws need different states.
+    EXPECT_GT(states[0] + states[1] + states[2], 0);
+    d3d->ResetFrameCounters();
+    d3d->GetFrameCounters(triangles, states, drawCalls);
+    EXPECT_EQ(triangles, 0);
+}
+
+// Read-backs of a render target are costly: each step shows in the profile.
+TEST_F(D3DInterfaceTest, RenderTargetStepsHaveProfilerScopes)
+{
+    start();
+    orvel::reset_profile();
+    {
+        Kiln::RTImage target(d3d.get());
+        target.Create(16, 16);
+        {
+            Kiln::Graphics g(&target);
+            g.SetColor(Kiln::Color(0xFF2040C0));
+            g.FillRect(0, 0, 4, 4);
+        }
+        EXPECT_NE(target.GetBits(), nullptr);
+        d3d->FreeVideoMemory();
+    }
+    const std::string report = orvel::profile_report(0.0);
+    for (const char* name :
+         {"RTImage:Create", "RTImage:do_lock", "RTImage:do_lock:CopyRects", "RTImage:do_lock:LockRect",
+          "RTImage:GetBits", "RTImage:begin_draw", "RTImage:end_draw", "RTImage:cleanup"})
+        EXPECT_NE(report.find(std::string(name) + ": "), std::string::npos) << name << "\n" << report;
+}
+
 TEST_F(D3DInterfaceTest, RenderTargetImagesReadBackWhatWasDrawn)
 {
     start();
@@ -371,6 +430,57 @@ TEST_F(D3DInterfaceTest, RenderTargetImagesReadBackWhatWasDrawn)
 } // namespace
 
 namespace {
+
+// A piece of a shared atlas as the second texture: the stage-1 coordinates
+// 0..1 address the piece's rectangle of the atlas, whose texture is used.
+TEST_F(D3DInterfaceTest, AnAtlasPieceAsTheSecondTexture)
+{
+    start();
+    // The atlas: white, transparent in columns 0-3 and 5 and 7, opaque in 4
+    // and 6; the piece is columns 4-7, so its alpha alternates.
+    auto atlas = boost::shared_ptr<Kiln::MemoryImage>(new Kiln::MemoryImage());
+    std::vector<uint32_t> bits(8 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            bits[size_t(y * 8 + x)] = (x == 4 || x == 6) ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    atlas->SetBits(bits.data(), 8, 8, true);
+    atlas->mPurgeWanted = false;
+    boost::shared_ptr<Kiln::MemoryImage> piece(new Kiln::MemoryImage());
+    piece->SetParentRect(atlas, Kiln::Rect(4, 0, 4, 8));
+    auto base = sprite(8, 8);
+
+    d3d->GetDevice().clear(0, nullptr, D3DCLEAR_TARGET, 0, 0, 1.0f);
+    Kiln::TriVertex t[2][3] = {};
+    const float corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 6; ++i) {
+        Kiln::TriVertex& v = t[i / 3][i % 3];
+        v.x = 10 + 80 * corners[i][0];
+        v.y = 10 + 80 * corners[i][1];
+        v.rhw = 1;
+        v.u = v.su = corners[i][0];
+        v.v = v.sv = corners[i][1];
+    }
+    {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.SetColor(Kiln::Color(0xFFFFFFFF));
+        g.SetSecondTexture(piece.get());
+        g.DrawTrianglesTex(base.get(), t, 2);
+        EXPECT_EQ(g.GetSecondTexture(), piece.get()) << "the Graphics keeps the piece";
+    }
+    int w = 0, h = 0;
+    std::vector<uint32_t> screen = read_back(*d3d, w, h);
+    // Four stripes of 20 pixels: the piece's texels 0 and 2 are opaque.
+    for (int y = 12; y < 88; ++y)
+        for (int x = 10; x < 90; ++x) {
+            const int inStripe = (x - 10) % 20;
+            if (inStripe == 0 || inStripe == 19)
+                continue;
+            const bool opaque = ((x - 10) / 20) % 2 == 0;
+            const uint32_t pixel = screen[size_t(y * w + x)] & 0xFFFFFF;
+            ASSERT_EQ(pixel != 0, opaque) << x << "," << y;
+        }
+    EXPECT_EQ(screen[size_t(50 * w + 95)] & 0xFFFFFF, 0u);
+}
 
 TEST_F(D3DInterfaceTest, TransformedTrianglesGoThroughTheGraphicsMatrices)
 {

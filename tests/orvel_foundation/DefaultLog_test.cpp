@@ -66,10 +66,9 @@ TEST(ExceptionHookLog, EachThrowWritesOneReportBeforeThrowing)
 
 // Runs only as the child of the test below, from a copy of this program, so
 // that its default log, level file and exit are its own.
-TEST(LogChild, WritesItsDefaultLog)
+TEST(LogChild, DISABLED_WritesItsDefaultLog)
 {
-    if (!std::getenv("ORVEL_LOG_CHILD"))
-        return;
+    ASSERT_NE(std::getenv("ORVEL_LOG_CHILD"), nullptr) << "runs only as a child";
     orvel::LogChannel a("child.a", orvel::LogChannel::info, 0);
     orvel::LogChannel b("child.b", orvel::LogChannel::error, 0);
     orvel::LogChannel c("child.c", orvel::LogChannel::info, 0);
@@ -96,8 +95,8 @@ TEST_F(DefaultLog, NamedAfterTheExecutableWithThePreviousRunKept)
     fs::copy_file(own_executable(), child);
     write_file(root / "orvel_child.log.ini", "; only level -1 and below\n[child.c]\n-*\n");
     write_file(root / "orvel_child.log", "the run before\n");
-    std::string command =
-        "ORVEL_LOG_CHILD=1 '" + child.string() + "' --gtest_filter=LogChild.* >/dev/null 2>&1";
+    std::string command = "ORVEL_LOG_CHILD=1 '" + child.string() +
+                          "' --gtest_also_run_disabled_tests --gtest_filter=LogChild.* >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(read_file(root / "orvel_child.prev.log"), "the run before\n");
     EXPECT_EQ(read_file(root / "orvel_child.log"), "[child.a] first\n          second\n"
@@ -121,7 +120,8 @@ TEST_F(DefaultLog, FallsBackToTheApplicationDataFolder)
     for (uint32_t n = 1; n <= 101; ++n)
         fs::create_directories(bin / ("orvel_child_" + orvel::base36(n) + ".log"));
     std::string command = "ORVEL_LOG_CHILD=1 XDG_DATA_HOME='" + (root / "xdg").string() + "' '" +
-                          child.string() + "' --gtest_filter=LogChild.* >/dev/null 2>&1";
+                          child.string() +
+                          "' --gtest_also_run_disabled_tests --gtest_filter=LogChild.* >/dev/null 2>&1";
     fs::create_directories(root / "xdg");
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::string log = read_file(root / "xdg" / "orvel_child" / "orvel_child.log");

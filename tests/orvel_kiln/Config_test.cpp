@@ -7,40 +7,21 @@
 #include "XmlTestFiles.h"
 #include "orvel_kiln/ConfigDemo.h"
 #include "orvel_kiln/ConfigValue.h"
+#include "orvel_kiln/StartupConfigValues.h"
 
 namespace {
 
 using namespace orvel::kiln;
 using orvel_kiln_test::ScratchDir;
 
-// The values the program binds at start-up, in their registration order.
-ConfigValueReadOnly<bool> g_create_path("debug/@create_path_in_language_xml", false);
-ConfigValueReadOnly<bool> g_can_edit_text("debug/@can_edit_text", false);
-ConfigValueReadOnly<bool> g_grm_create("app/@grm_create", false);
-DemoConfigValueReadOnly<float> g_dt("app/@dt", 0.032f);
-DemoConfigValueReadOnly<bool> g_dt_fixed("app/@dt_fixed", false);
-ConfigValueReadOnly<bool> g_allow_sleep("app/@allow_sleep", true);
-ConfigValueReadOnly<bool> g_visual_holders("app/@use_visual_property_holders", false);
-DemoConfigValueReadOnly<int> g_hover_time("app/@mouse_hover_time", -1);
-ConfigValueReadOnly<bool> g_save_window_pos("app/@save_window_pos", false);
-ConfigValueReadOnly<bool> g_intro("intro/@enabled", false);
-ConfigValueReadOnly<bool> g_cheat("debug/@cheat_enabled", false);
-ConfigValueReadOnly<bool> g_design_mode("debug/@design_mode", false);
-ConfigValueReadOnly<bool> g_pause("debug/@pause_on_lost_focus", true);
-ConfigValueReadOnly<bool> g_delay_load("debug/@resource_delay_load", false);
-ConfigValueReadOnly<bool> g_show_logo("debug/@show_logo", true);
-ConfigValueReadOnly<bool> g_fast_start("debug/@fast_start", false);
-ConfigValueReadOnly<float> g_hero_speed("game/@default_hero_speed", 100.0f);
-ConfigValueReadOnly<float> g_money("debug/@cheat_money_increment", 10000.0f);
-UserConfigValue<bool> g_acceleration("options/@acceleration_3d", true);
-UserConfigValue<bool> g_full_screen("options/@full_screen", true);
-UserConfigValue<bool> g_custom_cursor("options/@custom_cursor", true);
-UserConfigValue<bool> g_wide_screen("options/@wide_screen", true);
-UserConfigValue<unsigned int> g_sfx("options/@sfx_volume", 75);
-UserConfigValue<unsigned int> g_music("options/@music_volume", 50);
-ConfigValueReadOnly<bool> g_tutorial("tutorial/@enabled", true);
-ConfigValueReadOnly<bool> g_survey("app/@survey_mode", false);
-ConfigValueReadOnly<bool> g_property_window("debug/@auto_open_property_window", false);
+// The program's start-up values that these tests read or change.
+auto& g_dt = startup_config::dt;
+auto& g_dt_fixed = startup_config::dt_fixed;
+auto& g_hover_time = startup_config::mouse_hover_time;
+auto& g_show_logo = startup_config::show_logo;
+auto& g_full_screen = startup_config::full_screen;
+auto& g_wide_screen = startup_config::wide_screen;
+auto& g_sfx = startup_config::sfx_volume;
 
 TEST(Config, DefaultsWrittenFromScratch)
 {

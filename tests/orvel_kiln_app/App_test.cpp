@@ -155,6 +155,62 @@ TEST_F(AppTest, StartsToItsFirstFrameHeadless)
     EXPECT_EQ(count(events, "screens.clear"), 1u);
 }
 
+// Every value the program binds at start-up reaches its file with its
+// default, in registration order within each element.
+TEST_F(AppTest, AFreshStartWritesTheCompleteDefaultFiles)
+{
+    // Nothing left by an earlier start: the user file is made from scratch.
+    std::string product = app_data_folder().string() + "/Kestrel41/AppTestProduct/kestrel41/";
+    std::filesystem::remove(product + "config/config_user.cfg.xml");
+    {
+        TestApp app(events);
+        app.init_and_show();
+        ASSERT_TRUE(app.mInitialized);
+        ASSERT_EQ(PathManager::product_path(), product);
+    }
+    EXPECT_EQ(read_file(program_folder() / "config" / "config.cfg.xml"),
+              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+              "<root>\r\n"
+              "  <app\r\n"
+              "    grm_create=\"false\"\r\n"
+              "    dt=\"0.0320000015\"\r\n"
+              "    dt_fixed=\"false\"\r\n"
+              "    allow_sleep=\"true\"\r\n"
+              "    use_visual_property_holders=\"false\"\r\n"
+              "    mouse_hover_time=\"-1\"\r\n"
+              "    save_window_pos=\"false\"\r\n"
+              "    survey_mode=\"false\"/>\r\n"
+              "  <debug\r\n"
+              "    create_path_in_language_xml=\"false\"\r\n"
+              "    can_edit_text=\"false\"\r\n"
+              "    cheat_enabled=\"false\"\r\n"
+              "    design_mode=\"false\"\r\n"
+              "    pause_on_lost_focus=\"true\"\r\n"
+              "    resource_delay_load=\"false\"\r\n"
+              "    show_logo=\"true\"\r\n"
+              "    fast_start=\"false\"\r\n"
+              "    cheat_money_increment=\"10000\"\r\n"
+              "    auto_open_property_window=\"false\"/>\r\n"
+              "  <game\r\n"
+              "    default_hero_speed=\"100\"/>\r\n"
+              "  <intro\r\n"
+              "    enabled=\"false\"/>\r\n"
+              "  <tutorial\r\n"
+              "    enabled=\"true\"/>\r\n"
+              "</root>\r\n");
+    EXPECT_EQ(read_file(product + "config/config_user.cfg.xml"),
+              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+              "<root>\r\n"
+              "  <options\r\n"
+              "    acceleration_3d=\"true\"\r\n"
+              "    full_screen=\"true\"\r\n"
+              "    custom_cursor=\"true\"\r\n"
+              "    wide_screen=\"true\"\r\n"
+              "    sfx_volume=\"75\"\r\n"
+              "    music_volume=\"50\"/>\r\n"
+              "</root>\r\n");
+}
+
 TEST_F(AppTest, TimingSettings)
 {
     struct Case

@@ -185,6 +185,40 @@ TEST_F(WebStatsTest, EventsCarryTheCountersOfTheirMoment)
     EXPECT_EQ(ws->queued_events().back(), event(3, 2, 67, 0, "#new_game"));
 }
 
+// A server that never takes the events must not grow the queue and the state
+// file without end: past the limit the oldest go, with one log line.
+TEST_F(WebStatsTest, TheQueueIsBoundedAndDropsTheOldest)
+{
+    const size_t limit = WebStatistics::max_queued_events;
+    WebStatisticsState full = known_state(2, 10);
+    for (size_t i = 0; i < limit + 30; ++i)
+        full.queue.push_back("stored " + std::to_string(i));
+    write_file(state_file, state_bytes(full));
+    auto ws = make();
+    ws->hold_timers(0, 0);
+    ws->start(state_file);
+    Events queued = ws->queued_events();
+    ASSERT_EQ(queued.size(), limit);
+    // Loaded past the limit, then "#start" and the hardware were posted.
+    EXPECT_EQ(queued.front(), "stored 32");
+    EXPECT_EQ(count_of(queued, "#start"), 1u);
+
+    for (size_t i = 0; i < 10; ++i)
+        ws->post_event("late " + std::to_string(i));
+    queued = ws->queued_events();
+    ASSERT_EQ(queued.size(), limit);
+    EXPECT_EQ(queued.front(), "stored 42");
+    EXPECT_EQ(queued.back(), event(3, 0, 0, 0, "late 9"));
+    ws->save_state();
+    EXPECT_EQ(saved().queue.size(), limit);
+
+    const std::string log = default_log();
+    const std::string line = "[orvel.ws] Statistics queue holds " + std::to_string(limit) +
+                             " unsent events: dropping the oldest\n";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << "one line per overflow";
+}
+
 TEST_F(WebStatsTest, GameTimeWaitsForTheFirstGame)
 {
     auto ws = make();

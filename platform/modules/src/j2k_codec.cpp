@@ -7,6 +7,7 @@
 
 #include <openjpeg.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -296,17 +297,25 @@ int j2k_get_resolution_dimensions(J2K_Handle handle, int level, int* width, int*
     return J2K_SUCCESS;
 }
 
-int j2k_decode(J2K_Handle handle, unsigned char* buffer, int size, const char* options, int pitch)
+// Pixels decoded at once: a large picture is decoded in bands of about this
+// many pixels, so that the decoder's working planes (a 32-bit sample per
+// component and pixel, and more for its transforms) stay near the size of
+// the caller's picture instead of several times it.
+constexpr int64_t band_pixels = int64_t(1) << 19;
+
+// Decodes rows [top, bottom) of the full-resolution picture (the whole
+// picture, at the reduction level, when `whole`) into the caller's rows from
+// `top`.
+int decode_band(const Source& source, int level, bool whole, int top, int bottom, unsigned char* buffer,
+                int size, int bpp, int pitch)
 {
-    auto* source = static_cast<Source*>(handle);
-    if (!source || !buffer || size < 0 || pitch < 0)
-        return fail(J2K_ERR_ARGUMENT);
-    int bpp = parse_option(options, "bpp", 4);
-    int level = parse_option(options, "rl", 0);
-    if ((bpp != 3 && bpp != 4) || level < 0 || level > 31)
-        return fail(J2K_ERR_ARGUMENT);
     Opened opened;
-    if (!open_header(*source, level, opened))
+    if (!open_header(source, level, opened))
+        return fail(J2K_ERR_DECODE);
+    opj_image_t* header = opened.image.get();
+    if (!whole && !opj_set_decode_area(opened.codec.get(), header, OPJ_INT32(header->x0),
+                                       OPJ_INT32(header->y0 + OPJ_UINT32(top)), OPJ_INT32(header->x1),
+                                       OPJ_INT32(header->y0 + OPJ_UINT32(bottom))))
         return fail(J2K_ERR_DECODE);
     if (!opj_decode(opened.codec.get(), opened.stream.get(), opened.image.get()) ||
         !opj_end_decompress(opened.codec.get(), opened.stream.get()))
@@ -319,6 +328,8 @@ int j2k_decode(J2K_Handle handle, unsigned char* buffer, int size, const char* o
     const opj_image_comp_t* first = &image->comps[0];
     int width = int(first->w);
     int height = int(first->h);
+    if (!whole && (width != source.width || height != bottom - top))
+        return fail(J2K_ERR_UNSUPPORTED);
     // Every component used must cover the same grid: subsampled chroma is
     // not expanded here.
     unsigned used = count >= 3 ? (count >= 4 ? 4 : 3) : 1;
@@ -327,11 +338,12 @@ int j2k_decode(J2K_Handle handle, unsigned char* buffer, int size, const char* o
         if (!c.data || c.w != first->w || c.h != first->h || c.prec == 0 || c.prec > 31)
             return fail(J2K_ERR_UNSUPPORTED);
     }
-    if (int64_t(pitch) < int64_t(width) * bpp || int64_t(pitch) * (height - 1) + int64_t(width) * bpp > size)
+    if (int64_t(pitch) < int64_t(width) * bpp ||
+        int64_t(pitch) * (top + height - 1) + int64_t(width) * bpp > size)
         return fail(J2K_ERR_BUFFER);
 
     for (int y = 0; y < height; ++y) {
-        unsigned char* out = buffer + size_t(y) * size_t(pitch);
+        unsigned char* out = buffer + size_t(top + y) * size_t(pitch);
         for (int x = 0; x < width; ++x) {
             size_t index = size_t(y) * size_t(width) + size_t(x);
             unsigned char r, g, b, a = 255;
@@ -350,6 +362,29 @@ int j2k_decode(J2K_Handle handle, unsigned char* buffer, int size, const char* o
             if (bpp == 4)
                 out[3] = a;
             out += bpp;
+        }
+    }
+    return J2K_SUCCESS;
+}
+
+int j2k_decode(J2K_Handle handle, unsigned char* buffer, int size, const char* options, int pitch)
+{
+    auto* source = static_cast<Source*>(handle);
+    if (!source || !buffer || size < 0 || pitch < 0)
+        return fail(J2K_ERR_ARGUMENT);
+    int bpp = parse_option(options, "bpp", 4);
+    int level = parse_option(options, "rl", 0);
+    if ((bpp != 3 && bpp != 4) || level < 0 || level > 31)
+        return fail(J2K_ERR_ARGUMENT);
+    const int rows = int(std::max<int64_t>(1, band_pixels / source->width));
+    if (level > 0 || rows >= source->height) {
+        if (decode_band(*source, level, true, 0, 0, buffer, size, bpp, pitch) != J2K_SUCCESS)
+            return last_error;
+    } else {
+        for (int top = 0; top < source->height; top += rows) {
+            const int bottom = std::min(source->height, top + rows);
+            if (decode_band(*source, 0, false, top, bottom, buffer, size, bpp, pitch) != J2K_SUCCESS)
+                return last_error;
         }
     }
     last_error = J2K_SUCCESS;

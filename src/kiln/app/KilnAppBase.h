@@ -248,15 +248,17 @@ public:
     void FoldDrawStatistics();
     // The overlay's page 0: frame rate, draw maxima, sound and memory figures.
     void UpdateStatisticsOverlay();
+    // The overlay's page 1: the widget manager's last mouse position.
+    void DrawMouseCoordinates();
     std::string BuildVideoStatsText();
     void ShowVideoStats();
     // "imagelist.html" with thumbnails and copies of every registered image
     // in "_dump" of the application-data folder.
     void DumpImages();
     // The renderer's and the video decoder's counts of the frame just drawn,
-    // and their clearing before a frame; the base counts nothing.
-    virtual FrameDrawCounters GetFrameDrawCounters() { return {}; }
-    virtual void ResetFrameDrawCounters() {}
+    // and their clearing before a frame.
+    virtual FrameDrawCounters GetFrameDrawCounters();
+    virtual void ResetFrameDrawCounters();
     // The system font the font library makes (face, height in points, character
     // set, bold, italic, underline); with none installed the overlay has no text.
     using SysFontMaker =
@@ -364,6 +366,8 @@ public:
     // Timing.
     int mUpdateInterval = 10;
     int mRefreshRate = 100;
+    // Stored as "WaitForVSync"; nothing in the program switches it on.
+    bool mWaitForVSync = false;
     double mUpdateSpeed = 1.0;
     bool mPaused = false;
     bool mUnfixedProcessing = true;

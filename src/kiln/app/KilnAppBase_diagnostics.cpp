@@ -30,6 +30,7 @@ namespace {
 bool gScreenSaverFirstWrite = true;
 
 constexpr int kOverlayWidth = 150;
+constexpr int kMouseOverlayWidth = 50;
 constexpr int kDumpThumbSize = 64;
 
 std::string Commas(long long value)
@@ -232,6 +233,21 @@ std::string KilnAppBase::TakeScreenshot()
     return written ? path : std::string();
 }
 
+FrameDrawCounters KilnAppBase::GetFrameDrawCounters()
+{
+    FrameDrawCounters counters;
+    if (mD3DInterface)
+        mD3DInterface->GetFrameCounters(counters.triangles, counters.renderStates,
+                                        counters.drawPrimitiveCalls);
+    return counters;
+}
+
+void KilnAppBase::ResetFrameDrawCounters()
+{
+    if (mD3DInterface)
+        mD3DInterface->ResetFrameCounters();
+}
+
 void KilnAppBase::ResetDrawStatistics()
 {
     ResetFrameDrawCounters();
@@ -327,11 +343,42 @@ void KilnAppBase::UpdateStatisticsOverlay()
         memory->MarkBitsChanged();
 }
 
+void KilnAppBase::DrawMouseCoordinates()
+{
+    if (!mOverlayFont && InstalledSysFontMaker())
+        mOverlayFont = InstalledSysFontMaker()("Tahoma", 8, 0, false, false, false);
+    const int ascent = mOverlayFont ? mOverlayFont->GetAscent() : 0;
+    const int height = mOverlayFont ? mOverlayFont->GetHeight() : 0;
+    if (!mOverlayImage) {
+        // Unregistered, as the statistics page's image, and for the same reason.
+        auto image = boost::shared_ptr<MemoryImage>(new MemoryImage(nullptr));
+        image->Create(kMouseOverlayWidth, height + 4);
+        image->ClearBits();
+        mOverlayImage = image;
+    }
+    Graphics graphics(mOverlayImage.get());
+    graphics.SetColor(Color(0, 0, 0, 255));
+    graphics.FillRect(0, 0, mOverlayImage->GetWidth(), mOverlayImage->GetHeight());
+    if (mOverlayFont) {
+        graphics.SetFont(mOverlayFont);
+        graphics.SetColor(Color(255, 255, 255, 255));
+        graphics.DrawString(std::to_wstring(mWidgetManager->mLastMouseX) + L"," +
+                                std::to_wstring(mWidgetManager->mLastMouseY),
+                            2, ascent);
+    }
+    if (auto* memory = dynamic_cast<MemoryImage*>(mOverlayImage.get()))
+        memory->MarkBitsChanged();
+}
+
 void KilnAppBase::DrawDiagnosticsOverlay()
 {
-    if (!mShowOverlay || mOverlayPage != 0 || !mWidgetManager || !mWidgetManager->mScreenImage)
+    if (!mShowOverlay || !mWidgetManager || !mWidgetManager->mScreenImage)
         return;
-    UpdateStatisticsOverlay();
+    // Page 0 the statistics, page 1 the mouse position.
+    if (mOverlayPage == 0)
+        UpdateStatisticsOverlay();
+    else
+        DrawMouseCoordinates();
     Image* screen = mWidgetManager->mScreenImage;
     Graphics graphics(screen);
     graphics.DrawImage(mOverlayImage.get(), screen->GetWidth() - 10 - mOverlayImage->GetWidth(),

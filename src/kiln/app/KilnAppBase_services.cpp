@@ -104,8 +104,11 @@ void KilnAppBase::AfterSystemDialog()
 
 int KilnAppBase::ShowMessageBoxWide(const std::wstring& text, const std::wstring& caption, UINT type)
 {
-    if (mScreenSaver)
+    // A screen saver shows no boxes: the text goes to its error log.
+    if (mScreenSaver) {
+        LogScreenSaverError(NarrowString(text));
         return 1;
+    }
     BeforeSystemDialog();
     const int result = MessageBoxW(mMainWindow, text.c_str(), caption.c_str(), type);
     AfterSystemDialog();
@@ -114,8 +117,10 @@ int KilnAppBase::ShowMessageBoxWide(const std::wstring& text, const std::wstring
 
 int KilnAppBase::ShowMessageBox(const std::string& text, const std::string& caption, UINT type)
 {
-    if (mScreenSaver)
+    if (mScreenSaver) {
+        LogScreenSaverError(text);
         return 1;
+    }
     BeforeSystemDialog();
     const int result = MessageBoxA(mMainWindow, text.c_str(), caption.c_str(), type);
     AfterSystemDialog();

@@ -395,7 +395,7 @@ void KilnAppBase::DeliverMessage(const QueuedMessage& record)
             } else if (key == 'D') {
                 mDebugKeysEnabled = !mDebugKeysEnabled;
                 if (DemoRecording() && mDemoLink)
-                    mDemoLink->WriteDemoFile(*this);
+                    mDemoLink->WriteDemoSnapshot(*this);
             }
         }
         if (!mDebugKeysEnabled || !HandleDebugKey(int(key)))

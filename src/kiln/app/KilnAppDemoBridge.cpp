@@ -54,6 +54,12 @@ void KilnAppDemoBridge::WriteDemoFile(KilnAppBase& /*app*/)
     mDemo.WriteDemoFile();
 }
 
+void KilnAppDemoBridge::WriteDemoSnapshot(KilnAppBase& /*app*/)
+{
+    mDemo.RecordSnapshot();
+    mDemo.WriteDemoFile();
+}
+
 void KilnAppDemoBridge::RecordMessage(KilnAppBase& app, const QueuedMessage& m)
 {
     const bool ownWindow = m.mWindow == app.mMainWindow || m.mWindow == app.mInvisWindow;
@@ -162,9 +168,15 @@ void KilnAppDemoBridge::RecordMouseInWindow(KilnAppBase& /*app*/, bool inside)
         mDemo.RecordMouseLeft();
 }
 
-void KilnAppDemoBridge::ReplayDemoCommands(KilnAppBase& /*app*/)
+void KilnAppDemoBridge::ReplayDemoCommands(KilnAppBase& app)
 {
     mDemo.ReplayDemoCommands();
+    // The stream is used up: live input takes over, and keys no longer go
+    // to the playback controls.
+    if (app.mPlayingDemo && !mDemo.IsPlaying()) {
+        app.mPlayingDemo = false;
+        app.ApplyCursor();
+    }
 }
 
 void KilnAppDemoBridge::PlaybackKey(KilnAppBase& app, wchar_t character)
@@ -225,8 +237,23 @@ void KilnAppDemoBridge::RecordOrReplayText(KilnAppBase& /*app*/, std::string& te
     mDemo.RecordOrReplayText(text);
 }
 
+void KilnAppDemoBridge::TakeSettings(const KilnAppBase& app)
+{
+    RegistrySettingValues& v = mRegistry.Values();
+    v.musicVolume = app.mMusicVolume;
+    v.sfxVolume = app.mSfxVolume;
+    v.muteCount = app.mMuteCount;
+    v.autoMuteCount = app.mAutoMuteCount;
+    v.preferredX = app.mPreferredPos.x;
+    v.preferredY = app.mPreferredPos.y;
+    v.customCursors = app.mCustomCursors;
+    v.waitForVSync = app.mWaitForVSync;
+}
+
 void KilnAppDemoBridge::LoadSettingsFromRegistry(KilnAppBase& app)
 {
+    // What the application set before Init stays unless a value is stored.
+    TakeSettings(app);
     mRegistry.SetRegistryKey(app.mRegKey);
     mRegistry.LoadSettingsFromRegistry(app.mScreenSaver);
     const RegistrySettingValues& v = mRegistry.Values();
@@ -235,18 +262,14 @@ void KilnAppDemoBridge::LoadSettingsFromRegistry(KilnAppBase& app)
     app.mMuteCount = v.muteCount;
     app.mPreferredPos = POINT{v.preferredX, v.preferredY};
     app.mCustomCursors = v.customCursors;
+    app.mWaitForVSync = v.waitForVSync;
+    if (mRegistry.CustomCursorsRead())
+        app.ApplyCursor();
 }
 
 void KilnAppDemoBridge::SaveSettingsToRegistry(KilnAppBase& app)
 {
-    RegistrySettingValues& v = mRegistry.Values();
-    v.musicVolume = app.mMusicVolume;
-    v.sfxVolume = app.mSfxVolume;
-    // Mutes the program made itself are not the user's.
-    v.muteCount = app.mMuteCount - app.mAutoMuteCount;
-    v.preferredX = app.mPreferredPos.x;
-    v.preferredY = app.mPreferredPos.y;
-    v.customCursors = app.mCustomCursors;
+    TakeSettings(app);
     mRegistry.SaveSettingsToRegistry();
 }
 
@@ -323,10 +346,22 @@ void KilnAppDemoBridge::ReplayDemoCommand(const DemoCommand& c)
         mApp.DeliverMessage(m);
         break;
     case 2:
+        if (mApp.mShutdown || mApp.mMinimized == (c.value != 0))
+            break;
         mApp.mMinimized = c.value != 0;
+        if (mApp.mMinimized) {
+            mApp.Mute(true);
+        } else {
+            mApp.Unmute(true);
+            widgets.MarkAllDirty();
+        }
         mApp.RecomputeActive();
         break;
     case 3:
+        if (c.value == VK_RETURN && widgets.IsKeyDown(VK_CONTROL) && widgets.IsKeyDown(VK_MENU)) {
+            mApp.mNarrowArea = !mApp.mNarrowArea;
+            mApp.SwitchScreenMode(mApp.mWindowedRequested, true, true);
+        }
         widgets.OnKeyDown(c.value);
         break;
     case 4:

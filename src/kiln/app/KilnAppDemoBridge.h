@@ -31,6 +31,7 @@ public:
     bool OpenDemoFile(KilnAppBase& app, std::string& error) override;
     void ReadDisplaySettings(KilnAppBase& app) override;
     void WriteDemoFile(KilnAppBase& app) override;
+    void WriteDemoSnapshot(KilnAppBase& app) override;
     void RecordMessage(KilnAppBase& app, const QueuedMessage& message) override;
     void RecordFrameMarker(KilnAppBase& app) override;
     void RecordStepLength(KilnAppBase& app, int milliseconds) override;
@@ -67,6 +68,8 @@ public:
 
 private:
     void SyncFlags();
+    // The application's settings into the registry settings' values.
+    void TakeSettings(const KilnAppBase& app);
 
     KilnAppBase& mApp;
     Demo mDemo{*this};

@@ -32,6 +32,9 @@ public:
     // The first command and the display settings of a played demo.
     virtual void ReadDisplaySettings(KilnAppBase& app) = 0;
     virtual void WriteDemoFile(KilnAppBase& app) = 0;
+    // A developer's snapshot (Ctrl+Alt+D): marks the point in the stream
+    // (command 31), then writes the file; recording goes on.
+    virtual void WriteDemoSnapshot(KilnAppBase& app) = 0;
 
     virtual void RecordMessage(KilnAppBase& app, const QueuedMessage& message) = 0;
     virtual void RecordFrameMarker(KilnAppBase& app) = 0;

@@ -1,8 +1,7 @@
 #include "kiln/base/PakInterface.h"
 
 #include "kiln/base/PathUtils.h"
-#include "orvel/Exception.h"
-#include "orvel/ExceptionHook.h"
+#include "orvel/LogChannel.h"
 #include "windows.h"
 #include "win/files.h"
 
@@ -34,10 +33,31 @@ bool is_read_mode(const char* mode)
     return m == "R" || m == "RB" || m == "RT";
 }
 
-[[noreturn]] void damaged(const std::string& archive, const std::string& what)
+orvel::LogChannel log_channel("paklib.PakInterface", orvel::LogChannel::error, 0);
+
+// Why an archive could not be mounted; the caller goes on without it.
+struct Damaged
 {
-    std::string message = "pack archive \"" + archive + "\": " + what;
-    orvel::raise(ORVEL_HERE, orvel::Exception(message));
+    std::string what;
+};
+
+[[noreturn]] void damaged(const std::string& what)
+{
+    throw Damaged{what};
+}
+
+bool refuse(const std::string& archive, const std::string& what)
+{
+    if (orvel::LogMessage m = log_channel.message(); m.stream)
+        *m.stream << "pack archive \"" << archive << "\" not mounted: " << what << std::endl;
+    return false;
+}
+
+std::string bare_name(const std::string& path)
+{
+    std::string bare =
+        path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    return bare.substr(bare.find_last_of('\\') == std::string::npos ? 0 : bare.find_last_of('\\') + 1);
 }
 
 // Reads the archive's directory from its plain bytes. Every read is checked
@@ -106,13 +126,34 @@ bool PakInterface::MountArchive(const std::string& path)
         return false;
     // Entry offsets are signed 32-bit.
     if (archive->size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        damaged(path, "larger than 2 GiB");
+        return refuse(path, "larger than 2 GiB");
 
-    DirectoryReader reader(*archive, key_);
+    const PakArchive* mounted = archive.get();
+    archives_.push_back(std::move(archive));
+    // The archive's own entry is made before its header is checked, so it
+    // stays (over the whole file) when the archive is refused below.
+    const std::string bare = bare_name(path);
+    const int32_t file_length = static_cast<int32_t>(mounted->size());
+    table_[upper(bare)] = PakEntry{mounted, bare, 0, 0, file_length};
+    try {
+        MountDirectory(*mounted, bare);
+        return true;
+    } catch (const Damaged& failure) {
+        return refuse(path, failure.what);
+    }
+}
+
+void PakInterface::MountDirectory(const PakArchive& archive, const std::string& bare)
+{
+    DirectoryReader reader(archive, key_);
     uint32_t magic = 0;
     uint32_t version = 0;
-    if (!reader.u32(magic) || !reader.u32(version) || magic != pak_magic || version != pak_version)
-        return false;
+    if (!reader.u32(magic) || !reader.u32(version))
+        damaged("shorter than its header");
+    if (magic != pak_magic)
+        damaged("not a pack archive (wrong magic number)");
+    if (version != pak_version)
+        damaged("unknown version " + std::to_string(version));
 
     struct Record
     {
@@ -132,11 +173,11 @@ bool PakInterface::MountArchive(const std::string& path)
         uint32_t time_high = 0;
         std::string where = "directory record " + std::to_string(records.size() + 1);
         if (!reader.byte(name_length) || !reader.text(name_length, record.name))
-            damaged(path, where + " is cut off in its name");
+            damaged(where + " is cut off in its name");
         if (!reader.u32(size) || !reader.u32(time_low) || !reader.u32(time_high))
-            damaged(path, where + " (\"" + record.name + "\") is cut off");
+            damaged(where + " (\"" + record.name + "\") is cut off");
         if (static_cast<int32_t>(size) < 0)
-            damaged(path, "entry \"" + record.name + "\" has a negative size");
+            damaged("entry \"" + record.name + "\" has a negative size");
         record.size = static_cast<int32_t>(size);
         record.file_time = static_cast<uint64_t>(time_high) << 32 | time_low;
         record.start =
@@ -147,35 +188,28 @@ bool PakInterface::MountArchive(const std::string& path)
 
     // The directory's length D; entry data starts there.
     const int64_t directory_length = static_cast<int64_t>(reader.position());
-    const int64_t file_length = static_cast<int64_t>(archive->size());
+    const int64_t file_length = static_cast<int64_t>(archive.size());
     if (directory_length + data_offset > file_length) {
         for (const Record& record : records)
             if (directory_length + record.start + record.size > file_length)
-                damaged(path, "entry \"" + record.name + "\" lies past the end of the archive (" +
-                                  std::to_string(file_length) + " bytes)");
-        damaged(path, "entries lie past the end of the archive");
+                damaged("entry \"" + record.name + "\" lies past the end of the archive (" +
+                        std::to_string(file_length) + " bytes)");
+        damaged("entries lie past the end of the archive");
     }
 
-    const PakArchive* mounted = archive.get();
-    archives_.push_back(std::move(archive));
-
-    std::string bare =
-        path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    bare = bare.substr(bare.find_last_of('\\') == std::string::npos ? 0 : bare.find_last_of('\\') + 1);
-    // The archive's own entry reads its data area, so it stays inside the file.
+    // The archive's own entry now reads its data area, so it stays inside the file.
     PakEntry& own = table_[upper(bare)];
-    own = PakEntry{mounted, bare, 0, static_cast<int32_t>(directory_length),
+    own = PakEntry{&archive, bare, 0, static_cast<int32_t>(directory_length),
                    static_cast<int32_t>(file_length - directory_length)};
 
     for (Record& record : records) {
         PakEntry& entry = table_[upper(record.name)];
-        entry.archive = mounted;
+        entry.archive = &archive;
         entry.name = std::move(record.name);
         entry.start = static_cast<int32_t>(directory_length + record.start);
         entry.size = record.size;
         entry.file_time = record.file_time;
     }
-    return true;
 }
 
 std::string PakInterface::NormalizePath(const char* name)

@@ -9,10 +9,12 @@
 // other operations; afterwards the table and the archive bytes are only read,
 // so different open files may be read on different threads at once.
 //
-// A missing archive, or one with a wrong magic or version, is simply not
-// mounted. An archive whose directory is cut off, or whose entries lie past
-// its end, throws orvel::Exception naming the archive and the entry, and adds
-// none of its entries.
+// A missing archive is simply not mounted. One with a wrong magic or version,
+// a directory cut off or entries past its end is not mounted either: a log
+// line on "paklib.PakInterface" names the archive and what is wrong, none of
+// its directory's entries is added, and only the archive's own entry (its
+// bare file name, over the whole file) stays, as it is made before the
+// header is read.
 
 #include <cstdint>
 #include <map>
@@ -61,7 +63,7 @@ public:
     ~PakInterface() override;
 
     // True when the archive's directory was read; false when the file is
-    // missing or not an archive. Throws orvel::Exception for a damaged one.
+    // missing, not an archive or damaged. Never throws for the file's bytes.
     bool MountArchive(const std::string& path);
 
     PakOpenFile* Open(const char* name, const char* mode) override;
@@ -89,6 +91,9 @@ public:
 private:
     struct FindState;
 
+    // Reads the directory of an archive already in the list; throws (an
+    // internal type MountArchive catches) when it is damaged.
+    void MountDirectory(const PakArchive& archive, const std::string& bare);
     const PakEntry* Lookup(const char* name) const;
     // Plain byte at the entry's position p (0 <= p < size).
     uint8_t PlainByte(const PakEntry& entry, int32_t p) const;

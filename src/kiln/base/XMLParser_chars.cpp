@@ -122,8 +122,9 @@ bool XMLParser::ReadUTF8Character(wchar_t& character, bool& error)
             first_character_ = false;
             continue;
         }
-        // FIXME: characters beyond the Basic Multilingual Plane keep only
-        // their low 16 bits; the game's texts do not use them.
+        // Characters beyond the Basic Multilingual Plane keep only their
+        // low 16 bits: one wchar_t per character, as the tokenizer's callers
+        // expect, and the game's texts do not use them.
         character = static_cast<wchar_t>(value & 0xFFFF);
         error = false;
         return true;

@@ -105,6 +105,7 @@ bool RegistrySettings::WriteDword(const char* name, DWORD value)
 void RegistrySettings::LoadSettingsFromRegistry(bool screenSaver)
 {
     m_loaded = true;
+    m_customCursorsRead = false;
     if (m_registryKey.empty())
         return;
     DWORD value = 0;
@@ -118,8 +119,10 @@ void RegistrySettings::LoadSettingsFromRegistry(bool screenSaver)
         m_values.preferredX = static_cast<int32_t>(value);
     if (ReadDword("PreferredY", value))
         m_values.preferredY = static_cast<int32_t>(value);
-    if (ReadDword("CustomCursors", value))
+    if (ReadDword("CustomCursors", value)) {
         m_values.customCursors = value != 0;
+        m_customCursorsRead = true;
+    }
     if (ReadDword("WaitForVSync", value))
         m_values.waitForVSync = value != 0;
     if (ReadDword("InProgress", value))

@@ -13,6 +13,8 @@
 
 namespace Kiln {
 
+// The application's own values go in before loading: only a value actually
+// read replaces one, so a first run keeps the application's defaults.
 struct RegistrySettingValues
 {
     double musicVolume = 0.85;
@@ -22,8 +24,8 @@ struct RegistrySettingValues
     int autoMuteCount = 0;
     int preferredX = -1;
     int preferredY = -1;
-    bool customCursors = true;
-    bool waitForVSync = true;
+    bool customCursors = false;
+    bool waitForVSync = false;
     // Set by loading: whether the previous run saved its settings on the way out.
     bool previousRunClean = true;
 };
@@ -47,10 +49,12 @@ public:
     bool ReadRegistryValue(const std::string& valueName, DWORD& type, void* data, DWORD& length,
                            HKEY root = HKEY_CURRENT_USER);
 
-    // Reads the settings (a value counts only as a REG_DWORD), then marks
-    // this run as in progress unless it is a screen saver. The caller
-    // applies the cursor setting afterwards.
+    // Reads the settings (a value counts only as a REG_DWORD; one not read
+    // keeps what Values() held), then marks this run as in progress unless it
+    // is a screen saver. The caller applies the cursor setting afterwards
+    // when CustomCursorsRead().
     void LoadSettingsFromRegistry(bool screenSaver);
+    bool CustomCursorsRead() const { return m_customCursorsRead; }
     void SaveSettingsToRegistry();
     bool AreSettingsLoaded() const { return m_loaded; }
 
@@ -67,6 +71,7 @@ private:
     std::string m_registryKey;
     RegistrySettingValues m_values;
     bool m_loaded = false;
+    bool m_customCursorsRead = false;
 };
 
 } // namespace Kiln

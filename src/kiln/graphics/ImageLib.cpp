@@ -4,13 +4,17 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace ImageLib {
 
 bool LookForAlphaImages = true;
 uint32_t AlphaOnlyImageColor = 0x00FFFFFF;
+int64_t MaxImagePixels = int64_t(4096) * 4096;
+int MaxJpegScans = 256;
 
 namespace {
 
@@ -71,9 +75,19 @@ uint16_t read_u16(const unsigned char* p)
 
 } // namespace
 
+std::string SizeRefusal(int64_t width, int64_t height)
+{
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (width <= 0 || height <= 0)
+        return "size " + size + " is empty";
+    if (width > MaxImagePixels || height > MaxImagePixels || width * height > MaxImagePixels)
+        return "size " + size + " is larger than the limit of " + std::to_string(MaxImagePixels) + " pixels";
+    return std::string();
+}
+
 std::unique_ptr<Image> Image::Create(int width, int height)
 {
-    if (width <= 0 || height <= 0 || int64_t(width) * height > MaxPixels)
+    if (!SizeRefusal(width, height).empty())
         return nullptr;
     auto image = std::make_unique<Image>();
     image->mWidth = width;
@@ -169,20 +183,66 @@ ImagePtr ReadTgaFile(const std::string& path)
     unsigned char header[18];
     if (Kiln::pak_file_read(header, 1, 18, file.get()) != 18)
         return Fail(path, "truncated TGA header");
-    int depth = header[16];
+    const int id_length = header[0];
+    const int map_type = header[1];
+    const int type = header[2];
+    const int map_length = read_u16(header + 5);
+    const int map_entry_bits = header[7];
+    const int width = read_u16(header + 12);
+    const int height = read_u16(header + 14);
+    const int depth = header[16];
+    const int descriptor = header[17];
     if (depth != 32)
         return Fail(path, "TGA pixel depth " + std::to_string(depth) + " is not supported (only 32)");
-    int width = read_u16(header + 12);
-    int height = read_u16(header + 14);
+    // 2: true colour, 10: true colour run-length encoded. A type of 0 has
+    // always been read as uncompressed pixels, as files written so rely on.
+    if (type != 0 && type != 2 && type != 10)
+        return Fail(path,
+                    "TGA image type " + std::to_string(type) + " is not supported (only 32-bit true colour)");
+    if (map_type > 1)
+        return Fail(path, "TGA colour map type " + std::to_string(map_type) + " is not supported");
+    if (descriptor & 0x10)
+        return Fail(path, "TGA rows stored right to left are not supported");
+    const std::string refusal = SizeRefusal(width, height);
+    if (!refusal.empty())
+        return Fail(path, "TGA " + refusal + ", not accepted");
+    // The image ID and a colour map a true-colour picture does not use.
+    const int64_t skip = id_length + (map_type == 1 ? int64_t(map_length) * ((map_entry_bits + 7) / 8) : 0);
+    if (skip > 0 && Kiln::pak_file_seek(file.get(), int32_t(18 + skip), SEEK_SET) != 0)
+        return Fail(path, "TGA file ends inside its header fields");
     ImagePtr image = Image::Create(width, height);
     if (!image)
-        return Fail(path,
-                    "TGA size " + std::to_string(width) + "x" + std::to_string(height) + " is not accepted");
-    // Rows are stored bottom first; bytes B, G, R, A are the word's own order.
-    for (int row = height - 1; row >= 0; --row) {
-        uint32_t* out = image->mBits.get() + size_t(row) * size_t(width);
-        if (Kiln::pak_file_read(out, 4, width, file.get()) != width)
+        return Fail(path, "TGA size is not accepted");
+    // Pixels in file order; bytes B, G, R, A are the word's own order.
+    const size_t count = size_t(width) * size_t(height);
+    std::vector<uint32_t> pixels(count);
+    if (type != 10) {
+        if (Kiln::pak_file_read(pixels.data(), 4, int(count), file.get()) != int(count))
             return Fail(path, "TGA pixel data is truncated");
+    } else {
+        // Packets may run on from one row into the next.
+        for (size_t at = 0; at < count;) {
+            unsigned char packet = 0;
+            if (Kiln::pak_file_read(&packet, 1, 1, file.get()) != 1)
+                return Fail(path, "TGA run-length data is truncated");
+            const size_t length = std::min<size_t>((packet & 0x7F) + 1u, count - at);
+            if (packet & 0x80) {
+                uint32_t value = 0;
+                if (Kiln::pak_file_read(&value, 4, 1, file.get()) != 1)
+                    return Fail(path, "TGA run-length data is truncated");
+                std::fill(pixels.begin() + long(at), pixels.begin() + long(at + length), value);
+            } else if (Kiln::pak_file_read(pixels.data() + at, 4, int(length), file.get()) != int(length)) {
+                return Fail(path, "TGA run-length data is truncated");
+            }
+            at += length;
+        }
+    }
+    // Rows are stored bottom first unless the descriptor's top-origin bit is set.
+    const bool top_first = (descriptor & 0x20) != 0;
+    for (int row = 0; row < height; ++row) {
+        const int target = top_first ? row : height - 1 - row;
+        std::memcpy(image->mBits.get() + size_t(target) * size_t(width),
+                    pixels.data() + size_t(row) * size_t(width), size_t(width) * 4);
     }
     return image;
 }

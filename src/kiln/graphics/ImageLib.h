@@ -27,8 +27,7 @@ public:
     Image& operator=(const Image&) = delete;
     virtual ~Image() = default;
 
-    // Null for an empty or too large size (more than MaxPixels); the
-    // pixels start at 0.
+    // Null for a size SizeRefusal refuses; the pixels start at 0.
     static std::unique_ptr<Image> Create(int width, int height);
 
     int mWidth = 0;
@@ -38,9 +37,18 @@ public:
 
 using ImagePtr = std::unique_ptr<Image>;
 
-// The largest picture any reader accepts (pixels), so that a hostile header
-// cannot ask for a huge allocation.
-constexpr int64_t MaxPixels = int64_t(1) << 26;
+// The largest picture any reader accepts, in pixels: the game's pictures
+// stay within 4096 x 4096. Every reader checks the size its file's header
+// declares before it decodes anything, so that a small hostile file cannot
+// cost a huge allocation or a long decode.
+extern int64_t MaxImagePixels;
+// Progressive JPEG files with more scans than this are refused: each scan
+// passes over the whole picture, and a file of thousands of tiny scans
+// would decode for minutes.
+extern int MaxJpegScans;
+
+// Empty when a picture of this size may be read, else why not.
+std::string SizeRefusal(int64_t width, int64_t height);
 
 // When set, LoadImageFile and FindImageFiles look for a separate alpha
 // picture if their caller asks for it.
@@ -58,10 +66,16 @@ ImagePtr LoadImageFile(const std::string& name, bool lookForAlpha);
 // when there is none).
 std::pair<std::string, std::string> FindImageFiles(const std::string& name, bool lookForAlpha);
 
-// Only uncompressed 32-bit TGA files with no ID field and no colour map.
+// 32-bit true-colour TGA files, uncompressed or run-length encoded, with
+// either origin; an image ID and a colour map are skipped. Other kinds
+// (colour-mapped, grey, other depths, right-to-left rows) are refused.
 ImagePtr ReadTgaFile(const std::string& path);
+// A file that ends where only its end marker is missing is read whole;
+// one cut inside its data is refused.
 ImagePtr ReadJpegFile(const std::string& path);
-// The first image of the file; a transparent index gives 0 pixels.
+// The first image of the file; a transparent index gives 0 pixels. An
+// encoder may defer the clear code once the code table is full: decoding
+// goes on with the full table until the next clear code.
 ImagePtr ReadGifFile(const std::string& path);
 // 8-bit files of every colour type; 16-bit files are refused.
 ImagePtr ReadPngFile(const std::string& path);

@@ -90,9 +90,8 @@ bool png_decode(Kiln::PakFileHandle* file, PngErrorState& errors, ImagePtr& imag
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    if (width > 0x7FFF'FFFF || height > 0x7FFF'FFFF || int64_t(width) * height > MaxPixels) {
-        std::snprintf(errors.message, sizeof errors.message, "PNG size %ux%u is too large", unsigned(width),
-                      unsigned(height));
+    if (const std::string limit = SizeRefusal(width, height); !limit.empty()) {
+        std::snprintf(errors.message, sizeof errors.message, "PNG %s, not accepted", limit.c_str());
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -130,6 +129,7 @@ struct JpegError
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX] = {};
+    int data_faults = 0;
 };
 
 void jpeg_error_exit(j_common_ptr info)
@@ -141,8 +141,28 @@ void jpeg_error_exit(j_common_ptr info)
 
 void jpeg_quiet_message(j_common_ptr info, int level)
 {
-    if (level < 0)
-        ++info->err->num_warnings;
+    if (level >= 0)
+        return;
+    ++info->err->num_warnings;
+    // The fake end marker the source supplies at the end of the file is no
+    // fault of the data; any other warning is (data cut short, bad codes).
+    if (info->err->msg_code != JWRN_JPEG_EOF)
+        reinterpret_cast<JpegError*>(info->err)->data_faults++;
+}
+
+// Called by libjpeg while it consumes the input: refuses files of more scans
+// than a picture needs.
+void jpeg_scan_limit(j_common_ptr info)
+{
+    if (!info->is_decompressor)
+        return;
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > MaxJpegScans) {
+        auto* error = reinterpret_cast<JpegError*>(info->err);
+        std::snprintf(error->message, sizeof error->message, "JPEG of more than %d scans is not accepted",
+                      MaxJpegScans);
+        std::longjmp(error->jump, 1);
+    }
 }
 
 constexpr size_t jpeg_buffer_size = 4096;
@@ -197,7 +217,7 @@ void jpeg_source_term(j_decompress_ptr) {}
 
 // On failure the reason is in error.message.
 bool jpeg_decode(jpeg_decompress_struct& info, JpegError& error, JpegPakSource& source, ImagePtr& image,
-                 std::vector<JOCTET>& line)
+                 std::vector<JOCTET>& line, jpeg_progress_mgr& progress)
 {
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpeg_error_exit;
@@ -215,10 +235,11 @@ bool jpeg_decode(jpeg_decompress_struct& info, JpegError& error, JpegPakSource& 
     source.manager.bytes_in_buffer = 0;
     source.manager.next_input_byte = nullptr;
     info.src = &source.manager;
+    progress.progress_monitor = jpeg_scan_limit;
+    info.progress = &progress;
     jpeg_read_header(&info, TRUE);
-    if (int64_t(info.image_width) * info.image_height > MaxPixels) {
-        std::snprintf(error.message, sizeof error.message, "JPEG size %ux%u is too large",
-                      unsigned(info.image_width), unsigned(info.image_height));
+    if (const std::string refusal = SizeRefusal(info.image_width, info.image_height); !refusal.empty()) {
+        std::snprintf(error.message, sizeof error.message, "JPEG %s, not accepted", refusal.c_str());
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -250,10 +271,11 @@ bool jpeg_decode(jpeg_decompress_struct& info, JpegError& error, JpegPakSource& 
                 out[x] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
             }
         }
-        if (source.hit_end)
-            break;
     }
-    if (source.hit_end) {
+    // Past the end of the file the source supplies an end marker: a file
+    // that lacks only that marker decodes whole, one cut inside its data
+    // makes libjpeg warn of the missing data.
+    if (source.hit_end && error.data_faults > 0) {
         std::snprintf(error.message, sizeof error.message, "JPEG data is truncated");
         jpeg_destroy_decompress(&info);
         return false;
@@ -370,7 +392,8 @@ ImagePtr ReadJpegFile(const std::string& path)
     source->file = file.get();
     ImagePtr image;
     std::vector<JOCTET> line;
-    if (!jpeg_decode(*info, *error, *source, image, line))
+    auto progress = std::make_unique<jpeg_progress_mgr>();
+    if (!jpeg_decode(*info, *error, *source, image, line, *progress))
         return Fail(path, error->message);
     return image;
 }
@@ -392,6 +415,8 @@ ImagePtr ReadWebpFile(const std::string& path)
     int width = 0, height = 0;
     if (!WebPGetInfo(data.data(), data.size(), &width, &height))
         return Fail(path, "not a WebP file");
+    if (const std::string refusal = SizeRefusal(width, height); !refusal.empty())
+        return Fail(path, "WebP " + refusal + ", not accepted");
     ImagePtr image = Image::Create(width, height);
     if (!image)
         return Fail(path,

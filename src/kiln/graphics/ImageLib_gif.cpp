@@ -162,10 +162,11 @@ ImagePtr ReadGifFile(const std::string& path)
     }
     bool interlaced = (descriptor[8] & 0x40) != 0;
 
+    if (const std::string refusal = SizeRefusal(width, height); !refusal.empty())
+        return Fail(path, "GIF image " + refusal + ", not accepted");
     ImagePtr image = Image::Create(width, height);
     if (!image)
-        return Fail(path, "GIF image size " + std::to_string(width) + "x" + std::to_string(height) +
-                              " is too large");
+        return Fail(path, "GIF image size is not accepted");
 
     int min_code_size = Kiln::pak_file_getc(file);
     if (min_code_size < 1 || min_code_size > 8)
@@ -239,16 +240,18 @@ ImagePtr ReadGifFile(const std::string& path)
                 code = prefix[code];
             }
             first = suffix[code];
-            if (next_free >= max_codes)
-                return false;
             if (!push(first))
                 return false;
-            prefix[next_free] = uint16_t(previous);
-            suffix[next_free] = uint8_t(first);
-            ++next_free;
-            if ((next_free & mask) == 0 && next_free < max_codes) {
-                ++code_size;
-                mask += next_free;
+            // A full table takes no new entries: the encoder may go on with
+            // 12-bit codes of the table as it is until its next clear code.
+            if (next_free < max_codes) {
+                prefix[next_free] = uint16_t(previous);
+                suffix[next_free] = uint8_t(first);
+                ++next_free;
+                if ((next_free & mask) == 0 && next_free < max_codes) {
+                    ++code_size;
+                    mask += next_free;
+                }
             }
             previous = in;
         }

@@ -76,11 +76,15 @@ ImagePtr ReadJ2KFile(const std::string& path)
     ImagePtr image;
     int result = get_info(handle, &width, &height, &components);
     if (result == J2K_SUCCESS) {
+        // Checked from the header, before the codec decodes anything.
+        if (const std::string refusal = SizeRefusal(width, height); !refusal.empty()) {
+            close(handle);
+            return Fail(path, "JPEG 2000 " + refusal + ", not accepted");
+        }
         image = Image::Create(width, height);
         if (!image) {
             close(handle);
-            return Fail(path, "JPEG 2000 size " + std::to_string(width) + "x" + std::to_string(height) +
-                                  " is not accepted");
+            return Fail(path, "JPEG 2000 size is not accepted");
         }
         result = decode(handle, reinterpret_cast<unsigned char*>(image->mBits.get()), width * height * 4,
                         "bpp=4,rl=0", width * 4);

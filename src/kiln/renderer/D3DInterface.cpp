@@ -355,4 +355,24 @@ void D3DInterface::DetachRenderTargetImage(RTImage* image)
     mRenderTargetsAlive.erase(image);
 }
 
+void D3DInterface::GetFrameCounters(int& triangles, int (&renderStates)[3], int& drawCalls) const
+{
+    triangles = drawCalls = 0;
+    renderStates[0] = renderStates[1] = renderStates[2] = 0;
+    if (!mDevice)
+        return;
+    const orvel::g::d3d::Device::DrawStatistics& counted = mDevice->draw_statistics();
+    triangles = counted.triangles;
+    renderStates[0] = counted.render_states;
+    renderStates[1] = counted.stage_states;
+    renderStates[2] = counted.sampler_states;
+    drawCalls = counted.draw_calls;
+}
+
+void D3DInterface::ResetFrameCounters()
+{
+    if (mDevice)
+        mDevice->reset_draw_statistics();
+}
+
 } // namespace Kiln

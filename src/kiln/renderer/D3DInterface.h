@@ -145,6 +145,12 @@ public:
                                      int drawMode, Image* image, Graphics* graphics, float offsetX,
                                      float offsetY, bool linear);
 
+    // What was sent to the device since the last reset: triangles drawn, the
+    // render, texture-stage and sampler states changed, draw calls. The
+    // statistics overlay reads and resets them once per frame.
+    void GetFrameCounters(int& triangles, int (&renderStates)[3], int& drawCalls) const;
+    void ResetFrameCounters();
+
     orvel::g::d3d::Device& GetDevice() { return *mDevice; }
     IDirect3D9* GetDirect3D() const { return mDirect3D; }
     CriticalSection& GetLock() { return mLock; }

@@ -137,6 +137,37 @@ void D3dScreenImage::BltTrianglesTexTransformed(Image* texture, const TriVertex 
                          offsetY, blend, true);
 }
 
+namespace {
+
+// Where a view (an atlas piece) lies in its parent's texture coordinates.
+struct ViewRect
+{
+    float u0 = 0, v0 = 0, us = 1, vs = 1;
+};
+
+ViewRect ViewRectOf(const Image& view)
+{
+    const Image& parent = *view.mParent;
+    return ViewRect{float(view.mParentRect.mX) / float(parent.GetWidth()),
+                    float(view.mParentRect.mY) / float(parent.GetHeight()),
+                    float(view.GetWidth()) / float(parent.GetWidth()),
+                    float(view.GetHeight()) / float(parent.GetHeight())};
+}
+
+// Puts the Graphics' second texture back when the draw ends, however it ends.
+struct SecondTextureSwap
+{
+    Graphics* graphics;
+    Image* original;
+    ~SecondTextureSwap()
+    {
+        if (graphics)
+            graphics->mSecondTexture = original;
+    }
+};
+
+} // namespace
+
 void DrawTrianglesThrough(D3DInterface& d3d, Graphics* graphics, Image* texture,
                           const TriVertex (*triangles)[3], int count, const Color& color, int drawMode,
                           float offsetX, float offsetY, bool blend, bool transformed)
@@ -150,25 +181,34 @@ void DrawTrianglesThrough(D3DInterface& d3d, Graphics* graphics, Image* texture,
     };
     if (!texture || count <= 0)
         return;
-    if (!texture->mParent) {
+    // Views have no texture of their own: a view's coordinates address its
+    // rectangle of the parent, for the first stage and the second alike.
+    Image* second = graphics ? graphics->mSecondTexture : nullptr;
+    const bool firstIsView = texture->mParent != nullptr;
+    const bool secondIsView = second && second->mParent;
+    if (!firstIsView && !secondIsView) {
         draw(triangles, texture);
         return;
     }
-    // A view's coordinates address its rectangle of the parent.
-    Image* parent = texture->mParent.get();
-    const float u0 = float(texture->mParentRect.mX) / float(parent->GetWidth());
-    const float v0 = float(texture->mParentRect.mY) / float(parent->GetHeight());
-    const float us = float(texture->GetWidth()) / float(parent->GetWidth());
-    const float vs = float(texture->GetHeight()) / float(parent->GetHeight());
+    const ViewRect first = firstIsView ? ViewRectOf(*texture) : ViewRect();
+    const ViewRect stage1 = secondIsView ? ViewRectOf(*second) : ViewRect();
     std::vector<TriVertex> mapped(size_t(count) * 3);
     for (int i = 0; i < count; ++i)
         for (int j = 0; j < 3; ++j) {
             TriVertex v = triangles[i][j];
-            v.u = v.u * us + u0;
-            v.v = v.v * vs + v0;
+            v.u = v.u * first.us + first.u0;
+            v.v = v.v * first.vs + first.v0;
+            v.su = v.su * stage1.us + stage1.u0;
+            v.sv = v.sv * stage1.vs + stage1.v0;
             mapped[size_t(i * 3 + j)] = v;
         }
-    draw(reinterpret_cast<const TriVertex(*)[3]>(mapped.data()), parent);
+    // The parent stands in for the view only for this draw: the Graphics
+    // keeps the view, whose rectangle the next draw maps again.
+    SecondTextureSwap restore{secondIsView ? graphics : nullptr, second};
+    if (secondIsView)
+        graphics->mSecondTexture = second->mParent.get();
+    draw(reinterpret_cast<const TriVertex(*)[3]>(mapped.data()),
+         firstIsView ? texture->mParent.get() : texture);
 }
 
 void D3dScreenImage::BltMirror(Image* source, int x, int y, const Rect& srcRect, const Color& color,

@@ -8,6 +8,7 @@
 
 #include "d3d/Device.h"
 #include "d3d/Surface.h"
+#include "orvel/Profiler.h"
 
 #include <cstring>
 
@@ -197,6 +198,7 @@ void RTImage::ReleaseSurfaces()
 
 void RTImage::Create(int width, int height)
 {
+    orvel::ProfileScope scope("RTImage:Create");
     if (!HasDevice())
         return;
     mWidth = width;
@@ -220,6 +222,7 @@ void RTImage::SetViewport(int x, int y, int width, int height, float minZ, float
 
 void RTImage::do_lock(Lock& lock, const Rect& rect, int)
 {
+    orvel::ProfileScope scope("RTImage:do_lock");
     if (!HasDevice() || !mTarget)
         return;
     orvel::g::d3d::Device& device = mD3D->GetDevice();
@@ -232,10 +235,18 @@ void RTImage::do_lock(Lock& lock, const Rect& rect, int)
     if (CheckDXError(mTarget->GetSurfaceLevel(0, &mTargetSurface), "") ||
         CheckDXError(mReadBack->GetSurfaceLevel(0, &mLockedSurface), ""))
         return;
-    CheckDXError(device.d3d_device()->GetRenderTargetData(mTargetSurface, mLockedSurface), "");
+    {
+        orvel::ProfileScope copy("RTImage:do_lock:CopyRects");
+        CheckDXError(device.d3d_device()->GetRenderTargetData(mTargetSurface, mLockedSurface), "");
+    }
     RECT area{rect.mX, rect.mY, rect.mX + rect.mWidth, rect.mY + rect.mHeight};
     D3DLOCKED_RECT locked = {};
-    if (CheckDXError(mLockedSurface->LockRect(&locked, &area, D3DLOCK_READONLY), "")) {
+    bool failed = false;
+    {
+        orvel::ProfileScope lockScope("RTImage:do_lock:LockRect");
+        failed = CheckDXError(mLockedSurface->LockRect(&locked, &area, D3DLOCK_READONLY), "");
+    }
+    if (failed) {
         mLockedSurface->Release();
         mLockedSurface = nullptr;
     } else {
@@ -264,6 +275,7 @@ Color RTImage::do_get_pixel(int x, int y)
 
 uint32_t* RTImage::GetBits()
 {
+    orvel::ProfileScope scope("RTImage:GetBits");
     uint32_t* bits = MemoryImage::GetBits();
     if (!HasDevice() || !mTarget || !bits)
         return bits;
@@ -279,6 +291,7 @@ uint32_t* RTImage::GetBits()
 
 void RTImage::begin_draw()
 {
+    orvel::ProfileScope scope("RTImage:begin_draw");
     if (!HasDevice())
         return;
     if (!mTarget)
@@ -306,6 +319,7 @@ void RTImage::begin_draw()
 
 void RTImage::end_draw()
 {
+    orvel::ProfileScope scope("RTImage:end_draw");
     if (!HasDevice() || !mTargetSurface)
         return;
     orvel::g::d3d::Device& device = mD3D->GetDevice();
@@ -324,6 +338,7 @@ void RTImage::end_draw()
 
 void RTImage::cleanup()
 {
+    orvel::ProfileScope scope("RTImage:cleanup");
     if (mLockedSurface)
         CheckDXError(mLockedSurface->UnlockRect(), "");
     ReleaseSurfaces();
