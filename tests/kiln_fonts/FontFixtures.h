@@ -68,7 +68,11 @@ struct Blit
 class RecordingImage : public Kiln::Image
 {
 public:
-    RecordingImage(int width, int height) { Create(width, height); }
+    RecordingImage(int width, int height)
+    {
+        mWidth = width;
+        mHeight = height;
+    }
     void Blt(Kiln::Image* source, int x, int y, const Kiln::Rect& srcRect, const Kiln::Color& color,
              int drawMode) override
     {
