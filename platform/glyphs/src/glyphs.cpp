@@ -78,12 +78,13 @@ bool find_face(const char* family, int weight, BOOL italic, std::string& file, i
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return false;
+    // A Windows face asks for its kind, since the face itself is rarely
+    // installed here; fontconfig's own fallback (DejaVu, which the game's
+    // packages install) serves names it does not know.
     const char* name = family && *family ? family : "sans-serif";
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
     if (const char* generic = generic_family(name))
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
-    // DejaVu is the face every installation of the game's packages has.
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+        name = generic;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
     FcPatternAddInteger(pattern, FC_WEIGHT, weight >= FW_BOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
