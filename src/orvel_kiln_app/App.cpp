@@ -12,6 +12,7 @@
 #include "orvel/Profiler.h"
 #include "orvel_kiln/Config.h"
 #include "orvel_kiln/PathManager.h"
+#include "orvel_kiln/SystemFont.h"
 #include "orvel_kiln_app/App_Impl_.h"
 #include "orvel_kiln_app/AppConfigValues.h"
 #include "orvel_kiln_gui/ScreenSystem.h"
@@ -119,6 +120,7 @@ App::~App()
         save_design_window_position();
     PropertyWndInfoHolder::release();
     release_property_singletons();
+    system_font_cache().clear();
     if (mMainWindow && m_impl->previous_window_procedure)
         SetWindowLongPtrW(mMainWindow, GWLP_WNDPROC,
                           reinterpret_cast<LONG_PTR>(m_impl->previous_window_procedure));
