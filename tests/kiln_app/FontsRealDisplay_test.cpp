@@ -6,9 +6,11 @@
 
 #include "kiln_app/KilnAppTestSupport.h"
 
+#include "kiln/graphics/Font.h"
 #include "kiln/graphics/ImageLib.h"
 #include "kiln/widgets/ButtonWidget.h"
 #include "kiln/widgets/Dialog.h"
+#include "kiln/widgets/EditWidget.h"
 #include "kiln/widgets/WidgetManager.h"
 
 #include "windows.h"
@@ -93,6 +95,16 @@ TEST(FontsRealDisplayChild, DISABLED_OnXvfb)
     app.mWidgetManager->AddChild(&texts);
     app.mWidgetManager->AddChild(&empty);
 
+    Kiln::EditWidget typed(3, nullptr);
+    typed.SetBounds(20, 140, 200, 24);
+    typed.SetText(L"typed text", true);
+    Kiln::EditWidget untyped(4, nullptr);
+    untyped.SetBounds(20, 180, 200, 24);
+    app.mWidgetManager->AddChild(&typed);
+    app.mWidgetManager->AddChild(&untyped);
+    app.mShowOverlay = true;
+    app.mOverlayPage = 0;
+
     app.now += 1000;
     ASSERT_TRUE(app.DrawDirtyStuff());
     const std::string path = app.TakeScreenshot();
@@ -109,6 +121,17 @@ TEST(FontsRealDisplayChild, DISABLED_OnXvfb)
     // The dialog's header and lines lie in its upper part.
     const Difference dialog = Compare(*shot, Kiln::Rect(260, 20, 300, 90), 0, 230, Kiln::Rect(260, 20, 300, 90));
     EXPECT_GT(dialog.inside, 60);
+    // The edit field's text starts at its left edge.
+    const Difference edit = Compare(*shot, Kiln::Rect(20, 140, 200, 24), 0, 40, Kiln::Rect(20, 140, 100, 24));
+    EXPECT_GT(edit.inside, 40);
+    EXPECT_EQ(edit.outside, 0);
+    // The statistics overlay drew with a system font of its own.
+    ASSERT_TRUE(app.mOverlayFont);
+    EXPECT_GT(app.mOverlayFont->GetHeight(), 5);
+    EXPECT_GT(app.mOverlayFont->StringWidth(L"FPS"), 5);
+
+    app.mWidgetManager->RemoveChild(&typed);
+    app.mWidgetManager->RemoveChild(&untyped);
 
     app.mWidgetManager->RemoveChild(&texts);
     app.mWidgetManager->RemoveChild(&empty);
