@@ -399,6 +399,7 @@ void KilnAppBase::ProcessSafeDeleteList()
 {
     orvel::ProfileScope scope("KilnAppBase::ProcessSafeDeleteList");
     ChangeDrawScope(false);
+    RandomSectionExitGuard leaveOnThrow;
     for (auto it = mSafeDeleteList.begin(); it != mSafeDeleteList.end();) {
         if (it->first < mNesting) {
             ++it;
