@@ -78,7 +78,8 @@ std::wstring Paragraph(size_t length, unsigned seed)
 
 int main()
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("bench_fonts_" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("bench_fonts_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     BenchHost host;
     boost::shared_ptr<Kiln::ImageFont> font = MakeFont(host, folder);
@@ -106,7 +107,8 @@ int main()
     const double ours = bench::best_seconds([&] {
         Kiln::Graphics g(&frame);
         for (size_t i = 0; i < lines.size(); ++i)
-            font->DrawString(&g, 0, int(10 + i * 15), lines[i], Kiln::Color(200, 220, 255, 255), Kiln::Rect());
+            font->DrawString(&g, 0, int(10 + i * 15), lines[i], Kiln::Color(200, 220, 255, 255),
+                             Kiln::Rect());
     });
     const double plain = bench::best_seconds([&] {
         Kiln::Graphics g(&frame);
@@ -145,11 +147,13 @@ int main()
             }
         });
     };
-    bench::report("text_markup_layout_10000_vs_5000", markupLayout(longText, 400), markupLayout(shortText, 400));
+    bench::report("text_markup_layout_10000_vs_5000", markupLayout(longText, 400),
+                  markupLayout(shortText, 400));
     // One long word, cut line by line.
     const std::wstring shortWord(5000, L'w');
     const std::wstring longWord(10000, L'w');
-    bench::report("text_markup_long_word_10000_vs_5000", markupLayout(longWord, 400), markupLayout(shortWord, 400));
+    bench::report("text_markup_long_word_10000_vs_5000", markupLayout(longWord, 400),
+                  markupLayout(shortWord, 400));
     const auto spotUnbroken = [&](const std::wstring& text) {
         orvel::kiln::TextSpot spot;
         spot.set_font(font);

@@ -19,8 +19,8 @@ boost::shared_ptr<::Kiln::SysFont> system_font(const std::string& face, int size
 {
     boost::shared_ptr<::Kiln::SysFont>& font = system_font_cache()[face][size];
     if (!font)
-        font = boost::make_shared<::Kiln::SysFont>(::Kiln::FontHost::Get(), face, size, ANSI_CHARSET, false, false,
-                                                   false);
+        font = boost::make_shared<::Kiln::SysFont>(::Kiln::FontHost::Get(), face, size, ANSI_CHARSET, false,
+                                                   false, false);
     return font;
 }
 

@@ -52,7 +52,8 @@ struct Difference
     int outside = 0;
 };
 
-Difference Compare(const ImageLib::Image& shot, const Kiln::Rect& shown, int dx, int dy, const Kiln::Rect& inner)
+Difference Compare(const ImageLib::Image& shot, const Kiln::Rect& shown, int dx, int dy,
+                   const Kiln::Rect& inner)
 {
     Difference d;
     const auto at = [&](int x, int y) { return shot.mBits[size_t(y) * size_t(shot.mWidth) + size_t(x)]; };
@@ -60,8 +61,8 @@ Difference Compare(const ImageLib::Image& shot, const Kiln::Rect& shown, int dx,
         for (int x = shown.mX; x < shown.mX + shown.mWidth; ++x) {
             if (at(x, y) == at(x + dx, y + dy))
                 continue;
-            const bool in = x >= inner.mX && x < inner.mX + inner.mWidth && y >= inner.mY &&
-                            y < inner.mY + inner.mHeight;
+            const bool in =
+                x >= inner.mX && x < inner.mX + inner.mWidth && y >= inner.mY && y < inner.mY + inner.mHeight;
             (in ? d.inside : d.outside)++;
         }
     return d;
@@ -119,7 +120,8 @@ TEST(FontsRealDisplayChild, DISABLED_OnXvfb)
     EXPECT_GT(button.inside, 60);
     EXPECT_EQ(button.outside, 0);
     // The dialog's header and lines lie in its upper part.
-    const Difference dialog = Compare(*shot, Kiln::Rect(260, 20, 300, 90), 0, 230, Kiln::Rect(260, 20, 300, 90));
+    const Difference dialog =
+        Compare(*shot, Kiln::Rect(260, 20, 300, 90), 0, 230, Kiln::Rect(260, 20, 300, 90));
     EXPECT_GT(dialog.inside, 60);
     // The edit field's text starts at its left edge.
     const Difference edit = Compare(*shot, Kiln::Rect(20, 140, 200, 24), 0, 40, Kiln::Rect(20, 140, 100, 24));

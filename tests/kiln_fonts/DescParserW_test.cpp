@@ -71,7 +71,8 @@ TEST(DescParserW, DeepNestingEndsInAnErrorNotAStackOverflow)
     EXPECT_EQ(Tokens(L"x " + deep, &ok), L"Lists Nested Too Deeply");
     EXPECT_FALSE(ok);
     std::wstring fine = L"x ";
-    fine += std::wstring(DescParserW::kMaxListDepth - 1, L'(') + std::wstring(DescParserW::kMaxListDepth - 1, L')');
+    fine += std::wstring(DescParserW::kMaxListDepth - 1, L'(') +
+            std::wstring(DescParserW::kMaxListDepth - 1, L')');
     Tokens(fine, &ok);
     EXPECT_TRUE(ok);
 }

@@ -25,8 +25,8 @@ public:
     void DrawString(Kiln::Graphics*, int x, int y, const std::wstring& text, const Kiln::Color& c,
                     const Kiln::Rect& clip) override
     {
-        calls.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::string(text.begin(), text.end()) +
-                        " " + std::to_string(c.mAlpha));
+        calls.push_back(std::to_string(x) + "," + std::to_string(y) + " " +
+                        std::string(text.begin(), text.end()) + " " + std::to_string(c.mAlpha));
         clips.push_back(clip);
     }
     Kiln::Font* Duplicate() override { return new FixedFont(*this); }

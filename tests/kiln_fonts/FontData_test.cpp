@@ -62,7 +62,8 @@ TEST_F(FontDataTest, CommandsBuildLayers)
     ASSERT_TRUE(loaded) << std::string(data->mError.begin(), data->mError.end());
     EXPECT_TRUE(data->mInitialized);
     EXPECT_EQ(data->mDefaultPointSize, 14);
-    EXPECT_EQ(Kiln::DescParserW::FormatElement(data->FindDefine(L"rects")), L"((10, 2, 5, 6), (15, 2, 7, 6))");
+    EXPECT_EQ(Kiln::DescParserW::FormatElement(data->FindDefine(L"rects")),
+              L"((10, 2, 5, 6), (15, 2, 7, 6))");
 
     FontLayer* main = Layer(L"MAIN");
     EXPECT_EQ(main->mAscent, 9);
@@ -76,7 +77,8 @@ TEST_F(FontDataTest, CommandsBuildLayers)
     EXPECT_EQ(b->mOffsetY, 3);
     // The default height is the tallest rectangle plus its glyph's y offset.
     EXPECT_EQ(main->mDefaultHeight, 9);
-    EXPECT_EQ((std::vector<int>(main->mColorMult, main->mColorMult + 4)), (std::vector<int>{255, 127, 0, 255}));
+    EXPECT_EQ((std::vector<int>(main->mColorMult, main->mColorMult + 4)),
+              (std::vector<int>{255, 127, 0, 255}));
     EXPECT_EQ(main->mColorAdd[2], 63);
     EXPECT_EQ(main->mOffsetX, 1);
     EXPECT_EQ(main->mOffsetY, 2);
@@ -155,8 +157,8 @@ TEST_F(FontDataTest, HostileDefinesEndInAnError)
     // Each define doubles the one before: 2^40 values unless bounded.
     std::string text = "Define D0 (1 1);\n";
     for (int i = 1; i <= 40; ++i)
-        text += "Define D" + std::to_string(i) + " (D" + std::to_string(i - 1) + " D" + std::to_string(i - 1) +
-                ");\n";
+        text += "Define D" + std::to_string(i) + " (D" + std::to_string(i - 1) + " D" +
+                std::to_string(i - 1) + ");\n";
     Load(text);
     EXPECT_FALSE(loaded);
     EXPECT_EQ(data->mError, L"List Too Large");

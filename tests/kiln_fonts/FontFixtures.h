@@ -21,8 +21,8 @@ namespace font_test {
 
 inline std::filesystem::path TempFolder(const std::string& name)
 {
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("kiln_fonts_" + name + "_" + std::to_string(::getpid()));
+    auto folder =
+        std::filesystem::temp_directory_path() / ("kiln_fonts_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     return folder;
 }

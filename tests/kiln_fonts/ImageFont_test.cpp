@@ -1,5 +1,6 @@
 #include "kiln/fonts/FontData.h"
 #include "kiln/fonts/ImageFont.h"
+#include "kiln/fonts/TextSpot.h"
 
 #include "kiln/graphics/Graphics.h"
 
@@ -91,7 +92,8 @@ TEST_F(ImageFontTest, DrawsGlyphsAtTheirPlacesThroughTheContext)
     g.SetColor(Color(1, 2, 3, 4));
     std::list<Rect> rects;
     int width = -1;
-    font->DrawStringDetailed(&g, 10, 20, std::wstring(L"AVB"), Color(255, 255, 255, 255), Rect(), &rects, &width);
+    font->DrawStringDetailed(&g, 10, 20, std::wstring(L"AVB"), Color(255, 255, 255, 255), Rect(), &rects,
+                             &width);
     EXPECT_EQ(width, font->StringWidth(L"AVB"));
     ASSERT_EQ(target.blits.size(), 3u);
     const struct
@@ -150,7 +152,7 @@ TEST_F(ImageFontTest, ScalesGlyphsAndMetricsWithThePointSize)
 {
     auto font = Make();
     font->SetPointSize(18);
-    EXPECT_EQ(font->CharWidth(L'A'), 7);        // 5 * 1.5
+    EXPECT_EQ(font->CharWidth(L'A'), 7);                // 5 * 1.5
     EXPECT_EQ(font->CharWidthKern(L'V', L'A'), 10 - 1); // 7 * 1.5 = 10, (-2 + 1) * 1.5 = -1
     EXPECT_EQ(font->GetAscent(), 12);
     EXPECT_EQ(font->GetHeight(), 15);
@@ -248,9 +250,42 @@ TEST_F(ImageFontTest, CopiesShareTheDataAndAFailedDescriptorDrawsNothing)
 TEST_F(ImageFontTest, ReloadReadsTheDescriptorAgain)
 {
     auto font = Make();
-    test_files::write_file(folder / "font.txt", std::string(kDescriptor) + "LayerSetCharWidths Main ('A') (9);");
+    test_files::write_file(folder / "font.txt",
+                           std::string(kDescriptor) + "LayerSetCharWidths Main ('A') (9);");
     font->ReloadFont();
     EXPECT_EQ(font->CharWidth(L'A'), 9);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageFontTest, ATextSpotLaysOutAndDrawsAParagraphInTheFont)
+{
+    boost::shared_ptr<ImageFont> font(Make().release());
+    orvel::kiln::TextSpot spot;
+    spot.set_font(font);
+    spot.set_position({1, 2});
+    spot.set_dimensions({20, 40});
+    spot.set_color(Color(255, 255, 255, 255));
+    spot.set_text(L"AB BA\\nV");
+    EXPECT_EQ(spot.line_count(), 3);
+    EXPECT_EQ(spot.line_text(0), L"AB");
+    EXPECT_EQ(spot.line_text(1), L"BA");
+    EXPECT_EQ(spot.line_text(2), L"V");
+    EXPECT_EQ(spot.extent(), orvel::math::Dimensions2<int>(12, 10 + 12 + 12));
+
+    font_test::RecordingImage target(100, 100);
+    Kiln::Graphics g(&target);
+    spot.draw(g);
+    // Baselines at 2 + 8, then 12 lower each; glyph tops 8 above them.
+    ASSERT_EQ(target.blits.size(), 5u);
+    EXPECT_EQ(target.blits[0].x, 1);
+    EXPECT_EQ(target.blits[0].y, 2);
+    EXPECT_EQ(target.blits[1].x, 7); // A's 5, plus spacing 1
+    EXPECT_EQ(target.blits[2].y, 14);
+    EXPECT_EQ(target.blits[4].y, 26);
+    EXPECT_EQ(target.blits[4].src, Rect(4, 0, 5, 10));
 }
 
 } // namespace

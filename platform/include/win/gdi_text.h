@@ -87,7 +87,8 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 int DrawTextExW(HDC dc, LPWSTR text, int count, LPRECT rect, UINT format, void* params);
 // A 32-bit DIB section (negative height: rows top first), its pixels zeroed;
 // other formats are refused. Delete it with DeleteObject.
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
 int SetBkMode(HDC dc, int mode);
 COLORREF SetTextColor(HDC dc, COLORREF color);
 // Draws the characters into the selected DIB section, the first cell's top

@@ -283,7 +283,8 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count)
                 const uint32_t r = GetRValue(c->textColor) * coverage / 255;
                 const uint32_t g = GetGValue(c->textColor) * coverage / 255;
                 const uint32_t b = GetBValue(c->textColor) * coverage / 255;
-                p = std::max(p >> 16 & 0xFF, r) << 16 | std::max(p >> 8 & 0xFF, g) << 8 | std::max(p & 0xFF, b);
+                p = std::max(p >> 16 & 0xFF, r) << 16 | std::max(p >> 8 & 0xFF, g) << 8 |
+                    std::max(p & 0xFF, b);
             }
         }
         pen += int(size.cx);
@@ -303,8 +304,9 @@ HFONT CreateFontIndirectA(const LOGFONTA* font)
     char face[LF_FACESIZE] = {};
     std::memcpy(face, font->lfFaceName, LF_FACESIZE - 1);
     return CreateFontA(font->lfHeight, font->lfWidth, font->lfEscapement, font->lfOrientation, font->lfWeight,
-                       font->lfItalic, font->lfUnderline, font->lfStrikeOut, font->lfCharSet, font->lfOutPrecision,
-                       font->lfClipPrecision, font->lfQuality, font->lfPitchAndFamily, face);
+                       font->lfItalic, font->lfUnderline, font->lfStrikeOut, font->lfCharSet,
+                       font->lfOutPrecision, font->lfClipPrecision, font->lfQuality, font->lfPitchAndFamily,
+                       face);
 }
 
 int GetObjectA(HGDIOBJ object, int size, LPVOID out)

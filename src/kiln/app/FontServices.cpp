@@ -32,8 +32,8 @@ public:
 
 AppFontHost gHost;
 
-boost::shared_ptr<Font> MakeSysFont(const std::string& face, int pointSize, int script, bool bold, bool italic,
-                                    bool underline)
+boost::shared_ptr<Font> MakeSysFont(const std::string& face, int pointSize, int script, bool bold,
+                                    bool italic, bool underline)
 {
     return boost::make_shared<SysFont>(&gHost, face, pointSize, script, bold, italic, underline);
 }

@@ -27,7 +27,8 @@ std::wstring ReadDescriptor(PakFileHandle* file)
         const bool bigEndian = byte(0) == 0xFE;
         units.reserve(bytes.size() / 2);
         for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            uint16_t unit = bigEndian ? uint16_t(byte(i) << 8 | byte(i + 1)) : uint16_t(byte(i + 1) << 8 | byte(i));
+            uint16_t unit =
+                bigEndian ? uint16_t(byte(i) << 8 | byte(i + 1)) : uint16_t(byte(i + 1) << 8 | byte(i));
             if (unit == 0xFFFF)
                 break;
             units.push_back(wchar_t(unit));

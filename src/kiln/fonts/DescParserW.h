@@ -70,7 +70,8 @@ public:
     std::map<std::wstring, DataElement*> mDefineMap;
 
 private:
-    bool TokenizeAt(const std::wstring& text, ListDataElement* list, bool nested, size_t& position, int depth);
+    bool TokenizeAt(const std::wstring& text, ListDataElement* list, bool nested, size_t& position,
+                    int depth);
     bool ResolveListAt(ListDataElement* source, ListDataElement* result, size_t& count);
 };
 

@@ -18,7 +18,8 @@ orvel::LogChannel font_log("Kiln.FontData", orvel::LogChannel::info, 0);
 std::string Ansi(const std::wstring& text)
 {
     char buffer[256] = {};
-    int written = WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), buffer, 255, nullptr, nullptr);
+    int written =
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), int(text.size()), buffer, 255, nullptr, nullptr);
     if (written <= 0) {
         // A text longer than the buffer: keep what fits.
         std::wstring cut = text.substr(0, 255);
@@ -44,7 +45,8 @@ bool FontData::Load(FontHost* host, const std::string& path)
         // A failed descriptor leaves a font that draws nothing; say which.
         if (orvel::LogMessage m = font_log.message(); m.stream)
             *m.stream << "Font descriptor \"" << path << "\" failed"
-                      << (mError.empty() ? std::string(" to open") : ": " + NarrowString(mError)) << std::endl;
+                      << (mError.empty() ? std::string(" to open") : ": " + NarrowString(mError))
+                      << std::endl;
     }
     return mInitialized;
 }
@@ -54,7 +56,8 @@ FontLayer* FontData::AddLayer(const std::wstring& name, const FontLayer* copyOf)
     const std::wstring key = UpperCaseWide(name);
     if (mFontLayerMap.count(key))
         return nullptr;
-    mFontLayerList.push_back(copyOf ? std::make_unique<FontLayer>(*copyOf) : std::make_unique<FontLayer>(this));
+    mFontLayerList.push_back(copyOf ? std::make_unique<FontLayer>(*copyOf)
+                                    : std::make_unique<FontLayer>(this));
     FontLayer* layer = mFontLayerList.back().get();
     mFontLayerMap[key] = layer;
     return layer;

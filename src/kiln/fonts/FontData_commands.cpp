@@ -3,6 +3,7 @@
 #include "kiln/fonts/FontData.h"
 
 #include "kiln/fonts/FontHost.h"
+#include "kiln/fonts/FontMath.h"
 
 #include "kiln/base/StringFunctions.h"
 #include "kiln/graphics/Image.h"
@@ -17,7 +18,12 @@ namespace {
 
 constexpr const wchar_t* kBadType = L"Invalid Paramater Type";
 
-enum CharValueKind { kWidths, kOffsets, kOrders };
+enum CharValueKind
+{
+    kWidths,
+    kOffsets,
+    kOrders
+};
 
 // The int of a single token taken as written (no define lookup).
 bool TokenInt(DataElement* element, int& value)
@@ -277,11 +283,9 @@ bool FontData::CmdLayerSetColor(int* target, DataElement* color)
     std::vector<double> values;
     if (!ResolveDoubles(color, &values) || values.size() != 4)
         return ReportError(kBadType);
-    for (size_t i = 0; i < 4; ++i) {
-        const double scaled = values[i] * 255;
-        // Out-of-range factors are clamped rather than overflowing the int.
-        target[i] = scaled >= 2147483647.0 ? 2147483647 : scaled <= -2147483648.0 ? -2147483647 - 1 : int(scaled);
-    }
+    // Out-of-range factors are clamped rather than overflowing the int.
+    for (size_t i = 0; i < 4; ++i)
+        target[i] = TruncateToInt(values[i] * 255);
     return true;
 }
 
@@ -351,8 +355,8 @@ bool FontData::CmdLayerSetImageMap(FontLayer* layer, ListDataElement* params)
         }
         // A negative size would reach outside the image as surely as a
         // rectangle past its edges.
-        if (rect[0] < 0 || rect[1] < 0 || rect[2] < 0 || rect[3] < 0 || int64_t(rect[0]) + rect[2] > imageWidth ||
-            int64_t(rect[1]) + rect[3] > imageHeight)
+        if (rect[0] < 0 || rect[1] < 0 || rect[2] < 0 || rect[3] < 0 ||
+            int64_t(rect[0]) + rect[2] > imageWidth || int64_t(rect[1]) + rect[3] > imageHeight)
             return ReportError(L"Image rectangle out of bounds");
         CharData* glyph = layer->GetCharData(chars[i][0]);
         glyph->mImageRectX = rect[0];

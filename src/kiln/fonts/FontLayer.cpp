@@ -9,8 +9,8 @@ FontLayer::FontLayer(const FontLayer& other)
       mImage(other.mImage), mDrawMode(other.mDrawMode), mOffsetX(other.mOffsetX), mOffsetY(other.mOffsetY),
       mSpacing(other.mSpacing), mMinPointSize(other.mMinPointSize), mMaxPointSize(other.mMaxPointSize),
       mPointSize(other.mPointSize), mAscent(other.mAscent), mAscentPadding(other.mAscentPadding),
-      mHeight(other.mHeight), mDefaultHeight(other.mDefaultHeight), mLineSpacingOffset(other.mLineSpacingOffset),
-      mBaseOrder(other.mBaseOrder)
+      mHeight(other.mHeight), mDefaultHeight(other.mDefaultHeight),
+      mLineSpacingOffset(other.mLineSpacingOffset), mBaseOrder(other.mBaseOrder)
 {
     std::copy(std::begin(other.mColorMult), std::end(other.mColorMult), mColorMult);
     std::copy(std::begin(other.mColorAdd), std::end(other.mColorAdd), mColorAdd);

@@ -184,7 +184,8 @@ void ImageFont::RebuildActiveLayers()
     bool first = true;
     for (const auto& owned : mFontData->mFontLayerList) {
         FontLayer* layer = owned.get();
-        if (layer->mMinPointSize > mPointSize || (layer->mMaxPointSize < mPointSize && layer->mMaxPointSize != -1))
+        if (layer->mMinPointSize > mPointSize ||
+            (layer->mMaxPointSize < mPointSize && layer->mMaxPointSize != -1))
             continue;
         bool selected = true;
         for (const std::wstring& tag : layer->mRequiredTags)
@@ -222,7 +223,8 @@ void ImageFont::RebuildActiveLayers()
                 }
                 active.mScaledCharImageRects[page] = std::move(rects);
             }
-            if (pen > 0 && imageHeight > 0 && pen <= kMaxScaledImageSide && imageHeight <= kMaxScaledImageSide) {
+            if (pen > 0 && imageHeight > 0 && pen <= kMaxScaledImageSide &&
+                imageHeight <= kMaxScaledImageSide) {
                 FontHost* host = FontHost::Get();
                 MemoryImage* image = host ? host->NewMemoryImage() : new MemoryImage();
                 boost::shared_ptr<Image> owned(image);
@@ -240,8 +242,8 @@ void ImageFont::RebuildActiveLayers()
                                 glyph.mImageRectHeight <= 0)
                                 continue;
                             g.DrawImage_rects(layer->mImage.get(), r,
-                                              Rect(glyph.mImageRectX, glyph.mImageRectY, glyph.mImageRectWidth,
-                                                   glyph.mImageRectHeight));
+                                              Rect(glyph.mImageRectX, glyph.mImageRectY,
+                                                   glyph.mImageRectWidth, glyph.mImageRectHeight));
                         }
                     }
                 }

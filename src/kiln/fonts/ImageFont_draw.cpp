@@ -87,8 +87,8 @@ wchar_t CharOf(char c)
 } // namespace
 
 template <class Text>
-void ImageFont::DrawText(Graphics* g, int x, int y, const Text& text, const Color& color, std::list<Rect>* rects,
-                         int* width)
+void ImageFont::DrawText(Graphics* g, int x, int y, const Text& text, const Color& color,
+                         std::list<Rect>* rects, int* width)
 {
     DrawQueue& queue = Queue();
     std::lock_guard<std::mutex> guard(queue.lock);
@@ -146,7 +146,8 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const Text& text, const Colo
             }
             Color drawColor;
             if (noColor.find(c) != std::wstring::npos) {
-                drawColor = Color(255, 255, 255, Channel(layer->mColorMult[3], color.mAlpha, layer->mColorAdd[3]));
+                drawColor =
+                    Color(255, 255, 255, Channel(layer->mColorMult[3], color.mAlpha, layer->mColorAdd[3]));
             } else {
                 drawColor = Color(Channel(layer->mColorMult[0], color.mRed, layer->mColorAdd[0]),
                                   Channel(layer->mColorMult[1], color.mGreen, layer->mColorAdd[1]),

@@ -61,8 +61,9 @@ void SysFont::Init(const std::string& face, int pointSize, int resolution, int s
                    bool underline)
 {
     const int pixelHeight = MulDiv(pointSize, resolution, 72);
-    mHFont = CreateFontA(-pixelHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, underline, FALSE, DWORD(script),
-                         OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0, face.c_str());
+    mHFont =
+        CreateFontA(-pixelHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, underline, FALSE,
+                    DWORD(script), OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0, face.c_str());
     ReadMetrics();
 }
 
@@ -99,7 +100,8 @@ int SysFont::StringWidth(const std::wstring& text)
     return int(rect.right);
 }
 
-void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip)
+void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
+                         const Rect& clip)
 {
     if (!mDrawFont)
         BuildImageFont();

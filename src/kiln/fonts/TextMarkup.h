@@ -45,7 +45,10 @@ public:
     {
     public:
         virtual ~FontLoader() = default;
-        virtual void load_font(boost::shared_ptr<Kiln::Font>& font, const std::string& name) { font = load(name); }
+        virtual void load_font(boost::shared_ptr<Kiln::Font>& font, const std::string& name)
+        {
+            font = load(name);
+        }
         virtual boost::shared_ptr<Kiln::Font> load(const std::string&) { return {}; }
     };
 

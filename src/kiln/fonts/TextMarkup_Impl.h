@@ -15,7 +15,8 @@ struct TextMarkup::Impl
         // An empty block.
         Block() = default;
         // A text block.
-        Block(const Kiln::Color& color_, const boost::shared_ptr<Kiln::Font>& font_, const std::wstring& text_)
+        Block(const Kiln::Color& color_, const boost::shared_ptr<Kiln::Font>& font_,
+              const std::wstring& text_)
             : color(color_), font(font_), text(text_)
         {
         }

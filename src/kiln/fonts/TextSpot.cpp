@@ -256,7 +256,8 @@ void TextSpot::on_draw(Kiln::Graphics& graphics)
         baseline += r.mHeight - d.extent.height;
     Kiln::Color fading = d.color;
     fading.mAlpha = int(d.fading_factor * float(d.color.mAlpha));
-    const Kiln::Rect clip(r.mX + int(graphics.mTransX), r.mY + int(graphics.mTransY), r.mWidth + 1, r.mHeight + 1);
+    const Kiln::Rect clip(r.mX + int(graphics.mTransX), r.mY + int(graphics.mTransY), r.mWidth + 1,
+                          r.mHeight + 1);
     int v = d.visible_count;
     int f = d.fading_count;
     for (const Line& line : d.lines) {
@@ -280,7 +281,8 @@ void TextSpot::on_draw(Kiln::Graphics& graphics)
                 const std::wstring shown = line.text.substr(0, size_t(v));
                 font->DrawString(&graphics, x, baseline, shown, d.color, clip);
                 const wchar_t next = line.text[size_t(v)];
-                x += font->StringWidth(shown) + font->CharWidthKern(next, shown.back()) - font->CharWidth(next);
+                x += font->StringWidth(shown) + font->CharWidthKern(next, shown.back()) -
+                     font->CharWidth(next);
                 rest = line.text.substr(size_t(v));
                 v = 0;
             } else {
