@@ -28,6 +28,12 @@ TEST(SysFont, MeasuresLatinAndCyrillicFromDejaVuStably)
     const std::wstring cyrillic = L"\x0421\x044A\x0435\x0448\x044C \x0436\x0435";
     const int latinWidth = font.StringWidth(latin);
     const int cyrillicWidth = font.StringWidth(cyrillic);
+    // The figures DejaVu Sans (Debian's fonts-dejavu-core) gives, so that a
+    // change of measuring shows here and not as a layout shifted in a game.
+    EXPECT_EQ(font.GetAscent(), 15);
+    EXPECT_EQ(font.GetHeight(), 19);
+    EXPECT_EQ(latinWidth, 162);
+    EXPECT_EQ(cyrillicWidth, 85);
     EXPECT_GT(latinWidth, 100);
     EXPECT_LT(latinWidth, 250);
     EXPECT_GT(cyrillicWidth, 40);
