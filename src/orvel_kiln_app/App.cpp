@@ -16,6 +16,7 @@
 #include "orvel_kiln/Config.h"
 #include "orvel_kiln/DemoLink.h"
 #include "orvel_kiln/PathManager.h"
+#include "orvel_kiln/SystemFont.h"
 #include "orvel_kiln_app/App_Impl_.h"
 #include "orvel_kiln_app/AppConfigValues.h"
 #include "orvel_kiln_gui/ScreenSystem.h"
@@ -130,6 +131,7 @@ App::~App()
         save_design_window_position();
     PropertyWndInfoHolder::destroy_instance();
     PropertyWnd::destroy_instance();
+    system_font_cache().clear();
     if (mMainWindow && m_impl->previous_window_procedure)
         SetWindowLongPtrW(mMainWindow, GWLP_WNDPROC,
                           reinterpret_cast<LONG_PTR>(m_impl->previous_window_procedure));

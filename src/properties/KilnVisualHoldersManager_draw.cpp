@@ -7,10 +7,11 @@
 
 #include "kiln/app/KilnAppBase.h"
 #include "kiln/graphics/Font.h"
+#include "kiln/fonts/SysFont.h"
 #include "kiln/graphics/Graphics.h"
 #include "orvel/TextConvert.h"
+#include "orvel_kiln/SystemFont.h"
 #include "properties/RectanglePropertyHolderBase.h"
-#include "properties/SysFontCache.h"
 
 namespace orvel::kiln {
 namespace {
@@ -68,7 +69,7 @@ void KilnVisualHoldersManager::Impl::Draw(Kiln::Graphics& graphics)
 void KilnVisualHoldersManager::Impl::draw_labels(Kiln::Graphics& graphics,
                                                  RectanglePropertyHolderBase* holder)
 {
-    boost::shared_ptr<Kiln::Font> font = sys_font("Courier New", 8);
+    boost::shared_ptr<Kiln::Font> font = orvel::kiln::system_font("Courier New", 8);
     if (!font)
         return;
     Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get();

@@ -1,3 +1,4 @@
+#include "kiln/app/FontServices.h"
 #include "kiln/app/KilnAppBase.h"
 #include "kiln/app/ResourceImage.h"
 #include "kiln/base/FileChangeWatcher.h"
@@ -249,8 +250,13 @@ TEST_F(ResourceImageTest, ApplicationRegistersTheLoaderAndServesImagesByName)
         EXPECT_TRUE(orvel::kiln::get_image_resource(folder.path("icon.png")));
         EXPECT_TRUE(app.mImages.count(memory.get())) << "resource images register with the application";
 
-        // The font loader belongs to the image fonts, not registered here.
-        EXPECT_THROW(app.mResourceManager->load("kiln::font", "x", ""), std::string);
+        // Image fonts are registered beside the images; a missing
+        // descriptor gives an empty font resource.
+        auto font = app.mResourceManager->load("kiln::font", folder.path("absent.txt"), "");
+        ASSERT_TRUE(font);
+        EXPECT_TRUE(font->is_empty());
+        EXPECT_EQ(font->memory_size(), 0u);
+        EXPECT_FALSE(orvel::kiln::get_font_resource(folder.path("absent.txt")));
 
         // The plain manager keeps nothing: the image lives as long as its
         // holders.

@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+
+#include "kiln/fonts/SysFont.h"
 #include "kiln/graphics/Font.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "kiln_app/KilnAppTestSupport.h"
+#include "orvel_kiln/SystemFont.h"
 #include "properties/KilnVisualHoldersEventListener.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyValueSelecter.h"
 #include "properties/RectanglePropertyHolderBase.h"
-#include "properties/SysFontCache.h"
 #include "tests/properties/FakePropertyWndLibrary.h"
 
 #include "windows.h"
@@ -65,9 +68,11 @@ struct Listener : KilnVisualHoldersEventListener
 };
 
 // A font of fixed metrics whose drawing is recorded.
-struct FixedFont : Kiln::Font
+// A system font as the engine's cache holds it, with fixed metrics and a
+// record of what was drawn in place of glyphs.
+struct FixedFont : Kiln::SysFont
 {
-    FixedFont()
+    FixedFont() : Kiln::SysFont(nullptr, "Courier New", 8, ANSI_CHARSET, false, false, false)
     {
         mHeight = 10;
         mAscent = 8;
@@ -79,7 +84,7 @@ struct FixedFont : Kiln::Font
         drawn.push_back(std::string(text.begin(), text.end()) + " @" + std::to_string(x) + "," +
                         std::to_string(y));
     }
-    Kiln::Font* Duplicate() override { return new FixedFont(*this); }
+    Kiln::Font* Duplicate() override { return new FixedFont; }
     static std::vector<std::string> drawn;
 };
 std::vector<std::string> FixedFont::drawn;
@@ -102,7 +107,7 @@ protected:
         set_visual_holders_manager(nullptr);
         fake_wnd::uninstall();
         orvel::properties::destroy_value_selecters();
-        set_sys_font_maker({});
+        orvel::kiln::system_font_cache().clear();
     }
     Kiln::WidgetManager& widgets() { return *app.mWidgetManager; }
     void select(std::initializer_list<Holder*> holders)
@@ -300,11 +305,7 @@ TEST_F(OverlayTest, RightClickSelectsThroughThePropertyWindow)
 
 TEST_F(OverlayTest, LabelsMoveInsideNearTheWindowEdges)
 {
-    set_sys_font_maker([](const std::string& face, int size) -> boost::shared_ptr<Kiln::Font> {
-        if (face != "Courier New" || size != 8)
-            return {};
-        return boost::shared_ptr<Kiln::Font>(new FixedFont);
-    });
+    orvel::kiln::system_font_cache()["Courier New"][8] = boost::make_shared<FixedFont>();
     Holder top(properties, "screen/top", 100, 0, 200, 590);
     manager.register_holder(&top);
     manager.show();

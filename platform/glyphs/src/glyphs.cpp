@@ -10,6 +10,7 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <strings.h>
 
 struct GlyphFont
 {
@@ -48,6 +49,25 @@ FcConfig* font_config()
     return holder.config;
 }
 
+// The generic family that stands for a face the game names by its Windows
+// name, so that fontconfig finds the nearest installed face of that kind.
+const char* generic_family(const char* family)
+{
+    static const struct
+    {
+        const char* face;
+        const char* generic;
+    } kFaces[] = {
+        {"Arial", "sans-serif"},      {"Arial Unicode MS", "sans-serif"}, {"Tahoma", "sans-serif"},
+        {"Verdana", "sans-serif"},    {"MS Sans Serif", "sans-serif"},    {"Courier New", "monospace"},
+        {"Courier", "monospace"},     {"Lucida Console", "monospace"},    {"Times New Roman", "serif"},
+    };
+    for (const auto& f : kFaces)
+        if (strcasecmp(family, f.face) == 0)
+            return f.generic;
+    return nullptr;
+}
+
 // The file and face index fontconfig picks for the name and style.
 bool find_face(const char* family, int weight, BOOL italic, std::string& file, int& index)
 {
@@ -58,8 +78,13 @@ bool find_face(const char* family, int weight, BOOL italic, std::string& file, i
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return false;
-    FcPatternAddString(pattern, FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(family && *family ? family : "sans"));
+    // A Windows face asks for its kind, since the face itself is rarely
+    // installed here; fontconfig's own fallback (DejaVu, which the game's
+    // packages install) serves names it does not know.
+    const char* name = family && *family ? family : "sans-serif";
+    if (const char* generic = generic_family(name))
+        name = generic;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
     FcPatternAddInteger(pattern, FC_WEIGHT, weight >= FW_BOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -91,9 +116,15 @@ FT_UInt glyph_index(GlyphFont* font, BYTE code)
     return FT_Get_Char_Index(font->face, FT_ULong(wide));
 }
 
+bool load_index(GlyphFont* font, FT_UInt index);
+
 bool load(GlyphFont* font, BYTE code)
 {
-    FT_UInt index = glyph_index(font, code);
+    return load_index(font, glyph_index(font, code));
+}
+
+bool load_index(GlyphFont* font, FT_UInt index)
+{
     if (FT_Load_Glyph(font->face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
         return false;
     FT_GlyphSlot slot = font->face->glyph;
@@ -119,6 +150,103 @@ int advance(GlyphFont* font)
 int GetGlyphLogPixelsY()
 {
     return 96;
+}
+
+namespace {
+
+GlyphFont* open_face(const char* face, int weight, BOOL italic)
+{
+    std::string file;
+    int index = 0;
+    if (!find_face(face, weight, italic, file, index))
+        return nullptr;
+    auto* font = new GlyphFont();
+    if (FT_Init_FreeType(&font->library) != 0 ||
+        FT_New_Face(font->library, file.c_str(), FT_Long(index), &font->face) != 0 ||
+        !FT_IS_SCALABLE(font->face)) {
+        DeleteGlyphFont(font);
+        return nullptr;
+    }
+    font->embolden = weight >= FW_BOLD && !(font->face->style_flags & FT_STYLE_FLAG_BOLD);
+    font->slant = italic && !(font->face->style_flags & FT_STYLE_FLAG_ITALIC);
+    return font;
+}
+
+} // namespace
+
+HGLYPHFONT CreateGlyphFontForHeight(const char* face, int height, int weight, BOOL italic)
+{
+    if (height >= 0)
+        return CreateGlyphFont(face, height, weight, italic);
+    if (height < -4096)
+        return nullptr;
+    GlyphFont* font = open_face(face, weight, italic);
+    if (!font)
+        return nullptr;
+    // The em is the character height; the cell adds the face's ascender and
+    // descender around it, rounded up as GDI's cells are.
+    FT_Face f = font->face;
+    const int em = -height;
+    if (FT_Set_Pixel_Sizes(f, 0, FT_UInt(em)) != 0) {
+        DeleteGlyphFont(font);
+        return nullptr;
+    }
+    const double units = f->units_per_EM ? double(f->units_per_EM) : 2048.0;
+    font->ascent = int(std::ceil(double(em) * f->ascender / units - 1e-6));
+    const int descent = int(std::ceil(double(em) * -f->descender / units - 1e-6));
+    font->height = font->ascent + std::max(descent, 0);
+    return font;
+}
+
+BOOL GetGlyphFontMetrics(HGLYPHFONT font, int* ascent, int* height)
+{
+    if (!font)
+        return FALSE;
+    if (ascent)
+        *ascent = font->ascent;
+    if (height)
+        *height = font->height;
+    return TRUE;
+}
+
+BOOL GetGlyphExtentW(HGLYPHFONT font, WCHAR code, SIZE* size)
+{
+    if (!font || !size)
+        return FALSE;
+    if (!load_index(font, FT_Get_Char_Index(font->face, FT_ULong(code))))
+        return FALSE;
+    size->cx = advance(font);
+    size->cy = font->height;
+    return TRUE;
+}
+
+BOOL DrawGlyphW(HGLYPHFONT font, WCHAR code, int x, int y, uint32_t* pixels, int width, int height)
+{
+    if (!font || !pixels || width <= 0 || height <= 0)
+        return FALSE;
+    if (!load_index(font, FT_Get_Char_Index(font->face, FT_ULong(code))))
+        return FALSE;
+    FT_GlyphSlot slot = font->face->glyph;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return FALSE;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const int left = x + slot->bitmap_left;
+    const int top = y + font->ascent - slot->bitmap_top;
+    for (unsigned r = 0; r < bitmap.rows; ++r) {
+        const int py = top + int(r);
+        if (py < 0 || py >= height)
+            continue;
+        const unsigned char* src = bitmap.buffer + ptrdiff_t(r) * bitmap.pitch;
+        for (unsigned c = 0; c < bitmap.width; ++c) {
+            const int px = left + int(c);
+            if (px < 0 || px >= width || src[c] == 0)
+                continue;
+            uint32_t& p = pixels[size_t(py) * size_t(width) + size_t(px)];
+            const uint32_t v = std::max<uint32_t>(p & 0xFF, src[c]);
+            p = v | v << 8 | v << 16;
+        }
+    }
+    return TRUE;
 }
 
 HGLYPHFONT CreateGlyphFont(const char* face, int pixel_height, int weight, BOOL italic)

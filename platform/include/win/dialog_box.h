@@ -60,8 +60,13 @@ typedef const DLGTEMPLATE* LPCDLGTEMPLATE;
 typedef struct
 {
     LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
     LONG tmAveCharWidth;
     LONG tmMaxCharWidth;
+    LONG tmWeight;
 } TEXTMETRICA;
 
 // The template is read only within `template_size` bytes; a malformed one

@@ -32,3 +32,21 @@ BOOL GetGlyphExtent(HGLYPHFONT font, BYTE code, SIZE* size);
 // are 32-bit words, rows top first, `width` words a row; nothing outside the
 // width x height bitmap is written.
 BOOL DrawGlyph(HGLYPHFONT font, BYTE code, int x, int y, uint32_t* pixels, int width, int height);
+
+// Wide forms for the system fonts (GDI's font calls over this family):
+// characters are UTF-16 units, faces are found by their GDI names ("Arial"
+// and "Tahoma" as a sans face, "Courier New" as a monospace one, "Times New
+// Roman" as a serif one; DejaVu when nothing closer is installed).
+//
+// A font for a GDI height: negative for the character height (the em, as
+// CreateFont's negative heights ask), positive for the cell height.
+HGLYPHFONT CreateGlyphFontForHeight(const char* face, int height, int weight, BOOL italic);
+// The cell's ascent and height in pixels (tmAscent, tmHeight).
+BOOL GetGlyphFontMetrics(HGLYPHFONT font, int* ascent, int* height);
+// The advance of one character (0 for a character the face lacks, which
+// draws as the face's missing-glyph box).
+BOOL GetGlyphExtentW(HGLYPHFONT font, WCHAR code, SIZE* size);
+// Draws the character in white over what is there (no cell fill): each pixel
+// covered becomes 0x00GGGGGG of the larger coverage; (x, y) is the cell's
+// top left.
+BOOL DrawGlyphW(HGLYPHFONT font, WCHAR code, int x, int y, uint32_t* pixels, int width, int height);

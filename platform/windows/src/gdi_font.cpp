@@ -2,6 +2,7 @@
 
 #include "win/gdi.h"
 
+#include "win/gdi_text.h"
 #include "win/text.h"
 
 #include <algorithm>
@@ -118,6 +119,8 @@ BOOL DeleteObject(HGDIOBJ object)
     if (!object)
         return FALSE;
     if (object == kStockGui || object == kStockSystem)
+        return TRUE;
+    if (platform::delete_text_object(object))
         return TRUE;
     Fonts& f = fonts();
     std::lock_guard<std::mutex> guard(f.lock);

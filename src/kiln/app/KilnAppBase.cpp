@@ -1,5 +1,6 @@
 #include "kiln/app/KilnAppBase.h"
 
+#include "kiln/app/FontServices.h"
 #include "kiln/app/KilnAppDemoBridge.h"
 #include "kiln/base/PakFile.h"
 #include "kiln/base/PakInterface.h"
@@ -158,6 +159,7 @@ KilnAppBase::KilnAppBase()
     MemoryImageRegistry::Install(this);
     mDemoBridge = std::make_unique<KilnAppDemoBridge>(*this);
     mDemoLink = mDemoBridge.get();
+    InstallFontServices(this);
 }
 
 KilnAppBase::~KilnAppBase()
@@ -213,6 +215,7 @@ KilnAppBase::~KilnAppBase()
         WidgetApp::Install(nullptr);
     if (D3DInterfaceHost::GetApplicationHost() == this)
         D3DInterfaceHost::InstallApplicationHost(nullptr);
+    RemoveFontServices(this);
     KilnAppBase* self = this;
     gApp.compare_exchange_strong(self, nullptr);
     if (mRecordingDemo && mDemoLink)
@@ -396,6 +399,7 @@ void KilnAppBase::ProcessSafeDeleteList()
 {
     orvel::ProfileScope scope("KilnAppBase::ProcessSafeDeleteList");
     ChangeDrawScope(false);
+    RandomSectionExitGuard leaveOnThrow;
     for (auto it = mSafeDeleteList.begin(); it != mSafeDeleteList.end();) {
         if (it->first < mNesting) {
             ++it;

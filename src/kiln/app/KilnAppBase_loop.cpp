@@ -313,6 +313,7 @@ bool KilnAppBase::DrawDirtyStuff()
 {
     orvel::ProfileScope scope("KilnAppBase::DrawDirtyStuff");
     ChangeDrawScope(false);
+    RandomSectionExitGuard leaveOnThrow;
     const DWORD now = ClockMs();
     mDrawing = true;
     bool drawn = false;

@@ -1,5 +1,6 @@
 #include "kiln/app/KilnAppBase.h"
 #include "kiln/app/ResourceImage.h"
+#include "kiln/fonts/ResourceFont.h"
 
 #include <boost/make_shared.hpp>
 
@@ -10,14 +11,14 @@ void KilnAppBase::MakeResourceManager()
     mResourceManager.reset(new orvel::resources::ResourceManager());
 }
 
-// FIXME: the font loader ("kiln::font") is registered here once image fonts
-// exist.
 void KilnAppBase::RegisterResourceLoaders()
 {
     if (!mResourceManager)
         return;
     mResourceManager->register_loader(orvel::kiln::image_resource_kind(),
                                       boost::make_shared<ResourceImageLoader>());
+    mResourceManager->register_loader(orvel::kiln::font_resource_kind(),
+                                      boost::make_shared<ResourceFontLoader>());
 }
 
 void KilnAppBase::DeleteResourceManagerObject()

@@ -3,6 +3,8 @@
 #include "kiln/base/MersenneTwister.h"
 #include "windows.h"
 
+#include <exception>
+
 namespace Kiln {
 
 namespace {
@@ -41,6 +43,29 @@ void ChangeDrawScope(bool leaving)
         ++g_drawScopeDepth;
     else if (g_drawScopeDepth > 0)
         --g_drawScopeDepth;
+}
+
+void AdjustRandomSection(bool leave)
+{
+    ChangeDrawScope(leave);
+}
+
+void LeaveRandomSection()
+{
+    AdjustRandomSection(true);
+}
+
+RandomSectionExitGuard::RandomSectionExitGuard() : mExceptions(std::uncaught_exceptions()) {}
+
+RandomSectionExitGuard::~RandomSectionExitGuard()
+{
+    if (std::uncaught_exceptions() > mExceptions)
+        LeaveRandomSection();
+}
+
+int RandomSectionDepth()
+{
+    return g_drawScopeDepth;
 }
 
 } // namespace Kiln
