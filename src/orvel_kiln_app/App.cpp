@@ -145,9 +145,9 @@ App::~App()
     if (m_impl->config_loaded)
         user_config()->save(user_config_file().c_str());
     if (orvel::resources::GroupResourceManager* manager = group_resource_manager()) {
-        manager->log_groups();
+        manager->write_statistics();
         manager->save_state();
-        manager->stop();
+        manager->shutdown();
     }
     // The demo goes with the framework part; nothing may reach it after.
     if (m_impl->demo_link && demo_stream_source() == m_impl->demo_link)

@@ -25,7 +25,7 @@ void App::MakeResourceManager()
     }
     orvel::resources::GroupResourceManager& group = *manager;
     mResourceManager = std::move(manager);
-    group.set_worker_count(4);
+    group.set_loader_thread_count(4);
     const std::string state_file = "grm.dat";
     if (app_config::grm_create.get())
         group.start("data/" + state_file, std::string(), 0);

@@ -138,7 +138,7 @@ void App::handle_developer_key(WPARAM key)
     switch (key) {
     case 'G':
         if (manager)
-            manager->log_groups();
+            manager->write_statistics();
         break;
     case 'H':
         if (KilnVisualHoldersManager* holders = visual_holders_manager()) {
@@ -151,7 +151,7 @@ void App::handle_developer_key(WPARAM key)
     case 'M':
         if (manager) {
             std::pair<uint64_t, uint64_t> totals{0, 0};
-            manager->memory_totals(totals);
+            manager->memory_usage(totals);
             if (LogMessage m = default_info_log().message(); m.stream) {
                 *m.stream << "Total resources memory: " << totals.first << std::endl;
                 *m.stream << "Using resources memory: " << totals.second << std::endl;

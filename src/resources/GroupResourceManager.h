@@ -1,18 +1,30 @@
 #pragma once
-// orvel::resources::GroupResourceManager: the engine's resource manager by
-// groups, with a controlling thread and worker threads that load ahead and a
-// state file that remembers what each group needed. The engine application
-// makes one through the process-wide creator that the manager's library
-// installs; while none is installed the application keeps the framework's
-// plain ResourceManager. Its operations are called from the main thread.
+// orvel::resources::GroupResourceManager: the engine's resource manager. It
+// caches every resource by kind, path and options; records in named groups
+// which resources each screen used; preloads requested groups and serves a
+// loading screen's urgent waits on loader threads; frees memory by memory
+// levels on a ruler thread; and remembers groups and load times between runs
+// in its state file. Operations marked "main" are for the main thread only.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <boost/function.hpp>
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <utility>
-
+#include "resources/Group.h"
+#include "resources/GroupResourceDesc.h"
 #include "resources/ResourceManager.h"
 
 namespace orvel::resources {
@@ -20,32 +32,105 @@ namespace orvel::resources {
 class GroupResourceManager : public ResourceManager
 {
 public:
-    using Creator = boost::function<std::unique_ptr<GroupResourceManager>()>;
+    static constexpr const char* catch_all_group = "#not_load#";
 
-    // The creator the manager's library installs (an empty one uninstalls).
+    struct WaitInfo
+    {
+        bool jobs_pending = false;
+        uint64_t estimated_ms_per_thread = 0;
+        int32_t jobs = 0;
+    };
+    struct MemoryLevel
+    {
+        uint64_t preload_limit = 0;
+        uint64_t clean_threshold = 0;
+    };
+    // Reads a whole file for the state file's reader: true with the bytes,
+    // false when there is no such file. The default reads the disk; the
+    // application installs one that serves the pack archives first.
+    using FileSource = boost::function<bool(const std::string& path, std::string& bytes)>;
+
+    // The application makes its manager through an installed creator, so
+    // that a test or a tool can put another manager in its place; null when
+    // none is installed (the application then keeps the framework's own).
+    using Creator = boost::function<std::unique_ptr<GroupResourceManager>()>;
     static void set_creator(const Creator& creator) { creator_slot() = creator; }
-    // A new manager, or null when no creator is installed.
     static std::unique_ptr<GroupResourceManager> create()
     {
         return creator_slot() ? creator_slot()() : std::unique_ptr<GroupResourceManager>();
     }
 
-    // The number of worker threads start creates.
-    virtual void set_worker_count(int count) = 0;
-    // Remembers the calling thread, the flags and the state file; reads the
-    // state file when it exists, else the shipped copy when that exists; then
-    // starts the controlling thread and the workers at below-normal priority.
-    virtual void start(const std::string& state_file, const std::string& shipped_state_file, int flags) = 0;
-    // Stops the threads.
-    virtual void stop() = 0;
-    // Writes the state file, creating its folders.
-    virtual void save_state() = 0;
-    // Writes a report of the loaded groups to the log.
-    virtual void log_groups() = 0;
-    // The summed size in bytes of all resources, and of those in use.
-    virtual void memory_totals(std::pair<uint64_t, uint64_t>& totals) = 0;
-    // Reloads the groups whose sources changed.
-    virtual void check_and_reload() = 0;
+    GroupResourceManager();
+    // Stops the threads (shutdown) first.
+    ~GroupResourceManager() override;
+
+    // --- cache, groups and requests ---
+    // Records the resource in the current group (or, inside another
+    // resource's load, in the nested keys) and in the catch-all group, then
+    // returns the cached resource or loads it on this thread. Any thread.
+    boost::shared_ptr<Resource> load(const std::string& kind, const std::string& path,
+                                     const std::string& options) override;
+    // The cached resource, else loads it through do_load and caches it. An
+    // exception of the loader passes through after the loading table and the
+    // thread's task are restored. Any thread.
+    boost::shared_ptr<Resource> load_resource(const GroupResourceDesc& desc);
+
+    std::shared_ptr<Group> get_group(const std::string& name);  // main; creates
+    std::shared_ptr<Group> find_group(const std::string& name); // main
+    void push_group(const std::string& name);                    // main
+    void pop_group();                                            // main
+    // Level 0 asks to free the group, 1 to 3 to keep it loaded. Main.
+    void request(const std::string& name, int32_t level);
+    void unload_group(const std::string& name);
+    // The wait protocol of a loading screen: wait_group for each group, then
+    // begin_wait, then poll is_wait_done and wait_progress. Main.
+    void wait_group(const std::string& name);
+    void begin_wait(WaitInfo* info);
+    bool is_wait_done();
+    float wait_progress();
+    bool is_group_loaded(const std::string& name);
+    // (total bytes, bytes in use) of the cached resources. Any thread.
+    virtual void memory_usage(std::pair<uint64_t, uint64_t>& usage);
+    // Drops failed loads, then lets every resource reload a changed source.
+    virtual void check_and_reload();
+
+    bool is_cached(const std::string& key);
+    bool is_loading(const std::string& key);
+    bool is_nested_load(const std::string& key);
+    boost::shared_ptr<Resource> find_cached(const std::string& key);
+    void set_thread_task(const std::string& text);
+    std::string thread_task();
+
+    // --- threads, jobs and memory levels ---
+    void set_memory_level(int level, uint64_t preload_limit, uint64_t clean_threshold);
+    MemoryLevel memory_level(int level) const;
+    virtual void set_loader_thread_count(int count);
+    // Reads the state file (else the fallback while no group is known),
+    // starts the ruler and the loader threads, and sets up the catch-all group
+    // and the bottom of the group stack. Main, once.
+    virtual void start(const std::string& state_path, const std::string& fallback_path, int32_t stamp);
+    // Stops and joins the threads (a load in progress finishes), empties the
+    // tables and reports the cache. A second call finds nothing to do.
+    virtual void shutdown();
+
+    // The thread bodies' single steps; the threads run them, and tests may
+    // run them on their own thread instead of starting the threads.
+    // Takes one job (urgent first) and loads it; true when it loaded one.
+    bool load_step();
+    // Refills the background jobs from the requests above level 0.
+    void rebuild_background_jobs();
+    // Frees unheld cached resources, lowest request levels first, until the
+    // total is below each level's clean threshold.
+    void clean_memory();
+    size_t background_job_count();
+
+    // --- state file, statistics and exit report ---
+    void set_file_source(const FileSource& source) { file_source_ = source; }
+    void load_state(const std::string& path);
+    virtual void save_state();
+    virtual void write_statistics();
+    const std::map<std::string, uint64_t>& load_times() const { return load_times_; }
+    std::map<std::string, std::shared_ptr<Group>> groups() const { return groups_; }
 
 private:
     static Creator& creator_slot()
@@ -53,6 +138,71 @@ private:
         static Creator creator;
         return creator;
     }
+
+    struct ThreadState
+    {
+        bool busy = false;
+        bool urgent = false;
+        std::string task;
+    };
+
+    void loader_thread(int index);
+    void ruler_thread();
+    // Sleeps up to `ms`; false when the threads are asked to stop.
+    bool pause_unless_stopped(int ms);
+    void mark_loader_urgent(const std::string& key);
+    uint64_t expected_load_time(const std::string& key) const;
+    boost::shared_ptr<Resource> load_resource(const GroupResourceDesc& desc, bool as_job);
+    // Called inside a catch block: logs the current exception of a job's
+    // load and gives the empty resource cached in its place.
+    boost::shared_ptr<Resource> failed_job(const GroupResourceDesc& job);
+    void report_and_clear_cache();
+    bool default_file_source(const std::string& path, std::string& bytes);
+
+    std::map<std::string, uint64_t> load_times_;
+    std::map<std::string, uint64_t> measured_times_;
+    std::deque<std::shared_ptr<Group>> group_stack_;
+    std::shared_ptr<Group> current_group_;
+    std::shared_ptr<Group> catch_all_;
+    std::map<std::string, boost::shared_ptr<Resource>> cache_;
+    std::map<std::string, std::shared_ptr<Group>> groups_;
+    std::set<std::string> nested_keys_;
+    std::vector<std::shared_ptr<Group>> awaited_groups_;
+    uint64_t expected_total_ = 0;
+    uint64_t expected_finished_ = 0;
+    std::multimap<int32_t, std::shared_ptr<Group>> requests_;
+    std::string state_path_;
+    std::atomic<int32_t> change_counter_{0};
+    std::map<std::thread::id, ThreadState> thread_states_;
+    std::vector<std::thread> threads_;
+    std::list<GroupResourceDesc> background_jobs_;
+    std::list<GroupResourceDesc> urgent_jobs_;
+    std::map<std::string, std::thread::id> loading_;
+    std::atomic<bool> requests_changed_{false};
+    MemoryLevel memory_levels_[4];
+    int32_t loader_thread_count_ = 4;
+    std::thread::id main_thread_id_;
+    int32_t stamp_ = 0;
+    FileSource file_source_;
+
+    // One reader-writer lock per table; where two are held: awaited-and-urgent
+    // before requests and cache, cache before nested keys, loading before
+    // thread states.
+    mutable std::shared_mutex requests_lock_;
+    mutable std::shared_mutex thread_states_lock_;
+    mutable std::shared_mutex background_jobs_lock_;
+    mutable std::shared_mutex awaited_urgent_lock_;
+    mutable std::shared_mutex cache_lock_;
+    mutable std::shared_mutex loading_lock_;
+    mutable std::shared_mutex nested_keys_lock_;
+    mutable std::shared_mutex measured_times_lock_;
+    // The current group is read by loads on any thread while the main thread
+    // pushes and pops.
+    mutable std::mutex current_group_lock_;
+
+    std::mutex stop_lock_;
+    std::condition_variable stop_wake_;
+    bool stopping_ = false;
 };
 
 } // namespace orvel::resources

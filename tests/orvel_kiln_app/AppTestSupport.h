@@ -44,15 +44,15 @@ class FakeGroupManager : public orvel::resources::GroupResourceManager
 {
 public:
     explicit FakeGroupManager(Events& events) : events_(events) {}
-    void set_worker_count(int count) override { events_.push_back("grm.workers " + std::to_string(count)); }
+    void set_loader_thread_count(int count) override { events_.push_back("grm.workers " + std::to_string(count)); }
     void start(const std::string& state, const std::string& shipped, int flags) override
     {
         events_.push_back("grm.start " + state + " | " + shipped + " | " + std::to_string(flags));
     }
-    void stop() override { events_.push_back("grm.stop"); }
+    void shutdown() override { events_.push_back("grm.stop"); }
     void save_state() override { events_.push_back("grm.save_state"); }
-    void log_groups() override { events_.push_back("grm.log_groups"); }
-    void memory_totals(std::pair<uint64_t, uint64_t>& totals) override
+    void write_statistics() override { events_.push_back("grm.log_groups"); }
+    void memory_usage(std::pair<uint64_t, uint64_t>& totals) override
     {
         events_.push_back("grm.memory_totals");
         totals = {5000000000ull, 1234ull};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "orvel/Timer.h"
+#include "resources/GroupResourceDesc.h"
+
+namespace orvel::resources {
+
+// The resources one screen or scene used, and when each was first asked for
+// after the screen appeared, so that the next run can preload them in time.
+// Safe from any thread: every member takes the group's own lock.
+class Group
+{
+public:
+    static constexpr uint64_t no_delay = 3600000;
+
+    explicit Group(const std::string& name);
+
+    const std::string& name() const { return name_; }
+
+    // Keeps the descriptor already present under the same key, and the
+    // smallest stopwatch reading ever seen as the key's delay.
+    void add_resource(const std::string& kind, const std::string& path, const std::string& options);
+    // Adds a read descriptor and delay as they are (the state file's reader).
+    void add_descriptor(const GroupResourceDesc& desc);
+    void set_delay(const std::string& key, uint64_t ms);
+    // Removes every descriptor; the delays stay.
+    void clear_resources();
+    // Zero and running; a screen calls it when it is shown.
+    void restart_stopwatch();
+    // The recorded delay, no_delay when the key has none.
+    uint64_t delay(const std::string& key) const;
+
+    // Copies taken under the lock, so callers never hold it for long.
+    std::set<GroupResourceDesc> descriptors() const;
+    std::map<std::string, uint64_t> delays() const;
+    size_t descriptor_count() const;
+
+private:
+    std::string name_;
+    mutable std::mutex lock_;
+    std::set<GroupResourceDesc> descriptors_;
+    std::map<std::string, uint64_t> delays_;
+    Timer stopwatch_;
+};
+
+} // namespace orvel::resources

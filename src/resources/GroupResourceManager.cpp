@@ -1,0 +1,340 @@
+#include "resources/GroupResourceManager.h"
+
+#include <chrono>
+
+#include "orvel/LogChannel.h"
+#include "orvel/Profiler.h"
+
+namespace orvel::resources {
+
+namespace {
+
+void log_grm(const std::string& text)
+{
+    if (LogMessage m = default_info_log().message_named("grm"); m.stream)
+        *m.stream << text << std::endl;
+}
+
+} // namespace
+
+GroupResourceManager::GroupResourceManager() : catch_all_(std::make_shared<Group>(catch_all_group))
+{
+    memory_levels_[0] = {0, 209715200};
+    memory_levels_[1] = {314572800, 471859200};
+    memory_levels_[2] = {419430400, 524288000};
+    memory_levels_[3] = {524288000, 629145600};
+}
+
+GroupResourceManager::~GroupResourceManager()
+{
+    shutdown();
+}
+
+boost::shared_ptr<Resource> GroupResourceManager::load(const std::string& kind, const std::string& path,
+                                                       const std::string& options)
+{
+    GroupResourceDesc desc(kind, path, options);
+    if (!thread_task().empty()) {
+        std::unique_lock<std::shared_mutex> guard(nested_keys_lock_);
+        nested_keys_.insert(desc.key);
+    } else {
+        std::shared_ptr<Group> current;
+        {
+            std::lock_guard<std::mutex> guard(current_group_lock_);
+            current = current_group_;
+        }
+        if (current)
+            current->add_resource(kind, path, options);
+    }
+    {
+        std::shared_ptr<Group> catch_all;
+        {
+            std::lock_guard<std::mutex> guard(current_group_lock_);
+            catch_all = catch_all_;
+        }
+        catch_all->add_resource(kind, path, options);
+    }
+    return load_resource(desc);
+}
+
+boost::shared_ptr<Resource> GroupResourceManager::load_resource(const GroupResourceDesc& desc)
+{
+    return load_resource(desc, false);
+}
+
+boost::shared_ptr<Resource> GroupResourceManager::load_resource(const GroupResourceDesc& desc, bool as_job)
+{
+    {
+        std::shared_lock<std::shared_mutex> guard(cache_lock_);
+        auto found = cache_.find(desc.key);
+        if (found != cache_.end())
+            return found->second;
+    }
+    const std::thread::id self = std::this_thread::get_id();
+    {
+        std::unique_lock<std::shared_mutex> guard(loading_lock_);
+        loading_[desc.key] = self;
+    }
+    const std::string previous_task = thread_task();
+    set_thread_task(desc.key);
+
+    // Whatever do_load does, the key leaves the loading table and the task
+    // and urgent flag are restored, so that no wait is left on a dead load.
+    struct Restore
+    {
+        GroupResourceManager& manager;
+        const std::string& key;
+        const std::string& task;
+        ~Restore()
+        {
+            manager.set_thread_task(task);
+            {
+                std::unique_lock<std::shared_mutex> guard(manager.loading_lock_);
+                manager.loading_.erase(key);
+            }
+            std::unique_lock<std::shared_mutex> guard(manager.thread_states_lock_);
+            manager.thread_states_[std::this_thread::get_id()].urgent = false;
+        }
+    } restore{*this, desc.key, previous_task};
+
+    const auto began = std::chrono::steady_clock::now();
+    boost::shared_ptr<Resource> resource;
+    try {
+        resource = do_load(desc.kind, desc.path, desc.options);
+    } catch (...) {
+        // A job has no caller to throw to: the failure is cached like an
+        // unreadable file before the wait flags clear, so that a loading
+        // screen ends its wait and finds the failure.
+        if (!as_job)
+            throw;
+        resource = failed_job(desc);
+    }
+    const uint64_t elapsed = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count());
+    {
+        std::unique_lock<std::shared_mutex> guard(cache_lock_);
+        auto found = cache_.find(desc.key);
+        if (found == cache_.end()) {
+            cache_[desc.key] = resource;
+            ++change_counter_;
+        } else {
+            resource = found->second;
+        }
+    }
+    {
+        std::unique_lock<std::shared_mutex> guard(measured_times_lock_);
+        measured_times_[desc.key] = elapsed;
+    }
+    return resource;
+}
+
+std::shared_ptr<Group> GroupResourceManager::get_group(const std::string& name)
+{
+    std::shared_ptr<Group>& slot = groups_[name];
+    if (!slot) {
+        // The catch-all group exists from construction, so that loads on
+        // any thread record into it without touching the groups table.
+        std::lock_guard<std::mutex> guard(current_group_lock_);
+        slot = name == catch_all_group ? catch_all_ : std::make_shared<Group>(name);
+    }
+    return slot;
+}
+
+std::shared_ptr<Group> GroupResourceManager::find_group(const std::string& name)
+{
+    auto found = groups_.find(name);
+    return found == groups_.end() ? std::shared_ptr<Group>() : found->second;
+}
+
+void GroupResourceManager::push_group(const std::string& name)
+{
+    std::shared_ptr<Group> group = get_group(name);
+    group_stack_.push_back(group);
+    std::lock_guard<std::mutex> guard(current_group_lock_);
+    current_group_ = group;
+}
+
+void GroupResourceManager::pop_group()
+{
+    if (!group_stack_.empty())
+        group_stack_.pop_back();
+    std::lock_guard<std::mutex> guard(current_group_lock_);
+    current_group_ = group_stack_.empty() ? std::shared_ptr<Group>() : group_stack_.back();
+}
+
+void GroupResourceManager::request(const std::string& name, int32_t level)
+{
+    std::shared_ptr<Group> group = get_group(name);
+    log_grm((level != 0 ? "load: " : "unload: ") + name + ", " + std::to_string(group->descriptor_count()));
+    std::unique_lock<std::shared_mutex> guard(requests_lock_);
+    for (auto it = requests_.begin(); it != requests_.end(); ++it) {
+        if (it->second->name() != name)
+            continue;
+        if (it->first == level)
+            return;
+        requests_.erase(it);
+        break;
+    }
+    // A multimap inserts after the entries of an equal key.
+    requests_.emplace(level, group);
+    requests_changed_ = true;
+}
+
+void GroupResourceManager::unload_group(const std::string& name)
+{
+    request(name, 0);
+    ++change_counter_;
+}
+
+void GroupResourceManager::wait_group(const std::string& name)
+{
+    std::shared_ptr<Group> group = get_group(name);
+    log_grm("wait: " + name + ", " + std::to_string(group->descriptor_count()));
+    std::unique_lock<std::shared_mutex> guard(awaited_urgent_lock_);
+    awaited_groups_.push_back(group);
+}
+
+uint64_t GroupResourceManager::expected_load_time(const std::string& key) const
+{
+    std::shared_lock<std::shared_mutex> guard(measured_times_lock_);
+    auto found = load_times_.find(key);
+    return found == load_times_.end() || found->second == 0 ? 1 : found->second;
+}
+
+void GroupResourceManager::begin_wait(WaitInfo* info)
+{
+    std::unique_lock<std::shared_mutex> guard(awaited_urgent_lock_);
+    expected_total_ = 0;
+    expected_finished_ = 0;
+    std::set<std::string> met;
+    int32_t count = 0;
+    for (const auto& group : awaited_groups_) {
+        for (const auto& desc : group->descriptors()) {
+            if (!met.insert(desc.key).second)
+                continue;
+            if (is_cached(desc.key))
+                continue;
+            urgent_jobs_.push_back(desc);
+            expected_total_ += expected_load_time(desc.key);
+            ++count;
+        }
+    }
+    std::vector<std::shared_ptr<Group>> awaited;
+    awaited.swap(awaited_groups_);
+    for (const auto& group : awaited)
+        request(group->name(), 3);
+    if (info) {
+        info->jobs_pending = !urgent_jobs_.empty();
+        const uint64_t threads = loader_thread_count_ > 0 ? static_cast<uint64_t>(loader_thread_count_) : 1;
+        info->estimated_ms_per_thread = info->jobs_pending ? expected_total_ / threads : 0;
+        info->jobs = info->jobs_pending ? count : 0;
+    }
+}
+
+bool GroupResourceManager::is_wait_done()
+{
+    {
+        std::shared_lock<std::shared_mutex> guard(awaited_urgent_lock_);
+        if (!awaited_groups_.empty() || !urgent_jobs_.empty())
+            return false;
+    }
+    std::shared_lock<std::shared_mutex> guard(thread_states_lock_);
+    for (const auto& state : thread_states_)
+        if (state.second.urgent)
+            return false;
+    return true;
+}
+
+float GroupResourceManager::wait_progress()
+{
+    std::shared_lock<std::shared_mutex> guard(awaited_urgent_lock_);
+    if (expected_total_ == 0)
+        return 1.0f;
+    return static_cast<float>(expected_finished_) / static_cast<float>(expected_total_);
+}
+
+bool GroupResourceManager::is_group_loaded(const std::string& name)
+{
+    std::shared_ptr<Group> group = find_group(name);
+    if (!group)
+        return false;
+    for (const auto& desc : group->descriptors())
+        if (!is_cached(desc.key))
+            return false;
+    return true;
+}
+
+void GroupResourceManager::memory_usage(std::pair<uint64_t, uint64_t>& usage)
+{
+    usage = {0, 0};
+    std::shared_lock<std::shared_mutex> guard(cache_lock_);
+    for (const auto& entry : cache_) {
+        if (!entry.second)
+            continue;
+        const uint64_t size = entry.second->memory_size();
+        usage.first += size;
+        if (entry.second->in_use() || entry.second.use_count() > 1)
+            usage.second += size;
+    }
+}
+
+void GroupResourceManager::check_and_reload()
+{
+    ProfileScope scope("GroupResourceManager::check_and_reload");
+    std::map<std::string, boost::shared_ptr<Resource>> copy;
+    {
+        std::unique_lock<std::shared_mutex> guard(cache_lock_);
+        for (auto it = cache_.begin(); it != cache_.end();) {
+            if (!it->second || it->second->is_empty())
+                it = cache_.erase(it);
+            else
+                ++it;
+        }
+        copy = cache_;
+    }
+    for (const auto& entry : copy) {
+        set_thread_task(entry.first);
+        entry.second->reload_if_changed();
+    }
+    set_thread_task("");
+}
+
+bool GroupResourceManager::is_cached(const std::string& key)
+{
+    std::shared_lock<std::shared_mutex> guard(cache_lock_);
+    return cache_.count(key) != 0;
+}
+
+bool GroupResourceManager::is_loading(const std::string& key)
+{
+    std::shared_lock<std::shared_mutex> guard(loading_lock_);
+    return loading_.count(key) != 0;
+}
+
+bool GroupResourceManager::is_nested_load(const std::string& key)
+{
+    std::shared_lock<std::shared_mutex> guard(nested_keys_lock_);
+    return nested_keys_.count(key) != 0;
+}
+
+boost::shared_ptr<Resource> GroupResourceManager::find_cached(const std::string& key)
+{
+    std::shared_lock<std::shared_mutex> guard(cache_lock_);
+    auto found = cache_.find(key);
+    return found == cache_.end() ? boost::shared_ptr<Resource>() : found->second;
+}
+
+void GroupResourceManager::set_thread_task(const std::string& text)
+{
+    std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
+    thread_states_[std::this_thread::get_id()].task = text;
+}
+
+std::string GroupResourceManager::thread_task()
+{
+    // Exclusive: the calling thread's entry is created on first use.
+    std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
+    return thread_states_[std::this_thread::get_id()].task;
+}
+
+} // namespace orvel::resources

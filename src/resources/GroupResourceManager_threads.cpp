@@ -1,0 +1,338 @@
+// The group manager's threads: the ruler that turns requests into background
+// jobs and frees memory, and the loaders that take jobs, urgent ones first.
+
+#include "resources/GroupResourceManager.h"
+
+#include <chrono>
+#include <exception>
+
+#include <boost/make_shared.hpp>
+
+#include "orvel/LogChannel.h"
+#include "orvel/Paths.h"
+#include "orvel/Profiler.h"
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace orvel::resources {
+
+namespace {
+
+// Below-normal priority is a wish, not a need: a refusal is ignored.
+void lower_thread_priority()
+{
+#ifdef __linux__
+    const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
+    setpriority(PRIO_PROCESS, static_cast<id_t>(tid), 5);
+#endif
+}
+
+// What a loader thread caches for a load that threw: nothing is loaded.
+class FailedResource : public Resource
+{
+public:
+    using Resource::Resource;
+    bool is_empty() const override { return true; }
+};
+
+} // namespace
+
+void GroupResourceManager::set_memory_level(int level, uint64_t preload_limit, uint64_t clean_threshold)
+{
+    if (level < 0 || level > 3)
+        return;
+    std::unique_lock<std::shared_mutex> guard(requests_lock_);
+    memory_levels_[level] = {preload_limit, clean_threshold};
+}
+
+GroupResourceManager::MemoryLevel GroupResourceManager::memory_level(int level) const
+{
+    std::shared_lock<std::shared_mutex> guard(requests_lock_);
+    return level < 0 || level > 3 ? MemoryLevel() : memory_levels_[level];
+}
+
+void GroupResourceManager::set_loader_thread_count(int count)
+{
+    loader_thread_count_ = count < 0 ? 0 : count;
+}
+
+void GroupResourceManager::start(const std::string& state_path, const std::string& fallback_path, int32_t stamp)
+{
+    main_thread_id_ = std::this_thread::get_id();
+    stamp_ = stamp;
+    state_path_ = state_path;
+    if (!state_path.empty() && file_exists(state_path.c_str()))
+        load_state(state_path);
+    if (groups_.empty() && !fallback_path.empty())
+        load_state(fallback_path);
+    {
+        std::lock_guard<std::mutex> guard(stop_lock_);
+        stopping_ = false;
+    }
+    threads_.emplace_back([this] { ruler_thread(); });
+    for (int i = 0; i < loader_thread_count_; ++i)
+        threads_.emplace_back([this, i] { loader_thread(i); });
+    // The state file's catch-all group brings its delays; its descriptors
+    // are dropped.
+    std::shared_ptr<Group> catch_all = get_group(catch_all_group);
+    {
+        std::lock_guard<std::mutex> guard(current_group_lock_);
+        catch_all_ = catch_all;
+    }
+    catch_all->clear_resources();
+    push_group("");
+    request(catch_all_group, 0);
+}
+
+bool GroupResourceManager::pause_unless_stopped(int ms)
+{
+    std::unique_lock<std::mutex> guard(stop_lock_);
+    return !stop_wake_.wait_for(guard, std::chrono::milliseconds(ms), [this] { return stopping_; });
+}
+
+void GroupResourceManager::loader_thread(int /*index*/)
+{
+    lower_thread_priority();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(stop_lock_);
+            if (stopping_)
+                return;
+        }
+        if (!load_step() && !pause_unless_stopped(10))
+            return;
+    }
+}
+
+bool GroupResourceManager::load_step()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    {
+        std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
+        ThreadState& state = thread_states_[self];
+        state.busy = false;
+        state.urgent = false;
+    }
+    GroupResourceDesc job;
+    bool busy = false;
+    bool urgent = false;
+    {
+        ProfileScope find("load_step.find_job");
+        {
+            std::unique_lock<std::shared_mutex> guard(awaited_urgent_lock_);
+            if (!urgent_jobs_.empty()) {
+                job = urgent_jobs_.front();
+                urgent_jobs_.pop_front();
+                busy = urgent = true;
+                expected_finished_ += expected_load_time(job.key);
+                // Flagged before the job leaves the lock, so that is_wait_done
+                // sees either the job or this thread's flag.
+                std::unique_lock<std::shared_mutex> states(thread_states_lock_);
+                ThreadState& state = thread_states_[self];
+                state.busy = true;
+                state.urgent = true;
+            }
+        }
+        if (!busy) {
+            std::unique_lock<std::shared_mutex> guard(background_jobs_lock_);
+            if (background_jobs_.empty())
+                return false;
+            job = background_jobs_.front();
+            background_jobs_.pop_front();
+            busy = true;
+            std::unique_lock<std::shared_mutex> states(thread_states_lock_);
+            thread_states_[self].busy = true;
+        }
+        if (is_cached(job.key)) {
+            busy = false;
+        } else if (is_loading(job.key)) {
+            if (urgent)
+                mark_loader_urgent(job.key);
+            busy = false;
+        }
+        if (!busy) {
+            std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
+            ThreadState& state = thread_states_[self];
+            state.busy = false;
+            state.urgent = false;
+        }
+    }
+    if (!busy)
+        return false;
+    ProfileScope work("load_step.do_job");
+    // A load that throws does not end the thread (see load_resource).
+    load_resource(job, true);
+    return true;
+}
+
+boost::shared_ptr<Resource> GroupResourceManager::failed_job(const GroupResourceDesc& job)
+{
+    std::string reason = "an unknown exception";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (const std::string& text) {
+        reason = text;
+    } catch (const char* text) {
+        reason = text ? text : "";
+    } catch (...) {
+    }
+    if (LogMessage m = default_error_log().message_named("grm"); m.stream)
+        *m.stream << "loading " << job.key << " failed: " << reason << std::endl;
+    return boost::make_shared<FailedResource>(job.path, job.options);
+}
+
+void GroupResourceManager::mark_loader_urgent(const std::string& key)
+{
+    std::shared_lock<std::shared_mutex> loading(loading_lock_);
+    auto found = loading_.find(key);
+    if (found == loading_.end() || found->second == main_thread_id_)
+        return;
+    std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
+    thread_states_[found->second].urgent = true;
+}
+
+void GroupResourceManager::ruler_thread()
+{
+    lower_thread_priority();
+    int32_t seen = 0;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(stop_lock_);
+            if (stopping_)
+                return;
+        }
+        if (requests_changed_.exchange(false)) {
+            ProfileScope scope("grm_ruler_func.rebuild_jobs");
+            rebuild_background_jobs();
+        }
+        const int32_t counter = change_counter_;
+        if (counter != seen) {
+            seen = counter;
+            clean_memory();
+        }
+        if (!pause_unless_stopped(1))
+            return;
+    }
+}
+
+void GroupResourceManager::rebuild_background_jobs()
+{
+    {
+        std::unique_lock<std::shared_mutex> guard(background_jobs_lock_);
+        background_jobs_.clear();
+    }
+    std::multimap<int32_t, std::shared_ptr<Group>> requests;
+    {
+        std::shared_lock<std::shared_mutex> guard(requests_lock_);
+        requests = requests_;
+    }
+    std::set<std::string> met;
+    for (const auto& entry : requests) {
+        if (entry.first == 0)
+            continue;
+        for (const auto& desc : entry.second->descriptors()) {
+            if (!met.insert(desc.key).second)
+                continue;
+            if (is_cached(desc.key) || is_loading(desc.key))
+                continue;
+            std::unique_lock<std::shared_mutex> guard(background_jobs_lock_);
+            background_jobs_.push_back(desc);
+        }
+    }
+}
+
+size_t GroupResourceManager::background_job_count()
+{
+    std::shared_lock<std::shared_mutex> guard(background_jobs_lock_);
+    return background_jobs_.size();
+}
+
+void GroupResourceManager::clean_memory()
+{
+    std::pair<uint64_t, uint64_t> usage;
+    memory_usage(usage);
+    uint64_t total = usage.first;
+    const uint64_t in_use = usage.second;
+    MemoryLevel levels[4];
+    std::multimap<int32_t, std::shared_ptr<Group>> requests;
+    {
+        std::shared_lock<std::shared_mutex> guard(requests_lock_);
+        for (int i = 0; i < 4; ++i)
+            levels[i] = memory_levels_[i];
+        requests = requests_;
+    }
+    if (total == in_use || total <= levels[0].clean_threshold)
+        return;
+
+    std::vector<std::string> candidates[4];
+    {
+        ProfileScope scope("grm_ruler_func.prepare_clean");
+        std::set<std::string> met;
+        for (const auto& entry : requests) {
+            const int level = entry.first < 0 ? 0 : (entry.first > 3 ? 3 : entry.first);
+            for (const auto& desc : entry.second->descriptors()) {
+                if (!met.insert(desc.key).second)
+                    continue;
+                if (total > levels[level].clean_threshold && is_cached(desc.key))
+                    candidates[level].push_back(desc.key);
+            }
+        }
+    }
+
+    ProfileScope scope("clean_memory");
+    for (int level = 0; level < 4; ++level) {
+        if (total <= levels[level].clean_threshold)
+            continue;
+        for (const auto& key : candidates[level]) {
+            boost::shared_ptr<Resource> freed;
+            {
+                std::unique_lock<std::shared_mutex> guard(cache_lock_);
+                auto found = cache_.find(key);
+                if (found == cache_.end() || !found->second || found->second.use_count() != 1
+                    || found->second->in_use())
+                    continue;
+                total -= found->second->memory_size();
+                // Destroyed after the lock is released, so that a resource's
+                // destructor may use the manager.
+                freed.swap(found->second);
+                cache_.erase(found);
+            }
+            if (total < levels[level].clean_threshold || total == in_use)
+                break;
+        }
+        if (total == in_use)
+            break;
+    }
+}
+
+void GroupResourceManager::shutdown()
+{
+    group_stack_.clear();
+    {
+        std::lock_guard<std::mutex> guard(stop_lock_);
+        stopping_ = true;
+    }
+    stop_wake_.notify_all();
+    for (auto& thread : threads_)
+        if (thread.joinable())
+            thread.join();
+    threads_.clear();
+    {
+        std::lock_guard<std::mutex> guard(current_group_lock_);
+        current_group_.reset();
+    }
+    groups_.clear();
+    {
+        std::unique_lock<std::shared_mutex> guard(requests_lock_);
+        requests_.clear();
+    }
+    report_and_clear_cache();
+}
+
+} // namespace orvel::resources

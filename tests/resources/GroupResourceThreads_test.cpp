@@ -1,0 +1,132 @@
+// The group manager on its real ruler and loader threads. Loads wait at
+// gates the test opens; nothing here sleeps to synchronise.
+
+#include "resources/GroupResourceManager.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/resources/GroupFakes.h"
+
+namespace {
+
+using namespace grm_test;
+
+class GroupThreadsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        loader = boost::make_shared<FakeLoader>();
+        loader->manager = &manager;
+        manager.register_loader("fake", loader);
+    }
+
+    GroupResourceManager manager;
+    boost::shared_ptr<FakeLoader> loader;
+};
+
+TEST_F(GroupThreadsTest, ALoadingScreenWaitsForItsLoaders)
+{
+    manager.set_loader_thread_count(3);
+    manager.start("", "", 0);
+    const char* slow[] = {"slow1", "slow2", "slow3"};
+    std::shared_ptr<Gate> gates[3];
+    for (int i = 0; i < 3; ++i) {
+        gates[i] = loader->gate(slow[i]);
+        manager.get_group("level")->add_resource("fake", slow[i], "");
+    }
+    manager.get_group("level")->add_resource("fake", "quick", "");
+
+    manager.wait_group("level");
+    GroupResourceManager::WaitInfo info;
+    manager.begin_wait(&info);
+    EXPECT_TRUE(info.jobs_pending);
+    EXPECT_EQ(info.jobs, 4);
+    EXPECT_EQ(info.estimated_ms_per_thread, 1u); // 4 untimed jobs on 3 threads
+
+    // Every loader is inside a load: the wait cannot be over.
+    for (auto& gate : gates)
+        ASSERT_TRUE(gate->wait_arrival());
+    EXPECT_FALSE(manager.is_wait_done());
+    for (auto& gate : gates)
+        gate->open();
+    ASSERT_TRUE(eventually([this] { return manager.is_wait_done(); }));
+    EXPECT_TRUE(manager.is_group_loaded("level"));
+    EXPECT_FLOAT_EQ(manager.wait_progress(), 1.0f);
+    manager.shutdown();
+}
+
+// A loader that throws must not kill its thread nor leave the screen
+// waiting: the failure is logged and cached as an empty resource.
+TEST_F(GroupThreadsTest, ALoaderThatThrowsWakesTheWaitAndKeepsItsThread)
+{
+    manager.set_loader_thread_count(1);
+    manager.start("", "", 0);
+    manager.get_group("broken")->add_resource("fake", "throw1", "");
+    manager.get_group("broken")->add_resource("fake", "fine1", "");
+    manager.wait_group("broken");
+    manager.begin_wait(nullptr);
+    ASSERT_TRUE(eventually([this] { return manager.is_wait_done(); }));
+    auto failed = manager.find_cached(key("throw1"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(failed->is_empty());
+    EXPECT_FALSE(manager.is_loading(key("throw1")));
+    EXPECT_NE(default_log().find("loading fake_f?_throw1_o?_ failed: cannot read throw1"), std::string::npos);
+
+    // The one loader thread is still there for the next screen.
+    manager.get_group("next")->add_resource("fake", "fine2", "");
+    manager.wait_group("next");
+    manager.begin_wait(nullptr);
+    ASSERT_TRUE(eventually([this] { return manager.is_wait_done(); }));
+    EXPECT_TRUE(manager.is_group_loaded("next"));
+
+    // The reload check drops the failure so that a later request retries.
+    manager.check_and_reload();
+    EXPECT_FALSE(manager.is_cached(key("throw1")));
+}
+
+TEST_F(GroupThreadsTest, RequestedGroupsAreLoadedInTheBackground)
+{
+    manager.set_loader_thread_count(2);
+    manager.start("", "", 0);
+    for (const char* path : {"a", "b", "c", "d"})
+        manager.get_group("shown")->add_resource("fake", path, "");
+    manager.request("shown", 3);
+    ASSERT_TRUE(eventually([this] { return manager.is_group_loaded("shown"); }));
+    for (const char* path : {"a", "b", "c", "d"})
+        EXPECT_EQ(loader->calls(path), 1) << path;
+}
+
+TEST_F(GroupThreadsTest, TheRulerFreesMemoryAfterTheCacheChanges)
+{
+    manager.set_loader_thread_count(1);
+    manager.set_memory_level(0, 0, 150);
+    manager.start("", "", 0);
+    manager.load("fake", "size100a", "");
+    manager.load("fake", "size100b", "");
+    ASSERT_TRUE(eventually([this] {
+        std::pair<uint64_t, uint64_t> usage;
+        manager.memory_usage(usage);
+        return usage.first <= 150;
+    }));
+    EXPECT_FALSE(manager.is_cached(key("size100a")));
+}
+
+TEST_F(GroupThreadsTest, ManyThreadsLoadingTheSameResourcesShareOneObject)
+{
+    manager.set_loader_thread_count(2);
+    manager.start("", "", 0);
+    std::vector<std::thread> threads;
+    std::vector<boost::shared_ptr<Resource>> got(4);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([this, t, &got] {
+            for (int i = 0; i < 200; ++i)
+                got[t] = manager.load("fake", "shared" + std::to_string(i % 10), "");
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int t = 1; t < 4; ++t)
+        EXPECT_EQ(got[t], got[0]);
+}
+
+} // namespace
