@@ -3,6 +3,7 @@
 
 #include "orvel_kiln_app/App.h"
 
+#include "kiln/base/PakFile.h"
 #include "orvel/LogChannel.h"
 #include "orvel_kiln/CurrentLanguage.h"
 #include "orvel_kiln/PathLocalizer.h"
@@ -11,6 +12,24 @@
 #include "resources/GroupResourceManager.h"
 
 namespace orvel::kiln {
+
+namespace {
+
+// The state file is served from the pack archives first, then the disk.
+bool read_pak_file(const std::string& path, std::string& bytes)
+{
+    Kiln::PakFileHandle* file = Kiln::pak_file_open(path.c_str(), "rb");
+    if (!file)
+        return false;
+    char buffer[65536];
+    int got = 0;
+    while ((got = Kiln::pak_file_read(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, static_cast<size_t>(got));
+    Kiln::pak_file_close(file);
+    return true;
+}
+
+} // namespace
 
 void App::MakeResourceManager()
 {
@@ -26,6 +45,7 @@ void App::MakeResourceManager()
     orvel::resources::GroupResourceManager& group = *manager;
     mResourceManager = std::move(manager);
     group.set_loader_thread_count(4);
+    group.set_file_source(&read_pak_file);
     const std::string state_file = "grm.dat";
     if (app_config::grm_create.get())
         group.start("data/" + state_file, std::string(), 0);
