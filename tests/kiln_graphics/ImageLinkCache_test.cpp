@@ -218,3 +218,33 @@ TEST_F(ImageLinkCacheTest, ImagesAreMadeOutsideTheCacheLock)
 }
 
 } // namespace
+
+// Releasing uses: a texture gone with its last view is read anew by the next
+// request; releases the cache does not know, and those that arrive after a
+// Clear, change nothing.
+TEST_F(ImageLinkCacheTest, ReleasesAfterTheLastViewAndAfterClear)
+{
+    write_link("gui/icons/coin.ilnk", "rect=8,4,16,10\r\ntexture=..\\atlas/gui.png\r\n");
+    const std::string texture = folder.path("gui/atlas/gui.png");
+    auto view = Kiln::ImageLinkCache::GetLinkedImage(folder.path("gui/icons/coin.png"), true);
+    ASSERT_TRUE(view);
+    view.reset();
+    EXPECT_EQ(Kiln::ImageLinkCache::GetTextureUseCount(texture), 0);
+    auto again = Kiln::ImageLinkCache::GetLinkedImage(folder.path("gui/icons/coin.png"), true);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Kiln::ImageLinkCache::GetTextureUseCount(texture), 1);
+
+    Kiln::MemoryImage stranger;
+    Kiln::ImageLinkCache::ReleaseTexture(&stranger);
+    EXPECT_EQ(Kiln::ImageLinkCache::GetTextureUseCount(texture), 1);
+
+    auto second = Kiln::ImageLinkCache::GetLinkedImage(folder.path("gui/icons/coin.png"), true);
+    EXPECT_EQ(Kiln::ImageLinkCache::GetTextureUseCount(texture), 2);
+    Kiln::ImageLinkCache::Clear();
+    EXPECT_EQ(Kiln::ImageLinkCache::GetTextureUseCount(texture), 0);
+    // The views keep their own texture; their releases find nothing.
+    EXPECT_EQ(again->GetPixel(0, 0).ToInt(), atlas.argb[size_t(4 * 64 + 8)]);
+    again.reset();
+    second.reset();
+    EXPECT_EQ(Kiln::ImageLinkCache::GetTextureUseCount(texture), 0);
+}
