@@ -1,3 +1,4 @@
+#include "win/audio_module.h"
 #include "win/errors.h"
 #include "win/library.h"
 #include "win/module.h"
@@ -20,6 +21,7 @@ struct LoadedModule
 LoadedModule builtin_modules[] = {
     {"j2k-codec.dll", &platform::j2k_codec_export},
     {"version.dll", &platform::version_dll_export},
+    {"dsound.dll", &platform::audio::dsound_export},
 };
 
 std::mutex module_lock;
