@@ -2,6 +2,7 @@
 #include "win/errors.h"
 #include "win/library.h"
 #include "win/module.h"
+#include "win/music_modules.h"
 
 #include "builtin_modules.h"
 
@@ -22,6 +23,8 @@ LoadedModule builtin_modules[] = {
     {"j2k-codec.dll", &platform::j2k_codec_export},
     {"version.dll", &platform::version_dll_export},
     {"dsound.dll", &platform::audio::dsound_export},
+    {"bass.dll", &platform::music::bass_export},
+    {"fmod.dll", &platform::music::fmod_export},
 };
 
 std::mutex module_lock;

@@ -61,6 +61,17 @@ DSoundManager::DSoundManager(HWND window, bool useFMod) : mUseFMod(useFMod)
         LogSoundLine("Sound: no DirectSound device; sounds are off");
         return;
     }
+    if (mUseFMod) {
+        mFMod = FMOD_INSTANCE::Take();
+        if (mFMod) {
+            mFMod->FSOUND_SetHWND(window);
+            mFMod->FSOUND_SetBufferSize(200);
+            mFMod->FSOUND_Init(44100, 64, 2);
+        } else {
+            FMOD_INSTANCE::Drop();
+            mUseFMod = false;
+        }
+    }
     if (FAILED(mDevice->SetCooperativeLevel(window, DSSCL_PRIORITY))) {
         mDevice->SetCooperativeLevel(window, DSSCL_NORMAL);
         return;
@@ -82,8 +93,13 @@ DSoundManager::~DSoundManager()
     ReleaseSounds();
     if (mPrimaryBuffer)
         mPrimaryBuffer->Release();
-    if (mDevice)
+    if (mDevice) {
+        if (mUseFMod)
+            mFMod->FSOUND_Close();
         mDevice->Release();
+        if (mUseFMod)
+            FMOD_INSTANCE::Drop();
+    }
     if (mLibrary)
         FreeLibrary(mLibrary);
 }

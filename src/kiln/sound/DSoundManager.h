@@ -5,6 +5,7 @@
 // DSoundManager_load.cpp.
 
 #include "kiln/sound/DSoundInstance.h"
+#include "kiln/sound/FModLibrary.h"
 #include "kiln/sound/SoundManager.h"
 
 #include "dsound.h"
@@ -22,8 +23,8 @@ public:
     static constexpr int kMaxChannels = 32;
 
     // window: none keeps the manager without a device (sound off).
-    // useFMod: .mp3 decoding through the second music library (not supported
-    // here: the flag is kept and ".mp3" is skipped).
+    // useFMod: the second music library ("fmod.dll") is started with the
+    // device and decodes ".mp3" sounds; without that library the flag drops.
     DSoundManager(HWND window, bool useFMod);
     ~DSoundManager() override;
 
@@ -74,6 +75,7 @@ private:
     bool ReadWav(int id, const std::string& path);
     bool ReadOgg(int id, const std::string& path);
     bool ReadAu(int id, const std::string& path);
+    bool ReadFMod(int id, const std::string& path);
     bool WriteCache(int id, const std::string& cachePath, const std::string& sourcePath);
     std::string CachePathOf(const std::string& name) const;
 
@@ -90,6 +92,7 @@ private:
     uint32_t mLastCleanup = 0;
     std::map<int, FadeRecord> mFades;
     bool mUseFMod;
+    FMOD_INSTANCE* mFMod = nullptr;
     std::string mCacheFolder;
 };
 

@@ -14,6 +14,7 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -195,7 +196,9 @@ bool DSoundManager::LoadSoundAt(int id, const std::string& name)
     if (ReadWav(id, name + ".wav"))
         return true;
     std::string source;
-    if (ReadOgg(id, name + ".ogg"))
+    if (mUseFMod && ReadFMod(id, name + ".mp3"))
+        source = name + ".mp3";
+    else if (ReadOgg(id, name + ".ogg"))
         source = name + ".ogg";
     else if (ReadAu(id, name + ".au"))
         source = name + ".au";
@@ -363,6 +366,38 @@ bool DSoundManager::ReadAu(int id, const std::string& path)
         }
     }
     return SUCCEEDED(mBuffers[id]->Unlock(data, locked, nullptr, 0)) && read;
+}
+
+bool DSoundManager::ReadFMod(int id, const std::string& path)
+{
+    FSoundSample* sample = mFMod->FSOUND_Sample_Load(-1, path.c_str(), 0, 0);
+    if (!sample)
+        return false;
+    const unsigned mode = mFMod->FSOUND_Sample_GetMode(sample);
+    int frequency = 0;
+    mFMod->FSOUND_Sample_GetDefaults(sample, &frequency, nullptr, nullptr, nullptr);
+    const int bits = (mode & 0x08) ? 8 : 16;
+    const int channels = (mode & 0x20) ? 1 : 2;
+    const uint64_t byteLength = uint64_t(mFMod->FSOUND_Sample_GetLength(sample)) * uint64_t(channels * bits / 8);
+    if (byteLength == 0 || byteLength > kMaxSoundBytes ||
+        !CreateBuffer(id, channels, frequency, bits, uint32_t(byteLength))) {
+        mFMod->FSOUND_Sample_Free(sample);
+        return false;
+    }
+    void* data = nullptr;
+    DWORD locked = 0;
+    if (SUCCEEDED(mBuffers[id]->Lock(0, uint32_t(byteLength), &data, &locked, nullptr, nullptr, 0))) {
+        void* part1 = nullptr;
+        void* part2 = nullptr;
+        unsigned length1 = 0, length2 = 0;
+        if (mFMod->FSOUND_Sample_Lock(sample, 0, int(byteLength), &part1, &part2, &length1, &length2)) {
+            std::memcpy(data, part1, std::min<size_t>(length1, locked));
+            mFMod->FSOUND_Sample_Unlock(sample, part1, part2, length1, length2);
+        }
+        mBuffers[id]->Unlock(data, locked, nullptr, 0);
+    }
+    mFMod->FSOUND_Sample_Free(sample);
+    return true;
 }
 
 bool DSoundManager::WriteCache(int id, const std::string& cachePath, const std::string& sourcePath)
