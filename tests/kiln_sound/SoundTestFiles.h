@@ -180,6 +180,44 @@ inline std::string mp3(int channels, int rate, const std::vector<int16_t>& sampl
     return out;
 }
 
+// A four-channel tracker module: one looping square-wave sample, one note at
+// the start of each order's pattern (a higher note in each later order).
+inline std::string tracker_module(int orders)
+{
+    std::string out(20, '\0');
+    out.replace(0, 9, "test song");
+    for (int i = 0; i < 31; ++i) {
+        std::string sample(30, '\0');
+        if (i == 0) {
+            sample[22] = 0;
+            sample[23] = 32; // 32 words
+            sample[25] = 64; // volume
+            sample[29] = 32; // loops over all 32 words
+        } else {
+            sample[29] = 1;
+        }
+        out += sample;
+    }
+    out.push_back(char(orders));
+    out.push_back(char(127));
+    std::string table(128, '\0');
+    for (int i = 0; i < orders; ++i)
+        table[size_t(i)] = char(i);
+    out += table;
+    out += "M.K.";
+    for (int p = 0; p < orders; ++p) {
+        std::string pattern(1024, '\0');
+        const int period = 428 >> p;
+        pattern[0] = char((period >> 8) & 0x0F);
+        pattern[1] = char(period & 0xFF);
+        pattern[2] = char(0x10);
+        out += pattern;
+    }
+    for (int i = 0; i < 64; ++i)
+        out.push_back(char(i < 32 ? 100 : -100));
+    return out;
+}
+
 // A fresh folder that is the current folder for the test's life.
 class WorkFolder
 {

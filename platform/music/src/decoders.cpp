@@ -211,7 +211,7 @@ std::unique_ptr<Decoder> open_module(const void* data, size_t size)
 {
     if (!data || size == 0)
         return nullptr;
-    openmpt_module* module = openmpt_module_create_from_memory2(data, size, nullptr, nullptr, nullptr, nullptr,
+    openmpt_module* module = openmpt_module_create_from_memory2(data, size, &openmpt_log_func_silent, nullptr, nullptr, nullptr,
                                                                 nullptr, nullptr, nullptr);
     if (!module)
         return nullptr;
