@@ -11,5 +11,9 @@ namespace platform::music {
 
 FARPROC bass_export(const char* name);
 FARPROC fmod_export(const char* name);
+// When the last load of a library is freed: its channels, streams, samples
+// and songs go.
+void bass_unload();
+void fmod_unload();
 
 } // namespace platform::music

@@ -486,6 +486,14 @@ const Export exports[] = {
 
 } // namespace
 
+void bass_unload()
+{
+    free_all();
+    std::lock_guard<std::mutex> hold(library().lock);
+    music_attributes.clear();
+    library().initialized = false;
+}
+
 FARPROC bass_export(const char* name)
 {
     for (const Export& e : exports) {

@@ -428,6 +428,22 @@ const Export exports[] = {
 
 } // namespace
 
+void fmod_unload()
+{
+    FSOUND_Close();
+    Library& lib = library();
+    std::lock_guard<std::mutex> hold(lib.lock);
+    for (Song* song : lib.songs) {
+        song->channel->stop();
+        song->channel->self.reset();
+        delete song;
+    }
+    lib.songs.clear();
+    for (Sample* sample : lib.samples)
+        delete sample;
+    lib.samples.clear();
+}
+
 FARPROC fmod_export(const char* name)
 {
     for (const Export& e : exports) {
