@@ -4,6 +4,7 @@
 
 #include "dsound_buffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -27,6 +28,42 @@ public:
     bool playing = false;
     bool looping = false;
 
+    // At the output rate: whole frames, no interpolation, runs up to the end.
+    void mix_unresampled(float* stereo, int frames, size_t total, float left, float right)
+    {
+        typedef int16_t __attribute__((may_alias)) sample16;
+        const auto* data = reinterpret_cast<const sample16*>(samples->bytes.data());
+        const int channels = samples->format.nChannels;
+        int i = 0;
+        while (i < frames) {
+            size_t at = size_t(position);
+            if (at >= total) {
+                if (!looping) {
+                    playing = false;
+                    position = 0;
+                    return;
+                }
+                at = 0;
+            }
+            const size_t run = std::min(size_t(frames - i), total - at);
+            const sample16* p = data + at * size_t(channels);
+            float* out = stereo + size_t(i) * 2;
+            if (channels == 2) {
+                for (size_t k = 0; k < run; ++k) {
+                    out[k * 2] += float(p[k * 2]) * left;
+                    out[k * 2 + 1] += float(p[k * 2 + 1]) * right;
+                }
+            } else {
+                for (size_t k = 0; k < run; ++k) {
+                    out[k * 2] += float(p[k]) * left;
+                    out[k * 2 + 1] += float(p[k]) * right;
+                }
+            }
+            position = double(at + run);
+            i += int(run);
+        }
+    }
+
     void mix(float* stereo, int frames) override
     {
         const WAVEFORMATEX& f = samples->format;
@@ -49,6 +86,10 @@ public:
             right *= pan <= DSBPAN_LEFT ? 0.0f : float(std::pow(10.0, pan / 2000.0));
         const double step = double(frequency) / output_rate;
         const uint8_t* data = samples->bytes.data();
+        if (frequency == DWORD(output_rate) && bytes_per_sample == 2 && position == std::floor(position)) {
+            mix_unresampled(stereo, frames, total, left / 32768.0f, right / 32768.0f);
+            return;
+        }
         auto sample = [&](size_t frame, int channel) -> float {
             const uint8_t* p = data + frame * size_t(align) + size_t(channel * bytes_per_sample);
             if (bytes_per_sample == 1)

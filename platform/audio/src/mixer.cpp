@@ -51,14 +51,13 @@ struct Mixer
         std::vector<std::shared_ptr<Source>> now = sources;
         for (const auto& source : now)
             source->mix(scratch.data(), frames);
-        const float left = float(wave_volume & 0xFFFF) / 65535.0f;
-        const float right = float(wave_volume >> 16) / 65535.0f;
-        for (int i = 0; i < frames; ++i) {
-            for (int c = 0; c < 2; ++c) {
-                float v = scratch[size_t(i) * 2 + c] * (c == 0 ? left : right) * 32768.0f;
-                v = std::clamp(v, -32768.0f, 32767.0f);
-                out[i * 2 + c] = int16_t(std::lrint(v));
-            }
+        const float scale[2] = {float(wave_volume & 0xFFFF) / 65535.0f * 32768.0f,
+                                float(wave_volume >> 16) / 65535.0f * 32768.0f};
+        const size_t values = size_t(frames) * 2;
+        for (size_t i = 0; i < values; ++i) {
+            const float v = std::clamp(scratch[i] * scale[i & 1], -32768.0f, 32767.0f);
+            // Rounded to nearest, halves away from zero.
+            out[i] = int16_t(v < 0 ? v - 0.5f : v + 0.5f);
         }
     }
 };
