@@ -43,13 +43,13 @@ public:
     double GetMasterVolume() override;
     void SetMasterVolume(double volume) override;
     void Update() override;
-    void SetCooperativeWindow(HWND window, bool flag);
+    void SetCooperativeWindow(HWND window, bool flag) override;
     void SetWindow(HWND window, bool windowed) override { SetCooperativeWindow(window, windowed); }
     void StopAllSounds() override;
     int GetFreeSoundId() override;
-    int GetNumSounds();
+    int GetNumSounds() override;
     int GetLoadedSoundCount() override { return GetNumSounds(); }
-    void GetChannelStats(int& all, int& free, int& playing);
+    void GetChannelStats(int& all, int& free, int& playing) override;
     void GetChannelCounts(int& all, int& playing, int& free) override { GetChannelStats(all, free, playing); }
     std::string GetSoundName(int id) override;
     bool QueueFadeOut(int id, bool flag, double step) override;

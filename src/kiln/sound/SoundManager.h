@@ -38,11 +38,15 @@ public:
     virtual void Update() = 0;
     // After switching between window and full screen.
     virtual void SetWindow(HWND window, bool windowed) = 0;
+    virtual void SetCooperativeWindow(HWND window, bool flag) { SetWindow(window, flag); }
     virtual void StopAllSounds() = 0;
     virtual int GetFreeSoundId() { return -1; }
     // Figures for the developer overlay; 0 from a manager that keeps none.
     virtual void GetChannelCounts(int& all, int& playing, int& free) { all = playing = free = 0; }
     virtual int GetLoadedSoundCount() { return 0; }
+    // The same figures in the manager's own order and name.
+    virtual void GetChannelStats(int& all, int& free, int& playing) { GetChannelCounts(all, playing, free); }
+    virtual int GetNumSounds() { return GetLoadedSoundCount(); }
     virtual std::string GetSoundName(int) { return std::string(); }
     virtual bool QueueFadeOut(int, bool, double) { return false; }
 };
