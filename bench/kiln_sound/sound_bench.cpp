@@ -89,7 +89,8 @@ void ogg_loading()
         size_t at = 0;
         int section = 0;
         long n;
-        while (at < pcm.size() && (n = ov_read(&file, pcm.data() + at, int(pcm.size() - at), 0, 2, 1, &section)) > 0)
+        while (at < pcm.size() &&
+               (n = ov_read(&file, pcm.data() + at, int(pcm.size() - at), 0, 2, 1, &section)) > 0)
             at += size_t(n);
         ov_clear(&file);
         bench::keep(pcm[0]);

@@ -105,7 +105,8 @@ struct IDirectSound : IUnknown
                                              IUnknown* outer) = 0;
     // A new buffer over the same samples, with its own position, volume, pan
     // and frequency.
-    virtual HRESULT WINAPI DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original, LPDIRECTSOUNDBUFFER* duplicate) = 0;
+    virtual HRESULT WINAPI DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original,
+                                                LPDIRECTSOUNDBUFFER* duplicate) = 0;
     virtual HRESULT WINAPI SetCooperativeLevel(HWND window, DWORD level) = 0;
 
 protected:

@@ -39,8 +39,9 @@ void App::RegisterResourceLoaders()
 {
     // The animation loader ("a3d::animation") joins here once its library exists.
     if (mResourceManager)
-        mResourceManager->register_loader(sound_resource_kind(),
-                                          boost::shared_ptr<orvel::resources::ResourceLoader>(new ResourceSoundLoader));
+        mResourceManager->register_loader(
+            sound_resource_kind(),
+            boost::shared_ptr<orvel::resources::ResourceLoader>(new ResourceSoundLoader));
     if (mResourceManager && !current_language().empty())
         mResourceManager->set_path_localizer(new PathLocalizer(current_language()));
     KilnAppBase::RegisterResourceLoaders();

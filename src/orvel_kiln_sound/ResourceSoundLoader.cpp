@@ -5,7 +5,7 @@
 namespace orvel::kiln {
 
 boost::shared_ptr<orvel::resources::Resource> ResourceSoundLoader::load(const std::string& path,
-                                                                       const std::string& options)
+                                                                        const std::string& options)
 {
     return boost::shared_ptr<orvel::resources::Resource>(new ResourceSound(path, options));
 }

@@ -8,7 +8,8 @@ namespace orvel::kiln {
 class ResourceSoundLoader : public orvel::resources::ResourceLoader
 {
 public:
-    boost::shared_ptr<orvel::resources::Resource> load(const std::string& path, const std::string& options) override;
+    boost::shared_ptr<orvel::resources::Resource> load(const std::string& path,
+                                                       const std::string& options) override;
 };
 
 } // namespace orvel::kiln

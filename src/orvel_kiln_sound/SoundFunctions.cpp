@@ -71,8 +71,9 @@ void purge_finished()
 
 // The placeholder: 22050 Hz mono 16-bit, two silent samples.
 const unsigned char kPlaceholder[50] = {
-    'R', 'I', 'F', 'F', 50, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 18, 0, 0, 0, 1, 0, 1, 0, 0x22,
-    0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0, 18, 0, 'd', 'a', 't', 'a', 4, 0, 0, 0, 0, 0, 0, 0,
+    'R', 'I', 'F', 'F', 50,  0,   0,   0,    'W',  'A', 'V', 'E',  'f',  'm', 't', ' ', 18,
+    0,   0,   0,   1,   0,   1,   0,   0x22, 0x56, 0,   0,   0x44, 0xAC, 0,   0,   2,   0,
+    16,  0,   18,  0,   'd', 'a', 't', 'a',  4,    0,   0,   0,    0,    0,   0,   0,
 };
 
 } // namespace

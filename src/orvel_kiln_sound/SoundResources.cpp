@@ -19,8 +19,8 @@ boost::shared_ptr<Sound> get_sound_resource(const std::string& name, bool placeh
     Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get();
     if (!app || !app->mResourceManager)
         return boost::shared_ptr<Sound>(new Sound(-1));
-    boost::shared_ptr<ResourceSound> resource =
-        boost::dynamic_pointer_cast<ResourceSound>(app->mResourceManager->load(sound_resource_kind(), name, ""));
+    boost::shared_ptr<ResourceSound> resource = boost::dynamic_pointer_cast<ResourceSound>(
+        app->mResourceManager->load(sound_resource_kind(), name, ""));
     if (!resource)
         return boost::shared_ptr<Sound>(new Sound(-1));
     if (placeholder && resource->sound->id == -1)

@@ -69,21 +69,21 @@ TEST_F(BassRecordingTest, PlayCallsFollowTheTrackKind)
     music->LoadMusic(1, "song.it");
     calls().clear();
     music->PlayMusic(1, 3, false);
-    EXPECT_THAT(calls(), ElementsAre("BASS_ChannelSetAttributes(202, -1, 100, -101)", "BASS_ChannelStop(202)",
-                                     "BASS_ChannelStop(202)", "BASS_ChannelSetPosition(202, ffffffff80000003)",
-                                     "BASS_ChannelSetFlags(202, 8204)", "BASS_ChannelPlay(202, 0)"));
+    EXPECT_THAT(calls(),
+                ElementsAre("BASS_ChannelSetAttributes(202, -1, 100, -101)", "BASS_ChannelStop(202)",
+                            "BASS_ChannelStop(202)", "BASS_ChannelSetPosition(202, ffffffff80000003)",
+                            "BASS_ChannelSetFlags(202, 8204)", "BASS_ChannelPlay(202, 0)"));
     calls().clear();
     music->PlayMusic(0, -1, true);
     music->PlayMusic(0, 0, false);
     music->PlayMusic(0, 4000, false);
-    EXPECT_THAT(calls(),
-                ElementsAre("BASS_ChannelSetAttributes(101, -1, 100, -101)", "BASS_ChannelStop(101)",
-                            "BASS_ChannelSetFlags(101, 0)", "BASS_ChannelPlay(101, 0)",
-                            "BASS_ChannelSetAttributes(101, -1, 100, -101)", "BASS_ChannelStop(101)",
-                            "BASS_ChannelSetFlags(101, 4)", "BASS_ChannelPlay(101, 1)",
-                            "BASS_ChannelSetAttributes(101, -1, 100, -101)", "BASS_ChannelStop(101)",
-                            "BASS_ChannelSetFlags(101, 4)", "BASS_ChannelPlay(101, 1)",
-                            "BASS_ChannelSetPosition(101, fa0)"));
+    EXPECT_THAT(calls(), ElementsAre("BASS_ChannelSetAttributes(101, -1, 100, -101)", "BASS_ChannelStop(101)",
+                                     "BASS_ChannelSetFlags(101, 0)", "BASS_ChannelPlay(101, 0)",
+                                     "BASS_ChannelSetAttributes(101, -1, 100, -101)", "BASS_ChannelStop(101)",
+                                     "BASS_ChannelSetFlags(101, 4)", "BASS_ChannelPlay(101, 1)",
+                                     "BASS_ChannelSetAttributes(101, -1, 100, -101)", "BASS_ChannelStop(101)",
+                                     "BASS_ChannelSetFlags(101, 4)", "BASS_ChannelPlay(101, 1)",
+                                     "BASS_ChannelSetPosition(101, fa0)"));
     EXPECT_TRUE(music->IsPlaying(0));
     music->PauseAllMusic();
     EXPECT_FALSE(music->IsPlaying(0));

@@ -65,7 +65,8 @@ TEST_F(DSoundManagerTest, EveryPerIdOperationRejects512)
 TEST(DSoundInstanceVolume, FollowsTheLogarithmicCurve)
 {
     const std::pair<double, LONG> cases[] = {
-        {1.0, 0}, {0.5, -605}, {0.25, -1138}, {0.1, -1682}, {0.05, -1956}, {0.04, DSBVOLUME_MIN}, {0.0, DSBVOLUME_MIN},
+        {1.0, 0},      {0.5, -605},           {0.25, -1138},        {0.1, -1682},
+        {0.05, -1956}, {0.04, DSBVOLUME_MIN}, {0.0, DSBVOLUME_MIN},
     };
     for (auto [volume, expected] : cases)
         EXPECT_EQ(Kiln::DSoundInstance::DecibelsOf(volume), expected) << volume;

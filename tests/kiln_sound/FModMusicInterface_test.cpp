@@ -51,8 +51,8 @@ TEST_F(FModRecordingTest, SampledTracksPlayOnTheChannelOfTheirId)
     calls().clear();
     music->PlayMusic(3, 0, false);
     music->StopMusic(3);
-    EXPECT_THAT(calls(), ElementsAre("FSOUND_PlaySound(3)", "FSOUND_SetLoopMode(3, 2)", "FSOUND_SetVolume(3, 100)",
-                                     "FSOUND_StopSound(3)"));
+    EXPECT_THAT(calls(), ElementsAre("FSOUND_PlaySound(3)", "FSOUND_SetLoopMode(3, 2)",
+                                     "FSOUND_SetVolume(3, 100)", "FSOUND_StopSound(3)"));
 }
 
 TEST_F(FModRecordingTest, TheCacheIsKeyedByTheWholePathAndReadFirst)
@@ -101,9 +101,9 @@ TEST_F(FModRecordingTest, SongsLoopFadeAndFadeOutAllFadesEveryTrack)
     ASSERT_TRUE(music->LoadMusic(1, "b.mod"));
     calls().clear();
     music->PlayMusic(0, 2, true);
-    EXPECT_THAT(calls(), ElementsAre(testing::StartsWith("FMUSIC_SetMasterVolume("),
-                                     testing::EndsWith(", 1)"), testing::StartsWith("FMUSIC_PlaySong("),
-                                     testing::EndsWith(", 2)")));
+    EXPECT_THAT(calls(),
+                ElementsAre(testing::StartsWith("FMUSIC_SetMasterVolume("), testing::EndsWith(", 1)"),
+                            testing::StartsWith("FMUSIC_PlaySong("), testing::EndsWith(", 2)")));
     music->PlayMusic(1, 0, false);
     music->SetVolume(0.5);
     music->FadeOutAll(true, 0.5);

@@ -20,7 +20,10 @@ class SoundFilesTest : public SoundManagerFixture
 protected:
     // The id's samples as the mixer plays them at their own rate, read back
     // through a played instance.
-    std::string cached(const std::string& name) { return test_files::read_file(work.path() / "cached" / (name + ".wav")); }
+    std::string cached(const std::string& name)
+    {
+        return test_files::read_file(work.path() / "cached" / (name + ".wav"));
+    }
     Kiln::SoundInstance* play(int id)
     {
         Kiln::SoundInstance* instance = manager->GetSoundInstance(id);
@@ -44,13 +47,14 @@ TEST_F(SoundFilesTest, WavVariantsAreReadOrRefused)
         {"plain", wav(2, 44100, sine(0.5, 441, 44100, 100, 2)), true, 400},
         {"no fmt chunk is 22050 Hz mono", riff(chunk("data", pcm)), true, 4410},
         {"float format", riff(chunk("fmt ", fmt_body(3, 1, 22050, 32)) + chunk("data", pcm)), false, 0},
-        {"odd chunk without pad", riff(chunk("fmt ", fmt_body(1, 1, 22050, 16)) + chunk("x   ", "1") + chunk("data", pcm)),
-         true, 4410},
+        {"odd chunk without pad",
+         riff(chunk("fmt ", fmt_body(1, 1, 22050, 16)) + chunk("x   ", "1") + chunk("data", pcm)), true,
+         4410},
         {"not RIFF", "RIFX" + riff(chunk("data", pcm)).substr(4), false, 0},
-        {"data larger than the file", riff(chunk("fmt ", fmt_body(1, 1, 22050, 16)) + "data\xff\xff\xff\x7f" + pcm),
+        {"data larger than the file",
+         riff(chunk("fmt ", fmt_body(1, 1, 22050, 16)) + "data\xff\xff\xff\x7f" + pcm), false, 0},
+        {"chunk past the end", riff(chunk("fmt ", fmt_body(1, 1, 22050, 16)) + "LIST\x00\x00\x00\x10" + "ab"),
          false, 0},
-        {"chunk past the end", riff(chunk("fmt ", fmt_body(1, 1, 22050, 16)) + "LIST\x00\x00\x00\x10" + "ab"), false,
-         0},
         {"truncated fmt", riff("fmt \x10\x00\x00\x00\x01\x00"), false, 0},
         {"six channels", riff(chunk("fmt ", fmt_body(1, 6, 22050, 16)) + chunk("data", pcm)), false, 0},
         {"empty data", riff(chunk("fmt ", fmt_body(1, 1, 22050, 16)) + chunk("data", "")), false, 0},
@@ -88,11 +92,11 @@ TEST_F(SoundFilesTest, AuMuLawAndLinearDecode)
     EXPECT_FLOAT_EQ(manager->GetSoundLength(1), 0.025f);
 
     const std::string hostile[] = {
-        au(3, 8000, 1, std::string(100, '\0')),                     // 16-bit linear: unsupported
-        au(1, 8000, 1, std::string(10, '\0')).substr(0, 30),        // data shorter than its size
-        au(1, 8000, 9, std::string(100, '\0')),                     // channels
-        au(1, 0, 1, std::string(100, '\0')),                        // rate
-        ".snd" + std::string(20, '\xff'),                           // offsets past the file
+        au(3, 8000, 1, std::string(100, '\0')),              // 16-bit linear: unsupported
+        au(1, 8000, 1, std::string(10, '\0')).substr(0, 30), // data shorter than its size
+        au(1, 8000, 9, std::string(100, '\0')),              // channels
+        au(1, 0, 1, std::string(100, '\0')),                 // rate
+        ".snd" + std::string(20, '\xff'),                    // offsets past the file
         "snd.",
     };
     for (const std::string& file : hostile) {

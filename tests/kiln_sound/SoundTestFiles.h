@@ -72,7 +72,8 @@ inline std::vector<int16_t> sine(double amplitude, double hz, int rate, int fram
     std::vector<int16_t> out(size_t(frames) * channels);
     for (int i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            out[size_t(i) * channels + c] = int16_t(std::lrint(amplitude * 32767 * std::sin(2 * M_PI * hz * i / rate)));
+            out[size_t(i) * channels + c] =
+                int16_t(std::lrint(amplitude * 32767 * std::sin(2 * M_PI * hz * i / rate)));
     return out;
 }
 
@@ -169,7 +170,8 @@ inline std::string mp3(int channels, int rate, const std::vector<int16_t>& sampl
     std::vector<unsigned char> buffer(size_t(frames) * 5 / 4 + 7200 + 16384);
     int n;
     if (channels == 1)
-        n = lame_encode_buffer(lame, samples.data(), samples.data(), frames, buffer.data(), int(buffer.size()));
+        n = lame_encode_buffer(lame, samples.data(), samples.data(), frames, buffer.data(),
+                               int(buffer.size()));
     else
         n = lame_encode_buffer_interleaved(lame, const_cast<short*>(samples.data()), frames, buffer.data(),
                                            int(buffer.size()));
@@ -236,7 +238,10 @@ public:
         std::filesystem::remove_all(path_, ignored);
     }
     const std::filesystem::path& path() const { return path_; }
-    void write(const std::string& name, const std::string& bytes) const { test_files::write_file(path_ / name, bytes); }
+    void write(const std::string& name, const std::string& bytes) const
+    {
+        test_files::write_file(path_ / name, bytes);
+    }
 
 private:
     std::filesystem::path path_;

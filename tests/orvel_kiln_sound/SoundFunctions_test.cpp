@@ -71,7 +71,8 @@ protected:
 TEST(SoundPaths, SplitAndNormalise)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"a/b/c.ogg", "a/b\\c"}, {"a\\b.c\\d", "a\\b.c\\d"}, {"name.wav", "name"}, {"name", "name"}, {"x/.wav", "x\\"},
+        {"a/b/c.ogg", "a/b\\c"}, {"a\\b.c\\d", "a\\b.c\\d"}, {"name.wav", "name"},
+        {"name", "name"},        {"x/.wav", "x\\"},
     };
     for (auto [path, expected] : cases)
         EXPECT_EQ(sound::path_without_extension(path), expected) << path;

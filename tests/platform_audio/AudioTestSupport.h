@@ -28,8 +28,8 @@ inline std::vector<int16_t> sine(double amplitude, double hz, int rate, int fram
 inline IDirectSoundBuffer* make_buffer(IDirectSound* device, const std::vector<int16_t>& samples, int rate,
                                        int channels)
 {
-    WAVEFORMATEX format = {WAVE_FORMAT_PCM, WORD(channels), DWORD(rate), DWORD(rate * 2 * channels),
-                           WORD(2 * channels), 16, 0};
+    WAVEFORMATEX format = {
+        WAVE_FORMAT_PCM, WORD(channels), DWORD(rate), DWORD(rate * 2 * channels), WORD(2 * channels), 16, 0};
     DSBUFFERDESC description = {sizeof(DSBUFFERDESC), DSBCAPS_STATIC | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN,
                                 DWORD(samples.size() * 2), 0, &format};
     IDirectSoundBuffer* buffer = nullptr;

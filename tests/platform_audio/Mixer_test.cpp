@@ -37,7 +37,8 @@ protected:
     }
     IDirectSoundBuffer* sine_buffer(double amplitude, double hz, int rate, int frames, int channels = 1)
     {
-        IDirectSoundBuffer* buffer = make_buffer(device, sine(amplitude, hz, rate, frames, channels), rate, channels);
+        IDirectSoundBuffer* buffer =
+            make_buffer(device, sine(amplitude, hz, rate, frames, channels), rate, channels);
         if (buffer)
             buffers.push_back(buffer);
         return buffer;

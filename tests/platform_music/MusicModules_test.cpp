@@ -16,8 +16,7 @@ namespace {
 using D = uint32_t;
 using Q = uint64_t;
 
-template <typename F>
-F entry(HMODULE module, const char* name)
+template <typename F> F entry(HMODULE module, const char* name)
 {
     F f = reinterpret_cast<F>(GetProcAddress(module, name));
     EXPECT_NE(f, nullptr) << name;

@@ -181,7 +181,8 @@ HRESULT WINAPI SoundBuffer::GetStatus(LPDWORD status)
     if (!status)
         return DSERR_INVALIDPARAM;
     Hold hold;
-    *status = (voice_->playing ? DSBSTATUS_PLAYING : 0) | (voice_->playing && voice_->looping ? DSBSTATUS_LOOPING : 0);
+    *status = (voice_->playing ? DSBSTATUS_PLAYING : 0) |
+              (voice_->playing && voice_->looping ? DSBSTATUS_LOOPING : 0);
     return DS_OK;
 }
 

@@ -33,8 +33,8 @@ public:
     HRESULT WINAPI GetVolume(LONG* volume) override;
     HRESULT WINAPI GetPan(LONG* pan) override;
     HRESULT WINAPI GetCurrentPosition(LPDWORD play, LPDWORD write) override;
-    HRESULT WINAPI Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, LPVOID* part2, LPDWORD bytes2,
-                        DWORD flags) override;
+    HRESULT WINAPI Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, LPVOID* part2,
+                        LPDWORD bytes2, DWORD flags) override;
     HRESULT WINAPI Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) override;
     HRESULT WINAPI Play(DWORD reserved1, DWORD priority, DWORD flags) override;
     HRESULT WINAPI Stop() override;

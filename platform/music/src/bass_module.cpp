@@ -79,7 +79,8 @@ DWORD_ add_channel(std::unique_ptr<Decoder> decoder, bool module, DWORD_ flags)
 {
     Library& lib = library();
     std::lock_guard<std::mutex> hold(lib.lock);
-    auto channel = std::make_shared<Channel>(std::move(decoder), module ? &lib.music_volume : &lib.stream_volume);
+    auto channel =
+        std::make_shared<Channel>(std::move(decoder), module ? &lib.music_volume : &lib.stream_volume);
     channel->self = channel;
     channel->set_looping((flags & 4) != 0);
     const DWORD_ handle = lib.next_handle++ | (module ? 0x80000000u : 0);
@@ -421,8 +422,7 @@ int not_available()
     return fail(error_notavail);
 }
 
-template <typename F>
-FARPROC as_proc(F* function)
+template <typename F> FARPROC as_proc(F* function)
 {
     return reinterpret_cast<FARPROC>(function);
 }

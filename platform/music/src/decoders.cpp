@@ -41,7 +41,10 @@ public:
         return true;
     }
     uint64_t tell() const override { return position_; }
-    uint64_t length() const override { return uint64_t(openmpt_module_get_duration_seconds(module_) * rate_); }
+    uint64_t length() const override
+    {
+        return uint64_t(openmpt_module_get_duration_seconds(module_) * rate_);
+    }
     bool set_order(int order) override
     {
         if (order < 0 || order >= order_count())
@@ -80,8 +83,9 @@ size_t memory_read(void* out, size_t size, size_t count, void* source)
 int memory_seek(void* source, ogg_int64_t offset, int origin)
 {
     auto* file = static_cast<MemoryFile*>(source);
-    ogg_int64_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? ogg_int64_t(file->position)
-                                                                    : ogg_int64_t(file->data.size());
+    ogg_int64_t base = origin == SEEK_SET   ? 0
+                       : origin == SEEK_CUR ? ogg_int64_t(file->position)
+                                            : ogg_int64_t(file->data.size());
     const ogg_int64_t at = base + offset;
     if (at < 0 || at > ogg_int64_t(file->data.size()))
         return -1;
@@ -211,8 +215,8 @@ std::unique_ptr<Decoder> open_module(const void* data, size_t size)
 {
     if (!data || size == 0)
         return nullptr;
-    openmpt_module* module = openmpt_module_create_from_memory2(data, size, &openmpt_log_func_silent, nullptr, nullptr, nullptr,
-                                                                nullptr, nullptr, nullptr);
+    openmpt_module* module = openmpt_module_create_from_memory2(data, size, &openmpt_log_func_silent, nullptr,
+                                                                nullptr, nullptr, nullptr, nullptr, nullptr);
     if (!module)
         return nullptr;
     return std::make_unique<ModuleDecoder>(module);
@@ -265,7 +269,8 @@ std::unique_ptr<Decoder> open_mp3(const std::vector<uint8_t>& data)
 
 std::unique_ptr<Decoder> open_wav(const std::vector<uint8_t>& data)
 {
-    if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0)
+    if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 ||
+        std::memcmp(data.data() + 8, "WAVE", 4) != 0)
         return nullptr;
     int channels = 1, rate = 22050, bits = 16;
     uint8_t key = 0;

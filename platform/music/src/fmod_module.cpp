@@ -238,7 +238,8 @@ int FSOUND_PlaySound(int index, Sample* sample)
         old->self.reset();
     }
     auto channel = std::make_shared<Channel>(
-        std::make_unique<PcmDecoder>(sample->bytes, sample->rate, sample->channels, sample->bits), &library().unity);
+        std::make_unique<PcmDecoder>(sample->bytes, sample->rate, sample->channels, sample->bits),
+        &library().unity);
     channel->self = channel;
     channel->set_looping((sample->mode & mode_loop_normal) != 0);
     channel->set_loop_range(sample->loop_start, sample->loop_end);
@@ -381,8 +382,7 @@ signed char FMUSIC_IsPlaying(Song* song)
     return song->channel->state() == Channel::playing ? 1 : 0;
 }
 
-template <typename F>
-FARPROC as_proc(F* function)
+template <typename F> FARPROC as_proc(F* function)
 {
     return reinterpret_cast<FARPROC>(function);
 }

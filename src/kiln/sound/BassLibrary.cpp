@@ -15,16 +15,32 @@ int gTakers = 0;
 // Entry points the game looks up but plays through other ones; they must
 // exist all the same.
 const char* const kOtherRequired[] = {
-    "BASS_GetInfo", "BASS_GetVersion", "BASS_ChannelGetAttributes", "BASS_ChannelSlideAttributes",
-    "BASS_ChannelIsSliding", "BASS_ChannelGetLevel", "BASS_ChannelSetSync", "BASS_ChannelRemoveSync",
-    "BASS_ChannelGetData", "BASS_FXSetParameters", "BASS_FXGetParameters", "BASS_ChannelSetFX",
-    "BASS_ChannelRemoveFX", "BASS_MusicGetAttribute", "BASS_MusicGetOrders", "BASS_MusicGetOrderPosition",
-    "BASS_SampleLoad", "BASS_SampleFree", "BASS_SampleSetInfo", "BASS_SampleGetInfo", "BASS_SampleGetChannel",
-    "BASS_SampleStop", "BASS_ErrorGetCode",
+    "BASS_GetInfo",
+    "BASS_GetVersion",
+    "BASS_ChannelGetAttributes",
+    "BASS_ChannelSlideAttributes",
+    "BASS_ChannelIsSliding",
+    "BASS_ChannelGetLevel",
+    "BASS_ChannelSetSync",
+    "BASS_ChannelRemoveSync",
+    "BASS_ChannelGetData",
+    "BASS_FXSetParameters",
+    "BASS_FXGetParameters",
+    "BASS_ChannelSetFX",
+    "BASS_ChannelRemoveFX",
+    "BASS_MusicGetAttribute",
+    "BASS_MusicGetOrders",
+    "BASS_MusicGetOrderPosition",
+    "BASS_SampleLoad",
+    "BASS_SampleFree",
+    "BASS_SampleSetInfo",
+    "BASS_SampleGetInfo",
+    "BASS_SampleGetChannel",
+    "BASS_SampleStop",
+    "BASS_ErrorGetCode",
 };
 
-template <typename F>
-bool Find(HMODULE module, const char* name, F& out, bool required)
+template <typename F> bool Find(HMODULE module, const char* name, F& out, bool required)
 {
     out = reinterpret_cast<F>(GetProcAddress(module, name));
     if (!out && required) {
@@ -65,7 +81,8 @@ bool BASS_INSTANCE::Load(const char* path)
          Find(module, "BASS_ChannelGetPosition", BASS_ChannelGetPosition, true) &&
          Find(module, "BASS_ChannelIsActive", BASS_ChannelIsActive, true) &&
          Find(module, "BASS_ChannelSetFlags", BASS_ChannelSetFlags, true) &&
-         Find(module, "BASS_MusicLoad", BASS_MusicLoad, true) && Find(module, "BASS_MusicFree", BASS_MusicFree, true) &&
+         Find(module, "BASS_MusicLoad", BASS_MusicLoad, true) &&
+         Find(module, "BASS_MusicFree", BASS_MusicFree, true) &&
          Find(module, "BASS_MusicSetAttribute", BASS_MusicSetAttribute, true) &&
          Find(module, "BASS_StreamCreateFile", BASS_StreamCreateFile, true) &&
          Find(module, "BASS_StreamFree", BASS_StreamFree, true);

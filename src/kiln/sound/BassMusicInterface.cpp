@@ -109,7 +109,8 @@ bool BassMusicInterface::LoadMusic(int id, const std::string& fileName)
             return false;
         info.memory = std::move(memory);
     } else {
-        info.module = mBass->BASS_MusicLoad(1, memory.data(), 0, uint32_t(memory.size()), uint32_t(mModuleFlags), 0);
+        info.module =
+            mBass->BASS_MusicLoad(1, memory.data(), 0, uint32_t(memory.size()), uint32_t(mModuleFlags), 0);
         if (!info.module)
             return false;
     }

@@ -6,8 +6,8 @@
 
 namespace Kiln {
 
-DSoundInstance::DSoundInstance(DSoundManager* manager, IDirectSoundBuffer* source, IDirectSoundBuffer* duplicate,
-                               uint32_t byteLength)
+DSoundInstance::DSoundInstance(DSoundManager* manager, IDirectSoundBuffer* source,
+                               IDirectSoundBuffer* duplicate, uint32_t byteLength)
     : mManager(manager), mSourceBuffer(source), mBuffer(duplicate), mByteLength(byteLength)
 {
     if (mBuffer) {

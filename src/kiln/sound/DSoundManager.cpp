@@ -54,8 +54,9 @@ DSoundManager::DSoundManager(HWND window, bool useFMod) : mUseFMod(useFMod)
     if (!window)
         return;
     mLibrary = LoadLibraryA("dsound.dll");
-    auto create = mLibrary ? reinterpret_cast<DirectSoundCreateProc>(GetProcAddress(mLibrary, "DirectSoundCreate"))
-                           : nullptr;
+    auto create = mLibrary
+                      ? reinterpret_cast<DirectSoundCreateProc>(GetProcAddress(mLibrary, "DirectSoundCreate"))
+                      : nullptr;
     if (!create || FAILED(create(nullptr, &mDevice, nullptr))) {
         mDevice = nullptr;
         LogSoundLine("Sound: no DirectSound device; sounds are off");

@@ -218,8 +218,8 @@ bool DSoundManager::ReadWav(int id, const std::string& path)
     const int64_t fileSize = FileSize(file.get());
     char tag[4];
     uint32_t riffSize = 0;
-    if (!ReadBytes(file.get(), tag, 4) || std::memcmp(tag, "RIFF", 4) != 0 || !ReadU32(file.get(), riffSize) ||
-        !ReadBytes(file.get(), tag, 4) || std::memcmp(tag, "WAVE", 4) != 0)
+    if (!ReadBytes(file.get(), tag, 4) || std::memcmp(tag, "RIFF", 4) != 0 ||
+        !ReadU32(file.get(), riffSize) || !ReadBytes(file.get(), tag, 4) || std::memcmp(tag, "WAVE", 4) != 0)
         return false;
     int channels = 1;
     int bits = 16;
@@ -264,7 +264,8 @@ bool DSoundManager::ReadWav(int id, const std::string& path)
         } else if (std::memcmp(tag, "data", 4) == 0) {
             const uint32_t align = uint32_t(channels * bits / 8);
             const uint32_t bytes = size - size % align;
-            if (bytes == 0 || bytes > kMaxSoundBytes || !CreateBuffer(id, channels, samplesPerSecond, bits, bytes))
+            if (bytes == 0 || bytes > kMaxSoundBytes ||
+                !CreateBuffer(id, channels, samplesPerSecond, bits, bytes))
                 return false;
             void* data = nullptr;
             DWORD locked = 0;
@@ -340,8 +341,8 @@ bool DSoundManager::ReadAu(int id, const std::string& path)
         return false;
     if (encoding != 1 && encoding != 2)
         return false;
-    if (offset < 24 || int64_t(offset) > fileSize || int64_t(size) > fileSize - int64_t(offset) || size == 0 ||
-        channels < 1 || channels > 2 || rate < 100 || rate > 100000)
+    if (offset < 24 || int64_t(offset) > fileSize || int64_t(size) > fileSize - int64_t(offset) ||
+        size == 0 || channels < 1 || channels > 2 || rate < 100 || rate > 100000)
         return false;
     const int bits = encoding == 1 ? 16 : 8;
     const uint32_t align = channels * uint32_t(bits) / 8;
@@ -378,7 +379,8 @@ bool DSoundManager::ReadFMod(int id, const std::string& path)
     mFMod->FSOUND_Sample_GetDefaults(sample, &frequency, nullptr, nullptr, nullptr);
     const int bits = (mode & 0x08) ? 8 : 16;
     const int channels = (mode & 0x20) ? 1 : 2;
-    const uint64_t byteLength = uint64_t(mFMod->FSOUND_Sample_GetLength(sample)) * uint64_t(channels * bits / 8);
+    const uint64_t byteLength =
+        uint64_t(mFMod->FSOUND_Sample_GetLength(sample)) * uint64_t(channels * bits / 8);
     if (byteLength == 0 || byteLength > kMaxSoundBytes ||
         !CreateBuffer(id, channels, frequency, bits, uint32_t(byteLength))) {
         mFMod->FSOUND_Sample_Free(sample);

@@ -11,8 +11,7 @@ std::mutex gLock;
 FMOD_INSTANCE* gInstance = nullptr;
 int gTakers = 0;
 
-template <typename F>
-bool Find(HMODULE module, const char* name, F& out)
+template <typename F> bool Find(HMODULE module, const char* name, F& out)
 {
     out = reinterpret_cast<F>(GetProcAddress(module, name));
     if (!out)
@@ -30,8 +29,8 @@ bool FMOD_INSTANCE::Load(const char* path)
         return false;
     }
     return Find(module, "_FSOUND_SetBufferSize@4", FSOUND_SetBufferSize) &&
-           Find(module, "_FSOUND_SetHWND@4", FSOUND_SetHWND) && Find(module, "_FSOUND_Init@12", FSOUND_Init) &&
-           Find(module, "_FSOUND_Close@0", FSOUND_Close) &&
+           Find(module, "_FSOUND_SetHWND@4", FSOUND_SetHWND) &&
+           Find(module, "_FSOUND_Init@12", FSOUND_Init) && Find(module, "_FSOUND_Close@0", FSOUND_Close) &&
            Find(module, "_FSOUND_Sample_Load@16", FSOUND_Sample_Load) &&
            Find(module, "_FSOUND_Sample_Alloc@28", FSOUND_Sample_Alloc) &&
            Find(module, "_FSOUND_Sample_Free@4", FSOUND_Sample_Free) &&
@@ -50,10 +49,12 @@ bool FMOD_INSTANCE::Load(const char* path)
            Find(module, "_FSOUND_Stream_OpenFile@12", FSOUND_Stream_OpenFile) &&
            Find(module, "_FSOUND_Stream_Close@4", FSOUND_Stream_Close) &&
            Find(module, "_FSOUND_Stream_Play@8", FSOUND_Stream_Play) &&
-           Find(module, "_FMUSIC_LoadSong@4", FMUSIC_LoadSong) && Find(module, "_FMUSIC_PlaySong@4", FMUSIC_PlaySong) &&
+           Find(module, "_FMUSIC_LoadSong@4", FMUSIC_LoadSong) &&
+           Find(module, "_FMUSIC_PlaySong@4", FMUSIC_PlaySong) &&
            Find(module, "_FMUSIC_StopSong@4", FMUSIC_StopSong) &&
            Find(module, "_FMUSIC_SetLooping@8", FMUSIC_SetLooping) &&
-           Find(module, "_FMUSIC_SetOrder@8", FMUSIC_SetOrder) && Find(module, "_FMUSIC_SetPaused@8", FMUSIC_SetPaused) &&
+           Find(module, "_FMUSIC_SetOrder@8", FMUSIC_SetOrder) &&
+           Find(module, "_FMUSIC_SetPaused@8", FMUSIC_SetPaused) &&
            Find(module, "_FMUSIC_SetMasterVolume@8", FMUSIC_SetMasterVolume) &&
            Find(module, "_FMUSIC_IsPlaying@4", FMUSIC_IsPlaying);
 }

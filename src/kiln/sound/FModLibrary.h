@@ -23,7 +23,8 @@ struct FMOD_INSTANCE
     FSoundSample* (*FSOUND_Sample_Load)(int, const char*, unsigned, int) = nullptr;
     FSoundSample* (*FSOUND_Sample_Alloc)(int, int, unsigned, int, int, int, int) = nullptr;
     void (*FSOUND_Sample_Free)(FSoundSample*) = nullptr;
-    signed char (*FSOUND_Sample_Lock)(FSoundSample*, int, int, void**, void**, unsigned*, unsigned*) = nullptr;
+    signed char (*FSOUND_Sample_Lock)(FSoundSample*, int, int, void**, void**, unsigned*,
+                                      unsigned*) = nullptr;
     signed char (*FSOUND_Sample_Unlock)(FSoundSample*, void*, void*, unsigned, unsigned) = nullptr;
     signed char (*FSOUND_Sample_SetLoopPoints)(FSoundSample*, int, int) = nullptr;
     unsigned (*FSOUND_Sample_GetLength)(FSoundSample*) = nullptr;

@@ -178,22 +178,24 @@ bool FModMusicInterface::LoadIntroLoopMusic(int id, const std::string& introName
     }
     const unsigned introLength = mFMod->FSOUND_Sample_GetLength(intro);
     const unsigned loopLength = mFMod->FSOUND_Sample_GetLength(body);
-    FSoundSample* joined = mFMod->FSOUND_Sample_Alloc(-1, int(introLength + loopLength), mode | 2, introFrequency,
-                                                      255, 128, 0);
+    FSoundSample* joined =
+        mFMod->FSOUND_Sample_Alloc(-1, int(introLength + loopLength), mode | 2, introFrequency, 255, 128, 0);
     const int bytes = BytesPerSample(mode);
     void* target = nullptr;
     void* target2 = nullptr;
     unsigned targetLength = 0, targetLength2 = 0;
-    if (joined && mFMod->FSOUND_Sample_Lock(joined, 0, int((introLength + loopLength) * unsigned(bytes)), &target,
-                                            &target2, &targetLength, &targetLength2)) {
+    if (joined && mFMod->FSOUND_Sample_Lock(joined, 0, int((introLength + loopLength) * unsigned(bytes)),
+                                            &target, &target2, &targetLength, &targetLength2)) {
         unsigned at = 0;
         for (FSoundSample* part : {intro, body}) {
             const unsigned size = mFMod->FSOUND_Sample_GetLength(part) * unsigned(bytes);
             void* source = nullptr;
             void* source2 = nullptr;
             unsigned sourceLength = 0, sourceLength2 = 0;
-            if (mFMod->FSOUND_Sample_Lock(part, 0, int(size), &source, &source2, &sourceLength, &sourceLength2)) {
-                std::memcpy(static_cast<char*>(target) + at, source, std::min(sourceLength, targetLength - at));
+            if (mFMod->FSOUND_Sample_Lock(part, 0, int(size), &source, &source2, &sourceLength,
+                                          &sourceLength2)) {
+                std::memcpy(static_cast<char*>(target) + at, source,
+                            std::min(sourceLength, targetLength - at));
                 mFMod->FSOUND_Sample_Unlock(part, source, source2, sourceLength, sourceLength2);
             }
             at += size;
