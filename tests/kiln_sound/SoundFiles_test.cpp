@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -193,6 +194,50 @@ TEST_F(SoundFilesTest, FreedesktopSoundsLoadAndPlay)
         ASSERT_NE(instance, nullptr);
         EXPECT_GT(peak(pull(44100), 0), 0.01);
         instance->Release();
+        ++id;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// WAV and AU files written by SoX, a common sound tool, load with the right
+// format and length and play at the level they were made with.
+TEST_F(SoundFilesTest, FilesMadeBySoxLoadAndPlay)
+{
+    if (std::system("command -v sox > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "sox is not installed";
+    struct Case
+    {
+        const char* file;
+        const char* arguments;
+        uint32_t bytes;
+    };
+    const Case cases[] = {
+        {"mono.wav", "-r 22050 -c 1 -b 16 -e signed-integer", 11025},
+        {"stereo.wav", "-r 44100 -c 2 -b 16 -e signed-integer", 44100},
+        {"bytes.wav", "-r 11025 -c 1 -b 8 -e unsigned-integer", 2756},
+        {"law.au", "-r 8000 -c 1 -e u-law", 4000},
+        {"linear.au", "-r 8000 -c 1 -b 8 -e signed-integer", 2000},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string command = std::string("sox -n ") + c.arguments + " " +
+                                    (work.path() / c.file).string() +
+                                    " synth 0.25 sine 441 vol 0.5 2> /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string name = std::string(c.file).substr(0, std::string(c.file).find('.'));
+        ASSERT_TRUE(manager->LoadSoundAt(id, name));
+        EXPECT_NEAR(double(manager->GetSoundByteLength(id)), double(c.bytes), 4.0);
+        EXPECT_NEAR(manager->GetSoundLength(id), 0.25f, 0.01f);
+        if (std::string(c.file) != "linear.au") { // 8-bit AU is signed, played as stored
+            Kiln::SoundInstance* instance = play(id);
+            ASSERT_NE(instance, nullptr);
+            EXPECT_NEAR(peak(pull(4410), 0), 0.5, 0.05);
+            instance->Release();
+        }
         ++id;
     }
 }
