@@ -17,6 +17,17 @@ uint64_t clock_frequency();
 // Whole milliseconds.
 uint64_t clock_ticks_to_ms(uint64_t ticks);
 
+// The same clock under the names the video and sound code use: the tick
+// count, and ticks as whole milliseconds (truncated).
+inline uint64_t clock_ticks()
+{
+    return clock_now();
+}
+inline uint64_t ticks_to_milliseconds(uint64_t ticks)
+{
+    return clock_ticks_to_ms(ticks);
+}
+
 class CycleClock
 {
 public:

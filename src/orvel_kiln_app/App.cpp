@@ -8,6 +8,7 @@
 
 #include "kiln/app/KilnAppDemoBridge.h"
 #include "kiln/graphics/TriangleRasterizer.h"
+#include "kiln/sound/DSoundManager.h"
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel/LogChannel.h"
@@ -181,6 +182,8 @@ void App::Init()
         selecter->register_property_manager(kLangPropertyManagerId, m_impl->language_properties_file);
         m_impl->managers_registered = true;
     }
+    if (auto* sounds = dynamic_cast<Kiln::DSoundManager*>(mSoundManager.get()))
+        sounds->SetCacheFolder(PathManager::user_file("cached"));
     Kiln::InitTriangleRasterizers();
 }
 

@@ -9,6 +9,8 @@
 #include "orvel_kiln/PathLocalizer.h"
 #include "orvel_kiln/PathManager.h"
 #include "orvel_kiln_app/AppConfigValues.h"
+#include "orvel_kiln_sound/ResourceSoundLoader.h"
+#include "orvel_kiln_sound/SoundResources.h"
 #include "resources/GroupResourceManager.h"
 
 namespace orvel::kiln {
@@ -55,8 +57,11 @@ void App::MakeResourceManager()
 
 void App::RegisterResourceLoaders()
 {
-    // The animation ("a3d::animation") and sound ("orvel::kiln::sound")
-    // loaders join here once their libraries exist.
+    // The animation loader ("a3d::animation") joins here once its library exists.
+    if (mResourceManager)
+        mResourceManager->register_loader(
+            sound_resource_kind(),
+            boost::shared_ptr<orvel::resources::ResourceLoader>(new ResourceSoundLoader));
     if (mResourceManager && !current_language().empty())
         mResourceManager->set_path_localizer(new PathLocalizer(current_language()));
     KilnAppBase::RegisterResourceLoaders();

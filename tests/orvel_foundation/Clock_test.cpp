@@ -40,3 +40,12 @@ TEST(Clock, ProbeWithoutMeasurementLeavesTheFrequencyUnset)
 }
 
 } // namespace
+
+TEST(Clock, TicksAndMillisecondsUnderTheirSecondNames)
+{
+    const uint64_t frequency = orvel::clock_frequency();
+    EXPECT_EQ(orvel::ticks_to_milliseconds(frequency), 1000u);
+    EXPECT_EQ(orvel::ticks_to_milliseconds(frequency / 1000 - 1), 0u);
+    const uint64_t first = orvel::clock_ticks();
+    EXPECT_GE(orvel::clock_ticks(), first);
+}

@@ -1,6 +1,8 @@
+#include "win/audio_module.h"
 #include "win/errors.h"
 #include "win/library.h"
 #include "win/module.h"
+#include "win/music_modules.h"
 
 #include "builtin_modules.h"
 
@@ -14,12 +16,17 @@ struct LoadedModule
 {
     const char* name;
     platform::BuiltinExportLookup lookup;
+    // Called when the last load is freed: a module that holds data lets it go.
+    void (*unload)() = nullptr;
     int loads = 0;
 };
 
 LoadedModule builtin_modules[] = {
     {"j2k-codec.dll", &platform::j2k_codec_export},
     {"version.dll", &platform::version_dll_export},
+    {"dsound.dll", &platform::audio::dsound_export},
+    {"bass.dll", &platform::music::bass_export, &platform::music::bass_unload},
+    {"fmod.dll", &platform::music::fmod_export, &platform::music::fmod_unload},
 };
 
 std::mutex module_lock;
@@ -72,7 +79,8 @@ BOOL FreeLibrary(HMODULE handle)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    --module->loads;
+    if (--module->loads == 0 && module->unload)
+        module->unload();
     return TRUE;
 }
 

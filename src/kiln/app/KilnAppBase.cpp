@@ -10,6 +10,7 @@
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/renderer/CheckDXError.h"
 #include "kiln/renderer/RTImage.h"
+#include "kiln/sound/DSoundManager.h"
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
 
@@ -314,8 +315,12 @@ void KilnAppBase::Init()
     CreateMainWindow();
     if (mShutdown)
         return;
-    if (!mSoundManager && SoundManager::InstalledMaker())
-        mSoundManager = SoundManager::InstalledMaker()(mMainWindow, false);
+    if (!mSoundManager) {
+        if (SoundMakers::Sound())
+            mSoundManager = SoundMakers::Sound()(mMainWindow, false);
+        else
+            mSoundManager = std::make_unique<DSoundManager>(mMainWindow, false);
+    }
     SetSfxVolume(mSfxVolume);
     mMusicInterface = MakeMusicInterface(mInvisWindow);
     SetMusicVolume(mMusicVolume);
@@ -512,15 +517,15 @@ bool KilnAppBase::IsWideScreen() const
     return !(mWidth / a == 4 && mHeight / a == 3);
 }
 
-SoundManager::Maker& SoundManager::InstalledMaker()
+SoundMakers::SoundMaker& SoundMakers::Sound()
 {
-    static Maker maker;
+    static SoundMaker maker;
     return maker;
 }
 
-MusicInterface::Maker& MusicInterface::InstalledMaker()
+SoundMakers::MusicMaker& SoundMakers::Music()
 {
-    static Maker maker;
+    static MusicMaker maker;
     return maker;
 }
 

@@ -6,6 +6,7 @@
 
 #include "kiln/base/PakFile.h"
 #include "kiln/base/StringFunctions.h"
+#include "kiln/sound/BassMusicInterface.h"
 #include "kiln/widgets/WidgetManager.h"
 
 #include "windows.h"
@@ -76,9 +77,9 @@ void KilnAppBase::PlaySoundWithPan(int soundId, int pan)
 
 std::unique_ptr<MusicInterface> KilnAppBase::MakeMusicInterface(HWND window)
 {
-    if (MusicInterface::InstalledMaker())
-        return MusicInterface::InstalledMaker()(window);
-    return nullptr;
+    if (SoundMakers::Music())
+        return SoundMakers::Music()(window);
+    return std::make_unique<BassMusicInterface>(window);
 }
 
 void KilnAppBase::BeforeSystemDialog()

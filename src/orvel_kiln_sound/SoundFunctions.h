@@ -1,0 +1,45 @@
+#pragma once
+// The engine's sound and music functions over the application's sound
+// manager and music interface: sounds loaded by path with use counts and a
+// memory of paths that failed, played sounds under play handles (0 is none),
+// music under ids handed out in order. Loading and releasing may run on any
+// thread; play handles and music ids are for the main thread.
+
+#include <string>
+
+namespace orvel::kiln::sound {
+
+// The sound id of the file (the manager adds the extension), -1 when it
+// cannot be loaded. With create_placeholder a missing file is first replaced
+// by a silent ".wav" (during development, for authors to fill in).
+int load_source(const std::string& path, bool create_placeholder);
+// Drops one use of the id; the last one releases the sound.
+void release_sound(int id);
+// "a\b.ogg" -> "a\b"; either separator splits; the folder is rejoined with "\".
+std::string path_without_extension(const std::string& path);
+// Every "/" becomes "\".
+void normalise_path(std::string& path);
+// Writes the silent placeholder for the path unless a file is there; a path
+// that would leave the data folder is refused with a log line.
+void write_placeholder_wav(const std::string& path);
+
+int play_sound(int id, bool looping);
+int play_sound_file(const std::string& path, bool looping, bool create_placeholder);
+void stop_sound(int handle);
+bool is_sound_playing(int handle);
+void set_sound_position(int handle, float seconds);
+float sound_length(int handle);
+void fade_out_sound(int handle, bool stop_when_faded, double speed);
+void fade_in_sound(int handle, double speed);
+void set_sound_volume(int handle, int percent);
+double sound_volume(int handle);
+
+int load_music(const std::string& path);
+void unload_music(int id);
+void play_music(int id, int offset, bool no_loop);
+void stop_music(int id);
+bool is_music_playing(int id);
+void fade_out_music(int id, bool stop_when_faded, double speed);
+void set_music_volume(int id, int percent);
+
+} // namespace orvel::kiln::sound
