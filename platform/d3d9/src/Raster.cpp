@@ -612,6 +612,13 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
             span.multiplier = multiplier;
             span.alpha_ref = rst.fast_alpha_ref;
             span.alpha_or = rst.target_has_alpha ? 0 : 0xFF000000u;
+            // The next row's pixels are read by blending: ask for them while this row runs.
+            if (py < y_last) {
+                const char* next = reinterpret_cast<const char*>(span.dst + rst.target_pitch);
+                for (int i = 0; i < span.count; i += 16)
+                    _mm_prefetch(next + size_t(i) * 4, _MM_HINT_T0);
+                _mm_prefetch(next + size_t(span.count - 1) * 4, _MM_HINT_T0);
+            }
             fast(span);
             continue;
         }

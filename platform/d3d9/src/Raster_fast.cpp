@@ -153,6 +153,31 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
     int64_t last = u + du * (s.count - 1);
     int64_t limit = int64_t(tex.width) << 16;
     if (u >= 0 && last >= 0 && u < limit && last < limit) {
+        if (du > 0 && du < 2 * 65536) {
+            // Near one texel per pixel, as blits are: when four pixels span
+            // exactly three texel steps, each step is one texel (a step is
+            // never 0 and 2 in the same run), so the four load at once.
+            run<Modulate, Blend>(
+                s,
+                [&]() ORVEL_LAMBDA_INLINE {
+                    uint32_t c = row[u >> 16];
+                    u += du;
+                    return c;
+                },
+                [&]() ORVEL_LAMBDA_INLINE {
+                    int64_t first = u >> 16, fourth = (u + 3 * du) >> 16;
+                    __m128i c;
+                    if (fourth - first == 3) {
+                        c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + first));
+                    } else {
+                        c = _mm_set_epi32(int(row[fourth]), int(row[(u + 2 * du) >> 16]), int(row[(u + du) >> 16]),
+                                          int(row[first]));
+                    }
+                    u += 4 * du;
+                    return c;
+                });
+            return;
+        }
         // No clamping when the run stays inside the texture, as in every blit.
         run<Modulate, Blend>(s, [&]() ORVEL_LAMBDA_INLINE {
             uint32_t c = row[u >> 16];
@@ -166,6 +191,59 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
         u += du;
         return c;
     });
+}
+
+// A filtered run along one pair of texel rows: the two rows are mixed by fy
+// once per texel column the run reads (16 bits a channel, exact), then each
+// pixel mixes two columns by fx and rounds once, which is the same sum
+// bilinear1 forms: sum(texel * wx * wy) + 32768, shifted by 16. Columns are
+// stored for the unwrapped texel range, so no pixel clamps or wraps.
+// False, with nothing drawn, when the range is too wide for the column store.
+template <bool Wrap, bool Modulate, int Blend>
+ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, const uint32_t* r1, uint32_t fy,
+                                        int64_t tu)
+{
+    constexpr int kMaxColumns = 1024;
+    const TextureView& tex = *s.texture;
+    const int64_t du = s.du;
+    int64_t first = tu >> 16, last = (tu + du * (s.count - 1)) >> 16;
+    int64_t low = first < last ? first : last, high = (first < last ? last : first) + 1;
+    if (high - low + 1 > kMaxColumns)
+        return false;
+    alignas(16) uint16_t columns[kMaxColumns * 4];
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wy = _mm_set_epi16(0, 0, 0, 0, short(fy), short(fy), short(fy), short(fy));
+    const __m128i wy_top = _mm_set1_epi16(short(256 - fy));
+    for (int64_t k = low; k <= high; ++k) {
+        int x = wrap_or_clamp(k, tex.width, Wrap);
+        __m128i top = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r0[x])), zero);
+        __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r1[x])), zero);
+        __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(top, wy_top), _mm_mullo_epi16(bottom, wy));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + (k - low) * 4), mixed);
+    }
+    const __m128i round = _mm_set1_epi32(32768);
+    auto one = [&]() ORVEL_LAMBDA_INLINE {
+        uint32_t fx = uint32_t(tu >> 8) & 255;
+        const uint16_t* c = columns + ((tu >> 16) - low) * 4;
+        tu += du;
+        // Left column in the low half, right column in the high half.
+        __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        __m128i weights = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fx)), _mm_set1_epi16(short(fx)));
+        __m128i lo = _mm_mullo_epi16(pair, weights), hi = _mm_mulhi_epu16(pair, weights);
+        __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
+        return _mm_srli_epi32(_mm_add_epi32(sum, round), 16);
+    };
+    run<Modulate, Blend>(
+        s,
+        [&]() ORVEL_LAMBDA_INLINE {
+            __m128i a = _mm_packs_epi32(one(), _mm_setzero_si128());
+            return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+        },
+        [&]() ORVEL_LAMBDA_INLINE {
+            __m128i a = one(), b = one(), c = one(), d = one();
+            return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+        });
+    return true;
 }
 
 template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const FastSpan& s)
@@ -190,6 +268,8 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
             return;
         }
         int64_t tu = u - 32768;
+        if (linear_row_by_columns<Wrap, Modulate, Blend>(s, r0, r1, fy, tu))
+            return;
         const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
         auto one = [&]() ORVEL_LAMBDA_INLINE {
             uint32_t fx = uint32_t(tu >> 8) & 255;
