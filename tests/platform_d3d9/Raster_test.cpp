@@ -442,6 +442,8 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipelineOverRandomStates)
         const float x = float(pick(80) - 10) + (pick(3) == 0 ? float(pick(8)) / 8.0f : 0.0f);
         const float y = float(pick(40) - 5);
         const float w = float(sw) / scale, h = float(sh) / scale;
+        // Some quads lean back: the far corners' 1/w differs, so every pixel divides.
+        const float far_rhw = pick(3) == 0 ? 0.2f + float(pick(70)) / 100.0f : 1.0f;
 
         auto render = [&](bool general) {
             TestDevice t(96, 48, false, D3DFMT_A8R8G8B8);
@@ -471,7 +473,16 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipelineOverRandomStates)
                 d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
                 d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
             }
-            t.quad(x, y, w, h, color, u0, v0, u1, v1);
+            if (far_rhw != 1.0f) {
+                TLVertex v[4] = {{x - 0.5f, y - 0.5f, 0, 1, color, u0, v0},
+                                 {x - 0.5f + w, y - 0.5f, 0, far_rhw, color, u1 * 3, v0},
+                                 {x - 0.5f, y - 0.5f + h, 0, 1, color, u0, v1},
+                                 {x - 0.5f + w, y - 0.5f + h, 0, far_rhw, color, u1 * 3, v1 * 2}};
+                d->SetFVF(kTLVertexFVF);
+                d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
+            } else {
+                t.quad(x, y, w, h, color, u0, v0, u1, v1);
+            }
             std::vector<uint32_t> out = t.pixels();
             tex->Release();
             bg->Release();
@@ -479,7 +490,8 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipelineOverRandomStates)
         };
         std::vector<uint32_t> fast = render(false);
         ASSERT_EQ(fast, render(true)) << "round " << round << " texture " << tw << "x" << th << " scale " << scale
-                                      << " filter " << filter << " address " << address << " blend " << src;
+                                      << " filter " << filter << " address " << address << " blend " << src
+                                      << " far 1/w " << far_rhw;
         differing += fast != background;
     }
     // Nearly every quad lands on the target and changes something.
