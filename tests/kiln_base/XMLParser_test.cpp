@@ -331,4 +331,43 @@ TEST(XMLParser, BlockReadsMatchCharacterReads)
     }
 }
 
+// Runs of plain one-byte characters are taken in at once; 16-bit text never
+// is. The same ASCII document read both ways must give the same elements.
+TEST(XMLParser, PlainRunsMatchCharacterByCharacterReading)
+{
+    static const char* const pieces[] = {
+        "<a", "<b", "<c d", " x=\"1\"", " y=\"a &amp; b/\"", " z", "=", "\"", ">", "/>", "</a>", "</b>",
+        "text", "more/text?", " ", "\r\n", "\n", "\t", "&lt;", "&amp", ";", "<!-- note -->", "<!--x-->",
+        "<?pi data?>", "<?", "?>", "\x01", "'", "<a x=\"\x02\r\n\"/>", "<a/ >", "<br/>", "</>",
+    };
+    std::mt19937 random(777);
+    for (int round = 0; round < 400; ++round) {
+        std::string text = "<r>";
+        int count = std::uniform_int_distribution<int>(0, 300)(random);
+        bool well_formed = random() % 3 != 0;
+        for (int i = 0; i < count; ++i) {
+            if (well_formed) {
+                text += "<e" + std::to_string(i % 7) + " n" + std::to_string(i) + "=\"v " + std::to_string(i) +
+                        "\" k=\"a&amp;b\">body " + std::to_string(i) + "\r\n</e" + std::to_string(i % 7) + ">";
+                if (random() % 5 == 0)
+                    text += "<!-- c -->";
+            } else {
+                text += pieces[std::uniform_int_distribution<size_t>(0, std::size(pieces) - 1)(random)];
+            }
+        }
+        if (random() % 2)
+            text += "</r>";
+        std::string wide = "\xFF\xFE";
+        for (char c : text)
+            wide += std::string{c, '\0'};
+        const std::string bytes_path = write_file(text), wide_path = write_file(wide);
+        auto by_bytes = tokens_from(bytes_path, round % 2 == 0), by_units = tokens_from(wide_path, round % 2 == 0);
+        fs::remove(bytes_path);
+        fs::remove(wide_path);
+        by_bytes.pop_back();
+        by_units.pop_back();
+        ASSERT_EQ(by_bytes, by_units) << "round " << round << "\n" << text;
+    }
+}
+
 } // namespace

@@ -179,6 +179,24 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
 
         bool finished = false;
         while (!finished) {
+            // Runs of characters that each take the same plain path below
+            // (text, a tag or attribute name, a quoted value) go in at once.
+            if (block_at_ < block_end_ && !after_space) {
+                if (element.type == E::TYPE_TEXT && !in_quote) {
+                    TakeRun(element.value,
+                            [](unsigned char b) { return b > 32 && b != '"' && b != '<' && b != '>'; });
+                } else if (element.type == E::TYPE_START) {
+                    if (in_quote && in_attributes && in_attribute_value)
+                        TakeRun(attribute_value, [](unsigned char b) { return b != '"'; });
+                    else if (!in_quote && !in_attributes && !element.value.empty())
+                        TakeRun(element.value,
+                                [](unsigned char b) { return b > 32 && b != '"' && b != '<' && b != '>'; });
+                    else if (!in_quote && in_attributes && !in_attribute_value)
+                        TakeRun(attribute_name, [](unsigned char b) {
+                            return b > 32 && b != '"' && b != '<' && b != '>' && b != '=';
+                        });
+                }
+            }
             wchar_t c = 0;
             bool error = false;
             if (!GetChar(c, error)) {

@@ -114,6 +114,23 @@ private:
         return GetCharSlow(character, error);
     }
     bool GetCharSlow(wchar_t& character, bool& error);
+    // Appends to `out` the run of block bytes that GetChar would deliver one
+    // by one as themselves and that `plain` accepts; stops before a line
+    // feed, a carriage return and any byte above 0x7F, which GetChar handles.
+    template <class Plain> void TakeRun(std::wstring& out, Plain plain)
+    {
+        if (!pushed_back_.empty() || reader_ == CharReader::Utf16)
+            return;
+        size_t at = block_at_;
+        while (at < block_end_) {
+            unsigned char byte = block_[at];
+            if (byte >= 0x80 || byte == '\n' || byte == 13 || !plain(byte))
+                break;
+            ++at;
+        }
+        out.append(block_.get() + block_at_, block_.get() + at);
+        block_at_ = at;
+    }
     // Decodes the scratch name and value and stores them as AddAttribute
     // does, reusing the element's storage from its previous use.
     void AddScratchAttribute(ParsedXMLElement& element, size_t& order_count);
