@@ -228,7 +228,9 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
         tu += du;
         // Left column in the low half, right column in the high half.
         __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-        __m128i weights = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fx)), _mm_set1_epi16(short(fx)));
+        __m128i w = _mm_cvtsi32_si128(int((fx << 16) | (256 - fx)));
+        w = _mm_unpacklo_epi16(w, w);                 // 256-fx twice, fx twice
+        __m128i weights = _mm_unpacklo_epi32(w, w); // 256-fx four times, fx four times
         __m128i lo = _mm_mullo_epi16(pair, weights), hi = _mm_mulhi_epu16(pair, weights);
         __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
         return _mm_srli_epi32(_mm_add_epi32(sum, round), 16);
