@@ -148,7 +148,7 @@ template <bool Modulate, int Blend, class Fetch> ORVEL_INLINE void run(const Fas
 template <bool Wrap, bool Modulate, int Blend>
 ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
 {
-    const TextureView& tex = *s.texture;
+    const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
     const int64_t du = s.du;
     int64_t last = u + du * (s.count - 1);
     int64_t limit = int64_t(tex.width) << 16;
@@ -204,7 +204,7 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
                                         int64_t tu)
 {
     constexpr int kMaxColumns = 1024;
-    const TextureView& tex = *s.texture;
+    const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
     const int64_t du = s.du;
     int64_t first = tu >> 16, last = (tu + du * (s.count - 1)) >> 16;
     int64_t low = first < last ? first : last, high = (first < last ? last : first) + 1;
@@ -250,7 +250,7 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
 
 template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const FastSpan& s)
 {
-    const TextureView& tex = *s.texture;
+    const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
     int64_t u = s.u, v = s.v;
     const int64_t du = s.du, dv = s.dv;
     if (dv == 0) {
@@ -365,8 +365,8 @@ template <bool Wrap> ORVEL_INLINE __m128i linear_lanes(const TextureView& tex, i
 // four pixels' planes and divisions at a time.
 template <bool Linear, bool Wrap, bool Modulate, int Blend> void perspective_span(const FastSpan& s)
 {
-    const TextureView& tex = *s.texture;
-    const PerspectivePlanes& p = *s.planes;
+    const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
+    const PerspectivePlanes p = *s.planes;
     const float fy = float(s.y);
     int x = s.x;
     run<Modulate, Blend>(
