@@ -26,18 +26,31 @@ void bench_files(const fs::path& folder)
     const std::string ours = (folder / "ours.bin").string();
     const std::string theirs = (folder / "theirs.bin").string();
 
+    // Each round writes a new file: truncating the last round's 8 MiB would
+    // time the kernel freeing its pages rather than the buffer.
+    int round = 0;
     double write_ours = bench::best_seconds([&] {
+        std::string name = ours + std::to_string(++round);
         orvel::io::FileBuf buffer;
-        buffer.open(ours.c_str(), 18 | 32);
+        buffer.open(name.c_str(), 18 | 32);
         buffer.sputn(data.data(), static_cast<std::streamsize>(data.size()));
         buffer.close();
     });
     double write_reference = bench::best_seconds([&] {
+        std::string name = theirs + std::to_string(++round);
         std::filebuf buffer;
-        buffer.open(theirs, std::ios::out | std::ios::trunc | std::ios::binary);
+        buffer.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
         buffer.sputn(data.data(), static_cast<std::streamsize>(data.size()));
         buffer.close();
     });
+    for (int i = 1; i <= round; ++i) {
+        fs::remove(ours + std::to_string(i));
+        fs::remove(theirs + std::to_string(i));
+    }
+    {
+        std::ofstream(ours, std::ios::binary) << data;
+        std::ofstream(theirs, std::ios::binary) << data;
+    }
     bench::report("filebuf_write_8MiB", write_ours, write_reference);
 
     std::string back(data.size(), '\0');

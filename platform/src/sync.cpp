@@ -1,9 +1,11 @@
 #include "win/errors.h"
 #include "win/sync.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -152,7 +154,19 @@ BOOL TlsSetValue(DWORD index, LPVOID value)
 
 DWORD GetCurrentThreadId()
 {
-    return static_cast<DWORD>(::syscall(SYS_gettid));
+    // Asked on every critical section entry, so each thread asks the kernel
+    // once; a forked child starts a new generation and asks again.
+    static std::atomic<uint32_t> fork_generation{1};
+    static const int registered = pthread_atfork(nullptr, nullptr, [] { ++fork_generation; });
+    (void)registered;
+    thread_local uint32_t generation = 0;
+    thread_local DWORD id = 0;
+    uint32_t now = fork_generation.load(std::memory_order_relaxed);
+    if (generation != now) {
+        id = static_cast<DWORD>(::syscall(SYS_gettid));
+        generation = now;
+    }
+    return id;
 }
 
 DWORD GetCurrentProcessId()

@@ -18,16 +18,19 @@ constexpr uint32_t kSine[64] = {
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
 };
 
-constexpr int kShift[64] = {
-    7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 5,  9,  14, 20, 5,  9,
-    14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
-    4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21,
-};
-
-uint32_t rotate_left(uint32_t x, int n)
+inline uint32_t rotate_left(uint32_t x, int n)
 {
     return (x << n) | (x >> (32 - n));
 }
+
+// The four rounds written out step by step, so that every message index,
+// shift and constant is known to the compiler; the functions are the usual
+// ones in forms that need fewer operations (G adds two disjoint parts).
+#define MD5_STEP(f, a, b, c, d, k, s, i) a = b + rotate_left(a + f(b, c, d) + kSine[i] + x[k], s)
+#define MD5_F(b, c, d) (d ^ (b & (c ^ d)))
+#define MD5_G(b, c, d) ((d & b) + (~d & c))
+#define MD5_H(b, c, d) (b ^ c ^ d)
+#define MD5_I(b, c, d) (c ^ (b | ~d))
 
 } // namespace
 
@@ -48,28 +51,70 @@ void Md5::transform(const uint8_t block[64])
         x[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 | uint32_t(block[i * 4 + 2]) << 16 |
                uint32_t(block[i * 4 + 3]) << 24;
     uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-    for (int i = 0; i < 64; ++i) {
-        uint32_t f;
-        int g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (b & d) | (c & ~d);
-            g = (5 * i + 1) % 16;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-        }
-        uint32_t next = b + rotate_left(a + f + kSine[i] + x[g], kShift[i]);
-        a = d;
-        d = c;
-        c = b;
-        b = next;
-    }
+    MD5_STEP(MD5_F, a, b, c, d, 0, 7, 0);
+    MD5_STEP(MD5_F, d, a, b, c, 1, 12, 1);
+    MD5_STEP(MD5_F, c, d, a, b, 2, 17, 2);
+    MD5_STEP(MD5_F, b, c, d, a, 3, 22, 3);
+    MD5_STEP(MD5_F, a, b, c, d, 4, 7, 4);
+    MD5_STEP(MD5_F, d, a, b, c, 5, 12, 5);
+    MD5_STEP(MD5_F, c, d, a, b, 6, 17, 6);
+    MD5_STEP(MD5_F, b, c, d, a, 7, 22, 7);
+    MD5_STEP(MD5_F, a, b, c, d, 8, 7, 8);
+    MD5_STEP(MD5_F, d, a, b, c, 9, 12, 9);
+    MD5_STEP(MD5_F, c, d, a, b, 10, 17, 10);
+    MD5_STEP(MD5_F, b, c, d, a, 11, 22, 11);
+    MD5_STEP(MD5_F, a, b, c, d, 12, 7, 12);
+    MD5_STEP(MD5_F, d, a, b, c, 13, 12, 13);
+    MD5_STEP(MD5_F, c, d, a, b, 14, 17, 14);
+    MD5_STEP(MD5_F, b, c, d, a, 15, 22, 15);
+    MD5_STEP(MD5_G, a, b, c, d, 1, 5, 16);
+    MD5_STEP(MD5_G, d, a, b, c, 6, 9, 17);
+    MD5_STEP(MD5_G, c, d, a, b, 11, 14, 18);
+    MD5_STEP(MD5_G, b, c, d, a, 0, 20, 19);
+    MD5_STEP(MD5_G, a, b, c, d, 5, 5, 20);
+    MD5_STEP(MD5_G, d, a, b, c, 10, 9, 21);
+    MD5_STEP(MD5_G, c, d, a, b, 15, 14, 22);
+    MD5_STEP(MD5_G, b, c, d, a, 4, 20, 23);
+    MD5_STEP(MD5_G, a, b, c, d, 9, 5, 24);
+    MD5_STEP(MD5_G, d, a, b, c, 14, 9, 25);
+    MD5_STEP(MD5_G, c, d, a, b, 3, 14, 26);
+    MD5_STEP(MD5_G, b, c, d, a, 8, 20, 27);
+    MD5_STEP(MD5_G, a, b, c, d, 13, 5, 28);
+    MD5_STEP(MD5_G, d, a, b, c, 2, 9, 29);
+    MD5_STEP(MD5_G, c, d, a, b, 7, 14, 30);
+    MD5_STEP(MD5_G, b, c, d, a, 12, 20, 31);
+    MD5_STEP(MD5_H, a, b, c, d, 5, 4, 32);
+    MD5_STEP(MD5_H, d, a, b, c, 8, 11, 33);
+    MD5_STEP(MD5_H, c, d, a, b, 11, 16, 34);
+    MD5_STEP(MD5_H, b, c, d, a, 14, 23, 35);
+    MD5_STEP(MD5_H, a, b, c, d, 1, 4, 36);
+    MD5_STEP(MD5_H, d, a, b, c, 4, 11, 37);
+    MD5_STEP(MD5_H, c, d, a, b, 7, 16, 38);
+    MD5_STEP(MD5_H, b, c, d, a, 10, 23, 39);
+    MD5_STEP(MD5_H, a, b, c, d, 13, 4, 40);
+    MD5_STEP(MD5_H, d, a, b, c, 0, 11, 41);
+    MD5_STEP(MD5_H, c, d, a, b, 3, 16, 42);
+    MD5_STEP(MD5_H, b, c, d, a, 6, 23, 43);
+    MD5_STEP(MD5_H, a, b, c, d, 9, 4, 44);
+    MD5_STEP(MD5_H, d, a, b, c, 12, 11, 45);
+    MD5_STEP(MD5_H, c, d, a, b, 15, 16, 46);
+    MD5_STEP(MD5_H, b, c, d, a, 2, 23, 47);
+    MD5_STEP(MD5_I, a, b, c, d, 0, 6, 48);
+    MD5_STEP(MD5_I, d, a, b, c, 7, 10, 49);
+    MD5_STEP(MD5_I, c, d, a, b, 14, 15, 50);
+    MD5_STEP(MD5_I, b, c, d, a, 5, 21, 51);
+    MD5_STEP(MD5_I, a, b, c, d, 12, 6, 52);
+    MD5_STEP(MD5_I, d, a, b, c, 3, 10, 53);
+    MD5_STEP(MD5_I, c, d, a, b, 10, 15, 54);
+    MD5_STEP(MD5_I, b, c, d, a, 1, 21, 55);
+    MD5_STEP(MD5_I, a, b, c, d, 8, 6, 56);
+    MD5_STEP(MD5_I, d, a, b, c, 15, 10, 57);
+    MD5_STEP(MD5_I, c, d, a, b, 6, 15, 58);
+    MD5_STEP(MD5_I, b, c, d, a, 13, 21, 59);
+    MD5_STEP(MD5_I, a, b, c, d, 4, 6, 60);
+    MD5_STEP(MD5_I, d, a, b, c, 11, 10, 61);
+    MD5_STEP(MD5_I, c, d, a, b, 2, 15, 62);
+    MD5_STEP(MD5_I, b, c, d, a, 9, 21, 63);
     state_[0] += a;
     state_[1] += b;
     state_[2] += c;
@@ -115,6 +160,12 @@ const uint8_t* Md5::do_finish()
     std::memset(block_, 0, sizeof block_);
     return digest_;
 }
+
+#undef MD5_STEP
+#undef MD5_F
+#undef MD5_G
+#undef MD5_H
+#undef MD5_I
 
 } // namespace crypt
 } // namespace orvel

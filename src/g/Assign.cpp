@@ -94,6 +94,10 @@ template <class D, class S, bool Keyed> void draw_rect_impl(const BOp& op)
             i = draw_row_8888<Keyed>(d, s, w, key);
             d += i * DT::bytes;
             s += i * ST::bytes;
+        } else if constexpr (std::is_same_v<S, Rgba8888> && std::is_same_v<D, Rgb565>) {
+            i = draw_row_8888_to_565<Keyed>(d, s, w, key);
+            d += i * DT::bytes;
+            s += i * ST::bytes;
         }
         for (; i < w; ++i, d += DT::bytes, s += ST::bytes) {
             uint32_t sv = ST::load(s);

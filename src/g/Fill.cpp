@@ -1,40 +1,49 @@
 #include "g/Op.h"
 #include "g/PixelLoops.h"
 
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvel::g {
 
 namespace detail {
 
-// Whole words through an aliasing type, so that the compiler writes a row with wide stores. Long
-// rows on x86-64 use the string store, which writes without first reading the lines it fills and
-// so runs near the memory's write bandwidth.
+// 16-bit and 32-bit rows: pixels one at a time up to a 16-byte boundary, then aligned 16-byte
+// stores of the colour repeated, then the last pixels; the rows stay in the cache for what
+// draws over them next. A row whose pixels do not meet a 16-byte boundary is written pixel by
+// pixel. Other sizes store pixel by pixel.
 template <int Bytes> inline void fill_row(uint8_t* p, int32_t columns, uint32_t color)
 {
-#if defined(__x86_64__) && defined(__GNUC__)
     if constexpr (Bytes == 4 || Bytes == 2) {
-        if (columns >= 256) {
-            size_t n = size_t(columns);
-            if constexpr (Bytes == 4)
-                asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(color) : "memory");
-            else
-                asm volatile("rep stosw" : "+D"(p), "+c"(n) : "a"(uint16_t(color)) : "memory");
-            return;
+        using Pixel = std::conditional_t<Bytes == 4, uint32_t, uint16_t>;
+        typedef Pixel __attribute__((may_alias, aligned(1))) Unaligned;
+        const Pixel value = Pixel(color);
+        size_t n = size_t(columns > 0 ? columns : 0);
+        while (n > 0 && (reinterpret_cast<uintptr_t>(p) & 15) != 0) {
+            *reinterpret_cast<Unaligned*>(p) = value;
+            p += Bytes;
+            --n;
         }
-    }
+#if defined(__SSE2__)
+        const uint32_t word = Bytes == 4 ? color : (color & 0xFFFFu) * 0x10001u;
+        const __m128i v = _mm_set1_epi32(int32_t(word));
+        constexpr size_t per_block = 16 / Bytes;
+        for (; n >= 4 * per_block; n -= 4 * per_block, p += 64) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+            _mm_store_si128(reinterpret_cast<__m128i*>(p + 16), v);
+            _mm_store_si128(reinterpret_cast<__m128i*>(p + 32), v);
+            _mm_store_si128(reinterpret_cast<__m128i*>(p + 48), v);
+        }
+        for (; n >= per_block; n -= per_block, p += 16)
+            _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
 #endif
-    if constexpr (Bytes == 4) {
-        typedef uint32_t __attribute__((may_alias, aligned(1))) Word;
-        Word* w = reinterpret_cast<Word*>(p);
-        for (int32_t x = 0; x < columns; ++x)
-            w[x] = color;
-    } else if constexpr (Bytes == 2) {
-        typedef uint16_t __attribute__((may_alias, aligned(1))) Half;
-        Half* h = reinterpret_cast<Half*>(p);
-        uint16_t v = uint16_t(color);
-        for (int32_t x = 0; x < columns; ++x)
-            h[x] = v;
+        for (; n > 0; --n, p += Bytes)
+            *reinterpret_cast<Unaligned*>(p) = value;
     } else {
         for (int32_t x = 0; x < columns; ++x, p += Bytes)
             store_raw<Bytes>(p, color);

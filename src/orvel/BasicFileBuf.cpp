@@ -1,5 +1,6 @@
 #include "orvel/BasicFileBuf.h"
 
+#include <algorithm>
 #include <new>
 
 namespace orvel::io {
@@ -115,6 +116,56 @@ BasicFileBuf::int_type BasicFileBuf::underflow()
     setg(external_.get(), external_.get(), external_.get() + n);
     filled_ = external_.get() + n;
     return traits_type::to_int_type(*gptr());
+}
+
+std::streamsize BasicFileBuf::xsgetn(char_type* s, std::streamsize count)
+{
+    // Text mode keeps the buffered path: its positions are estimated from
+    // the bytes read ahead, and a bulk read would change the estimate.
+    if (count < static_cast<std::streamsize>(external_size_ ? external_size_ : default_buffer_size()) ||
+        in_putback_ || !is_open() || !(file_->mode() & AbstractFile::binary) || (!in_input_ && !enter_input()))
+        return std::streambuf::xsgetn(s, count);
+    std::streamsize done = 0;
+    if (gptr() && gptr() < egptr()) {
+        done = std::min<std::streamsize>(egptr() - gptr(), count);
+        traits_type::copy(s, gptr(), static_cast<size_t>(done));
+        gbump(static_cast<int>(done));
+    }
+    if (done == count)
+        return done;
+    // The get area is spent: empty it, so a later seek counts nothing read ahead.
+    setg(external_.get(), external_.get(), external_.get());
+    filled_ = external_.get();
+    while (done < count) {
+        std::streamsize want = std::min<std::streamsize>(count - done, 0x7fffffff);
+        int32_t n = file_->read(s + done, static_cast<int32_t>(want));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+std::streamsize BasicFileBuf::xsputn(const char_type* s, std::streamsize count)
+{
+    if (count < static_cast<std::streamsize>(internal_size_ ? internal_size_ : default_buffer_size()) ||
+        (!in_output_ && !enter_output()))
+        return std::streambuf::xsputn(s, count);
+    // Pending output leaves first, so the file keeps the order of the writes.
+    if (pptr() > pbase() && is_eof(overflow(traits_type::eof())))
+        return 0;
+    std::streamsize done = 0;
+    while (done < count) {
+        std::streamsize want = std::min<std::streamsize>(count - done, 0x7fffffff);
+        int32_t n = file_->write(s + done, static_cast<int32_t>(want));
+        if (n > 0)
+            done += n;
+        if (n != static_cast<int32_t>(want)) {
+            output_error();
+            break;
+        }
+    }
+    return done;
 }
 
 BasicFileBuf::int_type BasicFileBuf::overflow(int_type c)

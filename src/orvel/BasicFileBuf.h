@@ -35,6 +35,10 @@ protected:
     int_type pbackfail(int_type c) override;
     std::streamsize showmanyc() override;
     int_type underflow() override;
+    // Bulk transfers at least a buffer long go straight between the caller's
+    // memory and the file; shorter ones take the buffered path.
+    std::streamsize xsgetn(char_type* s, std::streamsize count) override;
+    std::streamsize xsputn(const char_type* s, std::streamsize count) override;
     pos_type seekoff(off_type offset, std::ios_base::seekdir direction,
                      std::ios_base::openmode which) override;
     pos_type seekpos(pos_type position, std::ios_base::openmode which) override;

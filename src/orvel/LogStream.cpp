@@ -1,5 +1,7 @@
 #include "orvel/LogStream.h"
 
+#include <cstring>
+
 #include "orvel/LogFilter.h"
 
 namespace orvel {
@@ -51,11 +53,13 @@ void LogFileBuf::begin_message(const char* name, int severity, int32_t level)
     bool same = has_name_ == (name != nullptr) && (!name || message_name_ == name) && severity_ == severity;
     if (!same && pbase() && pptr() > pbase())
         write_out(traits_type::eof());
-    has_name_ = name != nullptr;
-    message_name_ = name ? name : "";
-    severity_ = severity;
     level_ = level;
-    heading_ = heading();
+    if (!same) {
+        has_name_ = name != nullptr;
+        message_name_ = name ? name : "";
+        severity_ = severity;
+        heading_ = heading();
+    }
     heading_pending_ = true;
     at_line_start_ = false;
 }
@@ -95,7 +99,8 @@ LogFileBuf::int_type LogFileBuf::write_out(int_type c)
     int_type success = has_c ? c : traits_type::not_eof(c);
     if (pptr() == pbase())
         return success;
-    std::string text(pbase(), pptr());
+    const char* text = pbase();
+    const size_t length = static_cast<size_t>(pptr() - pbase());
 
     if (!file_.is_open() && !file_name_.empty()) {
         bool opened;
@@ -107,21 +112,25 @@ LogFileBuf::int_type LogFileBuf::write_out(int_type c)
             file_name_.clear();
     }
 
-    std::string output;
-    std::string indent(heading_.size(), ' ');
+    // Built in a member whose storage stays, so a line written costs no allocation.
+    std::string& output = output_;
+    output.clear();
     if (heading_pending_) {
         output = heading_;
         heading_pending_ = false;
     } else if (at_line_start_) {
-        output = indent;
+        output.append(heading_.size(), ' ');
         at_line_start_ = false;
     }
-    for (size_t i = 0; i < text.size(); ++i) {
-        output += text[i];
-        if (text[i] == '\n' && i + 1 < text.size())
-            output += indent;
+    for (size_t start = 0; start < length;) {
+        const void* found = std::memchr(text + start, '\n', length - start);
+        size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - text) + 1 : length;
+        output.append(text + start, end - start);
+        if (found && end < length)
+            output.append(heading_.size(), ' ');
+        start = end;
     }
-    if (text.back() == '\n')
+    if (text[length - 1] == '\n')
         at_line_start_ = true;
 
     bool done = false;

@@ -60,6 +60,7 @@ private:
     int severity_ = 2;
     int32_t level_ = 0;
     std::string heading_;
+    std::string output_;
     bool heading_pending_ = true;
     bool at_line_start_ = false;
 };

@@ -78,9 +78,23 @@ std::wstring from_utf8(const std::string& text)
     return out;
 }
 
+namespace {
+
+// Plain ASCII reads the same in the ANSI code page and in UTF-16, so the
+// conversions below pass it through unchanged; most names and values are.
+bool plain_ascii(const std::wstring& text)
+{
+    for (wchar_t c : text)
+        if (static_cast<uint32_t>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::string parsed_to_narrow(const std::wstring& text, bool byte_input)
 {
-    if (!byte_input)
+    if (!byte_input && !plain_ascii(text))
         return orvel::to_narrow(text);
     std::string out;
     out.reserve(text.size());
@@ -91,7 +105,7 @@ std::string parsed_to_narrow(const std::wstring& text, bool byte_input)
 
 std::wstring parsed_to_wide(const std::wstring& text, bool byte_input)
 {
-    return byte_input ? orvel::to_wide(parsed_to_narrow(text, true)) : text;
+    return byte_input && !plain_ascii(text) ? orvel::to_wide(parsed_to_narrow(text, true)) : text;
 }
 
 namespace {

@@ -1,9 +1,12 @@
 #include "o/crypt/Md5.h"
 #include "o/crypt/UniqueId.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,61 @@ std::string Md5Of(const std::string& text)
     md5.init();
     md5.update(text.data(), text.size());
     return Hex(md5.finish(), md5.size());
+}
+
+// The digest in its plainest form, one loop over the 64 steps, against which
+// the unrolled transform is compared.
+std::string PlainMd5(const std::string& text)
+{
+    static const int shifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
+    uint32_t sine[64];
+    for (int i = 0; i < 64; ++i)
+        sine[i] = static_cast<uint32_t>(static_cast<uint64_t>(std::fabs(std::sin(i + 1.0)) * 4294967296.0));
+    std::vector<uint8_t> message(text.begin(), text.end());
+    uint64_t bits = static_cast<uint64_t>(text.size()) * 8;
+    message.push_back(0x80);
+    while (message.size() % 64 != 56)
+        message.push_back(0);
+    for (int i = 0; i < 8; ++i)
+        message.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    uint32_t h[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+    for (size_t at = 0; at < message.size(); at += 64) {
+        uint32_t x[16];
+        for (int i = 0; i < 16; ++i)
+            x[i] = uint32_t(message[at + i * 4]) | uint32_t(message[at + i * 4 + 1]) << 8 |
+                   uint32_t(message[at + i * 4 + 2]) << 16 | uint32_t(message[at + i * 4 + 3]) << 24;
+        uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
+        for (int i = 0; i < 64; ++i) {
+            uint32_t f = i < 16 ? (b & c) | (~b & d) : i < 32 ? (b & d) | (c & ~d) : i < 48 ? b ^ c ^ d : c ^ (b | ~d);
+            int g = i < 16 ? i : i < 32 ? (5 * i + 1) % 16 : i < 48 ? (3 * i + 5) % 16 : (7 * i) % 16;
+            uint32_t sum = a + f + sine[i] + x[g];
+            int s = shifts[i / 16][i % 4];
+            uint32_t next = b + ((sum << s) | (sum >> (32 - s)));
+            a = d;
+            d = c;
+            c = b;
+            b = next;
+        }
+        h[0] += a;
+        h[1] += b;
+        h[2] += c;
+        h[3] += d;
+    }
+    uint8_t digest[16];
+    for (int i = 0; i < 16; ++i)
+        digest[i] = static_cast<uint8_t>(h[i / 4] >> (8 * (i % 4)));
+    return Hex(digest, 16);
+}
+
+TEST(Md5, MatchesThePlainFormOnRandomTexts)
+{
+    std::mt19937 random(5);
+    for (int round = 0; round < 300; ++round) {
+        std::string text(std::uniform_int_distribution<size_t>(0, 700)(random), '\0');
+        for (char& c : text)
+            c = static_cast<char>(random());
+        ASSERT_EQ(Md5Of(text), PlainMd5(text)) << text.size();
+    }
 }
 
 TEST(Md5, MatchesTheRfcVectors)

@@ -90,3 +90,36 @@ TEST(Fill, LongRowsStayInsideTheirRectangle)
         EXPECT_TRUE(image.padding_intact());
     }
 }
+
+// Rows of every length and alignment (odd paddings shift each row's start): the aligned wide
+// stores and the pixel-by-pixel edges together write exactly the rectangle.
+TEST(Fill, RandomRectanglesOfEveryAlignment)
+{
+    reference::Random random;
+    for (int round = 0; round < 400; ++round) {
+        const int32_t code = int32_t(1 + random.next() % 8);
+        const int32_t width = int32_t(1 + random.next() % 150), height = int32_t(1 + random.next() % 5);
+        PaddedImage image(int32_t(random.next() % 8));
+        image.recreate(width, height, PelFmt(code));
+        const uint32_t bytes = uint32_t(pixel_size_of(code));
+        const uint32_t mask = bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.set(x, y, random.next() & mask);
+        std::vector<uint32_t> before;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                before.push_back(image.pixel(x, y));
+        int32_t x0 = int32_t(random.next() % uint32_t(width)), y0 = int32_t(random.next() % uint32_t(height));
+        Rect r{x0, y0, x0 + int32_t(random.next() % uint32_t(width + 1)), y0 + 1 + int32_t(random.next() % 3)};
+        const uint32_t colour = random.next();
+        image.fill(colour, &r);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                bool inside = x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+                ASSERT_EQ(image.pixel(x, y), inside ? colour & mask : before[size_t(y * width + x)])
+                    << "round " << round << " code " << code << " at " << x << "," << y;
+            }
+        ASSERT_TRUE(image.padding_intact()) << "round " << round;
+    }
+}

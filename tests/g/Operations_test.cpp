@@ -202,6 +202,17 @@ TEST(Operations, WideRowsOfThe32BitPairs)
                 run(kind, dcode, scode, true, 100, random, 17);
 }
 
+// Rows long enough for the eight-pixel loop that draws Rgba8888 into Rgb565, with tails of
+// every length, over random pixels, alphas and keys.
+TEST(Operations, WideRowsOfTheDrawInto565)
+{
+    reference::Random random;
+    for (int32_t wide : {8, 9, 15, 16, 23, 40})
+        for (bool keyed : {false, true})
+            for (int round = 0; round < 40; ++round)
+                run(Kind::draw, code_rgb565, code_rgba8888, keyed, 0, random, wide);
+}
+
 TEST(Operations, DocumentedRoundings)
 {
     auto one = [](Kind kind, int32_t dcode, uint32_t d, int32_t scode, uint32_t s, uint32_t alpha = 0) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,8 @@ std::string narrow(const std::wstring& text)
 
 // Every element as "type:value[attr=value ...]{instruction}"; the final entry
 // is "end" or "error:<message>@<line>".
-std::vector<std::string> tokens(const std::string& bytes, bool keep_comments = false)
+std::vector<std::string> tokens_from(const std::string& path, bool keep_comments = false)
 {
-    std::string path = write_file(bytes);
     Kiln::XMLParser parser;
     parser.SetKeepComments(keep_comments);
     std::vector<std::string> out;
@@ -57,7 +57,17 @@ std::vector<std::string> tokens(const std::string& bytes, bool keep_comments = f
     out.push_back(parser.HasFailed()
                       ? "error:" + narrow(parser.ErrorMessage()) + "@" + std::to_string(parser.LineNumber())
                       : "end");
+    out.push_back(std::to_string(static_cast<int>(parser.Reader())));
+    return out;
+}
+
+std::vector<std::string> tokens(const std::string& bytes, bool keep_comments = false)
+{
+    std::string path = write_file(bytes);
+    std::vector<std::string> out = tokens_from(path, keep_comments);
     fs::remove(path);
+    if (out.size() > 1)
+        out.pop_back();
     return out;
 }
 
@@ -209,6 +219,155 @@ TEST(XMLParser, ReadsArchiveEntries)
     ASSERT_TRUE(parser.ReadNextElement(element));
     EXPECT_FALSE(parser.ReadNextElement(element));
     EXPECT_FALSE(parser.HasFailed());
+}
+
+} // namespace
+
+namespace {
+
+// An archive whose block reads deliver a few bytes at a time, so that every
+// character of a document can fall on a block boundary (the byte-order mark
+// probe's short reads stay whole).
+class SlicedPak : public kiln_test::MemoryPak
+{
+public:
+    int slice = 1;
+    int Read(void* buffer, int size, int count, paklib::PakOpenFile* file) override
+    {
+        if (size != 1 || count <= 3)
+            return MemoryPak::Read(buffer, size, count, file);
+        return MemoryPak::Read(buffer, 1, std::min(count, slice), file);
+    }
+};
+
+// The bytes an archive entry's character reads deliver, as a file on disk:
+// no byte 13, or for 16-bit text no unit 13.
+std::string without_carriage_returns(const std::string& bytes, bool wide)
+{
+    std::string out;
+    if (!wide) {
+        for (char c : bytes)
+            if (c != '\r')
+                out += c;
+        return out;
+    }
+    size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2)
+        if (!(bytes[i] == '\r' && bytes[i + 1] == 0))
+            out.append(bytes, i, 2);
+    return out + bytes.substr(i);
+}
+
+std::string random_document(std::mt19937& random, int encoding)
+{
+    static const char* const pieces[] = {
+        "<a", "<b", " x=\"1\"", " y=\"a &amp; b/\"", " z", "=", "\"", ">", "/>", "</a>", "</b>", "text",
+        " ", "\r\n", "\r", "\n", "\t", "&lt;", "&amp", ";", "<!-- note -->", "<?pi data?>", "<?", "?>",
+        "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3", "\x80", "\xFF", "\x1A", "\x01",
+    };
+    static const char* const text_pieces[] = {
+        "text", " ", "\r\n", "\r", "\n", "\t", "&lt;", "&amp;", "\xC3\xA9", "\xE2\x82\xAC", "\xFF",
+    };
+    auto pick = [&random](const auto& list) {
+        return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)];
+    };
+    std::string text = "<r>";
+    int count = std::uniform_int_distribution<int>(0, 400)(random);
+    // Most documents are well formed, so the reads go on to their end.
+    bool well_formed = random() % 4 != 0;
+    for (int i = 0; i < count; ++i) {
+        if (!well_formed) {
+            text += pick(pieces);
+            continue;
+        }
+        std::string value, body;
+        for (int n = static_cast<int>(random() % 6); n > 0; --n) {
+            value += pick(text_pieces);
+            body += pick(text_pieces);
+        }
+        text += "<a x=\"" + value + "\">" + body + (random() % 5 ? "</a>" : "<!-- c\r\n --></a>");
+    }
+    if (random() % 2)
+        text += "</r>";
+    if (encoding == 0)
+        return text;
+    if (encoding == 1)
+        return "\xEF\xBB\xBF" + text;
+    // 16-bit text: each byte a unit, little- or big-endian, with a few units
+    // whose one half is 13.
+    bool big = encoding == 3;
+    std::string out = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : text) {
+        unsigned unit = static_cast<unsigned char>(c);
+        if (unit == 0xFF)
+            unit = 0x0D00;
+        out += static_cast<char>(big ? unit >> 8 : unit & 0xFF);
+        out += static_cast<char>(big ? unit & 0xFF : unit >> 8);
+    }
+    if (random() % 3 == 0)
+        out += 'x';
+    return out;
+}
+
+// The tokenizer reads its file a block at a time; what it delivers must not
+// depend on where the blocks end, and an archive entry must read as the same
+// text on disk with its carriage returns dropped, as the character reads did.
+TEST(XMLParser, BlockReadsMatchCharacterReads)
+{
+    std::mt19937 random(2323);
+    for (int round = 0; round < 200; ++round) {
+        const int encoding = round % 4;
+        const std::string bytes = random_document(random, encoding);
+        const std::string disk = write_file(without_carriage_returns(bytes, encoding >= 2));
+        const auto expected = tokens_from(disk, round % 3 == 0);
+        fs::remove(disk);
+        SlicedPak pak;
+        pak.data = bytes;
+        for (int slice : {1, 2, 3, 7, 1 << 20}) {
+            pak.slice = slice;
+            ASSERT_EQ(tokens_from("doc.xml", round % 3 == 0), expected)
+                << "round " << round << " slice " << slice;
+        }
+    }
+}
+
+// Runs of plain one-byte characters are taken in at once; 16-bit text never
+// is. The same ASCII document read both ways must give the same elements.
+TEST(XMLParser, PlainRunsMatchCharacterByCharacterReading)
+{
+    static const char* const pieces[] = {
+        "<a", "<b", "<c d", " x=\"1\"", " y=\"a &amp; b/\"", " z", "=", "\"", ">", "/>", "</a>", "</b>",
+        "text", "more/text?", " ", "\r\n", "\n", "\t", "&lt;", "&amp", ";", "<!-- note -->", "<!--x-->",
+        "<?pi data?>", "<?", "?>", "\x01", "'", "<a x=\"\x02\r\n\"/>", "<a/ >", "<br/>", "</>",
+    };
+    std::mt19937 random(777);
+    for (int round = 0; round < 400; ++round) {
+        std::string text = "<r>";
+        int count = std::uniform_int_distribution<int>(0, 300)(random);
+        bool well_formed = random() % 3 != 0;
+        for (int i = 0; i < count; ++i) {
+            if (well_formed) {
+                text += "<e" + std::to_string(i % 7) + " n" + std::to_string(i) + "=\"v " + std::to_string(i) +
+                        "\" k=\"a&amp;b\">body " + std::to_string(i) + "\r\n</e" + std::to_string(i % 7) + ">";
+                if (random() % 5 == 0)
+                    text += "<!-- c -->";
+            } else {
+                text += pieces[std::uniform_int_distribution<size_t>(0, std::size(pieces) - 1)(random)];
+            }
+        }
+        if (random() % 2)
+            text += "</r>";
+        std::string wide = "\xFF\xFE";
+        for (char c : text)
+            wide += std::string{c, '\0'};
+        const std::string bytes_path = write_file(text), wide_path = write_file(wide);
+        auto by_bytes = tokens_from(bytes_path, round % 2 == 0), by_units = tokens_from(wide_path, round % 2 == 0);
+        fs::remove(bytes_path);
+        fs::remove(wide_path);
+        by_bytes.pop_back();
+        by_units.pop_back();
+        ASSERT_EQ(by_bytes, by_units) << "round " << round << "\n" << text;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -44,6 +45,43 @@ TEST(CopyImageRect, PaletteIndicesWhilePixelsAreExpanded)
     std::vector<uint32_t> words(2 * 4, 0);
     Kiln::CopyImageRect8888(words.data(), 16, image, 1, 0, 2, 2, false);
     EXPECT_EQ(words, (std::vector<uint32_t>{0xFF00FF00u, 0xFFFF0000u, 0, 0, 0xFF0000FFu, 0xFF0000FFu, 0, 0}));
+}
+
+// The 16-bit layouts convert eight pixels at a time where a row allows: over
+// random pixels, rectangles and paddings every word equals the per-pixel rule.
+TEST(CopyImageRect, SixteenBitRowsMatchThePixelRule)
+{
+    std::mt19937 random(16);
+    for (int round = 0; round < 200; ++round) {
+        const int w = 1 + int(random() % 40), h = 1 + int(random() % 4);
+        std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+        for (uint32_t& p : pixels)
+            p = uint32_t(random());
+        MemoryImage image;
+        image.SetBits(pixels.data(), w, h, true);
+        const int x = int(random() % uint32_t(w)), y = int(random() % uint32_t(h));
+        const int cw = 1 + int(random() % uint32_t(w - x)), ch = 1 + int(random() % uint32_t(h - y));
+        const bool pad = random() % 2 == 0;
+        const int pitch = 2 * (cw + 1) + 2 * int(random() % 3);
+        for (bool four : {true, false}) {
+            std::vector<uint16_t> out(size_t(pitch / 2) * size_t(ch), 0xEEEE);
+            if (four)
+                Kiln::CopyImageRect4444(out.data(), pitch, image, x, y, cw, ch, pad);
+            else
+                Kiln::CopyImageRect565(out.data(), pitch, image, x, y, cw, ch, pad);
+            for (int row = 0; row < ch; ++row)
+                for (int col = 0; col < pitch / 2; ++col) {
+                    uint16_t want = 0xEEEE;
+                    int from = col < cw ? col : (pad && col == cw ? cw - 1 : -1);
+                    if (from >= 0) {
+                        uint32_t p = pixels[size_t(y + row) * size_t(w) + size_t(x + from)];
+                        want = four ? Kiln::ToA4R4G4B4(p) : Kiln::ToR5G6B5(p);
+                    }
+                    ASSERT_EQ(out[size_t(row) * size_t(pitch / 2) + size_t(col)], want)
+                        << "round " << round << " row " << row << " col " << col;
+                }
+        }
+    }
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <istream>
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "CoreTemp.h"
 
@@ -123,6 +125,78 @@ TEST_F(FileBufs, CloseReportsUnwritableOutputButStillCloses)
     EXPECT_FALSE(buffer.is_open());
     EXPECT_EQ(buffer.close(), nullptr);
     EXPECT_EQ(read_file(root / "out.txt"), "a");
+}
+
+// Bulk reads and writes take a path of their own once they reach a buffer's
+// length; over random files and request sizes they must deliver exactly what
+// the character-by-character path delivers, in both modes, with the same
+// positions afterwards.
+TEST_F(FileBufs, BulkTransfersMatchCharacterTransfers)
+{
+    std::mt19937 random(23);
+    for (int round = 0; round < 12; ++round) {
+        const int32_t mode = round % 2 ? 32 : 0;
+        std::string data(std::uniform_int_distribution<size_t>(0, 70000)(random), '\0');
+        for (char& c : data) {
+            int pick = std::uniform_int_distribution<int>(0, 40)(random);
+            c = pick == 0 ? '\r' : pick == 1 ? '\n' : static_cast<char>(random() & 0xFF);
+        }
+        // Ctrl-Z ends text input; keep it out of most rounds so the reads go far.
+        if (round % 4 != 2)
+            for (char& c : data)
+                if (c == 26)
+                    c = 'z';
+        std::vector<size_t> sizes;
+        for (size_t left = data.size() + 5000; left > 0;) {
+            size_t n = std::min<size_t>(left, std::uniform_int_distribution<size_t>(1, 20000)(random));
+            sizes.push_back(n);
+            left -= n;
+        }
+
+        // Writing: one sputn per size against sputc for each character.
+        {
+            FileBuf bulk, single;
+            ASSERT_TRUE(bulk.open(path("bulk.bin").c_str(), 18 | mode));
+            ASSERT_TRUE(single.open(path("single.bin").c_str(), 18 | mode));
+            size_t at = 0;
+            for (size_t n : sizes) {
+                n = std::min(n, data.size() - at);
+                EXPECT_EQ(bulk.sputn(data.data() + at, static_cast<std::streamsize>(n)),
+                          static_cast<std::streamsize>(n));
+                for (size_t i = 0; i < n; ++i)
+                    single.sputc(data[at + i]);
+                at += n;
+                if (n % 7 == 0) {
+                    EXPECT_EQ(bulk.pubseekoff(0, std::ios_base::cur), single.pubseekoff(0, std::ios_base::cur));
+                }
+            }
+        }
+        ASSERT_EQ(read_file(root / "bulk.bin"), read_file(root / "single.bin")) << "round " << round;
+
+        // Reading: one sgetn per size against sbumpc, and the positions between.
+        FileBuf bulk, single;
+        ASSERT_TRUE(bulk.open(path("bulk.bin").c_str(), 1 | mode));
+        ASSERT_TRUE(single.open(path("single.bin").c_str(), 1 | mode));
+        for (size_t n : sizes) {
+            std::string got(n, '\0');
+            std::streamsize count = bulk.sgetn(got.data(), static_cast<std::streamsize>(n));
+            got.resize(static_cast<size_t>(count));
+            std::string expected;
+            for (size_t i = 0; i < n; ++i) {
+                int c = single.sbumpc();
+                if (c == EOF)
+                    break;
+                expected += static_cast<char>(c);
+            }
+            ASSERT_EQ(got, expected) << "round " << round;
+            ASSERT_EQ(bulk.pubseekoff(0, std::ios_base::cur), single.pubseekoff(0, std::ios_base::cur));
+            if (n % 5 == 0 && mode) {
+                auto back = static_cast<std::streamoff>(n / 3);
+                EXPECT_EQ(bulk.pubseekoff(-back, std::ios_base::cur), single.pubseekoff(-back, std::ios_base::cur));
+            }
+        }
+        EXPECT_EQ(bulk.sbumpc(), single.sbumpc());
+    }
 }
 
 } // namespace

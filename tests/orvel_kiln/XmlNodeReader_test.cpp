@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "XmlTestFiles.h"
+#include "orvel/TextConvert.h"
 #include "orvel_kiln/XmlText.h"
+
+#include <random>
 
 namespace {
 
@@ -19,6 +22,28 @@ std::string utf16(const std::wstring& text, bool big_endian)
         out += big_endian ? std::string{high, low} : std::string{low, high};
     }
     return out;
+}
+
+// Plain ASCII passes the parsed-text conversions unchanged without the code
+// page tables; over random texts, ASCII or not, they equal the conversions
+// through the tables.
+TEST(XmlNodeReader, ParsedTextConversionsMatchTheCodePage)
+{
+    std::mt19937 random(1251);
+    const wchar_t others[] = {L'\u0416', L'\u0451', L'\u00E9', L'\u20AC', 0xFF, 0x80};
+    for (int round = 0; round < 500; ++round) {
+        std::wstring text(random() % 20, L' ');
+        const bool ascii = round % 2 == 0;
+        for (wchar_t& c : text)
+            c = ascii || random() % 3 ? static_cast<wchar_t>(random() % 0x80) : others[random() % 6];
+        EXPECT_EQ(parsed_to_narrow(text, false), orvel::to_narrow(text)) << round;
+        std::wstring bytes = text;
+        for (wchar_t& c : bytes)
+            c &= 0xFF;
+        std::string narrow(bytes.begin(), bytes.end());
+        EXPECT_EQ(parsed_to_wide(bytes, true), orvel::to_wide(narrow)) << round;
+        EXPECT_EQ(parsed_to_wide(text, false), text);
+    }
 }
 
 TEST(XmlNodeReader, ReadsEveryEncoding)

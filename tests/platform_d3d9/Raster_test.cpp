@@ -1,6 +1,7 @@
 #include "TestDevice.h"
 
 #include <algorithm>
+#include <random>
 
 using namespace d3d9_test;
 
@@ -397,6 +398,104 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipeline)
                             differing_from_background += fast != background;
                         }
     EXPECT_EQ(differing_from_background, 240);
+}
+
+// Over random states, textures and placements (1:1 blits from part of a
+// texture, magnified and minified quads, sub-pixel offsets, flipped
+// coordinates), the specialised loops give the general pipeline's bits.
+TEST(Raster, SpecialisedLoopsMatchTheGeneralPipelineOverRandomStates)
+{
+    std::mt19937 random(23);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const DWORD sources[] = {0, D3DBLEND_SRCALPHA, D3DBLEND_ONE};
+    int differing = 0;
+    for (int round = 0; round < 400; ++round) {
+        const UINT tw = UINT(3 + pick(70)), th = UINT(2 + pick(30));
+        std::vector<uint32_t> texels(size_t(tw) * th), background(96 * 48);
+        for (uint32_t& c : texels) {
+            c = uint32_t(random());
+            int kind = pick(4);
+            if (kind == 0)
+                c &= 0x00FFFFFF;
+            else if (kind == 1)
+                c |= 0xFF000000u;
+        }
+        for (uint32_t& c : background)
+            c = uint32_t(random());
+        const DWORD src = sources[pick(3)];
+        const bool max_alpha = pick(2) == 1;
+        const DWORD color = pick(2) ? 0xFFFFFFFFu : uint32_t(random()) | 0x10000000u;
+        const DWORD filter = pick(2) ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+        const DWORD address = pick(2) ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
+        const bool alpha_test = pick(2) == 1;
+        const DWORD alpha_ref = DWORD(pick(256));
+        // The texel rectangle shown and the pixels it covers.
+        const float scales[] = {1.0f, 1.0f, 0.75f, 1.6f, 0.5f + float(pick(200)) / 100.0f};
+        const float scale = scales[pick(5)];
+        const bool whole = pick(4) == 0;
+        const int tx = whole ? 0 : pick(int(tw)), ty = whole ? 0 : pick(int(th));
+        const int sw = whole ? int(tw) : 1 + pick(int(tw) - tx), sh = whole ? int(th) : 1 + pick(int(th) - ty);
+        float u0 = float(tx) / float(tw), v0 = float(ty) / float(th);
+        float u1 = float(tx + sw) / float(tw), v1 = float(ty + sh) / float(th);
+        if (pick(6) == 0)
+            std::swap(u0, u1);
+        const float x = float(pick(80) - 10) + (pick(3) == 0 ? float(pick(8)) / 8.0f : 0.0f);
+        const float y = float(pick(40) - 5);
+        const float w = float(sw) / scale, h = float(sh) / scale;
+        // Some quads lean back: the far corners' 1/w differs, so every pixel divides.
+        const float far_rhw = pick(3) == 0 ? 0.2f + float(pick(70)) / 100.0f : 1.0f;
+
+        auto render = [&](bool general) {
+            TestDevice t(96, 48, false, D3DFMT_A8R8G8B8);
+            IDirect3DDevice9* d = t.device;
+            IDirect3DTexture9* bg = t.texture(96, 48, background);
+            IDirect3DTexture9* tex = t.texture(tw, th, texels);
+            d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            d->SetTexture(0, bg);
+            t.quad(0, 0, 96, 48, 0xFFFFFFFF);
+            d->SetTexture(0, tex);
+            d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+            d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+            d->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+            d->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+            d->SetRenderState(D3DRS_ALPHABLENDENABLE, src != 0);
+            d->SetRenderState(D3DRS_SRCBLEND, src);
+            d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, max_alpha);
+            d->SetRenderState(D3DRS_BLENDOPALPHA, D3DBLENDOP_MAX);
+            d->SetRenderState(D3DRS_ALPHATESTENABLE, alpha_test);
+            d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+            d->SetRenderState(D3DRS_ALPHAREF, alpha_ref);
+            if (general) {
+                d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+                d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+                d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+                d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+            }
+            if (far_rhw != 1.0f) {
+                TLVertex v[4] = {{x - 0.5f, y - 0.5f, 0, 1, color, u0, v0},
+                                 {x - 0.5f + w, y - 0.5f, 0, far_rhw, color, u1 * 3, v0},
+                                 {x - 0.5f, y - 0.5f + h, 0, 1, color, u0, v1},
+                                 {x - 0.5f + w, y - 0.5f + h, 0, far_rhw, color, u1 * 3, v1 * 2}};
+                d->SetFVF(kTLVertexFVF);
+                d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
+            } else {
+                t.quad(x, y, w, h, color, u0, v0, u1, v1);
+            }
+            std::vector<uint32_t> out = t.pixels();
+            tex->Release();
+            bg->Release();
+            return out;
+        };
+        std::vector<uint32_t> fast = render(false);
+        ASSERT_EQ(fast, render(true)) << "round " << round << " texture " << tw << "x" << th << " scale " << scale
+                                      << " filter " << filter << " address " << address << " blend " << src
+                                      << " far 1/w " << far_rhw;
+        differing += fast != background;
+    }
+    // Nearly every quad lands on the target and changes something.
+    EXPECT_GT(differing, 250);
 }
 
 // A long strip alternates its winding: every triangle is drawn once, none is

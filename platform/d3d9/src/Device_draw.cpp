@@ -1,7 +1,9 @@
 #include "Device.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace platform::d3d9 {
 
@@ -109,9 +111,26 @@ struct Plane
     }
 };
 
+// At most six planes, held in place: a draw call allocates nothing unless it clips.
+struct Planes
+{
+    std::array<Plane, 6> items{};
+    size_t count = 0;
+
+    Planes& operator=(std::initializer_list<Plane> list)
+    {
+        count = 0;
+        for (const Plane& p : list)
+            items[count++] = p;
+        return *this;
+    }
+    const Plane* begin() const { return items.data(); }
+    const Plane* end() const { return items.data() + count; }
+};
+
 struct Clipper
 {
-    std::vector<Plane> planes;
+    Planes planes;
     D3DVIEWPORT9 viewport{};
     bool screen = false; // homogeneous screen space of pre-transformed vertices
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace platform::d3d9 {
 
@@ -470,10 +471,11 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
 
     // Filters and mip levels chosen per triangle work on a copy of the state
     // with the chosen level's view and coordinates in its texels.
-    RasterState local;
+    // Made only when needed: the state is large, and most draws never copy it.
+    std::optional<RasterState> copy;
     const RasterState* chosen = &st;
     if (st.per_triangle_sampling) {
-        local = st;
+        RasterState& local = copy.emplace(st);
         float cx = (fx[0] + fx[1] + fx[2]) / 3.0f, cy = (fy[0] + fy[1] + fy[2]) / 3.0f;
         float q = perspective ? su.at(kRhw, cx, cy) : 1.0f;
         auto slope = [&](int k, float& ddx, float& ddy) {
@@ -612,6 +614,13 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
             span.multiplier = multiplier;
             span.alpha_ref = rst.fast_alpha_ref;
             span.alpha_or = rst.target_has_alpha ? 0 : 0xFF000000u;
+            // The next row's pixels are read by blending: ask for them while this row runs.
+            if (py < y_last) {
+                const char* next = reinterpret_cast<const char*>(span.dst + rst.target_pitch);
+                for (int i = 0; i < span.count; i += 16)
+                    _mm_prefetch(next + size_t(i) * 4, _MM_HINT_T0);
+                _mm_prefetch(next + size_t(span.count - 1) * 4, _MM_HINT_T0);
+            }
             fast(span);
             continue;
         }

@@ -148,11 +148,36 @@ template <bool Modulate, int Blend, class Fetch> ORVEL_INLINE void run(const Fas
 template <bool Wrap, bool Modulate, int Blend>
 ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
 {
-    const TextureView& tex = *s.texture;
+    const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
     const int64_t du = s.du;
     int64_t last = u + du * (s.count - 1);
     int64_t limit = int64_t(tex.width) << 16;
     if (u >= 0 && last >= 0 && u < limit && last < limit) {
+        if (du > 0 && du < 2 * 65536) {
+            // Near one texel per pixel, as blits are: when four pixels span
+            // exactly three texel steps, each step is one texel (a step is
+            // never 0 and 2 in the same run), so the four load at once.
+            run<Modulate, Blend>(
+                s,
+                [&]() ORVEL_LAMBDA_INLINE {
+                    uint32_t c = row[u >> 16];
+                    u += du;
+                    return c;
+                },
+                [&]() ORVEL_LAMBDA_INLINE {
+                    int64_t first = u >> 16, fourth = (u + 3 * du) >> 16;
+                    __m128i c;
+                    if (fourth - first == 3) {
+                        c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + first));
+                    } else {
+                        c = _mm_set_epi32(int(row[fourth]), int(row[(u + 2 * du) >> 16]), int(row[(u + du) >> 16]),
+                                          int(row[first]));
+                    }
+                    u += 4 * du;
+                    return c;
+                });
+            return;
+        }
         // No clamping when the run stays inside the texture, as in every blit.
         run<Modulate, Blend>(s, [&]() ORVEL_LAMBDA_INLINE {
             uint32_t c = row[u >> 16];
@@ -168,9 +193,64 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
     });
 }
 
+// A filtered run along one pair of texel rows: the two rows are mixed by fy
+// once per texel column the run reads (16 bits a channel, exact), then each
+// pixel mixes two columns by fx and rounds once, which is the same sum
+// bilinear1 forms: sum(texel * wx * wy) + 32768, shifted by 16. Columns are
+// stored for the unwrapped texel range, so no pixel clamps or wraps.
+// False, with nothing drawn, when the range is too wide for the column store.
+template <bool Wrap, bool Modulate, int Blend>
+ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, const uint32_t* r1, uint32_t fy,
+                                        int64_t tu)
+{
+    constexpr int kMaxColumns = 1024;
+    const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
+    const int64_t du = s.du;
+    int64_t first = tu >> 16, last = (tu + du * (s.count - 1)) >> 16;
+    int64_t low = first < last ? first : last, high = (first < last ? last : first) + 1;
+    if (high - low + 1 > kMaxColumns)
+        return false;
+    alignas(16) uint16_t columns[kMaxColumns * 4];
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wy = _mm_set_epi16(0, 0, 0, 0, short(fy), short(fy), short(fy), short(fy));
+    const __m128i wy_top = _mm_set1_epi16(short(256 - fy));
+    for (int64_t k = low; k <= high; ++k) {
+        int x = wrap_or_clamp(k, tex.width, Wrap);
+        __m128i top = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r0[x])), zero);
+        __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r1[x])), zero);
+        __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(top, wy_top), _mm_mullo_epi16(bottom, wy));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + (k - low) * 4), mixed);
+    }
+    const __m128i round = _mm_set1_epi32(32768);
+    auto one = [&]() ORVEL_LAMBDA_INLINE {
+        uint32_t fx = uint32_t(tu >> 8) & 255;
+        const uint16_t* c = columns + ((tu >> 16) - low) * 4;
+        tu += du;
+        // Left column in the low half, right column in the high half.
+        __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        __m128i w = _mm_cvtsi32_si128(int((fx << 16) | (256 - fx)));
+        w = _mm_unpacklo_epi16(w, w);                 // 256-fx twice, fx twice
+        __m128i weights = _mm_unpacklo_epi32(w, w); // 256-fx four times, fx four times
+        __m128i lo = _mm_mullo_epi16(pair, weights), hi = _mm_mulhi_epu16(pair, weights);
+        __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
+        return _mm_srli_epi32(_mm_add_epi32(sum, round), 16);
+    };
+    run<Modulate, Blend>(
+        s,
+        [&]() ORVEL_LAMBDA_INLINE {
+            __m128i a = _mm_packs_epi32(one(), _mm_setzero_si128());
+            return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+        },
+        [&]() ORVEL_LAMBDA_INLINE {
+            __m128i a = one(), b = one(), c = one(), d = one();
+            return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+        });
+    return true;
+}
+
 template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const FastSpan& s)
 {
-    const TextureView& tex = *s.texture;
+    const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
     int64_t u = s.u, v = s.v;
     const int64_t du = s.du, dv = s.dv;
     if (dv == 0) {
@@ -190,6 +270,8 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
             return;
         }
         int64_t tu = u - 32768;
+        if (linear_row_by_columns<Wrap, Modulate, Blend>(s, r0, r1, fy, tu))
+            return;
         const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
         auto one = [&]() ORVEL_LAMBDA_INLINE {
             uint32_t fx = uint32_t(tu >> 8) & 255;
@@ -218,21 +300,99 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
     });
 }
 
-// Perspective runs: the same per-pixel division as the general pipeline.
+// to_fixed on two lanes at once, where both values lie well inside the range
+// the scalar form clamps to: floor(t * 65536 + 0.5) found by rounding through
+// 1.5 * 2^52 and stepping down where that rounded up. False, with nothing
+// stored, for lanes out of that range or not numbers.
+inline bool to_fixed2(__m128d texels, int64_t* out)
+{
+    const __m128d magic = _mm_set1_pd(6755399441055744.0); // 1.5 * 2^52
+    __m128d v = _mm_add_pd(_mm_mul_pd(texels, _mm_set1_pd(65536.0)), _mm_set1_pd(0.5));
+    __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+    if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(1125899906842624.0))) != 3) // 2^50
+        return false;
+    __m128d t = _mm_add_pd(v, magic);
+    __m128d rounded_up = _mm_cmpgt_pd(_mm_sub_pd(t, magic), v);
+    __m128i bits = _mm_add_epi64(_mm_castpd_si128(t), _mm_castpd_si128(rounded_up)); // -1 where it rounded up
+    bits = _mm_sub_epi64(bits, _mm_castpd_si128(magic));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bits);
+    return true;
+}
+
+// Four pixels' fixed-point coordinates of a perspective run, with the scalar
+// form's operations in the same order on each lane.
+ORVEL_INLINE void perspective_coords4(const PerspectivePlanes& p, int x, float fy, int64_t* u, int64_t* v)
+{
+    const __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_set_epi32(3, 2, 1, 0)));
+    const __m128 across = _mm_sub_ps(fx, _mm_set1_ps(p.x0));
+    const float down = fy - p.y0;
+    auto plane = [&](int k) ORVEL_LAMBDA_INLINE {
+        return _mm_add_ps(_mm_add_ps(_mm_set1_ps(p.base[k]), _mm_mul_ps(_mm_set1_ps(p.dx[k]), across)),
+                          _mm_set1_ps(p.dy[k] * down));
+    };
+    const __m128 rhw = plane(0);
+    const __m128 nonzero = _mm_cmpneq_ps(rhw, _mm_setzero_ps());
+    const __m128 w = _mm_or_ps(_mm_and_ps(nonzero, _mm_div_ps(_mm_set1_ps(1.0f), rhw)),
+                               _mm_andnot_ps(nonzero, _mm_set1_ps(1.0f)));
+    const __m128 uf = _mm_mul_ps(plane(1), w), vf = _mm_mul_ps(plane(2), w);
+    if (to_fixed2(_mm_cvtps_pd(uf), u) && to_fixed2(_mm_cvtps_pd(_mm_movehl_ps(uf, uf)), u + 2) &&
+        to_fixed2(_mm_cvtps_pd(vf), v) && to_fixed2(_mm_cvtps_pd(_mm_movehl_ps(vf, vf)), v + 2))
+        return;
+    alignas(16) float us[4], vs[4];
+    _mm_store_ps(us, uf);
+    _mm_store_ps(vs, vf);
+    for (int i = 0; i < 4; ++i) {
+        u[i] = to_fixed(us[i]);
+        v[i] = to_fixed(vs[i]);
+    }
+}
+
+// sample_linear's result through bilinear1, which forms the same exact sums.
+template <bool Wrap> ORVEL_INLINE __m128i linear_lanes(const TextureView& tex, int64_t u, int64_t v)
+{
+    int64_t tu = u - 32768, tv = v - 32768;
+    uint32_t fx = uint32_t(tu >> 8) & 255, fy = uint32_t(tv >> 8) & 255;
+    int x0 = wrap_or_clamp(tu >> 16, tex.width, Wrap);
+    int x1 = wrap_or_clamp((tu >> 16) + 1, tex.width, Wrap);
+    int y0 = wrap_or_clamp(tv >> 16, tex.height, Wrap);
+    int y1 = wrap_or_clamp((tv >> 16) + 1, tex.height, Wrap);
+    const uint32_t* r0 = tex.texels + size_t(y0) * tex.width;
+    const uint32_t* r1 = tex.texels + size_t(y1) * tex.width;
+    return bilinear1(r0, r1, x0, x1, fx, _mm_set1_ps(float(256 - fy)), _mm_set1_ps(float(fy)));
+}
+
+// Perspective runs: the same per-pixel division as the general pipeline,
+// four pixels' planes and divisions at a time.
 template <bool Linear, bool Wrap, bool Modulate, int Blend> void perspective_span(const FastSpan& s)
 {
-    const TextureView& tex = *s.texture;
-    const PerspectivePlanes& p = *s.planes;
+    const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
+    const PerspectivePlanes p = *s.planes;
     const float fy = float(s.y);
     int x = s.x;
-    run<Modulate, Blend>(s, [&]() ORVEL_LAMBDA_INLINE {
-        float fx = float(x++);
-        float rhw = p.base[0] + p.dx[0] * (fx - p.x0) + p.dy[0] * (fy - p.y0);
-        float w = rhw != 0 ? 1.0f / rhw : 1.0f;
-        int64_t u = to_fixed((p.base[1] + p.dx[1] * (fx - p.x0) + p.dy[1] * (fy - p.y0)) * w);
-        int64_t v = to_fixed((p.base[2] + p.dx[2] * (fx - p.x0) + p.dy[2] * (fy - p.y0)) * w);
-        return Linear ? sample_linear(tex, u, v, Wrap, Wrap) : sample_point(tex, u, v, Wrap, Wrap);
-    });
+    run<Modulate, Blend>(
+        s,
+        [&]() ORVEL_LAMBDA_INLINE {
+            float fx = float(x++);
+            float rhw = p.base[0] + p.dx[0] * (fx - p.x0) + p.dy[0] * (fy - p.y0);
+            float w = rhw != 0 ? 1.0f / rhw : 1.0f;
+            int64_t u = to_fixed((p.base[1] + p.dx[1] * (fx - p.x0) + p.dy[1] * (fy - p.y0)) * w);
+            int64_t v = to_fixed((p.base[2] + p.dx[2] * (fx - p.x0) + p.dy[2] * (fy - p.y0)) * w);
+            return Linear ? sample_linear(tex, u, v, Wrap, Wrap) : sample_point(tex, u, v, Wrap, Wrap);
+        },
+        [&]() ORVEL_LAMBDA_INLINE {
+            alignas(16) int64_t u[4], v[4];
+            perspective_coords4(p, x, fy, u, v);
+            x += 4;
+            if (Linear) {
+                __m128i a = linear_lanes<Wrap>(tex, u[0], v[0]), b = linear_lanes<Wrap>(tex, u[1], v[1]);
+                __m128i c = linear_lanes<Wrap>(tex, u[2], v[2]), d = linear_lanes<Wrap>(tex, u[3], v[3]);
+                return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+            }
+            return _mm_set_epi32(int(sample_point(tex, u[3], v[3], Wrap, Wrap)),
+                                 int(sample_point(tex, u[2], v[2], Wrap, Wrap)),
+                                 int(sample_point(tex, u[1], v[1], Wrap, Wrap)),
+                                 int(sample_point(tex, u[0], v[0], Wrap, Wrap)));
+        });
 }
 
 template <bool Linear, bool Wrap, bool Modulate> SpanFn pick_perspective_blend(int blend)

@@ -15,6 +15,13 @@ bool ends_with(const std::wstring& text, const wchar_t* tail)
     return view.ends_with(tail);
 }
 
+// The text with its entities replaced; most texts have none and stay as they are.
+void decode_in_place(std::wstring& text)
+{
+    if (text.find(L'&') != std::wstring::npos)
+        text = DecodeXmlEntities(text);
+}
+
 } // namespace
 
 std::wstring DecodeXmlEntities(const std::wstring& text)
@@ -60,7 +67,7 @@ bool XMLParser::AddAttribute(ParsedXMLElement& element, const std::wstring& name
     return inserted;
 }
 
-bool XMLParser::GetChar(wchar_t& character, bool& error)
+bool XMLParser::GetCharSlow(wchar_t& character, bool& error)
 {
     error = false;
     bool ok;
@@ -100,6 +107,35 @@ bool XMLParser::Fail(const std::wstring& message)
     return false;
 }
 
+void XMLParser::AddScratchAttribute(ParsedXMLElement& element, size_t& order_count)
+{
+    decoded_name_ = attribute_name_;
+    decode_in_place(decoded_name_);
+    decoded_value_ = attribute_value_;
+    decode_in_place(decoded_value_);
+    auto& attributes = element.attributes;
+    auto it = attributes.find(decoded_name_);
+    if (it != attributes.end()) {
+        it->second = decoded_value_;
+    } else if (!spare_attributes_.empty()) {
+        auto node = std::move(spare_attributes_.back());
+        spare_attributes_.pop_back();
+        node.key() = decoded_name_;
+        node.mapped() = decoded_value_;
+        attributes.insert(std::move(node));
+    } else {
+        attributes.emplace(decoded_name_, decoded_value_);
+    }
+    if (decoded_name_ != L"/") {
+        auto& order = element.attribute_order;
+        if (order_count < order.size())
+            order[order_count] = decoded_name_;
+        else
+            order.push_back(decoded_name_);
+        ++order_count;
+    }
+}
+
 bool XMLParser::ReadNextElement(ParsedXMLElement& element)
 {
     using E = ParsedXMLElement;
@@ -108,22 +144,34 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
         element.section = section_;
         element.value.clear();
         element.instruction.clear();
-        element.attributes.clear();
-        element.attribute_order.clear();
+        // The previous attributes' storage is kept for this element's.
+        while (!element.attributes.empty())
+            spare_attributes_.push_back(element.attributes.extract(element.attributes.begin()));
+        size_t order_count = 0;
+        struct OrderTrim
+        {
+            std::vector<std::wstring>& order;
+            size_t& count;
+            ~OrderTrim() { order.resize(count); }
+        } order_trim{element.attribute_order, order_count};
 
         bool after_space = false;
         bool in_quote = false;
         bool quote_closed = false;
         bool in_attributes = false;
         bool in_attribute_value = false;
-        std::wstring attribute_name;
-        std::wstring attribute_value;
-        std::wstring last_attribute_name;
-        std::wstring last_attribute_raw_value;
+        std::wstring& attribute_name = attribute_name_;
+        std::wstring& attribute_value = attribute_value_;
+        std::wstring& last_attribute_name = last_attribute_name_;
+        std::wstring& last_attribute_raw_value = last_attribute_raw_value_;
+        attribute_name.clear();
+        attribute_value.clear();
+        last_attribute_name.clear();
+        last_attribute_raw_value.clear();
 
         auto complete_attribute = [&] {
             last_attribute_raw_value = attribute_value;
-            AddAttribute(element, DecodeXmlEntities(attribute_name), DecodeXmlEntities(attribute_value));
+            AddScratchAttribute(element, order_count);
             attribute_name.clear();
             attribute_value.clear();
             last_attribute_name = attribute_name;
@@ -131,6 +179,24 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
 
         bool finished = false;
         while (!finished) {
+            // Runs of characters that each take the same plain path below
+            // (text, a tag or attribute name, a quoted value) go in at once.
+            if (block_at_ < block_end_ && !after_space) {
+                if (element.type == E::TYPE_TEXT && !in_quote) {
+                    TakeRun(element.value,
+                            [](unsigned char b) { return b > 32 && b != '"' && b != '<' && b != '>'; });
+                } else if (element.type == E::TYPE_START) {
+                    if (in_quote && in_attributes && in_attribute_value)
+                        TakeRun(attribute_value, [](unsigned char b) { return b != '"'; });
+                    else if (!in_quote && !in_attributes && !element.value.empty())
+                        TakeRun(element.value,
+                                [](unsigned char b) { return b > 32 && b != '"' && b != '<' && b != '>'; });
+                    else if (!in_quote && in_attributes && !in_attribute_value)
+                        TakeRun(attribute_name, [](unsigned char b) {
+                            return b > 32 && b != '"' && b != '<' && b != '>' && b != '=';
+                        });
+                }
+            }
             wchar_t c = 0;
             bool error = false;
             if (!GetChar(c, error)) {
@@ -186,9 +252,9 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
                         bool self_closing = false;
                         if (attribute_name != L"/") {
                             if (!attribute_name.empty()) {
-                                std::wstring name = attribute_name;
+                                saved_attribute_name_ = attribute_name;
                                 complete_attribute();
-                                last_attribute_name = name;
+                                last_attribute_name.swap(saved_attribute_name_);
                             }
                             if (last_attribute_name.empty()) {
                                 if (ends_with(element.value, L"/")) {
@@ -279,8 +345,8 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
         }
 
         if (!attribute_name.empty())
-            AddAttribute(element, DecodeXmlEntities(attribute_name), DecodeXmlEntities(attribute_value));
-        element.value = DecodeXmlEntities(element.value);
+            AddScratchAttribute(element, order_count);
+        decode_in_place(element.value);
         if (element.type != E::TYPE_COMMENT || keep_comments_)
             return true;
     }

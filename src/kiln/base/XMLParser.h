@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,55 @@ private:
     bool ReadByteCharacter(wchar_t& character, bool& error);
     bool ReadUTF8Character(wchar_t& character, bool& error);
     bool ReadUTF16Character(wchar_t& character, bool& error);
-    bool GetChar(wchar_t& character, bool& error);
+    // The common case, a character of one byte already in the block, inline.
+    bool GetChar(wchar_t& character, bool& error)
+    {
+        if (block_at_ < block_end_ && pushed_back_.empty() && reader_ != CharReader::Utf16) {
+            unsigned char byte = block_[block_at_];
+            if (byte < 0x80 && byte != 13) {
+                ++block_at_;
+                error = false;
+                character = static_cast<wchar_t>(byte);
+                if (byte == '\n')
+                    ++line_number_;
+                return true;
+            }
+        }
+        return GetCharSlow(character, error);
+    }
+    bool GetCharSlow(wchar_t& character, bool& error);
+    // Appends to `out` the run of block bytes that GetChar would deliver one
+    // by one as themselves and that `plain` accepts; stops before a line
+    // feed, a carriage return and any byte above 0x7F, which GetChar handles.
+    template <class Plain> void TakeRun(std::wstring& out, Plain plain)
+    {
+        if (!pushed_back_.empty() || reader_ == CharReader::Utf16)
+            return;
+        size_t at = block_at_;
+        while (at < block_end_) {
+            unsigned char byte = block_[at];
+            if (byte >= 0x80 || byte == '\n' || byte == 13 || !plain(byte))
+                break;
+            ++at;
+        }
+        out.append(block_.get() + block_at_, block_.get() + at);
+        block_at_ = at;
+    }
+    // Decodes the scratch name and value and stores them as AddAttribute
+    // does, reusing the element's storage from its previous use.
+    void AddScratchAttribute(ParsedXMLElement& element, size_t& order_count);
+    // The file's bytes a block at a time, as the byte and 16-bit file
+    // functions would deliver them: an archive entry drops carriage returns
+    // (a byte 13, or a 16-bit unit 13). -1 / false at the end.
+    int NextByte();
+    bool NextUnit(uint32_t& unit);
+    int NextRawByte()
+    {
+        if (block_at_ == block_end_ && !FillBlock())
+            return -1;
+        return block_[block_at_++];
+    }
+    bool FillBlock();
     void PushBack(const std::wstring& text);
     bool Fail(const std::wstring& message);
     void CloseFile();
@@ -113,6 +162,20 @@ private:
     bool forced_encoding_ = false;
     bool first_character_ = false;
     bool byte_swap_ = false;
+    // Scratch text of the element being read, kept so its storage is reused.
+    std::wstring attribute_name_;
+    std::wstring attribute_value_;
+    std::wstring last_attribute_name_;
+    std::wstring last_attribute_raw_value_;
+    std::wstring saved_attribute_name_;
+    std::wstring decoded_name_;
+    std::wstring decoded_value_;
+    std::vector<std::map<std::wstring, std::wstring>::node_type> spare_attributes_;
+    static constexpr size_t kBlockSize = 16384;
+    std::unique_ptr<unsigned char[]> block_;
+    size_t block_at_ = 0;
+    size_t block_end_ = 0;
+    bool entry_ = false;
 };
 
 // Replaces the entities lt, amp, gt, quot, apos, nbsp (a space) and cr (a

@@ -59,12 +59,49 @@ bool XMLParser::OpenFile(const std::string& file_name)
     pushed_back_.clear();
     first_character_ = true;
     byte_swap_ = false;
+    block_at_ = block_end_ = 0;
+    // A handle without a stream is an archive entry, whose character reads skip carriage returns.
+    entry_ = file_->stream == nullptr;
+    return true;
+}
+
+bool XMLParser::FillBlock()
+{
+    if (!file_)
+        return false;
+    if (!block_)
+        block_ = std::make_unique<unsigned char[]>(kBlockSize);
+    int got = pak_file_read(block_.get(), 1, static_cast<int>(kBlockSize), file_);
+    block_at_ = 0;
+    block_end_ = got > 0 ? static_cast<size_t>(got) : 0;
+    return block_end_ > 0;
+}
+
+int XMLParser::NextByte()
+{
+    int byte = NextRawByte();
+    while (entry_ && byte == 13)
+        byte = NextRawByte();
+    return byte;
+}
+
+bool XMLParser::NextUnit(uint32_t& unit)
+{
+    do {
+        int low = NextRawByte();
+        if (low < 0)
+            return false;
+        int high = NextRawByte();
+        if (high < 0)
+            return false;
+        unit = static_cast<uint32_t>(low | (high << 8));
+    } while (entry_ && unit == 13);
     return true;
 }
 
 bool XMLParser::ReadByteCharacter(wchar_t& character, bool& /*error*/)
 {
-    int byte = pak_file_getc(file_);
+    int byte = NextByte();
     if (byte < 0)
         return false;
     character = static_cast<wchar_t>(byte & 0xFF);
@@ -75,7 +112,7 @@ bool XMLParser::ReadUTF8Character(wchar_t& character, bool& error)
 {
     for (;;) {
         error = true;
-        int lead = pak_file_getc(file_);
+        int lead = NextByte();
         if (lead < 0) {
             error = false;
             return false;
@@ -102,7 +139,7 @@ bool XMLParser::ReadUTF8Character(wchar_t& character, bool& error)
             }
             int second = 0;
             for (int i = 1; i < length; ++i) {
-                int next = pak_file_getc(file_);
+                int next = NextByte();
                 if (next < 0 || (next & 0xC0) != 0x80)
                     return false;
                 if (i == 1)
@@ -133,13 +170,11 @@ bool XMLParser::ReadUTF8Character(wchar_t& character, bool& error)
 
 bool XMLParser::ReadUTF16Character(wchar_t& character, bool& /*error*/)
 {
-    // Units come through the 16-bit read, which in an archive skips the
-    // carriage-return unit as the byte reads skip the byte.
+    // In an archive the carriage-return unit is skipped as the byte reads
+    // skip the byte; a unit FFFF ends the text as the 16-bit read's end mark.
     auto read_unit = [this](uint32_t& unit) {
-        int raw = pak_file_getwc(file_);
-        if (raw == 0xFFFF)
+        if (!NextUnit(unit) || unit == 0xFFFF)
             return false;
-        unit = static_cast<uint32_t>(raw);
         if (byte_swap_)
             unit = ((unit & 0xFF) << 8) | (unit >> 8);
         return true;
