@@ -63,8 +63,16 @@ bool wait_started(Kiln::TheoraVideoImage& image)
 // Gives the worker time to decode ahead of the clock again.
 void settle(Kiln::TheoraVideoImage& image)
 {
-    for (int i = 0; i < 400 && image.GetClip() && image.GetClip()->getReadyFrameCount() < 4; ++i)
+    // Four frames, or no progress for a while (the clip's end).
+    int last = -1, still = 0;
+    for (int i = 0; i < 400 && image.GetClip() && still < 20; ++i) {
+        const int ready = image.GetClip()->getReadyFrameCount();
+        if (ready >= 4)
+            break;
+        still = ready == last ? still + 1 : 0;
+        last = ready;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 class TheoraVideoImageTest : public ::testing::Test
@@ -239,15 +247,19 @@ TEST_F(TheoraVideoImageTest, BrokenClipsLeaveNoClip)
         image.set_play_state(3);
         image.stop();
     }
-    // Cut inside the frames: plays what is there and ends.
+    // Cut inside the frames: plays what is there, and loops over it.
     Kiln::TheoraVideoImage cut;
     cut.SetPlayMode(Kiln::VideoImage::PlayLoop);
     cut.open(clip("cut.ogv", good.substr(0, good.size() - 20)));
     ASSERT_NE(cut.GetClip(), nullptr);
+    EXPECT_GT(cut.get_duration(), 0.2f);
+    EXPECT_LT(cut.get_duration(), 0.48f);
+    ASSERT_TRUE(wait_started(cut));
     for (int i = 0; i < 20; ++i) {
         cut.SetClock(0.05f * float(i + 1));
         settle(cut);
     }
+    expect_pixel(cut, 0, 0, red);
 }
 
 TEST(TheoraVideoManager, OneWorkerAndClipLifetimes)

@@ -179,7 +179,8 @@ std::string make_ogv(int width, int height, const std::vector<Yuv>& frames, int 
         th_encode_ycbcr_in(enc, buffer);
         while (th_encode_packetout(enc, i + 1 == frames.size(), &packet) > 0)
             ogg_stream_packetin(&os, &packet);
-        flush(false);
+        // A page a frame, so that a cut file loses only its last frames.
+        flush(true);
     }
     flush(true);
     th_comment_clear(&comment);
