@@ -4,7 +4,6 @@
 // without a crash or a loop that never ends.
 
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -20,13 +19,6 @@ kiln_test::MemoryPak& pak()
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The stream reports refused frames on the error stream.
-    std::freopen("/dev/null", "w", stderr);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
