@@ -140,8 +140,10 @@ int main()
             for (int r = 0; r < kHeight; ++r)
                 std::memcpy(&y.back()[size_t(r) * kWidth], pic->planes[0] + r * pic->stride[0], kWidth);
             for (int r = 0; r < kHeight / 2; ++r) {
-                std::memcpy(&u.back()[size_t(r) * kWidth / 2], pic->planes[1] + r * pic->stride[1], kWidth / 2);
-                std::memcpy(&v.back()[size_t(r) * kWidth / 2], pic->planes[2] + r * pic->stride[2], kWidth / 2);
+                std::memcpy(&u.back()[size_t(r) * kWidth / 2], pic->planes[1] + r * pic->stride[1],
+                            kWidth / 2);
+                std::memcpy(&v.back()[size_t(r) * kWidth / 2], pic->planes[2] + r * pic->stride[2],
+                            kWidth / 2);
             }
         }
         vpx_codec_destroy(&decoder);
@@ -149,7 +151,8 @@ int main()
     std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
     const double convert = bench::best_seconds([&] {
         for (size_t i = 0; i < y.size(); ++i) {
-            Kiln::YuvPlanes planes{y[i].data(), u[i].data(), v[i].data(), kWidth, kWidth / 2, kWidth / 2, kWidth, kHeight};
+            Kiln::YuvPlanes planes{y[i].data(), u[i].data(), v[i].data(), kWidth,
+                                   kWidth / 2,  kWidth / 2,  kWidth,      kHeight};
             Kiln::yuv_to_rgb(planes, pixels.data(), kWidth * 4);
         }
     });

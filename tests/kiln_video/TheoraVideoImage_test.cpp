@@ -273,7 +273,8 @@ TEST(TheoraVideoManager, OneWorkerAndClipLifetimes)
     const int before = manager->getClipCount();
     {
         Kiln::TheoraVideoImage a, b;
-        const fs::path path = fs::temp_directory_path() / ("kiln_theora_m_" + std::to_string(::getpid()) + ".ogv");
+        const fs::path path =
+            fs::temp_directory_path() / ("kiln_theora_m_" + std::to_string(::getpid()) + ".ogv");
         test_files::write_file(path, video_test::make_ogv(16, 16, twelve_frames()));
         a.open(path.string());
         b.open(path.string());

@@ -18,7 +18,8 @@ using video_test::Yuv;
 
 fs::path temp_clip(const std::string& name, const std::string& bytes)
 {
-    const fs::path path = fs::temp_directory_path() / ("kiln_vp8_stream_" + std::to_string(::getpid())) / name;
+    const fs::path path =
+        fs::temp_directory_path() / ("kiln_vp8_stream_" + std::to_string(::getpid())) / name;
     test_files::write_file(path, bytes);
     return path;
 }
@@ -51,7 +52,8 @@ TEST(VP8Stream, FrameDurationFromHeader)
         {30, 1, {{4, 0}, {0, 1}, {7, 2}}, 0, 1.0f / 15, 3.0f / 15},
     };
     for (const Case& c : cases) {
-        const fs::path path = temp_clip("d.ivf", video_test::make_ivf_records(c.rate, c.scale, c.count, c.records));
+        const fs::path path =
+            temp_clip("d.ivf", video_test::make_ivf_records(c.rate, c.scale, c.count, c.records));
         Kiln::VP8Stream stream(path.string());
         EXPECT_NEAR(stream.frame_duration(), c.frameDuration, 1e-5) << c.rate;
         EXPECT_NEAR(stream.duration(), c.duration, 1e-5) << c.rate;

@@ -85,7 +85,8 @@ std::string make_ivf(int width, int height, const std::vector<Yuv>& frames, uint
         while (const vpx_codec_cx_pkt_t* pkt = vpx_codec_get_cx_data(&codec, &iter)) {
             if (pkt->kind != VPX_CODEC_CX_FRAME_PKT)
                 continue;
-            body += frame_record(pkt->data.frame.buf, uint32_t(pkt->data.frame.sz), uint32_t(pkt->data.frame.pts));
+            body += frame_record(pkt->data.frame.buf, uint32_t(pkt->data.frame.sz),
+                                 uint32_t(pkt->data.frame.pts));
             ++written;
         }
     };
@@ -97,7 +98,8 @@ std::string make_ivf(int width, int height, const std::vector<Yuv>& frames, uint
             std::memset(img.planes[1] + y * img.stride[1], frames[i].u, size_t(cw));
             std::memset(img.planes[2] + y * img.stride[2], frames[i].v, size_t(cw));
         }
-        vpx_codec_encode(&codec, &img, vpx_codec_pts_t(i), 1, i == 0 ? VPX_EFLAG_FORCE_KF : 0, VPX_DL_BEST_QUALITY);
+        vpx_codec_encode(&codec, &img, vpx_codec_pts_t(i), 1, i == 0 ? VPX_EFLAG_FORCE_KF : 0,
+                         VPX_DL_BEST_QUALITY);
         drain();
     }
     vpx_codec_encode(&codec, nullptr, 0, 1, 0, VPX_DL_BEST_QUALITY);
@@ -108,7 +110,8 @@ std::string make_ivf(int width, int height, const std::vector<Yuv>& frames, uint
 }
 
 std::string make_ivf_records(uint32_t rate, uint32_t scale, int frameCount,
-                             const std::vector<std::pair<uint32_t, uint32_t>>& records, uint32_t lastFrameBytes)
+                             const std::vector<std::pair<uint32_t, uint32_t>>& records,
+                             uint32_t lastFrameBytes)
 {
     std::string out = ivf_header(16, 16, rate, scale, frameCount);
     for (size_t i = 0; i < records.size(); ++i) {

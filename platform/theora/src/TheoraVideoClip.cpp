@@ -21,8 +21,7 @@ inline int clamp255(int v)
 
 TheoraVideoClip::TheoraVideoClip(std::unique_ptr<TheoraDataSource> source, int outputMode, int queueCapacity)
     : mDecoder(std::make_unique<Decoder>(std::move(source))),
-      mQueueCapacity(queueCapacity > 0 ? queueCapacity : 8),
-      mOutputMode(outputMode)
+      mQueueCapacity(queueCapacity > 0 ? queueCapacity : 8), mOutputMode(outputMode)
 {
     if (!mDecoder->start() || !mDecoder->measure())
         return;

@@ -47,8 +47,8 @@ TheoraVideoManager* TheoraVideoManager::obtain()
     return instance();
 }
 
-TheoraVideoClip* TheoraVideoManager::createVideoClip(TheoraDataSource* source, int outputMode, int queueCapacity,
-                                                     int)
+TheoraVideoClip* TheoraVideoManager::createVideoClip(TheoraDataSource* source, int outputMode,
+                                                     int queueCapacity, int)
 {
     if (!source)
         return nullptr;
@@ -70,7 +70,8 @@ void TheoraVideoManager::destroyVideoClip(TheoraVideoClip* clip)
     std::unique_ptr<TheoraVideoClip> owned;
     {
         std::unique_lock<std::mutex> lock(mLock);
-        auto found = std::find_if(mClips.begin(), mClips.end(), [&](const auto& c) { return c.get() == clip; });
+        auto found =
+            std::find_if(mClips.begin(), mClips.end(), [&](const auto& c) { return c.get() == clip; });
         if (found == mClips.end())
             return;
         owned = std::move(*found);

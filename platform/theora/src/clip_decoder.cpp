@@ -98,8 +98,8 @@ bool ClipDecoder::start()
             ++headers;
         }
     }
-    if (info.fps_numerator == 0 || info.fps_denominator == 0 || info.pic_width == 0 ||
-        info.pic_height == 0 || info.pic_width > max_side || info.pic_height > max_side) {
+    if (info.fps_numerator == 0 || info.fps_denominator == 0 || info.pic_width == 0 || info.pic_height == 0 ||
+        info.pic_width > max_side || info.pic_height > max_side) {
         error = source->name() + ": unusable picture size or frame rate";
         return false;
     }

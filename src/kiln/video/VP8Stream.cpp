@@ -137,8 +137,9 @@ bool VP8Stream::read_frame()
     const uint32_t size = read_le32(mFrameHeader);
     const int64_t left = mFileSize - pak_file_tell(mFile);
     if (size > max_frame_bytes || int64_t(size) > left) {
-        mError = mPath + ": a frame of " + std::to_string(size) + " bytes " +
-                 (size > max_frame_bytes ? "is larger than any video frame" : "runs past the end of the file");
+        mError =
+            mPath + ": a frame of " + std::to_string(size) + " bytes " +
+            (size > max_frame_bytes ? "is larger than any video frame" : "runs past the end of the file");
         std::fprintf(stderr, "%s\n", mError.c_str());
         return false;
     }
