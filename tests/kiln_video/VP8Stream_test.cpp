@@ -10,16 +10,24 @@
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using video_test::Yuv;
 
+const fs::path folder = fs::temp_directory_path() / ("kiln_vp8_stream_" + std::to_string(::getpid()));
+
+// Removes the clips when the tests end.
+struct Cleanup
+{
+    ~Cleanup() { fs::remove_all(folder); }
+} cleanup;
+
 fs::path temp_clip(const std::string& name, const std::string& bytes)
 {
-    const fs::path path =
-        fs::temp_directory_path() / ("kiln_vp8_stream_" + std::to_string(::getpid())) / name;
+    const fs::path path = folder / name;
     test_files::write_file(path, bytes);
     return path;
 }
