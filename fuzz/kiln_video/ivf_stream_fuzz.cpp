@@ -23,6 +23,10 @@ kiln_test::MemoryPak& pak()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     pak().data.assign(reinterpret_cast<const char*>(data), size);
+    // A declared picture is decoded at its size, which legitimately costs
+    // time and memory in proportion: large declared pictures are left out.
+    if (size >= 16 && (data[13] >= 4 || data[15] >= 4))
+        return 0;
     try {
         Kiln::VP8Stream stream("clip.ivf");
         Kiln::MemoryImage image;

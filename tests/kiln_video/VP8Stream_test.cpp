@@ -109,6 +109,15 @@ TEST(VP8Stream, FrameSizesAreCheckedAgainstTheFile)
     EXPECT_FALSE(hostile.read_frame());
     EXPECT_NE(hostile.error().find("larger than any video frame"), std::string::npos);
 
+    // A key frame larger than the header's picture is refused before the
+    // decoder allocates for it.
+    std::string bigger = video_test::make_ivf(64, 48, {Yuv{81, 90, 240}});
+    bigger[12] = 16;
+    bigger[14] = 16;
+    Kiln::VP8Stream grown(temp_clip("grown.ivf", bigger).string());
+    EXPECT_FALSE(grown.read_frame());
+    EXPECT_NE(grown.error().find("a frame of 64x48 is larger than the video's 16x16"), std::string::npos);
+
     // A count of 0 with a hostile size still opens, counting what is there.
     const fs::path walk =
         temp_clip("walk.ivf", video_test::make_ivf_records(30, 1, 0, {{4, 0}, {0x7FFFFFF0u, 1}}, 3));

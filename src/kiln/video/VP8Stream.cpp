@@ -146,6 +146,19 @@ bool VP8Stream::read_frame()
     if (mFrame.size() < size)
         mFrame.resize(size);
     const int got = size ? pak_file_read(mFrame.data(), 1, int(size), mFile) : 0;
+    // The image is sized from the file's header, so a key frame announcing a
+    // larger picture can only be broken or hostile: it would make the decoder
+    // allocate and clear up to 16383 x 16383 pixels for nothing.
+    vpx_codec_stream_info_t info{};
+    info.sz = sizeof(info);
+    if (got > 0 &&
+        vpx_codec_peek_stream_info(vpx_codec_vp8_dx(), mFrame.data(), unsigned(got), &info) == VPX_CODEC_OK &&
+        info.is_kf && (int(info.w) > mWidth || int(info.h) > mHeight)) {
+        mError = mPath + ": a frame of " + std::to_string(info.w) + "x" + std::to_string(info.h) +
+                 " is larger than the video's " + std::to_string(mWidth) + "x" + std::to_string(mHeight);
+        std::fprintf(stderr, "%s\n", mError.c_str());
+        return false;
+    }
     vpx_codec_decode(&mDecoder, mFrame.data(), unsigned(std::max(got, 0)), nullptr, 1);
     return true;
 }
