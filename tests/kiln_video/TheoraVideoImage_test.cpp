@@ -239,7 +239,9 @@ TEST_F(TheoraVideoImageTest, BrokenClipsLeaveNoClip)
     };
     for (const std::string& bytes : broken) {
         Kiln::TheoraVideoImage image;
+        ::testing::internal::CaptureStderr();
         image.open(clip("b.ogv", bytes));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("b.ogv"), std::string::npos);
         EXPECT_EQ(image.GetClip(), nullptr);
         EXPECT_EQ(image.get_duration(), 0.0f);
         image.SetClock(0.5f);

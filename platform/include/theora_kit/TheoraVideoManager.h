@@ -29,7 +29,8 @@ public:
 
     // Takes the source. queueCapacity 0 gives the default of 8 frames; the
     // last argument is accepted for callers that pass it and changes nothing.
-    // Null, with the source deleted, when the source is no Theora clip.
+    // Null, with the source deleted and the reason on the error stream, when
+    // the source is no Theora clip.
     TheoraVideoClip* createVideoClip(TheoraDataSource* source, int outputMode = TH_OUTPUT_ARGB,
                                      int queueCapacity = 0, int reserved = 0);
     // Waits for a worker decoding the clip, then deletes it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -54,8 +55,10 @@ TheoraVideoClip* TheoraVideoManager::createVideoClip(TheoraDataSource* source, i
         return nullptr;
     auto clip = std::make_unique<TheoraVideoClip>(std::unique_ptr<TheoraDataSource>(source), outputMode,
                                                   queueCapacity);
-    if (!clip->isValid())
+    if (!clip->isValid()) {
+        std::fprintf(stderr, "%s\n", clip->getError().c_str());
         return nullptr;
+    }
     TheoraVideoClip* made = clip.get();
     {
         std::lock_guard<std::mutex> lock(mLock);
