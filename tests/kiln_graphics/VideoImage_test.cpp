@@ -7,12 +7,12 @@ namespace {
 struct FakeVideo : Kiln::VideoImage
 {
     float seeked = -100;
-    float get_position() override { return 0; }
+    float get_duration() override { return 0; }
     void open(const std::string&) override {}
     void stop() override {}
     void seek(float previous) override { seeked = previous; }
     void update() override {}
-    void command(int) override {}
+    void set_play_state(int) override {}
 };
 
 TEST(VideoImage, ClockAndFlags)
@@ -30,6 +30,13 @@ TEST(VideoImage, ClockAndFlags)
 
     const uint8_t bytes[4] = {0x44, 0x4B, 0x49, 0x46};
     EXPECT_EQ(Kiln::read_le32(bytes), 0x46494B44u);
+
+    Kiln::take_video_decode_ms();
+    Kiln::add_video_decode_ms(3);
+    Kiln::add_video_decode_ms(4);
+    EXPECT_EQ(Kiln::peek_video_decode_ms(), 7);
+    EXPECT_EQ(Kiln::take_video_decode_ms(), 7);
+    EXPECT_EQ(Kiln::take_video_decode_ms(), 0);
 }
 
 TEST(VideoImage, YCbCrTables)

@@ -11,6 +11,7 @@
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/ImageLib.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/graphics/VideoImage.h"
 #include "kiln/renderer/D3DTextureData.h"
 #include "kiln/widgets/WidgetManager.h"
 
@@ -239,6 +240,7 @@ FrameDrawCounters KilnAppBase::GetFrameDrawCounters()
     if (mD3DInterface)
         mD3DInterface->GetFrameCounters(counters.triangles, counters.renderStates,
                                         counters.drawPrimitiveCalls);
+    counters.vp8Milliseconds = peek_video_decode_ms();
     return counters;
 }
 
@@ -246,6 +248,7 @@ void KilnAppBase::ResetFrameDrawCounters()
 {
     if (mD3DInterface)
         mD3DInterface->ResetFrameCounters();
+    take_video_decode_ms();
 }
 
 void KilnAppBase::ResetDrawStatistics()

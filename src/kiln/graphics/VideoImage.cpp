@@ -16,6 +16,29 @@ void VideoImage::SetClock(float t)
     seek(mPreviousClock);
 }
 
+namespace {
+
+int decode_ms = 0;
+
+} // namespace
+
+void add_video_decode_ms(int milliseconds)
+{
+    decode_ms += milliseconds;
+}
+
+int peek_video_decode_ms()
+{
+    return decode_ms;
+}
+
+int take_video_decode_ms()
+{
+    const int ms = decode_ms;
+    decode_ms = 0;
+    return ms;
+}
+
 uint32_t read_le32(const uint8_t* bytes)
 {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;

@@ -20,6 +20,7 @@ public:
     {
         PlayStopped = 0,
         PlayOnce = 1,
+        PlayPaused = 2,
         PlayLoop = 3,
     };
 
@@ -35,12 +36,12 @@ public:
     bool HasAlphaStream() const { return mAlphaStream; }
 
     // Seconds.
-    virtual float get_position() = 0;
+    virtual float get_duration() = 0;
     virtual void open(const std::string& fileName) = 0;
     virtual void stop() = 0;
     virtual void seek(float previousClock) = 0;
     virtual void update() = 0;
-    virtual void command(int code) = 0;
+    virtual void set_play_state(int state) = 0;
 
 protected:
     float mClock = 0;
@@ -48,6 +49,13 @@ protected:
     int mPlayMode = PlayOnce;
     bool mAlphaStream = false;
 };
+
+// The process-wide count of milliseconds spent decoding video frames since
+// the last take, for the developer statistics. Main thread only.
+void add_video_decode_ms(int milliseconds);
+int peek_video_decode_ms();
+// The count, which starts again from 0.
+int take_video_decode_ms();
 
 // The little-endian value of four bytes.
 uint32_t read_le32(const uint8_t* bytes);
