@@ -29,7 +29,8 @@ int main()
             if (i % 4 == 0)
                 text += "    <Sound id=\"SND" + n + "\" path=\"sounds/snd" + n + ".ogg\" volume=\"0.5\"/>\n";
             if (i % 10 == 0)
-                text += "    <Font id=\"FNT" + n + "\" path=\"fonts/f" + n + ".txt\" tags=\"bold, small\"/>\n";
+                text +=
+                    "    <Font id=\"FNT" + n + "\" path=\"fonts/f" + n + ".txt\" tags=\"bold, small\"/>\n";
         }
         text += "  </Resources>\n";
     }
