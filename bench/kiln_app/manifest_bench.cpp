@@ -2,6 +2,7 @@
 // the same file into its tree (both from the file on disk).
 
 #include "kiln/app/ResourceManager.h"
+#include "kiln/base/XMLParser.h"
 
 #include "BenchCommon.h"
 
@@ -50,8 +51,19 @@ int main()
         pugi::xml_parse_result result = document.load_file(path.c_str());
         bench::keep(result);
     });
+    // The share of the framework's XML tokenizer in the manifest reading.
+    const double tokenizer = bench::best_seconds([&] {
+        Kiln::XMLParser parser;
+        parser.OpenFile(path);
+        Kiln::ParsedXMLElement element;
+        size_t elements = 0;
+        while (parser.ReadNextElement(element))
+            ++elements;
+        bench::keep(elements);
+    });
     std::printf("manifest of %zu bytes, %zu records\n", text.size(), records);
     bench::report("manifest_5mb_vs_pugixml", ours, reference);
+    bench::report("manifest_5mb_tokenizer_only_vs_pugixml", tokenizer, reference);
     std::remove(path.c_str());
     return 0;
 }

@@ -166,7 +166,8 @@ protected:
     bool ParseSections();
     bool ApplyAlphaImage(ImageRes* res, MemoryImage* image);
     bool ApplyAlphaGrid(ImageRes* res, MemoryImage* image);
-    static void ReadAnimation(ParsedXMLElement& element, ImageRes* res);
+    // Reads and completes the animation record from the record's attributes.
+    static void ReadAnimation(ImageRes* res);
 
     ResMap mImageMap;
     ResMap mSoundMap;

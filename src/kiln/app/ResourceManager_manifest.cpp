@@ -26,15 +26,27 @@ CriticalSection& CommonResourceLock()
     return lock;
 }
 
+using Attributes = std::map<std::wstring, std::wstring>;
+
+bool HasAttribute(const Attributes& attributes, const wchar_t* name)
+{
+    return attributes.count(name) != 0;
+}
+
+std::string Attribute(const Attributes& attributes, const wchar_t* name)
+{
+    auto it = attributes.find(name);
+    return it == attributes.end() ? std::string() : NarrowString(it->second);
+}
+
 bool HasAttribute(const ParsedXMLElement& element, const wchar_t* name)
 {
-    return element.attributes.count(name) != 0;
+    return HasAttribute(element.attributes, name);
 }
 
 std::string Attribute(const ParsedXMLElement& element, const wchar_t* name)
 {
-    auto it = element.attributes.find(name);
-    return it == element.attributes.end() ? std::string() : NarrowString(it->second);
+    return Attribute(element.attributes, name);
 }
 
 // Decimal integers read like the C library's conversion: leading blanks, a
@@ -192,7 +204,10 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
     const std::string path = Attribute(element, L"path");
     if (path.empty())
         return RecordFailure("No path specified.");
-    res->mXMLAttributes = element.attributes;
+    // The element is read once: its attributes move into the record, and
+    // the kind's own attributes are read from there.
+    res->mXMLAttributes.swap(element.attributes);
+    element.attributes.clear();
     res->mFromProgram = false;
     if (path[0] == '!') {
         res->mPath = path;
@@ -202,8 +217,8 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
         res->mPath = mDefaultPath + path;
     }
     std::string id;
-    if (HasAttribute(element, L"id"))
-        id = mDefaultIdPrefix + Attribute(element, L"id");
+    if (HasAttribute(res->mXMLAttributes, L"id"))
+        id = mDefaultIdPrefix + Attribute(res->mXMLAttributes, L"id");
     else
         id = mDefaultIdPrefix + FileStem(res->mPath);
     res->mResGroup = mCurResGroup;
@@ -226,10 +241,10 @@ bool ResourceManager::ParseSoundResource(ParsedXMLElement& element)
             delete res;
         return false;
     }
-    if (HasAttribute(element, L"volume"))
-        res->mVolume = std::strtod(Attribute(element, L"volume").c_str(), nullptr);
-    if (HasAttribute(element, L"pan"))
-        res->mPanning = ToInt(Attribute(element, L"pan"));
+    if (HasAttribute(res->mXMLAttributes, L"volume"))
+        res->mVolume = std::strtod(Attribute(res->mXMLAttributes, L"volume").c_str(), nullptr);
+    if (HasAttribute(res->mXMLAttributes, L"pan"))
+        res->mPanning = ToInt(Attribute(res->mXMLAttributes, L"pan"));
     return true;
 }
 
@@ -243,26 +258,27 @@ bool ResourceManager::ParseImageResource(ParsedXMLElement& element)
             delete res;
         return false;
     }
-    if (HasAttribute(element, L"alphaimage"))
-        res->mAlphaImage = mDefaultPath + Attribute(element, L"alphaimage");
-    if (HasAttribute(element, L"alphagrid"))
-        res->mAlphaGridImage = mDefaultPath + Attribute(element, L"alphagrid");
-    if (HasAttribute(element, L"alphacolor"))
-        res->mAlphaColor = uint32_t(std::strtoul(Attribute(element, L"alphacolor").c_str(), nullptr, 16));
-    if (HasAttribute(element, L"variant"))
-        res->mVariant = Attribute(element, L"variant");
-    if (HasAttribute(element, L"rows"))
-        res->mRows = ToInt(Attribute(element, L"rows"));
-    if (HasAttribute(element, L"cols"))
-        res->mCols = ToInt(Attribute(element, L"cols"));
-    res->mFindAlpha = !HasAttribute(element, L"noalpha");
-    res->mA4R4G4B4 = HasAttribute(element, L"a4r4g4b4");
-    res->mA8R8G8B8 = HasAttribute(element, L"a8r8g8b8");
-    res->mMinimizeSubdivisions = HasAttribute(element, L"minsubdivide");
+    if (HasAttribute(res->mXMLAttributes, L"alphaimage"))
+        res->mAlphaImage = mDefaultPath + Attribute(res->mXMLAttributes, L"alphaimage");
+    if (HasAttribute(res->mXMLAttributes, L"alphagrid"))
+        res->mAlphaGridImage = mDefaultPath + Attribute(res->mXMLAttributes, L"alphagrid");
+    if (HasAttribute(res->mXMLAttributes, L"alphacolor"))
+        res->mAlphaColor =
+            uint32_t(std::strtoul(Attribute(res->mXMLAttributes, L"alphacolor").c_str(), nullptr, 16));
+    if (HasAttribute(res->mXMLAttributes, L"variant"))
+        res->mVariant = Attribute(res->mXMLAttributes, L"variant");
+    if (HasAttribute(res->mXMLAttributes, L"rows"))
+        res->mRows = ToInt(Attribute(res->mXMLAttributes, L"rows"));
+    if (HasAttribute(res->mXMLAttributes, L"cols"))
+        res->mCols = ToInt(Attribute(res->mXMLAttributes, L"cols"));
+    res->mFindAlpha = !HasAttribute(res->mXMLAttributes, L"noalpha");
+    res->mA4R4G4B4 = HasAttribute(res->mXMLAttributes, L"a4r4g4b4");
+    res->mA8R8G8B8 = HasAttribute(res->mXMLAttributes, L"a8r8g8b8");
+    res->mMinimizeSubdivisions = HasAttribute(res->mXMLAttributes, L"minsubdivide");
 
     int type = 0;
-    if (HasAttribute(element, L"anim")) {
-        const std::string anim = Lower(Attribute(element, L"anim"));
+    if (HasAttribute(res->mXMLAttributes, L"anim")) {
+        const std::string anim = Lower(Attribute(res->mXMLAttributes, L"anim"));
         if (anim == "none")
             type = 0;
         else if (anim == "once")
@@ -276,26 +292,26 @@ bool ResourceManager::ParseImageResource(ParsedXMLElement& element)
     }
     res->mAnimInfo.mAnimType = type;
     if (type != 0)
-        ReadAnimation(element, res);
+        ReadAnimation(res);
     return true;
 }
 
-void ResourceManager::ReadAnimation(ParsedXMLElement& element, ImageRes* res)
+void ResourceManager::ReadAnimation(ImageRes* res)
 {
     AnimInfo& anim = res->mAnimInfo;
     anim.mNumCels = std::max(res->mRows, res->mCols);
     int begin_delay = 0;
     int end_delay = 0;
-    if (HasAttribute(element, L"framedelay"))
-        anim.mFrameDelay = ToInt(Attribute(element, L"framedelay"));
-    if (HasAttribute(element, L"begindelay"))
-        begin_delay = ToInt(Attribute(element, L"begindelay"));
-    if (HasAttribute(element, L"enddelay"))
-        end_delay = ToInt(Attribute(element, L"enddelay"));
-    if (HasAttribute(element, L"perframedelay"))
-        anim.mPerFrameDelay = ToIntList(Attribute(element, L"perframedelay"));
-    if (HasAttribute(element, L"framemap"))
-        anim.mFrameMap = ToIntList(Attribute(element, L"framemap"));
+    if (HasAttribute(res->mXMLAttributes, L"framedelay"))
+        anim.mFrameDelay = ToInt(Attribute(res->mXMLAttributes, L"framedelay"));
+    if (HasAttribute(res->mXMLAttributes, L"begindelay"))
+        begin_delay = ToInt(Attribute(res->mXMLAttributes, L"begindelay"));
+    if (HasAttribute(res->mXMLAttributes, L"enddelay"))
+        end_delay = ToInt(Attribute(res->mXMLAttributes, L"enddelay"));
+    if (HasAttribute(res->mXMLAttributes, L"perframedelay"))
+        anim.mPerFrameDelay = ToIntList(Attribute(res->mXMLAttributes, L"perframedelay"));
+    if (HasAttribute(res->mXMLAttributes, L"framemap"))
+        anim.mFrameMap = ToIntList(Attribute(res->mXMLAttributes, L"framemap"));
 
     anim.mNumCels = std::clamp(anim.mNumCels, 1, kMaxFrames);
     anim.mFrameDelay = std::max(anim.mFrameDelay, 1);
@@ -341,20 +357,21 @@ bool ResourceManager::ParseFontResource(ParsedXMLElement& element)
             delete res;
         return false;
     }
-    if (HasAttribute(element, L"image"))
-        res->mImagePath = Attribute(element, L"image");
-    if (HasAttribute(element, L"tags"))
-        res->mTags = Attribute(element, L"tags").substr(0, 1023);
+    if (HasAttribute(res->mXMLAttributes, L"image"))
+        res->mImagePath = Attribute(res->mXMLAttributes, L"image");
+    if (HasAttribute(res->mXMLAttributes, L"tags"))
+        res->mTags = Attribute(res->mXMLAttributes, L"tags").substr(0, 1023);
     if (res->mPath.compare(0, 5, "!sys:") == 0) {
         res->mSysFont = true;
         res->mPath = res->mPath.substr(5);
-        res->mSize = HasAttribute(element, L"size") ? ToInt(Attribute(element, L"size")) : 0;
+        res->mSize =
+            HasAttribute(res->mXMLAttributes, L"size") ? ToInt(Attribute(res->mXMLAttributes, L"size")) : 0;
         if (res->mSize < 1)
             return RecordFailure("SysFont needs point size");
-        res->mBold = HasAttribute(element, L"bold");
-        res->mItalic = HasAttribute(element, L"italic");
-        res->mUnderline = HasAttribute(element, L"underline");
-        res->mShadow = HasAttribute(element, L"shadow");
+        res->mBold = HasAttribute(res->mXMLAttributes, L"bold");
+        res->mItalic = HasAttribute(res->mXMLAttributes, L"italic");
+        res->mUnderline = HasAttribute(res->mXMLAttributes, L"underline");
+        res->mShadow = HasAttribute(res->mXMLAttributes, L"shadow");
     }
     return true;
 }
