@@ -7,16 +7,19 @@
 
 #include "AppTestSupport.h"
 #include "kiln/app/KilnAppBase.h"
+#include "kiln/graphics/Font.h"
 #include "kiln/sound/SoundManager.h"
 #include "kiln_graphics/PictureFixtures.h"
 #include "orvel_kiln/ConfigValue.h"
 #include "orvel_kiln/CurrentLanguage.h"
 #include "orvel_kiln/StartupConfigValues.h"
+#include "resources/GroupResourceManager.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -148,6 +151,39 @@ TEST_F(EngineResourceManagerTest, SoundsInThePlayersLanguageFirst)
     EXPECT_EQ(slots->loaded[manager().GetSound("N")], "data/rm_engine_test/none.wav");
     // The localised path stays the record's.
     EXPECT_EQ(manager().SoundMap().at("H")->mPath, "data/xq/rm_engine_test/hello.wav");
+}
+
+TEST_F(EngineResourceManagerTest, LoadsThroughTheGroupManagerAndFontsReload)
+{
+    // The group manager in the application's place, used on this thread.
+    app->mResourceManager = std::make_unique<orvel::resources::GroupResourceManager>();
+    app->RegisterResourceLoaders();
+    fixtures::write_png((folder / "glyphs.png").string(), fixtures::pattern(12, 10, false), 6);
+    fixtures::write_png((folder / "pic.png").string(), fixtures::pattern(3, 3, false), 6);
+    const std::string descriptor = "CreateLayer Main; LayerSetImage Main 'glyphs.png';"
+                                   "LayerSetImageMap Main ('a') ((0 0 6 10));";
+    test_files::write_file(folder / "font.txt", descriptor + "LayerSetCharWidths Main ('a') (7);");
+    manifest(R"(<Font id="F" path="font.txt"/><Image id="P" path="pic.png"/>)");
+    ASSERT_TRUE(manager().LoadResources("Level")) << manager().ErrorText();
+    auto* group = static_cast<orvel::resources::GroupResourceManager*>(app->mResourceManager.get());
+
+    // A second manager's records of the same files share the cached objects.
+    orvel::kiln::ResourceManager second(app.get());
+    ASSERT_TRUE(second.LoadManifest((folder / "resources.xml").string()));
+    boost::shared_ptr<Kiln::Font> font = second.FindFont("F");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font, manager().GetFont("F"));
+    EXPECT_EQ(second.FindImage("P"), manager().GetImage("P"));
+    EXPECT_EQ(font->CharWidth(L'a'), 7);
+
+    test_files::write_file(folder / "font.txt", descriptor + "LayerSetCharWidths Main ('a') (9);");
+    fs::last_write_time(folder / "font.txt",
+                        fs::last_write_time(folder / "font.txt") + std::chrono::seconds(30));
+    group->check_and_reload();
+    EXPECT_EQ(manager().GetFont("F")->CharWidth(L'a'), 9);
+    second.ReleaseGroup("");
+    manager().ReleaseGroup("Level");
+    font.reset();
 }
 
 } // namespace
