@@ -182,7 +182,8 @@ TEST_F(ResourceManagerLoadTest, AlphaImagesAndGrids)
     ResourceManager manager(&app);
     ASSERT_TRUE(manager.LoadManifest(manifest(R"(<Image id="A" path="pic.png" alphaimage="pic_a.png"/>
 <Image id="G" path="pic.png" alphagrid="grid.png" rows="2" cols="2"/>
-<Image id="Bad" path="pic.png" alphaimage="small.png"/>)")))
+<Image id="Bad" path="pic.png" alphaimage="small.png"/>
+<Image id="NoCells" path="pic.png" alphagrid="grid.png" cols="0"/>)")))
         << manager.ErrorText();
     boost::shared_ptr<Kiln::Image> a = manager.FindImage("A");
     ASSERT_TRUE(a) << manager.ErrorText();
@@ -198,8 +199,14 @@ TEST_F(ResourceManagerLoadTest, AlphaImagesAndGrids)
     g.reset();
     manager.ReleaseGroup("Init");
 
-    EXPECT_FALSE(manager.FindImage("Bad"));
+    // A grid of no cells is a mismatch, not a division by zero.
+    EXPECT_FALSE(manager.FindImage("NoCells"));
     EXPECT_EQ(manager.ErrorText(),
+              "GridAlphaImage size mismatch between " + path("pic.png") + " and " + path("grid.png"));
+    ResourceManager fresh(&app);
+    ASSERT_TRUE(fresh.LoadManifest(path("resources.xml")));
+    EXPECT_FALSE(fresh.FindImage("Bad"));
+    EXPECT_EQ(fresh.ErrorText(),
               "AlphaImage size mismatch between " + path("pic.png") + " and " + path("small.png"));
 }
 
