@@ -20,6 +20,7 @@
 #include "orvel_kiln/SystemFont.h"
 #include "orvel_kiln_app/App_Impl_.h"
 #include "orvel_kiln_app/AppConfigValues.h"
+#include "orvel_kiln_app/ResourceManager.h"
 #include "orvel_kiln_gui/ScreenSystem.h"
 #include "properties/KilnVisualHoldersManager.h"
 #include "properties/PropertyManagerSelecter.h"
@@ -103,6 +104,10 @@ App::App() : m_impl(std::make_unique<App_Impl_>(*this))
         }
     }
     mCompanyName = "Kestrel41";
+    // The engine's manifest manager serves in the framework's place.
+    auto manifests = std::make_unique<ResourceManager>(this);
+    m_impl->resource_manager = manifests.get();
+    mManifestManager = std::move(manifests);
     // From here on the files the game reads through demo streams and the
     // demo-synchronised settings are recorded into, or replayed from, the
     // application's demo.
@@ -234,6 +239,11 @@ const std::string& App::publisher() const
 ScreenSystem* App::screen_system() const
 {
     return m_impl->screen_system.get();
+}
+
+ResourceManager* App::resource_manager() const
+{
+    return m_impl->resource_manager;
 }
 
 orvel::resources::GroupResourceManager* App::group_resource_manager() const

@@ -26,6 +26,7 @@ namespace orvel::kiln {
 
 class App_Impl_;
 class PropertyManagerSelecter;
+class ResourceManager;
 class ScreenSystem;
 
 class App : public Kiln::KilnAppBase
@@ -66,6 +67,8 @@ public:
 
     const std::string& publisher() const;
     ScreenSystem* screen_system() const;
+    // The engine's manifest resource manager (never null).
+    ResourceManager* resource_manager() const;
     // The group resource manager, or null while the framework's plain
     // manager serves.
     orvel::resources::GroupResourceManager* group_resource_manager() const;

@@ -20,6 +20,7 @@ namespace orvel::kiln {
 class App;
 class DemoLink;
 class KilnVisualHoldersManager;
+class ResourceManager;
 class ScreenSystem;
 
 class App_Impl_
@@ -40,6 +41,8 @@ public:
     App& app;
     std::unique_ptr<ScreenSystem> screen_system;
     std::unique_ptr<KilnVisualHoldersManager> visual_holders;
+    // The engine's manifest manager, owned by the framework's slot.
+    ResourceManager* resource_manager = nullptr;
     orvel::Timer inactive_timer;
     int64_t step_ms = 10;
     float elapsed_seconds = 0.0f;

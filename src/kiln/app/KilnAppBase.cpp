@@ -2,6 +2,7 @@
 
 #include "kiln/app/FontServices.h"
 #include "kiln/app/KilnAppDemoBridge.h"
+#include "kiln/app/ResourceManager.h"
 #include "kiln/base/PakFile.h"
 #include "kiln/base/PakInterface.h"
 #include "kiln/base/RandomNumbers.h"
@@ -157,6 +158,7 @@ KilnAppBase::KilnAppBase()
     D3D9SetWindowLookup(platform::sdl_window_of);
     mD3DInterface = std::make_unique<D3DInterface>(this);
     mWidgetManager = std::make_unique<WidgetManager>(this);
+    mManifestManager = std::make_unique<ResourceManager>(this);
     MemoryImageRegistry::Install(this);
     mDemoBridge = std::make_unique<KilnAppDemoBridge>(*this);
     mDemoLink = mDemoBridge.get();
@@ -193,6 +195,7 @@ KilnAppBase::~KilnAppBase()
     if (mVersionDll)
         FreeLibrary(mVersionDll);
     mWidgetManager.reset();
+    mManifestManager.reset();
     mResourceManager.reset();
     mD3DInterface.reset();
     mMusicInterface.reset();

@@ -42,6 +42,7 @@ class BaseCursorDrawer;
 class Font;
 class Image;
 class MemoryImage;
+class ResourceManager;
 class Widget;
 class WidgetManager;
 
@@ -452,6 +453,9 @@ public:
 
     std::unique_ptr<D3DInterface> mD3DInterface;
     std::unique_ptr<WidgetManager> mWidgetManager;
+    // The manifests' resources by identifier; made by the constructor,
+    // deleted before the loader registry it loads through.
+    std::unique_ptr<ResourceManager> mManifestManager;
     // Destroyed before the renderer: its images unregister from it.
     std::unique_ptr<orvel::resources::ResourceManager> mResourceManager;
     // Images loaded for image resources keep only their compressed copy.

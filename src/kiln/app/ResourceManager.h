@@ -1,0 +1,189 @@
+#pragma once
+// Kiln::ResourceManager: the records of the resource manifests (images,
+// sounds and fonts by identifier, sorted into named groups) and their
+// loading a whole group at a time or one resource per call.
+//
+// A manifest is outside input: every fault in it (broken XML, unknown
+// elements, missing or duplicate attributes) is recorded as the first
+// failure text, with the manifest's line and file, and never throws. Only
+// the lookups GetImage, GetSound and GetFont throw, when the resource is
+// missing or not loaded. The manager runs on the main thread; only the
+// common attribute step of the manifest reader takes a process-wide lock.
+
+#include "kiln/app/ResourceManagerException.h"
+#include "kiln/graphics/Image.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Kiln {
+
+class Font;
+class KilnAppBase;
+class MemoryImage;
+class XMLParser;
+struct ParsedXMLElement;
+
+class ResourceManager
+{
+public:
+    enum ResourceType
+    {
+        ResType_Image = 0,
+        ResType_Sound = 1,
+        ResType_Font = 2,
+    };
+
+    struct BaseRes
+    {
+        virtual ~BaseRes() = default;
+        // Drops the loaded media; the record stays and can load again.
+        virtual void Release() {}
+
+        int mType = ResType_Image;
+        std::string mId;
+        std::string mResGroup;
+        std::string mPath;
+        std::map<std::wstring, std::wstring> mXMLAttributes;
+        bool mFromProgram = false;
+    };
+
+    struct ImageRes : BaseRes
+    {
+        void Release() override { mImage.reset(); }
+
+        boost::shared_ptr<Image> mImage;
+        std::string mAlphaImage;
+        std::string mAlphaGridImage;
+        std::string mVariant;
+        bool mFindAlpha = true;
+        bool mA4R4G4B4 = false;
+        bool mA8R8G8B8 = false;
+        bool mMinimizeSubdivisions = false;
+        bool mPurgeBits = false;
+        int mRows = 1;
+        int mCols = 1;
+        uint32_t mAlphaColor = 0xFFFFFF;
+        AnimInfo mAnimInfo;
+    };
+
+    struct SoundRes : BaseRes
+    {
+        // Releases the slot in the application's sound manager.
+        void Release() override;
+
+        KilnAppBase* mApp = nullptr;
+        int mSoundId = -1;
+        double mVolume = -1.0;
+        int mPanning = 0;
+    };
+
+    struct FontRes : BaseRes
+    {
+        void Release() override { mFont.reset(); }
+
+        boost::shared_ptr<Font> mFont;
+        std::string mImagePath;
+        std::string mTags;
+        bool mSysFont = false;
+        bool mBold = false;
+        bool mItalic = false;
+        bool mUnderline = false;
+        bool mShadow = false;
+        int mSize = 0;
+    };
+
+    using ResMap = std::map<std::string, BaseRes*>;
+    using ResList = std::list<BaseRes*>;
+    using ResGroupMap = std::map<std::string, ResList>;
+
+    // app may be null: no sound manager and no purge setting then.
+    explicit ResourceManager(KilnAppBase* app);
+    virtual ~ResourceManager();
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // Reads a manifest; false when any failure was recorded.
+    bool LoadManifest(const std::string& file_name);
+
+    void MarkGroupLoaded(const std::string& group) { mLoadedGroups.insert(group); }
+    bool GroupIsLoaded(const std::string& group) const { return mLoadedGroups.count(group) != 0; }
+
+    boost::shared_ptr<Image> GetImage(const std::string& id);
+    int GetSound(const std::string& id);
+    boost::shared_ptr<Font> GetFont(const std::string& id);
+
+    // Load on demand; empty when absent or failed (no failure is kept for
+    // an unknown identifier).
+    boost::shared_ptr<Image> FindImage(const std::string& id);
+    boost::shared_ptr<Font> FindFont(const std::string& id);
+    // Never load.
+    boost::shared_ptr<Image> PeekImage(const std::string& id) const;
+    boost::shared_ptr<Font> PeekFont(const std::string& id) const;
+
+    // Records of the group that are not program resources; all records
+    // for an empty group name.
+    int CountGroupResources(const std::string& group) const;
+
+    // Keeps only the first failure; always false.
+    bool RecordFailure(const std::string& text);
+    std::string ErrorText() const { return mError; }
+    bool Failed() const { return mHasFailed; }
+
+    // The records, for the engine's manager and tests.
+    const ResMap& ImageMap() const { return mImageMap; }
+    const ResMap& SoundMap() const { return mSoundMap; }
+    const ResMap& FontMap() const { return mFontMap; }
+    const std::string& CurrentGroup() const { return mCurResGroup; }
+
+    virtual bool ParseCommonResource(ParsedXMLElement& element, BaseRes* res, ResMap& map);
+    virtual bool ParseSoundResource(ParsedXMLElement& element);
+    virtual bool ParseImageResource(ParsedXMLElement& element);
+    virtual bool ParseFontResource(ParsedXMLElement& element);
+    virtual bool ParseSetDefaults(ParsedXMLElement& element);
+    virtual bool DoParseResources();
+    virtual void ReleaseGroup(const std::string& group);
+    virtual void ReleaseGroupInMap(ResMap& map, const std::string& group);
+    virtual bool DoLoadImage(ImageRes* res);
+    virtual bool DoLoadFont(FontRes* res);
+    virtual bool DoLoadSound(SoundRes* res);
+    virtual bool LoadNextResource();
+    virtual void NotifyLoaded(BaseRes* /*res*/) {}
+    virtual void StartLoadResources(const std::string& group);
+    virtual bool LoadResources(const std::string& group);
+
+protected:
+    struct NoCaseLess
+    {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+
+    bool ParseSections();
+    bool ApplyAlphaImage(ImageRes* res, MemoryImage* image);
+    bool ApplyAlphaGrid(ImageRes* res, MemoryImage* image);
+    // Reads and completes the animation record from the record's attributes.
+    static void ReadAnimation(ImageRes* res);
+
+    ResMap mImageMap;
+    ResMap mSoundMap;
+    ResMap mFontMap;
+    XMLParser* mXMLParser = nullptr;
+    std::string mError;
+    bool mHasFailed = false;
+    KilnAppBase* mApp = nullptr;
+    std::string mCurResGroup;
+    std::string mDefaultPath;
+    std::string mDefaultIdPrefix;
+    ResGroupMap mResGroupMap;
+    ResList* mCurResGroupList = nullptr;
+    ResList::iterator mCurResGroupListItr;
+    std::set<std::string, NoCaseLess> mLoadedGroups;
+    std::map<std::string, int> mGroupLoadCounts;
+};
+
+} // namespace Kiln
