@@ -1,0 +1,115 @@
+#pragma once
+// orvel::kiln::a3d: the ".a3d" keyed-scene animations. An Animation is a small
+// 3D scene (objects with materials, meshes and morphs, cameras chosen over
+// time, named transformations, a fog) read once from its file and then shared
+// read-mostly by every player that shows it; set_time and the render caches
+// change it while it is drawn, so one Animation is drawn on one thread (the
+// main thread). Loading may run on loader threads.
+
+#include "a3d/Camera.h"
+#include "a3d/Fog.h"
+#include "a3d/Interpolator.h"
+#include "a3d/Object.h"
+#include "a3d/TransformationController.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orvel::kiln {
+class Sound;
+}
+
+namespace orvel::kiln::a3d {
+
+class AnimationLoaderBase;
+
+class Animation
+{
+public:
+    struct SoundInfo
+    {
+        std::string name;
+        std::vector<boost::shared_ptr<Sound>> sounds;
+        bool fade_in = false;
+        bool looping = false;
+        float start_time = 0;
+        float stop_time = 0;
+    };
+
+    // 36 bytes, the same in both render paths.
+    struct RenderVertex
+    {
+        float x, y, z, w, s1, t1, s2, t2;
+        std::uint32_t color;
+    };
+
+    struct RenderChunk
+    {
+        std::vector<RenderVertex> vertices;
+        const Material* material = nullptr;
+        float depth = -1000000.0f;
+        float alpha = 0;
+    };
+
+    struct RenderChunkUT
+    {
+        std::vector<RenderVertex> vertices;
+        const Material* material = nullptr;
+        math::Matrix4 world;
+        const math::Matrix4* texture_matrix_1 = nullptr;
+        const math::Matrix4* texture_matrix_2 = nullptr;
+        float depth = 0;
+        float alpha = 0;
+        const Object* object = nullptr;
+    };
+
+    using CameraSwitcher = g::DiscreteInterpolator<g::DiscreteKey<std::string>>;
+
+    void clear();
+    void load_textures(AnimationLoaderBase& loader, const std::string& folder, int texture_mode);
+    bool set_texture(const std::string& name, const boost::shared_ptr<Kiln::Image>& image);
+    int memory_size() const;
+
+    // Playback (Animation_time.cpp).
+    void set_time(float time);
+    float play_time() const;
+    bool is_repeating() const;
+    void reset_render_caches();
+    bool has_camera(const std::string& name) const { return cameras.count(name) != 0; }
+    void select_camera(const std::string& name);
+    bool has_named_transformation(const std::string& name) const { return named_transformations.count(name) != 0; }
+    math::Matrix4 named_transformation(const std::string& name, float time);
+    math::Vec3 named_point(const std::string& name, float time);
+    int find_objects(const std::string& name, std::vector<boost::shared_ptr<Object>>& out) const;
+
+    // Render chunks (Animation_chunks.cpp).
+    const std::vector<boost::shared_ptr<RenderChunk>>& get_render_chunks(float time);
+    const std::vector<boost::shared_ptr<RenderChunkUT>>& get_render_chunks_ut(float time, const math::Matrix4& view);
+    // The transformed chunk of one object with the current camera; null when
+    // the object is not drawn.
+    boost::shared_ptr<RenderChunk> build_chunk(const Object& object) const;
+
+    Camera* current_camera = nullptr;
+    std::map<std::string, boost::shared_ptr<Camera>> cameras;
+    boost::shared_ptr<CameraSwitcher> camera_switcher;
+    std::string current_camera_name;
+    std::vector<boost::shared_ptr<Object>> objects;
+    std::map<std::string, g::TransformationController> named_transformations;
+    float chunks_time = -1.0f;
+    float chunks_ut_time = -1.0f;
+    float last_time = -1.0f;
+    math::Matrix4 chunks_ut_view;
+    std::vector<boost::shared_ptr<RenderChunk>> render_chunks;
+    std::vector<boost::shared_ptr<RenderChunkUT>> render_chunks_ut;
+    bool untransformed = false;
+    Fog fog;
+    std::int32_t range_first = -1;
+    std::int32_t range_last = -1;
+    std::vector<boost::shared_ptr<SoundInfo>> sounds;
+    bool repeat_sounds = false;
+};
+
+} // namespace orvel::kiln::a3d
