@@ -190,6 +190,9 @@ bool load_animation_file(Animation& a, const std::string& path, int texture_mode
         PakIFStream in(path.c_str());
         if (!in.is_open())
             return false;
+        // A damaged or hostile file is refused with the stream's failure
+        // (naming what was wrong), never read on as if it were whole.
+        in.set_exceptions(io::Stream::failed);
         const std::size_t slash = path.find_last_of("\\/");
         folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
         const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -204,6 +207,7 @@ bool load_animation_file(Animation& a, const std::string& path, int texture_mode
     PakIFStream list(snd.c_str());
     if (!list.is_open())
         return true;
+    list.set_exceptions(io::Stream::failed);
     read_sound_list(list, a);
     for (const auto& info : a.sounds)
         find_variants(*info, folder);

@@ -123,9 +123,21 @@ public:
         s_.write_ref_block(it->second.second, 4, "long");
     }
 
+    // The last blob made, as a counted reference of its own: its count is
+    // taken before the body runs, since the body may make counts of its own.
+    void shared_object(const char* type)
+    {
+        Blob* blob = &blobs_.back();
+        counts_.push_back(0);
+        std::int32_t* counts = &counts_.back();
+        s_.write_object(blob, type);
+        s_.write_ref_block(counts, 4, "long");
+    }
+
+    // Key counts are plain: the interpolator records have no count escape.
     void keys(const Track& t, int components, bool integer = false)
     {
-        count(t.keys.size());
+        i(static_cast<std::int32_t>(t.keys.size()));
         for (const auto& [time, v] : t.keys) {
             for (int c = 0; c < components; ++c) {
                 if (integer)
@@ -219,9 +231,7 @@ public:
                 f(c.start);
                 i(c.frame_count);
             });
-            counts_.push_back(0);
-            s_.write_object(&blobs_.back(), "class orvel::kiln::a3d::TextureSequence");
-            s_.write_ref_block(&counts_.back(), 4, "long");
+            shared_object("class orvel::kiln::a3d::TextureSequence");
             break;
         }
         case Controller::texture_switcher: {
@@ -233,9 +243,7 @@ public:
                 i(c.frame_count);
                 f(c.start);
             });
-            counts_.push_back(0);
-            s_.write_object(&blobs_.back(), "class orvel::kiln::a3d::TextureSwitcher");
-            s_.write_ref_block(&counts_.back(), 4, "long");
+            shared_object("class orvel::kiln::a3d::TextureSwitcher");
             break;
         }
         case Controller::texture_transformation:
@@ -273,7 +281,15 @@ public:
         } else if (tag != 0) {
             i(tag);
         }
-        track_ref(p.position_track, discrete ? discrete_vector : linear_vector, 3, discrete);
+        if (!discrete && tag == 0 && p.position_track < 0) {
+            // The untagged form starts with an object reference in the
+            // older, tag-less form (a plain id; 0 for none), since the
+            // stream's own reference tag would read as a record tag.
+            i(0);
+            s_.write_ref_block(nullptr, 4, "long");
+        } else {
+            track_ref(p.position_track, discrete ? discrete_vector : linear_vector, 3, discrete);
+        }
         track_ref(p.rotation_track, discrete ? discrete_rotation : linear_rotation, 4, discrete);
         track_ref(p.scale_track, discrete ? discrete_vector : linear_vector, 3, discrete);
         if (!discrete && tag == -255) {
@@ -450,9 +466,7 @@ public:
             if (vis) {
                 const Controller copy = *vis;
                 blobs_.emplace_back([this, copy](OStream&) { controller_body(copy); });
-                counts_.push_back(0);
-                s_.write_object(&blobs_.back(), controller_name(Controller::visibility).now);
-                s_.write_ref_block(&counts_.back(), 4, "long");
+                shared_object(controller_name(Controller::visibility).now);
             } else {
                 s_.write_object(nullptr, controller_name(Controller::visibility).now);
                 s_.write_ref_block(nullptr, 4, "long");
@@ -511,9 +525,7 @@ public:
             for (const Camera& c : scene_.cameras) {
                 s_.write_string(c.name);
                 blobs_.emplace_back([this, c](OStream&) { camera_body(c, layout_.camera); });
-                counts_.push_back(0);
-                s_.write_object(&blobs_.back(), "class orvel::kiln::a3d::Camera");
-                s_.write_ref_block(&counts_.back(), 4, "long");
+                shared_object("class orvel::kiln::a3d::Camera");
             }
             if (scene_.camera_keys.empty()) {
                 s_.write_object(nullptr, switcher_track);
@@ -523,15 +535,13 @@ public:
                     s_.write_raw8(0);
                     f(scene_.camera_keys.front().first);
                     f(scene_.camera_keys.back().first);
-                    count(scene_.camera_keys.size());
+                    i(static_cast<std::int32_t>(scene_.camera_keys.size()));
                     for (const auto& [time, name] : scene_.camera_keys) {
                         s_.write_string(name);
                         f(time);
                     }
                 });
-                counts_.push_back(0);
-                s_.write_object(&blobs_.back(), switcher_track);
-                s_.write_ref_block(&counts_.back(), 4, "long");
+                shared_object(switcher_track);
             }
         }
         if (v > 3)

@@ -27,7 +27,9 @@ struct Layout
     int camera = 1;              // version byte 0 or 1
     int controller = 0xFF02;     // 0 (no version word), 0xFF00, 0xFF01, 0xFF02
     int linear_tag = -255;       // -255, -256, or 0 for the untagged form
-    int transformation_tag = -254; // -254, -255 (extra discrete tracks), or 0 untagged
+    // -254, -255 (extra discrete tracks), or 0 untagged (needs a placement
+    // without position track, whose reference is then written tag-less)
+    int transformation_tag = -254;
     bool alternative_names = false; // older / 64-bit spellings where they exist
     bool escaped_counts = false; // counted lists written as -2 then the count
 };
