@@ -22,6 +22,11 @@ namespace orvel::kiln {
 class Sound;
 }
 
+namespace Kiln {
+class Graphics;
+class Image;
+} // namespace Kiln
+
 namespace orvel::kiln::a3d {
 
 class AnimationLoaderBase;
@@ -84,6 +89,17 @@ public:
     math::Matrix4 named_transformation(const std::string& name, float time);
     math::Vec3 named_point(const std::string& name, float time);
     int find_objects(const std::string& name, std::vector<boost::shared_ptr<Object>>& out) const;
+
+    // Drawing (Animation_render.cpp). The override replaces every material's
+    // draw mode unless -1; the filter draws only that draw mode unless -1.
+    void render(Kiln::Graphics& g, const math::Matrix4& transformation, float time, int r, int gr, int b, int a,
+                int draw_mode_override, int draw_mode_filter);
+    void render_at(Kiln::Graphics& g, float x, float y, float time, float scale, int r, int gr, int b, int a,
+                   int draw_mode_override);
+    void render_t(Kiln::Graphics& g, const math::Matrix4& transformation, float time, int r, int gr, int b, int a,
+                  int draw_mode_override, int draw_mode_filter);
+    void render_ut(Kiln::Graphics& g, const math::Matrix4& transformation, float time, int r, int gr, int b, int a,
+                   int draw_mode_override, int draw_mode_filter);
 
     // Render chunks (Animation_chunks.cpp).
     const std::vector<boost::shared_ptr<RenderChunk>>& get_render_chunks(float time);

@@ -183,16 +183,18 @@ TEST(Loader, EveryRecordVersionWrittenByTheWriterLoads)
         ASSERT_EQ(a->objects.size(), 2u);
         const Object& quad = *a->objects[0];
         const Object& morph = *a->objects[1];
-        if (c.layout.mesh > 0 || c.layout.object < 5)
+        if (c.layout.mesh > 0 || c.layout.object < 5) {
             EXPECT_EQ(quad.mesh().indices.size(), 6u);
+        }
         EXPECT_EQ(quad.mesh().vertices.size(), 4u);
         EXPECT_EQ(quad.kind(), 0);
         EXPECT_EQ(morph.kind(), 1);
         EXPECT_EQ(morph.morph().targets.size(), 2u);
         EXPECT_EQ(morph.morph().centers.size(), 2u);
         EXPECT_EQ(quad.mesh().center, (orvel::math::Vec3{0, 0, 0}));
-        if (c.layout.material != 0 || c.layout.map != 0)
+        if (c.layout.material != 0 || c.layout.map != 0) {
             EXPECT_FALSE(quad.material().map().texture_name().empty());
+        }
         EXPECT_EQ(a->has_named_transformation("spot"), c.layout.animation > 0);
         EXPECT_EQ(a->has_camera("camera_1"), c.layout.animation >= 2);
         EXPECT_EQ(a->fog.is_enabled(), c.layout.animation >= 7);
