@@ -12,6 +12,7 @@
 #include "a3d/Object.h"
 #include "a3d/TransformationController.h"
 
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <map>
@@ -101,6 +102,22 @@ public:
     void render_ut(Kiln::Graphics& g, const math::Matrix4& transformation, float time, int r, int gr, int b, int a,
                    int draw_mode_override, int draw_mode_filter);
 
+    // Measuring and picking (Animation_measure.cpp). Rectangles are in the
+    // space the transformed path receives its vertices in.
+    struct Rect
+    {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+    Rect dimensions(float time);
+    Rect dimensions(float time, const std::string& name);
+    // The colour (0xAARRGGBB) drawn at the point, 0 outside the rectangle.
+    // Only the software form is built: it needs no device.
+    std::uint32_t get_pixel(float x, float y, float time, bool software, float scale);
+    using PickCallback = boost::function<bool(const Object*, const Kiln::Color&)>;
+    // The object under the segment from `start` to `end`; without a callback
+    // the first opaque texel answers, transparent texels are passed through.
+    const Object* pick(float time, const math::Vec3& start, const math::Vec3& end, const PickCallback& accept);
+
     // Render chunks (Animation_chunks.cpp).
     const std::vector<boost::shared_ptr<RenderChunk>>& get_render_chunks(float time);
     const std::vector<boost::shared_ptr<RenderChunkUT>>& get_render_chunks_ut(float time, const math::Matrix4& view);
@@ -127,5 +144,13 @@ public:
     std::vector<boost::shared_ptr<SoundInfo>> sounds;
     bool repeat_sounds = false;
 };
+
+// The ray of a camera through a screen point: its start and a second point.
+std::pair<math::Vec3, math::Vec3> camera_ray(const Camera& camera, float x, float y);
+
+// The texel a map shows at texture coordinates (s, t): wrapped or clamped as
+// the map asks, clamped always for textures whose sides are not powers of two.
+Kiln::Color sample_texture(const math::Matrix4& texture_matrix, Kiln::Image* image, float s, float t, bool wrap_u,
+                           bool wrap_v);
 
 } // namespace orvel::kiln::a3d

@@ -155,4 +155,70 @@ void AnimationRender::render(Kiln::Graphics& g)
                        draw_mode_override_, draw_mode_filter_);
 }
 
+FloatRect AnimationRender::out_box() const
+{
+    ProfileScope scope("a3d::AnimationRender::out_box()");
+    if (!animation_)
+        return {};
+    const Animation::Rect r = animation_->dimensions(time_);
+    const Matrix4 t = get_transformation();
+    FloatRect box{g::largest_float, g::largest_float, -g::largest_float, -g::largest_float};
+    for (const auto& [x, y] : {std::pair{r.left, r.top}, {r.left, r.bottom}, {r.right, r.top}, {r.right, r.bottom}}) {
+        const math::Vec3 p = t.transform_point({x, y, 0});
+        box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
+    }
+    return box;
+}
+
+std::uint32_t AnimationRender::get_pixel(int x, int y) const
+{
+    if (!animation_)
+        return 0;
+    return animation_->get_pixel(static_cast<float>(mirrored_ ? -x : x), static_cast<float>(y), time_, true, 1.0f);
+}
+
+const Object* AnimationRender::pick(float x, float y, const Animation::PickCallback& accept) const
+{
+    if (!animation_)
+        return nullptr;
+    const math::Vec3 p = get_transformation().inverse().transform_point({x, y, 0});
+    math::Vec3 start{p.x, p.y, -10000}, end{p.x, p.y, 10000};
+    if (const Camera* camera = animation_->current_camera) {
+        const auto [s, second] = camera_ray(*camera, p.x, p.y);
+        start = s;
+        end = s + (second - s) * 10000.0f;
+    }
+    return animation_->pick(time_, start, end, accept);
+}
+
+std::pair<math::Vec3, math::Vec3> camera_ray(const Camera& camera, float x, float y)
+{
+    const Matrix4 inverse = camera.view().inverse();
+    const Viewport& vp = camera.viewport();
+    const float w = vp.right - vp.left, h = vp.bottom - vp.top;
+    const Matrix4& j = camera.projection();
+    float dx = 0, dy = 0;
+    math::Vec3 start;
+    if (camera.is_orthographic()) {
+        Matrix4 g;
+        g(0, 0) = w / 2;
+        g(1, 1) = -h / 2;
+        g(2, 2) = 1;
+        g(3, 0) = w / 2 + vp.left;
+        g(3, 1) = h / 2 + vp.top;
+        g(3, 3) = 1;
+        start = (camera.view() * j * g).inverse().transform_point({x, y, 0});
+        start.y = -start.y;
+    } else {
+        dx = (2 * x / w - 1) / j(0, 0);
+        dy = -((2 * y / h - 1) / j(1, 1));
+        start = {inverse(3, 0), -inverse(3, 1), inverse(3, 2)};
+    }
+    math::Vec3 d{dx * inverse(0, 0) + dy * inverse(1, 0) + inverse(2, 0),
+                 dx * inverse(0, 1) + dy * inverse(1, 1) + inverse(2, 1),
+                 dx * inverse(0, 2) + dy * inverse(1, 2) + inverse(2, 2)};
+    d.y = -d.y;
+    return {start, start + d};
+}
+
 } // namespace orvel::kiln::a3d

@@ -64,6 +64,14 @@ public:
 
     math::Matrix4 get_transformation() const;
     void render(Kiln::Graphics& g);
+    // The screen rectangle of the animation at the player's time.
+    FloatRect out_box() const;
+    // The pixel at a point in animation coordinates (mirrored when the
+    // player is), drawn in software; 0 without animation.
+    std::uint32_t get_pixel(int x, int y) const;
+    // The object under a screen point, through the current camera's ray or
+    // straight along z without a camera.
+    const Object* pick(float x, float y, const Animation::PickCallback& accept = {}) const;
 
 private:
     struct Playing

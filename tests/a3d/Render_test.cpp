@@ -101,3 +101,35 @@ TEST(Render, ChunkAlphaAndDrawModeFilter)
     }
     EXPECT_EQ(pixel(dest, 32, 32), 0u);
 }
+
+TEST(Measure, DimensionsPixelsAndPickingThroughTransparentTexels)
+{
+    Animation a;
+    auto clear = square("glass", 20, solid(8, 8, 0x00FFFFFF));
+    auto wall = square("wall", 20, solid(8, 8, 0xFF0000FF));
+    wall->transformation().set_position({0, 0, 10});
+    a.objects = {clear, wall};
+    const Animation::Rect r = a.dimensions(0);
+    EXPECT_FLOAT_EQ(r.left, -10.5f);
+    EXPECT_FLOAT_EQ(r.right, 9.5f);
+    const Animation::Rect only = a.dimensions(0, "wall");
+    EXPECT_FLOAT_EQ(only.top, -10.5f);
+    EXPECT_EQ(a.get_pixel(9.5f, 0, 0, true, 1), 0u); // the right edge is outside
+    EXPECT_NE(a.get_pixel(0, 0, 0, true, 1) >> 24, 0u);
+
+    EXPECT_EQ(a.pick(0, {0, 0, -10000}, {0, 0, 10000}, {}), wall.get());
+    int offered = 0;
+    EXPECT_EQ(a.pick(0, {0, 0, -10000}, {0, 0, 10000},
+                     [&](const Object*, const Kiln::Color&) { return ++offered == 1; }),
+              clear.get());
+    EXPECT_EQ(a.pick(0, {50, 50, -10000}, {50, 50, 10000}, {}), nullptr);
+}
+
+TEST(Measure, SampleTextureClampsNonPowerOfTwoTextures)
+{
+    auto image = solid(100, 64, 0xFF000000);
+    static_cast<Kiln::MemoryImage*>(image.get())->GetBits()[99] = 0xFFFFFFFF;
+    const auto identity = orvel::math::Matrix4::identity();
+    // u = 1.5 wraps to 0.5 on a power-of-two texture, but clamps to 1 here.
+    EXPECT_EQ(sample_texture(identity, image.get(), 1.5f, 0, true, true).mRed, 255);
+}
