@@ -32,7 +32,11 @@ template <class Read> void run(const std::string& bytes, Read read)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    run(bytes, [](orvel::io::IStream& in, orvel::kiln::a3d::Animation& a) { orvel::kiln::a3d::read_animation(in, a); });
-    run(bytes, [](orvel::io::IStream& in, orvel::kiln::a3d::Animation& a) { orvel::kiln::a3d::read_sound_list(in, a); });
+    run(bytes, [](orvel::io::IStream& in, orvel::kiln::a3d::Animation& a) {
+        orvel::kiln::a3d::read_animation(in, a);
+    });
+    run(bytes, [](orvel::io::IStream& in, orvel::kiln::a3d::Animation& a) {
+        orvel::kiln::a3d::read_sound_list(in, a);
+    });
     return 0;
 }

@@ -86,21 +86,24 @@ public:
     void reset_render_caches();
     bool has_camera(const std::string& name) const { return cameras.count(name) != 0; }
     void select_camera(const std::string& name);
-    bool has_named_transformation(const std::string& name) const { return named_transformations.count(name) != 0; }
+    bool has_named_transformation(const std::string& name) const
+    {
+        return named_transformations.count(name) != 0;
+    }
     math::Matrix4 named_transformation(const std::string& name, float time);
     math::Vec3 named_point(const std::string& name, float time);
     int find_objects(const std::string& name, std::vector<boost::shared_ptr<Object>>& out) const;
 
     // Drawing (Animation_render.cpp). The override replaces every material's
     // draw mode unless -1; the filter draws only that draw mode unless -1.
-    void render(Kiln::Graphics& g, const math::Matrix4& transformation, float time, int r, int gr, int b, int a,
-                int draw_mode_override, int draw_mode_filter);
+    void render(Kiln::Graphics& g, const math::Matrix4& transformation, float time, int r, int gr, int b,
+                int a, int draw_mode_override, int draw_mode_filter);
     void render_at(Kiln::Graphics& g, float x, float y, float time, float scale, int r, int gr, int b, int a,
                    int draw_mode_override);
-    void render_t(Kiln::Graphics& g, const math::Matrix4& transformation, float time, int r, int gr, int b, int a,
-                  int draw_mode_override, int draw_mode_filter);
-    void render_ut(Kiln::Graphics& g, const math::Matrix4& transformation, float time, int r, int gr, int b, int a,
-                   int draw_mode_override, int draw_mode_filter);
+    void render_t(Kiln::Graphics& g, const math::Matrix4& transformation, float time, int r, int gr, int b,
+                  int a, int draw_mode_override, int draw_mode_filter);
+    void render_ut(Kiln::Graphics& g, const math::Matrix4& transformation, float time, int r, int gr, int b,
+                   int a, int draw_mode_override, int draw_mode_filter);
 
     // Measuring and picking (Animation_measure.cpp). Rectangles are in the
     // space the transformed path receives its vertices in.
@@ -116,11 +119,13 @@ public:
     using PickCallback = boost::function<bool(const Object*, const Kiln::Color&)>;
     // The object under the segment from `start` to `end`; without a callback
     // the first opaque texel answers, transparent texels are passed through.
-    const Object* pick(float time, const math::Vec3& start, const math::Vec3& end, const PickCallback& accept);
+    const Object* pick(float time, const math::Vec3& start, const math::Vec3& end,
+                       const PickCallback& accept);
 
     // Render chunks (Animation_chunks.cpp).
     const std::vector<boost::shared_ptr<RenderChunk>>& get_render_chunks(float time);
-    const std::vector<boost::shared_ptr<RenderChunkUT>>& get_render_chunks_ut(float time, const math::Matrix4& view);
+    const std::vector<boost::shared_ptr<RenderChunkUT>>& get_render_chunks_ut(float time,
+                                                                              const math::Matrix4& view);
     // The transformed chunk of one object with the current camera; null when
     // the object is not drawn.
     boost::shared_ptr<RenderChunk> build_chunk(const Object& object) const;
@@ -150,7 +155,7 @@ std::pair<math::Vec3, math::Vec3> camera_ray(const Camera& camera, float x, floa
 
 // The texel a map shows at texture coordinates (s, t): wrapped or clamped as
 // the map asks, clamped always for textures whose sides are not powers of two.
-Kiln::Color sample_texture(const math::Matrix4& texture_matrix, Kiln::Image* image, float s, float t, bool wrap_u,
-                           bool wrap_v);
+Kiln::Color sample_texture(const math::Matrix4& texture_matrix, Kiln::Image* image, float s, float t,
+                           bool wrap_u, bool wrap_v);
 
 } // namespace orvel::kiln::a3d

@@ -147,7 +147,8 @@ namespace {
 
 std::string lower(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -214,7 +215,8 @@ bool load_animation_file(Animation& a, const std::string& path, int texture_mode
     return true;
 }
 
-boost::shared_ptr<Animation> load_animation(const std::string& path, int texture_mode, AnimationLoaderBase& loader)
+boost::shared_ptr<Animation> load_animation(const std::string& path, int texture_mode,
+                                            AnimationLoaderBase& loader)
 {
     auto animation = boost::shared_ptr<Animation>(new Animation);
     if (!load_animation_file(*animation, path, texture_mode, loader))

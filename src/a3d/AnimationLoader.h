@@ -31,7 +31,8 @@ public:
 // filled: callers that must keep a good animation load into a fresh one.
 bool load_animation_file(Animation& animation, const std::string& path, int texture_mode,
                          AnimationLoaderBase& loader);
-boost::shared_ptr<Animation> load_animation(const std::string& path, int texture_mode, AnimationLoaderBase& loader);
+boost::shared_ptr<Animation> load_animation(const std::string& path, int texture_mode,
+                                            AnimationLoaderBase& loader);
 boost::shared_ptr<Animation> load_animation(const std::string& path, int texture_mode);
 boost::shared_ptr<Animation> load_animation(const std::string& path);
 bool reload_animation(Animation& animation, const std::string& path, int texture_mode);

@@ -58,7 +58,8 @@ void AnimationRender::update(float dt)
         bool running = false;
         for (const Playing& p : playing_sounds_)
             if (auto info = p.info.lock())
-                running = running || (info->name == e->name && info->start_time == e->start_time && info->looping);
+                running =
+                    running || (info->name == e->name && info->start_time == e->start_time && info->looping);
         if (running || e->sounds.empty())
             continue;
         start(e, e->fade_in);
@@ -151,8 +152,8 @@ void AnimationRender::render(Kiln::Graphics& g)
         return;
     for (const auto& [name, image] : texture_overrides_)
         animation_->set_texture(name, image);
-    animation_->render(g, get_transformation(), time_, colour_.mRed, colour_.mGreen, colour_.mBlue, colour_.mAlpha,
-                       draw_mode_override_, draw_mode_filter_);
+    animation_->render(g, get_transformation(), time_, colour_.mRed, colour_.mGreen, colour_.mBlue,
+                       colour_.mAlpha, draw_mode_override_, draw_mode_filter_);
 }
 
 FloatRect AnimationRender::out_box() const
@@ -163,9 +164,11 @@ FloatRect AnimationRender::out_box() const
     const Animation::Rect r = animation_->dimensions(time_);
     const Matrix4 t = get_transformation();
     FloatRect box{g::largest_float, g::largest_float, -g::largest_float, -g::largest_float};
-    for (const auto& [x, y] : {std::pair{r.left, r.top}, {r.left, r.bottom}, {r.right, r.top}, {r.right, r.bottom}}) {
+    for (const auto& [x, y] :
+         {std::pair{r.left, r.top}, {r.left, r.bottom}, {r.right, r.top}, {r.right, r.bottom}}) {
         const math::Vec3 p = t.transform_point({x, y, 0});
-        box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
+        box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x),
+               std::max(box.bottom, p.y)};
     }
     return box;
 }
@@ -174,7 +177,8 @@ std::uint32_t AnimationRender::get_pixel(int x, int y) const
 {
     if (!animation_)
         return 0;
-    return animation_->get_pixel(static_cast<float>(mirrored_ ? -x : x), static_cast<float>(y), time_, true, 1.0f);
+    return animation_->get_pixel(static_cast<float>(mirrored_ ? -x : x), static_cast<float>(y), time_, true,
+                                 1.0f);
 }
 
 const Object* AnimationRender::pick(float x, float y, const Animation::PickCallback& accept) const

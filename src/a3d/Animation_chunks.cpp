@@ -40,8 +40,9 @@ void sprite_quad(const Object& object, std::vector<SourceVertex>& out)
     float left, top, right, bottom, sl = 0, st = 0, sr = 1, sb = 1;
     const auto& frames = map.frames();
     const int index = map.frame_index();
-    const Map::Frame* frame =
-        index >= 0 && static_cast<std::size_t>(index) < frames.size() ? &frames[static_cast<std::size_t>(index)] : nullptr;
+    const Map::Frame* frame = index >= 0 && static_cast<std::size_t>(index) < frames.size()
+                                  ? &frames[static_cast<std::size_t>(index)]
+                                  : nullptr;
     if (!frame || (frame->width == 0 && frame->height == 0)) {
         left = -static_cast<float>(w) / 2;
         top = -static_cast<float>(h) / 2;
@@ -54,7 +55,7 @@ void sprite_quad(const Object& object, std::vector<SourceVertex>& out)
         right = left + (sr - sl) * static_cast<float>(w);
         bottom = top + (sb - st) * static_cast<float>(h);
     }
-    out = {{{left, -top, 0}, sl, st, 0},     {{right, -top, 0}, sr, st, 0}, {{left, -bottom, 0}, sl, sb, 0},
+    out = {{{left, -top, 0}, sl, st, 0},     {{right, -top, 0}, sr, st, 0},   {{left, -bottom, 0}, sl, sb, 0},
            {{right, -bottom, 0}, sr, sb, 0}, {{left, -bottom, 0}, sl, sb, 0}, {{right, -top, 0}, sr, st, 0}};
 }
 
@@ -206,8 +207,8 @@ const std::vector<boost::shared_ptr<Animation::RenderChunk>>& Animation::get_ren
     return render_chunks;
 }
 
-const std::vector<boost::shared_ptr<Animation::RenderChunkUT>>& Animation::get_render_chunks_ut(float time,
-                                                                                            const Matrix4& view)
+const std::vector<boost::shared_ptr<Animation::RenderChunkUT>>&
+Animation::get_render_chunks_ut(float time, const Matrix4& view)
 {
     ProfileScope scope("a3d::Animation::get_render_chunks_ut");
     if (time == chunks_ut_time && view == chunks_ut_view)
@@ -241,8 +242,9 @@ const std::vector<boost::shared_ptr<Animation::RenderChunkUT>>& Animation::get_r
             const MeshMorph& morph = object.morph();
             const MorphBlend m = morph_blend(morph);
             auto center = [&](int i) {
-                return i >= 0 && static_cast<std::size_t>(i) < morph.centers.size() ? morph.centers[static_cast<std::size_t>(i)]
-                                                                                   : Vec3{0, 0, 0};
+                return i >= 0 && static_cast<std::size_t>(i) < morph.centers.size()
+                           ? morph.centers[static_cast<std::size_t>(i)]
+                           : Vec3{0, 0, 0};
             };
             if (m.ib < 0)
                 reference = center(m.ia);

@@ -112,7 +112,8 @@ const Object* Animation::pick(float time, const Vec3& start, const Vec3& end, co
     const Vec3 s{start.x, -start.y, start.z}, e{end.x, -end.y, end.z};
     get_render_chunks_ut(time, look_at(s, e, {0, -1, 0}));
     std::vector<boost::shared_ptr<RenderChunkUT>> chunks = render_chunks_ut;
-    std::stable_sort(chunks.begin(), chunks.end(), [](const auto& a, const auto& b) { return a->depth < b->depth; });
+    std::stable_sort(chunks.begin(), chunks.end(),
+                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
     for (const auto& chunk : chunks) {
         if (!chunk)
             continue;
@@ -148,9 +149,10 @@ const Object* Animation::pick(float time, const Vec3& start, const Vec3& end, co
             const float cs = (1 - bu - bv) * v[0].s1 + bu * v[1].s1 + bv * v[2].s1;
             const float ct = (1 - bu - bv) * v[0].t1 + bu * v[1].t1 + bv * v[2].t1;
             const Map& second = m.alpha_map();
-            const Kiln::Color k2 = second.image() ? sample_texture(second.texture_matrix(), second.image().get(), cs,
-                                                                   ct, second.wrap_u(), second.wrap_v())
-                                                  : Kiln::Color(255, 255, 255, 255);
+            const Kiln::Color k2 = second.image()
+                                       ? sample_texture(second.texture_matrix(), second.image().get(), cs, ct,
+                                                        second.wrap_u(), second.wrap_v())
+                                       : Kiln::Color(255, 255, 255, 255);
             const Kiln::Color k1 = sample_texture(m.map().texture_matrix(), m.map().image().get(), cs, ct,
                                                   m.map().wrap_u(), m.map().wrap_v());
             if (accept) {

@@ -109,7 +109,8 @@ struct Batch
             g.SetDrawMode(draw_mode);
             apply_flags(g, *material);
             g.SetSecondTexture(second);
-            g.DrawTrianglesTex(first, reinterpret_cast<const Kiln::TriVertex(*)[3]>(buffer.data()), triangles);
+            g.DrawTrianglesTex(first, reinterpret_cast<const Kiln::TriVertex(*)[3]>(buffer.data()),
+                               triangles);
             g.SetSecondTexture(nullptr);
         }
         triangles = 0;
@@ -125,8 +126,8 @@ Batch& shared_batch()
 
 } // namespace
 
-void Animation::render(Kiln::Graphics& g, const Matrix4& t, float time, int r, int gr, int b, int a, int override_mode,
-                       int filter)
+void Animation::render(Kiln::Graphics& g, const Matrix4& t, float time, int r, int gr, int b, int a,
+                       int override_mode, int filter)
 {
     ProfileScope scope("a3d::Animation::render");
     if (untransformed)
@@ -135,11 +136,11 @@ void Animation::render(Kiln::Graphics& g, const Matrix4& t, float time, int r, i
         render_t(g, t, time, r, gr, b, a, override_mode, filter);
 }
 
-void Animation::render_at(Kiln::Graphics& g, float x, float y, float time, float scale, int r, int gr, int b, int a,
-                          int override_mode)
+void Animation::render_at(Kiln::Graphics& g, float x, float y, float time, float scale, int r, int gr, int b,
+                          int a, int override_mode)
 {
-    render(g, Matrix4::scale(scale, scale, scale) * Matrix4::translation(x, y, 0), time, r, gr, b, a, override_mode,
-           -1);
+    render(g, Matrix4::scale(scale, scale, scale) * Matrix4::translation(x, y, 0), time, r, gr, b, a,
+           override_mode, -1);
 }
 
 void Animation::render_t(Kiln::Graphics& g, const Matrix4& t, float time, int r, int gr, int b, int a,
@@ -166,11 +167,12 @@ void Animation::render_t(Kiln::Graphics& g, const Matrix4& t, float time, int r,
         Kiln::Image* second = m.alpha_map().image().get();
         const int count = static_cast<int>(chunk->vertices.size() / 3);
         if (batch.triangles > 0) {
-            const bool joins = power_of_two(batch.first->GetWidth()) && power_of_two(batch.first->GetHeight()) &&
-                               color.mRed == batch.color.mRed && color.mGreen == batch.color.mGreen &&
-                               color.mBlue == batch.color.mBlue && color.mAlpha == batch.color.mAlpha &&
-                               mode == batch.draw_mode && m.two_sided() == batch.material->two_sided() &&
-                               second == batch.second && first == batch.first && batch.triangles <= 1000 &&
+            const bool joins = power_of_two(batch.first->GetWidth()) &&
+                               power_of_two(batch.first->GetHeight()) && color.mRed == batch.color.mRed &&
+                               color.mGreen == batch.color.mGreen && color.mBlue == batch.color.mBlue &&
+                               color.mAlpha == batch.color.mAlpha && mode == batch.draw_mode &&
+                               m.two_sided() == batch.material->two_sided() && second == batch.second &&
+                               first == batch.first && batch.triangles <= 1000 &&
                                batch.triangles + count <= batch_triangles;
             if (!joins)
                 batch.flush(g);
@@ -188,7 +190,8 @@ void Animation::render_t(Kiln::Graphics& g, const Matrix4& t, float time, int r,
                 const RenderVertex& s = chunk->vertices[static_cast<std::size_t>(v)];
                 float o[4];
                 t.transform(s.x, s.y, 0, o);
-                Kiln::TriVertex& d = batch.buffer[static_cast<std::size_t>(batch.triangles * 3 + v - done * 3)];
+                Kiln::TriVertex& d =
+                    batch.buffer[static_cast<std::size_t>(batch.triangles * 3 + v - done * 3)];
                 d.x = o[0];
                 d.y = o[1];
                 d.z = s.z;
@@ -231,7 +234,8 @@ void Animation::render_ut(Kiln::Graphics& g, const Matrix4& t, float time, int r
         const float* vp = g.GetViewport();
         const float w = vp[2] - vp[0], h = vp[3] - vp[1];
         const Matrix4 t2 = Matrix4::scale(1, -1, 1) * Matrix4::translation(-0.5f, -0.5f, 0) * t;
-        const Matrix4 look = Matrix4::scale(1, -1, 1) * look_at({w / 2, -h / 2, -10000}, {w / 2, -h / 2, 0}, {0, 1, 0});
+        const Matrix4 look =
+            Matrix4::scale(1, -1, 1) * look_at({w / 2, -h / 2, -10000}, {w / 2, -h / 2, 0}, {0, 1, 0});
         const Matrix4 projection = orthographic(0, 1000000, w, h);
         std::memcpy(g.mProjectionMatrix, projection.m.data(), sizeof g.mProjectionMatrix);
         view2 = t2 * look;

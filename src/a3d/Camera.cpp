@@ -40,7 +40,8 @@ void Camera::write(io::OStream& s) const
     s.write_raw8(1);
     write_controllers(s);
     transformation_.write(s);
-    for (float f : {viewport_.left, viewport_.top, viewport_.right, viewport_.bottom, fov_, scaled_fov_, near_, far_})
+    for (float f :
+         {viewport_.left, viewport_.top, viewport_.right, viewport_.bottom, fov_, scaled_fov_, near_, far_})
         s.write_float(f);
     s.write_bool(orthographic_);
 }
@@ -52,8 +53,8 @@ void Camera::read(io::IStream& s)
     const auto version = static_cast<std::int8_t>(raw);
     read_controllers(s);
     transformation_.read(s);
-    for (float* f : {&viewport_.left, &viewport_.top, &viewport_.right, &viewport_.bottom, &fov_, &scaled_fov_, &near_,
-                     &far_})
+    for (float* f : {&viewport_.left, &viewport_.top, &viewport_.right, &viewport_.bottom, &fov_,
+                     &scaled_fov_, &near_, &far_})
         s.read_float(*f);
     orthographic_ = false;
     if (version > 0)

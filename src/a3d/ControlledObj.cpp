@@ -35,7 +35,8 @@ void ControlledObjMixin::read_controllers(io::IStream& s)
         Controller* c = dynamic_cast<Controller*>(object);
         if (object && !c) {
             delete object;
-            s.add_state_text(io::Stream::failed, "A controller list holds an object that is not a controller.");
+            s.add_state_text(io::Stream::failed,
+                             "A controller list holds an object that is not a controller.");
             return;
         }
         controllers.push_back(boost::shared_ptr<Controller>(c));

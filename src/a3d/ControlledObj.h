@@ -27,7 +27,8 @@ public:
     void read_controllers(io::IStream& stream);
     // Runs the list: null entries are skipped, dropped ones erased.
     void update_controllers(float time, ControlledObj* owner);
-    ControllerList::iterator add_controller(const boost::shared_ptr<Controller>& controller, ControlledObj* owner);
+    ControllerList::iterator add_controller(const boost::shared_ptr<Controller>& controller,
+                                            ControlledObj* owner);
 
     ControllerList controllers;
 };

@@ -37,8 +37,8 @@ void write_fog(io::OStream& s, const Fog& fog)
     s.write_bool(fog.is_enabled());
     s.write_float(fog.density());
     const Kiln::Color& c = fog.color();
-    s.write_raw32(static_cast<std::uint32_t>((c.mAlpha & 255) << 24 | (c.mRed & 255) << 16 | (c.mGreen & 255) << 8 |
-                                             (c.mBlue & 255)));
+    s.write_raw32(static_cast<std::uint32_t>((c.mAlpha & 255) << 24 | (c.mRed & 255) << 16 |
+                                             (c.mGreen & 255) << 8 | (c.mBlue & 255)));
 }
 
 } // namespace orvel::kiln::a3d

@@ -41,8 +41,14 @@ struct DiscreteFloatKey
 };
 
 // Stored forms of the value kinds (little-endian, no gaps).
-inline void write_value(io::OStream& s, int v) { s.write_raw32(std::int32_t(v)); }
-inline void write_value(io::OStream& s, float v) { s.write_float(v); }
+inline void write_value(io::OStream& s, int v)
+{
+    s.write_raw32(std::int32_t(v));
+}
+inline void write_value(io::OStream& s, float v)
+{
+    s.write_float(v);
+}
 inline void write_value(io::OStream& s, const math::Vector3<float>& v)
 {
     s.write_float(v.x);
@@ -63,7 +69,10 @@ inline void write_value(io::OStream& s, const kiln::a3d::RgbaF& v)
     s.write_float(v.b);
     s.write_float(v.a);
 }
-inline void write_value(io::OStream& s, const std::string& v) { s.write_string(v); }
+inline void write_value(io::OStream& s, const std::string& v)
+{
+    s.write_string(v);
+}
 
 inline void read_value(io::IStream& s, int& v)
 {
@@ -71,7 +80,10 @@ inline void read_value(io::IStream& s, int& v)
     s.read_raw32(x);
     v = x;
 }
-inline void read_value(io::IStream& s, float& v) { s.read_float(v); }
+inline void read_value(io::IStream& s, float& v)
+{
+    s.read_float(v);
+}
 inline void read_value(io::IStream& s, math::Vector3<float>& v)
 {
     s.read_float(v.x);
@@ -92,11 +104,20 @@ inline void read_value(io::IStream& s, kiln::a3d::RgbaF& v)
     s.read_float(v.b);
     s.read_float(v.a);
 }
-inline void read_value(io::IStream& s, std::string& v) { s.read_string(v); }
+inline void read_value(io::IStream& s, std::string& v)
+{
+    s.read_string(v);
+}
 
 // Component-wise linear blend; quaternions blend spherically.
-inline float blend(float a, float b, float f) { return a + (b - a) * f; }
-inline int blend(int a, int b, float f) { return static_cast<int>(static_cast<float>(a) + static_cast<float>(b - a) * f); }
+inline float blend(float a, float b, float f)
+{
+    return a + (b - a) * f;
+}
+inline int blend(int a, int b, float f)
+{
+    return static_cast<int>(static_cast<float>(a) + static_cast<float>(b - a) * f);
+}
 inline math::Vector3<float> blend(const math::Vector3<float>& a, const math::Vector3<float>& b, float f)
 {
     return {blend(a.x, b.x, f), blend(a.y, b.y, f), blend(a.z, b.z, f)};

@@ -28,7 +28,7 @@ public:
 
 struct MapVideoRequest
 {
-    std::string path;  // folder + video name
+    std::string path;   // folder + video name
     bool theora = true; // ".ogv", else VP8 (".ivf")
     bool loop = false;  // play mode 3
     bool alpha = false; // decoded as an alpha source

@@ -21,9 +21,9 @@ int channel(float x)
 
 bool same_text(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 } // namespace
@@ -98,7 +98,8 @@ void Material::read(io::IStream& s)
         // Older records keep the texture controllers in the material's own list.
         for (auto it = controllers.begin(); it != controllers.end();) {
             g::Controller* c = it->get();
-            if (dynamic_cast<TextureTransformationController*>(c) || dynamic_cast<TextureAnimationController*>(c) ||
+            if (dynamic_cast<TextureTransformationController*>(c) ||
+                dynamic_cast<TextureAnimationController*>(c) ||
                 dynamic_cast<DiscreteTextureTransformationController*>(c)) {
                 map_.add_controller(*it);
                 it = controllers.erase(it);

@@ -16,7 +16,8 @@
 namespace orvel::kiln::a3d {
 
 using MaterialColorController = g::MethodLinearController<Material, RgbaF, &Material::set_diffuse_color>;
-using FogColorController = g::MethodLinearController<Fog, RgbaF, static_cast<void (Fog::*)(RgbaF)>(&Fog::set_color)>;
+using FogColorController =
+    g::MethodLinearController<Fog, RgbaF, static_cast<void (Fog::*)(RgbaF)>(&Fog::set_color)>;
 using MorphTimeController = g::MethodLinearController<MeshMorph, float, &MeshMorph::set_morph_time>;
 using MaterialAlphaController = g::MethodLinearController<Material, float, &Material::set_alpha>;
 using FogDensityController = g::MethodLinearController<Fog, float, &Fog::set_density>;

@@ -56,7 +56,8 @@ bool ResourceA3d::reload()
     return true;
 }
 
-boost::shared_ptr<orvel::resources::Resource> ResourceA3dLoader::load(const std::string& name, const std::string& extra)
+boost::shared_ptr<orvel::resources::Resource> ResourceA3dLoader::load(const std::string& name,
+                                                                      const std::string& extra)
 {
     return boost::shared_ptr<orvel::resources::Resource>(new ResourceA3d(name, extra));
 }
@@ -71,7 +72,8 @@ boost::shared_ptr<a3d::Animation> load_a3d_animation(const std::string& path)
     Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get();
     if (!app || !app->mResourceManager)
         return {};
-    auto resource = boost::dynamic_pointer_cast<ResourceA3d>(app->mResourceManager->load(a3d_animation_type(), path, ""));
+    auto resource =
+        boost::dynamic_pointer_cast<ResourceA3d>(app->mResourceManager->load(a3d_animation_type(), path, ""));
     return resource ? resource->animation() : boost::shared_ptr<a3d::Animation>();
 }
 

@@ -47,7 +47,8 @@ private:
 class ResourceA3dLoader : public orvel::resources::ResourceLoader
 {
 public:
-    boost::shared_ptr<orvel::resources::Resource> load(const std::string& name, const std::string& extra) override;
+    boost::shared_ptr<orvel::resources::Resource> load(const std::string& name,
+                                                       const std::string& extra) override;
 };
 
 // "a3d::animation".

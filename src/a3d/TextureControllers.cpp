@@ -78,7 +78,8 @@ template <template <class> class Track, template <class> class Key>
 void TextureTransformationBase<Track, Key>::write(io::OStream& s) const
 {
     g::Controller::write(s);
-    for (const FloatTrack* t : {&u_offset_track, &v_offset_track, &u_scale_track, &v_scale_track, &angle_track})
+    for (const FloatTrack* t :
+         {&u_offset_track, &v_offset_track, &u_scale_track, &v_scale_track, &angle_track})
         t->write(s);
     for (float f : {u_offset, v_offset, u_scale, v_scale, angle})
         s.write_float(f);

@@ -28,7 +28,8 @@ private:
 // Offset, rotation and scale of texture coordinates about their centre.
 math::Matrix4 texture_transformation(float uo, float vo, float su, float sv, float angle);
 
-template <template <class> class Track, template <class> class Key> class TextureTransformationBase : public g::Controller
+template <template <class> class Track, template <class> class Key>
+class TextureTransformationBase : public g::Controller
 {
 public:
     using FloatTrack = Track<Key<float>>;
@@ -42,7 +43,8 @@ public:
     math::Matrix4 current = math::Matrix4::identity();
 };
 
-class TextureTransformationController final : public TextureTransformationBase<g::LinearInterpolator, g::LinearKey>
+class TextureTransformationController final
+    : public TextureTransformationBase<g::LinearInterpolator, g::LinearKey>
 {
 };
 

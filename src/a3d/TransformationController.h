@@ -10,7 +10,8 @@
 
 namespace orvel::g {
 
-template <template <class> class Track, template <class> class Key> class TransformationBase : public Controller
+template <template <class> class Track, template <class> class Key>
+class TransformationBase : public Controller
 {
 public:
     using PositionTrack = Track<Key<math::Vector3<float>>>;

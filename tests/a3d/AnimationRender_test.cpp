@@ -36,7 +36,9 @@ struct RecordingSounds
             playing[h] = false;
         };
         s.is_playing = [this](int h) { return playing[h]; };
-        s.set_position = [this](int h, float t) { calls.push_back("seek " + std::to_string(h) + " " + std::to_string(t)); };
+        s.set_position = [this](int h, float t) {
+            calls.push_back("seek " + std::to_string(h) + " " + std::to_string(t));
+        };
         s.length = [this](int id) { return lengths[id]; };
         s.fade_in = [this](int h, double) { calls.push_back("fade_in " + std::to_string(h)); };
         s.fade_out = [this](int h, bool, double) {
@@ -55,8 +57,8 @@ struct RecordingSounds
     }
 };
 
-boost::shared_ptr<Animation::SoundInfo> entry(const std::string& name, float start, int id, bool looping = false,
-                                              float stop = 0)
+boost::shared_ptr<Animation::SoundInfo> entry(const std::string& name, float start, int id,
+                                              bool looping = false, float stop = 0)
 {
     auto e = boost::shared_ptr<Animation::SoundInfo>(new Animation::SoundInfo);
     e->name = name;

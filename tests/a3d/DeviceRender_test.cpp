@@ -63,9 +63,9 @@ std::vector<uint32_t> read_back(Kiln::D3DInterface& d3d)
     std::vector<uint32_t> out(desc.Width * desc.Height);
     for (UINT y = 0; y < desc.Height; ++y)
         for (UINT x = 0; x < desc.Width; ++x)
-            out[y * desc.Width + x] =
-                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x] &
-                0xFFFFFF;
+            out[y * desc.Width + x] = reinterpret_cast<const uint32_t*>(
+                                          static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x] &
+                                      0xFFFFFF;
     copy->UnlockRect();
     copy->Release();
     memory->Release();
@@ -92,8 +92,8 @@ boost::shared_ptr<Animation> morphing(const boost::shared_ptr<Kiln::Image>& text
     auto o = boost::shared_ptr<Object>(new Object);
     o->set_kind(1);
     const float h = 20;
-    std::vector<Mesh::Vertex> narrow = {{{-h, -h, 0}, 0, 1, 0}, {{h, -h, 0}, 1, 1, 0}, {{h, h, 0}, 1, 0, 0},
-                                        {{-h, h, 0}, 0, 0, 0}};
+    std::vector<Mesh::Vertex> narrow = {
+        {{-h, -h, 0}, 0, 1, 0}, {{h, -h, 0}, 1, 1, 0}, {{h, h, 0}, 1, 0, 0}, {{-h, h, 0}, 0, 0, 0}};
     std::vector<Mesh::Vertex> wide = narrow;
     for (auto& v : wide)
         v.position.x *= 2;

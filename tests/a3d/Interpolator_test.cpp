@@ -55,7 +55,8 @@ TEST(Interpolator, RotationsBlendOnTheShortArcAndNearlyEqualOnesLinearly)
     const Quaternion<float> half = same.value(0.5f);
     EXPECT_FLOAT_EQ(half.w, 1.0f); // q and -q: no detour through zero
     const float s = std::sin(0.05f), c = std::cos(0.05f);
-    auto close = track<LinearInterpolator<LinearKey<Quaternion<float>>>>({{0.0f, {0, 0, 0, 1}}, {1.0f, {0, 0, s, c}}});
+    auto close =
+        track<LinearInterpolator<LinearKey<Quaternion<float>>>>({{0.0f, {0, 0, 0, 1}}, {1.0f, {0, 0, s, c}}});
     const Quaternion<float> mid = close.value(0.5f);
     EXPECT_FLOAT_EQ(mid.z, 0.5f * s);
     EXPECT_FLOAT_EQ(mid.w, 0.5f * (1 + c));

@@ -176,7 +176,8 @@ TEST(Loader, EveryRecordVersionWrittenByTheWriterLoads)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " case " + std::to_string(n));
-        const std::string path = dir.write("scene" + std::to_string(n++) + ".a3d", a3d_bytes(scene, c.layout));
+        const std::string path =
+            dir.write("scene" + std::to_string(n++) + ".a3d", a3d_bytes(scene, c.layout));
         NoImages images;
         boost::shared_ptr<Animation> a = load_animation(path, 2, images);
         ASSERT_TRUE(a);

@@ -21,14 +21,15 @@ boost::shared_ptr<Kiln::Image> solid(int w, int h, std::uint32_t argb)
 
 // A square of `size` around the origin with `triangles` triangles (pairs
 // of degenerate ones beyond the first two), textured with `image`.
-boost::shared_ptr<Object> square(const std::string& name, float size, const boost::shared_ptr<Kiln::Image>& image,
-                                 int triangles = 2)
+boost::shared_ptr<Object> square(const std::string& name, float size,
+                                 const boost::shared_ptr<Kiln::Image>& image, int triangles = 2)
 {
     auto o = boost::shared_ptr<Object>(new Object);
     o->set_name(name);
     o->set_kind(0);
     const float h = size / 2;
-    o->mesh().vertices = {{{-h, -h, 0}, 0, 1, 0}, {{h, -h, 0}, 1, 1, 0}, {{h, h, 0}, 1, 0, 0}, {{-h, h, 0}, 0, 0, 0}};
+    o->mesh().vertices = {
+        {{-h, -h, 0}, 0, 1, 0}, {{h, -h, 0}, 1, 1, 0}, {{h, h, 0}, 1, 0, 0}, {{-h, h, 0}, 0, 0, 0}};
     o->mesh().indices = {0, 2, 1, 0, 3, 2};
     for (int i = 2; i < triangles; ++i)
         o->mesh().indices.insert(o->mesh().indices.end(), {0, 0, 0});

@@ -29,15 +29,24 @@ private:
 };
 
 const char* const linear_float = "class orvel::g::LinearInterpolator<struct orvel::g::LinearKey<float> >";
-const char* const linear_color = "class orvel::g::LinearInterpolator<struct orvel::g::LinearKey<struct orvel::kiln::a3d::RgbaF> >";
-const char* const linear_color_old = "class orvel::g::LinearInterpolator<struct orvel::g::LinearKey<struct orvel::g::RgbaF> >";
-const char* const linear_vector = "class orvel::g::LinearInterpolator<struct orvel::g::LinearKey<class orvel::math::Vector3<float> > >";
-const char* const linear_rotation = "class orvel::g::LinearInterpolator<struct orvel::g::LinearKey<class orvel::math::Quaternion<float> > >";
-const char* const discrete_vector = "class orvel::g::DiscreteInterpolator<struct orvel::g::DiscreteKey<class orvel::math::Vector3<float> > >";
-const char* const discrete_rotation = "class orvel::g::DiscreteInterpolator<struct orvel::g::DiscreteKey<class orvel::math::Quaternion<float> > >";
+const char* const linear_color =
+    "class orvel::g::LinearInterpolator<struct orvel::g::LinearKey<struct orvel::kiln::a3d::RgbaF> >";
+const char* const linear_color_old =
+    "class orvel::g::LinearInterpolator<struct orvel::g::LinearKey<struct orvel::g::RgbaF> >";
+const char* const linear_vector =
+    "class orvel::g::LinearInterpolator<struct orvel::g::LinearKey<class orvel::math::Vector3<float> > >";
+const char* const linear_rotation =
+    "class orvel::g::LinearInterpolator<struct orvel::g::LinearKey<class orvel::math::Quaternion<float> > >";
+const char* const discrete_vector =
+    "class orvel::g::DiscreteInterpolator<struct orvel::g::DiscreteKey<class orvel::math::Vector3<float> > >";
+const char* const discrete_rotation = "class orvel::g::DiscreteInterpolator<struct "
+                                      "orvel::g::DiscreteKey<class orvel::math::Quaternion<float> > >";
 const char* const linear_visibility = "class orvel::g::LinearInterpolator<struct orvel::g::LinearFloatKey>";
-const char* const discrete_visibility = "class orvel::g::DiscreteInterpolator<struct orvel::g::DiscreteFloatKey>";
-const char* const switcher_track = "class orvel::g::DiscreteInterpolator<struct orvel::g::DiscreteKey<class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> > > >";
+const char* const discrete_visibility =
+    "class orvel::g::DiscreteInterpolator<struct orvel::g::DiscreteFloatKey>";
+const char* const switcher_track =
+    "class orvel::g::DiscreteInterpolator<struct orvel::g::DiscreteKey<class std::basic_string<char,struct "
+    "std::char_traits<char>,class std::allocator<char> > > >";
 
 struct Names
 {
@@ -49,32 +58,51 @@ Names controller_name(Controller::Kind kind)
 {
     switch (kind) {
     case Controller::material_alpha:
-        return {"class orvel::g::MethodLinearController<class orvel::kiln::a3d::Material,float,{public: void __thiscall orvel::kiln::a3d::Material::set_alpha(float),0}>",
-                "class orvel::g::MethodLinearController<class orvel::kiln::a3d::Material,float,{public: void __cdecl orvel::kiln::a3d::Material::set_alpha(float) __ptr64,0}>"};
+        return {"class orvel::g::MethodLinearController<class orvel::kiln::a3d::Material,float,{public: void "
+                "__thiscall orvel::kiln::a3d::Material::set_alpha(float),0}>",
+                "class orvel::g::MethodLinearController<class orvel::kiln::a3d::Material,float,{public: void "
+                "__cdecl orvel::kiln::a3d::Material::set_alpha(float) __ptr64,0}>"};
     case Controller::material_color:
-        return {"class orvel::g::MethodLinearController<class orvel::kiln::a3d::Material,struct orvel::kiln::a3d::RgbaF,{public: void __thiscall orvel::kiln::a3d::Material::set_diffuse_color(struct orvel::kiln::a3d::RgbaF),0}>",
-                "class orvel::g::MethodLinearController<class orvel::kiln::a3d::Material,struct orvel::g::RgbaF,{public: void __thiscall orvel::kiln::a3d::Material::set_diffuse_color(struct orvel::g::RgbaF),0}>"};
+        return {"class orvel::g::MethodLinearController<class orvel::kiln::a3d::Material,struct "
+                "orvel::kiln::a3d::RgbaF,{public: void __thiscall "
+                "orvel::kiln::a3d::Material::set_diffuse_color(struct orvel::kiln::a3d::RgbaF),0}>",
+                "class orvel::g::MethodLinearController<class orvel::kiln::a3d::Material,struct "
+                "orvel::g::RgbaF,{public: void __thiscall "
+                "orvel::kiln::a3d::Material::set_diffuse_color(struct orvel::g::RgbaF),0}>"};
     case Controller::morph_time:
-        return {"class orvel::g::MethodLinearController<class orvel::kiln::a3d::MeshMorph,float,{public: void __thiscall orvel::kiln::a3d::MeshMorph::set_morph_time(float),0}>",
-                "class orvel::g::MethodLinearController<class orvel::kiln::a3d::MeshMorph,float,{public: void __cdecl orvel::kiln::a3d::MeshMorph::set_morph_time(float) __ptr64,0}>"};
+        return {"class orvel::g::MethodLinearController<class orvel::kiln::a3d::MeshMorph,float,{public: "
+                "void __thiscall orvel::kiln::a3d::MeshMorph::set_morph_time(float),0}>",
+                "class orvel::g::MethodLinearController<class orvel::kiln::a3d::MeshMorph,float,{public: "
+                "void __cdecl orvel::kiln::a3d::MeshMorph::set_morph_time(float) __ptr64,0}>"};
     case Controller::fog_density:
-        return {"class orvel::g::MethodLinearController<class orvel::kiln::a3d::Fog,float,{public: void __thiscall orvel::kiln::a3d::Fog::set_density(float),0}>",
-                "class orvel::g::MethodLinearController<class orvel::kiln::a3d::Fog,float,{public: void __cdecl orvel::kiln::a3d::Fog::set_density(float) __ptr64,0}>"};
+        return {"class orvel::g::MethodLinearController<class orvel::kiln::a3d::Fog,float,{public: void "
+                "__thiscall orvel::kiln::a3d::Fog::set_density(float),0}>",
+                "class orvel::g::MethodLinearController<class orvel::kiln::a3d::Fog,float,{public: void "
+                "__cdecl orvel::kiln::a3d::Fog::set_density(float) __ptr64,0}>"};
     case Controller::fog_color:
-        return {"class orvel::g::MethodLinearController<class orvel::kiln::a3d::Fog,struct orvel::kiln::a3d::RgbaF,{public: void __thiscall orvel::kiln::a3d::Fog::set_color(struct orvel::kiln::a3d::RgbaF),0}>",
-                "class orvel::g::MethodLinearController<class orvel::kiln::a3d::Fog,struct orvel::kiln::a3d::RgbaF,{public: void __cdecl orvel::kiln::a3d::Fog::set_color(struct orvel::kiln::a3d::RgbaF) __ptr64,0}>"};
+        return {"class orvel::g::MethodLinearController<class orvel::kiln::a3d::Fog,struct "
+                "orvel::kiln::a3d::RgbaF,{public: void __thiscall orvel::kiln::a3d::Fog::set_color(struct "
+                "orvel::kiln::a3d::RgbaF),0}>",
+                "class orvel::g::MethodLinearController<class orvel::kiln::a3d::Fog,struct "
+                "orvel::kiln::a3d::RgbaF,{public: void __cdecl orvel::kiln::a3d::Fog::set_color(struct "
+                "orvel::kiln::a3d::RgbaF) __ptr64,0}>"};
     case Controller::camera_fov:
-        return {"class orvel::g::MethodLinearController<class orvel::kiln::a3d::Camera,float,{public: void __thiscall orvel::kiln::a3d::Camera::set_fov(float),0}>",
-                "class orvel::g::MethodLinearController<class orvel::kiln::a3d::Camera,float,{public: void __cdecl orvel::kiln::a3d::Camera::set_fov(float) __ptr64,0}>"};
+        return {"class orvel::g::MethodLinearController<class orvel::kiln::a3d::Camera,float,{public: void "
+                "__thiscall orvel::kiln::a3d::Camera::set_fov(float),0}>",
+                "class orvel::g::MethodLinearController<class orvel::kiln::a3d::Camera,float,{public: void "
+                "__cdecl orvel::kiln::a3d::Camera::set_fov(float) __ptr64,0}>"};
     case Controller::visibility:
         return {"class orvel::kiln::a3d::VisibilityController", "class orvel::g::VisibilityController"};
     case Controller::discrete_visibility:
-        return {"class orvel::kiln::a3d::DiscreteVisibilityController", "class orvel::g::DiscreteVisibilityController"};
+        return {"class orvel::kiln::a3d::DiscreteVisibilityController",
+                "class orvel::g::DiscreteVisibilityController"};
     case Controller::texture_sequence:
     case Controller::texture_switcher:
-        return {"class orvel::kiln::a3d::TextureAnimationController", "class orvel::kiln::a3d::TextureAnimationController"};
+        return {"class orvel::kiln::a3d::TextureAnimationController",
+                "class orvel::kiln::a3d::TextureAnimationController"};
     case Controller::texture_transformation:
-        return {"class orvel::kiln::a3d::TextureTransformationController", "class orvel::kiln::a3d::TextureTransformationController"};
+        return {"class orvel::kiln::a3d::TextureTransformationController",
+                "class orvel::kiln::a3d::TextureTransformationController"};
     case Controller::discrete_texture_transformation:
         return {"class orvel::kiln::a3d::DiscreteTextureTransformationController",
                 "class orvel::kiln::a3d::DiscreteTextureTransformationController"};
@@ -239,7 +267,8 @@ public:
                 s_.write_raw8(1);
                 f(1.0e12f);
                 count(0); // names
-                discrete_track(c.track >= 0 ? scene_.tracks.at(static_cast<std::size_t>(c.track)) : Track{}, 1, true);
+                discrete_track(c.track >= 0 ? scene_.tracks.at(static_cast<std::size_t>(c.track)) : Track{},
+                               1, true);
                 i(c.frame_count);
                 f(c.start);
             });
@@ -577,7 +606,8 @@ void write_a3d(std::ostream& out, const Scene& scene, const Layout& layout)
     Writer(s, scene, layout).animation();
 }
 
-void write_snd(std::ostream& out, const std::vector<SoundEntry>& entries, int version, bool repeat, bool escaped_count)
+void write_snd(std::ostream& out, const std::vector<SoundEntry>& entries, int version, bool repeat,
+               bool escaped_count)
 {
     OStream s(out.rdbuf());
     s.write_header();
@@ -605,7 +635,8 @@ void write_snd(std::ostream& out, const std::vector<SoundEntry>& entries, int ve
     s.write_bool(repeat);
 }
 
-void write_anim_dat(std::ostream& out, const std::vector<Frame>& frames, int width, int height, bool escaped_count)
+void write_anim_dat(std::ostream& out, const std::vector<Frame>& frames, int width, int height,
+                    bool escaped_count)
 {
     OStream s(out.rdbuf());
     s.write_header();
@@ -629,7 +660,9 @@ Object textured_quad(const std::string& name, const std::string& texture, float 
     o.kind = 0;
     o.texture = texture;
     const float h = size / 2;
-    o.vertices = {{-h, -h, 0, 0, 1, 0xFFFFFFFF}, {h, -h, 0, 1, 1, 0xFFFFFFFF}, {h, h, 0, 1, 0, 0xFFFFFFFF},
+    o.vertices = {{-h, -h, 0, 0, 1, 0xFFFFFFFF},
+                  {h, -h, 0, 1, 1, 0xFFFFFFFF},
+                  {h, h, 0, 1, 0, 0xFFFFFFFF},
                   {-h, h, 0, 0, 0, 0xFFFFFFFF}};
     o.indices = {0, 2, 1, 0, 3, 2};
     return o;

@@ -17,21 +17,21 @@ namespace a3dwriter {
 // Which form each record takes. The defaults are the newest forms.
 struct Layout
 {
-    int animation = 7;           // 0 .. 7 (and later versions, read as 7)
-    int object = 7;              // 0 .. 7
-    int mesh = 2;                // 0 .. 2
-    int morph = 3;               // 0 .. 3
-    int material = 6;            // 0 .. 6
-    int map = 2;                 // 0 .. 2
-    int frame = 2;               // frame record version 1 or 2
-    int camera = 1;              // version byte 0 or 1
-    int controller = 0xFF02;     // 0 (no version word), 0xFF00, 0xFF01, 0xFF02
-    int linear_tag = -255;       // -255, -256, or 0 for the untagged form
+    int animation = 7;       // 0 .. 7 (and later versions, read as 7)
+    int object = 7;          // 0 .. 7
+    int mesh = 2;            // 0 .. 2
+    int morph = 3;           // 0 .. 3
+    int material = 6;        // 0 .. 6
+    int map = 2;             // 0 .. 2
+    int frame = 2;           // frame record version 1 or 2
+    int camera = 1;          // version byte 0 or 1
+    int controller = 0xFF02; // 0 (no version word), 0xFF00, 0xFF01, 0xFF02
+    int linear_tag = -255;   // -255, -256, or 0 for the untagged form
     // -254, -255 (extra discrete tracks), or 0 untagged (needs a placement
     // without position track, whose reference is then written tag-less)
     int transformation_tag = -254;
     bool alternative_names = false; // older / 64-bit spellings where they exist
-    bool escaped_counts = false; // counted lists written as -2 then the count
+    bool escaped_counts = false;    // counted lists written as -2 then the count
 };
 
 struct Vertex
@@ -58,8 +58,8 @@ struct Controller
         camera_fov,
         visibility,
         discrete_visibility,
-        texture_sequence,      // frame_count, frame_time, start
-        texture_switcher,      // keys: (time, frame index)
+        texture_sequence,       // frame_count, frame_time, start
+        texture_switcher,       // keys: (time, frame index)
         texture_transformation, // tracks: u offset, v offset, u scale, v scale, angle
         discrete_texture_transformation,
     };

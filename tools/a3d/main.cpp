@@ -13,8 +13,9 @@
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: orvel_a3d quad|morph <texture> <out.a3d> | snd <out.snd> <name> <start> | "
-                             "grid <out_anim.dat> <w> <h> <cols> <rows>\n");
+        std::fprintf(stderr,
+                     "usage: orvel_a3d quad|morph <texture> <out.a3d> | snd <out.snd> <name> <start> | "
+                     "grid <out_anim.dat> <w> <h> <cols> <rows>\n");
         return 2;
     }
     const std::string what = argv[1];
@@ -33,7 +34,8 @@ int main(int argc, char** argv)
         a3dwriter::write_snd(out, {e}, 3, false);
         path = argv[2];
     } else if (what == "grid" && argc == 7) {
-        const int w = std::atoi(argv[3]), h = std::atoi(argv[4]), cols = std::atoi(argv[5]), rows = std::atoi(argv[6]);
+        const int w = std::atoi(argv[3]), h = std::atoi(argv[4]), cols = std::atoi(argv[5]),
+                  rows = std::atoi(argv[6]);
         if (cols <= 0 || rows <= 0) {
             std::fprintf(stderr, "orvel_a3d: bad grid\n");
             return 2;
@@ -41,7 +43,8 @@ int main(int argc, char** argv)
         std::vector<a3dwriter::Frame> frames;
         for (int i = 0; i < cols; ++i)
             for (int j = 0; j < rows; ++j)
-                frames.push_back({i * (w / cols), j * (h / rows), (i + 1) * (w / cols), (j + 1) * (h / rows), 0, 0});
+                frames.push_back(
+                    {i * (w / cols), j * (h / rows), (i + 1) * (w / cols), (j + 1) * (h / rows), 0, 0});
         a3dwriter::write_anim_dat(out, frames, w / cols, h / rows);
         path = argv[2];
     } else {
