@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 
 namespace orvel::kiln::a3d {
 
@@ -182,23 +183,48 @@ void find_variants(Animation::SoundInfo& info, const std::string& folder)
 
 } // namespace
 
+namespace {
+
+// The whole file, read at once: the record is parsed from memory instead of
+// with one archive read per field. False when it cannot be opened.
+bool read_whole_file(const std::string& path, std::string& bytes)
+{
+    Kiln::PakFileHandle* file = Kiln::pak_file_open(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bytes.clear();
+    char chunk[65536];
+    for (;;) {
+        const int n = Kiln::pak_file_read(chunk, 1, static_cast<int>(sizeof chunk), file);
+        if (n <= 0)
+            break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    Kiln::pak_file_close(file);
+    return true;
+}
+
+} // namespace
+
 bool load_animation_file(Animation& a, const std::string& path, int texture_mode, AnimationLoaderBase& loader)
 {
     if (!Kiln::pak_file_exists(path.c_str()))
         return false;
-    std::string folder, base;
+    std::string bytes;
+    if (!read_whole_file(path, bytes))
+        return false;
+    const std::size_t slash = path.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = file.rfind('.');
+    const std::string base = dot == std::string::npos ? file : file.substr(0, dot);
     {
-        PakIFStream in(path.c_str());
-        if (!in.is_open())
-            return false;
+        std::stringbuf buffer(std::move(bytes));
+        io::IStream in(&buffer);
         // A damaged or hostile file is refused with the stream's failure
         // (naming what was wrong), never read on as if it were whole.
         in.set_exceptions(io::Stream::failed);
-        const std::size_t slash = path.find_last_of("\\/");
-        folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-        const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-        const std::size_t dot = file.rfind('.');
-        base = dot == std::string::npos ? file : file.substr(0, dot);
+        in.read_header();
         read_animation(in, a);
         a.load_textures(loader, folder.empty() ? std::string() : folder + "/", texture_mode);
     }

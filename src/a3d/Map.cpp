@@ -106,10 +106,13 @@ void Map::load_textures(AnimationLoaderBase& loader, const std::string& folder, 
     const std::size_t dot = texture_name_.rfind('.');
     if (dot != std::string::npos)
         texture_name_.erase(dot);
-    if (Kiln::pak_file_exists((folder + texture_name_ + ".ogv").c_str()))
-        video_name_ = texture_name_ + ".ogv";
-    else if (Kiln::pak_file_exists((folder + texture_name_ + ".ivf").c_str()))
-        video_name_ = texture_name_ + ".ivf";
+    // A map without a texture name has no video to look for.
+    if (!texture_name_.empty()) {
+        if (Kiln::pak_file_exists((folder + texture_name_ + ".ogv").c_str()))
+            video_name_ = texture_name_ + ".ogv";
+        else if (Kiln::pak_file_exists((folder + texture_name_ + ".ivf").c_str()))
+            video_name_ = texture_name_ + ".ivf";
+    }
     if (frames_.empty()) {
         const MapVideoFactory& factory = map_video_factory();
         if (!video_name_.empty() && factory) {
