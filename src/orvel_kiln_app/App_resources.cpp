@@ -3,6 +3,7 @@
 
 #include "orvel_kiln_app/App.h"
 
+#include "a3d/ResourceA3d.h"
 #include "kiln/base/PakFile.h"
 #include "orvel/LogChannel.h"
 #include "orvel_kiln/CurrentLanguage.h"
@@ -57,7 +58,9 @@ void App::MakeResourceManager()
 
 void App::RegisterResourceLoaders()
 {
-    // The animation loader ("a3d::animation") joins here once its library exists.
+    if (mResourceManager)
+        mResourceManager->register_loader(
+            a3d_animation_type(), boost::shared_ptr<orvel::resources::ResourceLoader>(new ResourceA3dLoader));
     if (mResourceManager)
         mResourceManager->register_loader(
             sound_resource_kind(),

@@ -1,0 +1,99 @@
+#include "a3d/Controller.h"
+
+#include "orvel/IStream.h"
+#include "orvel/OStream.h"
+
+#include <cmath>
+
+namespace orvel::g {
+
+Controller::Controller(const Controller& other) : io::Object(other)
+{
+    *this = other;
+}
+
+Controller& Controller::operator=(const Controller& other)
+{
+    target = nullptr;
+    enabled = other.enabled;
+    dropped = other.dropped;
+    repeat_mode = other.repeat_mode;
+    begin_time = other.begin_time;
+    end_time = other.end_time;
+    time_offset = other.time_offset;
+    speed = other.speed;
+    start_time = other.start_time;
+    current_local_time = other.current_local_time;
+    return *this;
+}
+
+float Controller::local_time(float time)
+{
+    if (!enabled)
+        return current_local_time;
+    float t = (time - start_time) * speed + time_offset;
+    if (repeat_mode != 0 && !std::isinf(end_time)) {
+        const float length = end_time - begin_time;
+        if (length <= 0) {
+            current_local_time = begin_time;
+            return current_local_time;
+        }
+        const float phase = (t - begin_time) / length;
+        const float n = std::floor(phase);
+        const float f = phase - n;
+        const bool odd = std::fmod(std::fabs(n), 2.0f) == 1.0f;
+        t = (repeat_mode == 1 || !odd) ? begin_time + f * length : end_time - f * length;
+    } else {
+        if (t < begin_time)
+            t = begin_time;
+        if (t > end_time)
+            t = end_time;
+    }
+    current_local_time = t;
+    return t;
+}
+
+void Controller::write(io::OStream& s) const
+{
+    s.write_raw16(static_cast<std::int16_t>(0xFF02));
+    s.write_bool(enabled);
+    s.write_bool(dropped);
+    s.write_raw32(std::int32_t{0}); // the target: always a null reference
+    s.write_raw32(repeat_mode);
+    s.write_float(begin_time);
+    s.write_float(end_time);
+    s.write_float(time_offset);
+    s.write_float(speed);
+}
+
+void Controller::read(io::IStream& s)
+{
+    std::int16_t raw = 0;
+    s.read_raw16(raw);
+    std::uint16_t word = static_cast<std::uint16_t>(raw);
+    if (word < 0xFF00) {
+        io::seek_back(s, 2);
+        word = 0xFF00;
+    }
+    if (word == 0xFF00) {
+        std::int32_t flag = enabled ? 1 : 0;
+        s.read_raw32(flag);
+        enabled = flag != 0;
+        delete s.read_object();
+    } else {
+        s.read_bool(enabled);
+        if (word >= 0xFF02)
+            s.read_bool(dropped);
+        else
+            dropped = false;
+        delete s.read_object();
+        s.read_raw32(repeat_mode);
+        s.read_float(begin_time);
+        s.read_float(end_time);
+        s.read_float(time_offset);
+        s.read_float(speed);
+    }
+    target = nullptr;
+}
+
+} // namespace orvel::g

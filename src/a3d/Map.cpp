@@ -1,0 +1,168 @@
+#include "a3d/Map.h"
+
+#include "a3d/MapVideo.h"
+#include "a3d/TextureCache.h"
+#include "a3d/TextureControllers.h"
+#include "kiln/base/PakFile.h"
+#include "orvel/IStream.h"
+#include "orvel/OStream.h"
+#include "orvel/StreamContainers.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace orvel::kiln::a3d {
+
+namespace {
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+} // namespace
+
+void Map::write(io::OStream& s) const
+{
+    s.write_raw32(std::int32_t{2});
+    s.write_string(texture_name_);
+    s.write_raw32(static_cast<std::int32_t>(frames_.size()));
+    for (const Frame& f : frames_) {
+        s.write_raw32(std::int32_t{2});
+        s.write_string(f.name);
+        for (float v : {f.tex_left, f.tex_top, f.tex_right, f.tex_bottom})
+            s.write_float(v);
+        for (std::int32_t v : {f.width, f.height, f.x, f.y})
+            s.write_raw32(v);
+    }
+    s.write_bool(wrap_u_);
+    s.write_bool(wrap_v_);
+    write_controllers(s);
+}
+
+void Map::read(io::IStream& s)
+{
+    const std::int32_t version = s.read_int();
+    s.read_string(texture_name_);
+    frames_.clear();
+    if (version > 1) {
+        const std::int32_t count = s.read_count();
+        for (std::int32_t i = 0; i < count && s.good(); ++i) {
+            Frame f;
+            const std::int32_t fv = s.read_int();
+            s.read_string(f.name);
+            for (float* v : {&f.tex_left, &f.tex_top, &f.tex_right, &f.tex_bottom})
+                s.read_float(*v);
+            for (std::int32_t* v : {&f.width, &f.height, &f.x, &f.y})
+                s.read_raw32(*v);
+            if (fv == 1) {
+                char unused[16];
+                s.read(unused, sizeof unused);
+            }
+            if (s.good())
+                frames_.push_back(std::move(f));
+        }
+    } else {
+        std::vector<std::string> names;
+        io::read_strings(s, names);
+        for (const std::string& n : names)
+            add_frame(n);
+    }
+    if (version < 1) {
+        wrap_u_ = wrap_v_ = true;
+    } else {
+        s.read_bool(wrap_u_);
+        s.read_bool(wrap_v_);
+    }
+    read_controllers(s);
+}
+
+void Map::set_frame(std::int32_t index)
+{
+    frame_index_ = index;
+    if (!frame_images_.empty() && index >= 0 && static_cast<std::size_t>(index) < frame_images_.size())
+        image_ = frame_images_[static_cast<std::size_t>(index)];
+}
+
+void Map::add_frame(const std::string& name)
+{
+    Frame f;
+    f.name = name;
+    frames_.push_back(std::move(f));
+}
+
+void Map::set_alpha_source(bool on)
+{
+    alpha_source_ = on;
+    if (video_)
+        video_->set_alpha_mode(on);
+}
+
+void Map::load_textures(AnimationLoaderBase& loader, const std::string& folder, int texture_mode)
+{
+    folder_ = folder;
+    const std::size_t dot = texture_name_.rfind('.');
+    if (dot != std::string::npos)
+        texture_name_.erase(dot);
+    // A map without a texture name has no video to look for.
+    if (!texture_name_.empty()) {
+        if (Kiln::pak_file_exists((folder + texture_name_ + ".ogv").c_str()))
+            video_name_ = texture_name_ + ".ogv";
+        else if (Kiln::pak_file_exists((folder + texture_name_ + ".ivf").c_str()))
+            video_name_ = texture_name_ + ".ivf";
+    }
+    if (frames_.empty()) {
+        const MapVideoFactory& factory = map_video_factory();
+        if (!video_name_.empty() && factory) {
+            MapVideoRequest request;
+            request.path = folder + video_name_;
+            request.theora = video_name_.find(".ogv") != std::string::npos;
+            request.loop = lower(video_name_).find("_loop") != std::string::npos;
+            request.alpha = alpha_source_;
+            video_ = factory(request);
+            if (video_) {
+                image_ = video_->image();
+                attach_video_controller(request.loop);
+                return;
+            }
+        }
+        if (!texture_name_.empty())
+            image_ = texture_cache_load(texture_name_, folder, loader, texture_mode);
+        return;
+    }
+    frame_images_.clear();
+    for (const Frame& f : frames_)
+        frame_images_.push_back(texture_cache_load(f.name, folder, loader, texture_mode));
+    image_ = frame_images_.front();
+}
+
+void Map::attach_video_controller(bool loop)
+{
+    if (!video_)
+        return;
+    for (auto it = controllers.begin(); it != controllers.end(); ++it)
+        if (dynamic_cast<MapVideoTextureController*>(it->get())) {
+            controllers.erase(it);
+            break;
+        }
+    auto c = boost::shared_ptr<MapVideoTextureController>(new MapVideoTextureController);
+    c->begin_time = 0;
+    c->end_time = video_->length();
+    c->repeat_mode = loop ? 1 : 0;
+    add_controller(c);
+}
+
+void Map::play_video(float time)
+{
+    if (video_)
+        video_->set_time(time);
+}
+
+int Map::memory_size() const
+{
+    return static_cast<int>(sizeof(Map) + texture_name_.size() + video_name_.size());
+}
+
+} // namespace orvel::kiln::a3d

@@ -1,0 +1,104 @@
+#include "a3d/Mesh.h"
+
+#include "orvel/IStream.h"
+#include "orvel/OStream.h"
+
+#include <algorithm>
+
+namespace orvel::kiln::a3d {
+
+math::Vec3 bounding_center(const std::vector<Mesh::Vertex>& vertices, const math::Vec3& fallback)
+{
+    if (vertices.empty())
+        return fallback;
+    math::Vec3 lo = vertices.front().position, hi = lo;
+    for (const auto& v : vertices) {
+        lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+        hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+    }
+    return {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+}
+
+void read_vertices(io::IStream& s, std::vector<Mesh::Vertex>& vertices)
+{
+    vertices.clear();
+    const std::int32_t count = s.read_count();
+    for (std::int32_t i = 0; i < count && s.good(); ++i) {
+        Mesh::Vertex v;
+        s.read_int();
+        s.read_float(v.position.x);
+        s.read_float(v.position.y);
+        s.read_float(v.position.z);
+        s.read_float(v.u);
+        s.read_float(v.v);
+        s.read_raw32(v.color);
+        if (s.good())
+            vertices.push_back(v);
+    }
+}
+
+void write_vertices(io::OStream& s, const std::vector<Mesh::Vertex>& vertices)
+{
+    s.write_raw32(static_cast<std::int32_t>(vertices.size()));
+    for (const auto& v : vertices) {
+        s.write_raw32(std::int32_t{0});
+        s.write_float(v.position.x);
+        s.write_float(v.position.y);
+        s.write_float(v.position.z);
+        s.write_float(v.u);
+        s.write_float(v.v);
+        s.write_raw32(v.color);
+    }
+}
+
+void read_indices(io::IStream& s, std::vector<std::uint16_t>& indices, bool wide)
+{
+    indices.clear();
+    const std::int32_t count = s.read_count();
+    for (std::int32_t i = 0; i < count && s.good(); ++i) {
+        if (wide) {
+            std::int32_t v = 0;
+            s.read_raw32(v);
+            if (s.good())
+                indices.push_back(static_cast<std::uint16_t>(v));
+        } else {
+            std::int16_t v = 0;
+            s.read_raw16(v);
+            if (s.good())
+                indices.push_back(static_cast<std::uint16_t>(v));
+        }
+    }
+}
+
+void write_indices(io::OStream& s, const std::vector<std::uint16_t>& indices)
+{
+    s.write_raw32(static_cast<std::int32_t>(indices.size()));
+    for (std::uint16_t i : indices)
+        s.write_raw16(static_cast<std::int16_t>(i));
+}
+
+void read_mesh(io::IStream& s, Mesh& mesh)
+{
+    const std::int32_t version = s.read_int();
+    read_indices(s, mesh.indices, version <= 1);
+    read_vertices(s, mesh.vertices);
+    if (version > 0) {
+        s.read_float(mesh.center.x);
+        s.read_float(mesh.center.y);
+        s.read_float(mesh.center.z);
+    } else {
+        mesh.center = bounding_center(mesh.vertices, mesh.center);
+    }
+}
+
+void write_mesh(io::OStream& s, const Mesh& mesh)
+{
+    s.write_raw32(std::int32_t{2});
+    write_indices(s, mesh.indices);
+    write_vertices(s, mesh.vertices);
+    s.write_float(mesh.center.x);
+    s.write_float(mesh.center.y);
+    s.write_float(mesh.center.z);
+}
+
+} // namespace orvel::kiln::a3d

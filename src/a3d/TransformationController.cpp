@@ -1,0 +1,94 @@
+#include "a3d/TransformationController.h"
+
+#include "orvel/SharedPtrIo.h"
+
+namespace orvel::g {
+
+namespace {
+
+template <class C> void write_tracks(io::OStream& s, const C& c)
+{
+    io::write_ptr_refs(s, c.position_track);
+    io::write_ptr_refs(s, c.rotation_track);
+    io::write_ptr_refs(s, c.scale_track);
+}
+
+template <class C> void read_tracks(io::IStream& s, C& c)
+{
+    io::read_ptr_refs(s, c.position_track);
+    io::read_ptr_refs(s, c.rotation_track);
+    io::read_ptr_refs(s, c.scale_track);
+}
+
+} // namespace
+
+template <template <class> class Track, template <class> class Key>
+void TransformationBase<Track, Key>::write_fields(io::OStream& s) const
+{
+    write_value(s, position);
+    write_value(s, rotation);
+    write_value(s, scale);
+    for (float f : base.m)
+        s.write_float(f);
+}
+
+template <template <class> class Track, template <class> class Key>
+void TransformationBase<Track, Key>::read_fields(io::IStream& s)
+{
+    read_value(s, position);
+    read_value(s, rotation);
+    read_value(s, scale);
+    for (float& f : base.m)
+        s.read_float(f);
+    base_inverse = base.inverse();
+    update_key_range();
+}
+
+template class TransformationBase<LinearInterpolator, LinearKey>;
+template class TransformationBase<DiscreteInterpolator, DiscreteKey>;
+
+void TransformationController::write(io::OStream& s) const
+{
+    Controller::write(s);
+    s.write_raw32(std::int32_t{-254});
+    write_tracks(s, *this);
+    write_fields(s);
+}
+
+void TransformationController::read(io::IStream& s)
+{
+    Controller::read(s);
+    std::int32_t tag = 0;
+    s.read_raw32(tag);
+    const std::uint32_t word = static_cast<std::uint32_t>(tag);
+    if (word < 0xFFFFFF00u || word > 0xFFFFFF02u) {
+        io::seek_back(s, 4);
+        tag = -256;
+    }
+    read_tracks(s, *this);
+    if (tag == -255) {
+        // Discrete tracks of an older layout: read and let go.
+        DiscreteTransformationController old;
+        read_tracks(s, old);
+    }
+    read_fields(s);
+}
+
+void DiscreteTransformationController::write(io::OStream& s) const
+{
+    Controller::write(s);
+    s.write_raw32(std::int32_t{0});
+    write_tracks(s, *this);
+    write_fields(s);
+}
+
+void DiscreteTransformationController::read(io::IStream& s)
+{
+    Controller::read(s);
+    std::int32_t version = 0;
+    s.read_raw32(version);
+    read_tracks(s, *this);
+    read_fields(s);
+}
+
+} // namespace orvel::g

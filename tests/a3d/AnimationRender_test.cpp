@@ -1,0 +1,191 @@
+#include "a3d/AnimationRender.h"
+#include "a3d/AnimationSounds.h"
+#include "kiln/base/RandomNumbers.h"
+#include "win/debug.h"
+#include "orvel_kiln_sound/Sound.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace orvel::kiln::a3d;
+
+namespace {
+
+// Records every sound call; sounds play until stopped or `finish` is called.
+struct RecordingSounds
+{
+    std::vector<std::string> calls;
+    std::map<int, bool> playing;
+    std::map<int, float> lengths;
+    int next = 1;
+
+    RecordingSounds()
+    {
+        AnimationSounds s;
+        s.play = [this](int id, bool looping) {
+            calls.push_back("play " + std::to_string(id) + (looping ? " loop" : ""));
+            playing[next] = true;
+            return next++;
+        };
+        s.stop = [this](int h) {
+            calls.push_back("stop " + std::to_string(h));
+            playing[h] = false;
+        };
+        s.is_playing = [this](int h) { return playing[h]; };
+        s.set_position = [this](int h, float t) {
+            calls.push_back("seek " + std::to_string(h) + " " + std::to_string(t));
+        };
+        s.length = [this](int id) { return lengths[id]; };
+        s.fade_in = [this](int h, double) { calls.push_back("fade_in " + std::to_string(h)); };
+        s.fade_out = [this](int h, bool, double) {
+            calls.push_back("fade_out " + std::to_string(h));
+            playing[h] = false;
+        };
+        set_animation_sounds(s);
+    }
+    ~RecordingSounds() { set_animation_sounds({}); }
+    int count(const std::string& prefix) const
+    {
+        int n = 0;
+        for (const auto& c : calls)
+            n += c.rfind(prefix, 0) == 0;
+        return n;
+    }
+};
+
+boost::shared_ptr<Animation::SoundInfo> entry(const std::string& name, float start, int id,
+                                              bool looping = false, float stop = 0)
+{
+    auto e = boost::shared_ptr<Animation::SoundInfo>(new Animation::SoundInfo);
+    e->name = name;
+    e->start_time = start;
+    e->stop_time = stop;
+    e->looping = looping;
+    e->sounds.push_back(boost::shared_ptr<orvel::kiln::Sound>(new orvel::kiln::Sound(id)));
+    return e;
+}
+
+// An animation whose play time is `length` (one alpha track of that span).
+boost::shared_ptr<Animation> timed(float length)
+{
+    auto a = boost::shared_ptr<Animation>(new Animation);
+    auto o = boost::shared_ptr<Object>(new Object);
+    auto& t = o->transformation();
+    t.begin_time = 0;
+    t.end_time = length;
+    a->objects.push_back(o);
+    return a;
+}
+
+} // namespace
+
+TEST(AnimationRender, SoundsStartOnceAndLoopsAreNotDoubled)
+{
+    RecordingSounds rec;
+    AnimationRender player;
+    auto a = timed(10);
+    a->sounds = {entry("step", 1.0f, 7), entry("wind_loop", 0.0f, 8, true)};
+    player.set_animation(a);
+    player.update(0.05f);
+    EXPECT_EQ(rec.count("play 8 loop"), 1);
+    player.set_time(0.9f);
+    rec.calls.clear();
+    player.update(0.2f);
+    EXPECT_EQ(rec.count("play 7"), 1);
+    player.update(0.2f);
+    EXPECT_EQ(rec.count("play 7"), 1);
+}
+
+TEST(AnimationRender, RepeatingSoundsCoverTheWrap)
+{
+    RecordingSounds rec;
+    AnimationRender player;
+    auto a = timed(10);
+    a->repeat_sounds = true;
+    a->sounds = {entry("early", 0.02f, 1), entry("late", 9.97f, 2)};
+    player.set_animation(a);
+    player.set_time(9.95f);
+    rec.calls.clear();
+    player.update(0.1f);
+    EXPECT_EQ(rec.count("play 1"), 1);
+    EXPECT_EQ(rec.count("play 2"), 1);
+}
+
+TEST(AnimationRender, FinishedSoundsLeaveTheListOfARepeatingPlayer)
+{
+    RecordingSounds rec;
+    AnimationRender player;
+    auto a = timed(1);
+    a->repeat_sounds = true;
+    a->sounds = {entry("tick", 0.5f, 3)};
+    player.set_animation(a);
+    for (int i = 0; i < 1000; ++i) {
+        player.update(0.1f);
+        for (auto& [h, on] : rec.playing)
+            on = false; // every tick ends before the next step
+    }
+    EXPECT_GE(rec.count("play 3"), 90);
+    EXPECT_LE(player.playing_sound_count(), 1u);
+}
+
+TEST(AnimationRender, SetTimeRestartsWhatWouldBePlaying)
+{
+    RecordingSounds rec;
+    rec.lengths = {{1, 2.0f}, {2, 4.0f}};
+    AnimationRender player;
+    auto a = timed(10);
+    a->sounds = {entry("once", 0.5f, 1), entry("hum", 0.5f, 2, true)};
+    player.set_animation(a);
+    player.set_time(3.0f);
+    EXPECT_EQ(rec.count("play 1"), 0);
+    EXPECT_EQ(rec.count("play 2 loop"), 1);
+    EXPECT_EQ(rec.count("seek 1 2.5"), 1);
+    EXPECT_EQ(rec.count("fade_in"), 1);
+}
+
+TEST(AnimationRender, VariantsComeFromTheDemoRecordedGenerator)
+{
+    auto pick = [] {
+        RecordingSounds rec;
+        AnimationRender player;
+        auto a = timed(10);
+        auto e = entry("step", 0.5f, 10);
+        for (int id = 11; id < 20; ++id)
+            e->sounds.push_back(boost::shared_ptr<orvel::kiln::Sound>(new orvel::kiln::Sound(id)));
+        a->sounds = {e};
+        player.set_animation(a);
+        for (int i = 0; i < 20; ++i) {
+            player.set_time(0);
+            player.update(1.0f);
+        }
+        return rec.calls;
+    };
+    Kiln::SeedRandom(1234);
+    platform::srand(1234);
+    const auto first = pick();
+    Kiln::SeedRandom(1234);
+    platform::srand(1234);
+    EXPECT_EQ(pick(), first);
+}
+
+TEST(AnimationRender, FinishedAndTransformation)
+{
+    AnimationRender player;
+    EXPECT_TRUE(player.finished());
+    player.set_animation(timed(2));
+    player.set_time(2);
+    EXPECT_FALSE(player.finished());
+    player.set_time(2.001f);
+    EXPECT_TRUE(player.finished());
+
+    player.set_position(100, 50);
+    player.set_scale(2);
+    player.set_mirrored(true);
+    const auto p = player.get_transformation().transform_point({10, 0, 0});
+    EXPECT_FLOAT_EQ(p.x, 80);
+    EXPECT_FLOAT_EQ(p.y, 50);
+}

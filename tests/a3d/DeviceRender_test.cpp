@@ -1,0 +1,175 @@
+// The transformed path through the renderer over the software Direct3D
+// device: frames of a textured, morphing scene match the software drawing of
+// the same frames, and the animation's fog reaches the device.
+
+#include "a3d/Animation.h"
+#include "d3d/Device.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "kiln/graphics/MemoryImageRegistry.h"
+#include "kiln/graphics/TriangleRasterizer.h"
+#include "kiln/renderer/D3DInterface.h"
+#include "kiln/renderer/D3dScreenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <utility>
+
+using namespace orvel::kiln::a3d;
+
+namespace {
+
+struct Host : Kiln::D3DInterfaceHost
+{
+    void GetClientSize(HWND, int& w, int& h) override
+    {
+        w = 160;
+        h = 120;
+    }
+    int GetDrawWidth() override { return 160; }
+    int GetDrawHeight() override { return 120; }
+    bool IsMinimized() override { return false; }
+    int TakeDrawCount() override { return 0; }
+    bool IsWireframe() override { return false; }
+};
+
+struct Registry : Kiln::MemoryImageRegistry
+{
+    Kiln::D3DInterface* d3d = nullptr;
+    void AddMemoryImage(Kiln::MemoryImage*) override {}
+    void RemoveMemoryImage(Kiln::MemoryImage* image) override { RemoveImageTextures(image); }
+    void RemoveImageTextures(Kiln::MemoryImage* image) override
+    {
+        if (d3d)
+            d3d->ReleaseImageTexture(image);
+    }
+};
+
+std::vector<uint32_t> read_back(Kiln::D3DInterface& d3d)
+{
+    IDirect3DDevice9* device = d3d.GetDevice().d3d_device();
+    IDirect3DSurface9* target = nullptr;
+    device->GetRenderTarget(0, &target);
+    D3DSURFACE_DESC desc = {};
+    target->GetDesc(&desc);
+    IDirect3DTexture9* memory = nullptr;
+    device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &memory, nullptr);
+    IDirect3DSurface9* copy = nullptr;
+    memory->GetSurfaceLevel(0, &copy);
+    device->GetRenderTargetData(target, copy);
+    D3DLOCKED_RECT locked = {};
+    copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    std::vector<uint32_t> out(desc.Width * desc.Height);
+    for (UINT y = 0; y < desc.Height; ++y)
+        for (UINT x = 0; x < desc.Width; ++x)
+            out[y * desc.Width + x] = reinterpret_cast<const uint32_t*>(
+                                          static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x] &
+                                      0xFFFFFF;
+    copy->UnlockRect();
+    copy->Release();
+    memory->Release();
+    target->Release();
+    return out;
+}
+
+boost::shared_ptr<Kiln::MemoryImage> checker()
+{
+    auto image = boost::shared_ptr<Kiln::MemoryImage>(new Kiln::MemoryImage());
+    std::vector<uint32_t> bits(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            bits[size_t(y * 64 + x)] = ((x / 16 + y / 16) % 2) ? 0xFFE02020u : 0xFF2020E0u;
+    image->SetBits(bits.data(), 64, 64, true);
+    image->mPurgeWanted = false;
+    return image;
+}
+
+// A quad morphing to twice its width over one second.
+boost::shared_ptr<Animation> morphing(const boost::shared_ptr<Kiln::Image>& texture)
+{
+    auto a = boost::shared_ptr<Animation>(new Animation);
+    auto o = boost::shared_ptr<Object>(new Object);
+    o->set_kind(1);
+    const float h = 20;
+    std::vector<Mesh::Vertex> narrow = {
+        {{-h, -h, 0}, 0, 1, 0}, {{h, -h, 0}, 1, 1, 0}, {{h, h, 0}, 1, 0, 0}, {{-h, h, 0}, 0, 0, 0}};
+    std::vector<Mesh::Vertex> wide = narrow;
+    for (auto& v : wide)
+        v.position.x *= 2;
+    o->morph().targets = {narrow, wide};
+    o->morph().indices = {0, 2, 1, 0, 3, 2};
+    o->morph().keys.add_key({0, 0.0f});
+    o->morph().keys.add_key({1, 1.0f});
+    o->material().set_diffuse_color({1, 1, 1, 1});
+    o->material().set_two_sided(true);
+    o->material().map().set_image(texture);
+    a->objects.push_back(o);
+    return a;
+}
+
+} // namespace
+
+TEST(DeviceRender, MorphingFramesMatchTheSoftwareDrawingAndFogReachesTheDevice)
+{
+    Kiln::InitTriangleRasterizers();
+    Registry registry;
+    Kiln::MemoryImageRegistry::Install(&registry);
+    Host host;
+    {
+        auto d3d = std::make_unique<Kiln::D3DInterface>(&host);
+        registry.d3d = d3d.get();
+        ASSERT_TRUE(d3d->Init(nullptr, true));
+        auto texture = checker();
+        auto a = morphing(texture);
+        for (float t : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(t);
+            a->objects[0]->morph().set_morph_time(t);
+            a->reset_render_caches();
+            a->last_time = t; // the morph time was set by hand
+            d3d->GetDevice().clear(0, nullptr, D3DCLEAR_TARGET, 0, 0, 1.0f);
+            {
+                Kiln::Graphics g(d3d->GetScreenImage());
+                a->render_at(g, 80, 60, t, 1, 255, 255, 255, 255, -1);
+            }
+            const std::vector<uint32_t> screen = read_back(*d3d);
+            Kiln::MemoryImage soft;
+            soft.Create(160, 120);
+            {
+                Kiln::Graphics g(&soft);
+                a->reset_render_caches();
+                a->last_time = t;
+                a->render_at(g, 80, 60, t, 1, 255, 255, 255, 255, -1);
+            }
+            int differing = 0, drawn = 0;
+            for (int i = 0; i < 160 * 120; ++i) {
+                const uint32_t s = soft.GetBits()[i] & 0xFFFFFF, d = screen[size_t(i)];
+                drawn += d != 0;
+                int worst = 0;
+                for (int shift = 0; shift < 24; shift += 8)
+                    worst = std::max(worst, std::abs(int((s >> shift) & 255) - int((d >> shift) & 255)));
+                differing += worst > 24;
+            }
+            const int width = static_cast<int>(40 * (1 + t));
+            EXPECT_NEAR(drawn, width * 40, width * 4);
+            // Edges may fall on either side of a pixel.
+            EXPECT_LT(differing, 4 * (width + 40));
+        }
+        // Fog grows with depth: the quad moves back to z 0.9.
+        a->objects[0]->transformation().set_position({0, 0, 0.9f});
+        a->fog.set_enabled(true);
+        a->fog.set_density(5.0f);
+        a->fog.set_color(Kiln::Color(0, 255, 0, 255));
+        a->reset_render_caches();
+        d3d->GetDevice().clear(0, nullptr, D3DCLEAR_TARGET, 0, 0, 1.0f);
+        {
+            Kiln::Graphics g(d3d->GetScreenImage());
+            a->render_at(g, 80, 60, 0.25f, 1, 255, 255, 255, 255, -1);
+        }
+        const std::vector<uint32_t> fogged = read_back(*d3d);
+        EXPECT_GT((fogged[60 * 160 + 80] >> 8) & 255, 0x80u);
+        d3d.reset();
+        registry.d3d = nullptr;
+    }
+    Kiln::MemoryImageRegistry::Install(nullptr);
+}

@@ -1,0 +1,136 @@
+#include "a3d/Animation.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "kiln/graphics/TriangleRasterizer.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvel::kiln::a3d;
+
+namespace {
+
+boost::shared_ptr<Kiln::Image> solid(int w, int h, std::uint32_t argb)
+{
+    Kiln::InitTriangleRasterizers();
+    auto image = boost::shared_ptr<Kiln::MemoryImage>(new Kiln::MemoryImage);
+    image->Create(w, h);
+    std::vector<std::uint32_t> bits(static_cast<std::size_t>(w * h), argb);
+    image->SetBits(bits.data(), w, h, true);
+    return image;
+}
+
+// A square of `size` around the origin with `triangles` triangles (pairs
+// of degenerate ones beyond the first two), textured with `image`.
+boost::shared_ptr<Object> square(const std::string& name, float size,
+                                 const boost::shared_ptr<Kiln::Image>& image, int triangles = 2)
+{
+    auto o = boost::shared_ptr<Object>(new Object);
+    o->set_name(name);
+    o->set_kind(0);
+    const float h = size / 2;
+    o->mesh().vertices = {
+        {{-h, -h, 0}, 0, 1, 0}, {{h, -h, 0}, 1, 1, 0}, {{h, h, 0}, 1, 0, 0}, {{-h, h, 0}, 0, 0, 0}};
+    o->mesh().indices = {0, 2, 1, 0, 3, 2};
+    for (int i = 2; i < triangles; ++i)
+        o->mesh().indices.insert(o->mesh().indices.end(), {0, 0, 0});
+    o->material().set_diffuse_color({1, 1, 1, 1});
+    o->material().set_two_sided(true);
+    o->material().map().set_image(image);
+    return o;
+}
+
+std::uint32_t pixel(Kiln::MemoryImage& image, int x, int y)
+{
+    return image.GetBits()[y * image.GetWidth() + x];
+}
+
+} // namespace
+
+TEST(Render, TransformedPathDrawsATexturedQuadAtItsPlace)
+{
+    Animation a;
+    a.objects.push_back(square("q", 20, solid(64, 64, 0xFFFF0000)));
+    Kiln::MemoryImage dest;
+    dest.Create(64, 64);
+    {
+        Kiln::Graphics g(&dest);
+        a.render_at(g, 32, 32, 0, 1, 255, 255, 255, 255, -1);
+    }
+    EXPECT_GT((pixel(dest, 32, 32) >> 16) & 255, 240u);
+    EXPECT_EQ(pixel(dest, 32, 32) & 0xFFFF, 0u);
+    EXPECT_EQ(pixel(dest, 5, 5), 0u);
+    // The rectangle the animation covers, before the caller's transformation.
+    ASSERT_EQ(a.render_chunks.size(), 1u);
+    float left = 1e9f, right = -1e9f;
+    for (const auto& v : a.render_chunks.front()->vertices) {
+        left = std::min(left, v.x);
+        right = std::max(right, v.x);
+    }
+    EXPECT_FLOAT_EQ(left, -10.5f);
+    EXPECT_FLOAT_EQ(right, 9.5f);
+}
+
+TEST(Render, LargeChunksDrawAndTheCacheIsBuiltOncePerTime)
+{
+    Animation a;
+    a.objects.push_back(square("big", 20, solid(64, 64, 0xFF00FF00), 5001));
+    Kiln::MemoryImage dest;
+    dest.Create(64, 64);
+    {
+        Kiln::Graphics g(&dest);
+        a.render_at(g, 32, 32, 0, 1, 255, 255, 255, 255, -1);
+    }
+    EXPECT_GT((pixel(dest, 32, 32) >> 8) & 255, 240u); // a chunk of 5,001 triangles draws
+    const auto* first = a.get_render_chunks(0).front().get();
+    EXPECT_EQ(a.get_render_chunks(0).front().get(), first);
+    EXPECT_NE(a.get_render_chunks(0.001f).front().get(), first);
+}
+
+TEST(Render, ChunkAlphaAndDrawModeFilter)
+{
+    Animation a;
+    auto o = square("q", 20, solid(64, 64, 0xFFFFFFFF));
+    o->visibility = 0.5f;
+    a.objects.push_back(o);
+    Kiln::MemoryImage dest;
+    dest.Create(64, 64);
+    {
+        Kiln::Graphics g(&dest);
+        // Alpha 1 x chunk alpha 0.5 is 0: nothing is drawn.
+        a.render_at(g, 32, 32, 0, 1, 255, 255, 255, 1, -1);
+        a.render(g, orvel::math::Matrix4::translation(32, 32, 0), 0, 255, 255, 255, 255, -1, 1);
+    }
+    EXPECT_EQ(pixel(dest, 32, 32), 0u);
+}
+
+TEST(Measure, DimensionsPixelsAndPickingThroughTransparentTexels)
+{
+    Animation a;
+    auto clear = square("glass", 20, solid(8, 8, 0x00FFFFFF));
+    auto wall = square("wall", 20, solid(8, 8, 0xFF0000FF));
+    wall->transformation().set_position({0, 0, 10});
+    a.objects = {clear, wall};
+    const Animation::Rect r = a.dimensions(0);
+    EXPECT_FLOAT_EQ(r.left, -10.5f);
+    EXPECT_FLOAT_EQ(r.right, 9.5f);
+    const Animation::Rect only = a.dimensions(0, "wall");
+    EXPECT_FLOAT_EQ(only.top, -10.5f);
+    EXPECT_EQ(a.get_pixel(9.5f, 0, 0, true, 1), 0u); // the right edge is outside
+    EXPECT_NE(a.get_pixel(0, 0, 0, true, 1) >> 24, 0u);
+
+    EXPECT_EQ(a.pick(0, {0, 0, -10000}, {0, 0, 10000}, {}), wall.get());
+    int offered = 0;
+    EXPECT_EQ(a.pick(0, {0, 0, -10000}, {0, 0, 10000},
+                     [&](const Object*, const Kiln::Color&) { return ++offered == 1; }),
+              clear.get());
+    EXPECT_EQ(a.pick(0, {50, 50, -10000}, {50, 50, 10000}, {}), nullptr);
+}
+
+TEST(Measure, SampleTextureClampsNonPowerOfTwoTextures)
+{
+    auto image = solid(100, 64, 0xFF000000);
+    static_cast<Kiln::MemoryImage*>(image.get())->GetBits()[99] = 0xFFFFFFFF;
+    const auto identity = orvel::math::Matrix4::identity();
+    // u = 1.5 wraps to 0.5 on a power-of-two texture, but clamps to 1 here.
+    EXPECT_EQ(sample_texture(identity, image.get(), 1.5f, 0, true, true).mRed, 255);
+}

@@ -1,0 +1,87 @@
+#include "a3d/A3dWriter.h"
+#include "a3d/Animation.h"
+#include "a3d/AnimationData.h"
+#include "a3d/ResourceA3d.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using orvel::kiln::AnimationData;
+
+namespace {
+
+struct Dir
+{
+    fs::path path = fs::temp_directory_path() / ("a3d_res_" + std::to_string(::getpid()));
+    Dir() { fs::create_directories(path); }
+    ~Dir() { fs::remove_all(path); }
+};
+
+std::string scene_bytes(int objects)
+{
+    a3dwriter::Scene scene;
+    for (int i = 0; i < objects; ++i)
+        scene.objects.push_back(a3dwriter::textured_quad("q" + std::to_string(i), "t.png", 8));
+    std::ostringstream out;
+    a3dwriter::write_a3d(out, scene);
+    return out.str();
+}
+
+} // namespace
+
+TEST(ResourceA3d, ReloadReplacesTheSharedAnimationAndADamagedFileKeepsIt)
+{
+    Dir dir;
+    const std::string file = (dir.path / "anim.a3d").string();
+    a3dwriter::write_file(file, scene_bytes(1));
+    orvel::kiln::ResourceA3d resource(file, "");
+    ASSERT_FALSE(resource.is_empty());
+    boost::shared_ptr<orvel::kiln::a3d::Animation> held = resource.animation();
+    EXPECT_TRUE(resource.in_use());
+    EXPECT_EQ(held->objects.size(), 1u);
+
+    a3dwriter::write_file(file, scene_bytes(3));
+    EXPECT_TRUE(resource.reload());
+    EXPECT_EQ(resource.animation().get(), held.get());
+    EXPECT_EQ(held->objects.size(), 3u);
+
+    const std::string good = scene_bytes(2);
+    a3dwriter::write_file(file, good.substr(0, good.size() / 2));
+    EXPECT_FALSE(resource.reload());
+    EXPECT_EQ(held->objects.size(), 3u);
+
+    orvel::kiln::ResourceA3d missing((dir.path / "none.a3d").string(), "");
+    EXPECT_TRUE(missing.is_empty());
+    EXPECT_EQ(orvel::kiln::a3d_animation_type(), "a3d::animation");
+}
+
+TEST(AnimationData, RegularGridsAndOptimizedTables)
+{
+    orvel::kiln::AnimationRegularData grid({256, 64}, {4, 2});
+    ASSERT_EQ(grid.frame_count(), 8);
+    EXPECT_EQ(grid.frame_size(), std::make_pair(64, 32));
+    EXPECT_EQ(grid.frame(0), (AnimationData::Frame{0, 0, 0, 0, 64, 32}));
+    EXPECT_EQ(grid.frame(1), (AnimationData::Frame{0, 0, 0, 32, 64, 64}));
+    EXPECT_EQ(grid.frame(2), (AnimationData::Frame{0, 0, 64, 0, 128, 32}));
+    EXPECT_EQ(grid.frame(8), AnimationData::Frame{});
+    EXPECT_EQ(orvel::kiln::AnimationRegularData({100, 10}, {3, 1}).frame_size().first, 33);
+
+    Dir dir;
+    for (bool escaped : {false, true}) {
+        std::ostringstream out;
+        a3dwriter::write_anim_dat(out, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}, 16, 8, escaped);
+        const std::string file = (dir.path / "x_anim.dat").string();
+        a3dwriter::write_file(file, out.str());
+        orvel::kiln::AnimationOptimizedData data;
+        ASSERT_TRUE(data.load(file));
+        ASSERT_EQ(data.frame_count(), 2);
+        EXPECT_EQ(data.frame(1), (AnimationData::Frame{11, 12, 7, 8, 9, 10}));
+        EXPECT_EQ(data.frame_size(), std::make_pair(16, 8));
+    }
+    orvel::kiln::AnimationOptimizedData absent;
+    EXPECT_FALSE(absent.load((dir.path / "none_anim.dat").string()));
+}
