@@ -4,6 +4,9 @@
 
 #include "game/gui/ResourcesLoader.h"
 
+#include "a3d/A3dWriter.h"
+#include "a3d/Animation.h"
+#include "a3d/ResourceA3d.h"
 #include "kiln/graphics/Image.h"
 #include "kiln_app/KilnAppTestSupport.h"
 #include "kiln_graphics/PictureFixtures.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -76,6 +80,54 @@ TEST(ResourcesLoader, RecordsPerPathLoadsReleasesAndSteps)
         EXPECT_FALSE(loader.step());
         EXPECT_FALSE(loader.step());
         EXPECT_EQ(loader.step_count(), 2);
+        app.DeleteResourceManagerObject();
+    }
+    fs::current_path(previous);
+    fs::remove_all(folder);
+}
+
+TEST(ResourcesLoader, AnimationsLoadThroughTheAnimationResources)
+{
+    const fs::path previous = fs::current_path();
+    const fs::path folder = fs::temp_directory_path() / ("game_loader_a3d_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Data" / "Hero");
+    fs::current_path(folder);
+    {
+        a3dwriter::Scene scene;
+        scene.objects.push_back(a3dwriter::textured_quad("body", "t.png", 8));
+        std::ostringstream bytes;
+        a3dwriter::write_a3d(bytes, scene);
+        a3dwriter::write_file("Data/Hero/Walk.a3d", bytes.str());
+        fixtures::write_png("Data/Hero/t.png", fixtures::pattern(8, 8, false), 6);
+    }
+    {
+        app_test::ClockApp app;
+        app.MakeResourceManager();
+        app.RegisterResourceLoaders();
+        app.mResourceManager->register_loader(
+            orvel::kiln::a3d_animation_type(),
+            boost::shared_ptr<orvel::resources::ResourceLoader>(new orvel::kiln::ResourceA3dLoader));
+
+        ResourcesWalker walker("data");
+        walker.walk("", "", "*");
+        ResourcesLoader loader;
+        loader.build(walker);
+        ResourcesWalker::Entry entry;
+        ASSERT_TRUE(loader.get_entry("hero/walk", entry));
+        EXPECT_EQ(entry.kind, 2);
+
+        boost::shared_ptr<orvel::kiln::a3d::Animation> walk = loader.get_animation("Hero/Walk");
+        ASSERT_TRUE(walk);
+        EXPECT_EQ(walk->objects.size(), 1u);
+        EXPECT_FALSE(loader.find("hero/walk")->animation); // handed out, not kept
+        EXPECT_FALSE(loader.get_animation("hero/none"));
+
+        loader.load_record(*loader.find("hero/walk"));
+        ASSERT_TRUE(loader.find("hero/walk")->animation);
+        EXPECT_EQ(loader.find("hero/walk")->animation->objects.size(), 1u);
+        loader.release("hero/walk");
+        EXPECT_FALSE(loader.find("hero/walk")->animation);
         app.DeleteResourceManagerObject();
     }
     fs::current_path(previous);

@@ -1,5 +1,7 @@
 #include "game/gui/ResourcesLoader.h"
 
+#include "a3d/Animation.h"
+#include "a3d/ResourceA3d.h"
 #include "kiln/app/FontServices.h"
 #include "kiln/app/ResourceImage.h"
 #include "kiln/graphics/Font.h"
@@ -83,6 +85,12 @@ boost::shared_ptr<::Kiln::Image> ResourcesLoader::take_image(const std::string& 
     return image;
 }
 
+boost::shared_ptr<kiln::a3d::Animation> ResourcesLoader::get_animation(const std::string& name)
+{
+    Record record = find(name);
+    return record ? kiln::load_a3d_animation(record->path) : boost::shared_ptr<kiln::a3d::Animation>();
+}
+
 boost::shared_ptr<::Kiln::Font> ResourcesLoader::get_font(const std::string& name)
 {
     Record record = find(name);
@@ -123,6 +131,9 @@ void ResourcesLoader::load_record(ResourceData& record)
     case 1:
         load_image(record);
         break;
+    case 2:
+        load_animation(record);
+        break;
     case 3:
         load_font(record);
         break;
@@ -133,7 +144,7 @@ void ResourcesLoader::load_record(ResourceData& record)
         load_music(record);
         break;
     default:
-        // 0: nothing; 2: animations load once the animation library exists.
+        // 0: a kind the walker did not recognise; nothing to load.
         break;
     }
 }
@@ -141,6 +152,11 @@ void ResourcesLoader::load_record(ResourceData& record)
 void ResourcesLoader::load_image(ResourceData& record)
 {
     record.image = kiln::get_image_resource(record.path);
+}
+
+void ResourcesLoader::load_animation(ResourceData& record)
+{
+    record.animation = kiln::load_a3d_animation(record.path);
 }
 
 void ResourcesLoader::load_font(ResourceData& record)
@@ -168,6 +184,7 @@ void ResourcesLoader::release(const std::string& name)
         return;
     record->released = true;
     record->image.reset();
+    record->animation.reset();
     record->font.reset();
     record->sound.reset();
     if (record->music_id != -1) {

@@ -24,6 +24,9 @@ class Image;
 
 namespace orvel::kiln {
 class Sound;
+namespace a3d {
+class Animation;
+}
 }
 
 namespace orvel::kiln_game {
@@ -38,6 +41,7 @@ public:
         bool delay_load = false;
         std::string path;
         boost::shared_ptr<::Kiln::Image> image;
+        boost::shared_ptr<kiln::a3d::Animation> animation;
         boost::shared_ptr<::Kiln::Font> font;
         boost::shared_ptr<kiln::Sound> sound;
         int32_t music_id = -1;
@@ -54,6 +58,7 @@ public:
     void list_entries(std::vector<ResourcesWalker::Entry>& out) const;
     // Loads and hands the image over; the record keeps none.
     boost::shared_ptr<::Kiln::Image> take_image(const std::string& name);
+    boost::shared_ptr<kiln::a3d::Animation> get_animation(const std::string& name);
     boost::shared_ptr<::Kiln::Font> get_font(const std::string& name);
     // A holder with id -1 for an unknown name.
     boost::shared_ptr<kiln::Sound> get_sound(const std::string& name);
@@ -71,6 +76,7 @@ public:
 
 protected:
     virtual void load_image(ResourceData& record);
+    virtual void load_animation(ResourceData& record);
     virtual void load_font(ResourceData& record);
     virtual void load_sound(ResourceData& record);
     virtual void load_music(ResourceData& record);
