@@ -31,10 +31,19 @@ void ControlledObjMixin::read_controllers(io::IStream& s)
     std::uint32_t count = 0;
     s.read_raw32(count);
     for (std::uint32_t i = 0; i < count && s.good(); ++i) {
-        io::Object* object = s.read_object();
+        bool is_new = false;
+        io::Object* object = s.read_object(nullptr, is_new);
+        if (object && !is_new) {
+            // The list owns its controllers: a second reference to an object
+            // read before would give it two owners.
+            s.add_state_text(io::Stream::failed, "A controller list repeats an object read before.");
+            return;
+        }
         Controller* c = dynamic_cast<Controller*>(object);
         if (object && !c) {
-            delete object;
+            // Later references in the stream may still name it, so the
+            // stream keeps it until it closes.
+            s.adopt_object(object);
             s.add_state_text(io::Stream::failed,
                              "A controller list holds an object that is not a controller.");
             return;

@@ -6,6 +6,20 @@
 #include <cmath>
 
 namespace orvel::g {
+namespace {
+
+// The controller's stored target is not used on loading. A new object goes to
+// the stream, which deletes it when it closes (a later reference may still
+// name it); an object read before belongs to whoever took it then.
+void skip_stored_object(io::IStream& s)
+{
+    bool is_new = false;
+    io::Object* object = s.read_object(nullptr, is_new);
+    if (object && is_new)
+        s.adopt_object(object);
+}
+
+} // namespace
 
 Controller::Controller(const Controller& other) : io::Object(other)
 {
@@ -79,14 +93,14 @@ void Controller::read(io::IStream& s)
         std::int32_t flag = enabled ? 1 : 0;
         s.read_raw32(flag);
         enabled = flag != 0;
-        delete s.read_object();
+        skip_stored_object(s);
     } else {
         s.read_bool(enabled);
         if (word >= 0xFF02)
             s.read_bool(dropped);
         else
             dropped = false;
-        delete s.read_object();
+        skip_stored_object(s);
         s.read_raw32(repeat_mode);
         s.read_float(begin_time);
         s.read_float(end_time);

@@ -302,3 +302,13 @@ TEST(Loader, DamagedAndHostileFilesAreRefused)
     const std::string path = dir.write("hostile.a3d", hostile);
     EXPECT_THROW(load_animation(path, 2, images), orvel::io::Failure);
 }
+
+TEST(Loader, AControllerListNamingAnObjectReadBeforeIsRefused)
+{
+    // Found by the loader's fuzz target: a controller list whose entry is a
+    // back-reference to a controller another list already owns. Taking it
+    // would give the controller two owners (freed twice with the animation).
+    NoImages images;
+    EXPECT_THROW(load_animation(ORVEL_TEST_DATA_DIR "/a3d/repeated_controller.a3d", 2, images),
+                 orvel::io::Failure);
+}
