@@ -124,8 +124,12 @@ void WebStatistics::start(const std::string& state_file)
     post_once(hardware_probe_ ? hardware_probe_() : hardware_text());
     started_ = true;
     start_upload();
+    // Read before the log line opens: the upload thread saves the state under
+    // the statistics lock and its file open logs, so holding the log while
+    // asking for the statistics lock would deadlock against it.
+    const std::string id = user_id();
     if (orvel::LogMessage m = ws_log.message(); m.stream)
-        *m.stream << "User id: " << user_id() << std::endl;
+        *m.stream << "User id: " << id << std::endl;
 }
 
 void WebStatistics::post_event(const std::string& value)
