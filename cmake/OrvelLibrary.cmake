@@ -38,12 +38,9 @@ function(orvel_test label)
   add_executable(${target} ${sources} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${ORVEL_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${target} PRIVATE
-    ORVEL_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-    ORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${label} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${label} PROPERTIES LABELS ${label}
-    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+    ENVIRONMENT "ORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
 
 # orvel_bench(<library> LIBS <libraries>...)

@@ -1,4 +1,5 @@
 #include "A3dTestSupport.h"
+#include "TestFiles.h"
 #include "a3d/Animation.h"
 #include "a3d/AnimationLoader.h"
 #include "a3d/LinearController.h"
@@ -309,6 +310,6 @@ TEST(Loader, AControllerListNamingAnObjectReadBeforeIsRefused)
     // back-reference to a controller another list already owns. Taking it
     // would give the controller two owners (freed twice with the animation).
     NoImages images;
-    EXPECT_THROW(load_animation(ORVEL_TEST_DATA_DIR "/a3d/repeated_controller.a3d", 2, images),
+    EXPECT_THROW(load_animation((test_files::test_data_dir() / "a3d/repeated_controller.a3d").string(), 2, images),
                  orvel::io::Failure);
 }

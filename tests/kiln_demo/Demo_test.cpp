@@ -2,6 +2,7 @@
 
 #include "kiln/demo/RegistrySettings.h"
 #include "kiln_demo/DemoTestSupport.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -426,7 +427,7 @@ TEST(DemoSeedFile, PlaysAsWritten)
     host.version = "1.0";
     Demo demo(host);
     demo.SetPlaying(true);
-    demo.SetFileName(ORVEL_SOURCE_DIR "/fuzz/kiln_demo/corpus/demo_file/small_run.dmo");
+    demo.SetFileName((test_files::source_dir() / "fuzz/kiln_demo/corpus/demo_file/small_run.dmo").string());
     std::string error;
     ASSERT_TRUE(demo.OpenDemoFile(error)) << error;
     EXPECT_EQ(demo.SeedRandomNumbers(1), 7u);
