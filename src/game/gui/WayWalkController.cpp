@@ -154,7 +154,9 @@ void WayWalkController::update(float elapsed)
     } else {
         if (current)
             position_ = current->position();
-        walked_ += progress_;
+        // What is left of the step lies beyond the last point and was not
+        // walked: `walked` sums completed segments only, and the owners spend
+        // time by it.
         progress_ = 0;
         next_.clear();
         target_.clear();
