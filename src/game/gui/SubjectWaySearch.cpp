@@ -1,8 +1,11 @@
 #include "game/gui/SubjectWaySearch.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <map>
+#include <functional>
+#include <queue>
+#include <utility>
 
 #include "orvel/Profiler.h"
 
@@ -14,12 +17,19 @@ using Record = SearchCache::Record;
 
 constexpr float kUnreachable = FLT_MAX;
 
+// The record of the id in the table (ascending ids), or null.
+Record* find_record(SearchCache& table, PointId id)
+{
+    auto found = std::lower_bound(table.records.begin(), table.records.end(), id,
+                                  [](const Record& record, PointId value) { return record.point < value; });
+    return found != table.records.end() && found->point == id ? &*found : nullptr;
+}
+
 void fill_points(SearchCache& table, const PointsGraph& graph, PointId start, PointId target)
 {
     ProfileScope scope("fill_points");
     table.records.clear();
     table.records.reserve(graph.points.size());
-    std::map<PointId, Record*> by_id;
     for (PointId id : graph.points) {
         if (graph.excluded.count(id))
             continue;
@@ -30,7 +40,14 @@ void fill_points(SearchCache& table, const PointsGraph& graph, PointId start, Po
             table.start = &record;
         else if (id == target)
             table.target = &record;
-        by_id[id] = &record;
+    }
+    // The caller's ids are 0, 1, 2 ...: look neighbours up by id directly
+    // then, by binary search over the table otherwise.
+    std::vector<Record*> by_id;
+    if (!graph.points.empty() && *graph.points.rbegin() < 4 * graph.points.size() + 64) {
+        by_id.assign(std::size_t(*graph.points.rbegin()) + 1, nullptr);
+        for (Record& record : table.records)
+            by_id[record.point] = &record;
     }
     for (Record& record : table.records) {
         auto links = graph.links.find(record.point);
@@ -39,36 +56,50 @@ void fill_points(SearchCache& table, const PointsGraph& graph, PointId start, Po
         record.neighbours.reserve(links->second.size());
         record.costs.reserve(links->second.size());
         for (const auto& [neighbour, cost] : links->second) {
-            auto found = by_id.find(neighbour);
-            if (found == by_id.end())
+            Record* found = by_id.empty() ? find_record(table, neighbour)
+                                          : neighbour < by_id.size() ? by_id[neighbour] : nullptr;
+            if (!found)
                 continue;
-            record.neighbours.push_back(found->second);
+            record.neighbours.push_back(found);
             record.costs.push_back(cost);
         }
     }
 }
 
-// Settles the nearest unvisited record at each step; the scan over the whole
-// table keeps the lowest id first on equal distances.
+// Settles the nearest unvisited record at each step, the lowest id first on
+// equal distances. A heap ordered by (distance, position in the table)
+// yields the same order as scanning the whole table for the minimum; stale
+// entries (the record was lowered or settled since) are skipped. Records the
+// start cannot reach are settled last without relaxing anything, so they are
+// only marked.
 void compute_distances(SearchCache& table)
 {
-    for (;;) {
-        Record* nearest = nullptr;
-        for (Record& record : table.records) {
-            if (!record.visited && (!nearest || record.distance < nearest->distance))
-                nearest = &record;
-        }
-        if (!nearest)
-            return;
-        if (nearest->distance != kUnreachable) {
-            for (std::size_t i = 0; i < nearest->neighbours.size(); ++i) {
-                const float through = nearest->distance + nearest->costs[i];
-                if (nearest->neighbours[i]->distance > through)
-                    nearest->neighbours[i]->distance = through;
+    using Entry = std::pair<float, std::size_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    Record* const first = table.records.data();
+    for (std::size_t i = 0; i < table.records.size(); ++i) {
+        if (first[i].distance != kUnreachable)
+            open.emplace(first[i].distance, i);
+    }
+    while (!open.empty()) {
+        const auto [distance, index] = open.top();
+        open.pop();
+        Record& nearest = first[index];
+        if (nearest.visited || distance != nearest.distance)
+            continue;
+        for (std::size_t i = 0; i < nearest.neighbours.size(); ++i) {
+            Record& neighbour = *nearest.neighbours[i];
+            const float through = nearest.distance + nearest.costs[i];
+            if (neighbour.distance > through) {
+                neighbour.distance = through;
+                if (!neighbour.visited)
+                    open.emplace(through, std::size_t(&neighbour - first));
             }
         }
-        nearest->visited = true;
+        nearest.visited = true;
     }
+    for (Record& record : table.records)
+        record.visited = true;
 }
 
 // Depth first from the target back to the start: a branch that does not
@@ -117,13 +148,7 @@ bool create_subject_way(std::list<PointId>& way, const PointsGraph& graph, Point
         compute_distances(table);
     } else {
         ProfileScope lookup("create_subject_way::cached_find_point_to");
-        table.target = nullptr;
-        for (Record& record : table.records) {
-            if (record.point == target) {
-                table.target = &record;
-                break;
-            }
-        }
+        table.target = find_record(table, target);
     }
     if (!table.start || !table.target)
         return false;
