@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <functional>
 #include <list>
+#include <map>
+#include <random>
 #include <vector>
 
 namespace {
@@ -168,6 +173,96 @@ TEST(SubjectWaySearch, DeadEndsAreTriedOnce)
         expected.push_back(a(i));
     expected.push_back(T);
     EXPECT_EQ(way(graph, S, T), expected);
+}
+
+// The search as a plain table scan: the reference the search must match
+// result for result, ties included.
+std::vector<PointId> scan_reference(const PointsGraph& graph, PointId start, PointId target)
+{
+    std::map<PointId, float> distance;
+    std::map<PointId, bool> visited;
+    for (PointId id : graph.points) {
+        if (!graph.excluded.count(id))
+            distance[id] = id == start ? 0.0f : FLT_MAX;
+    }
+    if (!distance.count(start) || !distance.count(target) || start == target)
+        return {};
+    auto neighbours = [&](PointId id) {
+        std::vector<std::pair<PointId, float>> out;
+        if (graph.links.count(id)) {
+            for (const auto& [other, cost] : graph.links.at(id)) {
+                if (distance.count(other))
+                    out.emplace_back(other, cost);
+            }
+        }
+        return out;
+    };
+    for (;;) {
+        PointId nearest = 0;
+        bool any = false;
+        for (const auto& [id, d] : distance) {
+            if (!visited[id] && (!any || d < distance[nearest])) {
+                nearest = id;
+                any = true;
+            }
+        }
+        if (!any)
+            break;
+        if (distance[nearest] != FLT_MAX) {
+            for (const auto& [other, cost] : neighbours(nearest)) {
+                if (distance[other] > distance[nearest] + cost)
+                    distance[other] = distance[nearest] + cost;
+            }
+        }
+        visited[nearest] = true;
+    }
+    std::vector<PointId> chain;
+    std::function<bool(PointId)> back = [&](PointId id) {
+        chain.push_back(id);
+        if (id == start)
+            return true;
+        for (const auto& [other, cost] : neighbours(id)) {
+            const float d = distance[id] - distance[other];
+            if (d > 0 && std::fabs(d - cost) < 0.01f && back(other))
+                return true;
+        }
+        chain.pop_back();
+        return false;
+    };
+    if (!back(target))
+        return {};
+    return std::vector<PointId>(chain.rbegin(), chain.rend());
+}
+
+TEST(SubjectWaySearch, MatchesTheTableScanOnTiedGraphs)
+{
+    // Small integer costs (zero included) make many equal distances.
+    std::mt19937 random(208);
+    for (int round = 0; round < 200; ++round) {
+        const PointId count = 2 + random() % 25;
+        PointsGraph graph;
+        for (PointId id = 0; id < count; ++id)
+            graph.points.insert(id * 3 % 7 == 0 ? id + 1000 : id);
+        std::vector<PointId> ids(graph.points.begin(), graph.points.end());
+        const int links = int(random() % (3 * count));
+        for (int i = 0; i < links; ++i)
+            graph.add_link(ids[random() % count], ids[random() % count], float(random() % 4) + (random() % 3) * 0.004f);
+        if (random() % 3 == 0)
+            graph.excluded.insert(ids[random() % count]);
+        SearchCache cache;
+        for (int query = 0; query < 6; ++query) {
+            const PointId from = ids[random() % count];
+            const PointId to = ids[random() % count];
+            SCOPED_TRACE(testing::Message() << "round " << round << ": " << from << " -> " << to);
+            if (from != to) {
+                EXPECT_EQ(way(graph, from, to), scan_reference(graph, from, to));
+            }
+            // The cache answers as a fresh search, except for its own start.
+            if (!cache.start || cache.start->point != from || from != to) {
+                EXPECT_EQ(way(graph, from, to, &cache), way(graph, from, to));
+            }
+        }
+    }
 }
 
 } // namespace
