@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -313,6 +314,28 @@ TEST_F(WalkerTest, StateRoundTripsThroughTheObjectStreams)
     EXPECT_TRUE(copy.is_stopped());
     EXPECT_FLOAT_EQ(copy.walked_distance(), walked);
     EXPECT_EQ(copy.deep_level(), 5);
+
+    // A damaged state: no non-number reaches the walk.
+    {
+        orvel::io::OFStream out(path.c_str());
+        out.write_int(1);
+        out.write_float(std::nanf(""));
+        out.write_int(0);
+        out.write_int(0);
+        out.write_string("S");
+        out.write_string("N");
+        out.write_string("N");
+        out.write_float(INFINITY);
+        out.write_float(std::nanf(""));
+    }
+    {
+        orvel::io::IFStream in(path.c_str(), 1, 13);
+        copy.read(in);
+    }
+    EXPECT_EQ(copy.speed(), WayWalkController::kDefaultSpeed);
+    EXPECT_EQ(copy.walked_distance(), 0);
+    copy.update(0.5f);
+    EXPECT_EQ(copy.position(), Point2<int>(50, 0));
 }
 
 TEST(DirectionCode, EightSectorsFromDown)
