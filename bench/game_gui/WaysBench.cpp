@@ -123,8 +123,8 @@ double reference(const Network& net, std::vector<float>& lengths, bool by_start)
     for (std::size_t q = 0; q < net.queries.size(); ++q) {
         const auto [from, to] = net.queries[q];
         if (!by_start || searched != from) {
-            boost::dijkstra_shortest_paths(net.reference, from,
-                                           boost::predecessor_map(previous.data()).distance_map(distance.data()));
+            boost::dijkstra_shortest_paths(
+                net.reference, from, boost::predecessor_map(previous.data()).distance_map(distance.data()));
             searched = from;
         }
         // The route itself, as the walker would need it.
@@ -156,14 +156,15 @@ int main()
         reference(sorted, reference_lengths, by_start);
         int mismatches = 0;
         for (std::size_t q = 0; q < our_lengths.size(); ++q) {
-            if (std::fabs(our_lengths[q] - reference_lengths[q]) > 0.01f * (1 + reference_lengths[q] / 1000)) {
+            if (std::fabs(our_lengths[q] - reference_lengths[q]) >
+                0.01f * (1 + reference_lengths[q] / 1000)) {
                 if (++mismatches <= 5)
                     std::printf("route %u -> %u: ours %.3f reference %.3f\n", sorted.queries[q].first,
                                 sorted.queries[q].second, our_lengths[q], reference_lengths[q]);
             }
         }
-        std::printf("%s: %d of %d route lengths differ\n", by_start ? "cached by start" : "fresh",
-                    mismatches, kQueries);
+        std::printf("%s: %d of %d route lengths differ\n", by_start ? "cached by start" : "fresh", mismatches,
+                    kQueries);
         if (mismatches)
             return 1;
         std::vector<float> scratch;

@@ -17,12 +17,12 @@
 
 namespace {
 
-using orvel::math::Point2;
 using orvel::kiln_game::gui::create_subject_way;
 using orvel::kiln_game::gui::SubjectPoint;
 using orvel::kiln_game::gui::SubjectPointsHolder;
 using orvel::kiln_game::gui::SubjectWay;
 using orvel::kiln_game::gui::WayPointNameError;
+using orvel::math::Point2;
 using ways_test::kPoints;
 using ways_test::kScene;
 using HolderPtr = boost::shared_ptr<SubjectPointsHolder>;

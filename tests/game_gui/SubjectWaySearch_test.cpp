@@ -246,7 +246,8 @@ TEST(SubjectWaySearch, MatchesTheTableScanOnTiedGraphs)
         std::vector<PointId> ids(graph.points.begin(), graph.points.end());
         const int links = int(random() % (3 * count));
         for (int i = 0; i < links; ++i)
-            graph.add_link(ids[random() % count], ids[random() % count], float(random() % 4) + (random() % 3) * 0.004f);
+            graph.add_link(ids[random() % count], ids[random() % count],
+                           float(random() % 4) + (random() % 3) * 0.004f);
         if (random() % 3 == 0)
             graph.excluded.insert(ids[random() % count]);
         SearchCache cache;

@@ -18,10 +18,10 @@
 
 namespace {
 
-using orvel::math::Point2;
 using orvel::kiln_game::gui::direction_code;
 using orvel::kiln_game::gui::SubjectPointsHolder;
 using orvel::kiln_game::gui::WayWalkController;
+using orvel::math::Point2;
 using ways_test::kPoints;
 using ways_test::kScene;
 
@@ -346,8 +346,8 @@ TEST(DirectionCode, EightSectorsFromDown)
         int code;
     };
     const Case cases[] = {
-        {0, 1, 3},   {1, 1, 7},   {1, 0, 1},   {1, -1, 6},  {0, -1, 2},  {-1, -1, 4}, {-1, 0, 0},
-        {-1, 1, 5},  {0, 0, 3},   {-1, 10, 3}, {1, 10, 3},  {10, 3, 1},  {10, 5, 7},  {-10, 5, 5},
+        {0, 1, 3},    {1, 1, 7},   {1, 0, 1},    {1, -1, 6},   {0, -1, 2},  {-1, -1, 4}, {-1, 0, 0},
+        {-1, 1, 5},   {0, 0, 3},   {-1, 10, 3},  {1, 10, 3},   {10, 3, 1},  {10, 5, 7},  {-10, 5, 5},
         {-10, -5, 4}, {-10, 4, 0}, {-10, -4, 0}, {-3, -10, 2}, {3, -10, 2}, {-10, 3, 0},
     };
     for (const Case& c : cases)

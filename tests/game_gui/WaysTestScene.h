@@ -32,7 +32,8 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         orvel::kiln::PropertyManagerSelecter::set_instance(
-            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(
+                new orvel::kiln::PropertyManagerSelecter));
     }
     void TearDown() override
     {
@@ -66,8 +67,8 @@ protected:
         if (orvel::properties::Property* property = node->own_property(key))
             property->set_value(value);
         else
-            node->add_property(boost::shared_ptr<orvel::properties::Property>(
-                new orvel::properties::Property(key, value)));
+            node->add_property(
+                boost::shared_ptr<orvel::properties::Property>(new orvel::properties::Property(key, value)));
     }
     std::string saved_document()
     {

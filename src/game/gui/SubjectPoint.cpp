@@ -26,10 +26,12 @@ SubjectPoint::SubjectPoint(const std::string& name, const std::string& path, std
     rectangle_->value(kDimensions, format_pair(kDefaultSize, kDefaultSize));
     // A detached holder calls no listener, so the values read are applied
     // here as well; applying twice is harmless.
-    apply_position(rectangle_->value(
-        kPosition, format_pair(0, 0), make_way_updater([this](const std::string& text) { apply_position(text); })));
-    apply_deep_level(rectangle_->value(kDeepLevel, std::to_string(kDefaultDeepLevel),
-                                       make_way_updater([this](const std::string& text) { apply_deep_level(text); })));
+    apply_position(
+        rectangle_->value(kPosition, format_pair(0, 0),
+                          make_way_updater([this](const std::string& text) { apply_position(text); })));
+    apply_deep_level(
+        rectangle_->value(kDeepLevel, std::to_string(kDefaultDeepLevel),
+                          make_way_updater([this](const std::string& text) { apply_deep_level(text); })));
 }
 
 SubjectPoint::~SubjectPoint() = default;
@@ -74,7 +76,8 @@ void SubjectPoint::set_position(const orvel::math::Point2<int>& centre)
         centre_ = centre;
         return;
     }
-    write_property(*rectangle_, kPosition, format_pair(centre.x - size.width / 2, centre.y - size.height / 2));
+    write_property(*rectangle_, kPosition,
+                   format_pair(centre.x - size.width / 2, centre.y - size.height / 2));
 }
 
 } // namespace orvel::kiln_game::gui

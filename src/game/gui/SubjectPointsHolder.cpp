@@ -58,8 +58,8 @@ SubjectPointsHolder::SubjectPointsHolder(const std::string& path, std::string ma
       holder_(new properties::PropertyHolder(way_property_manager(manager_id_), path))
 {
     migrate_legacy();
-    const std::string names =
-        holder_->value(kNames, std::string(), make_way_updater([this](const std::string& text) { load(text); }));
+    const std::string names = holder_->value(
+        kNames, std::string(), make_way_updater([this](const std::string& text) { load(text); }));
     // A detached holder tells no listener.
     if (!holder_->properties())
         load(names);
@@ -79,8 +79,8 @@ void SubjectPointsHolder::migrate_legacy()
     long long points = std::strtoll(text.c_str(), nullptr, 10);
     if (points < 0 || points > kMaxLegacyCount) {
         if (orvel::LogMessage m = ways_log.message(); m.stream)
-            *m.stream << "way points " << path_ << ": count \"" << text << "\" is out of range, no points made"
-                      << std::endl;
+            *m.stream << "way points " << path_ << ": count \"" << text
+                      << "\" is out of range, no points made" << std::endl;
         points = 0;
     }
     std::vector<std::string> names;
@@ -167,9 +167,10 @@ std::string SubjectPointsHolder::new_point_name() const
     for (const auto& entry : points_) {
         int number = 0;
         if (!point_number(entry.first, number))
-            throw WayPointNameError("way point \"" + entry.first + "\" of " + path_ +
-                                    " is not named \"point_\" and a number, so no new point name can follow it; "
-                                    "rename it to add points");
+            throw WayPointNameError(
+                "way point \"" + entry.first + "\" of " + path_ +
+                " is not named \"point_\" and a number, so no new point name can follow it; "
+                "rename it to add points");
         numbers.push_back(number);
     }
     if (numbers.empty())
@@ -214,7 +215,8 @@ namespace {
 
 // Removes the first `other` from the owner's "linked_points", when the
 // property exists and holds it.
-void remove_linked_name(const std::string& manager_id, const std::string& owner_path, const std::string& other)
+void remove_linked_name(const std::string& manager_id, const std::string& owner_path,
+                        const std::string& other)
 {
     properties::PropertyManager* manager = way_property_manager(manager_id);
     if (!manager)

@@ -56,8 +56,9 @@ void fill_points(SearchCache& table, const PointsGraph& graph, PointId start, Po
         record.neighbours.reserve(links->second.size());
         record.costs.reserve(links->second.size());
         for (const auto& [neighbour, cost] : links->second) {
-            Record* found = by_id.empty() ? find_record(table, neighbour)
-                                          : neighbour < by_id.size() ? by_id[neighbour] : nullptr;
+            Record* found = by_id.empty()              ? find_record(table, neighbour)
+                            : neighbour < by_id.size() ? by_id[neighbour]
+                                                       : nullptr;
             if (!found)
                 continue;
             record.neighbours.push_back(found);
@@ -121,7 +122,8 @@ bool collect_back(const SearchCache& table, const Record& record, std::vector<co
         const Record& neighbour = *record.neighbours[i];
         const float d = record.distance - neighbour.distance;
         if (d > 0 && std::fabs(d - record.costs[i]) < 0.01f &&
-            !dead[std::size_t(&neighbour - table.records.data())] && collect_back(table, neighbour, chain, dead))
+            !dead[std::size_t(&neighbour - table.records.data())] &&
+            collect_back(table, neighbour, chain, dead))
             return true;
     }
     dead[std::size_t(&record - table.records.data())] = true;

@@ -149,8 +149,9 @@ void WayWalkController::update(float elapsed)
         const orvel::math::Point2<int>& from = current->position();
         const orvel::math::Point2<int>& to = next->position();
         const float share = segment > 0 ? progress_ / segment : 0.0f;
-        position_ = orvel::math::Point2<int>(orvel::math::round_to_int(float(from.x) + float(to.x - from.x) * share),
-                                             orvel::math::round_to_int(float(from.y) + float(to.y - from.y) * share));
+        position_ =
+            orvel::math::Point2<int>(orvel::math::round_to_int(float(from.x) + float(to.x - from.x) * share),
+                                     orvel::math::round_to_int(float(from.y) + float(to.y - from.y) * share));
     } else {
         if (current)
             position_ = current->position();
