@@ -288,6 +288,25 @@ TEST_F(SubjectPointsTest, RoutesAreShortestAndAvoidBlockedPoints)
     EXPECT_FALSE(create_subject_way(HolderPtr(), "A", "B", nullptr));
 }
 
+TEST(SubjectPointsWithoutManager, EditsStayInMemory)
+{
+    // No property manager under the id: nothing is read or written, and the
+    // holder still keeps the points and links it is given.
+    HolderPtr ways(new SubjectPointsHolder(kPoints, "unregistered"));
+    EXPECT_TRUE(ways->points().empty());
+    EXPECT_EQ(ways->create_point(Point2<int>(10, 0))->name(), "point_1");
+    EXPECT_EQ(ways->create_point(Point2<int>(40, 40))->name(), "point_2");
+    EXPECT_EQ(ways->find_point("point_2")->position(), Point2<int>(40, 40));
+    ways->link("point_1", "point_2");
+    EXPECT_TRUE(ways->are_linked("point_2", "point_1"));
+    boost::shared_ptr<SubjectWay> way = create_subject_way(ways, "point_1", "point_2", nullptr);
+    ASSERT_TRUE(way);
+    EXPECT_FLOAT_EQ(way->length(), 50);
+    ways->remove_point("point_1");
+    EXPECT_FALSE(ways->are_linked("point_2", "point_1"));
+    EXPECT_EQ(ways->points().size(), 1u);
+}
+
 TEST(SubjectWayTest, LengthPointsAndSuccessors)
 {
     // Points without a property manager keep their defaults: centre (7, 7).
