@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -62,6 +63,14 @@ TEST(CubicCurves, TangentsBendAndInnerKeysTakeKochanekBartelsTangents)
     EXPECT_FLOAT_EQ(three.keys()[1].out_tangent, 5);
     EXPECT_FLOAT_EQ(three.keys()[1].in_tangent, 3);
     EXPECT_FLOAT_EQ(three.value(1), 2);
+
+    // Keys whose time is no number (a damaged saved curve) sort last.
+    CubicInterpolator<float> damaged;
+    for (int i = 0; i < 40; ++i)
+        damaged.add_key(float(i), i % 3 ? float(i) : NAN);
+    damaged.prepare();
+    EXPECT_FLOAT_EQ(damaged.keys().front().time, 1);
+    EXPECT_TRUE(std::isnan(damaged.keys().back().time));
 
     CubicInterpolator<float> single;
     single.add_key(7, 1);

@@ -4,6 +4,7 @@
 #include "orvel/OStream.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvel::g {
 
@@ -83,7 +84,10 @@ void CubicInterpolator<float>::set_parameters(float bias, float tension, float c
 
 void CubicInterpolator<float>::prepare()
 {
-    std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    // A time that is no number (a damaged stream) sorts last, so that the
+    // order stays a strict weak one.
+    const auto time_of = [](const Key& k) { return std::isnan(k.time) ? INFINITY : k.time; };
+    std::sort(keys_.begin(), keys_.end(), [&](const Key& a, const Key& b) { return time_of(a) < time_of(b); });
     const size_t n = keys_.size();
     for (size_t i = 0; i < n; ++i) {
         Key& key = keys_[i];
