@@ -3,7 +3,9 @@
 // in the C locale.
 
 #include <cstdint>
+#include <locale>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "windows.h"
@@ -22,6 +24,16 @@ std::string guid_to_string(const GUID& guid);
 
 std::string uint64_to_string(uint64_t value);
 std::string ulong_to_string(uint32_t value);
+
+// The value as a narrow string stream writes it in the C locale (an int's
+// decimal digits: page numbers in "page_" names, automatic user names).
+template <class T> std::string to_string(const T& value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
+}
 
 namespace math {
 

@@ -1,5 +1,8 @@
 #include "properties/ValueUpdaters.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace orvel::properties {
 
 bool convert_numbers(const std::vector<int>& numbers, orvel::math::Point2<int>& value, bool)
@@ -34,6 +37,40 @@ bool convert_numbers(const std::vector<int>& numbers, Kiln::Color& value, bool s
     auto channel = [](int number) { return int(static_cast<unsigned char>(number)); };
     value = Kiln::Color(channel(numbers[0]), channel(numbers[1]), channel(numbers[2]),
                         count >= 4 ? channel(numbers[3]) : 255);
+    return true;
+}
+
+bool convert_text(const std::string& text, std::string& value, bool)
+{
+    value = text;
+    return true;
+}
+
+bool convert_text(const std::string& text, bool& value, bool)
+{
+    value = text == "true";
+    return true;
+}
+
+// Decimal, white space before it skipped; no number gives 0 and a number
+// beyond the type's range its nearest end, never undefined behaviour.
+bool convert_text(const std::string& text, int& value, bool)
+{
+    const long long number = std::strtoll(text.c_str(), nullptr, 10);
+    value = number < INT_MIN ? INT_MIN : number > INT_MAX ? INT_MAX : static_cast<int>(number);
+    return true;
+}
+
+bool convert_text(const std::string& text, unsigned int& value, bool)
+{
+    const unsigned long long number = std::strtoull(text.c_str(), nullptr, 10);
+    value = number > UINT_MAX ? UINT_MAX : static_cast<unsigned int>(number);
+    return true;
+}
+
+bool convert_text(const std::string& text, float& value, bool)
+{
+    value = static_cast<float>(std::strtod(text.c_str(), nullptr));
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Value updaters for the two-number types and colours: the listeners a
-// holder calls with a property's new text, which read the text as a list of
-// integers (orvel::parse_int_list) and deliver the value when the count fits
-// the type; otherwise nothing happens. PropertyValueUpdater hands the value
+// Value updaters: the listeners a holder calls with a property's new text.
+// Texts, bools (true only for "true"), ints, unsigned ints and floats (a text
+// that is no number gives 0) always deliver. The two-number types and colours
+// read the text as a list of integers (orvel::parse_int_list) and deliver the
+// value when the count fits the type; otherwise nothing happens. PropertyValueUpdater hands the value
 // to a setter; ValueUpdater stores it into a variable (which must outlive the
 // updater) and then calls an optional notification. Colour channels are the
 // low 8 bits of their numbers; the setter form takes 3 or more numbers, the
@@ -28,6 +29,20 @@ bool convert_numbers(const std::vector<int>& numbers, orvel::math::Vector2<int>&
 bool convert_numbers(const std::vector<int>& numbers, orvel::math::Dimensions2<int>& value, bool setter_form);
 bool convert_numbers(const std::vector<int>& numbers, Kiln::Color& value, bool setter_form);
 
+// The value of a property text for the type; false when it does not fit.
+bool convert_text(const std::string& text, std::string& value, bool setter_form);
+bool convert_text(const std::string& text, bool& value, bool setter_form);
+bool convert_text(const std::string& text, int& value, bool setter_form);
+bool convert_text(const std::string& text, unsigned int& value, bool setter_form);
+bool convert_text(const std::string& text, float& value, bool setter_form);
+
+template <class T> bool convert_text(const std::string& text, T& value, bool setter_form)
+{
+    std::vector<int> numbers;
+    parse_int_list(numbers, text.c_str());
+    return convert_numbers(numbers, value, setter_form);
+}
+
 template <class T> class PropertyValueUpdater : public PropertyValueUpdaterBase
 {
 public:
@@ -37,10 +52,8 @@ public:
     // An empty setter throws boost::bad_function_call when the text fits.
     void update(std::string& text) override
     {
-        std::vector<int> numbers;
-        parse_int_list(numbers, text.c_str());
-        T value;
-        if (convert_numbers(numbers, value, true))
+        T value{};
+        if (convert_text(text, value, true))
             setter_(value);
     }
 
@@ -56,10 +69,8 @@ public:
 
     void update(std::string& text) override
     {
-        std::vector<int> numbers;
-        parse_int_list(numbers, text.c_str());
-        T value;
-        if (!convert_numbers(numbers, value, false))
+        T value{};
+        if (!convert_text(text, value, false))
             return;
         *variable_ = value;
         if (notify_)

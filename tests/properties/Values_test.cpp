@@ -200,3 +200,52 @@ TEST(ValueUpdaters, ColoursTakeTheLowEightBits)
 }
 
 } // namespace
+
+TEST(ValueUpdaters, ScalarsConvertEveryText)
+{
+    std::string text_value;
+    bool flag = true;
+    int number = 5;
+    unsigned int count = 5;
+    float ratio = 5.0f;
+    int notified = 0;
+    const boost::function<void()> notify([&] { ++notified; });
+    auto texts = make_value_updater(&text_value, notify);
+    auto flags = make_value_updater(&flag, notify);
+    auto numbers = make_value_updater(&number, notify);
+    auto counts = make_value_updater(&count, notify);
+    auto ratios = make_value_updater(&ratio, notify);
+    const struct
+    {
+        const char* text;
+        bool flag;
+        int number;
+        unsigned int count;
+        float ratio;
+    } cases[] = {
+        {"true", true, 0, 0, 0.0f},          {"TRUE", false, 0, 0, 0.0f},
+        {" 12", false, 12, 12, 12.0f},       {"-3.75", false, -3, 0xFFFFFFFFu, -3.75f},
+        {"99999999999", false, 2147483647, 0xFFFFFFFFu, 99999999999.0f},
+        {"", false, 0, 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (auto* updater : {texts.get(), flags.get(), numbers.get(), counts.get(), ratios.get()}) {
+            std::string text = c.text;
+            updater->update(text);
+        }
+        EXPECT_EQ(text_value, c.text);
+        EXPECT_EQ(flag, c.flag);
+        EXPECT_EQ(number, c.number);
+        EXPECT_EQ(count, c.count);
+        EXPECT_FLOAT_EQ(ratio, c.ratio);
+    }
+    EXPECT_EQ(notified, 5 * 6);
+
+    std::vector<float> delivered;
+    auto setter = make_property_value_updater<float>(
+        boost::function<void(const float&)>([&](const float& v) { delivered.push_back(v); }));
+    std::string text = "0.5";
+    setter->update(text);
+    EXPECT_EQ(delivered, std::vector<float>{0.5f});
+}

@@ -1,0 +1,16 @@
+#include "game/gui/ActionId.h"
+
+#include "game/gui/ActionRegistry.h"
+
+namespace orvel::kiln_game::logic {
+
+ActionId::ActionId() : ActionId(std::string()) {}
+
+ActionId::ActionId(const std::string& name) : id_(ActionRegistry::instance().intern(name)) {}
+
+std::string ActionId::name() const
+{
+    return ActionRegistry::instance().name_of(id_);
+}
+
+} // namespace orvel::kiln_game::logic
