@@ -82,7 +82,8 @@ public:
 private:
     static void note(const std::string& hook, const Entry& e)
     {
-        journal().push_back("scene." + hook + ":" + static_cast<RecordingObject*>(e.get())->name);
+        auto* recording = dynamic_cast<RecordingObject*>(e.get());
+        journal().push_back("scene." + hook + ":" + (recording ? recording->name : std::string("?")));
     }
 };
 
