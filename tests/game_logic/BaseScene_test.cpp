@@ -42,10 +42,11 @@ std::string save(const boost::shared_ptr<BaseScene>& scene, std::int32_t version
     if (version_override >= 0) {
         // The scene block's version word follows the object's header; find it
         // by the name that comes right after it.
-        const std::string marker = std::string("\x05\0\0\0town", 8);
+        const std::string marker = std::string("\x04\0\0\0town", 8);
         const std::size_t at = bytes.find(marker);
-        if (at != std::string::npos && at >= 4)
-            bytes[at - 4] = static_cast<char>(version_override);
+        EXPECT_NE(at, std::string::npos);
+        EXPECT_EQ(bytes.substr(at - 4, 4), std::string(4, '\0'));
+        bytes[at - 4] = static_cast<char>(version_override);
     }
     return bytes;
 }
