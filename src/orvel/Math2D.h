@@ -31,4 +31,20 @@ template <class T> struct Dimensions2
     bool operator==(const Dimensions2&) const = default;
 };
 
+// A box by its corners: left, top, right, bottom, the right and bottom
+// edges outside it.
+template <class T> struct Box2
+{
+    T x1{};
+    T y1{};
+    T x2{};
+    T y2{};
+    Box2() = default;
+    Box2(T x1_, T y1_, T x2_, T y2_) : x1(x1_), y1(y1_), x2(x2_), y2(y2_) {}
+    T width() const { return x2 - x1; }
+    T height() const { return y2 - y1; }
+    bool contains(T x, T y) const { return x1 <= x && x < x2 && y1 <= y && y < y2; }
+    bool operator==(const Box2&) const = default;
+};
+
 } // namespace orvel::math

@@ -21,5 +21,10 @@ int to_wide(const char* text, std::wstring& out);
 // Value forms for the common case; a failed conversion gives an empty text.
 std::string to_narrow(const std::wstring& text);
 std::wstring to_wide(const std::string& text);
+// The wide text in the ANSI code page (to_narrow's value form).
+inline std::string narrow(const std::wstring& text)
+{
+    return to_narrow(text);
+}
 
 } // namespace orvel

@@ -72,6 +72,8 @@ public:
 
     bool built() const { return built_; }
     int32_t step_count() const { return step_count_; }
+    // The rows (names) of the table, which step walks.
+    int32_t entry_count() const { return static_cast<int32_t>(table_.size()); }
     Record find(const std::string& name) const;
 
 protected:
