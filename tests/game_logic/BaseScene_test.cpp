@@ -327,3 +327,28 @@ TEST_F(BaseSceneTest, SharedObjectsStaySharedAcrossScenes)
     ASSERT_TRUE(back && object);
     EXPECT_EQ(back->objects()[0], object);
 }
+
+TEST_F(BaseSceneTest, AStoredNameThatIsAPathFailsTheRead)
+{
+    for (const std::string name : {"../../etc", "a/b", "a\\b", "c:", "..", "."}) {
+        SCOPED_TRACE(name);
+        RecordingScene source(name);
+        source.add_object(make("a"));
+        std::stringbuf buf;
+        {
+            orvel::io::OStream out(&buf);
+            out.write_header();
+            source.write(out);
+        }
+        RecordingScene target("kept");
+        std::stringbuf in_buf(buf.str());
+        orvel::io::IStream in(&in_buf);
+        in.read_header();
+        target.read(in);
+        EXPECT_TRUE(in.has_failed());
+        EXPECT_EQ(target.name(), "kept");
+        EXPECT_TRUE(target.objects().empty());
+    }
+    for (const std::string name : {"town", "", "my town 2", "a..b"})
+        EXPECT_TRUE(orvel::kiln_game::logic::is_safe_scene_name(name)) << name;
+}

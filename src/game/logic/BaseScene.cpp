@@ -8,6 +8,15 @@
 
 namespace orvel::kiln_game::logic {
 
+bool is_safe_scene_name(const std::string& name)
+{
+    if (name == "." || name == "..")
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20;
+    });
+}
+
 BaseScene::BaseScene(const std::string& name) : name_(name) {}
 
 BaseScene::~BaseScene()
@@ -164,7 +173,16 @@ void BaseScene::read(orvel::io::IStream& stream)
 {
     std::int32_t version = 0;
     stream.read_raw32(version);
-    stream.read_string(name_);
+    std::string name;
+    stream.read_string(name);
+    if (!is_safe_scene_name(name)) {
+        // Scene names become resource groups, level folders and property
+        // files: a saved game must not make them reach outside the data.
+        stream.add_state_text(orvel::io::Stream::failed,
+                              "The scene name \"" + name + "\" read from a saved game is not a plain name.");
+        return;
+    }
+    name_ = name;
     // The old entries go without hooks; an object still linked to this scene
     // is unlinked so that it never points at a scene that no longer holds it.
     for (const Entry& entry : objects_) {

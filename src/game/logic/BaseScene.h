@@ -9,7 +9,9 @@
 //
 // Stored block: int32 version (0, not checked), the name, the object count
 // (-2 escapes to a following count), then each object as a shared reference,
-// so objects shared with other lists of the saved graph come back shared.
+// so objects shared with other lists of the saved graph come back shared. A
+// stored name that is not a plain name (see is_safe_scene_name) fails the
+// stream: names become resource groups, level folders and property files.
 
 #include "game/logic/BaseGameObject.h"
 #include "game/logic/BaseSceneObject.h"
@@ -20,6 +22,10 @@
 #include <vector>
 
 namespace orvel::kiln_game::logic {
+
+// False for names that could lead a path elsewhere: "." and "..", and names
+// holding "/", "\\", ":" or control characters.
+bool is_safe_scene_name(const std::string& name);
 
 class BaseScene : public BaseGameObject
 {
