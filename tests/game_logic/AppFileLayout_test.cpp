@@ -114,6 +114,13 @@ TEST_F(InTemporaryFolder, PresentSettingsAreReadAsTheyAre)
         ASSERT_TRUE(read_attribute(*back.find_node("root/app"), "log_enabled", value));
         EXPECT_EQ(value, c.expected);
     }
+    // A file as an editor saves it: byte-order mark, declaration, comment, indentation.
+    test_files::write_file("settings.xml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                                           "<!-- settings -->\r\n<root>\r\n  <app product=\"Kestrel\" "
+                                           "log_enabled=\"false\"/>\r\n</root>\r\n");
+    EXPECT_EQ(read_app_setting("log_enabled", "root/app", "settings.xml", "true"), "false");
+    EXPECT_EQ(read_app_setting("product", "root/app", "settings.xml", "UnnamedProduct"), "Kestrel");
+
     // Other attributes survive the write-back.
     test_files::write_file("settings.xml", "<root><app other=\"x\"/></root>");
     read_app_setting("product", "root/app", "settings.xml", "P");
