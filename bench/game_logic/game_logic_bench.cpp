@@ -86,7 +86,7 @@ void save_and_load_game(const fs::path& folder)
         back.read(in);
         bench::keep(back.scenes().size());
         bytes = fs::file_size(path);
-    });
+    }, 20);
 
     std::vector<char> data(bytes, 'x');
     const std::string raw = (folder / "raw.bin").string();
@@ -98,7 +98,7 @@ void save_and_load_game(const fs::path& folder)
         std::FILE* in = std::fopen(raw.c_str(), "rb");
         bench::keep(std::fread(back.data(), 1, back.size(), in));
         std::fclose(in);
-    });
+    }, 20);
     bench::report("save_load_game_2000_objects", ours, reference);
 }
 

@@ -26,9 +26,24 @@ BaseScene::~BaseScene()
 
 void BaseScene::remove_all()
 {
+    // Each object goes through the whole removal, front to back, as
+    // remove_object would do it; the list is taken out first so that a large
+    // scene is not shifted once per object. Objects a hook adds meanwhile
+    // are removed in a further round.
     while (!objects_.empty()) {
-        if (!remove_object(objects_.front().get()))
-            break;
+        std::vector<Entry> leaving;
+        leaving.swap(objects_);
+        for (const Entry& entry : leaving) {
+            if (entry->scene_ != this)
+                continue;
+            on_object_removed(entry);
+            if (active_) {
+                entry->deactivate();
+                on_object_deactivated(entry);
+            }
+            entry->on_removed();
+            entry->scene_ = nullptr;
+        }
     }
 }
 

@@ -35,7 +35,8 @@ public:
     BaseScene() = default;
     explicit BaseScene(const std::string& name);
     // Removes every object front to back with the full removal, through
-    // BaseScene's own hooks (a derived scene is already gone).
+    // BaseScene's own hooks (a derived scene is already gone). The list is
+    // empty while the objects' hooks run.
     ~BaseScene() override;
 
     void write(orvel::io::OStream& stream) const override;
