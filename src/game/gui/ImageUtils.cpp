@@ -53,14 +53,11 @@ uint32_t argb_of(const Kiln::Color& color)
     return (uint32_t(color.mAlpha & 255) << 24) | rgb_of(color);
 }
 
+// Transparent black: a memory image's first pixels are cleared.
 boost::shared_ptr<Kiln::MemoryImage> new_image(int width, int height)
 {
     auto image = boost::shared_ptr<Kiln::MemoryImage>(new Kiln::MemoryImage());
     image->Create(width, height);
-    if (width > 0 && height > 0) {
-        std::vector<uint32_t> clear(size_t(width) * size_t(height), 0);
-        image->SetBits(clear.data(), width, height, true);
-    }
     return image;
 }
 
@@ -276,20 +273,20 @@ void apply_alpha_mask(Kiln::Image* target, Kiln::Image* mask, const orvel::math:
     Pixels t(target, Kiln::Rect(int(left), int(top), width, height), true);
     if (!m.valid() || !t.valid())
         return;
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* k_row = m.row(y);
-        uint32_t* t_row = t.row(y);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t T = alpha_of(t_row[x]), K = alpha_of(k_row[x]);
-            uint32_t alpha = T;
-            switch (mode) {
-            case 0: alpha = uint32_t(float(K) / 255.0f * float(T) + 0.5f); break;
-            case 1: alpha = std::min<uint32_t>(T + K, 255); break;
-            case 2: alpha = T > K ? T - K : 0; break;
-            case 3: alpha = K; break;
-            }
-            t_row[x] = (alpha << 24) | (t_row[x] & 0xFFFFFFu);
+    // One loop per mode, so that each inner loop is a plain per-pixel step.
+    auto combine = [&](auto alpha_of_pair) {
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* k_row = m.row(y);
+            uint32_t* t_row = t.row(y);
+            for (int x = 0; x < width; ++x)
+                t_row[x] = (alpha_of_pair(t_row[x] >> 24, k_row[x] >> 24) << 24) | (t_row[x] & 0xFFFFFFu);
         }
+    };
+    switch (mode) {
+    case 0: combine([](uint32_t T, uint32_t K) { return uint32_t(float(K) / 255.0f * float(T) + 0.5f); }); break;
+    case 1: combine([](uint32_t T, uint32_t K) { return std::min<uint32_t>(T + K, 255); }); break;
+    case 2: combine([](uint32_t T, uint32_t K) { return T > K ? T - K : 0; }); break;
+    case 3: combine([](uint32_t, uint32_t K) { return K; }); break;
     }
 }
 

@@ -3,6 +3,8 @@
 #include "game/gui/BaseRenderable.h"
 #include "kiln/graphics/Graphics.h"
 
+#include <algorithm>
+
 namespace orvel::kiln_game {
 
 RenderableLayers::~RenderableLayers()
@@ -37,17 +39,38 @@ void RenderableLayers::merge_pending()
     needs_sort_ = true;
 }
 
+void RenderableLayers::sort_layer(std::list<Renderable>& list)
+{
+    const auto less = [](const BaseRenderable* a, const BaseRenderable* b) {
+        return a->deep_level() < b->deep_level();
+    };
+    // Most frames change few levels: an ordered layer costs one walk.
+    bool ordered = true;
+    for (auto it = list.begin(), next = it; it != list.end() && ordered; it = next)
+        if (++next != list.end() && less(next->get(), it->get()))
+            ordered = false;
+    if (ordered)
+        return;
+    // A stable sort of the nodes through a vector (the list's own merge sort
+    // chases pointers), then the nodes are relinked in that order.
+    std::vector<std::list<Renderable>::iterator> nodes;
+    nodes.reserve(list.size());
+    for (auto it = list.begin(); it != list.end(); ++it)
+        nodes.push_back(it);
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [&](const auto& a, const auto& b) { return less(a->get(), b->get()); });
+    for (const auto& node : nodes)
+        list.splice(list.end(), list, node);
+}
+
 void RenderableLayers::update(float seconds)
 {
     merge_pending();
     const bool sort = needs_sort_;
     needs_sort_ = false;
     for (size_t i = 0; i < layers_.size(); ++i) {
-        if (sort) {
-            // std::list::sort is a stable merge sort.
-            layers_[i].renderables.sort(
-                [](const Renderable& a, const Renderable& b) { return a->deep_level() < b->deep_level(); });
-        }
+        if (sort)
+            sort_layer(layers_[i].renderables);
         if (!layers_[i].updating)
             continue;
         auto& list = layers_[i].renderables;
@@ -58,11 +81,8 @@ void RenderableLayers::update(float seconds)
                 it = list.erase(it);
                 continue;
             }
-            if ((*it)->deep_level() >= minimum) {
-                // Held while it runs: its update may let go of other references.
-                const Renderable keep = *it;
-                keep->update(seconds);
-            }
+            if ((*it)->deep_level() >= minimum)
+                (*it)->update(seconds);
             ++it;
         }
     }

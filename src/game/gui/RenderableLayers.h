@@ -83,6 +83,8 @@ public:
 
 private:
     void merge_pending();
+    // Ascending deep level; equal levels keep their order.
+    static void sort_layer(std::list<Renderable>& list);
     void grow_to(int32_t index);
 
     std::vector<Layer> layers_;
