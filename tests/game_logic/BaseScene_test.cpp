@@ -352,3 +352,30 @@ TEST_F(BaseSceneTest, AStoredNameThatIsAPathFailsTheRead)
     for (const std::string name : {"town", "", "my town 2", "a..b"})
         EXPECT_TRUE(orvel::kiln_game::logic::is_safe_scene_name(name)) << name;
 }
+
+TEST_F(BaseSceneTest, ACountOfMinusTwoIsFollowedByTheRealCount)
+{
+    RecordingScene source("town");
+    source.add_object(make("a", 1));
+    source.add_object(make("b", 2));
+    std::stringbuf buf;
+    {
+        orvel::io::OStream out(&buf);
+        out.write_header();
+        source.write(out);
+    }
+    // Rewrite the count 2 as the escape -2 followed by 2.
+    std::string bytes = buf.str();
+    const std::string count = std::string("town") + std::string("\x02\0\0\0", 4);
+    const std::size_t at = bytes.find(count);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + 4, 4, std::string("\xfe\xff\xff\xff\x02\0\0\0", 8));
+    RecordingScene target;
+    std::stringbuf in_buf(bytes);
+    orvel::io::IStream in(&in_buf);
+    in.read_header();
+    target.read(in);
+    EXPECT_FALSE(in.has_failed());
+    ASSERT_EQ(target.objects().size(), 2u);
+    EXPECT_EQ(static_cast<RecordingObject*>(target.objects()[1].get())->value, 2);
+}
