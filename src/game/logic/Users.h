@@ -65,7 +65,6 @@ public:
     // The profile file of a profile folder: root + "/" + folder + "/user.dat".
     std::string user_file_path(const std::string& folder) const;
 
-protected:
     // Makes a new, empty profile; a layer may make a derived one.
     virtual void create_user(boost::shared_ptr<User>& user, const std::wstring& name, const std::string& folder);
 
