@@ -230,3 +230,43 @@ TEST(ProfileFolderNames, OnlyPlainNumbers)
     for (const char* bad : {"", "..", "../0", "1/2", "a", "-1", "1 ", "12345678901"})
         EXPECT_FALSE(is_profile_folder_name(bad)) << bad;
 }
+
+namespace {
+
+// A layer's profile with data of its own after the profile's fields.
+class LayerUser : public User
+{
+public:
+    using User::User;
+    std::int32_t score = 0;
+
+protected:
+    void on_write(orvel::io::OStream& stream) const override { stream.write_raw32(score); }
+    void on_read(orvel::io::IStream& stream) override { stream.read_raw32(score); }
+};
+
+class LayerUsers : public Users
+{
+public:
+    using Users::Users;
+    void create_user(boost::shared_ptr<User>& user, const std::wstring& name, const std::string& folder) override
+    {
+        user.reset(new LayerUser(name, folder));
+    }
+};
+
+} // namespace
+
+TEST_F(UsersTest, ALayerKeepsItsOwnDataAfterTheProfile)
+{
+    {
+        LayerUsers users(folder());
+        auto user = users.add_user(L"Ann");
+        static_cast<LayerUser*>(user.get())->score = 4711;
+        users.save_user(user);
+    }
+    LayerUsers users(folder());
+    auto back = boost::dynamic_pointer_cast<LayerUser>(users.load_user(L"Ann"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->score, 4711);
+}
