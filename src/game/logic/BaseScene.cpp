@@ -1,0 +1,230 @@
+#include "game/logic/BaseScene.h"
+
+#include "game/logic/SceneResourceGroups.h"
+#include "orvel/SharedPtrIo.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace orvel::kiln_game::logic {
+
+bool is_safe_scene_name(const std::string& name)
+{
+    if (name == "." || name == "..")
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20;
+    });
+}
+
+BaseScene::BaseScene(const std::string& name) : name_(name) {}
+
+BaseScene::~BaseScene()
+{
+    remove_all();
+}
+
+void BaseScene::remove_all()
+{
+    // Each object goes through the whole removal, front to back, as
+    // remove_object would do it; the list is taken out first so that a large
+    // scene is not shifted once per object. Objects a hook adds meanwhile
+    // are removed in a further round.
+    while (!objects_.empty()) {
+        std::vector<Entry> leaving;
+        leaving.swap(objects_);
+        for (const Entry& entry : leaving) {
+            if (entry->scene_ != this)
+                continue;
+            on_object_removed(entry);
+            if (active_) {
+                entry->deactivate();
+                on_object_deactivated(entry);
+            }
+            entry->on_removed();
+            entry->scene_ = nullptr;
+        }
+    }
+}
+
+void BaseScene::insert_object(const Entry& entry, unsigned index)
+{
+    if (!entry)
+        return;
+    if (BaseScene* holder = entry->scene_)
+        holder->remove_object(entry.get());
+    const std::size_t at = std::min<std::size_t>(index, objects_.size());
+    entry->scene_ = this;
+    objects_.insert(objects_.begin() + static_cast<std::ptrdiff_t>(at), entry);
+    entry->on_added();
+    if (active_)
+        entry->activate();
+    on_object_added(entry);
+    if (active_)
+        on_object_activated(entry);
+}
+
+void BaseScene::add_object(const Entry& entry)
+{
+    insert_object(entry, static_cast<unsigned>(objects_.size()));
+}
+
+BaseScene::Entry BaseScene::remove_object(BaseSceneObject* object)
+{
+    if (!object || object->scene_ != this)
+        return Entry();
+    auto found = std::find_if(objects_.begin(), objects_.end(),
+                              [object](const Entry& entry) { return entry.get() == object; });
+    if (found == objects_.end())
+        return Entry();
+    // The copy keeps the object alive through the hooks below.
+    const Entry entry = *found;
+    on_object_removed(entry);
+    if (active_) {
+        entry->deactivate();
+        on_object_deactivated(entry);
+    }
+    entry->on_removed();
+    entry->scene_ = nullptr;
+    // A hook may have moved entries; erase by identity, not by the old position.
+    found = std::find(objects_.begin(), objects_.end(), entry);
+    if (found != objects_.end())
+        objects_.erase(found);
+    return entry;
+}
+
+BaseScene::Entry BaseScene::find_object(const BaseSceneObject* object) const
+{
+    for (const Entry& entry : objects_) {
+        if (entry.get() == object)
+            return entry;
+    }
+    return Entry();
+}
+
+void BaseScene::on_update(float seconds)
+{
+    if (!started_) {
+        started_ = true;
+        start_objects();
+    }
+    const std::vector<Entry> pass = objects_;
+    for (const Entry& entry : pass) {
+        if (entry->scene_)
+            entry->on_update(seconds);
+    }
+}
+
+void BaseScene::on_added()
+{
+    started_ = false;
+}
+
+void BaseScene::on_removed()
+{
+    started_ = false;
+}
+
+void BaseScene::activate()
+{
+    ScopedResourceGroup group(name_);
+    active_ = true;
+    started_ = false;
+    const std::vector<Entry> pass = objects_;
+    for (const Entry& entry : pass) {
+        if (!entry->scene_)
+            continue;
+        entry->activate();
+        on_object_activated(entry);
+    }
+}
+
+void BaseScene::deactivate()
+{
+    active_ = false;
+    started_ = false;
+    const std::vector<Entry> pass = objects_;
+    for (const Entry& entry : pass) {
+        if (!entry->scene_)
+            continue;
+        entry->deactivate();
+        on_object_deactivated(entry);
+    }
+}
+
+void BaseScene::start_objects()
+{
+    // The walk covers the objects present when it began; an on_start that
+    // removes objects shortens the live list, which is never read past its end.
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count && i < objects_.size(); ++i) {
+        const Entry entry = objects_[i];
+        entry->on_start();
+    }
+}
+
+void BaseScene::on_object_added(const Entry&) {}
+
+void BaseScene::on_object_removed(const Entry&) {}
+
+void BaseScene::on_object_activated(const Entry& entry)
+{
+    if (started_)
+        entry->on_start();
+}
+
+void BaseScene::on_object_deactivated(const Entry&) {}
+
+void BaseScene::write(orvel::io::OStream& stream) const
+{
+    stream.write_raw32(std::int32_t{0});
+    stream.write_string(name_);
+    stream.write_raw32(static_cast<std::int32_t>(objects_.size()));
+    for (const Entry& entry : objects_)
+        orvel::io::write_shared_ptr(stream, entry);
+}
+
+void BaseScene::read(orvel::io::IStream& stream)
+{
+    std::int32_t version = 0;
+    stream.read_raw32(version);
+    std::string name;
+    stream.read_string(name);
+    if (!is_safe_scene_name(name)) {
+        // Scene names become resource groups, level folders and property
+        // files: a saved game must not make them reach outside the data.
+        stream.add_state_text(orvel::io::Stream::failed,
+                              "The scene name \"" + name + "\" read from a saved game is not a plain name.");
+        return;
+    }
+    name_ = name;
+    // The old entries go without hooks; an object still linked to this scene
+    // is unlinked so that it never points at a scene that no longer holds it.
+    for (const Entry& entry : objects_) {
+        if (entry->scene_ == this)
+            entry->scene_ = nullptr;
+    }
+    objects_.clear();
+    const std::int32_t count = stream.read_count(true);
+    std::unordered_set<const BaseSceneObject*> seen;
+    for (std::int32_t i = 0; i < count && stream.good(); ++i) {
+        Entry entry;
+        orvel::io::read_shared_ptr(stream, entry);
+        // A skipped object (no factory for its stored name) leaves no entry,
+        // and an object listed twice by a damaged stream is held once.
+        if (entry && seen.insert(entry.get()).second)
+            objects_.push_back(entry);
+    }
+    const std::vector<Entry> pass = objects_;
+    for (const Entry& entry : pass) {
+        if (entry->scene_)
+            entry->scene_->remove_object(entry.get());
+        entry->scene_ = this;
+        if (active_) {
+            entry->activate();
+            on_object_activated(entry);
+        }
+    }
+}
+
+} // namespace orvel::kiln_game::logic

@@ -1,0 +1,157 @@
+#include "game/logic/ActionLanguage.h"
+
+#include "game/logic/ActionScene.h"
+#include "game/logic/PropertyNode.h"
+#include "orvel/ListText.h"
+#include "orvel/LogChannel.h"
+#include "orvel_kiln/StartupConfigValues.h"
+#include "properties/PropertyValueSelecter.h"
+#include "windows.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace orvel::kiln_game::sun_vale {
+
+namespace {
+
+orvel::LogChannel conditions_log("SunVale.CheckConditions", orvel::LogChannel::info, 0);
+
+const char kConditionKinds[] = "enough_skill; enough_money; item_exist; item_in_inventory; skill_course_learned; "
+                               "job_expert; have_mark; task_complete; random; job_expert_any";
+
+void offer(const std::string& group, const std::string& name, const std::string& choices, bool several)
+{
+    if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters())
+        orvel::properties::value_selecters_register(
+            *registry, group, name, orvel::properties::make_strings_selecter(choices, false, several, several));
+}
+
+// The random draw: p clamped to 0..1 and rounded to whole percent, halves up,
+// against the process's generator modulo 100, so demos replay the same draws.
+bool random_holds(float percent)
+{
+    const float p = std::clamp(percent, 0.0f, 1.0f);
+    const int threshold = static_cast<int>(static_cast<double>(p) * 100.0 + 0.5);
+    return platform::rand() % 100 < threshold;
+}
+
+// Counts the entries of the list that hold; "any" needs one, anything else
+// every one. An empty list never holds, and neither does one whose catalogue
+// the scene lacks.
+template <class Counts> bool enough_entries(const std::string& list, const std::string& param, Counts counts)
+{
+    std::vector<std::string> entries;
+    orvel::split_list(entries, list);
+    std::size_t needed = param == "any" ? 1 : entries.size();
+    for (const std::string& entry : entries) {
+        const std::optional<bool> counted = counts(entry);
+        if (!counted)
+            return false;
+        if (*counted && --needed == 0)
+            return true;
+    }
+    return false;
+}
+
+bool condition_holds(const std::string& piece, const std::string& base, const std::string& manager_id,
+                     ActionScene* scene)
+{
+    logic::PropertyNode node(base + "/" + piece, manager_id);
+    const std::string& path = node.path();
+    const std::string kind = action_kind(piece);
+    if (kind == "random")
+        return random_holds(node.float_value("percent", 0.25f));
+    if (kind == "have_mark") {
+        const std::string name = node.value("name", "");
+        const bool exist = node.bool_value("exist", true);
+        return scene->has_mark(name) == exist;
+    }
+    if (kind == "enough_skill") {
+        const std::string skill = node.value("skill_name", "");
+        const float value = node.float_value("value", 0.0f);
+        if (skill.empty())
+            return 0.0f >= value;
+        const std::optional<float> have = scene->hero_skill(skill);
+        return have && *have >= value;
+    }
+    if (kind == "enough_money") {
+        const float value = node.float_value("value", 0.0f);
+        const std::optional<float> money = scene->hero_money();
+        return money && *money >= value;
+    }
+    if (kind == "item_exist" || kind == "furniture_exist" || kind == "skill_course_learned") {
+        const std::string list_name =
+            kind == "item_exist" ? "item_name" : kind == "furniture_exist" ? "furniture_name" : "skill_course_name";
+        const std::string group = node.value("group_name", "");
+        const std::string list = node.value(list_name, "");
+        const std::string param = node.value("param", "all");
+        offer(path, "param", "all; any", false);
+        return enough_entries(list, param, [&](const std::string& name) {
+            return kind == "item_exist"        ? scene->goods_recorded(group, name)
+                   : kind == "furniture_exist" ? scene->furniture_recorded(group, name)
+                                               : scene->skill_course_learned(group, name);
+        });
+    }
+    if (kind == "job_expert" || kind == "job_expert_any") {
+        const bool any = kind == "job_expert_any";
+        const std::string list = node.value(any ? "job_names" : "job_name", "");
+        const std::string param = any ? std::string("any") : node.value("param", "all");
+        if (!any)
+            offer(path, "param", "all; any", false);
+        return enough_entries(list, param, [&](const std::string& job) { return scene->job_expert(job); });
+    }
+    if (kind == "item_in_inventory") {
+        const std::string name = node.value("name", "");
+        const bool exist = node.bool_value("exist", true);
+        const std::optional<bool> contains = scene->inventory_contains(name);
+        return contains && *contains == exist;
+    }
+    if (kind == "task_complete") {
+        const std::string name = node.value("name", "");
+        const bool complete = node.bool_value("complete", true);
+        const std::optional<bool> completed = scene->task_completed(name);
+        return completed && *completed == complete;
+    }
+    // Unknown kinds never fail, as content has always relied on; a designer
+    // hears of them.
+    if (orvel::kiln::startup_config::design_mode.get()) {
+        if (orvel::LogMessage m = conditions_log.message(); m.stream)
+            *m.stream << "Unknown condition \"" << piece << "\" at " << base << " is ignored" << std::endl;
+    }
+    return true;
+}
+
+} // namespace
+
+bool check_conditions(const NamedProperties& record, ActionScene* scene)
+{
+    std::string conditions;
+    std::string base;
+    std::string manager_id;
+    if (!record.get_value("conditions", conditions) || !record.get_value("conditions_prop_base", base) ||
+        !record.get_value("property_manager_id", manager_id))
+        return true;
+    std::vector<std::string> pieces;
+    orvel::split_list(pieces, conditions);
+    if (pieces.empty())
+        return true;
+    offer(base, "conditions", kConditionKinds, true);
+    for (const std::string& piece : pieces) {
+        // Without a scene nothing can be read; only unknown kinds would hold.
+        if (!scene) {
+            const std::string kind = action_kind(piece);
+            if (kind == "random" || kind == "have_mark" || kind == "enough_skill" || kind == "enough_money" ||
+                kind == "item_exist" || kind == "furniture_exist" || kind == "skill_course_learned" ||
+                kind == "job_expert" || kind == "job_expert_any" || kind == "item_in_inventory" ||
+                kind == "task_complete")
+                return false;
+            continue;
+        }
+        if (!condition_holds(piece, base, manager_id, scene))
+            return false;
+    }
+    return true;
+}
+
+} // namespace orvel::kiln_game::sun_vale

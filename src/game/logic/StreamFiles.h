@@ -1,0 +1,24 @@
+#pragma once
+// Object-stream files that hold the player's data (profiles, the profile
+// list, saved games). Writing never loses the previous file: the stream goes
+// to "<path>.tmp", is flushed and closed, and only then renamed over the
+// target; on any failure the temporary file is removed and the target is
+// left as it was. Main thread only.
+
+#include <boost/function.hpp>
+
+#include <string>
+
+namespace orvel::io {
+class OStream;
+}
+
+namespace orvel::kiln_game::logic {
+
+// Creates the missing folders, writes the stream header and `body`, and
+// replaces the file. False (with the reason in `error` when given) when any
+// step failed, `body` throwing included.
+bool write_stream_file(const std::string& path, const boost::function<void(orvel::io::OStream&)>& body,
+                       std::string* error = nullptr);
+
+} // namespace orvel::kiln_game::logic

@@ -1,0 +1,131 @@
+#include "game/gui/CurrentLanguage.h"
+#include "game/logic/AppFileLayout.h"
+#include "orvel_kiln/XmlNodeReader.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace orvel::kiln_game::sun_vale;
+
+namespace {
+
+// Runs the test inside an empty folder, so the settings files it creates stay there.
+class InTemporaryFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        previous = fs::current_path();
+        folder = fs::temp_directory_path() / ("game_logic_layout_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::current_path(folder);
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous);
+        fs::remove_all(folder);
+    }
+    fs::path previous;
+    fs::path folder;
+};
+
+} // namespace
+
+TEST(AppFileLayout, PathsForTheLanguageAndLevels)
+{
+    orvel::kiln_game::set_current_language("en");
+    EXPECT_EQ(language_folder(), "xml_en");
+    EXPECT_EQ(properties_file_path(), "xml_en/properties_en.xml");
+    EXPECT_EQ(language_file_path(), "xml_en/en.xml");
+    EXPECT_EQ(language_data_folder(), "data_en");
+    EXPECT_EQ(xml_folder_name(), "xml");
+    EXPECT_EQ(level_spell_mask_path("town", "fire", "ball"), "data/game/levels/town/spells/fire/ball_mask");
+    EXPECT_EQ(spell_duel_desc_path("attack", "title"), "root/spell_descs/duel/attack/@title");
+    EXPECT_EQ(spell_global_desc_path("x"), "root/spell_descs/global/@x");
+    EXPECT_EQ(level_sounds_path("town"), "data/game/levels/town/sounds");
+    EXPECT_EQ(character_gui_path("hero"), "data/gui/character/hero");
+    EXPECT_EQ(default_button_sound(), "data/sounds/default_button_%state%");
+    EXPECT_EQ(options_checkbox_sound(), "data/sounds/options_checkbox_%state%");
+    EXPECT_EQ(subject_image_path("a", "b"), "subjects/a/b");
+    EXPECT_EQ(spell_dot_image(), "spells/dot");
+    EXPECT_EQ(spell_mask_path("g", "n"), "spells/g/n_mask");
+    // Cached: a later change of language does not change them.
+    orvel::kiln_game::set_current_language("de");
+    EXPECT_EQ(language_folder(), "xml_en");
+    orvel::kiln_game::set_current_language("en");
+}
+
+TEST(AppFileLayout, ProfilePathsLieUnderTheProfilesFolder)
+{
+    const std::string profiles = profiles_folder();
+    ASSERT_GE(profiles.size(), 8u);
+    EXPECT_EQ(profiles.substr(profiles.size() - 8), "profiles");
+    EXPECT_EQ(game_save_path("3"), profiles + "/3/game.sav");
+    EXPECT_EQ(last_game_info_path("3"), profiles + "/3/last_game_info.sav");
+    EXPECT_EQ(highscores_folder(), profiles + "/highscores");
+    // The index counts from 0, the file names from 1.
+    EXPECT_EQ(highscore_head_path(0), profiles + "/highscores/head_1.png");
+}
+
+TEST_F(InTemporaryFolder, MissingSettingsAreCreatedWithTheirDefaults)
+{
+    EXPECT_TRUE(log_enabled());
+    orvel::kiln::xml::XmlNodeReader app("app.xml");
+    auto node = app.find_node("root/app");
+    ASSERT_TRUE(node);
+    std::string value;
+    ASSERT_TRUE(read_attribute(*node, "log_enabled", value));
+    EXPECT_EQ(value, "true");
+
+    EXPECT_EQ(product_name(), "UnnamedProduct");
+    orvel::kiln::xml::XmlNodeReader product("xml/app.xml");
+    ASSERT_TRUE(product.find_node("root/app"));
+    ASSERT_TRUE(read_attribute(*product.find_node("root/app"), "product", value));
+    EXPECT_EQ(value, "UnnamedProduct");
+}
+
+TEST_F(InTemporaryFolder, PresentSettingsAreReadAsTheyAre)
+{
+    struct Case
+    {
+        const char* file_text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<root><app log_enabled=\"True\"/></root>", "True"},
+        {"<root><app log_enabled=\"1\"/></root>", "1"},
+        {"<root><app log_enabled=\"\"/></root>", ""},
+        {"<root><app other=\"x\"/></root>", "true"}, // missing attribute: default, written back
+        {"<root/>", "true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file_text);
+        test_files::write_file("settings.xml", c.file_text);
+        EXPECT_EQ(read_app_setting("log_enabled", "root/app", "settings.xml", "true"), c.expected);
+        std::string value;
+        orvel::kiln::xml::XmlNodeReader back("settings.xml");
+        ASSERT_TRUE(back.find_node("root/app"));
+        ASSERT_TRUE(read_attribute(*back.find_node("root/app"), "log_enabled", value));
+        EXPECT_EQ(value, c.expected);
+    }
+    // A file as an editor saves it: byte-order mark, declaration, comment, indentation.
+    test_files::write_file("settings.xml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                                           "<!-- settings -->\r\n<root>\r\n  <app product=\"Kestrel\" "
+                                           "log_enabled=\"false\"/>\r\n</root>\r\n");
+    EXPECT_EQ(read_app_setting("log_enabled", "root/app", "settings.xml", "true"), "false");
+    EXPECT_EQ(read_app_setting("product", "root/app", "settings.xml", "UnnamedProduct"), "Kestrel");
+
+    // Other attributes survive the write-back.
+    test_files::write_file("settings.xml", "<root><app other=\"x\"/></root>");
+    read_app_setting("product", "root/app", "settings.xml", "P");
+    orvel::kiln::xml::XmlNodeReader back("settings.xml");
+    std::string other;
+    ASSERT_TRUE(read_attribute(*back.find_node("root/app"), "other", other));
+    EXPECT_EQ(other, "x");
+}

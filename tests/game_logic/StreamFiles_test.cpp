@@ -1,0 +1,47 @@
+#include "game/logic/StreamFiles.h"
+#include "orvel/FStream.h"
+#include "orvel/OStream.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using orvel::kiln_game::logic::write_stream_file;
+
+TEST(StreamFiles, AFailedWriteLeavesTheOldFileWhole)
+{
+    const fs::path folder = fs::temp_directory_path() / ("game_logic_streams_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const std::string path = (folder / "deep" / "game.sav").string();
+
+    std::string error;
+    ASSERT_TRUE(write_stream_file(path, [](orvel::io::OStream& out) { out.write_string("first"); }, &error));
+    const std::string first = test_files::read_file(path);
+    EXPECT_EQ(first.substr(0, 17), "orvel::io::Stream");
+    EXPECT_NE(first.find("first"), std::string::npos);
+
+    // A body that fails part-way: the old file stays, no temporary is left behind.
+    EXPECT_FALSE(write_stream_file(
+        path,
+        [](orvel::io::OStream& out) {
+            out.write_string("second");
+            throw std::runtime_error("disk full");
+        },
+        &error));
+    EXPECT_NE(error.find("disk full"), std::string::npos);
+    EXPECT_EQ(test_files::read_file(path), first);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    // A target that cannot be replaced (a folder stands in its place).
+    const std::string blocked = (folder / "blocked").string();
+    fs::create_directories(fs::path(blocked) / "inside");
+    EXPECT_FALSE(write_stream_file(blocked, [](orvel::io::OStream& out) { out.write_string("x"); }, &error));
+    EXPECT_TRUE(fs::is_directory(fs::path(blocked) / "inside"));
+    EXPECT_FALSE(fs::exists(blocked + ".tmp"));
+    fs::remove_all(folder);
+}
