@@ -32,6 +32,8 @@ struct Host : Kiln::D3DInterfaceHost
     bool IsMinimized() override { return false; }
     int TakeDrawCount() override { return 0; }
     bool IsWireframe() override { return false; }
+    Kiln::D3DInterface* GetCurrentInterface() override { return current; }
+    Kiln::D3DInterface* current = nullptr;
 };
 
 struct Registry : Kiln::MemoryImageRegistry
@@ -171,5 +173,82 @@ TEST(DeviceRender, MorphingFramesMatchTheSoftwareDrawingAndFogReachesTheDevice)
         d3d.reset();
         registry.d3d = nullptr;
     }
+    Kiln::MemoryImageRegistry::Install(nullptr);
+}
+
+namespace {
+
+// The checker with its upper left quarter fully transparent.
+boost::shared_ptr<Kiln::MemoryImage> holed_checker()
+{
+    auto image = checker();
+    std::vector<uint32_t> bits(image->GetBits(), image->GetBits() + 64 * 64);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            bits[size_t(y * 64 + x)] = 0;
+    image->SetBits(bits.data(), 64, 64, true);
+    image->mPurgeWanted = false;
+    return image;
+}
+
+// The software drawing modulates by the material colour with a shift that
+// may darken a channel by a few steps; the device keeps the texel.
+void expect_near_colour(uint32_t device, uint32_t software)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        EXPECT_NEAR(int((device >> shift) & 255), int((software >> shift) & 255), 6)
+            << std::hex << device << " " << software;
+}
+
+} // namespace
+
+TEST(DeviceRender, PixelTestOnTheDeviceAnswersWhatTheSoftwareDrawingDoes)
+{
+    Kiln::InitTriangleRasterizers();
+    Registry registry;
+    Kiln::MemoryImageRegistry::Install(&registry);
+    Host host;
+    Kiln::D3DInterfaceHost::InstallApplicationHost(&host);
+    auto texture = holed_checker();
+    auto a = morphing(texture);
+    // The narrow quad spans -20 .. 20 (less the half-pixel shift) at time 0;
+    // the texture's upper left quarter, transparent, shows at its upper left.
+    const std::pair<float, float> points[] = {{-10, -10}, {10, 10}, {-10, 10}, {10, -10}, {5, 5}};
+    // Without an application device the software drawing answers.
+    for (auto [x, y] : points)
+        EXPECT_EQ(a->get_pixel(x, y, 0, false, 1), a->get_pixel(x, y, 0, true, 1));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // A second interface (a restarted renderer) gets a target of its own.
+        auto d3d = std::make_unique<Kiln::D3DInterface>(&host);
+        registry.d3d = d3d.get();
+        host.current = d3d.get();
+        ASSERT_TRUE(d3d->Init(nullptr, true));
+        int opaque = 0, transparent = 0;
+        for (auto [x, y] : points) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            const uint32_t device = a->get_pixel(x, y, 0, false, 1);
+            const uint32_t soft = a->get_pixel(x, y, 0, true, 1);
+            expect_near_colour(device, soft);
+            (device >> 24 ? opaque : transparent) += 1;
+        }
+        EXPECT_EQ(opaque, 4);
+        EXPECT_EQ(transparent, 1);
+        // Outside the rectangle nothing is drawn; the right edge is outside.
+        const Animation::Rect r = a->dimensions(0);
+        EXPECT_EQ(a->get_pixel(r.right, 0, 0, false, 1), 0u);
+        EXPECT_EQ(a->get_pixel(r.left - 1, 0, 0, false, 1), 0u);
+        EXPECT_NE(a->get_pixel(r.left, 5, 0, false, 1) >> 24, 0u);
+        // The rectangle is measured unscaled: at scale 2 the point (30, 10)
+        // would lie on the quad but is outside it, so it answers 0.
+        EXPECT_EQ(a->get_pixel(30, 10, 0, false, 2), 0u);
+        EXPECT_NE(a->get_pixel(15, 15, 0, false, 2) >> 24, 0u);
+        host.current = nullptr;
+        if (round == 1)
+            release_pixel_target();
+        d3d.reset();
+        registry.d3d = nullptr;
+    }
+    Kiln::D3DInterfaceHost::InstallApplicationHost(nullptr);
     Kiln::MemoryImageRegistry::Install(nullptr);
 }
