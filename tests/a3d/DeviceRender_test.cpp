@@ -2,8 +2,8 @@
 // device: frames of a textured, morphing scene match the software drawing of
 // the same frames, and the animation's fog reaches the device.
 
+#include "DeviceSupport.h"
 #include "a3d/Animation.h"
-#include "d3d/Device.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/graphics/MemoryImageRegistry.h"
@@ -17,63 +17,11 @@
 #include <utility>
 
 using namespace orvel::kiln::a3d;
+using a3dtest::Host;
+using a3dtest::Registry;
+using a3dtest::read_back;
 
 namespace {
-
-struct Host : Kiln::D3DInterfaceHost
-{
-    void GetClientSize(HWND, int& w, int& h) override
-    {
-        w = 160;
-        h = 120;
-    }
-    int GetDrawWidth() override { return 160; }
-    int GetDrawHeight() override { return 120; }
-    bool IsMinimized() override { return false; }
-    int TakeDrawCount() override { return 0; }
-    bool IsWireframe() override { return false; }
-    Kiln::D3DInterface* GetCurrentInterface() override { return current; }
-    Kiln::D3DInterface* current = nullptr;
-};
-
-struct Registry : Kiln::MemoryImageRegistry
-{
-    Kiln::D3DInterface* d3d = nullptr;
-    void AddMemoryImage(Kiln::MemoryImage*) override {}
-    void RemoveMemoryImage(Kiln::MemoryImage* image) override { RemoveImageTextures(image); }
-    void RemoveImageTextures(Kiln::MemoryImage* image) override
-    {
-        if (d3d)
-            d3d->ReleaseImageTexture(image);
-    }
-};
-
-std::vector<uint32_t> read_back(Kiln::D3DInterface& d3d)
-{
-    IDirect3DDevice9* device = d3d.GetDevice().d3d_device();
-    IDirect3DSurface9* target = nullptr;
-    device->GetRenderTarget(0, &target);
-    D3DSURFACE_DESC desc = {};
-    target->GetDesc(&desc);
-    IDirect3DTexture9* memory = nullptr;
-    device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &memory, nullptr);
-    IDirect3DSurface9* copy = nullptr;
-    memory->GetSurfaceLevel(0, &copy);
-    device->GetRenderTargetData(target, copy);
-    D3DLOCKED_RECT locked = {};
-    copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    std::vector<uint32_t> out(desc.Width * desc.Height);
-    for (UINT y = 0; y < desc.Height; ++y)
-        for (UINT x = 0; x < desc.Width; ++x)
-            out[y * desc.Width + x] = reinterpret_cast<const uint32_t*>(
-                                          static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x] &
-                                      0xFFFFFF;
-    copy->UnlockRect();
-    copy->Release();
-    memory->Release();
-    target->Release();
-    return out;
-}
 
 boost::shared_ptr<Kiln::MemoryImage> checker()
 {
