@@ -1,8 +1,8 @@
 #include "a3d/Map.h"
 
+#include "a3d/FileProbe.h"
 #include "a3d/TextureCache.h"
 #include "a3d/TextureControllers.h"
-#include "kiln/base/PakFile.h"
 #include "kiln/video/TheoraVideoImage.h"
 #include "kiln/video/VP8VideoImage.h"
 #include "orvel/IStream.h"
@@ -144,9 +144,9 @@ void Map::load_textures(AnimationLoaderBase& loader, const std::string& folder, 
         texture_name_.erase(dot);
     // A map without a texture name has no video to look for.
     if (!texture_name_.empty()) {
-        if (Kiln::pak_file_exists((folder + texture_name_ + ".ogv").c_str()))
+        if (file_exists(folder + texture_name_ + ".ogv"))
             video_name_ = texture_name_ + ".ogv";
-        else if (Kiln::pak_file_exists((folder + texture_name_ + ".ivf").c_str()))
+        else if (file_exists(folder + texture_name_ + ".ivf"))
             video_name_ = texture_name_ + ".ivf";
     }
     if (frames_.empty()) {
