@@ -14,7 +14,7 @@
 namespace Kiln {
 class Image;
 class VideoImage;
-}
+} // namespace Kiln
 
 namespace orvel::kiln::a3d {
 

@@ -18,8 +18,8 @@
 
 using namespace orvel::kiln::a3d;
 using a3dtest::Host;
-using a3dtest::Registry;
 using a3dtest::read_back;
+using a3dtest::Registry;
 
 namespace {
 

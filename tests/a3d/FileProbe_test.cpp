@@ -19,21 +19,42 @@ namespace fs = std::filesystem;
 TEST(FileProbe, AnswersAsThePackArchiveFileSystem)
 {
     sound_test::WorkFolder work; // the current folder while it lives
-    for (const char* name : {"anims/Glass.OGV", "anims/fire_loop.ivf", "anims/plain.png", "anims/sub/deep.ivf",
-                             "accents/caf\xc3\xa9.ogv", "other/x.ivf", "top.ogv"})
+    for (const char* name : {"anims/Glass.OGV", "anims/fire_loop.ivf", "anims/plain.png",
+                             "anims/sub/deep.ivf", "accents/caf\xc3\xa9.ogv", "other/x.ivf", "top.ogv"})
         work.write(name, "x");
     fs::create_directories("anims/Folder.ivf");
     fs::create_directories("empty");
     const std::string archive = (work.path() / "data.pak").string();
     paktool::write_pak_file(archive, paktool::build_pak({{"packed\\Inside.ogv", {1, 2, 3}, 0}}));
 
-    const char* const paths[] = {
-        "anims/glass.ogv", "anims/Glass.OGV", "anims/GLASS.ogv", "anims/glass.ivf", "anims/fire_loop.ivf",
-        "anims/Fire_Loop.IVF", "anims/fire_loop.ogv", "anims/plain.ogv", "anims/sub/deep.ivf",
-        "anims/SUB/Deep.ivf", "anims/sub/none.ivf", "anims/folder.ivf", "accents/caf\xc3\xa9.ogv",
-        "accents/CAF\xc3\xa9.ogv", "accents/cafe.ogv", "other/x.ivf", "other/y.ivf", "missing/x.ivf",
-        "empty/x.ivf", "top.ogv", "TOP.ogv", "nothing.ogv", "anims\\glass.ogv", "anims/./glass.ogv",
-        "anims/../top.ogv", "packed/inside.ogv", "packed\\INSIDE.ogv", "packed/outside.ogv"};
+    const char* const paths[] = {"anims/glass.ogv",
+                                 "anims/Glass.OGV",
+                                 "anims/GLASS.ogv",
+                                 "anims/glass.ivf",
+                                 "anims/fire_loop.ivf",
+                                 "anims/Fire_Loop.IVF",
+                                 "anims/fire_loop.ogv",
+                                 "anims/plain.ogv",
+                                 "anims/sub/deep.ivf",
+                                 "anims/SUB/Deep.ivf",
+                                 "anims/sub/none.ivf",
+                                 "anims/folder.ivf",
+                                 "accents/caf\xc3\xa9.ogv",
+                                 "accents/CAF\xc3\xa9.ogv",
+                                 "accents/cafe.ogv",
+                                 "other/x.ivf",
+                                 "other/y.ivf",
+                                 "missing/x.ivf",
+                                 "empty/x.ivf",
+                                 "top.ogv",
+                                 "TOP.ogv",
+                                 "nothing.ogv",
+                                 "anims\\glass.ogv",
+                                 "anims/./glass.ogv",
+                                 "anims/../top.ogv",
+                                 "packed/inside.ogv",
+                                 "packed\\INSIDE.ogv",
+                                 "packed/outside.ogv"};
     for (bool mounted : {false, true}) {
         SCOPED_TRACE(mounted);
         std::unique_ptr<paklib::PakInterface> pak;

@@ -142,7 +142,8 @@ TEST(Golden, FramesOfAFoggedMorphingSceneMatchTheStoredImage)
     int off[3] = {}, far_off[3] = {};
     for (int y = 0; y < frame_h; ++y)
         for (int x = 0; x < frame_w * 3; ++x) {
-            const uint32_t a = strip[size_t(y * frame_w * 3 + x)], b = stored->mBits[size_t(y * frame_w * 3 + x)];
+            const uint32_t a = strip[size_t(y * frame_w * 3 + x)],
+                           b = stored->mBits[size_t(y * frame_w * 3 + x)];
             int worst = 0;
             for (int shift = 0; shift < 32; shift += 8)
                 worst = std::max(worst, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));

@@ -185,10 +185,12 @@ TEST(CameraRay, TheRayThroughAScreenPointMeetsTheWorldPointDrawnThere)
         bool ortho;
         Viewport viewport;
     };
-    for (const Case c : {Case{false, {0, 0, 800, 600}}, Case{true, {0, 0, 800, 600}}, Case{true, {20, 10, 420, 310}}}) {
+    for (const Case c :
+         {Case{false, {0, 0, 800, 600}}, Case{true, {0, 0, 800, 600}}, Case{true, {20, 10, 420, 310}}}) {
         SCOPED_TRACE(testing::Message() << c.ortho << " " << c.viewport.left);
         auto camera = camera_towards_z({10, -20, -300}, c.ortho, c.viewport);
-        for (const math::Vec3 p : {math::Vec3{10, -20, 0}, math::Vec3{60, 25, 40}, math::Vec3{-90, 70, 200}}) {
+        for (const math::Vec3 p :
+             {math::Vec3{10, -20, 0}, math::Vec3{60, 25, 40}, math::Vec3{-90, 70, 200}}) {
             const math::Vec3 s = screen_point(*camera, p);
             const auto [start, second] = camera_ray(*camera, s.x, s.y);
             EXPECT_LT(distance_from_line(start, second, {p.x, -p.y, p.z}), 0.05f)

@@ -77,10 +77,9 @@ TEST(SoundVariants, NumberedVariantsUpToTheFirstGapElseTheNameItself)
     a3dwriter::write_a3d(a3d, scene);
     work.write("data/anims/steps.a3d", a3d.str());
     std::ostringstream snd;
-    a3dwriter::write_snd(snd,
-                         {{"step", 0.5f}, {"solo", 1.0f}, {"Wind_Loop", 1.5f}, {"absent", 2.0f},
-                          {"../../outside", 2.5f}},
-                         3, false);
+    a3dwriter::write_snd(
+        snd, {{"step", 0.5f}, {"solo", 1.0f}, {"Wind_Loop", 1.5f}, {"absent", 2.0f}, {"../../outside", 2.5f}},
+        3, false);
     work.write("data/anims/steps.snd", snd.str());
 
     NoImages images;

@@ -44,13 +44,14 @@ struct BoxCapture
 {
     BoxCapture()
     {
-        previous = platform::set_message_box_chooser([this](const std::wstring& t, const std::wstring& c, UINT u) {
-            text = platform::wide_to_utf8(t);
-            caption = platform::wide_to_utf8(c);
-            type = u;
-            ++shown;
-            return IDOK;
-        });
+        previous =
+            platform::set_message_box_chooser([this](const std::wstring& t, const std::wstring& c, UINT u) {
+                text = platform::wide_to_utf8(t);
+                caption = platform::wide_to_utf8(c);
+                type = u;
+                ++shown;
+                return IDOK;
+            });
     }
     ~BoxCapture() { platform::set_message_box_chooser(previous); }
     platform::MessageBoxChooser previous;
