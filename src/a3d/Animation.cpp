@@ -1,5 +1,6 @@
 #include "a3d/Animation.h"
 
+#include "a3d/FileProbe.h"
 #include "orvel/Profiler.h"
 
 namespace orvel::kiln::a3d {
@@ -20,6 +21,11 @@ void Animation::clear()
 
 void Animation::load_textures(AnimationLoaderBase& loader, const std::string& folder, int texture_mode)
 {
+    ProfileScope scope("Animation::load_textures");
+    // Every map looks for videos beside its texture: one listing per folder
+    // for the whole load answers them.
+    FileProbe probe;
+    FileProbeScope probing(probe);
     for (const auto& object : objects)
         if (object)
             object->material().load_textures(loader, folder, texture_mode);

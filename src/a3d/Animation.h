@@ -114,7 +114,10 @@ public:
     Rect dimensions(float time);
     Rect dimensions(float time, const std::string& name);
     // The colour (0xAARRGGBB) drawn at the point, 0 outside the rectangle.
-    // Only the software form is built: it needs no device.
+    // The software form draws into a 2 x 2 memory image; the device form
+    // into a 2 x 2 render target of the application's Direct3D interface,
+    // shared by all calls (its pixels are premultiplied). Without an
+    // application device the software form answers.
     std::uint32_t get_pixel(float x, float y, float time, bool software, float scale);
     using PickCallback = boost::function<bool(const Object*, const Kiln::Color&)>;
     // The object under the segment from `start` to `end`; without a callback
@@ -149,6 +152,10 @@ public:
     std::vector<boost::shared_ptr<SoundInfo>> sounds;
     bool repeat_sounds = false;
 };
+
+// Drops the render target of the device pixel test; the application calls it
+// as it is destroyed. A later device test makes a new one.
+void release_pixel_target();
 
 // The ray of a camera through a screen point: its start and a second point.
 std::pair<math::Vec3, math::Vec3> camera_ray(const Camera& camera, float x, float y);

@@ -115,6 +115,7 @@ void source_vertices(const Object& object, std::vector<SourceVertex>& out)
     if (object.kind() == 0 && !object.mesh().indices.empty()) {
         ProfileScope scope("a3d::Animation::render.create_static_mesh_chunks");
         const auto& vertices = object.mesh().vertices;
+        out.reserve(object.mesh().indices.size());
         for (std::uint16_t i : object.mesh().indices)
             if (i < vertices.size()) {
                 const Mesh::Vertex& v = vertices[i];
@@ -123,6 +124,7 @@ void source_vertices(const Object& object, std::vector<SourceVertex>& out)
     } else if (object.kind() == 1 && !object.morph().indices.empty()) {
         ProfileScope scope("a3d::Animation::render.create_morph_mesh_chunks");
         const MorphBlend m = morph_blend(object.morph());
+        out.reserve(object.morph().indices.size());
         SourceVertex v;
         for (std::uint16_t i : object.morph().indices)
             if (morph_vertex(m, i, v))
@@ -151,7 +153,9 @@ boost::shared_ptr<Animation::RenderChunk> Animation::build_chunk(const Object& o
     chunk->material = &material;
     chunk->alpha = material.alpha() * object.visibility;
     Matrix4 p = object.transformation().current;
-    std::vector<SourceVertex> source;
+    // The source vertices of one object at a time: kept between calls, so a
+    // build does not grow a fresh list for every object.
+    thread_local std::vector<SourceVertex> source;
     if (object.kind() == 2) {
         p = sprite_rotation() * object.transformation().base * p;
         sprite_quad(object, source);

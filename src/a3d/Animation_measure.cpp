@@ -1,7 +1,10 @@
 #include "a3d/Animation.h"
 
+#include "d3d/Device.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/renderer/D3DInterface.h"
+#include "kiln/renderer/RTImage.h"
 #include "orvel/Profiler.h"
 
 #include <algorithm>
@@ -55,6 +58,36 @@ Animation::Rect Animation::dimensions(float time, const std::string& name)
     return bounds(own);
 }
 
+namespace {
+
+// The 2 x 2 render target of the device pixel test, shared by every call.
+// It remembers the interface it was made for: when the application's
+// interface goes (the interface cuts its render targets loose) or changes,
+// the next test drops it and makes a new one for the current interface.
+class PixelTarget final : public Kiln::RTImage
+{
+public:
+    explicit PixelTarget(Kiln::D3DInterface* d3d) : RTImage(d3d) {}
+    Kiln::D3DInterface* made_for() const { return mD3D; }
+};
+
+boost::shared_ptr<PixelTarget>& pixel_target_slot()
+{
+    static boost::shared_ptr<PixelTarget> target;
+    return target;
+}
+
+// The interface the application draws through, null without an application
+// or without a device.
+Kiln::D3DInterface* application_interface()
+{
+    Kiln::D3DInterfaceHost* host = Kiln::D3DInterfaceHost::GetApplicationHost();
+    Kiln::D3DInterface* d3d = host ? host->GetCurrentInterface() : nullptr;
+    return d3d && d3d->GetDevice().d3d_device() ? d3d : nullptr;
+}
+
+} // namespace
+
 std::uint32_t Animation::get_pixel(float x, float y, float time, bool software, float scale)
 {
     ProfileScope scope("a3d::Animation::get_pixel()");
@@ -62,9 +95,23 @@ std::uint32_t Animation::get_pixel(float x, float y, float time, bool software, 
     if (!(r.right >= r.left && r.bottom >= r.top && r.left <= x && x < r.right && r.top <= y && y < r.bottom))
         return 0;
     ProfileScope global("Animation::get_pixel() [global]");
-    // FIXME: the device form draws into a shared 2 x 2 render target; until
-    // it is built every caller gets the software answer, which needs no device.
-    (void)software;
+    // The device form needs the application's device; without one the
+    // software drawing answers, which needs none.
+    Kiln::D3DInterface* d3d = software ? nullptr : application_interface();
+    if (d3d) {
+        boost::shared_ptr<PixelTarget>& target = pixel_target_slot();
+        if (!target || target->made_for() != d3d) {
+            target.reset();
+            target.reset(new PixelTarget(d3d));
+            target->Create(2, 2);
+        }
+        {
+            // Drawing begins with the target cleared to transparent black.
+            Kiln::Graphics g(target.get());
+            render_at(g, -x, -y, time, scale, 255, 255, 255, 255, -1);
+        }
+        return target->GetBits()[0];
+    }
     Kiln::MemoryImage image;
     image.Create(2, 2);
     image.GetBits()[0] = 0;
@@ -73,6 +120,11 @@ std::uint32_t Animation::get_pixel(float x, float y, float time, bool software, 
         render_at(g, -x, -y, time, scale, 255, 255, 255, 255, -1);
     }
     return image.GetBits()[0];
+}
+
+void release_pixel_target()
+{
+    pixel_target_slot().reset();
 }
 
 namespace {

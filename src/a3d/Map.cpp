@@ -1,15 +1,18 @@
 #include "a3d/Map.h"
 
-#include "a3d/MapVideo.h"
+#include "a3d/FileProbe.h"
 #include "a3d/TextureCache.h"
 #include "a3d/TextureControllers.h"
-#include "kiln/base/PakFile.h"
+#include "kiln/video/TheoraVideoImage.h"
+#include "kiln/video/VP8VideoImage.h"
 #include "orvel/IStream.h"
+#include "orvel/LogChannel.h"
 #include "orvel/OStream.h"
 #include "orvel/StreamContainers.h"
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 
 namespace orvel::kiln::a3d {
 
@@ -20,6 +23,34 @@ std::string lower(std::string s)
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
+}
+
+// Opens the video of a map: Theora for ".ogv", else VP8. A file that cannot
+// be opened is logged and answers null, so the map shows its still texture
+// instead of failing the whole animation.
+boost::shared_ptr<Kiln::VideoImage> open_video(const std::string& path, const std::string& name, bool loop,
+                                               bool alpha)
+{
+    boost::shared_ptr<Kiln::VideoImage> video;
+    if (name.find(".ogv") != std::string::npos)
+        video.reset(new Kiln::TheoraVideoImage);
+    else
+        video.reset(new Kiln::VP8VideoImage);
+    if (loop)
+        video->SetPlayMode(Kiln::VideoImage::PlayLoop);
+    video->SetAlphaStream(alpha);
+    std::string fault;
+    try {
+        video->open(path);
+        return video;
+    } catch (const std::exception& e) {
+        fault = e.what();
+    } catch (const std::string& e) {
+        fault = e;
+    }
+    if (LogMessage m = default_info_log().message_named("animationA3d"); m.stream)
+        *m.stream << "Can't open video " << path << ": " << fault << std::endl;
+    return {};
 }
 
 } // namespace
@@ -93,11 +124,16 @@ void Map::add_frame(const std::string& name)
     frames_.push_back(std::move(f));
 }
 
+Kiln::VideoImage* Map::video() const
+{
+    return dynamic_cast<Kiln::VideoImage*>(image_.get());
+}
+
 void Map::set_alpha_source(bool on)
 {
     alpha_source_ = on;
-    if (video_)
-        video_->set_alpha_mode(on);
+    if (Kiln::VideoImage* v = video())
+        v->SetAlphaStream(on);
 }
 
 void Map::load_textures(AnimationLoaderBase& loader, const std::string& folder, int texture_mode)
@@ -108,23 +144,18 @@ void Map::load_textures(AnimationLoaderBase& loader, const std::string& folder, 
         texture_name_.erase(dot);
     // A map without a texture name has no video to look for.
     if (!texture_name_.empty()) {
-        if (Kiln::pak_file_exists((folder + texture_name_ + ".ogv").c_str()))
+        if (file_exists(folder + texture_name_ + ".ogv"))
             video_name_ = texture_name_ + ".ogv";
-        else if (Kiln::pak_file_exists((folder + texture_name_ + ".ivf").c_str()))
+        else if (file_exists(folder + texture_name_ + ".ivf"))
             video_name_ = texture_name_ + ".ivf";
     }
     if (frames_.empty()) {
-        const MapVideoFactory& factory = map_video_factory();
-        if (!video_name_.empty() && factory) {
-            MapVideoRequest request;
-            request.path = folder + video_name_;
-            request.theora = video_name_.find(".ogv") != std::string::npos;
-            request.loop = lower(video_name_).find("_loop") != std::string::npos;
-            request.alpha = alpha_source_;
-            video_ = factory(request);
-            if (video_) {
-                image_ = video_->image();
-                attach_video_controller(request.loop);
+        if (!video_name_.empty()) {
+            const bool loop = lower(video_name_).find("_loop") != std::string::npos;
+            if (boost::shared_ptr<Kiln::VideoImage> video =
+                    open_video(folder + video_name_, video_name_, loop, alpha_source_)) {
+                image_ = video;
+                attach_video_controller(loop);
                 return;
             }
         }
@@ -140,7 +171,8 @@ void Map::load_textures(AnimationLoaderBase& loader, const std::string& folder, 
 
 void Map::attach_video_controller(bool loop)
 {
-    if (!video_)
+    Kiln::VideoImage* v = video();
+    if (!v)
         return;
     for (auto it = controllers.begin(); it != controllers.end(); ++it)
         if (dynamic_cast<MapVideoTextureController*>(it->get())) {
@@ -149,15 +181,15 @@ void Map::attach_video_controller(bool loop)
         }
     auto c = boost::shared_ptr<MapVideoTextureController>(new MapVideoTextureController);
     c->begin_time = 0;
-    c->end_time = video_->length();
+    c->end_time = v->get_duration();
     c->repeat_mode = loop ? 1 : 0;
     add_controller(c);
 }
 
 void Map::play_video(float time)
 {
-    if (video_)
-        video_->set_time(time);
+    if (Kiln::VideoImage* v = video())
+        v->SetClock(time);
 }
 
 int Map::memory_size() const

@@ -13,12 +13,12 @@
 
 namespace Kiln {
 class Image;
-}
+class VideoImage;
+} // namespace Kiln
 
 namespace orvel::kiln::a3d {
 
 class AnimationLoaderBase;
-class MapVideo;
 
 class Map : public g::ControlledObj
 {
@@ -51,7 +51,8 @@ public:
     const std::string& texture_name() const { return texture_name_; }
     void set_texture_name(const std::string& name) { texture_name_ = name; }
     const std::string& video_name() const { return video_name_; }
-    const boost::shared_ptr<MapVideo>& video() const { return video_; }
+    // The video image the map shows, null when it shows none.
+    Kiln::VideoImage* video() const;
     bool alpha_source() const { return alpha_source_; }
 
     void set_frame(std::int32_t index);
@@ -69,7 +70,6 @@ private:
     std::vector<Frame> frames_;
     std::vector<boost::shared_ptr<Kiln::Image>> frame_images_;
     boost::shared_ptr<Kiln::Image> image_;
-    boost::shared_ptr<MapVideo> video_;
     std::string folder_;
     std::int32_t frame_index_ = 0;
     bool wrap_v_ = true;

@@ -1,12 +1,16 @@
+#include "kiln_demo/DemoTestSupport.h"
 #include "a3d/AnimationRender.h"
 #include "a3d/AnimationSounds.h"
 #include "kiln/base/RandomNumbers.h"
+#include "kiln/demo/Demo.h"
 #include "win/debug.h"
 #include "orvel_kiln_sound/Sound.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -188,4 +192,83 @@ TEST(AnimationRender, FinishedAndTransformation)
     const auto p = player.get_transformation().transform_point({10, 0, 0});
     EXPECT_FLOAT_EQ(p.x, 80);
     EXPECT_FLOAT_EQ(p.y, 50);
+}
+
+namespace {
+
+// A minute of play at ten updates a second of a player whose two sounds have
+// ten variants each and repeat every second, jumping back now and then; the
+// frames drawn between updates use the framework's random numbers as drawing
+// does, `draw_every` updates apart. The sound calls made.
+std::vector<std::string> play_a_run(int draw_every)
+{
+    RecordingSounds rec;
+    AnimationRender player;
+    auto a = timed(1);
+    auto step = entry("step", 0.25f, 100);
+    auto bell = entry("bell", 0.75f, 200);
+    for (int i = 1; i < 10; ++i) {
+        step->sounds.push_back(boost::shared_ptr<orvel::kiln::Sound>(new orvel::kiln::Sound(100 + i)));
+        bell->sounds.push_back(boost::shared_ptr<orvel::kiln::Sound>(new orvel::kiln::Sound(200 + i)));
+    }
+    a->sounds = {step, bell};
+    a->repeat_sounds = true;
+    player.set_animation(a);
+    for (int update = 0; update < 600; ++update) {
+        player.update(0.1f);
+        if (update % 97 == 96)
+            player.set_time(0.5f);
+        if (update % draw_every == 0) {
+            Kiln::ChangeDrawScope(false);
+            for (int i = 0; i < 3; ++i)
+                Kiln::RandomNumber();
+            Kiln::ChangeDrawScope(true);
+        }
+    }
+    return rec.calls;
+}
+
+} // namespace
+
+TEST(AnimationRender, ARunReplayedFromItsDemoChoosesTheSameVariants)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("a3d_replay_" + std::to_string(::getpid()) + ".dmo");
+    const unsigned fresh = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+
+    std::vector<std::string> recorded;
+    unsigned seed = 0;
+    {
+        demo_test::FakeDemoHost host;
+        Kiln::Demo demo(host);
+        demo.SetRecording(true);
+        demo.SetFileName(file.string());
+        seed = demo.SeedRandomNumbers(fresh);
+        recorded = play_a_run(1);
+        host.updates = 600;
+        demo.RecordFrame();
+        demo.WriteDemoFile();
+    }
+    ASSERT_GE(std::count_if(recorded.begin(), recorded.end(),
+                            [](const std::string& c) { return c.rfind("play", 0) == 0; }),
+              100);
+
+    // Anything may have used the generators since.
+    Kiln::SeedRandom(fresh + 1);
+    platform::srand(fresh + 1);
+    const std::vector<std::string> other = play_a_run(1);
+    EXPECT_NE(other, recorded);
+
+    demo_test::FakeDemoHost host;
+    Kiln::Demo demo(host);
+    demo.SetPlaying(true);
+    demo.SetFileName(file.string());
+    std::string error;
+    ASSERT_TRUE(demo.OpenDemoFile(error)) << error;
+    EXPECT_EQ(demo.SeedRandomNumbers(fresh + 2), seed);
+    // Drawing runs as often as the machine allows, not as it did when
+    // recording: the choices follow the updates alone.
+    EXPECT_EQ(play_a_run(7), recorded);
+    std::filesystem::remove(file);
+    std::filesystem::remove(file.parent_path() / ("prev_" + file.filename().string()));
 }

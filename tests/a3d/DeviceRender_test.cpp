@@ -2,8 +2,8 @@
 // device: frames of a textured, morphing scene match the software drawing of
 // the same frames, and the animation's fog reaches the device.
 
+#include "DeviceSupport.h"
 #include "a3d/Animation.h"
-#include "d3d/Device.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/graphics/MemoryImageRegistry.h"
@@ -17,61 +17,11 @@
 #include <utility>
 
 using namespace orvel::kiln::a3d;
+using a3dtest::Host;
+using a3dtest::read_back;
+using a3dtest::Registry;
 
 namespace {
-
-struct Host : Kiln::D3DInterfaceHost
-{
-    void GetClientSize(HWND, int& w, int& h) override
-    {
-        w = 160;
-        h = 120;
-    }
-    int GetDrawWidth() override { return 160; }
-    int GetDrawHeight() override { return 120; }
-    bool IsMinimized() override { return false; }
-    int TakeDrawCount() override { return 0; }
-    bool IsWireframe() override { return false; }
-};
-
-struct Registry : Kiln::MemoryImageRegistry
-{
-    Kiln::D3DInterface* d3d = nullptr;
-    void AddMemoryImage(Kiln::MemoryImage*) override {}
-    void RemoveMemoryImage(Kiln::MemoryImage* image) override { RemoveImageTextures(image); }
-    void RemoveImageTextures(Kiln::MemoryImage* image) override
-    {
-        if (d3d)
-            d3d->ReleaseImageTexture(image);
-    }
-};
-
-std::vector<uint32_t> read_back(Kiln::D3DInterface& d3d)
-{
-    IDirect3DDevice9* device = d3d.GetDevice().d3d_device();
-    IDirect3DSurface9* target = nullptr;
-    device->GetRenderTarget(0, &target);
-    D3DSURFACE_DESC desc = {};
-    target->GetDesc(&desc);
-    IDirect3DTexture9* memory = nullptr;
-    device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &memory, nullptr);
-    IDirect3DSurface9* copy = nullptr;
-    memory->GetSurfaceLevel(0, &copy);
-    device->GetRenderTargetData(target, copy);
-    D3DLOCKED_RECT locked = {};
-    copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    std::vector<uint32_t> out(desc.Width * desc.Height);
-    for (UINT y = 0; y < desc.Height; ++y)
-        for (UINT x = 0; x < desc.Width; ++x)
-            out[y * desc.Width + x] = reinterpret_cast<const uint32_t*>(
-                                          static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x] &
-                                      0xFFFFFF;
-    copy->UnlockRect();
-    copy->Release();
-    memory->Release();
-    target->Release();
-    return out;
-}
 
 boost::shared_ptr<Kiln::MemoryImage> checker()
 {
@@ -171,5 +121,82 @@ TEST(DeviceRender, MorphingFramesMatchTheSoftwareDrawingAndFogReachesTheDevice)
         d3d.reset();
         registry.d3d = nullptr;
     }
+    Kiln::MemoryImageRegistry::Install(nullptr);
+}
+
+namespace {
+
+// The checker with its upper left quarter fully transparent.
+boost::shared_ptr<Kiln::MemoryImage> holed_checker()
+{
+    auto image = checker();
+    std::vector<uint32_t> bits(image->GetBits(), image->GetBits() + 64 * 64);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            bits[size_t(y * 64 + x)] = 0;
+    image->SetBits(bits.data(), 64, 64, true);
+    image->mPurgeWanted = false;
+    return image;
+}
+
+// The software drawing modulates by the material colour with a shift that
+// may darken a channel by a few steps; the device keeps the texel.
+void expect_near_colour(uint32_t device, uint32_t software)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        EXPECT_NEAR(int((device >> shift) & 255), int((software >> shift) & 255), 6)
+            << std::hex << device << " " << software;
+}
+
+} // namespace
+
+TEST(DeviceRender, PixelTestOnTheDeviceAnswersWhatTheSoftwareDrawingDoes)
+{
+    Kiln::InitTriangleRasterizers();
+    Registry registry;
+    Kiln::MemoryImageRegistry::Install(&registry);
+    Host host;
+    Kiln::D3DInterfaceHost::InstallApplicationHost(&host);
+    auto texture = holed_checker();
+    auto a = morphing(texture);
+    // The narrow quad spans -20 .. 20 (less the half-pixel shift) at time 0;
+    // the texture's upper left quarter, transparent, shows at its upper left.
+    const std::pair<float, float> points[] = {{-10, -10}, {10, 10}, {-10, 10}, {10, -10}, {5, 5}};
+    // Without an application device the software drawing answers.
+    for (auto [x, y] : points)
+        EXPECT_EQ(a->get_pixel(x, y, 0, false, 1), a->get_pixel(x, y, 0, true, 1));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // A second interface (a restarted renderer) gets a target of its own.
+        auto d3d = std::make_unique<Kiln::D3DInterface>(&host);
+        registry.d3d = d3d.get();
+        host.current = d3d.get();
+        ASSERT_TRUE(d3d->Init(nullptr, true));
+        int opaque = 0, transparent = 0;
+        for (auto [x, y] : points) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            const uint32_t device = a->get_pixel(x, y, 0, false, 1);
+            const uint32_t soft = a->get_pixel(x, y, 0, true, 1);
+            expect_near_colour(device, soft);
+            (device >> 24 ? opaque : transparent) += 1;
+        }
+        EXPECT_EQ(opaque, 4);
+        EXPECT_EQ(transparent, 1);
+        // Outside the rectangle nothing is drawn; the right edge is outside.
+        const Animation::Rect r = a->dimensions(0);
+        EXPECT_EQ(a->get_pixel(r.right, 0, 0, false, 1), 0u);
+        EXPECT_EQ(a->get_pixel(r.left - 1, 0, 0, false, 1), 0u);
+        EXPECT_NE(a->get_pixel(r.left, 5, 0, false, 1) >> 24, 0u);
+        // The rectangle is measured unscaled: at scale 2 the point (30, 10)
+        // would lie on the quad but is outside it, so it answers 0.
+        EXPECT_EQ(a->get_pixel(30, 10, 0, false, 2), 0u);
+        EXPECT_NE(a->get_pixel(15, 15, 0, false, 2) >> 24, 0u);
+        host.current = nullptr;
+        if (round == 1)
+            release_pixel_target();
+        d3d.reset();
+        registry.d3d = nullptr;
+    }
+    Kiln::D3DInterfaceHost::InstallApplicationHost(nullptr);
     Kiln::MemoryImageRegistry::Install(nullptr);
 }

@@ -1,4 +1,6 @@
 #include "a3d/Animation.h"
+#include "a3d/AnimationRender.h"
+#include "a3d/Camera.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/graphics/TriangleRasterizer.h"
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvel::kiln::a3d;
+namespace math = orvel::math;
 
 namespace {
 
@@ -133,4 +136,103 @@ TEST(Measure, SampleTextureClampsNonPowerOfTwoTextures)
     const auto identity = orvel::math::Matrix4::identity();
     // u = 1.5 wraps to 0.5 on a power-of-two texture, but clamps to 1 here.
     EXPECT_EQ(sample_texture(identity, image.get(), 1.5f, 0, true, true).mRed, 255);
+}
+
+namespace {
+
+// A camera at `eye` looking along world +z (its local -y turned onto +z).
+boost::shared_ptr<Camera> camera_towards_z(const math::Vec3& eye, bool ortho, const Viewport& viewport)
+{
+    auto camera = boost::shared_ptr<Camera>(new Camera);
+    camera->transformation().set_position(eye);
+    // The base enters the placement inverted: take the quarter turn that
+    // brings the camera's view onto +z.
+    for (float angle : {-1.5707964f, 1.5707964f}) {
+        camera->transformation().set_base(math::Matrix4::rotation_x(angle));
+        const math::Matrix4 t = camera->transformation().evaluate(0);
+        if ((t.transform_point({0, -1, 0}) - t.transform_point({0, 0, 0})).z > 0)
+            break;
+    }
+    camera->set_fov(1.5707964f);
+    camera->set_planes(1, 1000);
+    camera->set_viewport(viewport);
+    camera->set_orthographic(ortho);
+    camera->update(0);
+    return camera;
+}
+
+// Where the drawing puts a world point: view, the y flip, projection, viewport.
+math::Vec3 screen_point(const Camera& camera, const math::Vec3& p)
+{
+    return (camera.view() * math::Matrix4::scale(1, -1, 1) * camera.projection() * camera.viewport_matrix())
+        .transform_point(p);
+}
+
+// The distance of q from the line through a and b.
+float distance_from_line(const math::Vec3& a, const math::Vec3& b, const math::Vec3& q)
+{
+    const math::Vec3 d = b - a, c = math::cross(d, q - a);
+    return std::sqrt(math::dot(c, c) / math::dot(d, d));
+}
+
+} // namespace
+
+TEST(CameraRay, TheRayThroughAScreenPointMeetsTheWorldPointDrawnThere)
+{
+    // The ray comes in the picking space, whose y is the world's negated.
+    struct Case
+    {
+        bool ortho;
+        Viewport viewport;
+    };
+    for (const Case c :
+         {Case{false, {0, 0, 800, 600}}, Case{true, {0, 0, 800, 600}}, Case{true, {20, 10, 420, 310}}}) {
+        SCOPED_TRACE(testing::Message() << c.ortho << " " << c.viewport.left);
+        auto camera = camera_towards_z({10, -20, -300}, c.ortho, c.viewport);
+        for (const math::Vec3 p :
+             {math::Vec3{10, -20, 0}, math::Vec3{60, 25, 40}, math::Vec3{-90, 70, 200}}) {
+            const math::Vec3 s = screen_point(*camera, p);
+            const auto [start, second] = camera_ray(*camera, s.x, s.y);
+            EXPECT_LT(distance_from_line(start, second, {p.x, -p.y, p.z}), 0.05f)
+                << p.x << "," << p.y << "," << p.z << " at " << s.x << "," << s.y;
+            // The second point lies one unit of view depth along the ray, away from the eye.
+            EXPECT_GT(second.z, start.z);
+        }
+    }
+    // A perspective ray starts at the eye; through the viewport's centre it
+    // runs straight ahead.
+    auto camera = camera_towards_z({10, -20, -300}, false, {0, 0, 800, 600});
+    const auto [start, second] = camera_ray(*camera, 400, 300);
+    EXPECT_NEAR(start.x, 10, 1e-3);
+    EXPECT_NEAR(start.y, 20, 1e-3);
+    EXPECT_NEAR(start.z, -300, 1e-3);
+    EXPECT_NEAR(second.x - start.x, 0, 1e-5);
+    EXPECT_NEAR(second.y - start.y, 0, 1e-5);
+    EXPECT_NEAR(second.z - start.z, 1, 1e-5);
+    // An orthographic ray keeps the direction of view wherever it starts.
+    auto flat = camera_towards_z({10, -20, -300}, true, {0, 0, 800, 600});
+    const auto [a, b] = camera_ray(*flat, 100, 50);
+    EXPECT_NEAR(b.x - a.x, 0, 1e-5);
+    EXPECT_NEAR(b.y - a.y, 0, 1e-5);
+    EXPECT_NEAR(b.z - a.z, 1, 1e-5);
+}
+
+TEST(CameraRay, APlayerPicksThroughItsAnimationsCamera)
+{
+    auto a = boost::shared_ptr<Animation>(new Animation);
+    auto near_quad = square("near", 20, solid(8, 8, 0xFF00FF00));
+    auto far_quad = square("far", 400, solid(8, 8, 0xFFFF0000));
+    far_quad->transformation().set_position({0, 0, 100});
+    a->objects = {near_quad, far_quad};
+    a->cameras["cam"] = camera_towards_z({0, 0, -100}, false, {0, 0, 200, 200});
+    a->select_camera("cam");
+    ASSERT_TRUE(a->current_camera);
+    AnimationRender player;
+    player.set_animation(a);
+    const Camera& camera = *a->current_camera;
+    const math::Vec3 on_near = screen_point(camera, {5, 3, 0});
+    const math::Vec3 beside = screen_point(camera, {15, -12, 0});
+    EXPECT_EQ(player.pick(on_near.x, on_near.y), near_quad.get());
+    EXPECT_EQ(player.pick(beside.x, beside.y), far_quad.get());
+    EXPECT_EQ(player.pick(-5000, -5000), nullptr);
 }

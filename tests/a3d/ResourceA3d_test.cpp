@@ -2,6 +2,8 @@
 #include "a3d/Animation.h"
 #include "a3d/AnimationData.h"
 #include "a3d/ResourceA3d.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "orvel/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +86,76 @@ TEST(AnimationData, RegularGridsAndOptimizedTables)
     }
     orvel::kiln::AnimationOptimizedData absent;
     EXPECT_FALSE(absent.load((dir.path / "none_anim.dat").string()));
+}
+
+TEST(AnimationData, GridTablesWrittenAsAnimDatReadAsTheRegularGrid)
+{
+    Dir dir;
+    struct Grid
+    {
+        int width, height, cols, rows;
+    };
+    for (const Grid g : {Grid{256, 64, 4, 2}, Grid{100, 10, 3, 1}, Grid{64, 64, 1, 1}, Grid{90, 45, 4, 3}}) {
+        SCOPED_TRACE(testing::Message() << g.width << "x" << g.height << " " << g.cols << "x" << g.rows);
+        const orvel::kiln::AnimationRegularData grid({g.width, g.height}, {g.cols, g.rows});
+        std::ostringstream out;
+        a3dwriter::write_anim_dat(out, a3dwriter::grid_frames(g.width, g.height, g.cols, g.rows),
+                                  g.width / g.cols, g.height / g.rows);
+        const std::string file = (dir.path / "grid_anim.dat").string();
+        a3dwriter::write_file(file, out.str());
+        orvel::kiln::AnimationOptimizedData table;
+        ASSERT_TRUE(table.load(file));
+        ASSERT_EQ(table.frame_count(), g.cols * g.rows);
+        ASSERT_EQ(table.frame_count(), grid.frame_count());
+        EXPECT_EQ(table.frame_size(), grid.frame_size());
+        for (int k = 0; k < grid.frame_count(); ++k) {
+            EXPECT_EQ(table.frame(k), grid.frame(k)) << k;
+            // Frame k lies in column k / rows and row k mod rows.
+            EXPECT_EQ(grid.frame(k).left, k / g.rows * (g.width / g.cols));
+            EXPECT_EQ(grid.frame(k).top, k % g.rows * (g.height / g.rows));
+        }
+        EXPECT_EQ(table.frame(grid.frame_count()), AnimationData::Frame{});
+        EXPECT_EQ(table.frame(-1), AnimationData::Frame{});
+
+        // The image's own cell counts give the same grid.
+        Kiln::MemoryImage image;
+        image.Create(g.width, g.height);
+        image.mNumCols = g.cols;
+        image.mNumRows = g.rows;
+        const orvel::kiln::AnimationRegularData from_image(image);
+        ASSERT_EQ(from_image.frame_count(), grid.frame_count());
+        for (int k = 0; k < grid.frame_count(); ++k)
+            EXPECT_EQ(from_image.frame(k), grid.frame(k)) << k;
+    }
+}
+
+TEST(AnimationData, EmptyShortAndHostileTables)
+{
+    Dir dir;
+    const std::string file = (dir.path / "t_anim.dat").string();
+    std::ostringstream empty;
+    a3dwriter::write_anim_dat(empty, {}, 12, 34);
+    a3dwriter::write_file(file, empty.str());
+    orvel::kiln::AnimationOptimizedData none;
+    ASSERT_TRUE(none.load(file));
+    EXPECT_EQ(none.frame_count(), 0);
+    EXPECT_EQ(none.frame_size(), std::make_pair(12, 34));
+
+    std::ostringstream two;
+    a3dwriter::write_anim_dat(two, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}, 16, 8);
+    const std::string whole = two.str();
+    // Cut inside the second frame: the stream's failure leaves the load.
+    a3dwriter::write_file(file, whole.substr(0, whole.size() - 20));
+    orvel::kiln::AnimationOptimizedData cut;
+    EXPECT_THROW(cut.load(file), orvel::io::Failure);
+
+    // A count of 2^31 - 1 frames in a file of two: refused at the end of the
+    // input, without making room for the count first.
+    std::string hostile = whole;
+    const std::size_t count_at = hostile.size() - 8 - 2 * 25 - 4;
+    ASSERT_EQ(hostile[count_at], 2);
+    hostile.replace(count_at, 4, std::string("\xff\xff\xff\x7f", 4));
+    a3dwriter::write_file(file, hostile);
+    orvel::kiln::AnimationOptimizedData huge;
+    EXPECT_THROW(huge.load(file), orvel::io::Failure);
 }

@@ -653,6 +653,18 @@ void write_anim_dat(std::ostream& out, const std::vector<Frame>& frames, int wid
     s.write_raw32(std::int32_t(height));
 }
 
+std::vector<Frame> grid_frames(int width, int height, int cols, int rows)
+{
+    std::vector<Frame> frames;
+    if (cols <= 0 || rows <= 0)
+        return frames;
+    const int w = width / cols, h = height / rows;
+    for (int i = 0; i < cols; ++i)
+        for (int j = 0; j < rows; ++j)
+            frames.push_back({i * w, j * h, (i + 1) * w, (j + 1) * h, 0, 0});
+    return frames;
+}
+
 Object textured_quad(const std::string& name, const std::string& texture, float size)
 {
     Object o;

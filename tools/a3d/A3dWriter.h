@@ -154,6 +154,11 @@ void write_snd(std::ostream& out, const std::vector<SoundEntry>& entries, int ve
                bool escaped_count = false);
 void write_anim_dat(std::ostream& out, const std::vector<Frame>& frames, int width, int height,
                     bool escaped_count = false);
+// The frames of a regular grid of cols x rows equal cells over an image of
+// width x height, column by column (cells of width / cols by height / rows);
+// empty when a count is not positive. Written with write_anim_dat, it is the
+// "_anim.dat" table of that grid.
+std::vector<Frame> grid_frames(int width, int height, int cols, int rows);
 
 // Building blocks of descriptions.
 // A square of `size` units centred on the origin, textured 0..1.

@@ -40,12 +40,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "orvel_a3d: bad grid\n");
             return 2;
         }
-        std::vector<a3dwriter::Frame> frames;
-        for (int i = 0; i < cols; ++i)
-            for (int j = 0; j < rows; ++j)
-                frames.push_back(
-                    {i * (w / cols), j * (h / rows), (i + 1) * (w / cols), (j + 1) * (h / rows), 0, 0});
-        a3dwriter::write_anim_dat(out, frames, w / cols, h / rows);
+        a3dwriter::write_anim_dat(out, a3dwriter::grid_frames(w, h, cols, rows), w / cols, h / rows);
         path = argv[2];
     } else {
         std::fprintf(stderr, "orvel_a3d: unknown or incomplete command\n");
