@@ -6,8 +6,8 @@
 
 #include "game/logic/ActionLanguage.h"
 #include "game/logic/ActionScene.h"
-#include "game/logic/BaseGame.h"
-#include "game/logic/BaseScene.h"
+#include "game/core/BaseGame.h"
+#include "game/core/BaseScene.h"
 #include "game/logic/StreamFiles.h"
 #include "orvel/FStream.h"
 #include "orvel/Factory.h"

@@ -4,10 +4,10 @@
 // orvel::Exception (a crash, a leak, a hang, a huge allocation from a stored
 // count) is a fault.
 
-#include "game/logic/BaseGame.h"
-#include "game/logic/BaseScene.h"
+#include "game/core/BaseGame.h"
+#include "game/core/BaseScene.h"
 #include "game/logic/InputHandler.h"
-#include "game/logic/User.h"
+#include "game/core/User.h"
 #include "orvel/Exception.h"
 #include "orvel/Factory.h"
 #include "orvel/IStream.h"

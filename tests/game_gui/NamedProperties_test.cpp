@@ -1,7 +1,7 @@
 // Action ids and named parameter records with their three stored forms.
 
-#include "game/gui/ActionId.h"
-#include "game/gui/ActionRegistry.h"
+#include "game/core/ActionId.h"
+#include "game/core/ActionRegistry.h"
 #include "game/gui/NamedProperties.h"
 
 #include "orvel/IStream.h"

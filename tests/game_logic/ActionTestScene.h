@@ -4,7 +4,7 @@
 // property file "town" loaded from a text, through the process's manager
 // selecter.
 
-#include "game/logic/ActionDispatcher.h"
+#include "game/core/ActionDispatcher.h"
 #include "game/logic/ActionScene.h"
 #include "game/logic/CustomAction.h"
 #include "game/logic/DelayedActions.h"

@@ -1,7 +1,7 @@
 #include "LogicTestObjects.h"
 
-#include "game/logic/BaseScene.h"
-#include "game/logic/SceneResourceGroups.h"
+#include "game/core/BaseScene.h"
+#include "game/core/SceneResourceGroups.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "orvel/SharedPtrIo.h"

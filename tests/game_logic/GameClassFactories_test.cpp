@@ -1,4 +1,4 @@
-#include "game/logic/BaseScene.h"
+#include "game/core/BaseScene.h"
 #include "game/logic/GameClassFactories.h"
 #include "game/logic/InputHandler.h"
 #include "orvel/AbstractFactory.h"

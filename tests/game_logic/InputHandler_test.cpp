@@ -1,8 +1,8 @@
-#include "game/logic/BaseGame.h"
-#include "game/logic/BaseGameSession.h"
-#include "game/logic/BaseScene.h"
+#include "game/core/BaseGame.h"
+#include "game/core/BaseGameSession.h"
+#include "game/core/BaseScene.h"
 #include "game/logic/InputHandler.h"
-#include "game/logic/SetCursorAction.h"
+#include "game/core/SetCursorAction.h"
 
 #include <gtest/gtest.h>
 

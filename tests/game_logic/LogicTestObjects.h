@@ -2,8 +2,8 @@
 // Scene objects for the logic tests: each records its hooks into a shared
 // journal ("<name>.<hook>"), and can run a callback from its update or start.
 
-#include "game/logic/BaseScene.h"
-#include "game/logic/BaseSceneObject.h"
+#include "game/core/BaseScene.h"
+#include "game/core/BaseSceneObject.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 

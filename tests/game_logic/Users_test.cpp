@@ -1,5 +1,5 @@
-#include "game/logic/BaseProfileObject.h"
-#include "game/logic/User.h"
+#include "game/core/BaseProfileObject.h"
+#include "game/core/User.h"
 #include "game/logic/Users.h"
 #include "orvel/Factory.h"
 #include "orvel/FStream.h"

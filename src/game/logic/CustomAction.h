@@ -4,7 +4,7 @@
 // object that knows the kind acts on it.
 
 #include "game/gui/NamedProperties.h"
-#include "game/logic/BaseAction.h"
+#include "game/core/BaseAction.h"
 
 namespace orvel::kiln_game::sun_vale {
 

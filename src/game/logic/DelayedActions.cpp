@@ -1,6 +1,6 @@
 #include "game/logic/DelayedActions.h"
 
-#include "game/logic/ActionDispatcher.h"
+#include "game/core/ActionDispatcher.h"
 #include "game/logic/CustomAction.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"

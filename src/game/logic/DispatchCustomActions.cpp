@@ -1,9 +1,9 @@
 #include "game/logic/ActionLanguage.h"
 
-#include "game/logic/ActionDispatcher.h"
+#include "game/core/ActionDispatcher.h"
 #include "game/logic/ActionScene.h"
 #include "game/logic/CustomAction.h"
-#include "game/logic/LogicActions.h"
+#include "game/core/LogicActions.h"
 #include "game/logic/PropertyNode.h"
 #include "orvel/Profiler.h"
 

@@ -1,11 +1,11 @@
 #include "game/logic/InputHandler.h"
 
-#include "game/logic/ActionDispatcher.h"
-#include "game/logic/BaseScene.h"
-#include "game/logic/Dispatchers.h"
+#include "game/core/ActionDispatcher.h"
+#include "game/core/BaseScene.h"
+#include "game/core/Dispatchers.h"
 #include "game/logic/GameClassFactories.h"
-#include "game/logic/LogicActions.h"
-#include "game/logic/SetCursorAction.h"
+#include "game/core/LogicActions.h"
+#include "game/core/SetCursorAction.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 

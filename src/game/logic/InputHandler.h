@@ -8,7 +8,7 @@
 // and keeps the map's input off. Its stored block is only the version word;
 // its fields are not saved.
 
-#include "game/logic/BaseInputHandler.h"
+#include "game/core/BaseInputHandler.h"
 #include "game/logic/MapInput.h"
 
 #include <boost/weak_ptr.hpp>

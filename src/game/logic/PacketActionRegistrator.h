@@ -5,7 +5,7 @@
 // register their handlers on it and release it in deactivate. The owner
 // guarantees that the dispatcher outlives the group.
 
-#include "game/logic/ActionDispatcher.h"
+#include "game/core/ActionDispatcher.h"
 
 #include <list>
 

@@ -1,7 +1,7 @@
 #include "game/logic/Users.h"
 
 #include "game/logic/StreamFiles.h"
-#include "game/logic/User.h"
+#include "game/core/User.h"
 #include "orvel/Folders.h"
 #include "orvel/IStream.h"
 #include "orvel/LogChannel.h"

@@ -9,7 +9,7 @@
 // to a following count), then each scene as a shared reference; a derived
 // game writes its own block after this one.
 
-#include "game/logic/BaseGameObject.h"
+#include "game/core/BaseGameObject.h"
 #include "orvel/Object.h"
 
 #include <boost/shared_ptr.hpp>

@@ -3,7 +3,7 @@
 // clears `owner`: it points to the game exactly while that game holds the
 // object.
 
-#include "game/logic/BaseObject.h"
+#include "game/core/BaseObject.h"
 
 namespace orvel::kiln_game::logic {
 

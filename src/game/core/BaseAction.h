@@ -5,7 +5,7 @@
 // record type that belongs to that id. Other libraries add record types the
 // same way: a plain structure deriving from BaseAction.
 
-#include "game/gui/ActionId.h"
+#include "game/core/ActionId.h"
 
 #include <boost/shared_ptr.hpp>
 

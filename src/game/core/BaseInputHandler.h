@@ -6,7 +6,7 @@
 // flag `handled` tells that a control above the scene area already took the
 // event; handlers then only tidy up.
 
-#include "game/logic/BaseSceneObject.h"
+#include "game/core/BaseSceneObject.h"
 #include "orvel/Math2D.h"
 
 #include <cstdint>

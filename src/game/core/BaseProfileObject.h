@@ -4,7 +4,7 @@
 // profile is the session's current one the object is attached to that
 // session: it is told so, and updated every frame.
 
-#include "game/logic/BaseObject.h"
+#include "game/core/BaseObject.h"
 
 #include <string>
 

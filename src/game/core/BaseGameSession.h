@@ -7,7 +7,7 @@
 // sent): an application stops the game before it destroys the session.
 // Main thread only.
 
-#include "game/logic/ActionDispatcher.h"
+#include "game/core/ActionDispatcher.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -1,6 +1,6 @@
-#include "game/logic/User.h"
+#include "game/core/User.h"
 
-#include "game/logic/BaseProfileObject.h"
+#include "game/core/BaseProfileObject.h"
 #include "orvel/SharedPtrIo.h"
 
 namespace orvel::kiln_game::logic {

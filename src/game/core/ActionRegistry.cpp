@@ -1,4 +1,4 @@
-#include "game/gui/ActionRegistry.h"
+#include "game/core/ActionRegistry.h"
 
 namespace orvel::kiln_game::logic {
 

@@ -13,8 +13,8 @@
 // stored name that is not a plain name (see is_safe_scene_name) fails the
 // stream: names become resource groups, level folders and property files.
 
-#include "game/logic/BaseGameObject.h"
-#include "game/logic/BaseSceneObject.h"
+#include "game/core/BaseGameObject.h"
+#include "game/core/BaseSceneObject.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -1,4 +1,4 @@
-#include "game/logic/SceneResourceGroups.h"
+#include "game/core/SceneResourceGroups.h"
 
 #include "resources/GroupResourceManager.h"
 

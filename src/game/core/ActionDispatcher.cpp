@@ -1,4 +1,4 @@
-#include "game/logic/ActionDispatcher.h"
+#include "game/core/ActionDispatcher.h"
 
 #include "orvel/Profiler.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The record of "set_cursor": the name of the cursor the game GUI is to show.
 
-#include "game/logic/BaseAction.h"
+#include "game/core/BaseAction.h"
 
 #include <string>
 

@@ -13,8 +13,8 @@
 // and any exception of a handler end the walk and propagate.
 // Main thread only; no locks.
 
-#include "game/gui/ActionId.h"
-#include "game/logic/BaseAction.h"
+#include "game/core/ActionId.h"
+#include "game/core/BaseAction.h"
 
 #include <boost/function.hpp>
 

@@ -3,7 +3,7 @@
 // this header holds its own copies, interned from the names while globals
 // are constructed, so every file that names an action holds the same id.
 
-#include "game/gui/ActionId.h"
+#include "game/core/ActionId.h"
 
 namespace orvel::kiln_game::logic {
 

@@ -3,7 +3,7 @@
 // it points to the scene exactly while that scene holds the object. The
 // hooks are empty here; see BaseScene for when each one runs.
 
-#include "game/logic/BaseObject.h"
+#include "game/core/BaseObject.h"
 
 namespace orvel::kiln_game::logic {
 

@@ -1,4 +1,4 @@
-#include "game/logic/BaseProfileObject.h"
+#include "game/core/BaseProfileObject.h"
 
 namespace orvel::kiln_game::logic {
 

@@ -1,4 +1,4 @@
-#include "game/logic/BaseGame.h"
+#include "game/core/BaseGame.h"
 
 #include "orvel/SharedPtrIo.h"
 

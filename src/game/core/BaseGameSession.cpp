@@ -1,9 +1,9 @@
-#include "game/logic/BaseGameSession.h"
+#include "game/core/BaseGameSession.h"
 
-#include "game/logic/BaseGame.h"
-#include "game/logic/BaseProfileObject.h"
-#include "game/logic/LogicActions.h"
-#include "game/logic/User.h"
+#include "game/core/BaseGame.h"
+#include "game/core/BaseProfileObject.h"
+#include "game/core/LogicActions.h"
+#include "game/core/User.h"
 
 #include <stdexcept>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "game/gui/ActionId.h"
+#include "game/core/ActionId.h"
 
-#include "game/gui/ActionRegistry.h"
+#include "game/core/ActionRegistry.h"
 
 namespace orvel::kiln_game::logic {
 

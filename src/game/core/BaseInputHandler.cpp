@@ -1,8 +1,8 @@
-#include "game/logic/BaseInputHandler.h"
+#include "game/core/BaseInputHandler.h"
 
-#include "game/logic/ActionDispatcher.h"
-#include "game/logic/Dispatchers.h"
-#include "game/logic/LogicActions.h"
+#include "game/core/ActionDispatcher.h"
+#include "game/core/Dispatchers.h"
+#include "game/core/LogicActions.h"
 
 namespace orvel::kiln_game::logic {
 

@@ -1,6 +1,6 @@
-#include "game/logic/BaseScene.h"
+#include "game/core/BaseScene.h"
 
-#include "game/logic/SceneResourceGroups.h"
+#include "game/core/SceneResourceGroups.h"
 #include "orvel/SharedPtrIo.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "game/logic/Dispatchers.h"
+#include "game/core/Dispatchers.h"
 
-#include "game/logic/BaseGame.h"
-#include "game/logic/BaseGameSession.h"
-#include "game/logic/BaseScene.h"
+#include "game/core/BaseGame.h"
+#include "game/core/BaseGameSession.h"
+#include "game/core/BaseScene.h"
 
 #include <stdexcept>
 
