@@ -36,9 +36,11 @@ struct ChildResult
 };
 
 // Runs the disabled test `test` (suite.name) of this program in folder with
-// the extra environment, waiting at most `seconds`.
+// the extra environment, waiting at most `seconds`. The child takes a few seconds
+// alone, but its symbol walk over this large debug program slows to a crawl on a
+// loaded machine, so the limit only guards against a hang.
 inline ChildResult RunCrashChild(const std::string& test, const fs::path& folder,
-                                 const std::map<std::string, std::string>& environment, int seconds = 60)
+                                 const std::map<std::string, std::string>& environment, int seconds = 240)
 {
     ChildResult result;
     const pid_t pid = ::fork();
