@@ -2,6 +2,7 @@
 // An application host for the renderer over the software Direct3D device,
 // an image registry that releases textures, and reading the back buffer.
 
+#include "DeviceReadBack.h"
 #include "d3d/Device.h"
 #include "kiln/graphics/MemoryImageRegistry.h"
 #include "kiln/renderer/D3DInterface.h"
@@ -44,29 +45,7 @@ struct Registry : Kiln::MemoryImageRegistry
 // The back buffer's pixels as 0x00RRGGBB, rows top first.
 inline std::vector<uint32_t> read_back(Kiln::D3DInterface& d3d)
 {
-    IDirect3DDevice9* device = d3d.GetDevice().d3d_device();
-    IDirect3DSurface9* target = nullptr;
-    device->GetRenderTarget(0, &target);
-    D3DSURFACE_DESC desc = {};
-    target->GetDesc(&desc);
-    IDirect3DTexture9* memory = nullptr;
-    device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &memory, nullptr);
-    IDirect3DSurface9* copy = nullptr;
-    memory->GetSurfaceLevel(0, &copy);
-    device->GetRenderTargetData(target, copy);
-    D3DLOCKED_RECT locked = {};
-    copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    std::vector<uint32_t> out(desc.Width * desc.Height);
-    for (UINT y = 0; y < desc.Height; ++y)
-        for (UINT x = 0; x < desc.Width; ++x)
-            out[y * desc.Width + x] = reinterpret_cast<const uint32_t*>(
-                                          static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x] &
-                                      0xFFFFFF;
-    copy->UnlockRect();
-    copy->Release();
-    memory->Release();
-    target->Release();
-    return out;
+    return device_test::read_back_rgb(d3d);
 }
 
 } // namespace a3dtest

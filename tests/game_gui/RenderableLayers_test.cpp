@@ -2,6 +2,7 @@
 // hiding, minimum levels, clearing, and drawing with clip bands through the
 // software Direct3D device.
 
+#include "DeviceReadBack.h"
 #include "game/gui/BaseRenderable.h"
 #include "game/gui/RenderableLayers.h"
 #include "kiln/graphics/Graphics.h"
@@ -254,33 +255,6 @@ struct Host : Kiln::D3DInterfaceHost
     bool IsWireframe() override { return false; }
 };
 
-std::vector<uint32_t> read_back(Kiln::D3DInterface& d3d, UINT& width)
-{
-    IDirect3DDevice9* device = d3d.GetDevice().d3d_device();
-    IDirect3DSurface9* target = nullptr;
-    device->GetRenderTarget(0, &target);
-    D3DSURFACE_DESC desc = {};
-    target->GetDesc(&desc);
-    IDirect3DTexture9* memory = nullptr;
-    device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &memory, nullptr);
-    IDirect3DSurface9* copy = nullptr;
-    memory->GetSurfaceLevel(0, &copy);
-    device->GetRenderTargetData(target, copy);
-    D3DLOCKED_RECT locked = {};
-    copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    std::vector<uint32_t> out(desc.Width * desc.Height);
-    for (UINT y = 0; y < desc.Height; ++y)
-        for (UINT x = 0; x < desc.Width; ++x)
-            out[y * desc.Width + x] =
-                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x] &
-                0xFFFFFF;
-    copy->UnlockRect();
-    copy->Release();
-    memory->Release();
-    target->Release();
-    width = desc.Width;
-    return out;
-}
 
 TEST(RenderableLayersDrawing, DepthOrderHiddenLayersAndClipBandsOnTheDevice)
 {
@@ -329,8 +303,8 @@ TEST(RenderableLayersDrawing, DepthOrderHiddenLayersAndClipBandsOnTheDevice)
         EXPECT_EQ(clip_after.mWidth, clip_before.mWidth);
         EXPECT_EQ(clip_after.mHeight, clip_before.mHeight);
     }
-    UINT width = 0;
-    const std::vector<uint32_t> screen = read_back(*d3d, width);
+    int width = 0;
+    const std::vector<uint32_t> screen = device_test::read_back_rgb(*d3d, &width);
     auto at = [&](int x, int y) { return screen[size_t(y) * width + size_t(x)]; };
     // Translated by (2, 1).
     EXPECT_EQ(at(2 + 5, 1 + 5), 0xFF0000u);

@@ -1,4 +1,5 @@
 #include "kiln/renderer/D3DInterface.h"
+#include "DeviceReadBack.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/graphics/MemoryImageRegistry.h"
@@ -37,40 +38,9 @@ struct FakeHost : Kiln::D3DInterfaceHost
 // The render target's pixels as 0xFFRRGGBB.
 std::vector<uint32_t> read_back(Kiln::D3DInterface& d3d, int& width, int& height)
 {
-    IDirect3DDevice9* device = d3d.GetDevice().d3d_device();
-    IDirect3DSurface9* target = nullptr;
-    device->GetRenderTarget(0, &target);
-    D3DSURFACE_DESC desc = {};
-    target->GetDesc(&desc);
-    IDirect3DTexture9* memory = nullptr;
-    EXPECT_EQ(device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &memory,
-                                    nullptr),
-              D3D_OK);
-    IDirect3DSurface9* copy = nullptr;
-    memory->GetSurfaceLevel(0, &copy);
-    EXPECT_EQ(device->GetRenderTargetData(target, copy), D3D_OK);
-    D3DLOCKED_RECT locked = {};
-    copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    width = int(desc.Width);
-    height = int(desc.Height);
-    std::vector<uint32_t> out(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
-            uint32_t p;
-            if (desc.Format == D3DFMT_R5G6B5) {
-                uint16_t q = reinterpret_cast<const uint16_t*>(row)[x];
-                uint32_t r = (q >> 11) & 31, g = (q >> 5) & 63, b = q & 31;
-                p = (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
-            } else {
-                p = reinterpret_cast<const uint32_t*>(row)[x];
-            }
-            out[size_t(y) * size_t(width) + size_t(x)] = 0xFF000000u | (p & 0xFFFFFF);
-        }
-    copy->UnlockRect();
-    copy->Release();
-    memory->Release();
-    target->Release();
+    std::vector<uint32_t> out = device_test::read_back_rgb(d3d, &width, &height);
+    for (uint32_t& p : out)
+        p |= 0xFF000000u;
     return out;
 }
 
