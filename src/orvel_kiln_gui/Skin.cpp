@@ -72,6 +72,14 @@ void Skin::create_common(Kiln::ResourceManager* resources)
     state.common_skin = std::move(skin);
 }
 
+void Skin::destroy_instances()
+{
+    SkinState& state = skin_state();
+    state.language_skin.reset();
+    state.common_skin.reset();
+    state.texts.reset();
+}
+
 Skin* Skin::instance()
 {
     return skin_state().language_skin.get();

@@ -73,6 +73,9 @@ public:
     static Skin* instance();
     static Skin* common_instance();
     static boost::shared_ptr<LanguageText> language_text();
+    // Destroys both skins and lets go of the language text store (objects
+    // handed out stay valid), so that a later create starts afresh.
+    static void destroy_instances();
 
     // Configuration (static), set before creation.
     static void set_values_file(const char* file);

@@ -15,6 +15,7 @@ namespace skin_test {
 inline void reset_skin_configuration()
 {
     using orvel::kiln::Skin;
+    Skin::destroy_instances();
     Skin::set_values_file("");
     Skin::set_common_values_file("");
     Skin::set_language("");
