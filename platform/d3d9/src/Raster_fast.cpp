@@ -170,8 +170,8 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
                     if (fourth - first == 3) {
                         c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + first));
                     } else {
-                        c = _mm_set_epi32(int(row[fourth]), int(row[(u + 2 * du) >> 16]), int(row[(u + du) >> 16]),
-                                          int(row[first]));
+                        c = _mm_set_epi32(int(row[fourth]), int(row[(u + 2 * du) >> 16]),
+                                          int(row[(u + du) >> 16]), int(row[first]));
                     }
                     u += 4 * du;
                     return c;
@@ -198,10 +198,14 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
 // pixel mixes two columns by fx and rounds once, which is the same sum
 // bilinear1 forms: sum(texel * wx * wy) + 32768, shifted by 16. Columns are
 // stored for the unwrapped texel range, so no pixel clamps or wraps.
+// Each column is stored less 32768 and interleaved with its right-hand
+// neighbour, channel by channel, so one signed multiply-add of 16-bit lanes
+// forms a pixel's two products per channel: (c - 32768) * w stays exact in
+// 32 bits and the weights sum to 256, so adding 32768 * 256 back is exact.
 // False, with nothing drawn, when the range is too wide for the column store.
 template <bool Wrap, bool Modulate, int Blend>
-ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, const uint32_t* r1, uint32_t fy,
-                                        int64_t tu)
+ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, const uint32_t* r1,
+                                        uint32_t fy, int64_t tu)
 {
     constexpr int kMaxColumns = 1024;
     const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
@@ -210,29 +214,40 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
     int64_t low = first < last ? first : last, high = (first < last ? last : first) + 1;
     if (high - low + 1 > kMaxColumns)
         return false;
-    alignas(16) uint16_t columns[kMaxColumns * 4];
+    // Two spare columns: the loop below makes them two at a time.
+    alignas(16) uint16_t columns[(kMaxColumns + 2) * 4];
+    alignas(16) int16_t pairs[kMaxColumns * 8];
     const __m128i zero = _mm_setzero_si128();
-    const __m128i wy = _mm_set_epi16(0, 0, 0, 0, short(fy), short(fy), short(fy), short(fy));
+    const __m128i wy = _mm_set1_epi16(short(fy));
     const __m128i wy_top = _mm_set1_epi16(short(256 - fy));
-    for (int64_t k = low; k <= high; ++k) {
-        int x = wrap_or_clamp(k, tex.width, Wrap);
-        __m128i top = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r0[x])), zero);
-        __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r1[x])), zero);
-        __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(top, wy_top), _mm_mullo_epi16(bottom, wy));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + (k - low) * 4), mixed);
+    const __m128i bias = _mm_set1_epi16(short(0x8000));
+    const bool inside = !Wrap && low >= 0 && high + 1 < tex.width;
+    for (int64_t k = low; k <= high; k += 2) {
+        __m128i top, bottom;
+        if (inside) {
+            top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + k));
+            bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + k));
+        } else {
+            int x0 = wrap_or_clamp(k, tex.width, Wrap), x1 = wrap_or_clamp(k + 1, tex.width, Wrap);
+            top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[x0])), _mm_cvtsi32_si128(int(r0[x1])));
+            bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r1[x0])), _mm_cvtsi32_si128(int(r1[x1])));
+        }
+        __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wy_top),
+                                      _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wy));
+        _mm_store_si128(reinterpret_cast<__m128i*>(columns + (k - low) * 4), _mm_xor_si128(mixed, bias));
     }
-    const __m128i round = _mm_set1_epi32(32768);
+    for (int64_t j = 0; j < high - low; ++j) {
+        __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + j * 4));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pairs + j * 8),
+                        _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8)));
+    }
+    const __m128i round = _mm_set1_epi32(32768 * 256 + 32768);
     auto one = [&]() ORVEL_LAMBDA_INLINE {
         uint32_t fx = uint32_t(tu >> 8) & 255;
-        const uint16_t* c = columns + ((tu >> 16) - low) * 4;
+        const int16_t* c = pairs + ((tu >> 16) - low) * 8;
         tu += du;
-        // Left column in the low half, right column in the high half.
-        __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-        __m128i w = _mm_cvtsi32_si128(int((fx << 16) | (256 - fx)));
-        w = _mm_unpacklo_epi16(w, w);                 // 256-fx twice, fx twice
-        __m128i weights = _mm_unpacklo_epi32(w, w); // 256-fx four times, fx four times
-        __m128i lo = _mm_mullo_epi16(pair, weights), hi = _mm_mulhi_epu16(pair, weights);
-        __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
+        __m128i weights = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((fx << 16) | (256 - fx))), 0);
+        __m128i sum = _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c)), weights);
         return _mm_srli_epi32(_mm_add_epi32(sum, round), 16);
     };
     run<Modulate, Blend>(
