@@ -334,9 +334,9 @@ inline bool to_fixed2(__m128d texels, int64_t* out)
     return true;
 }
 
-// Four pixels' fixed-point coordinates of a perspective run, with the scalar
+// Four pixels' texel coordinates of a perspective run, with the scalar
 // form's operations in the same order on each lane.
-ORVEL_INLINE void perspective_coords4(const PerspectivePlanes& p, int x, float fy, int64_t* u, int64_t* v)
+ORVEL_INLINE void perspective_texels4(const PerspectivePlanes& p, int x, float fy, __m128& uf, __m128& vf)
 {
     const __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_set_epi32(3, 2, 1, 0)));
     const __m128 across = _mm_sub_ps(fx, _mm_set1_ps(p.x0));
@@ -349,7 +349,13 @@ ORVEL_INLINE void perspective_coords4(const PerspectivePlanes& p, int x, float f
     const __m128 nonzero = _mm_cmpneq_ps(rhw, _mm_setzero_ps());
     const __m128 w = _mm_or_ps(_mm_and_ps(nonzero, _mm_div_ps(_mm_set1_ps(1.0f), rhw)),
                                _mm_andnot_ps(nonzero, _mm_set1_ps(1.0f)));
-    const __m128 uf = _mm_mul_ps(plane(1), w), vf = _mm_mul_ps(plane(2), w);
+    uf = _mm_mul_ps(plane(1), w);
+    vf = _mm_mul_ps(plane(2), w);
+}
+
+// The same coordinates in fixed point.
+ORVEL_INLINE void perspective_coords4(__m128 uf, __m128 vf, int64_t* u, int64_t* v)
+{
     if (to_fixed2(_mm_cvtps_pd(uf), u) && to_fixed2(_mm_cvtps_pd(_mm_movehl_ps(uf, uf)), u + 2) &&
         to_fixed2(_mm_cvtps_pd(vf), v) && to_fixed2(_mm_cvtps_pd(_mm_movehl_ps(vf, vf)), v + 2))
         return;
@@ -360,6 +366,115 @@ ORVEL_INLINE void perspective_coords4(const PerspectivePlanes& p, int x, float f
         u[i] = to_fixed(us[i]);
         v[i] = to_fixed(vs[i]);
     }
+}
+
+// to_fixed on four lanes as 32-bit lanes, where every result lies within
+// +-2^30; false otherwise (the 64-bit form then takes over).
+ORVEL_INLINE bool to_fixed4(__m128 texels, __m128i& out)
+{
+    auto two = [](__m128d t, __m128i& bits) ORVEL_LAMBDA_INLINE {
+        const __m128d magic = _mm_set1_pd(6755399441055744.0); // 1.5 * 2^52
+        __m128d v = _mm_add_pd(_mm_mul_pd(t, _mm_set1_pd(65536.0)), _mm_set1_pd(0.5));
+        __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+        if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(1073741824.0))) != 3) // 2^30
+            return false;
+        __m128d r = _mm_add_pd(v, magic);
+        __m128d rounded_up = _mm_cmpgt_pd(_mm_sub_pd(r, magic), v);
+        bits = _mm_sub_epi64(_mm_add_epi64(_mm_castpd_si128(r), _mm_castpd_si128(rounded_up)),
+                             _mm_castpd_si128(magic));
+        return true;
+    };
+    __m128i low, high;
+    if (!two(_mm_cvtps_pd(texels), low) || !two(_mm_cvtps_pd(_mm_movehl_ps(texels, texels)), high))
+        return false;
+    // The low halves of the four 64-bit results.
+    out = _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(low), _mm_castsi128_ps(high), _MM_SHUFFLE(2, 0, 2, 0)));
+    return true;
+}
+
+// wrap_or_clamp on four lanes: wrapping only for power-of-two sizes, where
+// the low bits are the wrapped index; clamping for indices within +-2^15,
+// which 16-bit minimum and maximum handle (the high halves hold the sign).
+template <bool Wrap> ORVEL_INLINE __m128i wrap_or_clamp4(__m128i t, int size)
+{
+    if (Wrap)
+        return _mm_and_si128(t, _mm_set1_epi32(size - 1));
+    return _mm_min_epi16(_mm_max_epi16(t, _mm_setzero_si128()), _mm_set1_epi32(size - 1));
+}
+
+// row * width on four lanes for rows and widths below 2^16.
+ORVEL_INLINE __m128i row_start4(__m128i row, int width)
+{
+    const __m128i w = _mm_set1_epi32(width);
+    __m128i low = _mm_mullo_epi16(row, w), high = _mm_mulhi_epu16(row, w);
+    return _mm_or_si128(_mm_and_si128(low, _mm_set1_epi32(0xFFFF)), _mm_slli_epi32(high, 16));
+}
+
+// sample_point on four lanes of 32-bit fixed-point coordinates.
+template <bool Wrap> ORVEL_INLINE __m128i point4(const TextureView& tex, __m128i u, __m128i v)
+{
+    __m128i x = wrap_or_clamp4<Wrap>(_mm_srai_epi32(u, 16), tex.width);
+    __m128i y = wrap_or_clamp4<Wrap>(_mm_srai_epi32(v, 16), tex.height);
+    alignas(16) int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(row_start4(y, tex.width), x));
+    return _mm_set_epi32(int(tex.texels[at[3]]), int(tex.texels[at[2]]), int(tex.texels[at[1]]),
+                         int(tex.texels[at[0]]));
+}
+
+// sample_linear on four lanes of 32-bit fixed-point coordinates: the rows
+// are mixed by fy in 16 bits (exact), then the two columns by fx with one
+// multiply-add, as linear_row_by_columns does; the same sums as bilinear1.
+template <bool Wrap> ORVEL_INLINE __m128i linear4(const TextureView& tex, __m128i u, __m128i v)
+{
+    const __m128i tu = _mm_sub_epi32(u, _mm_set1_epi32(32768)), tv = _mm_sub_epi32(v, _mm_set1_epi32(32768));
+    const __m128i byte = _mm_set1_epi32(255), full = _mm_set1_epi32(256);
+    const __m128i fx = _mm_and_si128(_mm_srli_epi32(tu, 8), byte),
+                  fy = _mm_and_si128(_mm_srli_epi32(tv, 8), byte);
+    const __m128i ix = _mm_srai_epi32(tu, 16), iy = _mm_srai_epi32(tv, 16), one = _mm_set1_epi32(1);
+    const __m128i x0 = wrap_or_clamp4<Wrap>(ix, tex.width),
+                  x1 = wrap_or_clamp4<Wrap>(_mm_add_epi32(ix, one), tex.width);
+    const __m128i r0 = row_start4(wrap_or_clamp4<Wrap>(iy, tex.height), tex.width);
+    const __m128i r1 = row_start4(wrap_or_clamp4<Wrap>(_mm_add_epi32(iy, one), tex.height), tex.width);
+    // Per lane: (256 - fx) low and fx high for the multiply-add; the row
+    // weights in both 16-bit halves.
+    const __m128i wx = _mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(full, fx));
+    const __m128i top_fy = _mm_sub_epi32(full, fy);
+    const __m128i wt = _mm_or_si128(_mm_slli_epi32(top_fy, 16), top_fy);
+    const __m128i wb = _mm_or_si128(_mm_slli_epi32(fy, 16), fy);
+    const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(short(0x8000));
+    const __m128i round = _mm_set1_epi32(32768 * 256 + 32768);
+    const uint32_t* t = tex.texels;
+    alignas(16) int32_t at[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(r0, x0));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at + 4), _mm_add_epi32(r1, x0));
+    // Where every right column follows its left one (all but the texture's
+    // edges), each row's two texels load as one pair.
+    const bool adjacent = _mm_movemask_epi8(_mm_cmpeq_epi32(x1, _mm_add_epi32(x0, one))) == 0xFFFF;
+    if (!adjacent) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + 8), _mm_add_epi32(r0, x1));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + 12), _mm_add_epi32(r1, x1));
+    }
+    // Left and right texels of a row as one 64-bit value.
+    auto texels = [&](int left, int right) ORVEL_LAMBDA_INLINE {
+        if (adjacent)
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + at[left]));
+        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t[at[left]])), _mm_cvtsi32_si128(int(t[at[right]])));
+    };
+    auto lane = [&]<int I>() ORVEL_LAMBDA_INLINE {
+        constexpr int kPick = I * 0x55;
+        __m128i top = _mm_unpacklo_epi8(texels(I, 8 + I), zero);
+        __m128i bottom = _mm_unpacklo_epi8(texels(4 + I, 12 + I), zero);
+        __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(top, _mm_shuffle_epi32(wt, kPick)),
+                                      _mm_mullo_epi16(bottom, _mm_shuffle_epi32(wb, kPick)));
+        mixed = _mm_xor_si128(mixed, bias);
+        __m128i pair = _mm_unpacklo_epi16(mixed, _mm_srli_si128(mixed, 8));
+        __m128i sum = _mm_madd_epi16(pair, _mm_shuffle_epi32(wx, kPick));
+        return _mm_srli_epi32(_mm_add_epi32(sum, round), 16);
+    };
+    __m128i a = lane.template operator()<0>(), b = lane.template operator()<1>();
+    __m128i c = lane.template operator()<2>(), d = lane.template operator()<3>();
+    return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
 }
 
 // sample_linear's result through bilinear1, which forms the same exact sums.
@@ -377,12 +492,17 @@ template <bool Wrap> ORVEL_INLINE __m128i linear_lanes(const TextureView& tex, i
 }
 
 // Perspective runs: the same per-pixel division as the general pipeline,
-// four pixels' planes and divisions at a time.
+// four pixels' planes and divisions at a time. Coordinates within +-2^14
+// texels of textures up to 4096 texels wide (power-of-two sizes when
+// wrapping) go through 32-bit lanes; any other group through 64-bit ones.
 template <bool Linear, bool Wrap, bool Modulate, int Blend> void perspective_span(const FastSpan& s)
 {
     const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
     const PerspectivePlanes p = *s.planes;
     const float fy = float(s.y);
+    auto power_of_two = [](int n) { return (n & (n - 1)) == 0; };
+    const bool lanes32 = tex.width <= 4096 && tex.height <= 4096 &&
+                         (!Wrap || (power_of_two(tex.width) && power_of_two(tex.height)));
     int x = s.x;
     run<Modulate, Blend>(
         s,
@@ -395,9 +515,14 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void perspective_spa
             return Linear ? sample_linear(tex, u, v, Wrap, Wrap) : sample_point(tex, u, v, Wrap, Wrap);
         },
         [&]() ORVEL_LAMBDA_INLINE {
-            alignas(16) int64_t u[4], v[4];
-            perspective_coords4(p, x, fy, u, v);
+            __m128 uf, vf;
+            perspective_texels4(p, x, fy, uf, vf);
             x += 4;
+            __m128i u32, v32;
+            if (lanes32 && to_fixed4(uf, u32) && to_fixed4(vf, v32))
+                return Linear ? linear4<Wrap>(tex, u32, v32) : point4<Wrap>(tex, u32, v32);
+            alignas(16) int64_t u[4], v[4];
+            perspective_coords4(uf, vf, u, v);
             if (Linear) {
                 __m128i a = linear_lanes<Wrap>(tex, u[0], v[0]), b = linear_lanes<Wrap>(tex, u[1], v[1]);
                 __m128i c = linear_lanes<Wrap>(tex, u[2], v[2]), d = linear_lanes<Wrap>(tex, u[3], v[3]);
