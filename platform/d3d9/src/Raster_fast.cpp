@@ -153,6 +153,19 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
     int64_t last = u + du * (s.count - 1);
     int64_t limit = int64_t(tex.width) << 16;
     if (u >= 0 && last >= 0 && u < limit && last < limit) {
+        if (du == 65536) {
+            // Exactly one texel per pixel, as most blits are: the run is a
+            // stretch of one texel row.
+            const uint32_t* texels = row + (u >> 16);
+            run<Modulate, Blend>(
+                s, [&]() ORVEL_LAMBDA_INLINE { return *texels++; },
+                [&]() ORVEL_LAMBDA_INLINE {
+                    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
+                    texels += 4;
+                    return c;
+                });
+            return;
+        }
         if (du > 0 && du < 2 * 65536) {
             // Near one texel per pixel, as blits are: when four pixels span
             // exactly three texel steps, each step is one texel (a step is
