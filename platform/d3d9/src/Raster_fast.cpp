@@ -381,28 +381,21 @@ ORVEL_INLINE void perspective_coords4(__m128 uf, __m128 vf, int64_t* u, int64_t*
     }
 }
 
-// to_fixed on four lanes as 32-bit lanes, where every result lies within
-// +-2^30; false otherwise (the 64-bit form then takes over).
+// to_fixed on four lanes as 32-bit lanes, where every t * 65536 lies within
+// +-2^30; false otherwise (the 64-bit form then takes over). t * 65536 is
+// exact in single precision; with i its truncation and f = t * 65536 - i
+// (exact, |f| < 1, the sign of t), floor(t * 65536 + 0.5) is i, plus one
+// where f >= 0.5, less one where f < -0.5.
 ORVEL_INLINE bool to_fixed4(__m128 texels, __m128i& out)
 {
-    auto two = [](__m128d t, __m128i& bits) ORVEL_LAMBDA_INLINE {
-        const __m128d magic = _mm_set1_pd(6755399441055744.0); // 1.5 * 2^52
-        __m128d v = _mm_add_pd(_mm_mul_pd(t, _mm_set1_pd(65536.0)), _mm_set1_pd(0.5));
-        __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
-        if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(1073741824.0))) != 3) // 2^30
-            return false;
-        __m128d r = _mm_add_pd(v, magic);
-        __m128d rounded_up = _mm_cmpgt_pd(_mm_sub_pd(r, magic), v);
-        bits = _mm_sub_epi64(_mm_add_epi64(_mm_castpd_si128(r), _mm_castpd_si128(rounded_up)),
-                             _mm_castpd_si128(magic));
-        return true;
-    };
-    __m128i low, high;
-    if (!two(_mm_cvtps_pd(texels), low) || !two(_mm_cvtps_pd(_mm_movehl_ps(texels, texels)), high))
+    const __m128 x = _mm_mul_ps(texels, _mm_set1_ps(65536.0f));
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+    if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(1073741824.0f))) != 15) // 2^30; false for NaN
         return false;
-    // The low halves of the four 64-bit results.
-    out = _mm_castps_si128(
-        _mm_shuffle_ps(_mm_castsi128_ps(low), _mm_castsi128_ps(high), _MM_SHUFFLE(2, 0, 2, 0)));
+    __m128i i = _mm_cvttps_epi32(x);
+    const __m128 f = _mm_sub_ps(x, _mm_cvtepi32_ps(i));
+    i = _mm_sub_epi32(i, _mm_castps_si128(_mm_cmpge_ps(f, _mm_set1_ps(0.5f))));
+    out = _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(f, _mm_set1_ps(-0.5f))));
     return true;
 }
 
