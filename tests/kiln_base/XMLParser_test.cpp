@@ -437,4 +437,35 @@ TEST(XMLParser, PlainTagsMatchCharacterByCharacterReading)
     }
 }
 
+// The tokenizer decodes names, values and text in their own storage; the
+// result must be DecodeXmlEntities' for any mix of entities, stray '&' and ';'.
+TEST(XMLParser, DecodesInPlaceAsDecodeXmlEntities)
+{
+    static const char* const pieces[] = {"&", ";", "amp", "lt", "x", "&amp;", "&lt;", "&gt;", "&quot;",
+                                         "&apos;", "&nbsp;", "&cr;", "&bogus;", "&;", "&&;", "&amp", "\xC3\xA9"};
+    std::mt19937 random(99);
+    for (int round = 0; round < 300; ++round) {
+        std::string value, text;
+        for (int n = static_cast<int>(random() % 8); n > 0; --n) {
+            value += pieces[random() % std::size(pieces)];
+            text += pieces[random() % std::size(pieces)];
+        }
+        const std::string path = write_file("<a" + std::to_string(round % 3) + " k=\"" + value + "\">t" + text +
+                                            "</a" + std::to_string(round % 3) + ">");
+        Kiln::XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile(path));
+        Kiln::ParsedXMLElement element;
+        ASSERT_TRUE(parser.ReadNextElement(element));
+        std::wstring wide_value, wide_text = L"t";
+        for (unsigned char c : value)
+            wide_value += static_cast<wchar_t>(c);
+        for (unsigned char c : text)
+            wide_text += static_cast<wchar_t>(c);
+        EXPECT_EQ(element.attributes.at(L"k"), Kiln::DecodeXmlEntities(wide_value)) << value;
+        ASSERT_TRUE(parser.ReadNextElement(element));
+        EXPECT_EQ(element.value, Kiln::DecodeXmlEntities(wide_text)) << text;
+        fs::remove(path);
+    }
+}
+
 } // namespace

@@ -17,11 +17,42 @@ bool ends_with(const std::wstring& text, const wchar_t* tail)
     return view.ends_with(tail);
 }
 
-// The text with its entities replaced; most texts have none and stay as they are.
+// DecodeXmlEntities in the text's own storage: the output never outruns the
+// input, and each entity's name and ';' are read before anything is written
+// over them. Most texts have no '&' and stay as they are.
 void decode_in_place(std::wstring& text)
 {
-    if (text.find(L'&') != std::wstring::npos)
-        text = DecodeXmlEntities(text);
+    size_t i = text.find(L'&');
+    if (i == std::wstring::npos)
+        return;
+    static const struct
+    {
+        std::wstring_view name;
+        wchar_t character;
+    } kEntities[] = {
+        {L"lt", L'<'},    {L"amp", L'&'},  {L"gt", L'>'},  {L"quot", L'"'},
+        {L"apos", L'\''}, {L"nbsp", L' '}, {L"cr", L'\n'},
+    };
+    size_t out = i;
+    for (; i < text.size(); ++i) {
+        if (text[i] != L'&') {
+            text[out++] = text[i];
+            continue;
+        }
+        size_t end = text.find(L';', i + 1);
+        if (end == std::wstring::npos) {
+            text[out++] = L'&';
+            continue;
+        }
+        std::wstring_view name(text.data() + i + 1, end - i - 1);
+        wchar_t replacement = L'&';
+        for (const auto& entity : kEntities)
+            if (name == entity.name)
+                replacement = entity.character;
+        text[out++] = replacement;
+        i = end;
+    }
+    text.resize(out);
 }
 
 } // namespace
