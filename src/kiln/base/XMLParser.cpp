@@ -142,30 +142,30 @@ bool XMLParser::Fail(const std::wstring& message)
 
 void XMLParser::AddScratchAttribute(ParsedXMLElement& element, size_t& order_count)
 {
-    decoded_name_ = attribute_name_;
-    decode_in_place(decoded_name_);
-    decoded_value_ = attribute_value_;
-    decode_in_place(decoded_value_);
+    decode_in_place(attribute_name_);
+    decode_in_place(attribute_value_);
+    if (attribute_name_ != L"/") {
+        auto& order = element.attribute_order;
+        if (order_count < order.size())
+            order[order_count] = attribute_name_;
+        else
+            order.push_back(attribute_name_);
+        ++order_count;
+    }
+    // The scratch strings trade storage with the element's: neither allocates
+    // once both have grown to the document's usual sizes.
     auto& attributes = element.attributes;
-    auto it = attributes.find(decoded_name_);
+    auto it = attributes.find(attribute_name_);
     if (it != attributes.end()) {
-        it->second = decoded_value_;
+        it->second.swap(attribute_value_);
     } else if (!spare_attributes_.empty()) {
         auto node = std::move(spare_attributes_.back());
         spare_attributes_.pop_back();
-        node.key() = decoded_name_;
-        node.mapped() = decoded_value_;
+        node.key().swap(attribute_name_);
+        node.mapped().swap(attribute_value_);
         attributes.insert(std::move(node));
     } else {
-        attributes.emplace(decoded_name_, decoded_value_);
-    }
-    if (decoded_name_ != L"/") {
-        auto& order = element.attribute_order;
-        if (order_count < order.size())
-            order[order_count] = decoded_name_;
-        else
-            order.push_back(decoded_name_);
-        ++order_count;
+        attributes.emplace(attribute_name_, attribute_value_);
     }
 }
 

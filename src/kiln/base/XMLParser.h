@@ -155,7 +155,8 @@ private:
     // changed for any other form.
     int ReadPlainTag(ParsedXMLElement& element, size_t& order_count);
     // Decodes the scratch name and value and stores them as AddAttribute
-    // does, reusing the element's storage from its previous use.
+    // does, reusing the element's storage from its previous use; the scratch
+    // strings are left with unspecified contents.
     void AddScratchAttribute(ParsedXMLElement& element, size_t& order_count);
     // The file's bytes a block at a time, as the byte and 16-bit file
     // functions would deliver them: an archive entry drops carriage returns
@@ -191,8 +192,6 @@ private:
     std::wstring last_attribute_name_;
     std::wstring last_attribute_raw_value_;
     std::wstring saved_attribute_name_;
-    std::wstring decoded_name_;
-    std::wstring decoded_value_;
     std::vector<std::map<std::wstring, std::wstring>::node_type> spare_attributes_;
     static constexpr size_t kBlockSize = 16384;
     std::unique_ptr<unsigned char[]> block_;
