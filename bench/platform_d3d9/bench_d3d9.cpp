@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -58,8 +59,11 @@ void quad(IDirect3DDevice9* d, float x, float y, float w, float h, DWORD color, 
 
 } // namespace
 
-int main()
+// With an argument, only the cases whose names contain it run (for profiling).
+int main(int argc, char** argv)
 {
+    const std::string only = argc > 1 ? argv[1] : "";
+    auto wanted = [&](const char* name) { return std::string(name).find(only) != std::string::npos; };
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = kWidth;
@@ -145,25 +149,33 @@ int main()
                           {"frame_2000_sprites_linear_1to1", D3DTEXF_LINEAR, 1.0f},
                           {"frame_2000_sprites_linear_magnified", D3DTEXF_LINEAR, 0.75f}};
     for (const Case& c : cases) {
+        if (!wanted(c.name))
+            continue;
         double ours = bench::best_seconds([&] { frame(c.filter, c.t); }, 5);
         std::printf("%-40s %.1f frames per second\n", c.name, 1.0 / ours);
         bench::report(c.name, ours, copy);
     }
     // A full-screen floor in perspective: 1/w varies, so every pixel takes
-    // the general pipeline with a division.
-    double floor_time = bench::best_seconds([&] {
-        d->SetTexture(0, sprite);
-        d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
-        d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
-        TLVertex v[4] = {{-0.5f, -0.5f, 0, 0.1f, 0xFFFFFFFF, 0, 0, 0, 0, 0},
-                         {kWidth - 0.5f, -0.5f, 0, 0.1f, 0xFFFFFFFF, 0, 8, 0, 8, 0},
-                         {-0.5f, kHeight - 0.5f, 0, 1.0f, 0xFFFFFFFF, 0, 0, 8, 0, 8},
-                         {kWidth - 0.5f, kHeight - 0.5f, 0, 1.0f, 0xFFFFFFFF, 0, 8, 8, 8, 8}};
-        d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
-        d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-        d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-    }, 3);
-    bench::report("full_screen_perspective_quad", floor_time, copy);
+    // the general pipeline with a division. Filtered, as the floors are.
+    if (wanted("full_screen_perspective_quad")) {
+        double floor_time = bench::best_seconds(
+            [&] {
+                d->SetTexture(0, sprite);
+                d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+                d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+                d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+                d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+                TLVertex v[4] = {{-0.5f, -0.5f, 0, 0.1f, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+                                 {kWidth - 0.5f, -0.5f, 0, 0.1f, 0xFFFFFFFF, 0, 8, 0, 8, 0},
+                                 {-0.5f, kHeight - 0.5f, 0, 1.0f, 0xFFFFFFFF, 0, 0, 8, 0, 8},
+                                 {kWidth - 0.5f, kHeight - 0.5f, 0, 1.0f, 0xFFFFFFFF, 0, 8, 8, 8, 8}};
+                d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
+                d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+                d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+            },
+            3);
+        bench::report("full_screen_perspective_quad", floor_time, copy);
+    }
 
     // The screen image's copy of a smaller offscreen picture into the back
     // buffer, filtered, as windowed play does every frame.

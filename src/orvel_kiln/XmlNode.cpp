@@ -32,10 +32,10 @@ NodePtr first_named(const NodeList& nodes, const std::string& name)
 
 namespace detail {
 
-NodePtr read_node_at(Kiln::XMLParser& parser, Node* parent, int depth, bool& stop)
+NodePtr read_node_at(Kiln::XMLParser& parser, Kiln::ParsedXMLElement& element, Node* parent, int depth,
+                     bool& stop)
 {
     const bool byte_input = parser.Reader() == Kiln::XMLParser::CharReader::Byte;
-    Kiln::ParsedXMLElement element;
     while (!stop && parser.ReadNextElement(element)) {
         switch (element.type) {
         case Kiln::ParsedXMLElement::TYPE_TEXT:
@@ -53,11 +53,13 @@ NodePtr read_node_at(Kiln::XMLParser& parser, Node* parent, int depth, bool& sto
             for (const auto& name : element.attribute_order) {
                 std::string narrow_name = parsed_to_narrow(name, byte_input);
                 auto order = static_cast<int32_t>(node->attributes.size());
-                node->attributes.insert_or_assign(
-                    narrow_name,
-                    Attribute(narrow_name, parsed_to_wide(element.attributes[name], byte_input), order));
+                // A repeated name keeps its entry and takes the later value and position.
+                Attribute& attribute = node->attributes.try_emplace(narrow_name, narrow_name).first->second;
+                attribute.value = parsed_to_wide(element.attributes[name], byte_input);
+                attribute.order = order;
             }
-            while (NodePtr child = read_node_at(parser, node.get(), depth + 1, stop))
+            // The element is done with: the children's elements reuse its storage.
+            while (NodePtr child = read_node_at(parser, element, node.get(), depth + 1, stop))
                 node->children.push_back(child);
             return node;
         }
@@ -242,7 +244,8 @@ NodePtr add_attribute_at_path(NodeList& nodes, const std::string& path, const st
 NodePtr read_node(Kiln::XMLParser& parser, Node* parent)
 {
     bool stop = false;
-    return detail::read_node_at(parser, parent, 0, stop);
+    Kiln::ParsedXMLElement element;
+    return detail::read_node_at(parser, element, parent, 0, stop);
 }
 
 } // namespace orvel::kiln::xml

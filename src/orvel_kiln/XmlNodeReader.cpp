@@ -41,7 +41,8 @@ bool XmlNodeReader::load(const std::string& path)
             return false;
         encoding_ = parser.Reader() == Kiln::XMLParser::CharReader::Utf8 ? ENCODING_UTF8 : ENCODING_ANSI;
         bool stop = false;
-        while (NodePtr node = detail::read_node_at(parser, nullptr, 0, stop))
+        Kiln::ParsedXMLElement element; // one for the whole document: its storage is reused
+        while (NodePtr node = detail::read_node_at(parser, element, nullptr, 0, stop))
             nodes_.push_back(node);
         if (stop)
             log_xml_warning(name + ": elements nested too deeply; the document is read up to there");

@@ -4,8 +4,15 @@
 
 #include "orvel_kiln/XmlNode.h"
 
+namespace Kiln {
+struct ParsedXMLElement;
+}
+
 namespace orvel::kiln::xml::detail {
 
-NodePtr read_node_at(Kiln::XMLParser& parser, Node* parent, int depth, bool& stop);
+// `element` is scratch storage for the tokenizer, shared by every level so
+// that its strings and attribute entries are allocated once per document.
+NodePtr read_node_at(Kiln::XMLParser& parser, Kiln::ParsedXMLElement& element, Node* parent, int depth,
+                     bool& stop);
 
 } // namespace orvel::kiln::xml::detail

@@ -370,4 +370,102 @@ TEST(XMLParser, PlainRunsMatchCharacterByCharacterReading)
     }
 }
 
+// Plain tags are read straight from the block; 16-bit text goes through the
+// character loop. Tags near the plain form (blanks of every kind, empty and
+// repeated attributes, entities, values with '<', '>' or a final '/', names
+// with '/' or '?', mismatched ends) must give the same elements, sections,
+// errors and line numbers both ways.
+TEST(XMLParser, PlainTagsMatchCharacterByCharacterReading)
+{
+    static const char* const names[] = {"a", "b", "item", "x&amp;y", "a/", "a?", "n-1", "A.b"};
+    static const char* const blanks[] = {" ", "  ", "\t", "\v", "\f", "\n", "\r\n", ""};
+    static const char* const values[] = {"",   "1", "v w",  "a&amp;b", "<>",
+                                         "x/", "/", "&lt;", "\x01",    "\xC3\xA9"};
+    static const char* const attribute_names[] = {"k", "id", "k2", "a&amp;", "/", "x?"};
+    std::mt19937 random(4321);
+    auto pick = [&random](const auto& list) {
+        return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)];
+    };
+    auto sections = [](const std::string& path) {
+        Kiln::XMLParser parser;
+        std::vector<std::string> out;
+        if (!parser.OpenFile(path))
+            return out;
+        Kiln::ParsedXMLElement element;
+        while (parser.ReadNextElement(element)) {
+            std::string token = std::to_string(element.type) + ":" + narrow(element.value) + " in " +
+                                narrow(element.section) + " @" + std::to_string(parser.LineNumber());
+            for (const auto& name : element.attribute_order)
+                token += " " + narrow(name) + "=" + narrow(element.attributes.at(name));
+            out.push_back(token + " now " + narrow(parser.Section()));
+        }
+        out.push_back(parser.HasFailed() ? "error:" + narrow(parser.ErrorMessage()) : "end");
+        out.push_back(std::to_string(parser.LineNumber()));
+        return out;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        std::vector<std::string> open;
+        int count = std::uniform_int_distribution<int>(1, 60)(random);
+        for (int i = 0; i < count; ++i) {
+            if (!open.empty() && random() % 3 == 0) {
+                // Mostly the matching end, sometimes another name or a blank before '>'.
+                std::string name = random() % 8 ? open.back() : pick(names);
+                text += "</" + name + (random() % 8 ? "" : pick(blanks)) + ">";
+                open.pop_back();
+                continue;
+            }
+            std::string name = pick(names);
+            text += "<" + name;
+            for (int n = static_cast<int>(random() % 4); n > 0; --n)
+                text += std::string(random() % 6 ? " " : pick(blanks)) + pick(attribute_names) + "=\"" +
+                        pick(values) + "\"";
+            text += std::string(random() % 5 ? "" : pick(blanks)) + (random() % 6 ? ">" : "/>");
+            if (text.ends_with("/>") || random() % 4 == 0)
+                text += random() % 2 ? "text" : pick(blanks);
+            else
+                open.push_back(name);
+        }
+        std::string wide = "\xFF\xFE";
+        for (char c : text)
+            wide += std::string{c, '\0'};
+        const std::string bytes_path = write_file(text), wide_path = write_file(wide);
+        const auto by_bytes = sections(bytes_path), by_units = sections(wide_path);
+        fs::remove(bytes_path);
+        fs::remove(wide_path);
+        ASSERT_EQ(by_bytes, by_units) << "round " << round << "\n" << text;
+    }
+}
+
+// The tokenizer decodes names, values and text in their own storage; the
+// result must be DecodeXmlEntities' for any mix of entities, stray '&' and ';'.
+TEST(XMLParser, DecodesInPlaceAsDecodeXmlEntities)
+{
+    static const char* const pieces[] = {"&", ";", "amp", "lt", "x", "&amp;", "&lt;", "&gt;", "&quot;",
+                                         "&apos;", "&nbsp;", "&cr;", "&bogus;", "&;", "&&;", "&amp", "\xC3\xA9"};
+    std::mt19937 random(99);
+    for (int round = 0; round < 300; ++round) {
+        std::string value, text;
+        for (int n = static_cast<int>(random() % 8); n > 0; --n) {
+            value += pieces[random() % std::size(pieces)];
+            text += pieces[random() % std::size(pieces)];
+        }
+        const std::string path = write_file("<a" + std::to_string(round % 3) + " k=\"" + value + "\">t" + text +
+                                            "</a" + std::to_string(round % 3) + ">");
+        Kiln::XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile(path));
+        Kiln::ParsedXMLElement element;
+        ASSERT_TRUE(parser.ReadNextElement(element));
+        std::wstring wide_value, wide_text = L"t";
+        for (unsigned char c : value)
+            wide_value += static_cast<wchar_t>(c);
+        for (unsigned char c : text)
+            wide_text += static_cast<wchar_t>(c);
+        EXPECT_EQ(element.attributes.at(L"k"), Kiln::DecodeXmlEntities(wide_value)) << value;
+        ASSERT_TRUE(parser.ReadNextElement(element));
+        EXPECT_EQ(element.value, Kiln::DecodeXmlEntities(wide_text)) << text;
+        fs::remove(path);
+    }
+}
+
 } // namespace

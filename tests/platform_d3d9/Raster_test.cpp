@@ -434,7 +434,8 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipelineOverRandomStates)
         const float scale = scales[pick(5)];
         const bool whole = pick(4) == 0;
         const int tx = whole ? 0 : pick(int(tw)), ty = whole ? 0 : pick(int(th));
-        const int sw = whole ? int(tw) : 1 + pick(int(tw) - tx), sh = whole ? int(th) : 1 + pick(int(th) - ty);
+        const int sw = whole ? int(tw) : 1 + pick(int(tw) - tx),
+                  sh = whole ? int(th) : 1 + pick(int(th) - ty);
         float u0 = float(tx) / float(tw), v0 = float(ty) / float(th);
         float u1 = float(tx + sw) / float(tw), v1 = float(ty + sh) / float(th);
         if (pick(6) == 0)
@@ -489,13 +490,87 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipelineOverRandomStates)
             return out;
         };
         std::vector<uint32_t> fast = render(false);
-        ASSERT_EQ(fast, render(true)) << "round " << round << " texture " << tw << "x" << th << " scale " << scale
-                                      << " filter " << filter << " address " << address << " blend " << src
-                                      << " far 1/w " << far_rhw;
+        ASSERT_EQ(fast, render(true))
+            << "round " << round << " texture " << tw << "x" << th << " scale " << scale << " filter "
+            << filter << " address " << address << " blend " << src << " far 1/w " << far_rhw;
         differing += fast != background;
     }
     // Nearly every quad lands on the target and changes something.
     EXPECT_GT(differing, 250);
+}
+
+// Floors and walls in perspective over power-of-two textures, wrapped many
+// times over or clamped, with coordinates far outside the texture and below
+// zero: the four-pixel perspective loops give the general pipeline's bits.
+TEST(Raster, PerspectiveLoopsMatchTheGeneralPipelineOnRepeatedTextures)
+{
+    std::mt19937 random(5);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    auto real = [&random](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    int differing = 0;
+    for (int round = 0; round < 200; ++round) {
+        const UINT tw = 1u << pick(7), th = 1u << pick(7);
+        std::vector<uint32_t> texels(size_t(tw) * th), background(64 * 40);
+        for (uint32_t& c : texels) {
+            c = uint32_t(random());
+            if (pick(3) == 0)
+                c |= 0xFF000000u;
+        }
+        for (uint32_t& c : background)
+            c = uint32_t(random());
+        const DWORD filter = pick(3) ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+        const DWORD address = pick(2) ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
+        const DWORD src = pick(2) ? D3DBLEND_SRCALPHA : D3DBLEND_ONE;
+        const DWORD color = pick(2) ? 0xFFFFFFFFu : uint32_t(random()) | 0x10000000u;
+        // Near and far edges with their own 1/w, some rows of constant
+        // depth, texture coordinates from a few texels to hundreds of repeats.
+        const float near_rhw = real(0.3f, 1.0f), far_rhw = pick(2) ? real(0.02f, 0.3f) : near_rhw;
+        const float side_rhw = pick(2) ? near_rhw : real(0.05f, 1.0f);
+        const float reach = pick(3) == 0 ? real(100.0f, 400.0f) : real(0.5f, 12.0f);
+        const float u0 = real(-reach, reach), v0 = real(-reach, reach);
+        const float u1 = u0 + real(-reach, reach), v1 = v0 + real(-reach, reach);
+        auto render = [&](bool general) {
+            TestDevice t(64, 40, false, D3DFMT_A8R8G8B8);
+            IDirect3DDevice9* d = t.device;
+            IDirect3DTexture9* bg = t.texture(64, 40, background);
+            IDirect3DTexture9* tex = t.texture(tw, th, texels);
+            d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            d->SetTexture(0, bg);
+            t.quad(0, 0, 64, 40, 0xFFFFFFFF);
+            d->SetTexture(0, tex);
+            d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+            d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+            d->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+            d->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+            d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+            d->SetRenderState(D3DRS_SRCBLEND, src);
+            d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            if (general) {
+                d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+                d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+                d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+                d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+            }
+            TLVertex v[4] = {{-0.5f, -0.5f, 0, far_rhw, color, u0, v0},
+                             {63.5f, -0.5f, 0, far_rhw * side_rhw / near_rhw, color, u1, v0},
+                             {-0.5f, 39.5f, 0, near_rhw, color, u0, v1},
+                             {63.5f, 39.5f, 0, side_rhw, color, u1, v1}};
+            d->SetFVF(kTLVertexFVF);
+            d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
+            std::vector<uint32_t> out = t.pixels();
+            tex->Release();
+            bg->Release();
+            return out;
+        };
+        std::vector<uint32_t> fast = render(false);
+        ASSERT_EQ(fast, render(true)) << "round " << round << " texture " << tw << "x" << th << " filter "
+                                      << filter << " address " << address << " reach " << reach;
+        differing += fast != background;
+    }
+    EXPECT_GT(differing, 190);
 }
 
 // A long strip alternates its winding: every triangle is drawn once, none is

@@ -153,6 +153,19 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
     int64_t last = u + du * (s.count - 1);
     int64_t limit = int64_t(tex.width) << 16;
     if (u >= 0 && last >= 0 && u < limit && last < limit) {
+        if (du == 65536) {
+            // Exactly one texel per pixel, as most blits are: the run is a
+            // stretch of one texel row.
+            const uint32_t* texels = row + (u >> 16);
+            run<Modulate, Blend>(
+                s, [&]() ORVEL_LAMBDA_INLINE { return *texels++; },
+                [&]() ORVEL_LAMBDA_INLINE {
+                    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels));
+                    texels += 4;
+                    return c;
+                });
+            return;
+        }
         if (du > 0 && du < 2 * 65536) {
             // Near one texel per pixel, as blits are: when four pixels span
             // exactly three texel steps, each step is one texel (a step is
@@ -170,8 +183,8 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
                     if (fourth - first == 3) {
                         c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + first));
                     } else {
-                        c = _mm_set_epi32(int(row[fourth]), int(row[(u + 2 * du) >> 16]), int(row[(u + du) >> 16]),
-                                          int(row[first]));
+                        c = _mm_set_epi32(int(row[fourth]), int(row[(u + 2 * du) >> 16]),
+                                          int(row[(u + du) >> 16]), int(row[first]));
                     }
                     u += 4 * du;
                     return c;
@@ -198,10 +211,14 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
 // pixel mixes two columns by fx and rounds once, which is the same sum
 // bilinear1 forms: sum(texel * wx * wy) + 32768, shifted by 16. Columns are
 // stored for the unwrapped texel range, so no pixel clamps or wraps.
+// Each column is stored less 32768 and interleaved with its right-hand
+// neighbour, channel by channel, so one signed multiply-add of 16-bit lanes
+// forms a pixel's two products per channel: (c - 32768) * w stays exact in
+// 32 bits and the weights sum to 256, so adding 32768 * 256 back is exact.
 // False, with nothing drawn, when the range is too wide for the column store.
 template <bool Wrap, bool Modulate, int Blend>
-ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, const uint32_t* r1, uint32_t fy,
-                                        int64_t tu)
+ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, const uint32_t* r1,
+                                        uint32_t fy, int64_t tu)
 {
     constexpr int kMaxColumns = 1024;
     const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
@@ -210,29 +227,40 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
     int64_t low = first < last ? first : last, high = (first < last ? last : first) + 1;
     if (high - low + 1 > kMaxColumns)
         return false;
-    alignas(16) uint16_t columns[kMaxColumns * 4];
+    // Two spare columns: the loop below makes them two at a time.
+    alignas(16) uint16_t columns[(kMaxColumns + 2) * 4];
+    alignas(16) int16_t pairs[kMaxColumns * 8];
     const __m128i zero = _mm_setzero_si128();
-    const __m128i wy = _mm_set_epi16(0, 0, 0, 0, short(fy), short(fy), short(fy), short(fy));
+    const __m128i wy = _mm_set1_epi16(short(fy));
     const __m128i wy_top = _mm_set1_epi16(short(256 - fy));
-    for (int64_t k = low; k <= high; ++k) {
-        int x = wrap_or_clamp(k, tex.width, Wrap);
-        __m128i top = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r0[x])), zero);
-        __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r1[x])), zero);
-        __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(top, wy_top), _mm_mullo_epi16(bottom, wy));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + (k - low) * 4), mixed);
+    const __m128i bias = _mm_set1_epi16(short(0x8000));
+    const bool inside = !Wrap && low >= 0 && high + 1 < tex.width;
+    for (int64_t k = low; k <= high; k += 2) {
+        __m128i top, bottom;
+        if (inside) {
+            top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + k));
+            bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + k));
+        } else {
+            int x0 = wrap_or_clamp(k, tex.width, Wrap), x1 = wrap_or_clamp(k + 1, tex.width, Wrap);
+            top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[x0])), _mm_cvtsi32_si128(int(r0[x1])));
+            bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r1[x0])), _mm_cvtsi32_si128(int(r1[x1])));
+        }
+        __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wy_top),
+                                      _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wy));
+        _mm_store_si128(reinterpret_cast<__m128i*>(columns + (k - low) * 4), _mm_xor_si128(mixed, bias));
     }
-    const __m128i round = _mm_set1_epi32(32768);
+    for (int64_t j = 0; j < high - low; ++j) {
+        __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + j * 4));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pairs + j * 8),
+                        _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8)));
+    }
+    const __m128i round = _mm_set1_epi32(32768 * 256 + 32768);
     auto one = [&]() ORVEL_LAMBDA_INLINE {
         uint32_t fx = uint32_t(tu >> 8) & 255;
-        const uint16_t* c = columns + ((tu >> 16) - low) * 4;
+        const int16_t* c = pairs + ((tu >> 16) - low) * 8;
         tu += du;
-        // Left column in the low half, right column in the high half.
-        __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
-        __m128i w = _mm_cvtsi32_si128(int((fx << 16) | (256 - fx)));
-        w = _mm_unpacklo_epi16(w, w);                 // 256-fx twice, fx twice
-        __m128i weights = _mm_unpacklo_epi32(w, w); // 256-fx four times, fx four times
-        __m128i lo = _mm_mullo_epi16(pair, weights), hi = _mm_mulhi_epu16(pair, weights);
-        __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
+        __m128i weights = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((fx << 16) | (256 - fx))), 0);
+        __m128i sum = _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c)), weights);
         return _mm_srli_epi32(_mm_add_epi32(sum, round), 16);
     };
     run<Modulate, Blend>(
@@ -319,9 +347,9 @@ inline bool to_fixed2(__m128d texels, int64_t* out)
     return true;
 }
 
-// Four pixels' fixed-point coordinates of a perspective run, with the scalar
+// Four pixels' texel coordinates of a perspective run, with the scalar
 // form's operations in the same order on each lane.
-ORVEL_INLINE void perspective_coords4(const PerspectivePlanes& p, int x, float fy, int64_t* u, int64_t* v)
+ORVEL_INLINE void perspective_texels4(const PerspectivePlanes& p, int x, float fy, __m128& uf, __m128& vf)
 {
     const __m128 fx = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_set_epi32(3, 2, 1, 0)));
     const __m128 across = _mm_sub_ps(fx, _mm_set1_ps(p.x0));
@@ -334,7 +362,13 @@ ORVEL_INLINE void perspective_coords4(const PerspectivePlanes& p, int x, float f
     const __m128 nonzero = _mm_cmpneq_ps(rhw, _mm_setzero_ps());
     const __m128 w = _mm_or_ps(_mm_and_ps(nonzero, _mm_div_ps(_mm_set1_ps(1.0f), rhw)),
                                _mm_andnot_ps(nonzero, _mm_set1_ps(1.0f)));
-    const __m128 uf = _mm_mul_ps(plane(1), w), vf = _mm_mul_ps(plane(2), w);
+    uf = _mm_mul_ps(plane(1), w);
+    vf = _mm_mul_ps(plane(2), w);
+}
+
+// The same coordinates in fixed point.
+ORVEL_INLINE void perspective_coords4(__m128 uf, __m128 vf, int64_t* u, int64_t* v)
+{
     if (to_fixed2(_mm_cvtps_pd(uf), u) && to_fixed2(_mm_cvtps_pd(_mm_movehl_ps(uf, uf)), u + 2) &&
         to_fixed2(_mm_cvtps_pd(vf), v) && to_fixed2(_mm_cvtps_pd(_mm_movehl_ps(vf, vf)), v + 2))
         return;
@@ -345,6 +379,108 @@ ORVEL_INLINE void perspective_coords4(const PerspectivePlanes& p, int x, float f
         u[i] = to_fixed(us[i]);
         v[i] = to_fixed(vs[i]);
     }
+}
+
+// to_fixed on four lanes as 32-bit lanes, where every t * 65536 lies within
+// +-2^30; false otherwise (the 64-bit form then takes over). t * 65536 is
+// exact in single precision; with i its truncation and f = t * 65536 - i
+// (exact, |f| < 1, the sign of t), floor(t * 65536 + 0.5) is i, plus one
+// where f >= 0.5, less one where f < -0.5.
+ORVEL_INLINE bool to_fixed4(__m128 texels, __m128i& out)
+{
+    const __m128 x = _mm_mul_ps(texels, _mm_set1_ps(65536.0f));
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+    if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(1073741824.0f))) != 15) // 2^30; false for NaN
+        return false;
+    __m128i i = _mm_cvttps_epi32(x);
+    const __m128 f = _mm_sub_ps(x, _mm_cvtepi32_ps(i));
+    i = _mm_sub_epi32(i, _mm_castps_si128(_mm_cmpge_ps(f, _mm_set1_ps(0.5f))));
+    out = _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(f, _mm_set1_ps(-0.5f))));
+    return true;
+}
+
+// wrap_or_clamp on four lanes: wrapping only for power-of-two sizes, where
+// the low bits are the wrapped index; clamping for indices within +-2^15,
+// which 16-bit minimum and maximum handle (the high halves hold the sign).
+template <bool Wrap> ORVEL_INLINE __m128i wrap_or_clamp4(__m128i t, int size)
+{
+    if (Wrap)
+        return _mm_and_si128(t, _mm_set1_epi32(size - 1));
+    return _mm_min_epi16(_mm_max_epi16(t, _mm_setzero_si128()), _mm_set1_epi32(size - 1));
+}
+
+// row * width on four lanes for rows and widths below 2^16.
+ORVEL_INLINE __m128i row_start4(__m128i row, int width)
+{
+    const __m128i w = _mm_set1_epi32(width);
+    __m128i low = _mm_mullo_epi16(row, w), high = _mm_mulhi_epu16(row, w);
+    return _mm_or_si128(_mm_and_si128(low, _mm_set1_epi32(0xFFFF)), _mm_slli_epi32(high, 16));
+}
+
+// sample_point on four lanes of 32-bit fixed-point coordinates.
+template <bool Wrap> ORVEL_INLINE __m128i point4(const TextureView& tex, __m128i u, __m128i v)
+{
+    __m128i x = wrap_or_clamp4<Wrap>(_mm_srai_epi32(u, 16), tex.width);
+    __m128i y = wrap_or_clamp4<Wrap>(_mm_srai_epi32(v, 16), tex.height);
+    alignas(16) int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(row_start4(y, tex.width), x));
+    return _mm_set_epi32(int(tex.texels[at[3]]), int(tex.texels[at[2]]), int(tex.texels[at[1]]),
+                         int(tex.texels[at[0]]));
+}
+
+// sample_linear on four lanes of 32-bit fixed-point coordinates: the rows
+// are mixed by fy in 16 bits (exact), then the two columns by fx with one
+// multiply-add, as linear_row_by_columns does; the same sums as bilinear1.
+template <bool Wrap> ORVEL_INLINE __m128i linear4(const TextureView& tex, __m128i u, __m128i v)
+{
+    const __m128i tu = _mm_sub_epi32(u, _mm_set1_epi32(32768)), tv = _mm_sub_epi32(v, _mm_set1_epi32(32768));
+    const __m128i byte = _mm_set1_epi32(255), full = _mm_set1_epi32(256);
+    const __m128i fx = _mm_and_si128(_mm_srli_epi32(tu, 8), byte),
+                  fy = _mm_and_si128(_mm_srli_epi32(tv, 8), byte);
+    const __m128i ix = _mm_srai_epi32(tu, 16), iy = _mm_srai_epi32(tv, 16), one = _mm_set1_epi32(1);
+    const __m128i x0 = wrap_or_clamp4<Wrap>(ix, tex.width),
+                  x1 = wrap_or_clamp4<Wrap>(_mm_add_epi32(ix, one), tex.width);
+    const __m128i r0 = row_start4(wrap_or_clamp4<Wrap>(iy, tex.height), tex.width);
+    const __m128i r1 = row_start4(wrap_or_clamp4<Wrap>(_mm_add_epi32(iy, one), tex.height), tex.width);
+    // Per lane: (256 - fx) low and fx high for the multiply-add; the row
+    // weights in both 16-bit halves.
+    const __m128i wx = _mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(full, fx));
+    const __m128i top_fy = _mm_sub_epi32(full, fy);
+    const __m128i wt = _mm_or_si128(_mm_slli_epi32(top_fy, 16), top_fy);
+    const __m128i wb = _mm_or_si128(_mm_slli_epi32(fy, 16), fy);
+    const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi16(short(0x8000));
+    const __m128i round = _mm_set1_epi32(32768 * 256 + 32768);
+    const uint32_t* t = tex.texels;
+    alignas(16) int32_t at[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(r0, x0));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at + 4), _mm_add_epi32(r1, x0));
+    // Where every right column follows its left one (all but the texture's
+    // edges), each row's two texels load as one pair.
+    const bool adjacent = _mm_movemask_epi8(_mm_cmpeq_epi32(x1, _mm_add_epi32(x0, one))) == 0xFFFF;
+    if (!adjacent) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + 8), _mm_add_epi32(r0, x1));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + 12), _mm_add_epi32(r1, x1));
+    }
+    // Left and right texels of a row as one 64-bit value.
+    auto texels = [&](int left, int right) ORVEL_LAMBDA_INLINE {
+        if (adjacent)
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + at[left]));
+        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t[at[left]])), _mm_cvtsi32_si128(int(t[at[right]])));
+    };
+    auto lane = [&]<int I>() ORVEL_LAMBDA_INLINE {
+        constexpr int kPick = I * 0x55;
+        __m128i top = _mm_unpacklo_epi8(texels(I, 8 + I), zero);
+        __m128i bottom = _mm_unpacklo_epi8(texels(4 + I, 12 + I), zero);
+        __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(top, _mm_shuffle_epi32(wt, kPick)),
+                                      _mm_mullo_epi16(bottom, _mm_shuffle_epi32(wb, kPick)));
+        mixed = _mm_xor_si128(mixed, bias);
+        __m128i pair = _mm_unpacklo_epi16(mixed, _mm_srli_si128(mixed, 8));
+        __m128i sum = _mm_madd_epi16(pair, _mm_shuffle_epi32(wx, kPick));
+        return _mm_srli_epi32(_mm_add_epi32(sum, round), 16);
+    };
+    __m128i a = lane.template operator()<0>(), b = lane.template operator()<1>();
+    __m128i c = lane.template operator()<2>(), d = lane.template operator()<3>();
+    return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
 }
 
 // sample_linear's result through bilinear1, which forms the same exact sums.
@@ -362,12 +498,17 @@ template <bool Wrap> ORVEL_INLINE __m128i linear_lanes(const TextureView& tex, i
 }
 
 // Perspective runs: the same per-pixel division as the general pipeline,
-// four pixels' planes and divisions at a time.
+// four pixels' planes and divisions at a time. Coordinates within +-2^14
+// texels of textures up to 4096 texels wide (power-of-two sizes when
+// wrapping) go through 32-bit lanes; any other group through 64-bit ones.
 template <bool Linear, bool Wrap, bool Modulate, int Blend> void perspective_span(const FastSpan& s)
 {
     const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
     const PerspectivePlanes p = *s.planes;
     const float fy = float(s.y);
+    auto power_of_two = [](int n) { return (n & (n - 1)) == 0; };
+    const bool lanes32 = tex.width <= 4096 && tex.height <= 4096 &&
+                         (!Wrap || (power_of_two(tex.width) && power_of_two(tex.height)));
     int x = s.x;
     run<Modulate, Blend>(
         s,
@@ -380,9 +521,14 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void perspective_spa
             return Linear ? sample_linear(tex, u, v, Wrap, Wrap) : sample_point(tex, u, v, Wrap, Wrap);
         },
         [&]() ORVEL_LAMBDA_INLINE {
-            alignas(16) int64_t u[4], v[4];
-            perspective_coords4(p, x, fy, u, v);
+            __m128 uf, vf;
+            perspective_texels4(p, x, fy, uf, vf);
             x += 4;
+            __m128i u32, v32;
+            if (lanes32 && to_fixed4(uf, u32) && to_fixed4(vf, v32))
+                return Linear ? linear4<Wrap>(tex, u32, v32) : point4<Wrap>(tex, u32, v32);
+            alignas(16) int64_t u[4], v[4];
+            perspective_coords4(uf, vf, u, v);
             if (Linear) {
                 __m128i a = linear_lanes<Wrap>(tex, u[0], v[0]), b = linear_lanes<Wrap>(tex, u[1], v[1]);
                 __m128i c = linear_lanes<Wrap>(tex, u[2], v[2]), d = linear_lanes<Wrap>(tex, u[3], v[3]);

@@ -1,5 +1,7 @@
 #include "kiln/base/XMLParser.h"
 
+#include <string_view>
+
 namespace Kiln {
 namespace {
 
@@ -15,11 +17,42 @@ bool ends_with(const std::wstring& text, const wchar_t* tail)
     return view.ends_with(tail);
 }
 
-// The text with its entities replaced; most texts have none and stay as they are.
+// DecodeXmlEntities in the text's own storage: the output never outruns the
+// input, and each entity's name and ';' are read before anything is written
+// over them. Most texts have no '&' and stay as they are.
 void decode_in_place(std::wstring& text)
 {
-    if (text.find(L'&') != std::wstring::npos)
-        text = DecodeXmlEntities(text);
+    size_t i = text.find(L'&');
+    if (i == std::wstring::npos)
+        return;
+    static const struct
+    {
+        std::wstring_view name;
+        wchar_t character;
+    } kEntities[] = {
+        {L"lt", L'<'},    {L"amp", L'&'},  {L"gt", L'>'},  {L"quot", L'"'},
+        {L"apos", L'\''}, {L"nbsp", L' '}, {L"cr", L'\n'},
+    };
+    size_t out = i;
+    for (; i < text.size(); ++i) {
+        if (text[i] != L'&') {
+            text[out++] = text[i];
+            continue;
+        }
+        size_t end = text.find(L';', i + 1);
+        if (end == std::wstring::npos) {
+            text[out++] = L'&';
+            continue;
+        }
+        std::wstring_view name(text.data() + i + 1, end - i - 1);
+        wchar_t replacement = L'&';
+        for (const auto& entity : kEntities)
+            if (name == entity.name)
+                replacement = entity.character;
+        text[out++] = replacement;
+        i = end;
+    }
+    text.resize(out);
 }
 
 } // namespace
@@ -109,31 +142,117 @@ bool XMLParser::Fail(const std::wstring& message)
 
 void XMLParser::AddScratchAttribute(ParsedXMLElement& element, size_t& order_count)
 {
-    decoded_name_ = attribute_name_;
-    decode_in_place(decoded_name_);
-    decoded_value_ = attribute_value_;
-    decode_in_place(decoded_value_);
+    decode_in_place(attribute_name_);
+    decode_in_place(attribute_value_);
+    if (attribute_name_ != L"/") {
+        auto& order = element.attribute_order;
+        if (order_count < order.size())
+            order[order_count] = attribute_name_;
+        else
+            order.push_back(attribute_name_);
+        ++order_count;
+    }
+    // The scratch strings trade storage with the element's: neither allocates
+    // once both have grown to the document's usual sizes.
     auto& attributes = element.attributes;
-    auto it = attributes.find(decoded_name_);
+    auto it = attributes.find(attribute_name_);
     if (it != attributes.end()) {
-        it->second = decoded_value_;
+        it->second.swap(attribute_value_);
     } else if (!spare_attributes_.empty()) {
         auto node = std::move(spare_attributes_.back());
         spare_attributes_.pop_back();
-        node.key() = decoded_name_;
-        node.mapped() = decoded_value_;
+        node.key().swap(attribute_name_);
+        node.mapped().swap(attribute_value_);
         attributes.insert(std::move(node));
     } else {
-        attributes.emplace(decoded_name_, decoded_value_);
+        attributes.emplace(attribute_name_, attribute_value_);
     }
-    if (decoded_name_ != L"/") {
-        auto& order = element.attribute_order;
-        if (order_count < order.size())
-            order[order_count] = decoded_name_;
-        else
-            order.push_back(decoded_name_);
-        ++order_count;
+}
+
+int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count)
+{
+    if (!pushed_back_.empty() || reader_ == CharReader::Utf16)
+        return 0;
+    const unsigned char* at = block_.get() + block_at_;
+    const unsigned char* end = block_.get() + block_end_;
+    // Name characters: visible ASCII that none of the loop's rules treat
+    // specially ('/', '?' and '!' open other forms or close the tag).
+    auto name_byte = [](unsigned char b) {
+        return b > 32 && b < 127 && b != '"' && b != '<' && b != '>' && b != '=' && b != '/' && b != '?' &&
+               b != '!';
+    };
+    auto blank = [](unsigned char b) { return b == ' ' || b == '\t' || b == 11 || b == 12; };
+    if (at < end && *at == '/') {
+        const unsigned char* name = ++at;
+        while (at < end && name_byte(*at))
+            ++at;
+        if (at == name || at == end || *at != '>')
+            return 0;
+        element.type = ParsedXMLElement::TYPE_END;
+        assign_bytes(element.value, name, at);
+        block_at_ = size_t(at - block_.get());
+        return 2;
     }
+    const unsigned char* name = at;
+    while (at < end && name_byte(*at))
+        ++at;
+    if (at == name)
+        return 0;
+    const unsigned char* name_end = at;
+    constexpr int kMaxAttributes = 16;
+    struct Span
+    {
+        const unsigned char *name, *name_end, *value, *value_end;
+    } attributes[kMaxAttributes];
+    int count = 0;
+    for (;;) {
+        if (at == end)
+            return 0;
+        if (*at == '>')
+            break;
+        if (!blank(*at))
+            return 0;
+        while (at < end && blank(*at))
+            ++at;
+        if (at == end)
+            return 0;
+        if (*at == '>')
+            break;
+        if (count == kMaxAttributes)
+            return 0;
+        Span& span = attributes[count++];
+        span.name = at;
+        while (at < end && name_byte(*at))
+            ++at;
+        span.name_end = at;
+        if (span.name == at || end - at < 2 || at[0] != '=' || at[1] != '"')
+            return 0;
+        at += 2;
+        span.value = at;
+        while (at < end && *at != '"' && *at >= 32 && *at < 127)
+            ++at;
+        if (at == end || *at != '"')
+            return 0;
+        span.value_end = at++;
+    }
+    // A last value ending in '/' closes the element: the loop's rule.
+    if (count > 0 && attributes[count - 1].value_end > attributes[count - 1].value &&
+        attributes[count - 1].value_end[-1] == '/')
+        return 0;
+    element.type = ParsedXMLElement::TYPE_START;
+    assign_bytes(element.value, name, name_end);
+    for (int i = 0; i < count; ++i) {
+        assign_bytes(attribute_name_, attributes[i].name, attributes[i].name_end);
+        assign_bytes(attribute_value_, attributes[i].value, attributes[i].value_end);
+        AddScratchAttribute(element, order_count);
+    }
+    attribute_name_.clear();
+    attribute_value_.clear();
+    if (!section_.empty())
+        section_ += L'/';
+    section_ += element.value;
+    block_at_ = size_t(at + 1 - block_.get());
+    return 1;
 }
 
 bool XMLParser::ReadNextElement(ParsedXMLElement& element)
@@ -241,7 +360,11 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
                         break;
                     }
                     if (element.type == E::TYPE_NONE) {
-                        element.type = E::TYPE_START;
+                        int plain = ReadPlainTag(element, order_count);
+                        if (plain == 1)
+                            break;
+                        if (plain == 0)
+                            element.type = E::TYPE_START;
                         continue;
                     }
                     return Fail(L"Unexpected '<'");
@@ -281,11 +404,12 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
                         size_t slash = section_.rfind(L'/');
                         if (slash == std::wstring::npos && section_.empty())
                             return Fail(L"Unexpected End");
-                        std::wstring innermost =
-                            slash == std::wstring::npos ? section_ : section_.substr(slash + 1);
+                        std::wstring_view innermost(section_);
+                        if (slash != std::wstring::npos)
+                            innermost.remove_prefix(slash + 1);
                         if (innermost != element.value)
-                            return Fail(L"End '" + element.value + L"' Doesn't Match Start '" + innermost +
-                                        L"'");
+                            return Fail(L"End '" + element.value + L"' Doesn't Match Start '" +
+                                        std::wstring(innermost) + L"'");
                         section_.resize(slash == std::wstring::npos ? 0 : slash);
                         break;
                     }

@@ -128,11 +128,35 @@ private:
                 break;
             ++at;
         }
-        out.append(block_.get() + block_at_, block_.get() + at);
+        append_bytes(out, block_.get() + block_at_, block_.get() + at);
         block_at_ = at;
     }
+    // Bytes as characters of one unit each, in the string's own storage
+    // (assign and append from byte iterators would build a temporary first).
+    static void append_bytes(std::wstring& out, const unsigned char* begin, const unsigned char* end)
+    {
+        size_t old_size = out.size();
+        out.resize(old_size + static_cast<size_t>(end - begin));
+        wchar_t* to = out.data() + old_size;
+        for (const unsigned char* p = begin; p != end; ++p)
+            *to++ = static_cast<wchar_t>(*p);
+    }
+    static void assign_bytes(std::wstring& out, const unsigned char* begin, const unsigned char* end)
+    {
+        out.clear();
+        append_bytes(out, begin, end);
+    }
+    // Right after the '<' of an element, with the whole tag in the block and
+    // in the plainest form (one-byte characters, no line breaks, a name and
+    // quoted attributes separated by blanks): reads it as the character loop
+    // would. For a start tag, fills the element, the section and the block
+    // position and returns 1; for an end tag, fills its name and leaves the
+    // block at its '>' for the loop to match, returning 2; 0 with nothing
+    // changed for any other form.
+    int ReadPlainTag(ParsedXMLElement& element, size_t& order_count);
     // Decodes the scratch name and value and stores them as AddAttribute
-    // does, reusing the element's storage from its previous use.
+    // does, reusing the element's storage from its previous use; the scratch
+    // strings are left with unspecified contents.
     void AddScratchAttribute(ParsedXMLElement& element, size_t& order_count);
     // The file's bytes a block at a time, as the byte and 16-bit file
     // functions would deliver them: an archive entry drops carriage returns
@@ -168,8 +192,6 @@ private:
     std::wstring last_attribute_name_;
     std::wstring last_attribute_raw_value_;
     std::wstring saved_attribute_name_;
-    std::wstring decoded_name_;
-    std::wstring decoded_value_;
     std::vector<std::map<std::wstring, std::wstring>::node_type> spare_attributes_;
     static constexpr size_t kBlockSize = 16384;
     std::unique_ptr<unsigned char[]> block_;

@@ -35,19 +35,15 @@ bool XMLParser::OpenFile(const std::string& file_name)
         return false;
     }
     if (!forced_encoding_) {
-        pak_file_seek(file_, 0, SEEK_END);
-        int32_t size = pak_file_tell(file_);
-        pak_file_seek(file_, 0, SEEK_SET);
         reader_ = CharReader::Byte;
-        // Probe with whole reads and seek back: a file on disk cannot be
-        // relied on to take back more than one pushed byte.
+        // Probe with one whole read of the first three bytes (fewer in a
+        // shorter file) and seek back: a file on disk cannot be relied on to
+        // take back more than one pushed byte.
         unsigned char mark[3] = {};
-        if (size > 1 && pak_file_read(mark, 1, 2, file_) == 2 &&
-            ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF)))
+        int got = pak_file_read(mark, 1, 3, file_);
+        if (got >= 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF)))
             reader_ = CharReader::Utf16;
-        pak_file_seek(file_, 0, SEEK_SET);
-        if (reader_ == CharReader::Byte && size > 2 && pak_file_read(mark, 1, 3, file_) == 3 &&
-            mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF)
+        else if (got == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF)
             reader_ = CharReader::Utf8;
         pak_file_seek(file_, 0, SEEK_SET);
     }
