@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "kiln/graphics/Graphics.h"
@@ -18,6 +20,10 @@ class RecordingImage : public Kiln::MemoryImage
 public:
     struct Call
     {
+        Call(std::string k, const Kiln::Rect& d, const Kiln::Rect& s, const Kiln::Color& c, int m)
+            : kind(std::move(k)), dest(d), source(s), color(c), mode(m)
+        {
+        }
         std::string kind;
         Kiln::Rect dest;
         Kiln::Rect source;
