@@ -391,7 +391,7 @@ TEST(PacketActionRegistrator, ItsHandlersEndWithIt)
     logic::ActionDispatcher bus;
     int calls = 0;
     {
-        logic::PacketActionRegistrator registrator(bus);
+        logic::PacketActionRegistrator registrator(&bus);
         registrator.register_action(ActionId("pause"), [&](const logic::BaseAction&) { ++calls; });
         registrator.register_action(ActionId("resume"), [&](const logic::BaseAction&) { ++calls; });
         bus.dispatch(logic::BaseAction(ActionId("pause")));

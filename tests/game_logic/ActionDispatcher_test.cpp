@@ -1,5 +1,5 @@
 #include "game/core/ActionDispatcher.h"
-#include "game/logic/PacketActionRegistrator.h"
+#include "game/core/PacketActionRegistrator.h"
 
 #include <gtest/gtest.h>
 

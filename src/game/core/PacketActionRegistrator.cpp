@@ -4,13 +4,15 @@ namespace orvel::kiln_game::logic {
 
 PacketActionRegistrator::~PacketActionRegistrator()
 {
-    for (std::int32_t registration : registrations_)
-        dispatcher_.unregister_handler(registration);
+    while (!registrations_.empty()) {
+        dispatcher_->unregister_handler(registrations_.back());
+        registrations_.pop_back();
+    }
 }
 
 void PacketActionRegistrator::register_action(ActionId id, const ActionDispatcher::Handler& handler)
 {
-    registrations_.push_back(dispatcher_.register_handler(id, handler));
+    registrations_.push_back(dispatcher_->register_handler(id, handler));
 }
 
 } // namespace orvel::kiln_game::logic

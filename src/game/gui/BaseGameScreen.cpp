@@ -56,7 +56,7 @@ void BaseGameScreen::attach_game(GameScreenSystem& system)
     registrator_.reset();
     if (!system.session())
         return;
-    registrator_ = std::make_unique<logic::PacketActionRegistrator>(system.session()->dispatcher());
+    registrator_ = std::make_unique<logic::PacketActionRegistrator>(&system.session()->dispatcher());
     const auto handler = [this](const logic::BaseAction& action) { on_action(action); };
     for (const logic::ActionId& id : {add_renderable_action, attach_control_action,
                                       logic::attach_input_handler_action, logic::detach_input_handler_action})

@@ -49,7 +49,7 @@ void GameScreenSystem::start()
     registrator_.reset();
     if (!session_)
         return;
-    registrator_ = std::make_unique<logic::PacketActionRegistrator>(session_->dispatcher());
+    registrator_ = std::make_unique<logic::PacketActionRegistrator>(&session_->dispatcher());
     const auto handler = [this](const logic::BaseAction& action) { on_action(action); };
     for (const logic::ActionId& id : {logic::attach_game_action, logic::detach_game_action, pause_action,
                                       resume_action, logic::set_cursor_action, survey_screen_pushing_action})
