@@ -3,26 +3,16 @@
 #include <algorithm>
 #include <set>
 
-#include "orvel/LogChannel.h"
 #include "orvel/Profiler.h"
+#include "orvel_kiln_gui/GuiLog.h"
 #include "orvel_kiln_gui/Screen.h"
 #include "orvel_kiln_gui/ScreenSystem_Impl_.h"
 #include "orvel_kiln_gui/Screen_Impl_.h"
 
 namespace orvel::screens {
-namespace {
-
-orvel::LogChannel& screen_log()
-{
-    static orvel::LogChannel channel("ScreenSystem", 4, 2);
-    return channel;
-}
-
-} // namespace
-
 ScreenSystem_Impl_::~ScreenSystem_Impl_()
 {
-    if (orvel::LogMessage m = screen_log().message(); m.stream)
+    if (orvel::LogMessage m = orvel::kiln::screen_system_log().message(); m.stream)
         *m.stream << "screens::~ScreenSystem_Impl_" << std::endl;
 }
 

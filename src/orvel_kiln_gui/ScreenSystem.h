@@ -10,6 +10,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
     void push(const ScreenPtr& screen);
     // Queues a pop aimed at the screen (null: whatever is on top then).
     void pop(Screen* screen = nullptr);
+    void pop(const ScreenPtr& screen) { pop(screen.get()); }
+    void pop(std::nullptr_t) { pop(static_cast<Screen*>(nullptr)); }
     void pop_all();
     // The per-frame step.
     void calculate();

@@ -274,7 +274,12 @@ TEST_F(Input, LeaveIsReportedOncePerRequest)
     left.kind = Kind::mouse_left;
     left.window = w;
     platform::inject_input(left);
-    EXPECT_EQ(only(pump(), WM_MOUSELEAVE, WM_MOUSELEAVE).size(), 1u);
+    const auto messages = pump();
+    EXPECT_EQ(only(messages, WM_MOUSELEAVE, WM_MOUSELEAVE).size(), 1u);
+    // Leaving the client area is also reported as a non-client move.
+    const auto non_client = only(messages, WM_NCMOUSEMOVE, WM_NCMOUSEMOVE);
+    ASSERT_EQ(non_client.size(), 1u);
+    EXPECT_EQ(non_client[0].window, w);
 }
 
 TEST_F(Input, HoverComesAfterTheHoverTimeAtRest)

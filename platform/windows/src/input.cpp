@@ -317,6 +317,11 @@ void inject_input(const InputEvent& e)
                     if (old->track & TME_LEAVE)
                         post_input(state, input_msg(old->handle, WM_MOUSELEAVE, 0, 0, time, state.cursor));
                     old->track = 0;
+                    // The frame belongs to the window manager here, so leaving
+                    // the client area is the one non-client move there is: it
+                    // carries the pointer's screen position, as on Windows.
+                    post_input(state, input_msg(old->handle, WM_NCMOUSEMOVE, 0 /* over no part */,
+                                                MAKELPARAM(state.cursor.x, state.cursor.y), time, state.cursor));
                 }
                 state.mouse_over = nullptr;
             }
