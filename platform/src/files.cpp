@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -251,7 +252,7 @@ FILETIME to_file_time(int64_t seconds, long nanoseconds)
 
 using platform::native_path;
 
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation,
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD creation,
                    DWORD flags_and_attributes, HANDLE)
 {
     if (!name || !*name) {
@@ -284,6 +285,10 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    // Truncation waits until the share check below has passed, so a writer
+    // refused by a share-read hold leaves the file untouched.
+    const bool truncate = (flags & O_TRUNC) != 0;
+    flags &= ~O_TRUNC;
     std::string path = native_path(name);
     bool existed = platform::exists(path);
     mode_t permissions = (flags_and_attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
@@ -299,6 +304,25 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Share modes as advisory locks: a reader that does not share writing
+    // holds a shared lock for as long as its handle is open, and a writer
+    // that finds such a hold is refused as Windows refuses it. Only
+    // processes that open files through this layer (or flock) honour it.
+    if (reading && !writing && !(share & FILE_SHARE_WRITE))
+        ::flock(fd, LOCK_SH | LOCK_NB);
+    if (writing) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            SetLastError(ERROR_SHARING_VIOLATION);
+            return INVALID_HANDLE_VALUE;
+        }
+        ::flock(fd, LOCK_UN);
+    }
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        platform::set_last_error_from_errno(errno);
+        ::close(fd);
         return INVALID_HANDLE_VALUE;
     }
     SetLastError(existed && (creation == CREATE_ALWAYS || creation == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS

@@ -95,7 +95,7 @@ void KilnVisualHoldersManager::Impl::draw_labels(Kiln::Graphics& graphics,
                inside ? y + asc + 2 : y - 4, clip);
     const int position_right = box.x + position_width + 4;
 
-    const std::string path = holder->name();
+    const std::string path = holder->orvel::properties::PropertyHolder::name();
     if (!path.empty()) {
         const size_t slash = path.rfind('/');
         const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);

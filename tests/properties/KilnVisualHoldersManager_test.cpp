@@ -43,6 +43,7 @@ public:
     Point2<int> position() const override { return at_; }
     Dimensions2<int> dimensions() override { return size_; }
     void set_position(const Point2<int>& position) override { at_ = position; }
+    void set_dimensions(const Dimensions2<int>& dimensions) override { size_ = dimensions; }
     Point2<int> absolute_position() const override { return at_; }
     bool visible() const override { return visible_; }
 

@@ -92,8 +92,11 @@ typedef struct _WIN32_FILE_ATTRIBUTE_DATA
 // Opens or creates a file. Access, creation disposition and the
 // FILE_ATTRIBUTE_READONLY of a new file behave as on Windows (CREATE_ALWAYS
 // and OPEN_ALWAYS on an existing file succeed with ERROR_ALREADY_EXISTS as
-// last error). Share modes are accepted but not enforced: Linux has no
-// mandatory locking. Folders cannot be opened (ERROR_ACCESS_DENIED). Returns
+// last error). Share modes: a read-only open without FILE_SHARE_WRITE holds
+// an advisory shared lock (flock) while the handle is open, and an open for
+// writing of a file so held fails with ERROR_SHARING_VIOLATION (before any
+// truncation). Linux has no mandatory locking, so programs that take no
+// flock are not stopped; other share bits are not enforced. Folders cannot be opened (ERROR_ACCESS_DENIED). Returns
 // INVALID_HANDLE_VALUE on failure.
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
                    DWORD flags_and_attributes, HANDLE template_file);

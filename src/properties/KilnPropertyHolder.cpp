@@ -1,0 +1,224 @@
+#include "properties/KilnPropertyHolder.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "properties/ParseIntList.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyManagerSelecter.h"
+
+namespace orvel::kiln {
+namespace {
+
+bool holders_enabled = false;
+
+// Floats each followed by one separator character of any kind, read until
+// one does not parse.
+std::vector<float> parse_float_list(const char* text)
+{
+    std::vector<float> numbers;
+    while (text && *text) {
+        char* end = nullptr;
+        const float number = std::strtof(text, &end);
+        if (end == text)
+            break;
+        numbers.push_back(number);
+        if (!*end)
+            break;
+        text = end + 1;
+    }
+    return numbers;
+}
+
+template <class A, class B> std::string pair_text(A a, B b)
+{
+    std::ostringstream out;
+    out << a << "; " << b;
+    return out.str();
+}
+
+} // namespace
+
+properties::PropertyManager* find_property_manager(const std::string& id)
+{
+    PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
+    return selecter ? selecter->property_manager(id) : nullptr;
+}
+
+KilnPropertyHolder::KilnPropertyHolder(const std::string& path, const std::string& manager_id)
+    : properties::PropertyHolder(find_property_manager(manager_id), path), manager_id_(manager_id)
+{
+}
+
+KilnPropertyHolder::KilnPropertyHolder(const std::string& path, bool common)
+    : KilnPropertyHolder(path, std::string(common ? kCommonPropertyManagerId : kLangPropertyManagerId))
+{
+}
+
+KilnPropertyHolder::KilnPropertyHolder(KilnPropertyHolder* parent,
+                                       const boost::shared_ptr<properties::Properties>& node,
+                                       const std::string& manager_id)
+    : properties::PropertyHolder(find_property_manager(manager_id), parent, node), manager_id_(manager_id)
+{
+}
+
+KilnPropertyHolder::KilnPropertyHolder(properties::PropertyManager* manager, const std::string& path)
+    : properties::PropertyHolder(manager, path)
+{
+}
+
+KilnPropertyHolder::~KilnPropertyHolder() = default;
+
+std::string KilnPropertyHolder::value(const std::string& key, const std::string& default_value,
+                                      const Updater& updater)
+{
+    if (attached()) {
+        const std::string path = properties::PropertyHolder::name();
+        if (manager_id_ == kCommonPropertyManagerId)
+            move_property(path, key, true);
+        else if (manager_id_ == kLangPropertyManagerId)
+            move_property(path, key, false);
+    }
+    return properties::PropertyHolder::value(key, default_value, updater);
+}
+
+boost::shared_ptr<KilnPropertyHolder> KilnPropertyHolder::linked_holder(const std::string& key,
+                                                                        const std::string& default_value)
+{
+    properties::Properties* node = linked_properties(key, default_value);
+    if (!node)
+        return {};
+    return boost::shared_ptr<KilnPropertyHolder>(new KilnPropertyHolder(node->name(), manager_id_));
+}
+
+void KilnPropertyHolder::inherit_from(properties::PropertyHolder& holder, const std::string& path,
+                                      const std::string& manager_id)
+{
+    holder.set_parent(boost::shared_ptr<properties::PropertyHolder>(new KilnPropertyHolder(path, manager_id)));
+}
+
+void KilnPropertyHolder::write(const std::string& key, const std::string& text)
+{
+    if (!attached())
+        return;
+    properties::Properties* node = properties();
+    if (properties::Property* property = node->property(key))
+        property->set_value(text);
+    else
+        value(key, text);
+}
+
+std::string to_property_text(const orvel::math::Point2<int>& value)
+{
+    return pair_text(value.x, value.y);
+}
+
+std::string to_property_text(const orvel::math::Dimensions2<int>& value)
+{
+    return pair_text(value.width, value.height);
+}
+
+std::string to_property_text(const orvel::math::Vector2<int>& value)
+{
+    return pair_text(value.x, value.y);
+}
+
+std::string to_property_text(const orvel::math::Vector2<float>& value)
+{
+    return pair_text(value.x, value.y);
+}
+
+std::string to_property_text(const Kiln::Color& value)
+{
+    std::ostringstream out;
+    out << value.GetRed() << "; " << value.GetGreen() << "; " << value.GetBlue() << "; " << value.GetAlpha();
+    return out.str();
+}
+
+bool from_property_text(const std::string& text, orvel::math::Point2<int>& value)
+{
+    std::vector<int> numbers;
+    parse_int_list(numbers, text.c_str());
+    if (numbers.size() < 2)
+        return false;
+    value = {numbers[0], numbers[1]};
+    return true;
+}
+
+bool from_property_text(const std::string& text, orvel::math::Dimensions2<int>& value)
+{
+    std::vector<int> numbers;
+    parse_int_list(numbers, text.c_str());
+    if (numbers.size() < 2)
+        return false;
+    value = {numbers[0], numbers[1]};
+    return true;
+}
+
+bool from_property_text(const std::string& text, orvel::math::Vector2<int>& value)
+{
+    std::vector<int> numbers;
+    parse_int_list(numbers, text.c_str());
+    if (numbers.size() < 2)
+        return false;
+    value = {numbers[0], numbers[1]};
+    return true;
+}
+
+bool from_property_text(const std::string& text, orvel::math::Vector2<float>& value)
+{
+    const std::vector<float> numbers = parse_float_list(text.c_str());
+    if (numbers.size() < 2)
+        return false;
+    value = {numbers[0], numbers[1]};
+    return true;
+}
+
+bool from_property_text(const std::string& text, Kiln::Color& value)
+{
+    std::vector<int> numbers;
+    parse_int_list(numbers, text.c_str());
+    if (numbers.size() < 3)
+        return false;
+    value = Kiln::Color(numbers[0], numbers[1], numbers[2], numbers.size() > 3 ? numbers[3] : 255);
+    return true;
+}
+
+const char* property_view_type(const orvel::math::Point2<int>*)
+{
+    return "position";
+}
+
+const char* property_view_type(const orvel::math::Dimensions2<int>*)
+{
+    return "dimensions";
+}
+
+const char* property_view_type(const orvel::math::Vector2<int>*)
+{
+    return nullptr;
+}
+
+const char* property_view_type(const orvel::math::Vector2<float>*)
+{
+    return "position";
+}
+
+const char* property_view_type(const Kiln::Color*)
+{
+    return "color";
+}
+
+void set_property_holders_enabled(bool enabled)
+{
+    holders_enabled = enabled;
+}
+
+bool property_holders_enabled()
+{
+    return holders_enabled;
+}
+
+} // namespace orvel::kiln

@@ -1,0 +1,127 @@
+#include "properties/KilnPropertyHolder.h"
+
+#include <gtest/gtest.h>
+
+#include "properties/KilnPropertyManager.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "properties/PropertyView.h"
+#include "properties/ValueUpdaters.h"
+#include "tests/properties/PropertiesTestSupport.h"
+
+namespace {
+
+using namespace orvel::kiln;
+using orvel::math::Dimensions2;
+using orvel::math::Point2;
+using orvel::math::Vector2;
+using orvel::properties::Properties;
+using orvel::properties::Property;
+using props_test::TempFolder;
+
+class KilnHolderTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
+        selecter().register_property_manager(kCommonPropertyManagerId, folder.file("common.xml"));
+        selecter().register_property_manager(kLangPropertyManagerId, folder.file("lang.xml"));
+        selecter().close_files();
+    }
+    void TearDown() override { PropertyManagerSelecter::set_instance({}); }
+    PropertyManagerSelecter& selecter() { return *PropertyManagerSelecter::instance(); }
+    std::string text_of(orvel::properties::PropertyManager* manager, const std::string& path, const std::string& key)
+    {
+        Properties* node = manager->find_properties(path).get();
+        if (!node)
+            return "<no node>";
+        Property* property = node->own_property(key);
+        return property ? property->value() : "<none>";
+    }
+    TempFolder folder;
+};
+
+TEST_F(KilnHolderTest, TypedValuesRoundTripThroughTheirTexts)
+{
+    KilnPropertyHolder holder("ui/panel", true);
+    ASSERT_TRUE(holder.attached());
+    EXPECT_EQ(holder.name(), kCommonPropertyManagerId);
+
+    EXPECT_EQ(holder.value(std::string("at"), Point2<int>(3, -4)), Point2<int>(3, -4));
+    EXPECT_EQ(text_of(common_property_manager(), "ui/panel", "at"), "3; -4");
+    EXPECT_EQ(holder.value(std::string("size"), Dimensions2<int>(7, 9)), Dimensions2<int>(7, 9));
+    EXPECT_EQ(text_of(common_property_manager(), "ui/panel", "size"), "7; 9");
+    EXPECT_EQ(holder.value(std::string("tint"), Kiln::Color(1, 2, 3, 4)), Kiln::Color(1, 2, 3, 4));
+    EXPECT_EQ(text_of(common_property_manager(), "ui/panel", "tint"), "1; 2; 3; 4");
+    EXPECT_EQ(holder.value(std::string("drift"), Vector2<float>(0.5f, -2.25f)), Vector2<float>(0.5f, -2.25f));
+    EXPECT_EQ(text_of(common_property_manager(), "ui/panel", "drift"), "0.5; -2.25");
+
+    // Stored texts read with any one separator; bad texts give the rules'
+    // fallbacks.
+    struct Case
+    {
+        const char* key;
+        const char* text;
+    };
+    Properties* node = holder.properties();
+    auto set = [&](const char* key, const char* text) {
+        node->add_property(boost::shared_ptr<Property>(new Property(key, text)));
+    };
+    set("comma", "3,-4");
+    set("three", "10;20;30");
+    set("two", "10; 20");
+    set("float_bad", "x; y");
+    set("pair_bad", "12");
+    EXPECT_EQ(holder.value(std::string("comma"), Point2<int>(0, 0)), Point2<int>(3, -4));
+    EXPECT_EQ(holder.value(std::string("three"), Kiln::Color(9, 9, 9, 9)), Kiln::Color(10, 20, 30, 255));
+    EXPECT_EQ(holder.value(std::string("two"), Kiln::Color(9, 9, 9, 9)), Kiln::Color(0, 0, 0, 255));
+    EXPECT_EQ(holder.value(std::string("float_bad"), Vector2<float>(1, 1)), Vector2<float>(0, 0));
+    EXPECT_EQ(holder.value(std::string("pair_bad"), Point2<int>(5, 6)), Point2<int>(5, 6));
+}
+
+TEST_F(KilnHolderTest, UnknownManagerGivesDefaultsAndCreatesNothing)
+{
+    KilnPropertyHolder holder("ui/panel", std::string("no_such_manager"));
+    EXPECT_FALSE(holder.attached());
+    int calls = 0;
+    boost::function<void(const Point2<int>&)> setter = [&](const Point2<int>&) { ++calls; };
+    EXPECT_EQ(holder.value(std::string("at"), Point2<int>(8, 9),
+                           orvel::properties::make_property_value_updater(setter)),
+              Point2<int>(8, 9));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(common_property_manager()->find_properties("ui/panel"), nullptr);
+    EXPECT_EQ(lang_property_manager()->find_properties("ui/panel"), nullptr);
+}
+
+TEST_F(KilnHolderTest, ReadingMovesTheKeyFromTheOtherStandingManager)
+{
+    lang_property_manager()->create_properties("ui/moved")->add_property(
+        boost::shared_ptr<Property>(new Property("at", "11; 12")));
+    KilnPropertyHolder common("ui/moved", true);
+    EXPECT_EQ(common.value(std::string("at"), Point2<int>(0, 0)), Point2<int>(11, 12));
+    EXPECT_EQ(text_of(common_property_manager(), "ui/moved", "at"), "11; 12");
+    // The language node became empty and went.
+    EXPECT_EQ(lang_property_manager()->find_properties("ui/moved"), nullptr);
+
+    // And back into the language manager.
+    KilnPropertyHolder lang("ui/moved", false);
+    EXPECT_EQ(lang.value(std::string("at"), Point2<int>(0, 0)), Point2<int>(11, 12));
+    EXPECT_EQ(text_of(lang_property_manager(), "ui/moved", "at"), "11; 12");
+}
+
+TEST_F(KilnHolderTest, UpdatersFollowLaterChanges)
+{
+    KilnPropertyHolder holder("ui/live", false);
+    std::vector<Point2<int>> seen;
+    boost::function<void(const Point2<int>&)> setter = [&](const Point2<int>& p) { seen.push_back(p); };
+    holder.value(std::string("at"), Point2<int>(1, 2), orvel::properties::make_property_value_updater(setter));
+    holder.write("at", to_property_text(Point2<int>(5, 6)));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], Point2<int>(1, 2));
+    EXPECT_EQ(seen[1], Point2<int>(5, 6));
+}
+
+} // namespace
