@@ -1,6 +1,7 @@
 #include "orvel_kiln_gui/ImageDrawing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kiln/base/Matrix3.h"
 #include "kiln/base/Rect.h"
@@ -11,10 +12,11 @@
 namespace orvel::kiln {
 namespace {
 
-// Adds 0.5 and truncates toward zero, as the stored layouts were made with.
+// Half up. Truncating value + 0.5 toward zero would move every position
+// left of the destination's origin one pixel right (-2 drawn at -1).
 int round_half(float value)
 {
-    return static_cast<int>(value + 0.5f);
+    return static_cast<int>(std::floor(value + 0.5f));
 }
 
 Kiln::Color opacity_color(float opacity)

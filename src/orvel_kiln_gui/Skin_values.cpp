@@ -17,7 +17,7 @@
 #include "properties/ParseIntList.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
-#include "properties/PropertyHolder.h"
+#include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "orvel_kiln_gui/Skin_local.h"
@@ -44,14 +44,6 @@ std::vector<int> numbers_of(const std::string& text, size_t max)
     if (numbers.size() > max)
         numbers.resize(max);
     return numbers;
-}
-
-std::string joined(const std::vector<int>& numbers)
-{
-    std::string text;
-    for (int n : numbers)
-        text += (text.empty() ? "" : "; ") + std::to_string(n);
-    return text;
 }
 
 bool same_word(const char* text, size_t length, const char* word)
@@ -119,15 +111,17 @@ bool to_float(const std::string& text, float& value)
 }
 
 // The property of the holder's node (or its inherited parents), or null.
-properties::Property* property_of(const properties::PropertyHolder& holder, const std::string& name)
+properties::Property* property_of(const KilnPropertyHolder& holder, const std::string& name)
 {
     properties::Properties* node = holder.properties();
     return node ? node->property(name) : nullptr;
 }
 
-template <class T> T two_of(const std::vector<int>& numbers)
+// The property text form: (0, 0) when it holds fewer than two numbers.
+template <class T> T two_of(const std::string& text)
 {
-    return numbers.size() >= 2 ? T(numbers[0], numbers[1]) : T();
+    T value;
+    return from_property_text(text, value) ? value : T();
 }
 
 } // namespace
@@ -189,62 +183,51 @@ Kiln::Color Skin::skin_color(const std::string& element) const
 
 math::Point2<int> Skin::position(const std::string& element) const
 {
-    properties::PropertyHolder holder(manager_of(common_), element);
-    if (properties::Property* property = property_of(holder, "position")) {
-        std::vector<int> n;
-        parse_int_list(n, property->text().c_str());
-        return two_of<math::Point2<int>>(n);
-    }
+    KilnPropertyHolder holder(element, common_);
+    if (properties::Property* property = property_of(holder, "position"))
+        return two_of<math::Point2<int>>(property->text());
     const math::Point2<int> value = skin_position(element);
-    holder.value("position", joined({value.x, value.y}));
+    holder.value("position", value);
     return value;
 }
 
 math::Dimensions2<int> Skin::dimensions(const std::string& element) const
 {
-    properties::PropertyHolder holder(manager_of(common_), element);
-    if (properties::Property* property = property_of(holder, "dimensions")) {
-        std::vector<int> n;
-        parse_int_list(n, property->text().c_str());
-        return two_of<math::Dimensions2<int>>(n);
-    }
+    KilnPropertyHolder holder(element, common_);
+    if (properties::Property* property = property_of(holder, "dimensions"))
+        return two_of<math::Dimensions2<int>>(property->text());
     const math::Dimensions2<int> value = skin_dimensions(element);
-    holder.value("dimensions", joined({value.width, value.height}));
+    holder.value("dimensions", value);
     return value;
 }
 
 math::Vector2<int> Skin::offset(const std::string& element) const
 {
-    properties::PropertyHolder holder(manager_of(common_), element);
-    if (properties::Property* property = property_of(holder, "offset")) {
-        std::vector<int> n;
-        parse_int_list(n, property->text().c_str());
-        return two_of<math::Vector2<int>>(n);
-    }
+    KilnPropertyHolder holder(element, common_);
+    if (properties::Property* property = property_of(holder, "offset"))
+        return two_of<math::Vector2<int>>(property->text());
     const math::Vector2<int> value = skin_offset(element);
-    holder.value("offset", joined({value.x, value.y}));
+    holder.value("offset", value);
     return value;
 }
 
 Kiln::Color Skin::color(const std::string& element) const
 {
-    properties::PropertyHolder holder(manager_of(common_), element);
+    KilnPropertyHolder holder(element, common_);
     if (properties::Property* property = property_of(holder, "color")) {
-        std::vector<int> n;
-        parse_int_list(n, property->text().c_str());
-        if (n.size() < 3)
-            return Kiln::Color(0, 0, 0, 255);
-        return Kiln::Color(n[0], n[1], n[2], n.size() >= 4 ? n[3] : 255);
+        Kiln::Color value(0, 0, 0, 255);
+        from_property_text(property->text(), value);
+        return value;
     }
     const Kiln::Color value = skin_color(element);
-    holder.value("color", joined({value.mRed, value.mGreen, value.mBlue, value.mAlpha}));
+    holder.value("color", value);
     return value;
 }
 
 std::string Skin::text_value_(const std::string& element, const std::string& name,
                               const std::string& fallback) const
 {
-    properties::PropertyHolder holder(manager_of(common_), element);
+    KilnPropertyHolder holder(element, common_);
     if (properties::Property* property = property_of(holder, name))
         return property->text();
     auto at = values_.find(attribute_key(element, name));
@@ -255,7 +238,7 @@ std::string Skin::text_value_(const std::string& element, const std::string& nam
 
 bool Skin::bool_value(const std::string& element, const std::string& name, bool default_value) const
 {
-    properties::PropertyHolder holder(manager_of(common_), element);
+    KilnPropertyHolder holder(element, common_);
     std::string deciding;
     if (properties::Property* property = property_of(holder, name)) {
         deciding = property->text();
@@ -288,7 +271,7 @@ float Skin::float_variator_(const std::string& element, const std::string& name,
                             float default_value) const
 {
     ProfileScope scope("Skin::float_variator_()");
-    properties::PropertyHolder holder(manager_of(common_), element);
+    KilnPropertyHolder holder(element, common_);
     float value = 0;
     if (properties::Property* property = property_of(holder, name)) {
         if (!to_float(property->text(), value))
@@ -392,7 +375,7 @@ bool Skin::value_exist(const std::string& full_path) const
     auto found = values_.find(full_path);
     if (found == values_.end())
         return false;
-    properties::PropertyHolder holder(manager_of(common_), element);
+    KilnPropertyHolder holder(element, common_);
     holder.value(name, to_narrow(found->second));
     return true;
 }
