@@ -1,0 +1,96 @@
+#pragma once
+// Helpers for the standard controls' tests: a destination image that
+// records the blits reaching it, solid test images, and a property-manager
+// fixture with both standing managers in a fresh folder.
+
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kiln/graphics/MemoryImage.h"
+#include "properties/PropertyManagerSelecter.h"
+
+namespace controls_test {
+
+class RecordingImage : public Kiln::MemoryImage
+{
+public:
+    struct Call
+    {
+        std::string kind;
+        Kiln::Image* source = nullptr;
+        Kiln::Rect dest;
+        Kiln::Rect src;
+        Kiln::Color color;
+    };
+
+    void Blt(Kiln::Image* image, int x, int y, const Kiln::Rect& src, const Kiln::Color& color, int mode) override
+    {
+        calls.push_back({"blt", image, Kiln::Rect(x, y, src.mWidth, src.mHeight), src, color});
+        MemoryImage::Blt(image, x, y, src, color, mode);
+    }
+    void BltMirror(Kiln::Image* image, int x, int y, const Kiln::Rect& src, const Kiln::Color& color,
+                   int mode) override
+    {
+        calls.push_back({"mirror", image, Kiln::Rect(x, y, src.mWidth, src.mHeight), src, color});
+        MemoryImage::BltMirror(image, x, y, src, color, mode);
+    }
+    void StretchBlt(Kiln::Image* image, const Kiln::Rect& dest, const Kiln::Rect& src, const Kiln::Rect& clip,
+                    const Kiln::Color& color, int mode, bool fast) override
+    {
+        calls.push_back({"stretch", image, dest, src, color});
+        MemoryImage::StretchBlt(image, dest, src, clip, color, mode, fast);
+    }
+    void StretchBltMirror(Kiln::Image* image, const Kiln::Rect& dest, const Kiln::Rect& src, const Kiln::Rect& clip,
+                          const Kiln::Color& color, int mode, bool fast) override
+    {
+        calls.push_back({"stretch_mirror", image, dest, src, color});
+        MemoryImage::StretchBltMirror(image, dest, src, clip, color, mode, fast);
+    }
+
+    std::vector<Call> calls;
+};
+
+inline boost::shared_ptr<Kiln::MemoryImage> solid_image(int width, int height, uint32_t argb = 0xFFFF0000u)
+{
+    auto image = boost::make_shared<Kiln::MemoryImage>();
+    image->Create(width, height);
+    uint32_t* bits = image->GetBits();
+    for (int i = 0; i < width * height; ++i)
+        bits[i] = argb;
+    image->MarkBitsChanged();
+    return image;
+}
+
+class PropertyFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        using orvel::kiln::PropertyManagerSelecter;
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = std::filesystem::temp_directory_path() / ("gui_controls_" + std::to_string(::getpid()) + "_" + test);
+        std::filesystem::create_directories(folder);
+        PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
+        PropertyManagerSelecter::instance()->register_property_manager(orvel::kiln::kCommonPropertyManagerId,
+                                                                       (folder / "common.xml").string());
+        PropertyManagerSelecter::instance()->register_property_manager(orvel::kiln::kLangPropertyManagerId,
+                                                                       (folder / "lang.xml").string());
+        PropertyManagerSelecter::instance()->close_files();
+    }
+    void TearDown() override
+    {
+        orvel::kiln::PropertyManagerSelecter::set_instance({});
+        std::filesystem::remove_all(folder);
+    }
+    std::filesystem::path folder;
+};
+
+} // namespace controls_test
