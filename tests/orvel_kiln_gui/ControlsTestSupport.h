@@ -94,3 +94,51 @@ protected:
 };
 
 } // namespace controls_test
+
+#include "orvel_kiln_gui/Control.h"
+#include "orvel_kiln_gui/InputEvents.h"
+
+namespace controls_test {
+
+// Hands the event to the controls as the screen system does: every control
+// that accepts it is asked to handle it, in the given (topmost first) order,
+// and the first that handles it is recorded in the shared mark.
+inline void dispatch(std::initializer_list<orvel::kiln::Control*> controls, const orvel::kiln::events::Event& event)
+{
+    for (orvel::kiln::Control* control : controls) {
+        if (!control->accepts_event(event))
+            continue;
+        if (control->handle_event(event) && !event.handled())
+            event.set_handled(orvel::kiln::control_id(control));
+    }
+}
+
+// An input state with the cursor moved to (x, y) for each event made.
+struct Pointer
+{
+    orvel::kiln::Input input;
+    void move(std::initializer_list<orvel::kiln::Control*> controls, int x, int y)
+    {
+        const auto before = input.cursor_position();
+        input.set_cursor_position(x, y);
+        dispatch(controls, orvel::kiln::PositionEvent(input, {x - before.x, y - before.y}));
+    }
+    void press(std::initializer_list<orvel::kiln::Control*> controls)
+    {
+        dispatch(controls, orvel::kiln::SelectPressEvent(input));
+    }
+    void release(std::initializer_list<orvel::kiln::Control*> controls)
+    {
+        dispatch(controls, orvel::kiln::SelectReleaseEvent(input));
+    }
+    void double_click(std::initializer_list<orvel::kiln::Control*> controls)
+    {
+        dispatch(controls, orvel::kiln::OpenEventA(input));
+    }
+    void wheel(std::initializer_list<orvel::kiln::Control*> controls, int delta)
+    {
+        dispatch(controls, orvel::kiln::WheelEvent(input, delta));
+    }
+};
+
+} // namespace controls_test
