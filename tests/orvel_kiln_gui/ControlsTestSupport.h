@@ -55,6 +55,32 @@ public:
         MemoryImage::StretchBltMirror(image, dest, src, clip, color, mode, fast);
     }
 
+    void BltF(Kiln::Image* image, float x, float y, const Kiln::Rect& src, const Kiln::Rect& clip,
+              const Kiln::Color& color, int mode) override
+    {
+        calls.push_back({"f", image, Kiln::Rect(int(x), int(y), src.mWidth, src.mHeight), src, color});
+        MemoryImage::BltF(image, x, y, src, clip, color, mode);
+    }
+    void BltRotated(Kiln::Image* image, float x, float y, const Kiln::Rect& src, const Kiln::Rect& clip,
+                    const Kiln::Color& color, int mode, double angle, float cx, float cy) override
+    {
+        calls.push_back({"rotated", image, Kiln::Rect(int(x), int(y), src.mWidth, src.mHeight), src, color});
+        MemoryImage::BltRotated(image, x, y, src, clip, color, mode, angle, cx, cy);
+    }
+    void BltMatrix(Kiln::Image* image, float x, float y, const Kiln::Matrix3& matrix, const Kiln::Rect& clip,
+                   const Kiln::Color& color, int mode, const Kiln::Rect& src, bool blend) override
+    {
+        calls.push_back({"matrix", image, Kiln::Rect(int(x), int(y), src.mWidth, src.mHeight), src, color});
+        MemoryImage::BltMatrix(image, x, y, matrix, clip, color, mode, src, blend);
+    }
+    void BltTrianglesTex(Kiln::Image* texture, const Kiln::TriVertex (*triangles)[3], int count,
+                         const Kiln::Rect& clip, const Kiln::Color& color, int mode, float ox, float oy,
+                         bool blend) override
+    {
+        calls.push_back({"triangles", texture, {}, {}, color});
+        MemoryImage::BltTrianglesTex(texture, triangles, count, clip, color, mode, ox, oy, blend);
+    }
+
     std::vector<Call> calls;
 };
 
