@@ -4,7 +4,7 @@
 #include "kiln/graphics/Image.h"
 #include "kiln/widgets/WidgetContainer.h"
 #include "kiln/widgets/WidgetManager.h"
-#include "orvel_kiln_gui/Skin.h"
+#include "orvel_kiln_gui/WidgetBindings.h"
 
 namespace orvel::kiln {
 
@@ -57,36 +57,12 @@ EditBox::~EditBox()
 {
     // First, so that no report reaches a box being destroyed.
     edit_box_registry::instance().unregister(mId);
-    if (record_->parent)
-        record_->parent->RemoveChild(this);
+    unbind_widget(*this, record_->parent);
 }
 
 void EditBox::apply_skin_()
 {
-    const std::string& path = record_->property_path;
-    if (Skin* skin = Skin::instance()) {
-        const orvel::math::Point2<int> position = skin->position(path);
-        const orvel::math::Dimensions2<int> size = skin->dimensions(path);
-        SetBounds(position.x, position.y, size.width, size.height);
-        if (boost::shared_ptr<Kiln::Font> font = skin->find_font(path + "/font"))
-            set_font(font);
-        record_->background_image = skin->find_image(path);
-        SetColorAt(kBackground, Kiln::Color(0, 0, 0, 0));
-        SetColorAt(kBorder, Kiln::Color(0, 0, 0, 0));
-        const auto take = [skin, this](const std::string& node, int index) {
-            if (skin->value_exist(node, "color"))
-                SetColorAt(index, skin->color(node));
-        };
-        if (!record_->background_image) {
-            take(path + "/background", kBackground);
-            take(path + "/border", kBorder);
-        }
-        take(path + "/text", kText);
-        take(path + "/hilite", kHilite);
-        take(path + "/hilite_text", kHiliteText);
-    }
-    if (record_->parent)
-        record_->parent->AddChild(this);
+    bind_edit_widget(*this, record_->background_image, record_->property_path, record_->parent);
 }
 
 void EditBox::Update()

@@ -2,6 +2,7 @@
 
 #include "kiln/widgets/WidgetContainer.h"
 #include "orvel_kiln_gui/Skin.h"
+#include "orvel_kiln_gui/WidgetBindings.h"
 
 namespace orvel::kiln {
 
@@ -49,20 +50,13 @@ Slidebar::Slidebar(Kiln::WidgetContainer* parent, const std::string& property_pa
     impl_->property_path = property_path;
     impl_->parent = parent;
     impl_->slider = this;
-    if (Skin* skin = Skin::instance()) {
-        const orvel::math::Point2<int> position = skin->position(property_path);
-        const orvel::math::Dimensions2<int> size = skin->dimensions(property_path);
-        SetBounds(position.x, position.y, size.width, size.height);
-    }
-    if (parent)
-        parent->AddChild(this);
+    bind_slider_widget(*this, property_path, parent);
 }
 
 Slidebar::~Slidebar()
 {
     slidebar_registry::instance().unregister(mId);
-    if (impl_->parent)
-        impl_->parent->RemoveChild(this);
+    unbind_widget(*this, impl_->parent);
 }
 
 void Slidebar::Draw(Kiln::Graphics& graphics)
