@@ -1,7 +1,8 @@
 #pragma once
-// orvel::kiln::BasicStatic: the common base of the non-interactive controls
-// (static texts, static images, self-drawing controls). It adds nothing to
-// the control; its constructors forward to the control's.
+// orvel::kiln::BasicStatic: the base of the controls that show something and
+// take no part in input of their own (static images and texts, drawers).
+// It can make itself transparent to the mouse, so that the framework routes
+// no mouse input to its widget. Main thread only.
 
 #include <string>
 
@@ -13,15 +14,12 @@ class BasicStatic : public Control
 {
 public:
     BasicStatic() = default;
-    // Attaches the new control to the parent.
-    BasicStatic(Control* parent, const std::string& property_path, const std::string& property_manager_id)
-        : Control(parent, property_path, property_manager_id)
-    {
-    }
-    BasicStatic(const std::string& property_path, const std::string& property_manager_id)
-        : Control(property_path, property_manager_id)
-    {
-    }
+    BasicStatic(const std::string& property_path, const std::string& property_manager_id);
+    BasicStatic(Control* parent, const std::string& property_path, const std::string& property_manager_id);
+
+    // True removes the widget's mouse flag through its flag modifiers; false
+    // puts it back.
+    void set_mouse_transparent(bool transparent);
 };
 
 } // namespace orvel::kiln

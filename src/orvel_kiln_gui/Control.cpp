@@ -1,6 +1,7 @@
 #include "orvel_kiln_gui/Control.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 #include "kiln/graphics/Graphics.h"
@@ -142,8 +143,11 @@ Control* Control::parent() const
 
 Control* Control::control_of(Kiln::Widget* widget)
 {
-    auto* impl = dynamic_cast<Control_Impl_*>(widget);
-    return impl ? impl->owner : nullptr;
+    // Control_Impl_ is final: comparing the exact type is enough, and much
+    // cheaper than a cast search on the dispatch's hot path.
+    if (!widget || typeid(*widget) != typeid(Control_Impl_))
+        return nullptr;
+    return static_cast<Control_Impl_*>(widget)->owner;
 }
 
 Kiln::Widget* Control::widget() const

@@ -17,7 +17,7 @@ namespace orvel::kiln {
 class Control;
 class ControlPropertyHolder;
 
-class Control_Impl_ : public Kiln::Widget
+class Control_Impl_ final : public Kiln::Widget
 {
 public:
     Control_Impl_(Control& owner, Control* parent, const std::string& property_path,

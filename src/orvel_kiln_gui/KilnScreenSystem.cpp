@@ -37,10 +37,10 @@ void ScreenSystem_Impl_::collect(Control* control, const events::Event& event)
 {
     if (!control->enabled() || !control->visible())
         return;
+    // Asking controls changes no tree, so the child list is walked in place.
     const Kiln::WidgetContainer::WidgetList& children = control->widget()->mChildren;
-    const std::vector<Kiln::Widget*> copy(children.rbegin(), children.rend());
-    for (Kiln::Widget* child : copy)
-        if (Control* child_control = Control::control_of(child))
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (Control* child_control = Control::control_of(*it))
             collect(child_control, event);
     if (control->accepts_event(event))
         targets.push_back({VitalityToken(*control), control});
@@ -201,6 +201,7 @@ bool ScreenSystem::dispatch(const events::Event& event)
     // targets apart.
     std::vector<ScreenSystem_Impl_::Target> outer;
     outer.swap(impl.targets);
+    impl.targets.reserve(outer.capacity());
     const events::Event* outer_event = impl.current_event;
     impl.current_event = &event;
     if (impl.widget_manager) {
@@ -211,13 +212,19 @@ bool ScreenSystem::dispatch(const events::Event& event)
                 impl.collect(control, event);
     }
     event.set_handled(0);
-    const std::vector<ScreenSystem_Impl_::Target> targets = impl.targets;
+    std::vector<ScreenSystem_Impl_::Target> targets;
+    targets.swap(impl.targets);
     for (const ScreenSystem_Impl_::Target& target : targets) {
         if (!target.token.alive())
             continue;
         if (target.control->handle_event(event) && event.handled() == 0)
             event.set_handled(control_id(target.control));
     }
+    // The outer walk's targets come back; this walk's buffer is kept for the
+    // next dispatch when there is no outer walk.
+    targets.clear();
+    if (outer.empty() && outer.capacity() < targets.capacity())
+        outer.swap(targets);
     impl.targets.swap(outer);
     impl.current_event = outer_event;
     return true;

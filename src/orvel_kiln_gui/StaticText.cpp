@@ -2,6 +2,7 @@
 
 #include "kiln/fonts/TextSpot.h"
 #include "kiln/graphics/Color.h"
+#include "orvel_kiln_gui/AlignmentCode.h"
 #include "orvel_kiln_gui/ControlPropertyHolder.h"
 #include "orvel_kiln_gui/Skin.h"
 #include "orvel_kiln_gui/TextPropertyUpdater.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "kiln/graphics/Color.h"
+#include "orvel_kiln_gui/AlignmentCode.h"
 #include "orvel_kiln_gui/ControlPropertyHolder.h"
 #include "orvel_kiln_gui/Skin.h"
 #include "orvel_kiln_gui/TextPropertyUpdater.h"

@@ -1,12 +1,14 @@
 #pragma once
-// orvel::kiln::TextPropertyUpdater: a property listener that hands the
-// property's text to a function, now and at every later change. The text
-// controls use it for their font, colour, alignment and typing properties.
-
-#include <string>
+// orvel::kiln::TextPropertyUpdater: a property updater that hands the
+// property's text as it is to a function (the numeric updaters of the
+// property system parse numbers; text-valued properties such as image
+// paths and animation names need the raw text). Main thread only.
 
 #include <boost/function.hpp>
+#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
+
+#include <string>
 
 #include "properties/PropertyValueUpdaterBase.h"
 
@@ -15,25 +17,22 @@ namespace orvel::kiln {
 class TextPropertyUpdater : public properties::PropertyValueUpdaterBase
 {
 public:
-    using Apply = boost::function<void(const std::string&)>;
-    explicit TextPropertyUpdater(const Apply& apply) : apply_(apply) {}
+    using Setter = boost::function<void(const std::string&)>;
+    explicit TextPropertyUpdater(const Setter& setter) : setter_(setter) {}
+
     void update(std::string& value) override
     {
-        if (apply_)
-            apply_(value);
+        if (setter_)
+            setter_(value);
     }
 
-    static boost::shared_ptr<properties::PropertyValueUpdaterBase> make(const Apply& apply)
+    static boost::shared_ptr<properties::PropertyValueUpdaterBase> make(const Setter& setter)
     {
-        return boost::shared_ptr<properties::PropertyValueUpdaterBase>(new TextPropertyUpdater(apply));
+        return boost::make_shared<TextPropertyUpdater>(setter);
     }
 
 private:
-    Apply apply_;
+    Setter setter_;
 };
-
-// "left" 0, "center" 1, "right" 2 (or "top", "center", "bottom"); -1 for any
-// other text, which callers ignore. Comparisons are exact.
-int alignment_code(const std::string& text, bool vertical);
 
 } // namespace orvel::kiln

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "kiln/graphics/Color.h"
+#include "orvel_kiln_gui/AlignmentCode.h"
 #include "orvel_kiln_gui/GuiConfigValues.h"
 #include "orvel_kiln_gui/Skin.h"
 #include "orvel_kiln_gui/TextEditing.h"
@@ -137,7 +138,7 @@ TextSpotProp::TextSpotProp(Control* owner, const std::string& path, const boost:
     impl.language_text = Skin::language_text();
     impl.spot.reset(new TextSpot());
     impl.font_loader = font_loader;
-    impl.rectangle_holder = std::make_unique<TextSpotRectHolder>(impl.spot.get(), owner, path, manager_id);
+    impl.rectangle_holder = std::make_unique<PropertySpotHolder>(impl.spot.get(), owner, path, false, manager_id);
     impl.text_holder = std::make_unique<KilnPropertyHolder>(path, text_manager_id);
     impl.key = key;
     impl.history.reset(new UndoRedo());

@@ -9,9 +9,9 @@
 #include "kiln/fonts/TextSpot.h"
 #include "orvel_kiln_gui/FontLoader.h"
 #include "orvel_kiln_gui/LanguageText.h"
+#include "orvel_kiln_gui/PropertySpotHolder.h"
 #include "orvel_kiln_gui/TextSpotProp.h"
 #include "orvel_kiln_gui/TextSpotPropEventListener.h"
-#include "orvel_kiln_gui/TextSpotRectHolder.h"
 #include "properties/KilnPropertyHolder.h"
 
 namespace orvel::kiln {
@@ -24,7 +24,7 @@ struct TextSpotProp::Impl
     // Before the rectangle holder, which outlives it no moment: the holder
     // leaves the overlay (and its listeners) in its destructor.
     std::unique_ptr<TextSpotPropEventListener> listener;
-    std::unique_ptr<TextSpotRectHolder> rectangle_holder;
+    std::unique_ptr<PropertySpotHolder> rectangle_holder;
     std::unique_ptr<KilnPropertyHolder> text_holder;
     std::string key;
     int edit_cursor = -1;

@@ -8,6 +8,7 @@
 // are plain integers.
 
 #include <cstdint>
+#include <utility>
 
 namespace orvel {
 
@@ -42,7 +43,13 @@ public:
     VitalityToken() = default;
     explicit VitalityToken(VitalityInformer& informer) : record_(informer.acquire_vitality()) {}
     VitalityToken(const VitalityToken& other);
+    VitalityToken(VitalityToken&& other) noexcept : record_(other.record_) { other.record_ = nullptr; }
     VitalityToken& operator=(const VitalityToken& other);
+    VitalityToken& operator=(VitalityToken&& other) noexcept
+    {
+        std::swap(record_, other.record_);
+        return *this;
+    }
     ~VitalityToken();
 
     bool alive() const { return record_ && record_->alive; }

@@ -9,6 +9,7 @@
 #include "TestFiles.h"
 #include "a3d/AnimationRender.h"
 #include "kiln/app/ResourceManager.h"
+#include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln_gui/LanguageText.h"
 #include "orvel_kiln_gui/SkinTestSupport.h"
 #include "properties/Properties.h"
@@ -278,6 +279,25 @@ TEST_F(SkinValuesTest, LanguageSkinTextsRoundTripAndObeyTheSaveSwitch)
     EXPECT_EQ(Skin::attribute_of("root/a/@b"), "b");
     EXPECT_EQ(Skin::element_of("root/a"), "root/a");
     EXPECT_EQ(Skin::attribute_of("root/a"), "");
+}
+
+TEST_F(SkinValuesTest, CreatingTheLanguageSkinTakesTheCreateMissingTextsSwitch)
+{
+    const fs::path text_file = folder_ / "en.xml";
+    test_files::write_file(text_file, "<root/>");
+    Skin::set_text_file(text_file.string());
+    detail::config_set(*application_config(), "debug/@create_path_in_language_xml", true);
+    startup_config::create_path_in_language_xml.load();
+    Kiln::ResourceManager manifests(nullptr);
+    Skin::create(&manifests);
+    EXPECT_EQ(Skin::instance()->text("root/names/@apple"), L"apple");
+    EXPECT_TRUE(Skin::instance()->text_exists("root/names/@apple"));
+
+    detail::config_set(*application_config(), "debug/@create_path_in_language_xml", false);
+    startup_config::create_path_in_language_xml.load();
+    Skin::create(&manifests);
+    EXPECT_EQ(Skin::instance()->text("root/names/@pear"), L"root/names/@pear");
+    LanguageText::set_create_missing_texts(false);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 #include "TestFiles.h"
@@ -111,6 +112,25 @@ TEST_F(SkinFilesTest, ImagesAreCachedByPathAsPassedAndFailuresRemembered)
     skin().clear_image_cache();
     EXPECT_FALSE(skin().get_image(file("missing.png")));
     EXPECT_EQ(manager_->requests["kiln::image"], before_missing + 4 * one_miss);
+}
+
+TEST_F(SkinFilesTest, ConcurrentRequestsForOnePathLoadItOnce)
+{
+    const std::string red = file("red.png");
+    Skin::ImagePtr seen[4];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&, i] { seen[i] = skin().get_image(red); });
+    for (std::thread& t : threads)
+        t.join();
+    ASSERT_TRUE(seen[0]);
+    for (const Skin::ImagePtr& image : seen)
+        EXPECT_EQ(image, seen[0]);
+    // One lookup's requests (the localised path, then the path itself).
+    const int loads = manager_->requests["kiln::image"];
+    EXPECT_LE(loads, 2);
+    EXPECT_EQ(skin().get_image(red), seen[0]);
+    EXPECT_EQ(manager_->requests["kiln::image"], loads);
 }
 
 TEST_F(SkinFilesTest, FontsShareOneEntryPerNormalisedPathAndFailuresAreNotRemembered)

@@ -8,6 +8,7 @@
 
 #include "kiln/app/ResourceManager.h"
 #include "kiln/fonts/TextSpot.h"
+#include "orvel_kiln_gui/Control.h"
 #include "orvel_kiln_gui/LanguageText.h"
 #include "orvel_kiln_gui/UniversalFontLoader.h"
 #include "properties/KilnVisualHoldersEventListener.h"
@@ -53,7 +54,7 @@ protected:
     LanguageText& texts() { return *Skin::language_text(); }
     std::unique_ptr<TextSpotProp> make(const std::string& key, const std::string& path = "")
     {
-        return std::make_unique<TextSpotProp>(nullptr, path, key, orvel::kiln::kLangPropertyManagerId,
+        return std::make_unique<TextSpotProp>(&owner_, path, key, orvel::kiln::kLangPropertyManagerId,
                                               orvel::kiln::kLangPropertyManagerId);
     }
     void set_property(const std::string& path, const std::string& name, const std::string& value)
@@ -67,6 +68,7 @@ protected:
 
     std::filesystem::path folder_;
     std::unique_ptr<Kiln::ResourceManager> manifests_;
+    orvel::kiln::Control owner_;
 };
 
 void put_clipboard(const std::wstring& text)

@@ -1,4 +1,4 @@
-#include "orvel_kiln_gui/TextPropertyUpdater.h"
+#include "orvel_kiln_gui/AlignmentCode.h"
 
 namespace orvel::kiln {
 
