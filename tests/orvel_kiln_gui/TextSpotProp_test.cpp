@@ -100,6 +100,7 @@ TEST_F(TextSpotPropTest, ShowsTheStoredTextAndCreatesMissingEntries)
 
     auto fresh = make("root/menu/new");
     EXPECT_TRUE(texts().exists("root/menu/new"));
+    EXPECT_EQ(fresh->spot()->text(), L"") << "a created entry is empty";
 
     // The same key again restarts nothing.
     spot->set_typing(2, 0.1f);
