@@ -10,8 +10,10 @@
 
 #include <boost/make_shared.hpp>
 
+#include "TestFiles.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "resources/ResourceManager.h"
 #include "tests/orvel_kiln_gui/GuiTestSupport.h"
 
 using orvel::kiln::DefaultLogoScreen;
@@ -158,6 +160,35 @@ TEST(DefaultLogoScreen, WithoutLogosFinishesAtOnceAndMakesThePublisherFolder)
         screen.on_calculate();
         EXPECT_EQ(finished, 1);
         EXPECT_TRUE(screen.skippable()) << "no group manager: nothing to wait for";
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DefaultLogoScreen, PicturesInTheLogoFolderBecomeImageLogos)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("logo_pictures_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "data" / "logo");
+    std::filesystem::copy_file(test_files::test_data_dir() / "orvel_kiln_gui" / "red6x4.png",
+                               folder / "data" / "logo" / "red.png");
+    std::ofstream(folder / "data" / "logo" / "readme.txt") << "not a picture";
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    {
+        SmallApp app(500);
+        app.mResourceManager.reset(new orvel::resources::ResourceManager());
+        app.RegisterResourceLoaders();
+        DefaultLogoScreen screen;
+        int finished = 0;
+        screen.set_finished_callback([&] { ++finished; });
+        screen.on_open();
+        // One picture logo; the text file yields nothing and is dropped.
+        EXPECT_EQ(screen.logo_count(), 1u);
+        const std::vector<Frame> frames = play(screen, finished);
+        EXPECT_EQ(frames.size(), 12u);
+        EXPECT_EQ(finished, 1);
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
