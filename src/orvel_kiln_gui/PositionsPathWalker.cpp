@@ -36,7 +36,7 @@ struct PositionsPathWalker::Impl
 
 int PositionsPathWalker::Impl::next_index() const
 {
-    const int count = path.size();
+    const int count = int(path.size());
     if (count == 0)
         return -1;
     if (!reversed) {
@@ -51,15 +51,15 @@ int PositionsPathWalker::Impl::next_index() const
 
 bool PositionsPathWalker::Impl::set_up_segment()
 {
-    if (index < 0 || index >= path.size())
+    if (index < 0 || index >= int(path.size()))
         return false;
-    const PathPoint& start = path.point(index);
+    const auto& start = path.position(unsigned(index));
     segment_start_x = float(start.x);
     segment_start_y = float(start.y);
     const int next = next_index();
     if (next < 0)
         return false;
-    const PathPoint& end = path.point(next);
+    const auto& end = path.position(unsigned(next));
     segment_dx = float(end.x) - segment_start_x;
     segment_dy = float(end.y) - segment_start_y;
     segment_length = std::sqrt(segment_dx * segment_dx + segment_dy * segment_dy);
@@ -99,12 +99,12 @@ PositionsPathWalker::~PositionsPathWalker() = default;
 void PositionsPathWalker::start(bool reversed)
 {
     Impl& w = *m_impl;
-    const int count = w.path.size();
+    const int count = int(w.path.size());
     w.reversed = reversed;
     w.index = reversed ? count - 1 : 0;
     if (count > 0) {
-        w.position_x = float(w.path.point(w.index).x);
-        w.position_y = float(w.path.point(w.index).y);
+        w.position_x = float(w.path.position(unsigned(w.index)).x);
+        w.position_y = float(w.path.position(unsigned(w.index)).y);
     } else {
         w.index = 0;
         w.position_x = 0;
@@ -112,8 +112,8 @@ void PositionsPathWalker::start(bool reversed)
     }
     w.total_length = 0;
     for (int i = 1; i < count; ++i) {
-        const float dx = float(w.path.point(i).x) - float(w.path.point(i - 1).x);
-        const float dy = float(w.path.point(i).y) - float(w.path.point(i - 1).y);
+        const float dx = float(w.path.position(unsigned(i)).x) - float(w.path.position(unsigned(i - 1)).x);
+        const float dy = float(w.path.position(unsigned(i)).y) - float(w.path.position(unsigned(i - 1)).y);
         w.total_length += std::sqrt(dx * dx + dy * dy);
     }
     w.travelled = 0;
@@ -139,11 +139,11 @@ void PositionsPathWalker::advance(float elapsed)
     // lap of empty segments the rest of the step is dropped.
     int empty_segments = w.segment_length == 0 ? 1 : 0;
     while (left_over > 0) {
-        if (empty_segments > w.path.size()) {
+        if (empty_segments > int(w.path.size())) {
             w.segment_time = 0;
             break;
         }
-        const int count = w.path.size();
+        const int count = int(w.path.size());
         if (!w.reversed)
             w.index = w.index + 1 < count ? w.index + 1 : (w.looped ? 0 : w.index + 1);
         else

@@ -10,6 +10,13 @@ bool BasicSpot::inside(const orvel::math::Point2<int>& point) const
            point.y < m_rect.mY + m_rect.mHeight;
 }
 
+void BasicSpot::on_draw(Kiln::Graphics&) {}
+
+bool BasicSpot::update(float)
+{
+    return false;
+}
+
 void BasicSpot::set_position(const orvel::math::Point2<int>& position)
 {
     m_rect.mX = position.x;
@@ -19,9 +26,24 @@ void BasicSpot::set_position(const orvel::math::Point2<int>& position)
 
 void BasicSpot::set_dimensions(const orvel::math::Dimensions2<int>& dimensions)
 {
+    if (m_rect.mWidth == dimensions.width && m_rect.mHeight == dimensions.height)
+        return;
     m_rect.mWidth = dimensions.width;
     m_rect.mHeight = dimensions.height;
     on_dimensions_changed();
+}
+
+void BasicSpot::set_rectangle(const Kiln::Rect& rect)
+{
+    const bool moved = rect.mX != m_rect.mX || rect.mY != m_rect.mY;
+    const bool resized = rect.mWidth != m_rect.mWidth || rect.mHeight != m_rect.mHeight;
+    if (!moved && !resized)
+        return;
+    m_rect = rect;
+    if (moved)
+        on_position_changed();
+    if (resized)
+        on_dimensions_changed();
 }
 
 void BasicSpot::draw(Kiln::Graphics& graphics)
