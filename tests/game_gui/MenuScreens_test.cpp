@@ -29,6 +29,7 @@
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel_kiln_gui/Control_Impl_.h"
+#include "orvel_kiln_gui/DefaultLogoScreen.h"
 #include "orvel_kiln_gui/GuiApp.h"
 #include "orvel_kiln_gui/Input.h"
 #include "orvel_kiln_gui/InputEvents.h"
@@ -408,6 +409,17 @@ TEST_F(MenuTest, TheLogoIsPushedOnlyWhenAsked)
     EXPECT_FLOAT_EQ(requests[0].second_time, 2.0f);
     EXPECT_FLOAT_EQ(requests[0].default_logo_time, 1.5f);
     EXPECT_NE(system.top(), with_logo) << "the logo screen lies over the menu";
+}
+
+TEST_F(MenuTest, WithoutAMakerTheEngineDefaultLogoScreenIsMade)
+{
+    LogoScreenRequest request;
+    request.groups = {"main_menu"};
+    request.second_time = 2.0f;
+    request.default_logo_time = 1.5f;
+    const auto logo = boost::dynamic_pointer_cast<orvel::kiln::DefaultLogoScreen>(logo_screen_maker()(request));
+    ASSERT_TRUE(logo);
+    EXPECT_FLOAT_EQ(logo->fade_time(), 2.0f);
 }
 
 TEST_F(MenuTest, TheLoadingScreenShowsTheProgressOfARealGroupLoad)

@@ -5,7 +5,7 @@
 #include "game/core/LogicActions.h"
 #include "game/core/PacketActionRegistrator.h"
 #include "game/core/SetCursorAction.h"
-#include "game/gui/A3DCursorDrawer.h"
+#include "orvel_kiln_gui/A3DCursorDrawer.h"
 #include "game/gui/App.h"
 #include "game/gui/BaseGameScreen.h"
 #include "game/gui/GameGuiActions.h"
@@ -125,7 +125,7 @@ boost::shared_ptr<Kiln::BaseCursorDrawer> GameScreenSystem::load_cursor(const st
     boost::shared_ptr<kiln::a3d::Animation> animation;
     resources.get_animation(animation, resource);
     if (animation)
-        return boost::shared_ptr<Kiln::BaseCursorDrawer>(new A3DCursorDrawer(animation));
+        return boost::shared_ptr<Kiln::BaseCursorDrawer>(new kiln::A3DCursorDrawer(animation));
     return {};
 }
 
