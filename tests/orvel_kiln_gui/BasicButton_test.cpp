@@ -7,10 +7,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestFiles.h"
 #include "kiln/app/KilnAppBase.h"
+#include "kiln/app/ResourceManager.h"
 #include "kiln/sound/DSoundManager.h"
 #include "orvel_kiln_gui/Control_Impl_.h"
+#include "orvel_kiln_gui/Skin.h"
 #include "tests/orvel_kiln_gui/ControlsTestSupport.h"
+#include "tests/orvel_kiln_gui/SkinTestSupport.h"
 #include "win/audio_mixer.h"
 
 namespace {
@@ -287,6 +291,37 @@ TEST(BasicButton, MissingSoundsAreNotCreated)
     fs::current_path(old);
     fs::remove_all(work);
     EXPECT_TRUE(written.empty()) << written.front();
+}
+
+} // namespace
+
+namespace {
+
+// The sound path comes from the language skin's "<path>/sound" element.
+TEST(BasicButtonSkin, SoundPathFromTheSkin)
+{
+    skin_test::reset_skin_configuration();
+    const std::filesystem::path folder = skin_test::temp_folder("button_skin");
+    test_files::write_file(folder / "en.xml", "<root/>");
+    test_files::write_file(folder / "properties.xml", "<menu><ok><sound path=\"sounds/btn_%state%\"/></ok></menu>");
+    orvel::kiln::Skin::set_text_file((folder / "en.xml").string());
+    orvel::kiln::Skin::set_language("en");
+    orvel::kiln::Skin::set_values_file((folder / "properties.xml").string());
+    Kiln::ResourceManager manifests(nullptr);
+    orvel::kiln::Skin::create(&manifests);
+    {
+        BasicButton button(nullptr, "menu/ok", "lang_property_manager_id");
+        EXPECT_EQ(button.sound(), "data/sounds/btn_%state%");
+        EXPECT_FALSE(button.input_mask());
+        std::vector<std::string> played;
+        button.set_sound_function([&played](const std::string& p) { played.push_back(p); });
+        button.set_selected(true);
+        EXPECT_EQ(played, (std::vector<std::string>{"data/sounds/btn_selected"}));
+        BasicButton plain(nullptr, "menu/other", "lang_property_manager_id");
+        EXPECT_EQ(plain.sound(), "");
+    }
+    skin_test::reset_skin_configuration();
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -192,6 +192,60 @@ TEST(ImageButtons, WinPushButtonFace)
     orvel::kiln::system_font_cache().clear();
 }
 
+// Inside the face's border: the top-left of the pixels that are not face
+// colour, and the darkest channel seen.
+struct Ink
+{
+    int left = 1000, top = 1000, darkest = 255;
+};
+
+Ink ink_of(Kiln::MemoryImage& image)
+{
+    Ink ink;
+    for (int y = 2; y < image.GetHeight() - 2; ++y)
+        for (int x = 2; x < image.GetWidth() - 2; ++x) {
+            const Kiln::Color c = image.GetPixel(x, y);
+            if (uint32_t(c.ToInt()) == 0xFFD4D0C8u)
+                continue;
+            ink.left = std::min(ink.left, x);
+            ink.top = std::min(ink.top, y);
+            ink.darkest = std::min({ink.darkest, c.GetRed(), c.GetGreen(), c.GetBlue()});
+        }
+    return ink;
+}
+
+TEST(ImageButtons, WinPushButtonCaptionShiftsWhenPressedAndGreysWhenDisabled)
+{
+    Ink at[3];
+    for (int c = 0; c < 3; ++c) {
+        orvel::kiln::WinPushButton button;
+        button.set_caption("W");
+        button.set_position({0, 0});
+        button.set_dimensions({40, 30});
+        Pointer pointer;
+        pointer.move({&button}, 3, 3);
+        if (c == 1)
+            pointer.press({&button});
+        if (c == 2)
+            button.disable();
+        Kiln::MemoryImage dest;
+        dest.Create(40, 30);
+        Kiln::Graphics g(&dest);
+        button.on_draw(&g);
+        at[c] = ink_of(dest);
+        ASSERT_LT(at[c].left, 1000) << "case " << c;
+    }
+    EXPECT_EQ(at[1].left, at[0].left + 1);
+    EXPECT_EQ(at[1].top, at[0].top + 1);
+    EXPECT_EQ(at[2].left, at[0].left);
+    EXPECT_LT(at[0].darkest, 100);  // black caption
+    EXPECT_GE(at[2].darkest, 180); // grey caption
+    orvel::kiln::WinPushButton sized;
+    sized.set_caption("OK");
+    EXPECT_GT(sized.preferred_dimensions().width, 4);
+    orvel::kiln::system_font_cache().clear();
+}
+
 using PropertyButtons = controls_test::PropertyFixture;
 
 TEST_F(PropertyButtons, NormalImagePathIsAPropertyAndImagesSwitchLikePushButtons)
