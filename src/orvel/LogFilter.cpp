@@ -41,7 +41,7 @@ bool LogFilter::passes(int severity, int32_t level) const
 {
     if (severity < 0 || severity > 2)
         return false;
-    return suspension_.load(std::memory_order_relaxed) <= 0 &&
+    return suspension_.load(std::memory_order_relaxed) <= 0 && !ThreadLogSuspension::active() &&
            thresholds_[severity].load(std::memory_order_relaxed) >= level;
 }
 

@@ -95,4 +95,26 @@ public:
     LogSuspension& operator=(const LogSuspension&) = delete;
 };
 
+// Suspends every filter for the calling thread only, for its lifetime: what
+// the guarded code logs on this thread is dropped, while other threads log
+// as usual. Used around the write of a log line, whose failure is itself
+// logged.
+class ThreadLogSuspension
+{
+public:
+    ThreadLogSuspension() { ++depth(); }
+    ~ThreadLogSuspension() { --depth(); }
+    ThreadLogSuspension(const ThreadLogSuspension&) = delete;
+    ThreadLogSuspension& operator=(const ThreadLogSuspension&) = delete;
+
+    static bool active() { return depth() > 0; }
+
+private:
+    static int& depth()
+    {
+        thread_local int count = 0;
+        return count;
+    }
+};
+
 } // namespace orvel

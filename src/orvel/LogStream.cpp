@@ -141,6 +141,10 @@ LogFileBuf::int_type LogFileBuf::write_out(int_type c)
     }
     if (file_.is_open()) {
         int32_t size = static_cast<int32_t>(output.size());
+        // A failed write reports itself on the I/O error channel, which may be
+        // this very log: on a full disk that report would come back here, in
+        // the middle of this line, and again for its own failure.
+        ThreadLogSuspension quiet;
         if (file_.write(output.data(), size) == size)
             done = true;
     }

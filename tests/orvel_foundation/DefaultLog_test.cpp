@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "CoreTemp.h"
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -85,9 +88,35 @@ TEST(LogChild, DISABLED_WritesItsDefaultLog)
         *m.stream << "pending at exit";
 }
 
+// Runs only as the child of AFullDiskNeverBreaksTheLog: every write past the
+// first bytes of a file fails, as on a full disk, and it keeps logging errors.
+TEST(LogChildOnAFullDisk, DISABLED_LogsErrors)
+{
+    ASSERT_NE(std::getenv("ORVEL_LOG_CHILD"), nullptr) << "runs only as a child";
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    orvel::LogChannel errors("child.full", orvel::LogChannel::error, 0);
+    for (int i = 0; i < 20; ++i)
+        if (orvel::LogMessage m = errors.message(); m.stream)
+            *m.stream << "error number " << i << " of a run whose disk is full" << std::endl;
+}
+
 class DefaultLog : public core_test::TempFolder
 {
 };
+
+// A failed write of the log reports itself on the I/O error channel, which
+// writes to the same log: that report must not re-enter the log's buffer.
+TEST_F(DefaultLog, AFullDiskNeverBreaksTheLog)
+{
+    fs::path child = root / "orvel_child";
+    fs::copy_file(own_executable(), child);
+    std::string command = "ORVEL_LOG_CHILD=1 '" + child.string() +
+                          "' --gtest_also_run_disabled_tests --gtest_filter=LogChildOnAFullDisk.* >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_LE(read_file(root / "orvel_child.log").size(), 64u);
+}
 
 TEST_F(DefaultLog, NamedAfterTheExecutableWithThePreviousRunKept)
 {
