@@ -21,7 +21,8 @@
 #include "orvel_kiln_app/App_Impl_.h"
 #include "orvel_kiln_app/AppConfigValues.h"
 #include "orvel_kiln_app/ResourceManager.h"
-#include "orvel_kiln_gui/ScreenSystem.h"
+#include "orvel_kiln_gui/GuiApp.h"
+#include "orvel_kiln_gui/KilnScreenSystem.h"
 #include "properties/KilnVisualHoldersManager.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "properties/PropertyWnd.h"
@@ -129,6 +130,8 @@ App::~App()
         m_impl->screen_system->clear();
         m_impl->screen_system.reset();
     }
+    if (app_resource_manager() == group_resource_manager())
+        set_app_resource_manager(nullptr);
     if (m_impl->dummy_widget) {
         mWidgetManager->RemoveChild(m_impl->dummy_widget.get());
         m_impl->dummy_widget.reset();

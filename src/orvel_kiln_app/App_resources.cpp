@@ -10,6 +10,7 @@
 #include "orvel_kiln/PathLocalizer.h"
 #include "orvel_kiln/PathManager.h"
 #include "orvel_kiln_app/AppConfigValues.h"
+#include "orvel_kiln_gui/GuiApp.h"
 #include "orvel_kiln_sound/ResourceSoundLoader.h"
 #include "orvel_kiln_sound/SoundResources.h"
 #include "resources/GroupResourceManager.h"
@@ -47,6 +48,8 @@ void App::MakeResourceManager()
     }
     orvel::resources::GroupResourceManager& group = *manager;
     mResourceManager = std::move(manager);
+    // Screens and loading screens reach it without knowing the application.
+    set_app_resource_manager(&group);
     group.set_loader_thread_count(4);
     group.set_file_source(&read_pak_file);
     const std::string state_file = "grm.dat";

@@ -10,7 +10,7 @@
 #include "orvel_kiln_app/App_Impl_.h"
 #include "orvel_kiln_app/AppConfigValues.h"
 #include "orvel_kiln_app/RegistrySettingsWindow.h"
-#include "orvel_kiln_gui/ScreenSystem.h"
+#include "orvel_kiln_gui/KilnScreenSystem.h"
 #include "properties/KilnVisualHoldersManager.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
@@ -122,12 +122,16 @@ LRESULT CALLBACK App::app_window_procedure(HWND window, UINT message, WPARAM wpa
     if (message == WM_KEYDOWN)
         app->handle_developer_key(wparam);
     if (app->m_impl && app->m_impl->screen_system)
-        app->m_impl->screen_system->on_window_message(message, wparam, lparam);
+        app->m_impl->screen_system->window_message(message, wparam, lparam);
     return result;
 }
 
 void App::handle_developer_key(WPARAM key)
 {
+    if (key == VK_F5) {
+        mShowScreenAreas = !mShowScreenAreas;
+        return;
+    }
     if (key == VK_F9) {
         toggle_property_window();
         return;

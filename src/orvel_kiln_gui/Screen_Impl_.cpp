@@ -17,7 +17,26 @@ void Screen_Impl_::deactivate()
     if (!m_active)
         return;
     m_active = false;
-    m_owner.deactivate_control();
+    m_owner.on_leave_top();
+}
+
+void Screen_Impl_::set_shown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    if (shown)
+        m_owner.on_show();
+    else
+        m_owner.on_hide();
+}
+
+void Screen_Impl_::open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    m_owner.on_open();
 }
 
 void Screen_Impl_::calculate()

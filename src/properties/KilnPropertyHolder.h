@@ -27,6 +27,11 @@ class KilnPropertyHolder : public properties::PropertyHolder
 public:
     KilnPropertyHolder(const std::string& path, const std::string& manager_id);
     KilnPropertyHolder(const std::string& path, bool common);
+    // A literal id must not pick the bool form.
+    KilnPropertyHolder(const std::string& path, const char* manager_id)
+        : KilnPropertyHolder(path, std::string(manager_id))
+    {
+    }
     // A holder over a node reached from another holder.
     KilnPropertyHolder(KilnPropertyHolder* parent, const boost::shared_ptr<properties::Properties>& node,
                        const std::string& manager_id);

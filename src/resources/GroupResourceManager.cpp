@@ -305,6 +305,22 @@ bool GroupResourceManager::is_cached(const std::string& key)
     return cache_.count(key) != 0;
 }
 
+bool GroupResourceManager::is_idle()
+{
+    if (!is_wait_done() || background_job_count() != 0)
+        return false;
+    {
+        std::shared_lock<std::shared_mutex> guard(loading_lock_);
+        if (!loading_.empty())
+            return false;
+    }
+    std::shared_lock<std::shared_mutex> guard(thread_states_lock_);
+    for (const auto& state : thread_states_)
+        if (state.second.busy)
+            return false;
+    return true;
+}
+
 bool GroupResourceManager::is_loading(const std::string& key)
 {
     std::shared_lock<std::shared_mutex> guard(loading_lock_);

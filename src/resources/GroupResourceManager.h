@@ -89,6 +89,8 @@ public:
     bool is_wait_done();
     float wait_progress();
     bool is_group_loaded(const std::string& name);
+    // Nothing queued (urgent or background), awaited or being loaded. Main.
+    bool is_idle();
     // (total bytes, bytes in use) of the cached resources. Any thread.
     virtual void memory_usage(std::pair<uint64_t, uint64_t>& usage);
     // Drops failed loads, then lets every resource reload a changed source.

@@ -14,7 +14,7 @@
 
 #include "orvel_kiln_app/App.h"
 #include "orvel_kiln_app/App_Impl_.h"
-#include "orvel_kiln_gui/ScreenSystem.h"
+#include "orvel_kiln_gui/KilnScreenSystem.h"
 #include "resources/GroupResourceManager.h"
 
 namespace app_test {
@@ -26,8 +26,9 @@ class FakeScreens : public orvel::kiln::ScreenSystem
 {
 public:
     explicit FakeScreens(Events& events) : events_(events) {}
-    void calculate() override { ++calculations; }
-    void clear() override { events_.push_back("screens.clear"); }
+    // One pass per calculate while nothing is queued.
+    void update() override { ++calculations; }
+    void on_cleared() override { events_.push_back("screens.clear"); }
     void place_screens() override { events_.push_back("screens.place"); }
     void on_window_message(UINT message, WPARAM wparam, LPARAM) override
     {

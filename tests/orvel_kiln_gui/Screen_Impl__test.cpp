@@ -15,7 +15,7 @@ class LogScreen : public Screen
 {
 public:
     void refresh_control() override { calls.push_back("refresh"); }
-    void deactivate_control() override { calls.push_back("deactivate"); }
+    void on_leave_top() override { calls.push_back("deactivate"); }
     void on_calculate() override { calls.push_back("calculate"); }
     std::vector<std::string> calls;
 };

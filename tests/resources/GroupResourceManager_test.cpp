@@ -376,3 +376,24 @@ TEST_F(GroupManagerTest, ShutdownTwiceFindsNothingTheSecondTime)
 }
 
 } // namespace
+
+TEST_F(GroupManagerTest, IdleOnlyWithNothingAwaitedOrQueued)
+{
+    EXPECT_TRUE(manager.is_idle());
+    for (const char* path : {"a", "b"})
+        manager.get_group("level")->add_resource("fake", path, "");
+    manager.wait_group("level");
+    EXPECT_FALSE(manager.is_idle()) << "a group is awaited";
+    GroupResourceManager::WaitInfo info;
+    manager.begin_wait(&info);
+    EXPECT_FALSE(manager.is_idle()) << "urgent jobs are queued";
+    drain();
+    EXPECT_TRUE(manager.is_idle());
+
+    manager.get_group("later")->add_resource("fake", "c", "");
+    manager.request("later", 2);
+    manager.rebuild_background_jobs();
+    EXPECT_FALSE(manager.is_idle()) << "a background job is queued";
+    drain();
+    EXPECT_TRUE(manager.is_idle());
+}

@@ -11,6 +11,10 @@
 
 #include <boost/shared_ptr.hpp>
 
+namespace orvel::kiln_game {
+class GameResources;
+}
+
 namespace orvel::kiln_game::logic {
 
 class BaseGame;
@@ -42,6 +46,11 @@ public:
     const boost::shared_ptr<User>& user() const { return user_; }
     const boost::shared_ptr<BaseGame>& game() const { return game_; }
     bool running() const { return running_; }
+    // The game-wide named resources (fonts, images, animations, sounds) the
+    // game GUI looks cursors and dialog pictures up in; empty until the
+    // application hands them over.
+    const boost::shared_ptr<GameResources>& game_resources() const { return game_resources_; }
+    void set_game_resources(const boost::shared_ptr<GameResources>& resources) { game_resources_ = resources; }
 
 protected:
     virtual void on_user_changed() {}
@@ -53,6 +62,7 @@ private:
     ActionDispatcher dispatcher_;
     boost::shared_ptr<User> user_;
     boost::shared_ptr<BaseGame> game_;
+    boost::shared_ptr<GameResources> game_resources_;
     bool running_ = false;
 };
 

@@ -363,6 +363,8 @@ public:
     bool mRegistryLoaded = false;
     bool mWireframe = false;
     bool mDeviceReady = false;
+    // The developer switch (F5) that shows the screens' areas.
+    bool mShowScreenAreas = false;
 
     // Timing.
     int mUpdateInterval = 10;

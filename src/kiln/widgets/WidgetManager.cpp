@@ -63,6 +63,8 @@ void WidgetManager::ForgetWidget(Widget* widget)
     }
     if (mModalWidget == widget)
         mModalWidget = nullptr;
+    if (mTooltipWidget == widget)
+        mTooltipWidget = nullptr;
     if (mEffectWidget == widget)
         mEffectWidget = nullptr;
     if (mCtrlTabWidget == widget)
@@ -199,6 +201,22 @@ void WidgetManager::RemovePopupWidget()
     mPopupWidget = nullptr;
     if (popup != nullptr)
         RemoveChild(popup);
+}
+
+void WidgetManager::SetTooltipWidget(Widget* widget)
+{
+    RemoveTooltipWidget();
+    mTooltipWidget = widget;
+    if (widget != nullptr)
+        AddChild(widget);
+}
+
+void WidgetManager::RemoveTooltipWidget()
+{
+    Widget* tooltip = mTooltipWidget;
+    mTooltipWidget = nullptr;
+    if (tooltip != nullptr)
+        RemoveChild(tooltip);
 }
 
 void WidgetManager::SetFaderEffect(Widget* widget, const boost::shared_ptr<WidgetsFaderEffect>& effect)

@@ -73,6 +73,11 @@ public:
     void RemovePopupWidget();
     // An empty pointer removes the effect.
     void SetFaderEffect(Widget* widget, const boost::shared_ptr<WidgetsFaderEffect>& effect);
+    // The one tooltip widget: a new one replaces (removes) the previous and
+    // is added as a top-level widget; removal clears the slot.
+    void SetTooltipWidget(Widget* widget);
+    void RemoveTooltipWidget();
+    Widget* TooltipWidget() const { return mTooltipWidget; }
     void SetInputProcessor(const boost::shared_ptr<InputProcessorBase>& processor);
     void SetMouseMapping(const Rect& target, const Rect& source);
     void MapMousePoint(int& x, int& y) const;
@@ -91,6 +96,7 @@ public:
     WidgetApp* mApp = nullptr;
     Image* mScreenImage = nullptr;
     Widget* mPopupWidget = nullptr;
+    Widget* mTooltipWidget = nullptr;
     Widget* mCtrlTabWidget = nullptr;
     bool mHasFocus = true;
     Widget* mFocusWidget = nullptr;
@@ -117,8 +123,10 @@ public:
         WIDGET_UPDATE | WIDGET_DRAW | WIDGET_CLIP | WIDGET_ALLOW_MOUSE | WIDGET_ALLOW_FOCUS;
     boost::shared_ptr<InputProcessorBase> mInputProcessor;
 
-private:
+    // The current modal flags a tree walk starts with.
     TreeFlags TreeFlagsFor() const;
+
+private:
     Widget* FindEnabledWidgetAt(int x, int y, int& localX, int& localY);
     Widget* FindIn(WidgetContainer& container, uint32_t flags, int x, int y, bool& passedModal, int& localX,
                    int& localY);
