@@ -5,6 +5,7 @@
 #include "game/core/LogicActions.h"
 #include "game/core/PacketActionRegistrator.h"
 #include "game/core/User.h"
+#include "game/logic/AppFileLayout.h"
 #include "game/logic/LastGameInfo.h"
 #include "game/logic/MusicSwitcher.h"
 #include "game/logic/SaveFailureNotice.h"
@@ -35,6 +36,8 @@ void log_line(const std::string& text)
 constexpr std::uint32_t read_failures = orvel::io::Stream::no_buffer | orvel::io::Stream::failed;
 
 } // namespace
+
+GameSession::GameSession() : GameSession(profiles_folder()) {}
 
 GameSession::GameSession(const std::string& profiles_root)
     : users_(profiles_root), registrator_(std::make_unique<logic::PacketActionRegistrator>(dispatcher()))

@@ -33,8 +33,9 @@ class SaveFailureNotice;
 class GameSession : public logic::BaseGameSession
 {
 public:
-    // The profiles live under `profiles_root` (the application's
-    // profiles_folder()).
+    // The profiles live in the application's profiles_folder().
+    GameSession();
+    // The profiles live under `profiles_root`.
     explicit GameSession(const std::string& profiles_root);
     // Writes the current player's profile first.
     ~GameSession() override;
