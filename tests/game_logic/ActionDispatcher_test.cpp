@@ -58,7 +58,7 @@ TEST(ActionDispatcher, RegistratorUndoesItsGroupOnly)
     Calls calls;
     bus.register_handler(ping, calls.note("before"));
     {
-        auto group = boost::make_shared<PacketActionRegistrator>(&bus);
+        auto group = boost::make_shared<PacketActionRegistrator>(bus);
         group->register_action(ping, calls.note("group1"));
         bus.register_handler(ping, calls.note("between"));
         group->register_action(ping, calls.note("group2"));

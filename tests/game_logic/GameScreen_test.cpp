@@ -1,0 +1,366 @@
+// The first layer's game screen over a windowless application: the loader
+// thread and its modal state, the fade, the intro, the counters, the game
+// menu and the keys, driven frame by frame.
+
+#include "GameTestObjects.h"
+
+#include "game/core/BaseAction.h"
+#include "game/gui/BaseIntro.h"
+#include "game/gui/BaseProgressRenderable.h"
+#include "game/gui/GameScreenSystem.h"
+#include "game/gui/RenderLayerControl.h"
+#include "game/logic/Game.h"
+#include "game/logic/GameScreen.h"
+#include "game/logic/GameScreenActions.h"
+#include "game/logic/GameScreenParts.h"
+#include "game/logic/GameSession.h"
+#include "orvel_kiln/StartupConfigValues.h"
+#include "orvel_kiln_gui/Input.h"
+#include "orvel_kiln_gui/InputEvents.h"
+#include "tests/game_gui/GameGuiTestApp.h"
+#include "windows.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+using namespace game_test;
+using namespace orvel::kiln_game;
+using orvel::kiln_game::logic::ActionId;
+using orvel::kiln_game::sun_vale::Game;
+using orvel::kiln_game::sun_vale::GameScreen;
+using orvel::kiln_game::sun_vale::GameSession;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scene resources object whose loads the test releases one by one.
+class GatedResources : public ResourcesObject, public sun_vale::SceneResourcesLoading
+{
+public:
+    GatedResources() : ResourcesObject("gated") {}
+    std::int32_t loaded_count() const override { return loaded.load(); }
+    std::int32_t total_count() const override { return total; }
+    bool load_next() override
+    {
+        if (loaded.load() >= total)
+            return false;
+        if (allowed.load() > loaded.load())
+            ++loaded;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    }
+    std::atomic<std::int32_t> loaded{0};
+    std::atomic<std::int32_t> allowed{0};
+    std::int32_t total = 4;
+};
+
+class Progress : public BaseProgressRenderable
+{
+protected:
+    void on_update(float) override {}
+    void on_draw(Kiln::Graphics*) override {}
+};
+
+class TestIntro : public gui::BaseIntro
+{
+public:
+    void update(float seconds) override { played += seconds; }
+    void draw(Kiln::Graphics*) override {}
+    bool finished(float*) override { return played >= length; }
+    bool skip(bool) override { return true; }
+    float played = 0;
+    float length = 1.0f;
+};
+
+class TestMenu : public sun_vale::GameMenuView
+{
+public:
+    std::int32_t choice() const override { return chosen; }
+    std::int32_t chosen = 0;
+};
+
+class TestScreenSystem : public gui::GameScreenSystem
+{
+public:
+    explicit TestScreenSystem(const std::string& root) : GameScreenSystem(nullptr), root_(root) {}
+    boost::shared_ptr<logic::BaseGameSession> create_game_session() override
+    {
+        return boost::make_shared<GameSession>(root_);
+    }
+    boost::shared_ptr<gui::BaseGameScreen> create_game_screen() override
+    {
+        return boost::make_shared<GameScreen>(*this);
+    }
+
+private:
+    std::string root_;
+};
+
+class GameScreenTest : public ::testing::Test
+{
+protected:
+    GameScreenTest()
+        : root(fs::temp_directory_path() / ("game_screen_" + std::to_string(::getpid()))), system(root.string())
+    {
+        install_game_hooks();
+        sun_vale::game_screen_makers().loading_renderable = [] { return boost::make_shared<Progress>(); };
+        sun_vale::game_screen_makers().intro = [this] {
+            intro = boost::make_shared<TestIntro>();
+            return intro;
+        };
+        sun_vale::game_screen_makers().game_menu = [this](gui::GameScreenSystem&) {
+            menu = boost::make_shared<TestMenu>();
+            return menu;
+        };
+        system.start();
+        for (const char* name : {"push_modal_state", "pop_modal_state", "exit_from_game_menu", "want_game_menu",
+                                 "cheat_add_gold", "save_game", "cheat_tasks_complete"})
+            session().dispatcher().register_handler(ActionId(name), [this, name](const logic::BaseAction&) {
+                seen.push_back(name);
+            });
+    }
+    ~GameScreenTest() override
+    {
+        if (session().game())
+            session().stop_game();
+        system.calculate();
+        sun_vale::game_screen_makers() = sun_vale::GameScreenMakers();
+        remove_game_hooks();
+        fs::remove_all(root);
+    }
+
+    GameSession& session() { return static_cast<GameSession&>(*system.session()); }
+    GameScreen& screen() { return static_cast<GameScreen&>(*system.game_screen()); }
+
+    // A running game whose scene holds `resources` (or is all loaded).
+    void start_game(const boost::shared_ptr<ResourcesObject>& resources = {})
+    {
+        game = boost::make_shared<Game>();
+        scene = boost::make_shared<FakeScene>("main");
+        scene->add_object(resources ? resources : boost::make_shared<ResourcesObject>("plain"));
+        game->set_pending_scene(scene);
+        session().set_user(session().users().add_user(L"Ann"));
+        session().start_game(game, true);
+        system.calculate(); // pushes the screen and switches the scene in
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            system.calculate();
+    }
+    // Runs frames until the loader has done its work and the screen noticed.
+    void finish(GatedResources& resources)
+    {
+        resources.allowed = resources.total;
+        for (int i = 0; i < 2000 && screen().loading(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            system.calculate();
+        }
+        ASSERT_FALSE(screen().loading());
+    }
+    bool layers_shown() { return screen().layer0().visible() && screen().control_layer().visible(); }
+    void send(const char* name) { session().dispatcher().dispatch(logic::BaseAction(ActionId(name))); }
+    void press(int key)
+    {
+        screen().key_handler().handle(orvel::kiln::KeyPressEvent(input, key));
+        screen().game_menu_input_handler().handle(orvel::kiln::KeyPressEvent(input, key));
+    }
+
+    fs::path root;
+    game_gui_test::WindowlessApp app;
+    TestScreenSystem system;
+    boost::shared_ptr<Game> game;
+    boost::shared_ptr<FakeScene> scene;
+    boost::shared_ptr<TestIntro> intro;
+    boost::shared_ptr<TestMenu> menu;
+    orvel::kiln::Input input;
+    std::vector<std::string> seen;
+};
+
+} // namespace
+
+TEST_F(GameScreenTest, ALoadedSceneGetsNoLoaderNoProgressAndNoModalState)
+{
+    start_game();
+    EXPECT_EQ(screen().resource_group(), "city_map");
+    EXPECT_FALSE(screen().loading());
+    EXPECT_FALSE(screen().loader_running());
+    EXPECT_FALSE(screen().loading_renderable());
+    EXPECT_EQ(screen().modal_count(), 0);
+    frames(1);
+    EXPECT_TRUE(game->input_enabled());
+}
+
+TEST_F(GameScreenTest, LoadingRunsOnAThreadBehindTheModalStateThenFadesIn)
+{
+    auto resources = boost::make_shared<GatedResources>();
+    start_game(resources);
+    ASSERT_TRUE(screen().loading());
+    EXPECT_TRUE(screen().loader_running());
+    EXPECT_EQ(screen().modal_count(), 1);
+    EXPECT_FALSE(layers_shown());
+    ASSERT_TRUE(screen().loading_renderable());
+    frames(1);
+    EXPECT_FALSE(game->input_enabled());
+
+    // Keys wait while the scene loads.
+    press(27);
+    EXPECT_TRUE(std::find(seen.begin(), seen.end(), "want_game_menu") == seen.end());
+
+    resources->allowed = 2;
+    for (int i = 0; i < 2000 && resources->loaded < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    frames(1);
+    EXPECT_FLOAT_EQ(screen().loading_renderable()->progress(), 0.5f);
+
+    const auto progress = screen().loading_renderable();
+    finish(*resources);
+    EXPECT_FALSE(screen().loader_running());
+    EXPECT_TRUE(progress->is_dead());
+    EXPECT_EQ(screen().modal_count(), 0);
+    EXPECT_TRUE(layers_shown());
+    ASSERT_TRUE(screen().showing_control());
+    frames(1);
+    EXPECT_FALSE(game->input_enabled()) << "the fade holds the input";
+    // The widget manager steps the picture's control; here the test does.
+    screen().showing_control()->on_update(0.6f);
+    frames(1);
+    EXPECT_TRUE(screen().showing_control());
+    screen().showing_control()->on_update(0.6f);
+    EXPECT_EQ(screen().showing_control()->alpha, 0.0f);
+    frames(1);
+    EXPECT_FALSE(screen().showing_control());
+    frames(1);
+    EXPECT_TRUE(game->input_enabled());
+}
+
+TEST_F(GameScreenTest, DetachingTheSceneWhileLoadingStopsTheThreadAndStillFades)
+{
+    auto resources = boost::make_shared<GatedResources>();
+    start_game(resources);
+    ASSERT_TRUE(screen().loader_running());
+    game->set_pending_scene(boost::make_shared<FakeScene>("beach"));
+    frames(1);
+    EXPECT_FALSE(screen().loader_running());
+    EXPECT_FALSE(screen().loading());
+    EXPECT_FALSE(screen().loading_renderable());
+    EXPECT_TRUE(screen().showing_control());
+    EXPECT_EQ(screen().modal_count(), 0);
+    EXPECT_LT(resources->loaded.load(), resources->total);
+}
+
+// The modal state a loading pushed is popped exactly once, whatever runs
+// over it: nothing popped that was never pushed, nothing left pushed.
+TEST_F(GameScreenTest, TheModalCountStaysBalanced)
+{
+    {
+        // An intro over a scene that had nothing to load.
+        start_game();
+        send("start_game_intro");
+        frames(120);
+        EXPECT_FALSE(screen().intro());
+        EXPECT_EQ(screen().modal_count(), 0);
+        EXPECT_TRUE(layers_shown());
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "pop_modal_state"), 0);
+        send("push_modal_state");
+        EXPECT_FALSE(layers_shown()) << "a later push still hides the layers";
+        send("pop_modal_state");
+        EXPECT_TRUE(layers_shown());
+        session().stop_game();
+        frames(1);
+    }
+    {
+        // A load that ends while the previous one's picture still fades.
+        auto first = boost::make_shared<GatedResources>();
+        start_game(first);
+        finish(*first);
+        ASSERT_TRUE(screen().showing_control());
+        auto second = boost::make_shared<GatedResources>();
+        auto next = boost::make_shared<FakeScene>("main");
+        next->add_object(second);
+        game->set_pending_scene(next);
+        frames(1);
+        ASSERT_TRUE(screen().loading());
+        EXPECT_EQ(screen().modal_count(), 1);
+        finish(*second);
+        EXPECT_EQ(screen().modal_count(), 0);
+        EXPECT_TRUE(layers_shown());
+        session().stop_game();
+        frames(1);
+    }
+    {
+        // A load that ends under the intro: the intro's end pops.
+        auto resources = boost::make_shared<GatedResources>();
+        start_game(resources);
+        send("start_game_intro");
+        frames(1);
+        ASSERT_TRUE(screen().intro());
+        finish(*resources);
+        EXPECT_EQ(screen().modal_count(), 1) << "the intro still covers the game";
+        EXPECT_FALSE(screen().showing_control());
+        frames(120);
+        EXPECT_FALSE(screen().intro());
+        EXPECT_EQ(screen().modal_count(), 0);
+        EXPECT_TRUE(screen().showing_control());
+    }
+}
+
+TEST_F(GameScreenTest, CountersNestAndRestartShowsTheCity)
+{
+    start_game();
+    send("push_modal_state");
+    send("push_modal_state");
+    send("pop_modal_state");
+    EXPECT_FALSE(layers_shown());
+    send("pop_modal_state");
+    EXPECT_TRUE(layers_shown());
+
+    auto& city = screen().layer0().layers();
+    const ActionId hide("hide_city");
+    session().dispatcher().dispatch(sun_vale::HideCityAction(hide, true));
+    session().dispatcher().dispatch(sun_vale::HideCityAction(hide, true));
+    session().dispatcher().dispatch(sun_vale::HideCityAction(hide, false));
+    EXPECT_EQ(screen().hide_city_count(), 1);
+    EXPECT_FALSE(city.layer(0).visible);
+    EXPECT_FALSE(city.layer(3).visible);
+    send("restart_current_scene");
+    EXPECT_EQ(screen().hide_city_count(), 0);
+    EXPECT_TRUE(city.layer(0).visible);
+    EXPECT_TRUE(city.layer(1).visible);
+    EXPECT_TRUE(city.layer(3).visible);
+}
+
+TEST_F(GameScreenTest, SaveAndLeaveSavesAndStopsInTheSameFrame)
+{
+    start_game();
+    press(27);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(system.paused());
+    menu->chosen = 3;
+    frames(1);
+    EXPECT_FALSE(system.paused());
+    EXPECT_TRUE(fs::exists(session().game_save_path(*session().user())));
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "exit_from_game_menu"), seen.end());
+    EXPECT_FALSE(session().game());
+}
+
+TEST_F(GameScreenTest, CheatKeysNeedTheSwitchAndAlt)
+{
+    start_game();
+    press('G');
+    EXPECT_TRUE(seen.empty());
+    if (!orvel::kiln::startup_config::cheat_enabled.get())
+        return; // the switch is a read-only setting of this run
+    input.set_key(VK_MENU, true);
+    press('G');
+    input.set_key(VK_CONTROL, true);
+    press(122);
+    EXPECT_EQ(seen, (std::vector<std::string>{"cheat_add_gold", "cheat_tasks_complete"}));
+}

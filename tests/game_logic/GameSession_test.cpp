@@ -1,0 +1,284 @@
+#include "GameTestObjects.h"
+
+#include "game/core/BaseAction.h"
+#include "game/core/LogicActions.h"
+#include "game/core/User.h"
+#include "game/logic/Game.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/LastGameInfo.h"
+#include "game/logic/SaveFailureNotice.h"
+#include "orvel/IStream.h"
+#include "orvel/OStream.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace game_test;
+using orvel::kiln_game::logic::BaseAction;
+using orvel::kiln_game::logic::BaseGame;
+using orvel::kiln_game::logic::User;
+using orvel::kiln_game::sun_vale::Game;
+using orvel::kiln_game::sun_vale::GameSession;
+using orvel::kiln_game::sun_vale::LastGameInfo;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RecordingNotice : orvel::kiln_game::sun_vale::SaveFailureNotice
+{
+    void save_failed(const std::string& reason) override { reasons.push_back(reason); }
+    std::vector<std::string> reasons;
+};
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class GameSessionTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        install_game_hooks();
+        root = fs::temp_directory_path() / ("game_session_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        session = std::make_unique<GameSession>(root.string());
+        notice = boost::make_shared<RecordingNotice>();
+        session->set_save_failure_notice(notice);
+        user = session->users().add_user(L"Ann");
+        session->set_user(user);
+    }
+    void TearDown() override
+    {
+        session.reset();
+        fs::remove_all(root);
+        remove_game_hooks();
+    }
+
+    boost::shared_ptr<Game> make_game(std::int32_t points)
+    {
+        auto game = boost::make_shared<Game>();
+        game->main_scene();
+        game->set_points(points);
+        game->set_game_mode(1);
+        return game;
+    }
+    std::string game_path() const { return session->game_save_path(*user); }
+    std::string info_path() const { return session->last_game_info_path(*user); }
+
+    fs::path root;
+    std::unique_ptr<GameSession> session;
+    boost::shared_ptr<RecordingNotice> notice;
+    boost::shared_ptr<User> user;
+};
+
+} // namespace
+
+TEST_F(GameSessionTest, SaveAndLoadRoundTripWithItsSummary)
+{
+    auto game = make_game(1234);
+    static_cast<FakeScene&>(*game->current_scene()).days = 17;
+    ASSERT_TRUE(session->save(game, user));
+    EXPECT_EQ(game_path(), root.string() + "/" + user->folder() + "/game.sav");
+    EXPECT_TRUE(fs::exists(game_path()));
+    EXPECT_FALSE(fs::exists(game_path() + ".tmp"));
+    EXPECT_FALSE(fs::exists(info_path() + ".tmp"));
+    EXPECT_TRUE(notice->reasons.empty());
+
+    auto back = boost::dynamic_pointer_cast<Game>(session->load(user));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->points(), 1234);
+    EXPECT_EQ(back->game_mode(), 1);
+    auto scene = boost::dynamic_pointer_cast<FakeScene>(back->current_scene());
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->days, 17);
+    EXPECT_TRUE(scene->scene_resources_object());
+
+    game_journal().clear();
+    auto info = session->load_last_game_info(user);
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->valid);
+    EXPECT_EQ(info->hero_name, L"Ann\u00e9");
+    EXPECT_EQ(info->character_set, "girl_set");
+    EXPECT_EQ(info->image_set, "girl_look");
+    EXPECT_EQ(info->days, 17);
+    EXPECT_EQ(info->points, 1234);
+    EXPECT_EQ(info->game_mode, 1);
+    ASSERT_EQ(info->characters.size(), 1u);
+    EXPECT_EQ(info->characters[0].name, L"Bob");
+    EXPECT_EQ(info->characters[0].value, 7);
+    EXPECT_EQ(info->job_name, "baker");
+    EXPECT_EQ(info->wage, 120);
+    EXPECT_EQ(game_journal(), (std::vector<std::string>{"compose:hero:hero:", "compose:hero:hero:head",
+                                                        "compose:bob:hero:"}));
+}
+
+TEST_F(GameSessionTest, AGameWithoutASceneHasAFiveByteSummary)
+{
+    ASSERT_TRUE(session->save(boost::make_shared<Game>(), user));
+    const std::string bytes = read_file(info_path());
+    ASSERT_GE(bytes.size(), 5u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), std::string("\x02\0\0\0\0", 5));
+    std::stringbuf header;
+    {
+        orvel::io::OStream out(&header);
+        out.write_header();
+    }
+    EXPECT_EQ(bytes.size(), header.str().size() + 5);
+    auto info = session->load_last_game_info(user);
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(info->valid);
+}
+
+// Each way a save can fail leaves the last good save and its summary as they
+// were, removes the temporary file and tells the player.
+TEST_F(GameSessionTest, AFailedSaveKeepsTheLastGoodSaveAndIsReported)
+{
+    ASSERT_TRUE(session->save(make_game(1), user));
+    const std::string good_game = read_file(game_path());
+    const std::string good_info = read_file(info_path());
+
+    struct Case
+    {
+        const char* what;
+        std::function<boost::shared_ptr<Game>(GameSessionTest&)> arrange;
+    };
+    const std::vector<Case> cases = {
+        {"stream fails while the game is written",
+         [](GameSessionTest& t) {
+             auto game = t.make_game(2);
+             game->current_scene()->add_object(boost::make_shared<FailingObject>());
+             return game;
+         }},
+        {"disk full",
+         [](GameSessionTest& t) {
+             fs::create_symlink("/dev/full", t.game_path() + ".tmp");
+             return t.make_game(3);
+         }},
+        {"temporary file cannot be created",
+         [](GameSessionTest& t) {
+             fs::create_directory(t.game_path() + ".tmp");
+             fs::create_directory(t.game_path() + ".tmp/x");
+             return t.make_game(4);
+         }},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.what) == "disk full" && !fs::exists("/dev/full"))
+            continue;
+        notice->reasons.clear();
+        auto game = c.arrange(*this);
+        EXPECT_FALSE(session->save(game, user)) << c.what;
+        EXPECT_EQ(read_file(game_path()), good_game) << c.what;
+        EXPECT_EQ(read_file(info_path()), good_info) << c.what;
+        EXPECT_EQ(notice->reasons.size(), 1u) << c.what;
+        EXPECT_FALSE(session->last_save_error().empty()) << c.what;
+        fs::remove_all(game_path() + ".tmp");
+        auto back = boost::dynamic_pointer_cast<Game>(session->load(user));
+        ASSERT_TRUE(back) << c.what;
+        EXPECT_EQ(back->points(), 1) << c.what;
+    }
+}
+
+TEST_F(GameSessionTest, AProfileFolderThatCannotBeMadeIsReported)
+{
+    // A file where the profile's folder should be.
+    fs::create_directories(root);
+    std::ofstream(root / user->folder()) << "x";
+    EXPECT_FALSE(session->save(make_game(5), user));
+    ASSERT_EQ(notice->reasons.size(), 1u);
+    EXPECT_FALSE(fs::exists(info_path()));
+}
+
+TEST_F(GameSessionTest, RequestsWaitForTheNextUpdate)
+{
+    auto game = make_game(10);
+    session->start_game(game, true);
+    // No saved game yet: "load_game" leaves the running game alone.
+    session->dispatcher().dispatch(BaseAction(orvel::kiln_game::logic::load_game_action));
+    session->update(0.1f);
+    EXPECT_EQ(session->game(), game);
+
+    session->dispatcher().dispatch(BaseAction(orvel::kiln_game::logic::save_game_action));
+    session->dispatcher().dispatch(BaseAction(orvel::kiln_game::logic::save_game_action));
+    EXPECT_TRUE(session->save_requested());
+    EXPECT_FALSE(fs::exists(game_path()));
+    session->update(0.1f);
+    EXPECT_FALSE(session->save_requested());
+    ASSERT_TRUE(fs::exists(game_path()));
+
+    game->set_points(11);
+    bool opened_now = false;
+    session->dispatcher().register_handler(orvel::kiln_game::logic::attach_game_action, [&](const BaseAction& a) {
+        opened_now = static_cast<const orvel::kiln_game::logic::AttachGameAction&>(a).flag;
+    });
+    session->dispatcher().dispatch(BaseAction(orvel::kiln_game::logic::load_game_action));
+    session->update(0.1f);
+    auto loaded = boost::dynamic_pointer_cast<Game>(session->game());
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(loaded, game);
+    EXPECT_EQ(loaded->points(), 10);
+    EXPECT_TRUE(opened_now);
+    session->stop_game();
+}
+
+TEST_F(GameSessionTest, DamagedFilesLoadAsNothing)
+{
+    ASSERT_TRUE(session->save(make_game(7), user));
+    const std::string game_bytes = read_file(game_path());
+    const std::string info_bytes = read_file(info_path());
+    for (std::size_t cut : {std::size_t{0}, std::size_t{5}, std::size_t{17}, std::size_t{30}, std::size_t{60}}) {
+        if (cut < game_bytes.size()) {
+            std::ofstream(game_path(), std::ios::binary | std::ios::trunc) << game_bytes.substr(0, game_bytes.size() - 1 - cut);
+            EXPECT_EQ(session->load(user), nullptr) << cut;
+        }
+        if (cut < info_bytes.size()) {
+            std::ofstream(info_path(), std::ios::binary | std::ios::trunc) << info_bytes.substr(0, info_bytes.size() - 1 - cut);
+            EXPECT_EQ(session->load_last_game_info(user), nullptr) << cut;
+        }
+    }
+    session->delete_saved_game(user);
+    EXPECT_FALSE(fs::exists(game_path()));
+    EXPECT_FALSE(fs::exists(info_path()));
+    EXPECT_EQ(session->load(user), nullptr);
+    EXPECT_EQ(session->load_last_game_info(user), nullptr);
+}
+
+TEST_F(GameSessionTest, OlderSummariesAndEmptyImageSets)
+{
+    // Version 0 has no game mode word; an empty image set composes nothing.
+    std::stringbuf buf;
+    {
+        orvel::io::OStream out(&buf);
+        out.write_header();
+        out.write_raw32(std::int32_t{0});
+        out.write_bool(true);
+        out.write_wstring(L"Ann");
+        out.write_string("girl_set");
+        out.write_raw32(std::int32_t{4});
+        out.write_raw32(std::int32_t{99});
+        out.write_string("");
+        out.write_string("hero");
+        out.write_raw32(std::int32_t{0});
+        out.write_string("none");
+        out.write_raw32(std::int32_t{0});
+    }
+    fs::create_directories(fs::path(info_path()).parent_path());
+    std::ofstream(info_path(), std::ios::binary) << buf.str();
+    game_journal().clear();
+    auto info = session->load_last_game_info(user);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->days, 4);
+    EXPECT_EQ(info->points, 99);
+    EXPECT_EQ(info->game_mode, 0);
+    EXPECT_EQ(info->job_name, "none");
+    EXPECT_TRUE(game_journal().empty());
+    EXPECT_EQ(info->hero_image, nullptr);
+}
