@@ -15,6 +15,7 @@ class PacketActionRegistrator
 {
 public:
     explicit PacketActionRegistrator(ActionDispatcher* dispatcher) : dispatcher_(dispatcher) {}
+    explicit PacketActionRegistrator(ActionDispatcher& dispatcher) : dispatcher_(&dispatcher) {}
     ~PacketActionRegistrator();
     PacketActionRegistrator(const PacketActionRegistrator&) = delete;
     PacketActionRegistrator& operator=(const PacketActionRegistrator&) = delete;
