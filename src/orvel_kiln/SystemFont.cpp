@@ -9,10 +9,13 @@
 
 namespace orvel::kiln {
 
+// Never destroyed: the platform's text state that a font releases into is made
+// after the cache (by the first font), so it would be gone before the cache's
+// destructor ran at exit. What the fonts hold goes back with the process.
 SystemFontCache& system_font_cache()
 {
-    static SystemFontCache cache;
-    return cache;
+    static SystemFontCache* cache = new SystemFontCache;
+    return *cache;
 }
 
 boost::shared_ptr<::Kiln::SysFont> system_font(const std::string& face, int size)
