@@ -40,7 +40,8 @@ const char kHelp[] =
 
 // Points at centres: point_1 (100, 100), point_2 (200, 100), point_3
 // (300, 100), point_4 (400, 100); point_1 and point_2 are linked.
-const char kFourPoints[] = R"(<root><scenes><meadow><subject_points names="point_1; point_2; point_3; point_4">
+const char kFourPoints[] =
+    R"(<root><scenes><meadow><subject_points names="point_1; point_2; point_3; point_4">
 <point_1 position="93; 93" linked_points="point_2"/>
 <point_2 position="193; 93"/>
 <point_3 position="293; 93"/>
@@ -243,14 +244,14 @@ TEST_F(DesignerSession, FourRemovesTheSelectedPointWithItsLinks)
 TEST_F(DesignerSession, AWholeSessionIsSavedAndLoadsBack)
 {
     open(kFourPoints);
-    click_with(kTwo, {{500, 300}});                 // point_5 at (500, 300)
-    click(300, 100);                                // select point_3
-    click_with(kOne, {{500, 300}});                 // link point_3 - point_5
-    click(100, 100);                                // select point_1
-    input().key_pressed(kFour);                     // remove point_1
+    click_with(kTwo, {{500, 300}}); // point_5 at (500, 300)
+    click(300, 100);                // select point_3
+    click_with(kOne, {{500, 300}}); // link point_3 - point_5
+    click(100, 100);                // select point_1
+    input().key_pressed(kFour);     // remove point_1
     click(100, 100);
     input().key_released(kFour);
-    input().mouse_moved(400, 100);                  // drag point_4 by 20
+    input().mouse_moved(400, 100); // drag point_4 by 20
     input().mouse_pressed(400, 100, 1);
     input().mouse_moved(420, 100);
     input().mouse_released(420, 100, 1);
@@ -339,7 +340,7 @@ TEST_F(DesignerSession, DrawsMarkersTheSelectionAndLinks)
     EXPECT_EQ(pixel(290, 95), 0x000000u) << std::hex << pixel(290, 95);   // point_3's black marker
     EXPECT_EQ(pixel(89, 95), 0x00FF00u) << std::hex << pixel(89, 95);     // point_1's green marker
     EXPECT_EQ(pixel(150, 100), 0xFF00FFu) << std::hex << pixel(150, 100); // the link point_1 - point_2
-    EXPECT_NE(pixel(350, 150), 0x0000FFu);                                 // the backdrop
+    EXPECT_NE(pixel(350, 150), 0x0000FFu);                                // the backdrop
     EXPECT_EQ(g.GetColor(), Kiln::Color(255, 0, 255));
 }
 

@@ -33,8 +33,14 @@ constexpr int kKeyDown = 40;
 constexpr int kKeyOne = 49;
 constexpr int kKeyFour = 52;
 
-Point2<int> plus(const Point2<int>& a, const Point2<int>& b) { return {a.x + b.x, a.y + b.y}; }
-Point2<int> minus(const Point2<int>& a, const Point2<int>& b) { return {a.x - b.x, a.y - b.y}; }
+Point2<int> plus(const Point2<int>& a, const Point2<int>& b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+Point2<int> minus(const Point2<int>& a, const Point2<int>& b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
 
 bool needs_selection(int mode)
 {
