@@ -6,6 +6,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include "a3d/Animation.h"
+#include "a3d/TextureCache.h"
 #include "kiln/app/KilnAppDemoBridge.h"
 #include "kiln/graphics/TriangleRasterizer.h"
 #include "kiln/sound/DSoundManager.h"
@@ -141,6 +143,10 @@ App::~App()
     PropertyWndInfoHolder::destroy_instance();
     PropertyWnd::destroy_instance();
     system_font_cache().clear();
+    // Both hold textures of this application's device, which the base class
+    // destroys next.
+    a3d::texture_cache_clear();
+    a3d::release_pixel_target();
     if (mMainWindow && m_impl->previous_window_procedure)
         SetWindowLongPtrW(mMainWindow, GWLP_WNDPROC,
                           reinterpret_cast<LONG_PTR>(m_impl->previous_window_procedure));
