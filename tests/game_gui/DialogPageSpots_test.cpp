@@ -12,6 +12,7 @@
 #include "game/gui/DialogPageAnimationSpot.h"
 #include "game/gui/DialogPageColorSpot.h"
 #include "game/gui/DialogPageImageSpot.h"
+#include "game/gui/DialogPageTextSpot.h"
 #include "game/gui/DialogResources.h"
 #include "game/gui/DialogSpotNames.h"
 #include "game/gui/NamedProperties.h"
@@ -30,6 +31,7 @@ using orvel::kiln_game::gui::DialogPageAnimationSpot;
 using orvel::kiln_game::gui::DialogPageColorSpot;
 using orvel::kiln_game::gui::DialogPageImageSpot;
 using orvel::kiln_game::gui::DialogPageSpot;
+using orvel::kiln_game::gui::DialogPageTextSpot;
 using orvel::kiln_game::gui::DialogResources;
 using orvel::math::Point2;
 
@@ -52,7 +54,11 @@ public:
     {
         animation.reset();
     }
-    void font(boost::shared_ptr<Kiln::Font>& font, const std::string&, bool) override { font.reset(); }
+    void font(boost::shared_ptr<Kiln::Font>& font, const std::string& name, bool common) override
+    {
+        asked.push_back("font " + name + (common ? "/common" : "/scene"));
+        font.reset();
+    }
     void release_resource(const std::string& name, bool common) override
     {
         released.push_back(name + (common ? "/common" : "/scene"));
@@ -342,6 +348,41 @@ TEST_F(DialogSpotProperties, Animation3dSpotWithoutItsAnimationDrawsAndHitsNothi
     EXPECT_FALSE(spot.render());
     spot.on_leave_page();
     EXPECT_EQ(resources.released, std::vector<std::string>{"missing/scene"});
+}
+
+TEST_F(DialogSpotProperties, TextSpotRendersOncePerChangeOfLook)
+{
+    set("dimensions", "0, 0");
+    DialogPageTextSpot spot(&resources, nullptr, kPath, kManager, false);
+    EXPECT_TRUE(spot.font()) << "the default system font";
+    EXPECT_EQ(spot.color().mAlpha, 255);
+    EXPECT_EQ(spot.die_on_page(), 1);
+    EXPECT_FALSE(spot.image());
+    EXPECT_FALSE(spot.inside({0, 0}));
+
+    set("dimensions", "40, 20");
+    const auto first = spot.image();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetWidth(), 40);
+    EXPECT_EQ(first->GetHeight(), 20);
+    // Moving and turning keep the rendering; a new look renders again.
+    set("position", "5, 6");
+    set("angle", "30");
+    EXPECT_EQ(spot.image(), first);
+    EXPECT_EQ(spot.position(), Point2<int>(5, 6));
+    EXPECT_FLOAT_EQ(spot.angle(), 30.0f);
+    // Fonts, colours and line offsets are language-dependent.
+    orvel::kiln::KilnPropertyHolder lang(kPath, orvel::kiln::kLangPropertyManagerId);
+    lang.write("line_offset", "3");
+    EXPECT_NE(spot.image(), first);
+
+    // A name that is no system font is asked of the dialog resources.
+    set("common_resource", "false");
+    lang.write("font", "story");
+    EXPECT_FALSE(spot.font());
+    EXPECT_EQ(resources.asked, std::vector<std::string>{"font story/scene"});
+    // With no text shown, nothing is hit.
+    EXPECT_FALSE(spot.inside({10, 10}));
 }
 
 } // namespace
