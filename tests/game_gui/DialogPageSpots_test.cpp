@@ -2,6 +2,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "game/gui/DialogPageAnimation3dSpot.h"
 #include "game/gui/DialogPageAnimationSpot.h"
+#include "game/gui/DialogPageBaloonSpot.h"
 #include "game/gui/DialogPageColorSpot.h"
 #include "game/gui/DialogPageImageSpot.h"
 #include "game/gui/DialogPageTextSpot.h"
@@ -18,6 +20,8 @@
 #include "game/gui/NamedProperties.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "orvel/TextParams.h"
+#include "orvel_kiln/SystemFont.h"
 #include "orvel_kiln_gui/AnimationSpot.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
@@ -28,6 +32,7 @@ namespace {
 using orvel::kiln_game::NamedProperties;
 using orvel::kiln_game::gui::DialogPageAnimation3dSpot;
 using orvel::kiln_game::gui::DialogPageAnimationSpot;
+using orvel::kiln_game::gui::DialogPageBaloonSpot;
 using orvel::kiln_game::gui::DialogPageColorSpot;
 using orvel::kiln_game::gui::DialogPageImageSpot;
 using orvel::kiln_game::gui::DialogPageSpot;
@@ -147,6 +152,13 @@ TEST(DialogPageSpot, IncompleteShowIsIgnoredAndOtherActionsGoToTheKind)
 class DialogSpotProperties : public controls_test::PropertyFixture
 {
 protected:
+    // The application clears the shared system fonts when it goes; no
+    // application runs here.
+    void TearDown() override
+    {
+        orvel::kiln::system_font_cache().clear();
+        controls_test::PropertyFixture::TearDown();
+    }
     void set(const std::string& key, const std::string& text, const std::string& path = kPath)
     {
         orvel::kiln::KilnPropertyHolder holder(path, kManager);
@@ -383,6 +395,46 @@ TEST_F(DialogSpotProperties, TextSpotRendersOncePerChangeOfLook)
     EXPECT_EQ(resources.asked, std::vector<std::string>{"font story/scene"});
     // With no text shown, nothing is hit.
     EXPECT_FALSE(spot.inside({10, 10}));
+}
+
+TEST_F(DialogSpotProperties, BalloonPointsAtTheCentreOfItsTarget)
+{
+    set("position", "100, 100");
+    set("dimensions", "40, 20");
+    set("pointer_offset", "10, 50");
+    DialogPageBaloonSpot spot(&resources, nullptr, kPath, kManager, false);
+    EXPECT_EQ(spot.position(), Point2<int>(110, 60));
+    EXPECT_EQ(spot.die_on_page(), 1);
+    // Without a frame design the balloon shows nothing and is never hit.
+    EXPECT_FALSE(spot.image());
+    EXPECT_FALSE(spot.inside({115, 65}));
+
+    set("pointer_offset", "0, 0");
+    EXPECT_EQ(spot.position(), Point2<int>(120, 110));
+    set("position", "0, 0");
+    EXPECT_EQ(spot.position(), Point2<int>(20, 10));
+    spot.set_flip_horizontal(true);
+    EXPECT_TRUE(spot.flip_horizontal());
+}
+
+TEST_F(DialogSpotProperties, BalloonTextBoxIsAtLeastMinWidthWide)
+{
+    resources.images["frame"] = controls_test::solid_image(30, 30);
+    set("frame_image", "frame", "root/gui/tooltips/baloon");
+    set("tooltip_base", "root/gui/tooltips/baloon");
+    set("min_width", "120");
+    DialogPageBaloonSpot spot(&resources, nullptr, kPath, kManager, false);
+    const auto image = spot.image();
+    ASSERT_TRUE(image);
+    EXPECT_GE(spot.balloon_size().width, 120);
+    EXPECT_EQ(image->GetWidth(), spot.balloon_size().width);
+    EXPECT_EQ(image->GetHeight(), spot.balloon_size().height);
+    EXPECT_NE(std::find(resources.asked.begin(), resources.asked.end(), "frame/common"), resources.asked.end());
+    // Parameters wait for the next change of look.
+    spot.set_text_params(boost::make_shared<orvel::TextParams>());
+    EXPECT_EQ(spot.image(), image);
+    spot.set_flip_vertical(true);
+    EXPECT_NE(spot.image(), image);
 }
 
 } // namespace
