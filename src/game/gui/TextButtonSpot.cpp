@@ -1,5 +1,7 @@
 #include "game/gui/TextButtonSpot.h"
 
+#include "game/gui/TextMarkup_FontLoader.h"
+
 #include "kiln/graphics/Color.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
@@ -28,13 +30,6 @@ std::wstring skin_text(const std::string& path)
 }
 
 } // namespace
-
-void TextMarkup_FontLoader::load_font(boost::shared_ptr<Kiln::Font>& font, const std::string& name)
-{
-    font.reset();
-    if (fonts_)
-        fonts_->load_font(font, name);
-}
 
 TextButtonSpot::TextButtonSpot(const std::wstring& text, const std::string& path, std::string manager_id,
                                const boost::shared_ptr<orvel::kiln::FontLoader>& fonts, bool text_given)

@@ -83,17 +83,6 @@ private:
     std::array<boost::shared_ptr<Kiln::MemoryImage>, 4> scaled_images_;
 };
 
-// Hands the markups' font tags to a spot's font loader; no font without one.
-class TextMarkup_FontLoader : public orvel::kiln::TextMarkup::FontLoader
-{
-public:
-    explicit TextMarkup_FontLoader(const boost::shared_ptr<orvel::kiln::FontLoader>& fonts) : fonts_(fonts) {}
-    void load_font(boost::shared_ptr<Kiln::Font>& font, const std::string& name) override;
-
-private:
-    boost::shared_ptr<orvel::kiln::FontLoader> fonts_;
-};
-
 boost::shared_ptr<ButtonWithSpots::BaseSpot>
 make_text_button_spot(const std::wstring& text, const std::string& path, std::string manager_id,
                       const boost::shared_ptr<orvel::kiln::FontLoader>& fonts);
