@@ -1,10 +1,12 @@
-// The spots panel and the message box laid out from property nodes.
+// The spots panel, the message box laid out from property nodes, and the
+// styled push button centred on its anchor.
 #include "game/gui/ButtonWithSpots.h"
 #include "game/gui/MessageBoxControl.h"
 #include "game/gui/SpotsPanel.h"
 #include "game/gui/SpotsPanelColorSpot.h"
 #include "game/gui/SpotsPanelImageSpot.h"
 #include "game/gui/SpotsPanelTextSpot.h"
+#include "game/gui/StringPushButtonProp.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln_fonts/FixedFont.h"
@@ -243,6 +245,45 @@ TEST_F(MessageBoxTest, EmptyBoxAndInputRule)
         taken.set_handled(42);
         EXPECT_FALSE(bool(message.handle(taken)));
     }
+}
+
+TEST_F(MessageBoxTest, StyledPushButtonStaysCentredOnItsAnchor)
+{
+    const std::string path = "menu/continue";
+    common(path, "position", "100, 100");
+    common(path, "dimensions", "200, 60");
+    orvel::properties::PropertyManager* lang = orvel::kiln::lang_property_manager();
+    auto style = lang->create_properties("root/gui/button_styles/menu");
+    style->add_property(boost::shared_ptr<orvel::properties::Property>(
+        new orvel::properties::Property("normal_font", "big")));
+    style->add_property(boost::shared_ptr<orvel::properties::Property>(
+        new orvel::properties::Property("sound", "data/sounds/click")));
+
+    orvel::kiln::Control parent;
+    StringPushButtonProp button(&parent, path, "root/gui/button_styles/menu", "common_property_manager_id");
+    EXPECT_EQ(button.parent(), &parent);
+    EXPECT_EQ(button.anchor().position(), P(100, 100));
+    EXPECT_EQ(button.anchor().dimensions(), D(200, 60));
+    EXPECT_EQ(button.sound(), "data/sounds/click");
+
+    auto centred = [&] {
+        const auto size = button.dimensions();
+        const auto at = button.anchor().position();
+        const auto anchor = button.anchor().dimensions();
+        return P((anchor.width - size.width) / 2 + at.x, (anchor.height - size.height) / 2 + at.y);
+    };
+    button.set_label(L"Continue");
+    button.set_font_source(fonts_); // resolves the normal font: the label gets its size
+    EXPECT_GT(button.dimensions().width, 0);
+    EXPECT_EQ(button.position(), centred());
+
+    common(path, "dimensions", "300, 80");
+    EXPECT_EQ(button.anchor().dimensions(), D(300, 80));
+    EXPECT_EQ(button.position(), centred());
+
+    const P before = button.position();
+    button.set_active_font("other");
+    EXPECT_EQ(button.position(), before);
 }
 
 } // namespace
