@@ -9,6 +9,8 @@
 #include "game/gui/StringPushButtonProp.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/widgets/Widget.h"
+#include "kiln/widgets/WidgetContainer.h"
 #include "kiln_fonts/FixedFont.h"
 #include "orvel_kiln_gui/FontLoader.h"
 #include "orvel_kiln_gui/Input.h"
@@ -205,11 +207,21 @@ TEST_F(MessageBoxTest, BuildsFromPropertiesAndReportsThePressedButton)
     ASSERT_FALSE(fonts_->font->calls.empty());
     EXPECT_NE(fonts_->font->calls[0].find("Sword"), std::string::npos);
 
+    // "ok" listed twice: the earlier button stays attached and reports "ok".
+    ASSERT_EQ(message.widget()->Children().size(), 3u);
+    auto* first = dynamic_cast<ButtonWithSpots*>(
+        orvel::kiln::Control::control_of(message.widget()->Children().front()));
+    ASSERT_TRUE(first);
+    ASSERT_NE(first, ok.get());
+    EXPECT_FALSE(message.is_closed());
+    first->callback()();
+    EXPECT_EQ(message.pressed_button(), "ok");
+    EXPECT_TRUE(message.is_closed());
+
     // A second build changes nothing.
     message.build(box, "common_property_manager_id", "other", images_, fonts_, true);
     EXPECT_FALSE(message.button("other"));
 
-    EXPECT_FALSE(message.is_closed());
     ok->callback()();
     EXPECT_TRUE(message.is_closed());
     EXPECT_EQ(message.pressed_button(), "ok");

@@ -41,6 +41,8 @@ ImageButtonSpot::ImageButtonSpot(const boost::shared_ptr<Kiln::Image>& normal,
                                  bool images_given)
     : holder_(path, manager_id), loader_(images), path_(path), manager_id_(manager_id)
 {
+    // Tags the node so the property window knows what edits it.
+    holder_.set_kind("orvel/kiln_game/gui/ImageButtonSpot");
     orvel::ProfileScope scope("ImageButtonSpot::ctor");
     using orvel::properties::make_property_value_updater;
     if (images_given) {

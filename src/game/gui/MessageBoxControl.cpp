@@ -73,6 +73,7 @@ MessageBoxControl::~MessageBoxControl()
     images_.clear();
     texts_.clear();
     buttons_.clear();
+    made_buttons_.clear();
     back_panel_holder_.reset();
     panel_.clear();
 }
@@ -121,6 +122,7 @@ void MessageBoxControl::build(const std::string& path, std::string manager_id, c
         attach(button.get());
         button->set_callback([this, name] { on_button_pressed(name); });
         buttons_[name] = button;
+        made_buttons_.push_back(button);
         const boost::weak_ptr<ButtonWithSpots> weak(button);
         holder->value("spots", "",
                       orvel::kiln::TextPropertyUpdater::make([weak, button_path, manager_id, images,

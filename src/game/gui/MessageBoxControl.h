@@ -15,6 +15,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Kiln {
 class Image;
@@ -72,6 +73,9 @@ private:
     boost::shared_ptr<orvel::kiln::KilnPropertyHolder> back_panel_holder_;
     std::string back_panel_path_;
     std::map<std::string, boost::shared_ptr<ButtonWithSpots>> buttons_;
+    // Every button made, so one whose name was listed twice stays alive and
+    // attached after the map entry moved to the later one.
+    std::vector<boost::shared_ptr<ButtonWithSpots>> made_buttons_;
     bool closed_ = false;
     std::string pressed_button_;
     std::map<std::string, std::wstring> texts_;

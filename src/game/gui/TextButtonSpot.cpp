@@ -36,6 +36,8 @@ TextButtonSpot::TextButtonSpot(const std::wstring& text, const std::string& path
     : holder_(path, manager_id), lang_holder_(path, "lang_property_manager_id"), fonts_(fonts)
 {
     orvel::ProfileScope scope("TextButtonSpot::ctor");
+    // Tags the node so the property window knows what edits it.
+    holder_.set_kind("orvel/kiln_game/gui/TextButtonSpot");
     using orvel::kiln::TextPropertyUpdater;
     using orvel::properties::make_property_value_updater;
     if (text_given) {
