@@ -73,11 +73,11 @@ class ButtonSpots : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() /
-                  ("button_spots_" + std::to_string(::getpid()) + "_" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = fs::temp_directory_path() / ("button_spots_" + std::to_string(::getpid()) + "_" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder_);
-        PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
+        PropertyManagerSelecter::set_instance(
+            boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
         PropertyManagerSelecter::instance()->register_property_manager(orvel::kiln::kCommonPropertyManagerId,
                                                                        (folder_ / "common.xml").string());
         PropertyManagerSelecter::instance()->register_property_manager(orvel::kiln::kLangPropertyManagerId,
@@ -93,8 +93,8 @@ protected:
         PropertyManagerSelecter::set_instance({});
         fs::remove_all(folder_);
     }
-    static void set(orvel::properties::PropertyManager* manager, const std::string& path, const std::string& name,
-                    const std::string& value)
+    static void set(orvel::properties::PropertyManager* manager, const std::string& path,
+                    const std::string& name, const std::string& value)
     {
         auto node = manager->find_properties(path);
         if (!node)
@@ -148,8 +148,12 @@ TEST_F(ButtonSpots, TextSpotDefaultsAndAlignment)
     };
     const Case cases[] = {
         {"centre on anchor", {{"h_align", "center"}, {"normal_position", "100, 0"}}, 41, 16, false, {80, 0}},
-        {"right and bottom", {{"h_align", "right"}, {"v_align", "bottom"}, {"normal_position", "100, 50"}}, 41, 16,
-         false, {59, 34}},
+        {"right and bottom",
+         {{"h_align", "right"}, {"v_align", "bottom"}, {"normal_position", "100, 50"}},
+         41,
+         16,
+         false,
+         {59, 34}},
         {"centre in box", {{"rect_h_align", "center"}, {"rect_v_align", "bottom"}}, 40, 16, true, {40, 24}},
         {"both groups add", {{"h_align", "center"}, {"rect_h_align", "center"}}, 40, 16, true, {20, 0}},
         {"case matters", {{"h_align", "Center"}, {"normal_position", "100, 0"}}, 41, 16, false, {100, 0}},
@@ -249,8 +253,8 @@ TEST_F(ButtonSpots, ImageSpotHitsOnlyOpaquePixelsAndButtonUsesIt)
     auto picture = solid(10, 10, 0xFF00FF00u);
     picture->GetBits()[0] = 0; // top-left pixel fully transparent
     picture->MarkBitsChanged();
-    auto spot = make_image_button_spot(picture, picture, picture, picture, "b/given", "common_property_manager_id",
-                                       images_);
+    auto spot = make_image_button_spot(picture, picture, picture, picture, "b/given",
+                                       "common_property_manager_id", images_);
     EXPECT_FALSE(spot->inside({0, 0}, State::normal));
     EXPECT_TRUE(spot->inside({1, 0}, State::normal));
     EXPECT_FALSE(spot->inside({10, 5}, State::normal));
@@ -284,7 +288,8 @@ TEST_F(ButtonSpots, LoadersFollowTheGameResourcesWithoutKeepingThem)
         app_test::ClockApp app;
         app.MakeResourceManager();
         app.RegisterResourceLoaders();
-        auto resources = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_xx", "fonts", "gui", "sounds");
+        auto resources =
+            boost::make_shared<orvel::kiln_game::GameResources>("data", "data_xx", "fonts", "gui", "sounds");
         resources->fill();
         auto images = make_game_resources_image_loader(resources);
         auto fonts = make_game_resources_font_loader(resources);

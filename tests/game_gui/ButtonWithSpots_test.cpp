@@ -75,9 +75,9 @@ TEST(ButtonWithSpots, FiltersChooseSpotsBySelectedFlag)
         bool selected;
         bool takes_part;
     };
-    const Case cases[] = {{0, false, true}, {0, true, true},  {1, false, false}, {1, true, true},
-                          {2, false, true}, {2, true, false}, {3, false, false}, {3, true, false},
-                          {-1, true, false}};
+    const Case cases[] = {{0, false, true},  {0, true, true},  {1, false, false},
+                          {1, true, true},   {2, false, true}, {2, true, false},
+                          {3, false, false}, {3, true, false}, {-1, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.filter) + (c.selected ? " selected" : " clear"));
         Log log;
@@ -137,10 +137,11 @@ TEST(ButtonWithSpots, HitsOnlyInsideTheRectangleAndThroughSpots)
     button.set_position({100, 100});
     button.set_dimensions({20, 20});
     // Drawn partly outside the button: (110, 110) .. (140, 140) relative.
-    button.add_spot(boost::make_shared<FakeSpot>(log, "s", P(10, 10), orvel::math::Dimensions2<int>(30, 30)), 0);
+    button.add_spot(boost::make_shared<FakeSpot>(log, "s", P(10, 10), orvel::math::Dimensions2<int>(30, 30)),
+                    0);
     EXPECT_TRUE(button.inside({115, 115}));
-    EXPECT_FALSE(button.inside({105, 105}));  // inside the rectangle, no spot there
-    EXPECT_FALSE(button.inside({135, 135}));  // on the spot, outside the rectangle
+    EXPECT_FALSE(button.inside({105, 105})); // inside the rectangle, no spot there
+    EXPECT_FALSE(button.inside({135, 135})); // on the spot, outside the rectangle
 }
 
 TEST(ButtonWithSpots, DisabledButtonPassesDisabledState)

@@ -71,11 +71,11 @@ class MessageBoxTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() /
-                  ("message_box_" + std::to_string(::getpid()) + "_" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = fs::temp_directory_path() / ("message_box_" + std::to_string(::getpid()) + "_" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder_);
-        PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
+        PropertyManagerSelecter::set_instance(
+            boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
         PropertyManagerSelecter::instance()->register_property_manager(orvel::kiln::kCommonPropertyManagerId,
                                                                        (folder_ / "common.xml").string());
         PropertyManagerSelecter::instance()->register_property_manager(orvel::kiln::kLangPropertyManagerId,
@@ -158,9 +158,9 @@ TEST_F(MessageBoxTest, PanelExtentsAlignmentAndColourSpot)
 
 TEST_F(MessageBoxTest, SpotKinds)
 {
-    const std::pair<const char*, const char*> cases[] = {{"image", "image"}, {"image_2", "image"},
+    const std::pair<const char*, const char*> cases[] = {{"image", "image"},  {"image_2", "image"},
                                                          {"image2", "image"}, {"text", "text"},
-                                                         {"title", "title"}, {"text__3", "text_"}};
+                                                         {"title", "title"},  {"text__3", "text_"}};
     for (const auto& [name, kind] : cases)
         EXPECT_EQ(message_box_spot_kind(name), kind) << name;
 }

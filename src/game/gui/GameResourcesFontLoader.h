@@ -22,7 +22,10 @@ class GameResourcesFontLoader : public orvel::kiln::FontLoader
 public:
     explicit GameResourcesFontLoader(const boost::shared_ptr<GameResources>& resources);
     void load(boost::shared_ptr<Kiln::Font>& font, const std::string& name);
-    void load_font(boost::shared_ptr<Kiln::Font>& font, const std::string& name) override { load(font, name); }
+    void load_font(boost::shared_ptr<Kiln::Font>& font, const std::string& name) override
+    {
+        load(font, name);
+    }
 
 private:
     boost::weak_ptr<GameResources> resources_;

@@ -37,8 +37,8 @@ ImageButtonSpot::ImageButtonSpot(const boost::shared_ptr<Kiln::Image>& normal,
                                  const boost::shared_ptr<Kiln::Image>& active,
                                  const boost::shared_ptr<Kiln::Image>& selected,
                                  const boost::shared_ptr<Kiln::Image>& disabled, const std::string& path,
-                                 std::string manager_id, const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
-                                 bool images_given)
+                                 std::string manager_id,
+                                 const boost::shared_ptr<orvel::kiln::ImageLoader>& images, bool images_given)
     : holder_(path, manager_id), loader_(images), path_(path), manager_id_(manager_id)
 {
     // Tags the node so the property window knows what edits it.
@@ -77,13 +77,16 @@ ImageButtonSpot::ImageButtonSpot(const boost::shared_ptr<Kiln::Image>& normal,
                   orvel::kiln::TextPropertyUpdater::make([this](const std::string& w) { v_align_ = w; }));
     holder_.value("input_enabled", "true",
                   make_property_value_updater<bool>([this](const bool& on) { input_enabled_ = on; }));
-    holder_.value("deep_level", "0", make_property_value_updater<int>([this](const int& l) { set_deep_level(l); }));
+    holder_.value("deep_level", "0",
+                  make_property_value_updater<int>([this](const int& l) { set_deep_level(l); }));
 
     if (orvel::properties::ValueSelecters* selecters = orvel::properties::value_selecters()) {
         orvel::properties::value_selecters_register(
-            *selecters, path, "h_align", orvel::properties::make_strings_selecter("left; center; right", false, false, false));
+            *selecters, path, "h_align",
+            orvel::properties::make_strings_selecter("left; center; right", false, false, false));
         orvel::properties::value_selecters_register(
-            *selecters, path, "v_align", orvel::properties::make_strings_selecter("top; center; bottom", false, false, false));
+            *selecters, path, "v_align",
+            orvel::properties::make_strings_selecter("top; center; bottom", false, false, false));
     }
 }
 
@@ -105,8 +108,8 @@ void ImageButtonSpot::set_image(const std::string& name, State state)
         if (image) {
             // The window previews memory images only.
             if (auto memory = boost::dynamic_pointer_cast<Kiln::MemoryImage>(image))
-                info->add(manager_id_, path_, key, boost::make_shared<orvel::kiln::PropertyWndImageInfoContext>(memory),
-                          -1);
+                info->add(manager_id_, path_, key,
+                          boost::make_shared<orvel::kiln::PropertyWndImageInfoContext>(memory), -1);
         }
     }
 }
@@ -192,18 +195,19 @@ boost::shared_ptr<ButtonWithSpots::BaseSpot>
 make_image_button_spot(const std::string& path, std::string manager_id,
                        const boost::shared_ptr<orvel::kiln::ImageLoader>& images)
 {
-    return boost::make_shared<ImageButtonSpot>(nullptr, nullptr, nullptr, nullptr, path, std::move(manager_id), images,
-                                               false);
+    return boost::make_shared<ImageButtonSpot>(nullptr, nullptr, nullptr, nullptr, path,
+                                               std::move(manager_id), images, false);
 }
 
 boost::shared_ptr<ButtonWithSpots::BaseSpot>
-make_image_button_spot(const boost::shared_ptr<Kiln::Image>& normal, const boost::shared_ptr<Kiln::Image>& active,
+make_image_button_spot(const boost::shared_ptr<Kiln::Image>& normal,
+                       const boost::shared_ptr<Kiln::Image>& active,
                        const boost::shared_ptr<Kiln::Image>& selected,
                        const boost::shared_ptr<Kiln::Image>& disabled, const std::string& path,
                        std::string manager_id, const boost::shared_ptr<orvel::kiln::ImageLoader>& images)
 {
-    return boost::make_shared<ImageButtonSpot>(normal, active, selected, disabled, path, std::move(manager_id), images,
-                                               true);
+    return boost::make_shared<ImageButtonSpot>(normal, active, selected, disabled, path,
+                                               std::move(manager_id), images, true);
 }
 
 } // namespace orvel::kiln_game::gui

@@ -30,10 +30,12 @@ namespace orvel::kiln_game::gui {
 class ImageButtonSpot : public ButtonWithSpots::BaseSpot
 {
 public:
-    ImageButtonSpot(const boost::shared_ptr<Kiln::Image>& normal, const boost::shared_ptr<Kiln::Image>& active,
-                    const boost::shared_ptr<Kiln::Image>& selected, const boost::shared_ptr<Kiln::Image>& disabled,
-                    const std::string& path, std::string manager_id,
-                    const boost::shared_ptr<orvel::kiln::ImageLoader>& images, bool images_given);
+    ImageButtonSpot(const boost::shared_ptr<Kiln::Image>& normal,
+                    const boost::shared_ptr<Kiln::Image>& active,
+                    const boost::shared_ptr<Kiln::Image>& selected,
+                    const boost::shared_ptr<Kiln::Image>& disabled, const std::string& path,
+                    std::string manager_id, const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
+                    bool images_given);
     ~ImageButtonSpot() override;
 
     void update(float seconds, State state) override;
@@ -70,7 +72,8 @@ boost::shared_ptr<ButtonWithSpots::BaseSpot>
 make_image_button_spot(const std::string& path, std::string manager_id,
                        const boost::shared_ptr<orvel::kiln::ImageLoader>& images);
 boost::shared_ptr<ButtonWithSpots::BaseSpot>
-make_image_button_spot(const boost::shared_ptr<Kiln::Image>& normal, const boost::shared_ptr<Kiln::Image>& active,
+make_image_button_spot(const boost::shared_ptr<Kiln::Image>& normal,
+                       const boost::shared_ptr<Kiln::Image>& active,
                        const boost::shared_ptr<Kiln::Image>& selected,
                        const boost::shared_ptr<Kiln::Image>& disabled, const std::string& path,
                        std::string manager_id, const boost::shared_ptr<orvel::kiln::ImageLoader>& images);

@@ -28,12 +28,14 @@ void register_spot_choices(const std::string& path)
 {
     if (orvel::properties::ValueSelecters* selecters = orvel::properties::value_selecters())
         orvel::properties::value_selecters_register(
-            *selecters, path, "spots", orvel::properties::make_strings_selecter("image; text", false, false, false));
+            *selecters, path, "spots",
+            orvel::properties::make_strings_selecter("image; text", false, false, false));
 }
 
 // Rebuilds a button's spots from its "spots" list; nothing once it is gone.
-void set_button_spots(const std::string& list, const boost::weak_ptr<ButtonWithSpots>& weak, const std::string& path,
-                      const std::string& manager_id, const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
+void set_button_spots(const std::string& list, const boost::weak_ptr<ButtonWithSpots>& weak,
+                      const std::string& path, const std::string& manager_id,
+                      const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
                       const boost::shared_ptr<orvel::kiln::FontLoader>& fonts)
 {
     const boost::shared_ptr<ButtonWithSpots> button = weak.lock();
@@ -107,8 +109,9 @@ void MessageBoxControl::build(const std::string& path, std::string manager_id, c
 
     back_panel_path_ = path + "/back_panel";
     back_panel_holder_ = boost::make_shared<orvel::kiln::KilnPropertyHolder>(back_panel_path_, manager_id);
-    back_panel_holder_->value("spots", "",
-                              orvel::kiln::TextPropertyUpdater::make([this](const std::string& list) { set_spots_(list); }));
+    back_panel_holder_->value(
+        "spots", "",
+        orvel::kiln::TextPropertyUpdater::make([this](const std::string& list) { set_spots_(list); }));
     register_spot_choices(back_panel_path_);
 
     std::vector<std::string> names;
@@ -125,10 +128,10 @@ void MessageBoxControl::build(const std::string& path, std::string manager_id, c
         made_buttons_.push_back(button);
         const boost::weak_ptr<ButtonWithSpots> weak(button);
         holder->value("spots", "",
-                      orvel::kiln::TextPropertyUpdater::make([weak, button_path, manager_id, images,
-                                                              fonts](const std::string& list) {
-                          set_button_spots(list, weak, button_path, manager_id, images, fonts);
-                      }));
+                      orvel::kiln::TextPropertyUpdater::make(
+                          [weak, button_path, manager_id, images, fonts](const std::string& list) {
+                              set_button_spots(list, weak, button_path, manager_id, images, fonts);
+                          }));
         register_spot_choices(button_path);
     }
 }
@@ -145,7 +148,8 @@ void MessageBoxControl::set_spots_(const std::string& list)
         if (kind == "image") {
             auto it = images_.find(name);
             if (it != images_.end())
-                panel_.add_spot(make_spots_panel_image_spot(it->second, spot_path, manager_id, image_loader_));
+                panel_.add_spot(
+                    make_spots_panel_image_spot(it->second, spot_path, manager_id, image_loader_));
             else
                 panel_.add_spot(make_spots_panel_image_spot(spot_path, manager_id, image_loader_));
         } else if (kind == "text") {
@@ -185,7 +189,8 @@ orvel::math::Dimensions2<int> MessageBoxControl::content_size()
 
 orvel::kiln::AcceptResult MessageBoxControl::accepts(const orvel::kiln::events::Event& event)
 {
-    return orvel::kiln::AcceptResult().set(dynamic_cast<const orvel::kiln::events::CursorEvent*>(&event) != nullptr);
+    return orvel::kiln::AcceptResult().set(dynamic_cast<const orvel::kiln::events::CursorEvent*>(&event) !=
+                                           nullptr);
 }
 
 orvel::kiln::HandleResult MessageBoxControl::handle(const orvel::kiln::events::Event& event)

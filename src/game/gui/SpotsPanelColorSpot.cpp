@@ -39,8 +39,8 @@ void SpotsPanelColorSpot::draw(Kiln::Graphics* graphics, const orvel::math::Poin
     orvel::ProfileScope scope("SpotsPanelColorSpot::draw");
     const Kiln::Color previous = graphics->GetColor();
     graphics->SetColor(color_);
-    graphics->FillRect(position_.x + offset_.x + panel.x, position_.y + offset_.y + panel.y, dimensions_.width,
-                       dimensions_.height);
+    graphics->FillRect(position_.x + offset_.x + panel.x, position_.y + offset_.y + panel.y,
+                       dimensions_.width, dimensions_.height);
     graphics->SetColor(previous);
 }
 

@@ -28,14 +28,16 @@ SpotsPanelImageSpot::SpotsPanelImageSpot(const boost::shared_ptr<Kiln::Image>& i
     holder_.value("position", orvel::math::Point2<int>(0, 0),
                   orvel::properties::make_property_value_updater<orvel::math::Point2<int>>(
                       [this](const orvel::math::Point2<int>& p) { position_ = p; }));
-    holder_.value("h_align", "left", TextPropertyUpdater::make([this](const std::string& w) { h_align_ = w; }));
-    holder_.value("v_align", "top", TextPropertyUpdater::make([this](const std::string& w) { v_align_ = w; }));
+    holder_.value("h_align", "left",
+                  TextPropertyUpdater::make([this](const std::string& w) { h_align_ = w; }));
+    holder_.value("v_align", "top",
+                  TextPropertyUpdater::make([this](const std::string& w) { v_align_ = w; }));
     if (orvel::properties::ValueSelecters* selecters = orvel::properties::value_selecters()) {
         using orvel::properties::make_strings_selecter;
-        orvel::properties::value_selecters_register(*selecters, path, "h_align",
-                                                    make_strings_selecter("left; center; right", false, false, false));
-        orvel::properties::value_selecters_register(*selecters, path, "v_align",
-                                                    make_strings_selecter("top; center; bottom", false, false, false));
+        orvel::properties::value_selecters_register(
+            *selecters, path, "h_align", make_strings_selecter("left; center; right", false, false, false));
+        orvel::properties::value_selecters_register(
+            *selecters, path, "v_align", make_strings_selecter("top; center; bottom", false, false, false));
     }
 }
 
@@ -82,7 +84,8 @@ make_spots_panel_image_spot(const std::string& path, const std::string& manager_
 
 boost::shared_ptr<SpotsPanelImageSpot>
 make_spots_panel_image_spot(const boost::shared_ptr<Kiln::Image>& image, const std::string& path,
-                            const std::string& manager_id, const boost::shared_ptr<orvel::kiln::ImageLoader>& images)
+                            const std::string& manager_id,
+                            const boost::shared_ptr<orvel::kiln::ImageLoader>& images)
 {
     return boost::make_shared<SpotsPanelImageSpot>(image, true, path, manager_id, images);
 }

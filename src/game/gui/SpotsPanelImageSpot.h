@@ -25,8 +25,9 @@ class SpotsPanelImageSpot : public SpotsPanel::BaseSpot
 {
 public:
     // With an image given, the "image" property is not read.
-    SpotsPanelImageSpot(const boost::shared_ptr<Kiln::Image>& image, bool image_given, const std::string& path,
-                        const std::string& manager_id, const boost::shared_ptr<orvel::kiln::ImageLoader>& images);
+    SpotsPanelImageSpot(const boost::shared_ptr<Kiln::Image>& image, bool image_given,
+                        const std::string& path, const std::string& manager_id,
+                        const boost::shared_ptr<orvel::kiln::ImageLoader>& images);
 
     void update(float seconds) override;
     void draw(Kiln::Graphics* graphics, const orvel::math::Point2<int>& panel) override;
@@ -52,6 +53,7 @@ make_spots_panel_image_spot(const std::string& path, const std::string& manager_
                             const boost::shared_ptr<orvel::kiln::ImageLoader>& images);
 boost::shared_ptr<SpotsPanelImageSpot>
 make_spots_panel_image_spot(const boost::shared_ptr<Kiln::Image>& image, const std::string& path,
-                            const std::string& manager_id, const boost::shared_ptr<orvel::kiln::ImageLoader>& images);
+                            const std::string& manager_id,
+                            const boost::shared_ptr<orvel::kiln::ImageLoader>& images);
 
 } // namespace orvel::kiln_game::gui

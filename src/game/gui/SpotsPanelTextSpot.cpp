@@ -43,8 +43,8 @@ void SpotsPanelTextSpot::register_properties()
                       }));
     }
     markup_.set_font_loader(boost::make_shared<TextMarkup_FontLoader>(fonts_));
-    style_holder_ = boost::make_shared<orvel::kiln::KilnPropertyHolder>(text_style_.empty() ? path_ : text_style_,
-                                                                        "lang_property_manager_id");
+    style_holder_ = boost::make_shared<orvel::kiln::KilnPropertyHolder>(
+        text_style_.empty() ? path_ : text_style_, "lang_property_manager_id");
     if (!color_set_) {
         style_holder_->value("color", Kiln::Color(255, 255, 255, 255),
                              make_property_value_updater<Kiln::Color>(
@@ -59,8 +59,10 @@ void SpotsPanelTextSpot::register_properties()
     holder_.value("position", orvel::math::Point2<int>(0, 0),
                   make_property_value_updater<orvel::math::Point2<int>>(
                       [this](const orvel::math::Point2<int>& p) { position_ = p; }));
-    holder_.value("h_align", "left", TextPropertyUpdater::make([this](const std::string& w) { h_align_ = w; }));
-    holder_.value("v_align", "top", TextPropertyUpdater::make([this](const std::string& w) { v_align_ = w; }));
+    holder_.value("h_align", "left",
+                  TextPropertyUpdater::make([this](const std::string& w) { h_align_ = w; }));
+    holder_.value("v_align", "top",
+                  TextPropertyUpdater::make([this](const std::string& w) { v_align_ = w; }));
     holder_.value("lines_h_align", "left", TextPropertyUpdater::make([this](const std::string& w) {
                       markup_.set_lines_h_align(w == "center" ? 1 : w == "right" ? 2 : 0);
                   }));
@@ -70,12 +72,13 @@ void SpotsPanelTextSpot::register_properties()
                   make_property_value_updater<int>([this](const int& v) { markup_.set_max_width(v); }));
     if (orvel::properties::ValueSelecters* selecters = orvel::properties::value_selecters()) {
         using orvel::properties::make_strings_selecter;
-        orvel::properties::value_selecters_register(*selecters, path_, "h_align",
-                                                    make_strings_selecter("left; center; right", false, false, false));
-        orvel::properties::value_selecters_register(*selecters, path_, "v_align",
-                                                    make_strings_selecter("top; center; bottom", false, false, false));
-        orvel::properties::value_selecters_register(*selecters, path_, "lines_h_align",
-                                                    make_strings_selecter("left; center; right", false, false, false));
+        orvel::properties::value_selecters_register(
+            *selecters, path_, "h_align", make_strings_selecter("left; center; right", false, false, false));
+        orvel::properties::value_selecters_register(
+            *selecters, path_, "v_align", make_strings_selecter("top; center; bottom", false, false, false));
+        orvel::properties::value_selecters_register(
+            *selecters, path_, "lines_h_align",
+            make_strings_selecter("left; center; right", false, false, false));
     }
 }
 
@@ -109,17 +112,18 @@ void SpotsPanelTextSpot::draw(Kiln::Graphics* graphics, const orvel::math::Point
     markup_.draw(graphics);
 }
 
-boost::shared_ptr<SpotsPanelTextSpot> make_spots_panel_text_spot(const std::string& path, const std::string& manager_id,
-                                                                 const boost::shared_ptr<orvel::kiln::FontLoader>& fonts)
+boost::shared_ptr<SpotsPanelTextSpot>
+make_spots_panel_text_spot(const std::string& path, const std::string& manager_id,
+                           const boost::shared_ptr<orvel::kiln::FontLoader>& fonts)
 {
     auto spot = boost::make_shared<SpotsPanelTextSpot>(path, manager_id, fonts);
     spot->register_properties();
     return spot;
 }
 
-boost::shared_ptr<SpotsPanelTextSpot> make_spots_panel_text_spot(const std::wstring& text, const std::string& path,
-                                                                 const std::string& manager_id,
-                                                                 const boost::shared_ptr<orvel::kiln::FontLoader>& fonts)
+boost::shared_ptr<SpotsPanelTextSpot>
+make_spots_panel_text_spot(const std::wstring& text, const std::string& path, const std::string& manager_id,
+                           const boost::shared_ptr<orvel::kiln::FontLoader>& fonts)
 {
     auto spot = boost::make_shared<SpotsPanelTextSpot>(path, manager_id, fonts);
     spot->set_text(text);

@@ -56,10 +56,11 @@ private:
     std::string path_;
 };
 
-boost::shared_ptr<SpotsPanelTextSpot> make_spots_panel_text_spot(const std::string& path, const std::string& manager_id,
-                                                                 const boost::shared_ptr<orvel::kiln::FontLoader>& fonts);
-boost::shared_ptr<SpotsPanelTextSpot> make_spots_panel_text_spot(const std::wstring& text, const std::string& path,
-                                                                 const std::string& manager_id,
-                                                                 const boost::shared_ptr<orvel::kiln::FontLoader>& fonts);
+boost::shared_ptr<SpotsPanelTextSpot>
+make_spots_panel_text_spot(const std::string& path, const std::string& manager_id,
+                           const boost::shared_ptr<orvel::kiln::FontLoader>& fonts);
+boost::shared_ptr<SpotsPanelTextSpot>
+make_spots_panel_text_spot(const std::wstring& text, const std::string& path, const std::string& manager_id,
+                           const boost::shared_ptr<orvel::kiln::FontLoader>& fonts);
 
 } // namespace orvel::kiln_game::gui

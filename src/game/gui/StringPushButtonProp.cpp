@@ -25,29 +25,34 @@ StringPushButtonProp::StringPushButtonProp(orvel::kiln::Control* parent, const s
     style_holder_ = text_holder_->linked_holder("button_style", style_path);
     if (style_holder_) {
         orvel::kiln::KilnPropertyHolder& style = *style_holder_;
-        style.value("normal_font", "", TextPropertyUpdater::make([this](const std::string& n) { set_normal_font(n); }));
-        style.value("active_font", "", TextPropertyUpdater::make([this](const std::string& n) { set_active_font(n); }));
+        style.value("normal_font", "",
+                    TextPropertyUpdater::make([this](const std::string& n) { set_normal_font(n); }));
+        style.value("active_font", "",
+                    TextPropertyUpdater::make([this](const std::string& n) { set_active_font(n); }));
         style.value("selected_font", "",
                     TextPropertyUpdater::make([this](const std::string& n) { set_selected_font(n); }));
         style.value("disabled_font", "",
                     TextPropertyUpdater::make([this](const std::string& n) { set_disabled_font(n); }));
         const Kiln::Color white(255, 255, 255, 255);
-        style.value("normal_color", white,
-                    make_property_value_updater<Kiln::Color>([this](const Kiln::Color& c) { set_normal_color(c); }));
-        style.value("active_color", white,
-                    make_property_value_updater<Kiln::Color>([this](const Kiln::Color& c) { set_active_color(c); }));
-        style.value("selected_color", white, make_property_value_updater<Kiln::Color>([this](const Kiln::Color& c) {
-                        set_selected_color(c);
-                    }));
-        style.value("disabled_color", white, make_property_value_updater<Kiln::Color>([this](const Kiln::Color& c) {
-                        set_disabled_color(c);
-                    }));
+        style.value(
+            "normal_color", white,
+            make_property_value_updater<Kiln::Color>([this](const Kiln::Color& c) { set_normal_color(c); }));
+        style.value(
+            "active_color", white,
+            make_property_value_updater<Kiln::Color>([this](const Kiln::Color& c) { set_active_color(c); }));
+        style.value("selected_color", white,
+                    make_property_value_updater<Kiln::Color>(
+                        [this](const Kiln::Color& c) { set_selected_color(c); }));
+        style.value("disabled_color", white,
+                    make_property_value_updater<Kiln::Color>(
+                        [this](const Kiln::Color& c) { set_disabled_color(c); }));
         style.value("on_select_scale", "0.95",
                     make_property_value_updater<float>([this](const float& s) { set_on_select_scale(s); }));
         style.value("sound", "", TextPropertyUpdater::make([this](const std::string& s) { set_sound(s); }));
     }
 
-    anchor_holder_->value("text_key", "", TextPropertyUpdater::make([this](const std::string& p) { set_text_key(p); }));
+    anchor_holder_->value("text_key", "",
+                          TextPropertyUpdater::make([this](const std::string& p) { set_text_key(p); }));
     anchor_holder_->value("position", anchor_.position(),
                           TextPropertyUpdater::make([this](const std::string&) { center_on_anchor(); }));
     anchor_holder_->value("dimensions", orvel::math::Dimensions2<int>(50, 50),

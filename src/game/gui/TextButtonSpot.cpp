@@ -44,7 +44,8 @@ TextButtonSpot::TextButtonSpot(const std::wstring& text, const std::string& path
         for (auto& markup : markups_)
             markup.set_text(text);
     } else {
-        holder_.value("text_key", "", TextPropertyUpdater::make([this](const std::string& p) { set_text_key(p); }));
+        holder_.value("text_key", "",
+                      TextPropertyUpdater::make([this](const std::string& p) { set_text_key(p); }));
     }
     const auto markup_fonts = boost::make_shared<TextMarkup_FontLoader>(fonts_);
     for (auto& markup : markups_)
@@ -52,8 +53,9 @@ TextButtonSpot::TextButtonSpot(const std::wstring& text, const std::string& path
 
     for (int i = 0; i < 4; ++i) {
         const State state = static_cast<State>(i);
-        lang_holder_.value(std::string(state_words[i]) + "_font", "",
-                           TextPropertyUpdater::make([this, state](const std::string& n) { set_font(n, state); }));
+        lang_holder_.value(
+            std::string(state_words[i]) + "_font", "",
+            TextPropertyUpdater::make([this, state](const std::string& n) { set_font(n, state); }));
     }
     for (int i = 0; i < 4; ++i) {
         const State state = static_cast<State>(i);
@@ -69,30 +71,38 @@ TextButtonSpot::TextButtonSpot(const std::wstring& text, const std::string& path
     }
     for (int i = 0; i < 4; ++i) {
         const State state = static_cast<State>(i);
-        holder_.value(std::string(state_words[i]) + "_scale", "1",
-                      make_property_value_updater<float>([this, state](const float& s) { set_scale(s, state); }));
+        holder_.value(
+            std::string(state_words[i]) + "_scale", "1",
+            make_property_value_updater<float>([this, state](const float& s) { set_scale(s, state); }));
     }
-    holder_.value("h_align", "left", TextPropertyUpdater::make([this](const std::string& w) { set_h_align(w); }));
-    holder_.value("v_align", "top", TextPropertyUpdater::make([this](const std::string& w) { set_v_align(w); }));
+    holder_.value("h_align", "left",
+                  TextPropertyUpdater::make([this](const std::string& w) { set_h_align(w); }));
+    holder_.value("v_align", "top",
+                  TextPropertyUpdater::make([this](const std::string& w) { set_v_align(w); }));
     holder_.value("rect_h_align", "left",
                   TextPropertyUpdater::make([this](const std::string& w) { set_rect_h_align(w); }));
     holder_.value("rect_v_align", "top",
                   TextPropertyUpdater::make([this](const std::string& w) { set_rect_v_align(w); }));
     holder_.value("lines_h_align", "left",
                   TextPropertyUpdater::make([this](const std::string& w) { set_lines_h_align(w); }));
-    holder_.value("line_offset", "0", make_property_value_updater<int>([this](const int& v) { set_line_offset(v); }));
-    holder_.value("max_width", "1024", make_property_value_updater<int>([this](const int& v) { set_max_width(v); }));
-    holder_.value("deep_level", "0", make_property_value_updater<int>([this](const int& l) { set_deep_level(l); }));
+    holder_.value("line_offset", "0",
+                  make_property_value_updater<int>([this](const int& v) { set_line_offset(v); }));
+    holder_.value("max_width", "1024",
+                  make_property_value_updater<int>([this](const int& v) { set_max_width(v); }));
+    holder_.value("deep_level", "0",
+                  make_property_value_updater<int>([this](const int& l) { set_deep_level(l); }));
     holder_.value("input_enabled", "true",
                   make_property_value_updater<bool>([this](const bool& on) { input_enabled_ = on; }));
 
     if (orvel::properties::ValueSelecters* selecters = orvel::properties::value_selecters()) {
         for (const char* key : {"h_align", "rect_h_align", "lines_h_align"})
             orvel::properties::value_selecters_register(
-                *selecters, path, key, orvel::properties::make_strings_selecter("left; center; right", false, false, false));
+                *selecters, path, key,
+                orvel::properties::make_strings_selecter("left; center; right", false, false, false));
         for (const char* key : {"v_align", "rect_v_align"})
             orvel::properties::value_selecters_register(
-                *selecters, path, key, orvel::properties::make_strings_selecter("top; center; bottom", false, false, false));
+                *selecters, path, key,
+                orvel::properties::make_strings_selecter("top; center; bottom", false, false, false));
     }
 }
 
