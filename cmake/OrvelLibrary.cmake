@@ -62,6 +62,8 @@ function(orvel_fuzz name)
   target_include_directories(fuzz_${name} PRIVATE ${ORVEL_INCLUDE_DIRS})
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  # The test command builds only these (target `fuzz_targets`), not the tools.
+  set_property(GLOBAL APPEND PROPERTY ORVEL_FUZZ_TARGETS fuzz_${name})
   set(corpus ${CMAKE_BINARY_DIR}/fuzz_corpus/${name})
   file(MAKE_DIRECTORY ${corpus})
   set(seeds "")
