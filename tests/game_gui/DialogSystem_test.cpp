@@ -3,6 +3,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -388,6 +389,96 @@ TEST_F(DialogSystem, DesignModeInsertsAndDeletesPages)
     EXPECT_EQ(value(kBase + "/page_1/color_1/page_3_actions", "actions"), "show");
     EXPECT_EQ(value(kBase + "/page_1/color_1/page_2_actions", "actions"), "hide");
     EXPECT_EQ(pm->find_properties(kBase + "/page_4"), nullptr);
+}
+
+// A spot made by a registered maker: records its input and leave calls.
+class RecordingSpot : public orvel::kiln_game::gui::DialogPageSpot
+{
+public:
+    RecordingSpot(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
+    int die_on_page() override { return 1; }
+    bool inside(const orvel::math::Point2<int>&) override { return true; }
+    bool on_select_press(const orvel::math::Point2<int>&) override
+    {
+        log_->push_back("press " + name_);
+        return answer;
+    }
+    void on_leave_page() override { log_->push_back("left " + name_); }
+    bool answer = false;
+
+protected:
+    void on_draw(Kiln::Graphics*) override {}
+
+private:
+    std::string name_;
+    std::vector<std::string>* log_;
+};
+
+TEST_F(DialogSystem, PageInputOrderFollowsDeepLevelThenNameAndSpotsListEdits)
+{
+    std::vector<std::string> log;
+    std::map<std::string, boost::shared_ptr<RecordingSpot>> made;
+    DialogPage::set_spot_maker("button", [&](const std::string& path, const std::string&, DialogControl*,
+                                             const boost::shared_ptr<DialogResources>&,
+                                             const boost::shared_ptr<DialogPageActionDispatcher>&,
+                                             const DialogPage::ActionListReader&, bool) {
+        auto spot = boost::make_shared<RecordingSpot>(path.substr(path.rfind('/') + 1), &log);
+        made[path.substr(path.rfind('/') + 1)] = spot;
+        return spot;
+    });
+    load_description(kBase, " | pages_count | 1\npage_1 | spots | button_2; button_1; button_3; color_1");
+    auto dialog = make_dialog();
+    DialogPage* page = dialog->current_page();
+    ASSERT_EQ(page->spots().size(), 4u);
+    for (auto& [name, spot] : made)
+        spot->set_alpha(1.0f);
+    made["button_3"]->set_deep_level(-1);
+    made["button_2"]->answer = true;
+    // Deep level first, equal levels in name order; the first true stops.
+    EXPECT_TRUE(page->on_select_press({1, 1}));
+    EXPECT_EQ(log, (std::vector<std::string>{"press button_3", "press button_1", "press button_2"}));
+    // A spot at alpha 0 gets nothing.
+    log.clear();
+    made["button_3"]->set_alpha(0.0f);
+    page->on_select_press({1, 1});
+    EXPECT_EQ(log.front(), "press button_1");
+
+    // Editing the list keeps the spots still named, kills the others and
+    // makes the new ones invisible.
+    const auto kept = page->spots().at("button_1");
+    const auto dropped = page->spots().at("button_2");
+    load_description(kBase, "page_1 | spots | button_1; color_2");
+    EXPECT_EQ(page->spots().at("button_1"), kept);
+    EXPECT_TRUE(dropped->is_dead());
+    EXPECT_EQ(page->spots().at("color_2")->alpha(), 0.0f);
+    EXPECT_FALSE(page->spots().count("color_1"));
+
+    // Leaving the last page tells every spot.
+    log.clear();
+    dialog->next_page();
+    EXPECT_EQ(log, (std::vector<std::string>{"left button_1"}));
+    DialogPage::set_spot_maker("button", {});
+    EXPECT_FALSE(DialogPage::create_spot("button", kBase + "/x", kManager, nullptr, nullptr, nullptr, nullptr, {},
+                                         false));
+}
+
+TEST_F(DialogSystem, DesignModeGivesADialogWithoutDescriptionTheDefaultOne)
+{
+    load_description("root/common/default_dialog", " | pages_count | 2\npage_1 | duration | 3");
+    const std::string fresh = "root/scenes/test/dialogs/fresh";
+    DialogManager manager({}, &read_actions, DialogPage::SoundPlayer(), true);
+    manager.push_dialog(resources, dispatcher, fresh, kManager, nullptr);
+    manager.update(0.0f);
+    ASSERT_TRUE(manager.has_dialog());
+    EXPECT_EQ(manager.current_dialog_control()->pages().size(), 2u);
+    EXPECT_EQ(manager.current_dialog_control()->current_page()->duration(), 3.0f);
+
+    // Outside design mode nothing is copied.
+    DialogManager plain({}, &read_actions, DialogPage::SoundPlayer(), false);
+    plain.push_dialog(resources, dispatcher, "root/scenes/test/dialogs/bare", kManager, nullptr);
+    plain.update(0.0f);
+    EXPECT_EQ(plain.current_dialog_control()->pages().size(), 1u);
+    EXPECT_EQ(plain.current_dialog_control()->current_page()->duration(), 0.0f);
 }
 
 } // namespace
