@@ -57,6 +57,7 @@ public:
     // Used from the next rendering on; keeps the current one.
     void set_text_params(const boost::shared_ptr<orvel::TextParams>& params) { text_params_ = params; }
     void set_text_key(const std::string& key);
+    const std::string& text_key() const { return text_key_; }
 
     void drop_image() { image_.reset(); }
     // The rendered balloon, rendering it when none is cached; empty without

@@ -54,6 +54,7 @@ public:
     const boost::shared_ptr<Kiln::Font>& font() const { return font_; }
     const Kiln::Color& color() const { return color_; }
     const std::string& text_key() const { return text_key_; }
+    void set_text_key(const std::string& key) { set_text_key_(key); }
     float angle() const { return angle_; }
     orvel::kiln::TextSpotProp* fake_text() const { return fake_text_.get(); }
 
