@@ -39,7 +39,8 @@ std::map<std::string, DialogPage::SpotMaker>& spot_makers()
 {
     // Seeded here, not by a static object of the makers' file, so that the
     // makers are linked in with the page and exist before its first use.
-    static std::map<std::string, DialogPage::SpotMaker> makers{{"question", question_spot_maker()}};
+    static std::map<std::string, DialogPage::SpotMaker> makers{
+        {"question", question_spot_maker()}, {"button", button_spot_maker()}};
     return makers;
 }
 

@@ -9,6 +9,7 @@
 namespace orvel::kiln_game::gui {
 
 DialogPage::SpotMaker question_spot_maker();
+DialogPage::SpotMaker button_spot_maker();
 void register_dialog_page_spot_makers();
 
 } // namespace orvel::kiln_game::gui
