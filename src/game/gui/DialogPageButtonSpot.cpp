@@ -73,7 +73,7 @@ DialogPageButtonSpot::DialogPageButtonSpot(DialogResources* resources, DialogPag
     // Set even when empty: dialog buttons never take the default button sound.
     button_.set_sound(holder->value(std::string("sound"), std::string()));
     button_.set_keep_alive(holder);
-    button_.set_hand_cursor(true);
+    button_.enable_hand_cursor();
     button_.set_callback([this] { on_press(); });
     if (dialog_control_)
         dialog_control_->attach(&button_);
