@@ -14,6 +14,7 @@
 #include "game/gui/DialogPage.h"
 #include "game/gui/DialogPageActionDispatcher.h"
 #include "game/gui/DialogPageSpot.h"
+#include "game/gui/DialogPageSpotMakers.h"
 #include "game/gui/DialogResources.h"
 #include "game/gui/NamedProperties.h"
 #include "orvel_kiln/SystemFont.h"
@@ -460,6 +461,8 @@ TEST_F(DialogSystem, PageInputOrderFollowsDeepLevelThenNameAndSpotsListEdits)
     DialogPage::set_spot_maker("button", {});
     EXPECT_FALSE(DialogPage::create_spot("button", kBase + "/x", kManager, nullptr, nullptr, nullptr, nullptr, {},
                                          false));
+    // Later tests get the library's own makers back.
+    orvel::kiln_game::gui::register_dialog_page_spot_makers();
 }
 
 TEST_F(DialogSystem, DesignModeGivesADialogWithoutDescriptionTheDefaultOne)

@@ -18,6 +18,7 @@
 #include "game/gui/DialogPageExtension.h"
 #include "game/gui/DialogPageImageSpot.h"
 #include "game/gui/DialogPageSpot.h"
+#include "game/gui/DialogPageSpotMakers.h"
 #include "game/gui/DialogPageTextSpot.h"
 #include "game/gui/DialogSpotNames.h"
 #include "game/gui/NamedProperties.h"
@@ -36,7 +37,10 @@ using orvel::math::Point2;
 
 std::map<std::string, DialogPage::SpotMaker>& spot_makers()
 {
-    static std::map<std::string, DialogPage::SpotMaker> makers;
+    // Seeded here, not by a static object of the makers' file, so that the
+    // makers are linked in with the page and exist before its first use.
+    static std::map<std::string, DialogPage::SpotMaker> makers{
+        {"question", question_spot_maker()}, {"button", button_spot_maker()}};
     return makers;
 }
 
