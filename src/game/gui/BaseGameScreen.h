@@ -23,7 +23,7 @@ class Widget;
 }
 
 namespace orvel::kiln_game::logic {
-class BaseAction;
+struct BaseAction;
 class BaseInputHandler;
 class PacketActionRegistrator;
 } // namespace orvel::kiln_game::logic

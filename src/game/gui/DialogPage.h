@@ -28,7 +28,7 @@ class KilnPropertyHolder;
 }
 
 namespace orvel::kiln_game {
-class NamedProperties;
+struct NamedProperties;
 }
 
 namespace orvel::kiln_game::gui {

@@ -14,7 +14,7 @@ class KilnPropertyHolder;
 } // namespace orvel::kiln
 
 namespace orvel::kiln_game {
-class NamedProperties;
+struct NamedProperties;
 }
 
 namespace orvel::kiln_game::gui {

@@ -15,7 +15,7 @@
 #include "orvel/Math2D.h"
 
 namespace orvel::kiln_game {
-class NamedProperties;
+struct NamedProperties;
 }
 
 namespace orvel::kiln_game::gui {

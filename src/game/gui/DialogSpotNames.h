@@ -11,7 +11,7 @@ class KilnPropertyHolder;
 }
 
 namespace orvel::kiln_game {
-class NamedProperties;
+struct NamedProperties;
 }
 
 namespace orvel::kiln_game::gui {

@@ -18,7 +18,7 @@ class BaseCursorDrawer;
 }
 
 namespace orvel::kiln_game::logic {
-class BaseAction;
+struct BaseAction;
 class BaseGameSession;
 class PacketActionRegistrator;
 } // namespace orvel::kiln_game::logic

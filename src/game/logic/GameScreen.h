@@ -40,7 +40,7 @@ class BaseIntro;
 }
 
 namespace orvel::kiln_game::logic {
-class BaseAction;
+struct BaseAction;
 class PacketActionRegistrator;
 } // namespace orvel::kiln_game::logic
 
