@@ -71,18 +71,18 @@ std::string stem_of(const std::string& path)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-bool parse_sys_font(const std::string& spec, std::string& name, int& size)
+bool parse_sys_font(const std::string& font_text, std::string& name, int& size)
 {
-    const size_t sys = spec.find("sys");
+    const size_t sys = font_text.find("sys");
     if (sys == std::string::npos)
         return false;
-    const size_t open = spec.find('(', sys);
+    const size_t open = font_text.find('(', sys);
     if (open == std::string::npos)
         return false;
-    const size_t close = spec.find(')', open);
+    const size_t close = font_text.find(')', open);
     if (close == std::string::npos)
         return false;
-    const std::string inside = spec.substr(open + 1, close - open - 1);
+    const std::string inside = font_text.substr(open + 1, close - open - 1);
     std::vector<std::string> pieces;
     for (size_t start = 0;;) {
         const size_t comma = inside.find(',', start);
@@ -101,11 +101,11 @@ bool parse_sys_font(const std::string& spec, std::string& name, int& size)
     return true;
 }
 
-boost::shared_ptr<Kiln::Font> create_sys_font(const std::string& spec)
+boost::shared_ptr<Kiln::Font> create_sys_font(const std::string& font_text)
 {
     std::string name;
     int size = 0;
-    if (!parse_sys_font(spec, name, size))
+    if (!parse_sys_font(font_text, name, size))
         return boost::shared_ptr<Kiln::Font>();
     return system_font(name, size);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Small free functions the screens, the skin and the game layers share:
-// number and path texts, system-font specifications, random values, size
+// number and path texts, system-font texts, random values, size
 // fitting, a white colour of some opacity and a projected image draw. They
 // keep no state. Main thread, except the pure text functions.
 
@@ -39,9 +39,9 @@ std::string stem_of(const std::string& path);
 
 // "sys(name[,size])": true with the name and the size (12 when not given,
 // at most 50).
-bool parse_sys_font(const std::string& spec, std::string& name, int& size);
-// The system font the spec names; empty when it does not parse.
-boost::shared_ptr<Kiln::Font> create_sys_font(const std::string& spec);
+bool parse_sys_font(const std::string& font_text, std::string& name, int& size);
+// The system font the font text names; empty when it does not parse.
+boost::shared_ptr<Kiln::Font> create_sys_font(const std::string& font_text);
 
 // a + (b - a) x (r mod 101) / 100 from the demo-recorded random source when
 // b > a, else a.

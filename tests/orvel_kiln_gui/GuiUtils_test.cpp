@@ -32,11 +32,11 @@ TEST(GuiUtils, NumberAndPathTexts)
     EXPECT_EQ(stem_of("data/gui/coin"), "coin");
 }
 
-TEST(GuiUtils, SystemFontSpecifications)
+TEST(GuiUtils, SystemFontTexts)
 {
     struct Case
     {
-        const char* spec;
+        const char* font_text;
         bool parses;
         const char* name;
         int size;
@@ -47,10 +47,10 @@ TEST(GuiUtils, SystemFontSpecifications)
     for (const Case& c : cases) {
         std::string name;
         int size = 0;
-        EXPECT_EQ(parse_sys_font(c.spec, name, size), c.parses) << c.spec;
+        EXPECT_EQ(parse_sys_font(c.font_text, name, size), c.parses) << c.font_text;
         if (c.parses) {
-            EXPECT_EQ(name, c.name) << c.spec;
-            EXPECT_EQ(size, c.size) << c.spec;
+            EXPECT_EQ(name, c.name) << c.font_text;
+            EXPECT_EQ(size, c.size) << c.font_text;
         }
     }
     EXPECT_FALSE(create_sys_font("Arial"));

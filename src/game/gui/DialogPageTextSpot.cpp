@@ -78,15 +78,15 @@ DialogPageTextSpot::~DialogPageTextSpot()
     fake_text_.reset();
 }
 
-void DialogPageTextSpot::set_font_(const std::string& spec)
+void DialogPageTextSpot::set_font_(const std::string& font_text)
 {
     std::string face;
     int size = 0;
     boost::shared_ptr<Kiln::Font> font;
-    if (orvel::kiln::parse_sys_font(spec, face, size))
-        font = orvel::kiln::create_sys_font(spec);
+    if (orvel::kiln::parse_sys_font(font_text, face, size))
+        font = orvel::kiln::create_sys_font(font_text);
     if (!font && resources_)
-        resources_->font(font, spec, common_resource_);
+        resources_->font(font, font_text, common_resource_);
     font_ = font;
     drop_image();
 }

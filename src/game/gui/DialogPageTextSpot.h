@@ -62,7 +62,7 @@ protected:
     void on_draw(Kiln::Graphics* graphics) override;
 
 private:
-    void set_font_(const std::string& spec);
+    void set_font_(const std::string& font_text);
     void set_text_key_(const std::string& key);
     void build_image_();
 
