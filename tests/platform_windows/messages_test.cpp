@@ -1,10 +1,14 @@
 #include "WindowFixture.h"
+#include "platform/src/message_box.h"
+
+#include "win/log_hook.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -66,6 +70,51 @@ TEST_F(Messages, QuitComesAfterWhatIsQueued)
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(msg.wParam, 3u);
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+std::atomic<DWORD> gBoxShownOn{0};
+
+int AnswerRetry(const std::wstring&, const std::wstring&, UINT)
+{
+    gBoxShownOn = GetCurrentThreadId();
+    return IDRETRY;
+}
+
+TEST_F(Messages, TheMainThreadsPumpShowsALoaderThreadsBoxUntilItTakesQuit)
+{
+    // The video thread becomes the box thread only with a display; here the
+    // test names itself so.
+    const platform::MessageBoxPresenter previous = platform::set_message_box_presenter(&AnswerRetry);
+    std::vector<std::string> lines;
+    std::mutex lines_lock;
+    const platform::LogHook previous_log = platform::set_log_hook([&](const std::string& line) {
+        std::lock_guard<std::mutex> guard(lines_lock);
+        lines.push_back(line);
+    });
+    platform::set_message_box_thread(GetCurrentThreadId());
+    std::future<int> answer = std::async(std::launch::async, [] {
+        return MessageBoxA(nullptr, "Texture missing. Retry?", "Loader", MB_RETRYCANCEL);
+    });
+    MSG msg;
+    while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+    EXPECT_EQ(answer.get(), IDRETRY);
+    EXPECT_EQ(gBoxShownOn.load(), GetCurrentThreadId());
+
+    // Once the pump has taken WM_QUIT no loader waits for it.
+    PostQuitMessage(0);
+    EXPECT_FALSE(GetMessageW(&msg, nullptr, 0, 0));
+    gBoxShownOn = 0;
+    std::future<int> after = std::async(std::launch::async, [] {
+        return MessageBoxA(nullptr, "Retry?", "Loader", MB_RETRYCANCEL | MB_DEFBUTTON2);
+    });
+    ASSERT_EQ(after.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(after.get(), IDCANCEL);
+    EXPECT_EQ(gBoxShownOn.load(), 0u);
+    platform::set_message_box_thread(0);
+    platform::set_log_hook(previous_log);
+    platform::set_message_box_presenter(previous);
+    EXPECT_EQ(lines, std::vector<std::string>{"Message box \"Loader\": Retry?"});
 }
 
 TEST_F(Messages, PeekFiltersByWindowAndRange)

@@ -1,3 +1,4 @@
+#include "message_box.h"
 #include "window_state.h"
 
 #include "win/errors.h"
@@ -124,12 +125,20 @@ BOOL peek(LPMSG msg, HWND window, UINT min, UINT max, UINT flags)
     pump_video_events();
     paint_control_windows();
     receive_broadcasts();
+    serve_message_boxes();
     WindowState& state = window_state();
-    std::lock_guard<std::mutex> guard(state.lock);
+    std::unique_lock<std::mutex> guard(state.lock);
     DWORD thread = GetCurrentThreadId();
     MSG found{};
     if (!find_message(state, thread, found, window, min, max, (flags & PM_REMOVE) != 0))
         return FALSE;
+    if (found.message == WM_QUIT && (flags & PM_REMOVE)) {
+        // The thread's pump ends here: if it showed other threads' message
+        // boxes, they must no longer wait for it.
+        guard.unlock();
+        message_box_thread_stopped();
+        guard.lock();
+    }
     if (msg)
         *msg = found;
     ThreadQueue& queue = queue_of(state, thread);

@@ -21,6 +21,25 @@ std::mutex video_init_lock;
 // shown to the user from the start, before any window exists.
 [[maybe_unused]] const bool message_boxes_shown = (set_message_box_presenter(&present_message_box), true);
 
+// Ends the video thread's service of other threads' message boxes when it
+// ends, so that none of them waits for it.
+struct MessageBoxService
+{
+    ~MessageBoxService() { message_box_thread_stopped(); }
+};
+
+// On the video thread, once it is known: boxes other threads raise are shown
+// by its pump from now on (with a display; headless they are logged where
+// they are raised).
+void serve_message_boxes_here()
+{
+    if (video_is_headless())
+        return;
+    thread_local MessageBoxService service;
+    (void)service;
+    set_message_box_thread(GetCurrentThreadId());
+}
+
 UINT vk_from_scancode(SDL_Scancode code)
 {
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
@@ -342,7 +361,8 @@ void mirror_window(WindowState& state, Window& w)
         // SDL's events are read on the thread that made its first window,
         // which is the one that asks its queue for the window's messages.
         DWORD none = 0;
-        video_thread.compare_exchange_strong(none, GetCurrentThreadId());
+        if (video_thread.compare_exchange_strong(none, GetCurrentThreadId()))
+            serve_message_boxes_here();
     } else {
         SDL_SetWindowTitle(w.sdl, title.c_str());
         SDL_SetWindowBordered(w.sdl, (w.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
