@@ -43,8 +43,7 @@ struct HandedBox
     std::wstring caption;
     UINT type = 0;
     int fallback = IDOK;
-    bool waited = false; // its caller waits for the answer
-    bool taken = false;  // the main thread is showing it
+    bool taken = false; // the main thread is showing it
     bool done = false;
     int answer = 0;
 };
@@ -68,7 +67,7 @@ HandOff& hand_off()
 // True when the box went to the main thread (or was logged because that
 // thread stopped); answer is then the caller's.
 bool hand_to_main_thread(const std::wstring& text, const std::wstring& caption, UINT type, int fallback,
-                         size_t buttons, int& answer)
+                         int& answer)
 {
     HandOff& h = hand_off();
     std::unique_lock<std::mutex> guard(h.lock);
@@ -85,10 +84,7 @@ bool hand_to_main_thread(const std::wstring& text, const std::wstring& caption, 
     box->caption = caption;
     box->type = type;
     box->fallback = fallback;
-    box->waited = buttons > 1;
     h.queue.push_back(box);
-    if (!box->waited)
-        return true;
     const auto deadline = std::chrono::steady_clock::now() + h.wait;
     while (!box->done) {
         if (box->taken) {
@@ -125,7 +121,7 @@ int show_box(const std::wstring& text, const std::wstring& caption, UINT type)
     const platform::MessageBoxPresenter show = presenter.load();
     if (!chooser && show) {
         int answer = fallback;
-        if (hand_to_main_thread(text, caption, type, fallback, buttons.size(), answer))
+        if (hand_to_main_thread(text, caption, type, fallback, answer))
             return answer;
         answer = show(text, caption, type);
         if (answer != -1)

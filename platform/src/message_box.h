@@ -31,11 +31,11 @@ MessageBoxPresenter set_message_box_presenter(MessageBoxPresenter presenter);
 // A box must be shown by the thread that pumps the windows' events, yet
 // loader threads raise boxes too. While a main thread is set, a box that
 // another thread asks the presenter for is handed to it: queued, and shown
-// when the main thread's pump calls serve_message_boxes. A box with one
-// button returns its answer at once (its caller learns nothing from the
-// wait); any other waits for the answer. Without a main thread the box is
-// presented on the asking thread, as before (a program without windows, or
-// one that made none yet).
+// when the main thread's pump calls serve_message_boxes; the asking thread
+// waits for the answer, as MessageBox blocks its caller (a report raised
+// just before a thread gives up is so seen before it goes on). Without a
+// main thread the box is presented on the asking thread, as before (a
+// program without windows, or one that made none yet).
 //
 // So that a loader never waits forever on a main thread that is joining it:
 // - once the main thread stops pumping (message_box_thread_stopped: it took

@@ -25,7 +25,11 @@ using Events = std::vector<std::string>;
 class FakeScreens : public orvel::kiln::ScreenSystem
 {
 public:
-    explicit FakeScreens(Events& events) : events_(events) {}
+    // With the application's widget manager the screens receive its input.
+    explicit FakeScreens(Events& events, Kiln::WidgetManager* widgets = nullptr)
+        : orvel::kiln::ScreenSystem(widgets), events_(events)
+    {
+    }
     // One pass per calculate while nothing is queued.
     void update() override { ++calculations; }
     void on_cleared() override { events_.push_back("screens.clear"); }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -136,20 +137,20 @@ TEST_F(MessageBoxCore, ALoaderThreadsBoxIsShownByTheMainThreadsPumpAndItsAnswerW
     EXPECT_EQ(gPresented.load(), 2);
 }
 
-TEST_F(MessageBoxCore, AOneButtonBoxDoesNotHoldTheLoaderAndIsShownAtTheNextPump)
+TEST_F(MessageBoxCore, EvenAOneButtonBoxHoldsTheLoaderUntilTheMainThreadShowsIt)
 {
+    // MessageBox blocks its caller: a loader's report is seen before the
+    // loader goes on (or gives up).
     gPresented = 0;
     gPresentedOn = 0;
     platform::set_message_box_presenter(&ShowOnMainAsNo);
     platform::set_message_box_thread(GetCurrentThreadId());
-    std::thread loader([] {
-        EXPECT_EQ(MessageBoxA(nullptr, "File :tex/wall not found!", "Error", MB_OK), IDOK);
-        EXPECT_EQ(MessageBoxA(nullptr, "File :tex/roof not found!", "Error", MB_OK), IDOK);
-    });
-    loader.join(); // nothing pumped: the loader went on regardless
+    std::future<int> answer = std::async(
+        std::launch::async, [] { return MessageBoxA(nullptr, "File :tex/wall not found!", "Error", MB_OK); });
+    EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(30)), std::future_status::timeout);
     EXPECT_EQ(gPresented.load(), 0);
-    platform::serve_message_boxes();
-    EXPECT_EQ(gPresented.load(), 2);
+    EXPECT_EQ(pump_until(answer), IDNO) << "the presenter's answer";
+    EXPECT_EQ(gPresented.load(), 1);
     EXPECT_EQ(gPresentedOn.load(), GetCurrentThreadId());
     EXPECT_TRUE(logged().empty());
 }
@@ -179,19 +180,24 @@ TEST_F(MessageBoxCore, AStoppedMainThreadLeavesNoLoaderWaiting)
     platform::set_message_box_presenter(&ShowOnMainAsNo);
     platform::set_message_box_thread(GetCurrentThreadId());
 
-    // A queued one-button box and a waiting question when the pump ends:
-    // both are logged, the question takes its default.
-    std::thread early([] { MessageBoxW(nullptr, L"Missing texture", L"Error", MB_OK); });
-    early.join();
+    // Two loaders wait for their boxes when the pump ends: whether a box
+    // was queued before the stop or raised after it, it is logged and
+    // answered with its default.
+    std::future<int> report = std::async(
+        std::launch::async, [] { return MessageBoxW(nullptr, L"Missing texture", L"Error", MB_OK); });
     std::future<int> waiting = std::async(std::launch::async, [] {
         return MessageBoxW(nullptr, L"Retry?", L"Loader", MB_RETRYCANCEL | MB_DEFBUTTON2);
     });
-    // Whether the question is queued before the stop or raised after it, it
-    // is logged and answered with its default.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     platform::message_box_thread_stopped();
+    ASSERT_EQ(report.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     ASSERT_EQ(waiting.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(report.get(), IDOK);
     EXPECT_EQ(waiting.get(), IDCANCEL);
+    std::vector<std::string> lines = logged();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Message box \"Error\": Missing texture",
+                                               "Message box \"Loader\": Retry?"}));
 
     // Boxes raised after the stop are logged where they are raised.
     std::future<int> later =
@@ -200,10 +206,8 @@ TEST_F(MessageBoxCore, AStoppedMainThreadLeavesNoLoaderWaiting)
     EXPECT_EQ(later.get(), IDYES);
     platform::serve_message_boxes();
     EXPECT_EQ(gPresented.load(), 0);
-    const std::vector<std::string> lines = logged();
+    lines = logged();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines.front(), "Message box \"Error\": Missing texture");
-    EXPECT_EQ(lines[1], "Message box \"Loader\": Retry?");
     EXPECT_EQ(lines[2], "Message box \"Loader\": Quit?");
 
     // Another thread's stop does not end the main thread's service.
