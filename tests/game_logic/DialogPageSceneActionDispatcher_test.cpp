@@ -5,7 +5,10 @@
 
 #include "ActionTestScene.h"
 
+#include "game/core/BaseGame.h"
+#include "game/core/BaseGameSession.h"
 #include "game/core/BaseScene.h"
+#include "game/core/Dispatchers.h"
 #include "game/logic/ActionLanguage.h"
 #include "game/logic/CustomAction.h"
 #include "game/logic/DialogPageSceneActionDispatcher.h"
@@ -231,6 +234,68 @@ TEST(DialogPageSceneActionDispatcher, TheVersionWordIsZeroAndNotChecked)
     EXPECT_TRUE(in.good());
     ASSERT_TRUE(scene_back);
     EXPECT_EQ(back.scene().lock(), scene_back);
+}
+
+} // namespace
+
+namespace dialog_test {
+
+// A first-layer scene in a running game: its actions go out on the bus of
+// the session that runs it, and its delayed actions run down with its
+// updates.
+class SessionScene : public orvel::kiln_game::logic::BaseScene, public action_test::FakeScene
+{
+public:
+    explicit SessionScene(const std::string& name) : BaseScene(name) {}
+
+    orvel::kiln_game::logic::ActionDispatcher& action_dispatcher() override
+    {
+        return orvel::kiln_game::logic::scene_dispatcher(*this);
+    }
+    void on_update(float seconds) override
+    {
+        BaseScene::on_update(seconds);
+        delayed.update(seconds, action_dispatcher());
+    }
+};
+
+} // namespace dialog_test
+
+namespace {
+
+TEST(DialogPageSceneActionDispatcher, DelaysAndElseListsRunThroughTheSession)
+{
+    TownProperties properties(R"(<root><dialog><page>
+        <set_mark name="now"/>
+        <show_dialog name="later" action_delay="0.5"/>
+        <spend_money value="5">
+            <conditions conditions="have_mark"><have_mark name="never"/></conditions>
+            <else_actions actions="open_screen">
+                <open_screen name="tasks" action_delay="0.25"/>
+            </else_actions>
+        </spend_money>
+    </page></dialog></root>)");
+    logic::BaseGameSession session;
+    auto game = boost::make_shared<logic::BaseGame>();
+    session.start_game(game, false);
+    auto scene = boost::make_shared<dialog_test::SessionScene>("town");
+    game->add_object(scene);
+    std::vector<std::string> sent;
+    session.dispatcher().register_handler(logic::ActionId("custom_action"), [&](const logic::BaseAction& a) {
+        sent.push_back(static_cast<const sun_vale::CustomAction&>(a).properties.name);
+    });
+
+    auto dispatcher = boost::make_shared<DialogPageSceneActionDispatcher>(boost::weak_ptr<logic::BaseScene>(scene));
+    sun_vale::ActionList page;
+    sun_vale::read_action_list("set_mark; show_dialog; spend_money", "root/dialog/page", "town", page);
+    dispatcher->dispatch_actions(page);
+    EXPECT_EQ(sent, (std::vector<std::string>{"set_mark"}));
+
+    session.update(0.3f);
+    EXPECT_EQ(sent, (std::vector<std::string>{"set_mark", "open_screen"}));
+    session.update(0.3f);
+    EXPECT_EQ(sent, (std::vector<std::string>{"set_mark", "open_screen", "show_dialog"}));
+    session.stop_game();
 }
 
 } // namespace
