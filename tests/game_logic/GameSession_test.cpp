@@ -4,7 +4,9 @@
 #include "game/core/LogicActions.h"
 #include "game/core/User.h"
 #include "game/logic/Game.h"
+#include "game/logic/GameLayerHooks.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/HighScoreTable.h"
 #include "game/logic/LastGameInfo.h"
 #include "game/logic/SaveFailureNotice.h"
 #include "orvel/IStream.h"
@@ -368,4 +370,50 @@ TEST_F(GameSessionTest, ASaveInterruptedAnywhereLeavesALoadableSave)
     ASSERT_TRUE(session->save(make_game(1), user));
     EXPECT_FALSE(fs::exists(info_path() + ".tmp"));
     EXPECT_EQ(read_file(info_path()), old_info);
+}
+
+namespace {
+
+// Notes, when it goes, whether the player's profile was already written.
+class JournalTable : public orvel::kiln_game::sun_vale::HighScoreTable
+{
+public:
+    explicit JournalTable(const std::string& profile) : profile_(profile) {}
+    ~JournalTable() override
+    {
+        game_journal().push_back(std::string("high_scores_freed:") + (fs::exists(profile_) ? "after" : "before") +
+                                 "_profile");
+    }
+
+private:
+    const std::string& profile_; // set by the test once the player exists
+};
+
+} // namespace
+
+TEST(GameSessionHighScores, TheSessionHoldsTheTableItsLayerMakesAndFreesItAfterTheProfile)
+{
+    install_game_hooks();
+    const fs::path root = fs::temp_directory_path() / ("game_session_scores_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    {
+        GameSession without(root.string());
+        EXPECT_FALSE(without.high_scores());
+    }
+    std::string profile;
+    orvel::kiln_game::sun_vale::game_layer_hooks().make_high_scores = [&] {
+        game_journal().push_back("high_scores_made");
+        return boost::shared_ptr<orvel::kiln_game::sun_vale::HighScoreTable>(new JournalTable(profile));
+    };
+    {
+        GameSession session(root.string());
+        auto user = session.users().add_user(L"Ann");
+        session.set_user(user);
+        profile = (root / user->folder() / "user.dat").string();
+        ASSERT_TRUE(session.high_scores());
+        EXPECT_EQ(game_journal(), (std::vector<std::string>{"high_scores_made"}));
+    }
+    EXPECT_EQ(game_journal(), (std::vector<std::string>{"high_scores_made", "high_scores_freed:after_profile"}));
+    fs::remove_all(root);
+    remove_game_hooks();
 }
