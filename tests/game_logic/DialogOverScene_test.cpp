@@ -5,12 +5,14 @@
 
 #include "game/core/BaseScene.h"
 #include "game/gui/DialogControl.h"
+#include "game/gui/DialogManager.h"
 #include "game/gui/DialogPage.h"
 #include "game/logic/ActionLanguage.h"
 #include "game/logic/ActionScene.h"
 #include "game/logic/CustomAction.h"
 #include "game/logic/DialogPageSceneActionDispatcher.h"
 #include "game/logic/DialogResources.h"
+#include "game/logic/SceneDialogs.h"
 #include "game/logic/SceneResourcesObject.h"
 #include "orvel_kiln/SystemFont.h"
 #include "properties/KilnPropertyHolder.h"
@@ -112,6 +114,41 @@ TEST_F(DialogOverScene, PageActionsReachTheSceneWithTheirConditions)
     dialog->next_page();
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(scene->sent, (std::vector<std::string>{"set_mark:greeted", "open_screen:shop", "spend_money:7.00"}));
+}
+
+TEST_F(DialogOverScene, TheScenesManagerQueuesTheDialogBoundToTheScene)
+{
+    auto scene = boost::make_shared<TownScene>();
+    auto resources = boost::make_shared<sun_vale::SceneResourcesObject>();
+    scene->add_object(resources);
+    gui::DialogManager manager(
+        {},
+        [](const std::string& text, const std::string& base, const std::string& manager_id,
+           gui::DialogPage::ActionList& list) { sun_vale::read_action_list(text, base, manager_id, list); },
+        gui::DialogPage::SoundPlayer(), false);
+    EXPECT_EQ(sun_vale::scene_dialog_path("town", "greeting"), kBase);
+    sun_vale::push_scene_dialog(manager, scene, "greeting");
+    sun_vale::push_scene_dialog(manager, {}, "greeting"); // no scene: nothing queued
+    EXPECT_EQ(manager.queued_count(), 1u);
+    manager.update(0.0f);
+    ASSERT_TRUE(manager.has_dialog());
+    const boost::shared_ptr<gui::DialogControl> dialog = manager.current_dialog_control();
+    EXPECT_EQ(dialog->base_path(), kBase);
+    EXPECT_EQ(dialog->dialog_manager_id(), "town");
+
+    manager.update(1.0f);
+    manager.update(0.0f);
+    EXPECT_EQ(scene->sent, (std::vector<std::string>{"set_mark:greeted", "open_screen:shop"}));
+
+    // The dialog never keeps its scene: once the scene is gone the last
+    // page's actions run nothing.
+    const boost::weak_ptr<TownScene> watched = scene;
+    scene.reset();
+    resources.reset();
+    EXPECT_TRUE(watched.expired());
+    dialog->next_page();
+    manager.update(0.0f);
+    EXPECT_FALSE(manager.has_dialog());
 }
 
 } // namespace
