@@ -32,7 +32,8 @@ class CataloguePickers : public ::testing::Test
 protected:
     void SetUp() override
     {
-        catalogue_picker_maker() = [this](CataloguePicker kind, const std::string& path, const std::string& id) {
+        catalogue_picker_maker() = [this](CataloguePicker kind, const std::string& path,
+                                          const std::string& id) {
             ++made;
             EXPECT_EQ(id, "town");
             return boost::make_shared<NamedPicker>(kind, path);
@@ -76,13 +77,15 @@ TEST_F(CataloguePickers, ConditionsAndActionsOfferTheirCatalogues)
     EXPECT_EQ(made, 0);
 
     orvel::properties::create_value_selecters();
-    record.set_value("conditions", std::string("enough_skill; item_exist; furniture_exist; skill_course_learned; "
-                                               "job_expert; job_expert_any"));
+    record.set_value("conditions",
+                     std::string("enough_skill; item_exist; furniture_exist; skill_course_learned; "
+                                 "job_expert; job_expert_any"));
     EXPECT_TRUE(check_conditions(record, &scene));
     ActionVector actions;
-    read_action_list("visit_building; enable_goods; enable_skill_course; change_skills; move_hero_to_building_2; "
-                     "enable_building",
-                     "root/a", "town", actions);
+    read_action_list(
+        "visit_building; enable_goods; enable_skill_course; change_skills; move_hero_to_building_2; "
+        "enable_building",
+        "root/a", "town", actions);
 
     struct Case
     {

@@ -72,11 +72,12 @@ protected:
     void SetUp() override
     {
         controls_test::PropertyFixture::SetUp();
-        orvel::kiln::PropertyManagerSelecter::instance()->register_property_manager("town",
-                                                                                    (folder / "town.xml").string());
+        orvel::kiln::PropertyManagerSelecter::instance()->register_property_manager(
+            "town", (folder / "town.xml").string());
         for (const auto& row : kGreeting) {
             const std::string node = row[0];
-            orvel::kiln::KilnPropertyHolder(node.empty() ? kBase : kBase + "/" + node, "town").write(row[1], row[2]);
+            orvel::kiln::KilnPropertyHolder(node.empty() ? kBase : kBase + "/" + node, "town")
+                .write(row[1], row[2]);
         }
     }
     void TearDown() override
@@ -113,7 +114,8 @@ TEST_F(DialogOverScene, PageActionsReachTheSceneWithTheirConditions)
 
     dialog->next_page();
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(scene->sent, (std::vector<std::string>{"set_mark:greeted", "open_screen:shop", "spend_money:7.00"}));
+    EXPECT_EQ(scene->sent,
+              (std::vector<std::string>{"set_mark:greeted", "open_screen:shop", "spend_money:7.00"}));
 }
 
 TEST_F(DialogOverScene, TheScenesManagerQueuesTheDialogBoundToTheScene)

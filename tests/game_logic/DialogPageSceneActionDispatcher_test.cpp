@@ -79,9 +79,9 @@ public:
 namespace {
 
 using namespace orvel::kiln_game;
-using sun_vale::DialogPageSceneActionDispatcher;
 using action_test::TownProperties;
 using dialog_test::MarkScene;
+using sun_vale::DialogPageSceneActionDispatcher;
 
 platform::TypeNameRegistration<MarkScene> mark_scene_name("class dialog_test::MarkScene");
 orvel::Factory<MarkScene> mark_scene_factory("class dialog_test::MarkScene");
@@ -181,7 +181,8 @@ TEST(DialogPageSceneActionDispatcher, DispatchersComeBackSharingTheirScene)
         orvel::io::write_shared_ptr(out, root);
     }
     const std::string bytes = buf.str();
-    EXPECT_NE(bytes.find("class orvel::kiln_game::sun_vale::DialogPageSceneActionDispatcher"), std::string::npos);
+    EXPECT_NE(bytes.find("class orvel::kiln_game::sun_vale::DialogPageSceneActionDispatcher"),
+              std::string::npos);
 
     std::stringbuf in_buf(bytes);
     orvel::io::IStream in(&in_buf);
@@ -285,7 +286,8 @@ TEST(DialogPageSceneActionDispatcher, DelaysAndElseListsRunThroughTheSession)
         sent.push_back(static_cast<const sun_vale::CustomAction&>(a).properties.name);
     });
 
-    auto dispatcher = boost::make_shared<DialogPageSceneActionDispatcher>(boost::weak_ptr<logic::BaseScene>(scene));
+    auto dispatcher =
+        boost::make_shared<DialogPageSceneActionDispatcher>(boost::weak_ptr<logic::BaseScene>(scene));
     sun_vale::ActionList page;
     sun_vale::read_action_list("set_mark; show_dialog; spend_money", "root/dialog/page", "town", page);
     dispatcher->dispatch_actions(page);

@@ -301,7 +301,8 @@ TEST_F(GameSessionTest, ASaveInterruptedAnywhereLeavesALoadableSave)
     const std::string old_info = read_file(info_path());
     auto bigger = make_game(2);
     for (int i = 0; i < 40; ++i)
-        bigger->current_scene()->add_object(boost::make_shared<ResourcesObject>("object" + std::to_string(i)));
+        bigger->current_scene()->add_object(
+            boost::make_shared<ResourcesObject>("object" + std::to_string(i)));
 
     // The new bytes, written once in another profile folder.
     const boost::shared_ptr<User> other = session->users().add_user(L"Bob");
@@ -381,8 +382,8 @@ public:
     explicit JournalTable(const std::string& profile) : profile_(profile) {}
     ~JournalTable() override
     {
-        game_journal().push_back(std::string("high_scores_freed:") + (fs::exists(profile_) ? "after" : "before") +
-                                 "_profile");
+        game_journal().push_back(std::string("high_scores_freed:") +
+                                 (fs::exists(profile_) ? "after" : "before") + "_profile");
     }
 
 private:
@@ -413,7 +414,8 @@ TEST(GameSessionHighScores, TheSessionHoldsTheTableItsLayerMakesAndFreesItAfterT
         ASSERT_TRUE(session.high_scores());
         EXPECT_EQ(game_journal(), (std::vector<std::string>{"high_scores_made"}));
     }
-    EXPECT_EQ(game_journal(), (std::vector<std::string>{"high_scores_made", "high_scores_freed:after_profile"}));
+    EXPECT_EQ(game_journal(),
+              (std::vector<std::string>{"high_scores_made", "high_scores_freed:after_profile"}));
     fs::remove_all(root);
     remove_game_hooks();
 }

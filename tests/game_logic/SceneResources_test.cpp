@@ -100,7 +100,8 @@ protected:
         fs::create_directories("data/sounds");
 
         // A picture made by ImageMagick, another written here.
-        fs::copy_file(test_files::test_data_dir() / "orvel_kiln_gui" / "red6x4.png", level + "/Altar-Complete.png");
+        fs::copy_file(test_files::test_data_dir() / "orvel_kiln_gui" / "red6x4.png",
+                      level + "/Altar-Complete.png");
         fixtures::write_png(level + "/Locked_Buildings/Mill.png", fixtures::pattern(3, 5, false), 6);
         test_files::write_file(level + "/layer_positions.xml", "<root/>");
         test_files::write_file(level + "/Locked_Buildings/layer_positions.xml", "<root/>");
@@ -138,8 +139,8 @@ protected:
     void start_session()
     {
         session = boost::make_shared<logic::BaseGameSession>();
-        auto game_resources =
-            boost::make_shared<GameResources>("data", sun_vale::language_data_folder(), "fonts", "gui", "sounds");
+        auto game_resources = boost::make_shared<GameResources>("data", sun_vale::language_data_folder(),
+                                                                "fonts", "gui", "sounds");
         game_resources->fill();
         session->set_game_resources(game_resources);
         game = boost::make_shared<logic::BaseGame>();
@@ -187,9 +188,9 @@ TEST_F(SceneResourcesTest, TheLevelFolderIsWalkedOnceAndLookedUpByName)
         const char* name;
         int width; // 0: no picture
     };
-    for (const Case& c : {Case{"altar-complete", 6}, Case{"ALTAR-COMPLETE", 6}, Case{"Locked_Buildings/MILL", 3},
-                          Case{"mill", 0}, Case{"layer_positions", 0}, Case{"nothing", 0},
-                          Case{"hero/walk", 0}}) {
+    for (const Case& c :
+         {Case{"altar-complete", 6}, Case{"ALTAR-COMPLETE", 6}, Case{"Locked_Buildings/MILL", 3},
+          Case{"mill", 0}, Case{"layer_positions", 0}, Case{"nothing", 0}, Case{"hero/walk", 0}}) {
         const boost::shared_ptr<Kiln::Image> image = object->image(c.name);
         ASSERT_EQ(bool(image), c.width != 0) << c.name;
         if (image) {
@@ -272,7 +273,8 @@ TEST_F(SceneResourcesTest, LoadersObserveTheResourcesWeakly)
     auto town = boost::make_shared<RecordingScene>("town");
     auto object = boost::make_shared<SceneResourcesObject>();
     town->add_object(object);
-    const boost::shared_ptr<orvel::kiln::ImageLoader> images = sun_vale::make_scene_resources_image_loader(object);
+    const boost::shared_ptr<orvel::kiln::ImageLoader> images =
+        sun_vale::make_scene_resources_image_loader(object);
     const boost::shared_ptr<orvel::kiln::AnimationLoader> animations =
         sun_vale::make_scene_resources_animation_loader(object);
     boost::shared_ptr<Kiln::Image> image;

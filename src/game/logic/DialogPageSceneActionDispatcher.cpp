@@ -20,7 +20,8 @@ const logic::GameClassRegistration<DialogPageSceneActionDispatcher, 2>
 
 } // namespace
 
-DialogPageSceneActionDispatcher::DialogPageSceneActionDispatcher(const boost::weak_ptr<logic::BaseScene>& scene)
+DialogPageSceneActionDispatcher::DialogPageSceneActionDispatcher(
+    const boost::weak_ptr<logic::BaseScene>& scene)
     : scene_(scene)
 {
 }

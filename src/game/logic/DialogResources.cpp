@@ -62,8 +62,8 @@ void DialogResources::image(boost::shared_ptr<Kiln::Image>& image, const std::st
     }
 }
 
-void DialogResources::animation(boost::shared_ptr<orvel::kiln::a3d::Animation>& animation, const std::string& name,
-                                bool common)
+void DialogResources::animation(boost::shared_ptr<orvel::kiln::a3d::Animation>& animation,
+                                const std::string& name, bool common)
 {
     animation.reset();
     if (common) {

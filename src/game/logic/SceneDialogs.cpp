@@ -22,9 +22,10 @@ void push_scene_dialog(gui::DialogManager& manager, const boost::shared_ptr<logi
     if (!scene)
         return;
     const boost::weak_ptr<SceneResourcesObject> resources = scene_resources(*scene);
-    manager.push_dialog(boost::make_shared<DialogResources>(resources),
-                        boost::make_shared<DialogPageSceneActionDispatcher>(boost::weak_ptr<logic::BaseScene>(scene)),
-                        scene_dialog_path(scene->name(), dialog_name), scene->name(), nullptr);
+    manager.push_dialog(
+        boost::make_shared<DialogResources>(resources),
+        boost::make_shared<DialogPageSceneActionDispatcher>(boost::weak_ptr<logic::BaseScene>(scene)),
+        scene_dialog_path(scene->name(), dialog_name), scene->name(), nullptr);
 }
 
 } // namespace orvel::kiln_game::sun_vale

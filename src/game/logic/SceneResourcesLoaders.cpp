@@ -17,7 +17,8 @@ boost::shared_ptr<Kiln::Image> SceneResourcesImageLoader::load(const std::string
     return resources ? resources->image(name) : boost::shared_ptr<Kiln::Image>();
 }
 
-SceneResourcesAnimationLoader::SceneResourcesAnimationLoader(const boost::weak_ptr<SceneResourcesObject>& resources)
+SceneResourcesAnimationLoader::SceneResourcesAnimationLoader(
+    const boost::weak_ptr<SceneResourcesObject>& resources)
     : resources_(resources)
 {
 }
