@@ -301,3 +301,37 @@ TEST(DialogPageSceneActionDispatcher, DelaysAndElseListsRunThroughTheSession)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DialogPageSceneActionDispatcher, AGoneSceneIsStoredAsNoScene)
+{
+    auto root = boost::make_shared<dialog_test::DialogRoot>();
+    auto scene = boost::make_shared<MarkScene>("harbour");
+    root->first = boost::make_shared<DialogPageSceneActionDispatcher>(scene);
+    root->second = boost::make_shared<DialogPageSceneActionDispatcher>();
+    scene.reset();
+    std::stringbuf buf;
+    {
+        orvel::io::OStream out(&buf);
+        out.set_exceptions(13);
+        out.write_header();
+        orvel::io::write_shared_ptr(out, root);
+    }
+    std::stringbuf in_buf(buf.str());
+    orvel::io::IStream in(&in_buf);
+    in.set_exceptions(5);
+    in.read_header();
+    boost::shared_ptr<dialog_test::DialogRoot> back;
+    orvel::io::read_shared_ptr(in, back);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(in.good());
+    EXPECT_FALSE(back->scene);
+    for (const auto& read : {back->first, back->second}) {
+        const auto* dispatcher = dynamic_cast<DialogPageSceneActionDispatcher*>(read.get());
+        ASSERT_NE(dispatcher, nullptr);
+        EXPECT_TRUE(dispatcher->scene().expired());
+    }
+}
+
+} // namespace
