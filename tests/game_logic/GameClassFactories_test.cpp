@@ -1,6 +1,10 @@
 #include "game/core/BaseScene.h"
+#include "game/logic/DialogPageSceneActionDispatcher.h"
+#include "game/logic/DialogResources.h"
+#include "game/logic/Game.h"
 #include "game/logic/GameClassFactories.h"
 #include "game/logic/InputHandler.h"
+#include "game/logic/SceneResourcesObject.h"
 #include "orvel/AbstractFactory.h"
 #include "orvel/FactoryExc.h"
 #include "orvel/IStream.h"
@@ -11,6 +15,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -103,4 +108,48 @@ TEST(GameClassFactories, AnUnknownClassIsNotCreated)
     orvel::io::read_shared_ptr(in, back);
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->objects().empty());
+}
+
+// Every game class built so far registers itself under its stored name, and
+// its factory makes that class, default-constructed.
+TEST(GameClassFactories, TheBuiltClassesAreRegisteredAndCreatable)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(orvel::io::Object*)> is_it;
+    };
+    const Case cases[] = {
+        {"class orvel::kiln_game::sun_vale::Game",
+         [](orvel::io::Object* o) { return dynamic_cast<sun_vale::Game*>(o) != nullptr; }},
+        {"class orvel::kiln_game::sun_vale::InputHandler",
+         [](orvel::io::Object* o) { return dynamic_cast<sun_vale::InputHandler*>(o) != nullptr; }},
+        {"class orvel::kiln_game::sun_vale::SceneResourcesObject",
+         [](orvel::io::Object* o) {
+             auto* made = dynamic_cast<sun_vale::SceneResourcesObject*>(o);
+             return made && !made->loader();
+         }},
+        {"class orvel::kiln_game::sun_vale::DialogPageSceneActionDispatcher",
+         [](orvel::io::Object* o) {
+             auto* made = dynamic_cast<sun_vale::DialogPageSceneActionDispatcher*>(o);
+             return made && !made->busy && made->scene().expired();
+         }},
+        {"class orvel::kiln_game::sun_vale::DialogResources",
+         [](orvel::io::Object* o) {
+             auto* made = dynamic_cast<sun_vale::DialogResources*>(o);
+             return made && made->scene_resources().expired();
+         }},
+    };
+    const auto& registered = logic::registered_game_classes();
+    for (const Case& c : cases) {
+        EXPECT_NE(std::find(registered.begin(), registered.end(), c.name), registered.end()) << c.name;
+        const logic::GameClass* row = logic::find_game_class(c.name);
+        ASSERT_NE(row, nullptr) << c.name;
+        EXPECT_EQ(row->capability, 2) << c.name;
+        orvel::AbstractFactory* factory = orvel::AbstractFactory::find(c.name);
+        ASSERT_NE(factory, nullptr) << c.name;
+        void* made = factory->create();
+        EXPECT_TRUE(c.is_it(factory->object_of(made))) << c.name;
+        factory->destroy(made);
+    }
 }

@@ -9,16 +9,20 @@
 #include "game/gui/BaseProgressRenderable.h"
 #include "game/gui/GameScreenSystem.h"
 #include "game/gui/RenderLayerControl.h"
+#include "game/logic/AppFileLayout.h"
 #include "game/logic/Game.h"
 #include "game/logic/GameScreen.h"
 #include "game/logic/GameScreenActions.h"
 #include "game/logic/GameScreenParts.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/SceneResourcesObject.h"
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln_gui/Input.h"
 #include "orvel_kiln_gui/InputEvents.h"
 #include "tests/game_gui/GameGuiTestApp.h"
 #include "windows.h"
+
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -363,4 +367,38 @@ TEST_F(GameScreenTest, CheatKeysNeedTheSwitchAndAlt)
     input.set_key(VK_CONTROL, true);
     press(122);
     EXPECT_EQ(seen, (std::vector<std::string>{"cheat_add_gold", "cheat_tasks_complete"}));
+}
+
+// The scene's real resources object: the loader thread steps through the
+// level folder's entries and the screen fades in once all are counted.
+TEST_F(GameScreenTest, TheScenesResourcesObjectIsLoadedOnTheThread)
+{
+    const fs::path previous = fs::current_path();
+    fs::create_directories(root / "work");
+    fs::current_path(root / "work");
+    const std::string level = sun_vale::level_path("main");
+    fs::create_directories(level + "/icons");
+    for (const char* name : {"/a.png", "/b.png", "/icons/c.png", "/layer_positions.xml"})
+        test_files::write_file(level + name, "not read while counting");
+
+    auto resources = boost::make_shared<sun_vale::SceneResourcesObject>();
+    game = boost::make_shared<Game>();
+    scene = boost::make_shared<FakeScene>("main");
+    scene->add_object(resources);
+    EXPECT_EQ(resources->total_count(), 3);
+    game->set_pending_scene(scene);
+    session().set_user(session().users().add_user(L"Ann"));
+    session().start_game(game, true);
+    system.calculate();
+    EXPECT_EQ(screen().modal_count(), screen().loading() ? 1 : 0);
+    for (int i = 0; i < 2000 && screen().loading(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        system.calculate();
+    }
+    EXPECT_FALSE(screen().loading());
+    EXPECT_FALSE(screen().loader_running());
+    EXPECT_EQ(resources->loaded_count(), 3);
+    EXPECT_EQ(screen().modal_count(), 0);
+    EXPECT_TRUE(layers_shown());
+    fs::current_path(previous);
 }

@@ -4,16 +4,22 @@
 #include "game/core/LogicActions.h"
 #include "game/core/User.h"
 #include "game/logic/Game.h"
+#include "game/logic/GameLayerHooks.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/HighScoreTable.h"
 #include "game/logic/LastGameInfo.h"
 #include "game/logic/SaveFailureNotice.h"
 #include "orvel/IStream.h"
+#include "orvel/LogFilter.h"
 #include "orvel/OStream.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -281,4 +287,135 @@ TEST_F(GameSessionTest, OlderSummariesAndEmptyImageSets)
     EXPECT_EQ(info->job_name, "none");
     EXPECT_TRUE(game_journal().empty());
     EXPECT_EQ(info->hero_image, nullptr);
+}
+
+// A save cut short anywhere (the program killed while it writes) leaves a
+// saved game that loads: the old one until the new "game.sav" is complete
+// and in place, and the summary only moves on after that. The child is
+// killed by the file-size limit (SIGXFSZ) at the byte given; the states a
+// kill between the two files leaves are laid out by hand.
+TEST_F(GameSessionTest, ASaveInterruptedAnywhereLeavesALoadableSave)
+{
+    ASSERT_TRUE(session->save(make_game(1), user));
+    const std::string old_game = read_file(game_path());
+    const std::string old_info = read_file(info_path());
+    auto bigger = make_game(2);
+    for (int i = 0; i < 40; ++i)
+        bigger->current_scene()->add_object(
+            boost::make_shared<ResourcesObject>("object" + std::to_string(i)));
+
+    // The new bytes, written once in another profile folder.
+    const boost::shared_ptr<User> other = session->users().add_user(L"Bob");
+    ASSERT_TRUE(session->save(bigger, other));
+    const std::string new_game = read_file(session->game_save_path(*other));
+    const std::string new_info = read_file(session->last_game_info_path(*other));
+    ASSERT_GT(new_game.size(), old_game.size());
+
+    auto expect_loadable = [&](const std::string& what) {
+        const std::string game_bytes = read_file(game_path());
+        const bool moved_on = game_bytes == new_game;
+        ASSERT_TRUE(moved_on || game_bytes == old_game) << what;
+        auto back = boost::dynamic_pointer_cast<Game>(session->load(user));
+        ASSERT_TRUE(back) << what;
+        EXPECT_EQ(back->points(), moved_on ? 2 : 1) << what;
+        const std::string info_bytes = read_file(info_path());
+        EXPECT_TRUE(info_bytes == old_info || (moved_on && info_bytes == new_info)) << what;
+        auto info = session->load_last_game_info(user);
+        ASSERT_TRUE(info) << what;
+        EXPECT_TRUE(info->valid) << what;
+    };
+
+    std::vector<std::size_t> limits;
+    for (std::size_t at = 0; at < new_game.size() + 64; at += new_game.size() / 24 + 1)
+        limits.push_back(at);
+    limits.push_back(new_game.size() - 1);
+    int killed = 0;
+    int moved_on = 0;
+    for (std::size_t limit : limits) {
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            // The log is a file past the limit already: only the save may trip it.
+            const orvel::LogSuspension quiet;
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit size{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            session->save(bigger, user);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        killed += WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+        moved_on += read_file(game_path()) == new_game;
+        expect_loadable("killed at byte " + std::to_string(limit));
+        // A later save in one piece replaces whatever the cut one left.
+        ASSERT_TRUE(session->save(make_game(1), user));
+        EXPECT_FALSE(fs::exists(game_path() + ".tmp"));
+        ASSERT_EQ(read_file(game_path()), old_game);
+    }
+    EXPECT_GT(killed, 20);
+    EXPECT_GT(moved_on, 0);
+
+    // Killed while a temporary file was being written: any prefix of it is
+    // left beside the files it was to replace.
+    for (std::size_t cut = 0; cut <= new_game.size(); cut += new_game.size() / 16 + 1) {
+        std::ofstream(game_path() + ".tmp", std::ios::binary | std::ios::trunc) << new_game.substr(0, cut);
+        expect_loadable("game.sav.tmp of " + std::to_string(cut) + " bytes");
+    }
+    fs::remove(game_path() + ".tmp");
+    std::ofstream(game_path(), std::ios::binary | std::ios::trunc) << new_game;
+    for (std::size_t cut = 0; cut <= new_info.size(); cut += new_info.size() / 8 + 1) {
+        std::ofstream(info_path() + ".tmp", std::ios::binary | std::ios::trunc) << new_info.substr(0, cut);
+        expect_loadable("last_game_info.sav.tmp of " + std::to_string(cut) + " bytes");
+    }
+    ASSERT_TRUE(session->save(make_game(1), user));
+    EXPECT_FALSE(fs::exists(info_path() + ".tmp"));
+    EXPECT_EQ(read_file(info_path()), old_info);
+}
+
+namespace {
+
+// Notes, when it goes, whether the player's profile was already written.
+class JournalTable : public orvel::kiln_game::sun_vale::HighScoreTable
+{
+public:
+    explicit JournalTable(const std::string& profile) : profile_(profile) {}
+    ~JournalTable() override
+    {
+        game_journal().push_back(std::string("high_scores_freed:") +
+                                 (fs::exists(profile_) ? "after" : "before") + "_profile");
+    }
+
+private:
+    const std::string& profile_; // set by the test once the player exists
+};
+
+} // namespace
+
+TEST(GameSessionHighScores, TheSessionHoldsTheTableItsLayerMakesAndFreesItAfterTheProfile)
+{
+    install_game_hooks();
+    const fs::path root = fs::temp_directory_path() / ("game_session_scores_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    {
+        GameSession without(root.string());
+        EXPECT_FALSE(without.high_scores());
+    }
+    std::string profile;
+    orvel::kiln_game::sun_vale::game_layer_hooks().make_high_scores = [&] {
+        game_journal().push_back("high_scores_made");
+        return boost::shared_ptr<orvel::kiln_game::sun_vale::HighScoreTable>(new JournalTable(profile));
+    };
+    {
+        GameSession session(root.string());
+        auto user = session.users().add_user(L"Ann");
+        session.set_user(user);
+        profile = (root / user->folder() / "user.dat").string();
+        ASSERT_TRUE(session.high_scores());
+        EXPECT_EQ(game_journal(), (std::vector<std::string>{"high_scores_made"}));
+    }
+    EXPECT_EQ(game_journal(),
+              (std::vector<std::string>{"high_scores_made", "high_scores_freed:after_profile"}));
+    fs::remove_all(root);
+    remove_game_hooks();
 }

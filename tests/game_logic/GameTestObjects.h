@@ -1,14 +1,16 @@
 #pragma once
 // A first-layer scene for the game and session tests: a BaseScene with the
-// GameScene view (hero look, resources object, summary), subject images that
-// store a tag, and a scene builder that makes scenes with a resources
-// object. Hooks record what they are asked into game_journal().
+// GameScene view (hero look, resources object of the test's kind or the
+// real one, summary), subject images that store a tag, and a scene builder
+// that makes scenes with a resources object. Hooks record what they are
+// asked into game_journal().
 
 #include "LogicTestObjects.h"
 
 #include "game/core/BaseScene.h"
 #include "game/logic/GameScene.h"
 #include "game/logic/SceneBuilderBase.h"
+#include "game/logic/SceneResourcesObject.h"
 #include "game/logic/SubjectImageData.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
@@ -59,7 +61,8 @@ public:
     Entry scene_resources_object() const override
     {
         for (const Entry& entry : objects())
-            if (dynamic_cast<ResourcesObject*>(entry.get()))
+            if (dynamic_cast<ResourcesObject*>(entry.get()) ||
+                dynamic_cast<orvel::kiln_game::sun_vale::SceneResourcesObject*>(entry.get()))
                 return entry;
         return {};
     }

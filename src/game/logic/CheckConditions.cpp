@@ -1,6 +1,7 @@
 #include "game/logic/ActionLanguage.h"
 
 #include "game/logic/ActionScene.h"
+#include "game/logic/CataloguePickers.h"
 #include "game/logic/PropertyNode.h"
 #include "orvel/ListText.h"
 #include "orvel/LogChannel.h"
@@ -68,6 +69,7 @@ bool condition_holds(const std::string& piece, const std::string& base, const st
         return scene->has_mark(name) == exist;
     }
     if (kind == "enough_skill") {
+        offer_catalogue_picker(path, "skill_name", CataloguePicker::skills, manager_id);
         const std::string skill = node.value("skill_name", "");
         const float value = node.float_value("value", 0.0f);
         if (skill.empty())
@@ -83,6 +85,16 @@ bool condition_holds(const std::string& piece, const std::string& base, const st
     if (kind == "item_exist" || kind == "furniture_exist" || kind == "skill_course_learned") {
         const std::string list_name =
             kind == "item_exist" ? "item_name" : kind == "furniture_exist" ? "furniture_name" : "skill_course_name";
+        offer_catalogue_picker(path, "group_name",
+                               kind == "item_exist"        ? CataloguePicker::goods_groups
+                               : kind == "furniture_exist" ? CataloguePicker::furniture_groups
+                                                           : CataloguePicker::skill_course_groups,
+                               manager_id);
+        offer_catalogue_picker(path, list_name,
+                               kind == "item_exist"        ? CataloguePicker::goods
+                               : kind == "furniture_exist" ? CataloguePicker::furniture
+                                                           : CataloguePicker::skill_courses,
+                               manager_id);
         const std::string group = node.value("group_name", "");
         const std::string list = node.value(list_name, "");
         const std::string param = node.value("param", "all");
@@ -95,6 +107,7 @@ bool condition_holds(const std::string& piece, const std::string& base, const st
     }
     if (kind == "job_expert" || kind == "job_expert_any") {
         const bool any = kind == "job_expert_any";
+        offer_catalogue_picker(path, any ? "job_names" : "job_name", CataloguePicker::job_names, manager_id);
         const std::string list = node.value(any ? "job_names" : "job_name", "");
         const std::string param = any ? std::string("any") : node.value("param", "all");
         if (!any)

@@ -6,6 +6,8 @@
 #include "game/core/PacketActionRegistrator.h"
 #include "game/core/User.h"
 #include "game/logic/AppFileLayout.h"
+#include "game/logic/GameLayerHooks.h"
+#include "game/logic/HighScoreTable.h"
 #include "game/logic/LastGameInfo.h"
 #include "game/logic/MusicSwitcher.h"
 #include "game/logic/SaveFailureNotice.h"
@@ -44,6 +46,8 @@ GameSession::GameSession(const std::string& profiles_root)
 {
     registrator_->register_action(logic::save_game_action, [this](const logic::BaseAction&) { save_requested_ = true; });
     registrator_->register_action(logic::load_game_action, [this](const logic::BaseAction&) { load_requested_ = true; });
+    if (game_layer_hooks().make_high_scores)
+        high_scores_ = game_layer_hooks().make_high_scores();
 }
 
 GameSession::~GameSession()
@@ -51,6 +55,8 @@ GameSession::~GameSession()
     if (user())
         users_.save_user(user());
     registrator_.reset();
+    high_scores_.reset();
+    music_switcher_.reset();
 }
 
 std::string GameSession::game_save_path(const logic::User& user) const

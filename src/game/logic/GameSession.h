@@ -26,6 +26,7 @@ class PacketActionRegistrator;
 
 namespace orvel::kiln_game::sun_vale {
 
+class HighScoreTable;
 class LastGameInfo;
 class MusicSwitcher;
 class SaveFailureNotice;
@@ -37,7 +38,8 @@ public:
     GameSession();
     // The profiles live under `profiles_root`.
     explicit GameSession(const std::string& profiles_root);
-    // Writes the current player's profile first.
+    // Writes the current player's profile first, then frees the action
+    // handlers, the high-score table and the music switcher.
     ~GameSession() override;
 
     // Writes the game's "game.sav", then, only when that succeeded, its
@@ -57,6 +59,8 @@ public:
     std::string last_game_info_path(const logic::User& user) const;
 
     logic::Users& users() { return users_; }
+    // Made by the installed maker; empty without one.
+    const boost::shared_ptr<HighScoreTable>& high_scores() const { return high_scores_; }
     const boost::shared_ptr<MusicSwitcher>& music_switcher() const { return music_switcher_; }
     void set_music_switcher(const boost::shared_ptr<MusicSwitcher>& switcher) { music_switcher_ = switcher; }
     void set_save_failure_notice(const boost::shared_ptr<SaveFailureNotice>& notice) { save_failure_notice_ = notice; }
@@ -71,6 +75,7 @@ private:
     void report_save_failure(const std::string& reason);
 
     logic::Users users_;
+    boost::shared_ptr<HighScoreTable> high_scores_;
     boost::shared_ptr<MusicSwitcher> music_switcher_;
     bool save_requested_ = false;
     bool load_requested_ = false;

@@ -1,5 +1,6 @@
 #include "game/logic/ActionLanguage.h"
 
+#include "game/logic/CataloguePickers.h"
 #include "game/logic/PropertyNode.h"
 #include "orvel/ListText.h"
 #include "orvel_kiln/StartupConfigValues.h"
@@ -138,6 +139,16 @@ ActionRecord read_action(const std::string& name, const std::string& base, const
         offer(path, "name", "tasks; use_spell; stat; task_progress", false);
     } else if (kind == "enable_home_function") {
         offer(path, "name", "upgrade; kitchen; repair", false);
+    } else if (kind == "move_hero_to_building" || kind == "visit_building" || kind == "enable_building") {
+        offer_catalogue_picker(path, "building_name", CataloguePicker::buildings, manager_id);
+    } else if (kind == "enable_goods") {
+        offer_catalogue_picker(path, "group_name", CataloguePicker::goods_groups, manager_id);
+        offer_catalogue_picker(path, "item_name", CataloguePicker::goods, manager_id);
+    } else if (kind == "enable_skill_course") {
+        offer_catalogue_picker(path, "group_name", CataloguePicker::skill_course_groups, manager_id);
+        offer_catalogue_picker(path, "name", CataloguePicker::skill_courses, manager_id);
+    } else if (kind == "change_skills") {
+        offer_catalogue_picker(path, "name", CataloguePicker::skills, manager_id);
     }
     record->set_value("action_delay", node.float_value("action_delay", 0.0f));
     logic::PropertyNode conditions(path + "/conditions", manager_id);
