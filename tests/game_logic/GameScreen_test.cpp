@@ -16,9 +16,11 @@
 #include "game/logic/GameScreenParts.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/SceneResourcesObject.h"
+#include "orvel_kiln/ConfigValue.h"
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln_gui/Input.h"
 #include "orvel_kiln_gui/InputEvents.h"
+#include "properties/KilnVisualHoldersManager.h"
 #include "tests/game_gui/GameGuiTestApp.h"
 #include "windows.h"
 
@@ -367,6 +369,79 @@ TEST_F(GameScreenTest, CheatKeysNeedTheSwitchAndAlt)
     input.set_key(VK_CONTROL, true);
     press(122);
     EXPECT_EQ(seen, (std::vector<std::string>{"cheat_add_gold", "cheat_tasks_complete"}));
+}
+
+// Sets a start-up switch for one test and puts the stored value back.
+class ScopedSwitch
+{
+public:
+    ScopedSwitch(orvel::kiln::ConfigValueReadOnly<bool>& value, bool on) : value_(value), before_(value.get())
+    {
+        set(on);
+    }
+    ~ScopedSwitch() { set(before_); }
+
+private:
+    void set(bool on)
+    {
+        orvel::kiln::detail::config_set(*orvel::kiln::application_config(), value_.key(), on);
+        value_.load();
+    }
+    orvel::kiln::ConfigValueReadOnly<bool>& value_;
+    bool before_;
+};
+
+TEST_F(GameScreenTest, CheatKeysWaitWhileThePropertyEditorEditsLive)
+{
+    ScopedSwitch cheats(orvel::kiln::startup_config::cheat_enabled, true);
+    start_game();
+    input.set_key(VK_MENU, true);
+    {
+        orvel::kiln::KilnVisualHoldersManager editor;
+        orvel::kiln::set_visual_holders_manager(&editor);
+        editor.show();
+        press('G');
+        EXPECT_TRUE(seen.empty());
+        editor.hide();
+        press('G');
+        orvel::kiln::set_visual_holders_manager(nullptr);
+    }
+    press('G');
+    EXPECT_EQ(seen, (std::vector<std::string>{"cheat_add_gold", "cheat_add_gold"}));
+}
+
+// Design mode names the attached scene in the main window's title and puts
+// the application's title back when the scene goes.
+TEST_F(GameScreenTest, DesignModeTitlesTheWindowWithTheScene)
+{
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = DefWindowProcW;
+    window_class.lpszClassName = L"GameScreenTitle";
+    RegisterClassW(&window_class);
+    app.mMainWindow = CreateWindowExW(0, L"GameScreenTitle", L"", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr,
+                                      nullptr, nullptr, nullptr);
+    ASSERT_NE(app.mMainWindow, nullptr);
+    app.mTitle = L"Vale";
+    auto title = [this] {
+        wchar_t text[64] = {};
+        GetWindowTextW(app.mMainWindow, text, 64);
+        return std::wstring(text);
+    };
+    {
+        ScopedSwitch design(orvel::kiln::startup_config::design_mode, false);
+        start_game();
+        EXPECT_EQ(title(), L"");
+        session().stop_game();
+        system.calculate();
+    }
+    ScopedSwitch design(orvel::kiln::startup_config::design_mode, true);
+    start_game();
+    EXPECT_EQ(title(), L"Vale - main");
+    session().stop_game();
+    system.calculate();
+    EXPECT_EQ(title(), L"Vale");
+    DestroyWindow(app.mMainWindow);
+    app.mMainWindow = nullptr;
 }
 
 // The scene's real resources object: the loader thread steps through the

@@ -494,4 +494,35 @@ TEST_F(D3DInterfaceTest, RenderTargetImagesOutlivingTheInterfaceAreCutLoose)
     first.reset();
 }
 
+// Dropping the images' textures keeps the device, the render targets and
+// every image's pixels: the next drawing uploads again and looks the same.
+TEST_F(D3DInterfaceTest, ReleasedTextureDataIsRebuiltOnTheNextDrawing)
+{
+    start();
+    auto image = sprite(16, 16);
+    Kiln::RTImage target(d3d.get());
+    target.Create(8, 8);
+    auto draw = [&] {
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.DrawImage(image.get(), 10, 10);
+        g.DrawImage(&target, 40, 10);
+    };
+    draw();
+    int w = 0, h = 0;
+    const std::vector<uint32_t> before = read_back(*d3d, w, h);
+    ASSERT_EQ(d3d->GetImageRegistrySize(), 1u);
+    ASSERT_NE(image->mTextureData, nullptr);
+
+    d3d->ReleaseTextureData();
+    EXPECT_EQ(d3d->GetImageRegistrySize(), 0u);
+    EXPECT_EQ(image->mTextureData, nullptr);
+    EXPECT_TRUE(target.IsAvailable()) << "render targets keep their pixels on the device";
+    EXPECT_EQ(d3d->GetRenderTargetRegistrySize(), 1u);
+
+    draw();
+    EXPECT_EQ(d3d->GetImageRegistrySize(), 1u);
+    EXPECT_EQ(read_back(*d3d, w, h), before);
+    EXPECT_TRUE(d3d->Present());
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "game/core/BaseAction.h"
 #include "game/core/BaseGameSession.h"
+#include "game/core/BaseScene.h"
 #include "game/core/PacketActionRegistrator.h"
 #include "game/gui/AppSize.h"
 #include "game/gui/BaseIntro.h"
@@ -16,12 +17,16 @@
 #include "game/logic/GameScreenParts.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/MusicSwitcher.h"
+#include "kiln/app/KilnAppBase.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel/Profiler.h"
+#include "orvel/TextConvert.h"
 #include "orvel_kiln/StartupConfigValues.h"
+#include "orvel_kiln_gui/GuiApp.h"
 #include "orvel_kiln_gui/InputEvents.h"
 #include "orvel_kiln_gui/ScreenImages.h"
+#include "properties/KilnVisualHoldersManager.h"
 #include "webstats/WebStatistics.h"
 #include "windows.h"
 
@@ -151,7 +156,9 @@ kiln::HandleResult GameScreen::InputHandler::handle(const kiln::events::Event& e
     const int code = key->key();
     if (orvel::kiln::startup_config::design_mode.get() && code == 'W')
         bus.dispatch(logic::BaseAction(ActionId("toggle_design_subject_way")));
-    if (!orvel::kiln::startup_config::cheat_enabled.get() || !key->key_down(VK_MENU))
+    // While the property editor edits live, Alt+key belongs to it.
+    if (!orvel::kiln::startup_config::cheat_enabled.get() || orvel::kiln::visual_holders_manager_active() ||
+        !key->key_down(VK_MENU))
         return false;
     auto send = [&](const char* name) { bus.dispatch(logic::BaseAction(ActionId(name))); };
     switch (code) {
@@ -276,8 +283,15 @@ void GameScreen::on_action(const logic::BaseAction& action)
     } else if (action.id == detach_game_action) {
         finish_loading();
     } else if (action.id == attach_scene_action) {
-        start_loading(static_cast<const logic::ObjectAction&>(action).object);
+        const boost::shared_ptr<io::Object>& scene = static_cast<const logic::ObjectAction&>(action).object;
+        if (orvel::kiln::startup_config::design_mode.get()) {
+            const auto* named = dynamic_cast<const logic::BaseScene*>(scene.get());
+            show_window_title(named ? named->name() : std::string());
+        }
+        start_loading(scene);
     } else if (action.id == detach_scene_action) {
+        if (orvel::kiln::startup_config::design_mode.get())
+            show_window_title(std::string());
         finish_loading();
     } else if (action.id == want_game_menu_action) {
         open_game_menu();
@@ -334,6 +348,17 @@ void GameScreen::hide_city(bool hide)
         set_layer_visible(0, layer, !hide);
         freeze_layer(0, layer, hide);
     }
+}
+
+void GameScreen::show_window_title(const std::string& scene_name)
+{
+    Kiln::KilnAppBase* app = kiln::gui_app();
+    if (!app || !app->GetMainWindow())
+        return;
+    std::string title = orvel::narrow(app->mTitle);
+    if (!scene_name.empty())
+        title += " - " + scene_name;
+    SetWindowTextA(app->GetMainWindow(), title.c_str());
 }
 
 void GameScreen::start_loading(const boost::shared_ptr<io::Object>& scene)
@@ -526,6 +551,9 @@ void GameScreen::on_calculate()
     if (showing_control_ && showing_control_->alpha == 0.0f) {
         showing_control_->detach();
         showing_control_.reset();
+        // The faded picture's textures are the bulk of what the fade made.
+        if (Kiln::KilnAppBase* app = kiln::gui_app())
+            app->ReleaseTextureData();
     }
     const boost::shared_ptr<logic::BaseGameSession> session = game_screen_system().session();
     if (auto* game = session ? dynamic_cast<Game*>(session->game().get()) : nullptr)

@@ -141,6 +141,9 @@ public:
 private:
     void on_action(const logic::BaseAction& action);
     void dispatch(const char* name);
+    // Design mode: the main window's title is the application's, then " - "
+    // and the attached scene's name when one is given.
+    void show_window_title(const std::string& scene_name);
     void start_loading(const boost::shared_ptr<orvel::io::Object>& scene);
     void finish_loading();
     void stop_loader();

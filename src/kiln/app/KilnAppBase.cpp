@@ -476,6 +476,12 @@ void KilnAppBase::ReleaseAllImageData()
         image->ReleaseImageData();
 }
 
+void KilnAppBase::ReleaseTextureData()
+{
+    if (mD3DInterface)
+        mD3DInterface->ReleaseTextureData();
+}
+
 void KilnAppBase::AddMemoryImage(MemoryImage* image)
 {
     ImageRegistryHold hold(mD3DInterface.get());

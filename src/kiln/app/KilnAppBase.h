@@ -120,6 +120,9 @@ public:
     virtual void PalettizeAllImages();
     virtual void FreeAllConvertedImageBuffers();
     virtual void ReleaseAllImageData();
+    // Asks the Direct3D interface to drop every image's textures (pixels are
+    // kept); nothing without an interface.
+    void ReleaseTextureData();
 
     // Resources (KilnAppBase_resources.cpp). Init makes the manager and
     // registers the loaders before anything is loaded; engine applications

@@ -296,6 +296,16 @@ void D3DInterface::FreeVideoMemory()
         mScreenImage->ReleaseDeviceObjects();
 }
 
+void D3DInterface::ReleaseTextureData()
+{
+    AutoCriticalSection hold(mLock);
+    for (MemoryImage* image : mImages) {
+        delete texture_data_of(image);
+        image->mTextureData = nullptr;
+    }
+    mImages.clear();
+}
+
 bool D3DInterface::EnsureTexture(Image* source)
 {
     auto* image = dynamic_cast<MemoryImage*>(source);

@@ -102,6 +102,10 @@ public:
     D3dScreenImage* GetScreenImage() const { return mScreenImage.get(); }
 
     void FreeVideoMemory();
+    // Drops the textures of every memory image while the device stays: each
+    // image keeps its pixels and uploads again when it is next drawn. Render
+    // targets keep theirs (their pixels live only on the device).
+    void ReleaseTextureData();
     bool EnsureTexture(Image* image);
     void ReleaseImageTexture(MemoryImage* image);
     void AddRenderTarget(RTImage* image);
