@@ -1,5 +1,7 @@
 #include "game/logic/GameClassFactories.h"
 
+#include "game/logic/BonusSkillNames.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -167,3 +169,12 @@ const std::vector<std::string>& registered_game_classes()
 }
 
 } // namespace orvel::kiln_game::logic
+
+namespace orvel::kiln_game {
+
+const std::string work_morale_k = "work_morale_k";
+const std::string work_mana_k = "work_mana_k";
+const std::string hero_speed_k = "hero_speed_k";
+const std::string cources_speed_k = "cources_speed_k";
+
+} // namespace orvel::kiln_game
