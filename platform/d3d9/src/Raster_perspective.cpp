@@ -1,0 +1,386 @@
+// Perspective runs along rows of constant depth: a floor seen without roll,
+// where 1/w and the v coordinate change from row to row but not along one.
+// Each pixel's 1/w is then the row's, so the row divides once; with one v
+// the run reads one texel row (two when filtering), mixed by the row's fy
+// once per texel column. Only u is found per pixel, with the general
+// pipeline's single-precision operations in the same order, so every pixel
+// samples exactly the texels and weights it would have sampled there.
+
+#include "PixelOps.h"
+
+#include <emmintrin.h>
+
+#include <cstring>
+
+namespace platform::d3d9 {
+
+namespace {
+
+#define ORVEL_INLINE inline __attribute__((always_inline))
+#define ORVEL_LAMBDA_INLINE __attribute__((always_inline))
+
+// Pixels whose coordinates are found before any is drawn: a multiple of 4,
+// so pieces keep the four-pixel groups of the whole run.
+constexpr int kPiece = 256;
+// Texel columns a piece may read (the rest goes to the general loop).
+constexpr int kMaxColumns = 1024;
+
+inline __m128i div255_x8(__m128i x)
+{
+    __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Each 16-bit lane's pixel alpha copied into all four lanes of its pixel.
+inline __m128i alpha_x2(__m128i lanes)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xFF), 0xFF);
+}
+
+// Four pixels with exactly the arithmetic of the general pipeline's
+// modulation and blending (the specialised affine loops use the same).
+template <bool Modulate, int Blend> ORVEL_INLINE __m128i shade4(__m128i src, __m128i dst, __m128i multiplier)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i s_lo = _mm_unpacklo_epi8(src, zero), s_hi = _mm_unpackhi_epi8(src, zero);
+    if (Modulate) {
+        __m128i m = _mm_unpacklo_epi8(multiplier, zero);
+        s_lo = div255_x8(_mm_mullo_epi16(s_lo, m));
+        s_hi = div255_x8(_mm_mullo_epi16(s_hi, m));
+        src = _mm_packus_epi16(s_lo, s_hi);
+    }
+    if (Blend == kOpaque)
+        return src;
+    __m128i d_lo = _mm_unpacklo_epi8(dst, zero), d_hi = _mm_unpackhi_epi8(dst, zero);
+    __m128i a_lo = alpha_x2(s_lo), a_hi = alpha_x2(s_hi);
+    const __m128i full = _mm_set1_epi16(255);
+    __m128i dd_lo = _mm_mullo_epi16(d_lo, _mm_sub_epi16(full, a_lo));
+    __m128i dd_hi = _mm_mullo_epi16(d_hi, _mm_sub_epi16(full, a_hi));
+    __m128i out;
+    if (Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha) {
+        __m128i r_lo = div255_x8(_mm_add_epi16(_mm_mullo_epi16(s_lo, a_lo), dd_lo));
+        __m128i r_hi = div255_x8(_mm_add_epi16(_mm_mullo_epi16(s_hi, a_hi), dd_hi));
+        out = _mm_packus_epi16(r_lo, r_hi);
+    } else {
+        out = _mm_adds_epu8(src, _mm_packus_epi16(div255_x8(dd_lo), div255_x8(dd_hi)));
+    }
+    if (Blend == kSrcAlphaMaxAlpha || Blend == kPremultipliedMaxAlpha) {
+        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+        out = _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, _mm_max_epu8(src, dst)));
+    }
+    return out;
+}
+
+// Writes four texels into the target as the specialised loops do: a group
+// that is wholly clear (and would change nothing) is skipped, a wholly opaque
+// one stored, any other blended, then kept where it passes the alpha test.
+// The run's last pixels (fewer than four) take no shortcut, as there.
+template <bool Modulate, int Blend> struct Writer
+{
+    __m128i multiplier, ref, alpha_or;
+    int alpha_ref;
+
+    explicit Writer(const FastSpan& s)
+        : multiplier(_mm_set1_epi32(int(s.multiplier))), ref(_mm_set1_epi32(s.alpha_ref)),
+          alpha_or(_mm_set1_epi32(int(s.alpha_or))), alpha_ref(s.alpha_ref)
+    {
+    }
+
+    ORVEL_INLINE void group(uint32_t* at, __m128i src) const
+    {
+        __m128i* p = reinterpret_cast<__m128i*>(at);
+        __m128i alpha = _mm_srli_epi32(src, 24);
+        if ((alpha_ref >= 0 || Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha) &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF)
+            return;
+        if (!Modulate && Blend != kOpaque && alpha_ref < 255 &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+            _mm_storeu_si128(p, _mm_or_si128(src, alpha_or));
+            return;
+        }
+        _mm_storeu_si128(p, blended(src, _mm_loadu_si128(p)));
+    }
+
+    ORVEL_INLINE void tail(uint32_t* at, __m128i src, int n) const
+    {
+        alignas(16) uint32_t pixels[4] = {};
+        std::memcpy(pixels, at, size_t(n) * 4);
+        __m128i* p = reinterpret_cast<__m128i*>(pixels);
+        _mm_store_si128(p, blended(src, _mm_load_si128(p)));
+        std::memcpy(at, pixels, size_t(n) * 4);
+    }
+
+    ORVEL_INLINE __m128i blended(__m128i src, __m128i old) const
+    {
+        __m128i out = _mm_or_si128(shade4<Modulate, Blend>(src, old, multiplier), alpha_or);
+        // The alpha test looks at the shaded alpha.
+        __m128i shaded = Modulate ? shade4<true, kOpaque>(src, old, multiplier) : src;
+        __m128i pass = _mm_cmpgt_epi32(_mm_srli_epi32(shaded, 24), ref);
+        return _mm_or_si128(_mm_and_si128(pass, out), _mm_andnot_si128(pass, old));
+    }
+};
+
+// to_fixed on four lanes as 32-bit lanes, where every t * 65536 lies within
+// +-2^30; false otherwise. t * 65536 is exact in single precision; with i
+// its truncation and f = t * 65536 - i (exact, |f| < 1, the sign of t),
+// floor(t * 65536 + 0.5) is i, plus one where f >= 0.5, less one where
+// f < -0.5.
+ORVEL_INLINE bool to_fixed4(__m128 texels, __m128i& out)
+{
+    const __m128 x = _mm_mul_ps(texels, _mm_set1_ps(65536.0f));
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+    if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(1073741824.0f))) != 15) // 2^30; false for NaN
+        return false;
+    __m128i i = _mm_cvttps_epi32(x);
+    const __m128 f = _mm_sub_ps(x, _mm_cvtepi32_ps(i));
+    i = _mm_sub_epi32(i, _mm_castps_si128(_mm_cmpge_ps(f, _mm_set1_ps(0.5f))));
+    out = _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(f, _mm_set1_ps(-0.5f))));
+    return true;
+}
+
+// The fixed-point u of n pixels from x on (rounded up to whole groups of
+// four), less half a texel as the filter wants it when Linear; the lowest
+// and highest texel column they start in. False when any lies outside the
+// 32-bit range.
+template <bool Linear>
+bool find_columns(const PerspectivePlanes& p, int x, int n, float down, float w, int32_t* tu, int& low, int& high)
+{
+    const __m128 base = _mm_set1_ps(p.base[1]), dx = _mm_set1_ps(p.dx[1]), dy = _mm_set1_ps(p.dy[1] * down);
+    const __m128 x0 = _mm_set1_ps(p.x0), ws = _mm_set1_ps(w);
+    const __m128i half = _mm_set1_epi32(Linear ? 32768 : 0);
+    __m128i lanes = _mm_add_epi32(_mm_set1_epi32(x), _mm_set_epi32(3, 2, 1, 0));
+    __m128i lo = _mm_set1_epi32(0x7FFF), hi = _mm_set1_epi32(-0x8000);
+    for (int i = 0; i < n; i += 4) {
+        const __m128 across = _mm_sub_ps(_mm_cvtepi32_ps(lanes), x0);
+        __m128i u;
+        if (!to_fixed4(_mm_mul_ps(_mm_add_ps(_mm_add_ps(base, _mm_mul_ps(dx, across)), dy), ws), u))
+            return false;
+        u = _mm_sub_epi32(u, half);
+        _mm_store_si128(reinterpret_cast<__m128i*>(tu + i), u);
+        // Columns lie within +-2^14, so 16-bit minimum and maximum order
+        // them (the high halves hold the sign).
+        __m128i column = _mm_srai_epi32(u, 16);
+        if (n - i == 1) // lanes past the run repeat its last pixel
+            column = _mm_shuffle_epi32(column, 0x00);
+        else if (n - i == 2)
+            column = _mm_shuffle_epi32(column, 0x54);
+        else if (n - i == 3)
+            column = _mm_shuffle_epi32(column, 0xA4);
+        lo = _mm_min_epi16(lo, column);
+        hi = _mm_max_epi16(hi, column);
+        lanes = _mm_add_epi32(lanes, _mm_set1_epi32(4));
+    }
+    for (int i = n; i % 4 != 0; ++i)
+        tu[i] = tu[n - 1];
+    lo = _mm_min_epi16(lo, _mm_shuffle_epi32(lo, 0x4E));
+    lo = _mm_min_epi16(lo, _mm_shuffle_epi32(lo, 0xB1));
+    hi = _mm_max_epi16(hi, _mm_shuffle_epi32(hi, 0x4E));
+    hi = _mm_max_epi16(hi, _mm_shuffle_epi32(hi, 0xB1));
+    low = _mm_cvtsi128_si32(lo);
+    high = _mm_cvtsi128_si32(hi);
+    return true;
+}
+
+// Which columns a piece's table holds: columns low .. low + count - 1
+// unwrapped, or, for wrapped power-of-two widths read wider than the
+// texture, the texture's own columns with the index masked.
+struct Table
+{
+    int low = 0;
+    int count = 0;
+    int32_t mask = -1;
+};
+
+template <bool Wrap> bool choose_table(const TextureView& tex, int low, int high, Table& table)
+{
+    const int width = tex.width;
+    const int64_t span = int64_t(high) - low + 1;
+    if (Wrap && (width & (width - 1)) == 0 && width <= kMaxColumns && span >= width) {
+        table = {0, width, width - 1};
+        return true;
+    }
+    if (span > kMaxColumns)
+        return false;
+    table = {low, int(span), -1};
+    return true;
+}
+
+// The texel column a table entry stands for.
+template <bool Wrap> ORVEL_INLINE int column_of(const TextureView& tex, const Table& table, int64_t k)
+{
+    return table.mask >= 0 ? int(k & table.mask) : wrap_or_clamp(k, tex.width, Wrap);
+}
+
+// A filtered piece: the two texel rows are mixed by fy once per column
+// (16 bits a channel, exact) and stored less 32768, each column interleaved
+// channel by channel with its right-hand neighbour, so one signed
+// multiply-add forms a pixel's two products per channel: the same sum,
+// sum(texel * wx * wy) + 32768 shifted by 16, as the general filter.
+template <bool Wrap, bool Modulate, int Blend>
+void linear_piece(const FastSpan& s, const TextureView& tex, const Table& table, const uint32_t* r0,
+                  const uint32_t* r1, uint32_t fy, const int32_t* tu, int first, int n)
+{
+    alignas(16) uint16_t columns[(kMaxColumns + 2) * 4];
+    alignas(16) int16_t pairs[kMaxColumns * 8];
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wy = _mm_set1_epi16(short(fy)), wy_top = _mm_set1_epi16(short(256 - fy));
+    const __m128i bias = _mm_set1_epi16(short(0x8000));
+    // Columns low .. low + count, two at a time (one spare at the end);
+    // those from the first up to the texture's edge lie in order in memory.
+    const int64_t low = table.low;
+    const int64_t in_order = low >= 0 && low < tex.width ? tex.width - low : 0;
+    for (int c = 0; c <= table.count; c += 2) {
+        __m128i top, bottom;
+        if (c + 1 < in_order) {
+            top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + low + c));
+            bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + low + c));
+        } else {
+            int x0 = column_of<Wrap>(tex, table, low + c), x1 = column_of<Wrap>(tex, table, low + c + 1);
+            top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[x0])), _mm_cvtsi32_si128(int(r0[x1])));
+            bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r1[x0])), _mm_cvtsi32_si128(int(r1[x1])));
+        }
+        __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wy_top),
+                                      _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wy));
+        _mm_store_si128(reinterpret_cast<__m128i*>(columns + c * 4), _mm_xor_si128(mixed, bias));
+    }
+    for (int j = 0; j < table.count; ++j) {
+        __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + j * 4));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pairs + j * 8),
+                        _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8)));
+    }
+
+    const Writer<Modulate, Blend> writer(s);
+    const __m128i round = _mm_set1_epi32(32768 * 256 + 32768);
+    const __m128i start = _mm_set1_epi32(table.low), mask = _mm_set1_epi32(table.mask);
+    const __m128i byte = _mm_set1_epi32(255), full = _mm_set1_epi32(256);
+    for (int i = 0; i < n; i += 4) {
+        const __m128i u = _mm_load_si128(reinterpret_cast<const __m128i*>(tu + i));
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                        _mm_slli_epi32(_mm_and_si128(_mm_sub_epi32(_mm_srai_epi32(u, 16), start), mask), 3));
+        const __m128i fx = _mm_and_si128(_mm_srli_epi32(u, 8), byte);
+        const __m128i wx = _mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(full, fx));
+        auto lane = [&](int k, __m128i weights) ORVEL_LAMBDA_INLINE {
+            __m128i sum = _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(pairs + at[k])), weights);
+            return _mm_srli_epi32(_mm_add_epi32(sum, round), 16);
+        };
+        __m128i a = lane(0, _mm_shuffle_epi32(wx, 0x00)), b = lane(1, _mm_shuffle_epi32(wx, 0x55));
+        __m128i c = lane(2, _mm_shuffle_epi32(wx, 0xAA)), d = lane(3, _mm_shuffle_epi32(wx, 0xFF));
+        const __m128i src = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+        if (n - i >= 4)
+            writer.group(s.dst + first + i, src);
+        else
+            writer.tail(s.dst + first + i, src, n - i);
+    }
+}
+
+// A point-sampled piece: texels straight from the row where the piece's
+// columns lie in order inside it, else from a table of them.
+template <bool Wrap, bool Modulate, int Blend>
+void point_piece(const FastSpan& s, const TextureView& tex, const Table& table, const uint32_t* row,
+                 const int32_t* tu, int first, int n)
+{
+    alignas(16) uint32_t copied[kMaxColumns];
+    const uint32_t* texels = row;
+    const bool inside = table.mask >= 0 || (table.low >= 0 && table.low + table.count <= tex.width);
+    if (inside) {
+        texels = table.mask >= 0 ? row : row + table.low;
+    } else {
+        for (int c = 0; c < table.count; ++c)
+            copied[c] = row[column_of<Wrap>(tex, table, int64_t(table.low) + c)];
+        texels = copied;
+    }
+    const Writer<Modulate, Blend> writer(s);
+    const __m128i start = _mm_set1_epi32(table.low), mask = _mm_set1_epi32(table.mask);
+    for (int i = 0; i < n; i += 4) {
+        const __m128i u = _mm_load_si128(reinterpret_cast<const __m128i*>(tu + i));
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                        _mm_and_si128(_mm_sub_epi32(_mm_srai_epi32(u, 16), start), mask));
+        const __m128i src =
+            _mm_set_epi32(int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
+        if (n - i >= 4)
+            writer.group(s.dst + first + i, src);
+        else
+            writer.tail(s.dst + first + i, src, n - i);
+    }
+}
+
+template <bool Linear, bool Wrap, bool Modulate, int Blend> void level_span(const FastSpan& s, SpanFn general)
+{
+    const PerspectivePlanes& p = *s.planes;
+    if (p.dx[0] != 0 || p.dx[2] != 0) {
+        general(s);
+        return;
+    }
+    // 1/w and v as the general pipeline finds them at the run's first pixel;
+    // with no change along x (dx * (x - x0) is a zero), every pixel's are the same.
+    const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
+    const float fx = float(s.x), down = float(s.y) - p.y0;
+    const float rhw = p.base[0] + p.dx[0] * (fx - p.x0) + p.dy[0] * down;
+    const float w = rhw != 0 ? 1.0f / rhw : 1.0f;
+    const int64_t v = to_fixed((p.base[2] + p.dx[2] * (fx - p.x0) + p.dy[2] * down) * w);
+    const uint32_t* r0;
+    const uint32_t* r1 = nullptr;
+    uint32_t fy = 0;
+    if (Linear) {
+        const int64_t tv = v - 32768;
+        fy = uint32_t(tv >> 8) & 255;
+        r0 = tex.texels + size_t(wrap_or_clamp(tv >> 16, tex.height, Wrap)) * tex.width;
+        r1 = tex.texels + size_t(wrap_or_clamp((tv >> 16) + 1, tex.height, Wrap)) * tex.width;
+    } else {
+        r0 = tex.texels + size_t(wrap_or_clamp(v >> 16, tex.height, Wrap)) * tex.width;
+    }
+
+    alignas(16) int32_t tu[kPiece];
+    for (int first = 0; first < s.count; first += kPiece) {
+        const int n = s.count - first < kPiece ? s.count - first : kPiece;
+        int low = 0, high = 0;
+        Table table;
+        if (!find_columns<Linear>(p, s.x + first, n, down, w, tu, low, high) ||
+            !choose_table<Wrap>(tex, low, high, table)) {
+            FastSpan rest = s;
+            rest.dst += first;
+            rest.x += first;
+            rest.count = n;
+            general(rest);
+            continue;
+        }
+        if (Linear)
+            linear_piece<Wrap, Modulate, Blend>(s, tex, table, r0, r1, fy, tu, first, n);
+        else
+            point_piece<Wrap, Modulate, Blend>(s, tex, table, r0, tu, first, n);
+    }
+}
+
+template <bool Linear, bool Wrap, bool Modulate> LevelSpanFn pick_blend(SpanBlend blend)
+{
+    switch (blend) {
+    case kSrcAlpha:
+        return &level_span<Linear, Wrap, Modulate, kSrcAlpha>;
+    case kPremultiplied:
+        return &level_span<Linear, Wrap, Modulate, kPremultiplied>;
+    case kSrcAlphaMaxAlpha:
+        return &level_span<Linear, Wrap, Modulate, kSrcAlphaMaxAlpha>;
+    case kPremultipliedMaxAlpha:
+        return &level_span<Linear, Wrap, Modulate, kPremultipliedMaxAlpha>;
+    default:
+        return &level_span<Linear, Wrap, Modulate, kOpaque>;
+    }
+}
+
+template <bool Modulate> LevelSpanFn pick(bool linear, bool wrap, SpanBlend blend)
+{
+    if (linear)
+        return wrap ? pick_blend<true, true, Modulate>(blend) : pick_blend<true, false, Modulate>(blend);
+    return wrap ? pick_blend<false, true, Modulate>(blend) : pick_blend<false, false, Modulate>(blend);
+}
+
+} // namespace
+
+LevelSpanFn pick_level_span(bool linear, bool wrap, bool modulate, SpanBlend blend)
+{
+    return modulate ? pick<true>(linear, wrap, blend) : pick<false>(linear, wrap, blend);
+}
+
+} // namespace platform::d3d9
