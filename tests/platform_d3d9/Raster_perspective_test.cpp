@@ -1,4 +1,5 @@
 #include "TestDevice.h"
+#include "platform/d3d9/src/Raster.h"
 
 #include <random>
 
@@ -12,8 +13,9 @@ namespace {
 // every blending the loops take, modulation, alpha tests, rows of a few
 // pixels to several hundred, coordinates from fractions of a texel to more
 // columns than one piece reads and beyond the 32-bit range, and 8-bit
-// alpha or no alpha in the target.
-TEST(RasterPerspective, LevelFloorsMatchTheGeneralPipelineOverRandomStates)
+// alpha or no alpha in the target. Run with the AVX2 loops where the
+// processor has them and with SSE2 alone.
+void check_floors_against_the_general_pipeline()
 {
     std::mt19937 random(2323);
     auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
@@ -131,6 +133,18 @@ TEST(RasterPerspective, LevelFloorsMatchTheGeneralPipelineOverRandomStates)
     }
     // Nearly every floor lands on the target and changes something.
     EXPECT_GT(differing, 200);
+}
+
+TEST(RasterPerspective, LevelFloorsMatchTheGeneralPipelineOverRandomStates)
+{
+    check_floors_against_the_general_pipeline();
+}
+
+TEST(RasterPerspective, LevelFloorsMatchTheGeneralPipelineWithSse2Alone)
+{
+    platform::d3d9::allow_avx2_spans(false);
+    check_floors_against_the_general_pipeline();
+    platform::d3d9::allow_avx2_spans(true);
 }
 
 } // namespace

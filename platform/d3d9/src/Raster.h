@@ -146,6 +146,10 @@ void prepare_fast_path(RasterState& state);
 // The level perspective loop for one choice of filter, addressing,
 // modulation and blending.
 LevelSpanFn pick_level_span(bool linear, bool wrap, bool modulate, SpanBlend blend);
+// Whether the level perspective loops may use AVX2 where the processor has
+// it (they use SSE2 alone otherwise); from the next draw on. For tests,
+// which check both.
+void allow_avx2_spans(bool allowed);
 
 void draw_triangle(const RasterState& state, const RasterVertex& a, const RasterVertex& b,
                    const RasterVertex& c);
