@@ -312,18 +312,19 @@ struct Table
     int32_t mask = -1;
 };
 
-template <bool Wrap> bool choose_table(const TextureView& tex, int low, int high, Table& table)
+// False where the table would be too large, or much larger than the piece
+// (strongly minified short pieces are cheaper in the general loop).
+template <bool Wrap> bool choose_table(const TextureView& tex, int low, int high, int pixels, Table& table)
 {
     const int width = tex.width;
     const int64_t span = int64_t(high) - low + 1;
-    if (Wrap && (width & (width - 1)) == 0 && width <= kMaxColumns && span >= width) {
+    if (Wrap && (width & (width - 1)) == 0 && width <= kMaxColumns && span >= width)
         table = {0, width, width - 1};
-        return true;
-    }
-    if (span > kMaxColumns)
+    else if (span <= kMaxColumns)
+        table = {low, int(span), -1};
+    else
         return false;
-    table = {low, int(span), -1};
-    return true;
+    return table.count <= 64 + 4 * pixels;
 }
 
 // The texel column a table entry stands for.
@@ -522,7 +523,7 @@ void level_span(const FastSpan& s, SpanFn general)
         Table table;
         const bool found = Avx2 ? find_columns_avx2<Linear>(p, s.x + first, n, down, w, tu, low, high)
                                 : find_columns<Linear>(p, s.x + first, n, down, w, tu, low, high);
-        if (!found || !choose_table<Wrap>(tex, low, high, table)) {
+        if (!found || !choose_table<Wrap>(tex, low, high, n, table)) {
             FastSpan rest = s;
             rest.dst += first;
             rest.x += first;
