@@ -27,8 +27,11 @@ void check_floors_against_the_general_pipeline()
         DWORD src;
         bool max_alpha;
     };
-    const Blend blends[] = {{0, false}, {D3DBLEND_SRCALPHA, false}, {D3DBLEND_ONE, false},
-                            {D3DBLEND_SRCALPHA, true}, {D3DBLEND_ONE, true}};
+    const Blend blends[] = {{0, false},
+                            {D3DBLEND_SRCALPHA, false},
+                            {D3DBLEND_ONE, false},
+                            {D3DBLEND_SRCALPHA, true},
+                            {D3DBLEND_ONE, true}};
     int differing = 0;
     for (int round = 0; round < 300; ++round) {
         const UINT width = pick(3) == 0 ? UINT(500 + pick(300)) : UINT(8 + pick(120)), height = 12;

@@ -137,7 +137,8 @@ ORVEL_AVX2_INLINE __m256i alpha_x4(__m256i lanes)
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lanes, 0xFF), 0xFF);
 }
 
-template <bool Modulate, int Blend> ORVEL_AVX2_INLINE __m256i shade8(__m256i src, __m256i dst, __m256i multiplier)
+template <bool Modulate, int Blend>
+ORVEL_AVX2_INLINE __m256i shade8(__m256i src, __m256i dst, __m256i multiplier)
 {
     const __m256i zero = _mm256_setzero_si256();
     __m256i s_lo = _mm256_unpacklo_epi8(src, zero), s_hi = _mm256_unpackhi_epi8(src, zero);
@@ -164,7 +165,8 @@ template <bool Modulate, int Blend> ORVEL_AVX2_INLINE __m256i shade8(__m256i src
     }
     if (Blend == kSrcAlphaMaxAlpha || Blend == kPremultipliedMaxAlpha) {
         const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
-        out = _mm256_or_si256(_mm256_andnot_si256(alpha, out), _mm256_and_si256(alpha, _mm256_max_epu8(src, dst)));
+        out = _mm256_or_si256(_mm256_andnot_si256(alpha, out),
+                              _mm256_and_si256(alpha, _mm256_max_epu8(src, dst)));
     }
     return out;
 }
@@ -223,7 +225,8 @@ ORVEL_INLINE bool to_fixed4(__m128 texels, __m128i& out)
 // and highest texel column they start in. False when any lies outside the
 // 32-bit range.
 template <bool Linear>
-bool find_columns(const PerspectivePlanes& p, int x, int n, float down, float w, int32_t* tu, int& low, int& high)
+bool find_columns(const PerspectivePlanes& p, int x, int n, float down, float w, int32_t* tu, int& low,
+                  int& high)
 {
     const __m128 base = _mm_set1_ps(p.base[1]), dx = _mm_set1_ps(p.dx[1]), dy = _mm_set1_ps(p.dy[1] * down);
     const __m128 x0 = _mm_set1_ps(p.x0), ws = _mm_set1_ps(w);
@@ -268,7 +271,8 @@ ORVEL_AVX2 bool find_columns_avx2(const PerspectivePlanes& p, int x, int n, floa
 {
     const __m256 base = _mm256_set1_ps(p.base[1]), dx = _mm256_set1_ps(p.dx[1]);
     const __m256 dy = _mm256_set1_ps(p.dy[1] * down), x0 = _mm256_set1_ps(p.x0), ws = _mm256_set1_ps(w);
-    const __m256i half = _mm256_set1_epi32(Linear ? 32768 : 0), order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i half = _mm256_set1_epi32(Linear ? 32768 : 0),
+                  order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i lanes = _mm256_add_epi32(_mm256_set1_epi32(x), order);
     __m256i lo = _mm256_set1_epi32(0x7FFFFFFF), hi = _mm256_set1_epi32(-0x7FFFFFFF - 1);
     for (int i = 0; i < n; i += 8) {
@@ -286,7 +290,8 @@ ORVEL_AVX2 bool find_columns_avx2(const PerspectivePlanes& p, int x, int n, floa
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(tu + i), u);
         __m256i column = _mm256_srai_epi32(u, 16);
         if (n - i < 8) // lanes past the run repeat its last pixel
-            column = _mm256_permutevar8x32_epi32(column, _mm256_min_epi32(order, _mm256_set1_epi32(n - i - 1)));
+            column =
+                _mm256_permutevar8x32_epi32(column, _mm256_min_epi32(order, _mm256_set1_epi32(n - i - 1)));
         lo = _mm256_min_epi32(lo, column);
         hi = _mm256_max_epi32(hi, column);
         lanes = _mm256_add_epi32(lanes, _mm256_set1_epi32(8));
@@ -338,8 +343,8 @@ template <bool Wrap> ORVEL_INLINE int column_of(const TextureView& tex, const Ta
 // channel by channel with its right-hand neighbour: eight 16-bit lanes per
 // table entry.
 template <bool Wrap>
-ORVEL_INLINE void mix_pairs(const TextureView& tex, const Table& table, const uint32_t* r0, const uint32_t* r1,
-                            uint32_t fy, int16_t* pairs)
+ORVEL_INLINE void mix_pairs(const TextureView& tex, const Table& table, const uint32_t* r0,
+                            const uint32_t* r1, uint32_t fy, int16_t* pairs)
 {
     alignas(16) uint16_t columns[(kMaxColumns + 2) * 4];
     const __m128i zero = _mm_setzero_si128();
@@ -378,15 +383,17 @@ ORVEL_INLINE __m128i filter4(const int16_t* pairs, const Table& table, const int
 {
     const __m128i u = _mm_load_si128(reinterpret_cast<const __m128i*>(tu));
     alignas(16) int32_t at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at),
-                    _mm_slli_epi32(_mm_and_si128(_mm_sub_epi32(_mm_srai_epi32(u, 16), _mm_set1_epi32(table.low)),
-                                                 _mm_set1_epi32(table.mask)),
-                                   3));
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(at),
+        _mm_slli_epi32(_mm_and_si128(_mm_sub_epi32(_mm_srai_epi32(u, 16), _mm_set1_epi32(table.low)),
+                                     _mm_set1_epi32(table.mask)),
+                       3));
     const __m128i fx = _mm_and_si128(_mm_srli_epi32(u, 8), _mm_set1_epi32(255));
     const __m128i wx = _mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(_mm_set1_epi32(256), fx));
     const __m128i round = _mm_set1_epi32(32768 * 256 + 32768);
     auto lane = [&](int k, __m128i weights) ORVEL_LAMBDA_INLINE {
-        __m128i sum = _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(pairs + at[k])), weights);
+        __m128i sum =
+            _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(pairs + at[k])), weights);
         return _mm_srli_epi32(_mm_add_epi32(sum, round), 16);
     };
     __m128i a = lane(0, _mm_shuffle_epi32(wx, 0x00)), b = lane(1, _mm_shuffle_epi32(wx, 0x55));
@@ -431,22 +438,25 @@ ORVEL_AVX2_INLINE __m256i filter8(const int16_t* pairs, const Table& table, cons
                                                           _mm256_set1_epi32(table.mask)),
                                          3));
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 8), _mm256_set1_epi32(255));
-    const __m256i wx = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(_mm256_set1_epi32(256), fx));
+    const __m256i wx =
+        _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(_mm256_set1_epi32(256), fx));
     const __m256i round = _mm256_set1_epi32(32768 * 256 + 32768);
     __m256i r[4];
     for (int k = 0; k < 4; ++k) {
         const __m256i pair = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(pairs + at[k]))),
             _mm_load_si128(reinterpret_cast<const __m128i*>(pairs + at[k + 4])), 1);
-        const __m256i weights = _mm256_permutevar8x32_epi32(wx, _mm256_setr_epi32(k, k, k, k, k + 4, k + 4, k + 4, k + 4));
+        const __m256i weights =
+            _mm256_permutevar8x32_epi32(wx, _mm256_setr_epi32(k, k, k, k, k + 4, k + 4, k + 4, k + 4));
         r[k] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pair, weights), round), 16);
     }
     return _mm256_packus_epi16(_mm256_packs_epi32(r[0], r[1]), _mm256_packs_epi32(r[2], r[3]));
 }
 
 template <bool Wrap, bool Modulate, int Blend>
-ORVEL_AVX2 void linear_piece_avx2(const FastSpan& s, const TextureView& tex, const Table& table, const uint32_t* r0,
-                                  const uint32_t* r1, uint32_t fy, const int32_t* tu, int first, int n)
+ORVEL_AVX2 void linear_piece_avx2(const FastSpan& s, const TextureView& tex, const Table& table,
+                                  const uint32_t* r0, const uint32_t* r1, uint32_t fy, const int32_t* tu,
+                                  int first, int n)
 {
     alignas(16) int16_t pairs[kMaxColumns * 8];
     mix_pairs<Wrap>(tex, table, r0, r1, fy, pairs);
@@ -473,20 +483,14 @@ void point_piece(const FastSpan& s, const TextureView& tex, const Table& table, 
             copied[c] = row[column_of<Wrap>(tex, table, int64_t(table.low) + c)];
         texels = copied;
     }
-    const Writer<Modulate, Blend> writer(s);
     const __m128i start = _mm_set1_epi32(table.low), mask = _mm_set1_epi32(table.mask);
-    for (int i = 0; i < n; i += 4) {
+    write_groups(Writer<Modulate, Blend>(s), s.dst + first, 0, n, [&](int i) ORVEL_LAMBDA_INLINE {
         const __m128i u = _mm_load_si128(reinterpret_cast<const __m128i*>(tu + i));
         alignas(16) int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at),
                         _mm_and_si128(_mm_sub_epi32(_mm_srai_epi32(u, 16), start), mask));
-        const __m128i src =
-            _mm_set_epi32(int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
-        if (n - i >= 4)
-            writer.group(s.dst + first + i, src);
-        else
-            writer.tail(s.dst + first + i, src, n - i);
-    }
+        return _mm_set_epi32(int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
+    });
 }
 
 template <bool Linear, bool Wrap, bool Modulate, int Blend, bool Avx2>
@@ -559,8 +563,10 @@ template <bool Linear, bool Wrap, bool Modulate, bool Avx2> LevelSpanFn pick_ble
 template <bool Modulate, bool Avx2> LevelSpanFn pick(bool linear, bool wrap, SpanBlend blend)
 {
     if (linear)
-        return wrap ? pick_blend<true, true, Modulate, Avx2>(blend) : pick_blend<true, false, Modulate, Avx2>(blend);
-    return wrap ? pick_blend<false, true, Modulate, Avx2>(blend) : pick_blend<false, false, Modulate, Avx2>(blend);
+        return wrap ? pick_blend<true, true, Modulate, Avx2>(blend)
+                    : pick_blend<true, false, Modulate, Avx2>(blend);
+    return wrap ? pick_blend<false, true, Modulate, Avx2>(blend)
+                : pick_blend<false, false, Modulate, Avx2>(blend);
 }
 
 std::atomic<bool> avx2_allowed{true};
