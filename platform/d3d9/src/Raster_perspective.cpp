@@ -575,7 +575,10 @@ std::atomic<bool> avx2_allowed{true};
 
 LevelSpanFn pick_level_span(bool linear, bool wrap, bool modulate, SpanBlend blend)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     if (avx2 && avx2_allowed.load(std::memory_order_relaxed))
         return modulate ? pick<true, true>(linear, wrap, blend) : pick<false, true>(linear, wrap, blend);
     return modulate ? pick<true, false>(linear, wrap, blend) : pick<false, false>(linear, wrap, blend);
