@@ -520,6 +520,7 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
     const RasterState& rst = *chosen;
 
     SpanFn fast = nullptr;
+    LevelSpanFn level = nullptr;
     uint32_t multiplier = 0xFFFFFFFF;
     PerspectivePlanes planes;
     if (rst.fast_plain && su.constant_color) {
@@ -528,6 +529,7 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
             fast = multiplier == 0xFFFFFFFF ? rst.fast_plain : rst.fast_modulate;
         } else {
             fast = multiplier == 0xFFFFFFFF ? rst.fast_plain_perspective : rst.fast_modulate_perspective;
+            level = multiplier == 0xFFFFFFFF ? rst.fast_plain_level : rst.fast_modulate_level;
             planes.x0 = su.x0;
             planes.y0 = su.y0;
             const int slots[3] = {kRhw, kTex, kTex + 1};
@@ -621,7 +623,10 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
                     _mm_prefetch(next + size_t(i) * 4, _MM_HINT_T0);
                 _mm_prefetch(next + size_t(span.count - 1) * 4, _MM_HINT_T0);
             }
-            fast(span);
+            if (level)
+                level(span, fast);
+            else
+                fast(span);
             continue;
         }
         PixelInputs in;

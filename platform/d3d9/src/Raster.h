@@ -77,6 +77,20 @@ struct FastSpan
     int x = 0, y = 0;
 };
 using SpanFn = void (*)(const FastSpan&);
+// A perspective loop for runs along which 1/w and v stay constant (floors
+// seen without roll); it hands any other run, or any part it cannot take,
+// to the general perspective loop given.
+using LevelSpanFn = void (*)(const FastSpan&, SpanFn general);
+
+// The blendings the specialised loops take on.
+enum SpanBlend
+{
+    kOpaque,
+    kSrcAlpha,
+    kPremultiplied,
+    kSrcAlphaMaxAlpha,
+    kPremultipliedMaxAlpha
+};
 
 struct RasterState
 {
@@ -116,6 +130,8 @@ struct RasterState
     SpanFn fast_modulate = nullptr;
     SpanFn fast_plain_perspective = nullptr;
     SpanFn fast_modulate_perspective = nullptr;
+    LevelSpanFn fast_plain_level = nullptr;
+    LevelSpanFn fast_modulate_level = nullptr;
     uint32_t fast_select_mask = 0; // channels taken from the texture alone
     int fast_alpha_ref = -1;
 };
@@ -127,6 +143,13 @@ struct RasterState
 // a 32-bit target; affine and perspective variants. A triangle takes them
 // when its diffuse colour is constant; they give the general pipeline's bits.
 void prepare_fast_path(RasterState& state);
+// The level perspective loop for one choice of filter, addressing,
+// modulation and blending.
+LevelSpanFn pick_level_span(bool linear, bool wrap, bool modulate, SpanBlend blend);
+// Whether the level perspective loops may use AVX2 where the processor has
+// it (they use SSE2 alone otherwise); from the next draw on. For tests,
+// which check both.
+void allow_avx2_spans(bool allowed);
 
 void draw_triangle(const RasterState& state, const RasterVertex& a, const RasterVertex& b,
                    const RasterVertex& c);

@@ -6,15 +6,6 @@ namespace platform::d3d9 {
 
 namespace {
 
-enum BlendKind
-{
-    kOpaque,
-    kSrcAlpha,
-    kPremultiplied,
-    kSrcAlphaMaxAlpha,
-    kPremultipliedMaxAlpha
-};
-
 inline uint32_t modulate_by(uint32_t texel, uint32_t m)
 {
     return mul255(texel >> 24, m >> 24) << 24 | mul255((texel >> 16) & 255, (m >> 16) & 255) << 16 |
@@ -638,6 +629,7 @@ void prepare_fast_path(RasterState& st)
 {
     st.fast_plain = st.fast_modulate = nullptr;
     st.fast_plain_perspective = st.fast_modulate_perspective = nullptr;
+    st.fast_plain_level = st.fast_modulate_level = nullptr;
     if (st.stage_count != 1 || st.z_test || st.z_write || st.pixel_fog || st.vertex_fog || st.wireframe)
         return;
     const StageState& s0 = st.stages[0];
@@ -665,6 +657,8 @@ void prepare_fast_path(RasterState& st)
     st.fast_modulate = pick<true>(s0.linear, s0.wrap_u, blend);
     st.fast_plain_perspective = pick_perspective<false>(s0.linear, s0.wrap_u, blend);
     st.fast_modulate_perspective = pick_perspective<true>(s0.linear, s0.wrap_u, blend);
+    st.fast_plain_level = pick_level_span(s0.linear, s0.wrap_u, false, SpanBlend(blend));
+    st.fast_modulate_level = pick_level_span(s0.linear, s0.wrap_u, true, SpanBlend(blend));
 }
 
 } // namespace platform::d3d9
