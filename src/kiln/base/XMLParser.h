@@ -154,10 +154,27 @@ private:
     // block at its '>' for the loop to match, returning 2; 0 with nothing
     // changed for any other form.
     int ReadPlainTag(ParsedXMLElement& element, size_t& order_count);
+    // At the start of an element, with nothing pushed back and a one-byte
+    // reader: skips the white space in the block before it and, when a text
+    // up to the next '<' or a plain tag lies whole in the block, reads it as
+    // the character loop would. True with the element complete; false with
+    // the loop's state as after the characters taken (white space, or '<'
+    // and a tag the loop goes on with).
+    bool ReadPlainElement(ParsedXMLElement& element, size_t& order_count);
     // Decodes the scratch name and value and stores them as AddAttribute
     // does, reusing the element's storage from its previous use; the scratch
     // strings are left with unspecified contents.
-    void AddScratchAttribute(ParsedXMLElement& element, size_t& order_count);
+    // Without `decode` the strings hold no entity.
+    void AddScratchAttribute(ParsedXMLElement& element, size_t& order_count, bool decode = true);
+    // Empties the element's attributes into the held map (its entries kept
+    // whole for a later element with the same names), and what the held map
+    // had into the spare entries.
+    void ReleaseAttributes(ParsedXMLElement& element);
+    void SpareHeldAttributes();
+    // Order entries keep their storage: one trimmed off goes to the spare
+    // names, and a new one is taken from there.
+    void SetOrderEntry(std::vector<std::wstring>& order, size_t index, const std::wstring& name);
+    void TrimOrder(std::vector<std::wstring>& order, size_t count);
     // The file's bytes a block at a time, as the byte and 16-bit file
     // functions would deliver them: an archive entry drops carriage returns
     // (a byte 13, or a 16-bit unit 13). -1 / false at the end.
@@ -193,6 +210,8 @@ private:
     std::wstring last_attribute_raw_value_;
     std::wstring saved_attribute_name_;
     std::vector<std::map<std::wstring, std::wstring>::node_type> spare_attributes_;
+    std::map<std::wstring, std::wstring> held_attributes_;
+    std::vector<std::wstring> spare_order_;
     static constexpr size_t kBlockSize = 16384;
     std::unique_ptr<unsigned char[]> block_;
     size_t block_at_ = 0;
