@@ -292,7 +292,9 @@ void XMLParser::SetOrderEntry(std::vector<std::wstring>& order, size_t index, co
     }
     order.push_back(std::move(spare_order_.back()));
     spare_order_.pop_back();
-    order.back() = name;
+    std::wstring& entry = order.back();
+    if (entry.size() != name.size() || !std::equal(name.begin(), name.end(), entry.begin()))
+        entry = name;
 }
 
 void XMLParser::TrimOrder(std::vector<std::wstring>& order, size_t count)
@@ -303,7 +305,7 @@ void XMLParser::TrimOrder(std::vector<std::wstring>& order, size_t count)
     }
 }
 
-int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count)
+int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool& value_entity)
 {
     if (!pushed_back_.empty() || reader_ == CharReader::Utf16)
         return 0;
@@ -314,6 +316,7 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count)
         const unsigned char* name = ++at;
         bool entity = false;
         at = scan_plain<true>(at, end, entity);
+        value_entity = entity;
         if (at == name || at == end || *at != '>')
             return 0;
         element.type = ParsedXMLElement::TYPE_END;
@@ -326,6 +329,7 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count)
     at = scan_plain<true>(at, end, entity);
     if (at == name)
         return 0;
+    value_entity = entity;
     const unsigned char* name_end = at;
     constexpr int kMaxAttributes = 16;
     struct Span
@@ -418,7 +422,7 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count)
     return 1;
 }
 
-bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count)
+bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count, bool& value_entity)
 {
     if (!pushed_back_.empty() || reader_ == CharReader::Utf16)
         return false;
@@ -436,7 +440,7 @@ bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count)
         return false;
     if (block[at] == '<') {
         block_at_ = at + 1;
-        int plain = ReadPlainTag(element, order_count);
+        int plain = ReadPlainTag(element, order_count, value_entity);
         if (plain == 1)
             return true;
         if (plain == 0)
@@ -453,7 +457,7 @@ bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count)
     std::wstring& value = element.value;
     value.resize(static_cast<size_t>(stop - begin));
     wchar_t* out = value.data();
-    bool space = false;
+    bool space = false, entity = false;
     int32_t lines = 0;
     for (const unsigned char* p = begin; p != stop; ++p) {
         unsigned char byte = *p;
@@ -464,6 +468,7 @@ bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count)
                 space = false;
             }
             *out++ = static_cast<wchar_t>(byte);
+            entity = entity || byte == '&';
             break;
         case kSpace:
             space = true;
@@ -481,6 +486,7 @@ bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count)
     line_number_ += lines;
     block_at_ = static_cast<size_t>(stop - block);
     element.type = ParsedXMLElement::TYPE_TEXT;
+    value_entity = entity;
     return true;
 }
 
@@ -525,7 +531,12 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
 
         // The previous attributes' storage is kept for this element's; a
         // plain start tag takes care of them itself.
-        bool finished = ReadPlainElement(element, order_count);
+        // Entities are decoded in the value at the end unless the fast read
+        // saw none.
+        bool value_entity = true;
+        bool finished = ReadPlainElement(element, order_count, value_entity);
+        if (!finished)
+            value_entity = true;
         if (!finished || element.type != E::TYPE_START)
             ReleaseAttributes(element);
         while (!finished) {
@@ -591,7 +602,8 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
                         break;
                     }
                     if (element.type == E::TYPE_NONE) {
-                        int plain = ReadPlainTag(element, order_count);
+                        bool entity = true;
+                        int plain = ReadPlainTag(element, order_count, entity);
                         if (plain == 1)
                             break;
                         if (plain == 0)
@@ -701,7 +713,8 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
 
         if (!attribute_name.empty())
             AddScratchAttribute(element, order_count);
-        decode_in_place(element.value);
+        if (value_entity)
+            decode_in_place(element.value);
         if (element.type != E::TYPE_COMMENT || keep_comments_)
             return true;
     }

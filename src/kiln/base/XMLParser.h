@@ -153,14 +153,17 @@ private:
     // position and returns 1; for an end tag, fills its name and leaves the
     // block at its '>' for the loop to match, returning 2; 0 with nothing
     // changed for any other form.
-    int ReadPlainTag(ParsedXMLElement& element, size_t& order_count);
+    // `value_entity` tells whether the name read has an '&' in it.
+    int ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool& value_entity);
     // At the start of an element, with nothing pushed back and a one-byte
     // reader: skips the white space in the block before it and, when a text
     // up to the next '<' or a plain tag lies whole in the block, reads it as
     // the character loop would. True with the element complete; false with
     // the loop's state as after the characters taken (white space, or '<'
     // and a tag the loop goes on with).
-    bool ReadPlainElement(ParsedXMLElement& element, size_t& order_count);
+    // With the element complete, `value_entity` tells whether its value has
+    // an '&' in it.
+    bool ReadPlainElement(ParsedXMLElement& element, size_t& order_count, bool& value_entity);
     // Decodes the scratch name and value and stores them as AddAttribute
     // does, reusing the element's storage from its previous use; the scratch
     // strings are left with unspecified contents.
