@@ -53,7 +53,7 @@ constexpr std::array<bool, 256> kValueByte = [] {
 // The first byte from `at` on that `accepted` rejects (or `end`); sets
 // `entity` when an '&' comes before it. `Name` selects the set: kNameByte or
 // kValueByte. Sixteen bytes at a time where that many are left.
-template <bool Name> const unsigned char* scan_plain(const unsigned char* at, const unsigned char* end, bool& entity)
+template <bool Name> inline __attribute__((always_inline)) const unsigned char* scan_plain(const unsigned char* at, const unsigned char* end, bool& entity)
 {
     const auto& accepted = Name ? kNameByte : kValueByte;
 #if defined(__SSE2__)
@@ -280,6 +280,8 @@ void XMLParser::SpareHeldAttributes()
 
 void XMLParser::SetOrderEntry(std::vector<std::wstring>& order, size_t index, const std::wstring& name)
 {
+    if (index == 0 && order.empty() && !held_order_.empty())
+        order.swap(held_order_);
     if (index < order.size()) {
         std::wstring& entry = order[index];
         if (entry.size() != name.size() || !std::equal(name.begin(), name.end(), entry.begin()))
@@ -299,6 +301,12 @@ void XMLParser::SetOrderEntry(std::vector<std::wstring>& order, size_t index, co
 
 void XMLParser::TrimOrder(std::vector<std::wstring>& order, size_t count)
 {
+    // An element without attributes after one with them, the usual case:
+    // the entries are held whole for the next start tag.
+    if (count == 0 && !order.empty() && held_order_.empty()) {
+        order.swap(held_order_);
+        return;
+    }
     while (order.size() > count) {
         spare_order_.push_back(std::move(order.back()));
         order.pop_back();

@@ -174,8 +174,9 @@ private:
     // had into the spare entries.
     void ReleaseAttributes(ParsedXMLElement& element);
     void SpareHeldAttributes();
-    // Order entries keep their storage: one trimmed off goes to the spare
-    // names, and a new one is taken from there.
+    // Order entries keep their storage: a list emptied whole is held for the
+    // next one, an entry trimmed off goes to the spare names, and a new one
+    // is taken from there.
     void SetOrderEntry(std::vector<std::wstring>& order, size_t index, const std::wstring& name);
     void TrimOrder(std::vector<std::wstring>& order, size_t count);
     // The file's bytes a block at a time, as the byte and 16-bit file
@@ -215,6 +216,7 @@ private:
     std::vector<std::map<std::wstring, std::wstring>::node_type> spare_attributes_;
     std::map<std::wstring, std::wstring> held_attributes_;
     std::vector<std::wstring> spare_order_;
+    std::vector<std::wstring> held_order_;
     static constexpr size_t kBlockSize = 16384;
     std::unique_ptr<unsigned char[]> block_;
     size_t block_at_ = 0;
