@@ -451,9 +451,22 @@ bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count,
         int plain = ReadPlainTag(element, order_count, value_entity);
         if (plain == 1)
             return true;
-        if (plain == 0)
+        if (plain == 0) {
             element.type = ParsedXMLElement::TYPE_START;
-        return false;
+            return false;
+        }
+        // An end tag with its '>' next: one that closes the innermost open
+        // element is done here, anything else is the loop's to report.
+        size_t slash = section_.rfind(L'/');
+        std::wstring_view innermost(section_);
+        if (slash != std::wstring::npos)
+            innermost.remove_prefix(slash + 1);
+        if (section_.empty() || innermost.size() != element.value.size() ||
+            !std::equal(innermost.begin(), innermost.end(), element.value.begin()))
+            return false;
+        section_.resize(slash == std::wstring::npos ? 0 : slash);
+        ++block_at_;
+        return true;
     }
     // A text: words of plain characters joined by one space for each run of
     // white space between them, up to the '<' that ends it, which stays for
@@ -515,6 +528,15 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
             ~OrderTrim() { parser.TrimOrder(order, count); }
         } order_trim{*this, element.attribute_order, order_count};
 
+        // Entities are decoded in the value unless the fast read saw none.
+        if (bool value_entity = true; ReadPlainElement(element, order_count, value_entity)) {
+            if (element.type != E::TYPE_START)
+                ReleaseAttributes(element);
+            if (value_entity)
+                decode_in_place(element.value);
+            return true;
+        }
+
         bool after_space = false;
         bool in_quote = false;
         bool quote_closed = false;
@@ -539,14 +561,8 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
 
         // The previous attributes' storage is kept for this element's; a
         // plain start tag takes care of them itself.
-        // Entities are decoded in the value at the end unless the fast read
-        // saw none.
-        bool value_entity = true;
-        bool finished = ReadPlainElement(element, order_count, value_entity);
-        if (!finished)
-            value_entity = true;
-        if (!finished || element.type != E::TYPE_START)
-            ReleaseAttributes(element);
+        ReleaseAttributes(element);
+        bool finished = false;
         while (!finished) {
             // Runs of characters that each take the same plain path below
             // (text, a tag or attribute name, a quoted value) go in at once.
@@ -721,8 +737,7 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
 
         if (!attribute_name.empty())
             AddScratchAttribute(element, order_count);
-        if (value_entity)
-            decode_in_place(element.value);
+        decode_in_place(element.value);
         if (element.type != E::TYPE_COMMENT || keep_comments_)
             return true;
     }

@@ -157,12 +157,12 @@ private:
     int ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool& value_entity);
     // At the start of an element, with nothing pushed back and a one-byte
     // reader: skips the white space in the block before it and, when a text
-    // up to the next '<' or a plain tag lies whole in the block, reads it as
-    // the character loop would. True with the element complete; false with
-    // the loop's state as after the characters taken (white space, or '<'
-    // and a tag the loop goes on with).
-    // With the element complete, `value_entity` tells whether its value has
-    // an '&' in it.
+    // up to the next '<', a plain start tag or a plain end tag that closes
+    // the innermost element lies whole in the block, reads it as the
+    // character loop would. True with the element complete (its value not
+    // yet decoded; `value_entity` tells whether it has an '&' in it); false
+    // with the loop's state as after the characters taken (white space, or
+    // '<' and a tag the loop goes on with).
     bool ReadPlainElement(ParsedXMLElement& element, size_t& order_count, bool& value_entity);
     // Decodes the scratch name and value and stores them as AddAttribute
     // does, reusing the element's storage from its previous use; the scratch
