@@ -50,22 +50,27 @@ constexpr std::array<bool, 256> kValueByte = [] {
     return table;
 }();
 
-// The first byte from `at` on that `accepted` rejects (or `end`); sets
-// `entity` when an '&' comes before it. `Name` selects the set: kNameByte or
-// kValueByte. Sixteen bytes at a time where that many are left.
-template <bool Name> inline __attribute__((always_inline)) const unsigned char* scan_plain(const unsigned char* at, const unsigned char* end, bool& entity)
+// The first byte from `at` on that is not a name character (or `end`);
+// sets `entity` when an '&' comes before it. Names are short: a byte at a
+// time.
+inline const unsigned char* scan_name(const unsigned char* at, const unsigned char* end, bool& entity)
 {
-    const auto& accepted = Name ? kNameByte : kValueByte;
+    for (; at < end && kNameByte[*at]; ++at)
+        entity = entity || *at == '&';
+    return at;
+}
+
+// The same for the characters of a plain quoted value, sixteen bytes at a
+// time where that many are left.
+inline const unsigned char* scan_value(const unsigned char* at, const unsigned char* end, bool& entity)
+{
 #if defined(__SSE2__)
     while (end - at >= 16) {
         __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         // Signed bytes: those from 0x80 up are below 32 as well.
-        __m128i rejected = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(Name ? 33 : 32)),
+        __m128i rejected = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(32)),
                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(127)),
                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
-        if constexpr (Name)
-            for (char c : {'<', '>', '=', '/', '?', '!'})
-                rejected = _mm_or_si128(rejected, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)));
         unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(rejected));
         unsigned amp = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))));
         if (stop != 0) {
@@ -77,9 +82,21 @@ template <bool Name> inline __attribute__((always_inline)) const unsigned char* 
         at += 16;
     }
 #endif
-    for (; at < end && accepted[*at]; ++at)
+    for (; at < end && kValueByte[*at]; ++at)
         entity = entity || *at == '&';
     return at;
+}
+
+// Equal texts, compared inline: these are a few characters long, shorter
+// than the call to a library compare.
+inline bool same_text(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 // A name read from the block equals the stored one, without a call for so
@@ -284,7 +301,7 @@ void XMLParser::SetOrderEntry(std::vector<std::wstring>& order, size_t index, co
         order.swap(held_order_);
     if (index < order.size()) {
         std::wstring& entry = order[index];
-        if (entry.size() != name.size() || !std::equal(name.begin(), name.end(), entry.begin()))
+        if (!same_text(entry, name))
             entry = name;
         return;
     }
@@ -295,7 +312,7 @@ void XMLParser::SetOrderEntry(std::vector<std::wstring>& order, size_t index, co
     order.push_back(std::move(spare_order_.back()));
     spare_order_.pop_back();
     std::wstring& entry = order.back();
-    if (entry.size() != name.size() || !std::equal(name.begin(), name.end(), entry.begin()))
+    if (!same_text(entry, name))
         entry = name;
 }
 
@@ -323,7 +340,7 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
     if (at < end && *at == '/') {
         const unsigned char* name = ++at;
         bool entity = false;
-        at = scan_plain<true>(at, end, entity);
+        at = scan_name(at, end, entity);
         value_entity = entity;
         if (at == name || at == end || *at != '>')
             return 0;
@@ -334,7 +351,7 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
     }
     const unsigned char* name = at;
     bool entity = false;
-    at = scan_plain<true>(at, end, entity);
+    at = scan_name(at, end, entity);
     if (at == name)
         return 0;
     value_entity = entity;
@@ -365,14 +382,14 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
         Span& span = attributes[count++];
         span.name = at;
         span.entity = false;
-        at = scan_plain<true>(at, end, span.entity);
+        at = scan_name(at, end, span.entity);
         span.name_end = at;
         if (span.name == at || end - at < 2 || at[0] != '=' || at[1] != '"')
             return 0;
         name_entity = name_entity || span.entity;
         at += 2;
         span.value = at;
-        at = scan_plain<false>(at, end, span.entity);
+        at = scan_value(at, end, span.entity);
         if (at == end || *at != '"')
             return 0;
         span.value_end = at++;
@@ -461,8 +478,7 @@ bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count,
         std::wstring_view innermost(section_);
         if (slash != std::wstring::npos)
             innermost.remove_prefix(slash + 1);
-        if (section_.empty() || innermost.size() != element.value.size() ||
-            !std::equal(innermost.begin(), innermost.end(), element.value.begin()))
+        if (section_.empty() || !same_text(innermost, element.value))
             return false;
         section_.resize(slash == std::wstring::npos ? 0 : slash);
         ++block_at_;
