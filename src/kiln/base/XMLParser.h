@@ -217,7 +217,7 @@ private:
     std::map<std::wstring, std::wstring> held_attributes_;
     std::vector<std::wstring> spare_order_;
     std::vector<std::wstring> held_order_;
-    static constexpr size_t kBlockSize = 16384;
+    static constexpr size_t kBlockSize = 65536;
     std::unique_ptr<unsigned char[]> block_;
     size_t block_at_ = 0;
     size_t block_end_ = 0;
