@@ -54,9 +54,7 @@ NodePtr read_node_at(Kiln::XMLParser& parser, Kiln::ParsedXMLElement& element, N
             for (const auto& name : element.attribute_order) {
                 std::string narrow_name = parsed_to_narrow(name, byte_input);
                 auto order = static_cast<int32_t>(attributes.size());
-                // A repeated name keeps its entry and takes the later value and
-                // position. Names often come in sorted order: the end is the
-                // hint.
+                // A repeated name keeps its entry and takes the later value and position.
                 Attribute& attribute = attributes.try_emplace(narrow_name, narrow_name).first->second;
                 auto value = element.attributes.find(name);
                 if (value != element.attributes.end())
