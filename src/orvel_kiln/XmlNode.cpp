@@ -50,17 +50,22 @@ NodePtr read_node_at(Kiln::XMLParser& parser, Kiln::ParsedXMLElement& element, N
                 return NodePtr();
             }
             auto node = boost::make_shared<Node>(parsed_to_narrow(element.value, byte_input));
+            auto& attributes = node->attributes;
             for (const auto& name : element.attribute_order) {
                 std::string narrow_name = parsed_to_narrow(name, byte_input);
-                auto order = static_cast<int32_t>(node->attributes.size());
+                auto order = static_cast<int32_t>(attributes.size());
                 // A repeated name keeps its entry and takes the later value and position.
-                Attribute& attribute = node->attributes.try_emplace(narrow_name, narrow_name).first->second;
-                attribute.value = parsed_to_wide(element.attributes[name], byte_input);
+                Attribute& attribute = attributes.try_emplace(narrow_name, narrow_name).first->second;
+                auto value = element.attributes.find(name);
+                if (value != element.attributes.end())
+                    attribute.value = parsed_to_wide(value->second, byte_input);
+                else
+                    attribute.value.clear();
                 attribute.order = order;
             }
             // The element is done with: the children's elements reuse its storage.
             while (NodePtr child = read_node_at(parser, element, node.get(), depth + 1, stop))
-                node->children.push_back(child);
+                node->children.push_back(std::move(child));
             return node;
         }
         default:

@@ -96,10 +96,9 @@ std::string parsed_to_narrow(const std::wstring& text, bool byte_input)
 {
     if (!byte_input && !plain_ascii(text))
         return orvel::to_narrow(text);
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t c : text)
-        out += static_cast<char>(c & 0xFF);
+    std::string out(text.size(), '\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        out[i] = static_cast<char>(text[i] & 0xFF);
     return out;
 }
 

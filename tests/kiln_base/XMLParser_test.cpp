@@ -469,3 +469,120 @@ TEST(XMLParser, DecodesInPlaceAsDecodeXmlEntities)
 }
 
 } // namespace
+
+namespace {
+
+// Every element in full: type, value, section, the line after it, the
+// attributes in document order, the whole map, the instruction; then the
+// end state. `tamper` changes the caller's element between reads, which the
+// parser must not carry into the next one.
+std::vector<std::string> full_tokens(const std::string& path, bool keep_comments, int tamper = 0)
+{
+    Kiln::XMLParser parser;
+    parser.SetKeepComments(keep_comments);
+    std::vector<std::string> out;
+    if (!parser.OpenFile(path))
+        return {"open failed"};
+    Kiln::ParsedXMLElement element;
+    for (int n = 0; parser.ReadNextElement(element); ++n) {
+        std::string token = std::to_string(element.type) + ":" + narrow(element.value) + " in " +
+                            narrow(element.section) + " @" + std::to_string(parser.LineNumber()) + " {" +
+                            narrow(element.instruction) + "}";
+        for (const auto& name : element.attribute_order)
+            token += " " + narrow(name);
+        token += " |";
+        for (const auto& [name, value] : element.attributes)
+            token += " " + narrow(name) + "=" + narrow(value);
+        out.push_back(token + " now " + narrow(parser.Section()));
+        if (tamper == 1 && !element.attributes.empty())
+            element.attributes.erase(n % 2 ? element.attributes.begin() : std::prev(element.attributes.end()));
+        if (tamper == 2 && n % 3 == 0)
+            element.attributes[n % 2 ? L"id" : L"q"] = L"stale";
+        if (tamper == 3)
+            element.attribute_order.resize(static_cast<size_t>(n % 3), L"stale");
+    }
+    out.push_back(parser.HasFailed() ? "error:" + narrow(parser.ErrorMessage()) : "end");
+    out.push_back(std::to_string(parser.LineNumber()));
+    return out;
+}
+
+// Texts and start tags are read straight from the block when they are plain,
+// and a start tag with the same attribute names as the last one takes over
+// that one's entries. Documents of many such elements (names in other orders,
+// repeated, with entities; values and texts longer than the sixteen bytes
+// scanned at once; every kind of white space; quotes, '>', control and
+// non-ASCII characters in texts) must read as through the character loop
+// (16-bit text), as an archive entry as on disk without carriage returns,
+// and whatever the caller does to its element between reads.
+TEST(XMLParser, PlainTextsAndRepeatedAttributesMatchCharacterByCharacterReading)
+{
+    static const char* const attribute_sets[] = {
+        " id=\"1\" name=\"entry &amp; more\" x=\"1.5\"",
+        " id=\"22\" name=\"a value longer than sixteen bytes &lt;&gt;\" x=\"0\"",
+        " x=\"3\" id=\"4\" name=\"n\"",
+        " id=\"5\" id=\"6\" x=\"7\"",
+        " id=\"8\" name=\"\"",
+        " id=\"8\" na&amp;me=\"9\" x=\"1\"",
+        " id=\"1\" k&amp;amp;=\"2\"",
+        " id=\"1\" k&amp;=\"3\"",
+        " id=\"9\"\tname=\"v\"  x=\"2\"",
+        " id=\"10\" name=\"0123456789abcdef&amp;\" x=\"\"",
+        " id=\"11\" name=\"0123456789abcde&\" x=\"\xC3\xA9\"",
+        " n1=\"a\" n2=\"b\" n3=\"c\" n4=\"d\" n5=\"e\" n6=\"f\" n7=\"g\" n8=\"h\" n9=\"i\"",
+        "",
+        " id=\"x/\"",
+        " averyveryverylongattributename=\"1\" id=\"2\" x=\"3\"",
+    };
+    static const char* const text_pieces[] = {
+        "text", "0123456789abcdefghij", " ", "  ", "\t", "\r\n", "\r", "\n", "\v", "\f", "&amp;", "&lt;",
+        "\"", "\"q\"", ">", "\x01", "\x7F", "\xC3\xA9", "/", "?", "!--", "=",
+    };
+    static const char* const names[] = {"item", "e", "averyveryverylongelementname"};
+    std::mt19937 random(2024);
+    auto pick = [&random](const auto& list) {
+        return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)];
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string text = random() % 2 ? "\r\n  " : "";
+        text += "<root>";
+        int count = std::uniform_int_distribution<int>(0, 200)(random);
+        // Mostly one attribute set, so that tags repeat their names.
+        const char* usual = pick(attribute_sets);
+        for (int i = 0; i < count; ++i) {
+            std::string name = pick(names);
+            text += "<" + name + (random() % 4 ? usual : pick(attribute_sets)) + (random() % 8 ? ">" : "/>");
+            for (int n = static_cast<int>(random() % 5); n > 0; --n)
+                text += random() % 3 ? pick(text_pieces) : "word";
+            if (random() % 6 == 0)
+                text += "<!-- c -->";
+            if (random() % 10 == 0)
+                text += "<" + name + " k=\"v\"\r\n>";
+            text += "</" + name + ">" + (random() % 2 ? "\r\n  " : "");
+        }
+        if (random() % 2)
+            text += "</root>";
+        const bool keep_comments = round % 2 == 0;
+        std::string wide = "\xFF\xFE";
+        for (char c : text)
+            wide += std::string{c, '\0'};
+        const std::string bytes_path = write_file(text), wide_path = write_file(wide);
+        const std::string disk_path = write_file(without_carriage_returns(text, false));
+        const auto by_bytes = full_tokens(bytes_path, keep_comments);
+        const auto by_units = full_tokens(wide_path, keep_comments);
+        const auto on_disk = full_tokens(disk_path, keep_comments);
+        const auto tampered = full_tokens(bytes_path, keep_comments, 1 + round % 3);
+        fs::remove(bytes_path);
+        fs::remove(wide_path);
+        fs::remove(disk_path);
+        ASSERT_EQ(by_bytes, by_units) << "round " << round << "\n" << text;
+        ASSERT_EQ(tampered, by_bytes) << "round " << round << "\n" << text;
+        SlicedPak pak;
+        pak.data = text;
+        for (int slice : {5, 64, 1 << 20}) {
+            pak.slice = slice;
+            ASSERT_EQ(full_tokens("doc.xml", keep_comments), on_disk) << "round " << round << " slice " << slice;
+        }
+    }
+}
+
+} // namespace

@@ -1,6 +1,13 @@
 #include "kiln/base/XMLParser.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Kiln {
 namespace {
@@ -10,6 +17,110 @@ bool is_space(wchar_t c)
 {
     return c == L' ' || (c >= L'\t' && c <= L'\r');
 }
+
+// What the character loop does with a one-byte character in a text: takes
+// it as itself, takes it as white space, or something else (a quote, a '>',
+// a control or non-ASCII character) that the fast text read leaves to it. A
+// carriage return is white space on disk and dropped in an archive entry.
+enum TextClass : unsigned char
+{
+    kOther,
+    kPlain,
+    kSpace,
+    kReturn,
+};
+
+// Name characters of a plain tag: visible ASCII that none of the loop's
+// rules treat specially ('/', '?' and '!' open other forms or close the tag).
+constexpr std::array<bool, 256> kNameByte = [] {
+    std::array<bool, 256> table{};
+    for (int b = 33; b < 127; ++b)
+        table[b] = true;
+    for (unsigned char b : {'"', '<', '>', '=', '/', '?', '!'})
+        table[b] = false;
+    return table;
+}();
+
+// Characters of a plain quoted value: printable ASCII but the quote.
+constexpr std::array<bool, 256> kValueByte = [] {
+    std::array<bool, 256> table{};
+    for (int b = 32; b < 127; ++b)
+        table[b] = true;
+    table['"'] = false;
+    return table;
+}();
+
+// The first byte from `at` on that is not a name character (or `end`);
+// sets `entity` when an '&' comes before it. Names are short: a byte at a
+// time.
+inline const unsigned char* scan_name(const unsigned char* at, const unsigned char* end, bool& entity)
+{
+    for (; at < end && kNameByte[*at]; ++at)
+        entity = entity || *at == '&';
+    return at;
+}
+
+// The same for the characters of a plain quoted value, sixteen bytes at a
+// time where that many are left.
+inline const unsigned char* scan_value(const unsigned char* at, const unsigned char* end, bool& entity)
+{
+#if defined(__SSE2__)
+    while (end - at >= 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // Signed bytes: those from 0x80 up are below 32 as well.
+        __m128i rejected = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(32)),
+                                        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(127)),
+                                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+        unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(rejected));
+        unsigned amp = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))));
+        if (stop != 0) {
+            int first = __builtin_ctz(stop);
+            entity = entity || (amp & ((1u << first) - 1)) != 0;
+            return at + first;
+        }
+        entity = entity || amp != 0;
+        at += 16;
+    }
+#endif
+    for (; at < end && kValueByte[*at]; ++at)
+        entity = entity || *at == '&';
+    return at;
+}
+
+// Equal texts, compared inline: these are a few characters long, shorter
+// than the call to a library compare.
+inline bool same_text(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// A name read from the block equals the stored one, without a call for so
+// few characters.
+bool same_name(const std::wstring& stored, const unsigned char* begin, const unsigned char* end)
+{
+    if (stored.size() != static_cast<size_t>(end - begin))
+        return false;
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (stored[i] != static_cast<wchar_t>(begin[i]))
+            return false;
+    return true;
+}
+
+constexpr std::array<unsigned char, 256> kTextClass = [] {
+    std::array<unsigned char, 256> table{};
+    for (int b = 33; b < 128; ++b)
+        table[b] = kPlain;
+    table['"'] = table['<'] = table['>'] = kOther;
+    for (int b : {9, 10, 11, 12, 32})
+        table[b] = kSpace;
+    table[13] = kReturn;
+    return table;
+}();
 
 bool ends_with(const std::wstring& text, const wchar_t* tail)
 {
@@ -22,9 +133,11 @@ bool ends_with(const std::wstring& text, const wchar_t* tail)
 // over them. Most texts have no '&' and stay as they are.
 void decode_in_place(std::wstring& text)
 {
-    size_t i = text.find(L'&');
-    if (i == std::wstring::npos)
+    // Most texts are short and have no '&': an inline search beats a call.
+    auto amp = std::find(text.begin(), text.end(), L'&');
+    if (amp == text.end())
         return;
+    size_t i = static_cast<size_t>(amp - text.begin());
     static const struct
     {
         std::wstring_view name;
@@ -140,52 +253,95 @@ bool XMLParser::Fail(const std::wstring& message)
     return false;
 }
 
-void XMLParser::AddScratchAttribute(ParsedXMLElement& element, size_t& order_count)
+void XMLParser::AddScratchAttribute(ParsedXMLElement& element, size_t& order_count, bool decode)
 {
-    decode_in_place(attribute_name_);
-    decode_in_place(attribute_value_);
-    if (attribute_name_ != L"/") {
-        auto& order = element.attribute_order;
-        if (order_count < order.size())
-            order[order_count] = attribute_name_;
-        else
-            order.push_back(attribute_name_);
-        ++order_count;
+    if (decode) {
+        decode_in_place(attribute_name_);
+        decode_in_place(attribute_value_);
     }
+    if (attribute_name_.size() != 1 || attribute_name_[0] != L'/')
+        SetOrderEntry(element.attribute_order, order_count++, attribute_name_);
+    if (spare_attributes_.empty())
+        SpareHeldAttributes();
     // The scratch strings trade storage with the element's: neither allocates
-    // once both have grown to the document's usual sizes.
+    // once both have grown to the document's usual sizes. The lower bound is
+    // where a new entry goes, so the insertion need not search again.
     auto& attributes = element.attributes;
-    auto it = attributes.find(attribute_name_);
-    if (it != attributes.end()) {
+    auto it = attributes.lower_bound(attribute_name_);
+    if (it != attributes.end() && it->first == attribute_name_) {
         it->second.swap(attribute_value_);
     } else if (!spare_attributes_.empty()) {
         auto node = std::move(spare_attributes_.back());
         spare_attributes_.pop_back();
         node.key().swap(attribute_name_);
         node.mapped().swap(attribute_value_);
-        attributes.insert(std::move(node));
+        attributes.insert(it, std::move(node));
     } else {
-        attributes.emplace(attribute_name_, attribute_value_);
+        attributes.emplace_hint(it, attribute_name_, attribute_value_);
     }
 }
 
-int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count)
+void XMLParser::ReleaseAttributes(ParsedXMLElement& element)
+{
+    if (element.attributes.empty())
+        return;
+    SpareHeldAttributes();
+    held_attributes_.swap(element.attributes);
+}
+
+void XMLParser::SpareHeldAttributes()
+{
+    while (!held_attributes_.empty())
+        spare_attributes_.push_back(held_attributes_.extract(held_attributes_.begin()));
+}
+
+void XMLParser::SetOrderEntry(std::vector<std::wstring>& order, size_t index, const std::wstring& name)
+{
+    if (index == 0 && order.empty() && !held_order_.empty())
+        order.swap(held_order_);
+    if (index < order.size()) {
+        std::wstring& entry = order[index];
+        if (!same_text(entry, name))
+            entry = name;
+        return;
+    }
+    if (spare_order_.empty()) {
+        order.push_back(name);
+        return;
+    }
+    order.push_back(std::move(spare_order_.back()));
+    spare_order_.pop_back();
+    std::wstring& entry = order.back();
+    if (!same_text(entry, name))
+        entry = name;
+}
+
+void XMLParser::TrimOrder(std::vector<std::wstring>& order, size_t count)
+{
+    // An element without attributes after one with them, the usual case:
+    // the entries are held whole for the next start tag.
+    if (count == 0 && !order.empty() && held_order_.empty()) {
+        order.swap(held_order_);
+        return;
+    }
+    while (order.size() > count) {
+        spare_order_.push_back(std::move(order.back()));
+        order.pop_back();
+    }
+}
+
+int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool& value_entity)
 {
     if (!pushed_back_.empty() || reader_ == CharReader::Utf16)
         return 0;
     const unsigned char* at = block_.get() + block_at_;
     const unsigned char* end = block_.get() + block_end_;
-    // Name characters: visible ASCII that none of the loop's rules treat
-    // specially ('/', '?' and '!' open other forms or close the tag).
-    auto name_byte = [](unsigned char b) {
-        return b > 32 && b < 127 && b != '"' && b != '<' && b != '>' && b != '=' && b != '/' && b != '?' &&
-               b != '!';
-    };
     auto blank = [](unsigned char b) { return b == ' ' || b == '\t' || b == 11 || b == 12; };
     if (at < end && *at == '/') {
         const unsigned char* name = ++at;
-        while (at < end && name_byte(*at))
-            ++at;
+        bool entity = false;
+        at = scan_name(at, end, entity);
+        value_entity = entity;
         if (at == name || at == end || *at != '>')
             return 0;
         element.type = ParsedXMLElement::TYPE_END;
@@ -194,17 +350,20 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count)
         return 2;
     }
     const unsigned char* name = at;
-    while (at < end && name_byte(*at))
-        ++at;
+    bool entity = false;
+    at = scan_name(at, end, entity);
     if (at == name)
         return 0;
+    value_entity = entity;
     const unsigned char* name_end = at;
     constexpr int kMaxAttributes = 16;
     struct Span
     {
         const unsigned char *name, *name_end, *value, *value_end;
+        bool entity;
     } attributes[kMaxAttributes];
     int count = 0;
+    bool name_entity = false;
     for (;;) {
         if (at == end)
             return 0;
@@ -222,15 +381,15 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count)
             return 0;
         Span& span = attributes[count++];
         span.name = at;
-        while (at < end && name_byte(*at))
-            ++at;
+        span.entity = false;
+        at = scan_name(at, end, span.entity);
         span.name_end = at;
         if (span.name == at || end - at < 2 || at[0] != '=' || at[1] != '"')
             return 0;
+        name_entity = name_entity || span.entity;
         at += 2;
         span.value = at;
-        while (at < end && *at != '"' && *at >= 32 && *at < 127)
-            ++at;
+        at = scan_value(at, end, span.entity);
         if (at == end || *at != '"')
             return 0;
         span.value_end = at++;
@@ -241,10 +400,43 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count)
         return 0;
     element.type = ParsedXMLElement::TYPE_START;
     assign_bytes(element.value, name, name_end);
-    for (int i = 0; i < count; ++i) {
-        assign_bytes(attribute_name_, attributes[i].name, attributes[i].name_end);
-        assign_bytes(attribute_value_, attributes[i].value, attributes[i].value_end);
-        AddScratchAttribute(element, order_count);
+    // An element with the same names as the last one that had attributes
+    // (no entity in them, none repeated) takes that one's entries whole and
+    // gives them the new values.
+    ReleaseAttributes(element);
+    auto& held = held_attributes_;
+    bool reused = false;
+    if (!name_entity && count > 0 && held.size() == size_t(count)) {
+        // Each held name matched to a different name of the tag: the two
+        // sets are the same.
+        std::pair<const std::wstring, std::wstring>* found[kMaxAttributes];
+        bool matched[kMaxAttributes] = {};
+        reused = true;
+        for (auto it = held.begin(); it != held.end() && reused; ++it) {
+            reused = false;
+            for (int i = 0; i < count && !reused; ++i)
+                if (!matched[i] && same_name(it->first, attributes[i].name, attributes[i].name_end)) {
+                    matched[i] = reused = true;
+                    found[i] = &*it;
+                }
+        }
+        if (reused) {
+            element.attributes.swap(held);
+            for (int i = 0; i < count; ++i) {
+                assign_bytes(found[i]->second, attributes[i].value, attributes[i].value_end);
+                if (attributes[i].entity)
+                    decode_in_place(found[i]->second);
+                SetOrderEntry(element.attribute_order, size_t(i), found[i]->first);
+            }
+            order_count = size_t(count);
+        }
+    }
+    if (!reused) {
+        for (int i = 0; i < count; ++i) {
+            assign_bytes(attribute_name_, attributes[i].name, attributes[i].name_end);
+            assign_bytes(attribute_value_, attributes[i].value, attributes[i].value_end);
+            AddScratchAttribute(element, order_count, attributes[i].entity);
+        }
     }
     attribute_name_.clear();
     attribute_value_.clear();
@@ -255,6 +447,86 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count)
     return 1;
 }
 
+bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count, bool& value_entity)
+{
+    if (!pushed_back_.empty() || reader_ == CharReader::Utf16)
+        return false;
+    const unsigned char* block = block_.get();
+    size_t at = block_at_;
+    // White space before an element is skipped, a carriage return delivered
+    // or dropped alike.
+    while (at < block_end_ && kTextClass[block[at]] >= kSpace) {
+        if (block[at] == '\n')
+            ++line_number_;
+        ++at;
+    }
+    block_at_ = at;
+    if (at == block_end_)
+        return false;
+    if (block[at] == '<') {
+        block_at_ = at + 1;
+        int plain = ReadPlainTag(element, order_count, value_entity);
+        if (plain == 1)
+            return true;
+        if (plain == 0) {
+            element.type = ParsedXMLElement::TYPE_START;
+            return false;
+        }
+        // An end tag with its '>' next: one that closes the innermost open
+        // element is done here, anything else is the loop's to report.
+        size_t slash = section_.rfind(L'/');
+        std::wstring_view innermost(section_);
+        if (slash != std::wstring::npos)
+            innermost.remove_prefix(slash + 1);
+        if (section_.empty() || !same_text(innermost, element.value))
+            return false;
+        section_.resize(slash == std::wstring::npos ? 0 : slash);
+        ++block_at_;
+        return true;
+    }
+    // A text: words of plain characters joined by one space for each run of
+    // white space between them, up to the '<' that ends it, which stays for
+    // the next element (the loop pushes it back).
+    const unsigned char* begin = block + at;
+    const auto* stop = static_cast<const unsigned char*>(std::memchr(begin, '<', block_end_ - at));
+    if (!stop)
+        return false;
+    std::wstring& value = element.value;
+    value.resize(static_cast<size_t>(stop - begin));
+    wchar_t* out = value.data();
+    bool space = false, entity = false;
+    int32_t lines = 0;
+    for (const unsigned char* p = begin; p != stop; ++p) {
+        unsigned char byte = *p;
+        switch (kTextClass[byte]) {
+        case kPlain:
+            if (space) {
+                *out++ = L' ';
+                space = false;
+            }
+            *out++ = static_cast<wchar_t>(byte);
+            entity = entity || byte == '&';
+            break;
+        case kSpace:
+            space = true;
+            lines += byte == '\n';
+            break;
+        case kReturn:
+            space = space || !entry_;
+            break;
+        default:
+            value.clear();
+            return false;
+        }
+    }
+    value.resize(static_cast<size_t>(out - value.data()));
+    line_number_ += lines;
+    block_at_ = static_cast<size_t>(stop - block);
+    element.type = ParsedXMLElement::TYPE_TEXT;
+    value_entity = entity;
+    return true;
+}
+
 bool XMLParser::ReadNextElement(ParsedXMLElement& element)
 {
     using E = ParsedXMLElement;
@@ -263,16 +535,23 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
         element.section = section_;
         element.value.clear();
         element.instruction.clear();
-        // The previous attributes' storage is kept for this element's.
-        while (!element.attributes.empty())
-            spare_attributes_.push_back(element.attributes.extract(element.attributes.begin()));
         size_t order_count = 0;
         struct OrderTrim
         {
+            XMLParser& parser;
             std::vector<std::wstring>& order;
             size_t& count;
-            ~OrderTrim() { order.resize(count); }
-        } order_trim{element.attribute_order, order_count};
+            ~OrderTrim() { parser.TrimOrder(order, count); }
+        } order_trim{*this, element.attribute_order, order_count};
+
+        // Entities are decoded in the value unless the fast read saw none.
+        if (bool value_entity = true; ReadPlainElement(element, order_count, value_entity)) {
+            if (element.type != E::TYPE_START)
+                ReleaseAttributes(element);
+            if (value_entity)
+                decode_in_place(element.value);
+            return true;
+        }
 
         bool after_space = false;
         bool in_quote = false;
@@ -296,6 +575,9 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
             last_attribute_name = attribute_name;
         };
 
+        // The previous attributes' storage is kept for this element's; a
+        // plain start tag takes care of them itself.
+        ReleaseAttributes(element);
         bool finished = false;
         while (!finished) {
             // Runs of characters that each take the same plain path below
@@ -360,7 +642,8 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
                         break;
                     }
                     if (element.type == E::TYPE_NONE) {
-                        int plain = ReadPlainTag(element, order_count);
+                        bool entity = true;
+                        int plain = ReadPlainTag(element, order_count, entity);
                         if (plain == 1)
                             break;
                         if (plain == 0)

@@ -153,11 +153,32 @@ private:
     // position and returns 1; for an end tag, fills its name and leaves the
     // block at its '>' for the loop to match, returning 2; 0 with nothing
     // changed for any other form.
-    int ReadPlainTag(ParsedXMLElement& element, size_t& order_count);
+    // `value_entity` tells whether the name read has an '&' in it.
+    int ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool& value_entity);
+    // At the start of an element, with nothing pushed back and a one-byte
+    // reader: skips the white space in the block before it and, when a text
+    // up to the next '<', a plain start tag or a plain end tag that closes
+    // the innermost element lies whole in the block, reads it as the
+    // character loop would. True with the element complete (its value not
+    // yet decoded; `value_entity` tells whether it has an '&' in it); false
+    // with the loop's state as after the characters taken (white space, or
+    // '<' and a tag the loop goes on with).
+    bool ReadPlainElement(ParsedXMLElement& element, size_t& order_count, bool& value_entity);
     // Decodes the scratch name and value and stores them as AddAttribute
     // does, reusing the element's storage from its previous use; the scratch
     // strings are left with unspecified contents.
-    void AddScratchAttribute(ParsedXMLElement& element, size_t& order_count);
+    // Without `decode` the strings hold no entity.
+    void AddScratchAttribute(ParsedXMLElement& element, size_t& order_count, bool decode = true);
+    // Empties the element's attributes into the held map (its entries kept
+    // whole for a later element with the same names), and what the held map
+    // had into the spare entries.
+    void ReleaseAttributes(ParsedXMLElement& element);
+    void SpareHeldAttributes();
+    // Order entries keep their storage: a list emptied whole is held for the
+    // next one, an entry trimmed off goes to the spare names, and a new one
+    // is taken from there.
+    void SetOrderEntry(std::vector<std::wstring>& order, size_t index, const std::wstring& name);
+    void TrimOrder(std::vector<std::wstring>& order, size_t count);
     // The file's bytes a block at a time, as the byte and 16-bit file
     // functions would deliver them: an archive entry drops carriage returns
     // (a byte 13, or a 16-bit unit 13). -1 / false at the end.
@@ -193,7 +214,10 @@ private:
     std::wstring last_attribute_raw_value_;
     std::wstring saved_attribute_name_;
     std::vector<std::map<std::wstring, std::wstring>::node_type> spare_attributes_;
-    static constexpr size_t kBlockSize = 16384;
+    std::map<std::wstring, std::wstring> held_attributes_;
+    std::vector<std::wstring> spare_order_;
+    std::vector<std::wstring> held_order_;
+    static constexpr size_t kBlockSize = 65536;
     std::unique_ptr<unsigned char[]> block_;
     size_t block_at_ = 0;
     size_t block_end_ = 0;

@@ -34,19 +34,6 @@ bool XMLParser::OpenFile(const std::string& file_name)
             error_message_ += static_cast<wchar_t>(c);
         return false;
     }
-    if (!forced_encoding_) {
-        reader_ = CharReader::Byte;
-        // Probe with one whole read of the first three bytes (fewer in a
-        // shorter file) and seek back: a file on disk cannot be relied on to
-        // take back more than one pushed byte.
-        unsigned char mark[3] = {};
-        int got = pak_file_read(mark, 1, 3, file_);
-        if (got >= 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF)))
-            reader_ = CharReader::Utf16;
-        else if (got == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF)
-            reader_ = CharReader::Utf8;
-        pak_file_seek(file_, 0, SEEK_SET);
-    }
     source_name_ = file_name;
     error_message_.clear();
     line_number_ = 1;
@@ -58,6 +45,28 @@ bool XMLParser::OpenFile(const std::string& file_name)
     block_at_ = block_end_ = 0;
     // A handle without a stream is an archive entry, whose character reads skip carriage returns.
     entry_ = file_->stream == nullptr;
+    if (!forced_encoding_) {
+        reader_ = CharReader::Byte;
+        // The mark is the first three bytes (fewer in a shorter file) of the
+        // first block, which stays for the reading: no seek back, no second
+        // read of the same bytes. A short read is continued so that the mark
+        // is seen whole.
+        if (FillBlock()) {
+            while (block_end_ < 3) {
+                int got = pak_file_read(block_.get() + block_end_, 1, static_cast<int>(kBlockSize - block_end_),
+                                        file_);
+                if (got <= 0)
+                    break;
+                block_end_ += static_cast<size_t>(got);
+            }
+        }
+        const unsigned char* mark = block_.get();
+        size_t got = block_end_;
+        if (got >= 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF)))
+            reader_ = CharReader::Utf16;
+        else if (got >= 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF)
+            reader_ = CharReader::Utf8;
+    }
     return true;
 }
 
@@ -66,7 +75,7 @@ bool XMLParser::FillBlock()
     if (!file_)
         return false;
     if (!block_)
-        block_ = std::make_unique<unsigned char[]>(kBlockSize);
+        block_.reset(new unsigned char[kBlockSize]); // no need to clear what the reads fill
     int got = pak_file_read(block_.get(), 1, static_cast<int>(kBlockSize), file_);
     block_at_ = 0;
     block_end_ = got > 0 ? static_cast<size_t>(got) : 0;
