@@ -75,9 +75,25 @@ struct Lanes
     __m128i v;
 };
 
+// Whether the AVX2 form runs (set at start from the processor); tests switch it off to check the
+// SSE2 form as well.
+inline bool& wide_resample_avx2()
+{
+    static bool use = __builtin_cpu_supports("avx2");
+    return use;
+}
+
+// ResampleWideAvx2.cpp.
+template <bool Alpha, bool WrapX, bool WrapY>
+void resample_wide_8888_avx2(const KernelArgs& k, int64_t mapped_w, int64_t mapped_h);
+
 template <bool Alpha, bool WrapX, bool WrapY>
 void resample_wide_8888(const KernelArgs& k, int64_t mapped_w, int64_t mapped_h)
 {
+    if (wide_resample_avx2()) {
+        resample_wide_8888_avx2<Alpha, WrapX, WrapY>(k, mapped_w, mapped_h);
+        return;
+    }
     const int32_t sw = k.src_width, sh = k.src_height, dw = k.dst_width, dh = k.dst_height;
     // Per destination column: the corner columns, the end of the further columns (their sum is a
     // difference of the running sums of W) and their count; the weights 65536 - fx and fx in the
