@@ -1,8 +1,8 @@
 #pragma once
 // Internal to the software triangle path: span loops that draw eight pixels
 // at a time where the processor allows, with the per-pixel rules' exact
-// results. Each returns how many pixels it drew (a multiple of eight, from
-// the span's start); the caller draws the rest one at a time.
+// results. Each returns how many pixels it drew from the span's start (all
+// or none); the caller draws the rest one at a time.
 
 #include "kiln/graphics/TriangleRasterizer.h"
 
