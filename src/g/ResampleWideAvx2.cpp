@@ -1,8 +1,12 @@
 // The wide averaging kernel of ResampleWide.h for processors with AVX2 (asked at run time; the
-// build's baseline stays SSE2). The sums are the same; the corner mix runs in double precision,
-// where every product and sum is exact: W < 2^28 times a weight (65536 - fx) / 65536 or fx / 65536
-// of 17 significant bits, the sum (the 16.16 corner) below 2^29 with 16 fraction bits, and the
-// truncation to int its floor.
+// build's baseline stays SSE2). W and its running sums are kept as doubles, and a pixel's mean is
+// formed in double precision in one go:
+//   Y = W[cx] (65536 - fx) / 65536 + W[nx] fx / 65536 + (sum of W over the further columns)
+// is exact (W < 2^28 times weights of 17 significant bits, the running sums below 2^43, Y below
+// 2^33 with 16 fraction bits), and the 16.16 sum of the pixel is floor(Y), so its truncated mean
+// (floor(Y) / count) >> 16 is floor(Y / (65536 count)). Y + 2^-17 lies at least 2^-17 from every
+// multiple of 65536 count, so its product with the rounded reciprocal of 65536 count (relative
+// error below 2^-52, values below 256) truncates to that floor exactly.
 
 #include "g/ResampleWide.h"
 
@@ -25,8 +29,9 @@ inline int32_t Max(int32_t a, int32_t b)
     return a > b ? a : b;
 }
 
-// Per destination column: byte offsets of cx and nx into the double W row and of cx + 1 and the
-// end of the further columns into the running sums, the weights, and the count of further columns.
+// Per destination column: byte offsets of cx and nx into the W row and of cx + 1 and the end of
+// the further columns into the running sums (which hold the sum of the columns before each), the
+// weights, and the count of further columns.
 struct Column
 {
     uint32_t cx, nx, first, end, extra;
@@ -38,25 +43,18 @@ struct alignas(32) Quad
     double v[4];
 };
 
-struct alignas(16) Sum
-{
-    __m128i v;
-};
-
 inline __m128i Mean(const Column& c, const uint8_t* w_bytes, const uint8_t* sum_bytes,
-                    const __m128* reciprocal)
+                    const double* reciprocal)
 {
     const __m256d a = _mm256_load_pd(reinterpret_cast<const double*>(w_bytes + c.cx));
     const __m256d b = _mm256_load_pd(reinterpret_cast<const double*>(w_bytes + c.nx));
-    const __m256d x =
-        _mm256_add_pd(_mm256_mul_pd(a, _mm256_set1_pd(c.w0)), _mm256_mul_pd(b, _mm256_set1_pd(c.w1)));
-    const __m128i corner = _mm256_cvttpd_epi32(x);
-    const __m128i further =
-        _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(sum_bytes + c.end)),
-                      _mm_load_si128(reinterpret_cast<const __m128i*>(sum_bytes + c.first)));
-    const __m128i sum = _mm_add_epi32(corner, further);
-    const __m128 t = _mm_add_ps(_mm_cvtepi32_ps(_mm_srli_epi32(sum, 16)), _mm_set1_ps(0.5f));
-    return _mm_cvttps_epi32(_mm_mul_ps(t, reciprocal[c.extra]));
+    const __m256d further =
+        _mm256_sub_pd(_mm256_load_pd(reinterpret_cast<const double*>(sum_bytes + c.end)),
+                      _mm256_load_pd(reinterpret_cast<const double*>(sum_bytes + c.first)));
+    const __m256d y = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(a, _mm256_set1_pd(c.w0)), _mm256_mul_pd(b, _mm256_set1_pd(c.w1))),
+        _mm256_add_pd(further, _mm256_set1_pd(1.0 / 131072.0)));
+    return _mm256_cvttpd_epi32(_mm256_mul_pd(y, _mm256_broadcast_sd(reciprocal + c.extra)));
 }
 
 } // namespace
@@ -74,18 +72,18 @@ void resample_wide_8888_avx2(const KernelArgs& k, int64_t mapped_w, int64_t mapp
             x1 = b.next();
             const int32_t cx = x0 >> 16, nx = cx + 1 < sw ? cx + 1 : (WrapX ? 0 : cx);
             const int32_t fx = x0 & 0xFFFF, last = Max((x1 - 1) >> 16, cx);
-            columns[size_t(j)] = {uint32_t(cx) * 32,       uint32_t(nx) * 32,   uint32_t(cx + 1) * 16,
-                                  uint32_t(last + 1) * 16, uint32_t(last - cx), double(65536 - fx) / 65536.0,
+            columns[size_t(j)] = {uint32_t(cx) * 32,       uint32_t(nx) * 32,   uint32_t(cx + 1) * 32,
+                                  uint32_t(last + 1) * 32, uint32_t(last - cx), double(65536 - fx) / 65536.0,
                                   double(fx) / 65536.0};
         }
         columns[size_t(dw)] = columns[size_t(dw) - 1];
     }
     const int32_t padded = (sw + 3) & ~3;
     std::vector<Quad> w_row = std::vector<Quad>(size_t(padded));
-    std::vector<Sum> sums = std::vector<Sum>(size_t(padded) + 1);
+    std::vector<Quad> sums = std::vector<Quad>(size_t(padded) + 1);
     const __m256i zero = _mm256_setzero_si256();
     const __m128i keep = _mm_set1_epi32(Alpha ? -1 : 0x00FFFFFF);
-    __m128 reciprocal[15];
+    double reciprocal[15];
     Borders rows(mapped_h, dh);
     int32_t y1 = 0;
     for (int32_t i = 0; i < dh; ++i) {
@@ -97,7 +95,7 @@ void resample_wide_8888_avx2(const KernelArgs& k, int64_t mapped_w, int64_t mapp
         const uint8_t* bottom = k.src + ptrdiff_t(ny) * k.src_pitch;
         const __m256i fy16 = _mm256_set1_epi16(int16_t(uint16_t(fy)));
         const __m256i fy_top = _mm256_set1_epi16(fy >= 32768 ? -1 : 0);
-        __m128i running = _mm_setzero_si128();
+        __m256d running = _mm256_setzero_pd();
         for (int32_t col = 0; col < sw; col += 4) {
             // Four columns' channels as 16-bit lanes; the last group reads a copy of its row's end.
             const int32_t n = sw - col < 4 ? sw - col : 4;
@@ -129,14 +127,15 @@ void resample_wide_8888_avx2(const KernelArgs& k, int64_t mapped_w, int64_t mapp
             const __m128i w[4] = {_mm256_castsi256_si128(even), _mm256_castsi256_si128(odd),
                                   _mm256_extracti128_si256(even, 1), _mm256_extracti128_si256(odd, 1)};
             for (int32_t e = 0; e < 4; ++e) {
-                running = _mm_add_epi32(running, w[e]);
-                sums[size_t(col + e) + 1].v = running;
-                _mm256_store_pd(w_row[size_t(col + e)].v, _mm256_cvtepi32_pd(w[e]));
+                const __m256d wd = _mm256_cvtepi32_pd(w[e]);
+                _mm256_store_pd(w_row[size_t(col + e)].v, wd);
+                running = _mm256_add_pd(running, wd);
+                _mm256_store_pd(sums[size_t(col + e) + 1].v, running);
             }
         }
         const int32_t rows_in = extra_rows + 1;
         for (int32_t e = 0; e < 15; ++e)
-            reciprocal[e] = _mm_set1_ps(1.0f / float(rows_in * (e + 1)));
+            reciprocal[e] = 1.0 / (65536.0 * double(rows_in * (e + 1)));
         const uint8_t* w_bytes = reinterpret_cast<const uint8_t*>(w_row.data());
         const uint8_t* sum_bytes = reinterpret_cast<const uint8_t*>(sums.data());
         uint8_t* out = k.dst + ptrdiff_t(i) * k.dst_pitch;

@@ -262,8 +262,13 @@ TEST(Resample, WideKernelMatchesTheGeneralOne)
             const uint32_t mode = 1 + random.next() % 4;
             ImageRow src;
             src.recreate(sw, sh, PelFmt(code));
+            // Every fourth image is one colour, whose means are exact.
+            const bool plain = round % 4 == 0;
+            const uint32_t colour = random.next();
             for (int i = 0; i < src.pitch * sh; ++i)
-                src.pixels()[i] = uint8_t(random.next() % 5 ? random.next() : (random.next() % 2) * 255);
+                src.pixels()[i] =
+                    plain ? uint8_t(colour >> (8 * (i % 4)))
+                          : uint8_t(random.next() % 5 ? random.next() : (random.next() % 2) * 255);
             ImageRow fast, general;
             wide = true;
             avx2 = use_avx2;
