@@ -174,13 +174,17 @@ TEST(MemoryImageDraw, BlitRulesAndMirror)
 }
 
 // Runs of part-transparent source pixels over an opaque destination are
-// mixed four at a time: over random words, alphas (0 and 255 included) and
+// mixed four (SSE2) or eight (AVX2) at a time: over random words, alphas (0 and 255 included) and
 // lengths every pixel equals the one-pixel rule; a whole blit equals the
 // mirrored blit of the mirrored source, which mixes one pixel at a time.
 TEST(MemoryImageDraw, WideOpaqueRunsMatchThePixelRule)
 {
     std::mt19937 random(23);
-    for (int round = 0; round < 400; ++round) {
+    bool& avx2 = Kiln::soft::UseAvx2Blits();
+    const bool hasAvx2 = avx2;
+    for (int round = 0; round < 800; ++round) {
+        // The first half through the SSE2 loop, the second through AVX2's where the processor has it.
+        avx2 = hasAvx2 && round >= 400;
         const int n = int(random() % 40);
         std::vector<uint32_t> d(size_t(n) + 1), s(size_t(n) + 1);
         for (size_t i = 0; i < d.size(); ++i) {
@@ -193,6 +197,7 @@ TEST(MemoryImageDraw, WideOpaqueRunsMatchThePixelRule)
             want[size_t(i)] =
                 0xFF000000 | Kiln::soft::MixPacked(d[size_t(i)], s[size_t(i)], s[size_t(i)] >> 24);
         Kiln::soft::MixRunOverOpaque(d.data(), s.data(), n);
+        avx2 = hasAvx2;
         ASSERT_EQ(d, want) << "round " << round;
     }
 

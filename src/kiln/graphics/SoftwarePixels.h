@@ -40,6 +40,14 @@ inline uint32_t MixPacked(uint32_t d, uint32_t s, uint32_t w)
     return rb | ((g & 0xFF) << 8);
 }
 
+// Whether the AVX2 loops run (set at start from the processor); tests switch
+// it off to check the SSE2 loops as well.
+bool& UseAvx2Blits();
+
+// MixRunOverOpaque eight pixels at a time with AVX2: returns n when it drew
+// the run, 0 when the processor lacks AVX2 (SoftwarePixelsAvx2.cpp).
+int MixRunOverOpaqueAvx2(uint32_t* d, const uint32_t* s, int n);
+
 // d[i] = 0xFF000000 | MixPacked(d[i], s[i], s[i] >> 24) over n pixels: each
 // source weighed by its own alpha over an opaque destination. Channel by
 // channel MixPacked is red (d (256 - w) + s w) >> 8 (blue's halves never
@@ -47,6 +55,8 @@ inline uint32_t MixPacked(uint32_t d, uint32_t s, uint32_t w)
 // loop forms exactly these, four pixels at a time in 16-bit lanes.
 inline void MixRunOverOpaque(uint32_t* d, const uint32_t* s, int n)
 {
+    if (MixRunOverOpaqueAvx2(d, s, n) == n)
+        return;
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), w256 = _mm_set1_epi16(256);
