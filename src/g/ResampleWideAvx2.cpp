@@ -29,13 +29,14 @@ inline int32_t Max(int32_t a, int32_t b)
     return a > b ? a : b;
 }
 
-// Per destination column: byte offsets of cx and nx into the W row and of cx + 1 and the end of
-// the further columns into the running sums (which hold the sum of the columns before each), the
-// weights, and the count of further columns.
+// Per destination column: the byte offset of cx into the W row and the running sums (both 32 bytes
+// a column), that of the end of the further columns into the running sums (which hold the sum of
+// the columns before each), their count and the weight fx / 65536. The W row holds nx's W right
+// after cx's: past the last column it repeats the last (clamped) or the first (wrapping) one.
 struct Column
 {
-    uint32_t cx, nx, first, end, extra;
-    double w0, w1;
+    uint32_t cx, end, extra;
+    double w1;
 };
 
 struct alignas(32) Quad
@@ -43,17 +44,19 @@ struct alignas(32) Quad
     double v[4];
 };
 
+// W holds W + 2^-17, so that a + (b - a) w1 is the corner plus that half step: every value on the
+// way is exact (a, b below 2^28 with 17 fraction bits, their difference an integer, its product
+// with w1 of 45 bits).
 inline __m128i Mean(const Column& c, const uint8_t* w_bytes, const uint8_t* sum_bytes,
                     const double* reciprocal)
 {
     const __m256d a = _mm256_load_pd(reinterpret_cast<const double*>(w_bytes + c.cx));
-    const __m256d b = _mm256_load_pd(reinterpret_cast<const double*>(w_bytes + c.nx));
+    const __m256d b = _mm256_load_pd(reinterpret_cast<const double*>(w_bytes + c.cx + 32));
+    const __m256d corner = _mm256_add_pd(a, _mm256_mul_pd(_mm256_sub_pd(b, a), _mm256_set1_pd(c.w1)));
     const __m256d further =
         _mm256_sub_pd(_mm256_load_pd(reinterpret_cast<const double*>(sum_bytes + c.end)),
-                      _mm256_load_pd(reinterpret_cast<const double*>(sum_bytes + c.first)));
-    const __m256d y = _mm256_add_pd(
-        _mm256_add_pd(_mm256_mul_pd(a, _mm256_set1_pd(c.w0)), _mm256_mul_pd(b, _mm256_set1_pd(c.w1))),
-        _mm256_add_pd(further, _mm256_set1_pd(1.0 / 131072.0)));
+                      _mm256_load_pd(reinterpret_cast<const double*>(sum_bytes + c.cx + 32)));
+    const __m256d y = _mm256_add_pd(corner, further);
     return _mm256_cvttpd_epi32(_mm256_mul_pd(y, _mm256_broadcast_sd(reciprocal + c.extra)));
 }
 
@@ -70,19 +73,19 @@ void resample_wide_8888_avx2(const KernelArgs& k, int64_t mapped_w, int64_t mapp
         for (int32_t j = 0; j < dw; ++j) {
             const int32_t x0 = x1;
             x1 = b.next();
-            const int32_t cx = x0 >> 16, nx = cx + 1 < sw ? cx + 1 : (WrapX ? 0 : cx);
+            const int32_t cx = x0 >> 16;
             const int32_t fx = x0 & 0xFFFF, last = Max((x1 - 1) >> 16, cx);
-            columns[size_t(j)] = {uint32_t(cx) * 32,       uint32_t(nx) * 32,   uint32_t(cx + 1) * 32,
-                                  uint32_t(last + 1) * 32, uint32_t(last - cx), double(65536 - fx) / 65536.0,
+            columns[size_t(j)] = {uint32_t(cx) * 32, uint32_t(last + 1) * 32, uint32_t(last - cx),
                                   double(fx) / 65536.0};
         }
         columns[size_t(dw)] = columns[size_t(dw) - 1];
     }
     const int32_t padded = (sw + 3) & ~3;
-    std::vector<Quad> w_row = std::vector<Quad>(size_t(padded));
+    std::vector<Quad> w_row = std::vector<Quad>(size_t(padded) + 1);
     std::vector<Quad> sums = std::vector<Quad>(size_t(padded) + 1);
     const __m256i zero = _mm256_setzero_si256();
     const __m128i keep = _mm_set1_epi32(Alpha ? -1 : 0x00FFFFFF);
+    const __m256d half_step = _mm256_set1_pd(1.0 / 131072.0);
     double reciprocal[15];
     Borders rows(mapped_h, dh);
     int32_t y1 = 0;
@@ -126,13 +129,18 @@ void resample_wide_8888_avx2(const KernelArgs& k, int64_t mapped_w, int64_t mapp
                 _mm256_add_epi32(_mm256_unpackhi_epi16(zero, c), _mm256_unpackhi_epi16(lo, hi));
             const __m128i w[4] = {_mm256_castsi256_si128(even), _mm256_castsi256_si128(odd),
                                   _mm256_extracti128_si256(even, 1), _mm256_extracti128_si256(odd, 1)};
+            // The group's own running sums first, so that only one addition a group waits for the
+            // one before (all exact: integers below 2^53).
+            __m256d within = _mm256_setzero_pd();
             for (int32_t e = 0; e < 4; ++e) {
                 const __m256d wd = _mm256_cvtepi32_pd(w[e]);
-                _mm256_store_pd(w_row[size_t(col + e)].v, wd);
-                running = _mm256_add_pd(running, wd);
-                _mm256_store_pd(sums[size_t(col + e) + 1].v, running);
+                _mm256_store_pd(w_row[size_t(col + e)].v, _mm256_add_pd(wd, half_step));
+                within = _mm256_add_pd(within, wd);
+                _mm256_store_pd(sums[size_t(col + e) + 1].v, _mm256_add_pd(running, within));
             }
+            running = _mm256_add_pd(running, within);
         }
+        w_row[size_t(sw)] = w_row[WrapX ? 0 : size_t(sw) - 1];
         const int32_t rows_in = extra_rows + 1;
         for (int32_t e = 0; e < 15; ++e)
             reciprocal[e] = 1.0 / (65536.0 * double(rows_in * (e + 1)));
