@@ -1,12 +1,12 @@
 // The wide averaging kernel of ResampleWide.h for processors with AVX2 (asked at run time; the
-// build's baseline stays SSE2). W and its running sums are kept as doubles, and a pixel's mean is
-// formed in double precision in one go:
-//   Y = W[cx] (65536 - fx) / 65536 + W[nx] fx / 65536 + (sum of W over the further columns)
-// is exact (W < 2^28 times weights of 17 significant bits, the running sums below 2^43, Y below
-// 2^33 with 16 fraction bits), and the 16.16 sum of the pixel is floor(Y), so its truncated mean
-// (floor(Y) / count) >> 16 is floor(Y / (65536 count)). Y + 2^-17 lies at least 2^-17 from every
-// multiple of 65536 count, so its product with the rounded reciprocal of 65536 count (relative
-// error below 2^-52, values below 256) truncates to that floor exactly.
+// build's baseline stays SSE2). The row pass is the SSE2 one, eight 16-bit lanes wider; a pixel's
+// mean is then formed in double precision in one go:
+//   Y = W[cx] + (W[nx] - W[cx]) fx / 65536 + (sum of W over the further columns)
+// is exact (W below 2^28, the product of 45 bits, the sum below 2^32 with 16 fraction bits), and
+// the pixel's 16.16 sum is floor(Y), so its truncated mean (floor(Y) / count) >> 16 is
+// floor(Y / (65536 count)). Y + 2^-17 lies at least 2^-17 from every multiple of 65536 count, so
+// its product with the rounded reciprocal of 65536 count (relative error below 2^-52, values below
+// 256) truncates to that floor exactly.
 
 #include "g/ResampleWide.h"
 
@@ -29,7 +29,7 @@ inline int32_t Max(int32_t a, int32_t b)
     return a > b ? a : b;
 }
 
-// Per destination column: the byte offset of cx into the W row and the running sums (both 32 bytes
+// Per destination column: the byte offset of cx into the W row and the running sums (both 16 bytes
 // a column), that of the end of the further columns into the running sums (which hold the sum of
 // the columns before each), their count and the weight fx / 65536. The W row holds nx's W right
 // after cx's: past the last column it repeats the last (clamped) or the first (wrapping) one.
@@ -39,24 +39,26 @@ struct Column
     double w1;
 };
 
-struct alignas(32) Quad
+struct alignas(16) Lanes16
 {
-    double v[4];
+    __m128i v;
 };
 
-// W holds W + 2^-17, so that a + (b - a) w1 is the corner plus that half step: every value on the
-// way is exact (a, b below 2^28 with 17 fraction bits, their difference an integer, its product
-// with w1 of 45 bits).
+// The corner a + (b - a) w1 from the integer W (a, b below 2^28, the product of 45 bits), the
+// further columns' sum as the unsigned 32-bit difference of the running sums (its signed
+// conversion plus 2^31), and the half step: every value on the way is exact.
 inline __m128i Mean(const Column& c, const uint8_t* w_bytes, const uint8_t* sum_bytes,
-                    const double* reciprocal)
+                    const double* reciprocal, __m256d offset)
 {
-    const __m256d a = _mm256_load_pd(reinterpret_cast<const double*>(w_bytes + c.cx));
-    const __m256d b = _mm256_load_pd(reinterpret_cast<const double*>(w_bytes + c.cx + 32));
-    const __m256d corner = _mm256_add_pd(a, _mm256_mul_pd(_mm256_sub_pd(b, a), _mm256_set1_pd(c.w1)));
-    const __m256d further =
-        _mm256_sub_pd(_mm256_load_pd(reinterpret_cast<const double*>(sum_bytes + c.end)),
-                      _mm256_load_pd(reinterpret_cast<const double*>(sum_bytes + c.cx + 32)));
-    const __m256d y = _mm256_add_pd(corner, further);
+    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(w_bytes + c.cx));
+    const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(w_bytes + c.cx + 16));
+    const __m256d corner = _mm256_add_pd(
+        _mm256_cvtepi32_pd(a), _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(b, a)), _mm256_set1_pd(c.w1)));
+    const __m128i further =
+        _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(sum_bytes + c.end)),
+                      _mm_load_si128(reinterpret_cast<const __m128i*>(sum_bytes + c.cx + 16)));
+    const __m256d y = _mm256_add_pd(
+        _mm256_add_pd(corner, _mm256_cvtepi32_pd(_mm_xor_si128(further, _mm_set1_epi32(INT32_MIN)))), offset);
     return _mm256_cvttpd_epi32(_mm256_mul_pd(y, _mm256_broadcast_sd(reciprocal + c.extra)));
 }
 
@@ -75,17 +77,17 @@ void resample_wide_8888_avx2(const KernelArgs& k, int64_t mapped_w, int64_t mapp
             x1 = b.next();
             const int32_t cx = x0 >> 16;
             const int32_t fx = x0 & 0xFFFF, last = Max((x1 - 1) >> 16, cx);
-            columns[size_t(j)] = {uint32_t(cx) * 32, uint32_t(last + 1) * 32, uint32_t(last - cx),
+            columns[size_t(j)] = {uint32_t(cx) * 16, uint32_t(last + 1) * 16, uint32_t(last - cx),
                                   double(fx) / 65536.0};
         }
         columns[size_t(dw)] = columns[size_t(dw) - 1];
     }
     const int32_t padded = (sw + 3) & ~3;
-    std::vector<Quad> w_row = std::vector<Quad>(size_t(padded) + 1);
-    std::vector<Quad> sums = std::vector<Quad>(size_t(padded) + 1);
+    std::vector<Lanes16> w_row = std::vector<Lanes16>(size_t(padded) + 1);
+    std::vector<Lanes16> sums = std::vector<Lanes16>(size_t(padded) + 1);
     const __m256i zero = _mm256_setzero_si256();
     const __m128i keep = _mm_set1_epi32(Alpha ? -1 : 0x00FFFFFF);
-    const __m256d half_step = _mm256_set1_pd(1.0 / 131072.0);
+    const __m256d offset = _mm256_set1_pd(2147483648.0 + 1.0 / 131072.0);
     double reciprocal[15];
     Borders rows(mapped_h, dh);
     int32_t y1 = 0;
@@ -98,7 +100,7 @@ void resample_wide_8888_avx2(const KernelArgs& k, int64_t mapped_w, int64_t mapp
         const uint8_t* bottom = k.src + ptrdiff_t(ny) * k.src_pitch;
         const __m256i fy16 = _mm256_set1_epi16(int16_t(uint16_t(fy)));
         const __m256i fy_top = _mm256_set1_epi16(fy >= 32768 ? -1 : 0);
-        __m256d running = _mm256_setzero_pd();
+        __m128i running = _mm_setzero_si128();
         for (int32_t col = 0; col < sw; col += 4) {
             // Four columns' channels as 16-bit lanes; the last group reads a copy of its row's end.
             const int32_t n = sw - col < 4 ? sw - col : 4;
@@ -129,16 +131,11 @@ void resample_wide_8888_avx2(const KernelArgs& k, int64_t mapped_w, int64_t mapp
                 _mm256_add_epi32(_mm256_unpackhi_epi16(zero, c), _mm256_unpackhi_epi16(lo, hi));
             const __m128i w[4] = {_mm256_castsi256_si128(even), _mm256_castsi256_si128(odd),
                                   _mm256_extracti128_si256(even, 1), _mm256_extracti128_si256(odd, 1)};
-            // The group's own running sums first, so that only one addition a group waits for the
-            // one before (all exact: integers below 2^53).
-            __m256d within = _mm256_setzero_pd();
             for (int32_t e = 0; e < 4; ++e) {
-                const __m256d wd = _mm256_cvtepi32_pd(w[e]);
-                _mm256_store_pd(w_row[size_t(col + e)].v, _mm256_add_pd(wd, half_step));
-                within = _mm256_add_pd(within, wd);
-                _mm256_store_pd(sums[size_t(col + e) + 1].v, _mm256_add_pd(running, within));
+                w_row[size_t(col + e)].v = w[e];
+                running = _mm_add_epi32(running, w[e]);
+                sums[size_t(col + e) + 1].v = running;
             }
-            running = _mm256_add_pd(running, within);
         }
         w_row[size_t(sw)] = w_row[WrapX ? 0 : size_t(sw) - 1];
         const int32_t rows_in = extra_rows + 1;
@@ -148,8 +145,8 @@ void resample_wide_8888_avx2(const KernelArgs& k, int64_t mapped_w, int64_t mapp
         const uint8_t* sum_bytes = reinterpret_cast<const uint8_t*>(sums.data());
         uint8_t* out = k.dst + ptrdiff_t(i) * k.dst_pitch;
         for (int32_t j = 0; j < dw; j += 2) {
-            const __m128i m0 = Mean(columns[size_t(j)], w_bytes, sum_bytes, reciprocal);
-            const __m128i m1 = Mean(columns[size_t(j) + 1], w_bytes, sum_bytes, reciprocal);
+            const __m128i m0 = Mean(columns[size_t(j)], w_bytes, sum_bytes, reciprocal, offset);
+            const __m128i m1 = Mean(columns[size_t(j) + 1], w_bytes, sum_bytes, reciprocal, offset);
             const __m128i bytes =
                 _mm_and_si128(_mm_packus_epi16(_mm_packs_epi32(m0, m1), _mm_setzero_si128()), keep);
             if (j + 2 <= dw)
