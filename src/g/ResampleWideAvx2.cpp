@@ -1,12 +1,9 @@
 // The wide averaging kernel of ResampleWide.h for processors with AVX2 (asked at run time; the
-// build's baseline stays SSE2). The row pass is the SSE2 one, eight 16-bit lanes wider; a pixel's
-// mean is then formed in double precision in one go:
-//   Y = W[cx] + (W[nx] - W[cx]) fx / 65536 + (sum of W over the further columns)
-// is exact (W below 2^28, the product of 45 bits, the sum below 2^32 with 16 fraction bits), and
-// the pixel's 16.16 sum is floor(Y), so its truncated mean (floor(Y) / count) >> 16 is
-// floor(Y / (65536 count)). Y + 2^-17 lies at least 2^-17 from every multiple of 65536 count, so
-// its product with the rounded reciprocal of 65536 count (relative error below 2^-52, values below
-// 256) truncates to that floor exactly.
+// build's baseline stays SSE2). The row pass is the SSE2 one, eight 16-bit lanes wider. The pixel
+// pass takes two pixels a register: the corner's cut (a (65536 - fx) + b fx) >> 16 is
+// a + floor(d fx / 65536) with d = b - a (|d| < 2^28); with d = dh 65536 + dl (dl the low 16 bits,
+// dh the signed rest) that is a + dh fx + ((dl fx) >> 16), a 32-bit product and the high half of a
+// 16-bit one. The sum and the float division then follow the SSE2 kernel.
 
 #include "g/ResampleWide.h"
 
@@ -29,14 +26,19 @@ inline int32_t Max(int32_t a, int32_t b)
     return a > b ? a : b;
 }
 
-// Per destination column: the byte offset of cx into the W row and the running sums (both 16 bytes
-// a column), that of the end of the further columns into the running sums (which hold the sum of
-// the columns before each), their count and the weight fx / 65536. The W row holds nx's W right
-// after cx's: past the last column it repeats the last (clamped) or the first (wrapping) one.
-struct Column
+// Per pair of destination columns: the byte offsets of each one's cx into the W row and the
+// running sums (16 bytes a column; the W row holds nx's W right after cx's: past the last column it
+// repeats the last (clamped) or the first (wrapping) one), of the end of its further columns into
+// the running sums (which hold the sum of the columns before each), and its count of further
+// columns; beside it both fx in the 32-bit lanes of their pixel.
+struct Pair
 {
-    uint32_t cx, end, extra;
-    double w1;
+    uint32_t cx[2], end[2], extra[2];
+};
+
+struct alignas(32) Lanes32
+{
+    __m256i v;
 };
 
 struct alignas(16) Lanes16
@@ -44,22 +46,28 @@ struct alignas(16) Lanes16
     __m128i v;
 };
 
-// The corner a + (b - a) w1 from the integer W (a, b below 2^28, the product of 45 bits), the
-// further columns' sum as the unsigned 32-bit difference of the running sums (its signed
-// conversion plus 2^31), and the half step: every value on the way is exact.
-inline __m128i Mean(const Column& c, const uint8_t* w_bytes, const uint8_t* sum_bytes,
-                    const double* reciprocal, __m256d offset)
+inline __m256i Both(const uint8_t* base, uint32_t first, uint32_t second)
 {
-    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(w_bytes + c.cx));
-    const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(w_bytes + c.cx + 16));
-    const __m256d corner = _mm256_add_pd(
-        _mm256_cvtepi32_pd(a), _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(b, a)), _mm256_set1_pd(c.w1)));
-    const __m128i further =
-        _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(sum_bytes + c.end)),
-                      _mm_load_si128(reinterpret_cast<const __m128i*>(sum_bytes + c.cx + 16)));
-    const __m256d y = _mm256_add_pd(
-        _mm256_add_pd(corner, _mm256_cvtepi32_pd(_mm_xor_si128(further, _mm_set1_epi32(INT32_MIN)))), offset);
-    return _mm256_cvttpd_epi32(_mm256_mul_pd(y, _mm256_broadcast_sd(reciprocal + c.extra)));
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(base + first))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(base + second)), 1);
+}
+
+// The truncated means of a pair's two pixels, as 32-bit lanes.
+inline __m256i Means(const Pair& p, __m256i fx, const uint8_t* w_bytes, const uint8_t* sum_bytes,
+                     const __m128* reciprocal)
+{
+    const __m256i a = Both(w_bytes, p.cx[0], p.cx[1]);
+    const __m256i d = _mm256_sub_epi32(Both(w_bytes, p.cx[0] + 16, p.cx[1] + 16), a);
+    const __m256i cut =
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(d, 16), fx), _mm256_mulhi_epu16(d, fx));
+    const __m256i further =
+        _mm256_sub_epi32(Both(sum_bytes, p.end[0], p.end[1]), Both(sum_bytes, p.cx[0] + 16, p.cx[1] + 16));
+    const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(a, cut), further);
+    const __m256 t = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(sum, 16)), _mm256_set1_ps(0.5f));
+    const __m256 r =
+        _mm256_insertf128_ps(_mm256_castps128_ps256(reciprocal[p.extra[0]]), reciprocal[p.extra[1]], 1);
+    return _mm256_cvttps_epi32(_mm256_mul_ps(t, r));
 }
 
 } // namespace
@@ -68,27 +76,43 @@ template <bool Alpha, bool WrapX, bool WrapY>
 void resample_wide_8888_avx2(const KernelArgs& k, int64_t mapped_w, int64_t mapped_h)
 {
     const int32_t sw = k.src_width, sh = k.src_height, dw = k.dst_width, dh = k.dst_height;
-    std::vector<Column> columns = std::vector<Column>(size_t(dw) + 1);
+    // Pairs for a width rounded up to four; the pixels past the width repeat the last one and are
+    // not stored.
+    const int32_t pairs_count = ((dw + 3) & ~3) / 2;
+    std::vector<Pair> pairs = std::vector<Pair>(size_t(pairs_count));
+    std::vector<Lanes32> fxs = std::vector<Lanes32>(size_t(pairs_count));
     {
         Borders b(mapped_w, dw);
         int32_t x1 = 0;
-        for (int32_t j = 0; j < dw; ++j) {
-            const int32_t x0 = x1;
-            x1 = b.next();
-            const int32_t cx = x0 >> 16;
-            const int32_t fx = x0 & 0xFFFF, last = Max((x1 - 1) >> 16, cx);
-            columns[size_t(j)] = {uint32_t(cx) * 16, uint32_t(last + 1) * 16, uint32_t(last - cx),
-                                  double(fx) / 65536.0};
+        uint32_t cx_at = 0, end_at = 0, extra = 0;
+        int32_t fx[2] = {0, 0};
+        for (int32_t j = 0; j < pairs_count * 2; ++j) {
+            if (j < dw) {
+                const int32_t x0 = x1;
+                x1 = b.next();
+                const int32_t cx = x0 >> 16, last = Max((x1 - 1) >> 16, cx);
+                fx[j % 2] = x0 & 0xFFFF;
+                cx_at = uint32_t(cx) * 16;
+                end_at = uint32_t(last + 1) * 16;
+                extra = uint32_t(last - cx);
+            } else {
+                fx[j % 2] = fx[(j + 1) % 2];
+            }
+            Pair& p = pairs[size_t(j / 2)];
+            p.cx[j % 2] = cx_at;
+            p.end[j % 2] = end_at;
+            p.extra[j % 2] = extra;
+            if (j % 2)
+                fxs[size_t(j / 2)].v =
+                    _mm256_set_epi32(fx[1], fx[1], fx[1], fx[1], fx[0], fx[0], fx[0], fx[0]);
         }
-        columns[size_t(dw)] = columns[size_t(dw) - 1];
     }
     const int32_t padded = (sw + 3) & ~3;
     std::vector<Lanes16> w_row = std::vector<Lanes16>(size_t(padded) + 1);
     std::vector<Lanes16> sums = std::vector<Lanes16>(size_t(padded) + 1);
     const __m256i zero = _mm256_setzero_si256();
     const __m128i keep = _mm_set1_epi32(Alpha ? -1 : 0x00FFFFFF);
-    const __m256d offset = _mm256_set1_pd(2147483648.0 + 1.0 / 131072.0);
-    double reciprocal[15];
+    __m128 reciprocal[15];
     Borders rows(mapped_h, dh);
     int32_t y1 = 0;
     for (int32_t i = 0; i < dh; ++i) {
@@ -140,19 +164,28 @@ void resample_wide_8888_avx2(const KernelArgs& k, int64_t mapped_w, int64_t mapp
         w_row[size_t(sw)] = w_row[WrapX ? 0 : size_t(sw) - 1];
         const int32_t rows_in = extra_rows + 1;
         for (int32_t e = 0; e < 15; ++e)
-            reciprocal[e] = 1.0 / (65536.0 * double(rows_in * (e + 1)));
+            reciprocal[e] = _mm_set1_ps(1.0f / float(rows_in * (e + 1)));
         const uint8_t* w_bytes = reinterpret_cast<const uint8_t*>(w_row.data());
         const uint8_t* sum_bytes = reinterpret_cast<const uint8_t*>(sums.data());
         uint8_t* out = k.dst + ptrdiff_t(i) * k.dst_pitch;
-        for (int32_t j = 0; j < dw; j += 2) {
-            const __m128i m0 = Mean(columns[size_t(j)], w_bytes, sum_bytes, reciprocal, offset);
-            const __m128i m1 = Mean(columns[size_t(j) + 1], w_bytes, sum_bytes, reciprocal, offset);
+        // Four pixels at a time: the packs interleave the pairs by 128-bit half, the permutation
+        // puts the four pixels back in order.
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        for (int32_t q = 0; q < pairs_count; q += 2) {
+            const __m256i m01 = Means(pairs[size_t(q)], fxs[size_t(q)].v, w_bytes, sum_bytes, reciprocal);
+            const __m256i m23 =
+                Means(pairs[size_t(q) + 1], fxs[size_t(q) + 1].v, w_bytes, sum_bytes, reciprocal);
+            const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(m01, m23), _mm256_setzero_si256());
             const __m128i bytes =
-                _mm_and_si128(_mm_packus_epi16(_mm_packs_epi32(m0, m1), _mm_setzero_si128()), keep);
-            if (j + 2 <= dw)
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + ptrdiff_t(j) * 4), bytes);
-            else
-                FormatTraits<Rgba8888>::store(out + ptrdiff_t(j) * 4, uint32_t(_mm_cvtsi128_si32(bytes)));
+                _mm_and_si128(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(packed, order)), keep);
+            const int32_t j = q * 2;
+            if (j + 4 <= dw) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ptrdiff_t(j) * 4), bytes);
+            } else {
+                alignas(16) uint8_t last[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(last), bytes);
+                std::memcpy(out + ptrdiff_t(j) * 4, last, size_t(dw - j) * 4);
+            }
         }
     }
 }
