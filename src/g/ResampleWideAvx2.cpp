@@ -53,6 +53,34 @@ inline __m256i Both(const uint8_t* base, uint32_t first, uint32_t second)
         _mm_load_si128(reinterpret_cast<const __m128i*>(base + second)), 1);
 }
 
+// W of four columns from `top` (and the further rows below it, `pitch` apart) and `bottom`, with
+// the running sums after each; the 16-bit products d fy of signed d and unsigned fy are the signed
+// high half plus d where fy has its top bit.
+inline void RowGroup(const uint8_t* top, const uint8_t* bottom, ptrdiff_t pitch, int32_t extra_rows,
+                     __m256i fy16, __m256i fy_top, Lanes16* w_out, Lanes16* sums, __m128i& running)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i p0 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top)));
+    __m256i c = p0;
+    for (int32_t r = 1; r <= extra_rows; ++r)
+        c = _mm256_add_epi16(
+            c, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + r * pitch))));
+    const __m256i p1 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom)));
+    const __m256i d = _mm256_sub_epi16(p1, p0);
+    const __m256i lo = _mm256_mullo_epi16(d, fy16);
+    const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epi16(d, fy16), _mm256_and_si256(d, fy_top));
+    // Columns 0 and 2, then 1 and 3.
+    const __m256i even = _mm256_add_epi32(_mm256_unpacklo_epi16(zero, c), _mm256_unpacklo_epi16(lo, hi));
+    const __m256i odd = _mm256_add_epi32(_mm256_unpackhi_epi16(zero, c), _mm256_unpackhi_epi16(lo, hi));
+    const __m128i w[4] = {_mm256_castsi256_si128(even), _mm256_castsi256_si128(odd),
+                          _mm256_extracti128_si256(even, 1), _mm256_extracti128_si256(odd, 1)};
+    for (int e = 0; e < 4; ++e) {
+        w_out[e].v = w[e];
+        running = _mm_add_epi32(running, w[e]);
+        sums[e + 1].v = running;
+    }
+}
+
 // The truncated means of a pair's two pixels, as 32-bit lanes.
 inline __m256i Means(const Pair& p, __m256i fx, const uint8_t* w_bytes, const uint8_t* sum_bytes,
                      const __m128* reciprocal)
@@ -110,7 +138,6 @@ void resample_wide_8888_avx2(const KernelArgs& k, int64_t mapped_w, int64_t mapp
     const int32_t padded = (sw + 3) & ~3;
     std::vector<Lanes16> w_row = std::vector<Lanes16>(size_t(padded) + 1);
     std::vector<Lanes16> sums = std::vector<Lanes16>(size_t(padded) + 1);
-    const __m256i zero = _mm256_setzero_si256();
     const __m128i keep = _mm_set1_epi32(Alpha ? -1 : 0x00FFFFFF);
     __m128 reciprocal[15];
     Borders rows(mapped_h, dh);
@@ -125,41 +152,20 @@ void resample_wide_8888_avx2(const KernelArgs& k, int64_t mapped_w, int64_t mapp
         const __m256i fy16 = _mm256_set1_epi16(int16_t(uint16_t(fy)));
         const __m256i fy_top = _mm256_set1_epi16(fy >= 32768 ? -1 : 0);
         __m128i running = _mm_setzero_si128();
-        for (int32_t col = 0; col < sw; col += 4) {
-            // Four columns' channels as 16-bit lanes; the last group reads a copy of its row's end.
-            const int32_t n = sw - col < 4 ? sw - col : 4;
-            alignas(16) uint8_t tail[16] = {};
-            auto row_at = [&](const uint8_t* row) {
-                const uint8_t* p = row + ptrdiff_t(col) * 4;
-                if (n < 4) {
-                    std::memcpy(tail, p, size_t(n) * 4);
-                    p = tail;
-                }
-                return p;
-            };
-            const __m256i p0 =
-                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row_at(top))));
-            __m256i c = p0;
+        const int32_t whole = sw & ~3;
+        for (int32_t col = 0; col < whole; col += 4)
+            RowGroup(top + ptrdiff_t(col) * 4, bottom + ptrdiff_t(col) * 4, k.src_pitch, extra_rows, fy16,
+                     fy_top, &w_row[size_t(col)], &sums[size_t(col)], running);
+        if (whole < sw) {
+            // The last group reads copies of its rows' ends, zeros past them.
+            const size_t bytes = size_t(sw - whole) * 4;
+            alignas(16) uint8_t copies[17][16] = {};
+            std::memcpy(copies[0], top + ptrdiff_t(whole) * 4, bytes);
             for (int32_t r = 1; r <= extra_rows; ++r)
-                c = _mm256_add_epi16(c, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                                            row_at(top + ptrdiff_t(r) * k.src_pitch)))));
-            const __m256i p1 =
-                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row_at(bottom))));
-            const __m256i d = _mm256_sub_epi16(p1, p0);
-            const __m256i lo = _mm256_mullo_epi16(d, fy16);
-            const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epi16(d, fy16), _mm256_and_si256(d, fy_top));
-            // Columns 0 and 2, then 1 and 3.
-            const __m256i even =
-                _mm256_add_epi32(_mm256_unpacklo_epi16(zero, c), _mm256_unpacklo_epi16(lo, hi));
-            const __m256i odd =
-                _mm256_add_epi32(_mm256_unpackhi_epi16(zero, c), _mm256_unpackhi_epi16(lo, hi));
-            const __m128i w[4] = {_mm256_castsi256_si128(even), _mm256_castsi256_si128(odd),
-                                  _mm256_extracti128_si256(even, 1), _mm256_extracti128_si256(odd, 1)};
-            for (int32_t e = 0; e < 4; ++e) {
-                w_row[size_t(col + e)].v = w[e];
-                running = _mm_add_epi32(running, w[e]);
-                sums[size_t(col + e) + 1].v = running;
-            }
+                std::memcpy(copies[r], top + ptrdiff_t(r) * k.src_pitch + ptrdiff_t(whole) * 4, bytes);
+            std::memcpy(copies[16], bottom + ptrdiff_t(whole) * 4, bytes);
+            RowGroup(copies[0], copies[16], 16, extra_rows, fy16, fy_top, &w_row[size_t(whole)],
+                     &sums[size_t(whole)], running);
         }
         w_row[size_t(sw)] = w_row[WrapX ? 0 : size_t(sw) - 1];
         const int32_t rows_in = extra_rows + 1;
