@@ -6,6 +6,7 @@
 #include "g/Format.h"
 #include "g/ResampleBlock.h"
 #include "g/ResampleCollector.h"
+#include "g/ResampleWide.h"
 
 #include <cstddef>
 #include <cstring>
@@ -57,22 +58,14 @@ void resample_kernel(const KernelArgs& k, uint32_t key)
     constexpr bool wrap_y = Mode == 3 || Mode == 4;
     const int64_t mapped_w = (!wrap_x && step_x <= 65536) ? sw - 1 : sw;
     const int64_t mapped_h = (!wrap_y && step_y <= 65536) ? sh - 1 : sh;
-    // The borders j * mapped * 65536 / size, stepped exactly by quotient and remainder.
-    struct Borders
-    {
-        int64_t step, rest, size, value = 0, remainder = 0;
-        Borders(int64_t mapped, int32_t n) : step(mapped * 65536 / n), rest(mapped * 65536 % n), size(n) {}
-        int32_t next()
-        {
-            value += step;
-            remainder += rest;
-            if (remainder >= size) {
-                remainder -= size;
-                ++value;
-            }
-            return int32_t(value);
+#if defined(__SSE2__) && defined(__x86_64__)
+    if constexpr (Plain && T::bytes == 4) {
+        if (wide_resample_fits(mapped_w, dw, mapped_h, dh)) {
+            resample_wide_8888<T::has_alpha, wrap_x, wrap_y>(k, mapped_w, mapped_h);
+            return;
         }
-    };
+    }
+#endif
     // A clamped axis one pixel long names a neighbour past the source; the pixel itself stands in.
     auto next_x = [&](int32_t cx) { return cx + 1 < sw ? cx + 1 : (wrap_x ? 0 : cx); };
     auto next_y = [&](int32_t cy) { return cy + 1 < sh ? cy + 1 : (wrap_y ? 0 : cy); };

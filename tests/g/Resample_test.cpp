@@ -2,6 +2,7 @@
 
 #include "g/ImageRow.h"
 #include "g/Resample.h"
+#include "g/ResampleWide.h"
 #include "orvel/Exception.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,67 @@ TEST(Resample, MatchesReferenceOverFormatsSizesAndKeys)
                             << "code " << code << " " << sw << "x" << sh << " -> " << t[0] << "x" << t[1]
                             << " mode " << mode << " keyed " << keyed;
                     }
+}
+
+// The 32-bit formats' averages run a row-gathering kernel where footprints stay within 15 x 15
+// pixels: over random pixels, sizes (enlarging, reducing, mixed, footprints at the limit), modes and
+// both formats every byte equals the general kernel's, filler bytes included, in its SSE2 form and
+// (where the processor has it) its AVX2 form.
+TEST(Resample, WideKernelMatchesTheGeneralOne)
+{
+    // Its truncated means are ((sum >> 16) + 0.5) / count in single precision, exact for every
+    // count a footprint can have.
+    for (int n = 1; n <= 225; ++n) {
+        const float reciprocal = 1.0f / float(n);
+        for (int t = 0; t <= 255 * n; ++t)
+            ASSERT_EQ(int((float(t) + 0.5f) * reciprocal), t / n) << t << " / " << n;
+    }
+
+    reference::Random random;
+    bool& wide = orvel::g::detail::wide_resample_enabled();
+    bool& avx2 = orvel::g::detail::wide_resample_avx2();
+    const bool has_avx2 = avx2;
+    for (bool use_avx2 : {false, true}) {
+        if (use_avx2 && !has_avx2)
+            continue;
+        for (int round = 0; round < 300; ++round) {
+            const int32_t code = round % 2 ? code_rgba8888 : code_rgbx8888;
+            const int sw = 1 + int(random.next() % 48), sh = 1 + int(random.next() % 48);
+            auto target = [&](int s) {
+                switch (random.next() % 4) {
+                case 0:
+                    return std::max(1, s / 14 + int(random.next() % 2));
+                case 1:
+                    return 1 + int(random.next() % uint32_t(s));
+                default:
+                    return s + int(random.next() % 70);
+                }
+            };
+            const int dw = target(sw), dh = target(sh);
+            const uint32_t mode = 1 + random.next() % 4;
+            ImageRow src;
+            src.recreate(sw, sh, PelFmt(code));
+            // Every fourth image is one colour, whose means are exact.
+            const bool plain = round % 4 == 0;
+            const uint32_t colour = random.next();
+            for (int i = 0; i < src.pitch * sh; ++i)
+                src.pixels()[i] =
+                    plain ? uint8_t(colour >> (8 * (i % 4)))
+                          : uint8_t(random.next() % 5 ? random.next() : (random.next() % 2) * 255);
+            ImageRow fast, general;
+            wide = true;
+            avx2 = use_avx2;
+            fast.resize(src, dw, dh, mode);
+            wide = false;
+            general.resize(src, dw, dh, mode);
+            wide = true;
+            avx2 = has_avx2;
+            ASSERT_EQ(std::vector<uint8_t>(fast.pixels(), fast.pixels() + fast.pitch * dh),
+                      std::vector<uint8_t>(general.pixels(), general.pixels() + general.pitch * dh))
+                << "code " << code << " " << sw << "x" << sh << " -> " << dw << "x" << dh << " mode " << mode
+                << " avx2 " << use_avx2;
+        }
+    }
 }
 
 TEST(Resample, DocumentedResults)

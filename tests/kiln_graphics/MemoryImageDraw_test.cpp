@@ -1,5 +1,6 @@
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/graphics/SoftwarePixels.h"
 #include "kiln/graphics/TriangleRasterizer.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,61 @@ TEST(MemoryImageDraw, BlitRulesAndMirror)
     viaWords->Blt(&plain, -5, -5, Rect(0, 0, 10, 10), Color(10, 20, 30, 200), 0);
     EXPECT_EQ(std::vector<uint32_t>(viaPalette->GetBits(), viaPalette->GetBits() + 100),
               std::vector<uint32_t>(viaWords->GetBits(), viaWords->GetBits() + 100));
+}
+
+// Runs of part-transparent source pixels over an opaque destination are
+// mixed four (SSE2) or eight (AVX2) at a time: over random words, alphas (0 and 255 included) and
+// lengths every pixel equals the one-pixel rule; a whole blit equals the
+// mirrored blit of the mirrored source, which mixes one pixel at a time.
+TEST(MemoryImageDraw, WideOpaqueRunsMatchThePixelRule)
+{
+    std::mt19937 random(23);
+    bool& avx2 = Kiln::soft::UseAvx2Blits();
+    const bool hasAvx2 = avx2;
+    for (int round = 0; round < 800; ++round) {
+        // The first half through the SSE2 loop, the second through AVX2's where the processor has it.
+        avx2 = hasAvx2 && round >= 400;
+        const int n = int(random() % 40);
+        std::vector<uint32_t> d(size_t(n) + 1), s(size_t(n) + 1);
+        for (size_t i = 0; i < d.size(); ++i) {
+            d[i] = uint32_t(random());
+            const uint32_t a = random() % 4 == 0 ? (random() % 2 ? 0u : 255u) : uint32_t(random() % 256);
+            s[i] = (a << 24) | (uint32_t(random()) & 0xFFFFFF);
+        }
+        std::vector<uint32_t> want = d;
+        for (int i = 0; i < n; ++i)
+            want[size_t(i)] =
+                0xFF000000 | Kiln::soft::MixPacked(d[size_t(i)], s[size_t(i)], s[size_t(i)] >> 24);
+        Kiln::soft::MixRunOverOpaque(d.data(), s.data(), n);
+        avx2 = hasAvx2;
+        ASSERT_EQ(d, want) << "round " << round;
+    }
+
+    constexpr int kSize = 37;
+    std::vector<uint32_t> sprite(kSize * kSize), mirrored(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const uint32_t pick = random() % 8, a = pick == 0   ? 0
+                                                    : pick == 1 ? 255
+                                                                : uint32_t(random() % 256);
+            sprite[size_t(y * kSize + x)] = (a << 24) | (uint32_t(random()) & 0xFFFFFF);
+        }
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            mirrored[size_t(y * kSize + x)] = sprite[size_t(y * kSize + kSize - 1 - x)];
+    MemoryImage plain(nullptr), flipped(nullptr);
+    plain.SetBits(sprite.data(), kSize, kSize, true);
+    flipped.SetBits(mirrored.data(), kSize, kSize, true);
+    std::vector<uint32_t> background(50 * 50);
+    for (uint32_t& p : background)
+        p = 0xFF000000 | uint32_t(random());
+    MemoryImage wide(nullptr), narrow(nullptr);
+    wide.SetBits(background.data(), 50, 50, true);
+    narrow.SetBits(background.data(), 50, 50, true);
+    wide.Blt(&plain, 5, -3, Rect(0, 0, kSize, kSize), Color::White(), 0);
+    narrow.BltMirror(&flipped, 5, -3, Rect(0, 0, kSize, kSize), Color::White(), 0);
+    EXPECT_EQ(std::vector<uint32_t>(wide.GetBits(), wide.GetBits() + 2500),
+              std::vector<uint32_t>(narrow.GetBits(), narrow.GetBits() + 2500));
 }
 
 TEST(MemoryImageDraw, CoverageFillsWeighByTheMask)

@@ -1,5 +1,6 @@
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/graphics/TriangleRasterizer.h"
+#include "kiln/graphics/TriangleSpans.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,51 @@ TEST_F(TriangleTable, EveryEntryDrawsTheModelsPixels)
     // Every entry but the 32 empty ones drew something for each case, except
     // the 16 untextured modulated ones under the colour of alpha 0.
     EXPECT_EQ(drawingEntries, (128 - 32) * 4 * 3 - 16 * 3);
+}
+
+// Filtered, blended spans into 32-bit pixels run eight pixels at a time on
+// processors with AVX2: over random triangles (texture coordinates reaching
+// past the texture), texels (alphas around the skip and opaque limits) and
+// destinations (alphas 0 and 255 among them) every pixel equals the
+// per-pixel loop's.
+TEST_F(TriangleTable, WideFilteredBlendSpansMatchThePixelLoop)
+{
+    bool& wide = UseAvx2TriangleSpans();
+    if (!wide)
+        GTEST_SKIP() << "the processor has no AVX2";
+    std::mt19937 gen(25);
+    auto any = [&](int lo, int hi) { return lo + int(gen() % uint32_t(hi - lo + 1)); };
+    constexpr int kTexW = 16, kTexH = 12, W = 64, H = 48;
+    const uint32_t alphas[] = {0, 8, 9, 10, 128, 239, 240, 255};
+    int changed = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint32_t> texels(kTexW * kTexH);
+        for (uint32_t& t : texels)
+            t = (gen() % 2 ? alphas[gen() % 8] : gen() % 256) << 24 | (gen() & 0xFFFFFF);
+        const RasterTexture tex{texels.data(), kTexW, kTexW * kTexH};
+        FixedVertex tri[3];
+        for (FixedVertex& v : tri) {
+            v.x = any(-4 * 65536, (W + 4) * 65536);
+            v.y = any(-4 * 65536, (H + 4) * 65536);
+            v.u = any(-3 * 65536, (kTexW + 3) * 65536);
+            v.v = any(-3 * 65536, (kTexH + 3) * 65536);
+        }
+        std::vector<uint32_t> start(W * H);
+        for (uint32_t& p : start)
+            p = gen() % 4 == 0 ? (gen() % 2 ? 0xFF000000u : 0u) | (gen() & 0xFFFFFF) : gen();
+        std::vector<uint32_t> eight = start, one = start;
+        const RasterColor col{255, 255, 255, 255};
+        const RasterBounds bounds{0, 0, W, H};
+        const int entry = TRI_TEXTURED | TRI_FILTER | TRI_BLEND;
+        wide = true;
+        gTriangleRasterizers[entry](tri, eight.data(), W * 4, &tex, &col, &bounds);
+        wide = false;
+        gTriangleRasterizers[entry](tri, one.data(), W * 4, &tex, &col, &bounds);
+        wide = true;
+        ASSERT_EQ(eight, one) << "round " << round;
+        changed += eight != start;
+    }
+    EXPECT_GT(changed, 200);
 }
 
 struct Canvas

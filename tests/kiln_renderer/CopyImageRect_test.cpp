@@ -47,13 +47,15 @@ TEST(CopyImageRect, PaletteIndicesWhilePixelsAreExpanded)
     EXPECT_EQ(words, (std::vector<uint32_t>{0xFF00FF00u, 0xFFFF0000u, 0, 0, 0xFF0000FFu, 0xFF0000FFu, 0, 0}));
 }
 
-// The 16-bit layouts convert eight pixels at a time where a row allows: over
-// random pixels, rectangles and paddings every word equals the per-pixel rule.
-TEST(CopyImageRect, SixteenBitRowsMatchThePixelRule)
+// The 16-bit layouts convert eight (SSE2) or sixteen (AVX2) pixels at a time
+// where a row allows: over random pixels, rectangles and paddings every word
+// equals the per-pixel rule, through both kinds of rows where the processor
+// has AVX2.
+void CheckSixteenBitRows(unsigned seed)
 {
-    std::mt19937 random(16);
-    for (int round = 0; round < 200; ++round) {
-        const int w = 1 + int(random() % 40), h = 1 + int(random() % 4);
+    std::mt19937 random(seed);
+    for (int round = 0; round < 300; ++round) {
+        const int w = 1 + int(random() % 60), h = 1 + int(random() % 4);
         std::vector<uint32_t> pixels(size_t(w) * size_t(h));
         for (uint32_t& p : pixels)
             p = uint32_t(random());
@@ -82,6 +84,19 @@ TEST(CopyImageRect, SixteenBitRowsMatchThePixelRule)
                 }
         }
     }
+}
+
+TEST(CopyImageRect, SixteenBitRowsMatchThePixelRule)
+{
+    bool& avx2 = Kiln::detail::UseAvx2Rows();
+    const bool had = avx2;
+    avx2 = false;
+    CheckSixteenBitRows(16);
+    if (had) {
+        avx2 = true;
+        CheckSixteenBitRows(17);
+    }
+    avx2 = had;
 }
 
 } // namespace

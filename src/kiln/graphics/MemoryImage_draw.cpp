@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 namespace Kiln {
 
@@ -315,6 +316,12 @@ void BlitRunLength(uint32_t* bits, int width, const Rect& v, int sx, int sy, con
                 for (int t = 0; t < n; ++t, d += step)
                     *d = src[sx + i + t];
             } else if (a != 0) {
+                if constexpr (!Mirror && std::is_same_v<Fetch, DirectFetch>) {
+                    MixRunOverOpaque(d, src.p + sx + i, n);
+                    d += n;
+                    i += n;
+                    continue;
+                }
                 for (int t = 0; t < n; ++t, d += step) {
                     const uint32_t s = src[sx + i + t];
                     *d = 0xFF000000 | MixPacked(*d, s, s >> 24);

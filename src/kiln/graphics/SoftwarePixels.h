@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Kiln::soft {
 
 inline uint32_t Saturate(uint32_t sum)
@@ -34,6 +38,49 @@ inline uint32_t MixPacked(uint32_t d, uint32_t s, uint32_t w)
     uint32_t rb = ((((d & 0xFF00FF) * (256 - w)) >> 8) + (((s & 0xFF00FF) * w) >> 8)) & 0xFF00FF;
     uint32_t g = ((((d >> 8) & 0xFF) * (256 - w)) >> 8) + ((((s >> 8) & 0xFF) * w) >> 8);
     return rb | ((g & 0xFF) << 8);
+}
+
+// Whether the AVX2 loops run (set at start from the processor); tests switch
+// it off to check the SSE2 loops as well.
+bool& UseAvx2Blits();
+
+// MixRunOverOpaque eight pixels at a time with AVX2: returns n when it drew
+// the run, 0 when the processor lacks AVX2 (SoftwarePixelsAvx2.cpp).
+int MixRunOverOpaqueAvx2(uint32_t* d, const uint32_t* s, int n);
+
+// d[i] = 0xFF000000 | MixPacked(d[i], s[i], s[i] >> 24) over n pixels: each
+// source weighed by its own alpha over an opaque destination. Channel by
+// channel MixPacked is red (d (256 - w) + s w) >> 8 (blue's halves never
+// carry into it) and green, blue (d (256 - w)) >> 8 + (s w) >> 8; the SSE2
+// loop forms exactly these, four pixels at a time in 16-bit lanes.
+inline void MixRunOverOpaque(uint32_t* d, const uint32_t* s, int n)
+{
+    if (MixRunOverOpaqueAvx2(d, s, n) == n)
+        return;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), w256 = _mm_set1_epi16(256);
+    // Red keeps the low bytes of its products for one sum; blue and green
+    // drop theirs before adding.
+    const __m128i keep =
+        _mm_set_epi16(0, -1, int16_t(0xFF00), int16_t(0xFF00), 0, -1, int16_t(0xFF00), int16_t(0xFF00));
+    const __m128i opaque = _mm_set1_epi32(int32_t(0xFF000000u));
+    auto two = [&](__m128i dd, __m128i ss) {
+        const __m128i w = _mm_shufflehi_epi16(_mm_shufflelo_epi16(ss, 0xFF), 0xFF);
+        const __m128i a = _mm_and_si128(_mm_mullo_epi16(dd, _mm_sub_epi16(w256, w)), keep);
+        const __m128i b = _mm_and_si128(_mm_mullo_epi16(ss, w), keep);
+        return _mm_srli_epi16(_mm_add_epi16(a, b), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i lo = two(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero));
+        const __m128i hi = two(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = 0xFF000000 | MixPacked(d[i], s[i], s[i] >> 24);
 }
 
 // Reads source pixels as 32-bit words, directly or through a palette.

@@ -3,6 +3,7 @@
 // tests an option. The scan conversion is shared; the pixel stage differs.
 
 #include "kiln/graphics/TriangleRasterizer.h"
+#include "kiln/graphics/TriangleSpans.h"
 
 #include <algorithm>
 #include <utility>
@@ -335,7 +336,16 @@ void RasterizeTriangle(const FixedVertex* in, void* dest, int pitch, const Raste
                         a[1] = Add32(a[1], -0x8000);
                     }
                     Pixel* p = base + row * pitchPixels + c0;
-                    for (int64_t c = c0; c < c1; ++c, ++p) {
+                    int64_t c = c0;
+                    if constexpr (Opts == (TRI_TEXTURED | TRI_FILTER | TRI_BLEND) && Fmt == F8888) {
+                        const int n =
+                            FilteredBlendSpan8888Avx2(p, int(c1 - c0), a[0], a[1], aDx[0], aDx[1], tex);
+                        p += n;
+                        c += n;
+                        for (int i = 0; i < 2; ++i)
+                            a[i] = int32_t(uint32_t(a[i]) + uint32_t(aDx[i]) * uint32_t(n));
+                    }
+                    for (; c < c1; ++c, ++p) {
                         PixelStage<Opts, Fmt>::Run(*p, a, tex, col);
                         for (int i = kFirst; i < kEnd; ++i)
                             a[i] = Add32(a[i], aDx[i]);

@@ -22,6 +22,12 @@ void CopyImageRect565(void* dest, int pitch, MemoryImage& image, int x, int y, i
 void CopyImageRectPalette8(void* dest, int pitch, MemoryImage& image, int x, int y, int width, int height,
                            bool pad);
 
+namespace detail {
+// Whether the 16-bit conversions run their AVX2 rows (set at start from the
+// processor); tests switch it off to check the SSE2 rows as well.
+bool& UseAvx2Rows();
+} // namespace detail
+
 inline uint16_t ToA4R4G4B4(uint32_t p)
 {
     return uint16_t((p >> 16 & 0xF000) | (p >> 12 & 0x0F00) | (p >> 8 & 0x00F0) | (p >> 4 & 0x000F));
