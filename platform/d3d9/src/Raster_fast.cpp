@@ -42,10 +42,12 @@ template <int Blend> inline uint32_t blend_pixel(uint32_t src, uint32_t dst)
     }
 }
 
+// div255 on eight lanes: with t = x + 128, (t + (t >> 8)) >> 8 is
+// floor(t * 257 / 65536) (the dropped fraction of t / 256 never carries),
+// one high multiply.
 inline __m128i div255_x8(__m128i x)
 {
-    __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Each 16-bit lane's pixel alpha copied into all four lanes of its pixel.
@@ -215,6 +217,8 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
 // neighbour, channel by channel, so one signed multiply-add of 16-bit lanes
 // forms a pixel's two products per channel: (c - 32768) * w stays exact in
 // 32 bits and the weights sum to 256, so adding 32768 * 256 back is exact.
+// Pairs are built straight from the mixed columns, two at a time; four
+// pixels find their pairs and weights in four lanes.
 // False, with nothing drawn, when the range is too wide for the column store.
 template <bool Wrap, bool Modulate, int Blend>
 ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, const uint32_t* r1,
@@ -227,17 +231,16 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
     int64_t low = first < last ? first : last, high = (first < last ? last : first) + 1;
     if (high - low + 1 > kMaxColumns)
         return false;
-    // Two spare columns: the loop below makes them two at a time.
-    alignas(16) uint16_t columns[(kMaxColumns + 2) * 4];
-    alignas(16) int16_t pairs[kMaxColumns * 8];
+    // One spare pair: the loop below makes them two at a time.
+    alignas(16) int16_t pairs[(kMaxColumns + 1) * 8];
     const __m128i zero = _mm_setzero_si128();
     const __m128i wy = _mm_set1_epi16(short(fy));
     const __m128i wy_top = _mm_set1_epi16(short(256 - fy));
     const __m128i bias = _mm_set1_epi16(short(0x8000));
-    const bool inside = !Wrap && low >= 0 && high + 1 < tex.width;
-    for (int64_t k = low; k <= high; k += 2) {
+    // Columns k and k + 1, mixed by fy and biased, as eight 16-bit lanes.
+    auto two_columns = [&](int64_t k) ORVEL_LAMBDA_INLINE {
         __m128i top, bottom;
-        if (inside) {
+        if (k >= 0 && k + 1 < tex.width) {
             top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + k));
             bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + k));
         } else {
@@ -247,21 +250,49 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
         }
         __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wy_top),
                                       _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wy));
-        _mm_store_si128(reinterpret_cast<__m128i*>(columns + (k - low) * 4), _mm_xor_si128(mixed, bias));
-    }
-    for (int64_t j = 0; j < high - low; ++j) {
-        __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + j * 4));
-        _mm_store_si128(reinterpret_cast<__m128i*>(pairs + j * 8),
-                        _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8)));
+        return _mm_xor_si128(mixed, bias);
+    };
+    // Pair j holds columns low + j and low + j + 1, channel by channel.
+    __m128i both = two_columns(low);
+    for (int64_t j = 0; j < high - low; j += 2) {
+        __m128i next = two_columns(low + j + 2);
+        __m128i right = _mm_srli_si128(both, 8);
+        _mm_store_si128(reinterpret_cast<__m128i*>(pairs + j * 8), _mm_unpacklo_epi16(both, right));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pairs + (j + 1) * 8), _mm_unpacklo_epi16(right, next));
+        both = next;
     }
     const __m128i round = _mm_set1_epi32(32768 * 256 + 32768);
+    // Positions measured from column low: every pixel's lies in [0, 2^27),
+    // so steps modulo 2^32 land on it exactly.
+    uint32_t at = uint32_t(tu - low * 65536);
+    const uint32_t du32 = uint32_t(du);
     auto one = [&]() ORVEL_LAMBDA_INLINE {
-        uint32_t fx = uint32_t(tu >> 8) & 255;
-        const int16_t* c = pairs + ((tu >> 16) - low) * 8;
-        tu += du;
+        uint32_t fx = (at >> 8) & 255;
+        const int16_t* c = pairs + (at >> 16) * 8;
+        at += du32;
         __m128i weights = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((fx << 16) | (256 - fx))), 0);
         __m128i sum = _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c)), weights);
         return _mm_srli_epi32(_mm_add_epi32(sum, round), 16);
+    };
+    // Four pixels: positions, weights and pair indices in four lanes.
+    const __m128i lane_steps = _mm_set_epi32(int(3 * du32), int(2 * du32), int(du32), 0);
+    const __m128i byte = _mm_set1_epi32(255), full = _mm_set1_epi32(256);
+    auto four = [&]() ORVEL_LAMBDA_INLINE {
+        __m128i pos = _mm_add_epi32(_mm_set1_epi32(int(at)), lane_steps);
+        at += 4 * du32;
+        __m128i fx = _mm_and_si128(_mm_srli_epi32(pos, 8), byte);
+        __m128i weights = _mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(full, fx));
+        // Byte offsets of the pairs: 16 bytes each.
+        __m128i offset = _mm_and_si128(_mm_srli_epi32(pos, 12), _mm_set1_epi32(~15));
+        auto pixel = [&]<int I>() ORVEL_LAMBDA_INLINE {
+            const char* c = reinterpret_cast<const char*>(pairs) + unsigned(_mm_extract_epi16(offset, 2 * I));
+            __m128i sum = _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c)),
+                                         _mm_shuffle_epi32(weights, I * 0x55));
+            return _mm_srli_epi32(_mm_add_epi32(sum, round), 16);
+        };
+        __m128i a = pixel.template operator()<0>(), b = pixel.template operator()<1>();
+        __m128i c = pixel.template operator()<2>(), d = pixel.template operator()<3>();
+        return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
     };
     run<Modulate, Blend>(
         s,
@@ -269,10 +300,7 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
             __m128i a = _mm_packs_epi32(one(), _mm_setzero_si128());
             return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
         },
-        [&]() ORVEL_LAMBDA_INLINE {
-            __m128i a = one(), b = one(), c = one(), d = one();
-            return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-        });
+        four);
     return true;
 }
 
