@@ -102,6 +102,17 @@ private:
     RECT scissor_{};
     DWORD fvf_ = 0;
     bool in_scene_ = false;
+    // StretchRect's scratch, kept between calls: expanded texels of sources
+    // that are not 32-bit, the source columns of each destination column,
+    // and a row for targets that are not 32-bit.
+    struct StretchColumn
+    {
+        int x0 = 0, x1 = 0;
+        uint32_t fx = 0;
+    };
+    std::vector<uint32_t> stretch_texels_;
+    std::vector<StretchColumn> stretch_columns_;
+    std::vector<uint32_t> stretch_line_;
 };
 
 // Capabilities of the software device, for the Direct3D object and the device.

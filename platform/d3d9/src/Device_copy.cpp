@@ -56,52 +56,64 @@ HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* so
     }
     // Sample the source rectangle as a clamped texture at the centres of the
     // destination pixels, with the rasteriser's point and bilinear rules.
-    std::vector<uint32_t> texels(size_t(sw) * sh);
-    for (int y = 0; y < sh; ++y) {
-        uint32_t* out = texels.data() + size_t(y) * sw;
-        if (from.bpp == 4) {
-            std::memcpy(out, from.row(UINT(sr.top + y)) + size_t(sr.left) * 4, size_t(sw) * 4);
-            if (from.format == D3DFMT_X8R8G8B8)
-                for (int x = 0; x < sw; ++x)
-                    out[x] |= 0xFF000000u;
-        } else {
+    // 32-bit sources are read in place (an X8 source's alpha counts as
+    // opaque, and each channel filters alone, so setting it afterwards gives
+    // the same bits); others are expanded into the device's scratch first.
+    // The scratch keeps its capacity, so windowed play's copy every frame
+    // allocates nothing.
+    const uint8_t* source_rows = nullptr;
+    size_t source_pitch = 0; // in bytes
+    uint32_t source_alpha = 0;
+    if (from.bpp == 4) {
+        source_rows = from.row(UINT(sr.top)) + size_t(sr.left) * 4;
+        source_pitch = from.pitch;
+        source_alpha = from.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+    } else {
+        stretch_texels_.resize(size_t(sw) * sh);
+        for (int y = 0; y < sh; ++y)
             for (int x = 0; x < sw; ++x)
-                out[x] = from.read_argb(UINT(sr.left + x), UINT(sr.top + y));
-        }
+                stretch_texels_[size_t(y) * sw + x] = from.read_argb(UINT(sr.left + x), UINT(sr.top + y));
+        source_rows = reinterpret_cast<const uint8_t*>(stretch_texels_.data());
+        source_pitch = size_t(sw) * 4;
     }
+    auto source_row = [&](int y) {
+        return reinterpret_cast<const uint32_t*>(source_rows + size_t(y) * source_pitch);
+    };
     bool linear = filter == D3DTEXF_LINEAR;
-    uint32_t opaque = to.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+    uint32_t opaque = (to.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u) | source_alpha;
     // The columns are the same on every row.
-    std::vector<int> x0s(static_cast<size_t>(dw)), x1s(static_cast<size_t>(dw));
-    std::vector<uint32_t> fxs(static_cast<size_t>(dw));
+    stretch_columns_.resize(size_t(dw));
     for (int x = 0; x < dw; ++x) {
         int64_t u = (int64_t(2 * x + 1) * sw * 32768) / dw;
         int64_t t = linear ? u - 32768 : u;
-        x0s[size_t(x)] = wrap_or_clamp(t >> 16, sw, false);
-        x1s[size_t(x)] = wrap_or_clamp((t >> 16) + 1, sw, false);
-        fxs[size_t(x)] = uint32_t(t >> 8) & 255;
+        StretchColumn& c = stretch_columns_[size_t(x)];
+        c.x0 = wrap_or_clamp(t >> 16, sw, false);
+        c.x1 = wrap_or_clamp((t >> 16) + 1, sw, false);
+        c.fx = uint32_t(t >> 8) & 255;
     }
-    std::vector<uint32_t> line(static_cast<size_t>(dw));
+    const StretchColumn* columns = stretch_columns_.data();
+    if (to.bpp != 4)
+        stretch_line_.resize(size_t(dw));
     for (int y = 0; y < dh; ++y) {
         int64_t v = (int64_t(2 * y + 1) * sh * 32768) / dh;
         int64_t t = linear ? v - 32768 : v;
-        const uint32_t* r0 = texels.data() + size_t(wrap_or_clamp(t >> 16, sh, false)) * sw;
-        const uint32_t* r1 = texels.data() + size_t(wrap_or_clamp((t >> 16) + 1, sh, false)) * sw;
+        const uint32_t* r0 = source_row(wrap_or_clamp(t >> 16, sh, false));
+        const uint32_t* r1 = source_row(wrap_or_clamp((t >> 16) + 1, sh, false));
         uint32_t fy = uint32_t(t >> 8) & 255;
-        uint32_t* out = to.bpp == 4 ? to.row32(UINT(dr.top + y)) + dr.left : line.data();
+        uint32_t* out = to.bpp == 4 ? to.row32(UINT(dr.top + y)) + dr.left : stretch_line_.data();
         if (linear) {
             const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
-            for (int x = 0; x < dw; ++x)
-                out[x] =
-                    pack_channels(bilinear1(r0, r1, x0s[size_t(x)], x1s[size_t(x)], fxs[size_t(x)], wt, wb)) |
-                    opaque;
+            for (int x = 0; x < dw; ++x) {
+                const StretchColumn& c = columns[x];
+                out[x] = pack_channels(bilinear1(r0, r1, c.x0, c.x1, c.fx, wt, wb)) | opaque;
+            }
         } else {
             for (int x = 0; x < dw; ++x)
-                out[x] = r0[x0s[size_t(x)]] | opaque;
+                out[x] = r0[columns[x].x0] | opaque;
         }
         if (to.bpp != 4)
             for (int x = 0; x < dw; ++x)
-                to.write_argb(UINT(dr.left + x), UINT(dr.top + y), line[size_t(x)]);
+                to.write_argb(UINT(dr.left + x), UINT(dr.top + y), stretch_line_[size_t(x)]);
     }
     to.touch();
     return D3D_OK;
