@@ -1,6 +1,6 @@
 #include "PixelOps.h"
 
-#include <emmintrin.h>
+#include <tmmintrin.h>
 
 namespace platform::d3d9 {
 
@@ -63,26 +63,38 @@ inline __m128i alpha_x2(__m128i lanes)
 template <bool Modulate, int Blend> ORVEL_INLINE __m128i shade4(__m128i src, __m128i dst, __m128i multiplier)
 {
     const __m128i zero = _mm_setzero_si128();
-    __m128i s_lo = _mm_unpacklo_epi8(src, zero), s_hi = _mm_unpackhi_epi8(src, zero);
     if (Modulate) {
         __m128i m = _mm_unpacklo_epi8(multiplier, zero);
-        s_lo = div255_x8(_mm_mullo_epi16(s_lo, m));
-        s_hi = div255_x8(_mm_mullo_epi16(s_hi, m));
+        __m128i s_lo = div255_x8(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), m));
+        __m128i s_hi = div255_x8(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), m));
         src = _mm_packus_epi16(s_lo, s_hi);
     }
     if (Blend == kOpaque)
         return src;
-    __m128i d_lo = _mm_unpacklo_epi8(dst, zero), d_hi = _mm_unpackhi_epi8(dst, zero);
-    __m128i a_lo = alpha_x2(s_lo), a_hi = alpha_x2(s_hi);
-    const __m128i full = _mm_set1_epi16(255);
-    __m128i dd_lo = _mm_mullo_epi16(d_lo, _mm_sub_epi16(full, a_lo));
-    __m128i dd_hi = _mm_mullo_epi16(d_hi, _mm_sub_epi16(full, a_hi));
     __m128i out;
     if (Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha) {
-        __m128i r_lo = div255_x8(_mm_add_epi16(_mm_mullo_epi16(s_lo, a_lo), dd_lo));
-        __m128i r_hi = div255_x8(_mm_add_epi16(_mm_mullo_epi16(s_hi, a_hi), dd_hi));
-        out = _mm_packus_epi16(r_lo, r_hi);
+        // s * a + d * (255 - a) as one multiply-add of bytes: the weights a
+        // and 255 - a are unsigned, the channels less 128 signed, so the
+        // sum less 128 * 255 fits a signed 16-bit lane; adding 32768 makes
+        // it the sum plus 128, ready for div255_x8's high multiply.
+        const __m128i flip = _mm_set1_epi8(char(0x80));
+        const __m128i complement = _mm_set1_epi16(short(0xFF00));
+        const __m128i alpha_lo = _mm_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7);
+        const __m128i alpha_hi = _mm_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+        __m128i sf = _mm_xor_si128(src, flip), df = _mm_xor_si128(dst, flip);
+        __m128i w_lo = _mm_xor_si128(_mm_shuffle_epi8(src, alpha_lo), complement);
+        __m128i w_hi = _mm_xor_si128(_mm_shuffle_epi8(src, alpha_hi), complement);
+        __m128i r_lo = _mm_maddubs_epi16(w_lo, _mm_unpacklo_epi8(sf, df));
+        __m128i r_hi = _mm_maddubs_epi16(w_hi, _mm_unpackhi_epi8(sf, df));
+        const __m128i bias = _mm_set1_epi16(short(0x8000)), scale = _mm_set1_epi16(257);
+        out = _mm_packus_epi16(_mm_mulhi_epu16(_mm_xor_si128(r_lo, bias), scale),
+                               _mm_mulhi_epu16(_mm_xor_si128(r_hi, bias), scale));
     } else {
+        __m128i s_lo = _mm_unpacklo_epi8(src, zero), s_hi = _mm_unpackhi_epi8(src, zero);
+        __m128i d_lo = _mm_unpacklo_epi8(dst, zero), d_hi = _mm_unpackhi_epi8(dst, zero);
+        const __m128i full = _mm_set1_epi16(255);
+        __m128i dd_lo = _mm_mullo_epi16(d_lo, _mm_sub_epi16(full, alpha_x2(s_lo)));
+        __m128i dd_hi = _mm_mullo_epi16(d_hi, _mm_sub_epi16(full, alpha_x2(s_hi)));
         out = _mm_adds_epu8(src, _mm_packus_epi16(div255_x8(dd_lo), div255_x8(dd_hi)));
     }
     if (Blend == kSrcAlphaMaxAlpha || Blend == kPremultipliedMaxAlpha) {
