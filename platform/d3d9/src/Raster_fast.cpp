@@ -80,7 +80,8 @@ template <bool Modulate, int Blend> ORVEL_INLINE __m128i shade4(__m128i src, __m
         const __m128i flip = _mm_set1_epi8(char(0x80));
         const __m128i complement = _mm_set1_epi16(short(0xFF00));
         const __m128i alpha_lo = _mm_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7);
-        const __m128i alpha_hi = _mm_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+        const __m128i alpha_hi =
+            _mm_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
         __m128i sf = _mm_xor_si128(src, flip), df = _mm_xor_si128(dst, flip);
         __m128i w_lo = _mm_xor_si128(_mm_shuffle_epi8(src, alpha_lo), complement);
         __m128i w_hi = _mm_xor_si128(_mm_shuffle_epi8(src, alpha_hi), complement);
@@ -243,35 +244,49 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
     int64_t low = first < last ? first : last, high = (first < last ? last : first) + 1;
     if (high - low + 1 > kMaxColumns)
         return false;
-    // One spare pair: the loop below makes them two at a time.
-    alignas(16) int16_t pairs[(kMaxColumns + 1) * 8];
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wy = _mm_set1_epi16(short(fy));
-    const __m128i wy_top = _mm_set1_epi16(short(256 - fy));
-    const __m128i bias = _mm_set1_epi16(short(0x8000));
-    // Columns k and k + 1, mixed by fy and biased, as eight 16-bit lanes.
-    auto two_columns = [&](int64_t k) ORVEL_LAMBDA_INLINE {
+    // Three spare pairs: the loop below makes them four at a time.
+    alignas(16) int16_t pairs[(kMaxColumns + 3) * 8];
+    // Each column is (256 - fy) * top + fy * bottom, less 32768, formed by
+    // one byte multiply-add of the weights (unsigned) and the channels less
+    // 128 (signed): the weights sum to 256, so the products' sum is the
+    // column less 128 * 256, which fits a signed 16-bit lane. With fy = 0
+    // the top row counts twice, weighted 255 and 1.
+    const uint32_t* rb = fy ? r1 : r0;
+    const int wa = fy ? int(256 - fy) : 255, wb = fy ? int(fy) : 1;
+    const __m128i column_weights = _mm_set1_epi16(short(wa | (wb << 8)));
+    const __m128i flip = _mm_set1_epi8(char(0x80));
+    // Columns k .. k + 3: k and k + 1 in lo, k + 2 and k + 3 in hi.
+    auto four_columns = [&](int64_t k, __m128i& lo, __m128i& hi) ORVEL_LAMBDA_INLINE {
         __m128i top, bottom;
-        if (k >= 0 && k + 1 < tex.width) {
-            top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + k));
-            bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + k));
+        if (k >= 0 && k + 3 < tex.width) {
+            top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + k));
+            bottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rb + k));
         } else {
-            int x0 = wrap_or_clamp(k, tex.width, Wrap), x1 = wrap_or_clamp(k + 1, tex.width, Wrap);
-            top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[x0])), _mm_cvtsi32_si128(int(r0[x1])));
-            bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r1[x0])), _mm_cvtsi32_si128(int(r1[x1])));
+            int x[4];
+            for (int i = 0; i < 4; ++i)
+                x[i] = wrap_or_clamp(k + i, tex.width, Wrap);
+            top = _mm_setr_epi32(int(r0[x[0]]), int(r0[x[1]]), int(r0[x[2]]), int(r0[x[3]]));
+            bottom = _mm_setr_epi32(int(rb[x[0]]), int(rb[x[1]]), int(rb[x[2]]), int(rb[x[3]]));
         }
-        __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wy_top),
-                                      _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wy));
-        return _mm_xor_si128(mixed, bias);
+        top = _mm_xor_si128(top, flip);
+        bottom = _mm_xor_si128(bottom, flip);
+        lo = _mm_maddubs_epi16(column_weights, _mm_unpacklo_epi8(top, bottom));
+        hi = _mm_maddubs_epi16(column_weights, _mm_unpackhi_epi8(top, bottom));
     };
     // Pair j holds columns low + j and low + j + 1, channel by channel.
-    __m128i both = two_columns(low);
-    for (int64_t j = 0; j < high - low; j += 2) {
-        __m128i next = two_columns(low + j + 2);
-        __m128i right = _mm_srli_si128(both, 8);
-        _mm_store_si128(reinterpret_cast<__m128i*>(pairs + j * 8), _mm_unpacklo_epi16(both, right));
-        _mm_store_si128(reinterpret_cast<__m128i*>(pairs + (j + 1) * 8), _mm_unpacklo_epi16(right, next));
-        both = next;
+    __m128i lo, hi;
+    four_columns(low, lo, hi);
+    for (int64_t j = 0; j < high - low; j += 4) {
+        __m128i next_lo, next_hi;
+        four_columns(low + j + 4, next_lo, next_hi);
+        __m128i lo_right = _mm_srli_si128(lo, 8), hi_right = _mm_srli_si128(hi, 8);
+        int16_t* out = pairs + j * 8;
+        _mm_store_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(lo, lo_right));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpacklo_epi16(lo_right, hi));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpacklo_epi16(hi, hi_right));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + 24), _mm_unpacklo_epi16(hi_right, next_lo));
+        lo = next_lo;
+        hi = next_hi;
     }
     const __m128i round = _mm_set1_epi32(32768 * 256 + 32768);
     // Positions measured from column low: every pixel's lies in [0, 2^27),
