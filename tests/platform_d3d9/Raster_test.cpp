@@ -499,6 +499,79 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipelineOverRandomStates)
     EXPECT_GT(differing, 250);
 }
 
+// Filtered runs of one length and step share where their pixels sample:
+// quads of one size at different sub-pixel positions and texel offsets,
+// drawn one after another, each give the general pipeline's bits; so do
+// filtered runs longer than the shared table holds.
+TEST(Raster, FilteredRunsMatchTheGeneralPipelineWhenTheyShareOrOutgrowTheirPattern)
+{
+    std::mt19937 random(41);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    struct Case
+    {
+        UINT target_w, target_h, tex_w, tex_h;
+        int quads;
+    };
+    // Many quads of one size on a small target; one run wider than 2048 pixels.
+    const Case cases[] = {{80, 40, 37, 11, 12}, {2200, 3, 600, 4, 1}};
+    for (const Case& c : cases) {
+        for (int round = 0; round < 8; ++round) {
+            std::vector<uint32_t> texels(size_t(c.tex_w) * c.tex_h),
+                background(size_t(c.target_w) * c.target_h);
+            for (uint32_t& t : texels)
+                t = uint32_t(random()) | (pick(2) ? 0xFF000000u : 0u);
+            for (uint32_t& t : background)
+                t = uint32_t(random());
+            const DWORD address = pick(2) ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
+            const DWORD color = pick(2) ? 0xFFFFFFFFu : uint32_t(random()) | 0x10000000u;
+            // One width and one texel span for every quad: the same run length and step.
+            const float w = c.quads > 1 ? float(20 + pick(40)) : float(c.target_w) - 10.0f;
+            const float span = 0.3f + float(pick(100)) / 100.0f; // of the texture's width
+            struct Quad
+            {
+                float x, y, u0, v0;
+            };
+            std::vector<Quad> quads;
+            for (int q = 0; q < c.quads; ++q)
+                quads.push_back({float(pick(20)) + float(pick(8)) / 8.0f, float(pick(int(c.target_h) - 2)),
+                                 float(pick(100)) / 100.0f, float(pick(100)) / 100.0f});
+            auto render = [&](bool general) {
+                TestDevice t(c.target_w, c.target_h, false, D3DFMT_A8R8G8B8);
+                IDirect3DDevice9* d = t.device;
+                IDirect3DTexture9* bg = t.texture(c.target_w, c.target_h, background);
+                IDirect3DTexture9* tex = t.texture(c.tex_w, c.tex_h, texels);
+                d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+                d->SetTexture(0, bg);
+                t.quad(0, 0, float(c.target_w), float(c.target_h), 0xFFFFFFFF);
+                d->SetTexture(0, tex);
+                d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+                d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+                d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+                d->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+                d->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+                d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+                d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+                d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+                if (general) {
+                    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+                    d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+                    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+                    d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+                }
+                for (const Quad& q : quads)
+                    t.quad(q.x, q.y, w, 2, color, q.u0, q.v0, q.u0 + span, q.v0 + 0.3f);
+                std::vector<uint32_t> out = t.pixels();
+                tex->Release();
+                bg->Release();
+                return out;
+            };
+            std::vector<uint32_t> fast = render(false);
+            ASSERT_EQ(fast, render(true)) << "target " << c.target_w << " round " << round << " width " << w;
+            EXPECT_NE(fast, background);
+        }
+    }
+}
+
 // Floors and walls in perspective over power-of-two textures, wrapped many
 // times over or clamped, with coordinates far outside the texture and below
 // zero: the four-pixel perspective loops give the general pipeline's bits.

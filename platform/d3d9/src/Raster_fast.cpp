@@ -2,6 +2,8 @@
 
 #include <tmmintrin.h>
 
+#include <memory>
+
 namespace platform::d3d9 {
 
 namespace {
@@ -221,17 +223,51 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
     });
 }
 
+// Where each pixel of a filtered run finds its column pair (a byte offset)
+// and its weights, which depend only on the run's start within its
+// columns, its step and its length: every row of an axis-aligned quad
+// shares them, so each thread keeps the last run's.
+struct ColumnPattern
+{
+    static constexpr int kMaxPixels = 2048;
+    uint32_t at = 0, du = 0;
+    int count = 0;
+    __m128i weights[kMaxPixels];
+    uint16_t offsets[kMaxPixels];
+};
+
+// Made on a thread's first filtered run (kept off the thread's static
+// storage, which every thread would pay for).
+const ColumnPattern& column_pattern(uint32_t at, uint32_t du, int count)
+{
+    static thread_local std::unique_ptr<ColumnPattern> kept;
+    if (!kept)
+        kept = std::make_unique<ColumnPattern>();
+    ColumnPattern& pattern = *kept;
+    if (pattern.count == count && pattern.at == at && pattern.du == du)
+        return pattern;
+    uint32_t pos = at;
+    for (int i = 0; i < count; ++i, pos += du) {
+        uint32_t fx = (pos >> 8) & 255;
+        pattern.weights[i] = _mm_set1_epi32(int((fx << 16) | (256 - fx)));
+        pattern.offsets[i] = uint16_t((pos >> 16) * 16);
+    }
+    pattern.at = at;
+    pattern.du = du;
+    pattern.count = count;
+    return pattern;
+}
+
 // A filtered run along one pair of texel rows: the two rows are mixed by fy
 // once per texel column the run reads (16 bits a channel, exact), then each
 // pixel mixes two columns by fx and rounds once, which is the same sum
 // bilinear1 forms: sum(texel * wx * wy) + 32768, shifted by 16. Columns are
 // stored for the unwrapped texel range, so no pixel clamps or wraps.
-// Each column is stored less 32768 and interleaved with its right-hand
-// neighbour, channel by channel, so one signed multiply-add of 16-bit lanes
-// forms a pixel's two products per channel: (c - 32768) * w stays exact in
-// 32 bits and the weights sum to 256, so adding 32768 * 256 back is exact.
-// Pairs are built straight from the mixed columns, two at a time; four
-// pixels find their pairs and weights in four lanes.
+// Each column is stored less 32640 (a signed 16-bit lane) and interleaved
+// with its right-hand neighbour, channel by channel, so one signed
+// multiply-add of 16-bit lanes forms a pixel's two products per channel,
+// exact in 32 bits. Pairs are built straight from the mixed columns, four
+// at a time; pixels take their pairs and weights from the run's pattern.
 // False, with nothing drawn, when the range is too wide for the column store.
 template <bool Wrap, bool Modulate, int Blend>
 ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, const uint32_t* r1,
@@ -254,8 +290,9 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
     const uint32_t* rb = fy ? r1 : r0;
     const int wa = fy ? int(256 - fy) : 255, wb = fy ? int(fy) : 1;
     const __m128i column_weights = _mm_set1_epi16(short(wa | (wb << 8)));
-    const __m128i flip = _mm_set1_epi8(char(0x80));
-    // Columns k .. k + 3: k and k + 1 in lo, k + 2 and k + 3 in hi.
+    const __m128i flip = _mm_set1_epi8(char(0x80)), lift = _mm_set1_epi16(128);
+    // Columns k .. k + 3: k and k + 1 in lo, k + 2 and k + 3 in hi, each
+    // stored less 32640 (see below).
     auto four_columns = [&](int64_t k, __m128i& lo, __m128i& hi) ORVEL_LAMBDA_INLINE {
         __m128i top, bottom;
         if (k >= 0 && k + 3 < tex.width) {
@@ -270,8 +307,8 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
         }
         top = _mm_xor_si128(top, flip);
         bottom = _mm_xor_si128(bottom, flip);
-        lo = _mm_maddubs_epi16(column_weights, _mm_unpacklo_epi8(top, bottom));
-        hi = _mm_maddubs_epi16(column_weights, _mm_unpackhi_epi8(top, bottom));
+        lo = _mm_add_epi16(_mm_maddubs_epi16(column_weights, _mm_unpacklo_epi8(top, bottom)), lift);
+        hi = _mm_add_epi16(_mm_maddubs_epi16(column_weights, _mm_unpackhi_epi8(top, bottom)), lift);
     };
     // Pair j holds columns low + j and low + j + 1, channel by channel.
     __m128i lo, hi;
@@ -288,44 +325,73 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
         lo = next_lo;
         hi = next_hi;
     }
-    const __m128i round = _mm_set1_epi32(32768 * 256 + 32768);
+    // A pixel's sum over its pair, sum((c - 32640) * w), is the filter's
+    // sum less 32640 * 256; the filter adds 32768 and shifts by 16, which
+    // is this sum shifted by 16 (arithmetically), plus 128: 32640 * 256 +
+    // 32768 is 128 * 65536. The shifted sums lie in [-128, 127], so they
+    // pack to signed bytes exactly, and flipping the top bit adds the 128.
     // Positions measured from column low: every pixel's lies in [0, 2^27),
     // so steps modulo 2^32 land on it exactly.
-    uint32_t at = uint32_t(tu - low * 65536);
+    const uint32_t at = uint32_t(tu - low * 65536);
     const uint32_t du32 = uint32_t(du);
-    auto one = [&]() ORVEL_LAMBDA_INLINE {
-        uint32_t fx = (at >> 8) & 255;
-        const int16_t* c = pairs + (at >> 16) * 8;
-        at += du32;
-        __m128i weights = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((fx << 16) | (256 - fx))), 0);
-        __m128i sum = _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c)), weights);
-        return _mm_srli_epi32(_mm_add_epi32(sum, round), 16);
+    const char* base = reinterpret_cast<const char*>(pairs);
+    const __m128i flip_bytes = _mm_set1_epi8(char(0x80));
+    auto to_bytes = [&](__m128i a, __m128i b, __m128i c, __m128i d) ORVEL_LAMBDA_INLINE {
+        return _mm_xor_si128(_mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)), flip_bytes);
     };
-    // Four pixels: positions, weights and pair indices in four lanes.
+    if (s.count <= ColumnPattern::kMaxPixels) {
+        const ColumnPattern& pattern = column_pattern(at, du32, s.count);
+        int k = 0;
+        auto pixel = [&](int i) ORVEL_LAMBDA_INLINE {
+            __m128i pair = _mm_load_si128(reinterpret_cast<const __m128i*>(base + pattern.offsets[i]));
+            return _mm_srai_epi32(_mm_madd_epi16(pair, pattern.weights[i]), 16);
+        };
+        run<Modulate, Blend>(
+            s,
+            [&]() ORVEL_LAMBDA_INLINE {
+                __m128i a = pixel(k++);
+                return uint32_t(_mm_cvtsi128_si32(to_bytes(a, a, a, a)));
+            },
+            [&]() ORVEL_LAMBDA_INLINE {
+                __m128i a = pixel(k), b = pixel(k + 1), c = pixel(k + 2), d = pixel(k + 3);
+                k += 4;
+                return to_bytes(a, b, c, d);
+            });
+        return true;
+    }
+    // Longer runs find four pixels' pairs and weights in four lanes.
+    uint32_t pos0 = at;
+    auto one = [&]() ORVEL_LAMBDA_INLINE {
+        uint32_t fx = (pos0 >> 8) & 255;
+        const char* c = base + (pos0 >> 16) * 16;
+        pos0 += du32;
+        __m128i weights = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((fx << 16) | (256 - fx))), 0);
+        return _mm_srai_epi32(_mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c)), weights),
+                              16);
+    };
     const __m128i lane_steps = _mm_set_epi32(int(3 * du32), int(2 * du32), int(du32), 0);
     const __m128i byte = _mm_set1_epi32(255), full = _mm_set1_epi32(256);
     auto four = [&]() ORVEL_LAMBDA_INLINE {
-        __m128i pos = _mm_add_epi32(_mm_set1_epi32(int(at)), lane_steps);
-        at += 4 * du32;
+        __m128i pos = _mm_add_epi32(_mm_set1_epi32(int(pos0)), lane_steps);
+        pos0 += 4 * du32;
         __m128i fx = _mm_and_si128(_mm_srli_epi32(pos, 8), byte);
         __m128i weights = _mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(full, fx));
         // Byte offsets of the pairs: 16 bytes each.
         __m128i offset = _mm_and_si128(_mm_srli_epi32(pos, 12), _mm_set1_epi32(~15));
         auto pixel = [&]<int I>() ORVEL_LAMBDA_INLINE {
-            const char* c = reinterpret_cast<const char*>(pairs) + unsigned(_mm_extract_epi16(offset, 2 * I));
+            const char* c = base + unsigned(_mm_extract_epi16(offset, 2 * I));
             __m128i sum = _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c)),
                                          _mm_shuffle_epi32(weights, I * 0x55));
-            return _mm_srli_epi32(_mm_add_epi32(sum, round), 16);
+            return _mm_srai_epi32(sum, 16);
         };
-        __m128i a = pixel.template operator()<0>(), b = pixel.template operator()<1>();
-        __m128i c = pixel.template operator()<2>(), d = pixel.template operator()<3>();
-        return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+        return to_bytes(pixel.template operator()<0>(), pixel.template operator()<1>(),
+                        pixel.template operator()<2>(), pixel.template operator()<3>());
     };
     run<Modulate, Blend>(
         s,
         [&]() ORVEL_LAMBDA_INLINE {
-            __m128i a = _mm_packs_epi32(one(), _mm_setzero_si128());
-            return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+            __m128i a = one();
+            return uint32_t(_mm_cvtsi128_si32(to_bytes(a, a, a, a)));
         },
         four);
     return true;
