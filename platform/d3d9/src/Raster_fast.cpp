@@ -119,21 +119,24 @@ template <bool Modulate, int Blend> inline uint32_t shade1(uint32_t c, uint32_t 
 template <bool Modulate, int Blend, class Fetch, class Fetch4>
 ORVEL_INLINE void run(const FastSpan& s, Fetch&& fetch, Fetch4&& fetch4)
 {
-    uint32_t* dst = s.dst;
-    const __m128i multiplier = _mm_set1_epi32(int(s.multiplier));
-    const __m128i ref = _mm_set1_epi32(s.alpha_ref);
-    const __m128i alpha_or = _mm_set1_epi32(int(s.alpha_or));
+    // Locals: stores to the target could otherwise alias the run's fields.
+    uint32_t* const dst = s.dst;
+    const int count = s.count, alpha_ref = s.alpha_ref;
+    const uint32_t multiplier_word = s.multiplier, alpha_or_word = s.alpha_or;
+    const __m128i multiplier = _mm_set1_epi32(int(multiplier_word));
+    const __m128i ref = _mm_set1_epi32(alpha_ref);
+    const __m128i alpha_or = _mm_set1_epi32(int(alpha_or_word));
     int i = 0;
-    for (; i + 4 <= s.count; i += 4) {
+    for (; i + 4 <= count; i += 4) {
         __m128i src = fetch4();
         __m128i* p = reinterpret_cast<__m128i*>(dst + i);
         // Whole groups of clear or opaque texels skip the arithmetic: clear
         // ones change nothing when rejected or blended by their alpha.
         __m128i alpha = _mm_srli_epi32(src, 24);
-        if ((s.alpha_ref >= 0 || Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha) &&
+        if ((alpha_ref >= 0 || Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha) &&
             _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF)
             continue;
-        if (!Modulate && Blend != kOpaque && s.alpha_ref < 255 &&
+        if (!Modulate && Blend != kOpaque && alpha_ref < 255 &&
             _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
             _mm_storeu_si128(p, _mm_or_si128(src, alpha_or));
             continue;
@@ -145,12 +148,12 @@ ORVEL_INLINE void run(const FastSpan& s, Fetch&& fetch, Fetch4&& fetch4)
         __m128i pass = _mm_cmpgt_epi32(_mm_srli_epi32(shaded, 24), ref);
         _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(pass, out), _mm_andnot_si128(pass, old)));
     }
-    for (; i < s.count; ++i) {
+    for (; i < count; ++i) {
         uint32_t c = fetch();
-        uint32_t shaded = Modulate ? modulate_by(c, s.multiplier) : c;
-        if (int(shaded >> 24) <= s.alpha_ref)
+        uint32_t shaded = Modulate ? modulate_by(c, multiplier_word) : c;
+        if (int(shaded >> 24) <= alpha_ref)
             continue;
-        dst[i] = shade1<Modulate, Blend>(c, dst[i], s.multiplier) | s.alpha_or;
+        dst[i] = shade1<Modulate, Blend>(c, dst[i], multiplier_word) | alpha_or_word;
     }
 }
 
