@@ -572,6 +572,73 @@ TEST(Raster, FilteredRunsMatchTheGeneralPipelineWhenTheyShareOrOutgrowTheirPatte
     }
 }
 
+// Triangles whose u changes across but not down (u = a * x + b) and whose
+// rows start at different x: each row's start is its own, in the
+// specialised loops as in the general pipeline.
+TEST(Raster, SlantedRowsOfTrianglesWithUAcrossOnlyMatchTheGeneralPipeline)
+{
+    std::mt19937 random(43);
+    auto real = [&random](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    std::vector<uint32_t> texels(13 * 7), background(48 * 32);
+    for (uint32_t& t : texels)
+        t = uint32_t(random()) | 0x80000000u;
+    for (uint32_t& t : background)
+        t = uint32_t(random());
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    int differing = 0;
+    for (int round = 0; round < 40; ++round) {
+        // Positions in half pixels and dyadic slopes keep every product
+        // exact, so the plane of u has no slope down at all.
+        const float slopes[] = {1.0f / 16, -1.0f / 16, 1.0f / 32, -1.0f / 32};
+        const float a = slopes[pick(4)], b = float(pick(32) - 8) / 16.0f;
+        TLVertex v[3];
+        for (TLVertex& c : v) {
+            c = {float(pick(112) - 8) / 2.0f,
+                 float(pick(80) - 8) / 2.0f,
+                 0,
+                 1,
+                 0xFFFFFFFF,
+                 0,
+                 real(-0.5f, 1.5f)};
+            c.u = a * c.x + b;
+        }
+        const DWORD filter = round % 2 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+        auto render = [&](bool general) {
+            TestDevice t(48, 32, false, D3DFMT_A8R8G8B8);
+            IDirect3DDevice9* d = t.device;
+            IDirect3DTexture9* bg = t.texture(48, 32, background);
+            IDirect3DTexture9* tex = t.texture(13, 7, texels);
+            d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            d->SetTexture(0, bg);
+            t.quad(0, 0, 48, 32, 0xFFFFFFFF);
+            d->SetTexture(0, tex);
+            d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+            d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+            d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+            d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            if (general) {
+                d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+                d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+                d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+                d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+            }
+            d->SetFVF(kTLVertexFVF);
+            d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TLVertex));
+            std::vector<uint32_t> out = t.pixels();
+            tex->Release();
+            bg->Release();
+            return out;
+        };
+        std::vector<uint32_t> fast = render(false);
+        ASSERT_EQ(fast, render(true)) << "round " << round;
+        differing += fast != background;
+    }
+    EXPECT_GT(differing, 30);
+}
+
 // Floors and walls in perspective over power-of-two textures, wrapped many
 // times over or clamped, with coordinates far outside the texture and below
 // zero: the four-pixel perspective loops give the general pipeline's bits.

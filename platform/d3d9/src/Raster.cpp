@@ -565,6 +565,12 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
         b.step_r = step - b.step_q * b.d;
     }
     int64_t fast_du = 0, fast_dv = 0;
+    // With no change of u down the rows, u(x, y) is exactly u(x, y0): the
+    // row term is a zero (of either sign), which leaves every sum alone.
+    const bool u_by_x_only = su.dy[kTex] == 0.0f;
+    bool have_u = false;
+    int last_xl = 0;
+    int64_t last_u = 0;
     if (fast && !perspective) {
         fast_du = to_fixed(su.dx[kTex]);
         fast_dv = to_fixed(su.dx[kTex + 1]);
@@ -605,7 +611,14 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
                 span.x = xl;
                 span.y = py;
             } else {
-                span.u = to_fixed(su.at(kTex, float(xl), fyc));
+                // Where u does not change down the rows (every upright
+                // sprite), a row starting at the last row's x starts at its u.
+                if (!u_by_x_only || !have_u || xl != last_xl) {
+                    last_u = to_fixed(su.at(kTex, float(xl), fyc));
+                    last_xl = xl;
+                    have_u = true;
+                }
+                span.u = last_u;
                 span.v = to_fixed(su.at(kTex + 1, float(xl), fyc));
             }
             span.du = fast_du;
