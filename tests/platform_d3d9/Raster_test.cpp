@@ -146,6 +146,43 @@ TEST(Raster, SharedEdgesCoverEachPixelOnceAndCullingDropsCounterClockwise)
     EXPECT_EQ(px[9 * 16 + 9], 0xFF000000u);
 }
 
+// Level edges through pixel centres follow the top-left rule: a top edge's
+// row is drawn, a bottom edge's is not, whichever way the shape winds and
+// whether it is a rectangle (one polygon) or a lone triangle.
+TEST(Raster, LevelEdgesThroughPixelCentresFollowTheTopLeftRule)
+{
+    struct Shape
+    {
+        const char* name;
+        D3DPRIMITIVETYPE type;
+        std::vector<TLVertex> corners;
+        int first_row, last_row; // the rows drawn in column 4
+    };
+    auto at = [](float x, float y) { return TLVertex{x, y, 0, 1, 0xFFFFFFFF, 0, 0}; };
+    const Shape shapes[] = {
+        {"rectangle", D3DPT_TRIANGLESTRIP, {at(2, 3), at(7, 3), at(2, 9), at(7, 9)}, 3, 8},
+        {"rectangle flipped", D3DPT_TRIANGLESTRIP, {at(2, 9), at(7, 9), at(2, 3), at(7, 3)}, 3, 8},
+        {"flat top", D3DPT_TRIANGLELIST, {at(0, 4), at(12, 4), at(4, 11.5f)}, 4, 11},
+        {"flat top backwards", D3DPT_TRIANGLELIST, {at(12, 4), at(0, 4), at(4, 11.5f)}, 4, 11},
+        {"flat bottom", D3DPT_TRIANGLELIST, {at(4, 1.5f), at(12, 10), at(0, 10)}, 2, 9},
+        {"flat bottom backwards", D3DPT_TRIANGLELIST, {at(4, 1.5f), at(0, 10), at(12, 10)}, 2, 9},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        TestDevice t(16, 16);
+        IDirect3DDevice9* d = t.device;
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        d->SetFVF(kTLVertexFVF);
+        UINT count = shape.type == D3DPT_TRIANGLESTRIP ? UINT(shape.corners.size()) - 2 : 1;
+        ASSERT_EQ(d->DrawPrimitiveUP(shape.type, count, shape.corners.data(), sizeof(TLVertex)), D3D_OK);
+        std::vector<uint32_t> px = t.pixels();
+        for (int y = 0; y < 16; ++y)
+            EXPECT_EQ(px[size_t(y) * 16 + 4] == 0xFFFFFFFFu, y >= shape.first_row && y <= shape.last_row)
+                << "row " << y;
+    }
+}
+
 TEST(Raster, LinesLeaveOutTheirLastPixel)
 {
     TestDevice t(16, 16);

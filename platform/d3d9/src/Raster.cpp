@@ -547,11 +547,21 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
         int64_t q, r, d, step_q, step_r;
     } bounds[4];
     int bound_count = 0;
-    bool empty_rows_possible = false;
+    // A level edge empties the rows where B * (py * kSub - ay) < bias: for
+    // B > 0 those with py * kSub < ay + bias, for B < 0 those with
+    // py * kSub > ay - bias (B * t, a multiple of B, is below a bias of 0 or
+    // 1 exactly when t is below the bias, or above minus it), for B = 0 all
+    // of them when the bias is 1. The rows left are [rows_from, rows_to].
+    int64_t rows_from = y_first, rows_to = y_last;
     for (int i = 0; i < n; ++i) {
         const Edge& e = edges[i];
         if (e.A == 0) {
-            empty_rows_possible = true;
+            if (e.B > 0)
+                rows_from = std::max(rows_from, ceil_div(e.ay + e.bias, kSub));
+            else if (e.B < 0)
+                rows_to = std::min(rows_to, floor_div(e.ay - e.bias, kSub));
+            else if (e.bias > 0)
+                rows_to = int64_t(y_first) - 1;
             continue;
         }
         Bound& b = bounds[bound_count++];
@@ -591,13 +601,7 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
                 ++b.q;
             }
         }
-        if (empty_rows_possible) {
-            int64_t Yc = int64_t(py) * kSub;
-            for (int i = 0; i < n; ++i)
-                if (const Edge& e = edges[i]; e.A == 0 && e.B * (Yc - e.ay) < e.bias)
-                    left = right + 1;
-        }
-        if (left > right)
+        if (left > right || py < rows_from || py > rows_to)
             continue;
         int xl = int(left), xr = int(right);
         float fyc = float(py);
