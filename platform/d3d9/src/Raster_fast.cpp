@@ -1,3 +1,4 @@
+#include "ColumnPairs.h"
 #include "PixelOps.h"
 
 #include <tmmintrin.h>
@@ -252,7 +253,7 @@ const ColumnPattern& column_pattern(uint32_t at, uint32_t du, int count)
     uint32_t pos = at;
     for (int i = 0; i < count; ++i, pos += du) {
         uint32_t fx = (pos >> 8) & 255;
-        pattern.weights[i] = _mm_set1_epi32(int((fx << 16) | (256 - fx)));
+        pattern.weights[i] = pair_weights(fx);
         pattern.offsets[i] = uint16_t((pos >> 16) * 16);
     }
     pattern.at = at;
@@ -261,104 +262,47 @@ const ColumnPattern& column_pattern(uint32_t at, uint32_t du, int count)
     return pattern;
 }
 
-// A filtered run along one pair of texel rows: the two rows are mixed by fy
-// once per texel column the run reads (16 bits a channel, exact), then each
-// pixel mixes two columns by fx and rounds once, which is the same sum
-// bilinear1 forms: sum(texel * wx * wy) + 32768, shifted by 16. Columns are
-// stored for the unwrapped texel range, so no pixel clamps or wraps.
-// Each column is stored less 32640 (a signed 16-bit lane) and interleaved
-// with its right-hand neighbour, channel by channel, so one signed
-// multiply-add of 16-bit lanes forms a pixel's two products per channel,
-// exact in 32 bits. Pairs are built straight from the mixed columns, four
-// at a time; pixels take their pairs and weights from the run's pattern.
-// False, with nothing drawn, when the range is too wide for the column store.
+// A filtered run along one pair of texel rows, by the column pairs of
+// ColumnPairs.h over the unwrapped texel range the run reads, so no pixel
+// clamps or wraps; pixels take their pairs and weights from the run's
+// pattern. False, with nothing drawn, when the range is too wide.
 template <bool Wrap, bool Modulate, int Blend>
 ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, const uint32_t* r1,
                                         uint32_t fy, int64_t tu)
 {
     constexpr int kMaxColumns = 1024;
-    const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
+    const int width = s.texture->width;
     const int64_t du = s.du;
     int64_t first = tu >> 16, last = (tu + du * (s.count - 1)) >> 16;
     int64_t low = first < last ? first : last, high = (first < last ? last : first) + 1;
     if (high - low + 1 > kMaxColumns)
         return false;
-    // Three spare pairs: the loop below makes them four at a time.
+    // Three spare pairs: they are made four at a time.
     alignas(16) int16_t pairs[(kMaxColumns + 3) * 8];
-    // Each column is (256 - fy) * top + fy * bottom, less 32768, formed by
-    // one byte multiply-add of the weights (unsigned) and the channels less
-    // 128 (signed): the weights sum to 256, so the products' sum is the
-    // column less 128 * 256, which fits a signed 16-bit lane. With fy = 0
-    // the top row counts twice, weighted 255 and 1.
-    const uint32_t* rb = fy ? r1 : r0;
-    const int wa = fy ? int(256 - fy) : 255, wb = fy ? int(fy) : 1;
-    const __m128i column_weights = _mm_set1_epi16(short(wa | (wb << 8)));
-    const __m128i flip = _mm_set1_epi8(char(0x80)), lift = _mm_set1_epi16(128);
-    // Columns k .. k + 3: k and k + 1 in lo, k + 2 and k + 3 in hi, each
-    // stored less 32640 (see below).
-    auto four_columns = [&](int64_t k, __m128i& lo, __m128i& hi) ORVEL_LAMBDA_INLINE {
-        __m128i top, bottom;
-        if (k >= 0 && k + 3 < tex.width) {
-            top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + k));
-            bottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rb + k));
-        } else {
-            int x[4];
-            for (int i = 0; i < 4; ++i)
-                x[i] = wrap_or_clamp(k + i, tex.width, Wrap);
-            top = _mm_setr_epi32(int(r0[x[0]]), int(r0[x[1]]), int(r0[x[2]]), int(r0[x[3]]));
-            bottom = _mm_setr_epi32(int(rb[x[0]]), int(rb[x[1]]), int(rb[x[2]]), int(rb[x[3]]));
-        }
-        top = _mm_xor_si128(top, flip);
-        bottom = _mm_xor_si128(bottom, flip);
-        lo = _mm_add_epi16(_mm_maddubs_epi16(column_weights, _mm_unpacklo_epi8(top, bottom)), lift);
-        hi = _mm_add_epi16(_mm_maddubs_epi16(column_weights, _mm_unpackhi_epi8(top, bottom)), lift);
-    };
-    // Pair j holds columns low + j and low + j + 1, channel by channel.
-    __m128i lo, hi;
-    four_columns(low, lo, hi);
-    for (int64_t j = 0; j < high - low; j += 4) {
-        __m128i next_lo, next_hi;
-        four_columns(low + j + 4, next_lo, next_hi);
-        __m128i lo_right = _mm_srli_si128(lo, 8), hi_right = _mm_srli_si128(hi, 8);
-        int16_t* out = pairs + j * 8;
-        _mm_store_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(lo, lo_right));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpacklo_epi16(lo_right, hi));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpacklo_epi16(hi, hi_right));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out + 24), _mm_unpacklo_epi16(hi_right, next_lo));
-        lo = next_lo;
-        hi = next_hi;
-    }
-    // A pixel's sum over its pair, sum((c - 32640) * w), is the filter's
-    // sum less 32640 * 256; the filter adds 32768 and shifts by 16, which
-    // is this sum shifted by 16 (arithmetically), plus 128: 32640 * 256 +
-    // 32768 is 128 * 65536. The shifted sums lie in [-128, 127], so they
-    // pack to signed bytes exactly, and flipping the top bit adds the 128.
+    mix_column_pairs<Wrap>(r0, r1, width, fy, low, high - low, pairs);
     // Positions measured from column low: every pixel's lies in [0, 2^27),
     // so steps modulo 2^32 land on it exactly.
     const uint32_t at = uint32_t(tu - low * 65536);
     const uint32_t du32 = uint32_t(du);
     const char* base = reinterpret_cast<const char*>(pairs);
-    const __m128i flip_bytes = _mm_set1_epi8(char(0x80));
-    auto to_bytes = [&](__m128i a, __m128i b, __m128i c, __m128i d) ORVEL_LAMBDA_INLINE {
-        return _mm_xor_si128(_mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)), flip_bytes);
-    };
+    auto pair_at = [&](unsigned offset)
+                       ORVEL_LAMBDA_INLINE { return reinterpret_cast<const int16_t*>(base + offset); };
     if (s.count <= ColumnPattern::kMaxPixels) {
         const ColumnPattern& pattern = column_pattern(at, du32, s.count);
         int k = 0;
         auto pixel = [&](int i) ORVEL_LAMBDA_INLINE {
-            __m128i pair = _mm_load_si128(reinterpret_cast<const __m128i*>(base + pattern.offsets[i]));
-            return _mm_srai_epi32(_mm_madd_epi16(pair, pattern.weights[i]), 16);
+            return filter_pair(pair_at(pattern.offsets[i]), pattern.weights[i]);
         };
         run<Modulate, Blend>(
             s,
             [&]() ORVEL_LAMBDA_INLINE {
                 __m128i a = pixel(k++);
-                return uint32_t(_mm_cvtsi128_si32(to_bytes(a, a, a, a)));
+                return uint32_t(_mm_cvtsi128_si32(filtered_bytes(a, a, a, a)));
             },
             [&]() ORVEL_LAMBDA_INLINE {
                 __m128i a = pixel(k), b = pixel(k + 1), c = pixel(k + 2), d = pixel(k + 3);
                 k += 4;
-                return to_bytes(a, b, c, d);
+                return filtered_bytes(a, b, c, d);
             });
         return true;
     }
@@ -366,11 +310,9 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
     uint32_t pos0 = at;
     auto one = [&]() ORVEL_LAMBDA_INLINE {
         uint32_t fx = (pos0 >> 8) & 255;
-        const char* c = base + (pos0 >> 16) * 16;
+        unsigned offset = (pos0 >> 16) * 16;
         pos0 += du32;
-        __m128i weights = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((fx << 16) | (256 - fx))), 0);
-        return _mm_srai_epi32(_mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c)), weights),
-                              16);
+        return filter_pair(pair_at(offset), pair_weights(fx));
     };
     const __m128i lane_steps = _mm_set_epi32(int(3 * du32), int(2 * du32), int(du32), 0);
     const __m128i byte = _mm_set1_epi32(255), full = _mm_set1_epi32(256);
@@ -382,19 +324,17 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
         // Byte offsets of the pairs: 16 bytes each.
         __m128i offset = _mm_and_si128(_mm_srli_epi32(pos, 12), _mm_set1_epi32(~15));
         auto pixel = [&]<int I>() ORVEL_LAMBDA_INLINE {
-            const char* c = base + unsigned(_mm_extract_epi16(offset, 2 * I));
-            __m128i sum = _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c)),
-                                         _mm_shuffle_epi32(weights, I * 0x55));
-            return _mm_srai_epi32(sum, 16);
+            return filter_pair(pair_at(unsigned(_mm_extract_epi16(offset, 2 * I))),
+                               _mm_shuffle_epi32(weights, I * 0x55));
         };
-        return to_bytes(pixel.template operator()<0>(), pixel.template operator()<1>(),
-                        pixel.template operator()<2>(), pixel.template operator()<3>());
+        return filtered_bytes(pixel.template operator()<0>(), pixel.template operator()<1>(),
+                              pixel.template operator()<2>(), pixel.template operator()<3>());
     };
     run<Modulate, Blend>(
         s,
         [&]() ORVEL_LAMBDA_INLINE {
             __m128i a = one();
-            return uint32_t(_mm_cvtsi128_si32(to_bytes(a, a, a, a)));
+            return uint32_t(_mm_cvtsi128_si32(filtered_bytes(a, a, a, a)));
         },
         four);
     return true;
