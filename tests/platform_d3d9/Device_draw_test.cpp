@@ -1,5 +1,6 @@
 #include "TestDevice.h"
 
+#include <algorithm>
 #include <random>
 
 using namespace d3d9_test;
@@ -232,6 +233,85 @@ TEST(DeviceDraw, RenderToTextureThenStretchRect)
     back->Release();
     rt_surface->Release();
     rt->Release();
+}
+
+// StretchRect samples the source rectangle as a clamped texture at the
+// destination pixels' centres: position (2x + 1) * size / (2 * size') in
+// 1/65536 texels, point or bilinear with 8-bit weights and one rounding.
+// Compared with that model over random rectangles, enlarging and shrinking.
+TEST(DeviceDraw, StretchRectSamplesAtPixelCentresWithEightBitWeights)
+{
+    TestDevice t(8, 8);
+    IDirect3DDevice9* d = t.device;
+    constexpr UINT kTargetW = 70, kTargetH = 30;
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(d->CreateTexture(kTargetW, kTargetH, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                               &target, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* target_surface = nullptr;
+    target->GetSurfaceLevel(0, &target_surface);
+    std::mt19937 random(37);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    for (int round = 0; round < 40; ++round) {
+        const UINT w = UINT(1 + pick(60)), h = UINT(1 + pick(20));
+        std::vector<uint32_t> texels(size_t(w) * h);
+        for (uint32_t& c : texels)
+            c = uint32_t(random());
+        IDirect3DTexture9* tex = nullptr;
+        ASSERT_EQ(
+            d->CreateTexture(w, h, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex, nullptr),
+            D3D_OK);
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < h; ++y)
+            std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, &texels[size_t(y) * w],
+                        w * 4);
+        tex->UnlockRect(0);
+        const LONG sx = pick(int(w)), sy = pick(int(h));
+        const RECT from = {sx, sy, sx + 1 + pick(int(w) - sx), sy + 1 + pick(int(h) - sy)};
+        const LONG dx = pick(int(kTargetW)), dy = pick(int(kTargetH));
+        const RECT to = {dx, dy, dx + 1 + pick(int(kTargetW) - dx), dy + 1 + pick(int(kTargetH) - dy)};
+        const bool linear = pick(2) == 1;
+        IDirect3DSurface9* surface = nullptr;
+        tex->GetSurfaceLevel(0, &surface);
+        ASSERT_EQ(d->SetRenderTarget(0, target_surface), D3D_OK);
+        ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x12345678, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(
+            d->StretchRect(surface, &from, target_surface, &to, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT),
+            D3D_OK);
+        surface->Release();
+        std::vector<uint32_t> got = t.read_surface(target_surface);
+        const int64_t sw = from.right - from.left, sh = from.bottom - from.top;
+        const int64_t dw = to.right - to.left, dh = to.bottom - to.top;
+        auto texel = [&](int64_t x, int64_t y) {
+            x = std::clamp<int64_t>(x, 0, sw - 1);
+            y = std::clamp<int64_t>(y, 0, sh - 1);
+            return texels[size_t(from.top + y) * w + size_t(from.left + x)];
+        };
+        for (int64_t y = 0; y < int64_t(kTargetH); ++y)
+            for (int64_t x = 0; x < int64_t(kTargetW); ++x) {
+                uint32_t expected = 0x12345678;
+                if (x >= to.left && x < to.right && y >= to.top && y < to.bottom) {
+                    int64_t u = (2 * (x - to.left) + 1) * sw * 32768 / dw - (linear ? 32768 : 0);
+                    int64_t v = (2 * (y - to.top) + 1) * sh * 32768 / dh - (linear ? 32768 : 0);
+                    int64_t tx = u >> 16, ty = v >> 16;
+                    int64_t fx = linear ? (u >> 8) & 255 : 0, fy = linear ? (v >> 8) & 255 : 0;
+                    expected = 0;
+                    for (int i = 0; i < 4; ++i) {
+                        int64_t sum = int64_t(channel(texel(tx, ty), i)) * (256 - fx) * (256 - fy) +
+                                      int64_t(channel(texel(tx + 1, ty), i)) * fx * (256 - fy) +
+                                      int64_t(channel(texel(tx, ty + 1), i)) * (256 - fx) * fy +
+                                      int64_t(channel(texel(tx + 1, ty + 1), i)) * fx * fy;
+                        expected |= uint32_t((sum + 32768) >> 16) << (8 * i);
+                    }
+                }
+                ASSERT_EQ(got[size_t(y) * kTargetW + size_t(x)], expected)
+                    << "round " << round << " at " << x << "," << y << " linear " << linear;
+            }
+        tex->Release();
+    }
+    target_surface->Release();
+    target->Release();
 }
 
 // StretchRect reads 32-bit sources in place and expands others first: an X8

@@ -1,3 +1,4 @@
+#include "ColumnPairs.h"
 #include "Device.h"
 #include "PixelOps.h"
 
@@ -81,17 +82,33 @@ HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* so
     };
     bool linear = filter == D3DTEXF_LINEAR;
     uint32_t opaque = (to.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u) | source_alpha;
-    // The columns are the same on every row.
+    // The columns are the same on every row. Filtering goes by the column
+    // pairs of ColumnPairs.h over the unclamped texel range, which give
+    // bilinear1's bits: each pixel's pair lies offset bytes into the row's
+    // pairs, weighted (256 - fx, fx).
     stretch_columns_.resize(size_t(dw));
-    for (int x = 0; x < dw; ++x) {
+    auto position = [&](int x) {
         int64_t u = (int64_t(2 * x + 1) * sw * 32768) / dw;
-        int64_t t = linear ? u - 32768 : u;
+        return linear ? u - 32768 : u;
+    };
+    const int64_t low = position(0) >> 16, high = (position(dw - 1) >> 16) + 1;
+    for (int x = 0; x < dw; ++x) {
+        int64_t t = position(x);
         StretchColumn& c = stretch_columns_[size_t(x)];
         c.x0 = wrap_or_clamp(t >> 16, sw, false);
-        c.x1 = wrap_or_clamp((t >> 16) + 1, sw, false);
-        c.fx = uint32_t(t >> 8) & 255;
+        c.offset = uint32_t(((t >> 16) - low) * 16);
+        c.weights = uint32_t((t >> 8) & 255) << 16 | (256 - (uint32_t(t >> 8) & 255));
     }
     const StretchColumn* columns = stretch_columns_.data();
+    if (linear)
+        stretch_pairs_.resize(size_t(high - low + 4)); // mix_column_pairs makes up to three more
+    const char* pairs = reinterpret_cast<const char*>(stretch_pairs_.data());
+    auto pixel = [&](int x) {
+        const StretchColumn& c = columns[x];
+        return filter_pair(reinterpret_cast<const int16_t*>(pairs + c.offset),
+                           _mm_shuffle_epi32(_mm_cvtsi32_si128(int(c.weights)), 0));
+    };
+    const __m128i opaque4 = _mm_set1_epi32(int(opaque));
     if (to.bpp != 4)
         stretch_line_.resize(size_t(dw));
     for (int y = 0; y < dh; ++y) {
@@ -102,10 +119,16 @@ HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* so
         uint32_t fy = uint32_t(t >> 8) & 255;
         uint32_t* out = to.bpp == 4 ? to.row32(UINT(dr.top + y)) + dr.left : stretch_line_.data();
         if (linear) {
-            const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
-            for (int x = 0; x < dw; ++x) {
-                const StretchColumn& c = columns[x];
-                out[x] = pack_channels(bilinear1(r0, r1, c.x0, c.x1, c.fx, wt, wb)) | opaque;
+            mix_column_pairs<false>(r0, r1, sw, fy, low, high - low,
+                                    reinterpret_cast<int16_t*>(stretch_pairs_.data()));
+            int x = 0;
+            for (; x + 4 <= dw; x += 4) {
+                __m128i four = filtered_bytes(pixel(x), pixel(x + 1), pixel(x + 2), pixel(x + 3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(four, opaque4));
+            }
+            for (; x < dw; ++x) {
+                __m128i a = pixel(x);
+                out[x] = uint32_t(_mm_cvtsi128_si32(filtered_bytes(a, a, a, a))) | opaque;
             }
         } else {
             for (int x = 0; x < dw; ++x)
