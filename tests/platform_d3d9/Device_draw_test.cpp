@@ -1,5 +1,8 @@
 #include "TestDevice.h"
 
+#include <algorithm>
+#include <random>
+
 using namespace d3d9_test;
 
 namespace {
@@ -230,6 +233,165 @@ TEST(DeviceDraw, RenderToTextureThenStretchRect)
     back->Release();
     rt_surface->Release();
     rt->Release();
+}
+
+// StretchRect samples the source rectangle as a clamped texture at the
+// destination pixels' centres: position (2x + 1) * size / (2 * size') in
+// 1/65536 texels, point or bilinear with 8-bit weights and one rounding.
+// Compared with that model over random rectangles, enlarging and shrinking.
+TEST(DeviceDraw, StretchRectSamplesAtPixelCentresWithEightBitWeights)
+{
+    TestDevice t(8, 8);
+    IDirect3DDevice9* d = t.device;
+    constexpr UINT kTargetW = 70, kTargetH = 30;
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(d->CreateTexture(kTargetW, kTargetH, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                               &target, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* target_surface = nullptr;
+    target->GetSurfaceLevel(0, &target_surface);
+    std::mt19937 random(37);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    for (int round = 0; round < 40; ++round) {
+        const UINT w = UINT(1 + pick(60)), h = UINT(1 + pick(20));
+        std::vector<uint32_t> texels(size_t(w) * h);
+        for (uint32_t& c : texels)
+            c = uint32_t(random());
+        IDirect3DTexture9* tex = nullptr;
+        ASSERT_EQ(
+            d->CreateTexture(w, h, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex, nullptr),
+            D3D_OK);
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < h; ++y)
+            std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, &texels[size_t(y) * w],
+                        w * 4);
+        tex->UnlockRect(0);
+        const LONG sx = pick(int(w)), sy = pick(int(h));
+        const RECT from = {sx, sy, sx + 1 + pick(int(w) - sx), sy + 1 + pick(int(h) - sy)};
+        const LONG dx = pick(int(kTargetW)), dy = pick(int(kTargetH));
+        const RECT to = {dx, dy, dx + 1 + pick(int(kTargetW) - dx), dy + 1 + pick(int(kTargetH) - dy)};
+        const bool linear = pick(2) == 1;
+        IDirect3DSurface9* surface = nullptr;
+        tex->GetSurfaceLevel(0, &surface);
+        ASSERT_EQ(d->SetRenderTarget(0, target_surface), D3D_OK);
+        ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x12345678, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(
+            d->StretchRect(surface, &from, target_surface, &to, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT),
+            D3D_OK);
+        surface->Release();
+        std::vector<uint32_t> got = t.read_surface(target_surface);
+        const int64_t sw = from.right - from.left, sh = from.bottom - from.top;
+        const int64_t dw = to.right - to.left, dh = to.bottom - to.top;
+        auto texel = [&](int64_t x, int64_t y) {
+            x = std::clamp<int64_t>(x, 0, sw - 1);
+            y = std::clamp<int64_t>(y, 0, sh - 1);
+            return texels[size_t(from.top + y) * w + size_t(from.left + x)];
+        };
+        for (int64_t y = 0; y < int64_t(kTargetH); ++y)
+            for (int64_t x = 0; x < int64_t(kTargetW); ++x) {
+                uint32_t expected = 0x12345678;
+                if (x >= to.left && x < to.right && y >= to.top && y < to.bottom) {
+                    int64_t u = (2 * (x - to.left) + 1) * sw * 32768 / dw - (linear ? 32768 : 0);
+                    int64_t v = (2 * (y - to.top) + 1) * sh * 32768 / dh - (linear ? 32768 : 0);
+                    int64_t tx = u >> 16, ty = v >> 16;
+                    int64_t fx = linear ? (u >> 8) & 255 : 0, fy = linear ? (v >> 8) & 255 : 0;
+                    expected = 0;
+                    for (int i = 0; i < 4; ++i) {
+                        int64_t sum = int64_t(channel(texel(tx, ty), i)) * (256 - fx) * (256 - fy) +
+                                      int64_t(channel(texel(tx + 1, ty), i)) * fx * (256 - fy) +
+                                      int64_t(channel(texel(tx, ty + 1), i)) * (256 - fx) * fy +
+                                      int64_t(channel(texel(tx + 1, ty + 1), i)) * fx * fy;
+                        expected |= uint32_t((sum + 32768) >> 16) << (8 * i);
+                    }
+                }
+                ASSERT_EQ(got[size_t(y) * kTargetW + size_t(x)], expected)
+                    << "round " << round << " at " << x << "," << y << " linear " << linear;
+            }
+        tex->Release();
+    }
+    target_surface->Release();
+    target->Release();
+}
+
+// StretchRect reads 32-bit sources in place and expands others first: an X8
+// source with stray alpha bytes and a 16-bit source stretch exactly as an
+// A8R8G8B8 source holding their expanded texels, for random rectangles,
+// both filters, enlarging and shrinking, again and again on one device.
+TEST(DeviceDraw, StretchRectFiltersEverySourceFormatAsItsExpandedTexels)
+{
+    TestDevice t(8, 8);
+    IDirect3DDevice9* d = t.device;
+    constexpr UINT kTargetW = 48, kTargetH = 40;
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(d->CreateTexture(kTargetW, kTargetH, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                               &target, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* target_surface = nullptr;
+    target->GetSurfaceLevel(0, &target_surface);
+    // A lockable default-pool texture of the given format, filled with raw words.
+    auto source = [&](UINT w, UINT h, D3DFORMAT format, const std::vector<uint32_t>& words) {
+        IDirect3DTexture9* tex = nullptr;
+        EXPECT_EQ(d->CreateTexture(w, h, 1, D3DUSAGE_DYNAMIC, format, D3DPOOL_DEFAULT, &tex, nullptr),
+                  D3D_OK);
+        D3DLOCKED_RECT lr{};
+        EXPECT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        UINT bpp = format == D3DFMT_R5G6B5 ? 2 : 4;
+        for (UINT y = 0; y < h; ++y)
+            for (UINT x = 0; x < w; ++x) {
+                uint32_t v = words[size_t(y) * w + x];
+                std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch + size_t(x) * bpp, &v,
+                            bpp);
+            }
+        tex->UnlockRect(0);
+        return tex;
+    };
+    auto stretch = [&](IDirect3DTexture9* tex, const RECT& from, const RECT& to,
+                       D3DTEXTUREFILTERTYPE filter) {
+        IDirect3DSurface9* surface = nullptr;
+        tex->GetSurfaceLevel(0, &surface);
+        EXPECT_EQ(d->SetRenderTarget(0, target_surface), D3D_OK);
+        EXPECT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x12345678, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(d->StretchRect(surface, &from, target_surface, &to, filter), D3D_OK);
+        surface->Release();
+        return t.read_surface(target_surface);
+    };
+    auto expand = [](uint32_t v, int bits) { return bits == 5 ? (v << 3) | (v >> 2) : (v << 2) | (v >> 4); };
+    std::mt19937 random(31);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    int changed = 0;
+    for (int round = 0; round < 60; ++round) {
+        const UINT w = UINT(1 + pick(40)), h = UINT(1 + pick(30));
+        const bool wide = round % 2 == 0; // the X8 source, else the 16-bit one
+        std::vector<uint32_t> raw(size_t(w) * h), expanded(raw.size());
+        for (size_t i = 0; i < raw.size(); ++i) {
+            uint32_t v = uint32_t(random());
+            if (wide) {
+                raw[i] = v;
+                expanded[i] = v | 0xFF000000u;
+            } else {
+                raw[i] = v & 0xFFFF;
+                expanded[i] = 0xFF000000u | expand((v >> 11) & 31, 5) << 16 | expand((v >> 5) & 63, 6) << 8 |
+                              expand(v & 31, 5);
+            }
+        }
+        const LONG sx = pick(int(w)), sy = pick(int(h));
+        const RECT from = {sx, sy, sx + 1 + pick(int(w) - sx), sy + 1 + pick(int(h) - sy)};
+        const LONG dx = pick(int(kTargetW)), dy = pick(int(kTargetH));
+        const RECT to = {dx, dy, dx + 1 + pick(int(kTargetW) - dx), dy + 1 + pick(int(kTargetH) - dy)};
+        const D3DTEXTUREFILTERTYPE filter = pick(2) ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+        IDirect3DTexture9* tested = source(w, h, wide ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5, raw);
+        IDirect3DTexture9* reference = source(w, h, D3DFMT_A8R8G8B8, expanded);
+        std::vector<uint32_t> got = stretch(tested, from, to, filter);
+        ASSERT_EQ(got, stretch(reference, from, to, filter))
+            << "round " << round << " source " << w << "x" << h << " filter " << filter;
+        changed += got != std::vector<uint32_t>(got.size(), 0x12345678u);
+        tested->Release();
+        reference->Release();
+    }
+    EXPECT_EQ(changed, 60);
+    target_surface->Release();
+    target->Release();
 }
 
 // Without a perspective projection, pixel fog goes by the depth value: a

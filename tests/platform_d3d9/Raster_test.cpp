@@ -146,6 +146,43 @@ TEST(Raster, SharedEdgesCoverEachPixelOnceAndCullingDropsCounterClockwise)
     EXPECT_EQ(px[9 * 16 + 9], 0xFF000000u);
 }
 
+// Level edges through pixel centres follow the top-left rule: a top edge's
+// row is drawn, a bottom edge's is not, whichever way the shape winds and
+// whether it is a rectangle (one polygon) or a lone triangle.
+TEST(Raster, LevelEdgesThroughPixelCentresFollowTheTopLeftRule)
+{
+    struct Shape
+    {
+        const char* name;
+        D3DPRIMITIVETYPE type;
+        std::vector<TLVertex> corners;
+        int first_row, last_row; // the rows drawn in column 4
+    };
+    auto at = [](float x, float y) { return TLVertex{x, y, 0, 1, 0xFFFFFFFF, 0, 0}; };
+    const Shape shapes[] = {
+        {"rectangle", D3DPT_TRIANGLESTRIP, {at(2, 3), at(7, 3), at(2, 9), at(7, 9)}, 3, 8},
+        {"rectangle flipped", D3DPT_TRIANGLESTRIP, {at(2, 9), at(7, 9), at(2, 3), at(7, 3)}, 3, 8},
+        {"flat top", D3DPT_TRIANGLELIST, {at(0, 4), at(12, 4), at(4, 11.5f)}, 4, 11},
+        {"flat top backwards", D3DPT_TRIANGLELIST, {at(12, 4), at(0, 4), at(4, 11.5f)}, 4, 11},
+        {"flat bottom", D3DPT_TRIANGLELIST, {at(4, 1.5f), at(12, 10), at(0, 10)}, 2, 9},
+        {"flat bottom backwards", D3DPT_TRIANGLELIST, {at(4, 1.5f), at(0, 10), at(12, 10)}, 2, 9},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        TestDevice t(16, 16);
+        IDirect3DDevice9* d = t.device;
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        d->SetFVF(kTLVertexFVF);
+        UINT count = shape.type == D3DPT_TRIANGLESTRIP ? UINT(shape.corners.size()) - 2 : 1;
+        ASSERT_EQ(d->DrawPrimitiveUP(shape.type, count, shape.corners.data(), sizeof(TLVertex)), D3D_OK);
+        std::vector<uint32_t> px = t.pixels();
+        for (int y = 0; y < 16; ++y)
+            EXPECT_EQ(px[size_t(y) * 16 + 4] == 0xFFFFFFFFu, y >= shape.first_row && y <= shape.last_row)
+                << "row " << y;
+    }
+}
+
 TEST(Raster, LinesLeaveOutTheirLastPixel)
 {
     TestDevice t(16, 16);
@@ -497,6 +534,146 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipelineOverRandomStates)
     }
     // Nearly every quad lands on the target and changes something.
     EXPECT_GT(differing, 250);
+}
+
+// Filtered runs of one length and step share where their pixels sample:
+// quads of one size at different sub-pixel positions and texel offsets,
+// drawn one after another, each give the general pipeline's bits; so do
+// filtered runs longer than the shared table holds.
+TEST(Raster, FilteredRunsMatchTheGeneralPipelineWhenTheyShareOrOutgrowTheirPattern)
+{
+    std::mt19937 random(41);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    struct Case
+    {
+        UINT target_w, target_h, tex_w, tex_h;
+        int quads;
+    };
+    // Many quads of one size on a small target; one run wider than 2048 pixels.
+    const Case cases[] = {{80, 40, 37, 11, 12}, {2200, 3, 600, 4, 1}};
+    for (const Case& c : cases) {
+        for (int round = 0; round < 8; ++round) {
+            std::vector<uint32_t> texels(size_t(c.tex_w) * c.tex_h),
+                background(size_t(c.target_w) * c.target_h);
+            for (uint32_t& t : texels)
+                t = uint32_t(random()) | (pick(2) ? 0xFF000000u : 0u);
+            for (uint32_t& t : background)
+                t = uint32_t(random());
+            const DWORD address = pick(2) ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
+            const DWORD color = pick(2) ? 0xFFFFFFFFu : uint32_t(random()) | 0x10000000u;
+            // One width and one texel span for every quad: the same run length and step.
+            const float w = c.quads > 1 ? float(20 + pick(40)) : float(c.target_w) - 10.0f;
+            const float span = 0.3f + float(pick(100)) / 100.0f; // of the texture's width
+            struct Quad
+            {
+                float x, y, u0, v0;
+            };
+            std::vector<Quad> quads;
+            for (int q = 0; q < c.quads; ++q)
+                quads.push_back({float(pick(20)) + float(pick(8)) / 8.0f, float(pick(int(c.target_h) - 2)),
+                                 float(pick(100)) / 100.0f, float(pick(100)) / 100.0f});
+            auto render = [&](bool general) {
+                TestDevice t(c.target_w, c.target_h, false, D3DFMT_A8R8G8B8);
+                IDirect3DDevice9* d = t.device;
+                IDirect3DTexture9* bg = t.texture(c.target_w, c.target_h, background);
+                IDirect3DTexture9* tex = t.texture(c.tex_w, c.tex_h, texels);
+                d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+                d->SetTexture(0, bg);
+                t.quad(0, 0, float(c.target_w), float(c.target_h), 0xFFFFFFFF);
+                d->SetTexture(0, tex);
+                d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+                d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+                d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+                d->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+                d->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+                d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+                d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+                d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+                if (general) {
+                    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+                    d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+                    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+                    d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+                }
+                for (const Quad& q : quads)
+                    t.quad(q.x, q.y, w, 2, color, q.u0, q.v0, q.u0 + span, q.v0 + 0.3f);
+                std::vector<uint32_t> out = t.pixels();
+                tex->Release();
+                bg->Release();
+                return out;
+            };
+            std::vector<uint32_t> fast = render(false);
+            ASSERT_EQ(fast, render(true)) << "target " << c.target_w << " round " << round << " width " << w;
+            EXPECT_NE(fast, background);
+        }
+    }
+}
+
+// Triangles whose u changes across but not down (u = a * x + b) and whose
+// rows start at different x: each row's start is its own, in the
+// specialised loops as in the general pipeline.
+TEST(Raster, SlantedRowsOfTrianglesWithUAcrossOnlyMatchTheGeneralPipeline)
+{
+    std::mt19937 random(43);
+    auto real = [&random](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    std::vector<uint32_t> texels(13 * 7), background(48 * 32);
+    for (uint32_t& t : texels)
+        t = uint32_t(random()) | 0x80000000u;
+    for (uint32_t& t : background)
+        t = uint32_t(random());
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    int differing = 0;
+    for (int round = 0; round < 40; ++round) {
+        // Positions in half pixels and dyadic slopes keep every product
+        // exact, so the plane of u has no slope down at all.
+        const float slopes[] = {1.0f / 16, -1.0f / 16, 1.0f / 32, -1.0f / 32};
+        const float a = slopes[pick(4)], b = float(pick(32) - 8) / 16.0f;
+        TLVertex v[3];
+        for (TLVertex& c : v) {
+            c = {float(pick(112) - 8) / 2.0f,
+                 float(pick(80) - 8) / 2.0f,
+                 0,
+                 1,
+                 0xFFFFFFFF,
+                 0,
+                 real(-0.5f, 1.5f)};
+            c.u = a * c.x + b;
+        }
+        const DWORD filter = round % 2 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+        auto render = [&](bool general) {
+            TestDevice t(48, 32, false, D3DFMT_A8R8G8B8);
+            IDirect3DDevice9* d = t.device;
+            IDirect3DTexture9* bg = t.texture(48, 32, background);
+            IDirect3DTexture9* tex = t.texture(13, 7, texels);
+            d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            d->SetTexture(0, bg);
+            t.quad(0, 0, 48, 32, 0xFFFFFFFF);
+            d->SetTexture(0, tex);
+            d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+            d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+            d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+            d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            if (general) {
+                d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+                d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+                d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+                d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+            }
+            d->SetFVF(kTLVertexFVF);
+            d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TLVertex));
+            std::vector<uint32_t> out = t.pixels();
+            tex->Release();
+            bg->Release();
+            return out;
+        };
+        std::vector<uint32_t> fast = render(false);
+        ASSERT_EQ(fast, render(true)) << "round " << round;
+        differing += fast != background;
+    }
+    EXPECT_GT(differing, 30);
 }
 
 // Floors and walls in perspective over power-of-two textures, wrapped many

@@ -102,6 +102,25 @@ private:
     RECT scissor_{};
     DWORD fvf_ = 0;
     bool in_scene_ = false;
+    // StretchRect's scratch, kept between calls: expanded texels of sources
+    // that are not 32-bit, the source column of each destination column
+    // (for filtering, its column pair's byte offset and its two weights as
+    // 16-bit halves), the filtered column pairs of a row, and a row for
+    // targets that are not 32-bit.
+    struct StretchColumn
+    {
+        int x0 = 0;
+        uint32_t offset = 0;
+        uint32_t weights = 0;
+    };
+    std::vector<uint32_t> stretch_texels_;
+    std::vector<StretchColumn> stretch_columns_;
+    struct alignas(16) ColumnPair
+    {
+        int16_t lanes[8];
+    };
+    std::vector<ColumnPair> stretch_pairs_;
+    std::vector<uint32_t> stretch_line_;
 };
 
 // Capabilities of the software device, for the Direct3D object and the device.

@@ -1,3 +1,4 @@
+#include "ColumnPairs.h"
 #include "Device.h"
 #include "PixelOps.h"
 
@@ -56,52 +57,86 @@ HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* so
     }
     // Sample the source rectangle as a clamped texture at the centres of the
     // destination pixels, with the rasteriser's point and bilinear rules.
-    std::vector<uint32_t> texels(size_t(sw) * sh);
-    for (int y = 0; y < sh; ++y) {
-        uint32_t* out = texels.data() + size_t(y) * sw;
-        if (from.bpp == 4) {
-            std::memcpy(out, from.row(UINT(sr.top + y)) + size_t(sr.left) * 4, size_t(sw) * 4);
-            if (from.format == D3DFMT_X8R8G8B8)
-                for (int x = 0; x < sw; ++x)
-                    out[x] |= 0xFF000000u;
-        } else {
+    // 32-bit sources are read in place (an X8 source's alpha counts as
+    // opaque, and each channel filters alone, so setting it afterwards gives
+    // the same bits); others are expanded into the device's scratch first.
+    // The scratch keeps its capacity, so windowed play's copy every frame
+    // allocates nothing.
+    const uint8_t* source_rows = nullptr;
+    size_t source_pitch = 0; // in bytes
+    uint32_t source_alpha = 0;
+    if (from.bpp == 4) {
+        source_rows = from.row(UINT(sr.top)) + size_t(sr.left) * 4;
+        source_pitch = from.pitch;
+        source_alpha = from.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+    } else {
+        stretch_texels_.resize(size_t(sw) * sh);
+        for (int y = 0; y < sh; ++y)
             for (int x = 0; x < sw; ++x)
-                out[x] = from.read_argb(UINT(sr.left + x), UINT(sr.top + y));
-        }
+                stretch_texels_[size_t(y) * sw + x] = from.read_argb(UINT(sr.left + x), UINT(sr.top + y));
+        source_rows = reinterpret_cast<const uint8_t*>(stretch_texels_.data());
+        source_pitch = size_t(sw) * 4;
     }
+    auto source_row = [&](int y) {
+        return reinterpret_cast<const uint32_t*>(source_rows + size_t(y) * source_pitch);
+    };
     bool linear = filter == D3DTEXF_LINEAR;
-    uint32_t opaque = to.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
-    // The columns are the same on every row.
-    std::vector<int> x0s(static_cast<size_t>(dw)), x1s(static_cast<size_t>(dw));
-    std::vector<uint32_t> fxs(static_cast<size_t>(dw));
-    for (int x = 0; x < dw; ++x) {
+    uint32_t opaque = (to.format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u) | source_alpha;
+    // The columns are the same on every row. Filtering goes by the column
+    // pairs of ColumnPairs.h over the unclamped texel range, which give
+    // bilinear1's bits: each pixel's pair lies offset bytes into the row's
+    // pairs, weighted (256 - fx, fx).
+    stretch_columns_.resize(size_t(dw));
+    auto position = [&](int x) {
         int64_t u = (int64_t(2 * x + 1) * sw * 32768) / dw;
-        int64_t t = linear ? u - 32768 : u;
-        x0s[size_t(x)] = wrap_or_clamp(t >> 16, sw, false);
-        x1s[size_t(x)] = wrap_or_clamp((t >> 16) + 1, sw, false);
-        fxs[size_t(x)] = uint32_t(t >> 8) & 255;
+        return linear ? u - 32768 : u;
+    };
+    const int64_t low = position(0) >> 16, high = (position(dw - 1) >> 16) + 1;
+    for (int x = 0; x < dw; ++x) {
+        int64_t t = position(x);
+        StretchColumn& c = stretch_columns_[size_t(x)];
+        c.x0 = wrap_or_clamp(t >> 16, sw, false);
+        c.offset = uint32_t(((t >> 16) - low) * 16);
+        c.weights = uint32_t((t >> 8) & 255) << 16 | (256 - (uint32_t(t >> 8) & 255));
     }
-    std::vector<uint32_t> line(static_cast<size_t>(dw));
+    const StretchColumn* columns = stretch_columns_.data();
+    if (linear)
+        stretch_pairs_.resize(size_t(high - low + 4)); // mix_column_pairs makes up to three more
+    const char* pairs = reinterpret_cast<const char*>(stretch_pairs_.data());
+    auto pixel = [&](int x) {
+        const StretchColumn& c = columns[x];
+        return filter_pair(reinterpret_cast<const int16_t*>(pairs + c.offset),
+                           _mm_shuffle_epi32(_mm_cvtsi32_si128(int(c.weights)), 0));
+    };
+    const __m128i opaque4 = _mm_set1_epi32(int(opaque));
+    if (to.bpp != 4)
+        stretch_line_.resize(size_t(dw));
     for (int y = 0; y < dh; ++y) {
         int64_t v = (int64_t(2 * y + 1) * sh * 32768) / dh;
         int64_t t = linear ? v - 32768 : v;
-        const uint32_t* r0 = texels.data() + size_t(wrap_or_clamp(t >> 16, sh, false)) * sw;
-        const uint32_t* r1 = texels.data() + size_t(wrap_or_clamp((t >> 16) + 1, sh, false)) * sw;
+        const uint32_t* r0 = source_row(wrap_or_clamp(t >> 16, sh, false));
+        const uint32_t* r1 = source_row(wrap_or_clamp((t >> 16) + 1, sh, false));
         uint32_t fy = uint32_t(t >> 8) & 255;
-        uint32_t* out = to.bpp == 4 ? to.row32(UINT(dr.top + y)) + dr.left : line.data();
+        uint32_t* out = to.bpp == 4 ? to.row32(UINT(dr.top + y)) + dr.left : stretch_line_.data();
         if (linear) {
-            const __m128 wt = _mm_set1_ps(float(256 - fy)), wb = _mm_set1_ps(float(fy));
-            for (int x = 0; x < dw; ++x)
-                out[x] =
-                    pack_channels(bilinear1(r0, r1, x0s[size_t(x)], x1s[size_t(x)], fxs[size_t(x)], wt, wb)) |
-                    opaque;
+            mix_column_pairs<false>(r0, r1, sw, fy, low, high - low,
+                                    reinterpret_cast<int16_t*>(stretch_pairs_.data()));
+            int x = 0;
+            for (; x + 4 <= dw; x += 4) {
+                __m128i four = filtered_bytes(pixel(x), pixel(x + 1), pixel(x + 2), pixel(x + 3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(four, opaque4));
+            }
+            for (; x < dw; ++x) {
+                __m128i a = pixel(x);
+                out[x] = uint32_t(_mm_cvtsi128_si32(filtered_bytes(a, a, a, a))) | opaque;
+            }
         } else {
             for (int x = 0; x < dw; ++x)
-                out[x] = r0[x0s[size_t(x)]] | opaque;
+                out[x] = r0[columns[x].x0] | opaque;
         }
         if (to.bpp != 4)
             for (int x = 0; x < dw; ++x)
-                to.write_argb(UINT(dr.left + x), UINT(dr.top + y), line[size_t(x)]);
+                to.write_argb(UINT(dr.left + x), UINT(dr.top + y), stretch_line_[size_t(x)]);
     }
     to.touch();
     return D3D_OK;

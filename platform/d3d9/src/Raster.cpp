@@ -549,11 +549,21 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
         int64_t q, r, d, step_q, step_r;
     } bounds[4];
     int bound_count = 0;
-    bool empty_rows_possible = false;
+    // A level edge empties the rows where B * (py * kSub - ay) < bias: for
+    // B > 0 those with py * kSub < ay + bias, for B < 0 those with
+    // py * kSub > ay - bias (B * t, a multiple of B, is below a bias of 0 or
+    // 1 exactly when t is below the bias, or above minus it), for B = 0 all
+    // of them when the bias is 1. The rows left are [rows_from, rows_to].
+    int64_t rows_from = y_first, rows_to = y_last;
     for (int i = 0; i < n; ++i) {
         const Edge& e = edges[i];
         if (e.A == 0) {
-            empty_rows_possible = true;
+            if (e.B > 0)
+                rows_from = std::max(rows_from, ceil_div(e.ay + e.bias, kSub));
+            else if (e.B < 0)
+                rows_to = std::min(rows_to, floor_div(e.ay - e.bias, kSub));
+            else if (e.bias > 0)
+                rows_to = int64_t(y_first) - 1;
             continue;
         }
         Bound& b = bounds[bound_count++];
@@ -567,6 +577,12 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
         b.step_r = step - b.step_q * b.d;
     }
     int64_t fast_du = 0, fast_dv = 0;
+    // With no change of u down the rows, u(x, y) is exactly u(x, y0): the
+    // row term is a zero (of either sign), which leaves every sum alone.
+    const bool u_by_x_only = su.dy[kTex] == 0.0f;
+    bool have_u = false;
+    int last_xl = 0;
+    int64_t last_u = 0;
     if (fast && !perspective) {
         fast_du = to_fixed(su.dx[kTex]);
         fast_dv = to_fixed(su.dx[kTex + 1]);
@@ -587,13 +603,7 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
                 ++b.q;
             }
         }
-        if (empty_rows_possible) {
-            int64_t Yc = int64_t(py) * kSub;
-            for (int i = 0; i < n; ++i)
-                if (const Edge& e = edges[i]; e.A == 0 && e.B * (Yc - e.ay) < e.bias)
-                    left = right + 1;
-        }
-        if (left > right)
+        if (left > right || py < rows_from || py > rows_to)
             continue;
         int xl = int(left), xr = int(right);
         float fyc = float(py);
@@ -607,7 +617,14 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
                 span.x = xl;
                 span.y = py;
             } else {
-                span.u = to_fixed(su.at(kTex, float(xl), fyc));
+                // Where u does not change down the rows (every upright
+                // sprite), a row starting at the last row's x starts at its u.
+                if (!u_by_x_only || !have_u || xl != last_xl) {
+                    last_u = to_fixed(su.at(kTex, float(xl), fyc));
+                    last_xl = xl;
+                    have_u = true;
+                }
+                span.u = last_u;
                 span.v = to_fixed(su.at(kTex + 1, float(xl), fyc));
             }
             span.du = fast_du;

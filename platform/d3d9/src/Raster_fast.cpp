@@ -1,6 +1,9 @@
+#include "ColumnPairs.h"
 #include "PixelOps.h"
 
-#include <emmintrin.h>
+#include <tmmintrin.h>
+
+#include <memory>
 
 namespace platform::d3d9 {
 
@@ -33,10 +36,12 @@ template <int Blend> inline uint32_t blend_pixel(uint32_t src, uint32_t dst)
     }
 }
 
+// div255 on eight lanes: with t = x + 128, (t + (t >> 8)) >> 8 is
+// floor(t * 257 / 65536) (the dropped fraction of t / 256 never carries),
+// one high multiply.
 inline __m128i div255_x8(__m128i x)
 {
-    __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Each 16-bit lane's pixel alpha copied into all four lanes of its pixel.
@@ -52,26 +57,39 @@ inline __m128i alpha_x2(__m128i lanes)
 template <bool Modulate, int Blend> ORVEL_INLINE __m128i shade4(__m128i src, __m128i dst, __m128i multiplier)
 {
     const __m128i zero = _mm_setzero_si128();
-    __m128i s_lo = _mm_unpacklo_epi8(src, zero), s_hi = _mm_unpackhi_epi8(src, zero);
     if (Modulate) {
         __m128i m = _mm_unpacklo_epi8(multiplier, zero);
-        s_lo = div255_x8(_mm_mullo_epi16(s_lo, m));
-        s_hi = div255_x8(_mm_mullo_epi16(s_hi, m));
+        __m128i s_lo = div255_x8(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), m));
+        __m128i s_hi = div255_x8(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), m));
         src = _mm_packus_epi16(s_lo, s_hi);
     }
     if (Blend == kOpaque)
         return src;
-    __m128i d_lo = _mm_unpacklo_epi8(dst, zero), d_hi = _mm_unpackhi_epi8(dst, zero);
-    __m128i a_lo = alpha_x2(s_lo), a_hi = alpha_x2(s_hi);
-    const __m128i full = _mm_set1_epi16(255);
-    __m128i dd_lo = _mm_mullo_epi16(d_lo, _mm_sub_epi16(full, a_lo));
-    __m128i dd_hi = _mm_mullo_epi16(d_hi, _mm_sub_epi16(full, a_hi));
     __m128i out;
     if (Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha) {
-        __m128i r_lo = div255_x8(_mm_add_epi16(_mm_mullo_epi16(s_lo, a_lo), dd_lo));
-        __m128i r_hi = div255_x8(_mm_add_epi16(_mm_mullo_epi16(s_hi, a_hi), dd_hi));
-        out = _mm_packus_epi16(r_lo, r_hi);
+        // s * a + d * (255 - a) as one multiply-add of bytes: the weights a
+        // and 255 - a are unsigned, the channels less 128 signed, so the
+        // sum less 128 * 255 fits a signed 16-bit lane; adding 32768 makes
+        // it the sum plus 128, ready for div255_x8's high multiply.
+        const __m128i flip = _mm_set1_epi8(char(0x80));
+        const __m128i complement = _mm_set1_epi16(short(0xFF00));
+        const __m128i alpha_lo = _mm_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7);
+        const __m128i alpha_hi =
+            _mm_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+        __m128i sf = _mm_xor_si128(src, flip), df = _mm_xor_si128(dst, flip);
+        __m128i w_lo = _mm_xor_si128(_mm_shuffle_epi8(src, alpha_lo), complement);
+        __m128i w_hi = _mm_xor_si128(_mm_shuffle_epi8(src, alpha_hi), complement);
+        __m128i r_lo = _mm_maddubs_epi16(w_lo, _mm_unpacklo_epi8(sf, df));
+        __m128i r_hi = _mm_maddubs_epi16(w_hi, _mm_unpackhi_epi8(sf, df));
+        const __m128i bias = _mm_set1_epi16(short(0x8000)), scale = _mm_set1_epi16(257);
+        out = _mm_packus_epi16(_mm_mulhi_epu16(_mm_xor_si128(r_lo, bias), scale),
+                               _mm_mulhi_epu16(_mm_xor_si128(r_hi, bias), scale));
     } else {
+        __m128i s_lo = _mm_unpacklo_epi8(src, zero), s_hi = _mm_unpackhi_epi8(src, zero);
+        __m128i d_lo = _mm_unpacklo_epi8(dst, zero), d_hi = _mm_unpackhi_epi8(dst, zero);
+        const __m128i full = _mm_set1_epi16(255);
+        __m128i dd_lo = _mm_mullo_epi16(d_lo, _mm_sub_epi16(full, alpha_x2(s_lo)));
+        __m128i dd_hi = _mm_mullo_epi16(d_hi, _mm_sub_epi16(full, alpha_x2(s_hi)));
         out = _mm_adds_epu8(src, _mm_packus_epi16(div255_x8(dd_lo), div255_x8(dd_hi)));
     }
     if (Blend == kSrcAlphaMaxAlpha || Blend == kPremultipliedMaxAlpha) {
@@ -93,21 +111,24 @@ template <bool Modulate, int Blend> inline uint32_t shade1(uint32_t c, uint32_t 
 template <bool Modulate, int Blend, class Fetch, class Fetch4>
 ORVEL_INLINE void run(const FastSpan& s, Fetch&& fetch, Fetch4&& fetch4)
 {
-    uint32_t* dst = s.dst;
-    const __m128i multiplier = _mm_set1_epi32(int(s.multiplier));
-    const __m128i ref = _mm_set1_epi32(s.alpha_ref);
-    const __m128i alpha_or = _mm_set1_epi32(int(s.alpha_or));
+    // Locals: stores to the target could otherwise alias the run's fields.
+    uint32_t* const dst = s.dst;
+    const int count = s.count, alpha_ref = s.alpha_ref;
+    const uint32_t multiplier_word = s.multiplier, alpha_or_word = s.alpha_or;
+    const __m128i multiplier = _mm_set1_epi32(int(multiplier_word));
+    const __m128i ref = _mm_set1_epi32(alpha_ref);
+    const __m128i alpha_or = _mm_set1_epi32(int(alpha_or_word));
     int i = 0;
-    for (; i + 4 <= s.count; i += 4) {
+    for (; i + 4 <= count; i += 4) {
         __m128i src = fetch4();
         __m128i* p = reinterpret_cast<__m128i*>(dst + i);
         // Whole groups of clear or opaque texels skip the arithmetic: clear
         // ones change nothing when rejected or blended by their alpha.
         __m128i alpha = _mm_srli_epi32(src, 24);
-        if ((s.alpha_ref >= 0 || Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha) &&
+        if ((alpha_ref >= 0 || Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha) &&
             _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF)
             continue;
-        if (!Modulate && Blend != kOpaque && s.alpha_ref < 255 &&
+        if (!Modulate && Blend != kOpaque && alpha_ref < 255 &&
             _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
             _mm_storeu_si128(p, _mm_or_si128(src, alpha_or));
             continue;
@@ -119,12 +140,12 @@ ORVEL_INLINE void run(const FastSpan& s, Fetch&& fetch, Fetch4&& fetch4)
         __m128i pass = _mm_cmpgt_epi32(_mm_srli_epi32(shaded, 24), ref);
         _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(pass, out), _mm_andnot_si128(pass, old)));
     }
-    for (; i < s.count; ++i) {
+    for (; i < count; ++i) {
         uint32_t c = fetch();
-        uint32_t shaded = Modulate ? modulate_by(c, s.multiplier) : c;
-        if (int(shaded >> 24) <= s.alpha_ref)
+        uint32_t shaded = Modulate ? modulate_by(c, multiplier_word) : c;
+        if (int(shaded >> 24) <= alpha_ref)
             continue;
-        dst[i] = shade1<Modulate, Blend>(c, dst[i], s.multiplier) | s.alpha_or;
+        dst[i] = shade1<Modulate, Blend>(c, dst[i], multiplier_word) | alpha_or_word;
     }
 }
 
@@ -197,73 +218,116 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
     });
 }
 
-// A filtered run along one pair of texel rows: the two rows are mixed by fy
-// once per texel column the run reads (16 bits a channel, exact), then each
-// pixel mixes two columns by fx and rounds once, which is the same sum
-// bilinear1 forms: sum(texel * wx * wy) + 32768, shifted by 16. Columns are
-// stored for the unwrapped texel range, so no pixel clamps or wraps.
-// Each column is stored less 32768 and interleaved with its right-hand
-// neighbour, channel by channel, so one signed multiply-add of 16-bit lanes
-// forms a pixel's two products per channel: (c - 32768) * w stays exact in
-// 32 bits and the weights sum to 256, so adding 32768 * 256 back is exact.
-// False, with nothing drawn, when the range is too wide for the column store.
+// Where each pixel of a filtered run finds its column pair (a byte offset)
+// and its weights, which depend only on the run's start within its
+// columns, its step and its length: every row of an axis-aligned quad
+// shares them, so each thread keeps the last run's.
+struct ColumnPattern
+{
+    static constexpr int kMaxPixels = 2048;
+    uint32_t at = 0, du = 0;
+    int count = 0;
+    __m128i weights[kMaxPixels];
+    uint16_t offsets[kMaxPixels];
+};
+
+// Made on a thread's first filtered run (kept off the thread's static
+// storage, which every thread would pay for).
+const ColumnPattern& column_pattern(uint32_t at, uint32_t du, int count)
+{
+    static thread_local std::unique_ptr<ColumnPattern> kept;
+    if (!kept)
+        kept = std::make_unique<ColumnPattern>();
+    ColumnPattern& pattern = *kept;
+    if (pattern.count == count && pattern.at == at && pattern.du == du)
+        return pattern;
+    uint32_t pos = at;
+    for (int i = 0; i < count; ++i, pos += du) {
+        uint32_t fx = (pos >> 8) & 255;
+        pattern.weights[i] = pair_weights(fx);
+        pattern.offsets[i] = uint16_t((pos >> 16) * 16);
+    }
+    pattern.at = at;
+    pattern.du = du;
+    pattern.count = count;
+    return pattern;
+}
+
+// A filtered run along one pair of texel rows, by the column pairs of
+// ColumnPairs.h over the unwrapped texel range the run reads, so no pixel
+// clamps or wraps; pixels take their pairs and weights from the run's
+// pattern. False, with nothing drawn, when the range is too wide.
 template <bool Wrap, bool Modulate, int Blend>
 ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, const uint32_t* r1,
                                         uint32_t fy, int64_t tu)
 {
     constexpr int kMaxColumns = 1024;
-    const TextureView tex = *s.texture; // a copy: stores to the target cannot alias it
+    const int width = s.texture->width;
     const int64_t du = s.du;
     int64_t first = tu >> 16, last = (tu + du * (s.count - 1)) >> 16;
     int64_t low = first < last ? first : last, high = (first < last ? last : first) + 1;
     if (high - low + 1 > kMaxColumns)
         return false;
-    // Two spare columns: the loop below makes them two at a time.
-    alignas(16) uint16_t columns[(kMaxColumns + 2) * 4];
-    alignas(16) int16_t pairs[kMaxColumns * 8];
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wy = _mm_set1_epi16(short(fy));
-    const __m128i wy_top = _mm_set1_epi16(short(256 - fy));
-    const __m128i bias = _mm_set1_epi16(short(0x8000));
-    const bool inside = !Wrap && low >= 0 && high + 1 < tex.width;
-    for (int64_t k = low; k <= high; k += 2) {
-        __m128i top, bottom;
-        if (inside) {
-            top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + k));
-            bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + k));
-        } else {
-            int x0 = wrap_or_clamp(k, tex.width, Wrap), x1 = wrap_or_clamp(k + 1, tex.width, Wrap);
-            top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r0[x0])), _mm_cvtsi32_si128(int(r0[x1])));
-            bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(r1[x0])), _mm_cvtsi32_si128(int(r1[x1])));
-        }
-        __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wy_top),
-                                      _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wy));
-        _mm_store_si128(reinterpret_cast<__m128i*>(columns + (k - low) * 4), _mm_xor_si128(mixed, bias));
+    // Three spare pairs: they are made four at a time.
+    alignas(16) int16_t pairs[(kMaxColumns + 3) * 8];
+    mix_column_pairs<Wrap>(r0, r1, width, fy, low, high - low, pairs);
+    // Positions measured from column low: every pixel's lies in [0, 2^27),
+    // so steps modulo 2^32 land on it exactly.
+    const uint32_t at = uint32_t(tu - low * 65536);
+    const uint32_t du32 = uint32_t(du);
+    const char* base = reinterpret_cast<const char*>(pairs);
+    auto pair_at = [&](unsigned offset)
+                       ORVEL_LAMBDA_INLINE { return reinterpret_cast<const int16_t*>(base + offset); };
+    if (s.count <= ColumnPattern::kMaxPixels) {
+        const ColumnPattern& pattern = column_pattern(at, du32, s.count);
+        int k = 0;
+        auto pixel = [&](int i) ORVEL_LAMBDA_INLINE {
+            return filter_pair(pair_at(pattern.offsets[i]), pattern.weights[i]);
+        };
+        run<Modulate, Blend>(
+            s,
+            [&]() ORVEL_LAMBDA_INLINE {
+                __m128i a = pixel(k++);
+                return uint32_t(_mm_cvtsi128_si32(filtered_bytes(a, a, a, a)));
+            },
+            [&]() ORVEL_LAMBDA_INLINE {
+                __m128i a = pixel(k), b = pixel(k + 1), c = pixel(k + 2), d = pixel(k + 3);
+                k += 4;
+                return filtered_bytes(a, b, c, d);
+            });
+        return true;
     }
-    for (int64_t j = 0; j < high - low; ++j) {
-        __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + j * 4));
-        _mm_store_si128(reinterpret_cast<__m128i*>(pairs + j * 8),
-                        _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8)));
-    }
-    const __m128i round = _mm_set1_epi32(32768 * 256 + 32768);
+    // Longer runs find four pixels' pairs and weights in four lanes.
+    uint32_t pos0 = at;
     auto one = [&]() ORVEL_LAMBDA_INLINE {
-        uint32_t fx = uint32_t(tu >> 8) & 255;
-        const int16_t* c = pairs + ((tu >> 16) - low) * 8;
-        tu += du;
-        __m128i weights = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((fx << 16) | (256 - fx))), 0);
-        __m128i sum = _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(c)), weights);
-        return _mm_srli_epi32(_mm_add_epi32(sum, round), 16);
+        uint32_t fx = (pos0 >> 8) & 255;
+        unsigned offset = (pos0 >> 16) * 16;
+        pos0 += du32;
+        return filter_pair(pair_at(offset), pair_weights(fx));
+    };
+    const __m128i lane_steps = _mm_set_epi32(int(3 * du32), int(2 * du32), int(du32), 0);
+    const __m128i byte = _mm_set1_epi32(255), full = _mm_set1_epi32(256);
+    auto four = [&]() ORVEL_LAMBDA_INLINE {
+        __m128i pos = _mm_add_epi32(_mm_set1_epi32(int(pos0)), lane_steps);
+        pos0 += 4 * du32;
+        __m128i fx = _mm_and_si128(_mm_srli_epi32(pos, 8), byte);
+        __m128i weights = _mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(full, fx));
+        // Byte offsets of the pairs: 16 bytes each.
+        __m128i offset = _mm_and_si128(_mm_srli_epi32(pos, 12), _mm_set1_epi32(~15));
+        auto pixel = [&]<int I>() ORVEL_LAMBDA_INLINE {
+            return filter_pair(pair_at(unsigned(_mm_extract_epi16(offset, 2 * I))),
+                               _mm_shuffle_epi32(weights, I * 0x55));
+        };
+        return filtered_bytes(pixel.template operator()<0>(), pixel.template operator()<1>(),
+                              pixel.template operator()<2>(), pixel.template operator()<3>());
     };
     run<Modulate, Blend>(
         s,
         [&]() ORVEL_LAMBDA_INLINE {
-            __m128i a = _mm_packs_epi32(one(), _mm_setzero_si128());
-            return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+            __m128i a = one();
+            return uint32_t(_mm_cvtsi128_si32(filtered_bytes(a, a, a, a)));
         },
-        [&]() ORVEL_LAMBDA_INLINE {
-            __m128i a = one(), b = one(), c = one(), d = one();
-            return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-        });
+        four);
     return true;
 }
 
