@@ -208,6 +208,19 @@ TEST_F(ButtonSpot, ButtonIsLiveOnlyAtFullAlphaAndASnapshotStandsInWhileFading)
     spot.reset();
 }
 
+TEST_F(ButtonSpot, ALeftButtonTakesNoMoreInput)
+{
+    auto spot = make(&dispatcher);
+    spot->update(0.0f);
+    ASSERT_EQ(spot->button().parent(), &dialog);
+    // Its page was left without it: the page may live on a little (its own
+    // press left it), but the button is gone from the dialog for good.
+    spot->on_leave_page();
+    EXPECT_EQ(spot->button().parent(), nullptr);
+    spot->update(0.1f);
+    EXPECT_EQ(spot->button().parent(), nullptr);
+}
+
 TEST_F(ButtonSpot, ThePageMakesButtonsByName)
 {
     set("actions", "close", kPath + "/actions");
