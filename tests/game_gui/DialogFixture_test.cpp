@@ -1,9 +1,10 @@
 // The three-page dialog of the scene file tests/data/game_gui/village.xml,
-// shown by the dialog manager on a screen and walked by input injected
-// through the screen system's input processor: an answer of its question,
-// then the button of each following page. The page action dispatcher is a
-// recording fake that, like a scene, turns the showing dialog on for
-// "current_dialog_next_page".
+// with a spot of every kind among its pages, a sound and a picture unloaded
+// with its page, shown by the dialog manager on a screen and walked by
+// input injected through the screen system's input processor: an answer of
+// its question, then the button of each following page. The page action
+// dispatcher is a recording fake that, like a scene, turns the showing
+// dialog on for "current_dialog_next_page".
 
 #include "game/gui/DialogControl.h"
 #include "game/gui/DialogManager.h"
@@ -50,7 +51,12 @@ protected:
         // action "current_dialog_next_page" turns it on.
         manager = std::make_unique<DialogManager>(
             [this] { screen->control().attach(manager->current_dialog_control().get()); },
-            &dialog_test::read_actions, DialogPage::SoundPlayer(), false);
+            &dialog_test::read_actions,
+            [this](const std::string& id, bool common) {
+                sounds.push_back(id + (common ? "/common" : "/scene"));
+                return 0;
+            },
+            false);
         dispatcher->on_dispatch = [this](const dialog_test::ActionList& actions) {
             for (const auto& action : actions)
                 if (action->name == "current_dialog_next_page" && manager->current_dialog_control())
@@ -83,6 +89,13 @@ protected:
         input.mouse_released(x, y, 1);
     }
     DialogControl* dialog() const { return manager->current_dialog_control().get(); }
+    Names spot_names() const
+    {
+        Names names;
+        for (const auto& [name, made] : dialog()->current_page()->spots())
+            names.push_back(name);
+        return names;
+    }
     template <class Spot> Spot* spot(const std::string& name) const
     {
         const auto& spots = dialog()->current_page()->spots();
@@ -95,6 +108,7 @@ protected:
     gui_test::Log log;
     boost::shared_ptr<gui_test::LogScreen> screen;
     std::unique_ptr<DialogManager> manager;
+    std::vector<std::string> sounds;
     Kiln::MemoryImage canvas;
 };
 
@@ -119,6 +133,7 @@ TEST_F(DialogFixture, ThreePagesWalkedByAnAnswerAndTwoButtons)
     }
 
     // Page 1: the answer whose conditions do not hold is not offered.
+    EXPECT_EQ(spot_names(), (Names{"color", "image", "question", "text"}));
     auto* question = spot<DialogPageQuestionSpot>("question");
     ASSERT_NE(question, nullptr);
     ASSERT_EQ(question->answers().size(), 2u);
@@ -140,11 +155,15 @@ TEST_F(DialogFixture, ThreePagesWalkedByAnAnswerAndTwoButtons)
     click(buy.x1 + buy.width() / 2, buy.y1 + buy.height() / 2);
     EXPECT_EQ(dispatcher->dispatched, (std::vector<Names>{{"spend_money", "give_sword"}, {"greet"}}));
     EXPECT_EQ(dialog()->page_index(), 1);
+    // The picture asked to be unloaded with its page.
+    EXPECT_EQ(resources->released, Names{"portrait/scene"});
 
     // Page 2 cannot be skipped: a click beside its button does nothing.
+    // Its bell rings at its first update; the shade lives to the end.
     frame(0.05f);
     frame(0.05f);
-    EXPECT_EQ(dialog()->current_page()->spots().count("page_1_color"), 1u) << "the shade lives to the end";
+    EXPECT_EQ(spot_names(), (Names{"animation", "animation_3d", "button", "page_1_color"}));
+    EXPECT_EQ(sounds, Names{"shop_bell/scene"});
     auto* button = spot<DialogPageButtonSpot>("button");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->button().parent(), dialog()) << "live at full alpha";
@@ -166,6 +185,7 @@ TEST_F(DialogFixture, ThreePagesWalkedByAnAnswerAndTwoButtons)
     // screen at its next update.
     frame(0.05f);
     frame(0.05f);
+    EXPECT_EQ(spot_names(), (Names{"baloon", "button_2", "page_1_color", "text"}));
     click(20, 20);
     EXPECT_EQ(dialog()->page_index(), 2);
     // A double click on the last page's button pays once.

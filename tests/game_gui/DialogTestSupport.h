@@ -178,7 +178,7 @@ inline boost::shared_ptr<Kiln::MemoryImage> balloon_frame()
 // file, the language file and the scene file under the scene's name
 // "village"; texts from "dialog_texts.xml". The resources give the font
 // "dialog" (the system's DejaVu Sans, 12 points), the balloon frame, a
-// portrait and a button face; the dispatcher records.
+// portrait, an animation strip and a button face; the dispatcher records.
 class DialogFiles : public testing::Test
 {
 protected:
@@ -214,6 +214,10 @@ protected:
             if (dx * dx + dy * dy < 15 * 15)
                 return 0xFFE0B090u; // the face
             return 0xFF000000u | uint32_t(40 + x * 3) << 16 | uint32_t(60 + y * 2) << 8 | 0x90u;
+        });
+        // Four frames of a frame animation side by side.
+        resources->images["strip"] = drawn_image(64, 16, [](int x, int) -> uint32_t {
+            return 0xFF000000u | uint32_t(60 * (x / 16) + 40) << 16 | 0x8040u;
         });
         resources->images["button_face"] = drawn_image(100, 26, [](int x, int y) -> uint32_t {
             if (x == 0 || y == 0 || x == 99 || y == 25)
