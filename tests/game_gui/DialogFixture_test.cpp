@@ -14,7 +14,7 @@
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel_kiln_gui/KilnInputProcessor.h"
-#include "tests/game_gui/DialogTestSupport.h"
+#include "tests/game_gui/GameGuiTestSupport.h"
 #include "tests/orvel_kiln_gui/GuiTestSupport.h"
 
 #include <boost/make_shared.hpp>

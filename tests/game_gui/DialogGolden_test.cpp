@@ -28,8 +28,8 @@
 #include "kiln/graphics/TriangleRasterizer.h"
 #include "kiln/renderer/D3dScreenImage.h"
 #include "tests/a3d/DeviceSupport.h"
-#include "tests/game_gui/DialogTestSupport.h"
 #include "tests/game_gui/GameGuiTestApp.h"
+#include "tests/game_gui/GameGuiTestSupport.h"
 #include "tests/orvel_kiln_gui/ControlsTestSupport.h"
 
 #include <gtest/gtest.h>

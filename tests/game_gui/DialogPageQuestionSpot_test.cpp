@@ -27,7 +27,7 @@
 #include "orvel_kiln_gui/StaticTextMarkup.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
-#include "tests/game_gui/DialogTestSupport.h"
+#include "tests/game_gui/GameGuiTestSupport.h"
 #include "tests/orvel_kiln_gui/ControlsTestSupport.h"
 
 namespace {

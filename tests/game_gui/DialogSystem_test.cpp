@@ -23,7 +23,7 @@
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
-#include "tests/game_gui/DialogTestSupport.h"
+#include "tests/game_gui/GameGuiTestSupport.h"
 #include "tests/orvel_kiln_gui/ControlsTestSupport.h"
 #include "webstats/WebStatistics.h"
 #include "win/dialogs.h"

@@ -9,15 +9,12 @@
 #include "kiln/app/ResourceManager.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
-#include "kiln/fonts/TextMarkup.h"
 #include "orvel_kiln/SystemFont.h"
-#include "orvel_kiln_gui/FontLoader.h"
-#include "orvel_kiln_gui/GuiUtils.h"
 #include "orvel_kiln_gui/KilnInputProcessor.h"
 #include "orvel_kiln_gui/Skin.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
-#include "tests/game_gui/DialogTestSupport.h"
+#include "tests/game_gui/GameGuiTestSupport.h"
 #include "tests/orvel_kiln_gui/GuiTestSupport.h"
 
 #include "TestFiles.h"
@@ -29,7 +26,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -42,26 +38,8 @@ using D = orvel::math::Dimensions2<int>;
 
 const std::string kBox = "root/gui/message_box/bought";
 
-// Fonts by their system-font text, "sys(face, size)".
-class SystemFonts : public orvel::kiln::FontLoader
-{
-public:
-    void load_font(boost::shared_ptr<Kiln::Font>& font, const std::string& name) override
-    {
-        font = orvel::kiln::create_sys_font(name);
-    }
-};
-
-class Pictures : public orvel::kiln::ImageLoader
-{
-public:
-    boost::shared_ptr<Kiln::Image> load(const std::string& name) override
-    {
-        const auto found = images.find(name);
-        return found == images.end() ? nullptr : found->second;
-    }
-    std::map<std::string, boost::shared_ptr<Kiln::Image>> images;
-};
+using game_gui_test::NamedImages;
+using game_gui_test::SystemFonts;
 
 class MessageBoxFile : public testing::Test
 {
@@ -137,7 +115,7 @@ protected:
     fs::path folder;
     Kiln::ResourceManager manifests{nullptr};
     boost::shared_ptr<SystemFonts> fonts = boost::make_shared<SystemFonts>();
-    boost::shared_ptr<Pictures> images = boost::make_shared<Pictures>();
+    boost::shared_ptr<NamedImages> images = boost::make_shared<NamedImages>();
     gui_test::TestApp app;
     gui_test::Log log;
     std::unique_ptr<orvel::kiln::ScreenSystem> system;

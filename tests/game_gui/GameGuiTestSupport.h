@@ -1,8 +1,11 @@
 #pragma once
-// Shared pieces of the dialog tests: a page action dispatcher that records
-// what it is handed, dialog resources served from maps, the list form of
-// the action-list reader, a loader of small "node | key | value" property
-// descriptions, and a fixture over the dialog property files in
+// Shared pieces of the game GUI tests. For property-bound spots: font and
+// image loaders by name, system fonts by their text, a fixture with both
+// standing property managers and the text controls' holders switched on,
+// and a direct property write. For dialogs: a page action dispatcher that
+// records what it is handed, dialog resources served from maps, the list
+// form of the action-list reader, a loader of small "node | key | value"
+// property descriptions, and a fixture over the dialog property files in
 // tests/data/game_gui.
 
 #include <boost/make_shared.hpp>
@@ -29,13 +32,90 @@
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel/ListText.h"
 #include "orvel_kiln/SystemFont.h"
+#include "kiln/fonts/TextMarkup.h"
+#include "orvel_kiln_gui/FontLoader.h"
+#include "orvel_kiln_gui/GuiUtils.h"
 #include "orvel_kiln_gui/Skin.h"
 #include "properties/KilnPropertyHolder.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "tests/orvel_kiln_gui/ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
+
+namespace game_gui_test {
+
+// Fonts by name; an unknown name gives none.
+class NamedFonts : public orvel::kiln::FontLoader
+{
+public:
+    void load_font(boost::shared_ptr<Kiln::Font>& font, const std::string& name) override
+    {
+        const auto found = fonts.find(name);
+        font = found == fonts.end() ? boost::shared_ptr<Kiln::Font>() : found->second;
+    }
+    std::map<std::string, boost::shared_ptr<Kiln::Font>> fonts;
+};
+
+// Images by name; an unknown name gives none.
+class NamedImages : public orvel::kiln::ImageLoader
+{
+public:
+    boost::shared_ptr<Kiln::Image> load(const std::string& name) override
+    {
+        const auto found = images.find(name);
+        return found == images.end() ? boost::shared_ptr<Kiln::Image>() : found->second;
+    }
+    std::map<std::string, boost::shared_ptr<Kiln::Image>> images;
+};
+
+// Fonts by their system-font text, "sys(face, size)": the system's own
+// fonts (DejaVu on the test machines).
+class SystemFonts : public orvel::kiln::FontLoader
+{
+public:
+    void load_font(boost::shared_ptr<Kiln::Font>& font, const std::string& name) override
+    {
+        font = orvel::kiln::create_sys_font(name);
+    }
+};
+
+// Both standing property managers over files in a fresh folder (never
+// written), with the text controls' holders switched on as after the
+// application loaded its manifest.
+class HolderFixture : public controls_test::PropertyFixture
+{
+protected:
+    void SetUp() override
+    {
+        controls_test::PropertyFixture::SetUp();
+        orvel::kiln::set_property_holders_enabled(true);
+    }
+    void TearDown() override
+    {
+        orvel::kiln::set_property_holders_enabled(false);
+        controls_test::PropertyFixture::TearDown();
+    }
+};
+
+// Sets the property of the node, making both when missing.
+inline void set_property(orvel::properties::PropertyManager* manager, const std::string& path,
+                         const std::string& name, const std::string& value)
+{
+    auto node = manager->find_properties(path);
+    if (!node)
+        node = manager->create_properties(path);
+    if (auto* property = node->property(name))
+        property->set_value(value);
+    else
+        node->add_property(boost::shared_ptr<orvel::properties::Property>(new orvel::properties::Property(name, value)));
+}
+
+} // namespace game_gui_test
 
 namespace dialog_test {
 
