@@ -115,6 +115,50 @@ inline void set_property(orvel::properties::PropertyManager* manager, const std:
         node->add_property(boost::shared_ptr<orvel::properties::Property>(new orvel::properties::Property(name, value)));
 }
 
+// Property files and texts of tests/data/game_gui. SetUp makes a fresh
+// folder; load copies each named file there (a manager may write its file
+// back), registers each copy under its id in a new selecter and closes the
+// files, and makes the texts file the skin's (language "en").
+class DataFilesFixture : public testing::Test
+{
+protected:
+    using Files = std::vector<std::pair<std::string, std::string>>; // manager id, file name
+
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        data = test_files::test_data_dir() / "game_gui";
+        folder = fs::temp_directory_path() / ("game_gui_files_" + std::to_string(::getpid()) + "_" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        orvel::kiln::Skin::destroy_instances();
+        orvel::kiln::system_font_cache().clear();
+        orvel::kiln::PropertyManagerSelecter::set_instance({});
+        std::filesystem::remove_all(folder);
+    }
+    void load(const Files& files, const std::string& texts)
+    {
+        using orvel::kiln::PropertyManagerSelecter;
+        PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
+        for (const auto& [id, name] : files) {
+            std::filesystem::copy_file(data / name, folder / name);
+            PropertyManagerSelecter::instance()->register_property_manager(id, (folder / name).string());
+        }
+        PropertyManagerSelecter::instance()->close_files();
+        orvel::kiln::Skin::set_text_file((data / texts).string());
+        orvel::kiln::Skin::set_language("en");
+        orvel::kiln::Skin::create(&manifests);
+    }
+
+    std::filesystem::path data;
+    std::filesystem::path folder;
+    Kiln::ResourceManager manifests{nullptr};
+};
+
 } // namespace game_gui_test
 
 namespace dialog_test {
@@ -253,40 +297,23 @@ inline boost::shared_ptr<Kiln::MemoryImage> balloon_frame()
     });
 }
 
-// The dialog property files of tests/data/game_gui, copied into a fresh
-// folder (a manager may write its file back) and registered: the common
-// file, the language file and the scene file under the scene's name
-// "village"; texts from "dialog_texts.xml". The resources give the font
+// The dialog property files of tests/data/game_gui: the common file, the
+// language file and the scene file under the scene's name "village"; texts
+// from "dialog_texts.xml". The resources give the font
 // "dialog" (the system's DejaVu Sans, 12 points), the balloon frame, a
 // portrait, an animation strip and a button face; the dispatcher records.
-class DialogFiles : public testing::Test
+class DialogFiles : public game_gui_test::DataFilesFixture
 {
 protected:
     static constexpr const char* kScene = "village";
 
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        using orvel::kiln::PropertyManagerSelecter;
-        const fs::path data = test_files::test_data_dir() / "game_gui";
-        folder = fs::temp_directory_path() /
-                 ("dialog_files_" + std::to_string(::getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        for (const char* name : {"dialog_common.xml", "dialog_lang.xml", "village.xml"})
-            fs::copy_file(data / name, folder / name);
-        PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
-        PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
-        selecter->register_property_manager(orvel::kiln::kCommonPropertyManagerId,
-                                            (folder / "dialog_common.xml").string());
-        selecter->register_property_manager(orvel::kiln::kLangPropertyManagerId, (folder / "dialog_lang.xml").string());
-        selecter->register_property_manager(kScene, (folder / "village.xml").string());
-        selecter->close_files();
-        orvel::kiln::Skin::set_text_file((data / "dialog_texts.xml").string());
-        orvel::kiln::Skin::set_language("en");
-        orvel::kiln::Skin::create(&manifests);
-
+        game_gui_test::DataFilesFixture::SetUp();
+        load({{orvel::kiln::kCommonPropertyManagerId, "dialog_common.xml"},
+              {orvel::kiln::kLangPropertyManagerId, "dialog_lang.xml"},
+              {kScene, "village.xml"}},
+             "dialog_texts.xml");
         resources->fonts["dialog"] = orvel::kiln::system_font("DejaVu Sans", 12);
         resources->images["baloon_frame"] = balloon_frame();
         resources->images["portrait"] = drawn_image(48, 56, [](int x, int y) -> uint32_t {
@@ -305,20 +332,11 @@ protected:
             return 0xFF000000u | uint32_t(30 + y * 4) << 8 | uint32_t(120 + y * 4);
         });
     }
-    void TearDown() override
-    {
-        orvel::kiln::Skin::destroy_instances();
-        orvel::kiln::system_font_cache().clear();
-        orvel::kiln::PropertyManagerSelecter::set_instance({});
-        std::filesystem::remove_all(folder);
-    }
     static std::string dialog_path(const std::string& name)
     {
         return std::string("root/scenes/") + kScene + "/dialogs/" + name;
     }
 
-    std::filesystem::path folder;
-    Kiln::ResourceManager manifests{nullptr};
     boost::shared_ptr<MapResources> resources = boost::make_shared<MapResources>();
     boost::shared_ptr<RecordingDispatcher> dispatcher = boost::make_shared<RecordingDispatcher>();
 };

@@ -41,29 +41,17 @@ const std::string kBox = "root/gui/message_box/bought";
 using game_gui_test::NamedImages;
 using game_gui_test::SystemFonts;
 
-class MessageBoxFile : public testing::Test
+class MessageBoxFile : public game_gui_test::DataFilesFixture
 {
 protected:
     void SetUp() override
     {
-        using orvel::kiln::PropertyManagerSelecter;
-        data = test_files::test_data_dir() / "game_gui";
-        folder = fs::temp_directory_path() / ("message_box_file_" + std::to_string(::getpid()) + "_" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        for (const char* name : {"message_boxes.xml", "message_boxes_lang.xml", "broken_message_boxes.xml"})
-            fs::copy_file(data / name, folder / name);
-        PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
-        PropertyManagerSelecter::instance()->register_property_manager(orvel::kiln::kCommonPropertyManagerId,
-                                                                       (folder / "message_boxes.xml").string());
-        PropertyManagerSelecter::instance()->register_property_manager(orvel::kiln::kLangPropertyManagerId,
-                                                                       (folder / "message_boxes_lang.xml").string());
-        PropertyManagerSelecter::instance()->close_files();
+        game_gui_test::DataFilesFixture::SetUp();
+        load({{orvel::kiln::kCommonPropertyManagerId, "message_boxes.xml"},
+              {orvel::kiln::kLangPropertyManagerId, "message_boxes_lang.xml"}},
+             "message_box_texts.xml");
+        fs::copy_file(data / "broken_message_boxes.xml", folder / "broken_message_boxes.xml");
         orvel::kiln::set_property_holders_enabled(true);
-        orvel::kiln::Skin::set_text_file((data / "message_box_texts.xml").string());
-        orvel::kiln::Skin::set_language("en");
-        orvel::kiln::Skin::create(&manifests);
 
         images->images["button_face"] = dialog_test::drawn_image(90, 28, [](int, int y) -> uint32_t {
             return 0xFF000000u | uint32_t(30 + y * 4) << 8 | uint32_t(120 + y * 4);
@@ -80,11 +68,8 @@ protected:
     {
         screen.reset();
         system.reset();
-        orvel::kiln::Skin::destroy_instances();
-        orvel::kiln::system_font_cache().clear();
         orvel::kiln::set_property_holders_enabled(false);
-        orvel::kiln::PropertyManagerSelecter::set_instance({});
-        fs::remove_all(folder);
+        game_gui_test::DataFilesFixture::TearDown();
     }
     void click(int x, int y)
     {
@@ -111,9 +96,6 @@ protected:
         return count;
     }
 
-    fs::path data;
-    fs::path folder;
-    Kiln::ResourceManager manifests{nullptr};
     boost::shared_ptr<SystemFonts> fonts = boost::make_shared<SystemFonts>();
     boost::shared_ptr<NamedImages> images = boost::make_shared<NamedImages>();
     gui_test::TestApp app;
