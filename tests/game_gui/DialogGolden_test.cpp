@@ -1,8 +1,9 @@
 // A stored golden image of a dialog page drawn through the renderer over the
 // software Direct3D device: the page "showcase" of the scene file
-// tests/data/game_gui/village.xml with a colour, a text, an image, a
-// balloon, a question (its second answer highlighted) and a button spot,
-// the image half faded in. Texts use the system's DejaVu Sans.
+// tests/data/game_gui/village.xml with a spot of every kind: a colour, a
+// text, an image, a frame animation, a 3D animation (a checker square), a
+// balloon, a question (its second answer highlighted) and a button; the
+// image half faded in. Texts use the system's DejaVu Sans.
 //
 // To make the golden image again (after a deliberate change of the drawing),
 // run from the checkout's root:
@@ -85,7 +86,7 @@ TEST_F(DialogGolden, PageWithEveryDrawnSpotKindMatchesTheStoredImage)
         dialog->update(0.0f);
         dialog->update(0.5f);
         const auto& spots = dialog->current_page()->spots();
-        ASSERT_EQ(spots.size(), 6u);
+        ASSERT_EQ(spots.size(), 8u);
         EXPECT_FLOAT_EQ(spots.at("image")->alpha(), 0.5f);
         auto* button = dynamic_cast<DialogPageButtonSpot*>(spots.at("button").get());
         ASSERT_NE(button, nullptr);

@@ -1,11 +1,15 @@
 // Layout of the text-drawing dialog spots with real fonts (the system's
 // DejaVu Sans) and the balloon frame design of the dialog test files: the
 // balloon's mirroring around its pointer tip and its choice of mirroring
-// near the screen's edges, and the text spot's wrapping and centring.
+// near the screen's edges, and the text spot's wrapping and centring; and
+// the 3D animation spot over a real animation file.
 
+#include "game/gui/DialogPageAnimation3dSpot.h"
 #include "game/gui/DialogPageBaloonSpot.h"
 #include "game/gui/DialogPageTextSpot.h"
+#include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/graphics/TriangleRasterizer.h"
 #include "properties/KilnPropertyHolder.h"
 #include "tests/game_gui/GameGuiTestApp.h"
 #include "tests/game_gui/GameGuiTestSupport.h"
@@ -17,6 +21,7 @@
 
 namespace {
 
+using orvel::kiln_game::gui::DialogPageAnimation3dSpot;
 using orvel::kiln_game::gui::DialogPageBaloonSpot;
 using orvel::kiln_game::gui::DialogPageTextSpot;
 using orvel::math::Point2;
@@ -154,6 +159,39 @@ TEST_F(DialogSpotLayout, TextSpotWrapsAtItsWidthAndCentresItsLines)
     ASSERT_FALSE(rows.empty());
     EXPECT_GT(rows.back() - rows.front() + 1, 2 * one_height) << "three lines or more";
     EXPECT_NEAR(rows.front(), 80 - 1 - rows.back(), 4);
+}
+
+TEST_F(DialogSpotLayout, Animation3dSpotHitsWhatItShowsAndTakesItsSizeInTheEditor)
+{
+    Kiln::InitTriangleRasterizers();
+    // The checker square of 40 units is centred on the spot's position.
+    set("animation", "merchant_face");
+    set("position", "100, 80");
+    set("unload_resource_on_die", "true");
+    DialogPageAnimation3dSpot spot(resources.get(), nullptr, spot_path, kScene, true);
+    EXPECT_FALSE(spot.render());
+    for (const Point2<int> hit : {Point2<int>{100, 80}, Point2<int>{117, 63}, Point2<int>{83, 97}})
+        EXPECT_TRUE(spot.inside(hit)) << hit.x << ", " << hit.y;
+    for (const Point2<int> miss : {Point2<int>{123, 80}, Point2<int>{100, 57}, Point2<int>{60, 60}})
+        EXPECT_FALSE(spot.inside(miss)) << miss.x << ", " << miss.y;
+    ASSERT_TRUE(spot.render());
+
+    // Drawn at its position; an editable dialog's spot takes the
+    // animation's extent as its "dimensions" at the first draw.
+    DialogPageAnimation3dSpot drawn(resources.get(), nullptr, spot_path, kScene, true);
+    const auto target = dialog_test::drawn_image(200, 160, [](int, int) { return 0xFF000000u; });
+    {
+        Kiln::Graphics graphics(target.get());
+        drawn.draw(&graphics);
+    }
+    EXPECT_EQ(drawn.rectangle().mWidth, 40);
+    EXPECT_EQ(drawn.rectangle().mHeight, 40);
+    EXPECT_NE(target->GetPixel(100, 80).mRed + target->GetPixel(100, 80).mBlue, 0);
+    EXPECT_EQ(target->GetPixel(60, 60).mRed + target->GetPixel(60, 60).mBlue, 0);
+
+    // Left with its page, it asks for its animation to be released.
+    drawn.on_leave_page();
+    EXPECT_EQ(resources->released, std::vector<std::string>{"merchant_face/scene"});
 }
 
 } // namespace

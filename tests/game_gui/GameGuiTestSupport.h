@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "a3d/A3dWriter.h"
+#include "a3d/Animation.h"
+#include "a3d/AnimationLoader.h"
+#include "a3d/AnimationLoaderBase.h"
 #include "game/gui/DialogPageActionDispatcher.h"
 #include "game/gui/DialogResources.h"
 #include "game/gui/NamedProperties.h"
@@ -206,8 +210,9 @@ public:
     std::function<void(const ActionList&)> on_dispatch;
 };
 
-// Images and fonts by name; no 3D animations. Remembers what was asked
-// ("name/common" or "name/scene", fonts as "font name/...") and released.
+// Images, fonts and 3D animations by name. Remembers what was asked
+// ("name/common" or "name/scene", fonts as "font name/...", animations
+// found as "animation name/...") and released.
 class MapResources : public orvel::kiln_game::gui::DialogResources
 {
 public:
@@ -219,9 +224,13 @@ public:
         const auto found = images.find(name);
         image = found == images.end() ? nullptr : found->second;
     }
-    void animation(boost::shared_ptr<orvel::kiln::a3d::Animation>& animation, const std::string&, bool) override
+    void animation(boost::shared_ptr<orvel::kiln::a3d::Animation>& animation, const std::string& name,
+                   bool common) override
     {
-        animation.reset();
+        const auto found = animations.find(name);
+        animation = found == animations.end() ? nullptr : found->second;
+        if (animation)
+            asked.push_back("animation " + name + (common ? "/common" : "/scene"));
     }
     void font(boost::shared_ptr<Kiln::Font>& font, const std::string& name, bool common) override
     {
@@ -236,6 +245,7 @@ public:
 
     std::map<std::string, boost::shared_ptr<Kiln::Image>> images;
     std::map<std::string, boost::shared_ptr<Kiln::Font>> fonts;
+    std::map<std::string, boost::shared_ptr<orvel::kiln::a3d::Animation>> animations;
     std::vector<std::string> asked;
     std::vector<std::string> released;
 };
@@ -286,6 +296,33 @@ template <class F> boost::shared_ptr<Kiln::MemoryImage> drawn_image(int width, i
     return image;
 }
 
+// A 3D animation of one square of `size` units centred on its origin,
+// textured with a 32 x 32 checker, written by the test writer into the
+// folder and loaded back.
+inline boost::shared_ptr<orvel::kiln::a3d::Animation> checker_quad(const std::filesystem::path& folder, float size)
+{
+    class Checker : public orvel::kiln::a3d::AnimationLoaderBase
+    {
+    public:
+        boost::shared_ptr<Kiln::Image> load_image(const std::string&) override
+        {
+            auto image = drawn_image(32, 32, [](int x, int y) -> uint32_t {
+                return ((x / 8 + y / 8) % 2) ? 0xFFE03020u : 0xFF2040D0u;
+            });
+            image->mPurgeWanted = false;
+            return image;
+        }
+    };
+    a3dwriter::Scene scene;
+    scene.objects.push_back(a3dwriter::textured_quad("quad", "checker.png", size));
+    std::ostringstream bytes;
+    a3dwriter::write_a3d(bytes, scene);
+    const std::string path = (folder / "checker_quad.a3d").string();
+    a3dwriter::write_file(path, bytes.str());
+    Checker textures;
+    return orvel::kiln::a3d::load_animation(path, 2, textures);
+}
+
 // The balloons' frame: a cream box with a dark 2-pixel edge and cut corners.
 inline boost::shared_ptr<Kiln::MemoryImage> balloon_frame()
 {
@@ -301,7 +338,8 @@ inline boost::shared_ptr<Kiln::MemoryImage> balloon_frame()
 // language file and the scene file under the scene's name "village"; texts
 // from "dialog_texts.xml". The resources give the font
 // "dialog" (the system's DejaVu Sans, 12 points), the balloon frame, a
-// portrait, an animation strip and a button face; the dispatcher records.
+// portrait, an animation strip, a button face and a 3D animation (a
+// checker square); the dispatcher records.
 class DialogFiles : public game_gui_test::DataFilesFixture
 {
 protected:
@@ -322,6 +360,7 @@ protected:
                 return 0xFFE0B090u; // the face
             return 0xFF000000u | uint32_t(40 + x * 3) << 16 | uint32_t(60 + y * 2) << 8 | 0x90u;
         });
+        resources->animations["merchant_face"] = checker_quad(folder, 40.0f);
         // Four frames of a frame animation side by side.
         resources->images["strip"] = drawn_image(64, 16, [](int x, int) -> uint32_t {
             return 0xFF000000u | uint32_t(60 * (x / 16) + 40) << 16 | 0x8040u;
