@@ -175,10 +175,10 @@ TEST_F(DialogFixture, ThreePagesWalkedByAnAnswerAndTwoButtons)
     // page, whose button is not live before that page's first update.
     click(160, 165);
     click(160, 165);
-    EXPECT_EQ(dispatcher->dispatched, (std::vector<Names>{{"spend_money", "give_sword"},
-                                                          {"greet"},
-                                                          {"open_shop", "current_dialog_next_page"},
-                                                          {"thank"}}));
+    EXPECT_EQ(
+        dispatcher->dispatched,
+        (std::vector<Names>{
+            {"spend_money", "give_sword"}, {"greet"}, {"open_shop", "current_dialog_next_page"}, {"thank"}}));
     EXPECT_EQ(dialog()->page_index(), 2);
 
     // Page 3: its button closes the dialog; the manager takes it off the

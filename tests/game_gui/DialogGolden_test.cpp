@@ -78,9 +78,9 @@ TEST_F(DialogGolden, PageWithEveryDrawnSpotKindMatchesTheStoredImage)
 
     std::vector<uint32_t> page;
     {
-        auto dialog = boost::make_shared<DialogControl>(nullptr, resources, dispatcher, dialog_path("showcase"), kScene,
-                                                        &dialog_test::read_actions, DialogPage::SoundPlayer(), false,
-                                                        0);
+        auto dialog = boost::make_shared<DialogControl>(
+            nullptr, resources, dispatcher, dialog_path("showcase"), kScene, &dialog_test::read_actions,
+            DialogPage::SoundPlayer(), false, 0);
         // The first update runs the "show" actions, the second puts the
         // button on the dialog; the picture fades in over one second.
         dialog->update(0.0f);
@@ -132,7 +132,8 @@ TEST_F(DialogGolden, PageWithEveryDrawnSpotKindMatchesTheStoredImage)
     for (size_t i = 0; i < page.size(); ++i) {
         int worst = 0;
         for (int shift = 0; shift < 32; shift += 8)
-            worst = std::max(worst, std::abs(int((page[i] >> shift) & 255) - int((stored->mBits[i] >> shift) & 255)));
+            worst = std::max(
+                worst, std::abs(int((page[i] >> shift) & 255) - int((stored->mBits[i] >> shift) & 255)));
         off += worst > 0;
         far_off += worst > 2;
     }

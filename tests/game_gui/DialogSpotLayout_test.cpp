@@ -104,8 +104,8 @@ TEST_F(DialogSpotLayout, PlaceAtMirrorsTheBalloonToStayOnTheScreen)
         Point2<int> tip;
         bool flip_h, flip_v;
     };
-    const Case cases[] = {{{1000, 400}, true, false}, {{500, 400}, true, false},  {{100, 400}, false, false},
-                          {{500, 760}, false, true},  {{500, 400}, false, true},  {{500, 30}, false, false}};
+    const Case cases[] = {{{1000, 400}, true, false}, {{500, 400}, true, false}, {{100, 400}, false, false},
+                          {{500, 760}, false, true},  {{500, 400}, false, true}, {{500, 30}, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tip.x << ", " << c.tip.y);
         spot.place_at(c.tip);

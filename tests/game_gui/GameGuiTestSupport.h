@@ -2,11 +2,12 @@
 // Shared pieces of the game GUI tests. For property-bound spots: font and
 // image loaders by name, system fonts by their text, a fixture with both
 // standing property managers and the text controls' holders switched on,
-// and a direct property write. For dialogs: a page action dispatcher that
-// records what it is handed, dialog resources served from maps, the list
-// form of the action-list reader, a loader of small "node | key | value"
-// property descriptions, and a fixture over the dialog property files in
-// tests/data/game_gui.
+// a direct property write, and a fixture over property files of
+// tests/data/game_gui. For dialogs: a page action dispatcher that records
+// what it is handed, dialog resources served from maps, the list form of
+// the action-list reader, a loader of small "node | key | value" property
+// descriptions, drawn pictures and a 3D animation, and a fixture over the
+// dialog property files.
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
@@ -33,10 +34,10 @@
 #include "game/gui/NamedProperties.h"
 #include "kiln/app/ResourceManager.h"
 #include "kiln/fonts/SysFont.h"
+#include "kiln/fonts/TextMarkup.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel/ListText.h"
 #include "orvel_kiln/SystemFont.h"
-#include "kiln/fonts/TextMarkup.h"
 #include "orvel_kiln_gui/FontLoader.h"
 #include "orvel_kiln_gui/GuiUtils.h"
 #include "orvel_kiln_gui/Skin.h"
@@ -116,7 +117,8 @@ inline void set_property(orvel::properties::PropertyManager* manager, const std:
     if (auto* property = node->property(name))
         property->set_value(value);
     else
-        node->add_property(boost::shared_ptr<orvel::properties::Property>(new orvel::properties::Property(name, value)));
+        node->add_property(
+            boost::shared_ptr<orvel::properties::Property>(new orvel::properties::Property(name, value)));
 }
 
 // Property files and texts of tests/data/game_gui. SetUp makes a fresh
@@ -147,7 +149,8 @@ protected:
     void load(const Files& files, const std::string& texts)
     {
         using orvel::kiln::PropertyManagerSelecter;
-        PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
+        PropertyManagerSelecter::set_instance(
+            boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
         for (const auto& [id, name] : files) {
             std::filesystem::copy_file(data / name, folder / name);
             PropertyManagerSelecter::instance()->register_property_manager(id, (folder / name).string());
@@ -299,7 +302,8 @@ template <class F> boost::shared_ptr<Kiln::MemoryImage> drawn_image(int width, i
 // A 3D animation of one square of `size` units centred on its origin,
 // textured with a 32 x 32 checker, written by the test writer into the
 // folder and loaded back.
-inline boost::shared_ptr<orvel::kiln::a3d::Animation> checker_quad(const std::filesystem::path& folder, float size)
+inline boost::shared_ptr<orvel::kiln::a3d::Animation> checker_quad(const std::filesystem::path& folder,
+                                                                   float size)
 {
     class Checker : public orvel::kiln::a3d::AnimationLoaderBase
     {
