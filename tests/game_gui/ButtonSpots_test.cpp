@@ -16,12 +16,12 @@
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "tests/game_gui/GameGuiTestSupport.h"
+#include "tests/orvel_kiln_gui/ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -30,88 +30,29 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace orvel::kiln_game::gui;
-using orvel::kiln::PropertyManagerSelecter;
 using State = ButtonWithSpots::State;
 using P = orvel::math::Point2<int>;
 using D = orvel::math::Dimensions2<int>;
 
-class NamedFonts : public orvel::kiln::FontLoader
-{
-public:
-    void load_font(boost::shared_ptr<Kiln::Font>& font, const std::string& name) override
-    {
-        auto it = fonts.find(name);
-        font = it == fonts.end() ? boost::shared_ptr<Kiln::Font>() : it->second;
-    }
-    std::map<std::string, boost::shared_ptr<Kiln::Font>> fonts;
-};
+using game_gui_test::NamedFonts;
+using game_gui_test::NamedImages;
 
-class NamedImages : public orvel::kiln::ImageLoader
-{
-public:
-    boost::shared_ptr<Kiln::Image> load(const std::string& name) override
-    {
-        auto it = images.find(name);
-        return it == images.end() ? boost::shared_ptr<Kiln::Image>() : it->second;
-    }
-    std::map<std::string, boost::shared_ptr<Kiln::Image>> images;
-};
-
-boost::shared_ptr<Kiln::MemoryImage> solid(int width, int height, uint32_t argb)
-{
-    auto image = boost::make_shared<Kiln::MemoryImage>();
-    image->Create(width, height);
-    uint32_t* bits = image->GetBits();
-    for (int i = 0; i < width * height; ++i)
-        bits[i] = argb;
-    image->MarkBitsChanged();
-    return image;
-}
-
-class ButtonSpots : public ::testing::Test
+class ButtonSpots : public game_gui_test::HolderFixture
 {
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() / ("button_spots_" + std::to_string(::getpid()) + "_" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
-        PropertyManagerSelecter::set_instance(
-            boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
-        PropertyManagerSelecter::instance()->register_property_manager(orvel::kiln::kCommonPropertyManagerId,
-                                                                       (folder_ / "common.xml").string());
-        PropertyManagerSelecter::instance()->register_property_manager(orvel::kiln::kLangPropertyManagerId,
-                                                                       (folder_ / "lang.xml").string());
-        PropertyManagerSelecter::instance()->close_files();
-        orvel::kiln::set_property_holders_enabled(true);
+        game_gui_test::HolderFixture::SetUp();
         fonts_ = boost::make_shared<NamedFonts>();
         images_ = boost::make_shared<NamedImages>();
     }
-    void TearDown() override
-    {
-        orvel::kiln::set_property_holders_enabled(false);
-        PropertyManagerSelecter::set_instance({});
-        fs::remove_all(folder_);
-    }
-    static void set(orvel::properties::PropertyManager* manager, const std::string& path,
-                    const std::string& name, const std::string& value)
-    {
-        auto node = manager->find_properties(path);
-        if (!node)
-            node = manager->create_properties(path);
-        if (auto* property = node->property(name))
-            property->set_value(value);
-        else
-            node->add_property(
-                boost::shared_ptr<orvel::properties::Property>(new orvel::properties::Property(name, value)));
-    }
     static void common(const std::string& path, const std::string& name, const std::string& value)
     {
-        set(orvel::kiln::common_property_manager(), path, name, value);
+        game_gui_test::set_property(orvel::kiln::common_property_manager(), path, name, value);
     }
     static void lang(const std::string& path, const std::string& name, const std::string& value)
     {
-        set(orvel::kiln::lang_property_manager(), path, name, value);
+        game_gui_test::set_property(orvel::kiln::lang_property_manager(), path, name, value);
     }
     boost::shared_ptr<TextButtonSpot> text_spot(const std::wstring& text, const std::string& path)
     {
@@ -124,7 +65,6 @@ protected:
             make_image_button_spot(path, "common_property_manager_id", images_));
     }
 
-    fs::path folder_;
     boost::shared_ptr<NamedFonts> fonts_;
     boost::shared_ptr<NamedImages> images_;
 };
@@ -186,7 +126,7 @@ TEST_F(ButtonSpots, TextSpotScaleInputAndPropertyChanges)
     EXPECT_FALSE(spot->inside({1, 1}, State::active));
 
     // Drawn through its cached image, which the colour rebuilds.
-    auto target = solid(64, 64, 0);
+    auto target = controls_test::solid_image(64, 64, 0);
     Kiln::Graphics graphics(target.get());
     spot->draw(&graphics, State::active);
     EXPECT_EQ(font->calls.size(), 1u);
@@ -208,7 +148,7 @@ TEST_F(ButtonSpots, TextSpotScaleInputAndPropertyChanges)
 
 TEST_F(ButtonSpots, ImageSpotPlacementAndDrawing)
 {
-    images_->images["pic"] = solid(30, 20, 0xFFFF0000u);
+    images_->images["pic"] = controls_test::solid_image(30, 20, 0xFFFF0000u);
     common("b/img", "normal_image", "pic");
     common("b/img", "normal_position", "100, 100");
     common("b/img", "normal_scale", "1.5");
@@ -221,7 +161,7 @@ TEST_F(ButtonSpots, ImageSpotPlacementAndDrawing)
     EXPECT_EQ(spot->dimensions(State::active), D(0, 0));
     EXPECT_FALSE(spot->inside({0, 0}, State::active));
 
-    auto target = solid(200, 200, 0);
+    auto target = controls_test::solid_image(200, 200, 0);
     {
         Kiln::Graphics graphics(target.get());
         spot->draw(&graphics, State::normal);
@@ -236,7 +176,7 @@ TEST_F(ButtonSpots, ImageSpotPlacementAndDrawing)
     // Unscaled, half transparent through the colour.
     common("b/img", "normal_scale", "1");
     common("b/img", "normal_color", "255, 255, 255, 128");
-    auto second = solid(200, 200, 0);
+    auto second = controls_test::solid_image(200, 200, 0);
     {
         Kiln::Graphics graphics(second.get());
         spot->draw(&graphics, State::normal);
@@ -250,7 +190,7 @@ TEST_F(ButtonSpots, ImageSpotPlacementAndDrawing)
 
 TEST_F(ButtonSpots, ImageSpotHitsOnlyOpaquePixelsAndButtonUsesIt)
 {
-    auto picture = solid(10, 10, 0xFF00FF00u);
+    auto picture = controls_test::solid_image(10, 10, 0xFF00FF00u);
     picture->GetBits()[0] = 0; // top-left pixel fully transparent
     picture->MarkBitsChanged();
     auto spot = make_image_button_spot(picture, picture, picture, picture, "b/given",
@@ -279,10 +219,10 @@ TEST_F(ButtonSpots, ImageSpotHitsOnlyOpaquePixelsAndButtonUsesIt)
 TEST_F(ButtonSpots, LoadersFollowTheGameResourcesWithoutKeepingThem)
 {
     const fs::path previous = fs::current_path();
-    fs::create_directories(folder_ / "data" / "gui");
-    fs::create_directories(folder_ / "data" / "fonts");
-    fs::create_directories(folder_ / "data" / "sounds");
-    fs::current_path(folder_);
+    fs::create_directories(folder / "data" / "gui");
+    fs::create_directories(folder / "data" / "fonts");
+    fs::create_directories(folder / "data" / "sounds");
+    fs::current_path(folder);
     fixtures::write_png("data/gui/Logo.png", fixtures::pattern(5, 3, false), 6);
     {
         app_test::ClockApp app;

@@ -21,6 +21,7 @@
 #include "orvel_kiln_gui/Control.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "tests/game_gui/GameGuiTestSupport.h"
 #include "tests/orvel_kiln_gui/ControlsTestSupport.h"
 
 namespace {
@@ -36,57 +37,9 @@ using orvel::math::Point2;
 const std::string kPath = "root/scenes/test/dialogs/d/page_1/button";
 const std::string kManager = orvel::kiln::kCommonPropertyManagerId;
 
-class FakeResources : public DialogResources
-{
-public:
-    void write(orvel::io::OStream&) const override {}
-    void read(orvel::io::IStream&) override {}
-    void image(boost::shared_ptr<Kiln::Image>& image, const std::string& name, bool common) override
-    {
-        asked.push_back(name + (common ? "/common" : "/scene"));
-        auto found = images.find(name);
-        image = found == images.end() ? nullptr : found->second;
-    }
-    void animation(boost::shared_ptr<orvel::kiln::a3d::Animation>& animation, const std::string&, bool) override
-    {
-        animation.reset();
-    }
-    void font(boost::shared_ptr<Kiln::Font>& font, const std::string& name, bool common) override
-    {
-        asked.push_back("font " + name + (common ? "/common" : "/scene"));
-        font.reset();
-    }
-    void release_resource(const std::string&, bool) override {}
-
-    std::map<std::string, boost::shared_ptr<Kiln::Image>> images;
-    std::vector<std::string> asked;
-};
-
-class FakeDispatcher : public DialogPageActionDispatcher
-{
-public:
-    void write(orvel::io::OStream&) const override {}
-    void read(orvel::io::IStream&) override {}
-    void dispatch_actions(const ActionList& actions) override
-    {
-        std::vector<std::string> names;
-        for (const auto& action : actions)
-            names.push_back(action->name);
-        dispatched.push_back(names);
-    }
-    std::vector<std::vector<std::string>> dispatched;
-};
-
-void read_actions(const std::string& text, const std::string&, const std::string&,
-                  DialogPageButtonSpot::ActionList& out)
-{
-    out.clear();
-    std::vector<std::string> names;
-    orvel::split_list(text, names);
-    for (const auto& name : names)
-        if (!name.empty())
-            out.push_back(boost::make_shared<NamedProperties>(name));
-}
+using FakeResources = dialog_test::MapResources;
+using FakeDispatcher = dialog_test::RecordingDispatcher;
+using dialog_test::read_actions;
 
 class ButtonSpot : public controls_test::PropertyFixture
 {
@@ -206,6 +159,19 @@ TEST_F(ButtonSpot, ButtonIsLiveOnlyAtFullAlphaAndASnapshotStandsInWhileFading)
     spot->update(0.0f);
     ASSERT_EQ(spot->button().parent(), &dialog);
     spot.reset();
+}
+
+TEST_F(ButtonSpot, ALeftButtonTakesNoMoreInput)
+{
+    auto spot = make(&dispatcher);
+    spot->update(0.0f);
+    ASSERT_EQ(spot->button().parent(), &dialog);
+    // Its page was left without it: the page may live on a little (its own
+    // press left it), but the button is gone from the dialog for good.
+    spot->on_leave_page();
+    EXPECT_EQ(spot->button().parent(), nullptr);
+    spot->update(0.1f);
+    EXPECT_EQ(spot->button().parent(), nullptr);
 }
 
 TEST_F(ButtonSpot, ThePageMakesButtonsByName)

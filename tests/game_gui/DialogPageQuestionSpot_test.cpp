@@ -27,6 +27,7 @@
 #include "orvel_kiln_gui/StaticTextMarkup.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "tests/game_gui/GameGuiTestSupport.h"
 #include "tests/orvel_kiln_gui/ControlsTestSupport.h"
 
 namespace {
@@ -43,6 +44,10 @@ using orvel::math::Point2;
 const std::string kPath = "root/scenes/test/dialogs/d/page_1/question";
 const std::string kManager = orvel::kiln::kCommonPropertyManagerId;
 const std::string kLang = orvel::kiln::kLangPropertyManagerId;
+
+// Fonts and images by name.
+using FakeResources = dialog_test::MapResources;
+using FakeDispatcher = dialog_test::RecordingDispatcher;
 
 // Widths by text (10 pixels a character otherwise); remembers its draws.
 class FakeFont : public Kiln::Font
@@ -72,56 +77,6 @@ public:
     };
     std::map<std::wstring, int> widths;
     std::vector<Draw> draws;
-};
-
-// Fonts by name; forget() lets the resources drop theirs.
-class FakeResources : public DialogResources
-{
-public:
-    void write(orvel::io::OStream&) const override {}
-    void read(orvel::io::IStream&) override {}
-    void image(boost::shared_ptr<Kiln::Image>& image, const std::string& name, bool) override
-    {
-        auto found = images.find(name);
-        image = found == images.end() ? nullptr : found->second;
-    }
-    void animation(boost::shared_ptr<orvel::kiln::a3d::Animation>& animation, const std::string&, bool) override
-    {
-        animation.reset();
-    }
-    void font(boost::shared_ptr<Kiln::Font>& font, const std::string& name, bool common) override
-    {
-        asked.push_back(name + (common ? "/common" : "/scene"));
-        auto found = fonts.find(name);
-        font = found == fonts.end() ? nullptr : found->second;
-    }
-    void release_resource(const std::string&, bool) override {}
-
-    std::map<std::string, boost::shared_ptr<Kiln::Font>> fonts;
-    std::map<std::string, boost::shared_ptr<Kiln::Image>> images;
-    std::vector<std::string> asked;
-};
-
-class FakeDispatcher : public DialogPageActionDispatcher
-{
-public:
-    void write(orvel::io::OStream&) const override {}
-    void read(orvel::io::IStream&) override {}
-    void dispatch_actions(const ActionList& actions) override
-    {
-        std::vector<std::string> names;
-        for (const auto& action : actions)
-            names.push_back(action->name);
-        dispatched.push_back(names);
-    }
-    bool check_conditions(const std::string& path) override
-    {
-        checked.push_back(path);
-        return !failing.count(path);
-    }
-    std::set<std::string> failing;
-    std::vector<std::string> checked;
-    std::vector<std::vector<std::string>> dispatched;
 };
 
 // One record per listed name; remembers where it read.

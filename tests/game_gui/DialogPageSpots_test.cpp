@@ -25,6 +25,7 @@
 #include "orvel_kiln_gui/AnimationSpot.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "tests/game_gui/GameGuiTestSupport.h"
 #include "tests/orvel_kiln_gui/ControlsTestSupport.h"
 
 namespace {
@@ -43,36 +44,8 @@ using orvel::math::Point2;
 const std::string kPath = "root/scenes/test/dialogs/d/page_1/spot";
 const std::string kManager = orvel::kiln::kCommonPropertyManagerId;
 
-// Images and animations by name, with the releases asked of it.
-class FakeResources : public DialogResources
-{
-public:
-    void write(orvel::io::OStream&) const override {}
-    void read(orvel::io::IStream&) override {}
-    void image(boost::shared_ptr<Kiln::Image>& image, const std::string& name, bool common) override
-    {
-        asked.push_back(name + (common ? "/common" : "/scene"));
-        auto found = images.find(name);
-        image = found == images.end() ? nullptr : found->second;
-    }
-    void animation(boost::shared_ptr<orvel::kiln::a3d::Animation>& animation, const std::string&, bool) override
-    {
-        animation.reset();
-    }
-    void font(boost::shared_ptr<Kiln::Font>& font, const std::string& name, bool common) override
-    {
-        asked.push_back("font " + name + (common ? "/common" : "/scene"));
-        font.reset();
-    }
-    void release_resource(const std::string& name, bool common) override
-    {
-        released.push_back(name + (common ? "/common" : "/scene"));
-    }
-
-    std::map<std::string, boost::shared_ptr<Kiln::Image>> images;
-    std::vector<std::string> asked;
-    std::vector<std::string> released;
-};
+// Images by name, with what was asked and released.
+using FakeResources = dialog_test::MapResources;
 
 class TestSpot : public DialogPageSpot
 {

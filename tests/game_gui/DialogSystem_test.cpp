@@ -3,8 +3,8 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,9 +23,12 @@
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "tests/game_gui/GameGuiTestSupport.h"
 #include "tests/orvel_kiln_gui/ControlsTestSupport.h"
 #include "webstats/WebStatistics.h"
 #include "win/dialogs.h"
+
+#include "TestFiles.h"
 
 namespace {
 
@@ -39,95 +42,11 @@ using orvel::kiln_game::gui::DialogResources;
 const std::string kManager = orvel::kiln::kCommonPropertyManagerId;
 const std::string kBase = "root/scenes/test/dialogs/intro";
 
-// The fixture dialog: "node | key | value" lines below the dialog's base.
-const char kIntroDialog[] = R"(
- | pages_count | 3
- | deny_skip | 0.5
-page_1 | spots | color_1; color_2; mystery_1
-page_1 | duration | 1
-page_1/color_1 | die_on_page | 3
-page_1/color_1 | position | 10, 10
-page_1/color_1 | dimensions | 20, 20
-page_1/color_1 | actions | show_1
-page_1/color_1/show_1 | start_time | 0.5
-page_1/color_1/page_2_actions | actions | hide
-page_1/color_1/page_3_actions | actions | show
-page_1/color_2 | die_on_page | 1
-page_1/color_2 | actions | show
-page_1/actions | actions | greet
-page_2 | spots | color_1
-page_2 | duration | 10
-page_2/sounds | sounds | voice
-page_2/sounds/voice | res_id | hello
-page_2/sounds/voice | page_complete_on_play_over | true
-page_2/actions | actions | spend_money
-page_3 | spots | color_1
-page_3 | input_transparancy | transparent
-page_3/color_1 | position | 100, 100
-page_3/color_1 | dimensions | 50, 50
-page_3/color_1 | actions | show
-page_3/actions | actions | spend_money; close
-)";
-
+// Writes "node | key | value" lines below the base into the dialog's
+// manager.
 void load_description(const std::string& base, const std::string& text)
 {
-    std::istringstream lines(text);
-    std::string line;
-    auto trim = [](std::string piece) {
-        piece.erase(0, piece.find_first_not_of(' '));
-        piece.erase(piece.find_last_not_of(' ') + 1);
-        return piece;
-    };
-    while (std::getline(lines, line)) {
-        const auto first = line.find('|');
-        const auto second = line.find('|', first + 1);
-        if (first == std::string::npos || second == std::string::npos)
-            continue;
-        const std::string node = trim(line.substr(0, first));
-        orvel::kiln::KilnPropertyHolder holder(node.empty() ? base : base + "/" + node, kManager);
-        holder.write(trim(line.substr(first + 1, second - first - 1)), trim(line.substr(second + 1)));
-    }
-}
-
-// Records the actions handed to it, with the busy flag seen at the time.
-class FakeDispatcher : public DialogPageActionDispatcher
-{
-public:
-    void write(orvel::io::OStream&) const override {}
-    void read(orvel::io::IStream&) override {}
-    void dispatch_actions(const ActionList& actions) override
-    {
-        for (const auto& action : actions)
-            ran.push_back(action->name + (busy ? "" : " (not busy)"));
-    }
-    std::vector<std::string> ran;
-};
-
-class NoResources : public DialogResources
-{
-public:
-    void write(orvel::io::OStream&) const override {}
-    void read(orvel::io::IStream&) override {}
-    void image(boost::shared_ptr<Kiln::Image>& image, const std::string&, bool) override { image.reset(); }
-    void animation(boost::shared_ptr<orvel::kiln::a3d::Animation>& animation, const std::string&, bool) override
-    {
-        animation.reset();
-    }
-    void font(boost::shared_ptr<Kiln::Font>& font, const std::string&, bool) override { font.reset(); }
-    void release_resource(const std::string&, bool) override {}
-};
-
-// The list form of the action reader: one record per entry, nothing run.
-void read_actions(const std::string& text, const std::string&, const std::string&, DialogPage::ActionList& list)
-{
-    list.clear();
-    std::istringstream entries(text);
-    std::string entry;
-    while (std::getline(entries, entry, ';')) {
-        entry.erase(0, entry.find_first_not_of(' '));
-        if (!entry.empty())
-            list.push_back(boost::make_shared<NamedProperties>(entry));
-    }
+    dialog_test::load_description(base, text, kManager);
 }
 
 std::vector<std::string> dialog_events()
@@ -144,10 +63,15 @@ std::vector<std::string> dialog_events()
 class DialogSystem : public controls_test::PropertyFixture
 {
 protected:
+    // The dialog of tests/data/game_gui/intro_dialog.xml, in a copy that
+    // stands as the common property file.
     void SetUp() override
     {
         controls_test::PropertyFixture::SetUp();
-        load_description(kBase, kIntroDialog);
+        const auto file = folder / "intro_dialog.xml";
+        std::filesystem::copy_file(test_files::test_data_dir() / "game_gui" / "intro_dialog.xml", file);
+        orvel::kiln::PropertyManagerSelecter::instance()->register_property_manager(kManager, file.string());
+        orvel::kiln::PropertyManagerSelecter::instance()->close_files();
     }
     void TearDown() override
     {
@@ -157,7 +81,7 @@ protected:
     boost::shared_ptr<DialogControl> make_dialog(const std::string& base = kBase, bool editable = false)
     {
         auto dialog = boost::make_shared<DialogControl>(
-            nullptr, resources, dispatcher, base, kManager, &read_actions,
+            nullptr, resources, dispatcher, base, kManager, &dialog_test::read_actions,
             [this](const std::string& id, bool common) {
                 sounds.push_back(id + (common ? "/common" : "/scene"));
                 return 7;
@@ -167,8 +91,9 @@ protected:
         return dialog;
     }
 
-    boost::shared_ptr<NoResources> resources = boost::make_shared<NoResources>();
-    boost::shared_ptr<FakeDispatcher> dispatcher = boost::make_shared<FakeDispatcher>();
+    boost::shared_ptr<dialog_test::MapResources> resources = boost::make_shared<dialog_test::MapResources>();
+    boost::shared_ptr<dialog_test::RecordingDispatcher> dispatcher =
+        boost::make_shared<dialog_test::RecordingDispatcher>();
     std::vector<std::string> sounds;
     int finished = 0;
 };
@@ -194,7 +119,7 @@ TEST_F(DialogSystem, ThreePageDialogRunsToItsEnd)
     EXPECT_TRUE(page->is_complete());
     EXPECT_EQ(dialog->current_page(), page);
     dialog->update(0.0f);
-    EXPECT_EQ(dispatcher->ran, (std::vector<std::string>{"greet"}));
+    EXPECT_EQ(dispatcher->ran(), (std::vector<std::string>{"greet"}));
 
     // Names carried over: color_1 lives to page 3, color_2 stayed on page 1;
     // its page-2 actions (a hide) come from page_2_actions below its node.
@@ -211,7 +136,7 @@ TEST_F(DialogSystem, ThreePageDialogRunsToItsEnd)
     dialog->update(0.1f);
     EXPECT_TRUE(page->is_complete());
     dialog->update(0.1f);
-    EXPECT_EQ(dispatcher->ran, (std::vector<std::string>{"greet", "spend_money"}));
+    EXPECT_EQ(dispatcher->ran(), (std::vector<std::string>{"greet", "spend_money"}));
     page = dialog->current_page();
     EXPECT_EQ(page->spots().count("page_1_color_1"), 1u);
     EXPECT_EQ(color->alpha(), 1.0f);
@@ -223,7 +148,7 @@ TEST_F(DialogSystem, ThreePageDialogRunsToItsEnd)
     pointer.press({dialog.get()});
     dialog->next_page();
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(dispatcher->ran, (std::vector<std::string>{"greet", "spend_money", "spend_money", "close"}));
+    EXPECT_EQ(dispatcher->ran(), (std::vector<std::string>{"greet", "spend_money", "spend_money", "close"}));
     EXPECT_TRUE(dialog->finished());
 }
 
@@ -302,7 +227,7 @@ TEST_F(DialogSystem, ManagerShowsDialogsInPushOrderAndReportsThem)
     const std::string second = "root/scenes/test/dialogs/other";
     load_description(second, " | pages_count | 1");
     int started = 0;
-    DialogManager manager([&] { ++started; }, &read_actions, DialogPage::SoundPlayer(), false);
+    DialogManager manager([&] { ++started; }, &dialog_test::read_actions, DialogPage::SoundPlayer(), false);
     const auto before = dialog_events().size();
     manager.push_dialog(resources, dispatcher, kBase, kManager, nullptr);
     manager.push_dialog(resources, dispatcher, second, kManager, nullptr);
@@ -327,7 +252,7 @@ TEST_F(DialogSystem, ManagerShowsDialogsInPushOrderAndReportsThem)
     events = dialog_events();
     ASSERT_EQ(events.size(), before + 3);
     EXPECT_EQ(events.back(), "dialog&base=" + kBase + "&action=end");
-    EXPECT_EQ(dispatcher->ran.size(), 4u) << "greet, spend_money, spend_money, close: once each";
+    EXPECT_EQ(dispatcher->ran().size(), 4u) << "greet, spend_money, spend_money, close: once each";
 
     // clear reports nothing.
     manager.clear();
@@ -338,7 +263,7 @@ TEST_F(DialogSystem, ManagerShowsDialogsInPushOrderAndReportsThem)
 TEST_F(DialogSystem, DesignModeInsertsAndDeletesPages)
 {
     load_description(kBase, "page_2/color_1 | die_on_page | 2\npage_3/color_1/page_4_actions | actions | hide");
-    DialogManager manager({}, &read_actions, DialogPage::SoundPlayer(), true);
+    DialogManager manager({}, &dialog_test::read_actions, DialogPage::SoundPlayer(), true);
     manager.push_dialog(resources, dispatcher, kBase, kManager, nullptr);
     manager.update(0.0f);
     std::vector<std::string> items;
@@ -469,7 +394,7 @@ TEST_F(DialogSystem, DesignModeGivesADialogWithoutDescriptionTheDefaultOne)
 {
     load_description("root/common/default_dialog", " | pages_count | 2\npage_1 | duration | 3");
     const std::string fresh = "root/scenes/test/dialogs/fresh";
-    DialogManager manager({}, &read_actions, DialogPage::SoundPlayer(), true);
+    DialogManager manager({}, &dialog_test::read_actions, DialogPage::SoundPlayer(), true);
     manager.push_dialog(resources, dispatcher, fresh, kManager, nullptr);
     manager.update(0.0f);
     ASSERT_TRUE(manager.has_dialog());
@@ -477,7 +402,7 @@ TEST_F(DialogSystem, DesignModeGivesADialogWithoutDescriptionTheDefaultOne)
     EXPECT_EQ(manager.current_dialog_control()->current_page()->duration(), 3.0f);
 
     // Outside design mode nothing is copied.
-    DialogManager plain({}, &read_actions, DialogPage::SoundPlayer(), false);
+    DialogManager plain({}, &dialog_test::read_actions, DialogPage::SoundPlayer(), false);
     plain.push_dialog(resources, dispatcher, "root/scenes/test/dialogs/bare", kManager, nullptr);
     plain.update(0.0f);
     EXPECT_EQ(plain.current_dialog_control()->pages().size(), 1u);

@@ -20,21 +20,18 @@
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "tests/game_gui/GameGuiTestSupport.h"
+#include "tests/orvel_kiln_gui/ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
 
-#include <unistd.h>
-
 #include <climits>
-#include <filesystem>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace orvel::kiln_game::gui;
-using orvel::kiln::PropertyManagerSelecter;
 using P = orvel::math::Point2<int>;
 using D = orvel::math::Dimensions2<int>;
 
@@ -45,69 +42,25 @@ public:
     boost::shared_ptr<font_test::FixedFont> font = boost::make_shared<font_test::FixedFont>(10, 8, 10, 2);
 };
 
-class OneImage : public orvel::kiln::ImageLoader
-{
-public:
-    boost::shared_ptr<Kiln::Image> load(const std::string& name) override
-    {
-        return name == "frame" ? image : boost::shared_ptr<Kiln::Image>();
-    }
-    boost::shared_ptr<Kiln::Image> image;
-};
+using game_gui_test::NamedImages;
 
-boost::shared_ptr<Kiln::MemoryImage> solid(int width, int height, uint32_t argb)
-{
-    auto image = boost::make_shared<Kiln::MemoryImage>();
-    image->Create(width, height);
-    uint32_t* bits = image->GetBits();
-    for (int i = 0; i < width * height; ++i)
-        bits[i] = argb;
-    image->MarkBitsChanged();
-    return image;
-}
-
-class MessageBoxTest : public ::testing::Test
+class MessageBoxTest : public game_gui_test::HolderFixture
 {
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() / ("message_box_" + std::to_string(::getpid()) + "_" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
-        PropertyManagerSelecter::set_instance(
-            boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter));
-        PropertyManagerSelecter::instance()->register_property_manager(orvel::kiln::kCommonPropertyManagerId,
-                                                                       (folder_ / "common.xml").string());
-        PropertyManagerSelecter::instance()->register_property_manager(orvel::kiln::kLangPropertyManagerId,
-                                                                       (folder_ / "lang.xml").string());
-        PropertyManagerSelecter::instance()->close_files();
-        orvel::kiln::set_property_holders_enabled(true);
+        game_gui_test::HolderFixture::SetUp();
         fonts_ = boost::make_shared<OneFont>();
-        images_ = boost::make_shared<OneImage>();
-        images_->image = solid(20, 10, 0xFF0000FFu);
-    }
-    void TearDown() override
-    {
-        orvel::kiln::set_property_holders_enabled(false);
-        PropertyManagerSelecter::set_instance({});
-        fs::remove_all(folder_);
+        images_ = boost::make_shared<NamedImages>();
+        images_->images["frame"] = controls_test::solid_image(20, 10, 0xFF0000FFu);
     }
     static void common(const std::string& path, const std::string& name, const std::string& value)
     {
-        orvel::properties::PropertyManager* manager = orvel::kiln::common_property_manager();
-        auto node = manager->find_properties(path);
-        if (!node)
-            node = manager->create_properties(path);
-        if (auto* property = node->property(name))
-            property->set_value(value);
-        else
-            node->add_property(
-                boost::shared_ptr<orvel::properties::Property>(new orvel::properties::Property(name, value)));
+        game_gui_test::set_property(orvel::kiln::common_property_manager(), path, name, value);
     }
 
-    fs::path folder_;
     boost::shared_ptr<OneFont> fonts_;
-    boost::shared_ptr<OneImage> images_;
+    boost::shared_ptr<NamedImages> images_;
 };
 
 TEST_F(MessageBoxTest, PanelExtentsAlignmentAndColourSpot)
@@ -142,7 +95,7 @@ TEST_F(MessageBoxTest, PanelExtentsAlignmentAndColourSpot)
     // Drawn relative to the panel position; the colour spot is a white
     // 50 x 50 square and leaves the graphics' colour as it was.
     panel.set_position({10, 10});
-    auto target = solid(200, 200, 0);
+    auto target = controls_test::solid_image(200, 200, 0);
     Kiln::Graphics graphics(target.get());
     graphics.SetColor(Kiln::Color(1, 2, 3, 255));
     panel.draw(&graphics);
@@ -181,7 +134,7 @@ TEST_F(MessageBoxTest, BuildsFromPropertiesAndReportsThePressedButton)
 
     MessageBoxControl message;
     message.set_parameter("text", L"Sword");
-    auto picture = solid(30, 30, 0xFFFFFFFFu);
+    auto picture = controls_test::solid_image(30, 30, 0xFFFFFFFFu);
     message.set_image("image_2", picture);
     message.build(box, "common_property_manager_id", "ok; cancel; ok", images_, fonts_, false);
 
@@ -198,7 +151,7 @@ TEST_F(MessageBoxTest, BuildsFromPropertiesAndReportsThePressedButton)
     // ok's image 20 x 10 at (10, 80).
     EXPECT_EQ(message.content_size(), D(55, 90));
 
-    auto target = solid(200, 200, 0);
+    auto target = controls_test::solid_image(200, 200, 0);
     {
         Kiln::Graphics graphics(target.get());
         message.on_draw(&graphics);

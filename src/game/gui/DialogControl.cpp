@@ -73,6 +73,8 @@ void DialogControl::next_page()
     pages_.pop_front();
     pages_.front()->carry_over_spots(page_index_, *current);
     current->leave(pages_.front().get());
+    // The caller may be one of the page's own spots.
+    left_pages_.push_back(current);
 }
 
 bool DialogControl::try_next_page()
@@ -87,10 +89,15 @@ bool DialogControl::try_next_page()
 
 void DialogControl::update(float seconds)
 {
+    // Released before the next page's first update: the spots it hands on
+    // join the next page only after its layers have let them go.
+    left_pages_.clear();
     if (skip_lock_ > 0.0f)
         skip_lock_ = std::max(0.0f, skip_lock_ - seconds);
-    if (!pages_.empty() && pages_.front()->is_complete())
+    if (!pages_.empty() && pages_.front()->is_complete()) {
         next_page();
+        left_pages_.clear();
+    }
     if (!pages_.empty())
         pages_.front()->update(seconds);
 }

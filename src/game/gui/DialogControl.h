@@ -10,7 +10,10 @@
 // those over a visible spot. When a page is left its actions go to the page
 // action dispatcher; when the last one is left the finished callback is
 // called, once: the dialog is finished, and later next_page calls do
-// nothing (a double click must not pay twice). Main thread only.
+// nothing (a double click must not pay twice). A page may be left from
+// inside its own spot (a dialog button whose actions turn the page), so a
+// left page lives on, neither drawn nor updated, until the dialog's next
+// update releases it before the new page's first update. Main thread only.
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
@@ -83,6 +86,8 @@ private:
     bool finished_ = false;
     boost::function<void()> finished_callback_;
     std::list<boost::shared_ptr<DialogPage>> pages_;
+    // Pages left since the last update, released at its start.
+    std::list<boost::shared_ptr<DialogPage>> left_pages_;
     int page_index_;
     std::string base_path_;
     std::string manager_id_;

@@ -202,6 +202,10 @@ void DialogPage::set_spots(const std::string& value)
         if (!spot)
             continue;
         spot->set_alpha(0.0f);
+        // Applied at once: every page is made with the dialog, and a spot
+        // that shows a live control (a dialog button) must not take input
+        // or draw over the pages before its own.
+        spot->update(0.0f);
         layers_.add(spot, 0);
         spots_[name] = spot;
         auto holder = bind_spot_actions(name, spot_path);

@@ -139,9 +139,16 @@ void DialogPageButtonSpot::on_update(float seconds)
     if (alpha() < 1.0f) {
         if (button_.parent())
             button_.detach();
-    } else if (!button_.parent() && dialog_control_) {
+    } else if (!button_.parent() && dialog_control_ && !left_) {
         dialog_control_->attach(&button_);
     }
+}
+
+void DialogPageButtonSpot::on_leave_page()
+{
+    left_ = true;
+    if (button_.parent())
+        button_.detach();
 }
 
 void DialogPageButtonSpot::take_snapshot()

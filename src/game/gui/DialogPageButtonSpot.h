@@ -5,6 +5,8 @@
 // fully opaque, so the GUI draws it and delivers its input. While the spot
 // fades it is detached and a snapshot of it is drawn with the spot's alpha.
 // A press hands the spot's action list to the page's action dispatcher.
+// Once its page was left without it the button takes no more input: its
+// actions run once, even when the page outlives the press that left it.
 // Main thread only.
 
 #include <boost/function.hpp>
@@ -82,6 +84,8 @@ public:
     int die_on_page() override { return die_on_page_; }
     // The point in dialog-control coordinates, asked of the button.
     bool inside(const orvel::math::Point2<int>& point) override;
+    // Detaches the button for good.
+    void on_leave_page() override;
 
     // Rebuilds the button from a ";"-separated list of spot names.
     void set_button_spots(const std::string& list);
@@ -110,6 +114,7 @@ private:
     ActionList actions_;
     std::unique_ptr<orvel::kiln::KilnPropertyHolder> actions_holder_;
     boost::shared_ptr<Kiln::MemoryImage> snapshot_;
+    bool left_ = false;
 };
 
 } // namespace orvel::kiln_game::gui
