@@ -157,6 +157,14 @@ void LanguageText::set_saving_enabled(bool enabled)
         release_file();
 }
 
+void LanguageText::reopen_held_file()
+{
+    if (!file_held())
+        return;
+    release_file();
+    hold_file();
+}
+
 bool LanguageText::file_held() const
 {
     return lock_ != INVALID_HANDLE_VALUE;

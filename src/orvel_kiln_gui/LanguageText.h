@@ -45,6 +45,9 @@ public:
     // file is held; the modified mark stays, so later saves write again.
     void save();
     void set_saving_enabled(bool enabled);
+    // Closes the held file and holds it again (an editor that replaced the
+    // file while it was held leaves the old handle on a file that is gone).
+    void reopen_held_file();
 
     bool saving_enabled() const { return !saving_disabled_; }
     bool modified() const { return modified_; }

@@ -274,6 +274,12 @@ void Skin::disable_text_saving()
     store_().set_saving_enabled(false);
 }
 
+void Skin::reopen_watch()
+{
+    if (!text_saving_disabled_)
+        store_().reopen_held_file();
+}
+
 std::string Skin::element_of(const std::string& path)
 {
     return TextPath::split(path).element;

@@ -158,6 +158,9 @@ public:
     void save_text();
     // Also lets go of the file the store holds open.
     void disable_text_saving();
+    // Holds the text store's file again when it is held (after live editing,
+    // which may have written the file anew).
+    void reopen_watch();
     // A text path split at its last "/@".
     static std::string element_of(const std::string& path);
     static std::string attribute_of(const std::string& path);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "orvel/Paths.h"
+#include "properties/KilnPropertyManager.h"
 #include "properties/Properties.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
@@ -260,6 +261,26 @@ void PropertyWnd::clear_selection()
     impl_->load();
     if (prop_wnd::PropertyWndInterface* wnd = impl_->wnd())
         wnd->clear_selection();
+}
+
+void PropertyWnd::refresh()
+{
+    if (impl_->wnd())
+        impl_->callback.refresh();
+}
+
+void PropertyWnd::show_path(const std::string& path)
+{
+    if (!impl_->wnd())
+        return;
+    PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
+    if (!selecter)
+        return;
+    for (const boost::shared_ptr<KilnPropertyManager>& manager : selecter->managers())
+        if (const boost::shared_ptr<properties::Properties> node = manager->find_properties(path)) {
+            select_node(node.get());
+            return;
+        }
 }
 
 bool PropertyWnd::is_available()

@@ -74,6 +74,10 @@ public:
     void add_node_to_selection(properties::Properties* node);
     void clear_selection();
     bool is_available();
+    // The window's view reads the property trees again.
+    void refresh();
+    // Selects the node of that path in the window, when a manager has it.
+    void show_path(const std::string& path);
     void dialog_reset();
     void dialog_started(void* dialog);
 

@@ -172,6 +172,29 @@ TEST_F(LanguageTextTest, HoldsItsFileWhileSavingIsEnabled)
     EXPECT_TRUE(store.modified());
 }
 
+// An editor that saves by writing a new file and renaming it over the old
+// one leaves the store holding a file that is gone; holding again takes the
+// new one. A store that does not hold its file holds nothing afterwards.
+TEST_F(LanguageTextTest, ReopeningTheHeldFileHoldsTheReplacedFile)
+{
+    write("<root><e a=\"1\"/></root>");
+    LanguageText store;
+    store.load(file_);
+    const std::string replacement = file_ + ".new";
+    test_files::write_file(replacement, "<root><e a=\"edited\"/></root>");
+    fs::rename(replacement, file_);
+    EXPECT_TRUE(writable(file_)) << "the hold stayed on the replaced file";
+
+    store.reopen_held_file();
+    EXPECT_TRUE(store.file_held());
+    EXPECT_FALSE(writable(file_));
+
+    store.set_saving_enabled(false);
+    store.reopen_held_file();
+    EXPECT_FALSE(store.file_held());
+    EXPECT_TRUE(writable(file_));
+}
+
 TEST_F(LanguageTextTest, SaveWritesOnlyAfterAChange)
 {
     write("<root a=\"1\"/>");

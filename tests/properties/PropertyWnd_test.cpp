@@ -163,6 +163,37 @@ TEST_F(PropertyWndTest, SelectionNodesGoTogetherWithTheirLanguageTwin)
     EXPECT_EQ(library.calls.back(), "dialog_started");
 }
 
+// After an edit outside the window (a dialog page inserted), the window
+// reads the trees again and selects the edited path; before the library is
+// loaded both do nothing.
+TEST_F(PropertyWndTest, RefreshReadsNewNodesAndShowPathSelectsOne)
+{
+    fake_wnd::Library& library = fake_wnd::install();
+    common_property_manager()->create_properties("dialogs/intro");
+    PropertyWnd* window = PropertyWnd::instance();
+    window->refresh();
+    window->show_path("dialogs/intro");
+    EXPECT_TRUE(library.calls.empty());
+
+    window->show();
+    PropertyWndCallback& callback = window->callback();
+    EXPECT_EQ(callback.properties_count(), 1);
+    {
+        auto* quiet = common_property_manager(); // a node made while not listened to
+        quiet->remove_listener(&callback);
+        quiet->create_properties("dialogs/intro/page_2");
+        EXPECT_EQ(callback.properties_count(), 1);
+    }
+    window->refresh();
+    EXPECT_EQ(callback.properties_count(), 2);
+
+    window->show_path("dialogs/intro/page_2");
+    EXPECT_EQ(library.calls.back(), "select_nodes dialogs/intro/page_2");
+    const size_t before = library.calls.size();
+    window->show_path("dialogs/missing");
+    EXPECT_EQ(library.calls.size(), before);
+}
+
 TEST_F(PropertyWndTest, ListenersFanOutInIdOrder)
 {
     fake_wnd::install();

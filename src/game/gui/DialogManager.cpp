@@ -10,6 +10,7 @@
 #include "game/gui/DialogPageBaloonSpot.h"
 #include "game/gui/DialogPageImageSpot.h"
 #include "game/gui/DialogPageTextSpot.h"
+#include "orvel_kiln_gui/Skin.h"
 #include "properties/KilnVisualHoldersManager.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
@@ -174,7 +175,13 @@ void DialogManager::update(float seconds)
         current_control_->update(seconds);
     if (!design_mode_)
         return;
-    last_live_edit_ = live_edit;
+    if (live_edit != last_live_edit_) {
+        last_live_edit_ = live_edit;
+        // Live editing may have written the text file anew.
+        if (!live_edit)
+            if (orvel::kiln::Skin* skin = orvel::kiln::Skin::instance())
+                skin->reopen_watch();
+    }
     boost::shared_ptr<InsertDeletePageData> pending;
     if (pending_insert_) {
         pending.swap(pending_insert_);
@@ -186,6 +193,10 @@ void DialogManager::update(float seconds)
         delete_page(pending->base, pending->property_manager_id, pending->page);
     } else {
         return;
+    }
+    if (orvel::kiln::PropertyWnd* window = orvel::kiln::PropertyWnd::existing()) {
+        window->refresh();
+        window->show_path(pending->base);
     }
     if (current_)
         start_dialog(*current_);
