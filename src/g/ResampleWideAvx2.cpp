@@ -86,7 +86,6 @@ inline void RowGroup(const uint8_t* top, const uint8_t* bottom, ptrdiff_t pitch,
     auto row = [&](const uint8_t* at) {
         return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
     };
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i p0 = row(top);
     __m256i c = p0, p1;
     if (further >= 1) {
@@ -101,9 +100,11 @@ inline void RowGroup(const uint8_t* top, const uint8_t* bottom, ptrdiff_t pitch,
     const __m256i d = _mm256_sub_epi16(p1, p0);
     const __m256i lo = _mm256_mullo_epi16(d, fy16);
     const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epi16(d, fy16), _mm256_and_si256(d, fy_top));
-    // Columns 0 and 2, then 1 and 3.
-    const __m256i even = _mm256_add_epi32(_mm256_unpacklo_epi16(zero, c), _mm256_unpacklo_epi16(lo, hi));
-    const __m256i odd = _mm256_add_epi32(_mm256_unpackhi_epi16(zero, c), _mm256_unpackhi_epi16(lo, hi));
+    // W = (c << 16) + d fy: c joins the product's high half (the same bits modulo 2^32). Columns 0
+    // and 2, then 1 and 3.
+    const __m256i high = _mm256_add_epi16(hi, c);
+    const __m256i even = _mm256_unpacklo_epi16(lo, high);
+    const __m256i odd = _mm256_unpackhi_epi16(lo, high);
     const __m128i w[4] = {_mm256_castsi256_si128(even), _mm256_castsi256_si128(odd),
                           _mm256_extracti128_si256(even, 1), _mm256_extracti128_si256(odd, 1)};
     table[-1].step = _mm_sub_epi32(w[0], previous);
