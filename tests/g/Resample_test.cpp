@@ -237,6 +237,15 @@ TEST(Resample, WideKernelMatchesTheGeneralOne)
         for (int t = 0; t <= 255 * n; ++t)
             ASSERT_EQ(int((float(t) + 0.5f) * reciprocal), t / n) << t << " / " << n;
     }
+    // The AVX2 form divides by the columns, then by the rows, one reciprocal at a time.
+    for (int columns = 1; columns <= 15; ++columns)
+        for (int rows = 1; rows <= 15; ++rows) {
+            const float by_columns = 1.0f / float(columns), by_rows = 1.0f / float(rows);
+            const int n = columns * rows;
+            for (int t = 0; t <= 255 * n; ++t)
+                ASSERT_EQ(int((float(t) + 0.5f) * by_columns * by_rows), t / n)
+                    << t << " / " << columns << " / " << rows;
+        }
 
     reference::Random random;
     bool& wide = orvel::g::detail::wide_resample_enabled();
