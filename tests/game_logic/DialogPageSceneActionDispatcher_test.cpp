@@ -52,27 +52,8 @@ public:
     std::vector<std::string> sent;
 };
 
-// A saved dialog graph: the scene and the dispatchers of two dialogs.
-class DialogRoot : public orvel::io::Object
-{
-public:
-    void write(orvel::io::OStream& stream) const override
-    {
-        orvel::io::write_shared_ptr(stream, first);
-        orvel::io::write_shared_ptr(stream, scene);
-        orvel::io::write_shared_ptr(stream, second);
-    }
-    void read(orvel::io::IStream& stream) override
-    {
-        orvel::io::read_shared_ptr(stream, first);
-        orvel::io::read_shared_ptr(stream, scene);
-        orvel::io::read_shared_ptr(stream, second);
-    }
-
-    boost::shared_ptr<orvel::kiln_game::gui::DialogPageActionDispatcher> first;
-    boost::shared_ptr<orvel::kiln_game::logic::BaseScene> scene;
-    boost::shared_ptr<orvel::kiln_game::gui::DialogPageActionDispatcher> second;
-};
+// A saved dialog graph: the scene between the dispatchers of two dialogs.
+using DialogRoot = logic_test::SceneBetween<orvel::kiln_game::gui::DialogPageActionDispatcher>;
 
 } // namespace dialog_test
 

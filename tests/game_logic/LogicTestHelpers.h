@@ -2,6 +2,7 @@
 // Saving objects to bytes and loading them back as a saved game does, and a
 // fresh working folder for tests that lay out or write files.
 
+#include "game/core/BaseScene.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "orvel/SharedPtrIo.h"
@@ -61,6 +62,29 @@ private:
 
 public:
     orvel::io::IStream in;
+};
+
+// A saved graph for objects that keep a link to a scene: the scene between
+// two of them, so that one is read before the scene and one after it.
+template <class Linked> class SceneBetween : public orvel::io::Object
+{
+public:
+    void write(orvel::io::OStream& stream) const override
+    {
+        orvel::io::write_shared_ptr(stream, first);
+        orvel::io::write_shared_ptr(stream, scene);
+        orvel::io::write_shared_ptr(stream, second);
+    }
+    void read(orvel::io::IStream& stream) override
+    {
+        orvel::io::read_shared_ptr(stream, first);
+        orvel::io::read_shared_ptr(stream, scene);
+        orvel::io::read_shared_ptr(stream, second);
+    }
+
+    boost::shared_ptr<Linked> first;
+    boost::shared_ptr<orvel::kiln_game::logic::BaseScene> scene;
+    boost::shared_ptr<Linked> second;
 };
 
 // A fresh empty folder below the system's temporary folder, the working

@@ -42,26 +42,7 @@ namespace scene_resources_test {
 
 // A saved graph: the scene (holding its resources object) between the
 // resources of two dialogs.
-class DialogsRoot : public orvel::io::Object
-{
-public:
-    void write(orvel::io::OStream& stream) const override
-    {
-        orvel::io::write_shared_ptr(stream, first);
-        orvel::io::write_shared_ptr(stream, scene);
-        orvel::io::write_shared_ptr(stream, second);
-    }
-    void read(orvel::io::IStream& stream) override
-    {
-        orvel::io::read_shared_ptr(stream, first);
-        orvel::io::read_shared_ptr(stream, scene);
-        orvel::io::read_shared_ptr(stream, second);
-    }
-
-    boost::shared_ptr<orvel::kiln_game::gui::DialogResources> first;
-    boost::shared_ptr<orvel::kiln_game::logic::BaseScene> scene;
-    boost::shared_ptr<orvel::kiln_game::gui::DialogResources> second;
-};
+using DialogsRoot = logic_test::SceneBetween<orvel::kiln_game::gui::DialogResources>;
 
 } // namespace scene_resources_test
 

@@ -71,6 +71,32 @@ struct TargetTexture
     HRESULT created;
 };
 
+// A lockable default-pool texture of the given format, filled with raw words
+// (their low two bytes for 16-bit formats); null where it cannot be made.
+IDirect3DTexture9* dynamic_texture(IDirect3DDevice9* d, UINT w, UINT h, D3DFORMAT format,
+                                   const std::vector<uint32_t>& words)
+{
+    IDirect3DTexture9* tex = nullptr;
+    EXPECT_EQ(d->CreateTexture(w, h, 1, D3DUSAGE_DYNAMIC, format, D3DPOOL_DEFAULT, &tex, nullptr), D3D_OK);
+    if (!tex)
+        return nullptr;
+    D3DLOCKED_RECT lr{};
+    const HRESULT locked = tex->LockRect(0, &lr, nullptr, 0);
+    EXPECT_EQ(locked, D3D_OK);
+    if (locked != D3D_OK) {
+        tex->Release();
+        return nullptr;
+    }
+    const UINT bpp = format == D3DFMT_R5G6B5 ? 2 : 4;
+    for (UINT y = 0; y < h; ++y)
+        for (UINT x = 0; x < w; ++x) {
+            const uint32_t v = words[size_t(y) * w + x];
+            std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch + size_t(x) * bpp, &v, bpp);
+        }
+    tex->UnlockRect(0);
+    return tex;
+}
+
 // A rectangle of at least one pixel at a random place inside w x h.
 RECT random_rect(std::mt19937& random, int w, int h)
 {
@@ -286,16 +312,8 @@ TEST(DeviceDraw, StretchRectSamplesAtPixelCentresWithEightBitWeights)
         std::vector<uint32_t> texels(size_t(w) * h);
         for (uint32_t& c : texels)
             c = uint32_t(random());
-        IDirect3DTexture9* tex = nullptr;
-        ASSERT_EQ(
-            d->CreateTexture(w, h, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex, nullptr),
-            D3D_OK);
-        D3DLOCKED_RECT lr{};
-        ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
-        for (UINT y = 0; y < h; ++y)
-            std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, &texels[size_t(y) * w],
-                        w * 4);
-        tex->UnlockRect(0);
+        IDirect3DTexture9* tex = dynamic_texture(d, w, h, D3DFMT_A8R8G8B8, texels);
+        ASSERT_NE(tex, nullptr);
         const RECT from = random_rect(random, int(w), int(h));
         const RECT to = random_rect(random, int(kTargetW), int(kTargetH));
         const bool linear = pick(2) == 1;
@@ -350,23 +368,6 @@ TEST(DeviceDraw, StretchRectFiltersEverySourceFormatAsItsExpandedTexels)
     constexpr UINT kTargetW = 48, kTargetH = 40;
     TargetTexture target(d, kTargetW, kTargetH);
     ASSERT_EQ(target.created, D3D_OK);
-    // A lockable default-pool texture of the given format, filled with raw words.
-    auto source = [&](UINT w, UINT h, D3DFORMAT format, const std::vector<uint32_t>& words) {
-        IDirect3DTexture9* tex = nullptr;
-        EXPECT_EQ(d->CreateTexture(w, h, 1, D3DUSAGE_DYNAMIC, format, D3DPOOL_DEFAULT, &tex, nullptr),
-                  D3D_OK);
-        D3DLOCKED_RECT lr{};
-        EXPECT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
-        UINT bpp = format == D3DFMT_R5G6B5 ? 2 : 4;
-        for (UINT y = 0; y < h; ++y)
-            for (UINT x = 0; x < w; ++x) {
-                uint32_t v = words[size_t(y) * w + x];
-                std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch + size_t(x) * bpp, &v,
-                            bpp);
-            }
-        tex->UnlockRect(0);
-        return tex;
-    };
     auto stretch = [&](IDirect3DTexture9* tex, const RECT& from, const RECT& to,
                        D3DTEXTUREFILTERTYPE filter) {
         IDirect3DSurface9* surface = nullptr;
@@ -399,8 +400,9 @@ TEST(DeviceDraw, StretchRectFiltersEverySourceFormatAsItsExpandedTexels)
         const RECT from = random_rect(random, int(w), int(h));
         const RECT to = random_rect(random, int(kTargetW), int(kTargetH));
         const D3DTEXTUREFILTERTYPE filter = pick(2) ? D3DTEXF_LINEAR : D3DTEXF_POINT;
-        IDirect3DTexture9* tested = source(w, h, wide ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5, raw);
-        IDirect3DTexture9* reference = source(w, h, D3DFMT_A8R8G8B8, expanded);
+        IDirect3DTexture9* tested = dynamic_texture(d, w, h, wide ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5, raw);
+        IDirect3DTexture9* reference = dynamic_texture(d, w, h, D3DFMT_A8R8G8B8, expanded);
+        ASSERT_TRUE(tested && reference);
         std::vector<uint32_t> got = stretch(tested, from, to, filter);
         ASSERT_EQ(got, stretch(reference, from, to, filter))
             << "round " << round << " source " << w << "x" << h << " filter " << filter;

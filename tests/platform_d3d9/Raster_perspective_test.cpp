@@ -41,15 +41,8 @@ void check_floors_against_the_general_pipeline()
                         : size_kind == 1 ? UINT(1 + pick(1500))
                                          : UINT(1 + pick(80));
         const UINT th = pick(2) ? 1u << pick(7) : UINT(1 + pick(40));
-        std::vector<uint32_t> texels(size_t(tw) * th), background(size_t(width) * height);
-        for (uint32_t& c : texels) {
-            c = uint32_t(random());
-            int kind = pick(4);
-            if (kind == 0)
-                c &= 0x00FFFFFF;
-            else if (kind == 1)
-                c |= 0xFF000000u;
-        }
+        std::vector<uint32_t> texels = mixed_texels(random, size_t(tw) * th);
+        std::vector<uint32_t> background(size_t(width) * height);
         // Some textures are opaque or clear in runs, as sprites are.
         if (pick(3) == 0)
             for (size_t i = 0; i < texels.size(); ++i)

@@ -430,15 +430,8 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipelineOverRandomStates)
     int differing = 0;
     for (int round = 0; round < 400; ++round) {
         const UINT tw = UINT(3 + pick(70)), th = UINT(2 + pick(30));
-        std::vector<uint32_t> texels(size_t(tw) * th), background(96 * 48);
-        for (uint32_t& c : texels) {
-            c = uint32_t(random());
-            int kind = pick(4);
-            if (kind == 0)
-                c &= 0x00FFFFFF;
-            else if (kind == 1)
-                c |= 0xFF000000u;
-        }
+        const std::vector<uint32_t> texels = mixed_texels(random, size_t(tw) * th);
+        std::vector<uint32_t> background(96 * 48);
         for (uint32_t& c : background)
             c = uint32_t(random());
         const DWORD src = sources[pick(3)];

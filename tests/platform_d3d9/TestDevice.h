@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace d3d9_test {
@@ -89,6 +90,21 @@ inline void set_blending(IDirect3DDevice9* d, DWORD src_blend, DWORD dest_blend,
     d->SetRenderState(D3DRS_ALPHATESTENABLE, alpha_test);
     d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
     d->SetRenderState(D3DRS_ALPHAREF, alpha_ref);
+}
+
+// count random texels: about one in four wholly clear, one in four wholly opaque.
+inline std::vector<uint32_t> mixed_texels(std::mt19937& random, size_t count)
+{
+    std::vector<uint32_t> texels(count);
+    for (uint32_t& c : texels) {
+        c = uint32_t(random());
+        int kind = std::uniform_int_distribution<int>(0, 3)(random);
+        if (kind == 0)
+            c &= 0x00FFFFFF;
+        else if (kind == 1)
+            c |= 0xFF000000u;
+    }
+    return texels;
 }
 
 class TestDevice
