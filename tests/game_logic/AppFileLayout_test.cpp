@@ -2,14 +2,11 @@
 #include "game/logic/AppFileLayout.h"
 #include "orvel_kiln/XmlNodeReader.h"
 
+#include "LogicTestHelpers.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 using namespace orvel::kiln_game::sun_vale;
 
 namespace {
@@ -18,21 +15,7 @@ namespace {
 class InTemporaryFolder : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        previous = fs::current_path();
-        folder = fs::temp_directory_path() / ("game_logic_layout_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::current_path(folder);
-    }
-    void TearDown() override
-    {
-        fs::current_path(previous);
-        fs::remove_all(folder);
-    }
-    fs::path previous;
-    fs::path folder;
+    logic_test::WorkingFolder folder{"game_logic_layout"};
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // keeps its scene (shared) through an object stream.
 
 #include "ActionTestScene.h"
+#include "LogicTestHelpers.h"
 
 #include "game/core/BaseGame.h"
 #include "game/core/BaseGameSession.h"
@@ -23,7 +24,6 @@
 #include <boost/make_shared.hpp>
 
 #include <cstring>
-#include <sstream>
 
 namespace dialog_test {
 
@@ -52,27 +52,8 @@ public:
     std::vector<std::string> sent;
 };
 
-// A saved dialog graph: the scene and the dispatchers of two dialogs.
-class DialogRoot : public orvel::io::Object
-{
-public:
-    void write(orvel::io::OStream& stream) const override
-    {
-        orvel::io::write_shared_ptr(stream, first);
-        orvel::io::write_shared_ptr(stream, scene);
-        orvel::io::write_shared_ptr(stream, second);
-    }
-    void read(orvel::io::IStream& stream) override
-    {
-        orvel::io::read_shared_ptr(stream, first);
-        orvel::io::read_shared_ptr(stream, scene);
-        orvel::io::read_shared_ptr(stream, second);
-    }
-
-    boost::shared_ptr<orvel::kiln_game::gui::DialogPageActionDispatcher> first;
-    boost::shared_ptr<orvel::kiln_game::logic::BaseScene> scene;
-    boost::shared_ptr<orvel::kiln_game::gui::DialogPageActionDispatcher> second;
-};
+// A saved dialog graph: the scene between the dispatchers of two dialogs.
+using DialogRoot = logic_test::SceneBetween<orvel::kiln_game::gui::DialogPageActionDispatcher>;
 
 } // namespace dialog_test
 
@@ -173,23 +154,12 @@ TEST(DialogPageSceneActionDispatcher, DispatchersComeBackSharingTheirScene)
     root->scene = scene;
     root->first = boost::make_shared<DialogPageSceneActionDispatcher>(scene);
     root->second = boost::make_shared<DialogPageSceneActionDispatcher>(scene);
-    std::stringbuf buf;
-    {
-        orvel::io::OStream out(&buf);
-        out.set_exceptions(13);
-        out.write_header();
-        orvel::io::write_shared_ptr(out, root);
-    }
-    const std::string bytes = buf.str();
+    const std::string bytes = logic_test::saved_shared(root);
     EXPECT_NE(bytes.find("class orvel::kiln_game::sun_vale::DialogPageSceneActionDispatcher"),
               std::string::npos);
 
-    std::stringbuf in_buf(bytes);
-    orvel::io::IStream in(&in_buf);
-    in.set_exceptions(5);
-    in.read_header();
-    boost::shared_ptr<dialog_test::DialogRoot> back;
-    orvel::io::read_shared_ptr(in, back);
+    logic_test::LoadStream load(bytes);
+    boost::shared_ptr<dialog_test::DialogRoot> back = load.read_shared<dialog_test::DialogRoot>();
     ASSERT_TRUE(back && back->scene);
     EXPECT_EQ(back->scene->name(), "harbour");
     for (const auto& read : {back->first, back->second}) {
@@ -204,19 +174,14 @@ TEST(DialogPageSceneActionDispatcher, TheVersionWordIsZeroAndNotChecked)
 {
     auto scene = boost::make_shared<MarkScene>("harbour");
     DialogPageSceneActionDispatcher dispatcher(scene);
-    std::stringbuf buf;
     std::size_t at = 0;
-    {
-        orvel::io::OStream out(&buf);
-        out.set_exceptions(13);
-        out.write_header();
+    std::string bytes = logic_test::saved([&](orvel::io::OStream& out) {
         orvel::io::write_shared_ptr(out, boost::shared_ptr<logic::BaseScene>(scene));
         at = static_cast<std::size_t>(out.tell());
         // The dispatcher's own block right after its scene: the version and a
         // reference to the scene already written.
         dispatcher.write(out);
-    }
-    std::string bytes = buf.str();
+    });
     ASSERT_GE(bytes.size(), at + 4);
     std::int32_t version = -1;
     std::memcpy(&version, bytes.data() + at, 4);
@@ -224,15 +189,11 @@ TEST(DialogPageSceneActionDispatcher, TheVersionWordIsZeroAndNotChecked)
 
     const std::int32_t other = 7;
     std::memcpy(bytes.data() + at, &other, 4);
-    std::stringbuf in_buf(bytes);
-    orvel::io::IStream in(&in_buf);
-    in.set_exceptions(5);
-    in.read_header();
-    boost::shared_ptr<logic::BaseScene> scene_back;
-    orvel::io::read_shared_ptr(in, scene_back);
+    logic_test::LoadStream load(bytes);
+    boost::shared_ptr<logic::BaseScene> scene_back = load.read_shared<logic::BaseScene>();
     DialogPageSceneActionDispatcher back;
-    back.read(in);
-    EXPECT_TRUE(in.good());
+    back.read(load.in);
+    EXPECT_TRUE(load.in.good());
     ASSERT_TRUE(scene_back);
     EXPECT_EQ(back.scene().lock(), scene_back);
 }
@@ -311,21 +272,11 @@ TEST(DialogPageSceneActionDispatcher, AGoneSceneIsStoredAsNoScene)
     root->first = boost::make_shared<DialogPageSceneActionDispatcher>(scene);
     root->second = boost::make_shared<DialogPageSceneActionDispatcher>();
     scene.reset();
-    std::stringbuf buf;
-    {
-        orvel::io::OStream out(&buf);
-        out.set_exceptions(13);
-        out.write_header();
-        orvel::io::write_shared_ptr(out, root);
-    }
-    std::stringbuf in_buf(buf.str());
-    orvel::io::IStream in(&in_buf);
-    in.set_exceptions(5);
-    in.read_header();
-    boost::shared_ptr<dialog_test::DialogRoot> back;
-    orvel::io::read_shared_ptr(in, back);
+    const std::string bytes = logic_test::saved_shared(root);
+    logic_test::LoadStream load(bytes);
+    boost::shared_ptr<dialog_test::DialogRoot> back = load.read_shared<dialog_test::DialogRoot>();
     ASSERT_TRUE(back);
-    EXPECT_TRUE(in.good());
+    EXPECT_TRUE(load.in.good());
     EXPECT_FALSE(back->scene);
     for (const auto& read : {back->first, back->second}) {
         const auto* dispatcher = dynamic_cast<DialogPageSceneActionDispatcher*>(read.get());

@@ -12,6 +12,8 @@
 #include "orvel/OStream.h"
 #include "orvel/SharedPtrIo.h"
 
+#include "LogicTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
@@ -55,22 +57,12 @@ TEST(GameClassFactories, InputHandlerIsStoredUnderItsNameAndCannotBeCopied)
 {
     auto scene = boost::make_shared<logic::BaseScene>("town");
     scene->add_object(boost::make_shared<sun_vale::InputHandler>());
-    std::stringbuf buf;
-    {
-        orvel::io::OStream out(&buf);
-        out.set_exceptions(13);
-        out.write_header();
-        orvel::io::write_shared_ptr(out, scene);
-    }
-    EXPECT_NE(buf.str().find("class orvel::kiln_game::sun_vale::InputHandler"), std::string::npos);
+    const std::string bytes = logic_test::saved_shared(scene);
+    EXPECT_NE(bytes.find("class orvel::kiln_game::sun_vale::InputHandler"), std::string::npos);
     // The scene's own class is not a game class: give it a factory for this read.
     orvel::Factory<logic::BaseScene> scene_factory("class orvel::kiln_game::logic::BaseScene");
-    std::stringbuf in_buf(buf.str());
-    orvel::io::IStream in(&in_buf);
-    in.set_exceptions(5);
-    in.read_header();
-    boost::shared_ptr<logic::BaseScene> back;
-    orvel::io::read_shared_ptr(in, back);
+    logic_test::LoadStream load(bytes);
+    boost::shared_ptr<logic::BaseScene> back = load.read_shared<logic::BaseScene>();
     ASSERT_TRUE(back);
     ASSERT_EQ(back->objects().size(), 1u);
     EXPECT_NE(dynamic_cast<sun_vale::InputHandler*>(back->objects()[0].get()), nullptr);

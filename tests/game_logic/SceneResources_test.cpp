@@ -3,6 +3,7 @@
 // that present them, and the dialog resources that reach them and the game
 // resources through the scene.
 
+#include "LogicTestHelpers.h"
 #include "LogicTestObjects.h"
 
 #include "a3d/A3dWriter.h"
@@ -36,32 +37,12 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
-#include <unistd.h>
 
 namespace scene_resources_test {
 
 // A saved graph: the scene (holding its resources object) between the
 // resources of two dialogs.
-class DialogsRoot : public orvel::io::Object
-{
-public:
-    void write(orvel::io::OStream& stream) const override
-    {
-        orvel::io::write_shared_ptr(stream, first);
-        orvel::io::write_shared_ptr(stream, scene);
-        orvel::io::write_shared_ptr(stream, second);
-    }
-    void read(orvel::io::IStream& stream) override
-    {
-        orvel::io::read_shared_ptr(stream, first);
-        orvel::io::read_shared_ptr(stream, scene);
-        orvel::io::read_shared_ptr(stream, second);
-    }
-
-    boost::shared_ptr<orvel::kiln_game::gui::DialogResources> first;
-    boost::shared_ptr<orvel::kiln_game::logic::BaseScene> scene;
-    boost::shared_ptr<orvel::kiln_game::gui::DialogResources> second;
-};
+using DialogsRoot = logic_test::SceneBetween<orvel::kiln_game::gui::DialogResources>;
 
 } // namespace scene_resources_test
 
@@ -84,11 +65,6 @@ class SceneResourcesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        previous = fs::current_path();
-        folder = fs::temp_directory_path() / ("game_scene_resources_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::current_path(folder);
         // Asked (and cached for the run) before the folders are laid out.
         const std::string level = sun_vale::level_path("town");
         const std::string language_level = sun_vale::language_data_folder() + "/game/levels/town";
@@ -127,12 +103,7 @@ protected:
             orvel::kiln::a3d_animation_type(),
             boost::shared_ptr<orvel::resources::ResourceLoader>(new orvel::kiln::ResourceA3dLoader));
     }
-    void TearDown() override
-    {
-        app.DeleteResourceManagerObject();
-        fs::current_path(previous);
-        fs::remove_all(folder);
-    }
+    void TearDown() override { app.DeleteResourceManagerObject(); }
 
     // A scene "town" with its resources object, in a game run by a session
     // that holds the game resources of "data".
@@ -152,8 +123,7 @@ protected:
     }
 
     app_test::ClockApp app;
-    fs::path previous;
-    fs::path folder;
+    logic_test::WorkingFolder folder{"game_scene_resources"};
     boost::shared_ptr<logic::BaseGameSession> session;
     boost::shared_ptr<logic::BaseGame> game;
     boost::shared_ptr<RecordingScene> scene;
@@ -243,19 +213,9 @@ TEST_F(SceneResourcesTest, AReadObjectWalksAgainWhenItJoinsItsScene)
 {
     auto town = boost::make_shared<RecordingScene>("town");
     town->add_object(boost::make_shared<SceneResourcesObject>());
-    std::stringbuf buf;
-    {
-        orvel::io::OStream out(&buf);
-        out.set_exceptions(13);
-        out.write_header();
-        orvel::io::write_shared_ptr(out, boost::shared_ptr<logic::BaseScene>(town));
-    }
-    std::stringbuf in_buf(buf.str());
-    orvel::io::IStream in(&in_buf);
-    in.set_exceptions(5);
-    in.read_header();
-    boost::shared_ptr<logic::BaseScene> back;
-    orvel::io::read_shared_ptr(in, back);
+    const std::string bytes = logic_test::saved_shared(boost::shared_ptr<logic::BaseScene>(town));
+    logic_test::LoadStream load(bytes);
+    boost::shared_ptr<logic::BaseScene> back = load.read_shared<logic::BaseScene>();
     ASSERT_TRUE(back);
     const boost::shared_ptr<SceneResourcesObject> read = sun_vale::scene_resources(*back);
     ASSERT_TRUE(read);
@@ -363,23 +323,12 @@ TEST_F(SceneResourcesTest, DialogsShareTheReadResourcesObject)
     root->scene = town;
     root->first = boost::make_shared<sun_vale::DialogResources>(object);
     root->second = boost::make_shared<sun_vale::DialogResources>(object);
-    std::stringbuf buf;
-    {
-        orvel::io::OStream out(&buf);
-        out.set_exceptions(13);
-        out.write_header();
-        orvel::io::write_shared_ptr(out, root);
-    }
-    std::string bytes = buf.str();
+    const std::string bytes = logic_test::saved_shared(root);
     EXPECT_NE(bytes.find("class orvel::kiln_game::sun_vale::DialogResources"), std::string::npos);
     EXPECT_NE(bytes.find("class orvel::kiln_game::sun_vale::SceneResourcesObject"), std::string::npos);
 
-    std::stringbuf in_buf(bytes);
-    orvel::io::IStream in(&in_buf);
-    in.set_exceptions(5);
-    in.read_header();
-    boost::shared_ptr<DialogsRoot> back;
-    orvel::io::read_shared_ptr(in, back);
+    logic_test::LoadStream load(bytes);
+    boost::shared_ptr<DialogsRoot> back = load.read_shared<DialogsRoot>();
     ASSERT_TRUE(back && back->scene);
     const boost::shared_ptr<SceneResourcesObject> read = sun_vale::scene_resources(*back->scene);
     ASSERT_TRUE(read);
@@ -397,17 +346,12 @@ TEST_F(SceneResourcesTest, TheDialogResourcesVersionWordIsZeroAndNotChecked)
     auto object = boost::make_shared<SceneResourcesObject>();
     town->add_object(object);
     sun_vale::DialogResources dialog(object);
-    std::stringbuf buf;
     std::size_t at = 0;
-    {
-        orvel::io::OStream out(&buf);
-        out.set_exceptions(13);
-        out.write_header();
+    std::string bytes = logic_test::saved([&](orvel::io::OStream& out) {
         orvel::io::write_shared_ptr(out, boost::shared_ptr<logic::BaseScene>(town));
         at = static_cast<std::size_t>(out.tell());
         dialog.write(out);
-    }
-    std::string bytes = buf.str();
+    });
     ASSERT_GE(bytes.size(), at + 4);
     std::int32_t version = -1;
     std::memcpy(&version, bytes.data() + at, 4);
@@ -415,16 +359,12 @@ TEST_F(SceneResourcesTest, TheDialogResourcesVersionWordIsZeroAndNotChecked)
     const std::int32_t other = 3;
     std::memcpy(bytes.data() + at, &other, 4);
 
-    std::stringbuf in_buf(bytes);
-    orvel::io::IStream in(&in_buf);
-    in.set_exceptions(5);
-    in.read_header();
-    boost::shared_ptr<logic::BaseScene> back;
-    orvel::io::read_shared_ptr(in, back);
+    logic_test::LoadStream load(bytes);
+    boost::shared_ptr<logic::BaseScene> back = load.read_shared<logic::BaseScene>();
     sun_vale::DialogResources read;
-    read.read(in);
+    read.read(load.in);
     ASSERT_TRUE(back);
-    EXPECT_TRUE(in.good());
+    EXPECT_TRUE(load.in.good());
     EXPECT_EQ(read.scene_resources().lock(), sun_vale::scene_resources(*back));
 
     // A stream already failed: nothing is read.

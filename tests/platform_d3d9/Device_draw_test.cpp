@@ -46,6 +46,65 @@ uint32_t fogged(uint32_t color, uint32_t fog, float density, float depth)
     return out;
 }
 
+// An A8R8G8B8 render-target texture and its top level, released together.
+struct TargetTexture
+{
+    TargetTexture(IDirect3DDevice9* d, UINT w, UINT h)
+        : created(d->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                   nullptr))
+    {
+        if (texture)
+            texture->GetSurfaceLevel(0, &surface);
+    }
+    ~TargetTexture()
+    {
+        if (surface)
+            surface->Release();
+        if (texture)
+            texture->Release();
+    }
+    TargetTexture(const TargetTexture&) = delete;
+    TargetTexture& operator=(const TargetTexture&) = delete;
+
+    IDirect3DTexture9* texture = nullptr;
+    IDirect3DSurface9* surface = nullptr;
+    HRESULT created;
+};
+
+// A lockable default-pool texture of the given format, filled with raw words
+// (their low two bytes for 16-bit formats); null where it cannot be made.
+IDirect3DTexture9* dynamic_texture(IDirect3DDevice9* d, UINT w, UINT h, D3DFORMAT format,
+                                   const std::vector<uint32_t>& words)
+{
+    IDirect3DTexture9* tex = nullptr;
+    EXPECT_EQ(d->CreateTexture(w, h, 1, D3DUSAGE_DYNAMIC, format, D3DPOOL_DEFAULT, &tex, nullptr), D3D_OK);
+    if (!tex)
+        return nullptr;
+    D3DLOCKED_RECT lr{};
+    const HRESULT locked = tex->LockRect(0, &lr, nullptr, 0);
+    EXPECT_EQ(locked, D3D_OK);
+    if (locked != D3D_OK) {
+        tex->Release();
+        return nullptr;
+    }
+    const UINT bpp = format == D3DFMT_R5G6B5 ? 2 : 4;
+    for (UINT y = 0; y < h; ++y)
+        for (UINT x = 0; x < w; ++x) {
+            const uint32_t v = words[size_t(y) * w + x];
+            std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch + size_t(x) * bpp, &v, bpp);
+        }
+    tex->UnlockRect(0);
+    return tex;
+}
+
+// A rectangle of at least one pixel at a random place inside w x h.
+RECT random_rect(std::mt19937& random, int w, int h)
+{
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const LONG x = pick(w), y = pick(h);
+    return {x, y, x + 1 + pick(w - x), y + 1 + pick(h - y)};
+}
+
 } // namespace
 
 // Transformed squares at eye depths 10 and 20 through a 90 degree
@@ -244,12 +303,8 @@ TEST(DeviceDraw, StretchRectSamplesAtPixelCentresWithEightBitWeights)
     TestDevice t(8, 8);
     IDirect3DDevice9* d = t.device;
     constexpr UINT kTargetW = 70, kTargetH = 30;
-    IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(d->CreateTexture(kTargetW, kTargetH, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                               &target, nullptr),
-              D3D_OK);
-    IDirect3DSurface9* target_surface = nullptr;
-    target->GetSurfaceLevel(0, &target_surface);
+    TargetTexture target(d, kTargetW, kTargetH);
+    ASSERT_EQ(target.created, D3D_OK);
     std::mt19937 random(37);
     auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     for (int round = 0; round < 40; ++round) {
@@ -257,30 +312,20 @@ TEST(DeviceDraw, StretchRectSamplesAtPixelCentresWithEightBitWeights)
         std::vector<uint32_t> texels(size_t(w) * h);
         for (uint32_t& c : texels)
             c = uint32_t(random());
-        IDirect3DTexture9* tex = nullptr;
-        ASSERT_EQ(
-            d->CreateTexture(w, h, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex, nullptr),
-            D3D_OK);
-        D3DLOCKED_RECT lr{};
-        ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
-        for (UINT y = 0; y < h; ++y)
-            std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, &texels[size_t(y) * w],
-                        w * 4);
-        tex->UnlockRect(0);
-        const LONG sx = pick(int(w)), sy = pick(int(h));
-        const RECT from = {sx, sy, sx + 1 + pick(int(w) - sx), sy + 1 + pick(int(h) - sy)};
-        const LONG dx = pick(int(kTargetW)), dy = pick(int(kTargetH));
-        const RECT to = {dx, dy, dx + 1 + pick(int(kTargetW) - dx), dy + 1 + pick(int(kTargetH) - dy)};
+        IDirect3DTexture9* tex = dynamic_texture(d, w, h, D3DFMT_A8R8G8B8, texels);
+        ASSERT_NE(tex, nullptr);
+        const RECT from = random_rect(random, int(w), int(h));
+        const RECT to = random_rect(random, int(kTargetW), int(kTargetH));
         const bool linear = pick(2) == 1;
         IDirect3DSurface9* surface = nullptr;
         tex->GetSurfaceLevel(0, &surface);
-        ASSERT_EQ(d->SetRenderTarget(0, target_surface), D3D_OK);
+        ASSERT_EQ(d->SetRenderTarget(0, target.surface), D3D_OK);
         ASSERT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x12345678, 1.0f, 0), D3D_OK);
         ASSERT_EQ(
-            d->StretchRect(surface, &from, target_surface, &to, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT),
+            d->StretchRect(surface, &from, target.surface, &to, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT),
             D3D_OK);
         surface->Release();
-        std::vector<uint32_t> got = t.read_surface(target_surface);
+        std::vector<uint32_t> got = t.read_surface(target.surface);
         const int64_t sw = from.right - from.left, sh = from.bottom - from.top;
         const int64_t dw = to.right - to.left, dh = to.bottom - to.top;
         auto texel = [&](int64_t x, int64_t y) {
@@ -310,8 +355,6 @@ TEST(DeviceDraw, StretchRectSamplesAtPixelCentresWithEightBitWeights)
             }
         tex->Release();
     }
-    target_surface->Release();
-    target->Release();
 }
 
 // StretchRect reads 32-bit sources in place and expands others first: an X8
@@ -323,38 +366,17 @@ TEST(DeviceDraw, StretchRectFiltersEverySourceFormatAsItsExpandedTexels)
     TestDevice t(8, 8);
     IDirect3DDevice9* d = t.device;
     constexpr UINT kTargetW = 48, kTargetH = 40;
-    IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(d->CreateTexture(kTargetW, kTargetH, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                               &target, nullptr),
-              D3D_OK);
-    IDirect3DSurface9* target_surface = nullptr;
-    target->GetSurfaceLevel(0, &target_surface);
-    // A lockable default-pool texture of the given format, filled with raw words.
-    auto source = [&](UINT w, UINT h, D3DFORMAT format, const std::vector<uint32_t>& words) {
-        IDirect3DTexture9* tex = nullptr;
-        EXPECT_EQ(d->CreateTexture(w, h, 1, D3DUSAGE_DYNAMIC, format, D3DPOOL_DEFAULT, &tex, nullptr),
-                  D3D_OK);
-        D3DLOCKED_RECT lr{};
-        EXPECT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
-        UINT bpp = format == D3DFMT_R5G6B5 ? 2 : 4;
-        for (UINT y = 0; y < h; ++y)
-            for (UINT x = 0; x < w; ++x) {
-                uint32_t v = words[size_t(y) * w + x];
-                std::memcpy(static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch + size_t(x) * bpp, &v,
-                            bpp);
-            }
-        tex->UnlockRect(0);
-        return tex;
-    };
+    TargetTexture target(d, kTargetW, kTargetH);
+    ASSERT_EQ(target.created, D3D_OK);
     auto stretch = [&](IDirect3DTexture9* tex, const RECT& from, const RECT& to,
                        D3DTEXTUREFILTERTYPE filter) {
         IDirect3DSurface9* surface = nullptr;
         tex->GetSurfaceLevel(0, &surface);
-        EXPECT_EQ(d->SetRenderTarget(0, target_surface), D3D_OK);
+        EXPECT_EQ(d->SetRenderTarget(0, target.surface), D3D_OK);
         EXPECT_EQ(d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x12345678, 1.0f, 0), D3D_OK);
-        EXPECT_EQ(d->StretchRect(surface, &from, target_surface, &to, filter), D3D_OK);
+        EXPECT_EQ(d->StretchRect(surface, &from, target.surface, &to, filter), D3D_OK);
         surface->Release();
-        return t.read_surface(target_surface);
+        return t.read_surface(target.surface);
     };
     auto expand = [](uint32_t v, int bits) { return bits == 5 ? (v << 3) | (v >> 2) : (v << 2) | (v >> 4); };
     std::mt19937 random(31);
@@ -375,13 +397,12 @@ TEST(DeviceDraw, StretchRectFiltersEverySourceFormatAsItsExpandedTexels)
                               expand(v & 31, 5);
             }
         }
-        const LONG sx = pick(int(w)), sy = pick(int(h));
-        const RECT from = {sx, sy, sx + 1 + pick(int(w) - sx), sy + 1 + pick(int(h) - sy)};
-        const LONG dx = pick(int(kTargetW)), dy = pick(int(kTargetH));
-        const RECT to = {dx, dy, dx + 1 + pick(int(kTargetW) - dx), dy + 1 + pick(int(kTargetH) - dy)};
+        const RECT from = random_rect(random, int(w), int(h));
+        const RECT to = random_rect(random, int(kTargetW), int(kTargetH));
         const D3DTEXTUREFILTERTYPE filter = pick(2) ? D3DTEXF_LINEAR : D3DTEXF_POINT;
-        IDirect3DTexture9* tested = source(w, h, wide ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5, raw);
-        IDirect3DTexture9* reference = source(w, h, D3DFMT_A8R8G8B8, expanded);
+        IDirect3DTexture9* tested = dynamic_texture(d, w, h, wide ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5, raw);
+        IDirect3DTexture9* reference = dynamic_texture(d, w, h, D3DFMT_A8R8G8B8, expanded);
+        ASSERT_TRUE(tested && reference);
         std::vector<uint32_t> got = stretch(tested, from, to, filter);
         ASSERT_EQ(got, stretch(reference, from, to, filter))
             << "round " << round << " source " << w << "x" << h << " filter " << filter;
@@ -390,8 +411,6 @@ TEST(DeviceDraw, StretchRectFiltersEverySourceFormatAsItsExpandedTexels)
         reference->Release();
     }
     EXPECT_EQ(changed, 60);
-    target_surface->Release();
-    target->Release();
 }
 
 // Without a perspective projection, pixel fog goes by the depth value: a

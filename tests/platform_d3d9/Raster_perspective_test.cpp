@@ -41,15 +41,8 @@ void check_floors_against_the_general_pipeline()
                         : size_kind == 1 ? UINT(1 + pick(1500))
                                          : UINT(1 + pick(80));
         const UINT th = pick(2) ? 1u << pick(7) : UINT(1 + pick(40));
-        std::vector<uint32_t> texels(size_t(tw) * th), background(size_t(width) * height);
-        for (uint32_t& c : texels) {
-            c = uint32_t(random());
-            int kind = pick(4);
-            if (kind == 0)
-                c &= 0x00FFFFFF;
-            else if (kind == 1)
-                c |= 0xFF000000u;
-        }
+        std::vector<uint32_t> texels = mixed_texels(random, size_t(tw) * th);
+        std::vector<uint32_t> background(size_t(width) * height);
         // Some textures are opaque or clear in runs, as sprites are.
         if (pick(3) == 0)
             for (size_t i = 0; i < texels.size(); ++i)
@@ -88,34 +81,16 @@ void check_floors_against_the_general_pipeline()
         auto render = [&](bool general) {
             TestDevice t(width, height, false, target_alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8);
             IDirect3DDevice9* d = t.device;
-            IDirect3DTexture9* bg = t.texture(width, height, background);
-            IDirect3DTexture9* tex = t.texture(tw, th, texels);
             d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-            d->SetTexture(0, bg);
-            t.quad(0, 0, float(width), float(height), 0xFFFFFFFF);
+            t.fill(background);
+            IDirect3DTexture9* tex = t.texture(tw, th, texels);
             before = t.pixels();
             d->SetTexture(0, tex);
             d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-            d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
-            d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
-            d->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
-            d->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
-            d->SetRenderState(D3DRS_ALPHABLENDENABLE, blend.src != 0);
-            d->SetRenderState(D3DRS_SRCBLEND, blend.src);
-            d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-            d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, blend.max_alpha);
-            d->SetRenderState(D3DRS_BLENDOPALPHA, D3DBLENDOP_MAX);
-            d->SetRenderState(D3DRS_ALPHATESTENABLE, alpha_test);
-            d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
-            d->SetRenderState(D3DRS_ALPHAREF, alpha_ref);
-            if (general) {
-                // A second stage that passes the first one's colour on takes
-                // every pixel through the general pipeline.
-                d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-                d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
-                d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-                d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
-            }
+            set_sampling(d, filter, address);
+            set_blending(d, blend.src, D3DBLEND_INVSRCALPHA, blend.max_alpha, alpha_test, alpha_ref);
+            if (general)
+                use_general_pipeline(d);
             TLVertex v[4] = {{left_top, top, 0, far_rhw, color, u[0], v_far},
                              {right_top, top, 0, far_rhw_right, color, u[1], v_far_right},
                              {left_bottom, bottom, 0, near_rhw, color, u[2], v_near},
@@ -124,7 +99,6 @@ void check_floors_against_the_general_pipeline()
             d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
             std::vector<uint32_t> out = t.pixels();
             tex->Release();
-            bg->Release();
             return out;
         };
         std::vector<uint32_t> fast = render(false);

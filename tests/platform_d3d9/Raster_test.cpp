@@ -85,12 +85,8 @@ TEST(Raster, TexturedModulatedBlendedScissoredStrip)
         DWORD filter = c.linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
         d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
         d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
-        if (c.general) {
-            d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-            d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
-            d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-            d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
-        }
+        if (c.general)
+            use_general_pipeline(d);
         d->SetTexture(0, tex);
         t.quad(8, 8, 16, 16, color, 0, 0, 1, 1, c.rhw);
         std::vector<uint32_t> got = t.pixels();
@@ -375,30 +371,17 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipeline)
                       bool general) {
         TestDevice t(24, 12, false, D3DFMT_A8R8G8B8);
         IDirect3DDevice9* d = t.device;
-        IDirect3DTexture9* bg = t.texture(24, 12, background);
-        IDirect3DTexture9* tex = t.texture(5, 3, texels);
         d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        d->SetTexture(0, bg);
-        t.quad(0, 0, 24, 12, 0xFFFFFFFF);
+        t.fill(background);
+        IDirect3DTexture9* tex = t.texture(5, 3, texels);
         d->SetTexture(0, tex);
         d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
         d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
         d->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
         d->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
-        d->SetRenderState(D3DRS_ALPHABLENDENABLE, b.src != 0);
-        d->SetRenderState(D3DRS_SRCBLEND, b.src);
-        d->SetRenderState(D3DRS_DESTBLEND, b.dest);
-        d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, b.max_alpha);
-        d->SetRenderState(D3DRS_BLENDOPALPHA, D3DBLENDOP_MAX);
-        d->SetRenderState(D3DRS_ALPHATESTENABLE, alpha_test);
-        d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
-        d->SetRenderState(D3DRS_ALPHAREF, 0x30);
-        if (general) {
-            d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-            d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
-            d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-            d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
-        }
+        set_blending(d, b.src, b.dest, b.max_alpha, alpha_test, 0x30);
+        if (general)
+            use_general_pipeline(d);
         if (geometry > 0) {
             float far_rhw = geometry == 2 ? 0.3f : 1.0f;
             TLVertex v[4] = {{3.3f, 1.1f, 0, 1, color, -0.3f, 0.1f},
@@ -412,7 +395,6 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipeline)
         }
         std::vector<uint32_t> out = t.pixels();
         tex->Release();
-        bg->Release();
         return out;
     };
     int differing_from_background = 0;
@@ -448,15 +430,8 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipelineOverRandomStates)
     int differing = 0;
     for (int round = 0; round < 400; ++round) {
         const UINT tw = UINT(3 + pick(70)), th = UINT(2 + pick(30));
-        std::vector<uint32_t> texels(size_t(tw) * th), background(96 * 48);
-        for (uint32_t& c : texels) {
-            c = uint32_t(random());
-            int kind = pick(4);
-            if (kind == 0)
-                c &= 0x00FFFFFF;
-            else if (kind == 1)
-                c |= 0xFF000000u;
-        }
+        const std::vector<uint32_t> texels = mixed_texels(random, size_t(tw) * th);
+        std::vector<uint32_t> background(96 * 48);
         for (uint32_t& c : background)
             c = uint32_t(random());
         const DWORD src = sources[pick(3)];
@@ -486,31 +461,15 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipelineOverRandomStates)
         auto render = [&](bool general) {
             TestDevice t(96, 48, false, D3DFMT_A8R8G8B8);
             IDirect3DDevice9* d = t.device;
-            IDirect3DTexture9* bg = t.texture(96, 48, background);
-            IDirect3DTexture9* tex = t.texture(tw, th, texels);
             d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-            d->SetTexture(0, bg);
-            t.quad(0, 0, 96, 48, 0xFFFFFFFF);
+            t.fill(background);
+            IDirect3DTexture9* tex = t.texture(tw, th, texels);
             d->SetTexture(0, tex);
             d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-            d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
-            d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
-            d->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
-            d->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
-            d->SetRenderState(D3DRS_ALPHABLENDENABLE, src != 0);
-            d->SetRenderState(D3DRS_SRCBLEND, src);
-            d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-            d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, max_alpha);
-            d->SetRenderState(D3DRS_BLENDOPALPHA, D3DBLENDOP_MAX);
-            d->SetRenderState(D3DRS_ALPHATESTENABLE, alpha_test);
-            d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
-            d->SetRenderState(D3DRS_ALPHAREF, alpha_ref);
-            if (general) {
-                d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-                d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
-                d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-                d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
-            }
+            set_sampling(d, filter, address);
+            set_blending(d, src, D3DBLEND_INVSRCALPHA, max_alpha, alpha_test, alpha_ref);
+            if (general)
+                use_general_pipeline(d);
             if (far_rhw != 1.0f) {
                 TLVertex v[4] = {{x - 0.5f, y - 0.5f, 0, 1, color, u0, v0},
                                  {x - 0.5f + w, y - 0.5f, 0, far_rhw, color, u1 * 3, v0},
@@ -523,7 +482,6 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipelineOverRandomStates)
             }
             std::vector<uint32_t> out = t.pixels();
             tex->Release();
-            bg->Release();
             return out;
         };
         std::vector<uint32_t> fast = render(false);
@@ -575,31 +533,21 @@ TEST(Raster, FilteredRunsMatchTheGeneralPipelineWhenTheyShareOrOutgrowTheirPatte
             auto render = [&](bool general) {
                 TestDevice t(c.target_w, c.target_h, false, D3DFMT_A8R8G8B8);
                 IDirect3DDevice9* d = t.device;
-                IDirect3DTexture9* bg = t.texture(c.target_w, c.target_h, background);
-                IDirect3DTexture9* tex = t.texture(c.tex_w, c.tex_h, texels);
                 d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-                d->SetTexture(0, bg);
-                t.quad(0, 0, float(c.target_w), float(c.target_h), 0xFFFFFFFF);
+                t.fill(background);
+                IDirect3DTexture9* tex = t.texture(c.tex_w, c.tex_h, texels);
                 d->SetTexture(0, tex);
                 d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-                d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-                d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-                d->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
-                d->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+                set_sampling(d, D3DTEXF_LINEAR, address);
                 d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
                 d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
                 d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-                if (general) {
-                    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-                    d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
-                    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-                    d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
-                }
+                if (general)
+                    use_general_pipeline(d);
                 for (const Quad& q : quads)
                     t.quad(q.x, q.y, w, 2, color, q.u0, q.v0, q.u0 + span, q.v0 + 0.3f);
                 std::vector<uint32_t> out = t.pixels();
                 tex->Release();
-                bg->Release();
                 return out;
             };
             std::vector<uint32_t> fast = render(false);
@@ -645,28 +593,21 @@ TEST(Raster, SlantedRowsOfTrianglesWithUAcrossOnlyMatchTheGeneralPipeline)
         auto render = [&](bool general) {
             TestDevice t(48, 32, false, D3DFMT_A8R8G8B8);
             IDirect3DDevice9* d = t.device;
-            IDirect3DTexture9* bg = t.texture(48, 32, background);
-            IDirect3DTexture9* tex = t.texture(13, 7, texels);
             d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-            d->SetTexture(0, bg);
-            t.quad(0, 0, 48, 32, 0xFFFFFFFF);
+            t.fill(background);
+            IDirect3DTexture9* tex = t.texture(13, 7, texels);
             d->SetTexture(0, tex);
             d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
             d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
             d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
             d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
             d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-            if (general) {
-                d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-                d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
-                d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-                d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
-            }
+            if (general)
+                use_general_pipeline(d);
             d->SetFVF(kTLVertexFVF);
             d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TLVertex));
             std::vector<uint32_t> out = t.pixels();
             tex->Release();
-            bg->Release();
             return out;
         };
         std::vector<uint32_t> fast = render(false);
@@ -711,26 +652,17 @@ TEST(Raster, PerspectiveLoopsMatchTheGeneralPipelineOnRepeatedTextures)
         auto render = [&](bool general) {
             TestDevice t(64, 40, false, D3DFMT_A8R8G8B8);
             IDirect3DDevice9* d = t.device;
-            IDirect3DTexture9* bg = t.texture(64, 40, background);
-            IDirect3DTexture9* tex = t.texture(tw, th, texels);
             d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-            d->SetTexture(0, bg);
-            t.quad(0, 0, 64, 40, 0xFFFFFFFF);
+            t.fill(background);
+            IDirect3DTexture9* tex = t.texture(tw, th, texels);
             d->SetTexture(0, tex);
             d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-            d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
-            d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
-            d->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
-            d->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+            set_sampling(d, filter, address);
             d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
             d->SetRenderState(D3DRS_SRCBLEND, src);
             d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-            if (general) {
-                d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-                d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
-                d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-                d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
-            }
+            if (general)
+                use_general_pipeline(d);
             TLVertex v[4] = {{-0.5f, -0.5f, 0, far_rhw, color, u0, v0},
                              {63.5f, -0.5f, 0, far_rhw * side_rhw / near_rhw, color, u1, v0},
                              {-0.5f, 39.5f, 0, near_rhw, color, u0, v1},
@@ -739,7 +671,6 @@ TEST(Raster, PerspectiveLoopsMatchTheGeneralPipelineOnRepeatedTextures)
             d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
             std::vector<uint32_t> out = t.pixels();
             tex->Release();
-            bg->Release();
             return out;
         };
         std::vector<uint32_t> fast = render(false);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace d3d9_test {
@@ -53,6 +54,57 @@ inline uint32_t blend_over(uint32_t src, uint32_t dst)
     for (int i = 0; i < 4; ++i)
         out |= div255_round(double(channel(src, i)) * a + double(channel(dst, i)) * (255 - a)) << (8 * i);
     return out;
+}
+
+// A second stage that passes the first one's colour and alpha on: every
+// pixel then goes through the general pipeline, the reference the
+// specialised span loops are compared with.
+inline void use_general_pipeline(IDirect3DDevice9* d)
+{
+    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+}
+
+// One filter and one addressing mode for stage 0, both ways.
+inline void set_sampling(IDirect3DDevice9* d, DWORD filter, DWORD address)
+{
+    d->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+    d->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+}
+
+// Blending src * src_blend + dst * dest_blend (none where src_blend is 0),
+// alpha taking the larger of the two where max_alpha, and where alpha_test,
+// only pixels whose alpha is greater than alpha_ref drawn.
+inline void set_blending(IDirect3DDevice9* d, DWORD src_blend, DWORD dest_blend, bool max_alpha,
+                         bool alpha_test, DWORD alpha_ref)
+{
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, src_blend != 0);
+    d->SetRenderState(D3DRS_SRCBLEND, src_blend);
+    d->SetRenderState(D3DRS_DESTBLEND, dest_blend);
+    d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, max_alpha);
+    d->SetRenderState(D3DRS_BLENDOPALPHA, D3DBLENDOP_MAX);
+    d->SetRenderState(D3DRS_ALPHATESTENABLE, alpha_test);
+    d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    d->SetRenderState(D3DRS_ALPHAREF, alpha_ref);
+}
+
+// count random texels: about one in four wholly clear, one in four wholly opaque.
+inline std::vector<uint32_t> mixed_texels(std::mt19937& random, size_t count)
+{
+    std::vector<uint32_t> texels(count);
+    for (uint32_t& c : texels) {
+        c = uint32_t(random());
+        int kind = std::uniform_int_distribution<int>(0, 3)(random);
+        if (kind == 0)
+            c &= 0x00FFFFFF;
+        else if (kind == 1)
+            c |= 0xFF000000u;
+    }
+    return texels;
 }
 
 class TestDevice
@@ -151,6 +203,17 @@ public:
                          {x - 0.5f + w, y - 0.5f + h, 0, rhw, color, u1, v1}};
         device->SetFVF(kTLVertexFVF);
         EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex)), D3D_OK);
+    }
+
+    // Covers the whole target with the given 0xAARRGGBB pixels, one texel a
+    // pixel, leaving no texture bound.
+    void fill(const std::vector<uint32_t>& argb)
+    {
+        IDirect3DTexture9* t = texture(params.BackBufferWidth, params.BackBufferHeight, argb);
+        device->SetTexture(0, t);
+        quad(0, 0, float(params.BackBufferWidth), float(params.BackBufferHeight), 0xFFFFFFFF);
+        device->SetTexture(0, nullptr);
+        t->Release();
     }
 
     IDirect3D9* d3d = nullptr;

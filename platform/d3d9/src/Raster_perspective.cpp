@@ -7,18 +7,15 @@
 // samples exactly the texels and weights it would have sampled there.
 
 #include "PixelOps.h"
+#include "SpanBlend.h"
 
 #include <immintrin.h>
 
 #include <atomic>
-#include <cstring>
 
 namespace platform::d3d9 {
 
 namespace {
-
-#define ORVEL_INLINE inline __attribute__((always_inline))
-#define ORVEL_LAMBDA_INLINE __attribute__((always_inline))
 
 // Pixels whose coordinates are found before any is drawn: a multiple of 4,
 // so pieces keep the four-pixel groups of the whole run.
@@ -26,103 +23,10 @@ constexpr int kPiece = 256;
 // Texel columns a piece may read (the rest goes to the general loop).
 constexpr int kMaxColumns = 1024;
 
-inline __m128i div255_x8(__m128i x)
-{
-    __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
-// Each 16-bit lane's pixel alpha copied into all four lanes of its pixel.
-inline __m128i alpha_x2(__m128i lanes)
-{
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xFF), 0xFF);
-}
-
-// Four pixels with exactly the arithmetic of the general pipeline's
-// modulation and blending (the specialised affine loops use the same).
-template <bool Modulate, int Blend> ORVEL_INLINE __m128i shade4(__m128i src, __m128i dst, __m128i multiplier)
-{
-    const __m128i zero = _mm_setzero_si128();
-    __m128i s_lo = _mm_unpacklo_epi8(src, zero), s_hi = _mm_unpackhi_epi8(src, zero);
-    if (Modulate) {
-        __m128i m = _mm_unpacklo_epi8(multiplier, zero);
-        s_lo = div255_x8(_mm_mullo_epi16(s_lo, m));
-        s_hi = div255_x8(_mm_mullo_epi16(s_hi, m));
-        src = _mm_packus_epi16(s_lo, s_hi);
-    }
-    if (Blend == kOpaque)
-        return src;
-    __m128i d_lo = _mm_unpacklo_epi8(dst, zero), d_hi = _mm_unpackhi_epi8(dst, zero);
-    __m128i a_lo = alpha_x2(s_lo), a_hi = alpha_x2(s_hi);
-    const __m128i full = _mm_set1_epi16(255);
-    __m128i dd_lo = _mm_mullo_epi16(d_lo, _mm_sub_epi16(full, a_lo));
-    __m128i dd_hi = _mm_mullo_epi16(d_hi, _mm_sub_epi16(full, a_hi));
-    __m128i out;
-    if (Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha) {
-        __m128i r_lo = div255_x8(_mm_add_epi16(_mm_mullo_epi16(s_lo, a_lo), dd_lo));
-        __m128i r_hi = div255_x8(_mm_add_epi16(_mm_mullo_epi16(s_hi, a_hi), dd_hi));
-        out = _mm_packus_epi16(r_lo, r_hi);
-    } else {
-        out = _mm_adds_epu8(src, _mm_packus_epi16(div255_x8(dd_lo), div255_x8(dd_hi)));
-    }
-    if (Blend == kSrcAlphaMaxAlpha || Blend == kPremultipliedMaxAlpha) {
-        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-        out = _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, _mm_max_epu8(src, dst)));
-    }
-    return out;
-}
-
-// Writes four texels into the target as the specialised loops do: a group
-// that is wholly clear (and would change nothing) is skipped, a wholly opaque
-// one stored, any other blended, then kept where it passes the alpha test.
-// The run's last pixels (fewer than four) take no shortcut, as there.
-template <bool Modulate, int Blend> struct Writer
-{
-    __m128i multiplier, ref, alpha_or;
-    int alpha_ref;
-
-    explicit Writer(const FastSpan& s)
-        : multiplier(_mm_set1_epi32(int(s.multiplier))), ref(_mm_set1_epi32(s.alpha_ref)),
-          alpha_or(_mm_set1_epi32(int(s.alpha_or))), alpha_ref(s.alpha_ref)
-    {
-    }
-
-    ORVEL_INLINE void group(uint32_t* at, __m128i src) const
-    {
-        __m128i* p = reinterpret_cast<__m128i*>(at);
-        __m128i alpha = _mm_srli_epi32(src, 24);
-        if ((alpha_ref >= 0 || Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha) &&
-            _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF)
-            return;
-        if (!Modulate && Blend != kOpaque && alpha_ref < 255 &&
-            _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
-            _mm_storeu_si128(p, _mm_or_si128(src, alpha_or));
-            return;
-        }
-        _mm_storeu_si128(p, blended(src, _mm_loadu_si128(p)));
-    }
-
-    ORVEL_INLINE void tail(uint32_t* at, __m128i src, int n) const
-    {
-        alignas(16) uint32_t pixels[4] = {};
-        std::memcpy(pixels, at, size_t(n) * 4);
-        __m128i* p = reinterpret_cast<__m128i*>(pixels);
-        _mm_store_si128(p, blended(src, _mm_load_si128(p)));
-        std::memcpy(at, pixels, size_t(n) * 4);
-    }
-
-    ORVEL_INLINE __m128i blended(__m128i src, __m128i old) const
-    {
-        __m128i out = _mm_or_si128(shade4<Modulate, Blend>(src, old, multiplier), alpha_or);
-        // The alpha test looks at the shaded alpha.
-        __m128i shaded = Modulate ? shade4<true, kOpaque>(src, old, multiplier) : src;
-        __m128i pass = _mm_cmpgt_epi32(_mm_srli_epi32(shaded, 24), ref);
-        return _mm_or_si128(_mm_and_si128(pass, out), _mm_andnot_si128(pass, old));
-    }
-};
-
-// The same eight pixels at a time where the processor has AVX2: each half
-// of eight takes the shortcuts of a group of four as above.
+// GroupWriter (SpanBlend.h) eight pixels at a time where the processor has
+// AVX2: each half of eight takes the shortcuts of a group of four there,
+// with the same arithmetic. These stay in this file, so that no copy of them
+// made for AVX2 could serve the plain loops.
 #define ORVEL_AVX2 __attribute__((target("avx2")))
 #define ORVEL_AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
 
@@ -200,24 +104,6 @@ ORVEL_AVX2_INLINE void write8(const FastSpan& s, uint32_t* at, __m256i src)
     if ((clear & 0xF0) == 0xF0)
         out = _mm256_blend_epi32(out, old, 0xF0);
     _mm256_storeu_si256(p, out);
-}
-
-// to_fixed on four lanes as 32-bit lanes, where every t * 65536 lies within
-// +-2^30; false otherwise. t * 65536 is exact in single precision; with i
-// its truncation and f = t * 65536 - i (exact, |f| < 1, the sign of t),
-// floor(t * 65536 + 0.5) is i, plus one where f >= 0.5, less one where
-// f < -0.5.
-ORVEL_INLINE bool to_fixed4(__m128 texels, __m128i& out)
-{
-    const __m128 x = _mm_mul_ps(texels, _mm_set1_ps(65536.0f));
-    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
-    if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(1073741824.0f))) != 15) // 2^30; false for NaN
-        return false;
-    __m128i i = _mm_cvttps_epi32(x);
-    const __m128 f = _mm_sub_ps(x, _mm_cvtepi32_ps(i));
-    i = _mm_sub_epi32(i, _mm_castps_si128(_mm_cmpge_ps(f, _mm_set1_ps(0.5f))));
-    out = _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(f, _mm_set1_ps(-0.5f))));
-    return true;
 }
 
 // The fixed-point u of n pixels from x on (rounded up to whole groups of
@@ -404,7 +290,7 @@ ORVEL_INLINE __m128i filter4(const int16_t* pairs, const Table& table, const int
 // Pixels i .. n of a piece four at a time, the run's last few (fewer than
 // four) as its tail.
 template <bool Modulate, int Blend>
-ORVEL_INLINE void write_groups(const Writer<Modulate, Blend>& writer, uint32_t* dst, int i, int n,
+ORVEL_INLINE void write_groups(const GroupWriter<Modulate, Blend>& writer, uint32_t* dst, int i, int n,
                                auto&& fetch4)
 {
     for (; i < n; i += 4) {
@@ -422,7 +308,7 @@ void linear_piece(const FastSpan& s, const TextureView& tex, const Table& table,
 {
     alignas(16) int16_t pairs[kMaxColumns * 8];
     mix_pairs<Wrap>(tex, table, r0, r1, fy, pairs);
-    write_groups(Writer<Modulate, Blend>(s), s.dst + first, 0, n,
+    write_groups(GroupWriter<Modulate, Blend>(s), s.dst + first, 0, n,
                  [&](int i) ORVEL_LAMBDA_INLINE { return filter4(pairs, table, tu + i); });
 }
 
@@ -463,7 +349,7 @@ ORVEL_AVX2 void linear_piece_avx2(const FastSpan& s, const TextureView& tex, con
     int i = 0;
     for (; i + 8 <= n; i += 8)
         write8<Modulate, Blend>(s, s.dst + first + i, filter8(pairs, table, tu + i));
-    write_groups(Writer<Modulate, Blend>(s), s.dst + first, i, n,
+    write_groups(GroupWriter<Modulate, Blend>(s), s.dst + first, i, n,
                  [&](int k) ORVEL_LAMBDA_INLINE { return filter4(pairs, table, tu + k); });
 }
 
@@ -484,7 +370,7 @@ void point_piece(const FastSpan& s, const TextureView& tex, const Table& table, 
         texels = copied;
     }
     const __m128i start = _mm_set1_epi32(table.low), mask = _mm_set1_epi32(table.mask);
-    write_groups(Writer<Modulate, Blend>(s), s.dst + first, 0, n, [&](int i) ORVEL_LAMBDA_INLINE {
+    write_groups(GroupWriter<Modulate, Blend>(s), s.dst + first, 0, n, [&](int i) ORVEL_LAMBDA_INLINE {
         const __m128i u = _mm_load_si128(reinterpret_cast<const __m128i*>(tu + i));
         alignas(16) int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at),
