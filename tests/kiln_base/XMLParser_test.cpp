@@ -437,33 +437,42 @@ TEST(XMLParser, PlainTagsMatchCharacterByCharacterReading)
     }
 }
 
-// The tokenizer decodes names, values and text in their own storage; the
-// result must be DecodeXmlEntities' for any mix of entities, stray '&' and ';'.
+// The tokenizer decodes names, values and text in their own storage, and a
+// start tag that takes over the last one's entries decodes its values as it
+// widens them; the result must be DecodeXmlEntities' for any mix of
+// entities, stray '&' and ';'.
 TEST(XMLParser, DecodesInPlaceAsDecodeXmlEntities)
 {
-    static const char* const pieces[] = {"&", ";", "amp", "lt", "x", "&amp;", "&lt;", "&gt;", "&quot;",
-                                         "&apos;", "&nbsp;", "&cr;", "&bogus;", "&;", "&&;", "&amp", "\xC3\xA9"};
+    static const char* const pieces[] = {"&",      ";",      "amp",     "lt",  "x",   "&amp;", "&lt;",
+                                         "&gt;",   "&quot;", "&apos;",  "&nbsp;", "&cr;", "&bogus;", "&;",
+                                         "&&;",    "&amp",   "\xC3\xA9", "&ampx;", "&c;", "&quox;", "&longername;"};
     std::mt19937 random(99);
+    auto wide = [](const std::string& bytes) {
+        std::wstring out;
+        for (unsigned char c : bytes)
+            out += static_cast<wchar_t>(c);
+        return out;
+    };
     for (int round = 0; round < 300; ++round) {
-        std::string value, text;
+        std::string value, text, second_value;
         for (int n = static_cast<int>(random() % 8); n > 0; --n) {
             value += pieces[random() % std::size(pieces)];
             text += pieces[random() % std::size(pieces)];
+            second_value += pieces[random() % std::size(pieces)];
         }
-        const std::string path = write_file("<a" + std::to_string(round % 3) + " k=\"" + value + "\">t" + text +
-                                            "</a" + std::to_string(round % 3) + ">");
+        const std::string name = "a" + std::to_string(round % 3);
+        const std::string path = write_file("<" + name + " k=\"" + value + "\">t" + text + "</" + name + ">\r\n<" +
+                                            name + " k=\"" + second_value + "\"></" + name + ">");
         Kiln::XMLParser parser;
         ASSERT_TRUE(parser.OpenFile(path));
         Kiln::ParsedXMLElement element;
         ASSERT_TRUE(parser.ReadNextElement(element));
-        std::wstring wide_value, wide_text = L"t";
-        for (unsigned char c : value)
-            wide_value += static_cast<wchar_t>(c);
-        for (unsigned char c : text)
-            wide_text += static_cast<wchar_t>(c);
-        EXPECT_EQ(element.attributes.at(L"k"), Kiln::DecodeXmlEntities(wide_value)) << value;
+        EXPECT_EQ(element.attributes.at(L"k"), Kiln::DecodeXmlEntities(wide(value))) << value;
         ASSERT_TRUE(parser.ReadNextElement(element));
-        EXPECT_EQ(element.value, Kiln::DecodeXmlEntities(wide_text)) << text;
+        EXPECT_EQ(element.value, Kiln::DecodeXmlEntities(L"t" + wide(text))) << text;
+        ASSERT_TRUE(parser.ReadNextElement(element));
+        ASSERT_TRUE(parser.ReadNextElement(element));
+        EXPECT_EQ(element.attributes.at(L"k"), Kiln::DecodeXmlEntities(wide(second_value))) << second_value;
         fs::remove(path);
     }
 }
