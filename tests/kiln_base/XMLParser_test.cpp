@@ -509,6 +509,11 @@ std::vector<std::string> full_tokens(const std::string& path, bool keep_comments
             element.attributes[n % 2 ? L"id" : L"q"] = L"stale";
         if (tamper == 3)
             element.attribute_order.resize(static_cast<size_t>(n % 3), L"stale");
+        if (tamper == 4) {
+            element.value.resize(static_cast<size_t>(n % 20), L'v');
+            element.section += L"/stale";
+            element.instruction = L"stale";
+        }
     }
     out.push_back(parser.HasFailed() ? "error:" + narrow(parser.ErrorMessage()) : "end");
     out.push_back(std::to_string(parser.LineNumber()));
@@ -579,7 +584,7 @@ TEST(XMLParser, PlainTextsAndRepeatedAttributesMatchCharacterByCharacterReading)
         const auto by_bytes = full_tokens(bytes_path, keep_comments);
         const auto by_units = full_tokens(wide_path, keep_comments);
         const auto on_disk = full_tokens(disk_path, keep_comments);
-        const auto tampered = full_tokens(bytes_path, keep_comments, 1 + round % 3);
+        const auto tampered = full_tokens(bytes_path, keep_comments, 1 + round % 4);
         fs::remove(bytes_path);
         fs::remove(wide_path);
         fs::remove(disk_path);

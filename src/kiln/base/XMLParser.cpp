@@ -356,7 +356,8 @@ void XMLParser::ReleaseAttributes(ParsedXMLElement& element)
 {
     if (element.attributes.empty())
         return;
-    SpareHeldAttributes();
+    if (!held_attributes_.empty())
+        SpareHeldAttributes();
     held_attributes_.swap(element.attributes);
 }
 
@@ -616,7 +617,8 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
     for (;;) {
         element.type = E::TYPE_NONE;
         element.section = section_;
-        element.value.clear();
+        // The value is written whole by the fast read or cleared for the
+        // loop below: a value kept until then need not grow back from empty.
         element.instruction.clear();
         size_t order_count = 0;
         struct OrderTrim
@@ -639,6 +641,9 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
                 decode_in_place(element.value);
             return true;
         }
+        // An end tag the fast read left to the loop has its name read.
+        if (element.type != E::TYPE_END)
+            element.value.clear();
 
         bool after_space = false;
         bool in_quote = false;
