@@ -443,9 +443,10 @@ TEST(XMLParser, PlainTagsMatchCharacterByCharacterReading)
 // entities, stray '&' and ';'.
 TEST(XMLParser, DecodesInPlaceAsDecodeXmlEntities)
 {
-    static const char* const pieces[] = {"&",      ";",      "amp",     "lt",  "x",   "&amp;", "&lt;",
-                                         "&gt;",   "&quot;", "&apos;",  "&nbsp;", "&cr;", "&bogus;", "&;",
-                                         "&&;",    "&amp",   "\xC3\xA9", "&ampx;", "&c;", "&quox;", "&longername;"};
+    static const char* const pieces[] = {"&",       ";",      "amp",         "lt",     "x",        "&amp;",
+                                         "&lt;",    "&gt;",   "&quot;",      "&apos;", "&nbsp;",   "&cr;",
+                                         "&bogus;", "&;",     "&&;",         "&amp",   "\xC3\xA9", "&ampx;",
+                                         "&c;",     "&quox;", "&longername;"};
     std::mt19937 random(99);
     auto wide = [](const std::string& bytes) {
         std::wstring out;
@@ -461,8 +462,8 @@ TEST(XMLParser, DecodesInPlaceAsDecodeXmlEntities)
             second_value += pieces[random() % std::size(pieces)];
         }
         const std::string name = "a" + std::to_string(round % 3);
-        const std::string path = write_file("<" + name + " k=\"" + value + "\">t" + text + "</" + name + ">\r\n<" +
-                                            name + " k=\"" + second_value + "\"></" + name + ">");
+        const std::string path = write_file("<" + name + " k=\"" + value + "\">t" + text + "</" + name +
+                                            ">\r\n<" + name + " k=\"" + second_value + "\"></" + name + ">");
         Kiln::XMLParser parser;
         ASSERT_TRUE(parser.OpenFile(path));
         Kiln::ParsedXMLElement element;
