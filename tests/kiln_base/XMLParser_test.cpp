@@ -437,33 +437,43 @@ TEST(XMLParser, PlainTagsMatchCharacterByCharacterReading)
     }
 }
 
-// The tokenizer decodes names, values and text in their own storage; the
-// result must be DecodeXmlEntities' for any mix of entities, stray '&' and ';'.
+// The tokenizer decodes names, values and text in their own storage, and a
+// start tag that takes over the last one's entries decodes its values as it
+// widens them; the result must be DecodeXmlEntities' for any mix of
+// entities, stray '&' and ';'.
 TEST(XMLParser, DecodesInPlaceAsDecodeXmlEntities)
 {
-    static const char* const pieces[] = {"&", ";", "amp", "lt", "x", "&amp;", "&lt;", "&gt;", "&quot;",
-                                         "&apos;", "&nbsp;", "&cr;", "&bogus;", "&;", "&&;", "&amp", "\xC3\xA9"};
+    static const char* const pieces[] = {"&",       ";",      "amp",         "lt",     "x",        "&amp;",
+                                         "&lt;",    "&gt;",   "&quot;",      "&apos;", "&nbsp;",   "&cr;",
+                                         "&bogus;", "&;",     "&&;",         "&amp",   "\xC3\xA9", "&ampx;",
+                                         "&c;",     "&quox;", "&longername;"};
     std::mt19937 random(99);
+    auto wide = [](const std::string& bytes) {
+        std::wstring out;
+        for (unsigned char c : bytes)
+            out += static_cast<wchar_t>(c);
+        return out;
+    };
     for (int round = 0; round < 300; ++round) {
-        std::string value, text;
+        std::string value, text, second_value;
         for (int n = static_cast<int>(random() % 8); n > 0; --n) {
             value += pieces[random() % std::size(pieces)];
             text += pieces[random() % std::size(pieces)];
+            second_value += pieces[random() % std::size(pieces)];
         }
-        const std::string path = write_file("<a" + std::to_string(round % 3) + " k=\"" + value + "\">t" + text +
-                                            "</a" + std::to_string(round % 3) + ">");
+        const std::string name = "a" + std::to_string(round % 3);
+        const std::string path = write_file("<" + name + " k=\"" + value + "\">t" + text + "</" + name +
+                                            ">\r\n<" + name + " k=\"" + second_value + "\"></" + name + ">");
         Kiln::XMLParser parser;
         ASSERT_TRUE(parser.OpenFile(path));
         Kiln::ParsedXMLElement element;
         ASSERT_TRUE(parser.ReadNextElement(element));
-        std::wstring wide_value, wide_text = L"t";
-        for (unsigned char c : value)
-            wide_value += static_cast<wchar_t>(c);
-        for (unsigned char c : text)
-            wide_text += static_cast<wchar_t>(c);
-        EXPECT_EQ(element.attributes.at(L"k"), Kiln::DecodeXmlEntities(wide_value)) << value;
+        EXPECT_EQ(element.attributes.at(L"k"), Kiln::DecodeXmlEntities(wide(value))) << value;
         ASSERT_TRUE(parser.ReadNextElement(element));
-        EXPECT_EQ(element.value, Kiln::DecodeXmlEntities(wide_text)) << text;
+        EXPECT_EQ(element.value, Kiln::DecodeXmlEntities(L"t" + wide(text))) << text;
+        ASSERT_TRUE(parser.ReadNextElement(element));
+        ASSERT_TRUE(parser.ReadNextElement(element));
+        EXPECT_EQ(element.attributes.at(L"k"), Kiln::DecodeXmlEntities(wide(second_value))) << second_value;
         fs::remove(path);
     }
 }
@@ -500,6 +510,11 @@ std::vector<std::string> full_tokens(const std::string& path, bool keep_comments
             element.attributes[n % 2 ? L"id" : L"q"] = L"stale";
         if (tamper == 3)
             element.attribute_order.resize(static_cast<size_t>(n % 3), L"stale");
+        if (tamper == 4) {
+            element.value.resize(static_cast<size_t>(n % 20), L'v');
+            element.section += L"/stale";
+            element.instruction = L"stale";
+        }
     }
     out.push_back(parser.HasFailed() ? "error:" + narrow(parser.ErrorMessage()) : "end");
     out.push_back(std::to_string(parser.LineNumber()));
@@ -570,7 +585,7 @@ TEST(XMLParser, PlainTextsAndRepeatedAttributesMatchCharacterByCharacterReading)
         const auto by_bytes = full_tokens(bytes_path, keep_comments);
         const auto by_units = full_tokens(wide_path, keep_comments);
         const auto on_disk = full_tokens(disk_path, keep_comments);
-        const auto tampered = full_tokens(bytes_path, keep_comments, 1 + round % 3);
+        const auto tampered = full_tokens(bytes_path, keep_comments, 1 + round % 4);
         fs::remove(bytes_path);
         fs::remove(wide_path);
         fs::remove(disk_path);

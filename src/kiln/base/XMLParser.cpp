@@ -20,24 +20,36 @@ bool is_space(wchar_t c)
 
 // What the character loop does with a one-byte character in a text: takes
 // it as itself, takes it as white space, or something else (a quote, a '>',
-// a control or non-ASCII character) that the fast text read leaves to it. A
-// carriage return is white space on disk and dropped in an archive entry.
+// a control or non-ASCII character, or the block's 0 sentinel) that the fast
+// text read leaves to it. A carriage return is white space on disk and
+// dropped in an archive entry. Flags, so that a scan notes an '&' among the
+// plain characters without a branch.
 enum TextClass : unsigned char
 {
-    kOther,
-    kPlain,
-    kSpace,
-    kReturn,
+    kOther = 0,
+    kPlain = 1,
+    kSpace = 2,
+    kReturn = 4,
+    kAmpersand = 8,
 };
 
 // Name characters of a plain tag: visible ASCII that none of the loop's
-// rules treat specially ('/', '?' and '!' open other forms or close the tag).
-constexpr std::array<bool, 256> kNameByte = [] {
-    std::array<bool, 256> table{};
+// rules treat specially ('/', '?' and '!' open other forms or close the
+// tag). An '&' is a name character of its own class, so that a scan notes
+// it without a branch.
+enum NameClass : unsigned char
+{
+    kNotName = 0,
+    kNameByte = 1,
+    kNameAmp = 2,
+};
+constexpr std::array<unsigned char, 256> kNameClass = [] {
+    std::array<unsigned char, 256> table{};
     for (int b = 33; b < 127; ++b)
-        table[b] = true;
+        table[b] = kNameByte;
     for (unsigned char b : {'"', '<', '>', '=', '/', '?', '!'})
-        table[b] = false;
+        table[b] = kNotName;
+    table['&'] = kNameAmp;
     return table;
 }();
 
@@ -50,13 +62,16 @@ constexpr std::array<bool, 256> kValueByte = [] {
     return table;
 }();
 
-// The first byte from `at` on that is not a name character (or `end`);
-// sets `entity` when an '&' comes before it. Names are short: a byte at a
-// time.
-inline const unsigned char* scan_name(const unsigned char* at, const unsigned char* end, bool& entity)
+// The first byte from `at` on that is not a name character; sets `entity`
+// when an '&' comes before it. The block ends in a byte that is none (the
+// parser's sentinel), so the scan needs no bound. Names are short: a byte at
+// a time.
+inline const unsigned char* scan_name(const unsigned char* at, bool& entity)
 {
-    for (; at < end && kNameByte[*at]; ++at)
-        entity = entity || *at == '&';
+    unsigned seen = 0;
+    for (unsigned char kind; (kind = kNameClass[*at]) != kNotName; ++at)
+        seen |= kind;
+    entity = entity || (seen & kNameAmp) != 0;
     return at;
 }
 
@@ -116,6 +131,7 @@ constexpr std::array<unsigned char, 256> kTextClass = [] {
     for (int b = 33; b < 128; ++b)
         table[b] = kPlain;
     table['"'] = table['<'] = table['>'] = kOther;
+    table['&'] = kPlain | kAmpersand;
     for (int b : {9, 10, 11, 12, 32})
         table[b] = kSpace;
     table[13] = kReturn;
@@ -128,44 +144,99 @@ bool ends_with(const std::wstring& text, const wchar_t* tail)
     return view.ends_with(tail);
 }
 
+// The character an entity's name stands for, or '&' for any other name.
+// Compared a character at a time: the names are two to four long.
+inline wchar_t entity_character(const wchar_t* name, size_t length)
+{
+    switch (length) {
+    case 2:
+        if (name[1] == L't') {
+            if (name[0] == L'l')
+                return L'<';
+            if (name[0] == L'g')
+                return L'>';
+        } else if (name[0] == L'c' && name[1] == L'r') {
+            return L'\n';
+        }
+        break;
+    case 3:
+        if (name[0] == L'a' && name[1] == L'm' && name[2] == L'p')
+            return L'&';
+        break;
+    case 4:
+        if (name[0] == L'q' && name[1] == L'u' && name[2] == L'o' && name[3] == L't')
+            return L'"';
+        if (name[0] == L'a' && name[1] == L'p' && name[2] == L'o' && name[3] == L's')
+            return L'\'';
+        if (name[0] == L'n' && name[1] == L'b' && name[2] == L's' && name[3] == L'p')
+            return L' ';
+        break;
+    default:
+        break;
+    }
+    return L'&';
+}
+
 // DecodeXmlEntities in the text's own storage: the output never outruns the
 // input, and each entity's name and ';' are read before anything is written
 // over them. Most texts have no '&' and stay as they are.
 void decode_in_place(std::wstring& text)
 {
     // Most texts are short and have no '&': an inline search beats a call.
-    auto amp = std::find(text.begin(), text.end(), L'&');
-    if (amp == text.end())
+    wchar_t* data = text.data();
+    size_t size = text.size();
+    size_t i = 0;
+    while (i < size && data[i] != L'&')
+        ++i;
+    if (i == size)
         return;
-    size_t i = static_cast<size_t>(amp - text.begin());
-    static const struct
-    {
-        std::wstring_view name;
-        wchar_t character;
-    } kEntities[] = {
-        {L"lt", L'<'},    {L"amp", L'&'},  {L"gt", L'>'},  {L"quot", L'"'},
-        {L"apos", L'\''}, {L"nbsp", L' '}, {L"cr", L'\n'},
-    };
     size_t out = i;
-    for (; i < text.size(); ++i) {
-        if (text[i] != L'&') {
-            text[out++] = text[i];
+    for (; i < size; ++i) {
+        if (data[i] != L'&') {
+            data[out++] = data[i];
             continue;
         }
-        size_t end = text.find(L';', i + 1);
-        if (end == std::wstring::npos) {
-            text[out++] = L'&';
+        size_t end = i + 1;
+        while (end < size && data[end] != L';')
+            ++end;
+        if (end == size) {
+            data[out++] = L'&';
             continue;
         }
-        std::wstring_view name(text.data() + i + 1, end - i - 1);
-        wchar_t replacement = L'&';
-        for (const auto& entity : kEntities)
-            if (name == entity.name)
-                replacement = entity.character;
-        text[out++] = replacement;
+        data[out++] = entity_character(data + i + 1, end - i - 1);
         i = end;
     }
     text.resize(out);
+}
+
+// Bytes as characters of one unit each with their entities decoded, as
+// widening them and then decode_in_place would leave them: every byte is one
+// character, so the names are compared as bytes.
+void assign_decoded_bytes(std::wstring& out, const unsigned char* begin, const unsigned char* end)
+{
+    out.resize(static_cast<size_t>(end - begin));
+    wchar_t* to = out.data();
+    wchar_t* first = to;
+    for (const unsigned char* p = begin; p != end; ++p) {
+        if (*p != '&') {
+            *to++ = static_cast<wchar_t>(*p);
+            continue;
+        }
+        const unsigned char* semicolon = p + 1;
+        while (semicolon != end && *semicolon != ';')
+            ++semicolon;
+        if (semicolon == end) {
+            *to++ = L'&';
+            continue;
+        }
+        wchar_t name[4];
+        size_t length = static_cast<size_t>(semicolon - p - 1);
+        for (size_t i = 0; i < length && i < 4; ++i)
+            name[i] = static_cast<wchar_t>(p[1 + i]);
+        *to++ = length <= 4 ? entity_character(name, length) : L'&';
+        p = semicolon;
+    }
+    out.resize(static_cast<size_t>(to - first));
 }
 
 } // namespace
@@ -285,7 +356,8 @@ void XMLParser::ReleaseAttributes(ParsedXMLElement& element)
 {
     if (element.attributes.empty())
         return;
-    SpareHeldAttributes();
+    if (!held_attributes_.empty())
+        SpareHeldAttributes();
     held_attributes_.swap(element.attributes);
 }
 
@@ -340,7 +412,7 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
     if (at < end && *at == '/') {
         const unsigned char* name = ++at;
         bool entity = false;
-        at = scan_name(at, end, entity);
+        at = scan_name(at, entity);
         value_entity = entity;
         if (at == name || at == end || *at != '>')
             return 0;
@@ -351,7 +423,7 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
     }
     const unsigned char* name = at;
     bool entity = false;
-    at = scan_name(at, end, entity);
+    at = scan_name(at, entity);
     if (at == name)
         return 0;
     value_entity = entity;
@@ -382,7 +454,7 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
         Span& span = attributes[count++];
         span.name = at;
         span.entity = false;
-        at = scan_name(at, end, span.entity);
+        at = scan_name(at, span.entity);
         span.name_end = at;
         if (span.name == at || end - at < 2 || at[0] != '=' || at[1] != '"')
             return 0;
@@ -422,11 +494,17 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
         }
         if (reused) {
             element.attributes.swap(held);
+            auto& order = element.attribute_order;
+            if (order.empty())
+                order.swap(held_order_);
             for (int i = 0; i < count; ++i) {
-                assign_bytes(found[i]->second, attributes[i].value, attributes[i].value_end);
                 if (attributes[i].entity)
-                    decode_in_place(found[i]->second);
-                SetOrderEntry(element.attribute_order, size_t(i), found[i]->first);
+                    assign_decoded_bytes(found[i]->second, attributes[i].value, attributes[i].value_end);
+                else
+                    assign_bytes(found[i]->second, attributes[i].value, attributes[i].value_end);
+                // Mostly the names come in the order of the last such tag.
+                if (size_t(i) >= order.size() || !same_text(order[size_t(i)], found[i]->first))
+                    SetOrderEntry(order, size_t(i), found[i]->first);
             }
             order_count = size_t(count);
         }
@@ -452,14 +530,18 @@ bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count,
     if (!pushed_back_.empty() || reader_ == CharReader::Utf16)
         return false;
     const unsigned char* block = block_.get();
+    if (!block)
+        return false;
     size_t at = block_at_;
     // White space before an element is skipped, a carriage return delivered
     // or dropped alike.
-    while (at < block_end_ && kTextClass[block[at]] >= kSpace) {
-        if (block[at] == '\n')
-            ++line_number_;
+    // The sentinel ends the run at the block's end.
+    int32_t skipped_lines = 0;
+    while (kTextClass[block[at]] & (kSpace | kReturn)) {
+        skipped_lines += block[at] == '\n';
         ++at;
     }
+    line_number_ += skipped_lines;
     block_at_ = at;
     if (at == block_end_)
         return false;
@@ -494,31 +576,33 @@ bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count,
     std::wstring& value = element.value;
     value.resize(static_cast<size_t>(stop - begin));
     wchar_t* out = value.data();
-    bool space = false, entity = false;
+    unsigned seen = 0;
     int32_t lines = 0;
-    for (const unsigned char* p = begin; p != stop; ++p) {
-        unsigned char byte = *p;
-        switch (kTextClass[byte]) {
-        case kPlain:
-            if (space) {
-                *out++ = L' ';
-                space = false;
-            }
-            *out++ = static_cast<wchar_t>(byte);
-            entity = entity || byte == '&';
+    const unsigned char* p = begin;
+    for (;;) {
+        // A word; the '<' at `stop` is no plain character.
+        for (unsigned char kind; (kind = kTextClass[*p]) & kPlain; ++p) {
+            seen |= kind;
+            *out++ = static_cast<wchar_t>(*p);
+        }
+        if (p == stop)
             break;
-        case kSpace:
-            space = true;
-            lines += byte == '\n';
+        // The white space after it, one space if a word follows.
+        bool space = false;
+        for (unsigned char kind; (kind = kTextClass[*p]) & (kSpace | kReturn); ++p) {
+            space = space || kind == kSpace || !entry_;
+            lines += *p == '\n';
+        }
+        if (p == stop)
             break;
-        case kReturn:
-            space = space || !entry_;
-            break;
-        default:
+        if (!(kTextClass[*p] & kPlain)) {
             value.clear();
             return false;
         }
+        if (space)
+            *out++ = L' ';
     }
+    bool entity = (seen & kAmpersand) != 0;
     value.resize(static_cast<size_t>(out - value.data()));
     line_number_ += lines;
     block_at_ = static_cast<size_t>(stop - block);
@@ -533,7 +617,8 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
     for (;;) {
         element.type = E::TYPE_NONE;
         element.section = section_;
-        element.value.clear();
+        // The value is written whole by the fast read or cleared for the
+        // loop below: a value kept until then need not grow back from empty.
         element.instruction.clear();
         size_t order_count = 0;
         struct OrderTrim
@@ -541,7 +626,11 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
             XMLParser& parser;
             std::vector<std::wstring>& order;
             size_t& count;
-            ~OrderTrim() { parser.TrimOrder(order, count); }
+            ~OrderTrim()
+            {
+                if (order.size() != count)
+                    parser.TrimOrder(order, count);
+            }
         } order_trim{*this, element.attribute_order, order_count};
 
         // Entities are decoded in the value unless the fast read saw none.
@@ -552,6 +641,9 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
                 decode_in_place(element.value);
             return true;
         }
+        // An end tag the fast read left to the loop has its name read.
+        if (element.type != E::TYPE_END)
+            element.value.clear();
 
         bool after_space = false;
         bool in_quote = false;

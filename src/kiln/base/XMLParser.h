@@ -141,10 +141,14 @@ private:
         for (const unsigned char* p = begin; p != end; ++p)
             *to++ = static_cast<wchar_t>(*p);
     }
+    // Sized first and then written whole: a string that shrinks or keeps its
+    // length is not filled with zeros on the way.
     static void assign_bytes(std::wstring& out, const unsigned char* begin, const unsigned char* end)
     {
-        out.clear();
-        append_bytes(out, begin, end);
+        out.resize(static_cast<size_t>(end - begin));
+        wchar_t* to = out.data();
+        for (const unsigned char* p = begin; p != end; ++p)
+            *to++ = static_cast<wchar_t>(*p);
     }
     // Right after the '<' of an element, with the whole tag in the block and
     // in the plainest form (one-byte characters, no line breaks, a name and
@@ -218,6 +222,8 @@ private:
     std::vector<std::wstring> spare_order_;
     std::vector<std::wstring> held_order_;
     static constexpr size_t kBlockSize = 65536;
+    // The bytes read, followed by a 0 at block_end_: a sentinel that ends
+    // the fast scans, none of which takes a 0 byte.
     std::unique_ptr<unsigned char[]> block_;
     size_t block_at_ = 0;
     size_t block_end_ = 0;

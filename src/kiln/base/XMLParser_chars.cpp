@@ -43,6 +43,8 @@ bool XMLParser::OpenFile(const std::string& file_name)
     first_character_ = true;
     byte_swap_ = false;
     block_at_ = block_end_ = 0;
+    if (block_)
+        block_[0] = 0;
     // A handle without a stream is an archive entry, whose character reads skip carriage returns.
     entry_ = file_->stream == nullptr;
     if (!forced_encoding_) {
@@ -58,6 +60,7 @@ bool XMLParser::OpenFile(const std::string& file_name)
                 if (got <= 0)
                     break;
                 block_end_ += static_cast<size_t>(got);
+                block_[block_end_] = 0;
             }
         }
         const unsigned char* mark = block_.get();
@@ -75,10 +78,11 @@ bool XMLParser::FillBlock()
     if (!file_)
         return false;
     if (!block_)
-        block_.reset(new unsigned char[kBlockSize]); // no need to clear what the reads fill
+        block_.reset(new unsigned char[kBlockSize + 1]); // no need to clear what the reads fill
     int got = pak_file_read(block_.get(), 1, static_cast<int>(kBlockSize), file_);
     block_at_ = 0;
     block_end_ = got > 0 ? static_cast<size_t>(got) : 0;
+    block_[block_end_] = 0;
     return block_end_ > 0;
 }
 
