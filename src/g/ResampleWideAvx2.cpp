@@ -24,8 +24,12 @@
 // Everything below is compiled for AVX2. It uses no inline function or template instance that
 // another file could also emit (whose copy the linker might then pick for processors without
 // AVX2): its types are local to this file and its few helpers are its own.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace orvel::g::detail {
 
@@ -270,6 +274,10 @@ ORVEL_WIDE_AVX2(true, true, true)
 
 } // namespace orvel::g::detail
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif

@@ -23,8 +23,12 @@ bool& UseAvx2Blits()
 
 // Everything below is compiled for AVX2; it calls no inline function that
 // another file could also emit (whose AVX2 copy the linker might keep).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -60,7 +64,11 @@ int MixRunOverOpaqueAvx2(uint32_t* d, const uint32_t* s, int n)
     return n;
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #else
 

@@ -35,8 +35,12 @@ bool& UseAvx2TriangleSpans()
 
 // Everything below is compiled for AVX2; it calls no inline function that
 // another file could also emit (whose AVX2 copy the linker might keep).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -145,7 +149,11 @@ int FilteredBlendSpan8888Avx2(uint32_t* d, int count, int32_t u, int32_t v, int3
     return count;
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #else
 
