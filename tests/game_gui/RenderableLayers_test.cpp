@@ -3,6 +3,7 @@
 // software Direct3D device.
 
 #include "DeviceReadBack.h"
+#include "DeviceTestHost.h"
 #include "game/gui/BaseRenderable.h"
 #include "game/gui/RenderableLayers.h"
 #include "kiln/graphics/Graphics.h"
@@ -241,25 +242,12 @@ TEST_F(LayersTest, AddingWhileUpdatingWaitsForTheNextFrame)
 }
 
 // The framework's Direct3D interface on the software device.
-struct Host : Kiln::D3DInterfaceHost
-{
-    void GetClientSize(HWND, int& w, int& h) override
-    {
-        w = 64;
-        h = 48;
-    }
-    int GetDrawWidth() override { return 64; }
-    int GetDrawHeight() override { return 48; }
-    bool IsMinimized() override { return false; }
-    int TakeDrawCount() override { return 0; }
-    bool IsWireframe() override { return false; }
-};
 
 
 TEST(RenderableLayersDrawing, DepthOrderHiddenLayersAndClipBandsOnTheDevice)
 {
     Log log;
-    Host host;
+    device_test::FixedHost host(64, 48);
     auto d3d = std::make_unique<Kiln::D3DInterface>(&host);
     ASSERT_TRUE(d3d->Init(nullptr, true));
     RenderableLayers layers;

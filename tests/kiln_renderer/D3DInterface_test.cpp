@@ -1,5 +1,6 @@
 #include "kiln/renderer/D3DInterface.h"
 #include "DeviceReadBack.h"
+#include "DeviceTestHost.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/graphics/MemoryImageRegistry.h"
@@ -52,18 +53,6 @@ int channel_difference(uint32_t a, uint32_t b)
     return worst;
 }
 
-// The application's part: a dying image gives up its textures.
-struct Registry : Kiln::MemoryImageRegistry
-{
-    Kiln::D3DInterface* d3d = nullptr;
-    void AddMemoryImage(Kiln::MemoryImage*) override {}
-    void RemoveMemoryImage(Kiln::MemoryImage* image) override { RemoveImageTextures(image); }
-    void RemoveImageTextures(Kiln::MemoryImage* image) override
-    {
-        if (d3d)
-            d3d->ReleaseImageTexture(image);
-    }
-};
 
 class D3DInterfaceTest : public ::testing::Test
 {
@@ -100,7 +89,7 @@ protected:
     }
 
     FakeHost host;
-    Registry registry;
+    device_test::TextureRegistry registry;
     Kiln::TextureLimits saved;
     std::unique_ptr<Kiln::D3DInterface> d3d;
 };

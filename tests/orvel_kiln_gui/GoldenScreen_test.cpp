@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "DeviceReadBack.h"
+#include "DeviceTestHost.h"
 #include "TestFiles.h"
 #include "kiln/app/ResourceManager.h"
 #include "kiln/fonts/TextSpot.h"
@@ -67,33 +68,7 @@ using namespace orvel::kiln;
 
 const int frame_w = 160, frame_h = 120, frames = 4;
 
-struct Host : Kiln::D3DInterfaceHost
-{
-    void GetClientSize(HWND, int& w, int& h) override
-    {
-        w = frame_w;
-        h = frame_h;
-    }
-    int GetDrawWidth() override { return frame_w; }
-    int GetDrawHeight() override { return frame_h; }
-    bool IsMinimized() override { return false; }
-    int TakeDrawCount() override { return 0; }
-    bool IsWireframe() override { return false; }
-};
 
-// Lets the device drop a picture's texture when the picture goes, so that a
-// later picture at the same address never shows a stale texture.
-struct Registry : Kiln::MemoryImageRegistry
-{
-    Kiln::D3DInterface* d3d = nullptr;
-    void AddMemoryImage(Kiln::MemoryImage*) override {}
-    void RemoveMemoryImage(Kiln::MemoryImage* image) override { RemoveImageTextures(image); }
-    void RemoveImageTextures(Kiln::MemoryImage* image) override
-    {
-        if (d3d)
-            d3d->ReleaseImageTexture(image);
-    }
-};
 
 // The property-bound text spot's owner: it draws the spot and lets the
 // pointer through to what lies below.
@@ -176,7 +151,7 @@ protected:
 
     gui_test::TestApp app;
     Kiln::ResourceManager manifests{nullptr};
-    Registry registry;
+    device_test::TextureRegistry registry;
     fs::path folder;
 };
 
@@ -185,7 +160,7 @@ TEST_F(GoldenScreen, ControlsFromAPropertyFileMatchTheStoredImageIdleHoveredAndP
     std::vector<uint32_t> strip(size_t(frame_w) * frames * frame_h);
     std::vector<std::string> trace;
     {
-        Host host;
+        device_test::FixedHost host(frame_w, frame_h);
         auto d3d = std::make_unique<Kiln::D3DInterface>(&host);
         ASSERT_TRUE(d3d->Init(nullptr, true));
         registry.d3d = d3d.get();
