@@ -141,7 +141,8 @@ double reference(const Network& net, std::vector<float>& lengths, bool by_start)
 
 } // namespace
 
-int main()
+// Route queries next to Boost.Graph; non-zero when a route length differs.
+int bench_ways()
 {
     const Network net = make_network();
     std::printf("way network: %u points, %d links, %d queries\n", kPoints, kLinks, kQueries);

@@ -205,8 +205,12 @@ void bench_glow(const std::vector<uint32_t>& bits)
 
 } // namespace
 
+int bench_ways();
+
 int main()
 {
+    if (bench_ways() != 0)
+        return 1;
     bench_layers();
     const std::vector<uint32_t> bits = picture();
     bench_desaturate(bits);
