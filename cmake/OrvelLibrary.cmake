@@ -7,16 +7,83 @@ set(ORVEL_INCLUDE_DIRS
   ${CMAKE_SOURCE_DIR}/platform/include
   ${CMAKE_SOURCE_DIR})
 
-# orvel_library(<name> [DEPENDS <targets or packages>...])
+# Unity builds: a library's C++ sources compile in batches of
+# ORVEL_UNITY_BATCH files, each batch one generated file that includes them,
+# so the standard library and the shared headers (about half of a file's
+# compile time) are parsed once per batch instead of once per file. The batch
+# files name their sources relative to the checkout (found through the
+# checkout's root on the include path), never by absolute path, so that a
+# clone in another folder still hits the shared compiler cache. Test,
+# benchmark and fuzz programs compile file by file: their files give the same
+# names to their own fakes and constants.
+option(ORVEL_UNITY "Compile each library's sources in unity batches" ON)
+set(ORVEL_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch of a library")
+
+# orvel_unity(<target> [ALONE <file names>...])
+# Replaces the target's .cpp sources by unity batches. A file listed in ALONE
+# (by file name) cannot share a batch, e.g. because it gives a name in an
+# anonymous namespace that another file of the library also gives, and
+# compiles on its own.
+function(orvel_unity target)
+  cmake_parse_arguments(ARG "" "" "ALONE" ${ARGN})
+  if(NOT ORVEL_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(batched "")
+  set(kept "")
+  foreach(src IN LISTS sources)
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(file_name ${path} NAME)
+    if(path MATCHES "\\.cpp$" AND NOT file_name IN_LIST ARG_ALONE)
+      list(APPEND batched ${path})
+    else()
+      list(APPEND kept ${path})
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    return()
+  endif()
+  list(SORT batched)
+  set(batch_files "")
+  set(content "")
+  set(in_batch 0)
+  list(GET batched -1 last)
+  foreach(path IN LISTS batched)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL ORVEL_UNITY_BATCH OR path STREQUAL last)
+      list(LENGTH batch_files index)
+      set(batch_file ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp)
+      # Written only when the batch changes, so a new configure rebuilds nothing.
+      file(CONFIGURE OUTPUT ${batch_file} CONTENT "// Unity batch of ${target}.\n${content}" @ONLY)
+      # GCC warns when a class of one file holds a type of that file's
+      # anonymous namespace once the file is included rather than compiled;
+      # each file is still the only one to define its classes.
+      set_source_files_properties(${batch_file} PROPERTIES
+        COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+      list(APPEND batch_files ${batch_file})
+      set(content "")
+      set(in_batch 0)
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batch_files})
+endfunction()
+
+# orvel_library(<name> [DEPENDS <targets or packages>...] [ALONE <file names>...])
 # A static library of every .cpp file in the calling folder (not its sub-folders,
-# which are libraries of their own).
+# which are libraries of their own), compiled in unity batches (ALONE: see
+# orvel_unity).
 function(orvel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${ORVEL_INCLUDE_DIRS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    orvel_unity(${name} ALONE ${ARG_ALONE})
   else()
     # A library whose first sources are still to come: dependents link already.
     add_library(${name} INTERFACE)

@@ -45,7 +45,8 @@ public:
 
 private:
     DSoundManager* mManager;
-    IDirectSoundBuffer* mSourceBuffer;
+    // The buffer this one duplicates; the manager owns and releases it.
+    [[maybe_unused]] IDirectSoundBuffer* mSourceBuffer;
     IDirectSoundBuffer* mBuffer;
     bool mAutoRelease = false;
     bool mPlayed = false;
