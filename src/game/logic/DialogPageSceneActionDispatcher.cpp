@@ -13,10 +13,10 @@ namespace orvel::kiln_game::sun_vale {
 
 namespace {
 
-constexpr std::int32_t block_version = 0;
+constexpr std::int32_t dispatcher_block_version = 0;
 
 const logic::GameClassRegistration<DialogPageSceneActionDispatcher, 2>
-    registration("class orvel::kiln_game::sun_vale::DialogPageSceneActionDispatcher");
+    dispatcher_registration("class orvel::kiln_game::sun_vale::DialogPageSceneActionDispatcher");
 
 } // namespace
 
@@ -28,7 +28,7 @@ DialogPageSceneActionDispatcher::DialogPageSceneActionDispatcher(
 
 void DialogPageSceneActionDispatcher::write(orvel::io::OStream& stream) const
 {
-    stream.write_raw32(block_version);
+    stream.write_raw32(dispatcher_block_version);
     orvel::io::write_shared_ptr(stream, scene_.lock());
 }
 

@@ -12,10 +12,10 @@ namespace orvel::kiln_game::sun_vale {
 
 namespace {
 
-constexpr std::int32_t block_version = 0;
+constexpr std::int32_t dialog_resources_block_version = 0;
 
 const logic::GameClassRegistration<DialogResources, 2>
-    registration("class orvel::kiln_game::sun_vale::DialogResources");
+    dialog_resources_registration("class orvel::kiln_game::sun_vale::DialogResources");
 
 } // namespace
 
@@ -27,7 +27,7 @@ DialogResources::DialogResources(const boost::weak_ptr<SceneResourcesObject>& sc
 void DialogResources::write(orvel::io::OStream& stream) const
 {
     if (stream.good())
-        stream.write_raw32(block_version);
+        stream.write_raw32(dialog_resources_block_version);
     if (stream.good())
         orvel::io::write_shared_ptr(stream, scene_resources_.lock());
 }

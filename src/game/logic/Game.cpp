@@ -27,7 +27,7 @@ const logic::ActionId restart_current_scene_action("restart_current_scene");
 
 constexpr std::int32_t game_block_version = 3;
 
-const logic::GameClassRegistration<Game, 2> registration("class orvel::kiln_game::sun_vale::Game");
+const logic::GameClassRegistration<Game, 2> game_registration("class orvel::kiln_game::sun_vale::Game");
 
 GameScene* game_scene(const boost::shared_ptr<logic::BaseScene>& scene)
 {

@@ -7,8 +7,11 @@
 // itself, as its library lands, with a global GameClassRegistration in its
 // own source file (so that any program holding the class holds its factory):
 //
-//   const logic::GameClassRegistration<InputHandler, 2> registration("class orvel::kiln_game::sun_vale::InputHandler");
+//   const logic::GameClassRegistration<InputHandler, 2> input_handler_registration(
+//       "class orvel::kiln_game::sun_vale::InputHandler");
 //
+// Name the object after its class: libraries compile in unity batches, where
+// two files' anonymous namespaces meet.
 // Registration runs while globals are constructed, unregistration at exit.
 
 #include "orvel/Factory.h"

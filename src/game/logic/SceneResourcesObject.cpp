@@ -15,13 +15,13 @@ namespace orvel::kiln_game::sun_vale {
 
 namespace {
 
-constexpr std::int32_t block_version = 0;
+constexpr std::int32_t scene_resources_block_version = 0;
 
 // The level's layer placement file is read by the scene builder, not loaded.
 const char* const excluded_files = "layer_positions.xml";
 
 const logic::GameClassRegistration<SceneResourcesObject, 2>
-    registration("class orvel::kiln_game::sun_vale::SceneResourcesObject");
+    scene_resources_registration("class orvel::kiln_game::sun_vale::SceneResourcesObject");
 
 } // namespace
 
@@ -31,7 +31,7 @@ SceneResourcesObject::~SceneResourcesObject() = default;
 
 void SceneResourcesObject::write(orvel::io::OStream& stream) const
 {
-    stream.write_raw32(block_version);
+    stream.write_raw32(scene_resources_block_version);
 }
 
 void SceneResourcesObject::read(orvel::io::IStream& stream)
