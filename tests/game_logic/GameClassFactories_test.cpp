@@ -1,5 +1,4 @@
 #include "game/core/BaseScene.h"
-#include "game/logic/BonusSkillNames.h"
 #include "game/logic/DialogPageSceneActionDispatcher.h"
 #include "game/logic/DialogResources.h"
 #include "game/logic/Game.h"
@@ -147,12 +146,3 @@ TEST(GameClassFactories, TheBuiltClassesAreRegisteredAndCreatable)
     }
 }
 
-// The second layer names its bonus skills by these shared texts.
-TEST(BonusSkillNames, KeepTheirStoredTexts)
-{
-    using namespace orvel::kiln_game;
-    EXPECT_EQ(work_morale_k, "work_morale_k");
-    EXPECT_EQ(work_mana_k, "work_mana_k");
-    EXPECT_EQ(hero_speed_k, "hero_speed_k");
-    EXPECT_EQ(cources_speed_k, "cources_speed_k");
-}

@@ -279,11 +279,7 @@ void D3DInterface::FreeVideoMemory()
     // texture through the same registry.
     AutoCriticalSection hold(mLock);
     mVideoMemoryFreed = true;
-    for (MemoryImage* image : mImages) {
-        delete texture_data_of(image);
-        image->mTextureData = nullptr;
-    }
-    mImages.clear();
+    ReleaseTextureData();
     for (RTImage* image : mRenderTargets) {
         delete texture_data_of(image);
         image->mTextureData = nullptr;
