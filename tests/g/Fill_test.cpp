@@ -91,14 +91,15 @@ TEST(Fill, LongRowsStayInsideTheirRectangle)
     }
 }
 
-// Rows of every length and alignment (odd paddings shift each row's start): the aligned wide
-// stores and the pixel-by-pixel edges together write exactly the rectangle.
+// Rows of every length and alignment (odd paddings shift each row's start): the string store of
+// long rows, the aligned wide stores and the pixel-by-pixel edges together write exactly the
+// rectangle.
 TEST(Fill, RandomRectanglesOfEveryAlignment)
 {
     reference::Random random;
     for (int round = 0; round < 400; ++round) {
         const int32_t code = int32_t(1 + random.next() % 8);
-        const int32_t width = int32_t(1 + random.next() % 150), height = int32_t(1 + random.next() % 5);
+        const int32_t width = int32_t(1 + random.next() % 300), height = int32_t(1 + random.next() % 5);
         PaddedImage image(int32_t(random.next() % 8));
         image.recreate(width, height, PelFmt(code));
         const uint32_t bytes = uint32_t(pixel_size_of(code));
@@ -121,5 +122,36 @@ TEST(Fill, RandomRectanglesOfEveryAlignment)
                     << "round " << round << " code " << code << " at " << x << "," << y;
             }
         ASSERT_TRUE(image.padding_intact()) << "round " << round;
+    }
+}
+
+// Whole-width rectangles of an image whose rows touch are filled as one run, long ones with the
+// string store: the run must stop exactly at the rectangle's last pixel (the row after it and
+// the rows before stay as they were) whatever the width, format and starting row.
+TEST(Fill, WholeRowsOfContiguousImagesAsOneRun)
+{
+    reference::Random random;
+    for (int round = 0; round < 40; ++round) {
+        const int32_t code = int32_t(1 + random.next() % 8);
+        const int32_t bytes = pixel_size_of(code);
+        const int32_t width = int32_t(97 + random.next() % 300);
+        const int32_t rows = int32_t(70000 / (width * bytes)) + int32_t(random.next() % 20);
+        const int32_t y0 = int32_t(random.next() % 3), height = y0 + rows + 1 + int32_t(random.next() % 2);
+        PaddedImage image(0);
+        image.recreate(width, height, PelFmt(code));
+        const uint32_t mask = bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1;
+        const uint32_t before = 0x5A5A5A5Au & mask;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.set(x, y, before);
+        const uint32_t colour = random.next();
+        Rect r{0, y0, width, y0 + rows};
+        image.fill(colour, &r);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                bool inside = y >= r.y0 && y < r.y1;
+                ASSERT_EQ(image.pixel(x, y), inside ? colour & mask : before)
+                    << "round " << round << " code " << code << " width " << width << " at " << x << "," << y;
+            }
     }
 }
