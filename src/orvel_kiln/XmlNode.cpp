@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include "kiln/base/XMLParser.h"
 #include "orvel_kiln/XmlNode_local.h"
@@ -31,40 +33,64 @@ NodePtr first_named(const NodeList& nodes, const std::string& name)
 } // namespace
 
 namespace detail {
+namespace {
 
-NodePtr read_node_at(Kiln::XMLParser& parser, Kiln::ParsedXMLElement& element, Node* parent, int depth,
-                     bool& stop)
+// Numbers the attributes in document order; a repeated name keeps its entry
+// and takes the later value and position. Names usually come in the order
+// both maps sort them, so each is tried at the end of the node's map and
+// against the tokenizer's next entry before either map is searched.
+void read_attributes(NodeReadState& state, Node& node)
 {
-    const bool byte_input = parser.Reader() == Kiln::XMLParser::CharReader::Byte;
-    while (!stop && parser.ReadNextElement(element)) {
+    const Kiln::ParsedXMLElement& element = state.element;
+    auto& attributes = node.attributes;
+    auto value = element.attributes.begin();
+    for (const auto& wide_name : element.attribute_order) {
+        parsed_to_narrow(wide_name, state.byte_input, state.name);
+        auto order = static_cast<int32_t>(attributes.size());
+        // A name above every one so far is new and goes last: the map checks
+        // that hint with one comparison instead of a search from the root.
+        Attribute& attribute =
+            attributes.empty() || attributes.rbegin()->first < state.name
+                ? attributes
+                      .emplace_hint(attributes.end(), std::piecewise_construct, std::forward_as_tuple(state.name),
+                                    std::forward_as_tuple(state.name))
+                      ->second
+                : attributes.try_emplace(state.name, state.name).first->second;
+        if (value == element.attributes.end() || value->first != wide_name)
+            value = element.attributes.find(wide_name);
+        if (value != element.attributes.end()) {
+            parsed_to_wide(value->second, state.byte_input, attribute.value);
+            ++value;
+        } else {
+            attribute.value.clear();
+        }
+        attribute.order = order;
+    }
+}
+
+} // namespace
+
+NodePtr read_node_at(NodeReadState& state, Node* parent, int depth)
+{
+    Kiln::ParsedXMLElement& element = state.element;
+    while (!state.stop && state.parser.ReadNextElement(element)) {
         switch (element.type) {
         case Kiln::ParsedXMLElement::TYPE_TEXT:
             if (parent)
-                parent->text = parsed_to_wide(element.value, byte_input);
+                parsed_to_wide(element.value, state.byte_input, parent->text);
             break;
         case Kiln::ParsedXMLElement::TYPE_END:
             return NodePtr();
         case Kiln::ParsedXMLElement::TYPE_START: {
             if (depth >= kMaxDepth) {
-                stop = true;
+                state.stop = true;
                 return NodePtr();
             }
-            auto node = boost::make_shared<Node>(parsed_to_narrow(element.value, byte_input));
-            auto& attributes = node->attributes;
-            for (const auto& name : element.attribute_order) {
-                std::string narrow_name = parsed_to_narrow(name, byte_input);
-                auto order = static_cast<int32_t>(attributes.size());
-                // A repeated name keeps its entry and takes the later value and position.
-                Attribute& attribute = attributes.try_emplace(narrow_name, narrow_name).first->second;
-                auto value = element.attributes.find(name);
-                if (value != element.attributes.end())
-                    attribute.value = parsed_to_wide(value->second, byte_input);
-                else
-                    attribute.value.clear();
-                attribute.order = order;
-            }
+            auto node = boost::make_shared<Node>();
+            parsed_to_narrow(element.value, state.byte_input, node->name);
+            read_attributes(state, *node);
             // The element is done with: the children's elements reuse its storage.
-            while (NodePtr child = read_node_at(parser, element, node.get(), depth + 1, stop))
+            while (NodePtr child = read_node_at(state, node.get(), depth + 1))
                 node->children.push_back(std::move(child));
             return node;
         }
@@ -248,9 +274,8 @@ NodePtr add_attribute_at_path(NodeList& nodes, const std::string& path, const st
 
 NodePtr read_node(Kiln::XMLParser& parser, Node* parent)
 {
-    bool stop = false;
-    Kiln::ParsedXMLElement element;
-    return detail::read_node_at(parser, element, parent, 0, stop);
+    detail::NodeReadState state(parser);
+    return detail::read_node_at(state, parent, 0);
 }
 
 } // namespace orvel::kiln::xml

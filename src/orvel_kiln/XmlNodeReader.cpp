@@ -40,11 +40,10 @@ bool XmlNodeReader::load(const std::string& path)
         if (!parser.OpenFile(name))
             return false;
         encoding_ = parser.Reader() == Kiln::XMLParser::CharReader::Utf8 ? ENCODING_UTF8 : ENCODING_ANSI;
-        bool stop = false;
-        Kiln::ParsedXMLElement element; // one for the whole document: its storage is reused
-        while (NodePtr node = detail::read_node_at(parser, element, nullptr, 0, stop))
-            nodes_.push_back(node);
-        if (stop)
+        detail::NodeReadState state(parser); // one for the whole document: its storage is reused
+        while (NodePtr node = detail::read_node_at(state, nullptr, 0))
+            nodes_.push_back(std::move(node));
+        if (state.stop)
             log_xml_warning(name + ": elements nested too deeply; the document is read up to there");
         else
             report_broken_document(parser);

@@ -2,17 +2,31 @@
 // Private to the node reader: read_node with the depth guard exposed, so that
 // a document nested too deeply ends the whole load instead of only its branch.
 
-#include "orvel_kiln/XmlNode.h"
+#include <string>
 
-namespace Kiln {
-struct ParsedXMLElement;
-}
+#include "kiln/base/XMLParser.h"
+#include "orvel_kiln/XmlNode.h"
 
 namespace orvel::kiln::xml::detail {
 
-// `element` is scratch storage for the tokenizer, shared by every level so
-// that its strings and attribute entries are allocated once per document.
-NodePtr read_node_at(Kiln::XMLParser& parser, Kiln::ParsedXMLElement& element, Node* parent, int depth,
-                     bool& stop);
+// What every level of one read shares. The tokenizer's element and the name
+// scratch keep their storage from element to element, so that building the
+// tree allocates only what ends up in it.
+struct NodeReadState
+{
+    explicit NodeReadState(Kiln::XMLParser& parser)
+        : parser(parser), byte_input(parser.Reader() == Kiln::XMLParser::CharReader::Byte)
+    {
+    }
+
+    Kiln::XMLParser& parser;
+    const bool byte_input;
+    Kiln::ParsedXMLElement element;
+    std::string name;
+    // Set when the depth guard ended the read.
+    bool stop = false;
+};
+
+NodePtr read_node_at(NodeReadState& state, Node* parent, int depth);
 
 } // namespace orvel::kiln::xml::detail

@@ -1,5 +1,7 @@
 #include "orvel_kiln/XmlText.h"
 
+#include <cstdint>
+
 #include "orvel/TextConvert.h"
 
 namespace orvel::kiln::xml {
@@ -82,29 +84,55 @@ namespace {
 
 // Plain ASCII reads the same in the ANSI code page and in UTF-16, so the
 // conversions below pass it through unchanged; most names and values are.
+// No early exit: the whole short text is tested in one vectorised pass.
 bool plain_ascii(const std::wstring& text)
 {
+    uint32_t high = 0;
     for (wchar_t c : text)
-        if (static_cast<uint32_t>(c) >= 0x80)
-            return false;
-    return true;
+        high |= static_cast<uint32_t>(c);
+    return high < 0x80;
 }
 
 } // namespace
 
 std::string parsed_to_narrow(const std::wstring& text, bool byte_input)
 {
-    if (!byte_input && !plain_ascii(text))
-        return orvel::to_narrow(text);
-    std::string out(text.size(), '\0');
-    for (size_t i = 0; i < text.size(); ++i)
-        out[i] = static_cast<char>(text[i] & 0xFF);
+    std::string out;
+    parsed_to_narrow(text, byte_input, out);
     return out;
 }
 
 std::wstring parsed_to_wide(const std::wstring& text, bool byte_input)
 {
-    return byte_input && !plain_ascii(text) ? orvel::to_wide(parsed_to_narrow(text, true)) : text;
+    std::wstring out;
+    parsed_to_wide(text, byte_input, out);
+    return out;
+}
+
+void parsed_to_narrow(const std::wstring& text, bool byte_input, std::string& out)
+{
+    if (!byte_input && !plain_ascii(text)) {
+        // A conversion that fails leaves its output as it was: start empty.
+        out.clear();
+        orvel::to_narrow(text.data(), static_cast<int>(text.size()), out);
+        return;
+    }
+    out.resize(text.size());
+    char* to = out.data();
+    for (wchar_t c : text)
+        *to++ = static_cast<char>(c & 0xFF);
+}
+
+void parsed_to_wide(const std::wstring& text, bool byte_input, std::wstring& out)
+{
+    if (!byte_input || plain_ascii(text)) {
+        out.assign(text);
+        return;
+    }
+    std::string bytes;
+    parsed_to_narrow(text, true, bytes);
+    out.clear();
+    orvel::to_wide(bytes.data(), static_cast<int>(bytes.size()), out);
 }
 
 namespace {

@@ -15,6 +15,10 @@ std::wstring from_utf8(const std::string& text);
 // real UTF-16. These give the narrow ANSI form and the wide form of either.
 std::string parsed_to_narrow(const std::wstring& text, bool byte_input);
 std::wstring parsed_to_wide(const std::wstring& text, bool byte_input);
+// The same into an existing string, replacing its contents in its own
+// storage: the node reader writes names and values straight into the tree.
+void parsed_to_narrow(const std::wstring& text, bool byte_input, std::string& out);
+void parsed_to_wide(const std::wstring& text, bool byte_input, std::wstring& out);
 
 // Escapes the five characters XML reserves (the ampersand first, so that an
 // entity already in the text survives as text) and, when asked, the line
