@@ -3,6 +3,7 @@
 #include <boost/make_shared.hpp>
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -35,36 +36,81 @@ NodePtr first_named(const NodeList& nodes, const std::string& name)
 namespace detail {
 namespace {
 
+// The plain ASCII cases of parsed_to_narrow and parsed_to_wide, inline, which
+// is what nearly every name and value takes; other text goes to those.
+// True when the name was plain ASCII.
+bool narrow_into(const std::wstring& text, bool byte_input, std::string& out)
+{
+    out.resize(text.size());
+    char* to = out.data();
+    uint32_t high = 0;
+    for (wchar_t c : text) {
+        high |= static_cast<uint32_t>(c);
+        *to++ = static_cast<char>(c & 0xFF);
+    }
+    if (high < 0x80)
+        return true;
+    if (!byte_input)
+        parsed_to_narrow(text, false, out);
+    return false;
+}
+
+void wide_into(const std::wstring& text, bool byte_input, std::wstring& out)
+{
+    if (byte_input) {
+        uint32_t high = 0;
+        for (wchar_t c : text)
+            high |= static_cast<uint32_t>(c);
+        if (high >= 0x80) {
+            parsed_to_wide(text, true, out);
+            return;
+        }
+    }
+    out.assign(text);
+}
+
 // Numbers the attributes in document order; a repeated name keeps its entry
 // and takes the later value and position. Names usually come in the order
-// both maps sort them, so each is tried at the end of the node's map and
-// against the tokenizer's next entry before either map is searched.
+// the tokenizer's map sorts them: each is tried against that map's next entry
+// before searching it, and while all have been, an ASCII name is new and
+// sorts last in the node's map too (a name narrowed through the code page
+// keeps its place before it), so it goes in at the end with no search.
+// The values are filled in only once every entry is made: a node's block and
+// its attribute entries then lie side by side and, when the tree is freed,
+// merge into one free block at once instead of each waiting for the
+// allocator to sort it out on a later allocation.
 void read_attributes(NodeReadState& state, Node& node)
 {
-    const Kiln::ParsedXMLElement& element = state.element;
+    const auto& values = state.element.attributes;
     auto& attributes = node.attributes;
-    auto value = element.attributes.begin();
-    for (const auto& wide_name : element.attribute_order) {
-        parsed_to_narrow(wide_name, state.byte_input, state.name);
+    auto value = values.begin();
+    bool in_order = true;
+    auto& pending = state.pending_values;
+    pending.clear();
+    for (const auto& wide_name : state.element.attribute_order) {
+        if (value == values.end() || value->first != wide_name) {
+            in_order = false;
+            value = values.find(wide_name);
+        }
+        const bool ascii = narrow_into(wide_name, state.byte_input, state.name);
         auto order = static_cast<int32_t>(attributes.size());
-        // A name above every one so far is new and goes last: the map checks
-        // that hint with one comparison instead of a search from the root.
         Attribute& attribute =
-            attributes.empty() || attributes.rbegin()->first < state.name
+            (in_order && ascii) || attributes.empty() || attributes.rbegin()->first < state.name
                 ? attributes
                       .emplace_hint(attributes.end(), std::piecewise_construct, std::forward_as_tuple(state.name),
                                     std::forward_as_tuple(state.name))
                       ->second
                 : attributes.try_emplace(state.name, state.name).first->second;
-        if (value == element.attributes.end() || value->first != wide_name)
-            value = element.attributes.find(wide_name);
-        if (value != element.attributes.end()) {
-            parsed_to_wide(value->second, state.byte_input, attribute.value);
-            ++value;
-        } else {
-            attribute.value.clear();
-        }
         attribute.order = order;
+        pending.emplace_back(&attribute, value != values.end() ? &value->second : nullptr);
+        if (value != values.end())
+            ++value;
+    }
+    for (auto [attribute, text] : pending) {
+        if (text)
+            wide_into(*text, state.byte_input, attribute->value);
+        else
+            attribute->value.clear();
     }
 }
 
@@ -77,7 +123,7 @@ NodePtr read_node_at(NodeReadState& state, Node* parent, int depth)
         switch (element.type) {
         case Kiln::ParsedXMLElement::TYPE_TEXT:
             if (parent)
-                parsed_to_wide(element.value, state.byte_input, parent->text);
+                wide_into(element.value, state.byte_input, parent->text);
             break;
         case Kiln::ParsedXMLElement::TYPE_END:
             return NodePtr();
@@ -86,8 +132,9 @@ NodePtr read_node_at(NodeReadState& state, Node* parent, int depth)
                 state.stop = true;
                 return NodePtr();
             }
-            auto node = boost::make_shared<Node>();
-            parsed_to_narrow(element.value, state.byte_input, node->name);
+            // Default-initialised: the members construct themselves, no zeroing first.
+            auto node = boost::make_shared_noinit<Node>();
+            narrow_into(element.value, state.byte_input, node->name);
             read_attributes(state, *node);
             // The element is done with: the children's elements reuse its storage.
             while (NodePtr child = read_node_at(state, node.get(), depth + 1))

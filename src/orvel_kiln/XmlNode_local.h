@@ -3,15 +3,17 @@
 // a document nested too deeply ends the whole load instead of only its branch.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kiln/base/XMLParser.h"
 #include "orvel_kiln/XmlNode.h"
 
 namespace orvel::kiln::xml::detail {
 
-// What every level of one read shares. The tokenizer's element and the name
-// scratch keep their storage from element to element, so that building the
-// tree allocates only what ends up in it.
+// What every level of one read shares. The tokenizer's element and the
+// scratch below keep their storage from element to element, so that building
+// the tree allocates only what ends up in it.
 struct NodeReadState
 {
     explicit NodeReadState(Kiln::XMLParser& parser)
@@ -23,6 +25,9 @@ struct NodeReadState
     const bool byte_input;
     Kiln::ParsedXMLElement element;
     std::string name;
+    // The node's attribute entries and their values in the tokenizer's map
+    // (null for none), in document order, until the values are converted.
+    std::vector<std::pair<Attribute*, const std::wstring*>> pending_values;
     // Set when the depth guard ended the read.
     bool stop = false;
 };
