@@ -229,6 +229,21 @@ bool same_name(const std::wstring& stored, const unsigned char* begin, const uns
 }
 
 
+// `to = from` for the short texts of sections, which mostly repeat from one
+// element to the next: the characters are compared and only those that
+// differ are written, and a change of length is the only library call.
+inline void copy_text(std::wstring& to, const std::wstring& from)
+{
+    size_t size = from.size();
+    if (to.size() != size)
+        to.resize(size);
+    wchar_t* out = to.data();
+    const wchar_t* in = from.data();
+    for (size_t i = 0; i < size; ++i)
+        if (out[i] != in[i])
+            out[i] = in[i];
+}
+
 bool ends_with(const std::wstring& text, const wchar_t* tail)
 {
     std::wstring_view view(text);
@@ -657,13 +672,13 @@ bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count,
         }
         // An end tag with its '>' next: one that closes the innermost open
         // element is done here, anything else is the loop's to report.
-        size_t slash = section_.rfind(L'/');
-        std::wstring_view innermost(section_);
-        if (slash != std::wstring::npos)
-            innermost.remove_prefix(slash + 1);
-        if (section_.empty() || !same_text(innermost, element.value))
+        // The name has no '/': it is the innermost element's when the
+        // section is that name or ends in '/' and that name.
+        size_t length = element.value.size(), kept = section_.size();
+        if (length > kept || (length < kept && section_[kept - length - 1] != L'/') ||
+            !same_text(std::wstring_view(section_).substr(kept - length), element.value))
             return false;
-        section_.resize(slash == std::wstring::npos ? 0 : slash);
+        section_.resize(length < kept ? kept - length - 1 : 0);
         ++block_at_;
         return true;
     }
@@ -724,7 +739,7 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
     using E = ParsedXMLElement;
     for (;;) {
         element.type = E::TYPE_NONE;
-        element.section = section_;
+        copy_text(element.section, section_);
         // The value is written whole by the fast read or cleared for the
         // loop below: a value kept until then need not grow back from empty.
         element.instruction.clear();
@@ -736,7 +751,11 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
             size_t& count;
             ~OrderTrim()
             {
-                if (order.size() != count)
+                // The list of a start tag before an element without
+                // attributes, the usual case, is held whole for the next.
+                if (count == 0 && !order.empty() && parser.held_order_.empty())
+                    order.swap(parser.held_order_);
+                else if (order.size() != count)
                     parser.TrimOrder(order, count);
             }
         } order_trim{*this, element.attribute_order, order_count};
