@@ -229,21 +229,6 @@ bool same_name(const std::wstring& stored, const unsigned char* begin, const uns
 }
 
 
-// `to = from` for the short texts of sections, which mostly repeat from one
-// element to the next: the characters are compared and only those that
-// differ are written, and a change of length is the only library call.
-inline void copy_text(std::wstring& to, const std::wstring& from)
-{
-    size_t size = from.size();
-    if (to.size() != size)
-        to.resize(size);
-    wchar_t* out = to.data();
-    const wchar_t* in = from.data();
-    for (size_t i = 0; i < size; ++i)
-        if (out[i] != in[i])
-            out[i] = in[i];
-}
-
 bool ends_with(const std::wstring& text, const wchar_t* tail)
 {
     std::wstring_view view(text);
@@ -739,7 +724,7 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
     using E = ParsedXMLElement;
     for (;;) {
         element.type = E::TYPE_NONE;
-        copy_text(element.section, section_);
+        element.section = section_;
         // The value is written whole by the fast read or cleared for the
         // loop below: a value kept until then need not grow back from empty.
         element.instruction.clear();
