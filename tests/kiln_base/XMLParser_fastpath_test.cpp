@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 std::string write_file(const std::string& bytes)
 {
     static int counter = 0;
-    fs::path path = fs::temp_directory_path() / ("xmlparser_fastpath_test_" + std::to_string(::getpid()) + "_" +
-                                                 std::to_string(counter++) + ".xml");
+    fs::path path = fs::temp_directory_path() / ("xmlparser_fastpath_test_" + std::to_string(::getpid()) +
+                                                 "_" + std::to_string(counter++) + ".xml");
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
 }
@@ -50,7 +50,7 @@ enum class Tamper
 // order list, whole map, section after it), then the end state.
 std::vector<std::string> elements_of(const std::string& path, Tamper tamper = Tamper::None)
 {
-    static const wchar_t* const stale[] = {L"item", L"ite", L"items", L"item=", L"id", L"id=\"1",
+    static const wchar_t* const stale[] = {L"item", L"ite", L"items", L"item=",   L"id",        L"id=\"1",
                                            L"",     L"i",   L"x",     L"\u0169d", L"name&amp;", L"it em"};
     Kiln::XMLParser parser;
     std::vector<std::string> out;
@@ -128,12 +128,25 @@ std::string random_document(std::mt19937& random, size_t size)
     };
     // No lone quote, '>' or control character: each ends the document or
     // changes what follows; the short-text test tries them.
-    static const char* const words[] = {
-        "text", "12345", "a", "&amp;", "&lt;x", "&", ";", "\"q\"", "\x7F", "\xC3\xA9", "item", "it",
-        "0123456789abcdef", "/", "?", "=",
-    };
+    static const char* const words[] = {"text",
+                                        "12345",
+                                        "a",
+                                        "&amp;",
+                                        "&lt;x",
+                                        "&",
+                                        ";",
+                                        "\"q\"",
+                                        "\x7F",
+                                        "\xC3\xA9",
+                                        "item",
+                                        "it",
+                                        "0123456789abcdef",
+                                        "/",
+                                        "?",
+                                        "="};
     static const char* const gaps[] = {" ", " ", " ", "  ", "\t", "\r\n", "\n", "\r", "\v", "\f", " \r\n "};
-    static const char* const between[] = {"", "\r\n  ", "\r\n    ", "\n", " ", "\t", "\r", "\r\n\r\n", "\v\f "};
+    static const char* const between[] = {"",   "\r\n  ", "\r\n    ", "\n",   " ",
+                                          "\t", "\r",     "\r\n\r\n", "\v\f "};
     auto pick = [&random](const auto& list) {
         return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)];
     };
@@ -225,7 +238,8 @@ TEST(XMLParserFastPath, ShortTextsReadAsThroughTheCharacterLoop)
                 std::string body(length, 'w');
                 body.replace(at, 1, insert);
                 const std::string document = "<r>\n<a>" + body + "\r\n</a><a>t</a></r>";
-                const std::string bytes_file = write_file(document), wide_file = write_file(as_utf16(document));
+                const std::string bytes_file = write_file(document),
+                                  wide_file = write_file(as_utf16(document));
                 const auto bytes_read = elements_of(bytes_file), units_read = elements_of(wide_file);
                 fs::remove(bytes_file);
                 fs::remove(wide_file);

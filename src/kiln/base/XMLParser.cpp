@@ -121,7 +121,8 @@ inline const unsigned char* short_text_end(const unsigned char* at, const unsign
     unsigned inner = space & text;
     if ((inner & ~blanks) != 0 || (inner & (inner >> 1)) != 0)
         return nullptr;
-    for (unsigned feeds = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))) & before; feeds != 0; feeds &= feeds - 1)
+    for (unsigned feeds = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))) & before; feeds != 0;
+         feeds &= feeds - 1)
         ++lines;
     entity = (mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))) & text) != 0;
     stop = at + __builtin_ctz(lt);
@@ -227,7 +228,6 @@ bool same_name(const std::wstring& stored, const unsigned char* begin, const uns
             return false;
     return true;
 }
-
 
 bool ends_with(const std::wstring& text, const wchar_t* tail)
 {
@@ -553,7 +553,8 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
         Span& span = attributes[count];
         span.name = at;
         span.entity = false;
-        const unsigned char* known = size_t(count) < listed.size() ? match_name(at, listed[size_t(count)]) : nullptr;
+        const unsigned char* known =
+            size_t(count) < listed.size() ? match_name(at, listed[size_t(count)]) : nullptr;
         ++count;
         span.listed = known != nullptr;
         at = known ? known : scan_name(at, span.entity);
@@ -672,7 +673,8 @@ bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count,
     // the next element (the loop pushes it back).
     const unsigned char* begin = block + at;
     const unsigned char* stop = nullptr;
-    if (const unsigned char* text_end = short_text_end(begin, block + block_end_, line_number_, value_entity, stop)) {
+    if (const unsigned char* text_end =
+            short_text_end(begin, block + block_end_, line_number_, value_entity, stop)) {
         assign_bytes(element.value, begin, text_end);
         block_at_ = static_cast<size_t>(stop - block);
         element.type = ParsedXMLElement::TYPE_TEXT;
