@@ -630,7 +630,10 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
     return 1;
 }
 
-bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count, bool& value_entity)
+// Inlined into its one caller: the call and the saving of registers around
+// it cost as much as a short element.
+[[gnu::always_inline]] inline bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count,
+                                                               bool& value_entity)
 {
     if (!pushed_back_.empty() || reader_ == CharReader::Utf16)
         return false;
