@@ -500,12 +500,12 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
     const unsigned char* at = block_.get() + block_at_;
     const unsigned char* end = block_.get() + block_end_;
     auto blank = [](unsigned char b) { return b == ' ' || b == '\t' || b == 11 || b == 12; };
-    if (at < end && *at == '/') {
+    if (*at == '/') {
         const unsigned char* name = ++at;
         bool entity = false;
         at = scan_name(at, entity);
         value_entity = entity;
-        if (at == name || at == end || *at != '>')
+        if (at == name || *at != '>')
             return 0;
         element.type = ParsedXMLElement::TYPE_END;
         assign_bytes(element.value, name, at);
@@ -535,17 +535,17 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
     // come as they did there, and are compared with it as they are read.
     const std::vector<std::wstring>& listed =
         element.attribute_order.empty() ? held_order_ : element.attribute_order;
+    // The block's sentinel 0 at `end` is no blank, name, value character,
+    // '=', quote or '>': every check below fails on it, so none needs the
+    // bound.
     for (;;) {
-        if (at == end)
-            return 0;
         if (*at == '>')
             break;
         if (!blank(*at))
             return 0;
-        while (at < end && blank(*at))
+        do
             ++at;
-        if (at == end)
-            return 0;
+        while (blank(*at));
         if (*at == '>')
             break;
         if (count == kMaxAttributes)
@@ -559,13 +559,13 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
         span.listed = known != nullptr;
         at = known ? known : scan_name(at, span.entity);
         span.name_end = at;
-        if (span.name == at || end - at < 2 || at[0] != '=' || at[1] != '"')
+        if (span.name == at || at[0] != '=' || at[1] != '"')
             return 0;
         name_entity = name_entity || span.entity;
         at += 2;
         span.value = at;
         at = scan_value(at, end, span.entity);
-        if (at == end || *at != '"')
+        if (*at != '"')
             return 0;
         span.value_end = at++;
     }
