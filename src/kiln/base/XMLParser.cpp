@@ -53,6 +53,90 @@ constexpr std::array<unsigned char, 256> kNameClass = [] {
     return table;
 }();
 
+constexpr std::array<unsigned char, 256> kTextClass = [] {
+    std::array<unsigned char, 256> table{};
+    for (int b = 33; b < 128; ++b)
+        table[b] = kPlain;
+    table['"'] = table['<'] = table['>'] = kOther;
+    table['&'] = kPlain | kAmpersand;
+    for (int b : {9, 10, 11, 12, 32})
+        table[b] = kSpace;
+    table[13] = kReturn;
+    return table;
+}();
+
+// The first byte from `at` on that is not white space (a carriage return
+// counts as white space), adding the line feeds passed to `lines`; the
+// block's sentinel ends the run. Blanks and line feeds, nearly all of it,
+// are told apart without the table.
+inline const unsigned char* skip_space(const unsigned char* at, int32_t& lines)
+{
+    for (;;) {
+        unsigned char byte = *at;
+        if (byte == ' ') {
+            ++at;
+        } else if (byte == '\n') {
+            ++lines;
+            ++at;
+        } else if (kTextClass[byte] & (kSpace | kReturn)) {
+            ++at;
+        } else {
+            return at;
+        }
+    }
+}
+
+// A text of fewer than sixteen bytes up to its '<', whose words are
+// separated by single blanks, from `at` (not white space) to the block's
+// `end`: read as the text loop would, sixteen bytes at once. Returns the end
+// of its last word, which is the text as it stands, and adds the line feeds
+// after it to `lines`, sets `entity` when it has an '&' and `stop` to its
+// '<'; null, with nothing changed, for any other text, which the loop reads.
+inline const unsigned char* short_text_end(const unsigned char* at, const unsigned char* end, int32_t& lines,
+                                           bool& entity, const unsigned char*& stop)
+{
+#if defined(__SSE2__)
+    if (end - at < 16)
+        return nullptr;
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    auto mask = [](__m128i lanes) { return static_cast<unsigned>(_mm_movemask_epi8(lanes)); };
+    unsigned lt = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')));
+    if (lt == 0)
+        return nullptr;
+    unsigned before = (lt & -lt) - 1;
+    // Tab, line feed, vertical tab, form feed and carriage return are 9 to
+    // 13: less 9, the unsigned bytes at most 4.
+    __m128i controls = _mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8(9)), _mm_set1_epi8(4));
+    unsigned blanks = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
+    unsigned space = (blanks | mask(_mm_cmpeq_epi8(controls, _mm_setzero_si128()))) & before;
+    // Plain: above 32 as signed bytes (so below 0x80), not a quote or '>'.
+    unsigned plain = mask(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(32))) &
+                     ~mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')))) &
+                     before;
+    if ((space | plain) != before || (plain & 1) == 0)
+        return nullptr;
+    // The white space inside the text, before its last word's end.
+    unsigned text = (2u << (31 - __builtin_clz(plain))) - 1;
+    unsigned inner = space & text;
+    if ((inner & ~blanks) != 0 || (inner & (inner >> 1)) != 0)
+        return nullptr;
+    for (unsigned feeds = mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))) & before; feeds != 0;
+         feeds &= feeds - 1)
+        ++lines;
+    entity = (mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))) & text) != 0;
+    stop = at + __builtin_ctz(lt);
+    return at + (32 - __builtin_clz(plain));
+#else
+    (void)at;
+    (void)end;
+    (void)lines;
+    (void)entity;
+    (void)stop;
+    return nullptr;
+#endif
+}
+
 // Characters of a plain quoted value: printable ASCII but the quote.
 constexpr std::array<bool, 256> kValueByte = [] {
     std::array<bool, 256> table{};
@@ -73,6 +157,25 @@ inline const unsigned char* scan_name(const unsigned char* at, bool& entity)
         seen |= kind;
     entity = entity || (seen & kNameAmp) != 0;
     return at;
+}
+
+// When the bytes from `at` on are `expected` (name characters, no '&')
+// followed by a byte that is not a name character, the end of the name:
+// what scan_name would find, with no entity, checked in the one pass that
+// compares it. Null otherwise. A byte that is no name character ends the
+// comparison, so it stops at the block's sentinel.
+inline const unsigned char* match_name(const unsigned char* at, const std::wstring& expected)
+{
+    size_t size = expected.size();
+    if (size == 0)
+        return nullptr;
+    const wchar_t* name = expected.data();
+    for (size_t i = 0; i < size; ++i) {
+        unsigned char byte = at[i];
+        if (kNameClass[byte] != kNameByte || static_cast<wchar_t>(byte) != name[i])
+            return nullptr;
+    }
+    return kNameClass[at[size]] == kNotName ? at + size : nullptr;
 }
 
 // The same for the characters of a plain quoted value, sixteen bytes at a
@@ -125,18 +228,6 @@ bool same_name(const std::wstring& stored, const unsigned char* begin, const uns
             return false;
     return true;
 }
-
-constexpr std::array<unsigned char, 256> kTextClass = [] {
-    std::array<unsigned char, 256> table{};
-    for (int b = 33; b < 128; ++b)
-        table[b] = kPlain;
-    table['"'] = table['<'] = table['>'] = kOther;
-    table['&'] = kPlain | kAmpersand;
-    for (int b : {9, 10, 11, 12, 32})
-        table[b] = kSpace;
-    table[13] = kReturn;
-    return table;
-}();
 
 bool ends_with(const std::wstring& text, const wchar_t* tail)
 {
@@ -409,12 +500,12 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
     const unsigned char* at = block_.get() + block_at_;
     const unsigned char* end = block_.get() + block_end_;
     auto blank = [](unsigned char b) { return b == ' ' || b == '\t' || b == 11 || b == 12; };
-    if (at < end && *at == '/') {
+    if (*at == '/') {
         const unsigned char* name = ++at;
         bool entity = false;
         at = scan_name(at, entity);
         value_entity = entity;
-        if (at == name || at == end || *at != '>')
+        if (at == name || *at != '>')
             return 0;
         element.type = ParsedXMLElement::TYPE_END;
         assign_bytes(element.value, name, at);
@@ -423,7 +514,9 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
     }
     const unsigned char* name = at;
     bool entity = false;
-    at = scan_name(at, entity);
+    // Mostly the name of the element just ended, still in the value.
+    const unsigned char* known_name = match_name(at, element.value);
+    at = known_name ? known_name : scan_name(at, entity);
     if (at == name)
         return 0;
     value_entity = entity;
@@ -433,36 +526,46 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
     {
         const unsigned char *name, *name_end, *value, *value_end;
         bool entity;
+        // The name is the order list's entry at this position.
+        bool listed;
     } attributes[kMaxAttributes];
     int count = 0;
     bool name_entity = false;
+    // The order list a tag with the held names takes over: mostly the names
+    // come as they did there, and are compared with it as they are read.
+    const std::vector<std::wstring>& listed =
+        element.attribute_order.empty() ? held_order_ : element.attribute_order;
+    // The block's sentinel 0 at `end` is no blank, name, value character,
+    // '=', quote or '>': every check below fails on it, so none needs the
+    // bound.
     for (;;) {
-        if (at == end)
-            return 0;
         if (*at == '>')
             break;
         if (!blank(*at))
             return 0;
-        while (at < end && blank(*at))
+        do
             ++at;
-        if (at == end)
-            return 0;
+        while (blank(*at));
         if (*at == '>')
             break;
         if (count == kMaxAttributes)
             return 0;
-        Span& span = attributes[count++];
+        Span& span = attributes[count];
         span.name = at;
         span.entity = false;
-        at = scan_name(at, span.entity);
+        const unsigned char* known =
+            size_t(count) < listed.size() ? match_name(at, listed[size_t(count)]) : nullptr;
+        ++count;
+        span.listed = known != nullptr;
+        at = known ? known : scan_name(at, span.entity);
         span.name_end = at;
-        if (span.name == at || end - at < 2 || at[0] != '=' || at[1] != '"')
+        if (span.name == at || at[0] != '=' || at[1] != '"')
             return 0;
         name_entity = name_entity || span.entity;
         at += 2;
         span.value = at;
         at = scan_value(at, end, span.entity);
-        if (at == end || *at != '"')
+        if (*at != '"')
             return 0;
         span.value_end = at++;
     }
@@ -471,7 +574,8 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
         attributes[count - 1].value_end[-1] == '/')
         return 0;
     element.type = ParsedXMLElement::TYPE_START;
-    assign_bytes(element.value, name, name_end);
+    if (!known_name)
+        assign_bytes(element.value, name, name_end);
     // An element with the same names as the last one that had attributes
     // (no entity in them, none repeated) takes that one's entries whole and
     // gives them the new values.
@@ -503,7 +607,8 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
                 else
                     assign_bytes(found[i]->second, attributes[i].value, attributes[i].value_end);
                 // Mostly the names come in the order of the last such tag.
-                if (size_t(i) >= order.size() || !same_text(order[size_t(i)], found[i]->first))
+                if (!attributes[i].listed &&
+                    (size_t(i) >= order.size() || !same_text(order[size_t(i)], found[i]->first)))
                     SetOrderEntry(order, size_t(i), found[i]->first);
             }
             order_count = size_t(count);
@@ -525,7 +630,10 @@ int XMLParser::ReadPlainTag(ParsedXMLElement& element, size_t& order_count, bool
     return 1;
 }
 
-bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count, bool& value_entity)
+// Inlined into its one caller: the call and the saving of registers around
+// it cost as much as a short element.
+[[gnu::always_inline]] inline bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count,
+                                                               bool& value_entity)
 {
     if (!pushed_back_.empty() || reader_ == CharReader::Utf16)
         return false;
@@ -537,10 +645,7 @@ bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count,
     // or dropped alike.
     // The sentinel ends the run at the block's end.
     int32_t skipped_lines = 0;
-    while (kTextClass[block[at]] & (kSpace | kReturn)) {
-        skipped_lines += block[at] == '\n';
-        ++at;
-    }
+    at = static_cast<size_t>(skip_space(block + at, skipped_lines) - block);
     line_number_ += skipped_lines;
     block_at_ = at;
     if (at == block_end_)
@@ -556,13 +661,13 @@ bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count,
         }
         // An end tag with its '>' next: one that closes the innermost open
         // element is done here, anything else is the loop's to report.
-        size_t slash = section_.rfind(L'/');
-        std::wstring_view innermost(section_);
-        if (slash != std::wstring::npos)
-            innermost.remove_prefix(slash + 1);
-        if (section_.empty() || !same_text(innermost, element.value))
+        // The name has no '/': it is the innermost element's when the
+        // section is that name or ends in '/' and that name.
+        size_t length = element.value.size(), kept = section_.size();
+        if (length > kept || (length < kept && section_[kept - length - 1] != L'/') ||
+            !same_text(std::wstring_view(section_).substr(kept - length), element.value))
             return false;
-        section_.resize(slash == std::wstring::npos ? 0 : slash);
+        section_.resize(length < kept ? kept - length - 1 : 0);
         ++block_at_;
         return true;
     }
@@ -570,7 +675,15 @@ bool XMLParser::ReadPlainElement(ParsedXMLElement& element, size_t& order_count,
     // white space between them, up to the '<' that ends it, which stays for
     // the next element (the loop pushes it back).
     const unsigned char* begin = block + at;
-    const auto* stop = static_cast<const unsigned char*>(std::memchr(begin, '<', block_end_ - at));
+    const unsigned char* stop = nullptr;
+    if (const unsigned char* text_end =
+            short_text_end(begin, block + block_end_, line_number_, value_entity, stop)) {
+        assign_bytes(element.value, begin, text_end);
+        block_at_ = static_cast<size_t>(stop - block);
+        element.type = ParsedXMLElement::TYPE_TEXT;
+        return true;
+    }
+    stop = static_cast<const unsigned char*>(std::memchr(begin, '<', block_end_ - at));
     if (!stop)
         return false;
     std::wstring& value = element.value;
@@ -628,7 +741,11 @@ bool XMLParser::ReadNextElement(ParsedXMLElement& element)
             size_t& count;
             ~OrderTrim()
             {
-                if (order.size() != count)
+                // The list of a start tag before an element without
+                // attributes, the usual case, is held whole for the next.
+                if (count == 0 && !order.empty() && parser.held_order_.empty())
+                    order.swap(parser.held_order_);
+                else if (order.size() != count)
                     parser.TrimOrder(order, count);
             }
         } order_trim{*this, element.attribute_order, order_count};
