@@ -22,6 +22,10 @@ std::string make_document(int items)
     return text + "</root>\r\n";
 }
 
+// Each reading takes a millisecond or two: the best of this many is what the
+// machine allows, not what another process left of it.
+constexpr int kBestOf = 10;
+
 void compare(const std::string& name, const std::string& path, int rounds)
 {
     double ours = bench::best_seconds(
@@ -31,7 +35,7 @@ void compare(const std::string& name, const std::string& path, int rounds)
                 bench::keep(reader.nodes().size());
             }
         },
-        3);
+        kBestOf);
     double tokens = bench::best_seconds(
         [&] {
             for (int i = 0; i < rounds; ++i) {
@@ -44,7 +48,7 @@ void compare(const std::string& name, const std::string& path, int rounds)
                 bench::keep(count);
             }
         },
-        3);
+        kBestOf);
     double reference = bench::best_seconds(
         [&] {
             for (int i = 0; i < rounds; ++i) {
@@ -53,7 +57,7 @@ void compare(const std::string& name, const std::string& path, int rounds)
                 bench::keep(document.first_child());
             }
         },
-        3);
+        kBestOf);
     bench::report(name + "_node_reader", ours, reference);
     bench::report(name + "_tokenizer", tokens, reference);
 }
