@@ -52,14 +52,21 @@ int MixRunOverOpaqueAvx2(uint32_t* d, const uint32_t* s, int n)
     const __m256i keep = _mm256_set1_epi64x(int64_t(0x0000FFFFFF00FF00ull));
     const __m256i opaque = _mm256_set1_epi32(int32_t(0xFF000000u));
     for (int i = 0; i < n; i += 8) {
-        // The last group of fewer than eight reads and writes only its own pixels.
+        // The last group of fewer than eight reads and writes only its own pixels; whole groups
+        // take plain loads and stores, which masked ones are much slower than on some processors.
+        const bool whole = n - i >= 8;
         const __m256i in_run = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
-        const __m256i dv = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), in_run);
-        const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), in_run);
+        const __m256i dv = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i))
+                                 : _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), in_run);
+        const __m256i sv = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i))
+                                 : _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), in_run);
         const __m256i lo = MixTwo(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), keep);
         const __m256i hi = MixTwo(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), keep);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), in_run,
-                               _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+        const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
+        if (whole)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), in_run, out);
     }
     return n;
 }

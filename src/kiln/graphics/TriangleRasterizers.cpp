@@ -14,6 +14,9 @@ TriangleRasterizer gTriangleRasterizers[128] = {};
 
 namespace {
 
+// How many rows ahead a span's destination is fetched.
+constexpr int64_t kPrefetchRows = 2;
+
 enum Format
 {
     F8888 = 0,
@@ -336,6 +339,13 @@ void RasterizeTriangle(const FixedVertex* in, void* dest, int pitch, const Raste
                         a[1] = Add32(a[1], -0x8000);
                     }
                     Pixel* p = base + row * pitchPixels + c0;
+                    // The destination rows lie a whole image row apart, too far for the processor
+                    // to guess: a span's start and end some rows below are asked for ahead, which
+                    // the spans of a small triangle otherwise wait on.
+                    if (row + kPrefetchRows < bounds->y1) {
+                        __builtin_prefetch(p + kPrefetchRows * pitchPixels, 1);
+                        __builtin_prefetch(p + kPrefetchRows * pitchPixels + (c1 - c0 - 1), 1);
+                    }
                     int64_t c = c0;
                     if constexpr (Opts == (TRI_TEXTURED | TRI_FILTER | TRI_BLEND) && Fmt == F8888) {
                         const int n =

@@ -97,7 +97,10 @@ int FilteredBlendSpan8888Avx2(uint32_t* d, int count, int32_t u, int32_t v, int3
     const __m256 unit = _mm256_set1_ps(1.0f);
     int done = 0;
     for (; done < count; done += 8, U = _mm256_add_epi32(U, stepU), V = _mm256_add_epi32(V, stepV)) {
-        // The last group of a span shorter than eight reads and writes only its own pixels.
+        // The last group of a span shorter than eight reads and writes only its own pixels. Whole
+        // groups take plain loads and stores: masked ones are slow on some processors and keep
+        // a store from reaching the next load.
+        const bool whole = count - done >= 8;
         const __m256i in_span = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - done), lanes);
         const __m256i index =
             _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(V, 16), width), _mm256_srai_epi32(U, 16));
@@ -124,7 +127,8 @@ int FilteredBlendSpan8888Avx2(uint32_t* d, int count, int32_t u, int32_t v, int3
         const __m256i s_g = _mm256_and_si256(_mm256_srli_epi32(ga, 8), byte);
         const __m256i solid = _mm256_or_si256(opaque, _mm256_or_si256(s_rb, _mm256_slli_epi32(s_g, 8)));
 
-        const __m256i dest = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + done), in_span);
+        const __m256i dest = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + done))
+                                   : _mm256_maskload_epi32(reinterpret_cast<const int*>(d + done), in_span);
         const __m256i ad = _mm256_srli_epi32(dest, 24), keep = _mm256_sub_epi32(c256, T);
         const __m256i aout = _mm256_sub_epi32(
             c256, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(c256, ad), keep), 8));
@@ -144,7 +148,10 @@ int FilteredBlendSpan8888Avx2(uint32_t* d, int count, int32_t u, int32_t v, int3
         const __m256i solid_mask = _mm256_cmpgt_epi32(T, _mm256_set1_epi32(239));
         __m256i out = _mm256_blendv_epi8(mixed, solid, solid_mask);
         out = _mm256_blendv_epi8(out, dest, skip);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + done), in_span, out);
+        if (whole)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + done), out);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(d + done), in_span, out);
     }
     return count;
 }
