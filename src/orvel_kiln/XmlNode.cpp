@@ -36,9 +36,8 @@ NodePtr first_named(const NodeList& nodes, const std::string& name)
 namespace detail {
 namespace {
 
-// The plain ASCII cases of parsed_to_narrow and parsed_to_wide, inline, which
-// is what nearly every name and value takes; other text goes to those.
-// True when the name was plain ASCII.
+// The plain ASCII case of parsed_to_narrow, inline, which is what nearly
+// every name takes; other text goes to it. True when the name was plain ASCII.
 bool narrow_into(const std::wstring& text, bool byte_input, std::string& out)
 {
     out.resize(text.size());
@@ -53,20 +52,6 @@ bool narrow_into(const std::wstring& text, bool byte_input, std::string& out)
     if (!byte_input)
         parsed_to_narrow(text, false, out);
     return false;
-}
-
-void wide_into(const std::wstring& text, bool byte_input, std::wstring& out)
-{
-    if (byte_input) {
-        uint32_t high = 0;
-        for (wchar_t c : text)
-            high |= static_cast<uint32_t>(c);
-        if (high >= 0x80) {
-            parsed_to_wide(text, true, out);
-            return;
-        }
-    }
-    out.assign(text);
 }
 
 // Numbers the attributes in document order; a repeated name keeps its entry
@@ -108,7 +93,7 @@ void read_attributes(NodeReadState& state, Node& node)
     }
     for (auto [attribute, text] : pending) {
         if (text)
-            wide_into(*text, state.byte_input, attribute->value);
+            parsed_to_wide(*text, state.byte_input, attribute->value);
         else
             attribute->value.clear();
     }
@@ -123,7 +108,7 @@ NodePtr read_node_at(NodeReadState& state, Node* parent, int depth)
         switch (element.type) {
         case Kiln::ParsedXMLElement::TYPE_TEXT:
             if (parent)
-                wide_into(element.value, state.byte_input, parent->text);
+                parsed_to_wide(element.value, state.byte_input, parent->text);
             break;
         case Kiln::ParsedXMLElement::TYPE_END:
             return NodePtr();

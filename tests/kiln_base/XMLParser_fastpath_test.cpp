@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "kiln_base/MemoryPak.h"
+#include "kiln_base/XMLTestSupport.h"
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,20 +21,10 @@ namespace fs = std::filesystem;
 
 std::string write_file(const std::string& bytes)
 {
-    static int counter = 0;
-    fs::path path = fs::temp_directory_path() / ("xmlparser_fastpath_test_" + std::to_string(::getpid()) +
-                                                 "_" + std::to_string(counter++) + ".xml");
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return kiln_test::write_xml_file("xmlparser_fastpath_test", bytes);
 }
 
-std::string narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
+using kiln_test::narrow;
 
 // What a caller may do to its element between reads; none of it may reach
 // the next element.
@@ -58,15 +48,7 @@ std::vector<std::string> elements_of(const std::string& path, Tamper tamper = Ta
         return {"open failed"};
     Kiln::ParsedXMLElement element;
     for (size_t n = 0; parser.ReadNextElement(element); ++n) {
-        std::string token = std::to_string(element.type) + ":" + narrow(element.value) + " in " +
-                            narrow(element.section) + " @" + std::to_string(parser.LineNumber()) + " {" +
-                            narrow(element.instruction) + "}";
-        for (const auto& name : element.attribute_order)
-            token += " " + narrow(name);
-        token += " |";
-        for (const auto& [name, value] : element.attributes)
-            token += " " + narrow(name) + "=" + narrow(value);
-        out.push_back(token + " now " + narrow(parser.Section()));
+        out.push_back(kiln_test::describe_element(element, parser));
         const wchar_t* pick = stale[n % std::size(stale)];
         if (tamper == Tamper::Value)
             element.value = pick;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "kiln_base/MemoryPak.h"
+#include "kiln_base/XMLTestSupport.h"
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,20 +17,10 @@ using namespace std::string_literals;
 
 std::string write_file(const std::string& bytes)
 {
-    static int counter = 0;
-    fs::path path = fs::temp_directory_path() / ("xmlparser_test_" + std::to_string(::getpid()) + "_" +
-                                                 std::to_string(counter++) + ".xml");
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return kiln_test::write_xml_file("xmlparser_test", bytes);
 }
 
-std::string narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
+using kiln_test::narrow;
 
 // Every element as "type:value[attr=value ...]{instruction}"; the final entry
 // is "end" or "error:<message>@<line>".
@@ -495,15 +485,7 @@ std::vector<std::string> full_tokens(const std::string& path, bool keep_comments
         return {"open failed"};
     Kiln::ParsedXMLElement element;
     for (int n = 0; parser.ReadNextElement(element); ++n) {
-        std::string token = std::to_string(element.type) + ":" + narrow(element.value) + " in " +
-                            narrow(element.section) + " @" + std::to_string(parser.LineNumber()) + " {" +
-                            narrow(element.instruction) + "}";
-        for (const auto& name : element.attribute_order)
-            token += " " + narrow(name);
-        token += " |";
-        for (const auto& [name, value] : element.attributes)
-            token += " " + narrow(name) + "=" + narrow(value);
-        out.push_back(token + " now " + narrow(parser.Section()));
+        out.push_back(kiln_test::describe_element(element, parser));
         if (tamper == 1 && !element.attributes.empty())
             element.attributes.erase(n % 2 ? element.attributes.begin() : std::prev(element.attributes.end()));
         if (tamper == 2 && n % 3 == 0)
