@@ -72,13 +72,41 @@ function(orvel_unity target)
   set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batch_files})
 endfunction()
 
+# orvel_library_sources(<out var> <patterns>...)
+# The files matching the patterns in the calling folder and in its sub-folders
+# by concern, but not in a sub-folder that holds a CMakeLists.txt of its own:
+# that one is a library, test program or benchmark of its own.
+function(orvel_library_sources out)
+  set(globs "")
+  foreach(pattern IN LISTS ARGN)
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+  endforeach()
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${globs})
+  set(kept "")
+  foreach(path IN LISTS found)
+    get_filename_component(dir ${path} DIRECTORY)
+    set(own TRUE)
+    while(NOT dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+      if(EXISTS ${dir}/CMakeLists.txt)
+        set(own FALSE)
+        break()
+      endif()
+      get_filename_component(dir ${dir} DIRECTORY)
+    endwhile()
+    if(own)
+      list(APPEND kept ${path})
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
 # orvel_library(<name> [DEPENDS <targets or packages>...] [ALONE <file names>...])
-# A static library of every .cpp file in the calling folder (not its sub-folders,
-# which are libraries of their own), compiled in unity batches (ALONE: see
+# A static library of every .cpp file in the calling folder and its sub-folders
+# by concern (see orvel_library_sources), compiled in unity batches (ALONE: see
 # orvel_unity).
 function(orvel_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;ALONE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  orvel_library_sources(sources *.cpp *.c)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${ORVEL_INCLUDE_DIRS})
@@ -93,11 +121,12 @@ function(orvel_library name)
 endfunction()
 
 # orvel_test(<label> LIBS <libraries>... [SOURCES extra...])
-# One test program per library: every *_test.cpp of the calling folder, run by
-# CTest under the library's label (`ctest -L <label>`).
+# One test program per library: every *_test.cpp of the calling folder and its
+# sub-folders (which mirror the library's), run by CTest under the library's
+# label (`ctest -L <label>`).
 function(orvel_test label)
   cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  orvel_library_sources(sources *_test.cpp)
   if(NOT sources)
     return()
   endif()
@@ -115,7 +144,7 @@ endfunction()
 # one "ratio <case> <ours/reference>" line per comparison.
 function(orvel_bench label)
   cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  orvel_library_sources(sources *.cpp)
   add_executable(bench_${label} ${sources} ${ARG_SOURCES})
   target_include_directories(bench_${label} PRIVATE ${ORVEL_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/bench)
   target_link_libraries(bench_${label} PRIVATE ${ARG_LIBS})

@@ -5,9 +5,9 @@
 
 #include "BenchCommon.h"
 
-#include "game/gui/BaseRenderable.h"
-#include "game/gui/ImageUtils.h"
-#include "game/gui/RenderableLayers.h"
+#include "game/gui/renderables/BaseRenderable.h"
+#include "game/gui/common/ImageUtils.h"
+#include "game/gui/renderables/RenderableLayers.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 

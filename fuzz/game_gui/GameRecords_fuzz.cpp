@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "game/gui/CubicInterpolator.h"
-#include "game/gui/NamedProperties.h"
+#include "game/gui/renderables/CubicInterpolator.h"
+#include "game/gui/common/NamedProperties.h"
 #include "orvel/Exception.h"
 #include "orvel/IStream.h"
 

@@ -10,7 +10,7 @@
 #include "orvel_kiln/PathLocalizer.h"
 #include "orvel_kiln/PathManager.h"
 #include "orvel_kiln_app/AppConfigValues.h"
-#include "orvel_kiln_gui/GuiApp.h"
+#include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_sound/ResourceSoundLoader.h"
 #include "orvel_kiln_sound/SoundResources.h"
 #include "resources/GroupResourceManager.h"

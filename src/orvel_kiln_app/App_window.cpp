@@ -10,7 +10,7 @@
 #include "orvel_kiln_app/App_Impl_.h"
 #include "orvel_kiln_app/AppConfigValues.h"
 #include "orvel_kiln_app/RegistrySettingsWindow.h"
-#include "orvel_kiln_gui/KilnScreenSystem.h"
+#include "orvel_kiln_gui/screens/KilnScreenSystem.h"
 #include "properties/KilnVisualHoldersManager.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"

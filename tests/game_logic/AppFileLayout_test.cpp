@@ -1,4 +1,4 @@
-#include "game/gui/CurrentLanguage.h"
+#include "game/gui/resources/CurrentLanguage.h"
 #include "game/logic/AppFileLayout.h"
 #include "orvel_kiln/XmlNodeReader.h"
 

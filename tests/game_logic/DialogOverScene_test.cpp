@@ -4,9 +4,9 @@
 // come from the scene's resources object.
 
 #include "game/core/BaseScene.h"
-#include "game/gui/DialogControl.h"
-#include "game/gui/DialogManager.h"
-#include "game/gui/DialogPage.h"
+#include "game/gui/dialogs/DialogControl.h"
+#include "game/gui/dialogs/DialogManager.h"
+#include "game/gui/dialogs/DialogPage.h"
 #include "game/logic/ActionLanguage.h"
 #include "game/logic/ActionScene.h"
 #include "game/logic/CustomAction.h"

@@ -20,8 +20,8 @@
 #include "AppTestSupport.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln/CurrentLanguage.h"
-#include "orvel_kiln_gui/InputEvents.h"
-#include "orvel_kiln_gui/TooltipHidden.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
+#include "orvel_kiln_gui/widgets/TooltipHidden.h"
 #include "tests/orvel_kiln_gui/GuiTestSupport.h"
 
 #include "windows.h"

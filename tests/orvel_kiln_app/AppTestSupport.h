@@ -14,7 +14,7 @@
 
 #include "orvel_kiln_app/App.h"
 #include "orvel_kiln_app/App_Impl_.h"
-#include "orvel_kiln_gui/KilnScreenSystem.h"
+#include "orvel_kiln_gui/screens/KilnScreenSystem.h"
 #include "resources/GroupResourceManager.h"
 
 namespace app_test {

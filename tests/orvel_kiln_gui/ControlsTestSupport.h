@@ -121,8 +121,8 @@ protected:
 
 } // namespace controls_test
 
-#include "orvel_kiln_gui/Control.h"
-#include "orvel_kiln_gui/InputEvents.h"
+#include "orvel_kiln_gui/controls/Control.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
 
 namespace controls_test {
 

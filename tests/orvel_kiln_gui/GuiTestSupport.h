@@ -12,10 +12,10 @@
 
 #include "kiln/app/KilnAppBase.h"
 #include "kiln/widgets/WidgetManager.h"
-#include "orvel_kiln_gui/BasicScreen.h"
-#include "orvel_kiln_gui/Control.h"
-#include "orvel_kiln_gui/InputEvents.h"
-#include "orvel_kiln_gui/KilnScreenSystem.h"
+#include "orvel_kiln_gui/screens/BasicScreen.h"
+#include "orvel_kiln_gui/controls/Control.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
+#include "orvel_kiln_gui/screens/KilnScreenSystem.h"
 
 namespace gui_test {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orvel_kiln_gui/Skin.h"
+#include "orvel_kiln_gui/skin/Skin.h"
 
 namespace skin_test {
 

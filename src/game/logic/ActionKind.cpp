@@ -1,6 +1,6 @@
 #include "game/logic/ActionLanguage.h"
 
-#include "game/gui/NameNumbers.h"
+#include "game/gui/common/NameNumbers.h"
 
 namespace orvel::kiln_game::sun_vale {
 

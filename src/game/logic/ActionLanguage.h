@@ -13,7 +13,7 @@
 // "prop_base" and "property_manager_id" through which the conditions, the
 // delay and the else list are found. Main thread only.
 
-#include "game/gui/NamedProperties.h"
+#include "game/gui/common/NamedProperties.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -6,7 +6,7 @@
 // read. A scene that lacks one of those objects answers std::nullopt, and a
 // condition that needs it fails.
 
-#include "game/gui/NamedProperties.h"
+#include "game/gui/common/NamedProperties.h"
 
 #include <optional>
 #include <string>

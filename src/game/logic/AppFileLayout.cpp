@@ -1,6 +1,6 @@
 #include "game/logic/AppFileLayout.h"
 
-#include "game/gui/CurrentLanguage.h"
+#include "game/gui/resources/CurrentLanguage.h"
 #include "orvel/TextConvert.h"
 #include "orvel_kiln/PathManager.h"
 #include "orvel_kiln/XmlNodeReader.h"

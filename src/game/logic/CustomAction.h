@@ -3,7 +3,7 @@
 // "custom_action": a copy of one action record (kind and parameters). Every
 // object that knows the kind acts on it.
 
-#include "game/gui/NamedProperties.h"
+#include "game/gui/common/NamedProperties.h"
 #include "game/core/BaseAction.h"
 
 namespace orvel::kiln_game::sun_vale {

@@ -12,7 +12,7 @@
 // a following count), then per entry an int32 version (0, not checked), the
 // float delay and the record's NamedProperties block.
 
-#include "game/gui/NamedProperties.h"
+#include "game/gui/common/NamedProperties.h"
 
 #include <list>
 #include <utility>

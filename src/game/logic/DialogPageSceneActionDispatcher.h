@@ -15,7 +15,7 @@
 // reference, so every reference to the one scene in a saved graph comes
 // back as one object. Main thread only.
 
-#include "game/gui/DialogPageActionDispatcher.h"
+#include "game/gui/dialogs/DialogPageActionDispatcher.h"
 
 #include <boost/weak_ptr.hpp>
 

@@ -1,6 +1,6 @@
 #include "game/logic/DialogResources.h"
 
-#include "game/gui/GameResources.h"
+#include "game/gui/resources/GameResources.h"
 #include "game/logic/GameClassFactories.h"
 #include "game/logic/SceneLookups.h"
 #include "game/logic/SceneResourcesObject.h"

@@ -11,7 +11,7 @@
 // as a shared reference, so all dialogs and scene objects that refer to one
 // resources object share it again after loading. Main thread only.
 
-#include "game/gui/DialogResources.h"
+#include "game/gui/dialogs/DialogResources.h"
 
 #include <boost/weak_ptr.hpp>
 

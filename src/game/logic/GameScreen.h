@@ -14,7 +14,7 @@
 // thread only loads and reads an atomic stop flag; the main thread sets the
 // flag and joins the thread before it drops the loading state.
 
-#include "game/gui/BaseGameScreen.h"
+#include "game/gui/screens/BaseGameScreen.h"
 
 #include <boost/shared_ptr.hpp>
 

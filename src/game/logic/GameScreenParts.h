@@ -7,7 +7,7 @@
 // makes nothing, and the screen then goes without that part.
 
 #include "orvel/Math2D.h"
-#include "orvel_kiln_gui/Control.h"
+#include "orvel_kiln_gui/controls/Control.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>

@@ -1,7 +1,7 @@
 #include "game/logic/SceneDialogs.h"
 
 #include "game/core/BaseScene.h"
-#include "game/gui/DialogManager.h"
+#include "game/gui/dialogs/DialogManager.h"
 #include "game/logic/DialogPageSceneActionDispatcher.h"
 #include "game/logic/DialogResources.h"
 #include "game/logic/SceneLookups.h"

@@ -5,7 +5,7 @@
 // gives empty pointers from then on. Main thread only.
 
 #include "kiln/fonts/TextMarkup.h"
-#include "orvel_kiln_gui/AnimationLoader.h"
+#include "orvel_kiln_gui/skin/AnimationLoader.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>

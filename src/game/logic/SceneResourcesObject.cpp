@@ -1,8 +1,8 @@
 #include "game/logic/SceneResourcesObject.h"
 
 #include "game/core/BaseScene.h"
-#include "game/gui/ResourcesLoader.h"
-#include "game/gui/ResourcesWalkerUseLang.h"
+#include "game/gui/resources/ResourcesLoader.h"
+#include "game/gui/resources/ResourcesWalkerUseLang.h"
 #include "game/logic/AppFileLayout.h"
 #include "game/logic/GameClassFactories.h"
 #include "orvel/IStream.h"

@@ -1,0 +1,89 @@
+#pragma once
+// orvel::kiln_game::gui::MessageBoxControl: the game's message box, laid out
+// entirely from the property node given to build: a back panel of image and
+// text spots ("back_panel", its "spots" list) and named buttons ("buttons/"
+// + name, each with its rectangle and its own "spots" list). Texts and
+// images that vary are set as parameters, by spot name, before build. The
+// owner polls is_closed and pressed_button and then releases the box.
+// Unless told to pass input, the box swallows every cursor event that
+// reaches it and no child handled. Main thread only.
+
+#include "game/gui/spots/SpotsPanel.h"
+#include "orvel_kiln_gui/controls/Control.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Kiln {
+class Image;
+}
+
+namespace orvel::kiln {
+class FontLoader;
+class ImageLoader;
+class KilnPropertyHolder;
+} // namespace orvel::kiln
+
+namespace orvel::kiln_game::gui {
+
+class ButtonWithSpots;
+
+class MessageBoxControl : public orvel::kiln::Control
+{
+public:
+    MessageBoxControl();
+    ~MessageBoxControl() override;
+
+    orvel::kiln::AcceptResult accepts(const orvel::kiln::events::Event& event) override;
+    orvel::kiln::HandleResult handle(const orvel::kiln::events::Event& event) override;
+    void on_update(float seconds) override;
+    void on_draw(Kiln::Graphics* graphics) override;
+
+    // Parameters take effect only when set before build.
+    void set_parameter(const std::string& key, const std::wstring& text);
+    void set_image(const std::string& key, boost::shared_ptr<Kiln::Image> image);
+
+    // Only the first call builds; buttons is a ";"-separated list of names.
+    void build(const std::string& path, std::string manager_id, const std::string& buttons,
+               const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
+               const boost::shared_ptr<orvel::kiln::FontLoader>& fonts, bool pass_input);
+
+    // What holds the panel's and every button's spots, from (0, 0).
+    orvel::math::Dimensions2<int> content_size();
+    bool is_closed() const { return closed_; }
+    const std::string& pressed_button() const { return pressed_button_; }
+
+    SpotsPanel& panel() { return panel_; }
+    boost::shared_ptr<ButtonWithSpots> button(const std::string& name) const;
+
+protected:
+    void on_button_pressed(const std::string& name);
+
+private:
+    void set_spots_(const std::string& list);
+
+    boost::shared_ptr<orvel::kiln::ImageLoader> image_loader_;
+    boost::shared_ptr<orvel::kiln::FontLoader> font_loader_;
+    bool pass_input_ = false;
+    bool built_ = false;
+    SpotsPanel panel_;
+    boost::shared_ptr<orvel::kiln::KilnPropertyHolder> back_panel_holder_;
+    std::string back_panel_path_;
+    std::map<std::string, boost::shared_ptr<ButtonWithSpots>> buttons_;
+    // Every button made, so one whose name was listed twice stays alive and
+    // attached after the map entry moved to the later one.
+    std::vector<boost::shared_ptr<ButtonWithSpots>> made_buttons_;
+    bool closed_ = false;
+    std::string pressed_button_;
+    std::map<std::string, std::wstring> texts_;
+    std::map<std::string, boost::shared_ptr<Kiln::Image>> images_;
+};
+
+// A spot name's kind: the name without trailing digits and one underscore
+// directly before them ("image_2" -> "image").
+std::string message_box_spot_kind(const std::string& name);
+
+} // namespace orvel::kiln_game::gui

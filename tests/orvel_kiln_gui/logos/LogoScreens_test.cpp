@@ -1,0 +1,195 @@
+#include "orvel_kiln_gui/logos/DefaultLogoScreen.h"
+#include "orvel_kiln_gui/logos/LogoFaderScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <boost/make_shared.hpp>
+
+#include "TestFiles.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "resources/ResourceManager.h"
+#include "tests/orvel_kiln_gui/GuiTestSupport.h"
+
+using orvel::kiln::DefaultLogoScreen;
+using orvel::kiln::LogoFaderScreen;
+
+namespace {
+
+class SmallApp : public gui_test::TestApp
+{
+public:
+    explicit SmallApp(int step_ms)
+    {
+        mWidth = 40;
+        mHeight = 20;
+        mStepLength = step_ms;
+    }
+};
+
+boost::shared_ptr<Kiln::MemoryImage> red_picture()
+{
+    auto image = boost::make_shared<Kiln::MemoryImage>(nullptr);
+    image->Create(4, 4);
+    image->FillRect(Kiln::Rect(0, 0, 4, 4), Kiln::Color(255, 0, 0, 255), 0);
+    return image;
+}
+
+struct Frame
+{
+    int phase;
+    int red;
+};
+
+// One update and one draw per frame until the screen finishes (or a limit);
+// the red of the window's centre after each draw.
+std::vector<Frame> play(LogoFaderScreen& screen, int& finished, int limit = 100)
+{
+    std::vector<Frame> frames;
+    Kiln::MemoryImage window(nullptr);
+    window.Create(40, 20);
+    for (int i = 0; i < limit && finished == 0; ++i) {
+        screen.on_calculate();
+        if (finished)
+            break;
+        const int phase = screen.phase();
+        {
+            Kiln::Graphics graphics(&window);
+            screen.draw(&graphics);
+        }
+        frames.push_back(Frame{phase, int(window.GetBits()[10 * 40 + 20] >> 16 & 0xff)});
+    }
+    return frames;
+}
+
+} // namespace
+
+TEST(LogoFaderScreen, ImageLogoFadesInStaysAndFadesOutPacedByDrawnFrames)
+{
+    SmallApp app(500);
+    LogoFaderScreen screen;
+    int finished = 0;
+    screen.set_finished_callback([&] { ++finished; });
+    screen.add_logo(red_picture());
+
+    // Updates without a drawn frame in between do not advance.
+    screen.on_calculate();
+    const float left = screen.time_left();
+    screen.on_calculate();
+    EXPECT_EQ(screen.time_left(), left);
+
+    const std::vector<Frame> frames = play(screen, finished);
+    EXPECT_EQ(finished, 1);
+    // Defaults: 2 s fade in, 2 s shown, 2 s fade out at 0.5 s per frame.
+    ASSERT_EQ(frames.size(), 12u);
+    const int phases[] = {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i].phase, phases[i]) << "frame " << i;
+    // Full strength from the end of the fade-in to the start of the fade-out
+    // (the software stretch draws tinted pictures in its exact mode only, so
+    // the faded frames are not compared here).
+    for (std::size_t i = 3; i < 8; ++i)
+        EXPECT_GE(frames[i].red, 250) << "frame " << i;
+    EXPECT_EQ(frames[11].red, 0) << "faded out";
+    EXPECT_EQ(screen.phase(), 0);
+}
+
+TEST(LogoFaderScreen, ShorterShowTimeStartsTheFadeInAtAQuarter)
+{
+    SmallApp app(500);
+    LogoFaderScreen screen;
+    int finished = 0;
+    screen.set_finished_callback([&] { ++finished; });
+    screen.set_show_time(1.5f);
+    screen.add_logo(red_picture());
+    const std::vector<Frame> frames = play(screen, finished);
+    // 1.5 s fading in (from 0.25 + 0.25 per frame), 1.5 s shown, 2 s out.
+    ASSERT_EQ(frames.size(), 10u);
+    EXPECT_EQ(frames[2].phase, 1);
+    EXPECT_EQ(frames[3].phase, 2);
+    EXPECT_EQ(frames[6].phase, 3);
+}
+
+TEST(LogoFaderScreen, SkipsOnlyWhenSkippable)
+{
+    SmallApp app(500);
+    LogoFaderScreen screen;
+    int finished = 0;
+    screen.set_finished_callback([&] { ++finished; });
+    screen.add_logo(red_picture());
+    screen.add_logo(red_picture());
+    screen.clear_skippable();
+    screen.cancel();
+    EXPECT_EQ(screen.logo_count(), 2u);
+    EXPECT_EQ(finished, 0);
+    screen.set_skippable(true);
+    screen.cancel();
+    EXPECT_EQ(screen.logo_count(), 0u);
+    EXPECT_EQ(finished, 1);
+    // With no logo left every update finishes again.
+    screen.on_calculate();
+    EXPECT_EQ(finished, 2);
+}
+
+TEST(DefaultLogoScreen, WithoutLogosFinishesAtOnceAndMakesThePublisherFolder)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("logos_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "data" / "logo" / "intro");
+    // Neither is a picture the resource manager could give: both skipped.
+    std::ofstream(folder / "data" / "logo" / "notes.txt") << "not a picture";
+    std::ofstream(folder / "data" / "logo" / "intro" / "intro.a3d") << "not an animation";
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    {
+        SmallApp app(500);
+        DefaultLogoScreen screen;
+        EXPECT_EQ(screen.resource_group(), "default_logo_screen");
+        int finished = 0;
+        screen.set_finished_callback([&] { ++finished; });
+        screen.add_preload_group("main_menu");
+        screen.on_open();
+        EXPECT_TRUE(std::filesystem::is_directory(folder / "publisher" / "logo"));
+        EXPECT_EQ(screen.pending_count(), 0u);
+        screen.on_calculate();
+        EXPECT_EQ(finished, 1);
+        EXPECT_TRUE(screen.skippable()) << "no group manager: nothing to wait for";
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DefaultLogoScreen, PicturesInTheLogoFolderBecomeImageLogos)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("logo_pictures_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "data" / "logo");
+    std::filesystem::copy_file(test_files::test_data_dir() / "orvel_kiln_gui" / "red6x4.png",
+                               folder / "data" / "logo" / "red.png");
+    std::ofstream(folder / "data" / "logo" / "readme.txt") << "not a picture";
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    {
+        SmallApp app(500);
+        app.mResourceManager.reset(new orvel::resources::ResourceManager());
+        app.RegisterResourceLoaders();
+        DefaultLogoScreen screen;
+        int finished = 0;
+        screen.set_finished_callback([&] { ++finished; });
+        screen.on_open();
+        // One picture logo; the text file yields nothing and is dropped.
+        EXPECT_EQ(screen.logo_count(), 1u);
+        const std::vector<Frame> frames = play(screen, finished);
+        EXPECT_EQ(frames.size(), 12u);
+        EXPECT_EQ(finished, 1);
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+}
