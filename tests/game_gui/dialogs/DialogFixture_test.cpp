@@ -209,3 +209,33 @@ TEST_F(DialogFixture, ThreePagesWalkedByAnAnswerAndTwoButtons)
 }
 
 } // namespace
+
+// An answer whose actions turn the page: the click that chose it is spent
+// on that turn and does not skip the next page too.
+TEST_F(DialogFixture, AnAnswerThatTurnsThePageTurnsItOnce)
+{
+    const std::string base = dialog_path("merchant");
+    dialog_test::load_description(
+        base,
+        "page_1/question/actions/leave | actions | say_goodbye; current_dialog_next_page\n"
+        "page_2 | can_skip | true",
+        kScene);
+    manager->push_dialog(resources, dispatcher, base, kScene, nullptr);
+    frame(0.0f);
+    ASSERT_TRUE(manager->has_dialog());
+    frame(0.3f);
+    frame(0.3f);
+    auto* question = spot<DialogPageQuestionSpot>("question");
+    ASSERT_NE(question, nullptr);
+    ASSERT_EQ(question->answers().size(), 3u);
+    ASSERT_EQ(question->answers()[2]->name, "leave");
+    EXPECT_EQ(dialog()->skip_lock(), 0.0f);
+    const auto leave = question->answer_rect(2);
+    ASSERT_GT(leave.width(), 0);
+
+    click(leave.x1 + leave.width() / 2, leave.y1 + leave.height() / 2);
+    EXPECT_EQ(dispatcher->dispatched,
+              (std::vector<Names>{{"say_goodbye", "current_dialog_next_page"}, {"greet"}}));
+    EXPECT_EQ(dialog()->page_index(), 1);
+    EXPECT_FALSE(dialog()->finished());
+}

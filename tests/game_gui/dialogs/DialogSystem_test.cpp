@@ -152,6 +152,63 @@ TEST_F(DialogSystem, ThreePageDialogRunsToItsEnd)
     EXPECT_TRUE(dialog->finished());
 }
 
+// A page's own actions that ask for the next page (as the scene action
+// "current_dialog_next_page" does) turn it once their page is left: the
+// page's actions run once, and the turn leaves the following page.
+TEST_F(DialogSystem, APageWhoseActionsTurnThePageIsLeftOnce)
+{
+    struct Case
+    {
+        const char* description;
+        int page_index;
+        int finished;
+        std::vector<std::string> ran;
+    };
+    const Case cases[] = {
+        {"page_1/actions | actions | greet; turn", 2, 0, {"greet", "turn", "spend_money"}},
+        // Two requests during one list make one turn.
+        {"page_1/actions | actions | greet; turn; turn", 2, 0, {"greet", "turn", "turn", "spend_money"}},
+        // Every page turns itself: one call ends the dialog, reported once.
+        {"page_1/actions | actions | greet; turn\npage_2/actions | actions | spend_money; turn\n"
+         "page_3/actions | actions | close; turn",
+         3,
+         1,
+         {"greet", "turn", "spend_money", "turn", "close", "turn"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        load_description(kBase, "page_1/actions | actions | greet\npage_2/actions | actions | spend_money\n"
+                                "page_3/actions | actions | spend_money; close");
+        load_description(kBase, c.description);
+        finished = 0;
+        dispatcher->dispatched.clear();
+        dispatcher->busy_seen.clear();
+        auto dialog = make_dialog();
+        int depth = 0;
+        dispatcher->on_dispatch = [&](const dialog_test::ActionList& actions) {
+            // Bounded here, so a dialog that recurses fails instead of
+            // overflowing the stack.
+            if (depth > 8) {
+                ADD_FAILURE() << "the page is turned from inside its own actions";
+                return;
+            }
+            ++depth;
+            for (const auto& action : actions)
+                if (action->name == "turn")
+                    dialog->next_page();
+            --depth;
+        };
+        dialog->next_page();
+        dispatcher->on_dispatch = nullptr;
+        EXPECT_EQ(dialog->page_index(), c.page_index);
+        EXPECT_EQ(finished, c.finished);
+        EXPECT_EQ(dialog->finished(), c.finished == 1);
+        EXPECT_EQ(dispatcher->ran(), c.ran);
+        // The busy flag is clear again for the spots' own lists.
+        EXPECT_FALSE(dispatcher->busy);
+    }
+}
+
 TEST_F(DialogSystem, SkipLockAndContextPressSkipping)
 {
     // Page 3 may not be skipped; a right click stops there.

@@ -57,12 +57,43 @@ void DialogControl::next_page()
     // a second click or game call must not run them again.
     if (pages_.empty() || finished_)
         return;
+    // A page's own actions may ask for the next page (the scene action
+    // "current_dialog_next_page"). Turning at once would leave the page
+    // whose actions are still running, and run them again: the turn waits
+    // until this one is done, and any number of such requests make one.
+    if (dispatching_) {
+        turn_queued_ = true;
+        return;
+    }
+    do {
+        turn_queued_ = false;
+        turn_page_();
+    } while (turn_queued_ && !pages_.empty() && !finished_);
+    turn_queued_ = false;
+}
+
+void DialogControl::turn_page_()
+{
     ++page_index_;
     const boost::shared_ptr<DialogPage> current = pages_.front();
     if (dispatcher_) {
-        dispatcher_->busy = true;
+        // Cleared however the actions end, so a failed list does not hold
+        // every later turn in the queue.
+        struct Dispatching
+        {
+            DialogControl& dialog;
+            explicit Dispatching(DialogControl& d) : dialog(d)
+            {
+                dialog.dispatching_ = true;
+                dialog.dispatcher_->busy = true;
+            }
+            ~Dispatching()
+            {
+                dialog.dispatcher_->busy = false;
+                dialog.dispatching_ = false;
+            }
+        } dispatching(*this);
         dispatcher_->dispatch_actions(current->actions());
-        dispatcher_->busy = false;
     }
     if (pages_.size() == 1) {
         current->leave(nullptr);
@@ -130,7 +161,10 @@ orvel::kiln::HandleResult DialogControl::handle(const orvel::kiln::events::Event
     } else if (dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event)) {
         if (inside(at)) {
             if (page) {
-                if (page->on_select_press(local))
+                // A spot of the page may have turned it already (an answer or
+                // a button whose actions turn the page): that click is spent.
+                const int index = page_index_;
+                if (page->on_select_press(local) && page_index_ == index && !finished_)
                     try_next_page();
             } else {
                 try_next_page();

@@ -10,7 +10,10 @@
 // those over a visible spot. When a page is left its actions go to the page
 // action dispatcher; when the last one is left the finished callback is
 // called, once: the dialog is finished, and later next_page calls do
-// nothing (a double click must not pay twice). A page may be left from
+// nothing (a double click must not pay twice). A page whose own actions
+// ask for the next page is not turned while they run: the turn follows
+// once the page is left. A click whose spot turned the page (an answer, a
+// button) does not also skip the next one. A page may be left from
 // inside its own spot (a dialog button whose actions turn the page), so a
 // left page lives on, neither drawn nor updated, until the dialog's next
 // update releases it before the new page's first update. Main thread only.
@@ -73,6 +76,7 @@ public:
 
 private:
     void set_pages_count(int count);
+    void turn_page_();
 
     boost::shared_ptr<DialogResources> resources_;
     boost::shared_ptr<DialogPageExtension> extension_;
@@ -84,6 +88,9 @@ private:
     bool input_transparent_ = false;
     bool non_transparent_spots_ = false;
     bool finished_ = false;
+    // Set while a page's actions run; a turn asked for meanwhile is queued.
+    bool dispatching_ = false;
+    bool turn_queued_ = false;
     boost::function<void()> finished_callback_;
     std::list<boost::shared_ptr<DialogPage>> pages_;
     // Pages left since the last update, released at its start.
