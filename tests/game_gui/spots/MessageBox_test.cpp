@@ -186,6 +186,24 @@ TEST_F(MessageBoxTest, BuildsFromPropertiesAndReportsThePressedButton)
     EXPECT_EQ(cancel->spot_count(), 1u);
 }
 
+// A button kept by someone after its box is gone: pressing it reaches
+// nothing (the sanitizer build reports a press that reached the dead box).
+TEST_F(MessageBoxTest, AButtonKeptPastItsBoxPressesNothing)
+{
+    const std::string box = "root/gui/message_box/kept";
+    common(box + "/buttons/ok", "dimensions", "40, 20");
+    auto message = std::make_unique<MessageBoxControl>();
+    message->build(box, "common_property_manager_id", "ok", images_, fonts_, false);
+    const boost::shared_ptr<ButtonWithSpots> ok = message->button("ok");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->parent(), message.get());
+    message.reset();
+    EXPECT_EQ(ok->parent(), nullptr);
+    ok->callback()();
+    ok->set_selected(true);
+    ok->set_selected(false);
+}
+
 TEST_F(MessageBoxTest, EmptyBoxAndInputRule)
 {
     class NoInput : public orvel::kiln::Input

@@ -123,7 +123,12 @@ void MessageBoxControl::build(const std::string& path, std::string manager_id, c
             button.get(), button_path, button->position(), button->dimensions(), manager_id);
         button->set_keep_alive(holder);
         attach(button.get());
-        button->set_callback([this, name] { on_button_pressed(name); });
+        // The owner may keep a button past the box (or a screen may still
+        // hand it a click): a press then reaches nothing.
+        button->set_callback([this, name, box = orvel::VitalityToken(*this)] {
+            if (box.alive())
+                on_button_pressed(name);
+        });
         buttons_[name] = button;
         made_buttons_.push_back(button);
         const boost::weak_ptr<ButtonWithSpots> weak(button);

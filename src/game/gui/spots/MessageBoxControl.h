@@ -4,7 +4,8 @@
 // text spots ("back_panel", its "spots" list) and named buttons ("buttons/"
 // + name, each with its rectangle and its own "spots" list). Texts and
 // images that vary are set as parameters, by spot name, before build. The
-// owner polls is_closed and pressed_button and then releases the box.
+// owner polls is_closed and pressed_button and then releases the box; a
+// button kept beyond the box then presses nothing.
 // Unless told to pass input, the box swallows every cursor event that
 // reaches it and no child handled. Main thread only.
 
