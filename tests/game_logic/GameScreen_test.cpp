@@ -122,6 +122,7 @@ protected:
             return intro;
         };
         sun_vale::game_screen_makers().game_menu = [this](gui::GameScreenSystem&) {
+            ++menus_made;
             menu = boost::make_shared<TestMenu>();
             return menu;
         };
@@ -186,6 +187,7 @@ protected:
     boost::shared_ptr<FakeScene> scene;
     boost::shared_ptr<TestIntro> intro;
     boost::shared_ptr<TestMenu> menu;
+    int menus_made = 0;
     orvel::kiln::Input input;
     std::vector<std::string> seen;
 };
@@ -355,6 +357,30 @@ TEST_F(GameScreenTest, SaveAndLeaveSavesAndStopsInTheSameFrame)
     EXPECT_TRUE(fs::exists(session().game_save_path(*session().user())));
     EXPECT_NE(std::find(seen.begin(), seen.end(), "exit_from_game_menu"), seen.end());
     EXPECT_FALSE(session().game());
+}
+
+// Escape again while the menu is open (or sliding out) changes nothing: one
+// menu, one pause, and the one choice resumes the game.
+TEST_F(GameScreenTest, ASecondMenuRequestWhileTheMenuIsOpenDoesNothing)
+{
+    start_game();
+    press(27);
+    ASSERT_TRUE(menu);
+    const boost::shared_ptr<TestMenu> first = menu;
+    EXPECT_EQ(system.pause_count(), 1);
+    press(27);
+    send("want_game_menu");
+    EXPECT_EQ(menus_made, 1);
+    EXPECT_EQ(screen().game_menu(), first);
+    EXPECT_EQ(system.pause_count(), 1);
+
+    first->chosen = 1;
+    frames(1);
+    EXPECT_FALSE(system.paused());
+    ASSERT_EQ(screen().game_menu(), first) << "the menu slides out";
+    press(27);
+    EXPECT_EQ(menus_made, 1);
+    EXPECT_FALSE(system.paused());
 }
 
 TEST_F(GameScreenTest, CheatKeysNeedTheSwitchAndAlt)

@@ -457,6 +457,11 @@ void GameScreen::attach_intro()
 
 void GameScreen::open_game_menu()
 {
+    // A second request (Escape again) while the menu is open or sliding out
+    // would stack a second menu and a second pause that one choice never
+    // resumes.
+    if (game_menu_)
+        return;
     menu_choice_ = 0;
     game_menu_ = create_game_menu(game_screen_system());
     if (!game_menu_)
