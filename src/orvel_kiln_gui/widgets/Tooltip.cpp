@@ -104,8 +104,10 @@ Tooltip::Tooltip(const std::string& property_path, const boost::shared_ptr<Contr
 
 Tooltip::~Tooltip()
 {
+    // Another control's tooltip may be the one shown; it stays up.
     if (Kiln::WidgetManager* manager = widget()->Manager())
-        manager->RemoveTooltipWidget();
+        if (manager->TooltipWidget() == widget())
+            manager->RemoveTooltipWidget();
     impl_.reset();
 }
 

@@ -9,7 +9,10 @@
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
+#include "kiln/widgets/Widget.h"
+#include "kiln/widgets/WidgetManager.h"
 #include "tests/orvel_kiln_gui/ControlsTestSupport.h"
+#include "tests/orvel_kiln_gui/GuiTestSupport.h"
 
 namespace {
 
@@ -146,6 +149,34 @@ TEST_F(TooltipTest, WithoutAFrameNothingOfItsOwnAndNoRefit)
     tip.on_draw(&g);
     EXPECT_TRUE(dest.calls.empty());
     EXPECT_EQ(tip.dimensions(), size);
+}
+
+// A tooltip that goes takes down the manager's tooltip only when that is
+// itself: one made and dropped inside another control (a screen building
+// its next tooltip) leaves the shown one up.
+TEST_F(TooltipTest, GoingTakesDownOnlyItsOwnTooltipWidget)
+{
+    gui_test::TestApp app;
+    Kiln::WidgetManager& widgets = app.widgets();
+    Tooltip shown("ts", content(10, 10), orvel::kiln::kLangPropertyManagerId);
+    widgets.SetTooltipWidget(shown.widget());
+    ASSERT_EQ(widgets.TooltipWidget(), shown.widget());
+    {
+        Control holder;
+        widgets.AddChild(holder.widget());
+        Tooltip other("to", content(10, 10), orvel::kiln::kLangPropertyManagerId);
+        holder.attach(&other);
+        ASSERT_EQ(other.widget()->Manager(), &widgets);
+    }
+    EXPECT_EQ(widgets.TooltipWidget(), shown.widget());
+    EXPECT_EQ(shown.widget()->Manager(), &widgets);
+    {
+        // A tooltip that is the manager's own is taken down as it goes.
+        Tooltip replaced("tr", content(10, 10), orvel::kiln::kLangPropertyManagerId);
+        widgets.SetTooltipWidget(replaced.widget());
+        EXPECT_EQ(shown.widget()->Manager(), nullptr);
+    }
+    EXPECT_EQ(widgets.TooltipWidget(), nullptr);
 }
 
 } // namespace
