@@ -29,6 +29,7 @@ XmlNodeReader::XmlNodeReader(const std::string& path)
 bool XmlNodeReader::load(const std::string& path)
 {
     nodes_.clear();
+    damaged_ = false;
     if (path.empty())
         return false;
     std::string name = path;
@@ -43,10 +44,12 @@ bool XmlNodeReader::load(const std::string& path)
         detail::NodeReadState state(parser); // one for the whole document: its storage is reused
         while (NodePtr node = detail::read_node_at(state, nullptr, 0))
             nodes_.push_back(std::move(node));
-        if (state.stop)
+        if (state.stop) {
             log_xml_warning(name + ": elements nested too deeply; the document is read up to there");
-        else
-            report_broken_document(parser);
+            damaged_ = true;
+        } else {
+            damaged_ = report_broken_document(parser);
+        }
     } catch (const std::exception&) {
         return false;
     }

@@ -21,8 +21,12 @@ public:
 
     // Replaces the forest. False for an empty path or a file that cannot be
     // opened; malformed content only ends reading, the nodes read before the
-    // fault stay and the result is true.
+    // fault stay and the result is true (damaged tells the two apart).
     bool load(const std::string& path);
+    // Whether the last load stopped at a fault (malformed or cut-off
+    // content, elements nested too deeply): the forest is then only the part
+    // read before it, and saving it would lose the rest of the file.
+    bool damaged() const { return damaged_; }
     // Writes a temporary file beside the target and renames it over the
     // target only once every byte is on disk, so a failed save leaves the old
     // file as it was. False when any step fails.
@@ -37,6 +41,7 @@ public:
 private:
     NodeList nodes_;
     int32_t encoding_ = ENCODING_ANSI;
+    bool damaged_ = false;
 };
 
 } // namespace orvel::kiln::xml

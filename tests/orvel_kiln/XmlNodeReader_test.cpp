@@ -147,12 +147,32 @@ TEST(XmlNodeReader, BrokenAndMissingFiles)
     ASSERT_EQ(reader.nodes().size(), 1u);
     EXPECT_TRUE(reader.find_node("r/a/b"));
     EXPECT_TRUE(reader.find_node("r/c"));
+    EXPECT_TRUE(reader.damaged());
 
     std::string deep;
     for (int i = 0; i < 100000; ++i)
         deep += "<a>";
     EXPECT_TRUE(reader.load(dir.write("deep.xml", deep)));
     EXPECT_TRUE(reader.find_node("a/a/a"));
+    EXPECT_TRUE(reader.damaged());
+
+    // Whole documents are not damaged; a failed load leaves no damage of
+    // an earlier one behind.
+    const std::pair<const char*, bool> cases[] = {
+        {"<root><app log_enabled=\"true\"/></root>", false},
+        {"<?xml version=\"1.0\"?>\r\n<!-- c -->\r\n<root/>\r\n", false},
+        {"", false},
+        {"<root><app log_enabled=\"true\"/><opt", true},
+        {"<root><app log_enabled=\"tr", true},
+        {"<root><app>", true},
+    };
+    for (const auto& [text, damaged] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(reader.load(dir.write("case.xml", text)));
+        EXPECT_EQ(reader.damaged(), damaged);
+    }
+    EXPECT_FALSE(reader.load(dir.file("missing.xml")));
+    EXPECT_FALSE(reader.damaged());
 }
 
 TEST(XmlNodeReader, WritesTheLayout)
