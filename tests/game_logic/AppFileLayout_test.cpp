@@ -112,3 +112,49 @@ TEST_F(InTemporaryFolder, PresentSettingsAreReadAsTheyAre)
     ASSERT_TRUE(read_attribute(*back.find_node("root/app"), "other", other));
     EXPECT_EQ(other, "x");
 }
+
+// A settings file that stops at a fault is read up to there; writing the
+// missing setting back would replace it with that part, so its bytes are
+// kept first as "app.xml.bad". Whole files, and damaged ones that answer,
+// leave no copy.
+TEST_F(InTemporaryFolder, DamagedSettingsAreKeptBeforeTheyAreWrittenBack)
+{
+    struct Case
+    {
+        const char* file_text;
+        const char* expected;
+        bool kept;
+    };
+    const Case cases[] = {
+        // Cut off inside the element that held the setting.
+        {"<root>\r\n  <app product=\"Kestrel\" volume=\"80\" log_enab", "true", true},
+        // Cut off before the element.
+        {"<root>\r\n  <options music=\"40\" sound=\"70\"/>\r\n  <ap", "true", true},
+        {"<root><app log_enabled=\"false\"><unclosed", "false", false},
+        {"<root><app other=\"x\"/></root>", "true", false},
+        {"", "true", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file_text);
+        std::filesystem::remove("app.xml.bad");
+        test_files::write_file("app.xml", c.file_text);
+        EXPECT_EQ(read_app_setting("log_enabled", "root/app", "app.xml", "true"), c.expected);
+        ASSERT_EQ(std::filesystem::exists("app.xml.bad"), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(test_files::read_file("app.xml.bad"), c.file_text);
+        }
+        // The file answers as the call did; one written back reads whole.
+        orvel::kiln::xml::XmlNodeReader back("app.xml");
+        if (c.kept) {
+            EXPECT_FALSE(back.damaged());
+        }
+        std::string value;
+        ASSERT_TRUE(back.find_node("root/app"));
+        ASSERT_TRUE(read_attribute(*back.find_node("root/app"), "log_enabled", value));
+        EXPECT_EQ(value, c.expected);
+    }
+    // A second damage replaces the older copy.
+    test_files::write_file("app.xml", "<root><app product=\"Other\"");
+    EXPECT_EQ(read_app_setting("log_enabled", "root/app", "app.xml", "true"), "true");
+    EXPECT_EQ(test_files::read_file("app.xml.bad"), "<root><app product=\"Other\"");
+}

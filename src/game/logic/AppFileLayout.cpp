@@ -3,8 +3,12 @@
 #include "game/gui/resources/CurrentLanguage.h"
 #include "orvel/TextConvert.h"
 #include "orvel_kiln/PathManager.h"
+#include "orvel_kiln/XmlLog.h"
 #include "orvel_kiln/XmlNodeReader.h"
+#include "windows.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace orvel::kiln_game::sun_vale {
@@ -15,6 +19,22 @@ std::string lang()
 {
     const std::string id = orvel::kiln_game::current_language();
     return id.empty() ? std::string("en") : id;
+}
+
+// Copies a settings file that is about to be replaced although it was not
+// read whole to file + ".bad", so the player's settings past the fault
+// survive the write-back.
+void keep_damaged_copy(const std::string& file)
+{
+    const std::string disk_name = platform::native_path(file.c_str());
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(disk_name, error) ||
+        std::filesystem::file_size(disk_name, error) == 0)
+        return;
+    std::filesystem::copy_file(disk_name, disk_name + ".bad",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    orvel::kiln::xml::log_xml_warning(error ? "Could not keep a copy of " + file
+                                            : "Kept a copy of " + file + " as " + file + ".bad");
 }
 
 } // namespace
@@ -221,7 +241,8 @@ std::string read_app_setting(const std::string& attribute, const std::string& el
                              const std::string& file, const std::string& default_value)
 {
     orvel::kiln::xml::XmlNodeReader document;
-    if (document.load(file)) {
+    const bool loaded = document.load(file);
+    if (loaded) {
         if (const orvel::kiln::xml::NodePtr node = document.find_node(element_path)) {
             std::string value;
             if (read_attribute(*node, attribute, value))
@@ -231,6 +252,9 @@ std::string read_app_setting(const std::string& attribute, const std::string& el
         // A file that could not be read is replaced by one holding the default.
         document.nodes().clear();
     }
+    // The document written back holds only what was read before a fault.
+    if (!loaded || document.damaged())
+        keep_damaged_copy(file);
     write_attribute(document, element_path, attribute, default_value);
     document.save(file);
     return default_value;
