@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <limits>
 
 #include "AppTestSupport.h"
+#include "a3d/Animation.h"
+#include "a3d/AnimationLoaderBase.h"
+#include "a3d/Object.h"
+#include "a3d/TextureCache.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "kiln/renderer/D3DInterface.h"
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel/Timer.h"
@@ -521,6 +528,100 @@ TEST_F(AppTest, DesignWindowPositionWhileThePropertyWindowIsShown)
     }
     orvel::properties::destroy_value_selecters();
     fake_wnd::uninstall();
+}
+
+// Answers one small image for every path and counts the requests.
+class CountingTextures : public orvel::kiln::a3d::AnimationLoaderBase
+{
+public:
+    boost::shared_ptr<Kiln::Image> load_image(const std::string&) override
+    {
+        ++loads;
+        auto image = boost::shared_ptr<Kiln::MemoryImage>(new Kiln::MemoryImage());
+        image->Create(4, 4);
+        std::fill(image->GetBits(), image->GetBits() + 16, 0xFFFFFFFFu);
+        return image;
+    }
+    int loads = 0;
+};
+
+// A 20 x 20 square centred on the origin showing the texture.
+boost::shared_ptr<orvel::kiln::a3d::Animation> square(const boost::shared_ptr<Kiln::Image>& texture)
+{
+    using namespace orvel::kiln::a3d;
+    auto animation = boost::shared_ptr<Animation>(new Animation);
+    auto object = boost::shared_ptr<Object>(new Object);
+    object->set_name("square");
+    object->set_kind(0);
+    const std::uint32_t white = 0xFFFFFFFFu;
+    object->mesh().vertices = {{{-10, -10, 0}, 0, 0, white}, {{-10, 10, 0}, 0, 1, white},
+                               {{10, -10, 0}, 1, 0, white},  {{10, 10, 0}, 1, 1, white},
+                               {{10, -10, 0}, 1, 0, white},  {{-10, 10, 0}, 0, 1, white}};
+    object->mesh().indices = {0, 2, 1, 3, 5, 4};
+    object->material().set_alpha(1.0f);
+    object->material().set_two_sided(true);
+    object->material().set_diffuse_color(RgbaF{1.0f, 1.0f, 1.0f, 1.0f});
+    object->material().map().set_image(texture);
+    object->transformation().set_rotation(orvel::math::Quaternion<float>(0, 0, 0, 0));
+    object->transformation().set_scale(orvel::math::Vector3<float>(1, 1, 1));
+    object->transformation().set_base(orvel::math::Matrix4::identity());
+    animation->objects.push_back(object);
+    return animation;
+}
+
+// Both animation caches hold textures of the application's device: the
+// application lets them go before the device goes with its base class
+// (the group manager's shutdown, late in that, still sees the device).
+TEST_F(AppTest, ExitDropsTheAnimationTextureCacheAndThePixelTestTarget)
+{
+    Kiln::D3DInterface* device = nullptr;
+    size_t targets_while_running = 0;
+    size_t targets_at_exit = 0;
+    class ExitProbe : public FakeGroupManager
+    {
+    public:
+        ExitProbe(Events& events, std::function<void()> probe)
+            : FakeGroupManager(events), probe_(std::move(probe))
+        {
+        }
+        void shutdown() override
+        {
+            probe_();
+            FakeGroupManager::shutdown();
+        }
+
+    private:
+        std::function<void()> probe_;
+    };
+    orvel::resources::GroupResourceManager::set_creator([&] {
+        return std::make_unique<ExitProbe>(events, [&] {
+            if (device)
+                targets_at_exit = device->GetRenderTargetRegistrySize();
+        });
+    });
+    CountingTextures textures;
+    boost::shared_ptr<Kiln::Image> held;
+    {
+        TestApp app(events);
+        app.init_and_show();
+        ASSERT_NE(app.mD3DInterface, nullptr);
+        device = app.mD3DInterface.get();
+        held = orvel::kiln::a3d::texture_cache_load("wood", "textures", textures, 2);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(orvel::kiln::a3d::texture_cache_load("wood.png", "textures/", textures, 2), held);
+        EXPECT_EQ(textures.loads, 1);
+
+        const size_t before = device->GetRenderTargetRegistrySize();
+        EXPECT_EQ(square(held)->get_pixel(0, 0, 0, false, 1) >> 24, 0xFFu);
+        targets_while_running = device->GetRenderTargetRegistrySize();
+        EXPECT_EQ(targets_while_running, before + 1) << "the device test made its target";
+    }
+    orvel::resources::GroupResourceManager::set_creator({});
+    EXPECT_EQ(targets_at_exit, targets_while_running - 1);
+    // The image is still held, but the cache no longer knows it.
+    EXPECT_NE(orvel::kiln::a3d::texture_cache_load("wood", "textures", textures, 2), held);
+    EXPECT_EQ(textures.loads, 2);
+    orvel::kiln::a3d::texture_cache_clear();
 }
 
 } // namespace
