@@ -95,6 +95,48 @@ TEST_F(VP8VideoImageTest, LoopsAndSeeksBack)
     EXPECT_EQ(image.GetDecodedFrames(), 1);
 }
 
+TEST_F(VP8VideoImageTest, EachClockStepCountsOnce)
+{
+    // 1/15 second a frame: red until 0.067, green until 0.133, then blue.
+    const std::string path = clip("steps.ivf", video_test::make_ivf(16, 16, {red, green, blue}));
+    {
+        Kiln::VP8VideoImage image;
+        image.open(path);
+        image.SetClock(0.05f);
+        EXPECT_FLOAT_EQ(image.GetPosition(), 0.05f);
+        // The clock has not moved since it was set: nothing more to play.
+        image.update();
+        EXPECT_FLOAT_EQ(image.GetPosition(), 0.05f);
+        EXPECT_EQ(image.GetDecodedFrames(), 1);
+        expect_colour(image, 0, 0, red);
+        image.SetClock(0.1f);
+        image.update();
+        EXPECT_FLOAT_EQ(image.GetPosition(), 0.1f);
+        expect_colour(image, 0, 0, green);
+        // Back in time: reopened at the new position, which an update keeps.
+        image.SetClock(0.05f);
+        image.update();
+        EXPECT_FLOAT_EQ(image.GetPosition(), 0.05f);
+        expect_colour(image, 0, 0, red);
+    }
+    {
+        // A loop restarts at position 0 while the clock is at 0.25; the
+        // clock set back to 0.1 goes before the video's start, which puts
+        // the video at the clock, and the update leaves it there.
+        Kiln::VP8VideoImage image;
+        image.SetPlayMode(Kiln::VideoImage::PlayLoop);
+        image.open(path);
+        image.SetClock(0.25f);
+        EXPECT_FLOAT_EQ(image.GetPosition(), 0.0f);
+        image.SetClock(0.1f);
+        EXPECT_FLOAT_EQ(image.GetPosition(), 0.1f);
+        image.update();
+        EXPECT_FLOAT_EQ(image.GetPosition(), 0.1f);
+        EXPECT_EQ(image.GetDecodedFrames(), 2);
+        expect_colour(image, 0, 0, green);
+    }
+}
+
 TEST_F(VP8VideoImageTest, AlphaCompanionAndAlphaOnly)
 {
     const std::string path = clip("fx.ivf", video_test::make_ivf(18, 10, {red, red}));

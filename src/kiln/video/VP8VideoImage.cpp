@@ -78,14 +78,15 @@ void VP8VideoImage::seek(float previousClock)
     if (position < 0) {
         restart();
         mPosition = mClock;
-        mLastTime = 0;
     } else if (position < mPosition) {
         restart();
         mPosition = position;
-        mLastTime = mClock;
     } else {
         mPosition = position;
     }
+    // The step is taken: the next update counts only what the clock moves
+    // after this.
+    mLastTime = mClock;
     decode();
 }
 
