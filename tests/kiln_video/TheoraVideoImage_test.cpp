@@ -53,24 +53,21 @@ void expect_pixel(const Kiln::TheoraVideoImage& image, int x, int y, Yuv c)
 // Updates until half the frame queue is ready (the worker decodes ahead).
 bool wait_started(Kiln::TheoraVideoImage& image)
 {
-    for (int i = 0; i < 1000 && !image.IsStarted(); ++i) {
+    for (int i = 0; i < 4000 && !image.IsStarted(); ++i) {
         image.update();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return image.IsStarted();
 }
 
-// Gives the worker time to decode ahead of the clock again.
+// Gives the worker time to decode ahead of the clock again: four frames, or
+// all that is left of a clip that does not restart. A slow machine only
+// makes it wait longer.
 void settle(Kiln::TheoraVideoImage& image)
 {
-    // Four frames, or no progress for a while (the clip's end).
-    int last = -1, still = 0;
-    for (int i = 0; i < 400 && image.GetClip() && still < 20; ++i) {
-        const int ready = image.GetClip()->getReadyFrameCount();
-        if (ready >= 4)
+    for (int i = 0; i < 4000 && image.GetClip(); ++i) {
+        if (image.GetClip()->getReadyFrameCount() >= 4 || image.GetClip()->isDecodedToEnd())
             break;
-        still = ready == last ? still + 1 : 0;
-        last = ready;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
@@ -172,6 +169,75 @@ TEST_F(TheoraVideoImageTest, WaitsForTheQueueThenSeeksAndRestarts)
     ASSERT_TRUE(wait_started(image));
     image.SetClock(0.02f);
     expect_pixel(image, 0, 0, red);
+}
+
+TEST_F(TheoraVideoImageTest, ClipsShorterThanHalfTheQueueStart)
+{
+    // The queue holds 8 frames: these never fill half of it.
+    const std::vector<std::vector<Yuv>> clips = {{red}, {red, green}, {red, green, blue}};
+    for (const std::vector<Yuv>& frames : clips) {
+        SCOPED_TRACE(frames.size());
+        Kiln::TheoraVideoImage image;
+        image.open(clip("short.ogv", video_test::make_ogv(16, 16, frames)));
+        ASSERT_NE(image.GetClip(), nullptr);
+        ASSERT_LT(frames.size(), size_t(image.GetClip()->getQueueCapacity() / 2));
+        ASSERT_TRUE(wait_started(image));
+        image.SetClock(0.02f);
+        expect_pixel(image, 0, 0, red);
+        // Each later frame at its time, and the last one held at the end.
+        for (size_t i = 1; i < frames.size(); ++i) {
+            image.SetClock(0.02f + 0.04f * float(i));
+            expect_pixel(image, 0, 0, frames[i]);
+        }
+        image.SetClock(0.5f);
+        expect_pixel(image, 0, 0, frames.back());
+        EXPECT_NEAR(image.GetClip()->getTimePosition(), image.get_duration(), 1e-4);
+    }
+}
+
+TEST_F(TheoraVideoImageTest, StaysOnTheImageClockThroughSeeksAndClockChanges)
+{
+    // Played once: a jump of 0.22 seconds (more than 25 x 8 / 1000) seeks
+    // and lands on the clock, not a step beyond it.
+    {
+        Kiln::TheoraVideoImage image;
+        image.open(clip("once.ogv", video_test::make_ogv(16, 16, twelve_frames())));
+        ASSERT_TRUE(wait_started(image));
+        image.SetClock(0.04f);
+        EXPECT_NEAR(image.GetClip()->getTimePosition(), 0.04f, 1e-4);
+        image.SetClock(0.26f);
+        EXPECT_NEAR(image.GetClip()->getTimePosition(), 0.26f, 1e-4);
+        settle(image);
+        image.SetClock(0.27f);
+        expect_pixel(image, 0, 0, green);
+        // The clock did not move since: an update adds nothing.
+        image.update();
+        EXPECT_NEAR(image.GetClip()->getTimePosition(), 0.27f, 1e-4);
+        // A short step plays on from there; a step back seeks to the clock.
+        image.SetClock(0.35f);
+        EXPECT_NEAR(image.GetClip()->getTimePosition(), 0.35f, 1e-4);
+        image.SetClock(0.1f);
+        EXPECT_NEAR(image.GetClip()->getTimePosition(), 0.1f, 1e-4);
+        settle(image);
+        image.SetClock(0.11f);
+        expect_pixel(image, 0, 0, red);
+    }
+    // Looping: a jump into a later round lands where the clock is in the
+    // clip (1.13 seconds is 0.17 into the third round of 0.48 seconds).
+    {
+        Kiln::TheoraVideoImage image;
+        image.SetPlayMode(Kiln::VideoImage::PlayLoop);
+        image.open(clip("loop.ogv", video_test::make_ogv(16, 16, twelve_frames())));
+        ASSERT_TRUE(wait_started(image));
+        image.SetClock(0.02f);
+        image.SetClock(1.13f);
+        EXPECT_NEAR(image.GetClip()->getTimePosition(), 0.17f, 1e-4);
+        settle(image);
+        image.SetClock(1.135f);
+        expect_pixel(image, 0, 0, green);
+        image.update();
+        EXPECT_NEAR(image.GetClip()->getTimePosition(), 0.175f, 1e-4);
+    }
 }
 
 TEST_F(TheoraVideoImageTest, LoopsAndPlayStates)

@@ -59,10 +59,15 @@ public:
     bool isPaused() const { return mPaused; }
     // Pauses and rewinds to the start.
     void stop();
-    // Drops the queue and decodes again from the frame shown at seconds.
+    // Drops the queue and decodes again from the frame shown at seconds. A
+    // clip that restarts takes a time past its end as a time in a later
+    // round; one that does not holds at its end.
     void seek(float seconds);
     // True once a clip that does not restart has shown its last frame.
     bool isDone();
+    // True once the worker has decoded up to the end of a clip that does not
+    // restart: every frame still to be shown is in the queue, however few.
+    bool isDecodedToEnd();
 
     // The frame due at the timer (stale ones are dropped), or null. It stays
     // valid until popFrame.

@@ -90,7 +90,10 @@ void TheoraVideoClip::seek(float seconds)
     std::lock_guard<std::mutex> queueLock(mQueueLock);
     mQueue.clear();
     const double duration = mDuration;
-    mTime = std::clamp(double(seconds), 0.0, std::max(duration, 0.0));
+    double time = std::max(double(seconds), 0.0);
+    if (mAutoRestart && duration > 0 && time >= duration)
+        time = std::fmod(time, duration);
+    mTime = std::min(time, std::max(duration, 0.0));
     mIteration = 0;
     if (!isValid())
         return;
@@ -106,6 +109,12 @@ bool TheoraVideoClip::isDone()
     std::lock_guard<std::mutex> decodeLock(mDecodeLock);
     std::lock_guard<std::mutex> lock(mQueueLock);
     return !mAutoRestart && mDecoder->ended && mQueue.empty();
+}
+
+bool TheoraVideoClip::isDecodedToEnd()
+{
+    std::lock_guard<std::mutex> decodeLock(mDecodeLock);
+    return mDecoder->ended;
 }
 
 double TheoraVideoClip::frameKey(const TheoraVideoFrame& frame) const

@@ -49,7 +49,8 @@ bool TheoraVideoImage::ready_to_start()
 {
     if (mStarted)
         return true;
-    if (mClip->getReadyFrameCount() < mClip->getQueueCapacity() / 2)
+    // A clip shorter than half the queue starts once all of it is decoded.
+    if (mClip->getReadyFrameCount() < mClip->getQueueCapacity() / 2 && !mClip->isDecodedToEnd())
         return false;
     mStarted = true;
     return true;
@@ -72,10 +73,14 @@ void TheoraVideoImage::seek(float)
         return;
     if (t > mLastTime) {
         // A jump longer than the queue could bridge is sought rather than
-        // decoded through.
-        if (float(mClip->getFpsNumerator() * mClip->getQueueCapacity()) / 1000.0f < t - mLastTime)
+        // decoded through; the seek puts the clip's timer at t already, so
+        // it is not advanced by the step as well.
+        if (float(mClip->getFpsNumerator() * mClip->getQueueCapacity()) / 1000.0f < t - mLastTime) {
             mClip->seek(t);
-        mClip->update(t - mLastTime);
+            mClip->update(0);
+        } else {
+            mClip->update(t - mLastTime);
+        }
         mLastTime = t;
     } else {
         if (t <= 0.01f) {

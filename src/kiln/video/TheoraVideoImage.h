@@ -2,7 +2,8 @@
 // Kiln::TheoraVideoImage: an image showing an Ogg Theora clip played by the
 // Theora playback kit. The kit decodes ahead on its worker thread; the image
 // feeds the clip the owner's clock and copies the frame due. Playback waits
-// until half the clip's frame queue is ready. Main thread only.
+// until half the clip's frame queue is ready, or the whole of a shorter
+// clip. Main thread only.
 
 #include "kiln/graphics/VideoImage.h"
 
