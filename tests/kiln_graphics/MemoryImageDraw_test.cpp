@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -294,8 +295,6 @@ TEST(MemoryImageDraw, StretchesNearestAndFiltered)
               std::vector<uint32_t>(quad, quad + 4));
 
     auto fast = Filled(4, 4, 0);
-    fast->StretchBlt(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color(1, 1, 1), 0, true);
-    EXPECT_EQ(At(*fast, 0, 0), 0u);
     fast->StretchBlt(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White(), 0, true);
     // Composed with w = 255 out of 256: each channel one lower.
     EXPECT_EQ(At(*fast, 1, 1), 0xFF0F1F2Fu);
@@ -312,6 +311,62 @@ TEST(MemoryImageDraw, StretchesNearestAndFiltered)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(At(*grown, x, y) & 0x00FF0000u, 0u) << x << "," << y;
     EXPECT_EQ(At(*grown, 5, 5) >> 24, 0xFFu);
+}
+
+// Per channel, within one step of rounding (the plain blit rounds a grey
+// tint its own way).
+void ExpectClose(uint32_t got, uint32_t want, const std::string& where)
+{
+    for (int shift = 0; shift <= 24; shift += 8)
+        EXPECT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), 1)
+            << where << std::hex << " got " << got << " want " << want;
+}
+
+TEST(MemoryImageDraw, StretchTintsAsThePlainBlitDoes)
+{
+    MemoryImage source(nullptr);
+    const uint32_t quad[] = {0xFF102030, 0x80405060, 0x00708090, 0xFFF0B0C0};
+    source.SetBits(quad, 2, 2, true);
+    const Color colours[] = {Color(255, 255, 255, 128), Color(1, 1, 1),          Color(255, 0, 0, 255),
+                             Color(200, 100, 50, 77),   Color(255, 255, 255, 0), Color(128, 128, 128, 200)};
+    for (const Color& k : colours) {
+        for (uint32_t under : {0xFF204060u, 0x40102030u}) {
+            const std::string where =
+                "colour " + std::to_string(k.ToInt()) + " over " + std::to_string(under);
+            auto blitted = Filled(2, 2, under);
+            blitted->Blt(&source, 0, 0, Rect(0, 0, 2, 2), k, 0);
+            // Nearest samples, the same size and twice the size: each sample
+            // is tinted and composed as the blit composes it.
+            auto same = Filled(2, 2, under);
+            same->StretchBlt(&source, Rect(0, 0, 2, 2), Rect(0, 0, 2, 2), Rect(0, 0, 2, 2), k, 0, true);
+            auto twice = Filled(4, 4, under);
+            twice->StretchBlt(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), k, 0, true);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x) {
+                    ExpectClose(At(*twice, x, y), At(*blitted, x / 2, y / 2), where);
+                    if (x < 2 && y < 2)
+                        ExpectClose(At(*same, x, y), At(*blitted, x, y), where);
+                }
+        }
+    }
+
+    // The filtered stretch tints too: copied in mode 3 with the colour's
+    // alpha and channels, composed in mode 0 at the colour's alpha.
+    MemoryImage opaque(nullptr);
+    const uint32_t solid[] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+    opaque.SetBits(solid, 2, 2, true);
+    auto copied = Filled(2, 2, 0);
+    copied->StretchBlt(&opaque, Rect(0, 0, 2, 2), Rect(0, 0, 2, 2), Rect(0, 0, 2, 2), Color(255, 0, 255, 128),
+                       3, false);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(copied->GetBits()[i], (solid[i] & 0x00FF00FF) | 0x80000000u) << i;
+    auto faded = Filled(2, 2, 0xFF000000);
+    faded->StretchBlt(&opaque, Rect(0, 0, 2, 2), Rect(0, 0, 2, 2), Rect(0, 0, 2, 2),
+                      Color(255, 255, 255, 128), 0, false);
+    for (int i = 0; i < 4; ++i)
+        for (int shift = 0; shift <= 16; shift += 8)
+            EXPECT_NEAR(int((faded->GetBits()[i] >> shift) & 0xFF), int((solid[i] >> shift) & 0xFF) / 2, 1)
+                << i << " channel " << shift;
 }
 
 } // namespace

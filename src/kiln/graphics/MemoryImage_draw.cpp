@@ -370,17 +370,8 @@ void NormalBlit(MemoryImage& dest, MemoryImage& src, const Rect& v, int sx, int 
         } else {
             const uint32_t ka = uint32_t(k.mAlpha), kr = uint32_t(k.mRed), kg = uint32_t(k.mGreen),
                            kb = uint32_t(k.mBlue);
-            BlitLoop<Mirror>(bits, width, v, sx, sy, fetch, [=](uint32_t& d, uint32_t s) {
-                uint32_t a = ((s >> 24) * ka) / 255;
-                if (a == 0)
-                    return;
-                OverWeights o = Over(a, d >> 24);
-                const uint32_t keep = 256 - o.w;
-                uint32_t r = ((((s >> 16) & 0xFF) * o.w * kr >> 8) + ((d >> 16) & 0xFF) * keep) >> 8;
-                uint32_t g = ((((s >> 8) & 0xFF) * o.w * kg >> 8) + ((d >> 8) & 0xFF) * keep) >> 8;
-                uint32_t b = (((s & 0xFF) * o.w * kb) >> 16) + (((d & 0xFF) * keep) >> 8);
-                d = (o.na << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
-            });
+            BlitLoop<Mirror>(bits, width, v, sx, sy, fetch,
+                             [=](uint32_t& d, uint32_t s) { d = OverTinted(d, s, ka, kr, kg, kb); });
         }
     });
 }

@@ -24,6 +24,13 @@ int64_t TruncSat64(double v)
     return int64_t(v);
 }
 
+// A colour component as a weight out of 255; a caller's value outside the
+// byte range is held to its ends.
+uint32_t Channel(int c)
+{
+    return uint32_t(std::clamp(c, 0, 255));
+}
+
 int64_t FloorDiv(int64_t a, int64_t b)
 {
     int64_t q = a / b;
@@ -227,30 +234,37 @@ void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, 
     uint32_t* bits = GetBits();
 
     if (fastStretch) {
-        if (k == Color::White()) {
-            WithFetch(sp, [&](const auto& fetch) {
-                double rowPos = Wy;
-                const double rowStep = Wh / Dc.mHeight, colStep = Ww / Dc.mWidth;
-                for (int i = 0; i < Dc.mHeight; ++i, rowPos += rowStep) {
-                    const int sr = std::clamp(TruncSat(rowPos), 0, srcH - 1);
-                    uint32_t* out = bits + size_t(Dc.mY + i) * mWidth + Dc.mX;
-                    double colPos = Wx;
-                    for (int j = 0; j < Dc.mWidth; ++j, colPos += colStep) {
-                        const uint32_t s = fetch(std::clamp(TruncSat(colPos), 0, srcW - 1), sr);
-                        const uint32_t sa = s >> 24;
-                        if (sa == 0)
-                            continue;
-                        OverWeights o = Over(sa, out[j] >> 24);
-                        uint32_t px = o.na << 24;
-                        for (int shift = 0; shift <= 16; shift += 8)
-                            px |= (((((out[j] >> shift) & 0xFF) * (256 - o.w)) >> 8) +
-                                   ((((s >> shift) & 0xFF) * o.w) >> 8))
-                                  << shift;
-                        out[j] = px;
+        // Any other colour tints each sample as the plain blit does: a
+        // fading picture (alpha below 255) fades rather than vanishing.
+        const bool white = k == Color::White();
+        const uint32_t ka = Channel(k.mAlpha), kr = Channel(k.mRed), kg = Channel(k.mGreen),
+                       kb = Channel(k.mBlue);
+        WithFetch(sp, [&](const auto& fetch) {
+            double rowPos = Wy;
+            const double rowStep = Wh / Dc.mHeight, colStep = Ww / Dc.mWidth;
+            for (int i = 0; i < Dc.mHeight; ++i, rowPos += rowStep) {
+                const int sr = std::clamp(TruncSat(rowPos), 0, srcH - 1);
+                uint32_t* out = bits + size_t(Dc.mY + i) * mWidth + Dc.mX;
+                double colPos = Wx;
+                for (int j = 0; j < Dc.mWidth; ++j, colPos += colStep) {
+                    const uint32_t s = fetch(std::clamp(TruncSat(colPos), 0, srcW - 1), sr);
+                    if (!white) {
+                        out[j] = OverTinted(out[j], s, ka, kr, kg, kb);
+                        continue;
                     }
+                    const uint32_t sa = s >> 24;
+                    if (sa == 0)
+                        continue;
+                    OverWeights o = Over(sa, out[j] >> 24);
+                    uint32_t px = o.na << 24;
+                    for (int shift = 0; shift <= 16; shift += 8)
+                        px |= (((((out[j] >> shift) & 0xFF) * (256 - o.w)) >> 8) +
+                               ((((s >> shift) & 0xFF) * o.w) >> 8))
+                              << shift;
+                    out[j] = px;
                 }
-            });
-        }
+            }
+        });
         MarkBitsChanged();
         return;
     }
@@ -347,12 +361,21 @@ void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, 
         }
     }
 
+    // A colour other than white tints the filtered pixel, its alpha too.
+    const bool white = k == Color::White();
+    auto tint = [](uint32_t c, int by) { return c * Channel(by) / 255; };
     for (int i = 0; i < DH; ++i) {
         uint32_t* out = bits + size_t(Dc.mY + i) * mWidth + Dc.mX;
         const Sums* line = &vert[size_t(i + 1) * cols + 1];
         for (int j = 0; j < DW; ++j) {
-            const uint32_t B = Saturate(line[j].c[0] >> 16), G = Saturate(line[j].c[1] >> 16),
-                           R = Saturate(line[j].c[2] >> 16), A = Saturate(line[j].c[3] >> 16);
+            uint32_t B = Saturate(line[j].c[0] >> 16), G = Saturate(line[j].c[1] >> 16),
+                     R = Saturate(line[j].c[2] >> 16), A = Saturate(line[j].c[3] >> 16);
+            if (!white) {
+                B = tint(B, k.mBlue);
+                G = tint(G, k.mGreen);
+                R = tint(R, k.mRed);
+                A = tint(A, k.mAlpha);
+            }
             uint32_t& d = out[j];
             if (drawMode == 3) {
                 d = (A << 24) | (R << 16) | (G << 8) | B;

@@ -32,6 +32,22 @@ inline OverWeights Over(uint32_t a, uint32_t da)
     return {na, na ? (a * 255) / na : 0};
 }
 
+// A source pixel tinted by k (its alpha scaled by k.a, each channel by k.c)
+// and composed over d, as the plain blit tints; a source that the tint
+// leaves without alpha leaves d as it was.
+inline uint32_t OverTinted(uint32_t d, uint32_t s, uint32_t ka, uint32_t kr, uint32_t kg, uint32_t kb)
+{
+    const uint32_t a = ((s >> 24) * ka) / 255;
+    if (a == 0)
+        return d;
+    const OverWeights o = Over(a, d >> 24);
+    const uint32_t keep = 256 - o.w;
+    const uint32_t r = ((((s >> 16) & 0xFF) * o.w * kr >> 8) + ((d >> 16) & 0xFF) * keep) >> 8;
+    const uint32_t g = ((((s >> 8) & 0xFF) * o.w * kg >> 8) + ((d >> 8) & 0xFF) * keep) >> 8;
+    const uint32_t b = (((s & 0xFF) * o.w * kb) >> 16) + (((d & 0xFF) * keep) >> 8);
+    return (o.na << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
+}
+
 // c' = ((d.c (256 - w)) >> 8) + ((s.c w) >> 8), red and blue packed.
 inline uint32_t MixPacked(uint32_t d, uint32_t s, uint32_t w)
 {

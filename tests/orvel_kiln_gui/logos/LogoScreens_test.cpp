@@ -44,6 +44,7 @@ struct Frame
 {
     int phase;
     int red;
+    float time_left;
 };
 
 // One update and one draw per frame until the screen finishes (or a limit);
@@ -62,7 +63,7 @@ std::vector<Frame> play(LogoFaderScreen& screen, int& finished, int limit = 100)
             Kiln::Graphics graphics(&window);
             screen.draw(&graphics);
         }
-        frames.push_back(Frame{phase, int(window.GetBits()[10 * 40 + 20] >> 16 & 0xff)});
+        frames.push_back(Frame{phase, int(window.GetBits()[10 * 40 + 20] >> 16 & 0xff), screen.time_left()});
     }
     return frames;
 }
@@ -90,11 +91,21 @@ TEST(LogoFaderScreen, ImageLogoFadesInStaysAndFadesOutPacedByDrawnFrames)
     const int phases[] = {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
     for (std::size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(frames[i].phase, phases[i]) << "frame " << i;
-    // Full strength from the end of the fade-in to the start of the fade-out
-    // (the software stretch draws tinted pictures in its exact mode only, so
-    // the faded frames are not compared here).
+    // Full strength from the end of the fade-in to the start of the fade-out.
     for (std::size_t i = 3; i < 8; ++i)
         EXPECT_GE(frames[i].red, 250) << "frame " << i;
+    // Fading in and out the picture is drawn at the fade's opacity over the
+    // black window, rising and then falling.
+    for (std::size_t i : {0, 1, 2, 8, 9, 10}) {
+        const float faded = (2.0f - frames[i].time_left) / 2.0f;
+        const float opacity = frames[i].phase == 1 ? faded : 1.0f - faded;
+        EXPECT_GT(frames[i].red, 0) << "frame " << i;
+        EXPECT_NEAR(frames[i].red, opacity * 255.0f, 4.0f) << "frame " << i;
+    }
+    EXPECT_LT(frames[0].red, frames[1].red);
+    EXPECT_LT(frames[1].red, frames[2].red);
+    EXPECT_GT(frames[8].red, frames[9].red);
+    EXPECT_GT(frames[9].red, frames[10].red);
     EXPECT_EQ(frames[11].red, 0) << "faded out";
     EXPECT_EQ(screen.phase(), 0);
 }
