@@ -178,7 +178,8 @@ TEST_F(FModPlaybackTest, TheSoundManagerDecodesMp3ThroughTheLibrary)
     withLibrary.SetCacheFolder((work.path() / "cached").string());
     work.write("clip.mp3", mp3(2, 44100, sine(0.5, 441, 44100, 44100, 2)));
     ASSERT_TRUE(withLibrary.LoadSoundAt(0, "clip"));
-    EXPECT_NEAR(withLibrary.GetSoundLength(0), 1.0f, 0.1f); // the encoder pads
+    // The encoder's delay and padding, recorded in the file, are dropped.
+    EXPECT_FLOAT_EQ(withLibrary.GetSoundLength(0), 1.0f);
     EXPECT_TRUE(fs::exists(work.path() / "cached" / "clip.wav"));
 }
 

@@ -156,7 +156,10 @@ inline std::string ogg(int channels, int rate, const std::vector<int16_t>& sampl
     return out;
 }
 
-// MP3 of the samples (interleaved 16-bit, 1 or 2 channels).
+// MP3 of the samples (interleaved 16-bit, 1 or 2 channels). Like the LAME
+// command-line tool, it writes the encoder's information frame at the start:
+// the frame count and the encoder's delay and padding, from which a decoder
+// gives back exactly the samples encoded.
 inline std::string mp3(int channels, int rate, const std::vector<int16_t>& samples)
 {
     lame_global_flags* lame = lame_init();
@@ -178,6 +181,10 @@ inline std::string mp3(int channels, int rate, const std::vector<int16_t>& sampl
     std::string out(reinterpret_cast<char*>(buffer.data()), size_t(std::max(n, 0)));
     n = lame_encode_flush(lame, buffer.data(), int(buffer.size()));
     out.append(reinterpret_cast<char*>(buffer.data()), size_t(std::max(n, 0)));
+    // The encoder left room for the information frame as its first frame.
+    const size_t tag = lame_get_lametag_frame(lame, buffer.data(), buffer.size());
+    if (tag > 0 && tag <= out.size())
+        out.replace(0, tag, reinterpret_cast<char*>(buffer.data()), tag);
     lame_close(lame);
     return out;
 }

@@ -1,5 +1,6 @@
 // The decoders: tracker modules by libopenmpt, Ogg Vorbis by libvorbisfile,
-// MP3 by libmpg123 (decoded whole when opened), WAV as PCM in memory.
+// MP3 by libmpg123 (decoded whole when opened, without the encoder's delay
+// and padding where the file records them), WAV as PCM in memory.
 
 #include "decoder.h"
 
@@ -236,6 +237,10 @@ std::unique_ptr<Decoder> open_mp3(const std::vector<uint8_t>& data)
     if (!handle)
         return nullptr;
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // Gapless: where the file's information frame records the encoder's
+    // delay and padding, they are dropped, so a looped sound joins without a
+    // pause. Asked for here rather than left to the library's build default.
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0);
     mpg123_format_none(handle);
     for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
         mpg123_format(handle, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
