@@ -1,6 +1,7 @@
 // The game resources loader over a walked tree: one record per path shared
 // by its names, on-demand loads through the application's resources,
-// releases once per record, steps, and unknown names.
+// releases once per record, steps, unknown names, and the process-wide use
+// counts of the music it loads.
 
 #include "game/gui/resources/ResourcesLoader.h"
 
@@ -16,8 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +137,119 @@ TEST(ResourcesLoader, AnimationsLoadThroughTheAnimationResources)
     }
     fs::current_path(previous);
     fs::remove_all(folder);
+}
+
+// Records what the loaders ask of the music interface; loads of a path
+// containing "missing" fail. Loaders on several threads call it.
+class RecordingMusic : public Kiln::MusicInterface
+{
+public:
+    bool LoadMusic(int id, const std::string& name) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (name.find("missing") != std::string::npos)
+            return false;
+        loaded.push_back({id, name});
+        return true;
+    }
+    void UnloadMusic(int id) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        unloaded.push_back(id);
+    }
+
+    std::mutex lock;
+    std::vector<std::pair<int, std::string>> loaded;
+    std::vector<int> unloaded;
+};
+
+ResourcesWalker music_walker(const std::vector<std::pair<std::string, std::string>>& names_and_paths)
+{
+    ResourcesWalker walker("data");
+    for (const auto& [name, path] : names_and_paths) {
+        ResourcesWalker::Entry entry;
+        entry.kind = 5;
+        entry.name = name;
+        entry.path = path;
+        walker.entries.push_back(entry);
+    }
+    return walker;
+}
+
+TEST(ResourcesLoader, MusicIsCountedPerLoadAndUnloadedWithItsLastUse)
+{
+    app_test::ClockApp app;
+    app.mMusicInterface = std::make_unique<RecordingMusic>();
+    auto& music = static_cast<RecordingMusic&>(*app.mMusicInterface);
+
+    // Two names of one path share the record: one load, and releasing
+    // either name gives back the one use and unloads the music.
+    ResourcesLoader first;
+    first.build(music_walker({{"music/theme", "data/music/theme.ogg"},
+                              {"music/alias", "data/music/theme.ogg"},
+                              {"music/gone", "data/music/missing.ogg"}}));
+    first.load_record(*first.find("music/alias"));
+    ASSERT_EQ(music.loaded.size(), 1u);
+    const int theme = music.loaded[0].first;
+    EXPECT_EQ(music.loaded[0].second, "data/music/theme.ogg");
+    EXPECT_EQ(first.find("music/theme")->music_id, theme);
+
+    // Another loader of the same path loads its own music under its own id.
+    ResourcesLoader second;
+    second.build(music_walker({{"music/theme", "data/music/theme.ogg"}}));
+    second.load_record(*second.find("music/theme"));
+    ASSERT_EQ(music.loaded.size(), 2u);
+    const int other = music.loaded[1].first;
+    EXPECT_NE(other, theme);
+
+    first.release("music/theme");
+    EXPECT_EQ(music.unloaded, std::vector<int>{theme});
+    EXPECT_EQ(first.find("music/alias")->music_id, -1);
+    first.release("music/alias"); // the record is released already
+    EXPECT_EQ(music.unloaded, std::vector<int>{theme});
+
+    // A load that fails holds no id: nothing to count or give back.
+    first.load_record(*first.find("music/gone"));
+    EXPECT_EQ(first.find("music/gone")->music_id, -1);
+    first.release("music/gone");
+    EXPECT_EQ(music.unloaded, std::vector<int>{theme});
+
+    // The second loader's music stays until its own release.
+    second.release("Music/Theme");
+    EXPECT_EQ(music.unloaded, (std::vector<int>{theme, other}));
+}
+
+TEST(ResourcesLoader, MusicCountsHoldAcrossLoaderThreads)
+{
+    app_test::ClockApp app;
+    app.mMusicInterface = std::make_unique<RecordingMusic>();
+    auto& music = static_cast<RecordingMusic&>(*app.mMusicInterface);
+    constexpr int threads = 6, tracks = 40;
+    std::vector<std::thread> loaders;
+    for (int t = 0; t < threads; ++t)
+        loaders.emplace_back([t] {
+            std::vector<std::pair<std::string, std::string>> rows;
+            for (int i = 0; i < tracks; ++i)
+                rows.push_back(
+                    {"music/t" + std::to_string(i), "data/music/" + std::to_string(t * tracks + i)});
+            ResourcesLoader loader;
+            loader.build(music_walker(rows));
+            for (const auto& row : rows)
+                loader.load_record(*loader.find(row.first));
+            for (const auto& row : rows)
+                loader.release(row.first);
+        });
+    for (std::thread& loader : loaders)
+        loader.join();
+    // Every load got an id of its own, and every id was unloaded once.
+    ASSERT_EQ(music.loaded.size(), size_t(threads * tracks));
+    std::set<int> ids;
+    for (const auto& load : music.loaded)
+        ids.insert(load.first);
+    EXPECT_EQ(ids.size(), size_t(threads * tracks));
+    std::vector<int> unloaded = music.unloaded;
+    std::sort(unloaded.begin(), unloaded.end());
+    EXPECT_EQ(unloaded, std::vector<int>(ids.begin(), ids.end()));
 }
 
 } // namespace
