@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -54,8 +56,11 @@ protected:
 
 TEST_F(CrashChildFolder, AccessViolationWritesReportAndDump)
 {
+    const auto began = std::chrono::steady_clock::now();
     const crash_test::ChildResult child = crash_test::RunCrashChild("CrashChild.DISABLED_AccessViolation",
                                                                     folder, {{"ORVEL_CRASH_SUFFIX", suffix}});
+    const auto childSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count();
     ASSERT_FALSE(child.timedOut);
     EXPECT_EQ(child.signal, SIGSEGV);
 
@@ -79,10 +84,22 @@ TEST_F(CrashChildFolder, AccessViolationWritesReportAndDump)
     EXPECT_NE(stackText.rfind("\r\nStackWalk failed (error "), std::string::npos) << report;
     EXPECT_EQ(stackText.back(), ')') << report;
     EXPECT_NE(report.find("\r\nWindows Ver: NT 6.1 "), std::string::npos);
-    EXPECT_NE(report.find("\r\n\r\nProduct: CrashTest\r\nVersion: 2.3.4.5\r\nTime Loaded: 01:02:03\r\n"
-                          "Fullscreen: No\r\nPrimary ThreadId: "),
-              std::string::npos)
-        << report;
+    // The child's application was loaded 01:02:03 before it set up the
+    // crash; the time the report gives also counts how long the dump and the
+    // stack walk took before it, which a loaded machine stretches. So the
+    // time lies between that and the child's whole run (exact formatting is
+    // the in-process report test's).
+    const std::string head = "\r\n\r\nProduct: CrashTest\r\nVersion: 2.3.4.5\r\nTime Loaded: ";
+    const size_t block = report.find(head);
+    ASSERT_NE(block, std::string::npos) << report;
+    const std::string time = report.substr(block + head.size(), 8);
+    ASSERT_TRUE(time.size() == 8 && time[2] == ':' && time[5] == ':') << report;
+    const long loaded = std::stol(time.substr(0, 2)) * 3600 + std::stol(time.substr(3, 2)) * 60 +
+                        std::stol(time.substr(6, 2));
+    EXPECT_GE(loaded, 3723) << time;
+    EXPECT_LE(loaded, 3723 + childSeconds + 1) << time;
+    const std::string tail = "\r\nFullscreen: No\r\nPrimary ThreadId: ";
+    EXPECT_EQ(report.compare(block + head.size() + 8, tail.size(), tail), 0) << report;
 
     EXPECT_EQ(crash_test::ReadFile(dumpPath).substr(0, 8), "ORVLDUMP");
 }
@@ -147,7 +164,7 @@ TEST(CrashChild, DISABLED_AccessViolation)
     app_test::ClockApp app;
     app.mProductName = "CrashTest";
     app.mProductVersion = "2.3.4.5";
-    app.mTimeLoaded = GetTickCount() - 3723500;
+    app.mTimeLoaded = GetTickCount() - 3723000;
     CrashCatcher::CrashReportHost = Env("ORVEL_CRASH_HOST");
     // Not null, which the sanitizer would catch first: an unmapped page.
     volatile uintptr_t bad = 16;
