@@ -3,6 +3,7 @@
 #include "SoundManagerFixture.h"
 
 #include "kiln/sound/DSoundManager.h"
+#include "tests/ExternalTool.h"
 
 #include <gtest/gtest.h>
 
@@ -206,8 +207,8 @@ namespace {
 // format and length and play at the level they were made with.
 TEST_F(SoundFilesTest, FilesMadeBySoxLoadAndPlay)
 {
-    if (std::system("command -v sox > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "sox is not installed";
+    const std::string sox = external_tool::sox();
+    ASSERT_FALSE(sox.empty()) << external_tool::sox_missing;
     struct Case
     {
         const char* file;
@@ -224,8 +225,8 @@ TEST_F(SoundFilesTest, FilesMadeBySoxLoadAndPlay)
     int id = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string command = std::string("sox -n ") + c.arguments + " " +
-                                    (work.path() / c.file).string() +
+        const std::string command = external_tool::quoted(sox) + " -n " + c.arguments + " " +
+                                    external_tool::quoted((work.path() / c.file).string()) +
                                     " synth 0.25 sine 441 vol 0.5 2> /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
         const std::string name = std::string(c.file).substr(0, std::string(c.file).find('.'));

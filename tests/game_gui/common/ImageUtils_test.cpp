@@ -6,6 +6,7 @@
 
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel/TextConvert.h"
+#include "tests/ExternalTool.h"
 
 #include <gtest/gtest.h>
 
@@ -190,13 +191,14 @@ TEST(ImageUtils, SavedPngReadsBackWithImageMagick)
     ASSERT_TRUE(save_image_file(path, spot.get()));
     ASSERT_TRUE(fs::exists(path));
     // An independent reader sees the size and the centre pixel.
-    const std::string command = "convert '" + path + "' -format '%w %h %[pixel:p{4,4}]' info: 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char text[128] = {};
-    const size_t n = std::fread(text, 1, sizeof text - 1, pipe);
-    ::pclose(pipe);
-    const std::string answer(text, n);
+    const std::string convert = external_tool::imagemagick_convert();
+    ASSERT_FALSE(convert.empty()) << external_tool::imagemagick_missing;
+    int status = -1;
+    const std::string answer = external_tool::output_of(
+        external_tool::quoted(convert) + " " + external_tool::quoted(path) +
+            " -format '%w %h %[pixel:p{4,4}]' info: 2>/dev/null",
+        &status);
+    EXPECT_EQ(status, 0) << convert;
     EXPECT_EQ(answer.substr(0, 4), "8 8 ");
     EXPECT_NE(answer.find("255,0,0"), std::string::npos) << answer;
     fs::remove_all(folder);
