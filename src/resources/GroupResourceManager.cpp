@@ -75,11 +75,19 @@ boost::shared_ptr<Resource> GroupResourceManager::load_resource(const GroupResou
         std::unique_lock<std::shared_mutex> guard(loading_lock_);
         loading_[desc.key] = self;
     }
-    const std::string previous_task = thread_task();
-    set_thread_task(desc.key);
+    std::string previous_task;
+    {
+        std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
+        ThreadState& state = thread_states_[self];
+        previous_task = state.task;
+        state.task = desc.key;
+        ++state.depth;
+    }
 
     // Whatever do_load does, the key leaves the loading table and the task
-    // and urgent flag are restored, so that no wait is left on a dead load.
+    // is restored. The urgent flag belongs to the thread's outermost load: a
+    // font or an animation loads its images through this manager, and those
+    // inner loads ending must not end a wait for the resource still loading.
     struct Restore
     {
         GroupResourceManager& manager;
@@ -87,13 +95,15 @@ boost::shared_ptr<Resource> GroupResourceManager::load_resource(const GroupResou
         const std::string& task;
         ~Restore()
         {
-            manager.set_thread_task(task);
             {
                 std::unique_lock<std::shared_mutex> guard(manager.loading_lock_);
                 manager.loading_.erase(key);
             }
             std::unique_lock<std::shared_mutex> guard(manager.thread_states_lock_);
-            manager.thread_states_[std::this_thread::get_id()].urgent = false;
+            ThreadState& state = manager.thread_states_[std::this_thread::get_id()];
+            state.task = task;
+            if (--state.depth == 0)
+                state.urgent = false;
         }
     } restore{*this, desc.key, previous_task};
 

@@ -146,6 +146,8 @@ private:
         bool busy = false;
         bool urgent = false;
         std::string task;
+        // Loads of this thread in progress, nested ones included.
+        int depth = 0;
     };
 
     void loader_thread(int index);

@@ -80,8 +80,9 @@ private:
 };
 
 // Paths: "missing*" give an empty resource, "throw*" throw, "size<N>*" weigh
-// N bytes (else 1000), "outer*" load "inner" + the rest through the manager,
-// and a path with a gate waits at it first.
+// N bytes (else 1000), "outer*" load "inner" + the rest through the manager
+// (then wait at the gate "after:" + path, when there is one), and a path with
+// a gate waits at it first.
 class FakeLoader : public ResourceLoader
 {
 public:
@@ -101,8 +102,18 @@ public:
             gate->arrive_and_wait();
         if (path.rfind("throw", 0) == 0)
             throw std::runtime_error("cannot read " + path);
-        if (path.rfind("outer", 0) == 0 && manager)
+        if (path.rfind("outer", 0) == 0 && manager) {
             manager->load("fake", "inner" + path.substr(5), "");
+            std::shared_ptr<Gate> after;
+            {
+                std::lock_guard<std::mutex> guard(lock_);
+                auto found = gates_.find("after:" + path);
+                if (found != gates_.end())
+                    after = found->second;
+            }
+            if (after)
+                after->arrive_and_wait();
+        }
         uint32_t size = 1000;
         if (path.rfind("size", 0) == 0)
             size = static_cast<uint32_t>(std::stoul(path.substr(4)));

@@ -56,6 +56,31 @@ TEST_F(GroupThreadsTest, ALoadingScreenWaitsForItsLoaders)
     manager.shutdown();
 }
 
+// A resource that loads another through the manager (a font its images)
+// keeps the wait going until the outer load ends, not just the inner one.
+TEST_F(GroupThreadsTest, ANestedLoadDoesNotEndTheWaitForTheOuterOne)
+{
+    manager.set_loader_thread_count(1);
+    manager.start("", "", 0);
+    std::shared_ptr<Gate> after = loader->gate("after:outer1");
+    manager.get_group("level")->add_resource("fake", "outer1", "");
+    manager.wait_group("level");
+    manager.begin_wait(nullptr);
+
+    ASSERT_TRUE(after->wait_arrival());
+    EXPECT_TRUE(manager.is_cached(key("inner1")));
+    EXPECT_FALSE(manager.is_loading(key("inner1")));
+    EXPECT_TRUE(manager.is_loading(key("outer1")));
+    EXPECT_FALSE(manager.is_wait_done());
+
+    after->open();
+    ASSERT_TRUE(eventually([this] { return manager.is_wait_done(); }));
+    EXPECT_TRUE(manager.is_cached(key("outer1")));
+    EXPECT_EQ(loader->calls("outer1"), 1);
+    EXPECT_EQ(loader->calls("inner1"), 1);
+    manager.shutdown();
+}
+
 // A loader that throws must not kill its thread nor leave the screen
 // waiting: the failure is logged and cached as an empty resource.
 TEST_F(GroupThreadsTest, ALoaderThatThrowsWakesTheWaitAndKeepsItsThread)
