@@ -8,9 +8,39 @@
 
 namespace orvel::kiln {
 
+namespace {
+
+// The reason of the exception being handled, for the log.
+std::string current_failure()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (const std::string& text) {
+        return text;
+    } catch (const char* text) {
+        return text ? text : "";
+    } catch (...) {
+        return "an unknown exception";
+    }
+}
+
+} // namespace
+
 ResourceA3d::ResourceA3d(const std::string& name, const std::string& extra) : Resource(name, extra)
 {
-    animation_ = a3d::load_animation(name, 2);
+    // A damaged file is a failed load like a missing one: the resource is
+    // made empty, so that the manager keeps the failure (until its reload
+    // check drops it) instead of rethrowing it to every later request, and
+    // the skin, a screen, a cursor or a dialog simply has no animation.
+    try {
+        animation_ = a3d::load_animation(name, 2);
+    } catch (...) {
+        animation_.reset();
+        if (LogMessage m = default_error_log().message(); m.stream)
+            *m.stream << "Animation " << name << " not loaded: " << current_failure() << std::endl;
+    }
     if (animation_) {
         file_watch_.SetPath(name);
         file_watch_.SetCallback([this] { reload(); });
@@ -42,9 +72,9 @@ bool ResourceA3d::reload()
         a3d::DefaultAnimationLoader loader;
         if (!a3d::load_animation_file(*fresh, path(), 2, loader))
             return false;
-    } catch (const orvel::Exception& e) {
+    } catch (...) {
         if (LogMessage m = default_warning_log().message(); m.stream)
-            *m.stream << "Animation " << path() << " not reloaded: " << e.what() << std::endl;
+            *m.stream << "Animation " << path() << " not reloaded: " << current_failure() << std::endl;
         return false;
     }
     {

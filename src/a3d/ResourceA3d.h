@@ -2,7 +2,9 @@
 // Animations shared as resources by path ("a3d::animation"), watched on disk
 // and reloaded when their file changes. A reload reads into a new Animation
 // and moves it into the shared one under the resource's lock, so a damaged
-// file keeps the old content and holders never see a half-read scene.
+// file keeps the old content and holders never see a half-read scene. A
+// file that is missing or damaged when the resource is made gives an empty
+// resource (a damaged one is logged with its path); nothing is thrown.
 
 #include "kiln/base/FileChangeWatcher.h"
 #include "resources/Resource.h"

@@ -2,8 +2,11 @@
 #include "a3d/Animation.h"
 #include "a3d/AnimationData.h"
 #include "a3d/ResourceA3d.h"
+#include "kiln/app/KilnAppBase.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel/Exception.h"
+#include "resources/GroupResourceManager.h"
+#include "tests/resources/GroupFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,73 @@ TEST(ResourceA3d, ReloadReplacesTheSharedAnimationAndADamagedFileKeepsIt)
     orvel::kiln::ResourceA3d missing((dir.path / "none.a3d").string(), "");
     EXPECT_TRUE(missing.is_empty());
     EXPECT_EQ(orvel::kiln::a3d_animation_type(), "a3d::animation");
+}
+
+// A damaged file is a failed load, like a missing one: the resource is made
+// empty and the failure is logged with the file's path, so the group manager
+// keeps it instead of rethrowing to every later request (a skin, a cursor, a
+// screen background or a dialog spot simply has no animation).
+TEST(ResourceA3d, ADamagedFileGivesAnEmptyResourceThatTheGroupManagerKeeps)
+{
+    Dir dir;
+    const std::string good = scene_bytes(2);
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"truncated.a3d", good.substr(0, good.size() / 2)},
+        {"header_only.a3d", good.substr(0, 12)},
+        {"noise.a3d", std::string(64, '\x7f')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (dir.path / c.name).string();
+        a3dwriter::write_file(file, c.bytes);
+        std::unique_ptr<orvel::kiln::ResourceA3d> made;
+        ASSERT_NO_THROW(made = std::make_unique<orvel::kiln::ResourceA3d>(file, ""));
+        EXPECT_TRUE(made->is_empty());
+        EXPECT_EQ(made->memory_size(), 0u);
+        EXPECT_FALSE(made->in_use());
+        EXPECT_FALSE(made->reload());
+        EXPECT_NE(grm_test::default_log().find("Animation " + file + " not loaded: "), std::string::npos);
+    }
+
+    struct App : Kiln::KilnAppBase
+    {
+        App() { mDemoLink = nullptr; }
+    } app;
+    auto owned = std::make_unique<orvel::resources::GroupResourceManager>();
+    orvel::resources::GroupResourceManager& manager = *owned;
+    app.mResourceManager = std::move(owned);
+    app.RegisterResourceLoaders();
+    manager.register_loader(orvel::kiln::a3d_animation_type(),
+                            boost::shared_ptr<orvel::resources::ResourceLoader>(new orvel::kiln::ResourceA3dLoader));
+    const std::string damaged = (dir.path / "truncated.a3d").string();
+    boost::shared_ptr<orvel::kiln::a3d::Animation> animation;
+    ASSERT_NO_THROW(animation = orvel::kiln::load_a3d_animation(damaged));
+    EXPECT_FALSE(animation);
+    const std::string key =
+        orvel::resources::GroupResourceDesc::make_key(orvel::kiln::a3d_animation_type(), damaged, "");
+    const boost::shared_ptr<orvel::resources::Resource> kept = manager.find_cached(key);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->is_empty());
+    // Asked again, the remembered failure answers without a new read.
+    EXPECT_NO_THROW(animation = orvel::kiln::load_a3d_animation(damaged));
+    EXPECT_FALSE(animation);
+    EXPECT_EQ(manager.find_cached(key), kept);
+
+    // Mended on disk, the reload check drops the failure and the next
+    // request reads the file again.
+    a3dwriter::write_file(damaged, good);
+    manager.check_and_reload();
+    EXPECT_FALSE(manager.is_cached(key));
+    animation = orvel::kiln::load_a3d_animation(damaged);
+    ASSERT_TRUE(animation);
+    EXPECT_EQ(animation->objects.size(), 2u);
+    manager.shutdown();
+    app.mResourceManager.reset();
 }
 
 TEST(AnimationData, RegularGridsAndOptimizedTables)
