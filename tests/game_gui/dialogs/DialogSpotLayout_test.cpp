@@ -2,8 +2,10 @@
 // DejaVu Sans) and the balloon frame design of the dialog test files: the
 // balloon's mirroring around its pointer tip and its choice of mirroring
 // near the screen's edges, and the text spot's wrapping and centring; and
-// the 3D animation spot over a real animation file.
+// the 3D animation spot over a real animation file, and over a damaged one
+// through the group resource manager.
 
+#include "a3d/ResourceA3d.h"
 #include "game/gui/dialogs/DialogPageAnimation3dSpot.h"
 #include "game/gui/dialogs/DialogPageBaloonSpot.h"
 #include "game/gui/dialogs/DialogPageTextSpot.h"
@@ -11,11 +13,14 @@
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/graphics/TriangleRasterizer.h"
 #include "properties/KilnPropertyHolder.h"
+#include "resources/GroupResourceManager.h"
 #include "tests/game_gui/GameGuiTestApp.h"
 #include "tests/game_gui/GameGuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +197,68 @@ TEST_F(DialogSpotLayout, Animation3dSpotHitsWhatItShowsAndTakesItsSizeInTheEdito
     // Left with its page, it asks for its animation to be released.
     drawn.on_leave_page();
     EXPECT_EQ(resources->released, std::vector<std::string>{"merchant_face/scene"});
+}
+
+// Dialog resources whose animations come from the application's resource
+// manager by path, as the game's do through its resources loader.
+class ManagerAnimations : public dialog_test::MapResources
+{
+public:
+    void animation(boost::shared_ptr<orvel::kiln::a3d::Animation>& animation, const std::string& name,
+                   bool) override
+    {
+        animation = orvel::kiln::load_a3d_animation(name);
+    }
+};
+
+// A damaged animation file keeps the dialog's promise that a lookup never
+// throws: the spot draws and hits nothing, and the group manager answers
+// later lookups from the failure it remembers.
+TEST_F(DialogSpotLayout, Animation3dSpotOfADamagedFileDrawsNothingAndNeverThrows)
+{
+    Kiln::InitTriangleRasterizers();
+    game_gui_test::WindowlessApp app(200, 160);
+    auto owned = std::make_unique<orvel::resources::GroupResourceManager>();
+    orvel::resources::GroupResourceManager& manager = *owned;
+    app.mResourceManager = std::move(owned);
+    app.RegisterResourceLoaders();
+    manager.register_loader(orvel::kiln::a3d_animation_type(),
+                            boost::shared_ptr<orvel::resources::ResourceLoader>(new orvel::kiln::ResourceA3dLoader));
+
+    a3dwriter::Scene scene;
+    scene.objects.push_back(a3dwriter::textured_quad("quad", "checker.png", 40.0f));
+    std::ostringstream bytes;
+    a3dwriter::write_a3d(bytes, scene);
+    const std::string damaged = (folder / "damaged_face.a3d").string();
+    a3dwriter::write_file(damaged, bytes.str().substr(0, bytes.str().size() / 2));
+    set("animation", damaged);
+    set("position", "100, 80");
+
+    ManagerAnimations animations;
+    DialogPageAnimation3dSpot spot(&animations, nullptr, spot_path, kScene, true);
+    bool hit = true;
+    EXPECT_NO_THROW(hit = spot.inside({100, 80}));
+    EXPECT_FALSE(hit);
+    const auto target = dialog_test::drawn_image(200, 160, [](int, int) { return 0xFF000000u; });
+    {
+        Kiln::Graphics graphics(target.get());
+        EXPECT_NO_THROW(spot.draw(&graphics));
+    }
+    EXPECT_FALSE(spot.render());
+    EXPECT_EQ(target->GetPixel(100, 80).mRed + target->GetPixel(100, 80).mBlue, 0);
+
+    const std::string key =
+        orvel::resources::GroupResourceDesc::make_key(orvel::kiln::a3d_animation_type(), damaged, "");
+    const boost::shared_ptr<orvel::resources::Resource> failure = manager.find_cached(key);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->is_empty());
+    DialogPageAnimation3dSpot again(&animations, nullptr, spot_path, kScene, true);
+    EXPECT_NO_THROW(hit = again.inside({100, 80}));
+    EXPECT_FALSE(hit);
+    EXPECT_EQ(manager.find_cached(key), failure);
+
+    manager.shutdown();
+    app.mResourceManager.reset();
 }
 
 } // namespace

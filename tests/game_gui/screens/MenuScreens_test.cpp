@@ -11,9 +11,16 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <memory>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
+#include "a3d/A3dWriter.h"
+#include "a3d/ResourceA3d.h"
 #include "game/core/BaseGame.h"
+#include "orvel/Exception.h"
 #include "game/core/BaseGameSession.h"
 #include "game/gui/screens/BaseIntro.h"
 #include "game/gui/renderables/BaseRenderable.h"
@@ -38,6 +45,7 @@
 #include "resources/Resource.h"
 #include "resources/ResourceLoader.h"
 #include "tests/game_gui/GameGuiTestApp.h"
+#include "tests/resources/GroupFakes.h"
 
 namespace {
 
@@ -196,6 +204,78 @@ TEST(MainIntroSimpleLoader, ResetOfALoaderNeverStartedOnlyClears)
     EXPECT_EQ(loader.animation_name(), "");
     loader.load();
     EXPECT_TRUE(loader.is_loaded()) << "a load on the calling thread";
+}
+
+// A loader whose intro cannot be made from what it loaded, as a damaged
+// intro file's reader fails.
+class BrokenIntroLoader : public MainIntroSimpleLoader
+{
+public:
+    BrokenIntroLoader() : MainIntroSimpleLoader("intro/broken.a3d") {}
+    boost::shared_ptr<BaseIntro> create_intro(const boost::shared_ptr<orvel::kiln::a3d::Animation>&) override
+    {
+        threw = true;
+        throw orvel::io::Failure("damaged intro record");
+    }
+    std::atomic<bool> threw{false};
+};
+
+TEST(MainIntroSimpleLoader, ALoadThatThrowsOnTheThreadIsLoggedAndNeverReportsLoaded)
+{
+    BrokenIntroLoader loader;
+    loader.start();
+    for (int wait = 0; wait < 20000 && !loader.threw; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(loader.threw);
+    loader.stop(); // joins the ended thread
+    EXPECT_FALSE(loader.has_thread());
+    EXPECT_FALSE(loader.is_loaded());
+    boost::shared_ptr<BaseIntro> intro;
+    loader.result(intro);
+    EXPECT_FALSE(intro);
+    EXPECT_NE(grm_test::default_log().find("Intro intro/broken.a3d not loaded: damaged intro record"),
+              std::string::npos);
+}
+
+// A damaged intro file read through the group resource manager: the thread
+// ends normally with an intro that has no animation and is over at once.
+TEST(MainIntroSimpleLoader, ADamagedIntroFileLoadsAsAnIntroThatEndsAtOnce)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("game_intro_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    a3dwriter::Scene scene;
+    scene.objects.push_back(a3dwriter::textured_quad("quad", "intro.png", 40.0f));
+    std::ostringstream bytes;
+    a3dwriter::write_a3d(bytes, scene);
+    const std::string damaged = (folder / "intro.a3d").string();
+    a3dwriter::write_file(damaged, bytes.str().substr(0, bytes.str().size() / 2));
+    {
+        game_gui_test::WindowlessApp app;
+        auto owned = std::make_unique<orvel::resources::GroupResourceManager>();
+        orvel::resources::GroupResourceManager& manager = *owned;
+        app.mResourceManager = std::move(owned);
+        app.RegisterResourceLoaders();
+        manager.register_loader(orvel::kiln::a3d_animation_type(),
+                                boost::shared_ptr<orvel::resources::ResourceLoader>(
+                                    new orvel::kiln::ResourceA3dLoader));
+        MainIntroSimpleLoader loader(damaged);
+        loader.start();
+        for (int wait = 0; wait < 20000 && !loader.is_loaded(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(loader.is_loaded());
+        boost::shared_ptr<BaseIntro> intro;
+        loader.result(intro);
+        ASSERT_TRUE(intro);
+        float overshoot = -1.0f;
+        EXPECT_TRUE(intro->finished(&overshoot));
+        EXPECT_EQ(overshoot, 0.0f);
+        loader.reset();
+        EXPECT_NE(grm_test::default_log().find("Animation " + damaged + " not loaded: "), std::string::npos);
+        manager.shutdown();
+        app.mResourceManager.reset();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(MenuIntroBackgoundControl, PlaysTheIntroThenShowsTheBackground)

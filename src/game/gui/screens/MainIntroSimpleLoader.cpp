@@ -2,6 +2,9 @@
 
 #include "a3d/ResourceA3d.h"
 #include "game/gui/screens/SimpleIntro.h"
+#include "orvel/LogChannel.h"
+
+#include <exception>
 
 namespace orvel::kiln_game::gui {
 
@@ -28,7 +31,26 @@ void MainIntroSimpleLoader::start()
     if (thread_.joinable())
         return;
     stop_requested_.store(false, std::memory_order_release);
-    thread_ = std::thread([this] { load(); });
+    thread_ = std::thread([this] { run(); });
+}
+
+void MainIntroSimpleLoader::run() noexcept
+{
+    // An exception leaving this thread would end the program; an intro that
+    // cannot be loaded is reported and the loader simply never reports loaded.
+    std::string reason;
+    try {
+        load();
+        return;
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (const std::string& text) {
+        reason = text;
+    } catch (...) {
+        reason = "an unknown exception";
+    }
+    if (LogMessage m = default_error_log().message(); m.stream)
+        *m.stream << "Intro " << animation_name_ << " not loaded: " << reason << std::endl;
 }
 
 void MainIntroSimpleLoader::stop()

@@ -4,7 +4,8 @@
 // thread reads the intro only after it has seen `loaded` (acquire). A load
 // cannot be interrupted, so stop asks the thread to drop its result and
 // waits for it: a stopped loader never reports loaded, and no thread is
-// ever killed. The destructor stops a running thread.
+// ever killed. A load that throws on the thread is logged and the loader
+// stays not loaded. The destructor stops a running thread.
 #include "game/gui/screens/MainIntroLoader.h"
 #include <atomic>
 #include <boost/shared_ptr.hpp>
@@ -45,6 +46,9 @@ public:
     const std::string& animation_name() const { return animation_name_; }
 
 private:
+    // The thread's body: load, with whatever it throws logged.
+    void run() noexcept;
+
     std::string animation_name_;
     std::atomic<bool> loaded_{false};
     std::atomic<bool> stop_requested_{false};
