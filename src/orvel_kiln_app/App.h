@@ -69,8 +69,9 @@ public:
     ScreenSystem* screen_system() const;
     // The engine's manifest resource manager (never null).
     ResourceManager* resource_manager() const;
-    // The group resource manager, or null while the framework's plain
-    // manager serves.
+    // The group resource manager the application made and started in Init
+    // (null only when a test's installed creator made none and the
+    // framework's plain manager serves).
     orvel::resources::GroupResourceManager* group_resource_manager() const;
     int64_t update_step_ms() const;
     // The length of the current update in seconds, as the screen system reads it.

@@ -41,7 +41,8 @@ void App::MakeResourceManager()
         orvel::resources::GroupResourceManager::create();
     if (!manager) {
         if (LogMessage m = default_info_log().message(); m.stream)
-            *m.stream << "No group resource manager installed; the framework's resource manager serves"
+            *m.stream << "The installed creator made no group resource manager; the framework's resource "
+                         "manager serves"
                       << std::endl;
         KilnAppBase::MakeResourceManager();
         return;

@@ -50,14 +50,15 @@ public:
     // application installs one that serves the pack archives first.
     using FileSource = boost::function<bool(const std::string& path, std::string& bytes)>;
 
-    // The application makes its manager through an installed creator, so
-    // that a test or a tool can put another manager in its place; null when
-    // none is installed (the application then keeps the framework's own).
+    // The manager the application makes: a plain GroupResourceManager,
+    // unless a test or a tool installed a creator to put another in its
+    // place. An installed creator may answer null, and the application then
+    // keeps the framework's own manager.
     using Creator = boost::function<std::unique_ptr<GroupResourceManager>()>;
     static void set_creator(const Creator& creator) { creator_slot() = creator; }
     static std::unique_ptr<GroupResourceManager> create()
     {
-        return creator_slot() ? creator_slot()() : std::unique_ptr<GroupResourceManager>();
+        return creator_slot() ? creator_slot()() : std::make_unique<GroupResourceManager>();
     }
 
     GroupResourceManager();

@@ -21,6 +21,7 @@
 #include "orvel_kiln/CurrentLanguage.h"
 #include "orvel_kiln/PathManager.h"
 #include "orvel_kiln/XmlNodeReader.h"
+#include "orvel_kiln_gui/common/GuiApp.h"
 #include "properties/KilnVisualHoldersManager.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
@@ -308,8 +309,48 @@ TEST_F(AppTest, DeveloperHotKeys)
     EXPECT_EQ(tail, (Events{"grm.log_groups", "grm.save_state", "grm.stop"}));
 }
 
-TEST_F(AppTest, WithoutGroupManagerTheFrameworksServes)
+// Without a test's creator the application makes and starts the group
+// resource manager itself: it serves the engine's kinds, caches, and leaves
+// its state file in the user's folder at exit.
+TEST_F(AppTest, TheGroupManagerServesByDefaultAndWritesItsStateFile)
 {
+    const std::string state = PathManager::user_file("grm.dat");
+    std::filesystem::remove(state);
+    const std::string key = orvel::resources::GroupResourceDesc::make_key("a3d::animation", "data/none.a3d", "");
+    {
+        TestApp app(events);
+        app.init_and_show();
+        orvel::resources::GroupResourceManager* manager = app.group_resource_manager();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(app.mResourceManager.get(), manager);
+        EXPECT_EQ(orvel::kiln::app_resource_manager(), manager);
+        // The engine's loaders are registered with it; a failed load is kept.
+        boost::shared_ptr<orvel::resources::Resource> missing = manager->load("a3d::animation", "data/none.a3d", "");
+        ASSERT_TRUE(missing);
+        EXPECT_TRUE(missing->is_empty());
+        EXPECT_EQ(manager->load("a3d::animation", "data/none.a3d", ""), missing);
+        EXPECT_FALSE(std::filesystem::exists(state));
+    }
+    ASSERT_TRUE(std::filesystem::exists(state));
+    orvel::resources::GroupResourceManager reader;
+    reader.load_state(state);
+    EXPECT_EQ(reader.load_times().count(key), 1u);
+    std::filesystem::remove(state);
+}
+
+// The creator stays the tests' hook: one that makes no manager leaves the
+// framework's plain manager serving.
+TEST_F(AppTest, ACreatorThatMakesNoGroupManagerLeavesTheFrameworksServing)
+{
+    struct Creator
+    {
+        Creator()
+        {
+            orvel::resources::GroupResourceManager::set_creator(
+                [] { return std::unique_ptr<orvel::resources::GroupResourceManager>(); });
+        }
+        ~Creator() { orvel::resources::GroupResourceManager::set_creator({}); }
+    } creator;
     TestApp app(events);
     app.init_and_show();
     EXPECT_EQ(app.group_resource_manager(), nullptr);

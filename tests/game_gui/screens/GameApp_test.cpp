@@ -1,8 +1,9 @@
 // The game application started headless on a small sample tree: its root
 // screen is a game screen system holding a session, focus changes and the
 // window are announced on the session's bus, the language becomes the
-// publisher's, the program shuts down once the screen stack is empty, and
-// the session's game resources serve custom cursors.
+// publisher's, the program shuts down once the screen stack is empty, the
+// session's game resources serve custom cursors, and the group resource
+// manager keeps fonts between requests and its state between runs.
 
 #include "game/gui/screens/App.h"
 
@@ -23,11 +24,15 @@
 #include "game/gui/resources/CurrentLanguage.h"
 #include "game/gui/resources/GameResources.h"
 #include "game/gui/screens/GameScreenSystem.h"
+#include "kiln/app/FontServices.h"
+#include "kiln/graphics/Font.h"
+#include "kiln/fonts/ResourceFont.h"
 #include "kiln_graphics/PictureFixtures.h"
 #include "orvel/Paths.h"
 #include "orvel_kiln/CurrentLanguage.h"
 #include "orvel_kiln/PathManager.h"
 #include "orvel_kiln_gui/screens/BasicScreen.h"
+#include "resources/GroupResourceManager.h"
 
 namespace {
 
@@ -160,6 +165,39 @@ TEST_F(GameAppTest, CustomCursorsComeFromTheSessionsGameResources)
     EXPECT_EQ(app.GetCursorKind(), 1) << "a missing cursor shows the hand";
     bus.dispatch(SetCursorEvent(ActionId("set_cursor"), "none"));
     EXPECT_EQ(app.GetCursorKind(), 11);
+}
+
+// The application makes and starts the group resource manager itself: a
+// second request for a font is served from its cache, and the state file
+// is written into the user's folder at exit and read by the next run.
+TEST_F(GameAppTest, TheGroupManagerKeepsFontsAndWritesItsStateAtExit)
+{
+    fs::create_directories(program_folder() / "data" / "fonts");
+    fixtures::write_png("data/fonts/glyphs.png", fixtures::pattern(12, 10, false), 6);
+    test_files::write_file("data/fonts/title.txt", "CreateLayer Main; LayerSetImage Main 'glyphs.png';"
+                                                   "LayerSetImageMap Main ('a') ((0 0 6 10));"
+                                                   "LayerSetCharWidths Main ('a') (7);");
+    const std::string state = orvel::kiln::PathManager::user_file("grm.dat");
+    const std::string key =
+        orvel::resources::GroupResourceDesc::make_key(orvel::kiln::font_resource_kind(), "data/fonts/title.txt", "");
+    fs::remove(state);
+    {
+        HeadlessApp app;
+        app.Init();
+        orvel::resources::GroupResourceManager* manager = app.group_resource_manager();
+        ASSERT_NE(manager, nullptr);
+        const boost::shared_ptr<Kiln::Font> first = orvel::kiln::get_font_resource("data/fonts/title.txt");
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->CharWidth(L'a'), 7);
+        EXPECT_TRUE(manager->is_cached(key));
+        const boost::shared_ptr<Kiln::Font> second = orvel::kiln::get_font_resource("data/fonts/title.txt");
+        EXPECT_EQ(second.get(), first.get()) << "served from the cache, not read again";
+        EXPECT_FALSE(fs::exists(state)) << "written at exit";
+    }
+    ASSERT_TRUE(fs::exists(state));
+    orvel::resources::GroupResourceManager reader;
+    reader.load_state(state);
+    EXPECT_EQ(reader.load_times().count(key), 1u);
 }
 
 } // namespace
