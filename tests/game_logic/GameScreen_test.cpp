@@ -16,12 +16,14 @@
 #include "game/logic/GameScreenParts.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/SceneResourcesObject.h"
+#include "orvel/Exception.h"
 #include "orvel_kiln/ConfigValue.h"
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln_gui/screens/Input.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "properties/KilnVisualHoldersManager.h"
 #include "tests/game_gui/GameGuiTestApp.h"
+#include "tests/resources/GroupFakes.h"
 #include "windows.h"
 
 #include "TestFiles.h"
@@ -247,6 +249,38 @@ TEST_F(GameScreenTest, LoadingRunsOnAThreadBehindTheModalStateThenFadesIn)
     EXPECT_FALSE(screen().showing_control());
     frames(1);
     EXPECT_TRUE(game->input_enabled());
+}
+
+// A loading step that throws on the loader thread (a damaged file read while
+// preloading) is logged and ends the loading, instead of ending the program.
+TEST_F(GameScreenTest, ALoadingStepThatThrowsIsLoggedAndEndsTheLoading)
+{
+    class Damaged : public GatedResources
+    {
+    public:
+        bool load_next() override
+        {
+            if (loaded.load() >= 1)
+                throw orvel::io::Failure("damaged scene picture");
+            ++loaded;
+            return true;
+        }
+    };
+    auto resources = boost::make_shared<Damaged>();
+    start_game(resources);
+    ASSERT_TRUE(screen().loading());
+    for (int i = 0; i < 2000 && screen().loading(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        system.calculate();
+    }
+    ASSERT_FALSE(screen().loading());
+    EXPECT_FALSE(screen().loader_running());
+    EXPECT_EQ(resources->loaded.load(), 1);
+    EXPECT_EQ(screen().modal_count(), 0);
+    EXPECT_TRUE(layers_shown());
+    EXPECT_TRUE(screen().showing_control());
+    EXPECT_NE(grm_test::default_log().find("Loading the scene's resources failed: damaged scene picture"),
+              std::string::npos);
 }
 
 TEST_F(GameScreenTest, DetachingTheSceneWhileLoadingStopsTheThreadAndStillFades)

@@ -20,6 +20,7 @@
 #include "kiln/app/KilnAppBase.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "orvel/LogChannel.h"
 #include "orvel/Profiler.h"
 #include "orvel/TextConvert.h"
 #include "orvel_kiln/StartupConfigValues.h"
@@ -381,10 +382,27 @@ void GameScreen::start_loading(const boost::shared_ptr<io::Object>& scene)
     if (loading_renderable_)
         loading_renderable_->set_progress(static_cast<float>(loaded) / static_cast<float>(total));
     loader_stop_ = false;
+    loader_failed_ = false;
     loader_target_ = loading;
     loader_thread_ = std::thread([this, loading] {
-        while (!loader_stop_.load() && loading->load_next()) {
+        // An exception leaving this thread would end the program. A preload
+        // step that fails is logged and ends the loading: the scene takes
+        // what is still missing when it first uses it.
+        std::string reason;
+        try {
+            while (!loader_stop_.load() && loading->load_next()) {
+            }
+            return;
+        } catch (const std::exception& e) {
+            reason = e.what();
+        } catch (const std::string& text) {
+            reason = text;
+        } catch (...) {
+            reason = "an unknown exception";
         }
+        if (LogMessage m = default_error_log().message(); m.stream)
+            *m.stream << "Loading the scene's resources failed: " << reason << std::endl;
+        loader_failed_ = true;
     });
     if (loading_renderable_) {
         if (const boost::shared_ptr<logic::BaseGameSession>& session = game_screen_system().session())
@@ -599,7 +617,7 @@ void GameScreen::on_calculate()
     if (loading_resources_ && loader_target_) {
         const std::int32_t loaded = loader_target_->loaded_count();
         const std::int32_t total = loader_target_->total_count();
-        if (loaded < total) {
+        if (loaded < total && !loader_failed_.load()) {
             if (loading_renderable_)
                 loading_renderable_->set_progress(static_cast<float>(loaded) / static_cast<float>(total));
         } else {

@@ -172,6 +172,8 @@ private:
     std::thread loader_thread_;
     SceneResourcesLoading* loader_target_ = nullptr;
     std::atomic<bool> loader_stop_{false};
+    // Set by the loader thread when a step threw: the loading is over.
+    std::atomic<bool> loader_failed_{false};
     // Whether the running (or ended) loading's "push_modal_state" still waits
     // for its pop.
     bool loading_modal_pushed_ = false;
