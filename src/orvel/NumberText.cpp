@@ -2,15 +2,20 @@
 
 #include "orvel/TextConvert.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace orvel {
 
 std::string format_float(float value)
 {
-    char text[1024];
-    std::snprintf(text, sizeof text, "%0.2f", static_cast<double>(value));
-    return text;
+    // What "%0.2f" gives in the C locale, whatever locale the process runs
+    // in: the text is stored and read back as a number. 64 bytes hold the
+    // 39 integer digits of the largest float.
+    char text[64];
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 2);
+    return std::string(text, result.ptr);
 }
 
 std::wstring string_to_wstring(const std::string& text)

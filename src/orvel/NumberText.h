@@ -12,7 +12,8 @@
 
 namespace orvel {
 
-// Two decimals, rounded ("2.50").
+// Two decimals, rounded as "%0.2f" rounds ("2.50", "-1.00"), with a "."
+// whatever the process locale.
 std::string format_float(float value);
 
 // Narrow text of the ANSI code page made wide; empty when it cannot be converted.

@@ -1,10 +1,11 @@
 #include "properties/KilnPropertyHolder.h"
 
 #include <cstdlib>
+#include <locale>
 #include <sstream>
 #include <vector>
 
-#include "properties/ParseIntList.h"
+#include "orvel/ValueText.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyManagerSelecter.h"
@@ -20,8 +21,8 @@ std::vector<float> parse_float_list(const char* text)
 {
     std::vector<float> numbers;
     while (text && *text) {
-        char* end = nullptr;
-        const float number = std::strtof(text, &end);
+        const char* end = nullptr;
+        const float number = text_to_float(text, &end);
         if (end == text)
             break;
         numbers.push_back(number);
@@ -35,6 +36,7 @@ std::vector<float> parse_float_list(const char* text)
 template <class A, class B> std::string pair_text(A a, B b)
 {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out << a << "; " << b;
     return out.str();
 }
@@ -133,6 +135,7 @@ std::string to_property_text(const orvel::math::Vector2<float>& value)
 std::string to_property_text(const Kiln::Color& value)
 {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out << value.GetRed() << "; " << value.GetGreen() << "; " << value.GetBlue() << "; " << value.GetAlpha();
     return out.str();
 }

@@ -1,9 +1,10 @@
 #include "properties/PropertyHolder.h"
 
 #include <cstdlib>
-#include <sstream>
 #include <vector>
 
+#include "orvel/NumberText.h"
+#include "orvel/ValueText.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
@@ -139,9 +140,7 @@ int PropertyHolder::int_value(const std::string& name, int default_value, const 
 {
     if (!node_)
         return default_value;
-    std::ostringstream out;
-    out << default_value;
-    const std::string text = value(name, out.str(), listener);
+    const std::string text = value(name, orvel::to_string(default_value), listener);
     record_view(name, kIntegerType);
     return std::atoi(text.c_str());
 }
@@ -150,11 +149,9 @@ float PropertyHolder::float_value(const std::string& name, float default_value, 
 {
     if (!node_)
         return default_value;
-    std::ostringstream out;
-    out << default_value;
-    const std::string text = value(name, out.str(), listener);
+    const std::string text = value(name, orvel::to_string(default_value), listener);
     record_view(name, kFloatType);
-    return float(std::atof(text.c_str()));
+    return text_to_float(text);
 }
 
 Properties* PropertyHolder::follow_link(const std::string& name, const std::string& default_value)

@@ -36,6 +36,8 @@ public:
 
     virtual std::string value(const std::string& name, const std::string& default_value,
                               const Updater& listener = Updater());
+    // Typed reads over value(): "true" is true; numbers are written and read
+    // in the C locale (a text that is no number gives 0).
     bool bool_value(const std::string& name, bool default_value, const Updater& listener = Updater());
     int int_value(const std::string& name, int default_value, const Updater& listener = Updater());
     float float_value(const std::string& name, float default_value, const Updater& listener = Updater());

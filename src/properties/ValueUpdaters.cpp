@@ -70,7 +70,7 @@ bool convert_text(const std::string& text, unsigned int& value, bool)
 
 bool convert_text(const std::string& text, float& value, bool)
 {
-    value = static_cast<float>(std::strtod(text.c_str(), nullptr));
+    value = text_to_float(text);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Value updaters: the listeners a holder calls with a property's new text.
 // Texts, bools (true only for "true"), ints, unsigned ints and floats (a text
-// that is no number gives 0) always deliver. The two-number types and colours
+// that is no number gives 0; the leading number counts, so "12abc" is 12 and
+// "2.5;3" is 2.5, read in the C locale) always deliver. The two-number types and colours
 // read the text as a list of integers (orvel::parse_int_list) and deliver the
 // value when the count fits the type; otherwise nothing happens. PropertyValueUpdater hands the value
 // to a setter; ValueUpdater stores it into a variable (which must outlive the
@@ -17,7 +18,7 @@
 
 #include "kiln/graphics/Color.h"
 #include "orvel/Math2D.h"
-#include "properties/ParseIntList.h"
+#include "orvel/ValueText.h"
 #include "properties/PropertyValueUpdaterBase.h"
 
 namespace orvel::properties {
@@ -56,6 +57,20 @@ public:
         if (convert_text(text, value, true))
             setter_(value);
     }
+
+private:
+    Setter setter_;
+};
+
+// The text form: the setter hears each text unchanged (a copy made for the
+// call). An empty setter throws boost::bad_function_call on every update.
+template <> class PropertyValueUpdater<const std::string&> : public PropertyValueUpdaterBase
+{
+public:
+    using Setter = boost::function<void(const std::string&)>;
+    explicit PropertyValueUpdater(const Setter& setter) : setter_(setter) {}
+
+    void update(std::string& text) override { setter_(text); }
 
 private:
     Setter setter_;

@@ -1,5 +1,4 @@
-// Value selecters, views and styles, the integer-list reader and the value
-// updaters.
+// Value selecters, views and styles, and the value updaters.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +6,6 @@
 
 #include <stdexcept>
 
-#include "properties/ParseIntList.h"
 #include "properties/PropertyValueSelecter.h"
 #include "properties/PropertyWndStyle.h"
 #include "properties/ValueUpdaters.h"
@@ -92,34 +90,6 @@ TEST(PropertyWndStyles, StylesAreStoredAndAnnounced)
     EXPECT_EQ(property_style("sounds/click", "volume"), nullptr);
     destroy_property_wnd_style_holder();
     EXPECT_EQ(node_style("sounds/click"), nullptr);
-}
-
-TEST(ParseIntList, OneCharacterSeparatesWhateverItIs)
-{
-    const struct
-    {
-        const char* text;
-        std::vector<int> numbers;
-    } cases[] = {
-        {"120; 45", {120, 45}},
-        {"120,45", {120, 45}},
-        {"120 , 45", {120, 45}},
-        {"120 45", {120, 5}},
-        {"10;;20", {10}},
-        {"", {}},
-        {"-5;3", {-5, 3}},
-        {"1;2;3;4;5", {1, 2, 3, 4, 5}},
-        {"x", {}},
-        {"2147483647;2147483648", {2147483647}},
-        {"7;", {7}},
-        {" +3 ; -0", {3, 0}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::vector<int> out{99};
-        orvel::parse_int_list(out, c.text);
-        EXPECT_EQ(out, c.numbers);
-    }
 }
 
 TEST(ValueUpdaters, TwoNumberTypesNeedExactlyTwo)
@@ -249,3 +219,88 @@ TEST(ValueUpdaters, ScalarsConvertEveryText)
     setter->update(text);
     EXPECT_EQ(delivered, std::vector<float>{0.5f});
 }
+
+namespace {
+
+using orvel::properties::make_property_value_updater;
+using orvel::properties::make_value_updater;
+using orvel::properties::PropertyValueUpdater;
+
+TEST(ValueUpdaters, NumbersTakeTheLeadingNumberOfTheText)
+{
+    float ratio = -1.0f;
+    auto ratios = make_value_updater(&ratio);
+    std::vector<int> set;
+    PropertyValueUpdater<int> ints(
+        boost::function<void(const int&)>([&](const int& v) { set.push_back(v); }));
+    int stored = -1;
+    auto stored_ints = make_value_updater(&stored);
+    const struct
+    {
+        const char* text;
+        float ratio;
+        int number;
+    } cases[] = {
+        {"2.5;3;4", 2.5f, 2}, {" 12abc", 12.0f, 12}, {"abc", 0.0f, 0},
+        {"-7.9", -7.9f, -7},  {"+3", 3.0f, 3},       {"1e2", 100.0f, 1},
+        {"", 0.0f, 0},        {" \t-0.5", -0.5f, 0}, {"2,5", 2.0f, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        set.clear();
+        for (orvel::properties::PropertyValueUpdaterBase* updater :
+             {ratios.get(), static_cast<orvel::properties::PropertyValueUpdaterBase*>(&ints),
+              stored_ints.get()}) {
+            std::string text = c.text;
+            updater->update(text);
+        }
+        EXPECT_EQ(ratio, c.ratio);
+        EXPECT_EQ(set, std::vector<int>{c.number}) << "the setter hears every text";
+        EXPECT_EQ(stored, c.number);
+    }
+}
+
+TEST(ValueUpdaters, TextUpdatersPassEveryTextAndNotifyAfterStoring)
+{
+    std::string variable = "before";
+    std::vector<std::string> seen_when_notified;
+    auto texts = make_value_updater(&variable,
+                                    boost::function<void()>([&] { seen_when_notified.push_back(variable); }));
+    std::vector<std::string> heard;
+    auto setter = make_property_value_updater<const std::string&>(
+        boost::function<void(const std::string&)>([&](const std::string& text) { heard.push_back(text); }));
+    const std::vector<std::string> texts_sent = {"spot_a; spot_b", "", "  padded  ", "true"};
+    for (const std::string& sent : texts_sent) {
+        std::string text = sent;
+        texts->update(text);
+        setter->update(text);
+    }
+    EXPECT_EQ(seen_when_notified, texts_sent) << "notified after every update, with the text stored";
+    EXPECT_EQ(heard, texts_sent) << "unchanged";
+
+    // Without a notify function the value is only stored.
+    std::string quiet;
+    auto plain = make_value_updater(&quiet);
+    std::string text = "x";
+    plain->update(text);
+    EXPECT_EQ(quiet, "x");
+}
+
+TEST(ValueUpdaters, SetterUpdatersWithoutASetterThrowOnEveryText)
+{
+    PropertyValueUpdater<const std::string&> texts{boost::function<void(const std::string&)>()};
+    PropertyValueUpdater<int> ints{boost::function<void(const int&)>()};
+    for (const char* sent : {"", "12", "words"}) {
+        SCOPED_TRACE(sent);
+        std::string text = sent;
+        try {
+            texts.update(text);
+            ADD_FAILURE() << "no throw";
+        } catch (const boost::bad_function_call& error) {
+            EXPECT_STREQ(error.what(), "call to empty boost::function");
+        }
+        EXPECT_THROW(ints.update(text), boost::bad_function_call);
+    }
+}
+
+} // namespace

@@ -14,7 +14,7 @@
 #include "orvel/ExceptionHook.h"
 #include "orvel/Profiler.h"
 #include "orvel/TextConvert.h"
-#include "properties/ParseIntList.h"
+#include "orvel/ValueText.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/KilnPropertyHolder.h"

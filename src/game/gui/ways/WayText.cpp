@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "properties/ParseIntList.h"
+#include "orvel/ValueText.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyHolder.h"
