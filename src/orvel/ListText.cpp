@@ -1,6 +1,42 @@
 #include "orvel/ListText.h"
 
+#include <cstring>
+
+#include "orvel/ValueText.h"
+
 namespace orvel {
+namespace {
+
+void append_trimmed(std::vector<std::string>& out, const char* begin, const char* end)
+{
+    while (begin != end && is_c_space(*begin))
+        ++begin;
+    while (end != begin && is_c_space(end[-1]))
+        --end;
+    out.emplace_back(begin, end);
+}
+
+void split_list(std::vector<std::string>& out, const char* text, size_t size)
+{
+    out.clear();
+    const char* const end = text + size;
+    const char* begin = text;
+    for (;;) {
+        const char* separator = static_cast<const char*>(std::memchr(begin, ';', size_t(end - begin)));
+        if (!separator)
+            break;
+        append_trimmed(out, begin, separator);
+        begin = separator + 1;
+        // Every byte up to the blank counts as white space here, control
+        // bytes included: "a;\x01" has no last piece.
+        while (begin != end && static_cast<unsigned char>(*begin) <= 32)
+            ++begin;
+    }
+    if (begin != end)
+        append_trimmed(out, begin, end);
+}
+
+} // namespace
 
 std::string trim_blanks(const std::string& text)
 {
@@ -12,26 +48,23 @@ std::string trim_blanks(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+void split_list(std::vector<std::string>& out, const char* text)
+{
+    if (!text) {
+        out.clear();
+        return;
+    }
+    split_list(out, text, std::strlen(text));
+}
+
 void split_list(std::vector<std::string>& out, const std::string& text)
 {
-    out.clear();
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(';', start);
-        if (end == std::string::npos) {
-            std::string last = trim_blanks(text.substr(start));
-            if (!last.empty())
-                out.push_back(std::move(last));
-            return;
-        }
-        out.push_back(trim_blanks(text.substr(start, end - start)));
-        start = end + 1;
-    }
+    split_list(out, text.data(), text.size());
 }
 
 void split_list(const std::string& text, std::vector<std::string>& out)
 {
-    split_list(out, text);
+    split_list(out, text.data(), text.size());
 }
 
 } // namespace orvel

@@ -1,16 +1,19 @@
 #pragma once
-// Lists in property values: names separated by ";", each piece trimmed of
-// surrounding white space. Empty pieces before a ";" are kept (they count as
-// entries); after the last ";" a piece is added only when non-blank text
-// follows, so "a; b;" and "a; b" are the same list and an empty text gives
-// none.
+// Lists in property values: names separated by ";" ("work_morale_k;
+// work_mana_k"), each piece trimmed of surrounding white space (in the C
+// locale). Every ";" ends a piece, empty ones included: "a;;b" is a, "" and
+// b, ";a" is "" and a. After the last ";" the rest is a piece only when
+// something other than control bytes and blanks follows, so "a; b;" and
+// "a; b" are the same list. A text without ";" is always one piece: a text
+// of blanks only is one empty piece, an empty text none.
 
 #include <string>
 #include <vector>
 
 namespace orvel {
 
-// Clears `out` first.
+// Clears `out` first. A null text is an empty one.
+void split_list(std::vector<std::string>& out, const char* text);
 void split_list(std::vector<std::string>& out, const std::string& text);
 void split_list(const std::string& text, std::vector<std::string>& out);
 
