@@ -46,10 +46,39 @@ public:
     // Moves by `offset` from the current position; -1 on failure.
     std::int64_t seek_relative(std::int64_t offset);
 
-    void read_raw8(std::uint8_t& value) { read_value(value); }
+    // Field readers of saved blocks. On a stream that has failed (or fails
+    // during the read) nothing is stored and the field keeps the value it
+    // had; whether the failure throws is the stream's exception mask's
+    // matter. Readers therefore start from initialised fields
+    // ("std::int32_t version = 0;", members initialised where declared), so a
+    // damaged file can never leave an indeterminate version or count
+    // deciding what is read next. A byte read as a bool is true when not 0.
+    IStream& read_raw8(std::uint8_t& value)
+    {
+        read_value(value);
+        return *this;
+    }
+    IStream& read_raw8(bool& value)
+    {
+        read_bool(value);
+        return *this;
+    }
     void read_raw16(std::int16_t& value) { read_value(value); }
-    void read_raw32(std::int32_t& value) { read_value(value); }
-    void read_raw32(std::uint32_t& value) { read_value(value); }
+    IStream& read_raw32(std::int32_t& value)
+    {
+        read_value(value);
+        return *this;
+    }
+    IStream& read_raw32(std::uint32_t& value)
+    {
+        read_value(value);
+        return *this;
+    }
+    IStream& read_raw32(float& value)
+    {
+        read_value(value);
+        return *this;
+    }
     void read_raw64(std::int64_t& value) { read_value(value); }
     void read_bool(bool& value);
     void read_float(float& value) { read_value(value); }
