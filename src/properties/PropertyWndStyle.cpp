@@ -5,7 +5,7 @@
 namespace orvel::properties {
 namespace {
 
-std::unique_ptr<PropertyWndStyleHolder>& holder_slot()
+std::unique_ptr<PropertyWndStyleHolder>& style_holder_slot()
 {
     static std::unique_ptr<PropertyWndStyleHolder> holder;
     return holder;
@@ -63,17 +63,17 @@ PropertyWndStyle* PropertyWndStyleHolder::property_style(const std::string& path
 
 PropertyWndStyleHolder* property_wnd_style_holder()
 {
-    return holder_slot().get();
+    return style_holder_slot().get();
 }
 
 void create_property_wnd_style_holder()
 {
-    holder_slot() = std::make_unique<PropertyWndStyleHolder>();
+    style_holder_slot() = std::make_unique<PropertyWndStyleHolder>();
 }
 
 void destroy_property_wnd_style_holder()
 {
-    holder_slot().reset();
+    style_holder_slot().reset();
 }
 
 PropertyWndStyle* node_style(const std::string& path)
