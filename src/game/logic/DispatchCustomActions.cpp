@@ -7,8 +7,6 @@
 #include "game/logic/PropertyNode.h"
 #include "orvel/Profiler.h"
 
-#include <cstdlib>
-
 namespace orvel::kiln_game::sun_vale {
 
 CustomAction::CustomAction(const NamedProperties& record)
@@ -21,10 +19,9 @@ namespace {
 // The leading decimal number of the text; 0 when it does not begin with one.
 float delay_of(const NamedProperties& record)
 {
-    std::string text;
-    if (!record.get_value("action_delay", text))
-        return 0.0f;
-    return static_cast<float>(std::strtod(text.c_str(), nullptr));
+    float delay = 0.0f;
+    record.get_value("action_delay", delay);
+    return delay;
 }
 
 template <class Container> void dispatch_all(const Container& actions, ActionScene* scene)

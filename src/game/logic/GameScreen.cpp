@@ -259,7 +259,7 @@ void GameScreen::attach_game(gui::GameScreenSystem& system)
           want_game_menu_action, gui::app_lost_focus_action, show_control_layer_action, freeze_control_layer_action,
           push_modal_state_action, pop_modal_state_action, hide_city_action, restart_current_scene_action})
         registrator_->register_action(id, handler);
-    session->dispatcher().dispatch(AttachControlAction(gui::attach_control_action, game_menu_input_handler_.get(), 0, 0));
+    session->dispatcher().dispatch(AttachControlEvent(game_menu_input_handler_.get(), 0, 0));
 }
 
 void GameScreen::detach_game()
@@ -406,7 +406,7 @@ void GameScreen::start_loading(const boost::shared_ptr<io::Object>& scene)
     });
     if (loading_renderable_) {
         if (const boost::shared_ptr<logic::BaseGameSession>& session = game_screen_system().session())
-            session->dispatcher().dispatch(AddRenderableAction(gui::add_renderable_action, loading_renderable_, 1, 0));
+            session->dispatcher().dispatch(AddRenderableEvent(loading_renderable_, 1, 0));
     }
 }
 
@@ -469,7 +469,7 @@ void GameScreen::attach_intro()
             if (session->music_switcher())
                 session->music_switcher()->set_mode(1);
         if (const boost::shared_ptr<logic::BaseGameSession>& session = game_screen_system().session())
-            session->dispatcher().dispatch(AttachControlAction(gui::attach_control_action, intro_control_.get(), 2, 9));
+            session->dispatcher().dispatch(AttachControlEvent(intro_control_.get(), 2, 9));
     }
 }
 
@@ -486,7 +486,7 @@ void GameScreen::open_game_menu()
         return;
     const boost::shared_ptr<logic::BaseGameSession>& session = game_screen_system().session();
     if (session)
-        session->dispatcher().dispatch(AttachControlAction(gui::attach_control_action, game_menu_.get(), 2, 9));
+        session->dispatcher().dispatch(AttachControlEvent(game_menu_.get(), 2, 9));
     if (controls_mover_) {
         const orvel::math::Point2<int> shown = game_menu_->position();
         controls_mover_->add(game_menu_name, game_menu_.get(), shown, {shown.x, -game_menu_->dimensions().height});

@@ -3,6 +3,7 @@
 #include "game/logic/CataloguePickers.h"
 #include "game/logic/PropertyNode.h"
 #include "orvel/ListText.h"
+#include "orvel/ValueText.h"
 #include "orvel_kiln/StartupConfigValues.h"
 #include "properties/PropertyValueSelecter.h"
 
@@ -116,7 +117,8 @@ void read_parameter(logic::PropertyNode& node, const Parameter& parameter, Named
         record.set_value(parameter.name, node.bool_value(parameter.name, std::string(parameter.default_value) == "true"));
         break;
     case P::real:
-        record.set_value(parameter.name, node.float_value(parameter.name, float(std::atof(parameter.default_value))));
+        record.set_value(parameter.name,
+                         node.float_value(parameter.name, orvel::text_to_float(parameter.default_value)));
         break;
     case P::integer:
         record.set_value(parameter.name, node.int_value(parameter.name, std::atoi(parameter.default_value)));

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
+
+#include "tests/CommaLocale.h"
 
 namespace {
 
@@ -91,6 +94,79 @@ TEST(NamedPropertiesValues, TypedReadsAndWrites)
     EXPECT_FALSE(enable);
     EXPECT_TRUE(record.get_value("action_delay", delay));
     EXPECT_FLOAT_EQ(delay, 0.0f);
+}
+
+TEST(NamedPropertiesValues, FloatsAreWrittenWithTwoDecimals)
+{
+    const struct
+    {
+        float value;
+        const char* text;
+    } cases[] = {
+        {-1.0f, "-1.00"}, {0.0f, "0.00"},     {0.5f, "0.50"},
+        {2.345f, "2.35"}, {-0.004f, "-0.00"}, {1000.0f, "1000.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        NamedProperties record("close_screen");
+        record.set_value("action_delay", c.value);
+        EXPECT_EQ(record.params.at("action_delay"), c.text);
+    }
+}
+
+// The switches of scripted actions ("enable" of "enable_dusk" ...): only the
+// exact text "true" switches on, and an action without the parameter leaves
+// the reader's state as it was.
+TEST(NamedPropertiesValues, OnlyTheExactTextTrueSwitchesOn)
+{
+    const struct
+    {
+        const char* text;
+        bool state;
+    } cases[] = {
+        {"true", true},   {"TRUE", false}, {"True", false}, {" true", false},
+        {"false", false}, {"1", false},    {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        NamedProperties action("enable_dusk");
+        action.set_value("enable", std::string(c.text));
+        for (bool before : {false, true}) {
+            bool state = before;
+            EXPECT_TRUE(action.get_value("enable", state));
+            EXPECT_EQ(state, c.state);
+        }
+    }
+    const NamedProperties bare("enable_dusk");
+    for (bool before : {false, true}) {
+        bool state = before;
+        EXPECT_FALSE(bare.get_value("enable", state));
+        EXPECT_EQ(state, before);
+    }
+}
+
+TEST(NamedPropertiesValues, NumbersReadAndWriteAsInTheCLocaleUnderACommaDecimalLocale)
+{
+    test_locale::CommaDecimalLocale locale;
+    if (!locale.active())
+        GTEST_SKIP() << "no comma-decimal locale is installed";
+    char runtime[16];
+    std::snprintf(runtime, sizeof runtime, "%0.2f", 1.5);
+    ASSERT_STREQ(runtime, "1,50") << locale.name();
+
+    NamedProperties record("move_hero_to_building");
+    record.set_value("action_delay", -1.0f);
+    record.set_value("speed", 1.5f);
+    record.set_value("count", 1234567);
+    EXPECT_EQ(record.params.at("action_delay"), "-1.00");
+    EXPECT_EQ(record.params.at("speed"), "1.50");
+    EXPECT_EQ(record.params.at("count"), "1234567");
+    float speed = 0.0f;
+    EXPECT_TRUE(record.get_value("speed", speed));
+    EXPECT_EQ(speed, 1.5f);
+    int count = 0;
+    EXPECT_TRUE(record.get_value("count", count));
+    EXPECT_EQ(count, 1234567);
 }
 
 std::string bytes_of(const std::stringbuf& buffer)

@@ -9,6 +9,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -223,7 +224,7 @@ TEST_F(GameScreenTest, RenderablesJoinTheChosenLayerControlAndBadIndicesAreIgnor
     std::vector<boost::shared_ptr<CountingRenderable>> made;
     for (int index = 0; index < 4; ++index) {
         made.push_back(boost::make_shared<CountingRenderable>());
-        session().dispatcher().dispatch(AddRenderableAction(ActionId("add_renderable"), made.back(), index, 0));
+        session().dispatcher().dispatch(AddRenderableEvent(made.back(), index, 0));
     }
     EXPECT_EQ(screen().layer0().layers().pending_count(), 1u);
     EXPECT_EQ(screen().layer1().layers().pending_count(), 1u);
@@ -266,7 +267,7 @@ TEST_F(GameScreenTest, AttachedControlsAreOrderedByKeyBehindTheUnkeyedOnes)
     orvel::kiln::Control plain, five, one, three, three_too;
     screen().control_layer().attach(&plain);
     const auto attach = [&](orvel::kiln::Control& control, int parent, int key) {
-        session().dispatcher().dispatch(AttachControlAction(ActionId("attach_control"), &control, parent, key));
+        session().dispatcher().dispatch(AttachControlEvent(&control, parent, key));
     };
     attach(five, 1, 5);
     attach(one, 1, 1);
@@ -288,6 +289,132 @@ TEST_F(GameScreenTest, AttachedControlsAreOrderedByKeyBehindTheUnkeyedOnes)
     for (Kiln::Widget* widget : screen().control_layer().impl().Children())
         order.push_back(orvel::kiln::Control::control_of(widget));
     EXPECT_EQ(order, (std::vector<orvel::kiln::Control*>{&plain, &three_too, &five, &three}));
+}
+
+std::vector<orvel::kiln::Control*> children_of(orvel::kiln::Control& container)
+{
+    std::vector<orvel::kiln::Control*> children;
+    for (Kiln::Widget* widget : container.impl().Children())
+        children.push_back(orvel::kiln::Control::control_of(widget));
+    return children;
+}
+
+TEST_F(GameScreenTest, TheFourContainersLieAmongTheRootsChildrenInTheirOrder)
+{
+    start_game();
+    const std::vector<orvel::kiln::Control*> root = children_of(screen().control());
+    std::vector<size_t> places;
+    for (int container = 0; container < 4; ++container) {
+        orvel::kiln::Control* control = screen().parent_control(container);
+        ASSERT_NE(control, nullptr);
+        places.push_back(size_t(std::find(root.begin(), root.end(), control) - root.begin()));
+        EXPECT_LT(places.back(), root.size());
+    }
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
+    // Containers 0, 2 and 3 are the render-layer controls of groups 0, 1 and 2.
+    EXPECT_EQ(screen().parent_control(0), screen().render_layer(0));
+    EXPECT_EQ(screen().parent_control(1), &screen().control_layer());
+    EXPECT_EQ(screen().parent_control(2), screen().render_layer(1));
+    EXPECT_EQ(screen().parent_control(3), screen().render_layer(2));
+}
+
+// The order values the objects of the game layers send: 0 for message boxes
+// and tooltips, 1 for the task window's help box, 9 for the inventory
+// message box and the teleport animation.
+TEST_F(GameScreenTest, AttachControlPutsHigherOrdersLaterAndKeepsEqualOrdersInSequence)
+{
+    start_game();
+    orvel::kiln::Control& container = *screen().parent_control(2);
+    const std::vector<orvel::kiln::Control*> before = children_of(container);
+    const auto attach = [&](orvel::kiln::Control& control, int order) {
+        session().dispatcher().dispatch(AttachControlEvent(&control, 2, order));
+        EXPECT_EQ(control.parent(), &container) << "attached within the dispatch";
+    };
+    const auto ours = [&] {
+        std::vector<orvel::kiln::Control*> children = children_of(container);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), children.begin()));
+        return std::vector<orvel::kiln::Control*>(children.begin() + std::ptrdiff_t(before.size()),
+                                                  children.end());
+    };
+    orvel::kiln::Control direct, teleport, message_box, help, first_tooltip, second_tooltip;
+    container.attach(&direct);
+    attach(teleport, 9);
+    attach(message_box, 0);
+    EXPECT_EQ(ours(), (std::vector<orvel::kiln::Control*>{&direct, &message_box, &teleport}))
+        << "order 9 then 0: the order-9 control ends last; the direct child stays ahead";
+    attach(first_tooltip, 1);
+    attach(second_tooltip, 1);
+    EXPECT_EQ(ours(), (std::vector<orvel::kiln::Control*>{&direct, &message_box, &first_tooltip,
+                                                          &second_tooltip, &teleport}))
+        << "equal orders keep the sequence they were sent in";
+    attach(help, 0);
+    EXPECT_EQ(ours(), (std::vector<orvel::kiln::Control*>{&direct, &message_box, &help, &first_tooltip,
+                                                          &second_tooltip, &teleport}));
+    // Sent again with a higher order than the others: to the end.
+    attach(message_box, 10);
+    EXPECT_EQ(ours(), (std::vector<orvel::kiln::Control*>{&direct, &help, &first_tooltip, &second_tooltip,
+                                                          &teleport, &message_box}));
+    // A later record of the same control replaces the first; among equal
+    // orders it now counts as sent last.
+    attach(message_box, 0);
+    EXPECT_EQ(ours(), (std::vector<orvel::kiln::Control*>{&direct, &help, &message_box, &first_tooltip,
+                                                          &second_tooltip, &teleport}));
+}
+
+TEST_F(GameScreenTest, AttachControlToAContainerOutsideZeroToThreeDoesNothing)
+{
+    start_game();
+    orvel::kiln::Control stray, kept;
+    session().dispatcher().dispatch(AttachControlEvent(&kept, 1, 5));
+    const std::vector<orvel::kiln::Control*> layer = children_of(screen().control_layer());
+    for (int container : {4, -1}) {
+        SCOPED_TRACE(container);
+        session().dispatcher().dispatch(AttachControlEvent(&stray, container, 0));
+        EXPECT_EQ(stray.parent(), nullptr);
+        session().dispatcher().dispatch(AttachControlEvent(&kept, container, 0));
+        EXPECT_EQ(kept.parent(), &screen().control_layer()) << "a control stays where it was";
+    }
+    EXPECT_EQ(children_of(screen().control_layer()), layer);
+    // Its record in container 1 is still order 5: a control sent with 4 comes before it.
+    orvel::kiln::Control four;
+    session().dispatcher().dispatch(AttachControlEvent(&four, 1, 4));
+    const std::vector<orvel::kiln::Control*> after = children_of(screen().control_layer());
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after[after.size() - 2], &four);
+    EXPECT_EQ(after.back(), &kept);
+}
+
+TEST_F(GameScreenTest, WithoutAnAttachedGameTheRecordsAreNotHandled)
+{
+    orvel::kiln::Control control;
+    session().dispatcher().dispatch(AttachControlEvent(&control, 2, 0));
+    EXPECT_EQ(control.parent(), nullptr);
+    auto renderable = boost::make_shared<CountingRenderable>();
+    session().dispatcher().dispatch(AddRenderableEvent(renderable, 0, 0));
+    EXPECT_EQ(renderable.use_count(), 1);
+}
+
+TEST(GameActionRecords, RecordsCarryTheirIdsAndShareOnlyTheRenderable)
+{
+    auto renderable = boost::make_shared<CountingRenderable>();
+    {
+        const AddRenderableEvent add(renderable, 0, 2);
+        EXPECT_EQ(add.id.name(), "add_renderable");
+        EXPECT_EQ(add.renderable, renderable);
+        EXPECT_EQ(add.group, 0);
+        EXPECT_EQ(add.layer, 2);
+        EXPECT_EQ(renderable.use_count(), 2);
+    }
+    EXPECT_EQ(renderable.use_count(), 1);
+    orvel::kiln::Control control;
+    {
+        const AttachControlEvent attach(&control, 2, 9);
+        EXPECT_EQ(attach.id.name(), "attach_control");
+        EXPECT_EQ(attach.control, &control);
+        EXPECT_EQ(attach.container, 2);
+        EXPECT_EQ(attach.order, 9);
+    }
+    EXPECT_EQ(control.parent(), nullptr) << "the record leaves the control alone";
 }
 
 TEST_F(GameScreenTest, InputReachesEveryHandlerWithTheHandledFlag)

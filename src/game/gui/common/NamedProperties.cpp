@@ -3,6 +3,7 @@
 #include "orvel/IStream.h"
 #include "orvel/NumberText.h"
 #include "orvel/OStream.h"
+#include "orvel/ValueText.h"
 #include "orvel/StreamContainers.h"
 
 #include <cstdlib>
@@ -30,7 +31,7 @@ bool NamedProperties::get_value(const std::string& key, float& value) const
     const auto found = params.find(key);
     if (found == params.end())
         return false;
-    value = static_cast<float>(std::strtod(found->second.c_str(), nullptr));
+    value = text_to_float(found->second);
     return true;
 }
 
@@ -49,8 +50,7 @@ bool NamedProperties::get_value(const std::string& key, bool& value) const
     const auto found = params.find(key);
     if (found == params.end())
         return false;
-    value = found->second == "true";
-    return true;
+    return parse_value(found->second, value);
 }
 
 void NamedProperties::set_value(const std::string& key, const std::string& value)

@@ -1,9 +1,10 @@
 #pragma once
 // orvel::kiln_game::NamedProperties: a name with named text parameters, the
 // parameter block of actions (kind name and values) and of scene records.
-// Values are texts: bools "true" or "false", floats "%0.2f", integers in
-// decimal; the typed reads convert them back. A missing parameter leaves the
-// caller's value unchanged and reports false.
+// Values are texts: bools "true" or "false", floats "%0.2f" (-1 is "-1.00"),
+// integers in decimal, numbers always in the C locale; the typed reads
+// convert them back. A missing parameter leaves the caller's value unchanged
+// and reports false.
 //
 // Stream forms: the block is an int32 version (0), the name, then the
 // parameters as a string map. The shared-pointer form wraps it in an int32
@@ -28,7 +29,8 @@ struct NamedProperties
     explicit NamedProperties(const std::string& record_name) : name(record_name) {}
 
     bool get_value(const std::string& key, std::string& value) const;
-    // Converted as atof does; a text that is no number gives 0.
+    // The leading decimal number, as atof reads it in the C locale; a text
+    // that is no number gives 0.
     bool get_value(const std::string& key, float& value) const;
     bool get_value(const std::string& key, int& value) const;
     // True only for the text "true".

@@ -23,6 +23,8 @@
 #include "game/gui/dialogs/DialogSpotNames.h"
 #include "game/gui/common/NamedProperties.h"
 #include "orvel/ListText.h"
+#include "orvel/NumberText.h"
+#include "orvel/ValueText.h"
 #include "orvel_kiln_sound/SoundFunctions.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyValueSelecter.h"
@@ -55,13 +57,6 @@ std::vector<std::string> split(const std::string& text)
 template <class T> properties::PropertyHolder::Updater updater(const boost::function<void(const T&)>& setter)
 {
     return properties::make_property_value_updater<T>(setter);
-}
-
-std::string with_two_decimals(float value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.2f", value);
-    return text;
 }
 
 void erase_all(std::string& text, const std::string& piece)
@@ -227,7 +222,7 @@ void DialogPage::set_spot_actions(const std::string& value, const std::string& s
         KilnPropertyHolder holder(node_path + "/" + entry, manager_id_);
         read_spot_action(*action, holder, extension_.get());
         action->params["name"] = spot_name;
-        action->params["start_time"] = with_two_decimals(holder.float_value("start_time", 0.0f));
+        action->params["start_time"] = orvel::format_float(holder.float_value("start_time", 0.0f));
         list.push_back(action);
     }
 }
@@ -350,7 +345,8 @@ void DialogPage::run_timed_actions()
         ActionList& list = entry->second;
         for (auto action = list.begin(); action != list.end();) {
             const auto time = (*action)->params.find("start_time");
-            const float start = time == (*action)->params.end() ? FLT_MAX : std::strtof(time->second.c_str(), nullptr);
+            const float start =
+                time == (*action)->params.end() ? FLT_MAX : orvel::text_to_float(time->second);
             if (start <= page_time_) {
                 // Held here: the action may change the lists.
                 const boost::shared_ptr<NamedProperties> running = *action;

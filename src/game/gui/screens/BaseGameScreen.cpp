@@ -74,12 +74,12 @@ void BaseGameScreen::detach_game()
 void BaseGameScreen::on_action(const logic::BaseAction& action)
 {
     if (action.id == add_renderable_action) {
-        const auto& add = static_cast<const AddRenderableAction&>(action);
-        if (RenderLayerControl* target = render_layer(add.render_layer))
+        const auto& add = static_cast<const AddRenderableEvent&>(action);
+        if (RenderLayerControl* target = render_layer(add.group))
             target->add_renderable(add.renderable, add.layer);
     } else if (action.id == attach_control_action) {
-        const auto& attach = static_cast<const AttachControlAction&>(action);
-        attach_ordered(attach.control, attach.parent, attach.order);
+        const auto& attach = static_cast<const AttachControlEvent&>(action);
+        attach_ordered(attach.control, attach.container, attach.order);
     } else if (action.id == logic::attach_input_handler_action) {
         input_handler_->attach_handler(static_cast<const logic::InputHandlerAction&>(action).handler);
     } else if (action.id == logic::detach_input_handler_action) {

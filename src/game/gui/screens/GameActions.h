@@ -1,8 +1,10 @@
 #pragma once
 // The action records the game screens read from the session's action bus
-// besides those of the logic files: a renderable for one of the game
-// screen's render layer controls, and an interface control for one of its
-// layer controls. Senders build them on the stack; handlers read them by id.
+// besides those of the logic files: "add_renderable", a renderable for one of
+// the game screen's three render-layer controls, and "attach_control", an
+// interface control for one of its four control containers. Senders build
+// them on the stack and dispatch them on the scene's dispatcher; the game
+// screen (while a game is attached) handles them inside the dispatch.
 #include "game/core/BaseAction.h"
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
@@ -15,31 +17,28 @@ namespace orvel::kiln_game {
 
 class BaseRenderable;
 
-// "add_renderable": render layer index 0..2 of the game screen, then the
-// layer inside that control's layers.
-struct AddRenderableAction : logic::BaseAction
+// "add_renderable": the renderable joins render-layer control `group` (0..2;
+// any other group is ignored) at layer `layer`, at that control's next
+// update. The record shares the renderable while it lives.
+struct AddRenderableEvent : logic::BaseAction
 {
-    AddRenderableAction(logic::ActionId action, const boost::shared_ptr<BaseRenderable>& added,
-                        std::int32_t layer_control, std::int32_t layer_index)
-        : BaseAction(action), renderable(added), render_layer(layer_control), layer(layer_index)
-    {
-    }
+    AddRenderableEvent(const boost::shared_ptr<BaseRenderable>& added, std::int32_t render_group,
+                       std::int32_t layer_index);
     boost::shared_ptr<BaseRenderable> renderable;
-    std::int32_t render_layer = 0;
+    std::int32_t group = 0;
     std::int32_t layer = 0;
 };
 
-// "attach_control": parent index 0..3 of the game screen and the order key
-// among the keyed children of that parent.
-struct AttachControlAction : logic::BaseAction
+// "attach_control": the control becomes a child of container `container`
+// (0..3; any other is ignored) ordered by `order` among the children sent
+// there: higher orders end later, equal orders keep the sequence they were
+// sent in, children attached directly stay ahead. The record does not own
+// the control.
+struct AttachControlEvent : logic::BaseAction
 {
-    AttachControlAction(logic::ActionId action, kiln::Control* attached, std::int32_t parent_index,
-                        std::int32_t order_key)
-        : BaseAction(action), control(attached), parent(parent_index), order(order_key)
-    {
-    }
+    AttachControlEvent(kiln::Control* attached, std::int32_t container_index, std::int32_t order_value);
     kiln::Control* control = nullptr;
-    std::int32_t parent = 0;
+    std::int32_t container = 0;
     std::int32_t order = 0;
 };
 

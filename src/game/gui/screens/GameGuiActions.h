@@ -7,7 +7,7 @@
 
 namespace orvel::kiln_game::gui {
 namespace {
-// AddRenderableAction / AttachControlAction for the game screen.
+// AddRenderableEvent / AttachControlEvent for the game screen.
 const logic::ActionId add_renderable_action("add_renderable");
 const logic::ActionId attach_control_action("attach_control");
 // Announced by the application, without data.
