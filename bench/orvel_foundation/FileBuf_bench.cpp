@@ -111,6 +111,8 @@ void bench_log(const fs::path& folder)
 
 // ObjectStream_bench.cpp
 void bench_object_streams();
+// ListText_bench.cpp
+void bench_split_list();
 
 int main()
 {
@@ -120,5 +122,6 @@ int main()
     bench_log(folder);
     fs::remove_all(folder);
     bench_object_streams();
+    bench_split_list();
     return 0;
 }
