@@ -3,8 +3,8 @@
 // of a holder, for code that reads a handful of settings from a node. The
 // link carries an optional default of any type and an optional updater; each
 // read passes both to the holder, which creates a missing property with the
-// default and calls the updater now and on every later change (Part of the
-// holder's contract). Without a default a read falls back to an empty text,
+// default and calls the updater now and on every later change, as its typed
+// reads do. Without a default a read falls back to an empty text,
 // opaque black, false or 0. A default of another type than the read throws
 // boost::bad_any_cast (thrown through boost::throw_exception, so it can be
 // carried across threads). The holder is not owned and must outlive the
