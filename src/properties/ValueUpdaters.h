@@ -1,9 +1,9 @@
 #pragma once
 // Value updaters: the listeners a holder calls with a property's new text.
-// Texts, bools (true only for "true"), ints, unsigned ints and floats (a text
-// that is no number gives 0; the leading number counts, so "12abc" is 12 and
-// "2.5;3" is 2.5, read in the C locale) always deliver. The two-number types and colours
-// read the text as a list of integers (orvel::parse_int_list) and deliver the
+// Texts, bools (true only for "true"), ints, unsigned ints and floats always
+// deliver: the leading number counts ("12abc" is 12, "2.5;3" is 2.5, read in
+// the C locale) and a text that is no number gives 0. The two-number types
+// and colours read the text as a list of integers (orvel::parse_int_list) and deliver the
 // value when the count fits the type; otherwise nothing happens. PropertyValueUpdater hands the value
 // to a setter; ValueUpdater stores it into a variable (which must outlive the
 // updater) and then calls an optional notification. Colour channels are the
