@@ -3,6 +3,7 @@
 #include "orvel/TextConvert.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 namespace orvel {
@@ -49,7 +50,16 @@ namespace math {
 
 int32_t round_to_int(float x)
 {
-    return static_cast<int32_t>(x < 0 ? x - 0.5f : x + 0.5f);
+    const float rounded = x < 0 ? x - 0.5f : x + 0.5f;
+    // Converting a float outside the int32 range is undefined; damaged saves
+    // and runaway sums reach here, so the result saturates instead.
+    if (rounded != rounded)
+        return 0;
+    if (rounded >= 2147483648.0f)
+        return INT32_MAX;
+    if (rounded < -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(rounded);
 }
 
 } // namespace math

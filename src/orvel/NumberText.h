@@ -39,6 +39,7 @@ template <class T> std::string to_string(const T& value)
 namespace math {
 
 // Halves round away from zero: 0.5 gives 1, -0.5 gives -1, -1.5 gives -2.
+// Values beyond the int32 range give INT32_MAX or INT32_MIN, NaN gives 0.
 int32_t round_to_int(float x);
 
 } // namespace math

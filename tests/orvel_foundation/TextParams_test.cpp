@@ -1,6 +1,8 @@
 #include "orvel/NumberText.h"
 #include "orvel/TextParams.h"
 
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -84,8 +86,23 @@ TEST(NumberText, ConversionsTable)
         float x;
         int expected;
     };
-    const Round rounds[] = {{2.5f, 3},   {-2.5f, -3}, {2.4999f, 2}, {0.5f, 1},
-                            {-0.5f, -1}, {-1.5f, -2}, {0.0f, 0}};
+    const Round rounds[] = {{2.5f, 3},
+                            {-2.5f, -3},
+                            {2.4999f, 2},
+                            {0.5f, 1},
+                            {-0.5f, -1},
+                            {-1.5f, -2},
+                            {0.0f, 0},
+                            {2147483520.0f, 2147483520},
+                            {-2147483648.0f, INT32_MIN},
+                            // Out of range and not a number saturate.
+                            {2147483648.0f, INT32_MAX},
+                            {8e37f, INT32_MAX},
+                            {-2147483904.0f, INT32_MIN},
+                            {-8e37f, INT32_MIN},
+                            {std::numeric_limits<float>::infinity(), INT32_MAX},
+                            {-std::numeric_limits<float>::infinity(), INT32_MIN},
+                            {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const Round& r : rounds)
         EXPECT_EQ(orvel::math::round_to_int(r.x), r.expected) << r.x;
     EXPECT_EQ(orvel::uint64_to_string(18446744073709551615ull), "18446744073709551615");
