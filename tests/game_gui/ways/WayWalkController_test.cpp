@@ -10,10 +10,15 @@
 #include "tests/game_gui/ways/WaysTestScene.h"
 
 #include "orvel/FStream.h"
+#include "orvel/IStream.h"
+#include "orvel/OStream.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -336,6 +341,148 @@ TEST_F(WalkerTest, StateRoundTripsThroughTheObjectStreams)
     EXPECT_EQ(copy.walked_distance(), 0);
     copy.update(0.5f);
     EXPECT_EQ(copy.position(), Point2<int>(50, 0));
+}
+
+TEST_F(WalkerTest, SentToItsCurrentPointItGoesOnAndComesBackToStop)
+{
+    WayWalkController walker(ways, nullptr);
+    walker.go_to_point("S", true);
+    walker.go_to_point("N", false);
+    walker.update(0.5f);
+    ASSERT_EQ(walker.position(), Point2<int>(50, 0));
+    // The route from S to S is empty, so the one from N wins: on to N, then
+    // back to S, where the way ends.
+    walker.go_to_point("S", false);
+    EXPECT_EQ(walker.current_point(), "S");
+    EXPECT_EQ(walker.next_point(), "N");
+    walker.update(0.5f);
+    EXPECT_EQ(walker.current_point(), "N");
+    EXPECT_EQ(walker.next_point(), "S");
+    EXPECT_EQ(walker.position(), Point2<int>(100, 0));
+    walker.update(1.5f);
+    EXPECT_TRUE(walker.is_stopped());
+    EXPECT_EQ(walker.current_point(), "S");
+    EXPECT_EQ(walker.position(), Point2<int>(0, 0));
+    EXPECT_FLOAT_EQ(walker.walked_distance(), 200);
+    walker.update(1);
+    EXPECT_EQ(walker.position(), Point2<int>(0, 0));
+}
+
+// The saved state of a walker between S and M (not linked: M is reached from
+// N), with a progress far beyond any way, sent back to S: the route from M
+// comes back through S. Such a state once made one update run for ever.
+std::string damaged_state(float progress, const std::string& next)
+{
+    std::ostringstream bytes;
+    orvel::io::OStream out(bytes.rdbuf());
+    out.write_int(1);
+    out.write_float(100);
+    out.write_int(0);
+    out.write_int(0);
+    out.write_string("S");
+    out.write_string(next);
+    out.write_string("");
+    out.write_float(progress);
+    out.write_float(0);
+    return bytes.str();
+}
+
+void read_state(WayWalkController& walker, const std::string& state)
+{
+    std::stringbuf buffer(state);
+    orvel::io::IStream in(&buffer);
+    in.set_exceptions(13);
+    walker.read(in);
+}
+
+TEST_F(WalkerTest, ADamagedStateCannotHangOrOvershootTheWalk)
+{
+    const float sm = std::sqrt(100.0f * 100.0f + 100.0f * 100.0f);
+    const struct
+    {
+        float progress;
+        std::string next;
+        float read_progress;
+    } cases[] = {
+        {8e37f, "M", sm},   // no more than the segment being walked
+        {FLT_MAX, "M", sm}, //
+        {-8e37f, "M", 0},   // never behind the current point
+        {60, "M", 60},      // a sound state is kept
+        {8e37f, "", 0},     // a standing walker has no segment
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.next + " " + std::to_string(c.progress));
+        WayWalkController walker(ways, nullptr);
+        read_state(walker, damaged_state(c.progress, c.next));
+        EXPECT_FLOAT_EQ(walker.progress(), c.read_progress);
+        walker.go_to_point("S", false);
+        walker.update(1);
+        walker.update(10);
+        EXPECT_TRUE(walker.is_stopped());
+        EXPECT_EQ(walker.current_point(), "S");
+        EXPECT_EQ(walker.position(), Point2<int>(0, 0));
+        EXPECT_LE(walker.walked_distance(), sm + 200 + 1);
+    }
+    // Facing a point that is not there: the walker gives up its target.
+    WayWalkController walker(ways, nullptr);
+    read_state(walker, damaged_state(8e37f, "nowhere"));
+    walker.go_to_point("S", false);
+    walker.update(1);
+    EXPECT_TRUE(walker.is_stopped());
+    EXPECT_EQ(walker.position(), Point2<int>(0, 0));
+}
+
+TEST_F(WalkerTest, HugeAndNonNumberStepsStayOnTheWay)
+{
+    const float steps[] = {1e30f, FLT_MAX, INFINITY, -INFINITY, std::nanf(""), -5};
+    for (float step : steps) {
+        SCOPED_TRACE(step);
+        WayWalkController walker(ways, nullptr);
+        walker.go_to_point("S", true);
+        walker.go_to_point("E", false);
+        walker.update(0.5f);
+        ASSERT_EQ(walker.position(), Point2<int>(50, 0));
+        walker.update(step);
+        if (step > 0) {
+            EXPECT_TRUE(walker.is_stopped());
+            EXPECT_EQ(walker.position(), Point2<int>(200, 100));
+            EXPECT_FLOAT_EQ(walker.walked_distance(), 300);
+        } else {
+            // Time that is no forward step leaves the walker at its point.
+            EXPECT_EQ(walker.current_point(), "S");
+            EXPECT_EQ(walker.position(), Point2<int>(0, 0));
+            EXPECT_EQ(walker.progress(), 0);
+        }
+    }
+}
+
+// Points at the ends of the int range: differences, distances and positions
+// are worked out without overflow.
+TEST_F(WalkerTest, PointsAtTheEndsOfTheIntRange)
+{
+    set_text(kPoints, "names", "S; N; M; E; X; L; FAR; NEAR");
+    set_text(kPoints + "/FAR", "dimensions", "0; 0");
+    set_text(kPoints + "/FAR", "position", "-2147483648; 0");
+    set_text(kPoints + "/NEAR", "dimensions", "0; 0");
+    set_text(kPoints + "/NEAR", "position", "2147483647; -2147483648");
+    ways->link("FAR", "S");
+    ways->link("S", "NEAR");
+    WayWalkController walker(ways, nullptr);
+    walker.go_to_point("FAR", true);
+    walker.go_to_point("S", false);
+    walker.update(0);
+    EXPECT_EQ(walker.direction(), 1); // 0 - INT_MIN to the right
+    walker.update(1);
+    EXPECT_EQ(walker.position(), Point2<int>(-2147483648 + 128, 0)); // 100 in float steps of 128
+    EXPECT_GT(walker.distance_to_point("NEAR"), 4e9f);
+    walker.go_to_point("NEAR", true);
+    walker.go_to_point("S", false);
+    walker.update(0);
+    EXPECT_EQ(walker.direction(), 5); // down and left
+    walker.update(1e30f);
+    EXPECT_TRUE(walker.is_stopped());
+    EXPECT_EQ(walker.position(), Point2<int>(0, 0));
+    EXPECT_GT(walker.walked_distance(), 3e9f);
 }
 
 TEST(DirectionCode, EightSectorsFromDown)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "game/gui/ways/SubjectPoint.h"
 #include "kiln/base/RandomNumbers.h"
@@ -11,8 +12,9 @@ namespace orvel::kiln_game::gui {
 
 float centre_distance(const SubjectPoint& from, const SubjectPoint& to)
 {
-    const float dx = float(to.position().x - from.position().x);
-    const float dy = float(to.position().y - from.position().y);
+    // In 64 bits: centres may lie anywhere in the int range.
+    const float dx = float(std::int64_t(to.position().x) - from.position().x);
+    const float dy = float(std::int64_t(to.position().y) - from.position().y);
     return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -30,7 +32,10 @@ void SubjectWay::add_link(const std::string& from, const PointPtr& point)
     if (entry == successors_.end() || !point)
         return;
     entry->second.insert(point);
-    successors_[point->name()];
+    // The point's entry is made afresh: a route that comes back to a point
+    // already on the way (a walker between S and N sent to S goes on to N
+    // and back) ends there instead of looping through what followed it.
+    successors_[point->name()].clear();
 }
 
 const SubjectWay::Successors& SubjectWay::successors(const std::string& name) const

@@ -31,7 +31,8 @@ public:
     // Clears the successors and makes an empty entry for the point.
     void set_start(const PointPtr& point);
     // The point follows `from`, which must already be on the way (otherwise
-    // nothing happens), and gets an empty entry of its own.
+    // nothing happens), and gets an empty entry of its own: a point added
+    // again loses the successors it had, so a way never loops.
     void add_link(const std::string& from, const PointPtr& point);
     // Empty when the name is not on the way.
     const Successors& successors(const std::string& name) const;

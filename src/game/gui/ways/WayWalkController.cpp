@@ -1,7 +1,9 @@
 #include "game/gui/ways/WayWalkController.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "game/gui/ways/CreateSubjectWay.h"
 #include "game/gui/ways/DirectionCode.h"
@@ -26,10 +28,17 @@ float way_length(const WayPtr& way)
     return way ? way->length() : FLT_MAX;
 }
 
+// to - from without overflow: positions come from design files and saves,
+// and may lie anywhere in the int range.
+float difference(int to, int from)
+{
+    return float(std::int64_t(to) - from);
+}
+
 float point_distance(const orvel::math::Point2<int>& from, const orvel::math::Point2<int>& to)
 {
-    const float dx = float(to.x - from.x);
-    const float dy = float(to.y - from.y);
+    const float dx = difference(to.x, from.x);
+    const float dy = difference(to.y, from.y);
     return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -54,8 +63,8 @@ int WayWalkController::direction()
             PointPtr from = ways_->find_point(current_);
             PointPtr to = ways_->find_point(next_);
             if (from && to) {
-                direction_ = direction_code(float(to->position().x - from->position().x),
-                                            float(to->position().y - from->position().y));
+                direction_ = direction_code(difference(to->position().x, from->position().x),
+                                            difference(to->position().y, from->position().y));
                 direction_stale_ = false;
             }
         }
@@ -125,7 +134,17 @@ void WayWalkController::update(float elapsed)
 
     float segment = centre_distance(*current, *next);
     progress_ += elapsed * speed_;
-    while (segment <= progress_) {
+    // The walker never stands behind its current point.
+    if (!(progress_ >= 0))
+        progress_ = 0;
+    // One update never walks more than the way has left: it passes each
+    // point of the way at most once (a way is a chain; one made by hand may
+    // fork and be picked through at random), and what remains of a step at
+    // the way's end is dropped. A huge progress from a damaged save would
+    // otherwise be worked off segment by segment, and never once it dwarfs
+    // them.
+    std::size_t passes = way_->all_successors().size() + 1;
+    while (segment <= progress_ && passes-- > 0) {
         direction_stale_ = true;
         deep_level_stale_ = true;
         walked_ += segment;
@@ -146,12 +165,15 @@ void WayWalkController::update(float elapsed)
     }
 
     if (next) {
+        // Out of passes: the walker stands at the next point.
+        if (progress_ > segment)
+            progress_ = segment;
         const orvel::math::Point2<int>& from = current->position();
         const orvel::math::Point2<int>& to = next->position();
         const float share = segment > 0 ? progress_ / segment : 0.0f;
-        position_ =
-            orvel::math::Point2<int>(orvel::math::round_to_int(float(from.x) + float(to.x - from.x) * share),
-                                     orvel::math::round_to_int(float(from.y) + float(to.y - from.y) * share));
+        position_ = orvel::math::Point2<int>(
+            orvel::math::round_to_int(float(from.x) + difference(to.x, from.x) * share),
+            orvel::math::round_to_int(float(from.y) + difference(to.y, from.y) * share));
     } else {
         if (current)
             position_ = current->position();
@@ -259,8 +281,16 @@ void WayWalkController::read(orvel::io::IStream& in)
     // A damaged save must not put non-numbers into the walk: they would
     // reach the integer position.
     speed_ = std::isfinite(speed) ? (speed > kMaxSpeed ? kMaxSpeed : speed) : kDefaultSpeed;
-    progress_ = std::isfinite(progress) ? progress : 0.0f;
     walked_ = std::isfinite(walked) ? walked : 0.0f;
+    // Nor more progress than the segment being walked has: a standing walker
+    // has none, one between two points at most their distance.
+    progress_ = std::isfinite(progress) && progress > 0 && !next_.empty() ? progress : 0.0f;
+    if (progress_ > 0 && ways_ && !current_.empty()) {
+        PointPtr from = ways_->find_point(current_);
+        PointPtr to = ways_->find_point(next_);
+        if (from && to)
+            progress_ = std::min(progress_, centre_distance(*from, *to));
+    }
     way_.reset();
     direction_stale_ = true;
     deep_level_stale_ = true;
