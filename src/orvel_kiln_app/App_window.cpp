@@ -10,6 +10,7 @@
 #include "orvel_kiln_app/App_Impl_.h"
 #include "orvel_kiln_app/AppConfigValues.h"
 #include "orvel_kiln_app/RegistrySettingsWindow.h"
+#include "orvel_kiln_app/WindowFit.h"
 #include "orvel_kiln_gui/screens/KilnScreenSystem.h"
 #include "properties/KilnVisualHoldersManager.h"
 #include "properties/PropertyManager.h"
@@ -87,27 +88,9 @@ void App::fit_window_to_work_area()
     RECT client{};
     GetWindowRect(mMainWindow, &outer);
     GetClientRect(mMainWindow, &client);
-    const int client_width = client.right - client.left;
-    const int client_height = client.bottom - client.top;
-    int width = outer.right - outer.left;
-    int height = outer.bottom - outer.top;
-    const int frame_width = width - client_width;
-    const int frame_height = height - client_height;
-    const int work_width = work.right - work.left;
-    const int work_height = work.bottom - work.top;
-    // Shrunk to the work area, the client area keeps its aspect.
-    if (work_width < width) {
-        width = work_width;
-        if (client_width > 0)
-            height = int(int64_t(client_height) * (width - frame_width) / client_width) + frame_height;
-    }
-    if (work_height < height) {
-        height = work_height;
-        if (client_height > 0)
-            width = int(int64_t(client_width) * (height - frame_height) / client_height) + frame_width;
-    }
-    SetWindowPos(mMainWindow, nullptr, work.left + (work_width - width) / 2,
-                 work.top + (work_height - height) / 2, width, height, SWP_NOZORDER);
+    const RECT fitted = fitted_window_rect(work, outer, client);
+    SetWindowPos(mMainWindow, nullptr, fitted.left, fitted.top, fitted.right - fitted.left,
+                 fitted.bottom - fitted.top, SWP_NOZORDER);
 }
 
 LRESULT CALLBACK App::app_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
