@@ -23,6 +23,13 @@ std::string five_digits(unsigned number)
     return text;
 }
 
+// A node read from the file, with its properties still outside it.
+struct FileNode
+{
+    boost::shared_ptr<properties::Properties> node;
+    std::vector<boost::shared_ptr<properties::Property>> properties;
+};
+
 struct Pending
 {
     pugi::xml_node element;
@@ -44,7 +51,7 @@ void KilnPropertyManager::load_file(const char* file)
 
     // The whole file is read before the first node joins the manager, so a
     // file that fails half-way adds nothing.
-    std::vector<boost::shared_ptr<properties::Properties>> nodes;
+    std::vector<FileNode> nodes;
     std::unordered_set<std::string> known;
     std::map<std::string, unsigned> counters;
     std::vector<Pending> stack;
@@ -65,18 +72,23 @@ void KilnPropertyManager::load_file(const char* file)
             path += five_digits(++counters[path]);
         pugi::xml_attribute attribute = at.element.first_attribute();
         if (attribute && known.insert(path).second) {
-            auto node = boost::make_shared<properties::Properties>(path);
+            FileNode node{boost::make_shared<properties::Properties>(path), {}};
             for (; attribute; attribute = attribute.next_attribute())
-                node->add_property(boost::make_shared<properties::Property>(ansi_of_utf8(attribute.name()),
-                                                                            ansi_of_utf8(attribute.value())));
+                node.properties.push_back(boost::make_shared<properties::Property>(
+                    ansi_of_utf8(attribute.name()), ansi_of_utf8(attribute.value())));
             nodes.push_back(std::move(node));
         }
         for (pugi::xml_node child = at.element.last_child(); child; child = child.previous_sibling())
             if (child.type() == pugi::node_element)
                 stack.push_back({child, path, at.depth + 1});
     }
-    for (const boost::shared_ptr<properties::Properties>& node : nodes)
-        add_properties(node);
+    // Registered first and then filled, so that the manager's listeners hear
+    // each node and then each of its properties, as with any other addition.
+    for (const FileNode& node : nodes) {
+        add_properties(node.node);
+        for (const boost::shared_ptr<properties::Property>& property : node.properties)
+            node.node->add_property(property);
+    }
 }
 
 bool property_path_pieces(const std::string& path, std::vector<PropertyPathPiece>& pieces, bool& indexed)

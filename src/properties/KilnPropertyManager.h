@@ -5,9 +5,11 @@
 // P/item.00001, P/item.00002 ... in document order) and whose attributes are
 // the properties. Saving writes a temporary file F.tmp completely, copies
 // the previous file to F.bak and then renames the temporary file over F, so
-// F is whole at every moment. A read-only F is never overwritten. A failed
-// save shows "Properties was not saved: F" and leaves the file, its backup
-// and the nodes as they were. Main thread only.
+// F is whole at every moment. The temporary file must read back as a
+// property file before it replaces F. A read-only F is made writable and
+// replaced the same way. A failed save shows "Properties was not saved: F"
+// and leaves the file, its backup and the nodes as they were (still
+// changed). Main thread only.
 
 #include <string>
 #include <vector>
@@ -27,7 +29,9 @@ public:
     ~KilnPropertyManager() override;
 
     // A missing file gives no nodes. A malformed or too deeply nested one
-    // throws std::runtime_error naming the file, and adds no node.
+    // throws std::runtime_error naming the file, and adds no node. Each node
+    // is added to the manager and then given its properties, so listeners
+    // hear the node and then each property.
     void load_file(const char* file) override;
     void save_file(const char* file) override;
 

@@ -154,6 +154,22 @@ bool read_whole(const std::string& path, std::string& bytes)
     return ok;
 }
 
+// True when the written file reads as a property file, as it will at the
+// next start; the reader's error is logged otherwise.
+bool reads_back(const std::string& path)
+{
+    KilnPropertyManager check;
+    check.close();
+    try {
+        check.load(path);
+    } catch (const std::runtime_error& error) {
+        if (LogMessage m = properties::properties_log().message(); m.stream)
+            *m.stream << "The written properties do not read back: " << error.what() << std::endl;
+        return false;
+    }
+    return true;
+}
+
 void report_not_saved(const std::string& file)
 {
     if (LogMessage m = properties::properties_log().message(); m.stream)
@@ -196,28 +212,35 @@ void KilnPropertyManager::save_file(const char* file_name)
     const std::string file = file_name;
     const std::string backup = file + ".bak";
     const std::string temporary = file + ".tmp";
-    // A file made read-only is the user's protection; it is never replaced.
-    const DWORD attributes = GetFileAttributesA(file.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    // The file and its backup stay as they were and the nodes stay changed,
+    // so that a later save tries again.
+    const auto fail = [&] {
+        DeleteFileA(temporary.c_str());
         report_not_saved(file);
         set_changed();
-        return;
-    }
+    };
     DeleteFileA(temporary.c_str());
     orvel::create_directories(file);
     std::string text;
     try {
         text = document_text();
     } catch (const std::length_error&) {
-        report_not_saved(file);
-        set_changed();
+        fail();
         return;
     }
-    if (!write_whole(temporary, text)) {
-        DeleteFileA(temporary.c_str());
-        report_not_saved(file);
-        // Still to be written: a later save tries again.
-        set_changed();
+    // A document the reader refuses (a property named "my prop", a name
+    // with characters the code page lacks) would make the program fail at
+    // its next start: the file it replaces is kept instead.
+    if (!write_whole(temporary, text) || !reads_back(temporary)) {
+        fail();
+        return;
+    }
+    // A read-only file is made writable and replaced like any other: the
+    // designer's edits are what this save is for.
+    const DWORD attributes = GetFileAttributesA(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+        !SetFileAttributesA(file.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY))) {
+        fail();
         return;
     }
     // The previous file is copied, not moved, to the backup, so that the
@@ -227,11 +250,8 @@ void KilnPropertyManager::save_file(const char* file_name)
     std::string previous;
     if (attributes != INVALID_FILE_ATTRIBUTES && read_whole(file, previous))
         write_whole(backup, previous, false);
-    if (!MoveFileExA(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(temporary.c_str());
-        report_not_saved(file);
-        set_changed();
-    }
+    if (!MoveFileExA(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING))
+        fail();
 }
 
 } // namespace orvel::kiln

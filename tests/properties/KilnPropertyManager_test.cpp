@@ -208,7 +208,7 @@ TEST(KilnPropertyManager, SaveKeepsABackupAndNeverLosesTheFile)
     EXPECT_EQ(read_file(file + ".bak"), backup);
 }
 
-TEST(KilnPropertyManager, ReadOnlyAndClosedFilesAreNeverWritten)
+TEST(KilnPropertyManager, ReadOnlyFileIsMadeWritableAndReplacedSafely)
 {
     TempFolder folder;
     MessageBoxes boxes;
@@ -221,11 +221,22 @@ TEST(KilnPropertyManager, ReadOnlyAndClosedFilesAreNeverWritten)
         manager.load(file);
         manager.find_properties("a")->own_property("v")->set_value("2");
         manager.save();
-        EXPECT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_FALSE(manager.is_changed());
         manager.close();
     }
-    EXPECT_EQ(read_file(file), "<a v=\"1\"/>");
-    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    EXPECT_NE(read_file(file).find("v=\"2\""), std::string::npos);
+    EXPECT_EQ(read_file(file + ".bak"), "<a v=\"1\"/>");
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_NE(std::filesystem::status(file).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+}
+
+TEST(KilnPropertyManager, ClosedFilesAreNeverWritten)
+{
+    TempFolder folder;
+    const std::string file = folder.file("p.xml");
+    write_file(file, "<a v=\"1\"/>");
     {
         KilnPropertyManager manager;
         manager.load(file);
@@ -233,6 +244,96 @@ TEST(KilnPropertyManager, ReadOnlyAndClosedFilesAreNeverWritten)
         manager.find_properties("a")->own_property("v")->set_value("2");
     }
     EXPECT_EQ(read_file(file), "<a v=\"1\"/>");
+}
+
+// A document the reader would refuse at the next start never replaces the
+// file: the save fails as one that cannot be written does.
+TEST(KilnPropertyManager, SaveThatWouldNotReadBackKeepsTheFile)
+{
+    std::string deep;
+    for (int i = 0; i <= KilnPropertyManager::kMaxDepth; ++i)
+        deep += i ? "/e" : "e";
+    const struct
+    {
+        const char* name;
+        std::string path;
+        std::string property;
+    } cases[] = {
+        {"blank in a property name", "a", "my prop"},
+        {"property name starting with a digit", "a", "1st"},
+        {"blank in an element name", "my node", "v"},
+        {"element name starting with a digit", "a/1st", "v"},
+        // Read from a UTF-8 file, the i with diaeresis is not in the code page.
+        {"character the code page lacks", "a", "na?ve"},
+        {"elements nested too deep", deep, "v"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        MessageBoxes boxes;
+        const std::string file = folder.file("p.xml");
+        const std::string original = "<a v=\"1\"/>";
+        const std::string older = "<a v=\"0\"/>";
+        write_file(file, original);
+        write_file(file + ".bak", older);
+        KilnPropertyManager manager;
+        manager.load(file);
+        add(manager, c.path, c.property, "1");
+        manager.save();
+        EXPECT_TRUE(manager.is_changed());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0],
+                  L"Error: Properties was not saved: " + std::wstring(file.begin(), file.end()));
+        EXPECT_EQ(read_file(file), original);
+        EXPECT_EQ(read_file(file + ".bak"), older);
+        EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+        manager.close();
+    }
+    // The issue as a designer meets it: a name with a character outside the
+    // code page, loaded from the file, and any change saved in design mode.
+    TempFolder folder;
+    MessageBoxes boxes;
+    const std::string file = folder.file("p.xml");
+    const std::string original = "<a na\xC3\xAFve=\"1\" v=\"1\"/>";
+    write_file(file, original);
+    {
+        KilnPropertyManager manager;
+        manager.load(file);
+        manager.find_properties("a")->own_property("v")->set_value("2");
+    }
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(read_file(file), original);
+    KilnPropertyManager reread;
+    reread.load(file);
+    EXPECT_EQ(reread.registry().size(), 1u);
+    reread.close();
+}
+
+TEST(KilnPropertyManager, LoadTellsListenersOfEachNodeAndThenItsProperties)
+{
+    TempFolder folder;
+    const std::string file = folder.file("p.xml");
+    write_file(file, "<root a=\"1\" b=\"2\"><item. c=\"3\"/><plain><inner d=\"4\"/></plain></root>");
+    props_test::EventLog log;
+    KilnPropertyManager manager;
+    manager.add_listener(&log);
+    manager.load(file);
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"node+ root", "prop+ a", "prop+ b", "node+ root/item.00001",
+                                        "prop+ c", "node+ root/plain/inner", "prop+ d"}));
+    EXPECT_FALSE(manager.is_changed());
+    manager.close();
+
+    // A file that breaks half-way adds nothing and tells nobody.
+    const std::string broken = folder.file("broken.xml");
+    write_file(broken, "<a v=\"1\"/><b w=\"1\"><unclosed></b>");
+    props_test::EventLog quiet;
+    KilnPropertyManager failed;
+    failed.add_listener(&quiet);
+    EXPECT_THROW(failed.load(broken), std::runtime_error);
+    EXPECT_TRUE(failed.registry().empty());
+    EXPECT_TRUE(quiet.events.empty());
+    failed.close();
 }
 
 TEST(KilnPropertyManager, HostileFilesFailWithTheFileNamedAndAddNothing)
