@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kiln/base/PakFile.h"
 #include "orvel_kiln/PugiXmlNodeReader.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
@@ -37,6 +38,41 @@ struct Pending
     int depth = 0;
 };
 
+// True for a file that holds no element, only white space, its declaration,
+// comments or processing instructions: what a save of a manager without a
+// node that has properties writes, and an empty file. The XML reader
+// refuses such a document; it reads as a file without nodes.
+bool holds_no_element(const char* file)
+{
+    Kiln::PakFileHandle* handle = Kiln::pak_file_open(file, "r");
+    if (!handle)
+        return false;
+    std::string bytes;
+    char chunk[4096];
+    for (int read; (read = Kiln::pak_file_read(chunk, 1, sizeof chunk, handle)) > 0;)
+        bytes.append(chunk, static_cast<size_t>(read));
+    Kiln::pak_file_close(handle);
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes.erase(0, 3);
+    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos)
+        return true;
+    pugi::xml_document document;
+    const unsigned options = pugi::parse_default | pugi::parse_fragment | pugi::parse_declaration |
+                             pugi::parse_comments | pugi::parse_pi;
+    if (!document.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto))
+        return false;
+    // Text outside any element, or bytes the parser stopped at (it ends at
+    // a zero), are damage, not an empty file.
+    bool markup = false;
+    for (pugi::xml_node child : document.children()) {
+        const pugi::xml_node_type type = child.type();
+        if (type != pugi::node_declaration && type != pugi::node_comment && type != pugi::node_pi)
+            return false;
+        markup = true;
+    }
+    return markup;
+}
+
 } // namespace
 
 KilnPropertyManager::~KilnPropertyManager()
@@ -47,7 +83,13 @@ KilnPropertyManager::~KilnPropertyManager()
 void KilnPropertyManager::load_file(const char* file)
 {
     xml::PugiXmlNodeReader reader;
-    reader.load(file);
+    try {
+        reader.load(file);
+    } catch (const std::runtime_error&) {
+        if (holds_no_element(file))
+            return;
+        throw;
+    }
 
     // The whole file is read before the first node joins the manager, so a
     // file that fails half-way adds nothing.

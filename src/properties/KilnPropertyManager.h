@@ -28,7 +28,9 @@ public:
     // Writes the file when it changed (unless closed).
     ~KilnPropertyManager() override;
 
-    // A missing file gives no nodes. A malformed or too deeply nested one
+    // A missing file gives no nodes, and so does one without any element
+    // (empty, or a declaration and comments only: what saving a manager
+    // without properties writes). A malformed or too deeply nested one
     // throws std::runtime_error naming the file, and adds no node. Each node
     // is added to the manager and then given its properties, so listeners
     // hear the node and then each property.

@@ -336,6 +336,49 @@ TEST(KilnPropertyManager, LoadTellsListenersOfEachNodeAndThenItsProperties)
     failed.close();
 }
 
+// A manager without a node that has properties saves a document with no
+// element; it reads back as no nodes, as an empty file does.
+TEST(KilnPropertyManager, FilesWithoutElementsReadAsNoNodes)
+{
+    TempFolder folder;
+    MessageBoxes boxes;
+    const std::string saved = folder.file("saved.xml");
+    write_file(saved, "<a v=\"1\"/>");
+    {
+        KilnPropertyManager manager;
+        manager.load(saved);
+        manager.remove_properties("a");
+        manager.create_properties("empty");
+        manager.save();
+        EXPECT_FALSE(manager.is_changed());
+        manager.close();
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(read_file(saved), kBom + "<?xml version=\"1.0\"?>\n");
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"saved.xml", read_file(saved)},
+        {"empty.xml", ""},
+        {"blank.xml", " \r\n\t"},
+        {"bom.xml", kBom},
+        {"comment.xml", "<?xml version=\"1.0\"?>\n<!-- nothing yet -->\n"},
+        {"utf16.xml",
+         std::string("\xFF\xFE<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0001\0.\0000\0\"\0?\0>\0", 44)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder.file(c.name);
+        write_file(file, c.bytes);
+        KilnPropertyManager manager;
+        EXPECT_NO_THROW(manager.load(file));
+        EXPECT_TRUE(manager.registry().empty());
+        manager.close();
+    }
+}
+
 TEST(KilnPropertyManager, HostileFilesFailWithTheFileNamedAndAddNothing)
 {
     TempFolder folder;
@@ -350,6 +393,8 @@ TEST(KilnPropertyManager, HostileFilesFailWithTheFileNamedAndAddNothing)
         {"broken.xml", "<root a=\"1\"><unclosed></root>"},
         {"deep.xml", deep},
         {"garbage.xml", std::string("\x00\xFF\xFE<", 4)},
+        {"text.xml", "no markup at all"},
+        {"text after declaration.xml", "<?xml version=\"1.0\"?>\nname=value\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
