@@ -8,26 +8,6 @@
 
 namespace orvel::kiln {
 
-namespace {
-
-// The reason of the exception being handled, for the log.
-std::string current_failure()
-{
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (const std::string& text) {
-        return text;
-    } catch (const char* text) {
-        return text ? text : "";
-    } catch (...) {
-        return "an unknown exception";
-    }
-}
-
-} // namespace
-
 ResourceA3d::ResourceA3d(const std::string& name, const std::string& extra) : Resource(name, extra)
 {
     // A damaged file is a failed load like a missing one: the resource is
@@ -39,7 +19,7 @@ ResourceA3d::ResourceA3d(const std::string& name, const std::string& extra) : Re
     } catch (...) {
         animation_.reset();
         if (LogMessage m = default_error_log().message(); m.stream)
-            *m.stream << "Animation " << name << " not loaded: " << current_failure() << std::endl;
+            *m.stream << "Animation " << name << " not loaded: " << current_exception_reason() << std::endl;
     }
     if (animation_) {
         file_watch_.SetPath(name);
@@ -74,7 +54,7 @@ bool ResourceA3d::reload()
             return false;
     } catch (...) {
         if (LogMessage m = default_warning_log().message(); m.stream)
-            *m.stream << "Animation " << path() << " not reloaded: " << current_failure() << std::endl;
+            *m.stream << "Animation " << path() << " not reloaded: " << current_exception_reason() << std::endl;
         return false;
     }
     {

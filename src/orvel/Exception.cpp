@@ -23,6 +23,21 @@ void copy_cut(char* buffer, const char* text, size_t length)
 
 } // namespace
 
+std::string current_exception_reason()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (const std::string& text) {
+        return text;
+    } catch (const char* text) {
+        return text ? text : "";
+    } catch (...) {
+        return "an unknown exception";
+    }
+}
+
 Exception::Exception(const char* text) noexcept
 {
     set_message(text);

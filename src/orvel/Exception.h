@@ -43,6 +43,12 @@ private:
     mutable char message_[message_capacity] = {};
 };
 
+// The reason of the exception being handled, for a log line: what() of a
+// std::exception, a thrown text as it is, else "an unknown exception". Call
+// it only inside a catch block; thread bodies use it so that no exception
+// ends the program unreported.
+std::string current_exception_reason();
+
 namespace io {
 
 // A failed stream, file or stream registry.

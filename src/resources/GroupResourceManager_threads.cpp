@@ -8,6 +8,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "orvel/Exception.h"
 #include "orvel/LogChannel.h"
 #include "orvel/Paths.h"
 #include "orvel/Profiler.h"
@@ -171,17 +172,7 @@ bool GroupResourceManager::load_step()
 
 boost::shared_ptr<Resource> GroupResourceManager::failed_job(const GroupResourceDesc& job)
 {
-    std::string reason = "an unknown exception";
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        reason = e.what();
-    } catch (const std::string& text) {
-        reason = text;
-    } catch (const char* text) {
-        reason = text ? text : "";
-    } catch (...) {
-    }
+    const std::string reason = orvel::current_exception_reason();
     if (LogMessage m = default_error_log().message_named("grm"); m.stream)
         *m.stream << "loading " << job.key << " failed: " << reason << std::endl;
     return boost::make_shared<FailedResource>(job.path, job.options);

@@ -134,3 +134,23 @@ TEST(TextConvert, AnsiIsWindows1251)
 }
 
 } // namespace
+
+// Thread bodies log what stopped a load through this; every kind of thrown
+// value gives a readable reason.
+TEST(CurrentExceptionReason, NamesWhatWasThrown)
+{
+    const auto reason_of = [](auto&& thrower) {
+        try {
+            thrower();
+        } catch (...) {
+            return orvel::current_exception_reason();
+        }
+        return std::string("nothing thrown");
+    };
+    EXPECT_EQ(reason_of([] { throw std::runtime_error("disk gone"); }), "disk gone");
+    EXPECT_EQ(reason_of([] { throw orvel::Exception("bad chunk"); }), "bad chunk");
+    EXPECT_EQ(reason_of([] { throw std::string("text"); }), "text");
+    EXPECT_EQ(reason_of([] { throw "literal"; }), "literal");
+    EXPECT_EQ(reason_of([] { throw static_cast<const char*>(nullptr); }), "");
+    EXPECT_EQ(reason_of([] { throw 42; }), "an unknown exception");
+}

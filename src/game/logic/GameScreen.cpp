@@ -20,6 +20,7 @@
 #include "kiln/app/KilnAppBase.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "orvel/Exception.h"
 #include "orvel/LogChannel.h"
 #include "orvel/Profiler.h"
 #include "orvel/TextConvert.h"
@@ -393,12 +394,8 @@ void GameScreen::start_loading(const boost::shared_ptr<io::Object>& scene)
             while (!loader_stop_.load() && loading->load_next()) {
             }
             return;
-        } catch (const std::exception& e) {
-            reason = e.what();
-        } catch (const std::string& text) {
-            reason = text;
         } catch (...) {
-            reason = "an unknown exception";
+            reason = orvel::current_exception_reason();
         }
         if (LogMessage m = default_error_log().message(); m.stream)
             *m.stream << "Loading the scene's resources failed: " << reason << std::endl;

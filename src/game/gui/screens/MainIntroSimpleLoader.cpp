@@ -2,6 +2,7 @@
 
 #include "a3d/ResourceA3d.h"
 #include "game/gui/screens/SimpleIntro.h"
+#include "orvel/Exception.h"
 #include "orvel/LogChannel.h"
 
 #include <exception>
@@ -42,12 +43,8 @@ void MainIntroSimpleLoader::run() noexcept
     try {
         load();
         return;
-    } catch (const std::exception& e) {
-        reason = e.what();
-    } catch (const std::string& text) {
-        reason = text;
     } catch (...) {
-        reason = "an unknown exception";
+        reason = orvel::current_exception_reason();
     }
     if (LogMessage m = default_error_log().message(); m.stream)
         *m.stream << "Intro " << animation_name_ << " not loaded: " << reason << std::endl;
