@@ -13,11 +13,11 @@ set(ORVEL_INCLUDE_DIRS
 # compile time) are parsed once per batch instead of once per file. The batch
 # files name their sources relative to the checkout (found through the
 # checkout's root on the include path), never by absolute path, so that a
-# clone in another folder still hits the shared compiler cache. Test,
-# benchmark and fuzz programs compile file by file: their files give the same
-# names to their own fakes and constants.
-option(ORVEL_UNITY "Compile each library's sources in unity batches" ON)
-set(ORVEL_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch of a library")
+# clone in another folder still hits the shared compiler cache. The test
+# programs compile in batches too (their files' file-local names are kept
+# apart for it); benchmark and fuzz programs compile file by file.
+option(ORVEL_UNITY "Compile each library's and test program's sources in unity batches" ON)
+set(ORVEL_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch of a library or test program")
 
 # orvel_unity(<target> [ALONE <file names>...])
 # Replaces the target's .cpp sources by unity batches. A file listed in ALONE
@@ -120,20 +120,71 @@ function(orvel_library name)
   endif()
 endfunction()
 
-# orvel_test(<label> LIBS <libraries>... [SOURCES extra...])
+# The test programs' own sources (not the libraries they test) take these
+# compile options too: scripts/test compiles them at -O0, where the sanitizers
+# check just as much and the compile takes half the time.
+set(ORVEL_TEST_OPTIONS "" CACHE STRING "Extra compile options of the test programs' own sources")
+
+# Precompiled headers of the test programs: GoogleTest, the standard library
+# and the Boost headers that nearly every test includes (tests/TestPrecompiled.h),
+# compiled once (target orvel_test_pch) and loaded by every test program.
+# With clang only: its header loads lazily, so a program pays for what it
+# uses; GCC's is read whole (over 100 MB) on every compile and saves little.
+# A build without them (GCC's) still shows a test file that lacks an include.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(orvel_test_pch_default ON)
+else()
+  set(orvel_test_pch_default OFF)
+endif()
+option(ORVEL_TEST_PCH "Precompile the test programs' common headers" ${orvel_test_pch_default})
+
+# orvel_test_settings(<target>)
+# What every test program and the carrier of their precompiled headers share:
+# a header precompiled for one is loaded by the others only when the compile
+# options match.
+function(orvel_test_settings target)
+  target_include_directories(${target} PRIVATE ${ORVEL_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(${target} PRIVATE ${ORVEL_TEST_OPTIONS})
+  # Read by the fuzz build's coverage option (top CMakeLists.txt).
+  set_property(TARGET ${target} PROPERTY ORVEL_TEST_PROGRAM ON)
+endfunction()
+
+# orvel_test_pch()
+# The target whose only job is to compile the test programs' precompiled
+# headers once; called before the first orvel_test().
+function(orvel_test_pch)
+  if(NOT ORVEL_TEST_PCH)
+    return()
+  endif()
+  set(carrier ${CMAKE_BINARY_DIR}/tests/orvel_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${carrier} CONTENT "// Carries the test programs' precompiled headers.\n")
+  add_library(orvel_test_pch OBJECT ${carrier})
+  orvel_test_settings(orvel_test_pch)
+  target_link_libraries(orvel_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_precompile_headers(orvel_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests/TestPrecompiled.h)
+  # Without the time stamp the compiler cache can take the header as an input.
+  target_compile_options(orvel_test_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+endfunction()
+
+# orvel_test(<label> LIBS <libraries>... [SOURCES extra...] [ALONE <file names>...])
 # One test program per library: every *_test.cpp of the calling folder and its
 # sub-folders (which mirror the library's), run by CTest under the library's
-# label (`ctest -L <label>`).
+# label (`ctest -L <label>`). The sources compile in unity batches (ALONE: see
+# orvel_unity), with the precompiled headers where they are built.
 function(orvel_test label)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;ALONE" ${ARGN})
   orvel_library_sources(sources *_test.cpp)
   if(NOT sources)
     return()
   endif()
   set(target test_${label})
   add_executable(${target} ${sources} ${ARG_SOURCES})
-  target_include_directories(${target} PRIVATE ${ORVEL_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
+  orvel_test_settings(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  orvel_unity(${target} ALONE ${ARG_ALONE})
+  if(TARGET orvel_test_pch)
+    target_precompile_headers(${target} REUSE_FROM orvel_test_pch)
+  endif()
   add_test(NAME ${label} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${label} PROPERTIES LABELS ${label}
     ENVIRONMENT "ORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")

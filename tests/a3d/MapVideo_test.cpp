@@ -25,9 +25,9 @@ using video_test::Yuv;
 
 namespace {
 
-const Yuv red{81, 90, 240};
-const Yuv green{145, 54, 34};
-const Yuv blue{41, 240, 110};
+using video_test::blue;
+using video_test::green;
+using video_test::red;
 
 class StillImages : public AnimationLoaderBase
 {

@@ -19,11 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using Kiln::CrashCatcher;
 
-const std::string B = "---------------------------7d3e1f30eec";
+const std::string kBoundary = "---------------------------7d3e1f30eec";
 
-std::string Field(const std::string& name, const std::string& value)
+std::string FormField(const std::string& name, const std::string& value)
 {
-    return "--" + B + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    return "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
 }
 
 HWND FindButton(HWND window, const char* text)
@@ -86,16 +86,16 @@ TEST(CrashUpload, ReportArrivesByteExactAtTheServer)
     EXPECT_FALSE(demoBytes.empty());
 
     const std::string body =
-        Field("prod", "UploadTest") + Field("version", "3.1.4.1") +
-        Field("usertext", "Pressed start twice.") + Field("errortitle", title) + Field("errortext", report) +
-        "--" + B +
+        FormField("prod", "UploadTest") + FormField("version", "3.1.4.1") +
+        FormField("usertext", "Pressed start twice.") + FormField("errortitle", title) + FormField("errortext", report) +
+        "--" + kBoundary +
         "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"error.dmo\"\r\n"
         "Content-Type: application/octet-stream\r\n\r\n" +
-        demoBytes + "\r\n--" + B + "\r\nContent-Disposition: form-data; name=\"dumpfile\"; filename=\"" +
-        dump.string() + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + dumpBytes + "\r\n--" + B +
+        demoBytes + "\r\n--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"dumpfile\"; filename=\"" +
+        dump.string() + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + dumpBytes + "\r\n--" + kBoundary +
         "--\r\n";
     const std::string expected =
-        "POST /dumps/dump.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + B +
+        "POST /dumps/dump.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + kBoundary +
         "\r\nUser-Agent: Mozilla/4.0 (compatible; kiln)\r\nHost: " + host +
         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     const std::vector<std::string> requests = server.requests();

@@ -115,7 +115,7 @@ TEST_F(AppWindowTest, InputInASystemDialogIsNotQueued)
     Send(WM_KEYDOWN, 'A');
     Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     EXPECT_TRUE(Queued().empty());
-    app->mWidgetManager->mKeyDown['A'] = true;
+    app->mWidgetManager->mKeyDown[int('A')] = true;
     app->mAccumulated = 400;
     app->AfterSystemDialog();
     EXPECT_FALSE(app->mInSystemDialog);

@@ -210,8 +210,8 @@ TEST_F(ResourceManifestTest, BrokenAndMissingFilesNeverCrash)
         "<ResourceManifest><Resources id=\"a\"><Image path=\"a.png\"/>",
         "<ResourceManifest><Resources id=\"a\"></Other></ResourceManifest>",
         "<ResourceManifest><Resources id=\"a\"><Image path=\"&bogus;\" id=\"&#99999999999;\"/>",
-        "<ResourceManifest><Resources id=\"a\"><Image path=\"a\" anim=\"loop\" rows=\"2147483647\" "
-        "framemap=\",,,,\" perframedelay=\"-5,99999999999\" enddelay=\"7\"/></Resources></ResourceManifest>",
+        ("<ResourceManifest><Resources id=\"a\"><Image path=\"a\" anim=\"loop\" rows=\"2147483647\" "
+         "framemap=\",,,,\" perframedelay=\"-5,99999999999\" enddelay=\"7\"/></Resources></ResourceManifest>"),
         "\xEF\xBB\xBF<ResourceManifest><Resources id=\"\xC3\"></Resources>",
     };
     for (const char* text : broken) {

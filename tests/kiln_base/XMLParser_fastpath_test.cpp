@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string write_file(const std::string& bytes)
+std::string write_input_file(const std::string& bytes)
 {
     return kiln_test::write_xml_file("xmlparser_fastpath_test", bytes);
 }
@@ -164,8 +164,8 @@ TEST(XMLParserFastPath, LargeDocumentsReadAsThroughTheCharacterLoop)
     std::mt19937 random(1723);
     for (int round = 0; round < 12; ++round) {
         const std::string text = random_document(random, 70000 + static_cast<size_t>(round) * 3001);
-        const std::string bytes_path = write_file(text), wide_path = write_file(as_utf16(text));
-        const std::string disk_path = write_file(without_carriage_returns(text));
+        const std::string bytes_path = write_input_file(text), wide_path = write_input_file(as_utf16(text));
+        const std::string disk_path = write_input_file(without_carriage_returns(text));
         const auto by_bytes = elements_of(bytes_path);
         const auto by_units = elements_of(wide_path);
         const auto on_disk = elements_of(disk_path);
@@ -206,7 +206,7 @@ TEST(XMLParserFastPath, ShortTextsReadAsThroughTheCharacterLoop)
                     text += "<a>" + body + "</a>\r\n";
                 }
     text += "</r>" + std::string(100, ' ');
-    const std::string bytes_path = write_file(text), wide_path = write_file(as_utf16(text));
+    const std::string bytes_path = write_input_file(text), wide_path = write_input_file(as_utf16(text));
     const auto by_bytes = elements_of(bytes_path), by_units = elements_of(wide_path);
     fs::remove(bytes_path);
     fs::remove(wide_path);
@@ -220,8 +220,8 @@ TEST(XMLParserFastPath, ShortTextsReadAsThroughTheCharacterLoop)
                 std::string body(length, 'w');
                 body.replace(at, 1, insert);
                 const std::string document = "<r>\n<a>" + body + "\r\n</a><a>t</a></r>";
-                const std::string bytes_file = write_file(document),
-                                  wide_file = write_file(as_utf16(document));
+                const std::string bytes_file = write_input_file(document),
+                                  wide_file = write_input_file(as_utf16(document));
                 const auto bytes_read = elements_of(bytes_file), units_read = elements_of(wide_file);
                 fs::remove(bytes_file);
                 fs::remove(wide_file);

@@ -14,7 +14,7 @@ namespace {
 
 using orvel::kiln::TextSpot;
 
-std::vector<std::string> Lines(TextSpot& spot)
+std::vector<std::string> SpotLines(TextSpot& spot)
 {
     std::vector<std::string> out;
     for (int i = 0; i < spot.line_count(); ++i) {
@@ -44,12 +44,12 @@ protected:
 TEST_F(TextSpotTest, BreaksAtBlanksLineFeedsAndBetweenCharacters)
 {
     spot.set_text(L"one two three\\nfour");
-    EXPECT_EQ(Lines(spot), (Texts{"one|0,0", "two|0,0", "three|0,0", "four|0,0"}));
+    EXPECT_EQ(SpotLines(spot), (Texts{"one|0,0", "two|0,0", "three|0,0", "four|0,0"}));
     spot.set_text(L"abcdefghij");
-    EXPECT_EQ(Lines(spot), (Texts{"abcdef|0,0", "ghij|0,0"}));
+    EXPECT_EQ(SpotLines(spot), (Texts{"abcdef|0,0", "ghij|0,0"}));
     spot.set_break_words(false);
     spot.set_text(L"abcdefghij k");
-    EXPECT_EQ(Lines(spot), (Texts{"abcdefghij|0,0", "k|0,0"}));
+    EXPECT_EQ(SpotLines(spot), (Texts{"abcdefghij|0,0", "k|0,0"}));
     EXPECT_EQ(spot.extent(), orvel::math::Dimensions2<int>(100, 22));
 }
 
@@ -57,7 +57,7 @@ TEST_F(TextSpotTest, ParagraphOffsetsAndEscapes)
 {
     spot.set_paragraph_offset({10, 5});
     spot.set_text(L"ab cd ef\\ngh&quot;");
-    EXPECT_EQ(Lines(spot), (Texts{"ab cd|10,0", "ef|0,0", "gh\"|10,5"}));
+    EXPECT_EQ(SpotLines(spot), (Texts{"ab cd|10,0", "ef|0,0", "gh\"|10,5"}));
     // Heights 10 + 2 each, the last without its spacing, plus the 5 above.
     EXPECT_EQ(spot.extent().height, 12 + 12 + 10 + 5);
     EXPECT_EQ(spot.extent().width, 10 + 50);
@@ -90,7 +90,7 @@ TEST_F(TextSpotTest, DrawsAlignedAndRevealsLikeATypewriter)
     spot.set_line_align(1);
     spot.set_rect_align_ver(2);
     spot.draw(g);
-    // Lines "Hello" and "world" (50 wide) centred in 60; the block at the bottom.
+    // SpotLines "Hello" and "world" (50 wide) centred in 60; the block at the bottom.
     EXPECT_EQ(font->calls, (std::vector<std::string>{"105,76 Hello 255", "105,88 world 255"}));
 }
 

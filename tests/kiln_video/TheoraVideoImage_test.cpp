@@ -20,9 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using video_test::Yuv;
 
-const Yuv red{81, 90, 240};
-const Yuv green{145, 54, 34};
-const Yuv blue{41, 240, 110};
+using video_test::blue;
+using video_test::green;
+using video_test::red;
 
 // Four frames of each colour at 25 frames a second: 0.48 seconds.
 std::vector<Yuv> twelve_frames()

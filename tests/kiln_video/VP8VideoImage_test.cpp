@@ -13,9 +13,9 @@ namespace {
 namespace fs = std::filesystem;
 using video_test::Yuv;
 
-const Yuv red{81, 90, 240};
-const Yuv green{145, 54, 34};
-const Yuv blue{41, 240, 110};
+using video_test::blue;
+using video_test::green;
+using video_test::red;
 const Yuv grey{128, 128, 128};
 
 class VP8VideoImageTest : public ::testing::Test

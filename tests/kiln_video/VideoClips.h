@@ -13,6 +13,12 @@ struct Yuv
     uint8_t y, u, v;
 };
 
+// Flat colours the tests encode, one shared set so that the video tests agree
+// on them (and compile together in one unity batch).
+inline constexpr Yuv red{81, 90, 240};
+inline constexpr Yuv green{145, 54, 34};
+inline constexpr Yuv blue{41, 240, 110};
+
 // The colour the image should show for a flat YUV colour (red, green, blue).
 void expected_rgb(Yuv c, int rgb[3]);
 

@@ -199,7 +199,7 @@ public:
     ComRef<FakeControl> made;
 };
 
-class Listener : public Kiln::FlashWidgetListener
+class RecordingFlashListener : public Kiln::FlashWidgetListener
 {
 public:
     void FlashMovieEnded(int id) override { log.push_back("ended " + std::to_string(id)); }
@@ -234,7 +234,7 @@ protected:
     app_test::ClockApp app;
     FakeFactory factory;
     DWORD cookie = 0;
-    Listener listener;
+    RecordingFlashListener listener;
 };
 
 TEST_F(FlashTest, WithoutTheControlAMovieEndsAtOnce)

@@ -15,7 +15,7 @@ namespace {
 
 using Kiln::Slider;
 
-class Listener : public Kiln::SliderListener
+class RecordingSliderListener : public Kiln::SliderListener
 {
 public:
     void SliderValueChanged(int id, double value) override { calls.emplace_back(id, value); }
@@ -68,7 +68,7 @@ protected:
 
     widget_test::FakeApp app;
     Kiln::WidgetManager manager{&app};
-    Listener listener;
+    RecordingSliderListener listener;
     std::unique_ptr<Slider> slider;
 };
 

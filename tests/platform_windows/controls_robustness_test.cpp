@@ -17,7 +17,7 @@ namespace {
 HWND gDestroyOnCommand = nullptr; // the window the parent destroys on any WM_COMMAND
 int gCommands = 0;
 
-LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT CALLBACK DestroyingParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_COMMAND) {
         ++gCommands;
@@ -35,7 +35,7 @@ protected:
         static bool registered = false;
         if (!registered) {
             WNDCLASSW c{};
-            c.lpfnWndProc = ParentProc;
+            c.lpfnWndProc = DestroyingParentProc;
             c.lpszClassName = L"RobustParent";
             RegisterClassW(&c);
             registered = true;

@@ -117,13 +117,13 @@ TEST(DialogTemplate, MalformedTemplatesFailWithinTheirBuffer)
     EXPECT_FALSE(called);
 }
 
-struct Seen
+struct DialogSeen
 {
     std::vector<std::string> events;
     std::string okText;
     LRESULT data = 0;
 };
-Seen* gSeen = nullptr;
+DialogSeen* gSeen = nullptr;
 
 INT_PTR CALLBACK RecordingProc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
 {
@@ -165,7 +165,7 @@ struct DialogRun : ::testing::Test
         platform::set_dialog_driver({});
         gSeen = nullptr;
     }
-    Seen seen;
+    DialogSeen seen;
 };
 
 TEST_F(DialogRun, DriverSeesItemsAndClicksEndTheDialog)

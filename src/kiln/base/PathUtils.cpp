@@ -85,7 +85,8 @@ std::string ResolvePath(const std::string& path, const std::string& baseFolder)
             // separator before that one.
             size_t prev = base.find_last_of("\\/", base.size() >= 2 ? base.size() - 2 : std::string::npos);
             std::string last = base.substr(prev == std::string::npos ? 0 : prev + 1);
-            last.pop_back();
+            if (!last.empty()) // a base of just the root has no last folder
+                last.pop_back();
             if (last == "..")
                 base += std::string("..") + sep;
             else if (!last.empty())

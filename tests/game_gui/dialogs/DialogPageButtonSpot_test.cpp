@@ -34,8 +34,8 @@ using orvel::kiln_game::gui::DialogPageButtonSpot;
 using orvel::kiln_game::gui::DialogResources;
 using orvel::math::Point2;
 
-const std::string kPath = "root/scenes/test/dialogs/d/page_1/button";
-const std::string kManager = orvel::kiln::kCommonPropertyManagerId;
+const std::string kButtonPath = "root/scenes/test/dialogs/d/page_1/button";
+const std::string kButtonManager = orvel::kiln::kCommonPropertyManagerId;
 
 using FakeResources = dialog_test::MapResources;
 using FakeDispatcher = dialog_test::RecordingDispatcher;
@@ -50,16 +50,16 @@ protected:
         orvel::kiln::system_font_cache().clear();
         controls_test::PropertyFixture::TearDown();
     }
-    void set(const std::string& key, const std::string& text, const std::string& path = kPath)
+    void set(const std::string& key, const std::string& text, const std::string& path = kButtonPath)
     {
-        orvel::kiln::KilnPropertyHolder holder(path, kManager);
+        orvel::kiln::KilnPropertyHolder holder(path, kButtonManager);
         holder.write(key, text);
     }
     std::unique_ptr<DialogPageButtonSpot> make(DialogPageActionDispatcher* dispatcher,
-                                               const std::string& path = kPath)
+                                               const std::string& path = kButtonPath)
     {
         return std::make_unique<DialogPageButtonSpot>(&resources, dispatcher, read_actions, &dialog, path,
-                                                      kManager, false);
+                                                      kButtonManager, false);
     }
 
     orvel::kiln::Control dialog;
@@ -70,8 +70,8 @@ protected:
 TEST_F(ButtonSpot, ListedTextAndImageSpotsAreMadeAndOtherKindsSkipped)
 {
     set("button_spots", "text_1; image ;label");
-    set("common_resource", "false", kPath + "/spots/image");
-    set("normal_image", "pic", kPath + "/spots/image");
+    set("common_resource", "false", kButtonPath + "/spots/image");
+    set("normal_image", "pic", kButtonPath + "/spots/image");
     resources.images["pic"] = controls_test::solid_image(30, 20);
     auto spot = make(&dispatcher);
     EXPECT_EQ(spot->button().spot_count(), 2u);
@@ -89,7 +89,7 @@ TEST_F(ButtonSpot, DialogButtonsTakeOnlyTheirOwnOrTheSharedDialogSound)
     EXPECT_EQ(make(&dispatcher)->button().sound(), "") << "silent, whatever the application's default";
     set("sound", "data/sounds/dialog_button_%state%", "root/common/dialog/button");
     // A fresh node: the default read above is kept in the first one.
-    EXPECT_EQ(make(&dispatcher, kPath + "_2")->button().sound(), "data/sounds/dialog_button_%state%");
+    EXPECT_EQ(make(&dispatcher, kButtonPath + "_2")->button().sound(), "data/sounds/dialog_button_%state%");
 }
 
 TEST_F(ButtonSpot, PositionPlacesTheSpotAndTheButtonInsideTheDialog)
@@ -110,13 +110,13 @@ TEST_F(ButtonSpot, PressHandsTheActionListToTheDispatcher)
     empty->button().callback()();
     EXPECT_EQ(dispatcher.dispatched, std::vector<std::vector<std::string>>{{}}) << "an empty list is handed on";
 
-    set("actions", "give_coin; close", kPath + "/actions");
+    set("actions", "give_coin; close", kButtonPath + "/actions");
     auto spot = make(&dispatcher);
     spot->button().callback()();
     EXPECT_EQ(dispatcher.dispatched.back(), (std::vector<std::string>{"give_coin", "close"}));
 
     // Without a dispatcher a press runs nothing.
-    auto alone = std::make_unique<DialogPageButtonSpot>(&resources, nullptr, read_actions, &dialog, kPath, kManager,
+    auto alone = std::make_unique<DialogPageButtonSpot>(&resources, nullptr, read_actions, &dialog, kButtonPath, kButtonManager,
                                                         false);
     alone->button().callback()();
     EXPECT_EQ(dispatcher.dispatched.size(), 2u);
@@ -125,7 +125,7 @@ TEST_F(ButtonSpot, PressHandsTheActionListToTheDispatcher)
 TEST_F(ButtonSpot, ButtonIsLiveOnlyAtFullAlphaAndASnapshotStandsInWhileFading)
 {
     set("button_spots", "image");
-    set("normal_image", "pic", kPath + "/spots/image");
+    set("normal_image", "pic", kButtonPath + "/spots/image");
     resources.images["pic"] = controls_test::solid_image(30, 20);
     auto spot = make(&dispatcher);
     EXPECT_EQ(spot->button().parent(), &dialog) << "attached at construction";
@@ -176,9 +176,9 @@ TEST_F(ButtonSpot, ALeftButtonTakesNoMoreInput)
 
 TEST_F(ButtonSpot, ThePageMakesButtonsByName)
 {
-    set("actions", "close", kPath + "/actions");
+    set("actions", "close", kButtonPath + "/actions");
     auto shared_dispatcher = boost::make_shared<FakeDispatcher>();
-    const auto made = DialogPage::create_spot("button", kPath, kManager, nullptr,
+    const auto made = DialogPage::create_spot("button", kButtonPath, kButtonManager, nullptr,
                                               boost::make_shared<FakeResources>(), nullptr, shared_dispatcher,
                                               read_actions, false);
     auto* spot = dynamic_cast<DialogPageButtonSpot*>(made.get());

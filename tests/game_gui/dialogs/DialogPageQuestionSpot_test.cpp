@@ -41,9 +41,9 @@ using orvel::kiln_game::gui::DialogResources;
 using orvel::math::Box2;
 using orvel::math::Point2;
 
-const std::string kPath = "root/scenes/test/dialogs/d/page_1/question";
-const std::string kManager = orvel::kiln::kCommonPropertyManagerId;
-const std::string kLang = orvel::kiln::kLangPropertyManagerId;
+const std::string kQuestionPath = "root/scenes/test/dialogs/d/page_1/question";
+const std::string kQuestionManager = orvel::kiln::kCommonPropertyManagerId;
+const std::string kQuestionLang = orvel::kiln::kLangPropertyManagerId;
 
 // Fonts and images by name.
 using FakeResources = dialog_test::MapResources;
@@ -136,21 +136,21 @@ protected:
         fs::remove_all(folder_);
         controls_test::PropertyFixture::TearDown();
     }
-    void set(const std::string& key, const std::string& text, const std::string& path = kPath)
+    void set(const std::string& key, const std::string& text, const std::string& path = kQuestionPath)
     {
-        orvel::kiln::KilnPropertyHolder holder(path, kManager);
+        orvel::kiln::KilnPropertyHolder holder(path, kQuestionManager);
         holder.write(key, text);
     }
     void lang(const std::string& key, const std::string& text, const std::string& state)
     {
-        orvel::kiln::KilnPropertyHolder holder(kPath + "/answer_states/" + state, kLang);
+        orvel::kiln::KilnPropertyHolder holder(kQuestionPath + "/answer_states/" + state, kQuestionLang);
         holder.write(key, text);
     }
     std::unique_ptr<SoundLoggingQuestion> make(DialogPageActionDispatcher* dispatcher,
-                                               const std::string& path = kPath)
+                                               const std::string& path = kQuestionPath)
     {
         return std::make_unique<SoundLoggingQuestion>(&resources, dispatcher, RecordingReader{&reads}, nullptr,
-                                                      path, kManager, false);
+                                                      path, kQuestionManager, false);
     }
     static std::vector<std::string> names(const DialogPageQuestionSpot& spot)
     {
@@ -172,18 +172,18 @@ protected:
 TEST_F(QuestionSpot, AnswersComeTrimmedInOrderWithTextsActionsAndHeldConditions)
 {
     set("answers", " yes ;no;  later");
-    set("actions", "give_coin; close", kPath + "/actions/yes");
-    dispatcher.failing.insert(kPath + "/actions/no/active");
+    set("actions", "give_coin; close", kQuestionPath + "/actions/yes");
+    dispatcher.failing.insert(kQuestionPath + "/actions/no/active");
     auto spot = make(&dispatcher);
     EXPECT_EQ(spot->answers_text_key_base(), "root/q/answers");
     EXPECT_EQ(names(*spot), (std::vector<std::string>{"yes", "later"}));
     EXPECT_EQ(spot->answers()[0]->text, L"Yes");
     EXPECT_EQ(spot->answers()[1]->text, L"Later");
     EXPECT_EQ(dispatcher.checked,
-              (std::vector<std::string>{kPath + "/actions/yes/active", kPath + "/actions/no/active",
-                                        kPath + "/actions/later/active"}));
-    EXPECT_EQ(reads, (std::vector<std::string>{kPath + "/actions/yes|" + kManager,
-                                               kPath + "/actions/later|" + kManager}));
+              (std::vector<std::string>{kQuestionPath + "/actions/yes/active", kQuestionPath + "/actions/no/active",
+                                        kQuestionPath + "/actions/later/active"}));
+    EXPECT_EQ(reads, (std::vector<std::string>{kQuestionPath + "/actions/yes|" + kQuestionManager,
+                                               kQuestionPath + "/actions/later|" + kQuestionManager}));
     ASSERT_EQ(spot->answers()[0]->actions.size(), 2u);
     EXPECT_TRUE(spot->answers()[1]->actions.empty());
 
@@ -195,7 +195,7 @@ TEST_F(QuestionSpot, AnswersComeTrimmedInOrderWithTextsActionsAndHeldConditions)
 
     // A changed action list of an answer is read again.
     set("answers", "yes");
-    set("actions", "close", kPath + "/actions/yes");
+    set("actions", "close", kQuestionPath + "/actions/yes");
     ASSERT_EQ(spot->answers()[0]->actions.size(), 1u);
     EXPECT_EQ(spot->answers()[0]->actions.front()->name, "close");
 }
@@ -211,12 +211,12 @@ TEST_F(QuestionSpot, TextKeyBaseDefaults)
     // A fresh node each: the default read is kept in the node.
     int n = 0;
     for (const auto& [key, base] : cases) {
-        const std::string path = kPath + std::to_string(++n);
+        const std::string path = kQuestionPath + std::to_string(++n);
         set("text_key", key, path);
         EXPECT_EQ(make(nullptr, path)->answers_text_key_base(), base) << key;
     }
-    set("answers_text_key_base", "root/other", kPath + "_x");
-    EXPECT_EQ(make(nullptr, kPath + "_x")->answers_text_key_base(), "root/other");
+    set("answers_text_key_base", "root/other", kQuestionPath + "_x");
+    EXPECT_EQ(make(nullptr, kQuestionPath + "_x")->answers_text_key_base(), "root/other");
 }
 
 TEST_F(QuestionSpot, WithoutDispatcherEveryAnswerIsOfferedAndNothingRuns)
@@ -266,7 +266,7 @@ TEST_F(QuestionSpot, AnswerLinesAreCentredOnTheQuestionTextAndSpacedByTheOffset)
 TEST_F(QuestionSpot, HighlightPlaysEventSoundsAndSelectionDispatchesTheAnswer)
 {
     set("answers", "yes;no");
-    set("actions", "give_coin", kPath + "/actions/no");
+    set("actions", "give_coin", kQuestionPath + "/actions/no");
     set("sound", "snd/%state%/%state%");
     auto spot = make(&dispatcher);
     // Nothing highlighted: a press does nothing.
@@ -354,12 +354,12 @@ TEST_F(QuestionSpot, ThePageMakesQuestionsByName)
     set("answers", "yes");
     auto shared_resources = boost::make_shared<FakeResources>(resources);
     auto shared_dispatcher = boost::make_shared<FakeDispatcher>();
-    const auto made = DialogPage::create_spot("question", kPath, kManager, nullptr, shared_resources, nullptr,
+    const auto made = DialogPage::create_spot("question", kQuestionPath, kQuestionManager, nullptr, shared_resources, nullptr,
                                               shared_dispatcher, RecordingReader{&reads}, false);
     auto* spot = dynamic_cast<DialogPageQuestionSpot*>(made.get());
     ASSERT_NE(spot, nullptr);
     EXPECT_EQ(names(*spot), std::vector<std::string>{"yes"});
-    EXPECT_EQ(shared_dispatcher->checked, std::vector<std::string>{kPath + "/actions/yes/active"});
+    EXPECT_EQ(shared_dispatcher->checked, std::vector<std::string>{kQuestionPath + "/actions/yes/active"});
 }
 
 } // namespace

@@ -41,8 +41,8 @@ using orvel::kiln_game::gui::DialogPageTextSpot;
 using orvel::kiln_game::gui::DialogResources;
 using orvel::math::Point2;
 
-const std::string kPath = "root/scenes/test/dialogs/d/page_1/spot";
-const std::string kManager = orvel::kiln::kCommonPropertyManagerId;
+const std::string kSpotPath = "root/scenes/test/dialogs/d/page_1/spot";
+const std::string kSpotManager = orvel::kiln::kCommonPropertyManagerId;
 
 // Images by name, with what was asked and released.
 using FakeResources = dialog_test::MapResources;
@@ -132,9 +132,9 @@ protected:
         orvel::kiln::system_font_cache().clear();
         controls_test::PropertyFixture::TearDown();
     }
-    void set(const std::string& key, const std::string& text, const std::string& path = kPath)
+    void set(const std::string& key, const std::string& text, const std::string& path = kSpotPath)
     {
-        orvel::kiln::KilnPropertyHolder holder(path, kManager);
+        orvel::kiln::KilnPropertyHolder holder(path, kSpotManager);
         holder.write(key, text);
     }
     FakeResources resources;
@@ -142,14 +142,14 @@ protected:
 
 TEST_F(DialogSpotProperties, SpotActionsReadTheirParametersWithTwoDecimals)
 {
-    const std::string path = kPath + "/show_1";
+    const std::string path = kSpotPath + "/show_1";
     set("show_time", "0.333", path);
-    orvel::kiln::KilnPropertyHolder holder(path, kManager);
+    orvel::kiln::KilnPropertyHolder holder(path, kSpotManager);
     NamedProperties show("show");
     orvel::kiln_game::gui::read_spot_action(show, holder, nullptr);
     EXPECT_EQ(show.params, (std::map<std::string, std::string>{{"show_time", "0.33"}, {"alpha", "1.00"}}));
 
-    orvel::kiln::KilnPropertyHolder hide_holder(kPath + "/hide", kManager);
+    orvel::kiln::KilnPropertyHolder hide_holder(kSpotPath + "/hide", kSpotManager);
     NamedProperties hide("hide");
     orvel::kiln_game::gui::read_spot_action(hide, hide_holder, nullptr);
     EXPECT_EQ(hide.params, (std::map<std::string, std::string>{{"hide_time", "0.00"}, {"alpha", "0.00"}}));
@@ -164,7 +164,7 @@ TEST_F(DialogSpotProperties, ColourSpotFillsItsRectangleWithTheFadedColour)
 {
     set("position", "10, 20");
     set("dimensions", "30, 40");
-    DialogPageColorSpot spot(&resources, nullptr, kPath, kManager);
+    DialogPageColorSpot spot(&resources, nullptr, kSpotPath, kSpotManager);
     EXPECT_EQ(spot.die_on_page(), 1);
     EXPECT_EQ(spot.color().mAlpha, 150);
     EXPECT_EQ(spot.position(), Point2<int>(10, 20));
@@ -213,7 +213,7 @@ TEST_F(DialogSpotProperties, ImageSpotFitsTheImageIntoItsRectangle)
         set("image", c.image);
         set("dimensions", c.dimensions);
         set("fit_in_rect", "true");
-        DialogPageImageSpot spot(&resources, nullptr, kPath, kManager, false);
+        DialogPageImageSpot spot(&resources, nullptr, kSpotPath, kSpotManager, false);
         const auto image = spot.image();
         ASSERT_TRUE(image) << c.image;
         EXPECT_EQ(image->GetWidth(), spot.rectangle().mWidth);
@@ -243,7 +243,7 @@ TEST_F(DialogSpotProperties, ImageSpotAlignsExactlyAndHitsOpaquePixels)
         set("dimensions", "100, 40");
         set("h_align", c.h);
         set("v_align", c.v);
-        DialogPageImageSpot spot(&resources, nullptr, kPath, kManager, false);
+        DialogPageImageSpot spot(&resources, nullptr, kSpotPath, kSpotManager, false);
         spot.image();
         EXPECT_EQ(spot.draw_position(), c.at) << c.h << c.v;
         EXPECT_TRUE(spot.inside(c.at));
@@ -255,7 +255,7 @@ TEST_F(DialogSpotProperties, ImageSpotAlignsExactlyAndHitsOpaquePixels)
     auto holed = controls_test::solid_image(4, 4);
     holed->GetBits()[0] = 0;
     holed->MarkBitsChanged();
-    DialogPageImageSpot spot(&resources, nullptr, kPath, kManager, false);
+    DialogPageImageSpot spot(&resources, nullptr, kSpotPath, kSpotManager, false);
     spot.set_image(holed);
     // The last case left the spot at (10, 10), aligned left and top.
     EXPECT_FALSE(spot.inside({10, 10}));
@@ -270,14 +270,14 @@ TEST_F(DialogSpotProperties, EditableImageSpotTakesTheSizeOfATopLeftImage)
     set("image", "pic");
     set("dimensions", "10, 10");
     {
-        DialogPageImageSpot spot(&resources, nullptr, kPath, kManager, true);
+        DialogPageImageSpot spot(&resources, nullptr, kSpotPath, kSpotManager, true);
         spot.image();
         EXPECT_EQ(spot.rectangle().mWidth, 64);
         EXPECT_EQ(spot.rectangle().mHeight, 32);
     }
     set("dimensions", "10, 10");
     set("h_align", "center");
-    DialogPageImageSpot spot(&resources, nullptr, kPath, kManager, true);
+    DialogPageImageSpot spot(&resources, nullptr, kSpotPath, kSpotManager, true);
     spot.image();
     EXPECT_EQ(spot.rectangle().mWidth, 10);
 }
@@ -288,12 +288,12 @@ TEST_F(DialogSpotProperties, ImageSpotReleasesItsImageOnlyWhenAsked)
     set("image", "pic");
     set("common_resource", "true");
     {
-        DialogPageImageSpot spot(&resources, nullptr, kPath, kManager, false);
+        DialogPageImageSpot spot(&resources, nullptr, kSpotPath, kSpotManager, false);
         spot.on_leave_page();
     }
     EXPECT_TRUE(resources.released.empty());
     set("unload_resource_on_die", "true");
-    DialogPageImageSpot spot(&resources, nullptr, kPath, kManager, false);
+    DialogPageImageSpot spot(&resources, nullptr, kSpotPath, kSpotManager, false);
     spot.image();
     spot.on_leave_page();
     EXPECT_EQ(resources.released, std::vector<std::string>{"pic/common"});
@@ -308,7 +308,7 @@ TEST_F(DialogSpotProperties, AnimationSpotCutsFramesFromItsImage)
     set("rows", "0");
     set("play_time", "1.0");
     set("position", "5, 5");
-    DialogPageAnimationSpot spot(&resources, nullptr, kPath, kManager);
+    DialogPageAnimationSpot spot(&resources, nullptr, kSpotPath, kSpotManager);
     EXPECT_FALSE(spot.animation());
     EXPECT_TRUE(spot.inside({5 + 200, 5 + 10})); // the whole strip, not one frame
     ASSERT_TRUE(spot.animation());
@@ -328,7 +328,7 @@ TEST_F(DialogSpotProperties, Animation3dSpotWithoutItsAnimationDrawsAndHitsNothi
 {
     set("animation", "missing");
     set("unload_resource_on_die", "true");
-    DialogPageAnimation3dSpot spot(&resources, nullptr, kPath, kManager, true);
+    DialogPageAnimation3dSpot spot(&resources, nullptr, kSpotPath, kSpotManager, true);
     EXPECT_FALSE(spot.inside({0, 0}));
     EXPECT_FALSE(spot.render());
     spot.on_leave_page();
@@ -338,7 +338,7 @@ TEST_F(DialogSpotProperties, Animation3dSpotWithoutItsAnimationDrawsAndHitsNothi
 TEST_F(DialogSpotProperties, TextSpotRendersOncePerChangeOfLook)
 {
     set("dimensions", "0, 0");
-    DialogPageTextSpot spot(&resources, nullptr, kPath, kManager, false);
+    DialogPageTextSpot spot(&resources, nullptr, kSpotPath, kSpotManager, false);
     EXPECT_TRUE(spot.font()) << "the default system font";
     EXPECT_EQ(spot.color().mAlpha, 255);
     EXPECT_EQ(spot.die_on_page(), 1);
@@ -357,7 +357,7 @@ TEST_F(DialogSpotProperties, TextSpotRendersOncePerChangeOfLook)
     EXPECT_EQ(spot.position(), Point2<int>(5, 6));
     EXPECT_FLOAT_EQ(spot.angle(), 30.0f);
     // Fonts, colours and line offsets are language-dependent.
-    orvel::kiln::KilnPropertyHolder lang(kPath, orvel::kiln::kLangPropertyManagerId);
+    orvel::kiln::KilnPropertyHolder lang(kSpotPath, orvel::kiln::kLangPropertyManagerId);
     lang.write("line_offset", "3");
     EXPECT_NE(spot.image(), first);
 
@@ -375,7 +375,7 @@ TEST_F(DialogSpotProperties, BalloonPointsAtTheCentreOfItsTarget)
     set("position", "100, 100");
     set("dimensions", "40, 20");
     set("pointer_offset", "10, 50");
-    DialogPageBaloonSpot spot(&resources, nullptr, kPath, kManager, false);
+    DialogPageBaloonSpot spot(&resources, nullptr, kSpotPath, kSpotManager, false);
     EXPECT_EQ(spot.position(), Point2<int>(110, 60));
     EXPECT_EQ(spot.die_on_page(), 1);
     // Without a frame design the balloon shows nothing and is never hit.
@@ -396,7 +396,7 @@ TEST_F(DialogSpotProperties, BalloonTextBoxIsAtLeastMinWidthWide)
     set("frame_image", "frame", "root/gui/tooltips/baloon");
     set("tooltip_base", "root/gui/tooltips/baloon");
     set("min_width", "120");
-    DialogPageBaloonSpot spot(&resources, nullptr, kPath, kManager, false);
+    DialogPageBaloonSpot spot(&resources, nullptr, kSpotPath, kSpotManager, false);
     const auto image = spot.image();
     ASSERT_TRUE(image);
     EXPECT_GE(spot.balloon_size().width, 120);

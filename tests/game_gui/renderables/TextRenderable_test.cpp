@@ -17,11 +17,11 @@ using orvel::kiln_game::TextRenderable;
 using orvel::math::Dimensions2;
 using orvel::math::Point2;
 
-struct Canvas
+struct TextCanvas
 {
     Kiln::MemoryImage image;
     int width;
-    Canvas(int w, int h) : width(w)
+    TextCanvas(int w, int h) : width(w)
     {
         image.Create(w, h);
         std::vector<uint32_t> black(size_t(w * h), 0xFF000000u);
@@ -48,7 +48,7 @@ TEST(TextRenderables, WithoutAFontNothingIsDrawnOrMeasured)
     TextRenderable text;
     text.set_text(L"Hello");
     EXPECT_EQ(text.dimensions(), Dimensions2<int>(0, 0));
-    Canvas canvas(64, 32);
+    TextCanvas canvas(64, 32);
     Kiln::Graphics g(&canvas.image);
     text.draw(&g);
     EXPECT_EQ(canvas.ink()[2], -1);
@@ -72,7 +72,7 @@ TEST(TextRenderables, MeasuresAndDrawsFromTheTopLeftOfTheLine)
     orvel::kiln_game::RenderableLayers layers;
     layers.add(text, 0);
     layers.update(0);
-    Canvas canvas(80, 40);
+    TextCanvas canvas(80, 40);
     {
         Kiln::Graphics g(&canvas.image);
         layers.draw(&g);
@@ -95,7 +95,7 @@ TEST(TextRenderables, TextIsCutAtTheWindowEdges)
     text.set_font(font);
     text.set_text(L"HHHHHHHH");
     text.set_position(630, 10);
-    Canvas canvas(700, 30);
+    TextCanvas canvas(700, 30);
     {
         Kiln::Graphics g(&canvas.image);
         text.draw(&g);

@@ -53,10 +53,10 @@ using namespace orvel::kiln_game;
 using namespace orvel::kiln_game::gui;
 using Log = std::vector<std::string>;
 
-class CountingRenderable : public BaseRenderable
+class MenuCountingRenderable : public BaseRenderable
 {
 public:
-    CountingRenderable(Log* log = nullptr, std::string name = "") : log_(log), name_(std::move(name)) {}
+    MenuCountingRenderable(Log* log = nullptr, std::string name = "") : log_(log), name_(std::move(name)) {}
     float updated = 0;
     int updates = 0;
     int draws = 0;
@@ -108,7 +108,7 @@ TEST(RenderLayerControl, RenderablesAdvanceByTheWholeTimeSinceTheLastDraw)
     image.Create(8, 8);
     Kiln::Graphics graphics(&image);
     RenderLayerControl control;
-    auto renderable = boost::make_shared<CountingRenderable>();
+    auto renderable = boost::make_shared<MenuCountingRenderable>();
     control.add_renderable(renderable, 0);
     for (float seconds : {0.01f, 0.02f, 0.03f})
         control.add_time(seconds);
@@ -284,7 +284,7 @@ TEST(MenuIntroBackgoundControl, PlaysTheIntroThenShowsTheBackground)
     int finished = 0;
     MenuIntroBackgoundControl control;
     control.set_on_finished([&] { ++finished; });
-    auto background = boost::make_shared<CountingRenderable>(&log, "bg");
+    auto background = boost::make_shared<MenuCountingRenderable>(&log, "bg");
     control.set_intro(boost::make_shared<LogIntro>(log, 1.0f));
     control.set_background(background);
     EXPECT_EQ(finished, 0) << "an intro runs";
@@ -319,7 +319,7 @@ TEST(MenuIntroBackgoundControl, APressSkipsTheIntroOnlyOverABackgroundAndSwallow
     EXPECT_TRUE(control.handle(orvel::kiln::SelectPressEvent(input)));
     EXPECT_TRUE(control.intro()) << "no background: the intro may not be skipped";
 
-    control.set_background(boost::make_shared<CountingRenderable>());
+    control.set_background(boost::make_shared<MenuCountingRenderable>());
     orvel::kiln::SelectPressEvent taken(input);
     taken.set_handled(3);
     EXPECT_FALSE(control.handle(taken)) << "an event handled before is left alone";
@@ -564,8 +564,8 @@ TEST_F(SurveyTest, NothingIsPushedWhenDisabledOrWithoutPages)
 TEST_F(SurveyTest, PagesAdvanceWhenTheyDieAndTheLastEndsTheSurvey)
 {
     auto survey = boost::make_shared<SurveyScreen>(system);
-    auto first = boost::make_shared<CountingRenderable>();
-    auto second = boost::make_shared<CountingRenderable>();
+    auto first = boost::make_shared<MenuCountingRenderable>();
+    auto second = boost::make_shared<MenuCountingRenderable>();
     survey->add_page(first);
     survey->add_page(second);
     system.push(survey);
@@ -586,8 +586,8 @@ TEST_F(SurveyTest, PagesAdvanceWhenTheyDieAndTheLastEndsTheSurvey)
 TEST_F(SurveyTest, AClickEndsTheWholeSurvey)
 {
     auto survey = boost::make_shared<SurveyScreen>(system);
-    survey->add_page(boost::make_shared<CountingRenderable>());
-    survey->add_page(boost::make_shared<CountingRenderable>());
+    survey->add_page(boost::make_shared<MenuCountingRenderable>());
+    survey->add_page(boost::make_shared<MenuCountingRenderable>());
     system.push(survey);
     system.calculate();
     orvel::kiln::Input input;

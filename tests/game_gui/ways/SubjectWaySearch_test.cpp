@@ -152,7 +152,7 @@ TEST(SubjectWaySearch, DeadEndsAreTriedOnce)
     const PointId S = 0;
     auto x = [](PointId i) { return 2 * i - 1; };
     auto y = [](PointId i) { return 2 * i; };
-    auto a = [n](PointId i) { return 2 * n + i; };
+    auto a = [](PointId i) { return 2 * n + i; };
     const PointId T = 3 * n + 1;
     PointsGraph graph = graph_of(T + 1);
     graph.add_link(S, a(1), 1);

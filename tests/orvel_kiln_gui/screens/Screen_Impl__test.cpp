@@ -11,7 +11,7 @@ using orvel::screens::Screen;
 
 namespace {
 
-class LogScreen : public Screen
+class CallLogScreen : public Screen
 {
 public:
     void refresh_control() override { calls.push_back("refresh"); }
@@ -49,7 +49,7 @@ TEST(Screen_Impl_, ActivationIsEdgeTriggeredAndCalculateAlwaysRuns)
         {"overlay calls nothing", {overlay}, {}, false},
     };
     for (const Case& c : cases) {
-        LogScreen screen;
+        CallLogScreen screen;
         EXPECT_FALSE(screen.impl().is_active());
         EXPECT_FALSE(screen.impl().is_overlay());
         EXPECT_EQ(&screen.impl().owner(), &screen);
@@ -59,7 +59,7 @@ TEST(Screen_Impl_, ActivationIsEdgeTriggeredAndCalculateAlwaysRuns)
         EXPECT_EQ(screen.impl().is_active(), c.activeAfter) << c.name;
     }
 
-    LogScreen screen;
+    CallLogScreen screen;
     screen.impl().set_overlay(true);
     screen.impl().activate();
     screen.impl().deactivate();
