@@ -10,6 +10,8 @@
 #include "win/audio_mixer.h"
 #include "win/library.h"
 
+#include "ModuleEntry.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,15 +24,9 @@
 
 namespace {
 
-using D = uint32_t;
-using Q = uint64_t;
-
-template <typename F> F entry(HMODULE module, const char* name)
-{
-    F f = reinterpret_cast<F>(GetProcAddress(module, name));
-    EXPECT_NE(f, nullptr) << name;
-    return f;
-}
+using music_test::D;
+using music_test::Q;
+using music_test::entry;
 
 // The tools are installed by scripts/setup; a missing one fails the test
 // by name rather than letting it pass unchecked.

@@ -6,6 +6,8 @@
 #include "win/audio_mixer.h"
 #include "win/library.h"
 
+#include "ModuleEntry.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,15 +15,9 @@
 
 namespace {
 
-using D = uint32_t;
-using Q = uint64_t;
-
-template <typename F> F entry(HMODULE module, const char* name)
-{
-    F f = reinterpret_cast<F>(GetProcAddress(module, name));
-    EXPECT_NE(f, nullptr) << name;
-    return f;
-}
+using music_test::D;
+using music_test::Q;
+using music_test::entry;
 
 std::vector<int16_t> pull(int frames)
 {
