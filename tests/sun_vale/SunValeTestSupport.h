@@ -1,0 +1,73 @@
+#pragma once
+// A level folder in a fresh working folder with an application whose
+// resource manager loads pictures and 3D animations, so that a first-layer
+// scene's resources object finds, counts and loads real files.
+
+#include "game_logic/LogicTestHelpers.h"
+#include "kiln_app/KilnAppTestSupport.h"
+#include "kiln_graphics/PictureFixtures.h"
+
+#include "a3d/ResourceA3d.h"
+#include "game/logic/AppFileLayout.h"
+#include "game/logic/SceneResourcesObject.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <filesystem>
+#include <string>
+
+namespace sun_vale_test {
+
+class LevelFolder
+{
+public:
+    explicit LevelFolder(const std::string& name) : folder(name)
+    {
+        app.MakeResourceManager();
+        app.RegisterResourceLoaders();
+        app.mResourceManager->register_loader(
+            orvel::kiln::a3d_animation_type(),
+            boost::shared_ptr<orvel::resources::ResourceLoader>(new orvel::kiln::ResourceA3dLoader));
+    }
+    ~LevelFolder() { app.DeleteResourceManagerObject(); }
+    LevelFolder(const LevelFolder&) = delete;
+    LevelFolder& operator=(const LevelFolder&) = delete;
+
+    // The level folder of a scene, made when missing.
+    static std::string level(const std::string& scene)
+    {
+        const std::string path = orvel::kiln_game::sun_vale::level_path(scene);
+        std::filesystem::create_directories(path);
+        return path;
+    }
+
+    // A picture in the scene's level folder (name without extension).
+    static void picture(const std::string& scene, const std::string& name, const fixtures::Pixels& pixels)
+    {
+        const std::string path = level(scene) + "/" + name + ".png";
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        fixtures::write_png(path, pixels, 6);
+    }
+
+    app_test::ClockApp app;
+    logic_test::WorkingFolder folder;
+};
+
+// Steps a resources object's loader to its end.
+inline void load_all(orvel::kiln_game::sun_vale::SceneResourcesObject& resources)
+{
+    while (resources.load_next()) {
+    }
+}
+
+// Pixels of one colour; alpha 0 where `hole` says so.
+inline fixtures::Pixels solid(int width, int height, std::uint32_t argb = 0xff336699u)
+{
+    fixtures::Pixels pixels;
+    pixels.width = width;
+    pixels.height = height;
+    pixels.argb.assign(std::size_t(width) * std::size_t(height), argb);
+    return pixels;
+}
+
+} // namespace sun_vale_test
