@@ -71,3 +71,63 @@ inline fixtures::Pixels solid(int width, int height, std::uint32_t argb = 0xff33
 }
 
 } // namespace sun_vale_test
+
+#include "game/core/BaseGame.h"
+#include "game/core/BaseGameSession.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "sun_vale/scene/SceneObject.h"
+#include "sun_vale/scene/SceneObjectTable.h"
+#include "TestFiles.h"
+
+#include <boost/make_shared.hpp>
+
+namespace sun_vale_test {
+
+// A scene with the first layer's object table and readiness step, without
+// the rest of the town scene.
+class TableScene : public orvel::kiln_game::logic::BaseScene, public orvel::kiln_game::sun_vale::SceneObjectTable
+{
+public:
+    using BaseScene::BaseScene;
+    void on_object_added(const Entry& entry) override { add_to_table(entry); }
+    void on_object_removed(const Entry& entry) override { remove_from_table(entry); }
+    void on_object_activated(const Entry& entry) override
+    {
+        if (auto* object = dynamic_cast<orvel::kiln_game::sun_vale::SceneObject*>(entry.get()))
+            object->check_ready();
+    }
+};
+
+// A session running a game, so that objects reach an action bus.
+struct RunningGame
+{
+    RunningGame()
+    {
+        session = boost::make_shared<orvel::kiln_game::logic::BaseGameSession>();
+        game = boost::make_shared<orvel::kiln_game::logic::BaseGame>();
+        session->start_game(game, false);
+    }
+    boost::shared_ptr<orvel::kiln_game::logic::BaseGameSession> session;
+    boost::shared_ptr<orvel::kiln_game::logic::BaseGame> game;
+};
+
+// The property file of a scene, registered under the scene's name while the
+// object lives.
+class SceneProperties
+{
+public:
+    SceneProperties(const std::string& scene, const std::string& xml)
+    {
+        const std::string file = std::filesystem::absolute("props_" + scene + ".xml").string();
+        test_files::write_file(file, xml);
+        auto selecter = boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter);
+        orvel::kiln::PropertyManagerSelecter::set_instance(selecter);
+        selecter->register_property_manager(scene, file);
+        selecter->close_files();
+    }
+    ~SceneProperties() { orvel::kiln::PropertyManagerSelecter::set_instance({}); }
+    SceneProperties(const SceneProperties&) = delete;
+    SceneProperties& operator=(const SceneProperties&) = delete;
+};
+
+} // namespace sun_vale_test

@@ -1,0 +1,13 @@
+#pragma once
+// The goods catalogue of a scene.
+// Declared with its final base so that the scene's object table can hold it;
+// its behaviour comes with its own concern.
+#include "sun_vale/scene/SceneObject.h"
+
+namespace orvel::kiln_game::sun_vale {
+
+class GoodsSceneObject : public SceneObject
+{
+};
+
+} // namespace orvel::kiln_game::sun_vale
