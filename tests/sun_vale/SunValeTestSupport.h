@@ -107,6 +107,16 @@ struct RunningGame
         game = boost::make_shared<orvel::kiln_game::logic::BaseGame>();
         session->start_game(game, false);
     }
+    // The scenes leave while the session still runs the game, so that their
+    // objects reach the bus as they go.
+    ~RunningGame()
+    {
+        while (!game->scenes().empty())
+            game->remove_object(game->scenes().front().get());
+        session->stop_game();
+    }
+    RunningGame(const RunningGame&) = delete;
+    RunningGame& operator=(const RunningGame&) = delete;
     boost::shared_ptr<orvel::kiln_game::logic::BaseGameSession> session;
     boost::shared_ptr<orvel::kiln_game::logic::BaseGame> game;
 };

@@ -1,0 +1,431 @@
+#include "sun_vale/scene/Scene.h"
+
+#include "game/core/ActionDispatcher.h"
+#include "game/core/BaseInputHandler.h"
+#include "game/core/Dispatchers.h"
+#include "game/gui/ways/SubjectPoint.h"
+#include "game/gui/ways/SubjectPointsHolder.h"
+#include "game/logic/Game.h"
+#include "game/logic/GameClassFactories.h"
+#include "game/logic/InputHandler.h"
+#include "game/logic/SceneResourcesObject.h"
+#include "orvel/IStream.h"
+#include "orvel/OStream.h"
+#include "orvel/Object.h"
+#include "orvel/Profiler.h"
+#include "orvel/SharedPtrIo.h"
+#include "orvel/StreamContainers.h"
+#include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/duel/DuelOpponentsSceneObject.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hero/InventorySceneObject.h"
+#include "sun_vale/scene/MaterialSceneObject.h"
+#include "sun_vale/scene/PacketRenderables.h"
+#include "sun_vale/scene/SceneDispatch.h"
+#include "sun_vale/scene/SceneObject.h"
+#include "sun_vale/scene/SceneObjectsCreator.h"
+#include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/screens/BuildingScreensFactory.h"
+#include "sun_vale/tasks/QuestsSceneObject.h"
+#include "sun_vale/tasks/RequirementsHelperSceneObject.h"
+#include "sun_vale/tasks/TasksSceneObject.h"
+#include "sun_vale/tasks/TutorialSceneObject.h"
+
+#include <boost/make_shared.hpp>
+
+#include <cmath>
+#include <vector>
+
+namespace orvel::kiln_game::sun_vale {
+
+namespace {
+
+const logic::GameClassRegistration<Scene, 2> scene_registration("class orvel::kiln_game::sun_vale::Scene");
+
+// The character generator's block as its empty state writes it: version 1,
+// no used part sets, no characters, no name pools. The generator itself
+// comes with the characters; until then the scene keeps none.
+void write_empty_generator(orvel::io::OStream& stream)
+{
+    stream.write_raw32(std::int32_t{1});
+    stream.write_raw32(std::int32_t{0});
+    stream.write_raw32(std::int32_t{0});
+    stream.write_raw32(std::int32_t{0});
+}
+
+// Reads past a generator block. Part sets and name pools are rebuilt by
+// their sources; a block with characters cannot be taken in yet and fails
+// the stream rather than shifting every later field.
+void skip_generator(orvel::io::IStream& stream)
+{
+    std::int32_t version = 0;
+    stream.read_raw32(version);
+    const std::int32_t sets = stream.read_count(false);
+    for (std::int32_t s = 0; s < sets && stream.good(); ++s) {
+        std::string name;
+        stream.read_string(name);
+        const std::int32_t parts = stream.read_count(false);
+        for (std::int32_t p = 0; p < parts && stream.good(); ++p) {
+            stream.read_string(name);
+            const std::int32_t indexes = stream.read_count(false);
+            for (std::int32_t i = 0; i < indexes && stream.good(); ++i)
+                stream.read_int();
+        }
+    }
+    if (!stream.good())
+        return;
+    if (stream.read_count(false) != 0) {
+        stream.add_state_text(orvel::io::Stream::failed,
+                              "The scene's generated characters cannot be read by this program.");
+        return;
+    }
+    if (version < 1)
+        return;
+    const std::int32_t pools = stream.read_count(false);
+    for (std::int32_t s = 0; s < pools && stream.good(); ++s) {
+        std::string name;
+        stream.read_string(name);
+        const std::int32_t names = stream.read_count(false);
+        for (std::int32_t n = 0; n < names && stream.good(); ++n) {
+            std::wstring text;
+            stream.read_wstring(text);
+        }
+    }
+}
+
+void write_scroll_items(orvel::io::OStream& stream, const std::map<std::string, std::set<std::string>>& items)
+{
+    stream.write_raw32(std::int32_t{0});
+    stream.write_raw32(static_cast<std::int32_t>(items.size()));
+    for (const auto& [group, names] : items) {
+        stream.write_string(group);
+        orvel::io::write_string_set(stream, names);
+    }
+}
+
+void read_scroll_items(orvel::io::IStream& stream, std::map<std::string, std::set<std::string>>& items)
+{
+    std::int32_t version = 0;
+    stream.read_raw32(version);
+    items.clear();
+    // Grows as groups are read: a damaged count ends at the stream's end.
+    const std::int32_t count = stream.read_count(false);
+    for (std::int32_t i = 0; i < count && stream.good(); ++i) {
+        std::string group;
+        stream.read_string(group);
+        std::set<std::string> names;
+        orvel::io::read_string_set(stream, names);
+        if (stream.good())
+            items[group] = std::move(names);
+    }
+}
+
+} // namespace
+
+Scene::Scene() = default;
+
+Scene::Scene(const std::string& name) : BaseScene(name), objects_creator_(boost::make_shared<SceneObjectsCreator>()) {}
+
+Scene::~Scene() = default;
+
+void Scene::write(orvel::io::OStream& stream) const
+{
+    using orvel::io::write_shared_ptr;
+    stream.write_raw32(version);
+    BaseScene::write(stream);
+    stream.write_raw32(days);
+    write_kinds(stream);
+    write_lists(stream);
+    write_shared_ptr(stream, input_handler);
+    delayed_actions_.write(stream);
+    write_empty_generator(stream);
+    stream.write_raw32(std::int32_t{0});
+    orvel::io::write_string_set(stream, task_characters);
+    write_shared_ptr(stream, tutorial);
+    stream.write_raw32(std::int32_t{0});
+    stream.write_raw32(not_eat_alarm_day);
+    orvel::io::write_string_set(stream, marks);
+    write_shared_ptr(stream, quests);
+    write_shared_ptr(stream, inventory);
+    write_shared_ptr(stream, requirements_helper);
+    write_scroll_items(stream, scroll_items);
+    stream.write_bool(teleport_shown);
+    stream.write_bool(dusk_);
+}
+
+void Scene::read(orvel::io::IStream& stream)
+{
+    using orvel::io::read_shared_ptr;
+    const std::int32_t stored = orvel::io::read_version(stream, "IO", version);
+    BaseScene::read(stream);
+    stream.read_raw32(days);
+    read_kinds(stream);
+    read_lists(stream);
+    read_shared_ptr(stream, input_handler);
+    delayed_actions_.read(stream);
+    if (stored >= 1)
+        skip_generator(stream);
+    if (stored >= 2) {
+        std::int32_t block = 0;
+        stream.read_raw32(block);
+        orvel::io::read_string_set(stream, task_characters);
+    }
+    if (stored >= 3)
+        read_shared_ptr(stream, tutorial);
+    if (stored >= 4) {
+        std::int32_t block = 0;
+        stream.read_raw32(block);
+        stream.read_raw32(not_eat_alarm_day);
+    }
+    if (stored >= 5)
+        orvel::io::read_string_set(stream, marks);
+    if (stored >= 6)
+        read_shared_ptr(stream, quests);
+    if (stored >= 7)
+        read_shared_ptr(stream, inventory);
+    if (stored >= 8)
+        read_shared_ptr(stream, requirements_helper);
+    if (stored >= 9)
+        read_scroll_items(stream, scroll_items);
+    if (stored >= 10)
+        stream.read_bool(teleport_shown);
+    if (stored >= 11)
+        stream.read_bool(dusk_);
+}
+
+bool Scene::resources_loaded() const
+{
+    return !scene_resources || scene_resources->loaded_count() >= scene_resources->total_count();
+}
+
+void Scene::on_update(float seconds)
+{
+    orvel::ProfileScope profile("Scene::on_update");
+    if (!resources_loaded())
+        return;
+    BaseScene::on_update(seconds);
+    controllers_.update(seconds);
+    if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*this))
+        delayed_actions_.update(seconds, *dispatcher);
+    if (flying_texts_)
+        flying_texts_->drop_dead();
+}
+
+void Scene::on_added()
+{
+    BaseScene::on_added();
+    input_handler = create_input_handler();
+    if (input_handler)
+        add_object(input_handler);
+}
+
+void Scene::on_removed()
+{
+    BaseScene::on_removed();
+    if (input_handler)
+        remove_object(input_handler.get());
+    input_handler.reset();
+}
+
+void Scene::activate()
+{
+    normal_ways_ = boost::make_shared<gui::SubjectPointsHolder>(subject_points_path(name()), name());
+    dusk_ways_ = boost::make_shared<gui::SubjectPointsHolder>(subject_dusk_points_path(name()), name());
+    current_ways_ = dusk_ ? dusk_ways_ : normal_ways_;
+    BaseScene::activate();
+    building_screens_factory_ = create_building_screens_factory();
+    flying_texts_ = boost::make_shared<PacketRenderables>(*this);
+}
+
+void Scene::deactivate()
+{
+    BaseScene::deactivate();
+    flying_texts_.reset();
+    normal_ways_.reset();
+    dusk_ways_.reset();
+    building_screens_factory_.reset();
+}
+
+void Scene::on_object_added(const Entry& entry)
+{
+    add_to_table(entry);
+}
+
+void Scene::on_object_removed(const Entry& entry)
+{
+    remove_from_table(entry);
+}
+
+void Scene::on_object_activated(const Entry& entry)
+{
+    if (auto* object = dynamic_cast<SceneObject*>(entry.get()))
+        object->check_ready();
+}
+
+void Scene::on_object_deactivated(const Entry& /*entry*/) {}
+
+boost::shared_ptr<logic::BaseSceneObject> Scene::create_quests()
+{
+    return {};
+}
+
+boost::shared_ptr<logic::BaseSceneObject> Scene::create_tasks()
+{
+    return {};
+}
+
+boost::shared_ptr<logic::BaseSceneObject> Scene::create_hero()
+{
+    return {};
+}
+
+boost::shared_ptr<logic::BaseSceneObject> Scene::create_duel_opponents()
+{
+    return {};
+}
+
+boost::shared_ptr<logic::BaseSceneObject> Scene::create_spells()
+{
+    return {};
+}
+
+boost::shared_ptr<logic::BaseSceneObject> Scene::create_inventory()
+{
+    return {};
+}
+
+boost::shared_ptr<logic::BaseSceneObject> Scene::create_tutorial()
+{
+    return {};
+}
+
+boost::shared_ptr<logic::BaseInputHandler> Scene::create_input_handler()
+{
+    return boost::make_shared<InputHandler>();
+}
+
+boost::shared_ptr<BuildingScreensFactory> Scene::create_building_screens_factory()
+{
+    return {};
+}
+
+void Scene::set_dusk(bool dusk)
+{
+    dusk_ = dusk;
+    update_hero_ways();
+}
+
+void Scene::update_hero_ways()
+{
+    // Without a hero nobody walks: the ways switch at once. The hero's walk
+    // (kept on its current way while walking) comes with the hero.
+    if (hero)
+        return;
+    current_ways_ = dusk_ ? dusk_ways_ : normal_ways_;
+}
+
+std::string Scene::nearest_point(const gui::SubjectPointsHolder& ways, const orvel::math::Point2<int>& position)
+{
+    std::vector<gui::SubjectPointsHolder::PointPtr> points;
+    ways.all_points(points);
+    std::string best;
+    long long best_distance = 0;
+    bool found = false;
+    for (const auto& point : points) {
+        const long long dx = static_cast<long long>(point->position().x) - position.x;
+        const long long dy = static_cast<long long>(point->position().y) - position.y;
+        const auto distance = static_cast<long long>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+        if (!found || distance < best_distance) {
+            best = point->name();
+            best_distance = distance;
+            found = true;
+        }
+    }
+    return best;
+}
+
+logic::BaseScene::Entry Scene::scene_resources_object() const
+{
+    return scene_resources;
+}
+
+std::optional<HeroLook> Scene::hero_look() const
+{
+    return std::nullopt;
+}
+
+void Scene::set_hero_look(const HeroLook& /*look*/, const boost::shared_ptr<SubjectImageData>& /*image*/) {}
+
+void Scene::apply_default_furnitures() {}
+
+SceneSummary Scene::summary() const
+{
+    SceneSummary summary;
+    summary.days = days;
+    return summary;
+}
+
+logic::ActionDispatcher& Scene::action_dispatcher()
+{
+    return logic::scene_dispatcher(*this);
+}
+
+void Scene::add_delayed_entry(float delay, const NamedProperties& action)
+{
+    delayed_actions_.add(delay, action);
+}
+
+std::optional<float> Scene::hero_money() const
+{
+    return std::nullopt;
+}
+
+std::optional<float> Scene::hero_skill(const std::string& /*skill*/) const
+{
+    return std::nullopt;
+}
+
+std::optional<bool> Scene::inventory_contains(const std::string& /*item*/) const
+{
+    return std::nullopt;
+}
+
+std::optional<bool> Scene::task_completed(const std::string& /*task*/) const
+{
+    return std::nullopt;
+}
+
+std::optional<bool> Scene::goods_recorded(const std::string& /*group*/, const std::string& /*item*/) const
+{
+    return std::nullopt;
+}
+
+std::optional<bool> Scene::furniture_recorded(const std::string& /*group*/, const std::string& /*item*/) const
+{
+    return std::nullopt;
+}
+
+std::optional<bool> Scene::skill_course_learned(const std::string& /*group*/, const std::string& /*course*/) const
+{
+    return std::nullopt;
+}
+
+std::optional<bool> Scene::job_expert(const std::string& /*job*/) const
+{
+    return std::nullopt;
+}
+
+boost::shared_ptr<ClickableMapObject> Scene::clickable(std::size_t index) const
+{
+    if (index >= materials.size())
+        return {};
+    return materials[index].lock();
+}
+
+bool Scene::map_input_enabled() const
+{
+    const auto* game = dynamic_cast<const Game*>(owner());
+    return game && game->input_enabled();
+}
+
+} // namespace orvel::kiln_game::sun_vale
