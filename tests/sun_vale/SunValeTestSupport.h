@@ -8,6 +8,7 @@
 #include "kiln_graphics/PictureFixtures.h"
 
 #include "a3d/ResourceA3d.h"
+#include "kiln/graphics/TriangleRasterizer.h"
 #include "game/logic/AppFileLayout.h"
 #include "game/logic/SceneResourcesObject.h"
 
@@ -23,6 +24,8 @@ class LevelFolder
 public:
     explicit LevelFolder(const std::string& name) : folder(name)
     {
+        // The software drawing that samples 3D animations' pixels.
+        Kiln::InitTriangleRasterizers();
         app.MakeResourceManager();
         app.RegisterResourceLoaders();
         app.mResourceManager->register_loader(

@@ -1,0 +1,131 @@
+#include "sun_vale/scene/SVSceneBuilder.h"
+
+#include "game/gui/resources/LayerPositions.h"
+#include "game/gui/resources/ResourcesLoader.h"
+#include "game/gui/resources/ResourcesWalker.h"
+#include "game/logic/AppFileLayout.h"
+#include "game/logic/SceneResourcesObject.h"
+#include "orvel/Profiler.h"
+#include "orvel/ValueText.h"
+#include "properties/KilnPropertyHolder.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "properties/PropertyValueSelecter.h"
+#include "sun_vale/scene/MaterialSceneObject.h"
+#include "sun_vale/scene/Scene.h"
+#include "sun_vale/scene/ScenePaths.h"
+
+#include <boost/function.hpp>
+#include <boost/make_shared.hpp>
+
+#include <cstdlib>
+#include <vector>
+
+namespace orvel::kiln_game::sun_vale {
+
+namespace {
+
+void add(Scene& scene, const boost::shared_ptr<logic::BaseSceneObject>& object)
+{
+    if (object)
+        scene.add_object(object);
+}
+
+// The layout record's placing, as the defaults of the object's own
+// properties.
+void place(RenderableSceneObject& object, const NamedProperties& layout)
+{
+    std::string text;
+    orvel::math::Point2<int> position(0, 0);
+    if (layout.get_value("position", text)) {
+        std::vector<int> numbers;
+        orvel::parse_int_list(numbers, text.c_str());
+        if (numbers.size() >= 2)
+            position = {numbers[0], numbers[1]};
+    }
+    object.set_position(position);
+    std::int32_t level = 0;
+    if (layout.get_value("deep_level", text))
+        level = static_cast<std::int32_t>(std::atoi(text.c_str()));
+    object.set_deep_level(level);
+    bool visible = true;
+    if (layout.get_value("visible", text))
+        visible = text == "true";
+    object.set_visible(visible);
+}
+
+} // namespace
+
+void SVSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, const std::string& name,
+                                 const SceneFactory& factory)
+{
+    if (!factory)
+        throw boost::bad_function_call();
+    if (orvel::kiln::PropertyManagerSelecter* selecter = orvel::kiln::PropertyManagerSelecter::instance()) {
+        if (!selecter->property_manager(name))
+            selecter->register_property_manager(name, "xml/levels/" + name + ".xml");
+    }
+    scene = factory(name);
+    auto* town = dynamic_cast<Scene*>(scene.get());
+    if (!town)
+        return;
+
+    auto resources = boost::make_shared<SceneResourcesObject>();
+    add(*town, resources);
+    // The interface, home upgrade, catalogues, performances, opponents, the
+    // opponents' visualiser and the discounts join here, each once its class
+    // is built.
+    add(*town, town->create_spells());
+    add(*town, town->create_hero());
+    add(*town, town->create_quests());
+    add(*town, town->create_tasks());
+    add(*town, town->create_duel_opponents());
+    add(*town, town->create_inventory());
+
+    std::vector<ResourcesWalker::Entry> entries;
+    if (resources->loader())
+        resources->loader()->list_entries(entries);
+    {
+        orvel::ProfileScope profile("erase_inner_folders");
+        std::erase_if(entries, [](const ResourcesWalker::Entry& entry) {
+            return entry.name.find('/') != std::string::npos;
+        });
+    }
+    LayerPositions layout;
+    layout.load(level_path(name), true);
+    for (const ResourcesWalker::Entry& entry : entries) {
+        NamedProperties record;
+        layout.get(entry.name, record);
+        add(*town, make_map_object(*town, entry.name, record));
+    }
+
+    add(*town, town->create_tutorial());
+    // The eyes and the requirements helper join here once built.
+}
+
+boost::shared_ptr<logic::BaseSceneObject> SVSceneBuilder::make_map_object(Scene& scene, const std::string& name,
+                                                                          const NamedProperties& layout)
+{
+    const std::string path = scene_object_path(scene.name(), name);
+    orvel::kiln::KilnPropertyHolder holder(path, scene.name());
+    if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters())
+        orvel::properties::value_selecters_register(
+            *registry, path, "object_type",
+            orvel::properties::make_strings_selecter("image; material; building; home; map_character; map_item",
+                                                     false, false, false));
+    std::string fallback = "image";
+    layout.get_value("object_type", fallback);
+    const std::string type = holder.value("object_type", fallback);
+
+    boost::shared_ptr<RenderableSceneObject> object;
+    if (type == "image")
+        object = boost::make_shared<RenderableSceneObject>(name);
+    else if (type == "material")
+        object = boost::make_shared<MaterialSceneObject>(name);
+    // "building", "home", "map_character" and "map_item" make their objects
+    // once those classes are built; any other type makes none.
+    if (object)
+        place(*object, layout);
+    return object;
+}
+
+} // namespace orvel::kiln_game::sun_vale

@@ -1,0 +1,224 @@
+// Building a town from a fixture level: pictures and a 3D animation made
+// here, a two-record layout with one capitalised name and a level property
+// file; then the built scene's materials, hit tests and clicks.
+
+#include "sun_vale/SunValeTestSupport.h"
+
+#include "a3d/A3dWriter.h"
+#include "game/core/ActionDispatcher.h"
+#include "game/core/BaseAction.h"
+#include "game/core/LogicActions.h"
+#include "game/logic/CustomAction.h"
+#include "game/core/SetCursorAction.h"
+#include "game/logic/Game.h"
+#include "game/logic/InputHandler.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "sun_vale/scene/A3dSceneObjectRenderable.h"
+#include "sun_vale/scene/MaterialSceneObject.h"
+#include "sun_vale/scene/SVSceneBuilder.h"
+#include "sun_vale/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/function.hpp>
+
+#include <sstream>
+
+namespace {
+
+using namespace orvel::kiln_game;
+using orvel::math::Point2;
+using sun_vale::MaterialSceneObject;
+using sun_vale::RenderableSceneObject;
+using sun_vale::Scene;
+
+const char* const layout_xml = R"(<root>
+    <Well object_type="material" position="10; 20" deep_level="3"/>
+    <tower position="100,200,7" deep_level="2x" visible="True"/>
+</root>)";
+
+const char* const main_xml = R"(<root><scenes><main><objects>
+    <gate object_type="material" position="40; 40" deep_level="1" cursor="hand">
+        <on_click_actions actions="set_mark"><set_mark name="gate"/></on_click_actions>
+        <on_over_actions actions="over"/>
+        <on_leave_actions actions="leave"/>
+    </gate>
+    <barrel object_type="barrel"/>
+    <well><on_click_actions actions="set_mark"><set_mark name="well"/></on_click_actions></well>
+</objects></main></scenes></root>)";
+
+class SVSceneBuilderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        using sun_vale_test::LevelFolder;
+        LevelFolder::picture("main", "well", sun_vale_test::solid(20, 20));
+        LevelFolder::picture("main", "tower", sun_vale_test::solid(5, 5));
+        LevelFolder::picture("main", "gate", sun_vale_test::solid(30, 30));
+        LevelFolder::picture("main", "barrel", sun_vale_test::solid(5, 5));
+        LevelFolder::picture("main", "inner/door", sun_vale_test::solid(5, 5));
+        test_files::write_file(LevelFolder::level("main") + "/layer_positions.xml", layout_xml);
+        std::filesystem::create_directories("xml/levels");
+        test_files::write_file("xml/levels/main.xml", main_xml);
+        orvel::kiln::PropertyManagerSelecter::set_instance(
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
+        running.session->dispatcher().register_handler(logic::custom_action_action, [this](const logic::BaseAction& a) {
+            sent.push_back(static_cast<const sun_vale::CustomAction&>(a).properties.name);
+        });
+    }
+    void TearDown() override { orvel::kiln::PropertyManagerSelecter::set_instance({}); }
+
+    boost::shared_ptr<Scene> build(const std::string& name)
+    {
+        boost::shared_ptr<logic::BaseScene> made;
+        sun_vale::SVSceneBuilder builder;
+        builder.build_scene(made, name, [](const std::string& n) { return boost::make_shared<Scene>(n); });
+        return boost::dynamic_pointer_cast<Scene>(made);
+    }
+
+    template <class T> static boost::shared_ptr<T> object_named(const Scene& scene, const std::string& name)
+    {
+        for (const auto& entry : scene.objects()) {
+            auto typed = boost::dynamic_pointer_cast<T>(entry);
+            if (typed && typed->name() == name)
+                return typed;
+        }
+        return {};
+    }
+
+    sun_vale_test::LevelFolder level{"sun_vale_builder"};
+    sun_vale_test::RunningGame running;
+    std::vector<std::string> sent;
+};
+
+TEST_F(SVSceneBuilderTest, BuildsTheMapObjectsOfTheLevelsTopLevelResources)
+{
+    const boost::shared_ptr<Scene> scene = build("main");
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->name(), "main");
+    ASSERT_TRUE(scene->scene_resources);
+    EXPECT_EQ(scene->objects().front(), scene->scene_resources);
+    EXPECT_TRUE(orvel::kiln::PropertyManagerSelecter::instance()->property_manager("main"));
+
+    // barrel (unknown type), gate, tower, well; never inner/door.
+    std::vector<std::string> names;
+    for (const auto& entry : scene->objects())
+        if (auto object = boost::dynamic_pointer_cast<RenderableSceneObject>(entry))
+            names.push_back(object->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"gate", "tower", "well"}));
+
+    auto well = object_named<MaterialSceneObject>(*scene, "well");
+    ASSERT_TRUE(well); // the capitalised layout name
+    EXPECT_EQ(well->position(), (Point2<int>(10, 20)));
+    EXPECT_EQ(well->deep_level(), 3);
+    EXPECT_TRUE(well->visible());
+    auto tower = object_named<RenderableSceneObject>(*scene, "tower");
+    ASSERT_TRUE(tower);
+    EXPECT_FALSE(boost::dynamic_pointer_cast<MaterialSceneObject>(tower));
+    EXPECT_EQ(tower->position(), (Point2<int>(100, 200)));
+    EXPECT_EQ(tower->deep_level(), 2);
+    EXPECT_FALSE(tower->visible()); // "True" is not "true"
+    // The description's type wins over the layout's default.
+    auto gate = object_named<MaterialSceneObject>(*scene, "gate");
+    ASSERT_TRUE(gate);
+    EXPECT_EQ(gate->position(), (Point2<int>(0, 0)));
+
+    // Materials in deep-level order as built.
+    ASSERT_EQ(scene->materials.size(), 2u);
+    EXPECT_EQ(scene->materials[0].lock(), gate);
+    EXPECT_EQ(scene->materials[1].lock(), well);
+}
+
+TEST_F(SVSceneBuilderTest, TheTopmostVisibleMaterialUnderThePointerTakesTheInput)
+{
+    const boost::shared_ptr<Scene> scene = build("main");
+    sun_vale_test::load_all(*scene->scene_resources);
+    // A first-layer game, whose map takes input.
+    logic::BaseGameSession session;
+    auto game = boost::make_shared<sun_vale::Game>();
+    session.start_game(game, false);
+    game->set_input_enabled(true);
+    std::vector<std::string> events;
+    session.dispatcher().register_handler(logic::custom_action_action, [&](const logic::BaseAction& a) {
+        events.push_back(static_cast<const sun_vale::CustomAction&>(a).properties.name);
+    });
+    session.dispatcher().register_handler(logic::ActionId("set_cursor"), [&](const logic::BaseAction& a) {
+        events.push_back("cursor:" + static_cast<const SetCursorEvent&>(a).cursor);
+    });
+    session.dispatcher().register_handler(logic::ActionId("click_material_object"), [&](const logic::BaseAction& a) {
+        auto object = boost::dynamic_pointer_cast<RenderableSceneObject>(static_cast<const logic::ObjectAction&>(a).object);
+        events.push_back("clicked:" + (object ? object->name() : std::string("?")));
+    });
+    game->add_object(scene);
+    EXPECT_TRUE(scene->map_input_enabled());
+    auto gate = object_named<MaterialSceneObject>(*scene, "gate");
+    auto well = object_named<MaterialSceneObject>(*scene, "well");
+    // The description placed the gate at activation: (40..69, 40..69),
+    // level 1; the well (3) covers (10..29, 20..39).
+    EXPECT_EQ(gate->position(), (Point2<int>(40, 40)));
+    auto handler = boost::dynamic_pointer_cast<sun_vale::InputHandler>(scene->input_handler);
+    ASSERT_TRUE(handler);
+
+    handler->move_to({45, 45}, false);
+    EXPECT_EQ(events, (std::vector<std::string>{"over", "cursor:hand"}));
+    events.clear();
+    handler->move_to({46, 46}, false); // no change, nothing sent
+    EXPECT_TRUE(events.empty());
+    handler->mouse_down(false);
+    handler->mouse_up(false);
+    EXPECT_EQ(events, (std::vector<std::string>{"set_mark", "clicked:gate"}));
+    events.clear();
+    handler->move_to({15, 25}, false);
+    EXPECT_EQ(events, (std::vector<std::string>{"leave", "cursor:normal"}));
+    events.clear();
+    handler->mouse_down(false);
+    EXPECT_EQ(events, (std::vector<std::string>{"set_mark", "clicked:well"}));
+
+    // A hidden material is passed over.
+    well->set_visible(false);
+    events.clear();
+    handler->move_to({16, 26}, false);
+    handler->mouse_down(false);
+    EXPECT_EQ(events, (std::vector<std::string>{}));
+    while (!game->scenes().empty())
+        game->remove_object(game->scenes().front().get());
+    session.stop_game();
+}
+
+TEST_F(SVSceneBuilderTest, AnEmptyFactoryThrowsBeforeBuilding)
+{
+    boost::shared_ptr<logic::BaseScene> made;
+    sun_vale::SVSceneBuilder builder;
+    EXPECT_THROW(builder.build_scene(made, "main", {}), boost::bad_function_call);
+    EXPECT_FALSE(made);
+}
+
+TEST_F(SVSceneBuilderTest, AnA3dMaterialIsHitOnItsScaledPixels)
+{
+    using sun_vale_test::LevelFolder;
+    // The animation's texture lies beside it in its own level.
+    LevelFolder::picture("dark", "t", sun_vale_test::solid(8, 8));
+    a3dwriter::Scene animation;
+    animation.objects.push_back(a3dwriter::textured_quad("body", "t.png", 8));
+    std::ostringstream bytes;
+    a3dwriter::write_a3d(bytes, animation);
+    a3dwriter::write_file(LevelFolder::level("dark") + "/Ghost.a3d", bytes.str());
+    test_files::write_file(LevelFolder::level("dark") + "/layer_positions.xml",
+                           "<root><ghost object_type=\"material\" position=\"50; 50\"/></root>");
+    const boost::shared_ptr<Scene> scene = build("dark");
+    ASSERT_EQ(scene->materials.size(), 1u);
+    auto ghost = scene->materials[0].lock();
+    sun_vale_test::load_all(*scene->scene_resources);
+    running.game->add_object(scene);
+    auto picture = boost::dynamic_pointer_cast<sun_vale::A3dSceneObjectRenderable>(ghost->renderable());
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(ghost->inside({50, 50}));
+    EXPECT_TRUE(ghost->inside({53, 50}));
+    EXPECT_FALSE(ghost->inside({56, 50}));
+    picture->render().set_scale(2.0f);
+    EXPECT_TRUE(ghost->inside({56, 50}));
+    EXPECT_FALSE(ghost->inside({60, 50}));
+}
+
+} // namespace
