@@ -15,6 +15,7 @@
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
 #include "sun_vale/scene/SceneDispatch.h"
+#include "sun_vale/scene/SceneObjectRenderableInterface.h"
 
 #include <boost/make_shared.hpp>
 

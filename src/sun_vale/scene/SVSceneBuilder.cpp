@@ -8,8 +8,8 @@
 #include "orvel/Profiler.h"
 #include "orvel/ValueText.h"
 #include "properties/KilnPropertyHolder.h"
-#include "properties/PropertyManagerSelecter.h"
 #include "properties/PropertyValueSelecter.h"
+#include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/MaterialSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/ScenePaths.h"
@@ -60,10 +60,7 @@ void SVSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
 {
     if (!factory)
         throw boost::bad_function_call();
-    if (orvel::kiln::PropertyManagerSelecter* selecter = orvel::kiln::PropertyManagerSelecter::instance()) {
-        if (!selecter->property_manager(name))
-            selecter->register_property_manager(name, "xml/levels/" + name + ".xml");
-    }
+    register_level_properties(name);
     scene = factory(name);
     auto* town = dynamic_cast<Scene*>(scene.get());
     if (!town)

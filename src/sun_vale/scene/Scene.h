@@ -43,7 +43,7 @@ namespace orvel::kiln_game::sun_vale {
 
 class BuildingScreensFactory;
 class PacketRenderables;
-class SceneObjectsCreator;
+class SceneObjectsCreatorBase;
 
 class Scene : public logic::BaseScene,
               public SceneObjectTable,
@@ -88,8 +88,8 @@ public:
     virtual boost::shared_ptr<logic::BaseInputHandler> create_input_handler();
     virtual boost::shared_ptr<BuildingScreensFactory> create_building_screens_factory();
 
-    void set_objects_creator(const boost::shared_ptr<SceneObjectsCreator>& creator) { objects_creator_ = creator; }
-    const boost::shared_ptr<SceneObjectsCreator>& objects_creator() const { return objects_creator_; }
+    void set_objects_creator(const boost::shared_ptr<SceneObjectsCreatorBase>& creator) { objects_creator_ = creator; }
+    const boost::shared_ptr<SceneObjectsCreatorBase>& objects_creator() const { return objects_creator_; }
 
     // Switches the ways the characters walk; walking characters keep theirs.
     void set_dusk(bool dusk);
@@ -158,7 +158,7 @@ private:
     Ways current_ways_;
     DelayedActions delayed_actions_;
     boost::shared_ptr<PacketRenderables> flying_texts_;
-    boost::shared_ptr<SceneObjectsCreator> objects_creator_;
+    boost::shared_ptr<SceneObjectsCreatorBase> objects_creator_;
     bool dusk_ = false;
 };
 

@@ -1,0 +1,25 @@
+#include "sun_vale/app/SunValeHooks.h"
+
+#include "game/logic/GameLayerHooks.h"
+#include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/scene/SVSceneBuilder.h"
+#include "sun_vale/scene/Scene.h"
+
+#include <boost/make_shared.hpp>
+
+namespace orvel::kiln_game::sun_vale {
+
+void install_game_layer_hooks()
+{
+    GameLayerHooks& hooks = game_layer_hooks();
+    hooks.make_scene = [](const std::string& name) -> boost::shared_ptr<logic::BaseScene> {
+        return boost::make_shared<Scene>(name);
+    };
+    hooks.make_scene_builder = []() -> boost::shared_ptr<SceneBuilderBase> {
+        return boost::make_shared<SVSceneBuilder>();
+    };
+    hooks.register_level_properties = [](const std::string& level) { register_level_properties(level); };
+    hooks.unregister_level_properties = [](const std::string& level) { unregister_level_properties(level); };
+}
+
+} // namespace orvel::kiln_game::sun_vale

@@ -1,0 +1,214 @@
+// The game-layer GUI services: lookups through the owner chain, level
+// property files, dialogs and sounds for a scene, wide names, the task-set
+// ranking, colour and number texts in any process locale.
+
+#include "sun_vale/SunValeTestSupport.h"
+
+#include "CommaLocale.h"
+#include "game/core/ActionDispatcher.h"
+#include "game/core/LogicActions.h"
+#include "game/gui/resources/GameResources.h"
+#include "game/gui/screens/App.h"
+#include "game/logic/CustomAction.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "sun_vale/characters/SubjectColor.h"
+#include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace orvel::kiln_game;
+using sun_vale::Scene;
+using sun_vale::SubjectColor;
+using sun_vale::TaskSetStanding;
+
+class SizedApp : public gui::App
+{
+public:
+    void size(int width, int height)
+    {
+        mWidth = width;
+        mHeight = height;
+    }
+};
+
+TEST(GameLayerServices, TheCurrentSceneIsEmptyWhenALinkIsMissing)
+{
+    EXPECT_FALSE(sun_vale::current_scene()); // no application
+    SizedApp app;
+    EXPECT_FALSE(sun_vale::current_scene()); // no game screen system
+}
+
+TEST(GameLayerServices, GameResourcesFollowTheOwnerChain)
+{
+    Scene loose("town");
+    EXPECT_FALSE(sun_vale::game_resources(loose));
+    sun_vale_test::RunningGame running;
+    EXPECT_FALSE(sun_vale::game_resources_of_game(*running.game));
+    auto resources = boost::make_shared<GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    running.session->set_game_resources(resources);
+    auto scene = boost::make_shared<Scene>("town");
+    running.game->add_object(scene);
+    EXPECT_EQ(sun_vale::game_resources(*scene), resources);
+    EXPECT_EQ(sun_vale::game_resources_of_game(*running.game), resources);
+    logic::BaseGame lonely;
+    EXPECT_FALSE(sun_vale::game_resources_of_game(lonely));
+}
+
+TEST(GameLayerServices, WideNamesFollowTheWindowsShape)
+{
+    EXPECT_EQ(sun_vale::wide_resource_name("panel"), "panel"); // no application
+    SizedApp app;
+    struct Case
+    {
+        int width, height;
+        const char* name;
+    };
+    for (const Case& c : {Case{1280, 768, "panel_wide"}, Case{1024, 768, "panel"}, Case{1600, 1200, "panel"}}) {
+        app.size(c.width, c.height);
+        EXPECT_EQ(sun_vale::wide_resource_name("panel"), c.name) << c.width << "x" << c.height;
+    }
+}
+
+TEST(GameLayerServices, LevelPropertiesAreRegisteredOnce)
+{
+    logic_test::WorkingFolder folder("sun_vale_level_properties");
+    sun_vale::register_level_properties("main"); // no selecter: nothing
+    std::filesystem::create_directories("xml/levels");
+    test_files::write_file("xml/levels/main.xml", "<root><a b=\"1\"/></root>");
+    auto selecter = boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter);
+    orvel::kiln::PropertyManagerSelecter::set_instance(selecter);
+    sun_vale::register_level_properties("main");
+    auto* manager = selecter->property_manager("main");
+    ASSERT_TRUE(manager);
+    sun_vale::register_level_properties("main");
+    EXPECT_EQ(selecter->property_manager("main"), manager);
+    sun_vale::unregister_level_properties("main");
+    EXPECT_FALSE(selecter->property_manager("main"));
+    orvel::kiln::PropertyManagerSelecter::set_instance({});
+    sun_vale::unregister_level_properties("main");
+}
+
+TEST(GameLayerServices, ShowDialogSendsOneActionWithItsDelay)
+{
+    sun_vale_test::LevelFolder level("sun_vale_show_dialog");
+    sun_vale_test::RunningGame running;
+    auto scene = boost::make_shared<Scene>("town");
+    running.game->add_object(scene);
+    sun_vale::show_dialog("hello", *scene, 0.0f);
+    std::vector<NamedProperties> sent;
+    running.session->dispatcher().register_handler(logic::custom_action_action, [&](const logic::BaseAction& a) {
+        sent.push_back(static_cast<const sun_vale::CustomAction&>(a).properties);
+    });
+    sun_vale::show_dialog("bye", *scene, 0.5f);
+    // The delay puts it among the scene's delayed actions.
+    ASSERT_EQ(scene->delayed_actions().entries().size(), 1u);
+    const NamedProperties& record = scene->delayed_actions().entries().front().second;
+    EXPECT_EQ(record.name, "show_dialog");
+    std::string text;
+    EXPECT_TRUE(record.get_value("name", text));
+    EXPECT_EQ(text, "bye");
+    EXPECT_TRUE(record.get_value("action_delay", text));
+    EXPECT_EQ(text, "0.50");
+}
+
+// Knows the sounds whose files exist.
+class RecordingSound : public app_test::FakeSound
+{
+public:
+    int LoadSound(const std::string& name) override
+    {
+        loaded.push_back(name);
+        return std::filesystem::exists(name + ".wav") ? 5 : -1;
+    }
+    std::vector<std::string> loaded;
+};
+
+TEST(GameLayerServices, SoundsComeFromTheResourcesThenTheLevelsSoundFolder)
+{
+    sun_vale_test::LevelFolder level("sun_vale_play_sound");
+    EXPECT_EQ(sun_vale::sound_path("bell"), "sounds/bell");
+    auto scene = boost::make_shared<Scene>("town");
+    EXPECT_EQ(sun_vale::scene_sound_path(*scene, "bell"), "data/game/levels/town/sounds/bell");
+    sun_vale_test::LevelFolder::level("town");
+    auto resources = boost::make_shared<sun_vale::SceneResourcesObject>();
+    scene->add_object(resources);
+    auto sounds = std::make_unique<RecordingSound>();
+    RecordingSound& recorded = *sounds;
+    level.app.mSoundManager = std::move(sounds);
+    // Not among the resources: the level's file, written as silence.
+    sun_vale::play_sound("gong.wav", *scene, false);
+    EXPECT_TRUE(std::filesystem::exists("data/game/levels/town/sounds/gong.wav"));
+    ASSERT_FALSE(recorded.loaded.empty());
+    std::string last = recorded.loaded.back();
+    std::replace(last.begin(), last.end(), '\\', '/');
+    EXPECT_EQ(last, "data/game/levels/town/sounds/gong");
+    level.app.mSoundManager.reset();
+}
+
+TEST(GameLayerServices, RankingOrdersOpponentsAndHeroByProgress)
+{
+    TaskSetStanding standing;
+    standing.now = 3.0f;
+    standing.start = 1.0f;
+    standing.day_limits = {4.0f, 2.0f};
+    standing.opponents = {{"ann", 1}, {"bob", 2}, {"cid", 5}};
+    standing.tasks = {true, false};
+    EXPECT_FLOAT_EQ(sun_vale::opponent_task_progress(standing, "ann"), 0.5f);
+    EXPECT_FLOAT_EQ(sun_vale::opponent_task_progress(standing, "bob"), 1.0f); // limit reached
+    EXPECT_FLOAT_EQ(sun_vale::opponent_task_progress(standing, "cid"), 1.0f); // no limit for its place
+    EXPECT_FLOAT_EQ(sun_vale::hero_task_progress(standing), 0.5f);
+    std::vector<std::string> places{"stale"};
+    sun_vale::task_places(standing, places);
+    EXPECT_EQ(places, (std::vector<std::string>{"bob", "cid", "ann", "hero"}));
+    EXPECT_EQ(sun_vale::hero_place(standing), 3);
+
+    // No tasks: the hero is at 1, after the opponents at 1.
+    standing.tasks.clear();
+    sun_vale::task_places(standing, places);
+    EXPECT_EQ(places, (std::vector<std::string>{"bob", "cid", "hero", "ann"}));
+
+    // No set activated: measured from 0.
+    TaskSetStanding fresh;
+    fresh.now = 1.0f;
+    fresh.day_limits = {4.0f};
+    fresh.opponents = {{"ann", 1}};
+    EXPECT_FLOAT_EQ(sun_vale::opponent_task_progress(fresh, "ann"), 0.25f);
+
+    // A scene without hero, tasks or opponents: the hero alone, first.
+    Scene scene("town");
+    EXPECT_EQ(sun_vale::hero_place(scene), 0);
+    EXPECT_FLOAT_EQ(sun_vale::hero_task_progress(scene), 1.0f);
+}
+
+TEST(GameLayerServices, ColourAndNumberTextsIgnoreTheProcessLocale)
+{
+    test_locale::CommaDecimalLocale comma;
+    const std::string text = sun_vale::format_color_channels(SubjectColor(0.5f, 0.25f, 1.0f));
+    EXPECT_EQ(text, "0.50; 0.25; 1.00");
+    const SubjectColor back = sun_vale::parse_color_channels(text);
+    EXPECT_FLOAT_EQ(back.red, 0.5f);
+    EXPECT_FLOAT_EQ(back.green, 0.25f);
+    EXPECT_FLOAT_EQ(back.blue, 1.0f);
+    struct Case
+    {
+        const char* text;
+        float red, green, blue;
+    };
+    for (const Case& c : {Case{"2 0.5 -1", 1.0f, 0.5f, 0.0f}, Case{"0.1 0.2", 0, 0, 0},
+                          Case{"0.1 0.2 0.3 0.4", 0, 0, 0}, Case{"x 1 2", 0, 0, 0}, Case{"", 0, 0, 0}}) {
+        const SubjectColor colour = sun_vale::parse_color_channels(c.text);
+        EXPECT_FLOAT_EQ(colour.red, c.red) << c.text;
+        EXPECT_FLOAT_EQ(colour.green, c.green) << c.text;
+        EXPECT_FLOAT_EQ(colour.blue, c.blue) << c.text;
+        EXPECT_FALSE(colour.flag) << c.text;
+    }
+    EXPECT_EQ(sun_vale::format_decimal_comma(3.25f), "3,25");
+    EXPECT_EQ(sun_vale::format_decimal_comma(1.5f), "1,5");
+    EXPECT_EQ(sun_vale::format_decimal_comma(100.0f), "100");
+    EXPECT_EQ(sun_vale::format_decimal_comma(1234567.0f), "1,23457e+06");
+}
+
+} // namespace
