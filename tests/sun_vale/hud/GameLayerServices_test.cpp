@@ -212,3 +212,60 @@ TEST(GameLayerServices, ColourAndNumberTextsIgnoreTheProcessLocale)
 }
 
 } // namespace
+
+#include "kiln/graphics/Image.h"
+#include "orvel_kiln_gui/widgets/ImagePushButton.h"
+#include "orvel_kiln_gui/widgets/ScrollBarControl.h"
+
+namespace {
+
+// The game-wide resources of a fresh "data" folder with the scroll bar
+// pictures named by `suffixes` ("scroll_up_normal" ...).
+boost::shared_ptr<GameResources> scroll_bar_resources(const std::vector<std::string>& suffixes)
+{
+    std::filesystem::create_directories("data/gui/buttons/scroll_bar");
+    std::filesystem::create_directories("data/fonts");
+    std::filesystem::create_directories("data/sounds");
+    for (const std::string& suffix : suffixes)
+        fixtures::write_png("data/gui/buttons/scroll_bar/" + suffix + ".png", sun_vale_test::solid(6, 9), 6);
+    auto resources = boost::make_shared<GameResources>("data", "data_none", "fonts", "gui", "sounds");
+    resources->fill();
+    return resources;
+}
+
+TEST(GameLayerServicesScrollBar, TheNormalImagesDecideTheLook)
+{
+    sun_vale_test::LevelFolder level("sun_vale_scroll_bar");
+    {
+        auto resources = scroll_bar_resources({"scroll_up_normal", "scroll_down_normal", "scroll_normal",
+                                               "scroll_up_active", "scroll_disabled"});
+        orvel::kiln::ScrollBarControl bar(1);
+        const auto drawn = bar.thumb().normal_image();
+        sun_vale::init_scroll_bar(bar, *resources);
+        ASSERT_TRUE(bar.first_arrow().normal_image());
+        EXPECT_EQ(bar.first_arrow().normal_image()->GetWidth(), 6);
+        EXPECT_TRUE(bar.first_arrow().active_image());
+        EXPECT_FALSE(bar.first_arrow().selected_image()); // missing: set empty
+        EXPECT_TRUE(bar.second_arrow().normal_image());
+        EXPECT_NE(bar.thumb().normal_image(), drawn);
+        EXPECT_TRUE(bar.thumb().disabled_image());
+        EXPECT_FALSE(bar.thumb().active_image());
+
+        // Another orientation is left alone.
+        orvel::kiln::ScrollBarControl across(0);
+        const auto own = across.thumb().normal_image();
+        sun_vale::init_scroll_bar(across, *resources);
+        EXPECT_EQ(across.thumb().normal_image(), own);
+    }
+    std::filesystem::remove_all("data");
+    {
+        // Without the thumb's normal picture the bar keeps its drawn look.
+        auto resources = scroll_bar_resources({"scroll_up_normal", "scroll_down_normal"});
+        orvel::kiln::ScrollBarControl bar(1);
+        sun_vale::init_scroll_bar(bar, *resources);
+        ASSERT_TRUE(bar.first_arrow().normal_image());
+        EXPECT_NE(bar.first_arrow().normal_image()->GetWidth(), 6);
+    }
+}
+
+} // namespace
