@@ -222,3 +222,37 @@ TEST_F(SVSceneBuilderTest, AnA3dMaterialIsHitOnItsScaledPixels)
 }
 
 } // namespace
+
+#include "sun_vale/scene/A3dBuildingRenderable.h"
+
+namespace {
+
+TEST_F(SVSceneBuilderTest, ALoopingBuildingAnimationContinuesFromItsOvershoot)
+{
+    using sun_vale_test::LevelFolder;
+    LevelFolder::picture("loop", "mill/t", sun_vale_test::solid(8, 8));
+    a3dwriter::Scene animation;
+    animation.tracks.push_back(a3dwriter::Track{{{0.0f, {0, 0, 0, 0}}, {2.0f, {0, 0, 0, 0}}}});
+    animation.objects.push_back(a3dwriter::textured_quad("body", "t.png", 8));
+    animation.objects.back().placement.position_track = 0;
+    std::ostringstream bytes;
+    a3dwriter::write_a3d(bytes, animation);
+    a3dwriter::write_file(LevelFolder::level("loop") + "/mill/Mill.a3d", bytes.str());
+    const boost::shared_ptr<Scene> scene = build("loop");
+    auto loaded = scene->scene_resources->animation("mill/mill");
+    ASSERT_TRUE(loaded);
+    sun_vale::A3dBuildingRenderable building(loaded);
+    ASSERT_FLOAT_EQ(building.render().play_time(), 2.0f);
+    building.update(2.3f);
+    EXPECT_NEAR(building.render().time(), 0.3f, 1e-5f);
+    EXPECT_TRUE(building.playing);
+    building.finishing = true;
+    building.update(1.0f);
+    EXPECT_TRUE(building.playing); // 1.3: the cycle is not over
+    building.update(1.0f);
+    EXPECT_FALSE(building.playing);
+    EXPECT_FALSE(building.finishing);
+    EXPECT_FLOAT_EQ(building.render().time(), 0.0f);
+}
+
+} // namespace
