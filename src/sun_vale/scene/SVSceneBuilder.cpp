@@ -24,7 +24,7 @@ namespace orvel::kiln_game::sun_vale {
 
 namespace {
 
-void add(Scene& scene, const boost::shared_ptr<logic::BaseSceneObject>& object)
+void add_if_made(Scene& scene, const boost::shared_ptr<logic::BaseSceneObject>& object)
 {
     if (object)
         scene.add_object(object);
@@ -32,7 +32,7 @@ void add(Scene& scene, const boost::shared_ptr<logic::BaseSceneObject>& object)
 
 // The layout record's placing, as the defaults of the object's own
 // properties.
-void place(RenderableSceneObject& object, const NamedProperties& layout)
+void place_by_layout(RenderableSceneObject& object, const NamedProperties& layout)
 {
     std::string text;
     orvel::math::Point2<int> position(0, 0);
@@ -67,16 +67,16 @@ void SVSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
         return;
 
     auto resources = boost::make_shared<SceneResourcesObject>();
-    add(*town, resources);
+    add_if_made(*town, resources);
     // The interface, home upgrade, catalogues, performances, opponents, the
     // opponents' visualiser and the discounts join here, each once its class
     // is built.
-    add(*town, town->create_spells());
-    add(*town, town->create_hero());
-    add(*town, town->create_quests());
-    add(*town, town->create_tasks());
-    add(*town, town->create_duel_opponents());
-    add(*town, town->create_inventory());
+    add_if_made(*town, town->create_spells());
+    add_if_made(*town, town->create_hero());
+    add_if_made(*town, town->create_quests());
+    add_if_made(*town, town->create_tasks());
+    add_if_made(*town, town->create_duel_opponents());
+    add_if_made(*town, town->create_inventory());
 
     std::vector<ResourcesWalker::Entry> entries;
     if (resources->loader())
@@ -92,10 +92,10 @@ void SVSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
     for (const ResourcesWalker::Entry& entry : entries) {
         NamedProperties record;
         layout.get(entry.name, record);
-        add(*town, make_map_object(*town, entry.name, record));
+        add_if_made(*town, make_map_object(*town, entry.name, record));
     }
 
-    add(*town, town->create_tutorial());
+    add_if_made(*town, town->create_tutorial());
     // The eyes and the requirements helper join here once built.
 }
 
@@ -121,7 +121,7 @@ boost::shared_ptr<logic::BaseSceneObject> SVSceneBuilder::make_map_object(Scene&
     // "building", "home", "map_character" and "map_item" make their objects
     // once those classes are built; any other type makes none.
     if (object)
-        place(*object, layout);
+        place_by_layout(*object, layout);
     return object;
 }
 
