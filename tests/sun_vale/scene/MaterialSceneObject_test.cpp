@@ -20,7 +20,7 @@ using sun_vale::MaterialSceneObject;
 using sun_vale::SceneResourcesObject;
 using sun_vale_test::TableScene;
 
-const char* const town_xml = R"(<root><scenes><town><objects>
+const char* const material_town_xml = R"(<root><scenes><town><objects>
     <well position="10; 20" cursor="hand"/>
     <gate position="100; 100" input_offset="2; 3"/>
 </objects></town></scenes></root>)";
@@ -55,7 +55,7 @@ protected:
     }
 
     sun_vale_test::LevelFolder level{"sun_vale_material"};
-    sun_vale_test::SceneProperties properties{"town", town_xml};
+    sun_vale_test::SceneProperties properties{"town", material_town_xml};
     sun_vale_test::RunningGame running;
     boost::shared_ptr<TableScene> scene;
     std::vector<boost::shared_ptr<orvel::io::Object>> clicked;

@@ -54,7 +54,7 @@ private:
     bool before_;
 };
 
-const char* const town_xml = R"(<root><scenes><town><objects>
+const char* const renderable_town_xml = R"(<root><scenes><town><objects>
     <house position="10; 20" deep_level="3" visible="false"/>
     <windmill><mill position="40; 50" deep_level="1"/></windmill>
 </objects></town></scenes></root>)";
@@ -86,7 +86,7 @@ protected:
     void start() { running.game->add_object(scene); }
 
     sun_vale_test::LevelFolder level{"sun_vale_renderable"};
-    sun_vale_test::SceneProperties properties{"town", town_xml};
+    sun_vale_test::SceneProperties properties{"town", renderable_town_xml};
     sun_vale_test::RunningGame running;
     boost::shared_ptr<TableScene> scene;
     boost::shared_ptr<SceneResourcesObject> resources;
