@@ -169,6 +169,9 @@ void StartUpload()
 {
     gAbortRequested = false;
     gUploadStart = GetTickCount();
+    // The progress window's timer may tick before the upload thread hands its
+    // request over: it must then read "idle", not how the last upload ended.
+    gTransfer.Reset();
     std::thread(SubmitReportThread).detach();
 }
 
