@@ -149,6 +149,9 @@ public:
     std::map<std::string, std::set<std::string>> scroll_items;
     bool scroll_items_forced = false;
     bool teleport_shown = false;
+    // A character's part-set name ("boy_set", "girl_set") by character
+    // name, filled by the task-race opponents; not saved.
+    std::map<std::string, std::string> character_sets;
 
 private:
     ControllerList controllers_;
