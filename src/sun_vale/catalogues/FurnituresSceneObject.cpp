@@ -7,6 +7,7 @@
 #include "sun_vale/app/LayerLogChannels.h"
 #include "sun_vale/catalogues/CatalogueHero.h"
 #include "sun_vale/catalogues/CatalogueState.h"
+#include "sun_vale/catalogues/GoodsSceneObject.h"
 #include "sun_vale/scene/ScenePaths.h"
 
 #include <iomanip>
@@ -162,6 +163,12 @@ void FurnituresSceneObject::read(orvel::io::IStream& stream)
         read_set_map(stream, bought_once_items);
     if (version >= 2)
         read_name_map(stream, placed_items);
+}
+
+bool has_owned_items(const FurnituresSceneObject& catalogue, const std::string& group,
+                     const std::vector<std::string>& ids, unsigned needed)
+{
+    return has_owned_items(catalogue.owned_items, group, ids, needed);
 }
 
 void set_default_furnitures(FurnituresSceneObject& catalogue, const std::string& manager_id)

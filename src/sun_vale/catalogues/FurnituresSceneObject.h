@@ -73,6 +73,10 @@ private:
     CatalogueGroups<FurnitureDataProp> catalogue_;
 };
 
+// has_owned_items of the goods catalogue, on the furniture the hero owns.
+bool has_owned_items(const FurnituresSceneObject& catalogue, const std::string& group,
+                     const std::vector<std::string>& ids, unsigned needed);
+
 // Owns and places the default piece of every sub group of every group, read
 // from "root/scenes/main/default_furnitures/<sub group>" in the manager, and
 // logs what it does on "SunVale.FurnituresSceneObject". A second run changes

@@ -105,6 +105,8 @@ TEST_F(FurnituresTest, SubGroupsOwnedRecordsAndPlacedItems)
     EXPECT_EQ(furnitures->placed_item("z"), "");
     EXPECT_EQ(town.scene->furniture_recorded("home", "bed"), std::optional<bool>(true));
     EXPECT_EQ(town.scene->furniture_recorded("home", "rug"), std::optional<bool>(false));
+    EXPECT_TRUE(sun_vale::has_owned_items(*furnitures, "home", {"rug", "bed"}, 1));
+    EXPECT_FALSE(sun_vale::has_owned_items(*furnitures, "home", {"rug", "bed"}, 0));
 }
 
 TEST_F(FurnituresTest, OwningMovesCurrentValuesOnceEachWay)
