@@ -203,8 +203,9 @@ TEST(OpponentsBlock, OlderBlocksReadWithTheirLegacyParts)
             << version;
         EXPECT_EQ(target.rankings.size(), version >= 1 ? 1u : 0u) << version;
         EXPECT_EQ(target.scores.size(), version >= 2 ? 1u : 0u) << version;
-        if (version >= 1)
+        if (version >= 1) {
             EXPECT_EQ(target.rank("s1", "a"), 2u);
+        }
     }
     OpponentsSceneObject newer;
     EXPECT_EQ(load_into(newer, header_only(3)), newer_text(3, 2));
