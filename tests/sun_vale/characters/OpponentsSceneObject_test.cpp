@@ -211,4 +211,26 @@ TEST(OpponentsBlock, OlderBlocksReadWithTheirLegacyParts)
     EXPECT_EQ(load_into(newer, header_only(3)), newer_text(3, 2));
 }
 
+TEST(OpponentsBlock, CountsBeyondTheBytesLeftFailTheStream)
+{
+    for (int version = 0; version <= 2; ++version) {
+        const std::string bytes = logic_test::saved([&](orvel::io::OStream& out) {
+            out.write_raw32(std::int32_t(version));
+            out.write_raw32(std::int32_t{0});
+            out.write_raw32(std::int32_t{100000000});
+            out.write_string("a");
+        });
+        std::stringbuf buf(bytes);
+        orvel::io::IStream in(&buf);
+        in.read_header();
+        OpponentsSceneObject target;
+        target.scores = {{"kept", 1}};
+        target.read(in);
+        EXPECT_FALSE(in.good()) << version;
+        EXPECT_TRUE(target.opponent_faculties.empty()) << version;
+        // Later maps are not read from a failed stream.
+        EXPECT_EQ(target.scores.size(), version >= 2 ? 0u : 1u) << version;
+    }
+}
+
 } // namespace
