@@ -13,15 +13,6 @@
 #include "sun_vale/catalogues/SpellsSceneObject.h"
 #include "webstats/LocationTracker.h"
 
-namespace orvel::kiln_game::sun_vale {
-// Stands in for the duel's spell class, which the duel concern defines.
-class BaseDuelSpell
-{
-public:
-    explicit BaseDuelSpell(std::string type_name) : type(std::move(type_name)) {}
-    std::string type;
-};
-} // namespace orvel::kiln_game::sun_vale
 
 namespace {
 
@@ -83,6 +74,20 @@ public:
     std::map<std::string, Entry> entries;
     std::vector<std::string> log;
 };
+
+// The duel's spell class is the duel's own; the catalogue only holds the
+// pointers its maker gives. The fake maker hands out its type name under the
+// duel spell's pointer type, and the test reads the name back.
+boost::shared_ptr<sun_vale::BaseDuelSpell> spells_fake_duel_spell(const std::string& type)
+{
+    const auto name = boost::make_shared<std::string>(type);
+    return boost::shared_ptr<sun_vale::BaseDuelSpell>(name, reinterpret_cast<sun_vale::BaseDuelSpell*>(name.get()));
+}
+
+const std::string& spells_fake_duel_type(const boost::shared_ptr<sun_vale::BaseDuelSpell>& spell)
+{
+    return *reinterpret_cast<const std::string*>(spell.get());
+}
 
 class SpellsTest : public ::testing::Test
 {
@@ -263,8 +268,7 @@ TEST_F(SpellsTest, DuelSpellsAreMadeInDesignModeForTheDuelGroup)
     sun_vale::spell_screen_services().make_duel_spell = [&](const std::string& type, const std::string& scene,
                                                            const std::string& path) {
         asked.push_back(type + "|" + scene + "|" + path);
-        return type == "unknown" ? boost::shared_ptr<sun_vale::BaseDuelSpell>()
-                                 : boost::make_shared<sun_vale::BaseDuelSpell>(type);
+        return type == "unknown" ? boost::shared_ptr<sun_vale::BaseDuelSpell>() : spells_fake_duel_spell(type);
     };
     town.scene->remove_object(spells.get());
     town.scene->add_object(spells);
@@ -276,11 +280,11 @@ TEST_F(SpellsTest, DuelSpellsAreMadeInDesignModeForTheDuelGroup)
     EXPECT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked.front(), "attack|town|root/scenes/town/spells/duel/bolt/battle");
     ASSERT_EQ(bolt->duel_spells.size(), 2u);
-    EXPECT_EQ(bolt->duel_spells.back()->type, "heal");
+    EXPECT_EQ(spells_fake_duel_type(bolt->duel_spells.back()), "heal");
     EXPECT_FALSE(spells->find_item("global", "light")->battle_holder);
     Town::edit("root/scenes/town/spells/duel/bolt/battle", "spells", "defence");
     ASSERT_EQ(bolt->duel_spells.size(), 1u);
-    EXPECT_EQ(bolt->duel_spells.front()->type, "defence");
+    EXPECT_EQ(spells_fake_duel_type(bolt->duel_spells.front()), "defence");
 }
 
 TEST_F(SpellsTest, TheStateRoundTripsAndOlderBlocksReadAsFarAsTheyGo)
