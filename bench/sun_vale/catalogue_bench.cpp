@@ -40,7 +40,8 @@ std::string catalogue_xml(std::string& groups_text)
         for (int r = 0; r < catalogue_records; ++r)
             xml += "<s" + std::to_string(r) +
                    " price=\"12\" learn_time=\"3\" learn_units=\"40\" use_time=\"1\" use_units=\"4\""
-                   " spend_magic_units=\"2\" spend_morale=\"1\" quest_required=\"q\" max_usage=\"3\" icon=\"i\"/>";
+                   " spend_magic_units=\"2\" spend_morale=\"1\" quest_required=\"q\" max_usage=\"3\" "
+                   "icon=\"i\"/>";
         xml += "</g" + std::to_string(g) + ">";
     }
     return xml + "</spells></bench></scenes></root>";
@@ -52,9 +53,11 @@ void bench_catalogue_activation()
 {
     std::string groups;
     const std::string xml = catalogue_xml(groups);
-    const std::string file = (std::filesystem::temp_directory_path() / "bench_sun_vale_catalogue.xml").string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / "bench_sun_vale_catalogue.xml").string();
     std::ofstream(file, std::ios::binary) << xml;
-    auto selecter = boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter);
+    auto selecter =
+        boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter);
     orvel::kiln::PropertyManagerSelecter::set_instance(selecter);
     selecter->register_property_manager("bench", file);
 
@@ -67,7 +70,8 @@ void bench_catalogue_activation()
         spells->activate();
         // The same groups under a different text: every group is rebuilt.
         trailing = !trailing;
-        orvel::kiln::KilnPropertyHolder("root/scenes/bench/spells", "bench").write("groups", groups + (trailing ? ";" : ""));
+        orvel::kiln::KilnPropertyHolder("root/scenes/bench/spells", "bench")
+            .write("groups", groups + (trailing ? ";" : ""));
         records = 0;
         for (const std::string& group : spells->group_names())
             records += spells->group_item_count(group);
@@ -78,7 +82,8 @@ void bench_catalogue_activation()
         pugi::xml_document document;
         document.load_buffer(xml.data(), xml.size());
         nodes = 0;
-        for (pugi::xml_node group : document.child("root").child("scenes").child("bench").child("spells").children())
+        for (pugi::xml_node group :
+             document.child("root").child("scenes").child("bench").child("spells").children())
             for (pugi::xml_node record : group.children())
                 nodes += std::distance(record.attributes_begin(), record.attributes_end()) > 0 ? 1 : 0;
     });

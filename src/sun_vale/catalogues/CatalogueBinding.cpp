@@ -108,7 +108,8 @@ void bind_listed_values(const std::string& text, const std::string& base, const 
     }
 }
 
-bool node_conditions_met(const logic::BaseScene* scene, const std::string& path, const std::string& manager_id)
+bool node_conditions_met(const logic::BaseScene* scene, const std::string& path,
+                         const std::string& manager_id)
 {
     std::string conditions;
     {

@@ -67,7 +67,8 @@ void bind_listed_values(const std::string& text, const std::string& base, const 
 // Whether the "conditions" of the node at `path` hold now in the scene (the
 // action language's check_conditions; a scene without its condition view
 // answers as the language does for a missing scene).
-bool node_conditions_met(const logic::BaseScene* scene, const std::string& path, const std::string& manager_id);
+bool node_conditions_met(const logic::BaseScene* scene, const std::string& path,
+                         const std::string& manager_id);
 
 // Registers the skills picker of the developer property window for the key
 // (nothing outside design mode or without a picker maker).

@@ -99,7 +99,8 @@ public:
 
 private:
     void on_groups_changed(const std::string& text);
-    static void on_items_changed(const boost::weak_ptr<Group>& group, const std::string& text, const Binder& binder);
+    static void on_items_changed(const boost::weak_ptr<Group>& group, const std::string& text,
+                                 const Binder& binder);
 
     std::string items_key_;
     Binder binder_;

@@ -5,7 +5,8 @@
 
 namespace orvel::kiln_game::sun_vale {
 
-template <class Record> void CatalogueGroups<Record>::listen_groups(const std::string& items_key, const Binder& binder)
+template <class Record>
+void CatalogueGroups<Record>::listen_groups(const std::string& items_key, const Binder& binder)
 {
     items_key_ = items_key;
     binder_ = binder;
@@ -13,9 +14,8 @@ template <class Record> void CatalogueGroups<Record>::listen_groups(const std::s
         return;
     holder->value("groups", "",
                   orvel::properties::make_property_value_updater<const std::string&>(
-                      boost::function<void(const std::string&)>([this](const std::string& text) {
-                          on_groups_changed(text);
-                      })));
+                      boost::function<void(const std::string&)>(
+                          [this](const std::string& text) { on_groups_changed(text); })));
 }
 
 template <class Record> void CatalogueGroups<Record>::on_groups_changed(const std::string& text)
@@ -32,11 +32,11 @@ template <class Record> void CatalogueGroups<Record>::on_groups_changed(const st
         group->holder = make_child_holder(*holder, name);
         const boost::weak_ptr<Group> weak = group;
         const Binder binder = binder_;
-        group->holder->value(items_key_, "",
-                             orvel::properties::make_property_value_updater<const std::string&>(
-                                 boost::function<void(const std::string&)>([weak, binder](const std::string& items) {
-                                     on_items_changed(weak, items, binder);
-                                 })));
+        group->holder->value(
+            items_key_, "",
+            orvel::properties::make_property_value_updater<const std::string&>(
+                boost::function<void(const std::string&)>(
+                    [weak, binder](const std::string& items) { on_items_changed(weak, items, binder); })));
         groups[name] = group;
         group_names.push_back(name);
     }

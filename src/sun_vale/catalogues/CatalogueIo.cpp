@@ -127,7 +127,8 @@ void read_name_map(orvel::io::IStream& stream, std::map<std::string, std::string
 
 namespace {
 
-template <class Value> void write_table(orvel::io::OStream& stream, const std::map<std::string, std::map<std::string, Value>>& table)
+template <class Value>
+void write_table(orvel::io::OStream& stream, const std::map<std::string, std::map<std::string, Value>>& table)
 {
     stream.write_count(table.size());
     for (const auto& [key, inner] : table) {
@@ -142,7 +143,8 @@ template <class Value> void write_table(orvel::io::OStream& stream, const std::m
     }
 }
 
-template <class Value> void read_table(orvel::io::IStream& stream, std::map<std::string, std::map<std::string, Value>>& table)
+template <class Value>
+void read_table(orvel::io::IStream& stream, std::map<std::string, std::map<std::string, Value>>& table)
 {
     table.clear();
     const std::int32_t count = read_bounded_count(stream, 2 * string_bytes);

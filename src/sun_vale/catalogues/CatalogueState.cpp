@@ -14,7 +14,8 @@ bool progress_of(const FloatTable& progress, const std::string& group, const std
     return true;
 }
 
-bool progress_reached(const FloatTable& progress, const std::string& group, const std::string& item, float units)
+bool progress_reached(const FloatTable& progress, const std::string& group, const std::string& item,
+                      float units)
 {
     float value = 0.0f;
     return progress_of(progress, group, item, value) && value >= units;

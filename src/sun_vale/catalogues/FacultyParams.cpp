@@ -63,8 +63,8 @@ void FacultyParams::on_faculties_changed(const std::string& text)
         boost::shared_ptr<FacultyDataProp> faculty(new FacultyDataProp);
         faculty->holder = make_child_holder(holder_, name);
         listen_record_list(*faculty->holder, "skills", faculty, &on_faculty_skills_changed);
-        offer_strings_picker(*faculty->holder, "skills", "intellect; magic_strength; charm; health; discipline", true,
-                             false, false);
+        offer_strings_picker(*faculty->holder, "skills",
+                             "intellect; magic_strength; charm; health; discipline", true, false, false);
         faculties[name] = faculty;
     }
 }

@@ -23,11 +23,13 @@ void bind_food(const FoodsSceneObject::FoodPtr& record, const FoodsSceneObject::
     bind_float(holder, "morale", record->morale);
     bind_bool(holder, "food", record->food);
     bind_string(holder, "bonus_name", record->bonus_name);
-    listen_record_list(holder, "skills", record, [](FoodsSceneObject::FoodDataProp& food, const std::string& text) {
-        // Read once per delivery: a skill's "value" edit alone waits for the
-        // next "skills" delivery.
-        read_listed_values(text, holder_path(*food.holder) + "/skills", food.holder->manager_id(), food.skills);
-    });
+    listen_record_list(holder, "skills", record,
+                       [](FoodsSceneObject::FoodDataProp& food, const std::string& text) {
+                           // Read once per delivery: a skill's "value" edit alone waits for the
+                           // next "skills" delivery.
+                           read_listed_values(text, holder_path(*food.holder) + "/skills",
+                                              food.holder->manager_id(), food.skills);
+                       });
     offer_skills_picker(holder, "skills");
 }
 

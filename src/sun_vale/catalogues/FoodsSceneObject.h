@@ -38,9 +38,15 @@ public:
     void activate() override;
     void deactivate() override;
 
-    FoodPtr find_item(const std::string& group, const std::string& food) const { return catalogue_.find_item(group, food); }
+    FoodPtr find_item(const std::string& group, const std::string& food) const
+    {
+        return catalogue_.find_item(group, food);
+    }
     unsigned group_item_count(const std::string& group) const { return catalogue_.group_item_count(group); }
-    FoodPtr item_at(const std::string& group, unsigned index) const { return catalogue_.item_at(group, index); }
+    FoodPtr item_at(const std::string& group, unsigned index) const
+    {
+        return catalogue_.item_at(group, index);
+    }
     std::string selected_item(const std::string& group) const;
 
     const std::vector<std::string>& group_names() const { return catalogue_.group_names; }

@@ -22,7 +22,8 @@ const logic::GameClassRegistration<FurnituresSceneObject, 2>
 
 using FurnitureData = FurnituresSceneObject::FurnitureDataProp;
 
-void bind_furniture(const FurnituresSceneObject::FurniturePtr& record, const FurnituresSceneObject::GroupData& /*group*/)
+void bind_furniture(const FurnituresSceneObject::FurniturePtr& record,
+                    const FurnituresSceneObject::GroupData& /*group*/)
 {
     orvel::kiln::KilnPropertyHolder& holder = *record->holder;
     bind_string(holder, "sub_group", record->sub_group);
@@ -36,8 +37,8 @@ void bind_furniture(const FurnituresSceneObject::FurniturePtr& record, const Fur
                            furniture.skills);
     });
     listen_record_list(holder, "skills_sleep", record, [](FurnitureData& furniture, const std::string& text) {
-        read_listed_values(text, holder_path(*furniture.holder) + "/skills_sleep", furniture.holder->manager_id(),
-                           furniture.skills_sleep);
+        read_listed_values(text, holder_path(*furniture.holder) + "/skills_sleep",
+                           furniture.holder->manager_id(), furniture.skills_sleep);
     });
     offer_skills_picker(holder, "skills");
     offer_skills_picker(holder, "skills_sleep");
@@ -181,8 +182,8 @@ void set_default_furnitures(FurnituresSceneObject& catalogue, const std::string&
         for (const std::string& sub_group : catalogue.sub_groups(group)) {
             std::string name;
             {
-                orvel::kiln::KilnPropertyHolder temporary(scene_path("main") + "/default_furnitures/" + sub_group,
-                                                          manager_id);
+                orvel::kiln::KilnPropertyHolder temporary(
+                    scene_path("main") + "/default_furnitures/" + sub_group, manager_id);
                 name = temporary.value("name", "");
             }
             if (name.empty())
@@ -191,7 +192,8 @@ void set_default_furnitures(FurnituresSceneObject& catalogue, const std::string&
             catalogue.placed_items[sub_group] = name;
             log_furnitures([&](std::ostream& out) {
                 out << "Sub group: " << std::setw(15) << std::right << std::setfill(' ') << sub_group
-                    << std::setw(0) << ", " << "furniture name: " << name;
+                    << std::setw(0) << ", "
+                    << "furniture name: " << name;
             });
         }
     }

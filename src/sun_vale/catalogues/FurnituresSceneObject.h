@@ -44,9 +44,15 @@ public:
     void activate() override;
     void deactivate() override;
 
-    FurniturePtr find_item(const std::string& group, const std::string& id) const { return catalogue_.find_item(group, id); }
+    FurniturePtr find_item(const std::string& group, const std::string& id) const
+    {
+        return catalogue_.find_item(group, id);
+    }
     unsigned group_item_count(const std::string& group) const { return catalogue_.group_item_count(group); }
-    FurniturePtr item_at(const std::string& group, unsigned index) const { return catalogue_.item_at(group, index); }
+    FurniturePtr item_at(const std::string& group, unsigned index) const
+    {
+        return catalogue_.item_at(group, index);
+    }
     const std::vector<std::string>& group_names() const { return catalogue_.group_names; }
     const std::map<std::string, boost::shared_ptr<GroupData>>& groups() const { return catalogue_.groups; }
 

@@ -34,28 +34,34 @@ void bind_goods(const GoodsSceneObject::GoodsPtr& record, const GoodsSceneObject
     bind_bool(holder, "buy_once", record->buy_once);
 
     record->improved_skills_holder = make_child_holder(holder, "improved_skills");
-    listen_record_list(*record->improved_skills_holder, "skills", record, [](GoodsData& goods, const std::string& text) {
-        bind_listed_pairs(text, holder_path(*goods.improved_skills_holder), goods.improved_skills_holder->manager_id(),
-                          0.0f, 10.0f, goods.improved_skills, goods.improved_skill_holders);
-    });
+    listen_record_list(*record->improved_skills_holder, "skills", record,
+                       [](GoodsData& goods, const std::string& text) {
+                           bind_listed_pairs(text, holder_path(*goods.improved_skills_holder),
+                                             goods.improved_skills_holder->manager_id(), 0.0f, 10.0f,
+                                             goods.improved_skills, goods.improved_skill_holders);
+                       });
     listen_record_list(holder, "defence", record, [](GoodsData& goods, const std::string& text) {
-        read_listed_values(text, holder_path(*goods.holder) + "/defence", goods.holder->manager_id(), goods.defence,
-                           true);
+        read_listed_values(text, holder_path(*goods.holder) + "/defence", goods.holder->manager_id(),
+                           goods.defence, true);
     });
     record->sleep_holder = make_child_holder(holder, "sleep");
-    listen_record_list(*record->sleep_holder, "skills", record, [](GoodsData& goods, const std::string& text) {
-        bind_listed_values(text, holder_path(*goods.sleep_holder), goods.sleep_holder->manager_id(), goods.sleep_skills,
-                           goods.sleep_skill_holders);
-    });
+    listen_record_list(
+        *record->sleep_holder, "skills", record, [](GoodsData& goods, const std::string& text) {
+            bind_listed_values(text, holder_path(*goods.sleep_holder), goods.sleep_holder->manager_id(),
+                               goods.sleep_skills, goods.sleep_skill_holders);
+        });
     record->relax_holder = make_child_holder(holder, "relax");
-    listen_record_list(*record->relax_holder, "skills", record, [](GoodsData& goods, const std::string& text) {
-        bind_listed_values(text, holder_path(*goods.relax_holder), goods.relax_holder->manager_id(), goods.relax_skills,
-                           goods.relax_skill_holders);
-    });
+    listen_record_list(
+        *record->relax_holder, "skills", record, [](GoodsData& goods, const std::string& text) {
+            bind_listed_values(text, holder_path(*goods.relax_holder), goods.relax_holder->manager_id(),
+                               goods.relax_skills, goods.relax_skill_holders);
+        });
     record->actions_holder = make_child_holder(holder, "actions");
-    listen_record_list(*record->actions_holder, "actions", record, [](GoodsData& goods, const std::string& text) {
-        read_action_list(text, holder_path(*goods.actions_holder), goods.actions_holder->manager_id(), goods.actions);
-    });
+    listen_record_list(*record->actions_holder, "actions", record,
+                       [](GoodsData& goods, const std::string& text) {
+                           read_action_list(text, holder_path(*goods.actions_holder),
+                                            goods.actions_holder->manager_id(), goods.actions);
+                       });
     offer_skills_picker(*record->improved_skills_holder, "skills");
     offer_skills_picker(*record->sleep_holder, "skills");
     offer_skills_picker(*record->relax_holder, "skills");
@@ -168,8 +174,8 @@ void GoodsSceneObject::read(orvel::io::IStream& stream)
         read_name_map(stream, selected_items);
 }
 
-bool has_owned_items(const StringSetMap& owned_items, const std::string& group, const std::vector<std::string>& ids,
-                     unsigned needed)
+bool has_owned_items(const StringSetMap& owned_items, const std::string& group,
+                     const std::vector<std::string>& ids, unsigned needed)
 {
     if (needed == 0)
         needed = static_cast<unsigned>(ids.size());
@@ -183,8 +189,8 @@ bool has_owned_items(const StringSetMap& owned_items, const std::string& group, 
     return false;
 }
 
-bool has_owned_items(const GoodsSceneObject& catalogue, const std::string& group, const std::vector<std::string>& ids,
-                     unsigned needed)
+bool has_owned_items(const GoodsSceneObject& catalogue, const std::string& group,
+                     const std::vector<std::string>& ids, unsigned needed)
 {
     return has_owned_items(catalogue.owned_items, group, ids, needed);
 }

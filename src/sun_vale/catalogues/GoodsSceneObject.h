@@ -64,9 +64,15 @@ public:
     void activate() override;
     void deactivate() override;
 
-    GoodsPtr find_item(const std::string& group, const std::string& goods) const { return catalogue_.find_item(group, goods); }
+    GoodsPtr find_item(const std::string& group, const std::string& goods) const
+    {
+        return catalogue_.find_item(group, goods);
+    }
     unsigned group_item_count(const std::string& group) const { return catalogue_.group_item_count(group); }
-    GoodsPtr item_at(const std::string& group, unsigned index) const { return catalogue_.item_at(group, index); }
+    GoodsPtr item_at(const std::string& group, unsigned index) const
+    {
+        return catalogue_.item_at(group, index);
+    }
     std::string selected_item(const std::string& group) const;
     const std::vector<std::string>& group_names() const { return catalogue_.group_names; }
     const std::map<std::string, boost::shared_ptr<GroupData>>& groups() const { return catalogue_.groups; }
@@ -95,9 +101,9 @@ private:
 // Whether at least `needed` of the ids (0: all of them) are owned in the
 // group; a repeated id counts each time; false for an empty list. Serves the
 // goods and the furniture catalogue.
-bool has_owned_items(const StringSetMap& owned_items, const std::string& group, const std::vector<std::string>& ids,
-                     unsigned needed);
-bool has_owned_items(const GoodsSceneObject& catalogue, const std::string& group, const std::vector<std::string>& ids,
-                     unsigned needed);
+bool has_owned_items(const StringSetMap& owned_items, const std::string& group,
+                     const std::vector<std::string>& ids, unsigned needed);
+bool has_owned_items(const GoodsSceneObject& catalogue, const std::string& group,
+                     const std::vector<std::string>& ids, unsigned needed);
 
 } // namespace orvel::kiln_game::sun_vale

@@ -73,7 +73,8 @@ void JobsSceneObject::on_jobs_changed(const std::string& text)
         bind_float(record, "morale", job->morale);
         bind_float(record, "mana", job->mana);
         bind_string(record, "building", job->building);
-        offer_catalogue_picker(holder_path(record), "building", CataloguePicker::buildings, record.manager_id());
+        offer_catalogue_picker(holder_path(record), "building", CataloguePicker::buildings,
+                               record.manager_id());
         jobs[name] = job;
     }
 }

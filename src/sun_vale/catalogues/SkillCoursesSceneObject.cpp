@@ -22,7 +22,8 @@ const logic::GameClassRegistration<SkillCoursesSceneObject, 2>
 
 using CourseData = SkillCoursesSceneObject::SkillCourseDataProp;
 
-void bind_course(const SkillCoursesSceneObject::CoursePtr& record, const SkillCoursesSceneObject::GroupData& /*group*/)
+void bind_course(const SkillCoursesSceneObject::CoursePtr& record,
+                 const SkillCoursesSceneObject::GroupData& /*group*/)
 {
     orvel::kiln::KilnPropertyHolder& holder = *record->holder;
     bind_float(holder, "price", record->price);
@@ -33,10 +34,12 @@ void bind_course(const SkillCoursesSceneObject::CoursePtr& record, const SkillCo
     bind_float(holder, "mana_bonus", record->mana_bonus);
     bind_float(holder, "morale_bonus", record->morale_bonus);
     record->improved_skills_holder = make_child_holder(holder, "improved_skills");
-    listen_record_list(*record->improved_skills_holder, "skills", record, [](CourseData& course, const std::string& text) {
-        bind_listed_pairs(text, holder_path(*course.improved_skills_holder), course.improved_skills_holder->manager_id(),
-                          10.0f, 0.0f, course.improved_skills, course.skill_holders);
-    });
+    listen_record_list(*record->improved_skills_holder, "skills", record,
+                       [](CourseData& course, const std::string& text) {
+                           bind_listed_pairs(text, holder_path(*course.improved_skills_holder),
+                                             course.improved_skills_holder->manager_id(), 10.0f, 0.0f,
+                                             course.improved_skills, course.skill_holders);
+                       });
     offer_skills_picker(holder, "used_skill");
     offer_skills_picker(*record->improved_skills_holder, "skills");
 }
@@ -84,7 +87,8 @@ void SkillCoursesSceneObject::handle_action(const logic::BaseAction& action)
     std::string group;
     std::string course;
     bool enable = false;
-    if (record.get_value("group_name", group) && record.get_value("name", course) && record.get_value("enable", enable))
+    if (record.get_value("group_name", group) && record.get_value("name", course) &&
+        record.get_value("enable", enable))
         set_enabled(group, course, enable);
 }
 
@@ -101,7 +105,8 @@ bool SkillCoursesSceneObject::conditions_met(const std::string& group, const std
     return node_conditions_met(scene(), skill_course_requirements_path(scene_name, group, course), manager);
 }
 
-bool SkillCoursesSceneObject::get_learn_progress(const std::string& group, const std::string& course, float& out) const
+bool SkillCoursesSceneObject::get_learn_progress(const std::string& group, const std::string& course,
+                                                 float& out) const
 {
     return progress_of(learn_progress, group, course, out);
 }
@@ -117,7 +122,8 @@ void SkillCoursesSceneObject::set_enabled(const std::string& group, const std::s
     sun_vale::set_enabled(enabled_items, group, course, enable);
 }
 
-bool SkillCoursesSceneObject::learned_count_reached(const SkillCoursesSceneObject& catalogue, const std::string& group,
+bool SkillCoursesSceneObject::learned_count_reached(const SkillCoursesSceneObject& catalogue,
+                                                    const std::string& group,
                                                     const std::vector<std::string>& names, unsigned needed)
 {
     if (needed == 0)

@@ -55,9 +55,15 @@ public:
     void activate() override;
     void deactivate() override;
 
-    CoursePtr find_item(const std::string& group, const std::string& course) const { return catalogue_.find_item(group, course); }
+    CoursePtr find_item(const std::string& group, const std::string& course) const
+    {
+        return catalogue_.find_item(group, course);
+    }
     unsigned group_item_count(const std::string& group) const { return catalogue_.group_item_count(group); }
-    CoursePtr item_at(const std::string& group, unsigned index) const { return catalogue_.item_at(group, index); }
+    CoursePtr item_at(const std::string& group, unsigned index) const
+    {
+        return catalogue_.item_at(group, index);
+    }
     std::string selected_item(const std::string& group) const;
     const std::vector<std::string>& group_names() const { return catalogue_.group_names; }
     const std::map<std::string, boost::shared_ptr<GroupData>>& groups() const { return catalogue_.groups; }

@@ -30,7 +30,8 @@ class ControlsMover
 public:
     virtual ~ControlsMover() = default;
     virtual void add_control(const std::string& name, const boost::weak_ptr<orvel::kiln::Control>& control,
-                             const orvel::math::Point2<int>& shown, const orvel::math::Point2<int>& hidden) = 0;
+                             const orvel::math::Point2<int>& shown,
+                             const orvel::math::Point2<int>& hidden) = 0;
     // Start sliding the control to its shown or hidden position.
     virtual void show(const std::string& name) = 0;
     virtual void hide(const std::string& name) = 0;

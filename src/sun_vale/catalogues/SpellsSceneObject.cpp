@@ -40,7 +40,8 @@ void on_duel_spells_changed(SpellData& spell, const std::string& text, const std
     std::vector<std::string> types;
     orvel::split_list(types, text);
     for (const std::string& type : types)
-        if (boost::shared_ptr<BaseDuelSpell> made = services.make_duel_spell(type, scene_name, holder_path(*spell.battle_holder)))
+        if (boost::shared_ptr<BaseDuelSpell> made =
+                services.make_duel_spell(type, scene_name, holder_path(*spell.battle_holder)))
             spell.duel_spells.push_back(made);
 }
 
@@ -59,11 +60,14 @@ void bind_spell(const SpellsSceneObject::SpellPtr& record, const SpellsSceneObje
     bind_float(holder, "spend_morale", record->spend_morale);
     if (!orvel::kiln::startup_config::design_mode.get() || group.name != "duel")
         return;
-    record->battle_holder = HolderPtr(new orvel::kiln::KilnPropertyHolder(spell_battle_path(scene_name, record->name), scene_name));
-    listen_record_list(*record->battle_holder, "spells", record, [scene_name](SpellData& spell, const std::string& text) {
-        on_duel_spells_changed(spell, text, scene_name);
-    });
-    offer_strings_picker(*record->battle_holder, "spells", "attack; defence; heal; change_mana", false, true, true);
+    record->battle_holder = HolderPtr(
+        new orvel::kiln::KilnPropertyHolder(spell_battle_path(scene_name, record->name), scene_name));
+    listen_record_list(*record->battle_holder, "spells", record,
+                       [scene_name](SpellData& spell, const std::string& text) {
+                           on_duel_spells_changed(spell, text, scene_name);
+                       });
+    offer_strings_picker(*record->battle_holder, "spells", "attack; defence; heal; change_mana", false, true,
+                         true);
 }
 
 } // namespace
@@ -108,7 +112,8 @@ void SpellsSceneObject::deactivate()
     catalogue_.close();
 }
 
-boost::shared_ptr<orvel::kiln::Control> SpellsSceneObject::create_screen_control(Scene* scene, const std::string& group)
+boost::shared_ptr<orvel::kiln::Control> SpellsSceneObject::create_screen_control(Scene* scene,
+                                                                                 const std::string& group)
 {
     const SpellScreenServices& services = spell_screen_services();
     if (!services.make_use_spell_screen)
@@ -166,7 +171,8 @@ void SpellsSceneObject::handle_action(const logic::BaseAction& action)
 
 void SpellsSceneObject::open_screen()
 {
-    boost::shared_ptr<orvel::kiln::Control> control = create_screen_control(dynamic_cast<Scene*>(scene()), "global");
+    boost::shared_ptr<orvel::kiln::Control> control =
+        create_screen_control(dynamic_cast<Scene*>(scene()), "global");
     if (!control)
         return;
     screen_control_ = control;
@@ -219,7 +225,8 @@ bool SpellsSceneObject::conditions_met(const std::string& group, const std::stri
     return node_conditions_met(scene(), spell_requirements_path(scene_name, group, spell), manager);
 }
 
-bool SpellsSceneObject::get_learn_progress(const std::string& group, const std::string& spell, float& out) const
+bool SpellsSceneObject::get_learn_progress(const std::string& group, const std::string& spell,
+                                           float& out) const
 {
     return progress_of(learn_progress, group, spell, out);
 }

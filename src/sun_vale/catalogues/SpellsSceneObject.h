@@ -67,11 +67,18 @@ public:
     void activate() override;
     void deactivate() override;
     // The use-spell window for the scene and group; the second layer makes its own.
-    virtual boost::shared_ptr<orvel::kiln::Control> create_screen_control(Scene* scene, const std::string& group);
+    virtual boost::shared_ptr<orvel::kiln::Control> create_screen_control(Scene* scene,
+                                                                          const std::string& group);
 
-    SpellPtr find_item(const std::string& group, const std::string& spell) const { return catalogue_.find_item(group, spell); }
+    SpellPtr find_item(const std::string& group, const std::string& spell) const
+    {
+        return catalogue_.find_item(group, spell);
+    }
     unsigned group_item_count(const std::string& group) const { return catalogue_.group_item_count(group); }
-    SpellPtr item_at(const std::string& group, unsigned index) const { return catalogue_.item_at(group, index); }
+    SpellPtr item_at(const std::string& group, unsigned index) const
+    {
+        return catalogue_.item_at(group, index);
+    }
     std::string selected_item(const std::string& group) const;
     const std::vector<std::string>& group_names() const { return catalogue_.group_names; }
     const std::map<std::string, boost::shared_ptr<GroupData>>& groups() const { return catalogue_.groups; }

@@ -36,7 +36,8 @@ void bind_vehicle(const VehiclesSceneObject::VehiclePtr& record, const boost::we
     bind_ranged(holder, "speed", record->speed, ranges_valid);
     bind_ranged(holder, "fun_factor", record->fun_factor, ranges_valid);
     listen_record_list(holder, "skills", record, [](VehicleData& vehicle, const std::string& text) {
-        read_listed_values(text, holder_path(*vehicle.holder) + "/skills", vehicle.holder->manager_id(), vehicle.skills);
+        read_listed_values(text, holder_path(*vehicle.holder) + "/skills", vehicle.holder->manager_id(),
+                           vehicle.skills);
     });
     offer_skills_picker(holder, "skills");
 }

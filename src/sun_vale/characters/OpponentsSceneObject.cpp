@@ -173,7 +173,8 @@ unsigned OpponentsSceneObject::rank(const std::string& task_set, const std::stri
             const auto record = opponents.find(opponent);
             if (record == opponents.end())
                 continue;
-            drawn.emplace_back(opponent, orvel::kiln::random_float(record->second->min_k, record->second->max_k));
+            drawn.emplace_back(opponent,
+                               orvel::kiln::random_float(record->second->min_k, record->second->max_k));
         }
         std::stable_sort(drawn.begin(), drawn.end(),
                          [](const auto& left, const auto& right) { return left.second < right.second; });

@@ -39,7 +39,8 @@ class PropertyFiles
 public:
     explicit PropertyFiles(const std::map<std::string, std::string>& files)
     {
-        auto selecter = boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter);
+        auto selecter =
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter);
         orvel::kiln::PropertyManagerSelecter::set_instance(selecter);
         for (const auto& [id, xml] : files) {
             const std::string file = std::filesystem::absolute("catalogue_props_" + id + ".xml").string();
@@ -104,7 +105,10 @@ public:
         orvel::kiln::KilnPropertyHolder holder(path, manager);
         holder.write(key, text);
     }
-    void send(const NamedProperties& record) { session->dispatcher().dispatch(sun_vale::CustomAction(record)); }
+    void send(const NamedProperties& record)
+    {
+        session->dispatcher().dispatch(sun_vale::CustomAction(record));
+    }
 
     logic_test::WorkingFolder folder;
     PropertyFiles files;
@@ -113,7 +117,8 @@ public:
     boost::shared_ptr<sun_vale::Scene> scene;
 
 private:
-    static std::map<std::string, std::string> with_town(const std::string& xml, std::map<std::string, std::string> more)
+    static std::map<std::string, std::string> with_town(const std::string& xml,
+                                                        std::map<std::string, std::string> more)
     {
         more["town"] = xml;
         return more;

@@ -113,7 +113,8 @@ TEST_F(FoodsTest, SplitRulesAndRepeatedGroups)
     Town::edit("root/scenes/town/foods", "groups", "drinks;;menu; drinks");
     EXPECT_EQ(foods->group_names(), (std::vector<std::string>{"drinks", "", "menu", "drinks"}));
     EXPECT_EQ(foods->groups().size(), 3u);
-    EXPECT_EQ(foods->groups().at("")->holder->orvel::properties::PropertyHolder::name(), "root/scenes/town/foods/");
+    EXPECT_EQ(foods->groups().at("")->holder->orvel::properties::PropertyHolder::name(),
+              "root/scenes/town/foods/");
     Town::edit("root/scenes/town/foods", "groups", "");
     EXPECT_TRUE(foods->group_names().empty());
 }

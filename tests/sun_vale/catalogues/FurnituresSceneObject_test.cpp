@@ -149,7 +149,8 @@ TEST_F(FurnituresTest, TheDefaultFurnituresAreOwnedPlacedAndLoggedOnce)
     const std::size_t second = furnitures_log_since(0).size();
     sun_vale::set_default_furnitures(*furnitures, "town");
     EXPECT_EQ(hero->changes.size(), 2u);
-    EXPECT_NE(furnitures_log_since(second).find("Sub group:               b, furniture name: bed"), std::string::npos);
+    EXPECT_NE(furnitures_log_since(second).find("Sub group:               b, furniture name: bed"),
+              std::string::npos);
 }
 
 TEST_F(FurnituresTest, TheStateRoundTripsOlderBlocksReadAndNewerOnesAreRefused)

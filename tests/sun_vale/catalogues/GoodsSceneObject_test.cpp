@@ -104,12 +104,18 @@ TEST_F(GoodsTest, HasOwnedItemsCountsAnyOrAll)
         bool result;
     };
     const std::vector<Case> cases = {
-        {{}, 0, false},           {{}, 1, false},           {{"ring", "cup"}, 1, true},
-        {{"ring", "cup"}, 0, false}, {{"ring", "hat"}, 0, true}, {{"ring", "ring"}, 0, true},
-        {{"cup"}, 1, false},      {{"ring"}, 2, false},
+        {{}, 0, false},
+        {{}, 1, false},
+        {{"ring", "cup"}, 1, true},
+        {{"ring", "cup"}, 0, false},
+        {{"ring", "hat"}, 0, true},
+        {{"ring", "ring"}, 0, true},
+        {{"cup"}, 1, false},
+        {{"ring"}, 2, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sun_vale::has_owned_items(*goods, "shop", c.ids, c.needed), c.result) << c.ids.size() << c.needed;
+        EXPECT_EQ(sun_vale::has_owned_items(*goods, "shop", c.ids, c.needed), c.result)
+            << c.ids.size() << c.needed;
 }
 
 TEST_F(GoodsTest, IndexOfAndTheEnableAction)

@@ -98,9 +98,9 @@ TEST_F(JobsTest, ExpertWorkCountsFromTheActionThatReachesTheThreshold)
         unsigned n;
         bool result;
     };
-    for (const Case& c : {Case{{"zero", "one"}, 0, true}, Case{{"zero", "baker"}, 0, false},
-                          Case{{"zero", "baker"}, 1, true}, Case{{}, 0, false}, Case{{}, 1, false},
-                          Case{{"zero", "zero"}, 2, true}})
+    for (const Case& c :
+         {Case{{"zero", "one"}, 0, true}, Case{{"zero", "baker"}, 0, false}, Case{{"zero", "baker"}, 1, true},
+          Case{{}, 0, false}, Case{{}, 1, false}, Case{{"zero", "zero"}, 2, true}})
         EXPECT_EQ(jobs->expert_in_jobs(c.list, c.n), c.result) << c.list.size() << " " << c.n;
 }
 

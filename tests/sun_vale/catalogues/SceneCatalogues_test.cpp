@@ -40,7 +40,8 @@ protected:
         std::filesystem::create_directories("xml/levels");
         test_files::write_file("xml/levels/main.xml", catalogues_level_xml);
         orvel::kiln::PropertyManagerSelecter::set_instance(
-            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(
+                new orvel::kiln::PropertyManagerSelecter));
     }
     void TearDown() override { orvel::kiln::PropertyManagerSelecter::set_instance({}); }
 
@@ -48,7 +49,8 @@ protected:
     {
         boost::shared_ptr<logic::BaseScene> made;
         sun_vale::SVSceneBuilder builder;
-        builder.build_scene(made, "main", [](const std::string& n) { return boost::make_shared<sun_vale::Scene>(n); });
+        builder.build_scene(made, "main",
+                            [](const std::string& n) { return boost::make_shared<sun_vale::Scene>(n); });
         return boost::dynamic_pointer_cast<sun_vale::Scene>(made);
     }
 
@@ -85,13 +87,14 @@ TEST_F(SceneCataloguesTest, TheBuilderAddsEachCatalogueAndTheTableKeepsIt)
 TEST(SceneCatalogueClasses, AreRegisteredUnderTheirStoredNames)
 {
     const auto& registered = logic::registered_game_classes();
-    for (const char* name :
-         {"class orvel::kiln_game::sun_vale::FoodsSceneObject", "class orvel::kiln_game::sun_vale::SpellsSceneObject",
-          "class orvel::kiln_game::sun_vale::SkillCoursesSceneObject",
-          "class orvel::kiln_game::sun_vale::GoodsSceneObject",
-          "class orvel::kiln_game::sun_vale::FurnituresSceneObject",
-          "class orvel::kiln_game::sun_vale::VehiclesSceneObject", "class orvel::kiln_game::sun_vale::JobsSceneObject",
-          "class orvel::kiln_game::sun_vale::OpponentsSceneObject"}) {
+    for (const char* name : {"class orvel::kiln_game::sun_vale::FoodsSceneObject",
+                             "class orvel::kiln_game::sun_vale::SpellsSceneObject",
+                             "class orvel::kiln_game::sun_vale::SkillCoursesSceneObject",
+                             "class orvel::kiln_game::sun_vale::GoodsSceneObject",
+                             "class orvel::kiln_game::sun_vale::FurnituresSceneObject",
+                             "class orvel::kiln_game::sun_vale::VehiclesSceneObject",
+                             "class orvel::kiln_game::sun_vale::JobsSceneObject",
+                             "class orvel::kiln_game::sun_vale::OpponentsSceneObject"}) {
         EXPECT_NE(std::find(registered.begin(), registered.end(), name), registered.end()) << name;
         const logic::GameClass* row = logic::find_game_class(name);
         ASSERT_TRUE(row) << name;

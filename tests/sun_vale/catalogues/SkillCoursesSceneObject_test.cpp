@@ -65,7 +65,8 @@ TEST_F(SkillCoursesTest, RecordsParametersPresetsAndImprovedSkills)
 TEST_F(SkillCoursesTest, TheEnableActionSwitchesCoursesOnAndOff)
 {
     const auto enable = [&](const std::string& course, const std::string& on) {
-        town.send(action("enable_skill_course", {{"group_name", "school"}, {"name", course}, {"enable", on}}));
+        town.send(
+            action("enable_skill_course", {{"group_name", "school"}, {"name", course}, {"enable", on}}));
     };
     enable("math", "true");
     enable("math", "true");
@@ -94,15 +95,19 @@ TEST_F(SkillCoursesTest, LearnedAtEqualityAndTheCountOfLearnedCourses)
         bool reached;
     };
     const std::vector<Case> cases = {
-        {{"math"}, 1, true},         {{"math"}, 0, false},
-        {{"math", "art"}, 0, false}, {{"math", "art", "music"}, 0, true},
-        {{}, 1, false},              {{"math", "art"}, 2, true},
+        {{"math"}, 1, true},
+        {{"math"}, 0, false},
+        {{"math", "art"}, 0, false},
+        {{"math", "art", "music"}, 0, true},
+        {{}, 1, false},
+        {{"math", "art"}, 2, true},
     };
     for (const Case& c : cases) {
         courses->learn_progress.clear();
         for (const std::string& name : c.learned)
             courses->learn_progress["school"][name] = 100.0f;
-        EXPECT_EQ(SkillCoursesSceneObject::learned_count_reached(*courses, "school", three, c.needed), c.reached)
+        EXPECT_EQ(SkillCoursesSceneObject::learned_count_reached(*courses, "school", three, c.needed),
+                  c.reached)
             << c.learned.size() << " " << c.needed;
     }
     EXPECT_FALSE(SkillCoursesSceneObject::learned_count_reached(*courses, "school", {}, 0));

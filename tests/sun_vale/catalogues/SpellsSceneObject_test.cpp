@@ -13,7 +13,6 @@
 #include "sun_vale/catalogues/SpellsSceneObject.h"
 #include "webstats/LocationTracker.h"
 
-
 namespace {
 
 using namespace catalogue_test;
@@ -81,7 +80,8 @@ public:
 boost::shared_ptr<sun_vale::BaseDuelSpell> spells_fake_duel_spell(const std::string& type)
 {
     const auto name = boost::make_shared<std::string>(type);
-    return boost::shared_ptr<sun_vale::BaseDuelSpell>(name, reinterpret_cast<sun_vale::BaseDuelSpell*>(name.get()));
+    return boost::shared_ptr<sun_vale::BaseDuelSpell>(name,
+                                                      reinterpret_cast<sun_vale::BaseDuelSpell*>(name.get()));
 }
 
 const std::string& spells_fake_duel_type(const boost::shared_ptr<sun_vale::BaseDuelSpell>& spell)
@@ -107,10 +107,11 @@ protected:
             control->set_dimensions({200, 120});
             return control;
         };
-        town.session->dispatcher().register_handler(gui::attach_control_action, [this](const logic::BaseAction& a) {
-            const auto& event = static_cast<const AttachControlEvent&>(a);
-            attached.push_back(std::to_string(event.container) + "/" + std::to_string(event.order));
-        });
+        town.session->dispatcher().register_handler(
+            gui::attach_control_action, [this](const logic::BaseAction& a) {
+                const auto& event = static_cast<const AttachControlEvent&>(a);
+                attached.push_back(std::to_string(event.container) + "/" + std::to_string(event.order));
+            });
         orvel::web_location_stack().clear();
     }
     void TearDown() override { sun_vale::spell_screen_services() = {}; }
@@ -198,7 +199,8 @@ TEST_F(SpellsTest, TheSpellsBookShowsAndHides)
         EXPECT_EQ(spells->hidden_in_book["global"], c.hidden);
     }
     // Showing in a group without an entry leaves an empty entry.
-    town.send(action("show_spell_in_spells_book", {{"group_name", "other"}, {"spell_name", "x"}, {"show", "true"}}));
+    town.send(action("show_spell_in_spells_book",
+                     {{"group_name", "other"}, {"spell_name", "x"}, {"show", "true"}}));
     ASSERT_EQ(spells->hidden_in_book.count("other"), 1u);
     EXPECT_TRUE(spells->hidden_in_book["other"].empty());
 }
@@ -215,8 +217,10 @@ TEST_F(SpellsTest, TheUseSpellWindowSlidesInAndOutWithOnePushAndOnePop)
     EXPECT_EQ(windows, (std::vector<std::string>{"global"}));
     EXPECT_EQ(attached, (std::vector<std::string>{"0/6"}));
     EXPECT_EQ(mover_paths,
-              (std::vector<std::string>{"root/common/arrive_controllers/interface_screens|common_property_manager_id"}));
-    EXPECT_EQ(mover->log, (std::vector<std::string>{"add use_spell_screen_control 30 -120", "show use_spell_screen_control"}));
+              (std::vector<std::string>{
+                  "root/common/arrive_controllers/interface_screens|common_property_manager_id"}));
+    EXPECT_EQ(mover->log, (std::vector<std::string>{"add use_spell_screen_control 30 -120",
+                                                    "show use_spell_screen_control"}));
     EXPECT_EQ(spells->screen_control()->position().y, -120);
     EXPECT_EQ(orvel::web_location_stack(), (std::list<std::string>{"spells"}));
 
@@ -266,9 +270,10 @@ TEST_F(SpellsTest, DuelSpellsAreMadeInDesignModeForTheDuelGroup)
     orvel::kiln::startup_config::design_mode.load();
     std::vector<std::string> asked;
     sun_vale::spell_screen_services().make_duel_spell = [&](const std::string& type, const std::string& scene,
-                                                           const std::string& path) {
+                                                            const std::string& path) {
         asked.push_back(type + "|" + scene + "|" + path);
-        return type == "unknown" ? boost::shared_ptr<sun_vale::BaseDuelSpell>() : spells_fake_duel_spell(type);
+        return type == "unknown" ? boost::shared_ptr<sun_vale::BaseDuelSpell>()
+                                 : spells_fake_duel_spell(type);
     };
     town.scene->remove_object(spells.get());
     town.scene->add_object(spells);

@@ -21,7 +21,8 @@ const char* const opponents_town_xml = R"(<root><scenes><town>
     </opponents>
 </town></scenes></root>)";
 
-const char* const opponents_common_xml = R"(<root><common><faculties faculties="fire; water; earth"/></common></root>)";
+const char* const opponents_common_xml =
+    R"(<root><common><faculties faculties="fire; water; earth"/></common></root>)";
 
 class OpponentsTest : public ::testing::Test
 {
@@ -199,7 +200,8 @@ TEST(OpponentsBlock, OlderBlocksReadWithTheirLegacyParts)
         });
         OpponentsSceneObject target;
         EXPECT_EQ(load_into(target, bytes), "") << version;
-        EXPECT_EQ(target.opponent_faculties, (std::map<std::string, std::string>{{"a", "fire"}, {"b", "fire"}}))
+        EXPECT_EQ(target.opponent_faculties,
+                  (std::map<std::string, std::string>{{"a", "fire"}, {"b", "fire"}}))
             << version;
         EXPECT_EQ(target.rankings.size(), version >= 1 ? 1u : 0u) << version;
         EXPECT_EQ(target.scores.size(), version >= 2 ? 1u : 0u) << version;
