@@ -52,4 +52,14 @@ TEST(CatalogueConditions, RequirementsAreReadAtTheItemsPathsAndAnsweredByTheCata
     EXPECT_TRUE(jobs->conditions_met("boss"));
 }
 
+TEST(CatalogueConditions, ASceneWithoutTheCataloguesHasNoAnswers)
+{
+    Town town("<root/>");
+    EXPECT_EQ(town.scene->goods_recorded("g", "x"), std::nullopt);
+    EXPECT_EQ(town.scene->furniture_recorded("g", "x"), std::nullopt);
+    EXPECT_EQ(town.scene->skill_course_learned("g", "x"), std::nullopt);
+    EXPECT_EQ(town.scene->job_expert("x"), std::nullopt);
+    town.scene->apply_default_furnitures();
+}
+
 } // namespace

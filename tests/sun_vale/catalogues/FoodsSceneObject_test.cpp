@@ -169,4 +169,18 @@ TEST(FoodsWithoutProperties, ACatalogueWithoutItsManagerStaysEmpty)
     EXPECT_EQ(foods->selected_item("menu"), "");
 }
 
+TEST(FoodsKeptRecord, OutlivesItsCatalogueAndThePropertyManager)
+{
+    FoodsSceneObject::FoodPtr kept;
+    {
+        Town town(foods_town_xml);
+        auto foods = town.add<FoodsSceneObject>();
+        kept = foods->find_item("menu", "bread");
+        town.scene->remove_object(foods.get());
+    }
+    ASSERT_TRUE(kept);
+    EXPECT_FLOAT_EQ(kept->price, 3.0f);
+    kept.reset();
+}
+
 } // namespace
