@@ -20,6 +20,7 @@
 #include "sun_vale/scene/MaterialSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 
 #include <boost/function.hpp>
 #include <boost/make_shared.hpp>
@@ -110,7 +111,8 @@ void SVSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
     }
 
     add_if_made(*town, town->create_tutorial());
-    // The eyes and the requirements helper join here once built.
+    // The eyes join here once built.
+    add_if_made(*town, boost::make_shared<RequirementsHelperSceneObject>());
 }
 
 boost::shared_ptr<logic::BaseSceneObject> SVSceneBuilder::make_map_object(Scene& scene, const std::string& name,
