@@ -96,9 +96,13 @@ class TaskHarness
 {
 public:
     // The scene description: the part below <main> of "xml/levels/main.xml".
-    explicit TaskHarness(const std::string& main_xml) : level("sun_vale_tasks")
+    // `pictures`: map pictures of the level, one map object each.
+    explicit TaskHarness(const std::string& main_xml, const std::vector<std::string>& pictures = {})
+        : level("sun_vale_tasks")
     {
         LevelFolder::level("main");
+        for (const std::string& picture : pictures)
+            LevelFolder::picture("main", picture, solid(4, 4));
         std::filesystem::create_directories("xml/levels");
         test_files::write_file("xml/levels/main.xml", "<root><scenes><main>" + main_xml + "</main></scenes></root>");
         test_files::write_file("texts_en.xml", task_test_texts());
