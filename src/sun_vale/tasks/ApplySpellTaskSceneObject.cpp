@@ -46,8 +46,8 @@ void ApplySpellTaskSceneObject::activate()
     holder()->int_value("count", 1, make_value_updater(&count_));
     kind_registrator_ = make_registrator();
     if (kind_registrator_)
-        kind_registrator_->register_action(spell_applied_action,
-                                           [this](const logic::BaseAction& action) { on_spell_applied(action); });
+        kind_registrator_->register_action(
+            spell_applied_action, [this](const logic::BaseAction& action) { on_spell_applied(action); });
 }
 
 void ApplySpellTaskSceneObject::deactivate()
@@ -61,7 +61,8 @@ void ApplySpellTaskSceneObject::on_spell_applied(const logic::BaseAction& action
     if (!(action.id == spell_applied_action) || is_complete() || !is_active())
         return;
     const auto& cast = static_cast<const NamePairAction&>(action);
-    if ((spell_name_.empty() || spell_name_ == cast.name) && (spell_group_.empty() || spell_group_ == cast.group))
+    if ((spell_name_.empty() || spell_name_ == cast.name) &&
+        (spell_group_.empty() || spell_group_ == cast.group))
         ++applied_;
     set_complete(applied_ >= count_);
 }

@@ -13,8 +13,8 @@ namespace orvel::kiln_game::sun_vale {
 
 namespace {
 
-const logic::GameClassRegistration<BuyClothingTaskSceneObject, 2>
-    buy_clothing_task_scene_object_registration("class orvel::kiln_game::sun_vale::BuyClothingTaskSceneObject");
+const logic::GameClassRegistration<BuyClothingTaskSceneObject, 2> buy_clothing_task_scene_object_registration(
+    "class orvel::kiln_game::sun_vale::BuyClothingTaskSceneObject");
 
 const logic::ActionId clothing_buyed_action("clothing_buyed");
 
@@ -63,7 +63,8 @@ void BuyClothingTaskSceneObject::on_purchase(const logic::BaseAction& action)
     if (!(action.id == clothing_buyed_action) || is_complete())
         return;
     const Scene* town = task_scene();
-    if (purchase_matches(filter_, static_cast<const NamePairAction&>(action), town ? find_clothings(*town) : nullptr))
+    if (purchase_matches(filter_, static_cast<const NamePairAction&>(action),
+                         town ? find_clothings(*town) : nullptr))
         set_complete(true);
 }
 

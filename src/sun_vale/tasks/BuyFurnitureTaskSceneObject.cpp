@@ -14,7 +14,8 @@ namespace orvel::kiln_game::sun_vale {
 namespace {
 
 const logic::GameClassRegistration<BuyFurnitureTaskSceneObject, 2>
-    buy_furniture_task_scene_object_registration("class orvel::kiln_game::sun_vale::BuyFurnitureTaskSceneObject");
+    buy_furniture_task_scene_object_registration(
+        "class orvel::kiln_game::sun_vale::BuyFurnitureTaskSceneObject");
 
 const logic::ActionId furniture_buyed_action("furniture_buyed");
 
@@ -65,7 +66,8 @@ void BuyFurnitureTaskSceneObject::on_purchase(const logic::BaseAction& action)
     if (!(action.id == furniture_buyed_action) || is_complete())
         return;
     const Scene* town = task_scene();
-    if (purchase_matches(filter_, static_cast<const NamePairAction&>(action), town ? find_furnitures(*town) : nullptr))
+    if (purchase_matches(filter_, static_cast<const NamePairAction&>(action),
+                         town ? find_furnitures(*town) : nullptr))
         set_complete(true);
 }
 

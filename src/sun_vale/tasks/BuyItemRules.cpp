@@ -6,7 +6,8 @@
 
 namespace orvel::kiln_game::sun_vale {
 
-bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchase, const ItemCatalogue* catalogue)
+bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchase,
+                      const ItemCatalogue* catalogue)
 {
     if (!filter.name.empty() && filter.name != purchase.name)
         return false;
@@ -22,7 +23,7 @@ bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchas
 bool already_bought(const BuyItemFilter& filter, const ItemCatalogue* catalogue)
 {
     return !filter.group.empty() && !filter.name.empty() && catalogue &&
-        catalogue->is_bought(filter.group, filter.name);
+           catalogue->is_bought(filter.group, filter.name);
 }
 
 std::wstring buy_item_text(const BuyItemWords& words, const BuyItemFilter& filter, bool short_form)

@@ -29,7 +29,8 @@ struct BuyItemFilter
 // Whether the purchase fulfils the filter. The bought item's sub-group is
 // read only when the filter names one; an item the catalogue does not hold
 // (or no catalogue) then never matches.
-bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchase, const ItemCatalogue* catalogue);
+bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchase,
+                      const ItemCatalogue* catalogue);
 // At activation: both group and name set and the item already bought.
 bool already_bought(const BuyItemFilter& filter, const ItemCatalogue* catalogue);
 

@@ -63,7 +63,8 @@ void BuyPetTaskSceneObject::on_purchase(const logic::BaseAction& action)
     if (!(action.id == pet_buyed_action) || is_complete())
         return;
     const Scene* town = task_scene();
-    if (purchase_matches(filter_, static_cast<const NamePairAction&>(action), town ? find_pets(*town) : nullptr))
+    if (purchase_matches(filter_, static_cast<const NamePairAction&>(action),
+                         town ? find_pets(*town) : nullptr))
         set_complete(true);
 }
 

@@ -89,16 +89,17 @@ std::wstring BuyVehicleTaskSceneObject::text() const
     orvel::TextParams params;
     params.set_text(L"%name%", task_text("root/vehicle_names/@" + vehicle_name_));
     params.set_text(L"%group_name%", task_text("root/vehicle_buildings/@" + vehicle_group_));
-    return task_formatted_text(vehicle_name_.empty() ? "root/tasks/@buy_any_vehicle" : "root/tasks/@buy_vehicle",
-                               params);
+    return task_formatted_text(
+        vehicle_name_.empty() ? "root/tasks/@buy_any_vehicle" : "root/tasks/@buy_vehicle", params);
 }
 
 std::wstring BuyVehicleTaskSceneObject::short_text() const
 {
     orvel::TextParams params;
     params.set_text(L"%name%", task_text("root/vehicle_names/@" + vehicle_name_));
-    return task_formatted_text(
-        vehicle_name_.empty() ? "root/tasks_short/@buy_any_vehicle" : "root/tasks_short/@buy_vehicle", params);
+    return task_formatted_text(vehicle_name_.empty() ? "root/tasks_short/@buy_any_vehicle"
+                                                     : "root/tasks_short/@buy_vehicle",
+                               params);
 }
 
 } // namespace orvel::kiln_game::sun_vale

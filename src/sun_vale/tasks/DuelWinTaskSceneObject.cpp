@@ -63,10 +63,10 @@ void DuelWinTaskSceneObject::activate()
     }
     kind_registrator_ = make_registrator();
     if (kind_registrator_) {
-        kind_registrator_->register_action(duel_win_action,
-                                           [this](const logic::BaseAction& action) { on_duel_action(action); });
-        kind_registrator_->register_action(duel_win_new_day_action,
-                                           [this](const logic::BaseAction& action) { on_duel_action(action); });
+        kind_registrator_->register_action(
+            duel_win_action, [this](const logic::BaseAction& action) { on_duel_action(action); });
+        kind_registrator_->register_action(
+            duel_win_new_day_action, [this](const logic::BaseAction& action) { on_duel_action(action); });
     }
     if (is_complete() || opponent_name_.empty() || !duel)
         return;
@@ -109,8 +109,8 @@ std::wstring DuelWinTaskSceneObject::text() const
             return task_text("root/tasks/@duel_win");
         orvel::TextParams params;
         params.set_uint(L"%count%", need_win_);
-        return task_formatted_text(during_one_day_ ? "root/tasks/@duel_win_one_day" : "root/tasks/@duel_win_count",
-                                   params);
+        return task_formatted_text(
+            during_one_day_ ? "root/tasks/@duel_win_one_day" : "root/tasks/@duel_win_count", params);
     }
     orvel::TextParams params;
     Scene* town = task_scene();

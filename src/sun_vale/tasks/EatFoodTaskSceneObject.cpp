@@ -40,8 +40,8 @@ void EatFoodTaskSceneObject::activate()
     holder()->value("food_name", std::string(), make_value_updater(&food_name_));
     kind_registrator_ = make_registrator();
     if (kind_registrator_)
-        kind_registrator_->register_action(food_eaten_action,
-                                           [this](const logic::BaseAction& action) { on_food_eaten(action); });
+        kind_registrator_->register_action(
+            food_eaten_action, [this](const logic::BaseAction& action) { on_food_eaten(action); });
 }
 
 void EatFoodTaskSceneObject::deactivate()
@@ -68,15 +68,16 @@ std::wstring EatFoodTaskSceneObject::text() const
     orvel::TextParams params;
     params.set_text(L"%food_name%", task_text("root/food_names/@" + food_name_));
     params.set_text(L"%group_name%", task_text("root/food_group_names/@" + food_group_));
-    return task_formatted_text(food_name_.empty() ? "root/tasks/@eat_food_any" : "root/tasks/@eat_food", params);
+    return task_formatted_text(food_name_.empty() ? "root/tasks/@eat_food_any" : "root/tasks/@eat_food",
+                               params);
 }
 
 std::wstring EatFoodTaskSceneObject::short_text() const
 {
     orvel::TextParams params;
     params.set_text(L"%food_name%", task_text("root/food_names/@" + food_name_));
-    return task_formatted_text(food_name_.empty() ? "root/tasks_short/@eat_food_any" : "root/tasks_short/@eat_food",
-                               params);
+    return task_formatted_text(
+        food_name_.empty() ? "root/tasks_short/@eat_food_any" : "root/tasks_short/@eat_food", params);
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -49,7 +49,8 @@ void HOSTaskSceneObject::activate()
     using orvel::properties::make_value_updater;
     holder()->value("interior_name", std::string(), make_value_updater(&interior_name_));
     holder()->value("building_name", std::string(), make_value_updater(&building_name_));
-    holder()->value("after_complete_character", std::string(), make_value_updater(&after_complete_character_));
+    holder()->value("after_complete_character", std::string(),
+                    make_value_updater(&after_complete_character_));
     holder()->value("after_interior_name", std::string(), make_value_updater(&after_interior_name_));
     holder()->value("items", std::string(),
                     orvel::properties::make_property_value_updater<const std::string&>(

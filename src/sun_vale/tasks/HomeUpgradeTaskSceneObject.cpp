@@ -12,8 +12,8 @@ namespace orvel::kiln_game::sun_vale {
 
 namespace {
 
-const logic::GameClassRegistration<HomeUpgradeTaskSceneObject, 2>
-    home_upgrade_task_scene_object_registration("class orvel::kiln_game::sun_vale::HomeUpgradeTaskSceneObject");
+const logic::GameClassRegistration<HomeUpgradeTaskSceneObject, 2> home_upgrade_task_scene_object_registration(
+    "class orvel::kiln_game::sun_vale::HomeUpgradeTaskSceneObject");
 
 } // namespace
 
@@ -50,7 +50,8 @@ void HomeUpgradeTaskSceneObject::on_update(float seconds)
 std::wstring HomeUpgradeTaskSceneObject::text() const
 {
     orvel::TextParams params;
-    params.set_text(L"%level_name%", task_text("root/home_upgrade_names/@level_" + std::to_string(need_level_)));
+    params.set_text(L"%level_name%",
+                    task_text("root/home_upgrade_names/@level_" + std::to_string(need_level_)));
     return task_formatted_text("root/tasks/@home_upgrade", params);
 }
 

@@ -13,8 +13,9 @@ namespace orvel::kiln_game::sun_vale {
 
 namespace {
 
-const logic::GameClassRegistration<LearnSkillCourseTaskSceneObject, 2> learn_skill_course_task_scene_object_registration(
-    "class orvel::kiln_game::sun_vale::LearnSkillCourseTaskSceneObject");
+const logic::GameClassRegistration<LearnSkillCourseTaskSceneObject, 2>
+    learn_skill_course_task_scene_object_registration(
+        "class orvel::kiln_game::sun_vale::LearnSkillCourseTaskSceneObject");
 
 const logic::ActionId skill_course_learned_action("skill_course_learned");
 
@@ -44,8 +45,9 @@ void LearnSkillCourseTaskSceneObject::activate()
     offer_picker("course_name", CataloguePicker::skill_courses);
     kind_registrator_ = make_registrator();
     if (kind_registrator_)
-        kind_registrator_->register_action(skill_course_learned_action,
-                                           [this](const logic::BaseAction& action) { on_course_learned(action); });
+        kind_registrator_->register_action(
+            skill_course_learned_action,
+            [this](const logic::BaseAction& action) { on_course_learned(action); });
     const Scene* town = task_scene();
     if (is_complete() || !town || course_group_.empty() || course_name_.empty())
         return;
@@ -88,8 +90,9 @@ std::wstring LearnSkillCourseTaskSceneObject::course_text(bool short_form) const
     orvel::TextParams params;
     if (!short_form)
         params.set_text(L"%group_name%", task_text("root/skill_group_names/@" + course_group_));
-    params.set_text(L"%course_name%", names.size() > 1 ? joined_texts("root/skill_courses_names/@", names)
-                                                       : task_text("root/skill_courses_names/@" + course_name_));
+    params.set_text(L"%course_name%", names.size() > 1
+                                          ? joined_texts("root/skill_courses_names/@", names)
+                                          : task_text("root/skill_courses_names/@" + course_name_));
     std::string path = short_form ? "root/tasks_short/@learn_skill_course" : "root/tasks/@learn_skill_course";
     if (course_name_.empty())
         path += "_any";

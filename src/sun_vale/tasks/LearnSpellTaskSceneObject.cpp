@@ -44,8 +44,8 @@ void LearnSpellTaskSceneObject::activate()
     holder()->value("spell_name", std::string(), make_value_updater(&spell_name_));
     kind_registrator_ = make_registrator();
     if (kind_registrator_)
-        kind_registrator_->register_action(spell_learned_action,
-                                           [this](const logic::BaseAction& action) { on_spell_learned(action); });
+        kind_registrator_->register_action(
+            spell_learned_action, [this](const logic::BaseAction& action) { on_spell_learned(action); });
     const Scene* town = task_scene();
     if (is_complete() || !town || spell_group_.empty() || spell_name_.empty())
         return;
@@ -97,8 +97,8 @@ std::wstring LearnSpellTaskSceneObject::text() const
     orvel::TextParams params;
     params.set_text(L"%spell_name%", task_text("root/spell_names/@" + spell_name_));
     params.set_text(L"%group_name%", task_text("root/spell_group_names/@" + spell_group_));
-    return task_formatted_text(spell_name_.empty() ? "root/tasks/@learn_spell_any" : "root/tasks/@learn_spell",
-                               params);
+    return task_formatted_text(
+        spell_name_.empty() ? "root/tasks/@learn_spell_any" : "root/tasks/@learn_spell", params);
 }
 
 std::wstring LearnSpellTaskSceneObject::short_text() const

@@ -9,7 +9,8 @@ namespace orvel::kiln_game::sun_vale {
 namespace {
 
 const logic::GameClassRegistration<ModifyCharacterTaskSceneObject, 2>
-    modify_character_task_scene_object_registration("class orvel::kiln_game::sun_vale::ModifyCharacterTaskSceneObject");
+    modify_character_task_scene_object_registration(
+        "class orvel::kiln_game::sun_vale::ModifyCharacterTaskSceneObject");
 
 const logic::ActionId character_modified_action("character_modified");
 
@@ -34,8 +35,9 @@ void ModifyCharacterTaskSceneObject::activate()
     BaseTaskSceneObject::activate();
     kind_registrator_ = make_registrator();
     if (kind_registrator_)
-        kind_registrator_->register_action(character_modified_action,
-                                           [this](const logic::BaseAction& action) { on_character_modified(action); });
+        kind_registrator_->register_action(
+            character_modified_action,
+            [this](const logic::BaseAction& action) { on_character_modified(action); });
 }
 
 void ModifyCharacterTaskSceneObject::deactivate()

@@ -34,8 +34,8 @@ void RepairHomeTaskSceneObject::activate()
     BaseTaskSceneObject::activate();
     kind_registrator_ = make_registrator();
     if (kind_registrator_)
-        kind_registrator_->register_action(home_repaired_action,
-                                           [this](const logic::BaseAction& action) { on_home_repaired(action); });
+        kind_registrator_->register_action(
+            home_repaired_action, [this](const logic::BaseAction& action) { on_home_repaired(action); });
 }
 
 void RepairHomeTaskSceneObject::deactivate()

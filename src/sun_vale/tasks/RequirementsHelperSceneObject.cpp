@@ -21,8 +21,9 @@ namespace orvel::kiln_game::sun_vale {
 
 namespace {
 
-const logic::GameClassRegistration<RequirementsHelperSceneObject, 2> requirements_helper_scene_object_registration(
-    "class orvel::kiln_game::sun_vale::RequirementsHelperSceneObject");
+const logic::GameClassRegistration<RequirementsHelperSceneObject, 2>
+    requirements_helper_scene_object_registration(
+        "class orvel::kiln_game::sun_vale::RequirementsHelperSceneObject");
 
 // The condition names of a requirements node.
 std::vector<std::string> condition_names(const std::string& path, const std::string& manager)
@@ -89,8 +90,9 @@ void fill_list_requirement(RequirementData& record, const Scene& scene, orvel::k
     record.value = any_mode ? 1.0f : 0.0f;
     const std::vector<std::string> names = split_names(record.name);
     if (record.type == requirement_skill_course_learned) {
-        record.allowed = list_passes(names, any_mode,
-                                     [&](const std::string& name) { return course_learned(scene, record.group, name); });
+        record.allowed = list_passes(names, any_mode, [&](const std::string& name) {
+            return course_learned(scene, record.group, name);
+        });
     } else {
         const ItemCatalogue* catalogue =
             record.type == requirement_item_exist ? find_goods(scene) : find_furnitures(scene);
@@ -220,7 +222,8 @@ bool RequirementsHelperSceneObject::require_job_expert(const Scene& scene, const
 }
 
 CourseSuggestion RequirementsHelperSceneObject::find_course_for_skill(const std::string& building,
-                                                                      const Scene& scene, const std::string& skill)
+                                                                      const Scene& scene,
+                                                                      const std::string& skill)
 {
     if (building.empty())
         return {};
@@ -246,7 +249,8 @@ CourseSuggestion RequirementsHelperSceneObject::find_course_for_skill(const std:
             const float learned = courses->skill_bonus(group, course.name).value_or(0.0f);
             if (!(course.learn_units > learned))
                 continue;
-            if (!scene.scroll_items_forced && listed != scene.scroll_items.end() && listed->second.count(course.name))
+            if (!scene.scroll_items_forced && listed != scene.scroll_items.end() &&
+                listed->second.count(course.name))
                 continue;
             if (!course.skills.count(skill))
                 continue;
@@ -322,8 +326,9 @@ std::string RequirementsHelperSceneObject::requirement_name() const
         return target.requirement.name;
     case requirement_building_disabled:
         orvel::throw_runtime_error(
-            orvel::SourceLocation{__FILE__, __LINE__,
-                                  "orvel::kiln_game::sun_vale::RequirementsHelperSceneObject::requirement_name"},
+            orvel::SourceLocation{
+                __FILE__, __LINE__,
+                "orvel::kiln_game::sun_vale::RequirementsHelperSceneObject::requirement_name"},
             "");
     default:
         return {};
@@ -374,7 +379,8 @@ std::string get_building_by_requirement(const RequirementData& requirement)
 {
     switch (requirement.type) {
     case requirement_enough_skill:
-        if (requirement.name == "intellect" || requirement.name == "charm" || requirement.name == "magic_strength")
+        if (requirement.name == "intellect" || requirement.name == "charm" ||
+            requirement.name == "magic_strength")
             return "cathedral";
         if (requirement.name == "health" || requirement.name == "discipline")
             return "castle";
@@ -398,7 +404,9 @@ std::string get_building_by_requirement(const RequirementData& requirement)
         return requirement.name;
     default:
         orvel::throw_runtime_error(
-            orvel::SourceLocation{__FILE__, __LINE__, "orvel::kiln_game::sun_vale::get_building_by_requirement"}, "");
+            orvel::SourceLocation{__FILE__, __LINE__,
+                                  "orvel::kiln_game::sun_vale::get_building_by_requirement"},
+            "");
     }
 }
 
@@ -406,8 +414,8 @@ std::string get_building_tab_by_requirement(const RequirementData& requirement, 
 {
     switch (requirement.type) {
     case requirement_enough_skill:
-        return RequirementsHelperSceneObject::find_course_for_skill(get_building_by_requirement(requirement), scene,
-                                                                    requirement.name)
+        return RequirementsHelperSceneObject::find_course_for_skill(get_building_by_requirement(requirement),
+                                                                    scene, requirement.name)
             .screen;
     case requirement_item_exist:
         return requirement.group == "mansion" ? "goods" : std::string();
@@ -426,7 +434,8 @@ std::string get_building_tab_by_requirement(const RequirementData& requirement, 
         return "spells";
     default:
         orvel::throw_runtime_error(
-            orvel::SourceLocation{__FILE__, __LINE__, "orvel::kiln_game::sun_vale::get_building_tab_by_requirement"},
+            orvel::SourceLocation{__FILE__, __LINE__,
+                                  "orvel::kiln_game::sun_vale::get_building_tab_by_requirement"},
             "");
     }
 }

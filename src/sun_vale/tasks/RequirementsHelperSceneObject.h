@@ -55,7 +55,8 @@ public:
 
     // One record per condition of a known type, in list order (the list is
     // emptied first); conditions of other types are skipped.
-    static void make_requirements(std::vector<RequirementData>& out, const Scene& scene, const std::string& path);
+    static void make_requirements(std::vector<RequirementData>& out, const Scene& scene,
+                                  const std::string& path);
     // Every record met; true for an empty list.
     static bool all_met(const std::vector<RequirementData>& requirements);
     // An item_exist condition of the group names the item.

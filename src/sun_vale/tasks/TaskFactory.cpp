@@ -36,7 +36,8 @@ orvel::LogChannel task_factory_log("SunVale.TaskFactory", orvel::LogChannel::inf
 
 using Maker = boost::shared_ptr<BaseTaskSceneObject> (*)(const std::string& set, const std::string& name);
 
-template <class Task> boost::shared_ptr<BaseTaskSceneObject> make(const std::string& set, const std::string& name)
+template <class Task>
+boost::shared_ptr<BaseTaskSceneObject> make(const std::string& set, const std::string& name)
 {
     return boost::make_shared<Task>(set, name);
 }
@@ -119,11 +120,12 @@ const std::string& task_kind_list()
     return list;
 }
 
-boost::shared_ptr<BaseTaskSceneObject> create_task(const std::string& task_name, const std::string& task_set_name)
+boost::shared_ptr<BaseTaskSceneObject> create_task(const std::string& task_name,
+                                                   const std::string& task_set_name)
 {
     const std::string word = action_kind(task_name);
-    const auto found = std::find_if(std::begin(kinds), std::end(kinds),
-                                    [&](const Kind& kind) { return word == kind.word; });
+    const auto found =
+        std::find_if(std::begin(kinds), std::end(kinds), [&](const Kind& kind) { return word == kind.word; });
     if (found == std::end(kinds))
         return {};
     if (!found->maker) {

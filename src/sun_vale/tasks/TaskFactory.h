@@ -21,6 +21,7 @@ const std::string& task_kind_list();
 // of no kind (compared exactly: another case, "money_" or "123" match
 // nothing) and for the kinds whose classes this program does not hold yet,
 // which are logged by name.
-boost::shared_ptr<BaseTaskSceneObject> create_task(const std::string& task_name, const std::string& task_set_name);
+boost::shared_ptr<BaseTaskSceneObject> create_task(const std::string& task_name,
+                                                   const std::string& task_set_name);
 
 } // namespace orvel::kiln_game::sun_vale

@@ -49,7 +49,8 @@ class ItemCatalogue
 public:
     virtual ~ItemCatalogue() = default;
     // The record of the item, or none when the catalogue does not hold it.
-    virtual std::optional<CatalogueItem> find_item(const std::string& group, const std::string& name) const = 0;
+    virtual std::optional<CatalogueItem> find_item(const std::string& group,
+                                                   const std::string& name) const = 0;
     // Whether the name is among the items the hero bought (owns) in the group.
     virtual bool is_bought(const std::string& group, const std::string& name) const = 0;
 };
@@ -59,7 +60,8 @@ class SpellCatalogue
 {
 public:
     virtual ~SpellCatalogue() = default;
-    virtual std::optional<CatalogueItem> find_item(const std::string& group, const std::string& name) const = 0;
+    virtual std::optional<CatalogueItem> find_item(const std::string& group,
+                                                   const std::string& name) const = 0;
     // An accumulated learning value is recorded, the record exists and its
     // "learn_units" is at most that value.
     virtual bool is_learned(const std::string& group, const std::string& name) const = 0;
@@ -85,7 +87,8 @@ public:
     virtual std::size_t group_item_count(const std::string& group) const = 0;
     // Catalogue order; index below group_item_count.
     virtual CourseRecord item_at(const std::string& group, std::size_t index) const = 0;
-    virtual std::optional<CourseRecord> find_item(const std::string& group, const std::string& name) const = 0;
+    virtual std::optional<CourseRecord> find_item(const std::string& group,
+                                                  const std::string& name) const = 0;
 };
 
 struct JobRecord

@@ -56,7 +56,8 @@ TEST(BaseTaskSceneObject, OneTableDrivesTasksThroughActivationCompletionAndALoad
     const Step steps[] = {
         {"activated: the second waits for the first", [] {}, {}, false, false, false},
         {"an update evaluates nothing new", [&] { town.update(); }, {}, false, false, false},
-        {"the first completes: its announcement releases the second, whose on-activate actions run before the "
+        {"the first completes: its announcement releases the second, whose on-activate actions run before "
+         "the "
          "first's on-complete actions",
          [&] { first->set_complete(true); },
          {"task_complete:have_fun_1", "custom:show_dialog=b_active", "custom:show_dialog=a_done"},
@@ -73,8 +74,12 @@ TEST(BaseTaskSceneObject, OneTableDrivesTasksThroughActivationCompletionAndALoad
          true,
          true,
          false},
-        {"the second completes once", [&] { second->set_complete(true); },
-         {"task_complete:have_fun_2", "custom:show_dialog=b_done"}, true, true, true},
+        {"the second completes once",
+         [&] { second->set_complete(true); },
+         {"task_complete:have_fun_2", "custom:show_dialog=b_done"},
+         true,
+         true,
+         true},
         {"saved and loaded: the completed tasks stay complete and announce nothing",
          [&] {
              town.round_trip();
@@ -89,7 +94,12 @@ TEST(BaseTaskSceneObject, OneTableDrivesTasksThroughActivationCompletionAndALoad
          true,
          true,
          true},
-        {"a completion after loading runs nothing again", [&] { second->set_complete(true); }, {}, true, true, true},
+        {"a completion after loading runs nothing again",
+         [&] { second->set_complete(true); },
+         {},
+         true,
+         true,
+         true},
     };
     for (const Step& step : steps) {
         town.log.clear();

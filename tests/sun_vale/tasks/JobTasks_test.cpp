@@ -39,7 +39,7 @@ TEST_F(JobTasksTest, GetJobCompletesByTheHeroesJobAndItsWage)
         const char* job;
         bool completes;
     } cases[] = {
-        {"get_job", "", false},       {"get_job", "juggler", false}, {"get_job", "baker", true},
+        {"get_job", "", false},        {"get_job", "juggler", false}, {"get_job", "baker", true},
         {"get_job_2", "baker", false}, {"get_job_2", "smith", true},  {"get_job_3", "baker", false},
         {"get_job_3", "smith", true}, // the wage equals the minimum
         {"get_job_4", "baker", false},
@@ -115,10 +115,8 @@ TEST_F(JobTasksTest, TextsAndTargets)
         const char* task;
         const wchar_t* text;
     } cases[] = {
-        {"get_job", L"root/tasks/@get_job_any"},
-        {"get_job_2", L"root/tasks/@get_job"},
-        {"get_job_3", L"Earn 10 as root/job_names/@"},
-        {"get_job_4", L"Earn 9 as Baker"},
+        {"get_job", L"root/tasks/@get_job_any"},       {"get_job_2", L"root/tasks/@get_job"},
+        {"get_job_3", L"Earn 10 as root/job_names/@"}, {"get_job_4", L"Earn 9 as Baker"},
         {"job_expert", L"root/tasks/@job_expert"},
     };
     for (const auto& c : cases) {

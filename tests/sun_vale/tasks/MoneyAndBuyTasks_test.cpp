@@ -79,17 +79,13 @@ TEST(BuyTasks, ThePurchaseFiltersOfClothingFurnitureAndPets)
         const char* bought_name;
         bool completes;
     } cases[] = {
-        {"tailor", "", "hat", "hatter", "hat", false},   // the group filter rejects it
-        {"tailor", "", "hat", "tailor", "hat", true},
-        {"", "", "coat", "tailor", "hat", false},
-        {"", "caps", "", "hatter", "hat", true},
-        {"", "caps", "", "tailor", "coat", false},
-        {"tailor", "", "", "tailor", "coat", true},
-        {"tailor", "", "", "hatter", "hat", false},
-        {"", "", "", "market", "whatever", true},          // no restriction, no look-up
-        {"", "caps", "", "tailor", "gone", false},         // left the catalogue: never matches
-        {"", "caps", "hat", "tailor", "hat", true},
-        {"hatter", "coats", "hat", "hatter", "hat", false},
+        {"tailor", "", "hat", "hatter", "hat", false}, // the group filter rejects it
+        {"tailor", "", "hat", "tailor", "hat", true},  {"", "", "coat", "tailor", "hat", false},
+        {"", "caps", "", "hatter", "hat", true},       {"", "caps", "", "tailor", "coat", false},
+        {"tailor", "", "", "tailor", "coat", true},    {"tailor", "", "", "hatter", "hat", false},
+        {"", "", "", "market", "whatever", true},  // no restriction, no look-up
+        {"", "caps", "", "tailor", "gone", false}, // left the catalogue: never matches
+        {"", "caps", "hat", "tailor", "hat", true},    {"hatter", "coats", "hat", "hatter", "hat", false},
     };
     int number = 10;
     for (const char* kind : {"clothing", "furniture", "pet"}) {
@@ -102,11 +98,12 @@ TEST(BuyTasks, ThePurchaseFiltersOfClothingFurnitureAndPets)
             auto task = town.add_task(name);
             ASSERT_TRUE(task) << name;
             town.send(std::string(kind) + "_buyed", c.bought_group, c.bought_name);
-            EXPECT_EQ(task->is_complete(), c.completes) << name << " buying " << c.bought_group << "/"
-                                                        << c.bought_name;
+            EXPECT_EQ(task->is_complete(), c.completes)
+                << name << " buying " << c.bought_group << "/" << c.bought_name;
             // Only its own shop's purchases reach it.
             if (!c.completes) {
-                town.send(std::string(kind) == "pet" ? "clothing_buyed" : "pet_buyed", c.bought_group, c.name);
+                town.send(std::string(kind) == "pet" ? "clothing_buyed" : "pet_buyed", c.bought_group,
+                          c.name);
                 EXPECT_FALSE(task->is_complete()) << name;
             }
             town.scene->remove_object(task.get());
@@ -137,11 +134,12 @@ TEST(BuyTasks, TextsAndTargets)
         const char* target;
     } cases[] = {
         {"buy_clothing", L"Buy Hat at Tailor", L"Hat", "tailor"},
-        {"buy_clothing_2", L"root/tasks/@buy_any_clothing_caps", L"root/tasks_short/@buy_any_clothing_caps", ""},
+        {"buy_clothing_2", L"root/tasks/@buy_any_clothing_caps", L"root/tasks_short/@buy_any_clothing_caps",
+         ""},
         {"buy_clothing_3", L"root/tasks/@buy_any_clothing", L"root/tasks_short/@buy_any_clothing", ""},
         {"buy_furniture_2", L"The throne!", L"root/tasks_short/@buy_furniture", ""},
-        {"buy_furniture_3", L"root/tasks/@buy_any_furniture_chairs", L"root/tasks_short/@buy_any_furniture_chairs",
-         ""},
+        {"buy_furniture_3", L"root/tasks/@buy_any_furniture_chairs",
+         L"root/tasks_short/@buy_any_furniture_chairs", ""},
         {"buy_pet", L"root/tasks/@buy_any_pet", L"root/tasks_short/@buy_any_pet", "tower"},
         {"buy_goods", L"root/tasks/@buy_goods", L"root/tasks_short/@buy_goods", "shop"},
         {"buy_vehicle", L"root/tasks/@buy_vehicle", L"root/tasks_short/@buy_vehicle", "stable"},

@@ -54,8 +54,8 @@ protected:
                                            {"poems", 3.0f, 10.0f, {{"charm", 1.0f}}},
                                            {"songs", 3.0f, 10.0f, {{"charm", 2.0f}}},
                                            {"dance", 3.0f, 10.0f, {{"charm", 2.0f}}}};
-        town.courses->bonuses = {{{"academy", "art"}, 10.0f}, {{"academy", "poems"}, 12.0f},
-                                 {{"academy", "songs"}, 4.0f}};
+        town.courses->bonuses = {
+            {{"academy", "art"}, 10.0f}, {{"academy", "poems"}, 12.0f}, {{"academy", "songs"}, 4.0f}};
         town.jobs->jobs = {{"smith", {10.0f, "forge", 3}}, {"baker", {8.0f, "bakery", 2}}};
         town.jobs->worked = {{"smith", 2}, {"baker", 2}};
     }
@@ -83,7 +83,8 @@ TEST_F(RequirementsHelperTest, MakesOneRecordPerConditionOfAKnownType)
         {sv::requirement_item_exist, true, "mansion", "lamp; rug", 1.0f, L"Own any of Lamp, Rug"},
         {sv::requirement_item_exist, false, "mansion", "", 1.0f, L"Own any of root/goods_names/@"},
         {sv::requirement_item_exist, true, "mansion", "lamp", 0.0f, L"Own Lamp"},
-        {sv::requirement_furniture_exist, true, "hall", "throne", 0.0f, L"root/requirements/@furniture_exist"},
+        {sv::requirement_furniture_exist, true, "hall", "throne", 0.0f,
+         L"root/requirements/@furniture_exist"},
         {sv::requirement_furniture_exist, false, "hall", "lamp", 0.0f, L"root/requirements/@furniture_exist"},
         {sv::requirement_skill_course_learned, true, "academy", "art", 0.0f,
          L"root/requirements/@skill_course_learned"},
@@ -104,7 +105,8 @@ TEST_F(RequirementsHelperTest, MakesOneRecordPerConditionOfAKnownType)
         EXPECT_EQ(record.text, expected[i].text) << i;
     }
     EXPECT_FALSE(sv::RequirementsHelperSceneObject::all_met(list));
-    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& r) { return !r.allowed; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& r) { return !r.allowed; }),
+               list.end());
     EXPECT_TRUE(sv::RequirementsHelperSceneObject::all_met(list));
 }
 
@@ -192,7 +194,8 @@ TEST_F(RequirementsHelperTest, NamesTheBuildingAndScreenOfEachRequirement)
     EXPECT_THROW(sv::get_building_tab_by_requirement(disabled, *town.scene), std::runtime_error);
     for (std::int32_t type : {8, 9, -1}) {
         EXPECT_THROW(sv::get_building_by_requirement(requirement(type, "x")), std::runtime_error) << type;
-        EXPECT_THROW(sv::get_building_tab_by_requirement(requirement(type, "x"), *town.scene), std::runtime_error)
+        EXPECT_THROW(sv::get_building_tab_by_requirement(requirement(type, "x"), *town.scene),
+                     std::runtime_error)
             << type;
     }
 }
@@ -201,15 +204,17 @@ TEST_F(RequirementsHelperTest, TheHelpTargetFollowsItsOperations)
 {
     sv::RequirementsHelperSceneObject& helper = *town.scene->requirements_helper;
     auto everything = [&] {
-        return std::vector<std::string>{helper.requirement_name(), helper.target_building(), helper.target_group(),
-                                        helper.target_sub_group(), helper.target_screen()};
+        return std::vector<std::string>{helper.requirement_name(), helper.target_building(),
+                                        helper.target_group(), helper.target_sub_group(),
+                                        helper.target_screen()};
     };
     EXPECT_EQ(everything(), (std::vector<std::string>{"", "", "", "", ""}));
 
     helper.set_requirement_target(requirement(sv::requirement_job_expert, "smith"));
     EXPECT_EQ(everything(), (std::vector<std::string>{"", "cityhall", "", "", ""}));
     helper.set_requirement_target(requirement(sv::requirement_enough_skill, "charm"));
-    EXPECT_EQ(everything(), (std::vector<std::string>{"songs", "cathedral", "academy", "", "skill_courses1"}));
+    EXPECT_EQ(everything(),
+              (std::vector<std::string>{"songs", "cathedral", "academy", "", "skill_courses1"}));
     helper.set_requirement_target(requirement(sv::requirement_skill_course_learned, "art", "castle"));
     EXPECT_EQ(everything(), (std::vector<std::string>{"art", "castle", "castle", "", "skill_courses"}));
 

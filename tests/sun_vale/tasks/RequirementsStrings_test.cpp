@@ -36,11 +36,12 @@ TEST(RequirementsStrings, NamesEveryType)
 
 TEST(RequirementsStrings, AnyOtherValueThrowsWithTheValueInTheMessage)
 {
-    for (const auto& [type, message] : {std::pair<std::int32_t, const char*>{
-                                            8, "Attempt to take non-existent RequirementData name by type: '8'"},
-                                        {-1, "Attempt to take non-existent RequirementData name by type: '-1'"},
-                                        {2147483647, "Attempt to take non-existent RequirementData name by type: "
-                                                     "'2147483647'"}}) {
+    for (const auto& [type, message] :
+         {std::pair<std::int32_t, const char*>{
+              8, "Attempt to take non-existent RequirementData name by type: '8'"},
+          {-1, "Attempt to take non-existent RequirementData name by type: '-1'"},
+          {2147483647, "Attempt to take non-existent RequirementData name by type: "
+                       "'2147483647'"}}) {
         try {
             sv::name_of(type);
             ADD_FAILURE() << type;

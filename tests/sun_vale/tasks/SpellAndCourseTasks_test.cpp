@@ -42,10 +42,10 @@ TEST(LearnSpellTask, TheGroupAndNameFilters)
         const char* name;
         bool completes;
     } cases[] = {
-        {"learn_spell", "fire", "blaze", true},     {"learn_spell", "ice", "blaze", false},
-        {"learn_spell", "fire", "spark", false},    {"learn_spell_2", "fire", "spark", true},
-        {"learn_spell_2", "ice", "spark", false},   {"learn_spell_3", "ice", "blaze", true},
-        {"learn_spell_3", "fire", "spark", false},  {"learn_spell_4", "any", "thing", true},
+        {"learn_spell", "fire", "blaze", true},    {"learn_spell", "ice", "blaze", false},
+        {"learn_spell", "fire", "spark", false},   {"learn_spell_2", "fire", "spark", true},
+        {"learn_spell_2", "ice", "spark", false},  {"learn_spell_3", "ice", "blaze", true},
+        {"learn_spell_3", "fire", "spark", false}, {"learn_spell_4", "any", "thing", true},
     };
     for (const auto& c : cases) {
         auto task = town.add_task(c.task);

@@ -51,7 +51,8 @@ const std::map<std::string, std::pair<IsKind, const char*>>& factory_built_kinds
 {
     static const std::map<std::string, std::pair<IsKind, const char*>> kinds = {
         {"get_job", {is_a<sv::GetJobTaskSceneObject>(), "GetJobTaskSceneObject"}},
-        {"learn_skill_course", {is_a<sv::LearnSkillCourseTaskSceneObject>(), "LearnSkillCourseTaskSceneObject"}},
+        {"learn_skill_course",
+         {is_a<sv::LearnSkillCourseTaskSceneObject>(), "LearnSkillCourseTaskSceneObject"}},
         {"learn_spell", {is_a<sv::LearnSpellTaskSceneObject>(), "LearnSpellTaskSceneObject"}},
         {"apply_spell", {is_a<sv::ApplySpellTaskSceneObject>(), "ApplySpellTaskSceneObject"}},
         {"eat_food", {is_a<sv::EatFoodTaskSceneObject>(), "EatFoodTaskSceneObject"}},
@@ -80,13 +81,15 @@ TEST(TaskFactory, KnowsTheFortyThreeKindWordsInTheEditorsOrder)
 {
     const auto& words = sv::task_kind_words();
     ASSERT_EQ(words.size(), 43u);
-    EXPECT_EQ(sv::task_kind_list(),
-              "get_job; learn_skill_course; learn_spell; apply_spell; eat_food; talk_to_subject; "
-              "buy_super_market_item; duel_win; special_duel_win; buy_goods; buy_furniture; buy_clothing; buy_pet; "
-              "buy_vehicle; watch_performance; visit_building; skill_value; job_expert; money; spend_money; "
-              "modify_character; home_upgrade; relax; sleep; repair_home; subscribe_news; remove_clouds; heal_river; "
-              "map_character; map_items; hos; wait_for_mark; complete; have_fun; peasants; altar; gather_items; "
-              "inquisitors; demon; paladins; lake_and_octopus; wolf; blood_altar");
+    EXPECT_EQ(
+        sv::task_kind_list(),
+        "get_job; learn_skill_course; learn_spell; apply_spell; eat_food; talk_to_subject; "
+        "buy_super_market_item; duel_win; special_duel_win; buy_goods; buy_furniture; buy_clothing; buy_pet; "
+        "buy_vehicle; watch_performance; visit_building; skill_value; job_expert; money; spend_money; "
+        "modify_character; home_upgrade; relax; sleep; repair_home; subscribe_news; remove_clouds; "
+        "heal_river; "
+        "map_character; map_items; hos; wait_for_mark; complete; have_fun; peasants; altar; gather_items; "
+        "inquisitors; demon; paladins; lake_and_octopus; wolf; blood_altar");
 }
 
 TEST(TaskFactory, MapsEveryKindWordWithAndWithoutItsNumber)
@@ -135,7 +138,8 @@ TEST(TaskFactory, EveryBuiltKindIsCreatableByItsStoredName)
         EXPECT_TRUE(task->task_name().empty());
         factory->destroy(made);
     }
-    EXPECT_TRUE(orvel::AbstractFactory::find("class orvel::kiln_game::sun_vale::RequirementsHelperSceneObject"));
+    EXPECT_TRUE(
+        orvel::AbstractFactory::find("class orvel::kiln_game::sun_vale::RequirementsHelperSceneObject"));
 }
 
 } // namespace

@@ -94,7 +94,8 @@ public:
 template <class Base> class FakeItemCatalogue : public Base, public sv::ItemCatalogue
 {
 public:
-    std::optional<sv::CatalogueItem> find_item(const std::string& group, const std::string& name) const override
+    std::optional<sv::CatalogueItem> find_item(const std::string& group,
+                                               const std::string& name) const override
     {
         asked.emplace_back(group, name);
         const auto found = items.find({group, name});
@@ -120,7 +121,8 @@ using FakeVehicles = FakeItemCatalogue<sv::VehiclesSceneObject>;
 class FakeSpells : public sv::SpellsSceneObject, public sv::SpellCatalogue
 {
 public:
-    std::optional<sv::CatalogueItem> find_item(const std::string& group, const std::string& name) const override
+    std::optional<sv::CatalogueItem> find_item(const std::string& group,
+                                               const std::string& name) const override
     {
         const auto found = items.find({group, name});
         if (found == items.end())
@@ -154,7 +156,8 @@ public:
     {
         return groups.at(group).at(index);
     }
-    std::optional<sv::CourseRecord> find_item(const std::string& group, const std::string& name) const override
+    std::optional<sv::CourseRecord> find_item(const std::string& group,
+                                              const std::string& name) const override
     {
         const auto found = groups.find(group);
         if (found == groups.end())

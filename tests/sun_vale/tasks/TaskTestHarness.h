@@ -104,10 +104,12 @@ public:
         for (const std::string& picture : pictures)
             LevelFolder::picture("main", picture, solid(4, 4));
         std::filesystem::create_directories("xml/levels");
-        test_files::write_file("xml/levels/main.xml", "<root><scenes><main>" + main_xml + "</main></scenes></root>");
+        test_files::write_file("xml/levels/main.xml",
+                               "<root><scenes><main>" + main_xml + "</main></scenes></root>");
         test_files::write_file("texts_en.xml", task_test_texts());
         orvel::kiln::PropertyManagerSelecter::set_instance(
-            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(
+                new orvel::kiln::PropertyManagerSelecter));
         orvel::kiln::Skin::set_text_file(std::filesystem::absolute("texts_en.xml").string());
         orvel::kiln::Skin::set_language("en");
         orvel::kiln::Skin::create(&manifests);
@@ -158,8 +160,14 @@ public:
         return boost::dynamic_pointer_cast<Task>(task);
     }
 
-    void dispatch(const orvel::kiln_game::logic::BaseAction& action) { running.session->dispatcher().dispatch(action); }
-    void send(const std::string& id) { dispatch(orvel::kiln_game::logic::BaseAction(orvel::kiln_game::logic::ActionId(id))); }
+    void dispatch(const orvel::kiln_game::logic::BaseAction& action)
+    {
+        running.session->dispatcher().dispatch(action);
+    }
+    void send(const std::string& id)
+    {
+        dispatch(orvel::kiln_game::logic::BaseAction(orvel::kiln_game::logic::ActionId(id)));
+    }
     void send(const std::string& id, const std::string& name)
     {
         dispatch(sv::NameAction(orvel::kiln_game::logic::ActionId(id), name));
@@ -180,7 +188,8 @@ public:
         if (auto* property = node->property(key))
             property->set_value(value);
         else
-            node->add_property(boost::shared_ptr<orvel::properties::Property>(new orvel::properties::Property(key, value)));
+            node->add_property(
+                boost::shared_ptr<orvel::properties::Property>(new orvel::properties::Property(key, value)));
     }
 
     // Saves the running scene, removes it from the game and runs the one
@@ -228,8 +237,8 @@ private:
     {
         boost::shared_ptr<orvel::kiln_game::logic::BaseScene> made;
         sv::SVSceneBuilder builder;
-        builder.build_scene(made, "main",
-                            [](const std::string& name) { return boost::make_shared<TaskHarnessScene>(name); });
+        builder.build_scene(
+            made, "main", [](const std::string& name) { return boost::make_shared<TaskHarnessScene>(name); });
         scene = boost::dynamic_pointer_cast<TaskHarnessScene>(made);
         for (const boost::shared_ptr<orvel::kiln_game::logic::BaseSceneObject>& object :
              std::initializer_list<boost::shared_ptr<orvel::kiln_game::logic::BaseSceneObject>>{

@@ -14,21 +14,26 @@ namespace {
 
 using orvel::kiln_game::logic::GameClassRegistration;
 
-const GameClassRegistration<FakeTasksSceneObject, 2> fake_tasks_registration("class sun_vale_test::FakeTasksSceneObject");
+const GameClassRegistration<FakeTasksSceneObject, 2>
+    fake_tasks_registration("class sun_vale_test::FakeTasksSceneObject");
 const GameClassRegistration<FakeHero, 2> fake_hero_registration("class sun_vale_test::FakeHero");
-const GameClassRegistration<FakeClothings, 2> fake_clothings_registration("class sun_vale_test::FakeClothings");
-const GameClassRegistration<FakeFurnitures, 2> fake_furnitures_registration("class sun_vale_test::FakeFurnitures");
+const GameClassRegistration<FakeClothings, 2>
+    fake_clothings_registration("class sun_vale_test::FakeClothings");
+const GameClassRegistration<FakeFurnitures, 2>
+    fake_furnitures_registration("class sun_vale_test::FakeFurnitures");
 const GameClassRegistration<FakePets, 2> fake_pets_registration("class sun_vale_test::FakePets");
 const GameClassRegistration<FakeGoods, 2> fake_goods_registration("class sun_vale_test::FakeGoods");
 const GameClassRegistration<FakeVehicles, 2> fake_vehicles_registration("class sun_vale_test::FakeVehicles");
 const GameClassRegistration<FakeSpells, 2> fake_spells_registration("class sun_vale_test::FakeSpells");
 const GameClassRegistration<FakeCourses, 2> fake_courses_registration("class sun_vale_test::FakeCourses");
 const GameClassRegistration<FakeJobs, 2> fake_jobs_registration("class sun_vale_test::FakeJobs");
-const GameClassRegistration<FakeInventory, 2> fake_inventory_registration("class sun_vale_test::FakeInventory");
+const GameClassRegistration<FakeInventory, 2>
+    fake_inventory_registration("class sun_vale_test::FakeInventory");
 const GameClassRegistration<FakeHome, 2> fake_home_registration("class sun_vale_test::FakeHome");
 const GameClassRegistration<OtherHome, 2> other_home_registration("class sun_vale_test::OtherHome");
 const GameClassRegistration<FakeDuel, 2> fake_duel_registration("class sun_vale_test::FakeDuel");
-const GameClassRegistration<TaskHarnessScene, 2> task_harness_scene_registration("class sun_vale_test::TaskHarnessScene");
+const GameClassRegistration<TaskHarnessScene, 2>
+    task_harness_scene_registration("class sun_vale_test::TaskHarnessScene");
 
 TEST(TaskHarness, TheBuiltTownHoldsEachFakeAndTheRequirementsHelperInItsTable)
 {
