@@ -73,14 +73,18 @@ TEST(TaskBlocks, EveryKindRoundTripsInsideASavedTown)
         EXPECT_EQ(loaded[i]->scene(), town.scene.get());
     }
     for (const auto& task : loaded) {
-        if (auto relax = boost::dynamic_pointer_cast<sv::RelaxTaskSceneObject>(task))
+        if (auto relax = boost::dynamic_pointer_cast<sv::RelaxTaskSceneObject>(task)) {
             EXPECT_EQ(relax->times(), 2);
-        if (auto duel = boost::dynamic_pointer_cast<sv::DuelWinTaskSceneObject>(task))
+        }
+        if (auto duel = boost::dynamic_pointer_cast<sv::DuelWinTaskSceneObject>(task)) {
             EXPECT_EQ(duel->wins(), 1);
-        if (auto apply = boost::dynamic_pointer_cast<sv::ApplySpellTaskSceneObject>(task))
+        }
+        if (auto apply = boost::dynamic_pointer_cast<sv::ApplySpellTaskSceneObject>(task)) {
             EXPECT_EQ(apply->applied(), 1u);
-        if (auto hos = boost::dynamic_pointer_cast<sv::HOSTaskSceneObject>(task))
+        }
+        if (auto hos = boost::dynamic_pointer_cast<sv::HOSTaskSceneObject>(task)) {
             EXPECT_EQ(hos->found_items(), (std::set<std::string>{"b"}));
+        }
     }
     // The loaded tasks are activated again and nothing announced anew.
     EXPECT_TRUE(town.log.empty());
