@@ -34,7 +34,7 @@ const char* const base_task_xml = R"(<tasks><set1><tasks>
     <have_fun_4 active_after="complete"/>
 </tasks></set1></tasks>)";
 
-using Log = std::vector<std::string>;
+using BaseTaskLog = std::vector<std::string>;
 
 TEST(BaseTaskSceneObject, OneTableDrivesTasksThroughActivationCompletionAndALoad)
 {
@@ -48,7 +48,7 @@ TEST(BaseTaskSceneObject, OneTableDrivesTasksThroughActivationCompletionAndALoad
     {
         const char* what;
         std::function<void()> run;
-        Log heard;
+        BaseTaskLog heard;
         bool first_complete;
         bool second_active;
         bool second_complete;
@@ -127,7 +127,7 @@ TEST(BaseTaskSceneObject, TheCompleteTaskCompletesAtActivationAndHoldsNobodyBack
     auto complete = town.add_task<sv::CompleteTaskSceneObject>("complete");
     ASSERT_TRUE(complete && later);
     EXPECT_TRUE(complete->is_complete());
-    EXPECT_EQ(town.log, (Log{"task_complete:complete", "custom:show_dialog=started"}));
+    EXPECT_EQ(town.log, (BaseTaskLog{"task_complete:complete", "custom:show_dialog=started"}));
     EXPECT_TRUE(later->is_active());
     EXPECT_TRUE(complete->text().empty());
     EXPECT_TRUE(complete->short_text().empty());
@@ -168,7 +168,7 @@ TEST(BaseTaskSceneObject, ATaskActiveFromItsFirstEvaluationNeverRunsItsActivateA
     auto third = town.add_task("have_fun_3");
     town.update();
     first->set_complete(true);
-    EXPECT_EQ(town.log, (Log{"task_complete:have_fun_1", "custom:show_dialog=a_done"}));
+    EXPECT_EQ(town.log, (BaseTaskLog{"task_complete:have_fun_1", "custom:show_dialog=a_done"}));
     EXPECT_TRUE(third->is_active());
 }
 

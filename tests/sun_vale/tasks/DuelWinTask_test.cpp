@@ -20,13 +20,13 @@ const char* const duel_xml = R"(<tasks><set1><tasks>
     <duel_win_6 need_win="2"/>
 </tasks></set1></tasks>)";
 
-using Duel = boost::shared_ptr<sv::DuelWinTaskSceneObject>;
+using DuelWinTaskPtr = boost::shared_ptr<sv::DuelWinTaskSceneObject>;
 
 TEST(DuelWinTask, CountsWinsAcrossDaysAndASavedGame)
 {
     TaskHarness town(duel_xml);
-    Duel three = town.add_task<sv::DuelWinTaskSceneObject>("duel_win_2");
-    Duel one = town.add_task<sv::DuelWinTaskSceneObject>("duel_win");
+    DuelWinTaskPtr three = town.add_task<sv::DuelWinTaskSceneObject>("duel_win_2");
+    DuelWinTaskPtr one = town.add_task<sv::DuelWinTaskSceneObject>("duel_win");
     town.send("duel_win");
     EXPECT_TRUE(one->is_complete());
     town.send("new_day");
@@ -47,7 +47,7 @@ TEST(DuelWinTask, CountsWinsAcrossDaysAndASavedGame)
 TEST(DuelWinTask, ANewDayRestartsTheCountOfAOneDayTask)
 {
     TaskHarness town(duel_xml);
-    Duel task = town.add_task<sv::DuelWinTaskSceneObject>("duel_win_3");
+    DuelWinTaskPtr task = town.add_task<sv::DuelWinTaskSceneObject>("duel_win_3");
     town.send("duel_win");
     town.send("duel_win");
     town.send("new_day");
@@ -66,7 +66,7 @@ TEST(DuelWinTask, CountsOnlyWinsAgainstItsOpponent)
     TaskHarness town(duel_xml);
     town.duel().order = {"anna", "rufus", "zed"};
     town.duel().position = 1;
-    Duel task = town.add_task<sv::DuelWinTaskSceneObject>("duel_win_4");
+    DuelWinTaskPtr task = town.add_task<sv::DuelWinTaskSceneObject>("duel_win_4");
     EXPECT_FALSE(task->is_complete()); // rufus is the one to fight now
     town.duel().fighting = "anna";
     town.send("duel_win");
@@ -84,13 +84,13 @@ TEST(DuelWinTask, AnOpponentAlreadyPassedCompletesAtActivation)
     TaskHarness town(duel_xml);
     town.duel().order = {"anna", "rufus", "zed"};
     town.duel().position = 2;
-    Duel task = town.add_task<sv::DuelWinTaskSceneObject>("duel_win_4");
+    DuelWinTaskPtr task = town.add_task<sv::DuelWinTaskSceneObject>("duel_win_4");
     EXPECT_TRUE(task->is_complete());
     EXPECT_EQ(town.log, (std::vector<std::string>{"task_complete:duel_win_4"}));
     // A name outside the order changes nothing.
     town.duel().order = {"anna"};
     town.scene->remove_object(task.get());
-    Duel other = town.add_task<sv::DuelWinTaskSceneObject>("duel_win_4", "set2");
+    DuelWinTaskPtr other = town.add_task<sv::DuelWinTaskSceneObject>("duel_win_4", "set2");
     EXPECT_FALSE(other->is_complete());
 }
 
@@ -98,7 +98,7 @@ TEST(DuelWinTask, NeedingNoWinCompletesOnAnyWin)
 {
     TaskHarness town(duel_xml);
     town.duel().fighting = "anna";
-    Duel task = town.add_task<sv::DuelWinTaskSceneObject>("duel_win_5");
+    DuelWinTaskPtr task = town.add_task<sv::DuelWinTaskSceneObject>("duel_win_5");
     EXPECT_FALSE(task->is_complete());
     town.send("duel_win");
     EXPECT_TRUE(task->is_complete());

@@ -18,12 +18,12 @@ const char* const hos_xml = R"(<tasks><set1><tasks>
     <hos_3/>
 </tasks></set1></tasks>)";
 
-using Hos = boost::shared_ptr<sv::HOSTaskSceneObject>;
+using HosTaskPtr = boost::shared_ptr<sv::HOSTaskSceneObject>;
 
 TEST(HOSTask, FindingAsManyItemsAsListedCompletesIt)
 {
     TaskHarness town(hos_xml);
-    Hos task = town.add_task<sv::HOSTaskSceneObject>("hos");
+    HosTaskPtr task = town.add_task<sv::HOSTaskSceneObject>("hos");
     ASSERT_TRUE(task);
     EXPECT_EQ(task->items(), (std::set<std::string>{"cup", "key"}));
     EXPECT_EQ(task->building_name(), "library");
@@ -46,11 +46,11 @@ TEST(HOSTask, FindingAsManyItemsAsListedCompletesIt)
 TEST(HOSTask, AnEmptyListWaitsAndAHiddenMarkerStillLists)
 {
     TaskHarness town(hos_xml);
-    Hos empty = town.add_task<sv::HOSTaskSceneObject>("hos_3");
+    HosTaskPtr empty = town.add_task<sv::HOSTaskSceneObject>("hos_3");
     EXPECT_FALSE(empty->is_item_wanted("a"));
     empty->item_found("a");
     EXPECT_FALSE(empty->is_complete());
-    Hos hidden = town.add_task<sv::HOSTaskSceneObject>("hos_2");
+    HosTaskPtr hidden = town.add_task<sv::HOSTaskSceneObject>("hos_2");
     EXPECT_FALSE(hidden->has_map_marker());
     EXPECT_TRUE(hidden->is_listed());
 }
@@ -58,11 +58,11 @@ TEST(HOSTask, AnEmptyListWaitsAndAHiddenMarkerStillLists)
 TEST(HOSTask, TheFoundItemsSurviveASavedGame)
 {
     TaskHarness town(hos_xml);
-    Hos task = town.add_task<sv::HOSTaskSceneObject>("hos_2");
+    HosTaskPtr task = town.add_task<sv::HOSTaskSceneObject>("hos_2");
     task->item_found("b");
     town.round_trip();
     ASSERT_TRUE(town.loaded_good);
-    Hos loaded = boost::dynamic_pointer_cast<sv::HOSTaskSceneObject>(town.tasks().tasks[0]);
+    HosTaskPtr loaded = boost::dynamic_pointer_cast<sv::HOSTaskSceneObject>(town.tasks().tasks[0]);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->found_items(), (std::set<std::string>{"b"}));
     EXPECT_EQ(loaded->items().size(), 3u);

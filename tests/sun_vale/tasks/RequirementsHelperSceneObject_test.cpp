@@ -150,7 +150,8 @@ TEST_F(RequirementsHelperTest, ProposesTheCheapestUnfinishedCourseForASkill)
     EXPECT_TRUE(Helper::find_course_for_skill("", *town.scene, "charm").course.empty());
 }
 
-sv::RequirementData requirement(std::int32_t type, const std::string& name, const std::string& group = "")
+sv::RequirementData requirement_record(std::int32_t type, const std::string& name,
+                                       const std::string& group = "")
 {
     sv::RequirementData record;
     record.type = type;
@@ -167,34 +168,38 @@ TEST_F(RequirementsHelperTest, NamesTheBuildingAndScreenOfEachRequirement)
         const char* building;
         const char* screen;
     } cases[] = {
-        {requirement(sv::requirement_enough_skill, "charm"), "cathedral", "skill_courses1"},
-        {requirement(sv::requirement_enough_skill, "intellect"), "cathedral", "skill_courses1"},
-        {requirement(sv::requirement_enough_skill, "magic_strength"), "cathedral", ""},
-        {requirement(sv::requirement_enough_skill, "health"), "castle", ""},
-        {requirement(sv::requirement_enough_skill, "discipline"), "castle", ""},
-        {requirement(sv::requirement_enough_skill, "luck"), "", ""},
-        {requirement(sv::requirement_item_exist, "lamp", "mansion"), "mansion", "goods"},
-        {requirement(sv::requirement_item_exist, "lamp", "hall"), "mansion", ""},
-        {requirement(sv::requirement_furniture_exist, "throne", "hall"), "", ""},
-        {requirement(sv::requirement_skill_course_learned, "art", "cathedral"), "cathedral", "skill_courses"},
-        {requirement(sv::requirement_skill_course_learned, "art", "academy"), "cathedral", "skill_courses1"},
-        {requirement(sv::requirement_skill_course_learned, "art", "castle"), "castle", "skill_courses"},
-        {requirement(sv::requirement_skill_course_learned, "art", "tower"), "", "spells"},
-        {requirement(sv::requirement_job_expert, "smith"), "cityhall", ""},
-        {requirement(sv::requirement_job_expert_any, "smith"), "cityhall", ""},
-        {requirement(sv::requirement_spell_learned, "blaze", "fire"), "castle", "spells"},
+        {requirement_record(sv::requirement_enough_skill, "charm"), "cathedral", "skill_courses1"},
+        {requirement_record(sv::requirement_enough_skill, "intellect"), "cathedral", "skill_courses1"},
+        {requirement_record(sv::requirement_enough_skill, "magic_strength"), "cathedral", ""},
+        {requirement_record(sv::requirement_enough_skill, "health"), "castle", ""},
+        {requirement_record(sv::requirement_enough_skill, "discipline"), "castle", ""},
+        {requirement_record(sv::requirement_enough_skill, "luck"), "", ""},
+        {requirement_record(sv::requirement_item_exist, "lamp", "mansion"), "mansion", "goods"},
+        {requirement_record(sv::requirement_item_exist, "lamp", "hall"), "mansion", ""},
+        {requirement_record(sv::requirement_furniture_exist, "throne", "hall"), "", ""},
+        {requirement_record(sv::requirement_skill_course_learned, "art", "cathedral"), "cathedral",
+         "skill_courses"},
+        {requirement_record(sv::requirement_skill_course_learned, "art", "academy"), "cathedral",
+         "skill_courses1"},
+        {requirement_record(sv::requirement_skill_course_learned, "art", "castle"), "castle",
+         "skill_courses"},
+        {requirement_record(sv::requirement_skill_course_learned, "art", "tower"), "", "spells"},
+        {requirement_record(sv::requirement_job_expert, "smith"), "cityhall", ""},
+        {requirement_record(sv::requirement_job_expert_any, "smith"), "cityhall", ""},
+        {requirement_record(sv::requirement_spell_learned, "blaze", "fire"), "castle", "spells"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sv::get_building_by_requirement(c.requirement), c.building) << c.requirement.type;
         EXPECT_EQ(sv::get_building_tab_by_requirement(c.requirement, *town.scene), c.screen)
             << c.requirement.type << " " << c.requirement.name << " " << c.requirement.group;
     }
-    const sv::RequirementData disabled = requirement(sv::requirement_building_disabled, "mill");
+    const sv::RequirementData disabled = requirement_record(sv::requirement_building_disabled, "mill");
     EXPECT_EQ(sv::get_building_by_requirement(disabled), "mill");
     EXPECT_THROW(sv::get_building_tab_by_requirement(disabled, *town.scene), std::runtime_error);
     for (std::int32_t type : {8, 9, -1}) {
-        EXPECT_THROW(sv::get_building_by_requirement(requirement(type, "x")), std::runtime_error) << type;
-        EXPECT_THROW(sv::get_building_tab_by_requirement(requirement(type, "x"), *town.scene),
+        EXPECT_THROW(sv::get_building_by_requirement(requirement_record(type, "x")), std::runtime_error)
+            << type;
+        EXPECT_THROW(sv::get_building_tab_by_requirement(requirement_record(type, "x"), *town.scene),
                      std::runtime_error)
             << type;
     }
@@ -210,12 +215,12 @@ TEST_F(RequirementsHelperTest, TheHelpTargetFollowsItsOperations)
     };
     EXPECT_EQ(everything(), (std::vector<std::string>{"", "", "", "", ""}));
 
-    helper.set_requirement_target(requirement(sv::requirement_job_expert, "smith"));
+    helper.set_requirement_target(requirement_record(sv::requirement_job_expert, "smith"));
     EXPECT_EQ(everything(), (std::vector<std::string>{"", "cityhall", "", "", ""}));
-    helper.set_requirement_target(requirement(sv::requirement_enough_skill, "charm"));
+    helper.set_requirement_target(requirement_record(sv::requirement_enough_skill, "charm"));
     EXPECT_EQ(everything(),
               (std::vector<std::string>{"songs", "cathedral", "academy", "", "skill_courses1"}));
-    helper.set_requirement_target(requirement(sv::requirement_skill_course_learned, "art", "castle"));
+    helper.set_requirement_target(requirement_record(sv::requirement_skill_course_learned, "art", "castle"));
     EXPECT_EQ(everything(), (std::vector<std::string>{"art", "castle", "castle", "", "skill_courses"}));
 
     // A building given: the item when there is one, whatever the requirement.
@@ -227,10 +232,10 @@ TEST_F(RequirementsHelperTest, TheHelpTargetFollowsItsOperations)
     helper.clear_target();
     EXPECT_EQ(everything(), (std::vector<std::string>{"", "", "", "", ""}));
 
-    helper.set_requirement_target(requirement(sv::requirement_building_disabled, "mill"));
+    helper.set_requirement_target(requirement_record(sv::requirement_building_disabled, "mill"));
     EXPECT_EQ(helper.target_building(), "mill");
     EXPECT_THROW(helper.requirement_name(), std::runtime_error);
-    helper.set_requirement_target(requirement(11, "x"));
+    helper.set_requirement_target(requirement_record(11, "x"));
     EXPECT_THROW(helper.requirement_name(), std::runtime_error);
 }
 

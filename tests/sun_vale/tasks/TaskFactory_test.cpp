@@ -38,41 +38,42 @@ namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;
 
-using IsKind = std::function<bool(const sv::BaseTaskSceneObject&)>;
+using FactoryIsKind = std::function<bool(const sv::BaseTaskSceneObject&)>;
 
-template <class T> IsKind is_a()
+template <class T> FactoryIsKind factory_is_a()
 {
     return [](const sv::BaseTaskSceneObject& task) { return dynamic_cast<const T*>(&task) != nullptr; };
 }
 
 // The kinds whose classes are built, with their stored names; the others
 // make no task yet.
-const std::map<std::string, std::pair<IsKind, const char*>>& factory_built_kinds()
+const std::map<std::string, std::pair<FactoryIsKind, const char*>>& factory_built_kinds()
 {
-    static const std::map<std::string, std::pair<IsKind, const char*>> kinds = {
-        {"get_job", {is_a<sv::GetJobTaskSceneObject>(), "GetJobTaskSceneObject"}},
+    static const std::map<std::string, std::pair<FactoryIsKind, const char*>> kinds = {
+        {"get_job", {factory_is_a<sv::GetJobTaskSceneObject>(), "GetJobTaskSceneObject"}},
         {"learn_skill_course",
-         {is_a<sv::LearnSkillCourseTaskSceneObject>(), "LearnSkillCourseTaskSceneObject"}},
-        {"learn_spell", {is_a<sv::LearnSpellTaskSceneObject>(), "LearnSpellTaskSceneObject"}},
-        {"apply_spell", {is_a<sv::ApplySpellTaskSceneObject>(), "ApplySpellTaskSceneObject"}},
-        {"eat_food", {is_a<sv::EatFoodTaskSceneObject>(), "EatFoodTaskSceneObject"}},
+         {factory_is_a<sv::LearnSkillCourseTaskSceneObject>(), "LearnSkillCourseTaskSceneObject"}},
+        {"learn_spell", {factory_is_a<sv::LearnSpellTaskSceneObject>(), "LearnSpellTaskSceneObject"}},
+        {"apply_spell", {factory_is_a<sv::ApplySpellTaskSceneObject>(), "ApplySpellTaskSceneObject"}},
+        {"eat_food", {factory_is_a<sv::EatFoodTaskSceneObject>(), "EatFoodTaskSceneObject"}},
         {"buy_super_market_item",
-         {is_a<sv::BuySuperMarketItemTaskSceneObject>(), "BuySuperMarketItemTaskSceneObject"}},
-        {"duel_win", {is_a<sv::DuelWinTaskSceneObject>(), "DuelWinTaskSceneObject"}},
-        {"buy_goods", {is_a<sv::BuyGoodsTaskSceneObject>(), "BuyGoodsTaskSceneObject"}},
-        {"buy_furniture", {is_a<sv::BuyFurnitureTaskSceneObject>(), "BuyFurnitureTaskSceneObject"}},
-        {"buy_clothing", {is_a<sv::BuyClothingTaskSceneObject>(), "BuyClothingTaskSceneObject"}},
-        {"buy_pet", {is_a<sv::BuyPetTaskSceneObject>(), "BuyPetTaskSceneObject"}},
-        {"buy_vehicle", {is_a<sv::BuyVehicleTaskSceneObject>(), "BuyVehicleTaskSceneObject"}},
-        {"job_expert", {is_a<sv::JobExpertTaskSceneObject>(), "JobExpertTaskSceneObject"}},
-        {"money", {is_a<sv::MoneyTaskSceneObject>(), "MoneyTaskSceneObject"}},
-        {"modify_character", {is_a<sv::ModifyCharacterTaskSceneObject>(), "ModifyCharacterTaskSceneObject"}},
-        {"home_upgrade", {is_a<sv::HomeUpgradeTaskSceneObject>(), "HomeUpgradeTaskSceneObject"}},
-        {"relax", {is_a<sv::RelaxTaskSceneObject>(), "RelaxTaskSceneObject"}},
-        {"repair_home", {is_a<sv::RepairHomeTaskSceneObject>(), "RepairHomeTaskSceneObject"}},
-        {"hos", {is_a<sv::HOSTaskSceneObject>(), "HOSTaskSceneObject"}},
-        {"complete", {is_a<sv::CompleteTaskSceneObject>(), "CompleteTaskSceneObject"}},
-        {"have_fun", {is_a<sv::HaveFunTaskSceneObject>(), "HaveFunTaskSceneObject"}},
+         {factory_is_a<sv::BuySuperMarketItemTaskSceneObject>(), "BuySuperMarketItemTaskSceneObject"}},
+        {"duel_win", {factory_is_a<sv::DuelWinTaskSceneObject>(), "DuelWinTaskSceneObject"}},
+        {"buy_goods", {factory_is_a<sv::BuyGoodsTaskSceneObject>(), "BuyGoodsTaskSceneObject"}},
+        {"buy_furniture", {factory_is_a<sv::BuyFurnitureTaskSceneObject>(), "BuyFurnitureTaskSceneObject"}},
+        {"buy_clothing", {factory_is_a<sv::BuyClothingTaskSceneObject>(), "BuyClothingTaskSceneObject"}},
+        {"buy_pet", {factory_is_a<sv::BuyPetTaskSceneObject>(), "BuyPetTaskSceneObject"}},
+        {"buy_vehicle", {factory_is_a<sv::BuyVehicleTaskSceneObject>(), "BuyVehicleTaskSceneObject"}},
+        {"job_expert", {factory_is_a<sv::JobExpertTaskSceneObject>(), "JobExpertTaskSceneObject"}},
+        {"money", {factory_is_a<sv::MoneyTaskSceneObject>(), "MoneyTaskSceneObject"}},
+        {"modify_character",
+         {factory_is_a<sv::ModifyCharacterTaskSceneObject>(), "ModifyCharacterTaskSceneObject"}},
+        {"home_upgrade", {factory_is_a<sv::HomeUpgradeTaskSceneObject>(), "HomeUpgradeTaskSceneObject"}},
+        {"relax", {factory_is_a<sv::RelaxTaskSceneObject>(), "RelaxTaskSceneObject"}},
+        {"repair_home", {factory_is_a<sv::RepairHomeTaskSceneObject>(), "RepairHomeTaskSceneObject"}},
+        {"hos", {factory_is_a<sv::HOSTaskSceneObject>(), "HOSTaskSceneObject"}},
+        {"complete", {factory_is_a<sv::CompleteTaskSceneObject>(), "CompleteTaskSceneObject"}},
+        {"have_fun", {factory_is_a<sv::HaveFunTaskSceneObject>(), "HaveFunTaskSceneObject"}},
     };
     return kinds;
 }
