@@ -256,3 +256,83 @@ TEST_F(SVSceneBuilderTest, ALoopingBuildingAnimationContinuesFromItsOvershoot)
 }
 
 } // namespace
+
+#include "sun_vale/catalogues/PerformancesSceneObject.h"
+#include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/hero/HomeUpgradeSceneObject.h"
+#include "sun_vale/hud/InterfaceSceneObject.h"
+#include "sun_vale/scene/SceneObjectsCreator.h"
+
+namespace {
+
+// Makes the layer's objects of the base classes and records the building
+// names it was asked for.
+class BuilderTestCreator : public sun_vale::SceneObjectsCreatorBase
+{
+public:
+    std::unique_ptr<sun_vale::InterfaceSceneObject> create_interface() override
+    {
+        return std::make_unique<sun_vale::InterfaceSceneObject>();
+    }
+    std::unique_ptr<sun_vale::PerformancesSceneObject> create_performances() override
+    {
+        return std::make_unique<sun_vale::PerformancesSceneObject>();
+    }
+    std::unique_ptr<sun_vale::HomeUpgradeSceneObject> create_home_upgrade() override
+    {
+        return std::make_unique<sun_vale::HomeUpgradeSceneObject>();
+    }
+    std::unique_ptr<sun_vale::BuildingSceneObject> create_building(const std::string& name) override
+    {
+        buildings.push_back(name);
+        return std::make_unique<sun_vale::BuildingSceneObject>();
+    }
+    std::vector<std::string> buildings;
+};
+
+TEST_F(SVSceneBuilderTest, TheScenesObjectsCreatorMakesTheLayersObjectsAndBuildings)
+{
+    test_files::write_file(sun_vale_test::LevelFolder::level("main") + "/layer_positions.xml",
+                           "<root><tower object_type=\"building\" position=\"7; 8\" deep_level=\"4\"/></root>");
+    auto creator = boost::make_shared<BuilderTestCreator>();
+    boost::shared_ptr<logic::BaseScene> made;
+    sun_vale::SVSceneBuilder builder;
+    builder.build_scene(made, "main", [&](const std::string& n) {
+        auto scene = boost::make_shared<Scene>(n);
+        scene->set_objects_creator(creator);
+        return scene;
+    });
+    auto scene = boost::dynamic_pointer_cast<Scene>(made);
+    ASSERT_TRUE(scene);
+    // Resources, interface and home upgrade first; the performances after
+    // the catalogues.
+    const auto& objects = scene->objects();
+    ASSERT_GE(objects.size(), 4u);
+    EXPECT_EQ(objects[0], scene->scene_resources);
+    ASSERT_TRUE(scene->interface);
+    EXPECT_EQ(objects[1], scene->interface);
+    ASSERT_TRUE(scene->home_upgrade);
+    EXPECT_EQ(objects[2], scene->home_upgrade);
+    ASSERT_TRUE(scene->performances);
+    EXPECT_EQ(objects[3], scene->performances);
+    // The tower is a building made by the creator, placed by the layout.
+    EXPECT_EQ(creator->buildings, (std::vector<std::string>{"tower"}));
+    std::vector<boost::shared_ptr<sun_vale::BuildingSceneObject>> buildings;
+    for (const auto& material : scene->materials)
+        if (auto building = boost::dynamic_pointer_cast<sun_vale::BuildingSceneObject>(material.lock()))
+            buildings.push_back(building);
+    ASSERT_EQ(buildings.size(), 1u);
+    const auto& tower = buildings[0];
+    EXPECT_EQ(tower->position(), (Point2<int>(7, 8)));
+    EXPECT_EQ(tower->deep_level(), 4);
+}
+
+TEST(SceneObjectsCreator, TheFirstLayersScenesHaveOne)
+{
+    Scene made("main");
+    EXPECT_TRUE(boost::dynamic_pointer_cast<sun_vale::SceneObjectsCreator>(made.objects_creator()));
+    Scene read;
+    EXPECT_FALSE(read.objects_creator());
+}
+
+} // namespace
