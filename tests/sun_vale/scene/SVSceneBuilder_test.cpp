@@ -336,3 +336,45 @@ TEST(SceneObjectsCreator, TheFirstLayersScenesHaveOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SVSceneBuilderTest, ATransparentPixelOfTheTopMaterialLetsTheOneBelowTakeTheClick)
+{
+    using sun_vale_test::LevelFolder;
+    fixtures::Pixels half = sun_vale_test::solid(20, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 10; ++x)
+            half.argb[std::size_t(y * 20 + x)] = 0;
+    LevelFolder::picture("stack", "front", half);
+    LevelFolder::picture("stack", "back", sun_vale_test::solid(20, 20));
+    test_files::write_file(LevelFolder::level("stack") + "/layer_positions.xml",
+                           "<root><front object_type=\"material\" deep_level=\"2\"/>"
+                           "<back object_type=\"material\" deep_level=\"1\"/></root>");
+    const boost::shared_ptr<Scene> scene = build("stack");
+    sun_vale_test::load_all(*scene->scene_resources);
+    logic::BaseGameSession session;
+    auto game = boost::make_shared<sun_vale::Game>();
+    session.start_game(game, false);
+    game->set_input_enabled(true);
+    std::vector<std::string> clicked;
+    session.dispatcher().register_handler(logic::ActionId("click_material_object"), [&](const logic::BaseAction& a) {
+        auto object = boost::dynamic_pointer_cast<RenderableSceneObject>(static_cast<const logic::ObjectAction&>(a).object);
+        clicked.push_back(object ? object->name() : std::string("?"));
+    });
+    game->add_object(scene);
+    auto handler = boost::dynamic_pointer_cast<sun_vale::InputHandler>(scene->input_handler);
+    ASSERT_TRUE(handler);
+    handler->move_to({15, 5}, false);
+    handler->mouse_down(false);
+    handler->mouse_up(false);
+    handler->move_to({5, 5}, false);
+    handler->mouse_down(false);
+    handler->mouse_up(false);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"front", "back"}));
+    while (!game->scenes().empty())
+        game->remove_object(game->scenes().front().get());
+    session.stop_game();
+}
+
+} // namespace
