@@ -7,9 +7,14 @@ namespace orvel::kiln_game::sun_vale {
 
 namespace {
 
+// Half away from zero, as lround, without a library call for the values a
+// map holds: in double precision value + 0.5 is exact for every float.
 int round_away(float value)
 {
-    return static_cast<int>(std::lround(value));
+    if (!(std::fabs(value) < 1e9f))
+        return static_cast<int>(std::lround(value));
+    const double v = value;
+    return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5);
 }
 
 // Larger boxes are tested pixel by pixel without being remembered.
