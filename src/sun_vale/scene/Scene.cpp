@@ -57,7 +57,7 @@ const logic::GameClassRegistration<Scene, 2> scene_registration("class orvel::ki
 // The actions the scene answers while active.
 const logic::ActionId scene_action_ids[] = {logic::ActionId("custom_action"),
                                             logic::ActionId("toggle_design_subject_way"),
-                                            logic::ActionId("new_day")};
+                                            logic::ActionId("new_day"), logic::ActionId("money_spent")};
 
 // The character generator's block as its empty state writes it: version 1,
 // no used part sets, no characters, no name pools. The generator itself
@@ -283,9 +283,9 @@ void Scene::activate()
     building_screens_factory_ = create_building_screens_factory();
     if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*this)) {
         registrator_ = boost::make_shared<logic::PacketActionRegistrator>(dispatcher);
-        // "money_spent", "job_maked", "spend_stat_param_effect" and
-        // "not_eat_alarm" show the hero's and the interface's flying
-        // pictures; they are answered here once those objects are built.
+        // "job_maked", "spend_stat_param_effect" and "not_eat_alarm" show
+        // the interface's and the hunger alarm's flying pictures; they are
+        // answered here once those objects are built.
         for (const logic::ActionId& id : scene_action_ids)
             registrator_->register_action(id, [this](const logic::BaseAction& action) { handle_action(action); });
     }

@@ -10,7 +10,7 @@
 // An object activated in a started scene is made ready but not started.
 //
 // While active the scene answers its own actions (handle_action): the days,
-// the developer overlay of the ways, and the custom actions of the XML
+// money spent, the developer overlay of the ways, and the custom actions of the XML
 // action language that it knows (dusk, showing objects and dialogs, marks,
 // the next dialog page). Its dialogs run one at a time on its dialog
 // manager, whose sounds come from the scene's resources (those loaded again
@@ -236,6 +236,8 @@ private:
     void on_dialog_shown();
     void run_custom_action(const NamedProperties& action);
     void toggle_design_ways();
+    // The lost-money animation (while active) and the sound.
+    void show_money_spent();
     void push_dialog(const std::string& name);
     void dress_opponent_dialog();
     // This scene's entry in its game, empty outside a game.

@@ -8,6 +8,7 @@
 #include "game/core/SetCursorAction.h"
 #include "game/gui/common/ImageUtils.h"
 #include "game/gui/dialogs/DialogControl.h"
+#include "game/gui/renderables/Animation3DRenderable.h"
 #include "game/gui/dialogs/DialogPage.h"
 #include "game/gui/dialogs/DialogPageImageSpot.h"
 #include "game/gui/resources/ResourcesLoader.h"
@@ -16,6 +17,7 @@
 #include "game/logic/CustomAction.h"
 #include "game/logic/SceneDialogs.h"
 #include "game/logic/SceneResourcesObject.h"
+#include "kiln/app/KilnAppBase.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel/Profiler.h"
@@ -24,6 +26,7 @@
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyValueSelecter.h"
 #include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/scene/PacketRenderables.h"
 #include "sun_vale/scene/RenderableSceneObject.h"
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/scene/ScenePaths.h"
@@ -40,6 +43,7 @@ const logic::ActionId custom_action_action("custom_action");
 const logic::ActionId toggle_design_subject_way_action("toggle_design_subject_way");
 const logic::ActionId new_day_action("new_day");
 const logic::ActionId set_cursor_action("set_cursor");
+const logic::ActionId money_spent_action("money_spent");
 
 // A parameter that is present and not empty.
 bool text_parameter(const NamedProperties& action, const std::string& key, std::string& value)
@@ -65,6 +69,8 @@ void Scene::handle_action(const logic::BaseAction& action)
         toggle_design_ways();
     } else if (action.id == new_day_action) {
         ++days;
+    } else if (action.id == money_spent_action) {
+        show_money_spent();
     } else if (action.id == custom_action_action) {
         // "custom_action" always travels as the custom-action record.
         run_custom_action(static_cast<const CustomAction&>(action).properties);
@@ -109,6 +115,20 @@ void Scene::run_custom_action(const NamedProperties& action)
     // "spend_money" and "make_job" change the hero's money: they are
     // answered here once the hero is built. Other names belong to other
     // handlers of "custom_action".
+}
+
+void Scene::show_money_spent()
+{
+    if (flying_texts_) {
+        auto lost = boost::make_shared<Animation3DRenderable>();
+        lost->set_animation(scene_resources ? scene_resources->animation("gui/common/lost_money")
+                                            : boost::shared_ptr<orvel::kiln::a3d::Animation>());
+        lost->set_die_at_end();
+        Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get();
+        set_render_position(lost->render(), {app ? static_cast<int>(app->GameAreaOffset().x) : 0, 0});
+        flying_texts_->add(lost, 1, 0);
+    }
+    play_sound("money_spent", *this, false);
 }
 
 boost::shared_ptr<logic::BaseScene> Scene::self() const

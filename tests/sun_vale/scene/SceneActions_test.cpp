@@ -14,6 +14,8 @@
 #include "game/gui/ways/DesignSubjectWaysControl.h"
 #include "game/gui/ways/SubjectPointsHolder.h"
 #include "game/gui/ways/WayWalkController.h"
+#include "game/gui/renderables/Animation3DRenderable.h"
+#include "sun_vale/scene/PacketRenderables.h"
 #include "game/logic/CustomAction.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel_kiln_sound/ResourceSoundLoader.h"
@@ -286,6 +288,46 @@ TEST_F(SceneActionsTest, DialogSoundsLoadedAgainAreReleasedWhenNoDialogRuns)
     running.game->remove_object(scene.get());
     scene.reset();
     resources.reset();
+    level.app.mSoundManager.reset();
+}
+
+TEST_F(SceneActionsTest, MoneySpentFliesTheLostMoneyWhileActiveAndAlwaysSounds)
+{
+    auto sounds = std::make_unique<SceneActionsSound>();
+    SceneActionsSound& recorded = *sounds;
+    level.app.mSoundManager = std::move(sounds);
+    level.app.GameAreaOffset().x = 64;
+    // Not active: no flying picture, the sound all the same.
+    scene->handle_action(logic::BaseAction(logic::ActionId("money_spent")));
+    ASSERT_FALSE(recorded.loaded.empty());
+    const std::size_t loads = recorded.loaded.size();
+    std::string loaded = recorded.loaded.back();
+    std::replace(loaded.begin(), loaded.end(), '\\', '/');
+    EXPECT_EQ(loaded, "data/game/levels/town/sounds/money_spent");
+
+    running.game->add_object(scene);
+    std::vector<boost::shared_ptr<BaseRenderable>> flown;
+    running.session->dispatcher().register_handler(logic::ActionId("add_renderable"), [&](const logic::BaseAction& a) {
+        // Flying pictures go to render-layer control 1, layer 0 (the map's
+        // pictures to control 0).
+        const auto& event = static_cast<const AddRenderableEvent&>(a);
+        if (event.group == 1 && event.layer == 0)
+            flown.push_back(event.renderable);
+    });
+    running.session->dispatcher().dispatch(logic::BaseAction(logic::ActionId("money_spent")));
+    EXPECT_GT(recorded.loaded.size(), loads);
+    ASSERT_EQ(flown.size(), 1u);
+    ASSERT_TRUE(scene->flying_texts());
+    EXPECT_EQ(scene->flying_texts()->renderables().size(), 1u);
+    auto* lost = dynamic_cast<Animation3DRenderable*>(flown[0].get());
+    ASSERT_TRUE(lost);
+    EXPECT_FLOAT_EQ(lost->render().position().first, 64.0f);
+    // Without its animation it dies at its first update and is dropped.
+    sun_vale_test::load_all(*resources);
+    lost->update(0.1f);
+    scene->on_update(0.0f);
+    EXPECT_TRUE(scene->flying_texts()->renderables().empty());
+    running.game->remove_object(scene.get());
     level.app.mSoundManager.reset();
 }
 
