@@ -392,9 +392,11 @@ void Scene::switch_walker_ways(gui::WayWalkController& walker)
         return;
     const orvel::math::Point2<int> position = walker.position();
     current_ways_ = dusk_ ? dusk_ways_ : normal_ways_;
-    const std::string point = current_ways_ ? nearest_point(*current_ways_, position) : std::string();
+    // An inactive scene has no ways to give; the walker keeps its own.
+    if (!current_ways_)
+        return;
     walker.set_ways(current_ways_);
-    walker.go_to_point(point, true);
+    walker.go_to_point(nearest_point(*current_ways_, position), true);
 }
 
 boost::weak_ptr<BuildingSceneObject> Scene::find_building_by_screen(const std::string& screen) const
