@@ -239,7 +239,8 @@ boost::shared_ptr<Kiln::Image> Scene::opponent_frame(const std::string& opponent
         window = scene_resources->image("gui/interface/dialogs/talk_window");
         mask = scene_resources->image("gui/interface/dialogs/talk_window_mask");
     }
-    boost::shared_ptr<Kiln::Image> frame = compose_opponent_frame(*character, offset, window.get(), mask.get());
+    boost::shared_ptr<Kiln::Image> frame =
+        compose_opponent_frame(*character, offset, window.get(), mask.get());
     opponent_frames_[opponent] = frame;
     return frame;
 }

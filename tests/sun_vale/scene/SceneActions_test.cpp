@@ -307,13 +307,14 @@ TEST_F(SceneActionsTest, MoneySpentFliesTheLostMoneyWhileActiveAndAlwaysSounds)
 
     running.game->add_object(scene);
     std::vector<boost::shared_ptr<BaseRenderable>> flown;
-    running.session->dispatcher().register_handler(logic::ActionId("add_renderable"), [&](const logic::BaseAction& a) {
-        // Flying pictures go to render-layer control 1, layer 0 (the map's
-        // pictures to control 0).
-        const auto& event = static_cast<const AddRenderableEvent&>(a);
-        if (event.group == 1 && event.layer == 0)
-            flown.push_back(event.renderable);
-    });
+    running.session->dispatcher().register_handler(
+        logic::ActionId("add_renderable"), [&](const logic::BaseAction& a) {
+            // Flying pictures go to render-layer control 1, layer 0 (the map's
+            // pictures to control 0).
+            const auto& event = static_cast<const AddRenderableEvent&>(a);
+            if (event.group == 1 && event.layer == 0)
+                flown.push_back(event.renderable);
+        });
     running.session->dispatcher().dispatch(logic::BaseAction(logic::ActionId("money_spent")));
     EXPECT_GT(recorded.loaded.size(), loads);
     ASSERT_EQ(flown.size(), 1u);

@@ -87,8 +87,9 @@ TEST(SceneBlockCounts, AHugeCountOfAnyFieldFailsTheStream)
         target.read(load.in);
         EXPECT_TRUE(load.in.good());
     }
-    for (Counted field : {Counted::materials, Counted::building_names, Counted::buildings, Counted::delayed_actions,
-                          Counted::generator_sets, Counted::task_characters, Counted::marks, Counted::scroll_items}) {
+    for (Counted field :
+         {Counted::materials, Counted::building_names, Counted::buildings, Counted::delayed_actions,
+          Counted::generator_sets, Counted::task_characters, Counted::marks, Counted::scroll_items}) {
         const std::string bytes = block_counts_cut_at(field);
         Scene target("town");
         logic_test::LoadStream load(bytes);
