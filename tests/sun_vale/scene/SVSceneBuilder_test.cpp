@@ -13,11 +13,13 @@
 #include "game/logic/Game.h"
 #include "game/logic/InputHandler.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "sun_vale/scene/A3dSceneObjectRenderable.h"
 #include "sun_vale/scene/MaterialSceneObject.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <boost/function.hpp>
@@ -314,7 +316,13 @@ TEST_F(SVSceneBuilderTest, TheScenesObjectsCreatorMakesTheLayersObjectsAndBuildi
     ASSERT_TRUE(scene->home_upgrade);
     EXPECT_EQ(objects[2], scene->home_upgrade);
     ASSERT_TRUE(scene->performances);
-    EXPECT_EQ(objects[3], scene->performances);
+    auto after_vehicles = std::find_if(objects.begin(), objects.end(), [](const auto& object) {
+        return boost::dynamic_pointer_cast<sun_vale::VehiclesSceneObject>(object) != nullptr;
+    });
+    ASSERT_NE(after_vehicles, objects.end());
+    ++after_vehicles;
+    ASSERT_NE(after_vehicles, objects.end());
+    EXPECT_EQ(*after_vehicles, scene->performances);
     // The tower is a building made by the creator, placed by the layout.
     EXPECT_EQ(creator->buildings, (std::vector<std::string>{"tower"}));
     std::vector<boost::shared_ptr<sun_vale::BuildingSceneObject>> buildings;
