@@ -51,7 +51,7 @@ void BuyFurnitureTaskSceneObject::activate()
         kind_registrator_->register_action(furniture_buyed_action,
                                            [this](const logic::BaseAction& action) { on_purchase(action); });
     const Scene* town = task_scene();
-    if (!is_complete() && town && already_bought(filter_, find_furnitures(*town)))
+    if (!is_complete() && town && already_bought(filter_, town->furnitures.get()))
         set_complete(true);
 }
 
@@ -67,7 +67,7 @@ void BuyFurnitureTaskSceneObject::on_purchase(const logic::BaseAction& action)
         return;
     const Scene* town = task_scene();
     if (purchase_matches(filter_, static_cast<const NamePairAction&>(action),
-                         town ? find_furnitures(*town) : nullptr))
+                         town ? town->furnitures.get() : nullptr))
         set_complete(true);
 }
 

@@ -4,6 +4,7 @@
 #include "game/logic/GameClassFactories.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
+#include "sun_vale/catalogues/GoodsSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/tasks/TaskActions.h"
 #include "sun_vale/tasks/TaskLookups.h"
@@ -50,8 +51,8 @@ void BuyGoodsTaskSceneObject::activate()
     const Scene* town = task_scene();
     if (is_complete() || !town || goods_group_.empty() || goods_name_.empty())
         return;
-    const ItemCatalogue* goods = find_goods(*town);
-    if (goods && goods->is_bought(goods_group_, goods_name_) && held_count() == count_)
+    const GoodsSceneObject* goods = town->goods.get();
+    if (goods && goods->contains(goods_group_, goods_name_) && held_count() == count_)
         set_complete(true);
 }
 

@@ -1,29 +1,58 @@
 #include "sun_vale/tasks/BuyItemRules.h"
 
+#include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/tasks/TaskActions.h"
 #include "sun_vale/tasks/TaskLookups.h"
 #include "sun_vale/tasks/TaskTexts.h"
 
 namespace orvel::kiln_game::sun_vale {
 
-bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchase,
-                      const ItemCatalogue* catalogue)
+namespace {
+
+// Both kinds of catalogue answer find_item with something that tests false
+// for an item they do not hold and has a sub_group otherwise.
+template <class Catalogue>
+bool matches(const BuyItemFilter& filter, const NamePairAction& purchase, const Catalogue* catalogue)
 {
     if (!filter.name.empty() && filter.name != purchase.name)
         return false;
     if (!filter.sub_group.empty()) {
-        const std::optional<CatalogueItem> bought =
-            catalogue ? catalogue->find_item(purchase.group, purchase.name) : std::nullopt;
+        if (!catalogue)
+            return false;
+        const auto bought = catalogue->find_item(purchase.group, purchase.name);
         if (!bought || bought->sub_group != filter.sub_group)
             return false;
     }
     return filter.group.empty() || filter.group == purchase.group;
 }
 
+bool names_an_item(const BuyItemFilter& filter)
+{
+    return !filter.group.empty() && !filter.name.empty();
+}
+
+} // namespace
+
+bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchase,
+                      const ItemCatalogue* catalogue)
+{
+    return matches(filter, purchase, catalogue);
+}
+
+bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchase,
+                      const FurnituresSceneObject* catalogue)
+{
+    return matches(filter, purchase, catalogue);
+}
+
 bool already_bought(const BuyItemFilter& filter, const ItemCatalogue* catalogue)
 {
-    return !filter.group.empty() && !filter.name.empty() && catalogue &&
-           catalogue->is_bought(filter.group, filter.name);
+    return names_an_item(filter) && catalogue && catalogue->is_bought(filter.group, filter.name);
+}
+
+bool already_bought(const BuyItemFilter& filter, const FurnituresSceneObject* catalogue)
+{
+    return names_an_item(filter) && catalogue && catalogue->contains(filter.group, filter.name);
 }
 
 std::wstring buy_item_text(const BuyItemWords& words, const BuyItemFilter& filter, bool short_form)

@@ -6,6 +6,7 @@
 
 namespace orvel::kiln_game::sun_vale {
 
+class FurnituresSceneObject;
 class ItemCatalogue;
 struct NamePairAction;
 
@@ -28,11 +29,16 @@ struct BuyItemFilter
 
 // Whether the purchase fulfils the filter. The bought item's sub-group is
 // read only when the filter names one; an item the catalogue does not hold
-// (or no catalogue) then never matches.
+// (or no catalogue) then never matches. The furniture catalogue is the
+// real one; clothing and pets are read through their interface until their
+// classes land.
 bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchase,
                       const ItemCatalogue* catalogue);
+bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchase,
+                      const FurnituresSceneObject* catalogue);
 // At activation: both group and name set and the item already bought.
 bool already_bought(const BuyItemFilter& filter, const ItemCatalogue* catalogue);
+bool already_bought(const BuyItemFilter& filter, const FurnituresSceneObject* catalogue);
 
 // "root/tasks/@buy_<kind>" with a name, "root/tasks/@buy_any_<kind>_<sub>"
 // with a sub-group, else "root/tasks/@buy_any_<kind>"; "tasks_short" for the

@@ -4,6 +4,7 @@
 #include "game/logic/GameClassFactories.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
+#include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/tasks/TaskActions.h"
 #include "sun_vale/tasks/TaskLookups.h"
@@ -62,11 +63,11 @@ void BuyVehicleTaskSceneObject::deactivate()
 bool BuyVehicleTaskSceneObject::at_most_as_dear_as(const std::string& group, const std::string& name) const
 {
     const Scene* town = task_scene();
-    const ItemCatalogue* vehicles = town ? find_vehicles(*town) : nullptr;
+    const VehiclesSceneObject* vehicles = town ? town->vehicles.get() : nullptr;
     if (!vehicles)
         return false;
-    const std::optional<CatalogueItem> other = vehicles->find_item(group, name);
-    const std::optional<CatalogueItem> wanted = vehicles->find_item(vehicle_group_, vehicle_name_);
+    const VehiclesSceneObject::VehiclePtr other = vehicles->find_item(group, name);
+    const VehiclesSceneObject::VehiclePtr wanted = vehicles->find_item(vehicle_group_, vehicle_name_);
     return other && wanted && wanted->price <= other->price;
 }
 

@@ -4,6 +4,7 @@
 #include "orvel/Profiler.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/tasks/TaskLookups.h"
 #include "sun_vale/tasks/TaskTexts.h"
@@ -44,11 +45,11 @@ void GetJobTaskSceneObject::on_update(float seconds)
     BaseTaskSceneObject::on_update(seconds);
     const Scene* town = task_scene();
     const TaskHero* hero = town ? find_task_hero(*town) : nullptr;
-    const JobCatalogue* jobs = town ? find_jobs(*town) : nullptr;
+    const JobsSceneObject* jobs = town ? town->jobs.get() : nullptr;
     if (!hero)
         return;
     const std::string held = hero->job_name();
-    const std::optional<JobRecord> job = jobs ? jobs->find_job(held) : std::nullopt;
+    const JobsSceneObject::JobPtr job = jobs ? jobs->find_job(held) : nullptr;
     if (is_complete()) {
         orvel::ProfileScope inner("GetJobTaskSceneObject::on_update::complete");
         if (!job_name_.empty() && job_name_ != held)

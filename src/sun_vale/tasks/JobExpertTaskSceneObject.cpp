@@ -4,6 +4,7 @@
 #include "orvel/Profiler.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/tasks/TaskLookups.h"
 #include "sun_vale/tasks/TaskTexts.h"
@@ -43,10 +44,10 @@ void JobExpertTaskSceneObject::on_update(float seconds)
     if (is_complete())
         return;
     const Scene* town = task_scene();
-    const JobCatalogue* jobs = town ? find_jobs(*town) : nullptr;
+    const JobsSceneObject* jobs = town ? town->jobs.get() : nullptr;
     if (!jobs)
         return;
-    const std::optional<JobRecord> job = jobs->find_job(job_name_);
+    const JobsSceneObject::JobPtr job = jobs->find_job(job_name_);
     set_complete(job && jobs->experience(job_name_) >= job->times_to_expert);
 }
 
@@ -60,8 +61,8 @@ std::wstring JobExpertTaskSceneObject::text() const
 std::string JobExpertTaskSceneObject::target_building() const
 {
     const Scene* town = task_scene();
-    const JobCatalogue* jobs = town ? find_jobs(*town) : nullptr;
-    const std::optional<JobRecord> job = jobs ? jobs->find_job(job_name_) : std::nullopt;
+    const JobsSceneObject* jobs = town ? town->jobs.get() : nullptr;
+    const JobsSceneObject::JobPtr job = jobs ? jobs->find_job(job_name_) : nullptr;
     return job ? job->building : std::string();
 }
 

@@ -4,6 +4,7 @@
 #include "game/logic/GameClassFactories.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
+#include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/tasks/TaskActions.h"
 #include "sun_vale/tasks/TaskLookups.h"
@@ -51,19 +52,10 @@ void LearnSkillCourseTaskSceneObject::activate()
     const Scene* town = task_scene();
     if (is_complete() || !town || course_group_.empty() || course_name_.empty())
         return;
-    const CourseCatalogue* courses = find_skill_courses(*town);
-    if (!courses)
-        return;
-    for (const std::string& name : split_names(course_name_)) {
-        const std::optional<float> units = courses->skill_bonus(course_group_, name);
-        if (!units)
-            continue;
-        const std::optional<CourseRecord> course = courses->find_item(course_group_, name);
-        if (course && course->learn_units <= *units) {
-            set_complete(true);
-            return;
-        }
-    }
+    const SkillCoursesSceneObject* courses = town->skill_courses.get();
+    if (courses &&
+        SkillCoursesSceneObject::learned_count_reached(*courses, course_group_, split_names(course_name_), 1))
+        set_complete(true);
 }
 
 void LearnSkillCourseTaskSceneObject::deactivate()

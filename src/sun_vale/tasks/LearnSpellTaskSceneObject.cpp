@@ -4,6 +4,7 @@
 #include "game/logic/GameClassFactories.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
+#include "sun_vale/catalogues/SpellsSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
@@ -49,7 +50,7 @@ void LearnSpellTaskSceneObject::activate()
     const Scene* town = task_scene();
     if (is_complete() || !town || spell_group_.empty() || spell_name_.empty())
         return;
-    const SpellCatalogue* spells = find_spells(*town);
+    const SpellsSceneObject* spells = town->spells.get();
     set_complete(spells && spells->is_learned(spell_group_, spell_name_));
 }
 
@@ -73,11 +74,11 @@ bool LearnSpellTaskSceneObject::is_achievable() const
 {
     const Scene* town = task_scene();
     const TaskHero* hero = town ? find_task_hero(*town) : nullptr;
-    const SpellCatalogue* spells = town ? find_spells(*town) : nullptr;
+    const SpellsSceneObject* spells = town ? town->spells.get() : nullptr;
     if (!hero || !spells)
         return false;
     const float money = hero->money();
-    const std::optional<CatalogueItem> spell = spells->find_item(spell_group_, spell_name_);
+    const SpellsSceneObject::SpellPtr spell = spells->find_item(spell_group_, spell_name_);
     if (!spell)
         return false;
     std::vector<RequirementData> requirements;

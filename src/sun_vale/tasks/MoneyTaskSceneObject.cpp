@@ -4,6 +4,7 @@
 #include "orvel/Profiler.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/tasks/TaskLookups.h"
 #include "sun_vale/tasks/TaskTexts.h"
@@ -58,9 +59,9 @@ std::string MoneyTaskSceneObject::target_building() const
 {
     const Scene* town = task_scene();
     const TaskHero* hero = town ? find_task_hero(*town) : nullptr;
-    const JobCatalogue* jobs = town ? find_jobs(*town) : nullptr;
+    const JobsSceneObject* jobs = town ? town->jobs.get() : nullptr;
     if (hero && jobs) {
-        if (const std::optional<JobRecord> job = jobs->find_job(hero->job_name()))
+        if (const JobsSceneObject::JobPtr job = jobs->find_job(hero->job_name()))
             return job->building;
     }
     return "cityhall";

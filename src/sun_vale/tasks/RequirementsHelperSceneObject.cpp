@@ -8,6 +8,10 @@
 #include "orvel/IStream.h"
 #include "orvel/Profiler.h"
 #include "properties/KilnPropertyHolder.h"
+#include "sun_vale/catalogues/FurnituresSceneObject.h"
+#include "sun_vale/catalogues/GoodsSceneObject.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/scene/MaterialSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/ScenePaths.h"
@@ -42,42 +46,9 @@ std::wstring list_placeholder(const std::string& prefix, const std::string& writ
     return task_text(prefix + written);
 }
 
-// Counting by a test of each name: "any" passes at the first hit, else all
-// must pass; an empty list never passes.
-template <class Test> bool list_passes(const std::vector<std::string>& names, bool any_mode, Test&& test)
-{
-    if (names.empty())
-        return false;
-    std::size_t found = 0;
-    for (const std::string& name : names) {
-        if (!test(name))
-            continue;
-        if (any_mode)
-            return true;
-        ++found;
-    }
-    return found == names.size();
-}
-
 bool is_job_expert(const Scene& scene, const std::string& job)
 {
-    const JobCatalogue* jobs = find_jobs(scene);
-    if (!jobs)
-        return false;
-    const std::optional<JobRecord> record = jobs->find_job(job);
-    return record && jobs->experience(job) >= record->times_to_expert;
-}
-
-bool course_learned(const Scene& scene, const std::string& group, const std::string& course)
-{
-    const CourseCatalogue* courses = find_skill_courses(scene);
-    if (!courses)
-        return false;
-    const std::optional<float> units = courses->skill_bonus(group, course);
-    if (!units)
-        return false;
-    const std::optional<CourseRecord> record = courses->find_item(group, course);
-    return record && record->learn_units <= *units;
+    return scene.jobs && scene.jobs->is_expert(job);
 }
 
 // The list types: item_exist, furniture_exist, skill_course_learned.
@@ -89,17 +60,16 @@ void fill_list_requirement(RequirementData& record, const Scene& scene, orvel::k
     const bool any_mode = node.value("param", std::string("all")) == "any";
     record.value = any_mode ? 1.0f : 0.0f;
     const std::vector<std::string> names = split_names(record.name);
-    if (record.type == requirement_skill_course_learned) {
-        record.allowed = list_passes(names, any_mode, [&](const std::string& name) {
-            return course_learned(scene, record.group, name);
-        });
-    } else {
-        const ItemCatalogue* catalogue =
-            record.type == requirement_item_exist ? find_goods(scene) : find_furnitures(scene);
-        record.allowed = list_passes(names, any_mode, [&](const std::string& name) {
-            return catalogue && catalogue->is_bought(record.group, name);
-        });
-    }
+    // "any" needs one of the names, else every one of them; an empty list
+    // never passes.
+    const unsigned needed = any_mode ? 1u : 0u;
+    if (record.type == requirement_skill_course_learned)
+        record.allowed = scene.skill_courses && SkillCoursesSceneObject::learned_count_reached(
+                                                    *scene.skill_courses, record.group, names, needed);
+    else if (record.type == requirement_item_exist)
+        record.allowed = scene.goods && has_owned_items(*scene.goods, record.group, names, needed);
+    else
+        record.allowed = scene.furnitures && has_owned_items(*scene.furnitures, record.group, names, needed);
     orvel::TextParams params;
     const std::string placeholder = std::string("%") + name_key + "%";
     params.set_text(std::wstring(placeholder.begin(), placeholder.end()),
@@ -170,8 +140,7 @@ void RequirementsHelperSceneObject::make_requirements(std::vector<RequirementDat
             record.type = requirement_job_expert_any;
             record.name = node.value("job_names", std::string());
             const std::vector<std::string> jobs = split_names(record.name);
-            record.allowed = std::any_of(jobs.begin(), jobs.end(),
-                                         [&](const std::string& job) { return is_job_expert(scene, job); });
+            record.allowed = scene.jobs && scene.jobs->expert_in_jobs(jobs, 1);
             orvel::TextParams params;
             params.set_text(L"%job_names%", joined_texts("root/job_names/@", jobs));
             record.text = task_formatted_text("root/requirements/@job_expert_any", params);
@@ -236,32 +205,36 @@ CourseSuggestion RequirementsHelperSceneObject::find_course_for_skill(const std:
     orvel::kiln::KilnPropertyHolder node(scene_object_path(scene.name(), building), scene.name());
     const std::vector<std::string> groups = split_names(node.value("screen_group", std::string()));
     const std::vector<std::string> screens = split_names(node.value("screen_name", std::string()));
-    const CourseCatalogue* courses = find_skill_courses(scene);
+    const SkillCoursesSceneObject* courses = scene.skill_courses.get();
     if (!courses)
         return {};
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const std::string& group = groups[i];
         const auto listed = scene.scroll_items.find(group);
-        std::vector<CourseRecord> candidates;
-        const std::size_t count = courses->group_item_count(group);
-        for (std::size_t index = 0; index < count; ++index) {
-            CourseRecord course = courses->item_at(group, index);
-            const float learned = courses->skill_bonus(group, course.name).value_or(0.0f);
-            if (!(course.learn_units > learned))
+        std::vector<SkillCoursesSceneObject::CoursePtr> candidates;
+        const unsigned count = courses->group_item_count(group);
+        for (unsigned index = 0; index < count; ++index) {
+            SkillCoursesSceneObject::CoursePtr course = courses->item_at(group, index);
+            if (!course)
+                continue;
+            float learned = 0.0f;
+            courses->get_learn_progress(group, course->name, learned);
+            if (!(course->learn_units > learned))
                 continue;
             if (!scene.scroll_items_forced && listed != scene.scroll_items.end() &&
-                listed->second.count(course.name))
+                listed->second.count(course->name))
                 continue;
-            if (!course.skills.count(skill))
+            if (!course->improved_skills.count(skill))
                 continue;
             candidates.push_back(std::move(course));
         }
         if (candidates.empty())
             continue;
         std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const CourseRecord& a, const CourseRecord& b) { return a.price < b.price; });
+                         [](const SkillCoursesSceneObject::CoursePtr& a,
+                            const SkillCoursesSceneObject::CoursePtr& b) { return a->price < b->price; });
         // A group without a screen name of its own gets an empty screen.
-        return {group, i < screens.size() ? screens[i] : std::string(), candidates.front().name};
+        return {group, i < screens.size() ? screens[i] : std::string(), candidates.front()->name};
     }
     return {};
 }

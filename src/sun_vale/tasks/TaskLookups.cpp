@@ -1,13 +1,7 @@
 #include "sun_vale/tasks/TaskLookups.h"
 
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
-#include "sun_vale/catalogues/FurnituresSceneObject.h"
-#include "sun_vale/catalogues/GoodsSceneObject.h"
-#include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/catalogues/PetsSceneObject.h"
-#include "sun_vale/catalogues/SkillCoursesSceneObject.h"
-#include "sun_vale/catalogues/SpellsSceneObject.h"
-#include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
@@ -35,39 +29,9 @@ const ItemCatalogue* find_clothings(const Scene& scene)
     return offered<ItemCatalogue>(scene.clothings);
 }
 
-const ItemCatalogue* find_furnitures(const Scene& scene)
-{
-    return offered<ItemCatalogue>(scene.furnitures);
-}
-
 const ItemCatalogue* find_pets(const Scene& scene)
 {
     return offered<ItemCatalogue>(scene.pets);
-}
-
-const ItemCatalogue* find_goods(const Scene& scene)
-{
-    return offered<ItemCatalogue>(scene.goods);
-}
-
-const ItemCatalogue* find_vehicles(const Scene& scene)
-{
-    return offered<ItemCatalogue>(scene.vehicles);
-}
-
-const SpellCatalogue* find_spells(const Scene& scene)
-{
-    return offered<SpellCatalogue>(scene.spells);
-}
-
-const CourseCatalogue* find_skill_courses(const Scene& scene)
-{
-    return offered<CourseCatalogue>(scene.skill_courses);
-}
-
-const JobCatalogue* find_jobs(const Scene& scene)
-{
-    return offered<JobCatalogue>(scene.jobs);
 }
 
 const InventoryCounts* find_inventory(const Scene& scene)

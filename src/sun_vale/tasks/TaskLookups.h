@@ -1,16 +1,18 @@
 #pragma once
-// What the tasks and the requirements helper read of the hero, the
-// catalogues, the inventory, the home and the duel. Each is a small
-// interface that the scene object of that concern implements; a task finds
-// it through the scene's table member (and the character names through the
-// scene itself) by a cross cast, so a scene without the object, or with an
-// object that does not offer the interface, answers null and the reader
-// takes its "not known" path. Main thread only.
+// What the tasks and the requirements helper read of the concerns whose
+// classes come later: the hero, the clothing and pet shops, the inventory,
+// the home and the duel. Each is a small interface that the scene object of
+// that concern is to implement; a task finds it through the scene's table
+// member (and the character names through the scene itself) by a cross
+// cast, so a scene without the object, or with an object that does not
+// offer the interface, answers null and the reader takes its "not known"
+// path. The goods, furniture, vehicle, spell, skill-course and job
+// catalogues are read directly through the scene's table members. Main
+// thread only.
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,11 +41,9 @@ public:
 struct CatalogueItem
 {
     std::string sub_group;
-    float price = 0.0f;
-    float learn_units = 0.0f;
 };
 
-// A shop catalogue: clothing, furniture, pets, goods, vehicles.
+// A shop catalogue whose class comes later: clothing, pets.
 class ItemCatalogue
 {
 public:
@@ -53,59 +53,6 @@ public:
                                                    const std::string& name) const = 0;
     // Whether the name is among the items the hero bought (owns) in the group.
     virtual bool is_bought(const std::string& group, const std::string& name) const = 0;
-};
-
-// The spells catalogue.
-class SpellCatalogue
-{
-public:
-    virtual ~SpellCatalogue() = default;
-    virtual std::optional<CatalogueItem> find_item(const std::string& group,
-                                                   const std::string& name) const = 0;
-    // An accumulated learning value is recorded, the record exists and its
-    // "learn_units" is at most that value.
-    virtual bool is_learned(const std::string& group, const std::string& name) const = 0;
-};
-
-// One skill course as the tasks and the requirements read it.
-struct CourseRecord
-{
-    std::string name;
-    float price = 0.0f;
-    float learn_units = 0.0f;
-    // The skills the course improves.
-    std::map<std::string, float> skills;
-};
-
-// The skill-course catalogue.
-class CourseCatalogue
-{
-public:
-    virtual ~CourseCatalogue() = default;
-    // The learned units recorded for the course of the group, if any.
-    virtual std::optional<float> skill_bonus(const std::string& group, const std::string& name) const = 0;
-    virtual std::size_t group_item_count(const std::string& group) const = 0;
-    // Catalogue order; index below group_item_count.
-    virtual CourseRecord item_at(const std::string& group, std::size_t index) const = 0;
-    virtual std::optional<CourseRecord> find_item(const std::string& group,
-                                                  const std::string& name) const = 0;
-};
-
-struct JobRecord
-{
-    float wage = 0.0f;
-    std::string building;
-    std::uint32_t times_to_expert = 0;
-};
-
-// The jobs catalogue.
-class JobCatalogue
-{
-public:
-    virtual ~JobCatalogue() = default;
-    virtual std::optional<JobRecord> find_job(const std::string& name) const = 0;
-    // How many times the hero has worked the job; 0 when never.
-    virtual std::uint32_t experience(const std::string& name) const = 0;
 };
 
 // The hero's inventory.
@@ -154,13 +101,7 @@ public:
 
 const TaskHero* find_task_hero(const Scene& scene);
 const ItemCatalogue* find_clothings(const Scene& scene);
-const ItemCatalogue* find_furnitures(const Scene& scene);
 const ItemCatalogue* find_pets(const Scene& scene);
-const ItemCatalogue* find_goods(const Scene& scene);
-const ItemCatalogue* find_vehicles(const Scene& scene);
-const SpellCatalogue* find_spells(const Scene& scene);
-const CourseCatalogue* find_skill_courses(const Scene& scene);
-const JobCatalogue* find_jobs(const Scene& scene);
 const InventoryCounts* find_inventory(const Scene& scene);
 const DuelStanding* find_duel_standing(const Scene& scene);
 CharacterNames* find_character_names(Scene& scene);

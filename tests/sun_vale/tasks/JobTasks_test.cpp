@@ -10,7 +10,11 @@ namespace sun_vale_test {
 
 namespace {
 
-const char* const job_tasks_xml = R"(<tasks><set1><tasks>
+const char* const job_tasks_xml = R"(<jobs jobs="smith; baker">
+    <smith wage="10" building="forge" times_to_expert="3"/>
+    <baker wage="8" building="bakery" times_to_expert="2"/>
+</jobs>
+<tasks><set1><tasks>
     <get_job>
         <on_complete actions="show_dialog"><show_dialog name="hired"/></on_complete>
     </get_job>
@@ -24,10 +28,6 @@ const char* const job_tasks_xml = R"(<tasks><set1><tasks>
 class JobTasksTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        town.jobs->jobs = {{"smith", {10.0f, "forge", 3}}, {"baker", {8.0f, "bakery", 2}}};
-    }
     TaskHarness town{job_tasks_xml};
 };
 
@@ -80,7 +80,7 @@ TEST_F(JobTasksTest, GetJobReopensWhenTheWageFallsBelowTheMinimum)
     EXPECT_TRUE(any->is_complete());
     EXPECT_EQ(town.log, (std::vector<std::string>{"task_complete:get_job_3", "task_complete:get_job",
                                                   "custom:show_dialog=hired"}));
-    town.jobs->jobs["smith"].wage = 9.5f;
+    town.edit("root/scenes/main/jobs/smith", "wage", "9.5");
     town.update();
     EXPECT_FALSE(wage->is_complete());
     // Quitting: without a job name the wage rule needs a job, so it stays.
@@ -94,13 +94,13 @@ TEST_F(JobTasksTest, JobExpertCompletesByExperienceWhateverTheHeroHolds)
     auto task = town.add_task("job_expert");
     auto unknown = town.add_task("job_expert_2");
     town.hero().job = "baker";
-    town.jobs->worked["smith"] = 2;
+    town.jobs().experience_counts["smith"] = 2;
     town.update();
     EXPECT_FALSE(task->is_complete());
-    town.jobs->worked["smith"] = 3;
+    town.jobs().experience_counts["smith"] = 3;
     town.update();
     EXPECT_TRUE(task->is_complete());
-    town.jobs->worked["smith"] = 0;
+    town.jobs().experience_counts["smith"] = 0;
     town.update();
     EXPECT_TRUE(task->is_complete());
     EXPECT_FALSE(unknown->is_complete());

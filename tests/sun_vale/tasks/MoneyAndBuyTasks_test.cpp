@@ -13,7 +13,15 @@ namespace sun_vale_test {
 
 namespace {
 
-const char* const buy_tasks_xml = R"(<tasks><set1><tasks>
+const char* const buy_tasks_xml = R"(
+<furnitures groups="tailor; hatter">
+    <tailor furnitures="hat; coat"><hat sub_group="caps"/><coat sub_group="coats"/></tailor>
+    <hatter furnitures="hat"><hat sub_group="caps"/></hatter>
+</furnitures>
+<vehicles groups="stable">
+    <stable vehicles="donkey; horse; goat"><donkey price="10"/><horse price="50"/><goat price="5"/></stable>
+</vehicles>
+<tasks><set1><tasks>
     <money value="100"/>
     <money_2/>
     <buy_clothing clothing_group="tailor" clothing_name="hat"/>
@@ -54,7 +62,8 @@ TEST(MoneyTask, NegativeMoneyDoesNotReachZeroAndTheTargetIsTheJobsBuilding)
     town.update();
     EXPECT_FALSE(any->is_complete());
     EXPECT_EQ(any->target_building(), "cityhall");
-    town.jobs->jobs["smith"] = {10.0f, "forge", 3};
+    town.edit("root/scenes/main/jobs/smith", "building", "forge");
+    town.edit("root/scenes/main/jobs", "jobs", "smith");
     town.hero().job = "smith";
     EXPECT_EQ(any->target_building(), "forge");
     town.hero().job = "juggler";
@@ -64,8 +73,9 @@ TEST(MoneyTask, NegativeMoneyDoesNotReachZeroAndTheTargetIsTheJobsBuilding)
 TEST(BuyTasks, ThePurchaseFiltersOfClothingFurnitureAndPets)
 {
     TaskHarness town(buy_tasks_xml);
-    // Three shop catalogues with the same items; only the words differ.
-    for (auto* items : {&town.clothings->items, &town.furnitures->items, &town.pets->items}) {
+    // Three shop catalogues with the same items (the furniture's from the
+    // description); only the words differ.
+    for (auto* items : {&town.clothings->items, &town.pets->items}) {
         (*items)[{"tailor", "hat"}].sub_group = "caps";
         (*items)[{"hatter", "hat"}].sub_group = "caps";
         (*items)[{"tailor", "coat"}].sub_group = "coats";
@@ -189,13 +199,13 @@ TEST(BuyGoodsTask, CountsTheMansionsGoodsEntryWhenNoSlotHoldsTheItem)
 {
     TaskHarness town(buy_tasks_xml);
     town.inventory().entries[{"goods", "mansion_rug"}] = 1;
-    town.goods->bought = {{"mansion", "rug"}};
+    town.goods().owned_items = {{"mansion", {"rug"}}};
     auto rug = town.add_task<sv::BuyGoodsTaskSceneObject>("buy_goods_3");
     EXPECT_EQ(rug->held_count(), 1u);
     EXPECT_TRUE(rug->is_complete()); // owned and held once at activation
     town.inventory().entries[{"goods", "shop_lamp"}] = 3;
     town.inventory().slots.clear();
-    town.goods->bought = {{"shop", "lamp"}};
+    town.goods().owned_items = {{"shop", {"lamp"}}};
     auto lamp = town.add_task<sv::BuyGoodsTaskSceneObject>("buy_goods");
     EXPECT_EQ(lamp->held_count(), 0u); // the entry counts for "mansion" only
     EXPECT_FALSE(lamp->is_complete());
@@ -204,9 +214,6 @@ TEST(BuyGoodsTask, CountsTheMansionsGoodsEntryWhenNoSlotHoldsTheItem)
 TEST(BuyVehicleTask, ADearerVehicleFulfilsIt)
 {
     TaskHarness town(buy_tasks_xml);
-    town.vehicles->items[{"stable", "donkey"}].price = 10.0f;
-    town.vehicles->items[{"stable", "horse"}].price = 50.0f;
-    town.vehicles->items[{"stable", "goat"}].price = 5.0f;
     auto donkey = town.add_task("buy_vehicle");
     town.send("vehicle_buyed", "stable", "goat");
     town.send("vehicle_buyed", "stable", "unicorn");

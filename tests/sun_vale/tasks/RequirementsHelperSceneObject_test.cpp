@@ -36,7 +36,17 @@ const char* const requirements_xml = R"(
     <job_expert_any job_names="baker; smith"/>
     <job_expert_any_2 job_names=""/>
 </requirements></blaze></fire></spells>
-<jobs><smith><conditions/></smith></jobs>
+<jobs jobs="smith; baker">
+    <smith wage="10" building="forge" times_to_expert="3"><conditions/></smith>
+    <baker wage="8" building="bakery" times_to_expert="2"/>
+</jobs>
+<skill_courses groups="academy"><academy skill_courses="art; law; poems; songs; dance">
+    <art price="9" learn_units="10"><improved_skills skills="charm"/></art>
+    <law price="5" learn_units="10"><improved_skills skills="intellect"/></law>
+    <poems price="3" learn_units="10"><improved_skills skills="charm"/></poems>
+    <songs price="3" learn_units="10"><improved_skills skills="charm"/></songs>
+    <dance price="3" learn_units="10"><improved_skills skills="charm"/></dance>
+</academy></skill_courses>
 )";
 
 const std::string blaze_path = "root/scenes/main/spells/fire/blaze/requirements";
@@ -47,17 +57,10 @@ protected:
     void SetUp() override
     {
         town.hero().skills["charm"] = 5.0f;
-        town.goods->bought = {{"mansion", "lamp"}, {"hall", "lamp"}};
-        town.furnitures->bought = {{"hall", "throne"}};
-        town.courses->groups["academy"] = {{"art", 9.0f, 10.0f, {{"charm", 1.0f}}},
-                                           {"law", 5.0f, 10.0f, {{"intellect", 1.0f}}},
-                                           {"poems", 3.0f, 10.0f, {{"charm", 1.0f}}},
-                                           {"songs", 3.0f, 10.0f, {{"charm", 2.0f}}},
-                                           {"dance", 3.0f, 10.0f, {{"charm", 2.0f}}}};
-        town.courses->bonuses = {
-            {{"academy", "art"}, 10.0f}, {{"academy", "poems"}, 12.0f}, {{"academy", "songs"}, 4.0f}};
-        town.jobs->jobs = {{"smith", {10.0f, "forge", 3}}, {"baker", {8.0f, "bakery", 2}}};
-        town.jobs->worked = {{"smith", 2}, {"baker", 2}};
+        town.goods().owned_items = {{"mansion", {"lamp"}}, {"hall", {"lamp"}}};
+        town.furnitures().owned_items = {{"hall", {"throne"}}};
+        town.courses().learn_progress = {{"academy", {{"art", 10.0f}, {"poems", 12.0f}, {"songs", 4.0f}}}};
+        town.jobs().experience_counts = {{"smith", 2}, {"baker", 2}};
     }
 
     TaskHarness town{requirements_xml, {"cathedral"}};

@@ -15,8 +15,12 @@ namespace {
 
 const char* const spell_tasks_xml = R"(
 <scene_object_names learn_spell="tower"/>
-<spells><fire><blaze><requirements conditions="enough_skill"><enough_skill skill_name="charm" value="5"/>
-</requirements></blaze></fire></spells>
+<spells groups="fire"><fire spells=""><blaze price="20" learn_units="30">
+<requirements conditions="enough_skill"><enough_skill skill_name="charm" value="5"/></requirements>
+</blaze></fire></spells>
+<skill_courses groups="academy"><academy skill_courses="art; war">
+    <art price="1" learn_units="10"/><war price="1" learn_units="10"/>
+</academy></skill_courses>
 <tasks><set1><tasks>
     <learn_spell spell_group="fire" spell_name="blaze"/>
     <learn_spell_2 spell_group="fire"/>
@@ -58,7 +62,8 @@ TEST(LearnSpellTask, TheGroupAndNameFilters)
 TEST(LearnSpellTask, ASpellLearnedBeforeCompletesAtActivation)
 {
     TaskHarness town(spell_tasks_xml);
-    town.spells().learned = {{"fire", "blaze"}};
+    town.edit("root/scenes/main/spells/fire", "spells", "blaze");
+    town.spells().learn_progress = {{"fire", {{"blaze", 30.0f}}}};
     auto named = town.add_task("learn_spell");
     auto group_only = town.add_task("learn_spell_2");
     EXPECT_TRUE(named->is_complete());
@@ -71,7 +76,7 @@ TEST(LearnSpellTask, IsAchievableWhenTheDiscountedPriceIsPaidAndTheRequirementsM
     TaskHarness town(spell_tasks_xml);
     auto task = town.add_task("learn_spell");
     EXPECT_FALSE(task->is_achievable()); // the catalogue has no such spell
-    town.spells().items[{"fire", "blaze"}].price = 20.0f;
+    town.edit("root/scenes/main/spells/fire", "spells", "blaze");
     town.hero().discount = 0.5f;
     town.hero().skills["charm"] = 5.0f;
     town.hero().money_value = 10.0f;
@@ -127,12 +132,11 @@ TEST(LearnSkillCourseTask, ANamedListAGroupOrAnything)
 TEST(LearnSkillCourseTask, OneOfSeveralCoursesFinishedBeforeCompletesAtActivation)
 {
     TaskHarness town(spell_tasks_xml);
-    town.courses->groups["academy"] = {{"art", 1.0f, 10.0f, {}}, {"war", 1.0f, 10.0f, {}}};
-    town.courses->bonuses = {{{"academy", "art"}, 9.0f}};
+    town.courses().learn_progress = {{"academy", {{"art", 9.0f}}}};
     auto task = town.add_task("learn_skill_course");
     EXPECT_FALSE(task->is_complete());
     town.scene->remove_object(task.get());
-    town.courses->bonuses[{"academy", "war"}] = 10.0f;
+    town.courses().learn_progress["academy"]["war"] = 10.0f;
     task = town.add_task("learn_skill_course");
     EXPECT_TRUE(task->is_complete());
     EXPECT_EQ(task->target_building(), "academy");

@@ -1,7 +1,7 @@
 #pragma once
-// Recording stand-ins for what the tasks read of their scene: the tasks
-// object with its list of current tasks, the hero, the catalogues, the
-// inventory, the home and the duel. Each derives from the scene object
+// Recording stand-ins for what the tasks read of their scene and whose
+// classes come later: the tasks object with its list of current tasks, the
+// hero, the clothing and pet shops, the inventory, the home and the duel. Each derives from the scene object
 // class whose table member it fills, and offers the tasks' interface of
 // that concern, so a scene holds it where it will hold the real object.
 // The tasks object saves its list by reference; the others save nothing.
@@ -10,13 +10,7 @@
 #include "orvel/OStream.h"
 #include "orvel/SharedPtrIo.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
-#include "sun_vale/catalogues/FurnituresSceneObject.h"
-#include "sun_vale/catalogues/GoodsSceneObject.h"
-#include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/catalogues/PetsSceneObject.h"
-#include "sun_vale/catalogues/SkillCoursesSceneObject.h"
-#include "sun_vale/catalogues/SpellsSceneObject.h"
-#include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
@@ -90,7 +84,8 @@ public:
     mutable std::vector<std::pair<float, std::string>> discount_calls;
 };
 
-// A shop catalogue; records the items it was asked for.
+// A shop catalogue whose class comes later; records the items it was asked
+// for.
 template <class Base> class FakeItemCatalogue : public Base, public sv::ItemCatalogue
 {
 public:
@@ -113,82 +108,7 @@ public:
 };
 
 using FakeClothings = FakeItemCatalogue<sv::ClothingsSceneObject>;
-using FakeFurnitures = FakeItemCatalogue<sv::FurnituresSceneObject>;
 using FakePets = FakeItemCatalogue<sv::PetsSceneObject>;
-using FakeGoods = FakeItemCatalogue<sv::GoodsSceneObject>;
-using FakeVehicles = FakeItemCatalogue<sv::VehiclesSceneObject>;
-
-class FakeSpells : public sv::SpellsSceneObject, public sv::SpellCatalogue
-{
-public:
-    std::optional<sv::CatalogueItem> find_item(const std::string& group,
-                                               const std::string& name) const override
-    {
-        const auto found = items.find({group, name});
-        if (found == items.end())
-            return std::nullopt;
-        return found->second;
-    }
-    bool is_learned(const std::string& group, const std::string& name) const override
-    {
-        return learned.count({group, name}) != 0;
-    }
-    std::map<std::pair<std::string, std::string>, sv::CatalogueItem> items;
-    std::set<std::pair<std::string, std::string>> learned;
-};
-
-class FakeCourses : public sv::SkillCoursesSceneObject, public sv::CourseCatalogue
-{
-public:
-    std::optional<float> skill_bonus(const std::string& group, const std::string& name) const override
-    {
-        const auto found = bonuses.find({group, name});
-        if (found == bonuses.end())
-            return std::nullopt;
-        return found->second;
-    }
-    std::size_t group_item_count(const std::string& group) const override
-    {
-        const auto found = groups.find(group);
-        return found == groups.end() ? 0 : found->second.size();
-    }
-    sv::CourseRecord item_at(const std::string& group, std::size_t index) const override
-    {
-        return groups.at(group).at(index);
-    }
-    std::optional<sv::CourseRecord> find_item(const std::string& group,
-                                              const std::string& name) const override
-    {
-        const auto found = groups.find(group);
-        if (found == groups.end())
-            return std::nullopt;
-        for (const sv::CourseRecord& course : found->second)
-            if (course.name == name)
-                return course;
-        return std::nullopt;
-    }
-    std::map<std::string, std::vector<sv::CourseRecord>> groups;
-    std::map<std::pair<std::string, std::string>, float> bonuses;
-};
-
-class FakeJobs : public sv::JobsSceneObject, public sv::JobCatalogue
-{
-public:
-    std::optional<sv::JobRecord> find_job(const std::string& name) const override
-    {
-        const auto found = jobs.find(name);
-        if (found == jobs.end())
-            return std::nullopt;
-        return found->second;
-    }
-    std::uint32_t experience(const std::string& name) const override
-    {
-        const auto found = worked.find(name);
-        return found == worked.end() ? 0u : found->second;
-    }
-    std::map<std::string, sv::JobRecord> jobs;
-    std::map<std::string, std::uint32_t> worked;
-};
 
 class FakeInventory : public sv::InventorySceneObject, public sv::InventoryCounts
 {

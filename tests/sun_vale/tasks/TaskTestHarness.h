@@ -1,8 +1,9 @@
 #pragma once
 // A town for task tests: the scene "main" built by the real scene builder
 // from a level folder and a scene description written by the test, run by a
-// game in a session, with the fake tasks object, hero, catalogues,
-// inventory, home and duel in its table, a language text file, and a log of
+// game in a session, with the real catalogues the builder adds (their
+// records read from the description) and the fake tasks object, hero,
+// clothing and pet shops, inventory, home and duel in its table, a language text file, and a log of
 // what the scene's bus carried ("task_complete:<task>" and
 // "custom:<action>[=<name>]"). Tasks join through add_task, as the tasks
 // object adds them: to the scene and to its current list. round_trip saves
@@ -16,10 +17,17 @@
 #include "game/logic/CustomAction.h"
 #include "kiln/app/ResourceManager.h"
 #include "orvel_kiln_gui/skin/Skin.h"
+#include "properties/KilnPropertyHolder.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "sun_vale/catalogues/FurnituresSceneObject.h"
+#include "sun_vale/catalogues/GoodsSceneObject.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/catalogues/SkillCoursesSceneObject.h"
+#include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/tasks/TaskActions.h"
@@ -52,10 +60,6 @@ public:
     boost::shared_ptr<orvel::kiln_game::logic::BaseSceneObject> create_duel_opponents() override
     {
         return boost::make_shared<FakeDuel>();
-    }
-    boost::shared_ptr<orvel::kiln_game::logic::BaseSceneObject> create_spells() override
-    {
-        return boost::make_shared<FakeSpells>();
     }
     boost::shared_ptr<orvel::kiln_game::logic::BaseSceneObject> create_inventory() override
     {
@@ -144,7 +148,13 @@ public:
     FakeTasksSceneObject& tasks() const { return dynamic_cast<FakeTasksSceneObject&>(*scene->tasks); }
     FakeHero& hero() const { return dynamic_cast<FakeHero&>(*scene->hero); }
     FakeDuel& duel() const { return dynamic_cast<FakeDuel&>(*scene->duel_opponents); }
-    FakeSpells& spells() const { return dynamic_cast<FakeSpells&>(*scene->spells); }
+    // The real catalogues of the current scene.
+    sv::FurnituresSceneObject& furnitures() const { return *scene->furnitures; }
+    sv::GoodsSceneObject& goods() const { return *scene->goods; }
+    sv::VehiclesSceneObject& vehicles() const { return *scene->vehicles; }
+    sv::SpellsSceneObject& spells() const { return *scene->spells; }
+    sv::SkillCoursesSceneObject& courses() const { return *scene->skill_courses; }
+    sv::JobsSceneObject& jobs() const { return *scene->jobs; }
     FakeInventory& inventory() const { return dynamic_cast<FakeInventory&>(*scene->inventory); }
 
     // A task of the set, made by the factory, added to the scene (so
@@ -178,6 +188,13 @@ public:
     }
     void update(float seconds = 0.1f) { scene->on_update(seconds); }
 
+    // Writes a property of the description as the developer window would,
+    // so the catalogues' listeners follow it.
+    static void edit(const std::string& path, const std::string& key, const std::string& value)
+    {
+        orvel::kiln::KilnPropertyHolder(path, "main").write(key, value);
+    }
+
     // Changes a parameter of the description live.
     void set_property(const std::string& path, const std::string& key, const std::string& value)
     {
@@ -206,12 +223,7 @@ public:
         if (!scene)
             return;
         clothings = boost::dynamic_pointer_cast<FakeClothings>(scene->clothings);
-        furnitures = boost::dynamic_pointer_cast<FakeFurnitures>(scene->furnitures);
         pets = boost::dynamic_pointer_cast<FakePets>(scene->pets);
-        goods = boost::dynamic_pointer_cast<FakeGoods>(scene->goods);
-        vehicles = boost::dynamic_pointer_cast<FakeVehicles>(scene->vehicles);
-        courses = boost::dynamic_pointer_cast<FakeCourses>(scene->skill_courses);
-        jobs = boost::dynamic_pointer_cast<FakeJobs>(scene->jobs);
         home = boost::dynamic_pointer_cast<FakeHome>(scene->home_upgrade);
         load_all(*scene->scene_resources);
         running.game->add_object(scene);
@@ -222,12 +234,7 @@ public:
     Kiln::ResourceManager manifests{nullptr};
     boost::shared_ptr<TaskHarnessScene> scene;
     boost::shared_ptr<FakeClothings> clothings = boost::make_shared<FakeClothings>();
-    boost::shared_ptr<FakeFurnitures> furnitures = boost::make_shared<FakeFurnitures>();
     boost::shared_ptr<FakePets> pets = boost::make_shared<FakePets>();
-    boost::shared_ptr<FakeGoods> goods = boost::make_shared<FakeGoods>();
-    boost::shared_ptr<FakeVehicles> vehicles = boost::make_shared<FakeVehicles>();
-    boost::shared_ptr<FakeCourses> courses = boost::make_shared<FakeCourses>();
-    boost::shared_ptr<FakeJobs> jobs = boost::make_shared<FakeJobs>();
     boost::shared_ptr<FakeHome> home = boost::make_shared<FakeHome>();
     std::vector<std::string> log;
     bool loaded_good = false;
@@ -241,8 +248,8 @@ private:
             made, "main", [](const std::string& name) { return boost::make_shared<TaskHarnessScene>(name); });
         scene = boost::dynamic_pointer_cast<TaskHarnessScene>(made);
         for (const boost::shared_ptr<orvel::kiln_game::logic::BaseSceneObject>& object :
-             std::initializer_list<boost::shared_ptr<orvel::kiln_game::logic::BaseSceneObject>>{
-                 clothings, furnitures, pets, goods, vehicles, courses, jobs, home})
+             std::initializer_list<boost::shared_ptr<orvel::kiln_game::logic::BaseSceneObject>>{clothings,
+                                                                                                pets, home})
             scene->add_object(object);
         load_all(*scene->scene_resources);
         running.game->add_object(scene);

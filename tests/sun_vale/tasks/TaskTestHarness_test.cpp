@@ -8,25 +8,25 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 namespace sun_vale_test {
 
 namespace {
 
 using orvel::kiln_game::logic::GameClassRegistration;
 
+template <class T> const std::type_info& harness_dynamic_type(const T* object)
+{
+    return typeid(*object);
+}
+
 const GameClassRegistration<FakeTasksSceneObject, 2>
     fake_tasks_registration("class sun_vale_test::FakeTasksSceneObject");
 const GameClassRegistration<FakeHero, 2> fake_hero_registration("class sun_vale_test::FakeHero");
 const GameClassRegistration<FakeClothings, 2>
     fake_clothings_registration("class sun_vale_test::FakeClothings");
-const GameClassRegistration<FakeFurnitures, 2>
-    fake_furnitures_registration("class sun_vale_test::FakeFurnitures");
 const GameClassRegistration<FakePets, 2> fake_pets_registration("class sun_vale_test::FakePets");
-const GameClassRegistration<FakeGoods, 2> fake_goods_registration("class sun_vale_test::FakeGoods");
-const GameClassRegistration<FakeVehicles, 2> fake_vehicles_registration("class sun_vale_test::FakeVehicles");
-const GameClassRegistration<FakeSpells, 2> fake_spells_registration("class sun_vale_test::FakeSpells");
-const GameClassRegistration<FakeCourses, 2> fake_courses_registration("class sun_vale_test::FakeCourses");
-const GameClassRegistration<FakeJobs, 2> fake_jobs_registration("class sun_vale_test::FakeJobs");
 const GameClassRegistration<FakeInventory, 2>
     fake_inventory_registration("class sun_vale_test::FakeInventory");
 const GameClassRegistration<FakeHome, 2> fake_home_registration("class sun_vale_test::FakeHome");
@@ -41,13 +41,15 @@ TEST(TaskHarness, TheBuiltTownHoldsEachFakeAndTheRequirementsHelperInItsTable)
     ASSERT_TRUE(town.scene);
     EXPECT_TRUE(sv::find_task_hero(*town.scene));
     EXPECT_TRUE(sv::find_clothings(*town.scene));
-    EXPECT_TRUE(sv::find_furnitures(*town.scene));
     EXPECT_TRUE(sv::find_pets(*town.scene));
-    EXPECT_TRUE(sv::find_goods(*town.scene));
-    EXPECT_TRUE(sv::find_vehicles(*town.scene));
-    EXPECT_TRUE(sv::find_spells(*town.scene));
-    EXPECT_TRUE(sv::find_skill_courses(*town.scene));
-    EXPECT_TRUE(sv::find_jobs(*town.scene));
+    // The real catalogues the builder made.
+    const sv::Scene& built = *town.scene;
+    EXPECT_EQ(harness_dynamic_type(built.furnitures.get()), typeid(sv::FurnituresSceneObject));
+    EXPECT_EQ(harness_dynamic_type(built.goods.get()), typeid(sv::GoodsSceneObject));
+    EXPECT_EQ(harness_dynamic_type(built.vehicles.get()), typeid(sv::VehiclesSceneObject));
+    EXPECT_EQ(harness_dynamic_type(built.spells.get()), typeid(sv::SpellsSceneObject));
+    EXPECT_EQ(harness_dynamic_type(built.skill_courses.get()), typeid(sv::SkillCoursesSceneObject));
+    EXPECT_EQ(harness_dynamic_type(built.jobs.get()), typeid(sv::JobsSceneObject));
     EXPECT_TRUE(sv::find_inventory(*town.scene));
     EXPECT_TRUE(sv::find_duel_standing(*town.scene));
     EXPECT_TRUE(sv::find_home_level(*town.scene));
@@ -59,7 +61,7 @@ TEST(TaskHarness, TheBuiltTownHoldsEachFakeAndTheRequirementsHelperInItsTable)
     ASSERT_TRUE(town.loaded_good);
     ASSERT_TRUE(town.scene);
     EXPECT_TRUE(town.scene->requirements_helper);
-    EXPECT_TRUE(town.jobs);
+    EXPECT_TRUE(town.scene->jobs);
     EXPECT_TRUE(sv::find_task_hero(*town.scene));
 }
 
