@@ -39,6 +39,8 @@
 #include "sun_vale/scene/SceneObjectsCreator.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/BuildingScreensFactory.h"
+#include "sun_vale/tasks/BaseTaskSceneObject.h"
+#include "sun_vale/tasks/CurrentTasks.h"
 #include "sun_vale/tasks/QuestsSceneObject.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
@@ -513,9 +515,16 @@ std::optional<bool> Scene::inventory_contains(const std::string& /*item*/) const
     return std::nullopt;
 }
 
-std::optional<bool> Scene::task_completed(const std::string& /*task*/) const
+std::optional<bool> Scene::task_completed(const std::string& task) const
 {
-    return std::nullopt;
+    const auto* current = dynamic_cast<const CurrentTasks*>(tasks.get());
+    if (!current)
+        return std::nullopt;
+    for (const boost::shared_ptr<BaseTaskSceneObject>& entry : current->current_tasks()) {
+        if (entry && entry->task_name() == task)
+            return entry->is_complete();
+    }
+    return false;
 }
 
 std::optional<bool> Scene::goods_recorded(const std::string& group, const std::string& item) const

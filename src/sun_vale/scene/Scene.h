@@ -111,7 +111,10 @@ public:
     virtual boost::shared_ptr<logic::BaseInputHandler> create_input_handler();
     virtual boost::shared_ptr<BuildingScreensFactory> create_building_screens_factory();
 
-    void set_objects_creator(const boost::shared_ptr<SceneObjectsCreatorBase>& creator) { objects_creator_ = creator; }
+    void set_objects_creator(const boost::shared_ptr<SceneObjectsCreatorBase>& creator)
+    {
+        objects_creator_ = creator;
+    }
     const boost::shared_ptr<SceneObjectsCreatorBase>& objects_creator() const { return objects_creator_; }
 
     // Switches the ways the characters walk; walking characters keep theirs.
@@ -128,7 +131,8 @@ public:
     // The name of the point of `ways` nearest to the position (distances
     // truncated to integers, the smallest name among equals); empty without
     // points.
-    static std::string nearest_point(const gui::SubjectPointsHolder& ways, const orvel::math::Point2<int>& position);
+    static std::string nearest_point(const gui::SubjectPointsHolder& ways,
+                                     const orvel::math::Point2<int>& position);
 
     // The first building (by name) that is alive and whose screens include
     // the screen; empty when none does.
@@ -173,7 +177,10 @@ public:
     void apply_default_furnitures() override;
     SceneSummary summary() const override;
 
-    // ActionScene
+    // ActionScene. The catalogue questions are answered by the catalogues,
+    // task_completed by the tasks object's current list (none while the
+    // tasks object offers no CurrentTasks); the hero and inventory answers
+    // stay none until those objects land.
     logic::ActionDispatcher& action_dispatcher() override;
     void add_delayed_entry(float delay, const NamedProperties& action) override;
     bool has_mark(const std::string& name) const override { return marks.count(name) != 0; }
@@ -183,7 +190,8 @@ public:
     std::optional<bool> task_completed(const std::string& task) const override;
     std::optional<bool> goods_recorded(const std::string& group, const std::string& item) const override;
     std::optional<bool> furniture_recorded(const std::string& group, const std::string& item) const override;
-    std::optional<bool> skill_course_learned(const std::string& group, const std::string& course) const override;
+    std::optional<bool> skill_course_learned(const std::string& group,
+                                             const std::string& course) const override;
     std::optional<bool> job_expert(const std::string& job) const override;
 
     // MapInputSource

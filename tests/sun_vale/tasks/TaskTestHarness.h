@@ -225,8 +225,10 @@ public:
         clothings = boost::dynamic_pointer_cast<FakeClothings>(scene->clothings);
         pets = boost::dynamic_pointer_cast<FakePets>(scene->pets);
         home = boost::dynamic_pointer_cast<FakeHome>(scene->home_upgrade);
-        load_all(*scene->scene_resources);
+        // A read resources object walks its folders again once its scene
+        // is activated, so it loads after joining the game.
         running.game->add_object(scene);
+        load_all(*scene->scene_resources);
     }
 
     LevelFolder level;
