@@ -5,7 +5,7 @@
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "sun_vale/app/LayerLogChannels.h"
-#include "sun_vale/catalogues/CatalogueHero.h"
+#include "sun_vale/hero/HeroView.h"
 #include "sun_vale/catalogues/CatalogueState.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
 #include "sun_vale/scene/ScenePaths.h"
@@ -84,7 +84,7 @@ void FurnituresSceneObject::add_owned(const std::string& group, const std::strin
     const FurniturePtr record = find_item(group, id);
     if (!record || contains(group, id))
         return;
-    if (CatalogueHero* hero = catalogue_hero(scene()))
+    if (HeroView* hero = hero_view(scene()))
         for (const auto& [skill, value] : record->skills)
             hero->change_param(skill, value, 0.0f);
     owned_items[group].insert(id);
@@ -95,7 +95,7 @@ void FurnituresSceneObject::remove_owned(const std::string& group, const std::st
     const FurniturePtr record = find_item(group, id);
     if (!record || !contains(group, id))
         return;
-    if (CatalogueHero* hero = catalogue_hero(scene()))
+    if (HeroView* hero = hero_view(scene()))
         for (const auto& [skill, value] : record->skills)
             hero->change_param(skill, -value, 0.0f);
     set_enabled(owned_items, group, id, false);

@@ -7,7 +7,7 @@
 #include "game/logic/GameClassFactories.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
-#include "sun_vale/catalogues/CatalogueHero.h"
+#include "sun_vale/hero/HeroView.h"
 #include "sun_vale/catalogues/CatalogueState.h"
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/scene/ScenePaths.h"
@@ -134,7 +134,7 @@ void GoodsSceneObject::add_owned(const std::string& group, const std::string& go
     const GoodsPtr record = find_item(group, goods);
     if (!record || contains(group, goods))
         return;
-    if (CatalogueHero* hero = catalogue_hero(scene()))
+    if (HeroView* hero = hero_view(scene()))
         for (const auto& [skill, change] : record->improved_skills)
             hero->change_param(skill, change.value, change.max_value);
     owned_items[group].insert(goods);
@@ -145,7 +145,7 @@ void GoodsSceneObject::remove_owned(const std::string& group, const std::string&
     const GoodsPtr record = find_item(group, goods);
     if (!record || !contains(group, goods))
         return;
-    if (CatalogueHero* hero = catalogue_hero(scene()))
+    if (HeroView* hero = hero_view(scene()))
         for (const auto& [skill, change] : record->improved_skills)
             hero->change_param(skill, -change.value, -change.max_value);
     sun_vale::set_enabled(owned_items, group, goods, false);

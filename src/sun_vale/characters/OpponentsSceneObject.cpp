@@ -8,7 +8,7 @@
 #include "orvel/StreamContainers.h"
 #include "orvel_kiln_gui/common/GuiUtils.h"
 #include "sun_vale/catalogues/CatalogueBinding.h"
-#include "sun_vale/catalogues/CatalogueHero.h"
+#include "sun_vale/hero/HeroView.h"
 #include "sun_vale/catalogues/CatalogueIo.h"
 #include "sun_vale/catalogues/FacultyParams.h"
 #include "sun_vale/scene/Scene.h"
@@ -199,7 +199,7 @@ std::string OpponentsSceneObject::faculty_of(const std::string& name)
         return found->second;
     const FacultyParams& table = FacultyParams::instance();
     std::set<std::string> candidates(table.faculty_names.begin(), table.faculty_names.end());
-    if (const CatalogueHero* hero = catalogue_hero(scene()))
+    if (const HeroView* hero = hero_view(scene()))
         candidates.erase(hero->faculty());
     for (const auto& [opponent, faculty] : opponent_faculties)
         candidates.erase(faculty);

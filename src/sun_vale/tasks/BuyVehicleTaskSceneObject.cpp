@@ -5,6 +5,7 @@
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
+#include "sun_vale/hero/HeroView.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/tasks/TaskActions.h"
 #include "sun_vale/tasks/TaskLookups.h"
@@ -48,7 +49,7 @@ void BuyVehicleTaskSceneObject::activate()
     const Scene* town = task_scene();
     if (is_complete() || !town || vehicle_group_.empty() || vehicle_name_.empty())
         return;
-    if (const TaskHero* hero = find_task_hero(*town)) {
+    if (const HeroView* hero = hero_view(town)) {
         if (at_most_as_dear_as(hero->vehicle_group(), hero->vehicle_name()))
             set_complete(true);
     }

@@ -5,6 +5,7 @@
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
 #include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/hero/HeroView.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/tasks/TaskLookups.h"
 #include "sun_vale/tasks/TaskTexts.h"
@@ -44,7 +45,7 @@ void GetJobTaskSceneObject::on_update(float seconds)
     orvel::ProfileScope profile("GetJobTaskSceneObject::on_update");
     BaseTaskSceneObject::on_update(seconds);
     const Scene* town = task_scene();
-    const TaskHero* hero = town ? find_task_hero(*town) : nullptr;
+    const HeroView* hero = town ? hero_view(town) : nullptr;
     const JobsSceneObject* jobs = town ? town->jobs.get() : nullptr;
     if (!hero)
         return;

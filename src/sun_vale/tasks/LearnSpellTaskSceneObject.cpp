@@ -5,6 +5,7 @@
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/hero/HeroView.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
@@ -73,7 +74,7 @@ void LearnSpellTaskSceneObject::on_spell_learned(const logic::BaseAction& action
 bool LearnSpellTaskSceneObject::is_achievable() const
 {
     const Scene* town = task_scene();
-    const TaskHero* hero = town ? find_task_hero(*town) : nullptr;
+    const HeroView* hero = town ? hero_view(town) : nullptr;
     const SpellsSceneObject* spells = town ? town->spells.get() : nullptr;
     if (!hero || !spells)
         return false;

@@ -5,6 +5,7 @@
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
 #include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/hero/HeroView.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/tasks/TaskLookups.h"
 #include "sun_vale/tasks/TaskTexts.h"
@@ -43,7 +44,7 @@ void MoneyTaskSceneObject::on_update(float seconds)
     if (is_complete())
         return;
     const Scene* town = task_scene();
-    const TaskHero* hero = town ? find_task_hero(*town) : nullptr;
+    const HeroView* hero = town ? hero_view(town) : nullptr;
     if (hero && hero->money() >= value_)
         set_complete(true);
 }
@@ -58,7 +59,7 @@ std::wstring MoneyTaskSceneObject::text() const
 std::string MoneyTaskSceneObject::target_building() const
 {
     const Scene* town = task_scene();
-    const TaskHero* hero = town ? find_task_hero(*town) : nullptr;
+    const HeroView* hero = town ? hero_view(town) : nullptr;
     const JobsSceneObject* jobs = town ? town->jobs.get() : nullptr;
     if (hero && jobs) {
         if (const JobsSceneObject::JobPtr job = jobs->find_job(hero->job_name()))

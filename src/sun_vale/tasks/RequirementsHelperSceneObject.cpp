@@ -12,6 +12,7 @@
 #include "sun_vale/catalogues/GoodsSceneObject.h"
 #include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
+#include "sun_vale/hero/HeroView.h"
 #include "sun_vale/scene/MaterialSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/ScenePaths.h"
@@ -111,7 +112,7 @@ void RequirementsHelperSceneObject::make_requirements(std::vector<RequirementDat
             record.type = requirement_enough_skill;
             record.name = node.value("skill_name", std::string());
             record.value = node.float_value("value", 0.0f);
-            const TaskHero* hero = find_task_hero(scene);
+            const HeroView* hero = hero_view(&scene);
             const float current = hero ? hero->skill(record.name) : 0.0f;
             record.allowed = current >= record.value;
             orvel::TextParams params;

@@ -3,7 +3,6 @@
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/catalogues/PetsSceneObject.h"
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
-#include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
 #include "sun_vale/hero/InventorySceneObject.h"
 #include "sun_vale/scene/Scene.h"
@@ -18,11 +17,6 @@ template <class Interface, class Member> const Interface* offered(const boost::s
 }
 
 } // namespace
-
-const TaskHero* find_task_hero(const Scene& scene)
-{
-    return offered<TaskHero>(scene.hero);
-}
 
 const ItemCatalogue* find_clothings(const Scene& scene)
 {

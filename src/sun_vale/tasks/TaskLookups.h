@@ -1,7 +1,7 @@
 #pragma once
 // What the tasks and the requirements helper read of the concerns whose
-// classes come later: the hero, the clothing and pet shops, the inventory,
-// the home and the duel. Each is a small interface that the scene object of
+// classes come later: the clothing and pet shops, the inventory, the home
+// and the duel (the hero through the layer's HeroView). Each is a small interface that the scene object of
 // that concern is to implement; a task finds it through the scene's table
 // member (and the character names through the scene itself) by a cross
 // cast, so a scene without the object, or with an object that does not
@@ -20,22 +20,6 @@
 namespace orvel::kiln_game::sun_vale {
 
 class Scene;
-
-// The hero's values (HeroSceneObject).
-class TaskHero
-{
-public:
-    virtual ~TaskHero() = default;
-    virtual float money() const = 0;
-    // 0 for a skill the hero has no entry for.
-    virtual float skill(const std::string& skill) const = 0;
-    // Empty when the hero has no job.
-    virtual std::string job_name() const = 0;
-    virtual std::string vehicle_group() const = 0;
-    virtual std::string vehicle_name() const = 0;
-    // The price after the hero's charm discount and the building's.
-    virtual float discounted_price(float price, const std::string& building) const = 0;
-};
 
 // One item of a shop catalogue as the tasks read it.
 struct CatalogueItem
@@ -99,7 +83,6 @@ public:
     virtual std::wstring display_name(const std::string& key) = 0;
 };
 
-const TaskHero* find_task_hero(const Scene& scene);
 const ItemCatalogue* find_clothings(const Scene& scene);
 const ItemCatalogue* find_pets(const Scene& scene);
 const InventoryCounts* find_inventory(const Scene& scene);

@@ -15,7 +15,7 @@
 #include "orvel/Exception.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
-#include "sun_vale/catalogues/CatalogueHero.h"
+#include "sun_vale/hero/HeroView.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 
@@ -54,10 +54,17 @@ public:
     PropertyFiles& operator=(const PropertyFiles&) = delete;
 };
 
-// The hero as the catalogues see it: every change in order.
-class RecordingHero : public sun_vale::HeroSceneObject, public sun_vale::CatalogueHero
+// The hero as the catalogues see it: every change in order. What the tasks
+// read of it stays at nothing.
+class RecordingHero : public sun_vale::HeroSceneObject, public sun_vale::HeroView
 {
 public:
+    float money() const override { return 0.0f; }
+    float skill(const std::string& /*skill*/) const override { return 0.0f; }
+    std::string job_name() const override { return {}; }
+    std::string vehicle_group() const override { return {}; }
+    std::string vehicle_name() const override { return {}; }
+    float discounted_price(float price, const std::string& /*building*/) const override { return price; }
     void change_param(const std::string& name, float delta, float max_delta) override
     {
         changes.emplace_back(name, delta, max_delta);

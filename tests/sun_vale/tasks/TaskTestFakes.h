@@ -13,6 +13,7 @@
 #include "sun_vale/catalogues/PetsSceneObject.h"
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hero/HeroView.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
 #include "sun_vale/hero/InventorySceneObject.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
@@ -59,9 +60,12 @@ public:
     TaskList tasks;
 };
 
-class FakeHero : public sv::HeroSceneObject, public sv::TaskHero
+// The hero as the tasks read it; it changes nothing and has no faculty.
+class FakeHero : public sv::HeroSceneObject, public sv::HeroView
 {
 public:
+    void change_param(const std::string& /*name*/, float /*delta*/, float /*max_delta*/) override {}
+    std::string faculty() const override { return {}; }
     float money() const override { return money_value; }
     float skill(const std::string& name) const override
     {

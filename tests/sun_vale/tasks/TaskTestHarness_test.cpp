@@ -39,7 +39,7 @@ TEST(TaskHarness, TheBuiltTownHoldsEachFakeAndTheRequirementsHelperInItsTable)
 {
     TaskHarness town("");
     ASSERT_TRUE(town.scene);
-    EXPECT_TRUE(sv::find_task_hero(*town.scene));
+    EXPECT_TRUE(sv::hero_view(town.scene.get()));
     EXPECT_TRUE(sv::find_clothings(*town.scene));
     EXPECT_TRUE(sv::find_pets(*town.scene));
     // The real catalogues the builder made.
@@ -62,7 +62,7 @@ TEST(TaskHarness, TheBuiltTownHoldsEachFakeAndTheRequirementsHelperInItsTable)
     ASSERT_TRUE(town.scene);
     EXPECT_TRUE(town.scene->requirements_helper);
     EXPECT_TRUE(town.scene->jobs);
-    EXPECT_TRUE(sv::find_task_hero(*town.scene));
+    EXPECT_TRUE(sv::hero_view(town.scene.get()));
 }
 
 } // namespace
