@@ -29,6 +29,7 @@
 #include "sun_vale/catalogues/SpellsSceneObject.h"
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hero/HeroView.h"
 #include "sun_vale/hero/InventorySceneObject.h"
 #include "sun_vale/hero/NotEatAlarmRenderable.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
@@ -502,12 +503,14 @@ void Scene::add_delayed_entry(float delay, const NamedProperties& action)
 
 std::optional<float> Scene::hero_money() const
 {
-    return std::nullopt;
+    const HeroView* hero = hero_view(this);
+    return hero ? std::optional<float>(hero->money()) : std::nullopt;
 }
 
-std::optional<float> Scene::hero_skill(const std::string& /*skill*/) const
+std::optional<float> Scene::hero_skill(const std::string& skill) const
 {
-    return std::nullopt;
+    const HeroView* hero = hero_view(this);
+    return hero ? std::optional<float>(hero->skill(skill)) : std::nullopt;
 }
 
 std::optional<bool> Scene::inventory_contains(const std::string& /*item*/) const

@@ -178,9 +178,10 @@ public:
     SceneSummary summary() const override;
 
     // ActionScene. The catalogue questions are answered by the catalogues,
-    // task_completed by the tasks object's current list (none while the
-    // tasks object offers no CurrentTasks); the hero and inventory answers
-    // stay none until those objects land.
+    // the hero's by its HeroView, task_completed by the tasks object's
+    // current list (CurrentTasks); each is none while its object is missing
+    // or does not offer that view. The inventory answer stays none until the
+    // inventory lands.
     logic::ActionDispatcher& action_dispatcher() override;
     void add_delayed_entry(float delay, const NamedProperties& action) override;
     bool has_mark(const std::string& name) const override { return marks.count(name) != 0; }

@@ -2,7 +2,8 @@
 // the level's scene description, the catalogues' own operations move the
 // hero's state (owning, learning, working), live edits of the description
 // reach the tasks, and the state survives a saved game. Also the scene's
-// condition answers that the catalogues and the current tasks give.
+// condition answers that the catalogues, the hero's view and the current
+// tasks give.
 
 #include "sun_vale/tasks/TaskTestHarness.h"
 
@@ -184,6 +185,11 @@ TEST_F(RealCatalogueTasksTest, TheScenesConditionAnswers)
     EXPECT_EQ(town.scene->goods_recorded("mansion", "rug"), std::optional<bool>(false));
     EXPECT_EQ(town.scene->skill_course_learned("academy", "art"), std::optional<bool>(true));
     EXPECT_EQ(town.scene->job_expert("smith"), std::optional<bool>(false));
+    town.hero().money_value = 12.0f;
+    town.hero().skills["charm"] = 3.0f;
+    EXPECT_EQ(town.scene->hero_money(), std::optional<float>(12.0f));
+    EXPECT_EQ(town.scene->hero_skill("charm"), std::optional<float>(3.0f));
+    EXPECT_EQ(town.scene->hero_skill("health"), std::optional<float>(0.0f));
     // The first current task of the name gives its flag; none gives false.
     auto job = town.add_task("get_job");
     EXPECT_EQ(town.scene->task_completed("get_job"), std::optional<bool>(false));
@@ -195,10 +201,15 @@ TEST_F(RealCatalogueTasksTest, TheScenesConditionAnswers)
     EXPECT_EQ(town.scene->task_completed("get_job"), std::optional<bool>(true));
 }
 
-TEST(RealCatalogueTasks, WithoutAListOfCurrentTasksTheSceneDoesNotKnow)
+TEST(RealCatalogueTasks, WithoutTheHeroOrAListOfCurrentTasksTheSceneDoesNotKnow)
 {
     sv::Scene bare("main");
+    EXPECT_EQ(bare.hero_money(), std::nullopt);
+    EXPECT_EQ(bare.hero_skill("charm"), std::nullopt);
     EXPECT_EQ(bare.task_completed("get_job"), std::nullopt);
+    // The hero of the first layer offers its view once it lands.
+    bare.hero = boost::make_shared<sv::HeroSceneObject>();
+    EXPECT_EQ(bare.hero_money(), std::nullopt);
     // The tasks object of the first layer offers its list once it lands.
     bare.tasks = boost::make_shared<sv::TasksSceneObject>();
     EXPECT_EQ(bare.task_completed("get_job"), std::nullopt);
