@@ -211,6 +211,10 @@ CourseSuggestion RequirementsHelperSceneObject::find_course_for_skill(const std:
         return {};
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const std::string& group = groups[i];
+        // The scene's per-group course lists (the second layer's scroll-tree
+        // shops) and their off switch decide here, not the catalogue's
+        // enabled_items, which only switch on courses whose records are not
+        // enabled: a course the scene's list names is not proposed.
         const auto listed = scene.scroll_items.find(group);
         std::vector<SkillCoursesSceneObject::CoursePtr> candidates;
         const unsigned count = courses->group_item_count(group);
