@@ -131,6 +131,16 @@ TEST(BuyTasks, AnItemBoughtBeforeCompletesAtActivation)
     // Without both group and name nothing is checked at activation.
     auto any = town.add_task("buy_clothing_3");
     EXPECT_FALSE(any->is_complete());
+    // The furniture catalogue's owned pieces count the same way.
+    const std::string node = "root/scenes/main/tasks/set1/tasks/buy_furniture_4";
+    town.set_property(node, "furniture_group", "tailor");
+    town.set_property(node, "furniture_name", "hat");
+    auto before = town.add_task("buy_furniture_4");
+    EXPECT_FALSE(before->is_complete());
+    town.scene->remove_object(before.get());
+    town.furnitures().add_owned("tailor", "hat");
+    auto owned = town.add_task("buy_furniture_4");
+    EXPECT_TRUE(owned->is_complete());
 }
 
 TEST(BuyTasks, TextsAndTargets)
