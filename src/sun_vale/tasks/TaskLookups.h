@@ -1,17 +1,14 @@
 #pragma once
 // What the tasks and the requirements helper read of the concerns whose
 // classes come later: the clothing and pet shops, the inventory, the home
-// and the duel (the hero through the layer's HeroView). Each is a small interface that the scene object of
-// that concern is to implement; a task finds it through the scene's table
-// member (and the character names through the scene itself) by a cross
-// cast, so a scene without the object, or with an object that does not
-// offer the interface, answers null and the reader takes its "not known"
-// path. The goods, furniture, vehicle, spell, skill-course and job
-// catalogues are read directly through the scene's table members. Main
-// thread only.
-#include <boost/shared_ptr.hpp>
-
-#include <cstddef>
+// and the duel (the hero through the layer's HeroView). Each is a small
+// interface that the scene object of that concern is to implement; a task
+// finds it through the scene's table member (and the character names
+// through the scene itself) by a cross cast, so a scene without the object,
+// or with an object that does not offer the interface, answers null and the
+// reader takes its "not known" path. The goods, furniture, vehicle, spell,
+// skill-course and job catalogues are read directly through the scene's
+// table members. Main thread only.
 #include <cstdint>
 #include <optional>
 #include <string>
