@@ -1,6 +1,11 @@
 #include "kiln/base/StringFunctions.h"
 
+#include "windows.h"
+
 #include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +68,41 @@ TEST(StringFunctions, CaseAndWidening)
     EXPECT_EQ(Kiln::NarrowString(L"ok\x0416\x044F"), "ok\xC6\xFF");
     EXPECT_EQ(Kiln::NarrowString(std::wstring(1, wchar_t(0xE9))), "");
     EXPECT_EQ(Kiln::NarrowString(L""), "");
+}
+
+// The code page conversion itself, which narrowing skips for ASCII text.
+std::string narrowed_through_code_page(const std::wstring& text)
+{
+    const int count = static_cast<int>(text.size());
+    BOOL used_default = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), count, nullptr, 0, nullptr, &used_default);
+    if (text.empty() || size <= 0 || used_default)
+        return std::string();
+    std::string out(size_t(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), count, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+TEST(StringFunctions, NarrowingMatchesTheCodePageConversion)
+{
+    // Every ASCII unit (the 0 and 0x7F ends included) alone and in random
+    // texts, and texts with a unit beyond ASCII at random places: Cyrillic
+    // that converts, units that do not, and 0x80 just past the fast range.
+    std::mt19937 random(4711);
+    std::vector<std::wstring> texts;
+    for (wchar_t unit = 0; unit < 0x80; ++unit)
+        texts.emplace_back(1, unit);
+    const wchar_t beyond[] = {0x80, 0x0416, 0x044F, 0xE9, 0xFFFF, 0x7FF};
+    for (int n = 0; n < 2000; ++n) {
+        std::wstring text(random() % 40, L'a');
+        for (wchar_t& unit : text)
+            unit = static_cast<wchar_t>(random() % 0x80);
+        if (n % 2 == 1 && !text.empty())
+            text[random() % text.size()] = beyond[random() % std::size(beyond)];
+        texts.push_back(text);
+    }
+    for (const std::wstring& text : texts)
+        ASSERT_EQ(Kiln::NarrowString(text), narrowed_through_code_page(text)) << text.size();
 }
 
 TEST(StringFunctions, FormatWithCommas)

@@ -129,12 +129,20 @@ std::string NarrowString(const std::wstring& text)
 {
     if (text.empty() || text.size() > size_t(INT32_MAX))
         return std::string();
+    // ASCII, nearly every name and value, is its own code page byte: no
+    // trip through the conversion and its scratch string.
+    std::string result(text.size(), '\0');
+    size_t ascii = 0;
+    for (; ascii < text.size() && static_cast<uint32_t>(text[ascii]) < 0x80; ++ascii)
+        result[ascii] = static_cast<char>(text[ascii]);
+    if (ascii == text.size())
+        return result;
     const int count = static_cast<int>(text.size());
     BOOL usedDefault = FALSE;
     const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), count, nullptr, 0, nullptr, &usedDefault);
     if (size <= 0 || usedDefault)
         return std::string();
-    std::string result(size_t(size), '\0');
+    result.assign(size_t(size), '\0');
     if (WideCharToMultiByte(CP_ACP, 0, text.data(), count, result.data(), size, nullptr, nullptr) != size)
         return std::string();
     return result;
