@@ -87,13 +87,14 @@ std::string without_carriage_returns(const std::string& text)
 }
 
 // A document of elements most of which the fast reads take: a usual
-// attribute set, sometimes reordered, renamed to a near name or with an
-// entity in a name; texts around sixteen bytes of words, blanks, line ends,
+// attribute set, sometimes reordered, renamed to a near name, repeated or
+// with an entity in a name, among more sets than the tokenizer holds; tags
+// closed at once in each form; texts around sixteen bytes of words, blanks, line ends,
 // entities and the characters the fast reads leave to the loop; texts that
 // spell an element name; white space of every kind between elements.
 std::string random_document(std::mt19937& random, size_t size)
 {
-    static const char* const names[] = {"item", "it", "items", "e", "n-1", "ite"};
+    static const char* const names[] = {"item", "it", "items", "e", "n-1", "ite", "i&amp;m"};
     static const char* const attribute_sets[] = {
         " id=\"1\" name=\"entry &amp; more\" x=\"1.5\"",
         " name=\"n\" id=\"2\" x=\"\"",
@@ -104,6 +105,10 @@ std::string random_document(std::mt19937& random, size_t size)
         " id=\"1\" name=\"a\" x=\"b\" y=\"c\"",
         " id=\"1\" name=\"a\"",
         " id=\"1\" id=\"2\" x=\"3\"",
+        " x=\"1\" id=\"2\" x=\"3\"",
+        " -a=\"1/\" a=\"2\" id=\"1\"",
+        " ,=\"1\" name=\"a\"",
+        " b=\"1\" a=\"2\" d=\"3\" c=\"4\" f=\"5\" e=\"6\" h=\"&gt;7\" g=\"8\"",
         " id=\"1\"\tname=\"a\"  x=\"b\"",
         " id=\"8\" name=\"a value longer than sixteen bytes\" x=\"&lt;\"",
         "",
@@ -127,6 +132,7 @@ std::string random_document(std::mt19937& random, size_t size)
                                         "?",
                                         "="};
     static const char* const gaps[] = {" ", " ", " ", "  ", "\t", "\r\n", "\n", "\r", "\v", "\f", " \r\n "};
+    static const char* const closers[] = {"/>", "/>", " />", "\t/>", "  />", "/ >", " / >"};
     static const char* const between[] = {"",   "\r\n  ", "\r\n    ", "\n",   " ",
                                           "\t", "\r",     "\r\n\r\n", "\v\f "};
     auto pick = [&random](const auto& list) {
@@ -138,8 +144,10 @@ std::string random_document(std::mt19937& random, size_t size)
         std::string name = random() % 4 ? "item" : pick(names);
         text += pick(between);
         text += "<" + name + (random() % 4 ? usual : pick(attribute_sets));
-        if (random() % 10 == 0) {
-            text += "/>";
+        // Closed at once: right after the last value or the name (the loop
+        // drops the '/'), or after blanks (the loop stores a "/" attribute).
+        if (random() % 6 == 0) {
+            text += pick(closers);
             continue;
         }
         text += ">";
@@ -185,6 +193,31 @@ TEST(XMLParserFastPath, LargeDocumentsReadAsThroughTheCharacterLoop)
         kiln_test::MemoryPak pak;
         pak.data = text;
         ASSERT_EQ(elements_of("doc.xml"), on_disk) << "round " << round;
+    }
+}
+
+// Start tags whose names are those of a held element's but for one: more,
+// fewer, one renamed, a repeat, a "/" of a tag closed after blanks; and more
+// kinds of element in turn than the tokenizer holds. Each document is read
+// as its 16-bit form is, through the character loop.
+TEST(XMLParserFastPath, HeldAttributeSetsServeOnlyTheSameNames)
+{
+    const char* const documents[] = {
+        "<r><a id=\"1\" n=\"2\" x=\"3\" y=\"4\"></a><a id=\"5\" n=\"6\" x=\"7\"></a></r>",
+        "<r><a id=\"1\" n=\"2\"></a><a id=\"5\" n=\"6\" x=\"7\"></a><a n=\"8\" id=\"9\"/></r>",
+        "<r><a id=\"1\" n=\"2\"></a><a id=\"5\" m=\"6\"></a><a id=\"5\" id=\"6\"></a></r>",
+        "<r><a id=\"1\" n=\"2\" /><a id=\"5\" n=\"6\"/><a id=\"7\" n=\"8\" /><b /><b/></r>",
+        "<r><a k=\"1\"/><b l=\"2\"/><c m=\"3\"/><d n=\"4\"/><e o=\"5\"/><a k=\"6\"/><e o=\"&lt;\"/>"
+        "<d n=\"8\"/><a k=\"9\" /><b l=\"10\" x=\"\"/></r>",
+        "<r><a id=\"1\"><b id=\"2\" n=\"3\"><c id=\"4\"/></b></a><a id=\"5\"></a></r>",
+    };
+    for (const char* document : documents) {
+        const std::string bytes_path = write_file(document), wide_path = write_file(as_utf16(document));
+        const auto by_bytes = elements_of(bytes_path), by_units = elements_of(wide_path);
+        fs::remove(bytes_path);
+        fs::remove(wide_path);
+        ASSERT_EQ(by_bytes[by_bytes.size() - 2], "end") << document;
+        ASSERT_EQ(by_bytes, by_units) << document;
     }
 }
 

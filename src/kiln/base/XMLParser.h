@@ -10,6 +10,7 @@
 // reads one file and is used by one thread. Nothing is thrown: failures set
 // the failed flag, the error message and leave the line number at the fault.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -152,9 +153,10 @@ private:
     }
     // Right after the '<' of an element, with the whole tag in the block and
     // in the plainest form (one-byte characters, no line breaks, a name and
-    // quoted attributes separated by blanks): reads it as the character loop
-    // would. For a start tag, fills the element, the section and the block
-    // position and returns 1; for an end tag, fills its name and leaves the
+    // quoted attributes separated by blanks, maybe closed by "/>"): reads it
+    // as the character loop would. For a start tag, fills the element, the
+    // section and the block position and returns 1 (a tag closed by "/>"
+    // leaves its end to be read next); for an end tag, fills its name and leaves the
     // block at its '>' for the loop to match, returning 2; 0 with nothing
     // changed for any other form.
     // `value_entity` tells whether the name read has an '&' in it.
@@ -173,11 +175,29 @@ private:
     // strings are left with unspecified contents.
     // Without `decode` the strings hold no entity.
     void AddScratchAttribute(ParsedXMLElement& element, size_t& order_count, bool decode = true);
-    // Empties the element's attributes into the held map (its entries kept
-    // whole for a later element with the same names), and what the held map
-    // had into the spare entries.
+    // An attribute of a plain start tag, as bytes in the block.
+    struct PlainAttribute;
+    static constexpr int kMaxPlainAttributes = 16;
+    // A map of an earlier element, its entries kept whole for a later
+    // element with the same names; `used` orders the sets by their release.
+    struct HeldSet
+    {
+        std::map<std::wstring, std::wstring> attributes;
+        uint64_t used = 0;
+    };
+    // Empties the element's attributes into a held set: an empty one, or
+    // the one released longest ago, whose entries become spares.
     void ReleaseAttributes(ParsedXMLElement& element);
+    // The entries of the set released longest ago become spares.
     void SpareHeldAttributes();
+    void SpareSet(HeldSet& set);
+    // Stores a plain start tag's attributes (no entity in their names) as
+    // the character loop would: takes a held set with the same names or
+    // makes the entries in the map's order, and sets the order list (a last
+    // attribute named "/" is stored but not listed). False, with nothing
+    // changed, when a name repeats.
+    bool StorePlainAttributes(ParsedXMLElement& element, const PlainAttribute* attributes, int count,
+                              size_t& order_count);
     // Order entries keep their storage: a list emptied whole is held for the
     // next one, an entry trimmed off goes to the spare names, and a new one
     // is taken from there.
@@ -206,6 +226,10 @@ private:
     bool failed_ = false;
     bool keep_comments_ = false;
     std::vector<wchar_t> pushed_back_;
+    // A plain start tag closed itself: the next element is its end, read
+    // before anything else (it stands for the "</name>" the loop would push
+    // back, and nothing is pushed back while it is set).
+    bool end_pending_ = false;
     std::wstring section_;
     CharReader reader_ = CharReader::Utf8;
     bool forced_encoding_ = false;
@@ -218,7 +242,9 @@ private:
     std::wstring last_attribute_raw_value_;
     std::wstring saved_attribute_name_;
     std::vector<std::map<std::wstring, std::wstring>::node_type> spare_attributes_;
-    std::map<std::wstring, std::wstring> held_attributes_;
+    // Enough for the kinds of element a manifest or property file mixes.
+    std::array<HeldSet, 4> held_sets_;
+    uint64_t held_clock_ = 0;
     std::vector<std::wstring> spare_order_;
     std::vector<std::wstring> held_order_;
     static constexpr size_t kBlockSize = 65536;

@@ -40,6 +40,7 @@ bool XMLParser::OpenFile(const std::string& file_name)
     failed_ = false;
     section_.clear();
     pushed_back_.clear();
+    end_pending_ = false;
     first_character_ = true;
     byte_swap_ = false;
     block_at_ = block_end_ = 0;
