@@ -140,6 +140,69 @@ TEST_F(ResourceManifestTest, Animations)
     EXPECT_EQ(image_of(manager, "still")->mAnimInfo.mTotalAnimTime, 0);
 }
 
+// Each attribute a record reads, set in a record of its own beside names
+// that sort next to it and are read by no kind ("pa", "sizes", "imag"),
+// and the record's field it fills; the untouched fields keep their defaults.
+TEST_F(ResourceManifestTest, EveryRecordAttributeReachesItsField)
+{
+    const std::string file = write("all.xml", R"(<ResourceManifest><Resources id="g">
+<Image id="i0" path="a.png" a4r4g4b4="" pa="1" imag="x"/>
+<Image id="i1" path="a.png" a8r8g8b8="" minsubdivide="" alphaimagex="n"/>
+<Image id="i2" path="a.png" alphacolor="12ab" alphagrid="g.png" alphaimage="m.png" variant="v"/>
+<Image id="i3" path="a.png" rows="3" cols="2" noalpha="" rowsx="9" anim="Once" begindelay="5" framedelay="7"/>
+<Sound id="s0" path="s.ogg" pan="40" volume="0.25" vol="1"/>
+<Font id="f0" path="!sys:Face" size="12" bold="" italic="" underline="" shadow="" sizes="1" image="f.png" tags="t"/>
+<Font id="f1" path="!sys:Face" size="9" imag="x" tag="u"/>
+</Resources></ResourceManifest>)");
+    ResourceManager manager(nullptr);
+    ASSERT_TRUE(manager.LoadManifest(file)) << manager.ErrorText();
+    const ResourceManager::ImageRes* i0 = image_of(manager, "i0");
+    ASSERT_NE(i0, nullptr);
+    EXPECT_TRUE(i0->mA4R4G4B4);
+    EXPECT_FALSE(i0->mA8R8G8B8);
+    EXPECT_FALSE(i0->mMinimizeSubdivisions);
+    EXPECT_TRUE(i0->mFindAlpha);
+    EXPECT_EQ(i0->mAlphaImage, "");
+    const ResourceManager::ImageRes* i1 = image_of(manager, "i1");
+    EXPECT_FALSE(i1->mA4R4G4B4);
+    EXPECT_TRUE(i1->mA8R8G8B8);
+    EXPECT_TRUE(i1->mMinimizeSubdivisions);
+    EXPECT_EQ(i1->mAlphaImage, "");
+    EXPECT_EQ(i1->mAlphaColor, 0xFFFFFFu);
+    const ResourceManager::ImageRes* i2 = image_of(manager, "i2");
+    EXPECT_EQ(i2->mAlphaColor, 0x12ABu);
+    EXPECT_EQ(i2->mAlphaGridImage, "g.png");
+    EXPECT_EQ(i2->mAlphaImage, "m.png");
+    EXPECT_EQ(i2->mVariant, "v");
+    EXPECT_EQ(i2->mRows, 1);
+    const ResourceManager::ImageRes* i3 = image_of(manager, "i3");
+    EXPECT_EQ(i3->mRows, 3);
+    EXPECT_EQ(i3->mCols, 2);
+    EXPECT_FALSE(i3->mFindAlpha);
+    EXPECT_EQ(i3->mAnimInfo.mAnimType, 1);
+    EXPECT_EQ(i3->mAnimInfo.mPerFrameDelay, (std::vector<int>{5, 7, 7}));
+    EXPECT_EQ(i3->mAnimInfo.mTotalAnimTime, 19);
+    EXPECT_EQ(i3->mXMLAttributes.size(), 9u);
+    EXPECT_EQ(i3->mXMLAttributes.at(L"rowsx"), L"9");
+
+    auto* s0 = static_cast<ResourceManager::SoundRes*>(manager.SoundMap().at("s0"));
+    EXPECT_EQ(s0->mPanning, 40);
+    EXPECT_DOUBLE_EQ(s0->mVolume, 0.25);
+
+    auto* f0 = static_cast<ResourceManager::FontRes*>(manager.FontMap().at("f0"));
+    EXPECT_TRUE(f0->mSysFont);
+    EXPECT_EQ(f0->mPath, "Face");
+    EXPECT_EQ(f0->mSize, 12);
+    EXPECT_TRUE(f0->mBold && f0->mItalic && f0->mUnderline && f0->mShadow);
+    EXPECT_EQ(f0->mImagePath, "f.png");
+    EXPECT_EQ(f0->mTags, "t");
+    auto* f1 = static_cast<ResourceManager::FontRes*>(manager.FontMap().at("f1"));
+    EXPECT_EQ(f1->mSize, 9);
+    EXPECT_FALSE(f1->mBold || f1->mItalic || f1->mUnderline || f1->mShadow);
+    EXPECT_EQ(f1->mImagePath, "");
+    EXPECT_EQ(f1->mTags, "");
+}
+
 TEST_F(ResourceManifestTest, FaultsGiveTheFirstFailureWithLineAndFile)
 {
     struct Case

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <memory>
+#include <string_view>
 
 namespace Kiln {
 
@@ -28,26 +29,114 @@ CriticalSection& CommonResourceLock()
 
 using Attributes = std::map<std::wstring, std::wstring>;
 
-bool HasAttribute(const Attributes& attributes, const wchar_t* name)
+// Names compared as the map orders them, inline: they are a few characters
+// long, shorter than a library call, and no key string is built to find one.
+int CompareName(const std::wstring& key, std::wstring_view name)
 {
-    return attributes.count(name) != 0;
+    size_t common = std::min(key.size(), name.size());
+    for (size_t i = 0; i < common; ++i)
+        if (key[i] != name[i])
+            return key[i] < name[i] ? -1 : 1;
+    return key.size() < name.size() ? -1 : key.size() > name.size() ? 1 : 0;
 }
 
-std::string Attribute(const Attributes& attributes, const wchar_t* name)
+// The value of the attribute, or null. The maps hold a handful of entries:
+// walked in order up to where the name would be.
+const std::wstring* FindAttribute(const Attributes& attributes, std::wstring_view name)
 {
-    auto it = attributes.find(name);
-    return it == attributes.end() ? std::string() : NarrowString(it->second);
+    for (const auto& [key, value] : attributes) {
+        int order = CompareName(key, name);
+        if (order == 0)
+            return &value;
+        if (order > 0)
+            break;
+    }
+    return nullptr;
 }
 
-bool HasAttribute(const ParsedXMLElement& element, const wchar_t* name)
+std::string Attribute(const Attributes& attributes, std::wstring_view name)
 {
-    return HasAttribute(element.attributes, name);
+    const std::wstring* value = FindAttribute(attributes, name);
+    return value ? NarrowString(*value) : std::string();
 }
 
-std::string Attribute(const ParsedXMLElement& element, const wchar_t* name)
+std::string Attribute(const ParsedXMLElement& element, std::wstring_view name)
 {
     return Attribute(element.attributes, name);
 }
+
+// The attributes a record's kind reads, found in one walk of its map beside
+// this list of their names in the map's order.
+constexpr std::wstring_view kRecordNames[] = {
+    L"a4r4g4b4",     L"a8r8g8b8",  L"alphacolor", L"alphagrid",     L"alphaimage", L"anim",   L"begindelay",
+    L"bold",         L"cols",      L"enddelay",   L"framedelay",    L"framemap",   L"image",  L"italic",
+    L"minsubdivide", L"noalpha",   L"pan",        L"perframedelay", L"rows",       L"shadow", L"size",
+    L"tags",         L"underline", L"variant",    L"volume",
+};
+constexpr bool SortedNames()
+{
+    for (size_t i = 1; i < std::size(kRecordNames); ++i)
+        if (!(kRecordNames[i - 1] < kRecordNames[i]))
+            return false;
+    return true;
+}
+static_assert(SortedNames(), "the walk needs the names in the map's order");
+
+class RecordAttributes
+{
+public:
+    enum Name
+    {
+        A4R4G4B4,
+        A8R8G8B8,
+        AlphaColor,
+        AlphaGrid,
+        AlphaImage,
+        Anim,
+        BeginDelay,
+        Bold,
+        Cols,
+        EndDelay,
+        FrameDelay,
+        FrameMap,
+        ImageName,
+        Italic,
+        MinSubdivide,
+        NoAlpha,
+        Pan,
+        PerFrameDelay,
+        Rows,
+        Shadow,
+        Size,
+        Tags,
+        Underline,
+        Variant,
+        Volume,
+        kCount,
+    };
+    static_assert(kCount == std::size(kRecordNames));
+
+    explicit RecordAttributes(const Attributes& attributes)
+    {
+        // Both in ascending order: each entry is compared with the names
+        // from where the last one stopped.
+        size_t next = 0;
+        for (const auto& [key, value] : attributes) {
+            while (next < kCount && CompareName(key, kRecordNames[next]) > 0)
+                ++next;
+            if (next == kCount)
+                break;
+            if (CompareName(key, kRecordNames[next]) == 0)
+                values_[next++] = &value;
+        }
+    }
+    bool Has(Name name) const { return values_[name] != nullptr; }
+    // The value narrowed; empty when absent.
+    std::string Get(Name name) const { return values_[name] ? NarrowString(*values_[name]) : std::string(); }
+
+private:
+    const std::wstring* values_[kCount] = {};
+};
 
 // Decimal integers read like the C library's conversion: leading blanks, a
 // sign, digits; garbage reads as 0 and huge values are clamped.
@@ -191,9 +280,9 @@ bool ResourceManager::DoParseResources()
 
 bool ResourceManager::ParseSetDefaults(ParsedXMLElement& element)
 {
-    if (HasAttribute(element, L"path"))
+    if (FindAttribute(element.attributes, L"path"))
         mDefaultPath = WithoutTrailingSlash(Attribute(element, L"path")) + "/";
-    if (HasAttribute(element, L"idprefix"))
+    if (FindAttribute(element.attributes, L"idprefix"))
         mDefaultIdPrefix = WithoutTrailingSlash(Attribute(element, L"idprefix"));
     return true;
 }
@@ -216,14 +305,14 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
     } else {
         res->mPath = mDefaultPath + path;
     }
-    std::string id;
-    if (HasAttribute(res->mXMLAttributes, L"id"))
-        id = mDefaultIdPrefix + Attribute(res->mXMLAttributes, L"id");
+    std::string id = mDefaultIdPrefix;
+    if (const std::wstring* value = FindAttribute(res->mXMLAttributes, L"id"))
+        id += NarrowString(*value);
     else
-        id = mDefaultIdPrefix + FileStem(res->mPath);
+        id += FileStem(res->mPath);
     res->mResGroup = mCurResGroup;
     res->mId = id;
-    if (!map.emplace(id, res).second)
+    if (!map.emplace(std::move(id), res).second)
         return RecordFailure("Resource already defined.");
     if (mCurResGroupList)
         mCurResGroupList->push_back(res);
@@ -241,10 +330,12 @@ bool ResourceManager::ParseSoundResource(ParsedXMLElement& element)
             delete res;
         return false;
     }
-    if (HasAttribute(res->mXMLAttributes, L"volume"))
-        res->mVolume = std::strtod(Attribute(res->mXMLAttributes, L"volume").c_str(), nullptr);
-    if (HasAttribute(res->mXMLAttributes, L"pan"))
-        res->mPanning = ToInt(Attribute(res->mXMLAttributes, L"pan"));
+    const RecordAttributes attributes(res->mXMLAttributes);
+    using A = RecordAttributes;
+    if (attributes.Has(A::Volume))
+        res->mVolume = std::strtod(attributes.Get(A::Volume).c_str(), nullptr);
+    if (attributes.Has(A::Pan))
+        res->mPanning = ToInt(attributes.Get(A::Pan));
     return true;
 }
 
@@ -258,27 +349,28 @@ bool ResourceManager::ParseImageResource(ParsedXMLElement& element)
             delete res;
         return false;
     }
-    if (HasAttribute(res->mXMLAttributes, L"alphaimage"))
-        res->mAlphaImage = mDefaultPath + Attribute(res->mXMLAttributes, L"alphaimage");
-    if (HasAttribute(res->mXMLAttributes, L"alphagrid"))
-        res->mAlphaGridImage = mDefaultPath + Attribute(res->mXMLAttributes, L"alphagrid");
-    if (HasAttribute(res->mXMLAttributes, L"alphacolor"))
-        res->mAlphaColor =
-            uint32_t(std::strtoul(Attribute(res->mXMLAttributes, L"alphacolor").c_str(), nullptr, 16));
-    if (HasAttribute(res->mXMLAttributes, L"variant"))
-        res->mVariant = Attribute(res->mXMLAttributes, L"variant");
-    if (HasAttribute(res->mXMLAttributes, L"rows"))
-        res->mRows = ToInt(Attribute(res->mXMLAttributes, L"rows"));
-    if (HasAttribute(res->mXMLAttributes, L"cols"))
-        res->mCols = ToInt(Attribute(res->mXMLAttributes, L"cols"));
-    res->mFindAlpha = !HasAttribute(res->mXMLAttributes, L"noalpha");
-    res->mA4R4G4B4 = HasAttribute(res->mXMLAttributes, L"a4r4g4b4");
-    res->mA8R8G8B8 = HasAttribute(res->mXMLAttributes, L"a8r8g8b8");
-    res->mMinimizeSubdivisions = HasAttribute(res->mXMLAttributes, L"minsubdivide");
+    const RecordAttributes attributes(res->mXMLAttributes);
+    using A = RecordAttributes;
+    if (attributes.Has(A::AlphaImage))
+        res->mAlphaImage = mDefaultPath + attributes.Get(A::AlphaImage);
+    if (attributes.Has(A::AlphaGrid))
+        res->mAlphaGridImage = mDefaultPath + attributes.Get(A::AlphaGrid);
+    if (attributes.Has(A::AlphaColor))
+        res->mAlphaColor = uint32_t(std::strtoul(attributes.Get(A::AlphaColor).c_str(), nullptr, 16));
+    if (attributes.Has(A::Variant))
+        res->mVariant = attributes.Get(A::Variant);
+    if (attributes.Has(A::Rows))
+        res->mRows = ToInt(attributes.Get(A::Rows));
+    if (attributes.Has(A::Cols))
+        res->mCols = ToInt(attributes.Get(A::Cols));
+    res->mFindAlpha = !attributes.Has(A::NoAlpha);
+    res->mA4R4G4B4 = attributes.Has(A::A4R4G4B4);
+    res->mA8R8G8B8 = attributes.Has(A::A8R8G8B8);
+    res->mMinimizeSubdivisions = attributes.Has(A::MinSubdivide);
 
     int type = 0;
-    if (HasAttribute(res->mXMLAttributes, L"anim")) {
-        const std::string anim = Lower(Attribute(res->mXMLAttributes, L"anim"));
+    if (attributes.Has(A::Anim)) {
+        const std::string anim = Lower(attributes.Get(A::Anim));
         if (anim == "none")
             type = 0;
         else if (anim == "once")
@@ -302,16 +394,18 @@ void ResourceManager::ReadAnimation(ImageRes* res)
     anim.mNumCels = std::max(res->mRows, res->mCols);
     int begin_delay = 0;
     int end_delay = 0;
-    if (HasAttribute(res->mXMLAttributes, L"framedelay"))
-        anim.mFrameDelay = ToInt(Attribute(res->mXMLAttributes, L"framedelay"));
-    if (HasAttribute(res->mXMLAttributes, L"begindelay"))
-        begin_delay = ToInt(Attribute(res->mXMLAttributes, L"begindelay"));
-    if (HasAttribute(res->mXMLAttributes, L"enddelay"))
-        end_delay = ToInt(Attribute(res->mXMLAttributes, L"enddelay"));
-    if (HasAttribute(res->mXMLAttributes, L"perframedelay"))
-        anim.mPerFrameDelay = ToIntList(Attribute(res->mXMLAttributes, L"perframedelay"));
-    if (HasAttribute(res->mXMLAttributes, L"framemap"))
-        anim.mFrameMap = ToIntList(Attribute(res->mXMLAttributes, L"framemap"));
+    const RecordAttributes attributes(res->mXMLAttributes);
+    using A = RecordAttributes;
+    if (attributes.Has(A::FrameDelay))
+        anim.mFrameDelay = ToInt(attributes.Get(A::FrameDelay));
+    if (attributes.Has(A::BeginDelay))
+        begin_delay = ToInt(attributes.Get(A::BeginDelay));
+    if (attributes.Has(A::EndDelay))
+        end_delay = ToInt(attributes.Get(A::EndDelay));
+    if (attributes.Has(A::PerFrameDelay))
+        anim.mPerFrameDelay = ToIntList(attributes.Get(A::PerFrameDelay));
+    if (attributes.Has(A::FrameMap))
+        anim.mFrameMap = ToIntList(attributes.Get(A::FrameMap));
 
     anim.mNumCels = std::clamp(anim.mNumCels, 1, kMaxFrames);
     anim.mFrameDelay = std::max(anim.mFrameDelay, 1);
@@ -357,21 +451,22 @@ bool ResourceManager::ParseFontResource(ParsedXMLElement& element)
             delete res;
         return false;
     }
-    if (HasAttribute(res->mXMLAttributes, L"image"))
-        res->mImagePath = Attribute(res->mXMLAttributes, L"image");
-    if (HasAttribute(res->mXMLAttributes, L"tags"))
-        res->mTags = Attribute(res->mXMLAttributes, L"tags").substr(0, 1023);
+    const RecordAttributes attributes(res->mXMLAttributes);
+    using A = RecordAttributes;
+    if (attributes.Has(A::ImageName))
+        res->mImagePath = attributes.Get(A::ImageName);
+    if (attributes.Has(A::Tags))
+        res->mTags = attributes.Get(A::Tags).substr(0, 1023);
     if (res->mPath.compare(0, 5, "!sys:") == 0) {
         res->mSysFont = true;
         res->mPath = res->mPath.substr(5);
-        res->mSize =
-            HasAttribute(res->mXMLAttributes, L"size") ? ToInt(Attribute(res->mXMLAttributes, L"size")) : 0;
+        res->mSize = attributes.Has(A::Size) ? ToInt(attributes.Get(A::Size)) : 0;
         if (res->mSize < 1)
             return RecordFailure("SysFont needs point size");
-        res->mBold = HasAttribute(res->mXMLAttributes, L"bold");
-        res->mItalic = HasAttribute(res->mXMLAttributes, L"italic");
-        res->mUnderline = HasAttribute(res->mXMLAttributes, L"underline");
-        res->mShadow = HasAttribute(res->mXMLAttributes, L"shadow");
+        res->mBold = attributes.Has(A::Bold);
+        res->mItalic = attributes.Has(A::Italic);
+        res->mUnderline = attributes.Has(A::Underline);
+        res->mShadow = attributes.Has(A::Shadow);
     }
     return true;
 }
