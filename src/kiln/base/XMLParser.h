@@ -184,6 +184,10 @@ private:
     {
         std::map<std::wstring, std::wstring> attributes;
         uint64_t used = 0;
+        // The document positions of the map's names, in the map's order, as
+        // the last element stored them (sorted_count 0: not known).
+        uint8_t sorted[kMaxPlainAttributes + 1] = {};
+        int sorted_count = 0;
     };
     // Empties the element's attributes into a held set: an empty one, or
     // the one released longest ago, whose entries become spares.
@@ -196,6 +200,11 @@ private:
     // makes the entries in the map's order, and sets the order list (a last
     // attribute named "/" is stored but not listed). False, with nothing
     // changed, when a name repeats.
+    // True when the map's names are, in its order, the attributes' names at
+    // the positions `sorted` gives: then the attributes are the map's names,
+    // each once.
+    static bool NamesMatch(const std::map<std::wstring, std::wstring>& map, const PlainAttribute* attributes,
+                           const uint8_t* sorted, int count);
     bool StorePlainAttributes(ParsedXMLElement& element, const PlainAttribute* attributes, int count,
                               size_t& order_count);
     // Order entries keep their storage: a list emptied whole is held for the
@@ -244,6 +253,9 @@ private:
     std::vector<std::map<std::wstring, std::wstring>::node_type> spare_attributes_;
     // Enough for the kinds of element a manifest or property file mixes.
     std::array<HeldSet, 4> held_sets_;
+    // The `sorted` of the map in the element, when a plain tag stored it.
+    uint8_t element_sorted_[kMaxPlainAttributes + 1] = {};
+    int element_sorted_count_ = 0;
     uint64_t held_clock_ = 0;
     std::vector<std::wstring> spare_order_;
     std::vector<std::wstring> held_order_;

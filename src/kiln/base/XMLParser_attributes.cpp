@@ -7,6 +7,8 @@
 
 #include "kiln/base/XMLParser_local.h"
 
+#include <algorithm>
+
 namespace Kiln {
 
 // One attribute of a plain start tag, as bytes in the block.
@@ -64,8 +66,10 @@ void XMLParser::AddScratchAttribute(ParsedXMLElement& element, size_t& order_cou
 
 void XMLParser::ReleaseAttributes(ParsedXMLElement& element)
 {
-    if (element.attributes.empty())
+    if (element.attributes.empty()) {
+        element_sorted_count_ = 0;
         return;
+    }
     // An empty set if there is one, else the one unused longest, whose
     // entries become spares.
     HeldSet* slot = &held_sets_[0];
@@ -80,6 +84,9 @@ void XMLParser::ReleaseAttributes(ParsedXMLElement& element)
     SpareSet(*slot);
     slot->attributes.swap(element.attributes);
     slot->used = ++held_clock_;
+    std::copy(element_sorted_, element_sorted_ + element_sorted_count_, slot->sorted);
+    slot->sorted_count = element_sorted_count_;
+    element_sorted_count_ = 0;
 }
 
 void XMLParser::SpareHeldAttributes()
@@ -134,45 +141,65 @@ void XMLParser::TrimOrder(std::vector<std::wstring>& order, size_t count)
     }
 }
 
+bool XMLParser::NamesMatch(const std::map<std::wstring, std::wstring>& map, const PlainAttribute* attributes,
+                           const uint8_t* sorted, int count)
+{
+    if (map.size() != size_t(count))
+        return false;
+    int k = 0;
+    for (auto it = map.begin(); k < count; ++it, ++k) {
+        const PlainAttribute& a = attributes[sorted[k]];
+        if (!xml_local::same_name(it->first, a.name, a.name_end))
+            return false;
+    }
+    return true;
+}
+
 bool XMLParser::StorePlainAttributes(ParsedXMLElement& element, const PlainAttribute* attributes, int count,
                                      size_t& order_count)
 {
     using namespace xml_local;
-    // The positions in the map's order of the names; a repeated name is the
-    // loop's to store (the last value wins, both are listed).
-    int sorted[kMaxPlainAttributes + 1];
-    for (int i = 0; i < count; ++i) {
-        int j = i;
-        for (; j > 0; --j) {
-            const PlainAttribute& before = attributes[sorted[j - 1]];
-            int order =
-                compare_names(before.name, before.name_end, attributes[i].name, attributes[i].name_end);
-            if (order == 0)
-                return false;
-            if (order < 0)
-                break;
-            sorted[j] = sorted[j - 1];
+    // A held set with these names: mostly they come in the order they came
+    // in the set's last element, whose positions in the map's order the set
+    // keeps, so the names need no sorting to be compared.
+    HeldSet* same = nullptr;
+    const uint8_t* sorted = nullptr;
+    for (HeldSet& set : held_sets_) {
+        if (set.sorted_count == count && NamesMatch(set.attributes, attributes, set.sorted, count)) {
+            same = &set;
+            sorted = set.sorted;
+            break;
         }
-        sorted[j] = i;
+    }
+    // Otherwise the positions in the map's order of the names; a repeated
+    // name is the loop's to store (the last value wins, both are listed).
+    uint8_t by_name[kMaxPlainAttributes + 1];
+    if (!same) {
+        for (int i = 0; i < count; ++i) {
+            int j = i;
+            for (; j > 0; --j) {
+                const PlainAttribute& before = attributes[by_name[j - 1]];
+                int order =
+                    compare_names(before.name, before.name_end, attributes[i].name, attributes[i].name_end);
+                if (order == 0)
+                    return false;
+                if (order < 0)
+                    break;
+                by_name[j] = by_name[j - 1];
+            }
+            by_name[j] = uint8_t(i);
+        }
+        sorted = by_name;
+        for (HeldSet& set : held_sets_) {
+            if (NamesMatch(set.attributes, attributes, sorted, count)) {
+                same = &set;
+                break;
+            }
+        }
     }
     auto& map = element.attributes;
     // Each position's entry in the map, for the order list.
     const std::wstring* names[kMaxPlainAttributes + 1];
-    HeldSet* same = nullptr;
-    for (HeldSet& set : held_sets_) {
-        if (set.attributes.size() != size_t(count))
-            continue;
-        int k = 0;
-        for (auto it = set.attributes.begin(); k < count; ++it, ++k) {
-            const PlainAttribute& a = attributes[sorted[k]];
-            if (!same_name(it->first, a.name, a.name_end))
-                break;
-        }
-        if (k == count) {
-            same = &set;
-            break;
-        }
-    }
     if (same) {
         // The entries of an element with the same names, given the new values.
         map.swap(same->attributes);
@@ -210,6 +237,9 @@ bool XMLParser::StorePlainAttributes(ParsedXMLElement& element, const PlainAttri
             names[sorted[k]] = &it->first;
         }
     }
+    // Kept with the map, for its next element.
+    std::copy(sorted, sorted + count, element_sorted_);
+    element_sorted_count_ = count;
     // Mostly the names come in the order of the last tag with attributes.
     auto& order = element.attribute_order;
     if (order.empty())
