@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -98,12 +100,43 @@ pugi::xml_parse_result load_xml_file(const std::string& path, pugi::xml_document
         result.status = pugi::status_io_error;
         return result;
     }
-    std::string bytes;
-    char chunk[1024];
-    for (int read; (read = Kiln::pak_file_read(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.append(chunk, static_cast<size_t>(read));
+    // The bytes go into one block of pugixml's own memory, sized by the
+    // file's length where it tells it, which the document then parses in
+    // place and keeps: no copy, and no growing buffer that the system must
+    // map afresh at each step. A file longer than it told is read on.
+    const auto allocate = pugi::get_memory_allocation_function();
+    const auto deallocate = pugi::get_memory_deallocation_function();
+    size_t capacity = 64 * 1024;
+    if (Kiln::pak_file_seek(file, 0, SEEK_END) == 0) {
+        const int32_t length = Kiln::pak_file_tell(file);
+        if (length >= 0)
+            capacity = size_t(length) + 1;
+    }
+    Kiln::pak_file_seek(file, 0, SEEK_SET);
+    char* bytes = static_cast<char*>(allocate(capacity));
+    size_t size = 0;
+    for (;;) {
+        if (!bytes) {
+            Kiln::pak_file_close(file);
+            result.status = pugi::status_out_of_memory;
+            return result;
+        }
+        const int want = int(std::min<size_t>(capacity - size, size_t(1) << 30));
+        const int read = Kiln::pak_file_read(bytes + size, 1, want, file);
+        if (read <= 0)
+            break;
+        size += size_t(read);
+        if (size == capacity) {
+            char* larger = static_cast<char*>(allocate(capacity * 2));
+            if (larger)
+                std::memcpy(larger, bytes, size);
+            deallocate(bytes);
+            bytes = larger;
+            capacity *= 2;
+        }
+    }
     Kiln::pak_file_close(file);
-    return document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+    return document.load_buffer_inplace_own(bytes, size, pugi::parse_default, pugi::encoding_auto);
 }
 
 bool save_xml_file(const std::string& path, const pugi::xml_document& document, pugi::xml_encoding encoding)
