@@ -5,7 +5,7 @@
 namespace orvel::properties {
 namespace {
 
-std::unique_ptr<PropertyViewHolder>& holder_slot()
+std::unique_ptr<PropertyViewHolder>& view_holder_slot()
 {
     static std::unique_ptr<PropertyViewHolder> holder;
     return holder;
@@ -40,17 +40,17 @@ PropertyView* PropertyViewHolder::view(const std::string& holder_path, const std
 
 PropertyViewHolder* property_view_holder()
 {
-    return holder_slot().get();
+    return view_holder_slot().get();
 }
 
 void create_property_view_holder()
 {
-    holder_slot() = std::make_unique<PropertyViewHolder>();
+    view_holder_slot() = std::make_unique<PropertyViewHolder>();
 }
 
 void destroy_property_view_holder()
 {
-    holder_slot().reset();
+    view_holder_slot().reset();
 }
 
 PropertyView* view(const std::string& holder_path, const std::string& name)

@@ -13,7 +13,7 @@
 namespace orvel::kiln {
 namespace {
 
-std::unique_ptr<PropertyWndInfoHolder>& holder_slot()
+std::unique_ptr<PropertyWndInfoHolder>& info_holder_slot()
 {
     static std::unique_ptr<PropertyWndInfoHolder> holder;
     return holder;
@@ -97,18 +97,18 @@ int32_t list_image(const PropertyWndInfoHolder::EntryList* list, void* buffer, s
 
 void PropertyWndInfoHolder::create()
 {
-    if (!holder_slot())
-        holder_slot() = std::make_unique<PropertyWndInfoHolder>();
+    if (!info_holder_slot())
+        info_holder_slot() = std::make_unique<PropertyWndInfoHolder>();
 }
 
 PropertyWndInfoHolder* PropertyWndInfoHolder::instance()
 {
-    return holder_slot().get();
+    return info_holder_slot().get();
 }
 
 void PropertyWndInfoHolder::destroy_instance()
 {
-    holder_slot().reset();
+    info_holder_slot().reset();
 }
 
 void PropertyWndInfoHolder::add(const std::string& name,
