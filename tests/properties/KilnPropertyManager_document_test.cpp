@@ -1,0 +1,222 @@
+// The property file's document as the writer lays it out, against the same
+// document built as a pugixml tree element by element and saved by pugixml:
+// random registries of plain, dotted, list item and broken paths, names and
+// values with every byte, transient and inheriting properties.
+
+#include "properties/KilnPropertyManager.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyFileText.h"
+
+namespace {
+
+using orvel::kiln::KilnPropertyManager;
+using orvel::kiln::PropertyPathPiece;
+using orvel::properties::Properties;
+using orvel::properties::Property;
+
+// The pugixml tree: each element made by appending to its parent, the n-th
+// child of a name found by walking the parent's children.
+class PugiDocument
+{
+public:
+    explicit PugiDocument(size_t budget) : budget_(budget) {}
+
+    pugi::xml_node element_of(const std::string& path)
+    {
+        std::vector<PropertyPathPiece> pieces;
+        bool indexed = false;
+        const bool whole = orvel::kiln::property_path_pieces(path, pieces, indexed);
+        if (path.find('.') != std::string::npos && !whole)
+            return pugi::xml_node();
+        pugi::xml_node at = document_;
+        if (indexed) {
+            for (const PropertyPathPiece& piece : pieces)
+                at = nth(at, piece.name, piece.index ? piece.index : 1);
+            return at;
+        }
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].name.empty())
+                return pugi::xml_node();
+            at = i + 1 < pieces.size() ? nth(at, pieces[i].name, 1) : append(at, pieces[i].name);
+        }
+        return at;
+    }
+    pugi::xml_document& document() { return document_; }
+
+private:
+    pugi::xml_node append(pugi::xml_node parent, const std::string& name)
+    {
+        if (budget_ == 0)
+            throw std::length_error("budget");
+        --budget_;
+        pugi::xml_node element = parent.append_child(orvel::kiln::utf8_of_ansi(name).c_str());
+        made_[{parent.internal_object(), name}].push_back(element);
+        return element;
+    }
+    pugi::xml_node nth(pugi::xml_node parent, const std::string& name, unsigned n)
+    {
+        while (made_[{parent.internal_object(), name}].size() < n)
+            append(parent, name);
+        return made_[{parent.internal_object(), name}][n - 1];
+    }
+
+    pugi::xml_document document_;
+    std::map<std::pair<void*, std::string>, std::vector<pugi::xml_node>> made_;
+    size_t budget_;
+};
+
+std::string pugixml_text(const KilnPropertyManager& manager)
+{
+    PugiDocument built(1000000 + 64 * manager.registry_unlocked().size());
+    for (const auto& [path, node] : manager.registry_unlocked()) {
+        if (node->is_transient() || node->properties_in_order().empty())
+            continue;
+        pugi::xml_node element = built.element_of(path);
+        if (!element)
+            continue;
+        for (Property* property : node->properties_in_order()) {
+            if (property->is_transient() || property->inherits_persistent())
+                continue;
+            pugi::xml_attribute attribute =
+                element.append_attribute(orvel::kiln::utf8_of_ansi(property->name()).c_str());
+            attribute.set_value(orvel::kiln::utf8_of_ansi(property->value()).c_str());
+        }
+    }
+    struct Writer : pugi::xml_writer
+    {
+        void write(const void* data, size_t size) override
+        {
+            text.append(static_cast<const char*>(data), size);
+        }
+        std::string text;
+    } writer;
+    built.document().save(writer, "  ", pugi::format_indent | pugi::format_write_bom, pugi::encoding_utf8);
+    return writer.text;
+}
+
+std::string random_text(std::mt19937& random, size_t most, bool any_byte)
+{
+    static const char plain[] = "abcxyz019_-. ;&<>\"'\t\r\n";
+    std::string text(random() % (most + 1), 'a');
+    for (char& c : text)
+        c = any_byte && random() % 4 == 0 ? char(random() % 256) : plain[random() % (sizeof plain - 1)];
+    return text;
+}
+
+std::string random_path(std::mt19937& random)
+{
+    static const char* const pieces[] = {"screen",      "a",          "b.c",   "item.",
+                                         "item.00001",  "item.00003", "list",  "item.00000",
+                                         "item.000012", "",           "x\xE9", "sound.music"};
+    std::string path;
+    const int count = 1 + int(random() % 4);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            path += '/';
+        path += pieces[random() % std::size(pieces)];
+        if (random() % 3 == 0)
+            path += std::to_string(random() % 3);
+    }
+    return path;
+}
+
+TEST(KilnPropertyManagerDocument, MatchesThePugixmlDocumentOfTheSameNodes)
+{
+    std::mt19937 random(2024);
+    for (int round = 0; round < 60; ++round) {
+        KilnPropertyManager manager;
+        const int nodes = 1 + int(random() % 120);
+        std::vector<boost::shared_ptr<Properties>> made;
+        for (int n = 0; n < nodes; ++n) {
+            const std::string path = random_path(random);
+            boost::shared_ptr<Properties> node = manager.find_properties(path);
+            if (!node)
+                node = manager.create_properties(path);
+            const int properties = int(random() % 4);
+            for (int p = 0; p < properties; ++p)
+                node->add_property(boost::shared_ptr<Property>(new Property(
+                    random_text(random, 6, round % 2 == 1), random_text(random, 12, round % 2 == 1))));
+            if (random() % 20 == 0)
+                node->set_transient();
+            if (!node->properties_in_order().empty() && random() % 6 == 0)
+                node->properties_in_order().front()->set_transient(true);
+            made.push_back(node);
+        }
+        // A property still showing another one's value is left out, one
+        // showing a transient one's is written.
+        std::vector<Property*> inheriting;
+        for (size_t n = 1; n < made.size(); n += 7) {
+            const auto& own = made[n]->properties_in_order();
+            const auto& other = made[n - 1]->properties_in_order();
+            if (!own.empty() && !other.empty() && own.back() != other.front()) {
+                own.back()->inherit(other.front(), nullptr);
+                inheriting.push_back(own.back());
+            }
+        }
+        // The nodes go in any order: no property may outlive the one it shows.
+        struct Forget
+        {
+            std::vector<Property*>& properties;
+            ~Forget()
+            {
+                for (Property* property : properties)
+                    property->forget_inheritance();
+            }
+        } forget{inheriting};
+        std::string expected;
+        bool refused = false;
+        try {
+            expected = pugixml_text(manager);
+        } catch (const std::length_error&) {
+            refused = true;
+        }
+        if (refused) {
+            EXPECT_THROW(manager.document_text(), std::length_error) << "round " << round;
+            continue;
+        }
+        ASSERT_EQ(manager.document_text(), expected) << "round " << round;
+    }
+}
+
+// Every byte as a value and as a name, alone and between plain text.
+TEST(KilnPropertyManagerDocument, EveryByteIsWrittenAsPugixmlWritesIt)
+{
+    KilnPropertyManager manager;
+    for (int b = 0; b < 256; ++b) {
+        const std::string byte(1, char(b));
+        const std::string path = "bytes/b" + std::to_string(b);
+        boost::shared_ptr<Properties> node = manager.create_properties(path);
+        node->add_property(boost::shared_ptr<Property>(new Property("v", byte)));
+        node->add_property(boost::shared_ptr<Property>(new Property("w", "a" + byte + "b" + byte)));
+        node->add_property(boost::shared_ptr<Property>(new Property(byte + "n", "1")));
+        manager.create_properties("names/e" + byte + "x")
+            ->add_property(boost::shared_ptr<Property>(new Property("v", "1")));
+    }
+    manager.create_properties("empty")->add_property(boost::shared_ptr<Property>(new Property("", "")));
+    EXPECT_EQ(manager.document_text(), pugixml_text(manager));
+}
+
+// List items far beyond the nodes refuse the document as the tree does.
+TEST(KilnPropertyManagerDocument, HugeListNumbersAreRefused)
+{
+    KilnPropertyManager manager;
+    for (int n = 0; n < 20; ++n)
+        manager.create_properties("l" + std::to_string(n) + "/item.99999")
+            ->add_property(boost::shared_ptr<Property>(new Property("v", "1")));
+    EXPECT_THROW(manager.document_text(), std::length_error);
+    EXPECT_THROW(pugixml_text(manager), std::length_error);
+}
+
+} // namespace
