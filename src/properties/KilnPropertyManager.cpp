@@ -2,10 +2,11 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "kiln/base/PakFile.h"
@@ -34,7 +35,8 @@ struct FileNode
 struct Pending
 {
     pugi::xml_node element;
-    std::string parent_path;
+    // The parent's path is this long a start of the path being built.
+    size_t parent_length = 0;
     int depth = 0;
 };
 
@@ -73,6 +75,68 @@ bool holds_no_element(const char* file)
     return markup;
 }
 
+// The paths of the nodes made so far, so that the first element of a path
+// makes its node: open addressing on the nodes' own names, no copies.
+class KnownPaths
+{
+public:
+    explicit KnownPaths(const std::vector<FileNode>& nodes) : nodes_(nodes)
+    {
+    }
+
+    bool contains(std::string_view path, size_t hash) const
+    {
+        if (slots_.empty())
+            return false;
+        for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const Slot& slot = slots_[at];
+            if (slot.entry == 0)
+                return false;
+            if (slot.hash == uint32_t(hash) && nodes_[slot.entry - 1].node->name() == path)
+                return true;
+        }
+    }
+    // The node of this index in the list was made for a path not known yet,
+    // whose hash is given.
+    void add(size_t index, size_t hash)
+    {
+        if ((count_ + 1) * 2 > slots_.size())
+            grow();
+        place({uint32_t(hash), uint32_t(index + 1)});
+        ++count_;
+    }
+
+private:
+    struct Slot
+    {
+        uint32_t hash = 0;
+        // Index + 1 in the node list; 0 is free.
+        uint32_t entry = 0;
+    };
+    void place(Slot slot)
+    {
+        size_t at = slot.hash & mask_;
+        while (slots_[at].entry != 0)
+            at = (at + 1) & mask_;
+        slots_[at] = slot;
+    }
+    void grow()
+    {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        mask_ = slots_.size() - 1;
+        for (const Slot& slot : old)
+            if (slot.entry != 0)
+                place(slot);
+    }
+
+    const std::vector<FileNode>& nodes_;
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
+
 } // namespace
 
 KilnPropertyManager::~KilnPropertyManager()
@@ -94,35 +158,40 @@ void KilnPropertyManager::load_file(const char* file)
     // The whole file is read before the first node joins the manager, so a
     // file that fails half-way adds nothing.
     std::vector<FileNode> nodes;
-    std::unordered_set<std::string> known;
+    KnownPaths known(nodes);
     std::map<std::string, unsigned> counters;
     std::vector<Pending> stack;
     for (pugi::xml_node child = reader.document().last_child(); child; child = child.previous_sibling())
         if (child.type() == pugi::node_element)
-            stack.push_back({child, std::string(), 1});
+            stack.push_back({child, 0, 1});
+    // Depth first: the path of the element before holds its parent's path
+    // at its start.
+    std::string path;
     while (!stack.empty()) {
-        Pending at = std::move(stack.back());
+        const Pending at = stack.back();
         stack.pop_back();
         if (at.depth > kMaxDepth)
             throw std::runtime_error("Error loading " + std::string(file) + ": elements nested deeper than " +
                                      std::to_string(kMaxDepth));
-        std::string path = at.parent_path;
+        path.resize(at.parent_length);
         if (!path.empty())
             path += '/';
-        path += ansi_of_utf8(at.element.name());
+        append_ansi_of_utf8(path, at.element.name());
         if (!path.empty() && path.back() == '.')
             path += five_digits(++counters[path]);
         pugi::xml_attribute attribute = at.element.first_attribute();
-        if (attribute && known.insert(path).second) {
+        const size_t hash = attribute ? std::hash<std::string_view>()(path) : 0;
+        if (attribute && !known.contains(path, hash)) {
             FileNode node{boost::make_shared<properties::Properties>(path), {}};
             for (; attribute; attribute = attribute.next_attribute())
                 node.properties.push_back(boost::make_shared<properties::Property>(
                     ansi_of_utf8(attribute.name()), ansi_of_utf8(attribute.value())));
             nodes.push_back(std::move(node));
+            known.add(nodes.size() - 1, hash);
         }
         for (pugi::xml_node child = at.element.last_child(); child; child = child.previous_sibling())
             if (child.type() == pugi::node_element)
-                stack.push_back({child, path, at.depth + 1});
+                stack.push_back({child, path.size(), at.depth + 1});
     }
     // Registered first and then filled, so that the manager's listeners hear
     // each node and then each of its properties, as with any other addition.

@@ -144,7 +144,7 @@ class DocumentTree
 public:
     DocumentTree(size_t budget, size_t nodes) : budget_(budget)
     {
-        elements_.reserve(nodes + nodes / 2 + 1);
+        elements_.reserve(2 * nodes + 16);
         elements_.push_back(Element{});
     }
 
@@ -182,6 +182,8 @@ public:
     {
         Element& e = elements_[size_t(element)];
         const int group = int(groups_.size());
+        if (groups_.empty())
+            groups_.reserve(elements_.capacity() / 2);
         groups_.push_back({node, -1});
         if (e.last_group < 0)
             e.first_group = group;
@@ -278,7 +280,7 @@ private:
         const int index = int(elements_.size());
         elements_.push_back(e);
         elements_[size_t(parent)].last_child = index;
-        Named& named = index_.find_or_add(parent, elements_.back().name);
+        Named& named = index_.find_or_add(parent, name, elements_);
         if (named.first < 0) {
             named.first = index;
         } else {
@@ -306,7 +308,7 @@ private:
     int nth(int parent, std::string_view name, unsigned n)
     {
         for (;;) {
-            const Named* named = index_.find(parent, name);
+            const Named* named = index_.find(parent, name, elements_);
             size_t count = 0;
             if (named && named->first >= 0)
                 count = 1 + (named->more >= 0 ? more_[size_t(named->more)].size() : 0);
@@ -317,35 +319,41 @@ private:
     }
 
     // Open addressing on (parent, name), grown at half full.
+    // Open addressing on (parent, name), grown at half full. A slot keeps
+    // the hash and the first child of the name, whose element holds the name.
     class Index
     {
     public:
-        const Named* find(int parent, std::string_view name) const
+        const Named* find(int parent, std::string_view name, const std::vector<Element>& elements) const
         {
             if (slots_.empty())
                 return nullptr;
-            for (size_t at = hash(parent, name) & mask_;; at = (at + 1) & mask_) {
+            const size_t h = hash(parent, name);
+            for (size_t at = h & mask_;; at = (at + 1) & mask_) {
                 const Slot& slot = slots_[at];
                 if (slot.parent < 0)
                     return nullptr;
-                if (slot.parent == parent && slot.name == name)
+                if (slot.hash == uint32_t(h) && slot.parent == parent &&
+                    elements[size_t(slot.named.first)].name == name)
                     return &slot.named;
             }
         }
-        // `name` must stay where it is while the index lives.
-        Named& find_or_add(int parent, std::string_view name)
+        // A new entry has no first child yet: the caller gives it one at once.
+        Named& find_or_add(int parent, std::string_view name, const std::vector<Element>& elements)
         {
             if ((used_ + 1) * 2 > slots_.size())
                 grow();
-            for (size_t at = hash(parent, name) & mask_;; at = (at + 1) & mask_) {
+            const size_t h = hash(parent, name);
+            for (size_t at = h & mask_;; at = (at + 1) & mask_) {
                 Slot& slot = slots_[at];
                 if (slot.parent < 0) {
+                    slot.hash = uint32_t(h);
                     slot.parent = parent;
-                    slot.name = name;
                     ++used_;
                     return slot.named;
                 }
-                if (slot.parent == parent && slot.name == name)
+                if (slot.hash == uint32_t(h) && slot.parent == parent &&
+                    elements[size_t(slot.named.first)].name == name)
                     return slot.named;
             }
         }
@@ -353,8 +361,8 @@ private:
     private:
         struct Slot
         {
+            uint32_t hash = 0;
             int parent = -1;
-            std::string_view name;
             Named named;
         };
         static size_t hash(int parent, std::string_view name)
@@ -373,7 +381,7 @@ private:
             mask_ = slots_.size() - 1;
             for (const Slot& slot : old)
                 if (slot.parent >= 0)
-                    for (size_t at = hash(slot.parent, slot.name) & mask_;; at = (at + 1) & mask_)
+                    for (size_t at = slot.hash & mask_;; at = (at + 1) & mask_)
                         if (slots_[at].parent < 0) {
                             slots_[at] = slot;
                             break;

@@ -16,6 +16,9 @@ namespace {
 // limit only guards the stack against a chain no file would make.
 constexpr int kMaxDepth = 1000;
 
+// Up to this many own properties are found by comparing names.
+constexpr size_t kUnindexedProperties = 16;
+
 bool still_listed(const Properties::UpdaterList* list, const Properties::Updater& updater)
 {
     return list && std::find(list->begin(), list->end(), updater) != list->end();
@@ -41,8 +44,33 @@ Properties::~Properties()
         for (auto it = inheritor->parents_by_path_.begin(); it != inheritor->parents_by_path_.end();)
             it = it->second == this ? inheritor->parents_by_path_.erase(it) : std::next(it);
     }
-    for (auto& [name, property] : by_name_)
+    for (const boost::shared_ptr<Property>& property : own_)
         property->set_owner(nullptr);
+}
+
+size_t Properties::find_own(const std::string& name) const
+{
+    if (own_index_) {
+        auto found = own_index_->find(name);
+        return found == own_index_->end() ? std::string::npos : found->second;
+    }
+    for (size_t i = 0; i < own_.size(); ++i)
+        if (own_[i]->name() == name)
+            return i;
+    return std::string::npos;
+}
+
+void Properties::index_names()
+{
+    if (own_.size() <= kUnindexedProperties) {
+        own_index_.reset();
+        return;
+    }
+    if (!own_index_)
+        own_index_ = std::make_unique<std::unordered_map<std::string_view, size_t>>();
+    own_index_->clear();
+    for (size_t i = 0; i < own_.size(); ++i)
+        own_index_->emplace(own_[i]->name(), i);
 }
 
 Property* Properties::property(const std::string& name) const
@@ -52,9 +80,9 @@ Property* Properties::property(const std::string& name) const
 
 Property* Properties::lookup(const std::string& name, int depth) const
 {
-    auto own = by_name_.find(name);
-    if (own != by_name_.end())
-        return own->second.get();
+    const size_t own = find_own(name);
+    if (own != std::string::npos)
+        return own_[own].get();
     if (parents_.empty() || depth > kMaxDepth)
         return nullptr;
     ProfileScope scope("Properties::property.inherited");
@@ -66,22 +94,26 @@ Property* Properties::lookup(const std::string& name, int depth) const
 
 Property* Properties::own_property(const std::string& name) const
 {
-    auto own = by_name_.find(name);
-    return own == by_name_.end() ? nullptr : own->second.get();
+    const size_t own = find_own(name);
+    return own == std::string::npos ? nullptr : own_[own].get();
 }
 
 boost::shared_ptr<Property> Properties::shared_property(const std::string& name) const
 {
-    auto own = by_name_.find(name);
-    return own == by_name_.end() ? boost::shared_ptr<Property>() : own->second;
+    const size_t own = find_own(name);
+    return own == std::string::npos ? boost::shared_ptr<Property>() : own_[own];
 }
 
 void Properties::add_property(const boost::shared_ptr<Property>& property)
 {
-    if (!property || by_name_.count(property->name()))
+    if (!property || find_own(property->name()) != std::string::npos)
         return;
+    own_.push_back(property);
+    if (own_index_)
+        own_index_->emplace(property->name(), own_.size() - 1);
+    else if (own_.size() > kUnindexedProperties)
+        index_names();
     property->set_owner(this);
-    by_name_[property->name()] = property;
     order_.push_back(property.get());
     if (manager_)
         manager_->fire_property_added(property.get());
@@ -89,17 +121,18 @@ void Properties::add_property(const boost::shared_ptr<Property>& property)
 
 void Properties::remove_property(const std::string& name)
 {
-    auto found = by_name_.find(name);
-    if (found == by_name_.end())
+    size_t found = find_own(name);
+    if (found == std::string::npos)
         return;
-    boost::shared_ptr<Property> keep = found->second;
+    boost::shared_ptr<Property> keep = own_[found];
     if (manager_)
         manager_->fire_property_removed(keep.get());
     // A listener may have removed it meanwhile.
-    found = by_name_.find(name);
-    if (found != by_name_.end() && found->second == keep) {
+    found = find_own(name);
+    if (found != std::string::npos && own_[found] == keep) {
         order_.remove(keep.get());
-        by_name_.erase(found);
+        own_.erase(own_.begin() + std::ptrdiff_t(found));
+        index_names();
     }
     keep->set_owner(nullptr);
     listeners_.erase(name);

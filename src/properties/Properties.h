@@ -15,8 +15,11 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orvel::properties {
@@ -92,6 +95,9 @@ public:
     }
 
 private:
+    // The position of the own property of the name in own_, or npos.
+    size_t find_own(const std::string& name) const;
+    void index_names();
     Property* lookup(const std::string& name, int depth) const;
     void propagate(Property* property, const std::string& previous, int depth);
     void notify_listeners(const std::string& name, const std::string& value);
@@ -102,7 +108,12 @@ private:
     std::string kind_;
     PropertyManager* manager_ = nullptr;
     bool transient_ = false;
-    std::map<std::string, boost::shared_ptr<Property>> by_name_;
+    // The node's own properties in the order added: a node holds a handful,
+    // found by comparing names, in one block instead of an allocation each.
+    // A node with many has an index by name as well (views of the
+    // properties' own names, which never change).
+    std::vector<boost::shared_ptr<Property>> own_;
+    std::unique_ptr<std::unordered_map<std::string_view, size_t>> own_index_;
     std::list<Property*> order_;
     std::set<Properties*> parents_;
     std::map<std::string, Properties*> parents_by_path_;

@@ -91,6 +91,17 @@ std::string ansi_of_utf8(const char* text)
     return narrow;
 }
 
+void append_ansi_of_utf8(std::string& out, const char* text)
+{
+    const char* at = text;
+    while (*at && static_cast<unsigned char>(*at) < 0x80)
+        ++at;
+    if (!*at)
+        out.append(text, size_t(at - text));
+    else
+        out += ansi_of_utf8(text);
+}
+
 std::string utf8_of_ansi(const std::string& text)
 {
     size_t length = 0;

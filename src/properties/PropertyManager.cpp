@@ -58,7 +58,12 @@ void PropertyManager::add_properties(const boost::shared_ptr<Properties>& node)
         other->remove_properties(node->name());
     {
         std::lock_guard<std::recursive_mutex> registry_guard(registry_lock_);
-        registry_[node->name()] = node;
+        // A file's nodes come mostly in the registry's order: a path after
+        // the last one goes in at the end without a search. A path already
+        // there gets the new node.
+        auto it = registry_.emplace_hint(registry_.end(), node->name(), node);
+        if (it->second != node)
+            it->second = node;
     }
     node->set_manager(this);
     changed_ = true;

@@ -7,10 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -217,6 +225,94 @@ TEST(KilnPropertyManagerDocument, HugeListNumbersAreRefused)
             ->add_property(boost::shared_ptr<Property>(new Property("v", "1")));
     EXPECT_THROW(manager.document_text(), std::length_error);
     EXPECT_THROW(pugixml_text(manager), std::length_error);
+}
+
+// The nodes of a file as a plain walk of its pugixml tree makes them: each
+// element's path built from its parent's, list items numbered per path, the
+// first element of a path making its node.
+std::vector<std::string> walked_nodes(const std::string& text)
+{
+    pugi::xml_document document;
+    document.load_buffer(text.data(), text.size());
+    std::map<std::string, std::string> by_path;
+    std::map<std::string, unsigned> counters;
+    std::set<std::string> known;
+    std::function<void(pugi::xml_node, const std::string&)> walk = [&](pugi::xml_node element,
+                                                                       const std::string& parent) {
+        std::string path = parent.empty() ? std::string() : parent + "/";
+        path += orvel::kiln::ansi_of_utf8(element.name());
+        if (!path.empty() && path.back() == '.') {
+            char number[16];
+            std::snprintf(number, sizeof number, "%05u", ++counters[path]);
+            path += number;
+        }
+        if (element.first_attribute() && known.insert(path).second) {
+            std::string node = path + ":";
+            for (pugi::xml_attribute a : element.attributes())
+                node +=
+                    " " + orvel::kiln::ansi_of_utf8(a.name()) + "=" + orvel::kiln::ansi_of_utf8(a.value());
+            by_path[path] = node;
+        }
+        for (pugi::xml_node child : element.children())
+            if (child.type() == pugi::node_element)
+                walk(child, path);
+    };
+    for (pugi::xml_node child : document.children())
+        if (child.type() == pugi::node_element)
+            walk(child, "");
+    std::vector<std::string> out;
+    for (const auto& [path, node] : by_path)
+        out.push_back(node);
+    return out;
+}
+
+std::vector<std::string> loaded_nodes(const std::string& file)
+{
+    KilnPropertyManager manager;
+    manager.load(file);
+    std::vector<std::string> out;
+    for (const auto& [path, node] : manager.registry()) {
+        std::string text = path + ":";
+        for (Property* property : node->properties_in_order())
+            text += " " + property->name() + "=" + property->value();
+        out.push_back(text);
+    }
+    manager.close();
+    return out;
+}
+
+// Random files: nested elements, list items, repeated paths (the first one
+// wins), names and values beyond ASCII.
+TEST(KilnPropertyManagerDocument, LoadMakesTheNodesOfAPlainTreeWalk)
+{
+    std::mt19937 random(77);
+    static const char* const names[] = {"a", "b", "item.", "x.", "c.d", "\xC3\xA9", "item.00002", "e"};
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("kiln_load_" + std::to_string(::getpid()) + ".xml"))
+            .string();
+    for (int round = 0; round < 30; ++round) {
+        std::string text = "<?xml version=\"1.0\"?>\n";
+        std::function<void(int)> element = [&](int depth) {
+            const std::string name = names[random() % std::size(names)];
+            text += "<" + name;
+            const int attributes = int(random() % 3);
+            for (int i = 0; i < attributes; ++i)
+                text += " k" + std::to_string(i) + "=\"" + std::to_string(random() % 50) +
+                        (random() % 5 == 0 ? "\xD0\x96" : "") + "\"";
+            text += ">";
+            const int children = depth < 5 ? int(random() % 4) : 0;
+            for (int i = 0; i < children; ++i)
+                element(depth + 1);
+            text += "</" + name + ">";
+        };
+        text += "<root>";
+        for (int i = 0; i < 20; ++i)
+            element(1);
+        text += "</root>";
+        std::ofstream(file, std::ios::binary) << text;
+        ASSERT_EQ(loaded_nodes(file), walked_nodes(text)) << "round " << round;
+    }
+    std::filesystem::remove(file);
 }
 
 } // namespace

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "properties/Property.h"
 #include "properties/PropertyHolder.h"
@@ -29,6 +34,46 @@ Properties& node(PropertyManager& manager, const std::string& path)
     if (!found)
         found = manager.create_properties(path);
     return *found;
+}
+
+// Own properties added, found and removed at random on nodes of every size
+// (a few are found by comparing names, many through an index), against a
+// plain map of the same names.
+TEST(PropertyTree, OwnPropertiesFoundByNameOnSmallAndLargeNodes)
+{
+    std::mt19937 random(99);
+    for (int round = 0; round < 40; ++round) {
+        PropertyManager manager;
+        Properties& n = node(manager, "n");
+        std::map<std::string, Property*> expected;
+        std::vector<std::string> order;
+        const int names = 2 + round * 2;
+        for (int step = 0; step < 300; ++step) {
+            const std::string name = "p" + std::to_string(random() % names);
+            if (random() % 3 != 0) {
+                auto added = prop(name, std::to_string(step));
+                n.add_property(added);
+                if (expected.emplace(name, added.get()).second)
+                    order.push_back(name);
+            } else {
+                n.remove_property(name);
+                if (expected.erase(name))
+                    order.erase(std::find(order.begin(), order.end(), name));
+            }
+            for (int k = 0; k < names; ++k) {
+                const std::string probe = "p" + std::to_string(k);
+                auto found = expected.find(probe);
+                Property* want = found == expected.end() ? nullptr : found->second;
+                ASSERT_EQ(n.own_property(probe), want) << probe << " round " << round;
+                ASSERT_EQ(n.property(probe), want);
+                ASSERT_EQ(n.shared_property(probe).get(), want);
+            }
+            std::vector<std::string> listed;
+            for (Property* property : n.properties_in_order())
+                listed.push_back(property->name());
+            ASSERT_EQ(listed, order);
+        }
+    }
 }
 
 TEST(PropertyTree, LookupPrefersOwnThenSearchesParentsDepthFirst)
