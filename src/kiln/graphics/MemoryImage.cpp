@@ -1,4 +1,5 @@
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/graphics/AlphaScan.h"
 
 #include "kiln/graphics/ExactPalette.h"
 #include "kiln/graphics/MemoryImageRegistry.h"
@@ -264,17 +265,9 @@ void MemoryImage::UpdateAlphaFlags()
     if (!mAlphaScanDue || mForced)
         return;
     auto scan = [this](const uint32_t* words, size_t n) {
-        mHasTrans = false;
-        mHasAlpha = false;
-        for (size_t i = 0; i < n; ++i) {
-            uint32_t a = words[i] >> 24;
-            if (a == 0)
-                mHasTrans = true;
-            else if (a != 255)
-                mHasAlpha = true;
-            if (mHasTrans && mHasAlpha)
-                break;
-        }
+        const AlphaKinds kinds = scan_alpha(words, n);
+        mHasTrans = kinds.transparent;
+        mHasAlpha = kinds.partial;
     };
     if (uint32_t* bits = mBits.load(std::memory_order_acquire)) {
         scan(bits, PixelCount(mWidth, mHeight));
