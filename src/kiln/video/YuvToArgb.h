@@ -20,6 +20,18 @@ struct YuvPlanes
     int height = 0;
 };
 
+// The vector form the conversions use: AVX2 where the processor has it, else
+// SSE2 (the build's baseline); the tables alone for None. Every form gives
+// every pixel the tables give it. Set once at start; tests switch it to
+// compare the forms.
+enum class YuvVectors
+{
+    None,
+    Sse2,
+    Avx2,
+};
+YuvVectors& yuv_vectors();
+
 // Writes blue, green and red of each pixel and keeps its alpha byte. pitch in
 // bytes.
 void yuv_to_rgb(const YuvPlanes& planes, uint32_t* pixels, int pitch);
