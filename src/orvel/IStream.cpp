@@ -124,6 +124,36 @@ void IStream::read(void* data, std::streamsize n)
         add_state(short_transfer | failed);
         return;
     }
+    const std::streamsize got = take(data, n);
+    if (got < n)
+        add_state(short_transfer | failed);
+}
+
+std::streamsize IStream::take(void* data, std::streamsize n)
+{
+    std::streambuf* source = buffer();
+    if (!source) {
+        add_state(short_transfer | failed);
+        return 0;
+    }
+    // A few bytes the buffer holds already are taken a byte at a time
+    // through its inline access: most fields are four bytes, for which the
+    // buffer's block read (a virtual call and a copy loop) costs several
+    // times more. The bytes and the buffer's position are the same.
+    if (n <= 16 && source->in_avail() >= n) {
+        using Traits = std::streambuf::traits_type;
+        auto* to = static_cast<char*>(data);
+        std::streamsize got = 0;
+        for (; got < n; ++got) {
+            const Traits::int_type c = source->sbumpc();
+            if (Traits::eq_int_type(c, Traits::eof()))
+                break;
+            to[got] = Traits::to_char_type(c);
+        }
+        if (position_known_)
+            position_ += got;
+        return got;
+    }
     std::streamsize got = 0;
     try {
         got = buffer()->sgetn(static_cast<char*>(data), n);
@@ -132,10 +162,10 @@ void IStream::read(void* data, std::streamsize n)
         set_state(state() | no_buffer | failed);
         throw;
     }
+    got = std::max<std::streamsize>(got, 0);
     if (position_known_)
-        position_ += std::max<std::streamsize>(got, 0);
-    if (got < n)
-        add_state(short_transfer | failed);
+        position_ += got;
+    return got;
 }
 
 std::streamsize IStream::read_some(void* data, std::streamsize n)

@@ -8,8 +8,11 @@
 #include "orvel/Registry.h"
 #include "orvel/Stream.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <streambuf>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -89,12 +92,91 @@ public:
     template <class T> void read_value(T& value)
     {
         static_assert(std::is_trivially_copyable_v<T>, "only plain records are read as blocks");
+        // A small record the buffer holds already is taken here, through the
+        // buffer's inline access: the same bytes and state as the calls
+        // below, without them (most fields are four bytes).
+        if constexpr (sizeof(T) <= 16) {
+            std::streambuf* source = buffer();
+            if (good() && source && source->in_avail() >= std::streamsize(sizeof(T))) {
+                using Traits = std::streambuf::traits_type;
+                unsigned char bytes[sizeof(T)];
+                for (std::size_t i = 0; i < sizeof(T); ++i) {
+                    const Traits::int_type c = source->sbumpc();
+                    if (Traits::eq_int_type(c, Traits::eof())) {
+                        took(std::streamsize(i));
+                        add_state(short_transfer | failed);
+                        return;
+                    }
+                    bytes[i] = static_cast<unsigned char>(Traits::to_char_type(c));
+                }
+                took(std::streamsize(sizeof(T)));
+                std::memcpy(static_cast<void*>(&value), bytes, sizeof(T));
+                return;
+            }
+        }
         if (!check_good())
             return;
         T temp;
         read(&temp, sizeof(T));
         if (good())
             value = temp;
+    }
+
+    // `count` plain records stored one after another into `out`: what as
+    // many read_value calls would leave (the records that came whole
+    // written, a short one and those after it left as they were and the
+    // stream failed, the same bytes taken), read a block at a time. Returns
+    // the number written.
+    template <class T> std::size_t read_values(T* out, std::size_t count)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "only plain records are read as blocks");
+        constexpr std::size_t block = sizeof(T) >= 1024 ? 1 : 1024 / sizeof(T);
+        alignas(T) unsigned char bytes[block * sizeof(T)];
+        std::size_t done = 0;
+        while (done < count) {
+            if (!check_good())
+                return done;
+            const std::size_t n = count - done < block ? count - done : block;
+            const std::streamsize got = take(bytes, std::streamsize(n * sizeof(T)));
+            const std::size_t whole = std::size_t(got) / sizeof(T);
+            std::memcpy(static_cast<void*>(out + done), bytes, whole * sizeof(T));
+            done += whole;
+            if (whole < n) {
+                add_state(short_transfer | failed);
+                return done;
+            }
+        }
+        return done;
+    }
+
+    // `count` plain records stored one after another, appended to `out`:
+    // what as many read_value calls would leave (the records that came
+    // whole, then the failure of a short one, the same bytes taken), read a
+    // block of records at a time instead of one record a call.
+    template <class T> void read_values(std::vector<T>& out, std::size_t count)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "only plain records are read as blocks");
+        constexpr std::size_t block = sizeof(T) >= 4096 ? 1 : 4096 / sizeof(T);
+        while (count > 0) {
+            if (!check_good())
+                return;
+            const std::size_t n = count < block ? count : block;
+            const std::size_t old = out.size();
+            out.resize(old + n);
+            std::streamsize got = 0;
+            try {
+                got = take(out.data() + old, std::streamsize(n * sizeof(T)));
+            } catch (...) {
+                out.resize(old);
+                throw;
+            }
+            out.resize(old + std::size_t(got) / sizeof(T));
+            if (got < std::streamsize(n * sizeof(T))) {
+                add_state(short_transfer | failed);
+                return;
+            }
+            count -= n;
+        }
     }
 
     void read_string(std::string& text);
@@ -145,6 +227,14 @@ protected:
     void attached() override { position_known_ = false; }
 
 private:
+    // Up to n bytes from the buffer, counted into the position; the state
+    // is left to the caller, but a throwing buffer sets 5 and rethrows.
+    std::streamsize take(void* data, std::streamsize n);
+    void took(std::streamsize n)
+    {
+        if (position_known_)
+            position_ += n;
+    }
     Object* read_body(AbstractFactory& factory, std::uint32_t id);
     // Whether a block was recorded for the address, even one that has since
     // deleted its object.

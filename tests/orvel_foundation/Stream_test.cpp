@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 using namespace orvel::io;
 using fixtures::le32;
@@ -260,5 +262,172 @@ TEST(Stream, FailureTextNamesTheBufferOrTheGivenContext)
         in.throw_failure_(&info);
     } catch (const orvel::io::Failure& failure) {
         EXPECT_STREQ(failure.what(), "cannot open ('save.dat')");
+    }
+}
+
+namespace {
+
+// Hands out its bytes a few at a time (no get area longer than `step`), and
+// may claim more bytes ahead than it holds: the typed reads must not trust
+// that claim, nor need a get area at all.
+class TricklingBuf : public std::streambuf
+{
+public:
+    TricklingBuf(std::string bytes, std::streamsize step, bool overclaim)
+        : bytes_(std::move(bytes)), step_(step), overclaim_(overclaim)
+    {
+        setg(bytes_.data(), bytes_.data(), bytes_.data());
+    }
+
+protected:
+    int_type underflow() override
+    {
+        char* at = egptr();
+        char* end = bytes_.data() + bytes_.size();
+        if (at == end)
+            return traits_type::eof();
+        setg(bytes_.data(), at, std::min(end, at + step_));
+        return traits_type::to_int_type(*gptr());
+    }
+    std::streamsize showmanyc() override { return overclaim_ ? 1000 : egptr() - gptr(); }
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override
+    {
+        if (direction != std::ios_base::cur || offset != 0)
+            return pos_type(off_type(-1));
+        return pos_type(off_type(gptr() - bytes_.data()));
+    }
+
+private:
+    std::string bytes_;
+    std::streamsize step_;
+    bool overclaim_;
+};
+
+// No get area at all: every byte comes through uflow, so typed reads take
+// the buffer's block read, the reference of the other paths.
+class UnbufferedBuf : public std::streambuf
+{
+public:
+    explicit UnbufferedBuf(std::string bytes) : bytes_(std::move(bytes)) {}
+
+protected:
+    int_type underflow() override
+    {
+        return at_ < bytes_.size() ? traits_type::to_int_type(bytes_[at_]) : traits_type::eof();
+    }
+    int_type uflow() override
+    {
+        return at_ < bytes_.size() ? traits_type::to_int_type(bytes_[at_++]) : traits_type::eof();
+    }
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override
+    {
+        if (direction != std::ios_base::cur || offset != 0)
+            return pos_type(off_type(-1));
+        return pos_type(off_type(at_));
+    }
+
+private:
+    std::string bytes_;
+    size_t at_ = 0;
+};
+
+struct Record
+{
+    std::int32_t a;
+    float b;
+    std::int16_t c;
+};
+
+// What a stream of `bytes` reads: each case reads a few values one by one,
+// then a block of records, then one more value; the values, the stream's
+// state, its position and the failure (if the mask makes it throw).
+std::string read_all(std::streambuf& buf, bool blocks, std::uint32_t mask)
+{
+    IStream in(&buf);
+    in.set_exceptions(mask);
+    // Asked once, the position is counted by the stream from then on.
+    std::string out = "from " + std::to_string(in.tell()) + ": ";
+    std::int32_t first = -1;
+    std::int16_t second = -1;
+    bool flag = false;
+    std::vector<Record> records(1, Record{7, 7.5f, 7});
+    std::int32_t last = -1;
+    try {
+        in.read_raw32(first);
+        in.read_bool(flag);
+        in.read_raw16(second);
+        if (blocks) {
+            in.read_values(records, 5);
+        } else {
+            for (int i = 0; i < 5 && in.good(); ++i) {
+                Record r{};
+                in.read_value(r);
+                if (in.good())
+                    records.push_back(r);
+            }
+        }
+        Record fixed[3] = {{1, 1.5f, 1}, {2, 2.5f, 2}, {3, 3.5f, 3}};
+        if (blocks) {
+            in.read_values(fixed, 3);
+        } else {
+            for (Record& r : fixed)
+                in.read_value(r);
+        }
+        for (const Record& r : fixed)
+            out += std::to_string(r.a) + "," + std::to_string(r.c) + ";";
+        out += "at " + std::to_string(in.tell()) + ";";
+        in.read_raw32(last);
+    } catch (const orvel::Exception& e) {
+        // The failure without the buffer's description, which names its class.
+        const std::string what = e.what();
+        out += "threw " + what.substr(0, what.find(" ('")) + ";";
+    }
+    out += std::to_string(first) + " " + std::to_string(flag) + " " + std::to_string(second) + " " +
+           std::to_string(last) + " |";
+    for (const Record& r : records)
+        out += " " + std::to_string(r.a) + "/" + std::to_string(r.b) + "/" + std::to_string(r.c);
+    out += " state " + std::to_string(in.state()) + " at " + std::to_string(in.tell());
+    return out;
+}
+
+} // namespace
+
+// Values read from the buffer's memory a field at a time and records read a
+// block at a time leave what reading each through the buffer's block read
+// leaves: for every length the input is cut to, buffers that hold it all, a
+// few bytes at a time or that claim more than they hold, with and without
+// exceptions.
+TEST(Stream, BlockAndBufferedReadsMatchReadingValueByValue)
+{
+    std::string bytes;
+    for (int i = 0; i < 8; ++i) {
+        Record r{100 + i, float(i) + 0.25f, std::int16_t(-i)};
+        bytes.append(reinterpret_cast<const char*>(&r.a), 4);
+        bytes.append(reinterpret_cast<const char*>(&r.b), 4);
+        bytes.append(reinterpret_cast<const char*>(&r.c), 2);
+    }
+    static_assert(sizeof(Record) == 12);
+    // Records are stored as their whole 12 bytes, padding included.
+    std::string stored;
+    for (size_t at = 0; at + 10 <= bytes.size(); at += 10)
+        stored += bytes.substr(at, 10) + std::string(2, '\0');
+    stored = std::string("\x01\x02\x03\x04\x01\x05\x06", 7) + stored;
+    for (size_t cut = 0; cut <= stored.size(); ++cut) {
+        const std::string input = stored.substr(0, cut);
+        for (std::uint32_t mask : {0u, Stream::failed}) {
+            UnbufferedBuf reference_buf(input);
+            const std::string expected = read_all(reference_buf, false, mask);
+            for (bool blocks : {false, true}) {
+                std::stringbuf whole(input);
+                EXPECT_EQ(read_all(whole, blocks, mask), expected) << cut << " blocks " << blocks;
+            }
+            for (std::streamsize step : {1, 3, 5, 64})
+                for (bool overclaim : {false, true}) {
+                    TricklingBuf trickle(input, step, overclaim);
+                    EXPECT_EQ(read_all(trickle, true, mask), expected) << cut << " " << step << overclaim;
+                    TricklingBuf single(input, step, overclaim);
+                    EXPECT_EQ(read_all(single, false, mask), expected) << cut << " " << step << overclaim;
+                }
+        }
     }
 }
