@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <sstream>
 
 namespace orvel::kiln::a3d {
@@ -37,7 +39,7 @@ void read_animation(io::IStream& s, Animation& a)
     for (std::uint32_t i = 0; i < count && s.good(); ++i) {
         auto object = boost::shared_ptr<Object>(new Object);
         a.objects.push_back(object);
-        read_object(s, *object);
+        read_new_object(s, *object);
     }
     if (version > 0) {
         a.named_transformations.clear();
@@ -192,14 +194,26 @@ bool read_whole_file(const std::string& path, std::string& bytes)
     Kiln::PakFileHandle* file = Kiln::pak_file_open(path.c_str(), "rb");
     if (!file)
         return false;
-    bytes.clear();
-    char chunk[65536];
+    // Straight into the string, sized by the file's length where it tells
+    // it (then the last read finds the end), grown by halves otherwise.
+    std::size_t size = 0, capacity = 65536;
+    if (Kiln::pak_file_seek(file, 0, SEEK_END) == 0) {
+        const std::int32_t length = Kiln::pak_file_tell(file);
+        if (length >= 0)
+            capacity = std::size_t(length) + 1;
+    }
+    Kiln::pak_file_seek(file, 0, SEEK_SET);
+    bytes.resize(capacity);
     for (;;) {
-        const int n = Kiln::pak_file_read(chunk, 1, static_cast<int>(sizeof chunk), file);
+        if (size == bytes.size())
+            bytes.resize(bytes.size() + bytes.size() / 2);
+        const int want = static_cast<int>(std::min<std::size_t>(bytes.size() - size, std::size_t(1) << 30));
+        const int n = Kiln::pak_file_read(bytes.data() + size, 1, want, file);
         if (n <= 0)
             break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
+        size += static_cast<std::size_t>(n);
     }
+    bytes.resize(size);
     Kiln::pak_file_close(file);
     return true;
 }

@@ -26,12 +26,15 @@ std::string lower_ascii(std::string s)
 
 } // namespace
 
+// Names of one folder asked of the disk one by one before it is listed.
+constexpr int kNamesBeforeListing = 8;
+
 const FileProbe::Listing& FileProbe::listing(const std::string& folder)
 {
-    auto found = folders_.find(folder);
-    if (found != folders_.end())
-        return found->second;
     Listing& l = folders_[folder];
+    if (l.listed || ++l.asked <= kNamesBeforeListing)
+        return l;
+    l.listed = true;
     // The disk's own search, which resolves the folder as every file
     // function does; the archives are asked by name instead.
     WIN32_FIND_DATAA data = {};
@@ -52,6 +55,16 @@ const FileProbe::Listing& FileProbe::listing(const std::string& folder)
 }
 
 bool FileProbe::exists(const std::string& path)
+{
+    auto known = answers_.find(path);
+    if (known != answers_.end())
+        return known->second;
+    const bool found = look(path);
+    answers_.emplace(path, found);
+    return found;
+}
+
+bool FileProbe::look(const std::string& path)
 {
     if (paklib::PakInterfaceBase* pak = Kiln::find_pak_interface())
         if (pak->ExistsInArchive(path.c_str()))

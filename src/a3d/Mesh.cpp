@@ -19,21 +19,35 @@ math::Vec3 bounding_center(const std::vector<Mesh::Vertex>& vertices, const math
     return {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
 }
 
+namespace {
+
+// A vertex as stored: an unused word, the position, u, v and the colour.
+struct StoredVertex
+{
+    std::int32_t unused;
+    float x, y, z, u, v;
+    std::uint32_t color;
+};
+static_assert(sizeof(StoredVertex) == 28);
+
+} // namespace
+
 void read_vertices(io::IStream& s, std::vector<Mesh::Vertex>& vertices)
 {
     vertices.clear();
     const std::int32_t count = s.read_count();
-    for (std::int32_t i = 0; i < count && s.good(); ++i) {
+    // The records in blocks, each field as the stream stores it: the same
+    // vertices and the same failure as field by field.
+    std::vector<StoredVertex> stored;
+    s.read_values(stored, std::size_t(count));
+    vertices.reserve(stored.size());
+    for (const StoredVertex& r : stored) {
         Mesh::Vertex v;
-        s.read_int();
-        s.read_float(v.position.x);
-        s.read_float(v.position.y);
-        s.read_float(v.position.z);
-        s.read_float(v.u);
-        s.read_float(v.v);
-        s.read_raw32(v.color);
-        if (s.good())
-            vertices.push_back(v);
+        v.position = {r.x, r.y, r.z};
+        v.u = r.u;
+        v.v = r.v;
+        v.color = r.color;
+        vertices.push_back(v);
     }
 }
 
@@ -55,19 +69,15 @@ void read_indices(io::IStream& s, std::vector<std::uint16_t>& indices, bool wide
 {
     indices.clear();
     const std::int32_t count = s.read_count();
-    for (std::int32_t i = 0; i < count && s.good(); ++i) {
-        if (wide) {
-            std::int32_t v = 0;
-            s.read_raw32(v);
-            if (s.good())
-                indices.push_back(static_cast<std::uint16_t>(v));
-        } else {
-            std::int16_t v = 0;
-            s.read_raw16(v);
-            if (s.good())
-                indices.push_back(static_cast<std::uint16_t>(v));
-        }
+    if (!wide) {
+        s.read_values(indices, std::size_t(count));
+        return;
     }
+    std::vector<std::int32_t> stored;
+    s.read_values(stored, std::size_t(count));
+    indices.reserve(stored.size());
+    for (std::int32_t v : stored)
+        indices.push_back(static_cast<std::uint16_t>(v));
 }
 
 void write_indices(io::OStream& s, const std::vector<std::uint16_t>& indices)

@@ -18,6 +18,11 @@ int Object::memory_size() const
 void read_object(io::IStream& s, Object& object)
 {
     object = Object();
+    read_new_object(s, object);
+}
+
+void read_new_object(io::IStream& s, Object& object)
+{
     const std::int32_t version = s.read_int();
     read_mesh(s, object.mesh_);
     object.morph_.read(s);

@@ -38,6 +38,7 @@ public:
 
 private:
     friend void read_object(io::IStream&, Object&);
+    friend void read_new_object(io::IStream&, Object&);
     friend void write_object(io::OStream&, const Object&);
 
     g::TransformationController transformation_;
@@ -51,6 +52,8 @@ private:
 };
 
 void read_object(io::IStream& stream, Object& object);
+// read_object for an object just constructed, which needs no clearing first.
+void read_new_object(io::IStream& stream, Object& object);
 // Writes the newest object record (version 6).
 void write_object(io::OStream& stream, const Object& object);
 

@@ -2,6 +2,8 @@
 
 #include "orvel/SharedPtrIo.h"
 
+#include <cstring>
+
 namespace orvel::g {
 
 namespace {
@@ -35,12 +37,21 @@ void TransformationBase<Track, Key>::write_fields(io::OStream& s) const
 template <template <class> class Track, template <class> class Key>
 void TransformationBase<Track, Key>::read_fields(io::IStream& s)
 {
-    read_value(s, position);
-    read_value(s, rotation);
-    read_value(s, scale);
-    for (float& f : base.m)
-        s.read_float(f);
-    base_inverse = base.inverse();
+    // Ten floats and the sixteen of the matrix, each read as read_value
+    // would (a field that does not come whole keeps its value), in two
+    // requests instead of twenty-six.
+    float fields[10] = {position.x, position.y, position.z, rotation.x, rotation.y,
+                        rotation.z, rotation.w, scale.x,    scale.y,    scale.z};
+    s.read_values(fields, 10);
+    position = {fields[0], fields[1], fields[2]};
+    rotation = {fields[3], fields[4], fields[5], fields[6]};
+    scale = {fields[7], fields[8], fields[9]};
+    s.read_values(base.m.data(), base.m.size());
+    // Most bases are the identity, whose inverse is computed once.
+    static const math::Matrix4 identity = math::Matrix4::identity();
+    static const math::Matrix4 identity_inverse = identity.inverse();
+    base_inverse =
+        std::memcmp(base.m.data(), identity.m.data(), sizeof base.m) == 0 ? identity_inverse : base.inverse();
     update_key_range();
 }
 

@@ -3,6 +3,7 @@
 #include "a3d/ControlledObj.h"
 #include "a3d/Fog.h"
 #include "a3d/Map.h"
+#include "a3d/Mesh.h"
 #include "a3d/Registry.h"
 #include "a3d/TextureAnimation.h"
 #include "a3d/TextureControllers.h"
@@ -12,6 +13,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <sstream>
+#include <string>
 
 using namespace orvel::g;
 using namespace orvel::kiln::a3d;
@@ -192,4 +196,159 @@ TEST(Camera, ProjectionsLookAtAndFogColour)
     EXPECT_EQ(fog.color().mRed, 255);
     EXPECT_EQ(fog.color().mGreen, 0);
     EXPECT_EQ(fog.color().mAlpha, 128);
+}
+
+namespace {
+
+// The fields of a placement, bit for bit.
+std::string fields_of(const TransformationController& c)
+{
+    std::string bytes;
+    auto add = [&bytes](const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); };
+    add(&c.position, sizeof c.position);
+    add(&c.rotation, sizeof c.rotation);
+    add(&c.scale, sizeof c.scale);
+    add(c.base.m.data(), sizeof c.base.m);
+    add(c.base_inverse.m.data(), sizeof c.base_inverse.m);
+    return bytes;
+}
+
+std::string written(const TransformationController& c)
+{
+    std::stringbuf buf;
+    orvel::io::OStream out(&buf);
+    c.write(out);
+    return buf.str();
+}
+
+} // namespace
+
+// Placements read back as written, with a base of the identity and others
+// (whose inverse is computed); a record cut anywhere leaves each field that
+// did not come whole as it was, and the inverse of the base as read.
+TEST(Controller, PlacementFieldsReadAsWrittenAndCutRecordsKeepTheRest)
+{
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> any(-5.0f, 5.0f);
+    for (int round = 0; round < 20; ++round) {
+        TransformationController c;
+        c.set_position({any(random), any(random), any(random)});
+        c.set_rotation({any(random), any(random), any(random), any(random)});
+        c.set_scale({any(random), any(random), any(random)});
+        Matrix4 base = Matrix4::identity();
+        if (round % 2 == 1)
+            for (float& f : base.m)
+                f = any(random);
+        c.set_base(base);
+        const std::string bytes = written(c);
+        {
+            std::stringbuf buf(bytes);
+            orvel::io::IStream in(&buf);
+            TransformationController back;
+            back.read(in);
+            ASSERT_TRUE(in.good());
+            EXPECT_EQ(fields_of(back), fields_of(c)) << round;
+        }
+        // The 26 floats of the fields are the record's last 104 bytes.
+        for (size_t cut = bytes.size() - 104; cut <= bytes.size(); cut += 3) {
+            std::stringbuf buf(bytes.substr(0, cut));
+            orvel::io::IStream in(&buf);
+            TransformationController back;
+            back.set_position({-1, -2, -3});
+            back.set_scale({-4, -5, -6});
+            back.read(in);
+            const size_t whole = (cut - (bytes.size() - 104)) / 4;
+            TransformationController expected;
+            expected.set_position({-1, -2, -3});
+            expected.set_scale({-4, -5, -6});
+            float* fields[10] = {&expected.position.x, &expected.position.y, &expected.position.z,
+                                 &expected.rotation.x, &expected.rotation.y, &expected.rotation.z,
+                                 &expected.rotation.w, &expected.scale.x,    &expected.scale.y,
+                                 &expected.scale.z};
+            const float source[10] = {c.position.x, c.position.y, c.position.z, c.rotation.x, c.rotation.y,
+                                      c.rotation.z, c.rotation.w, c.scale.x,    c.scale.y,    c.scale.z};
+            for (size_t i = 0; i < whole && i < 10; ++i)
+                *fields[i] = source[i];
+            for (size_t i = 10; i < whole; ++i)
+                expected.base.m[i - 10] = c.base.m[i - 10];
+            expected.base_inverse = expected.base.inverse();
+            EXPECT_EQ(fields_of(back), fields_of(expected)) << round << " cut " << cut;
+        }
+    }
+}
+
+namespace {
+
+// A mesh read field by field: the reading the block reads must match.
+void read_mesh_by_field(orvel::io::IStream& s, Mesh& mesh)
+{
+    const std::int32_t version = s.read_int();
+    mesh.indices.clear();
+    const std::int32_t indices = s.read_count();
+    for (std::int32_t i = 0; i < indices && s.good(); ++i) {
+        std::int16_t v = 0;
+        s.read_raw16(v);
+        if (s.good())
+            mesh.indices.push_back(static_cast<std::uint16_t>(v));
+    }
+    mesh.vertices.clear();
+    const std::int32_t vertices = s.read_count();
+    for (std::int32_t i = 0; i < vertices && s.good(); ++i) {
+        Mesh::Vertex v;
+        s.read_int();
+        s.read_float(v.position.x);
+        s.read_float(v.position.y);
+        s.read_float(v.position.z);
+        s.read_float(v.u);
+        s.read_float(v.v);
+        s.read_raw32(v.color);
+        if (s.good())
+            mesh.vertices.push_back(v);
+    }
+    if (version > 0) {
+        s.read_float(mesh.center.x);
+        s.read_float(mesh.center.y);
+        s.read_float(mesh.center.z);
+    }
+}
+
+std::string mesh_text(const Mesh& m, orvel::io::IStream& s)
+{
+    std::string out = std::to_string(s.state()) + " @" + std::to_string(s.tell()) + ":";
+    for (std::uint16_t i : m.indices)
+        out += " " + std::to_string(i);
+    out += " |";
+    for (const Mesh::Vertex& v : m.vertices)
+        out += " " + std::to_string(v.position.x) + "," + std::to_string(v.position.y) + "," +
+               std::to_string(v.position.z) + "," + std::to_string(v.u) + "," + std::to_string(v.v) + "," +
+               std::to_string(v.color);
+    return out + " | " + std::to_string(m.center.x);
+}
+
+} // namespace
+
+// Meshes read in blocks as field by field, whole and cut at every byte.
+TEST(Controller, MeshesReadInBlocksAsFieldByField)
+{
+    Mesh mesh;
+    for (int i = 0; i < 9; ++i) {
+        mesh.indices.push_back(std::uint16_t(i * 7 + 60000));
+        mesh.vertices.push_back(
+            {Vec3{float(i), float(-i), 0.5f * float(i)}, 0.25f * float(i), 1.0f, 0xFF00FF00u + i});
+    }
+    mesh.center = {1, 2, 3};
+    std::stringbuf out_buf;
+    orvel::io::OStream out(&out_buf);
+    write_mesh(out, mesh);
+    const std::string bytes = out_buf.str();
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+        std::stringbuf a(bytes.substr(0, cut)), b(bytes.substr(0, cut));
+        orvel::io::IStream blocks(&a), fields(&b);
+        blocks.tell();
+        fields.tell();
+        Mesh read, expected;
+        read_mesh(blocks, read);
+        read_mesh_by_field(fields, expected);
+        ASSERT_EQ(mesh_text(read, blocks), mesh_text(expected, fields)) << cut;
+    }
 }

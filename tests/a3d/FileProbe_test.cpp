@@ -1,6 +1,7 @@
 // The per-load file probe answers every existence question exactly as the
-// pack-archive file system does, with one folder listing instead of a scan
-// of the folder for every missing name.
+// pack-archive file system does, once per path, and with one folder listing
+// instead of a scan of the folder for every missing name once a folder is
+// asked about many.
 
 #include "kiln_sound/SoundTestFiles.h"
 #include "a3d/FileProbe.h"
