@@ -1,6 +1,6 @@
-// Saving and loading a game against plain file writes and reads of the same
-// bytes, and the condition evaluator against the same conditions evaluated
-// pre-parsed (no property lookups).
+// Saving and loading a game against plain file writes (flushed to the disk,
+// as a save is) and reads of the same bytes, and the condition evaluator
+// against the same conditions evaluated pre-parsed (no property lookups).
 
 #include "BenchCommon.h"
 
@@ -17,6 +17,8 @@
 #include "win/type_names.h"
 
 #include <boost/make_shared.hpp>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -88,11 +90,15 @@ void save_and_load_game(const fs::path& folder)
         bytes = fs::file_size(path);
     }, 20);
 
+    // The reference writes the same bytes as safely as a save must: they
+    // reach the disk (fsync) before the file counts as written.
     std::vector<char> data(bytes, 'x');
     const std::string raw = (folder / "raw.bin").string();
     const double reference = bench::best_seconds([&] {
         std::FILE* out = std::fopen(raw.c_str(), "wb");
         std::fwrite(data.data(), 1, data.size(), out);
+        std::fflush(out);
+        ::fsync(::fileno(out));
         std::fclose(out);
         std::vector<char> back(bytes);
         std::FILE* in = std::fopen(raw.c_str(), "rb");
