@@ -157,7 +157,7 @@ AbstractFactory* BasicRegistry::factory_by_id(IStream& stream, std::uint32_t id)
 
 std::uint32_t BasicRegistry::written_name_id(const char* name) const
 {
-    auto it = names_written_.find(name);
+    auto it = names_written_.find(std::string_view(name));
     return it != names_written_.end() ? it->second : 0;
 }
 

@@ -5,6 +5,7 @@
 #include "orvel/Registry.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -58,7 +59,14 @@ private:
     std::vector<AbstractFactory*> factories_read_;
     std::unordered_map<const void*, std::uint32_t> objects_written_;
     std::uint32_t next_id_ = 2;
-    std::unordered_map<std::string, std::uint32_t> names_written_;
+    // Looked up by the C string each object's reference brings, without
+    // making a string of it.
+    struct NameHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> names_written_;
 };
 
 } // namespace orvel::io

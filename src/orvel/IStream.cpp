@@ -55,7 +55,10 @@ PtrRefs* IStream::shared_block(const void* address) const
 
 void IStream::remember_shared_block(const void* address, PtrRefs* refs)
 {
-    kept_blocks_.reserve(kept_blocks_.size() + 1);
+    // Room first, so that the count is not raised for a block the list then
+    // fails to keep; by doubling, as a stream keeps one block per object.
+    if (kept_blocks_.size() == kept_blocks_.capacity())
+        kept_blocks_.reserve(std::max<size_t>(16, 2 * kept_blocks_.capacity()));
     ++refs->weak_count;
     kept_blocks_.push_back(refs);
     if (address)
@@ -69,7 +72,8 @@ void IStream::adopt_object(Object* object)
     const void* address = dynamic_cast<const void*>(object);
     if (shared_block(address))
         return;
-    adopted_blocks_.reserve(adopted_blocks_.size() + 1);
+    if (adopted_blocks_.size() == adopted_blocks_.capacity())
+        adopted_blocks_.reserve(std::max<size_t>(16, 2 * adopted_blocks_.capacity()));
     PtrRefs* refs = new PtrRefsImpl<Object*, CheckedDeleter<Object>>(object);
     refs->use_count = 1;
     refs->weak_count = 1;
