@@ -108,6 +108,9 @@ void Properties::add_property(const boost::shared_ptr<Property>& property)
 {
     if (!property || find_own(property->name()) != std::string::npos)
         return;
+    // Room for a few at once: most nodes hold a handful.
+    if (own_.empty())
+        own_.reserve(4);
     own_.push_back(property);
     if (own_index_)
         own_index_->emplace(property->name(), own_.size() - 1);
