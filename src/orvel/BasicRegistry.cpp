@@ -7,9 +7,60 @@
 #include "orvel/StreamLog.h"
 #include "orvel/OStream.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace orvel::io {
+
+// An id lives in one place: the list when it was in (or could grow to) the
+// list's range when set, the map otherwise.
+const BasicRegistry::Entry* BasicRegistry::ReadTable::find(std::uint32_t id) const
+{
+    if (id < dense_.size() && dense_[id].used)
+        return &dense_[id].entry;
+    if (sparse_.empty())
+        return nullptr;
+    auto it = sparse_.find(id);
+    return it == sparse_.end() ? nullptr : &it->second;
+}
+
+void BasicRegistry::ReadTable::set(std::uint32_t id, const Entry& entry)
+{
+    if (!sparse_.empty()) {
+        auto it = sparse_.find(id);
+        if (it != sparse_.end()) {
+            it->second = entry;
+            return;
+        }
+    }
+    const std::size_t limit = 2 * count_ + 1024;
+    if (id >= dense_.size() && id < limit)
+        dense_.resize(std::max<std::size_t>(id + 1, std::min(2 * dense_.size(), limit)));
+    if (id < dense_.size()) {
+        count_ += dense_[id].used ? 0 : 1;
+        dense_[id] = Slot{entry, true};
+        return;
+    }
+    sparse_.emplace(id, entry);
+    ++count_;
+}
+
+void BasicRegistry::ReadTable::erase(std::uint32_t id)
+{
+    if (id < dense_.size() && dense_[id].used) {
+        dense_[id] = Slot{};
+        --count_;
+        return;
+    }
+    count_ -= sparse_.erase(id);
+}
+
+void BasicRegistry::ReadTable::clear()
+{
+    dense_.clear();
+    sparse_.clear();
+    count_ = 0;
+}
 
 void BasicRegistry::clear_objects()
 {
@@ -83,14 +134,13 @@ bool BasicRegistry::read_reference(IStream& stream, RefKind kind, void*& object,
     if (!read_id(stream, id))
         return false;
     if (id != 1) {
-        auto it = objects_read_.find(id);
-        if (it != objects_read_.end()) {
-            if (it->second.kind != kind) {
+        if (const Entry* known = objects_read_.find(id)) {
+            if (known->kind != kind) {
                 stream.add_state_text(Stream::failed, "Object id " + std::to_string(id) +
                                                           " refers to something of another kind.");
                 return false;
             }
-            object = it->second.object;
+            object = known->object;
             return false;
         }
     }
@@ -103,7 +153,7 @@ bool BasicRegistry::read_reference(IStream& stream, RefKind kind, void*& object,
 void BasicRegistry::add_object(void* object, std::uint32_t id, RefKind kind)
 {
     if (id != 1)
-        objects_read_[id] = Entry{object, kind};
+        objects_read_.set(id, Entry{object, kind});
 }
 
 void BasicRegistry::remove_object(std::uint32_t id)
@@ -117,7 +167,7 @@ bool BasicRegistry::skip_reference(IStream& stream)
     std::uint32_t id = 0;
     if (!read_id(stream, id))
         return false;
-    if (id == 1 || objects_read_.find(id) == objects_read_.end())
+    if (id == 1 || !objects_read_.find(id))
         read_factory(stream, false);
     return true;
 }

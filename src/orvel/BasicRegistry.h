@@ -52,10 +52,32 @@ private:
         RefKind kind = RefKind::object;
     };
 
+    // The objects read by id. Writers count ids up from 2, so a list indexed
+    // by id holds them (it grows only to twice the ids held, plus a margin);
+    // an id beyond that, as only a damaged stream has, goes to a map.
+    class ReadTable
+    {
+    public:
+        const Entry* find(std::uint32_t id) const;
+        void set(std::uint32_t id, const Entry& entry);
+        void erase(std::uint32_t id);
+        void clear();
+
+    private:
+        struct Slot
+        {
+            Entry entry;
+            bool used = false;
+        };
+        std::vector<Slot> dense_;
+        std::unordered_map<std::uint32_t, Entry> sparse_;
+        std::size_t count_ = 0;
+    };
+
     // Reads the tag and id; false for null. Sets `id`.
     bool read_id(IStream& stream, std::uint32_t& id);
 
-    std::unordered_map<std::uint32_t, Entry> objects_read_;
+    ReadTable objects_read_;
     std::vector<AbstractFactory*> factories_read_;
     std::unordered_map<const void*, std::uint32_t> objects_written_;
     std::uint32_t next_id_ = 2;

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
+#include <vector>
 
 using namespace orvel::io;
 using namespace fixtures;
@@ -343,4 +347,54 @@ TEST(StreamObjects, SharedValueBlocksAreStoredOnce)
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(*static_cast<std::int32_t*>(first), 77);
     orvel::Allocator::free(first);
+}
+
+// Objects under ids in any order and range (a writer counts from 2, a damaged
+// stream may jump far): each repeated id gives back the object first read
+// under it, and each new id a new object. Ids near and far from those held
+// already, in every order.
+TEST(StreamObjects, RepeatedIdsFindTheirObjectsInAnyRange)
+{
+    std::mt19937 random(8);
+    for (int round = 0; round < 6; ++round) {
+        std::vector<std::uint32_t> ids;
+        for (std::uint32_t id = 2; id < 2500; ++id)
+            ids.push_back(id);
+        for (std::uint32_t far : {3000u, 5000u, 70000u, 0x7FFFFFFFu, 0xFFFFFEFFu, 2600u})
+            ids.push_back(far);
+        std::shuffle(ids.begin() + (round % 2 == 0 ? 2400 : 0), ids.end(), random);
+        // Each id once as a new object, then again as a reference, some at once.
+        std::string body;
+        std::vector<std::pair<std::uint32_t, std::int32_t>> expected;
+        std::vector<std::uint32_t> seen;
+        for (std::uint32_t id : ids) {
+            const std::int32_t value = std::int32_t(id * 7 + 1);
+            body += le32(id) + new_name(leaf_name) + le32(2) + le32(std::uint32_t(value)) + le32(0);
+            expected.push_back({id, value});
+            seen.push_back(id);
+            if (random() % 3 == 0) {
+                const std::uint32_t back = seen[random() % seen.size()];
+                body += le32(back);
+                expected.push_back({back, std::int32_t(back * 7 + 1)});
+            }
+        }
+        std::stringbuf buf(std::string("orvel::io::Stream") + le32(0) + body);
+        IStream in(&buf);
+        in.read_header();
+        std::map<std::uint32_t, Object*> first;
+        std::vector<std::unique_ptr<Object>> owned;
+        for (const auto& [id, value] : expected) {
+            Object* object = in.read_object();
+            ASSERT_EQ(in.state(), 0u) << id;
+            ASSERT_NE(object, nullptr) << id;
+            auto known = first.find(id);
+            if (known == first.end()) {
+                first[id] = object;
+                owned.emplace_back(object);
+            } else {
+                ASSERT_EQ(object, known->second) << id;
+            }
+            ASSERT_EQ(static_cast<Leaf*>(object)->value, value) << id;
+        }
+    }
 }
