@@ -12,12 +12,12 @@
 
 namespace orvel::io {
 
-// An id lives in one place: the list when it was in (or could grow to) the
-// list's range when set, the map otherwise.
+// An id lives in one place: a page when its page existed (or could be made)
+// when it was set, the map otherwise.
 const BasicRegistry::Entry* BasicRegistry::ReadTable::find(std::uint32_t id) const
 {
-    if (id < dense_.size() && dense_[id].used)
-        return &dense_[id].entry;
+    if (const Slot* s = slot(id); s && s->used)
+        return &s->entry;
     if (sparse_.empty())
         return nullptr;
     auto it = sparse_.find(id);
@@ -33,12 +33,17 @@ void BasicRegistry::ReadTable::set(std::uint32_t id, const Entry& entry)
             return;
         }
     }
-    const std::size_t limit = 2 * count_ + 1024;
-    if (id >= dense_.size() && id < limit)
-        dense_.resize(std::max<std::size_t>(id + 1, std::min(2 * dense_.size(), limit)));
-    if (id < dense_.size()) {
-        count_ += dense_[id].used ? 0 : 1;
-        dense_[id] = Slot{entry, true};
+    Slot* s = slot(id);
+    if (!s && id < 2 * count_ + page_size) {
+        const std::size_t page = id >> page_bits;
+        if (pages_.size() <= page)
+            pages_.resize(page + 1);
+        pages_[page].reset(new Slot[page_size]);
+        s = slot(id);
+    }
+    if (s) {
+        count_ += s->used ? 0 : 1;
+        *s = Slot{entry, true};
         return;
     }
     sparse_.emplace(id, entry);
@@ -47,8 +52,8 @@ void BasicRegistry::ReadTable::set(std::uint32_t id, const Entry& entry)
 
 void BasicRegistry::ReadTable::erase(std::uint32_t id)
 {
-    if (id < dense_.size() && dense_[id].used) {
-        dense_[id] = Slot{};
+    if (Slot* s = slot(id); s && s->used) {
+        *s = Slot{};
         --count_;
         return;
     }
@@ -57,7 +62,7 @@ void BasicRegistry::ReadTable::erase(std::uint32_t id)
 
 void BasicRegistry::ReadTable::clear()
 {
-    dense_.clear();
+    pages_.clear();
     sparse_.clear();
     count_ = 0;
 }

@@ -4,6 +4,7 @@
 
 #include "orvel/Registry.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,9 +53,10 @@ private:
         RefKind kind = RefKind::object;
     };
 
-    // The objects read by id. Writers count ids up from 2, so a list indexed
-    // by id holds them (it grows only to twice the ids held, plus a margin);
-    // an id beyond that, as only a damaged stream has, goes to a map.
+    // The objects read by id. Writers count ids up from 2, so pages of a
+    // list indexed by id hold them (a page is made only for an id below
+    // twice the ids held, plus a page); an id beyond that, as only a damaged
+    // stream has, goes to a map.
     class ReadTable
     {
     public:
@@ -64,12 +66,19 @@ private:
         void clear();
 
     private:
+        static constexpr std::uint32_t page_bits = 12;
+        static constexpr std::uint32_t page_size = 1u << page_bits;
         struct Slot
         {
             Entry entry;
             bool used = false;
         };
-        std::vector<Slot> dense_;
+        Slot* slot(std::uint32_t id) const
+        {
+            const std::size_t page = id >> page_bits;
+            return page < pages_.size() && pages_[page] ? &pages_[page][id & (page_size - 1)] : nullptr;
+        }
+        std::vector<std::unique_ptr<Slot[]>> pages_;
         std::unordered_map<std::uint32_t, Entry> sparse_;
         std::size_t count_ = 0;
     };
