@@ -356,13 +356,20 @@ TEST(StreamObjects, SharedValueBlocksAreStoredOnce)
 TEST(StreamObjects, RepeatedIdsFindTheirObjectsInAnyRange)
 {
     std::mt19937 random(8);
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 7; ++round) {
         std::vector<std::uint32_t> ids;
         for (std::uint32_t id = 2; id < 2500; ++id)
             ids.push_back(id);
         for (std::uint32_t far : {3000u, 5000u, 70000u, 0x7FFFFFFFu, 0xFFFFFEFFu, 2600u})
             ids.push_back(far);
-        std::shuffle(ids.begin() + (round % 2 == 0 ? 2400 : 0), ids.end(), random);
+        if (round < 6) {
+            std::shuffle(ids.begin() + (round % 2 == 0 ? 2400 : 0), ids.end(), random);
+        } else {
+            // A far id early, then many, then a near id of the same far
+            // region, then the far one again.
+            ids.insert(ids.begin() + 10, 8000u);
+            ids.push_back(4100u);
+        }
         // Each id once as a new object, then again as a reference, some at once.
         std::string body;
         std::vector<std::pair<std::uint32_t, std::int32_t>> expected;
@@ -372,8 +379,8 @@ TEST(StreamObjects, RepeatedIdsFindTheirObjectsInAnyRange)
             body += le32(id) + new_name(leaf_name) + le32(2) + le32(std::uint32_t(value)) + le32(0);
             expected.push_back({id, value});
             seen.push_back(id);
-            if (random() % 3 == 0) {
-                const std::uint32_t back = seen[random() % seen.size()];
+            if (random() % 3 == 0 || id == 4100u) {
+                const std::uint32_t back = id == 4100u ? 8000u : seen[random() % seen.size()];
                 body += le32(back);
                 expected.push_back({back, std::int32_t(back * 7 + 1)});
             }
