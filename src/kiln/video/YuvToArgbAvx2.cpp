@@ -29,10 +29,18 @@ inline __m256i rounded_high_avx2(__m256i x, __m256i c)
     return _mm256_add_epi16(_mm256_mulhi_epi16(x, c), _mm256_srli_epi16(_mm256_mullo_epi16(x, c), 15));
 }
 
+// The step's thirty-two pixels are held in an order that makes the
+// in-lane unpacks of the end put them out whole: the luma's groups of four
+// pixels are dealt to the two 128-bit lanes in turn (groups 0, 2, 4, 6 to
+// the first, 1, 3, 5, 7 to the second), and the chroma's pairs of samples
+// alike, so that each pixel still meets its own chroma sample.
+inline __m256i dealt(__m256i groups)
+{
+    return _mm256_permutevar8x32_epi32(groups, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+}
+
 // One scaled chroma term for the thirty-two pixels of a step, in the order
-// the luma lanes hold them (see thirty_two): pixels 0-7 and 16-23, then 8-15
-// and 24-31, each chroma sample twice. Within 128-bit lanes, so no lane
-// crossing is needed.
+// the luma lanes hold them (see thirty_two), each chroma sample twice.
 struct Wide
 {
     __m256i first, last;
@@ -58,10 +66,10 @@ struct WideTerms
 inline WideTerms chroma_terms_avx2(const uint8_t* cb, const uint8_t* cr)
 {
     const __m256i bias = _mm256_set1_epi16(128);
-    const __m256i du =
-        _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb))), bias);
-    const __m256i dv =
-        _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr))), bias);
+    const __m256i du = dealt(
+        _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb))), bias));
+    const __m256i dv = dealt(
+        _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr))), bias));
     const __m256i blue =
         _mm256_add_epi16(_mm256_add_epi16(du, du), rounded_high_avx2(du, _mm256_set1_epi16(-17454)));
     const __m256i red = _mm256_add_epi16(dv, rounded_high_avx2(dv, _mm256_set1_epi16(24322)));
@@ -81,14 +89,11 @@ inline __m256i clamped_avx2(__m256i luma64, __m256i term)
     return _mm256_mulhi_epi16(_mm256_add_epi16(luma64, term), _mm256_set1_epi16(kClampFactor));
 }
 
-// Stores the four 32-bit results (in each 128-bit lane four pixels: p0 has
-// pixels 0-3 and 16-19, p1 4-7 and 20-23, p2 8-11 and 24-27, p3 12-15 and
-// 28-31) in pixel order, each pixel's kept bytes taken from the row.
+// Stores the four 32-bit results, eight pixels each in pixel order, each
+// pixel's kept bytes taken from the row.
 inline void store_pixels(__m256i p0, __m256i p1, __m256i p2, __m256i p3, uint8_t* out, __m256i keep)
 {
-    const __m256i words[4] = {
-        _mm256_permute2x128_si256(p0, p1, 0x20), _mm256_permute2x128_si256(p2, p3, 0x20),
-        _mm256_permute2x128_si256(p0, p1, 0x31), _mm256_permute2x128_si256(p2, p3, 0x31)};
+    const __m256i words[4] = {p0, p1, p2, p3};
     auto* to = reinterpret_cast<__m256i*>(out);
     for (int i = 0; i < 4; ++i)
         _mm256_storeu_si256(to + i,
@@ -98,9 +103,9 @@ inline void store_pixels(__m256i p0, __m256i p1, __m256i p2, __m256i p3, uint8_t
 inline void thirty_two(const uint8_t* luma, const WideTerms& t, uint8_t* out, bool alpha)
 {
     const __m256i zero = _mm256_setzero_si256();
-    // Per 128-bit lane: pixels 0-7 and 16-23 in `first`, 8-15 and 24-31 in
-    // `last`; packed, each lane holds its sixteen pixels in order.
-    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma));
+    // Dealt (see `dealt`), the unpacks below give pixels 0-7 in the first
+    // result, 8-15 in the second and so on.
+    const __m256i y = dealt(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma)));
     const __m256i y_first = _mm256_slli_epi16(_mm256_unpacklo_epi8(y, zero), 6);
     const __m256i y_last = _mm256_slli_epi16(_mm256_unpackhi_epi8(y, zero), 6);
     const __m256i blue =
