@@ -7,15 +7,20 @@
 #include "kiln/base/PakFile.h"
 #include "kiln/sound/SoundPaths.h"
 #include "orvel/IStream.h"
+#include "orvel/StreamBufEx.h"
 #include "orvel/SharedPtrIo.h"
 #include "orvel_kiln/PakStream.h"
 #include "orvel_kiln_sound/SoundResources.h"
+#include "win/type_names.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <sstream>
+#include <typeinfo>
 
 namespace orvel::kiln::a3d {
 
@@ -187,36 +192,79 @@ void find_variants(Animation::SoundInfo& info, const std::string& folder)
 
 namespace {
 
-// The whole file, read at once: the record is parsed from memory instead of
-// with one archive read per field. False when it cannot be opened.
-bool read_whole_file(const std::string& path, std::string& bytes)
+// The whole file as the stream reads it: the record is parsed from memory
+// instead of with one archive read per field. A string buffer's reads and
+// seeks over bytes read straight into place (a string would be cleared
+// first); it describes itself in failure messages as the string buffer it
+// stands for.
+class FileBytes : public io::StreamBufEx
 {
-    Kiln::PakFileHandle* file = Kiln::pak_file_open(path.c_str(), "rb");
-    if (!file)
-        return false;
-    // Straight into the string, sized by the file's length where it tells
-    // it (then the last read finds the end), grown by halves otherwise.
-    std::size_t size = 0, capacity = 65536;
-    if (Kiln::pak_file_seek(file, 0, SEEK_END) == 0) {
-        const std::int32_t length = Kiln::pak_file_tell(file);
-        if (length >= 0)
-            capacity = std::size_t(length) + 1;
+public:
+    // False when the file cannot be opened.
+    bool read(const std::string& path)
+    {
+        Kiln::PakFileHandle* file = Kiln::pak_file_open(path.c_str(), "rb");
+        if (!file)
+            return false;
+        // Sized by the file's length where it tells it (then the last read
+        // finds the end), grown by halves otherwise.
+        std::size_t size = 0, capacity = 65536;
+        if (Kiln::pak_file_seek(file, 0, SEEK_END) == 0) {
+            const std::int32_t length = Kiln::pak_file_tell(file);
+            if (length >= 0)
+                capacity = std::size_t(length) + 1;
+        }
+        Kiln::pak_file_seek(file, 0, SEEK_SET);
+        bytes_.reset(new char[capacity]);
+        for (;;) {
+            if (size == capacity) {
+                const std::size_t larger = capacity + capacity / 2;
+                std::unique_ptr<char[]> grown(new char[larger]);
+                std::memcpy(grown.get(), bytes_.get(), size);
+                bytes_ = std::move(grown);
+                capacity = larger;
+            }
+            const int want = static_cast<int>(std::min<std::size_t>(capacity - size, std::size_t(1) << 30));
+            const int n = Kiln::pak_file_read(bytes_.get() + size, 1, want, file);
+            if (n <= 0)
+                break;
+            size += static_cast<std::size_t>(n);
+        }
+        Kiln::pak_file_close(file);
+        setg(bytes_.get(), bytes_.get(), bytes_.get() + size);
+        return true;
     }
-    Kiln::pak_file_seek(file, 0, SEEK_SET);
-    bytes.resize(capacity);
-    for (;;) {
-        if (size == bytes.size())
-            bytes.resize(bytes.size() + bytes.size() / 2);
-        const int want = static_cast<int>(std::min<std::size_t>(bytes.size() - size, std::size_t(1) << 30));
-        const int n = Kiln::pak_file_read(bytes.data() + size, 1, want, file);
-        if (n <= 0)
-            break;
-        size += static_cast<std::size_t>(n);
+
+    const SystemErrorInfo* error_info() const override { return nullptr; }
+    const char* name() const override
+    {
+        static const std::string described = platform::type_name(typeid(std::stringbuf));
+        return described.c_str();
     }
-    bytes.resize(size);
-    Kiln::pak_file_close(file);
-    return true;
-}
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction,
+                     std::ios_base::openmode which) override
+    {
+        if (!(which & std::ios_base::in))
+            return pos_type(off_type(-1));
+        const off_type base = direction == std::ios_base::beg   ? 0
+                              : direction == std::ios_base::cur ? off_type(gptr() - eback())
+                                                                : off_type(egptr() - eback());
+        const off_type target = base + offset;
+        if (target < 0 || target > off_type(egptr() - eback()))
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + target, egptr());
+        return pos_type(target);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, which);
+    }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+};
 
 } // namespace
 
@@ -224,8 +272,8 @@ bool load_animation_file(Animation& a, const std::string& path, int texture_mode
 {
     if (!Kiln::pak_file_exists(path.c_str()))
         return false;
-    std::string bytes;
-    if (!read_whole_file(path, bytes))
+    FileBytes buffer;
+    if (!buffer.read(path))
         return false;
     const std::size_t slash = path.find_last_of("\\/");
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -233,7 +281,6 @@ bool load_animation_file(Animation& a, const std::string& path, int texture_mode
     const std::size_t dot = file.rfind('.');
     const std::string base = dot == std::string::npos ? file : file.substr(0, dot);
     {
-        std::stringbuf buffer(std::move(bytes));
         io::IStream in(&buffer);
         // A damaged or hostile file is refused with the stream's failure
         // (naming what was wrong), never read on as if it were whole.
