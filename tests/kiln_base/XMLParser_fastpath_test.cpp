@@ -207,12 +207,13 @@ TEST(XMLParserFastPath, HeldAttributeSetsServeOnlyTheSameNames)
         "<r><a id=\"1\" n=\"2\"></a><a id=\"5\" n=\"6\" x=\"7\"></a><a n=\"8\" id=\"9\"/></r>",
         "<r><a id=\"1\" n=\"2\"></a><a id=\"5\" m=\"6\"></a><a id=\"5\" id=\"6\"></a></r>",
         "<r><a id=\"1\" n=\"2\" /><a id=\"5\" n=\"6\"/><a id=\"7\" n=\"8\" /><b /><b/></r>",
-        "<r><a k=\"1\"/><b l=\"2\"/><c m=\"3\"/><d n=\"4\"/><e o=\"5\"/><a k=\"6\"/><e o=\"&lt;\"/>"
-        "<d n=\"8\"/><a k=\"9\" /><b l=\"10\" x=\"\"/></r>",
+        ("<r><a k=\"1\"/><b l=\"2\"/><c m=\"3\"/><d n=\"4\"/><e o=\"5\"/><a k=\"6\"/><e o=\"&lt;\"/>"
+         "<d n=\"8\"/><a k=\"9\" /><b l=\"10\" x=\"\"/></r>"),
         "<r><a id=\"1\"><b id=\"2\" n=\"3\"><c id=\"4\"/></b></a><a id=\"5\"></a></r>",
     };
     for (const char* document : documents) {
-        const std::string bytes_path = write_file(document), wide_path = write_file(as_utf16(document));
+        const std::string bytes_path = write_input_file(document),
+                          wide_path = write_input_file(as_utf16(document));
         const auto by_bytes = elements_of(bytes_path), by_units = elements_of(wide_path);
         fs::remove(bytes_path);
         fs::remove(wide_path);
