@@ -137,6 +137,26 @@ private:
     size_t count_ = 0;
 };
 
+// Reads the file into the reader as a property file: false for one
+// without any element (it has no nodes); a malformed one throws.
+bool read_document(xml::PugiXmlNodeReader& reader, const char* file)
+{
+    try {
+        reader.load(file);
+    } catch (const std::runtime_error&) {
+        if (holds_no_element(file))
+            return false;
+        throw;
+    }
+    return true;
+}
+
+[[noreturn]] void throw_too_deep(const char* file)
+{
+    throw std::runtime_error("Error loading " + std::string(file) + ": elements nested deeper than " +
+                             std::to_string(KilnPropertyManager::kMaxDepth));
+}
+
 } // namespace
 
 KilnPropertyManager::~KilnPropertyManager()
@@ -144,16 +164,36 @@ KilnPropertyManager::~KilnPropertyManager()
     save();
 }
 
+void KilnPropertyManager::check_file(const char* file)
+{
+    xml::PugiXmlNodeReader reader;
+    if (!read_document(reader, file))
+        return;
+    // Only elements have children, so a node's depth in the tree is its
+    // element depth; walked without a stack through the parent links.
+    const pugi::xml_node document = reader.document();
+    int depth = 1;
+    for (pugi::xml_node at = document.first_child(); at;) {
+        if (depth > kMaxDepth && at.type() == pugi::node_element)
+            throw_too_deep(file);
+        if (pugi::xml_node child = at.first_child()) {
+            at = child;
+            ++depth;
+            continue;
+        }
+        while (!at.next_sibling() && at.parent() != document) {
+            at = at.parent();
+            --depth;
+        }
+        at = at.next_sibling();
+    }
+}
+
 void KilnPropertyManager::load_file(const char* file)
 {
     xml::PugiXmlNodeReader reader;
-    try {
-        reader.load(file);
-    } catch (const std::runtime_error&) {
-        if (holds_no_element(file))
-            return;
-        throw;
-    }
+    if (!read_document(reader, file))
+        return;
 
     // The whole file is read before the first node joins the manager, so a
     // file that fails half-way adds nothing.
@@ -171,8 +211,7 @@ void KilnPropertyManager::load_file(const char* file)
         const Pending at = stack.back();
         stack.pop_back();
         if (at.depth > kMaxDepth)
-            throw std::runtime_error("Error loading " + std::string(file) + ": elements nested deeper than " +
-                                     std::to_string(kMaxDepth));
+            throw_too_deep(file);
         path.resize(at.parent_length);
         if (!path.empty())
             path += '/';

@@ -36,6 +36,9 @@ public:
     // hear the node and then each property.
     void load_file(const char* file) override;
     void save_file(const char* file) override;
+    // Throws what load_file throws for this file, without making its nodes:
+    // how a save learns that what it wrote reads at the next start.
+    static void check_file(const char* file);
 
     // The document save_file writes, as bytes (for tests and tools). Throws
     // std::length_error for a tree whose list numbers would need far more

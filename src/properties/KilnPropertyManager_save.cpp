@@ -62,10 +62,8 @@ bool read_whole(const std::string& path, std::string& bytes)
 // next start; the reader's error is logged otherwise.
 bool reads_back(const std::string& path)
 {
-    KilnPropertyManager check;
-    check.close();
     try {
-        check.load(path);
+        KilnPropertyManager::check_file(path.c_str());
     } catch (const std::runtime_error& error) {
         if (LogMessage m = properties::properties_log().message(); m.stream)
             *m.stream << "The written properties do not read back: " << error.what() << std::endl;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "properties/Properties.h"
@@ -307,6 +308,65 @@ TEST(KilnPropertyManager, SaveThatWouldNotReadBackKeepsTheFile)
     reread.load(file);
     EXPECT_EQ(reread.registry().size(), 1u);
     reread.close();
+}
+
+// A save checks what it wrote without making the nodes: the check must
+// refuse exactly the files a load refuses, with the same error.
+TEST(KilnPropertyManager, CheckFileThrowsExactlyWhatLoadThrows)
+{
+    const auto nested = [](int depth, const std::string& inner) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<e" + std::string(i % 2 ? " a=\"1\"" : "") + ">";
+        text += inner;
+        for (int i = 0; i < depth; ++i)
+            text += "</e>";
+        return text;
+    };
+    const int limit = KilnPropertyManager::kMaxDepth;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"plain.xml", "<root a=\"1\"><item. c=\"3\"/><plain><inner d=\"4\"/></plain></root>"},
+        {"at the limit.xml", nested(limit, "")},
+        {"one past.xml", nested(limit + 1, "")},
+        {"past after siblings.xml",
+         "<r><s a=\"1\"/><s a=\"2\">" + nested(limit - 2, "") + "</s><t>" + nested(limit - 1, "") + "</t></r>"},
+        {"deep in a later root.xml", "<a v=\"1\"/>" + nested(limit + 1, "<x/>")},
+        {"text below the limit.xml", nested(limit, "text<!-- c --><?pi x?>")},
+        {"empty.xml", ""},
+        {"declaration.xml", kBom + "<?xml version=\"1.0\"?>\n"},
+        {"comment.xml", "<?xml version=\"1.0\"?>\n<!-- nothing yet -->\n"},
+        {"broken.xml", "<root a=\"1\"><unclosed></root>"},
+        {"garbage.xml", std::string("\x00\xFF\xFE<", 4)},
+        {"text.xml", "no markup at all"},
+        {"text after declaration.xml", "<?xml version=\"1.0\"?>\nname=value\n"},
+    };
+    TempFolder folder;
+    const auto error_of = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const std::runtime_error& error) {
+            return std::string("error: ") + error.what();
+        }
+        return std::string("read");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder.file(c.name);
+        write_file(file, c.bytes);
+        KilnPropertyManager manager;
+        const std::string loaded = error_of([&] { manager.load(file); });
+        manager.close();
+        EXPECT_EQ(error_of([&] { KilnPropertyManager::check_file(file.c_str()); }), loaded);
+    }
+    EXPECT_EQ(error_of([&] { KilnPropertyManager::check_file(folder.file("missing.xml").c_str()); }), "read");
+    // The table holds both outcomes at the limit.
+    EXPECT_EQ(error_of([&] { KilnPropertyManager::check_file(folder.file("at the limit.xml").c_str()); }),
+              "read");
+    EXPECT_NE(error_of([&] { KilnPropertyManager::check_file(folder.file("one past.xml").c_str()); }), "read");
 }
 
 TEST(KilnPropertyManager, LoadTellsListenersOfEachNodeAndThenItsProperties)
