@@ -25,11 +25,13 @@ std::string five_digits(unsigned number)
     return text;
 }
 
-// A node read from the file, with its properties still outside it.
+// A node read from the file, with its properties still outside it: this
+// many from this place on in the file's one list of properties.
 struct FileNode
 {
     boost::shared_ptr<properties::Properties> node;
-    std::vector<boost::shared_ptr<properties::Property>> properties;
+    size_t first = 0;
+    size_t count = 0;
 };
 
 struct Pending
@@ -198,6 +200,7 @@ void KilnPropertyManager::load_file(const char* file)
     // The whole file is read before the first node joins the manager, so a
     // file that fails half-way adds nothing.
     std::vector<FileNode> nodes;
+    std::vector<boost::shared_ptr<properties::Property>> properties;
     KnownPaths known(nodes);
     std::map<std::string, unsigned> counters;
     std::vector<Pending> stack;
@@ -221,10 +224,11 @@ void KilnPropertyManager::load_file(const char* file)
         pugi::xml_attribute attribute = at.element.first_attribute();
         const size_t hash = attribute ? std::hash<std::string_view>()(path) : 0;
         if (attribute && !known.contains(path, hash)) {
-            FileNode node{boost::make_shared<properties::Properties>(path), {}};
+            FileNode node{boost::make_shared<properties::Properties>(path), properties.size(), 0};
             for (; attribute; attribute = attribute.next_attribute())
-                node.properties.push_back(boost::make_shared<properties::Property>(
-                    ansi_of_utf8(attribute.name()), ansi_of_utf8(attribute.value())));
+                properties.push_back(boost::make_shared<properties::Property>(ansi_of_utf8(attribute.name()),
+                                                                              ansi_of_utf8(attribute.value())));
+            node.count = properties.size() - node.first;
             nodes.push_back(std::move(node));
             known.add(nodes.size() - 1, hash);
         }
@@ -236,8 +240,8 @@ void KilnPropertyManager::load_file(const char* file)
     // each node and then each of its properties, as with any other addition.
     for (const FileNode& node : nodes) {
         add_properties(node.node);
-        for (const boost::shared_ptr<properties::Property>& property : node.properties)
-            node.node->add_property(property);
+        for (size_t i = node.first; i < node.first + node.count; ++i)
+            node.node->add_property(properties[i]);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -49,11 +50,28 @@ bool read_whole(const std::string& path, std::string& bytes)
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    char buffer[65536];
-    DWORD read = 0;
+    // Read in place into a string of the file's size (a file that grew
+    // meanwhile is read on to its end), not appended block by block: the
+    // backup of a large file would copy itself a dozen times while growing.
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && uint64_t(size.QuadPart) < (uint64_t(1) << 32)) {
+        // Room for the end-of-file read after it without a copy.
+        bytes.reserve(size_t(size.QuadPart) + 65536);
+        bytes.resize(size_t(size.QuadPart));
+    }
+    size_t done = 0;
     bool ok = true;
-    while ((ok = ReadFile(file, buffer, sizeof buffer, &read, nullptr)) && read > 0)
-        bytes.append(buffer, read);
+    for (;;) {
+        if (done == bytes.size())
+            bytes.resize(done + 65536);
+        DWORD read = 0;
+        const DWORD want = DWORD(std::min<size_t>(bytes.size() - done, 1u << 30));
+        ok = ReadFile(file, bytes.data() + done, want, &read, nullptr);
+        if (!ok || read == 0)
+            break;
+        done += read;
+    }
+    bytes.resize(done);
     CloseHandle(file);
     return ok;
 }
