@@ -87,7 +87,7 @@ std::vector<uint8_t> converted(const YuvPlanes& planes, int pitch, YuvVectors fo
 TEST(YuvToArgb, VectorFormsMatchTheTablesOnRandomPictures)
 {
     std::mt19937 random(20240);
-    const int widths[] = {1, 2, 3, 15, 16, 17, 30, 31, 32, 33, 47, 63, 64, 65, 95, 96, 97, 130, 161};
+    const int widths[] = {1, 2, 3, 15, 16, 17, 30, 31, 32, 33, 34, 35, 36, 47, 63, 64, 65, 66, 95, 96, 97, 130, 161, 289};
     for (int width : widths)
         for (int height = 1; height <= 6; ++height)
             for (bool alpha : {false, true}) {

@@ -60,10 +60,14 @@ YuvVectors best_vectors()
 
 // Both conversions: whole vectors of a pair of rows at a time (they share
 // their chroma row), the columns before and after them by the tables.
+// A row at least one step wide gets its first and last step also from the
+// vectors, overlapping the aligned steps: a pixel's bytes depend only on its
+// samples and on the bytes it keeps, so writing one twice gives the same.
 void convert(const YuvPlanes& p, uint32_t* pixels, int pitch, bool alpha)
 {
     auto* base = reinterpret_cast<uint8_t*>(pixels);
     const YuvVectors vectors = yuv_vectors();
+    const int step = vectors == YuvVectors::Avx2 ? 32 : vectors == YuvVectors::Sse2 ? 16 : 0;
     for (int row = 0; row < p.height;) {
         // A pair starts at an even row, so both rows have chroma row row / 2.
         const bool two = row % 2 == 0 && row + 1 < p.height;
@@ -76,18 +80,33 @@ void convert(const YuvPlanes& p, uint32_t* pixels, int pitch, bool alpha)
             if (skip % 2 == 0 && skip < p.width)
                 from = skip;
         }
-        int to = from;
-        if (vectors == YuvVectors::Avx2)
-            to = yuv_detail::rows_avx2(p, row, two, from, line, pitch, alpha);
-        else if (vectors == YuvVectors::Sse2)
-            to = yuv_detail::rows_sse2(p, row, two, from, line, pitch, alpha);
+        const auto steps = [&](const YuvPlanes& planes, int at) {
+            return vectors == YuvVectors::Avx2 ? yuv_detail::rows_avx2(planes, row, two, at, line, pitch, alpha)
+                                               : yuv_detail::rows_sse2(planes, row, two, at, line, pitch, alpha);
+        };
+        // Columns [0, head) and [to, width) are left to the tables.
+        int head = from, to = from;
+        if (step > 0) {
+            to = steps(p, from);
+            if (p.width >= step) {
+                if (from > 0) {
+                    YuvPlanes first = p;
+                    first.width = step;
+                    steps(first, 0);
+                    head = 0;
+                }
+                // An even column, so that it starts a chroma sample.
+                if (to < p.width)
+                    to = steps(p, (p.width - step) & ~1);
+            }
+        }
         for (int r = 0; r < (two ? 2 : 1); ++r) {
             uint8_t* at = line + ptrdiff_t(r) * pitch;
             if (alpha) {
-                alpha_columns(p, row + r, 0, from, at);
+                alpha_columns(p, row + r, 0, head, at);
                 alpha_columns(p, row + r, to, p.width, at);
             } else {
-                rgb_columns(p, row + r, 0, from, at);
+                rgb_columns(p, row + r, 0, head, at);
                 rgb_columns(p, row + r, to, p.width, at);
             }
         }
