@@ -84,9 +84,10 @@ TEST(Render, LargeChunksDrawAndTheCacheIsBuiltOncePerTime)
         a.render_at(g, 32, 32, 0, 1, 255, 255, 255, 255, -1);
     }
     EXPECT_GT((pixel(dest, 32, 32) >> 8) & 255, 240u); // a chunk of 5,001 triangles draws
-    const auto* first = a.get_render_chunks(0).front().get();
-    EXPECT_EQ(a.get_render_chunks(0).front().get(), first);
-    EXPECT_NE(a.get_render_chunks(0.001f).front().get(), first);
+    // The first chunk is held, so a rebuilt one cannot reuse its address.
+    const auto first = a.get_render_chunks(0).front();
+    EXPECT_EQ(a.get_render_chunks(0).front(), first);
+    EXPECT_NE(a.get_render_chunks(0.001f).front(), first);
 }
 
 TEST(Render, ChunkAlphaAndDrawModeFilter)
