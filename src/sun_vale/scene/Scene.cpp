@@ -1,6 +1,8 @@
 #include "sun_vale/scene/Scene.h"
 
 #include "game/core/ActionDispatcher.h"
+#include "game/core/BaseGame.h"
+#include "game/core/BaseGameSession.h"
 #include "game/core/BaseInputHandler.h"
 #include "game/core/Dispatchers.h"
 #include "game/gui/ways/SubjectPoint.h"
@@ -16,6 +18,9 @@
 #include "orvel/SharedPtrIo.h"
 #include "orvel/StreamContainers.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/characters/CatalogueLookups.h"
+#include "sun_vale/characters/OpponentsSceneObject.h"
+#include "sun_vale/characters/SummaryCharacters.h"
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hero/InventorySceneObject.h"
@@ -41,57 +46,6 @@ namespace orvel::kiln_game::sun_vale {
 namespace {
 
 const logic::GameClassRegistration<Scene, 2> scene_registration("class orvel::kiln_game::sun_vale::Scene");
-
-// The character generator's block as its empty state writes it: version 1,
-// no used part sets, no characters, no name pools. The generator itself
-// comes with the characters; until then the scene keeps none.
-void write_empty_generator(orvel::io::OStream& stream)
-{
-    stream.write_raw32(std::int32_t{1});
-    stream.write_raw32(std::int32_t{0});
-    stream.write_raw32(std::int32_t{0});
-    stream.write_raw32(std::int32_t{0});
-}
-
-// Reads past a generator block. Part sets and name pools are rebuilt by
-// their sources; a block with characters cannot be taken in yet and fails
-// the stream rather than shifting every later field.
-void skip_generator(orvel::io::IStream& stream)
-{
-    std::int32_t version = 0;
-    stream.read_raw32(version);
-    const std::int32_t sets = stream.read_count(false);
-    for (std::int32_t s = 0; s < sets && stream.good(); ++s) {
-        std::string name;
-        stream.read_string(name);
-        const std::int32_t parts = stream.read_count(false);
-        for (std::int32_t p = 0; p < parts && stream.good(); ++p) {
-            stream.read_string(name);
-            const std::int32_t indexes = stream.read_count(false);
-            for (std::int32_t i = 0; i < indexes && stream.good(); ++i)
-                stream.read_int();
-        }
-    }
-    if (!stream.good())
-        return;
-    if (stream.read_count(false) != 0) {
-        stream.add_state_text(orvel::io::Stream::failed,
-                              "The scene's generated characters cannot be read by this program.");
-        return;
-    }
-    if (version < 1)
-        return;
-    const std::int32_t pools = stream.read_count(false);
-    for (std::int32_t s = 0; s < pools && stream.good(); ++s) {
-        std::string name;
-        stream.read_string(name);
-        const std::int32_t names = stream.read_count(false);
-        for (std::int32_t n = 0; n < names && stream.good(); ++n) {
-            std::wstring text;
-            stream.read_wstring(text);
-        }
-    }
-}
 
 void write_scroll_items(orvel::io::OStream& stream, const std::map<std::string, std::set<std::string>>& items)
 {
@@ -138,7 +92,7 @@ void Scene::write(orvel::io::OStream& stream) const
     write_lists(stream);
     write_shared_ptr(stream, input_handler);
     delayed_actions_.write(stream);
-    write_empty_generator(stream);
+    character_generator.write(stream);
     stream.write_raw32(std::int32_t{0});
     orvel::io::write_string_set(stream, task_characters);
     write_shared_ptr(stream, tutorial);
@@ -164,7 +118,7 @@ void Scene::read(orvel::io::IStream& stream)
     read_shared_ptr(stream, input_handler);
     delayed_actions_.read(stream);
     if (stored >= 1)
-        skip_generator(stream);
+        character_generator.read(stream);
     if (stored >= 2) {
         std::int32_t block = 0;
         stream.read_raw32(block);
@@ -229,6 +183,9 @@ void Scene::on_removed()
 
 void Scene::activate()
 {
+    const logic::BaseGame* game = owner();
+    const logic::BaseGameSession* session = game ? game->owner() : nullptr;
+    character_generator.activate(session ? session->game_resources() : boost::shared_ptr<GameResources>());
     normal_ways_ = boost::make_shared<gui::SubjectPointsHolder>(subject_points_path(name()), name());
     dusk_ways_ = boost::make_shared<gui::SubjectPointsHolder>(subject_dusk_points_path(name()), name());
     current_ways_ = dusk_ ? dusk_ways_ : normal_ways_;
@@ -241,6 +198,7 @@ void Scene::deactivate()
 {
     BaseScene::deactivate();
     flying_texts_.reset();
+    character_generator.deactivate();
     normal_ways_.reset();
     dusk_ways_.reset();
     building_screens_factory_.reset();
@@ -362,6 +320,8 @@ SceneSummary Scene::summary() const
 {
     SceneSummary summary;
     summary.days = days;
+    if (const auto* roster = dynamic_cast<const OpponentRosterView*>(opponents.get()))
+        add_summary_characters(character_generator, *roster, summary.characters);
     return summary;
 }
 

@@ -25,6 +25,7 @@
 #include "game/logic/GameScene.h"
 #include "game/logic/MapInput.h"
 #include "orvel/Math2D.h"
+#include "sun_vale/characters/SubjectImageGenerator.h"
 #include "sun_vale/scene/SceneObjectTable.h"
 
 #include <boost/shared_ptr.hpp>
@@ -149,6 +150,11 @@ public:
     std::map<std::string, std::set<std::string>> scroll_items;
     bool scroll_items_forced = false;
     bool teleport_shown = false;
+    // The town's generated characters, saved with the scene; bound to the
+    // session's game resources while the scene is active. Mutable: asking
+    // for a character's name or look makes it on first use, also while a
+    // summary is taken.
+    mutable SubjectImageGenerator character_generator;
 
 private:
     ControllerList controllers_;
