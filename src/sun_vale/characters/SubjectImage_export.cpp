@@ -118,7 +118,6 @@ void SubjectImage::export_psd(const std::string& path) const
             const orvel::math::Point2<int> contour_at = set ? set->position : orvel::math::Point2<int>(0, 0);
             set_group->add_layer(
                 export_layer("contour", set ? set->image : boost::shared_ptr<Kiln::Image>(), contour_at, visible, size));
-            set_group->set_visible(visible);
             group->add_layer(set_group);
         }
         top->add_layer(group);
