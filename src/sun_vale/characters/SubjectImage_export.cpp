@@ -137,11 +137,15 @@ void SubjectImage::export_part_pngs(const std::string& folder) const
     SubjectCreater& creater = SubjectCreater::instance();
     const ExportParts& parts = creater.parts(folder_, kind_, subject_);
 
+    const boost::shared_ptr<SubjectCreater::SubjectData> description = creater.description(folder_, kind_, subject_);
+    if (!description)
+        return;
+    // A linking part groups its linked parts, whether or not it has sets of
+    // its own.
     std::map<std::string, std::size_t> counts;
     for (const auto& [part, slots] : parts) {
         bool linked = false;
-        for (const auto& [other, other_slots] : parts) {
-            const std::vector<std::string>& links = creater.links(folder_, kind_, subject_, other);
+        for (const auto& [other, links] : description->links) {
             if (std::find(links.begin(), links.end(), part) != links.end()) {
                 linked = true;
                 counts[other] = std::max(counts[other], slots.size());
@@ -192,10 +196,10 @@ void SubjectImage::export_part_pngs(const std::string& folder) const
                 if (set->image)
                     pieces.push_back(Piece{set->image, Kiln::Color(255, 255, 255, 255), set->position, set->deep_level});
             }
-            if (pieces.empty())
-                continue;
             // The main images don't widen the picture: without fill-white
-            // pieces there is nothing to frame it by.
+            // pieces there is nothing to frame it by, and no file is written.
+            if (pieces.empty() || min.x > max.x || min.y > max.y)
+                continue;
             const int width = max.x - min.x;
             const int height = max.y - min.y;
             if (width <= 0 || height <= 0)
