@@ -50,6 +50,8 @@ public:
         std::int32_t set = -1;
         // One per fill-white piece of the set, in the set's order.
         std::vector<SubjectColor> colors;
+
+        bool operator==(const PartSelection& other) const = default;
     };
     using Selections = std::map<std::string, PartSelection>;
 
