@@ -280,32 +280,33 @@ void SubjectImageGenerator::on_set_property_(const std::string& key, const std::
 
 void SubjectImageGenerator::write(orvel::io::OStream& stream) const
 {
+    // Every loop ends as soon as the stream has failed.
     stream.write_raw32(std::int32_t{1});
     stream.write_raw32(static_cast<std::int32_t>(used_part_sets_.size()));
-    for (const auto& [set, parts] : used_part_sets_) {
-        stream.write_string(set);
-        stream.write_raw32(static_cast<std::int32_t>(parts.size()));
-        for (const auto& [part, indexes] : parts) {
-            stream.write_string(part);
-            stream.write_raw32(static_cast<std::int32_t>(indexes.size()));
-            for (int index : indexes)
-                stream.write_raw32(static_cast<std::int32_t>(index));
+    for (auto set = used_part_sets_.begin(); set != used_part_sets_.end() && stream.good(); ++set) {
+        stream.write_string(set->first);
+        stream.write_raw32(static_cast<std::int32_t>(set->second.size()));
+        for (auto part = set->second.begin(); part != set->second.end() && stream.good(); ++part) {
+            stream.write_string(part->first);
+            stream.write_raw32(static_cast<std::int32_t>(part->second.size()));
+            for (auto index = part->second.begin(); index != part->second.end() && stream.good(); ++index)
+                stream.write_raw32(static_cast<std::int32_t>(*index));
         }
     }
     stream.write_raw32(static_cast<std::int32_t>(characters_.size()));
-    for (const auto& [key, character] : characters_) {
-        stream.write_string(key);
+    for (auto it = characters_.begin(); it != characters_.end() && stream.good(); ++it) {
+        stream.write_string(it->first);
         stream.write_raw32(std::int32_t{1});
-        stream.write_string(character.set);
-        character.image.write(stream);
-        stream.write_wstring(character.display_name);
+        stream.write_string(it->second.set);
+        it->second.image.write(stream);
+        stream.write_wstring(it->second.display_name);
     }
     stream.write_raw32(static_cast<std::int32_t>(name_pools_.size()));
-    for (const auto& [set, names] : name_pools_) {
-        stream.write_string(set);
-        stream.write_raw32(static_cast<std::int32_t>(names.size()));
-        for (const std::wstring& name : names)
-            stream.write_wstring(name);
+    for (auto pool = name_pools_.begin(); pool != name_pools_.end() && stream.good(); ++pool) {
+        stream.write_string(pool->first);
+        stream.write_raw32(static_cast<std::int32_t>(pool->second.size()));
+        for (auto name = pool->second.begin(); name != pool->second.end() && stream.good(); ++name)
+            stream.write_wstring(*name);
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using orvel::kiln_game::sun_vale::SubjectColor;
@@ -140,6 +142,28 @@ TEST_F(SubjectCreaterTest, HitTestsListSetsTopmostFirst)
     creater.hit_test(kid_folder, "doll", "kid", {4, 0}, hits); // the end is exclusive
     EXPECT_TRUE(hits.empty());
     creater.release(kid_folder, "doll", "kid");
+}
+
+TEST_F(SubjectCreaterTest, ImagesBindAndLetGoOnSeveralThreads)
+{
+    // Binding, looking up and releasing all take the creater's lock: four
+    // threads sharing one description end with nothing loaded.
+    std::vector<std::thread> threads;
+    std::vector<int> counts(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([this, t, &counts] {
+            for (int i = 0; i < 25; ++i) {
+                SubjectImage image;
+                if (!image.create(kid_folder, "doll", "kid", &kid.loader))
+                    continue;
+                counts[std::size_t(t)] += image.part_set_count("hat");
+                image.release();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(counts, (std::vector<int>{75, 75, 75, 75}));
+    EXPECT_EQ(creater.loaded_count(), 0u);
 }
 
 } // namespace
