@@ -30,6 +30,24 @@ bool export_plain_name(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
 }
 
+// A relative path none of whose components climbs: what it names lies below
+// the current folder.
+bool export_relative_path(const std::string& path)
+{
+    if (path.empty() || path.front() == '/' || path.front() == '\\' || path.find(':') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 void export_refused(const std::string& what)
 {
     if (orvel::LogMessage m = log_channels::subject_image().message(); m.stream)
@@ -74,7 +92,7 @@ void SubjectImage::export_psd(const std::string& path) const
 {
     // The document goes where the caller says ("exported/" + name + ".psd");
     // a path that climbs out of the current folder is refused.
-    if (path.empty() || path.front() == '/' || path.front() == '\\' || path.find("..") != std::string::npos) {
+    if (!export_relative_path(path)) {
         export_refused(path);
         return;
     }
@@ -130,8 +148,8 @@ void SubjectImage::export_part_pngs(const std::string& folder) const
 {
     if (!created_)
         return;
-    if (!export_plain_name(subject_)) {
-        export_refused(subject_);
+    if (!export_relative_path(folder) || !export_plain_name(subject_)) {
+        export_refused(folder + "/" + subject_);
         return;
     }
     SubjectCreater& creater = SubjectCreater::instance();

@@ -187,9 +187,17 @@ TEST_F(SubjectImageExportTest, TheLayeredDocumentHoldsEveryPartSetAndPiece)
         for (const ExportedNode& layer : set.children)
             EXPECT_FALSE(layer.visible) << set.name;
 
-    // A path that climbs out of the working folder is refused.
-    image.export_psd("../kid.psd");
-    EXPECT_FALSE(std::filesystem::exists("../kid.psd"));
+    // Paths that leave the working folder are refused; a name with dots
+    // in it is still a plain name.
+    for (const char* refused : {"../kid.psd", "exported/../../kid.psd", "/tmp/kid_refused.psd", ""}) {
+        image.export_psd(refused);
+        if (*refused)
+            EXPECT_FALSE(std::filesystem::exists(refused)) << refused;
+    }
+    image.export_psd("exported/kid..v2.psd");
+    EXPECT_TRUE(std::filesystem::exists("exported/kid..v2.psd"));
+    image.export_part_pngs("../doll");
+    EXPECT_FALSE(std::filesystem::exists("../doll"));
 }
 
 TEST_F(SubjectImageExportTest, PartPicturesAreGroupedByLinksAndTintedInTheFirstPreset)
