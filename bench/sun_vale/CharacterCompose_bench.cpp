@@ -70,7 +70,8 @@ void run_character_compose()
         const std::string part = "part" + std::to_string(i);
         const orvel::math::Point2<int> at = piece_place(i);
         xml += "<" + part + "><" + part + "_1><fill_white position=\"" + std::to_string(at.x) + "; " +
-               std::to_string(at.y) + "\" deep_level=\"" + std::to_string(i) + "\"/></" + part + "_1></" + part + ">";
+               std::to_string(at.y) + "\" deep_level=\"" + std::to_string(i) + "\"/></" + part + "_1></" +
+               part + ">";
         auto image = boost::make_shared<Kiln::MemoryImage>();
         image->Create(kPieceWidth, kPieceHeight);
         image->SetBits(mask.data(), kPieceWidth, kPieceHeight, true);
@@ -104,8 +105,8 @@ void run_character_compose()
         const std::uint32_t a = mask[i] >> 24;
         premultiplied[i] = a << 24 | a << 16 | a << 8 | a;
     }
-    pixman_image_t* piece =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, kPieceWidth, kPieceHeight, premultiplied.data(), kPieceWidth * 4);
+    pixman_image_t* piece = pixman_image_create_bits(PIXMAN_a8r8g8b8, kPieceWidth, kPieceHeight,
+                                                     premultiplied.data(), kPieceWidth * 4);
     pixman_image_t* canvas = pixman_image_create_bits(PIXMAN_a8r8g8b8, 256, 512, target.data(), 256 * 4);
     std::vector<pixman_image_t*> multipliers;
     for (const Kiln::Color& tint : tints) {
@@ -119,8 +120,8 @@ void run_character_compose()
         std::fill(target.begin(), target.end(), 0u);
         for (int i = 0; i < kPieces; ++i) {
             const orvel::math::Point2<int> at = piece_place(i);
-            pixman_image_composite32(PIXMAN_OP_OVER, piece, multipliers[std::size_t(i)], canvas, 0, 0, 0, 0, at.x,
-                                     at.y, kPieceWidth, kPieceHeight);
+            pixman_image_composite32(PIXMAN_OP_OVER, piece, multipliers[std::size_t(i)], canvas, 0, 0, 0, 0,
+                                     at.x, at.y, kPieceWidth, kPieceHeight);
         }
     });
     for (pixman_image_t* solid : multipliers)

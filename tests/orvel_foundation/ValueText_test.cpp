@@ -332,8 +332,8 @@ TEST(ParseFloatList, ReadsFloatsSeparatedByOneCharacter)
         {"0.50; 1.00; 0.25", {0.5f, 1.0f, 0.25f}},
         {"1,2,3", {1.0f, 2.0f, 3.0f}},
         {"  -1.5 ;2", {-1.5f, 2.0f}},
-        {"1;;2", {1.0f}},       // the second ';' is no float
-        {"1 2", {1.0f}},        // the '2' is taken as the separator
+        {"1;;2", {1.0f}}, // the second ';' is no float
+        {"1 2", {1.0f}},  // the '2' is taken as the separator
         {"", {}},
         {"abc", {}},
         {"3", {3.0f}},

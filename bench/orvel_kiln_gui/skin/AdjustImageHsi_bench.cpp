@@ -65,8 +65,8 @@ void hsi_reference(const std::vector<std::uint32_t>& in, std::vector<std::uint32
             red = a, green = c1, blue = c2;
         else
             green = a, blue = c1, red = c2;
-        out[i] = (pixel & 0xFF000000u) | hsi_channel(red, intensity) << 16 | hsi_channel(green, intensity) << 8 |
-                 hsi_channel(blue, intensity);
+        out[i] = (pixel & 0xFF000000u) | hsi_channel(red, intensity) << 16 |
+                 hsi_channel(green, intensity) << 8 | hsi_channel(blue, intensity);
     }
 }
 
@@ -76,14 +76,15 @@ void run_adjust_image_hsi()
     for (int y = 0; y < kHsiSide; ++y)
         for (int x = 0; x < kHsiSide; ++x)
             pixels[std::size_t(y) * kHsiSide + std::size_t(x)] =
-                (x % 17 == 0 ? 0u : 0xFF000000u) | std::uint32_t(x & 0xFF) << 16 | std::uint32_t(y & 0xFF) << 8 |
-                std::uint32_t((x ^ y) & 0xFF);
+                (x % 17 == 0 ? 0u : 0xFF000000u) | std::uint32_t(x & 0xFF) << 16 |
+                std::uint32_t(y & 0xFF) << 8 | std::uint32_t((x ^ y) & 0xFF);
     Kiln::MemoryImage image;
     image.Create(kHsiSide, kHsiSide);
     image.SetBits(pixels.data(), kHsiSide, kHsiSide, true);
 
     boost::shared_ptr<Kiln::MemoryImage> shifted;
-    const double ours = bench::best_seconds([&] { shifted = orvel::kiln::adjust_image_hsi(&image, 0.3f, 0.1f, 0); });
+    const double ours =
+        bench::best_seconds([&] { shifted = orvel::kiln::adjust_image_hsi(&image, 0.3f, 0.1f, 0); });
     std::vector<std::uint32_t> out(pixels.size());
     const double reference = bench::best_seconds([&] { hsi_reference(pixels, out, 0.3f, 0.1f); });
     bench::keep(shifted);

@@ -39,7 +39,8 @@ std::string color_two_decimals(float value)
 } // namespace
 
 SubjectColor::SubjectColor(float h, float w, float b)
-    : hue(std::clamp(h, 0.0f, 1.0f)), whiteness(std::clamp(w, 0.0f, 1.0f)), blackness(std::clamp(b, 0.0f, 1.0f))
+    : hue(std::clamp(h, 0.0f, 1.0f)), whiteness(std::clamp(w, 0.0f, 1.0f)),
+      blackness(std::clamp(b, 0.0f, 1.0f))
 {
 }
 
@@ -106,7 +107,8 @@ void SubjectColor::read(orvel::io::IStream& stream)
 
 std::string SubjectColor::to_text() const
 {
-    return color_two_decimals(hue) + "; " + color_two_decimals(whiteness) + "; " + color_two_decimals(blackness);
+    return color_two_decimals(hue) + "; " + color_two_decimals(whiteness) + "; " +
+           color_two_decimals(blackness);
 }
 
 SubjectColor SubjectColor::from_text(const std::string& text)

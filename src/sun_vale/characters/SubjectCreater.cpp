@@ -79,7 +79,7 @@ bool creater_reaches(const SubjectData::Links& links, const std::string& from, c
 // Rebuilds the links from the names of the linking parts. A link that would
 // close a loop is refused and logged, so every walk over the links ends.
 void creater_on_links_changed(const std::string& text, const boost::weak_ptr<SubjectData>& weak,
-                      const std::string& path, const std::string& subject)
+                              const std::string& path, const std::string& subject)
 {
     const boost::shared_ptr<SubjectData> data = weak.lock();
     if (!data)
@@ -99,8 +99,8 @@ void creater_on_links_changed(const std::string& text, const boost::weak_ptr<Sub
                 continue;
             if (creater_reaches(data->links, target, part)) {
                 if (orvel::LogMessage m = log_channels::subject_image().message(); m.stream)
-                    *m.stream << "Subject '" << subject << "': the link of part '" << part << "' to '" << target
-                              << "' leads back into its chain and is ignored" << std::endl;
+                    *m.stream << "Subject '" << subject << "': the link of part '" << part << "' to '"
+                              << target << "' leads back into its chain and is ignored" << std::endl;
                 continue;
             }
             accepted.push_back(target);
@@ -151,7 +151,8 @@ struct CreaterPartsLoader
         if (number < 1)
             return;
         const std::size_t slot = static_cast<std::size_t>(number - 1);
-        const std::string image_name = "character/" + kind + "/" + orvel::join_strings(path, "/") + "/" + name;
+        const std::string image_name =
+            "character/" + kind + "/" + orvel::join_strings(path, "/") + "/" + name;
         boost::shared_ptr<Kiln::Image> image = loader->load(image_name);
         if (!image)
             return;
@@ -183,8 +184,9 @@ struct CreaterPartsLoader
                 color.use_hsb = true;
             }
         } else {
-            SubjectColorPropertyHolder colors(
-                set_path + "/default_color_" + std::to_string(set.fill_whites.size() + 1), SubjectCreater::manager_id);
+            SubjectColorPropertyHolder colors(set_path + "/default_color_" +
+                                                  std::to_string(set.fill_whites.size() + 1),
+                                              SubjectCreater::manager_id);
             for (std::size_t k = 0; k < piece->default_colors.size(); ++k)
                 piece->default_colors[k] = SubjectColor::from_text(
                     colors.value("default_color_" + std::to_string(k + 1), creater_default_color_text));
@@ -252,7 +254,8 @@ bool SubjectCreater::acquire(const std::string& folder, const std::string& kind,
     if (orvel::kiln::PropertyManagerSelecter* properties = creater_selecter()) {
         if (!properties->property_manager(manager_id)) {
             try {
-                properties->register_property_manager(manager_id, "xml/levels/" + std::string(manager_id) + ".xml");
+                properties->register_property_manager(manager_id,
+                                                      "xml/levels/" + std::string(manager_id) + ".xml");
             } catch (const std::exception& error) {
                 // The holders then answer their defaults.
                 if (orvel::LogMessage m = log_channels::subject_image().message(); m.stream)
@@ -265,10 +268,11 @@ bool SubjectCreater::acquire(const std::string& folder, const std::string& kind,
     data->holder = boost::make_shared<orvel::kiln::KilnPropertyHolder>(path, manager_id);
     data->parts.clear();
     const boost::weak_ptr<SubjectData> weak(data);
-    const std::string links = data->holder->value(
-        "links", std::string(),
-        orvel::properties::make_property_value_updater<std::string>(
-            [weak, path, subject](const std::string& text) { creater_on_links_changed(text, weak, path, subject); }));
+    const std::string links = data->holder->value("links", std::string(),
+                                                  orvel::properties::make_property_value_updater<std::string>(
+                                                      [weak, path, subject](const std::string& text) {
+                                                          creater_on_links_changed(text, weak, path, subject);
+                                                      }));
     if (!data->holder->attached())
         creater_on_links_changed(links, weak, path, subject);
 
@@ -302,8 +306,8 @@ void SubjectCreater::release(const std::string& folder, const std::string& kind,
     }
 }
 
-boost::shared_ptr<SubjectCreater::SubjectData> SubjectCreater::find(const std::string& folder, const std::string& kind,
-                                                                    const std::string& subject) const
+boost::shared_ptr<SubjectCreater::SubjectData>
+SubjectCreater::find(const std::string& folder, const std::string& kind, const std::string& subject) const
 {
     auto folder_it = registry_.find(folder);
     if (folder_it == registry_.end())
@@ -315,8 +319,8 @@ boost::shared_ptr<SubjectCreater::SubjectData> SubjectCreater::find(const std::s
     return subject_it == kind_it->second.end() ? boost::shared_ptr<SubjectData>() : subject_it->second;
 }
 
-const SubjectCreater::SubjectData::Parts& SubjectCreater::parts(const std::string& folder, const std::string& kind,
-                                                                const std::string& subject) const
+const SubjectCreater::SubjectData::Parts&
+SubjectCreater::parts(const std::string& folder, const std::string& kind, const std::string& subject) const
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     const boost::shared_ptr<SubjectData> data = find(folder, kind, subject);
@@ -324,7 +328,8 @@ const SubjectCreater::SubjectData::Parts& SubjectCreater::parts(const std::strin
 }
 
 const std::vector<std::string>& SubjectCreater::links(const std::string& folder, const std::string& kind,
-                                                      const std::string& subject, const std::string& part) const
+                                                      const std::string& subject,
+                                                      const std::string& part) const
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     const boost::shared_ptr<SubjectData> data = find(folder, kind, subject);
@@ -335,15 +340,17 @@ const std::vector<std::string>& SubjectCreater::links(const std::string& folder,
 }
 
 boost::shared_ptr<orvel::kiln::KilnPropertyHolder>
-SubjectCreater::subject_holder(const std::string& folder, const std::string& kind, const std::string& subject) const
+SubjectCreater::subject_holder(const std::string& folder, const std::string& kind,
+                               const std::string& subject) const
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     const boost::shared_ptr<SubjectData> data = find(folder, kind, subject);
     return data ? data->holder : boost::shared_ptr<orvel::kiln::KilnPropertyHolder>();
 }
 
-boost::shared_ptr<SubjectCreater::SubjectData>
-SubjectCreater::description(const std::string& folder, const std::string& kind, const std::string& subject) const
+boost::shared_ptr<SubjectCreater::SubjectData> SubjectCreater::description(const std::string& folder,
+                                                                           const std::string& kind,
+                                                                           const std::string& subject) const
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     return find(folder, kind, subject);
@@ -363,8 +370,8 @@ void SubjectCreater::hit_test(const std::string& folder, const std::string& kind
                 continue;
             const int width = set->image->GetWidth();
             const int height = set->image->GetHeight();
-            if (set->position.x <= point.x && point.x < set->position.x + width && set->position.y <= point.y &&
-                point.y < set->position.y + height)
+            if (set->position.x <= point.x && point.x < set->position.x + width &&
+                set->position.y <= point.y && point.y < set->position.y + height)
                 out.push_back(PartHit{set, part, static_cast<std::int32_t>(slot + 1)});
         }
     }

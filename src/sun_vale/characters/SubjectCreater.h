@@ -104,9 +104,8 @@ public:
                                     const std::string& subject) const;
     const std::vector<std::string>& links(const std::string& folder, const std::string& kind,
                                           const std::string& subject, const std::string& part) const;
-    boost::shared_ptr<orvel::kiln::KilnPropertyHolder> subject_holder(const std::string& folder,
-                                                                      const std::string& kind,
-                                                                      const std::string& subject) const;
+    boost::shared_ptr<orvel::kiln::KilnPropertyHolder>
+    subject_holder(const std::string& folder, const std::string& kind, const std::string& subject) const;
     // The description itself, for the image's changes of default colours.
     boost::shared_ptr<SubjectData> description(const std::string& folder, const std::string& kind,
                                                const std::string& subject) const;
@@ -123,7 +122,8 @@ public:
     std::size_t loaded_count() const;
 
 private:
-    using Registry = std::map<std::string, std::map<std::string, std::map<std::string, boost::shared_ptr<SubjectData>>>>;
+    using Registry =
+        std::map<std::string, std::map<std::string, std::map<std::string, boost::shared_ptr<SubjectData>>>>;
 
     boost::shared_ptr<SubjectData> find(const std::string& folder, const std::string& kind,
                                         const std::string& subject) const;

@@ -27,7 +27,8 @@ bool image_slot_exists(std::int32_t index, std::size_t count)
 } // namespace
 
 SubjectImage::SubjectImage(const SubjectImage& other)
-    : SubjectImageData(), recording_(other.recording_), selections_(other.selections_), remembered_(other.remembered_)
+    : SubjectImageData(), recording_(other.recording_), selections_(other.selections_),
+      remembered_(other.remembered_)
 {
 }
 
@@ -115,7 +116,8 @@ void SubjectImage::set_part_set(const std::string& part, std::int32_t index)
     PartSelection& entry = selections_[part];
     if (!created_)
         return;
-    const SubjectCreater::SubjectData::Parts& parts = SubjectCreater::instance().parts(folder_, kind_, subject_);
+    const SubjectCreater::SubjectData::Parts& parts =
+        SubjectCreater::instance().parts(folder_, kind_, subject_);
     auto it = parts.find(part);
     if (it == parts.end())
         return;
@@ -229,8 +231,8 @@ void SubjectImage::store_default_part_colors(const std::string& part, std::int32
     const auto& slot = it->second[static_cast<std::size_t>(set)];
     if (!slot)
         return;
-    const std::string set_path = SubjectCreater::subject_path(kind_, subject_) + "/" + part + "/set_" +
-                                 std::to_string(set + 1);
+    const std::string set_path =
+        SubjectCreater::subject_path(kind_, subject_) + "/" + part + "/set_" + std::to_string(set + 1);
     const std::string key = "default_color_" + std::to_string(preset + 1);
     for (std::size_t i = 0; i < colors.size() && i < slot->fill_whites.size(); ++i) {
         slot->fill_whites[i]->default_colors[static_cast<std::size_t>(preset)] = colors[i];

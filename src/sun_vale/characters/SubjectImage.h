@@ -102,7 +102,8 @@ public:
     // Draws the listed parts, in that order for equal depths, into a new
     // image; crop moves the picture to the drawn pieces' top-left. Empty
     // when no piece is drawn or the picture has no area.
-    void compose_image(boost::shared_ptr<Kiln::Image>& out, const std::vector<std::string>& parts, bool crop) const;
+    void compose_image(boost::shared_ptr<Kiln::Image>& out, const std::vector<std::string>& parts,
+                       bool crop) const;
     // The picture of all parts, composed when stale.
     const boost::shared_ptr<Kiln::Image>& create_image();
 

@@ -206,12 +206,14 @@ std::wstring SubjectImageGenerator::part_lists(const std::string& key)
     return characters_[key].display_name;
 }
 
-SubjectImage& SubjectImageGenerator::constuct_subject_image(const std::string& key, const std::string& manager_id)
+SubjectImage& SubjectImageGenerator::constuct_subject_image(const std::string& key,
+                                                            const std::string& manager_id)
 {
     auto found = characters_.find(key);
     if (found != characters_.end())
         return found->second.image;
-    auto holder = boost::make_shared<orvel::kiln::KilnPropertyHolder>("root/scenes/main/characters/" + key, manager_id);
+    auto holder =
+        boost::make_shared<orvel::kiln::KilnPropertyHolder>("root/scenes/main/characters/" + key, manager_id);
     // The set is checked before anything is made: an unknown one makes no
     // character, rather than a half-built one that every later request
     // would return.

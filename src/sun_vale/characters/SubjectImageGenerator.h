@@ -95,7 +95,8 @@ private:
     void randomize_part_(const std::string& part, SubjectImage& image);
     int rand_part_set_index(const SubjectImage& image, const std::string& part) const;
     std::wstring random_name_(const std::string& set);
-    void bind_part_property_(const std::string& key, const std::string& part, orvel::kiln::KilnPropertyHolder& holder);
+    void bind_part_property_(const std::string& key, const std::string& part,
+                             orvel::kiln::KilnPropertyHolder& holder);
     void on_part_property_(const std::string& key, const std::string& part, const std::string& text);
     void on_name_property_(const std::string& key, const std::string& text);
     void on_set_property_(const std::string& key, const std::string& text);

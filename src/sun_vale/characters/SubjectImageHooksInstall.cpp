@@ -26,13 +26,15 @@ void install_subject_image_hooks()
         return image;
     };
     hooks.write_empty = [](orvel::io::OStream& stream) { SubjectImage().write(stream); };
-    hooks.compose = [](const SubjectImageData& data, const std::string& character_set, const std::string& part,
+    hooks.compose = [](const SubjectImageData& data, const std::string& character_set,
+                       const std::string& part,
                        const boost::shared_ptr<GameResources>& resources) -> boost::shared_ptr<Kiln::Image> {
         const auto* selections = dynamic_cast<const SubjectImage*>(&data);
         if (!selections)
             return {};
         SubjectImage image(*selections);
-        const boost::shared_ptr<orvel::kiln::ImageLoader> loader = gui::make_game_resources_image_loader(resources);
+        const boost::shared_ptr<orvel::kiln::ImageLoader> loader =
+            gui::make_game_resources_image_loader(resources);
         if (!image.create(character_gui_path("hero"), "hero", character_set, loader.get()))
             return {};
         if (part.empty())
@@ -41,10 +43,12 @@ void install_subject_image_hooks()
         image.compose_image(picture, {part}, true);
         return picture;
     };
-    hooks.make = [](const std::string& image_set,
-                    const boost::shared_ptr<GameResources>& resources) -> boost::shared_ptr<SubjectImageData> {
+    hooks.make =
+        [](const std::string& image_set,
+           const boost::shared_ptr<GameResources>& resources) -> boost::shared_ptr<SubjectImageData> {
         auto image = boost::make_shared<SubjectImage>();
-        const boost::shared_ptr<orvel::kiln::ImageLoader> loader = gui::make_game_resources_image_loader(resources);
+        const boost::shared_ptr<orvel::kiln::ImageLoader> loader =
+            gui::make_game_resources_image_loader(resources);
         if (clothing_set_callback())
             clothing_set_callback()(image_set, loader.get(), *image);
         return image;

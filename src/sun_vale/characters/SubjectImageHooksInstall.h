@@ -19,7 +19,8 @@ class SubjectImage;
 // Dresses a new hero image in the clothes of a set (the clothing catalogue
 // installs it); arguments: the set name, the loader of the session's
 // images, the image.
-using ClothingSetCallback = boost::function<void(const std::string&, orvel::kiln::ImageLoader*, SubjectImage&)>;
+using ClothingSetCallback =
+    boost::function<void(const std::string&, orvel::kiln::ImageLoader*, SubjectImage&)>;
 ClothingSetCallback& clothing_set_callback();
 
 void install_subject_image_hooks();

@@ -21,7 +21,8 @@ SubjectImageSpot::SubjectImageSpot(const boost::shared_ptr<Kiln::Image>& source,
     picture_->ClearBits();
     {
         Kiln::Graphics graphics(picture_.get());
-        orvel::kiln::draw_image_scaled(source.get(), &graphics, 0, 0, Kiln::Color(255, 255, 255, 255), scale, 0);
+        orvel::kiln::draw_image_scaled(source.get(), &graphics, 0, 0, Kiln::Color(255, 255, 255, 255), scale,
+                                       0);
     }
     set_dimensions(orvel::math::Dimensions2<int>(width, height));
 }

@@ -96,7 +96,8 @@ void SubjectImage::export_psd(const std::string& path) const
         export_refused(path);
         return;
     }
-    const ExportParts& parts = created_ ? SubjectCreater::instance().parts(folder_, kind_, subject_) : ExportParts();
+    const ExportParts& parts =
+        created_ ? SubjectCreater::instance().parts(folder_, kind_, subject_) : ExportParts();
     auto top = boost::make_shared<orvel::kiln::PSDLayersGroup>(subject_);
 
     struct Entry
@@ -134,8 +135,8 @@ void SubjectImage::export_psd(const std::string& path) const
                 }
             }
             const orvel::math::Point2<int> contour_at = set ? set->position : orvel::math::Point2<int>(0, 0);
-            set_group->add_layer(
-                export_layer("contour", set ? set->image : boost::shared_ptr<Kiln::Image>(), contour_at, visible, size));
+            set_group->add_layer(export_layer("contour", set ? set->image : boost::shared_ptr<Kiln::Image>(),
+                                              contour_at, visible, size));
             group->add_layer(set_group);
         }
         top->add_layer(group);
@@ -155,7 +156,8 @@ void SubjectImage::export_part_pngs(const std::string& folder) const
     SubjectCreater& creater = SubjectCreater::instance();
     const ExportParts& parts = creater.parts(folder_, kind_, subject_);
 
-    const boost::shared_ptr<SubjectCreater::SubjectData> description = creater.description(folder_, kind_, subject_);
+    const boost::shared_ptr<SubjectCreater::SubjectData> description =
+        creater.description(folder_, kind_, subject_);
     if (!description)
         return;
     // A linking part groups its linked parts, whether or not it has sets of
@@ -204,15 +206,16 @@ void SubjectImage::export_part_pngs(const std::string& folder) const
                 for (const auto& fill : set->fill_whites) {
                     if (!fill->image)
                         continue;
-                    pieces.push_back(
-                        Piece{fill->image, fill->default_colors[0].to_color(true, true), fill->position, fill->deep_level});
+                    pieces.push_back(Piece{fill->image, fill->default_colors[0].to_color(true, true),
+                                           fill->position, fill->deep_level});
                     min.x = std::min(min.x, fill->position.x);
                     min.y = std::min(min.y, fill->position.y);
                     max.x = std::max(max.x, fill->position.x + fill->image->GetWidth());
                     max.y = std::max(max.y, fill->position.y + fill->image->GetHeight());
                 }
                 if (set->image)
-                    pieces.push_back(Piece{set->image, Kiln::Color(255, 255, 255, 255), set->position, set->deep_level});
+                    pieces.push_back(
+                        Piece{set->image, Kiln::Color(255, 255, 255, 255), set->position, set->deep_level});
             }
             // The main images don't widen the picture: without fill-white
             // pieces there is nothing to frame it by, and no file is written.
@@ -225,7 +228,8 @@ void SubjectImage::export_part_pngs(const std::string& folder) const
             RenderableLayers layers;
             for (const Piece& piece : pieces) {
                 auto renderable = boost::make_shared<ImageRenderable>(piece.image, piece.deep_level);
-                renderable->set_position(orvel::math::Point2<int>(piece.position.x - min.x, piece.position.y - min.y));
+                renderable->set_position(
+                    orvel::math::Point2<int>(piece.position.x - min.x, piece.position.y - min.y));
                 if (piece.color.mRed != 255 || piece.color.mGreen != 255 || piece.color.mBlue != 255 ||
                     piece.color.mAlpha != 255)
                     renderable->set_color(piece.color);
@@ -239,7 +243,8 @@ void SubjectImage::export_part_pngs(const std::string& folder) const
                 Kiln::Graphics graphics(image.get());
                 layers.draw(&graphics);
             }
-            const std::string path = folder + "/" + subject_ + "/" + group + "_" + std::to_string(s + 1) + ".png";
+            const std::string path =
+                folder + "/" + subject_ + "/" + group + "_" + std::to_string(s + 1) + ".png";
             orvel::create_directories(path);
             if (!save_image_file(path, image.get()))
                 export_refused("could not write " + path);

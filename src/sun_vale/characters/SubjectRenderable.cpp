@@ -61,9 +61,10 @@ void SubjectRenderable::on_draw(Kiln::Graphics* graphics)
             const float half_height = static_cast<float>(transport_icon_->GetHeight()) * 0.5f * s;
             const float x = static_cast<float>(at.x);
             const float y = static_cast<float>(at.y);
-            orvel::kiln::draw_image_quad_alpha(transport_icon_.get(), graphics, {x - half_width, y - half_height},
-                                               {x + half_width, y - half_height}, {x + half_width, y + half_height},
-                                               {x - half_width, y + half_height}, 0.75f * pulse_, 1);
+            orvel::kiln::draw_image_quad_alpha(
+                transport_icon_.get(), graphics, {x - half_width, y - half_height},
+                {x + half_width, y - half_height}, {x + half_width, y + half_height},
+                {x - half_width, y + half_height}, 0.75f * pulse_, 1);
         }
     }
     const std::string& vehicle = subject_->current_vehicle();
@@ -72,7 +73,8 @@ void SubjectRenderable::on_draw(Kiln::Graphics* graphics)
         if (found == vehicle_images_.end()) {
             boost::shared_ptr<Kiln::Image> picture;
             if (const boost::shared_ptr<SceneResourcesObject> resources = object_scene_resources(*subject_))
-                picture = resources->image("subjects/" + subject_->subject_name() + "/" + vehicle + "_normal");
+                picture =
+                    resources->image("subjects/" + subject_->subject_name() + "/" + vehicle + "_normal");
             found = vehicle_images_.emplace(vehicle, picture).first;
         }
         if (found->second) {

@@ -6,9 +6,9 @@
 
 namespace orvel::kiln_game::sun_vale {
 
-SpotsPanelImageProgressSpot::SpotsPanelImageProgressSpot(const std::string& path, const std::string& manager_id,
-                                                         const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
-                                                         float fill)
+SpotsPanelImageProgressSpot::SpotsPanelImageProgressSpot(
+    const std::string& path, const std::string& manager_id,
+    const boost::shared_ptr<orvel::kiln::ImageLoader>& images, float fill)
     : SpotsPanelImageSpot(boost::shared_ptr<Kiln::Image>(), false, path, manager_id, images), progress(fill)
 {
     inverse_oriented_ = holder_.bool_value("inverse_oriented", false,
@@ -29,12 +29,14 @@ void SpotsPanelImageProgressSpot::draw(Kiln::Graphics* graphics, const orvel::ma
     if (!inverse_oriented_)
         graphics->DrawImage_src(image_.get(), at.x, at.y, Kiln::Rect(0, 0, filled, height));
     else
-        graphics->DrawImage_src(image_.get(), at.x + width - filled, at.y, Kiln::Rect(width - filled, 0, filled, height));
+        graphics->DrawImage_src(image_.get(), at.x + width - filled, at.y,
+                                Kiln::Rect(width - filled, 0, filled, height));
 }
 
 boost::shared_ptr<SpotsPanelImageProgressSpot>
 make_spots_panel_image_progress_spot(const std::string& path, const std::string& manager_id,
-                                     const boost::shared_ptr<orvel::kiln::ImageLoader>& images, float progress)
+                                     const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
+                                     float progress)
 {
     return boost::shared_ptr<SpotsPanelImageProgressSpot>(
         new SpotsPanelImageProgressSpot(path, manager_id, images, progress));

@@ -32,6 +32,7 @@ private:
 
 boost::shared_ptr<SpotsPanelImageProgressSpot>
 make_spots_panel_image_progress_spot(const std::string& path, const std::string& manager_id,
-                                     const boost::shared_ptr<orvel::kiln::ImageLoader>& images, float progress);
+                                     const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
+                                     float progress);
 
 } // namespace orvel::kiln_game::sun_vale

@@ -74,7 +74,8 @@ public:
     {
         std::filesystem::create_directories("xml/levels");
         test_files::write_file("xml/levels/subjects.xml", subjects_xml);
-        selecter = boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter);
+        selecter =
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter);
         orvel::kiln::PropertyManagerSelecter::set_instance(selecter);
         selecter->close_files();
     }

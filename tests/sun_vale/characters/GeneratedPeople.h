@@ -23,8 +23,10 @@ namespace character_test {
 inline const std::map<std::string, std::map<std::string, int>>& people_parts()
 {
     static const std::map<std::string, std::map<std::string, int>> parts = {
-        {"boy_set", {{"body", 1}, {"head", 3}, {"rod", 1}, {"shoe", 1}, {"pantaloons", 2}, {"shirt", 2}, {"pillow", 2}}},
-        {"girl_set", {{"body", 1}, {"head", 3}, {"rod", 1}, {"shoe", 1}, {"skirt", 2}, {"shirt", 2}, {"pillow", 1}}},
+        {"boy_set",
+         {{"body", 1}, {"head", 3}, {"rod", 1}, {"shoe", 1}, {"pantaloons", 2}, {"shirt", 2}, {"pillow", 2}}},
+        {"girl_set",
+         {{"body", 1}, {"head", 3}, {"rod", 1}, {"shoe", 1}, {"skirt", 2}, {"shirt", 2}, {"pillow", 1}}},
     };
     return parts;
 }
@@ -78,8 +80,8 @@ inline void write_people()
     ASSERT_FALSE(convert.empty()) << external_tool::imagemagick_missing;
     const std::string drawn = root + "/boy_set/head/head1/contour.png";
     int status = -1;
-    external_tool::output_of(external_tool::quoted(convert) + " -size 2x2 xc:'#00ff00' PNG32:" +
-                                 external_tool::quoted(drawn) + " 2>&1",
+    external_tool::output_of(external_tool::quoted(convert) +
+                                 " -size 2x2 xc:'#00ff00' PNG32:" + external_tool::quoted(drawn) + " 2>&1",
                              &status);
     ASSERT_EQ(status, 0);
 

@@ -25,18 +25,18 @@ struct ColorCase
 TEST(HsbColor, ToColorGivesTheSectorColours)
 {
     const ColorCase cases[] = {
-        {0.0f, 1.0f, 0.0f, true, true, 255, 255, 255},     // all white
-        {0.0f, 1.0f, 0.0f, false, false, 255, 0, 0},       // pure red
+        {0.0f, 1.0f, 0.0f, true, true, 255, 255, 255},      // all white
+        {0.0f, 1.0f, 0.0f, false, false, 255, 0, 0},        // pure red
         {1.0f / 6.0f, 0.0f, 0.0f, true, true, 255, 255, 0}, // exactly 1/6: second sector
         {0.5f, 0.0f, 0.0f, true, true, 0, 255, 255},
         {0.5f, 0.0f, 0.5f, true, true, 0, 128, 128},
-        {0.5f, 0.0f, 0.5f, true, false, 0, 255, 255},      // darkening not asked for
-        {0.25f, 0.0f, 0.0f, false, false, 128, 255, 0},    // t = 127.5 truncated: 255 - 127
+        {0.5f, 0.0f, 0.5f, true, false, 0, 255, 255},   // darkening not asked for
+        {0.25f, 0.0f, 0.0f, false, false, 128, 255, 0}, // t = 127.5 truncated: 255 - 127
         {0.75f, 0.0f, 0.0f, false, false, 127, 0, 255},
-        {0.9f, 0.0f, 0.0f, false, false, 255, 0, 154},     // 255 - t, t = 101.99 truncated to 101
-        {0.0f, 0.5f, 0.0f, true, true, 255, 128, 128},     // 0 + trunc(127.5 + 0.5)
-        {0.0f, 0.5f, 0.5f, true, true, 128, 64, 64},       // lighten, then darken
-        {1.0f, 0.0f, 0.0f, false, false, 255, 0, 0},       // the top of the wheel
+        {0.9f, 0.0f, 0.0f, false, false, 255, 0, 154}, // 255 - t, t = 101.99 truncated to 101
+        {0.0f, 0.5f, 0.0f, true, true, 255, 128, 128}, // 0 + trunc(127.5 + 0.5)
+        {0.0f, 0.5f, 0.5f, true, true, 128, 64, 64},   // lighten, then darken
+        {1.0f, 0.0f, 0.0f, false, false, 255, 0, 0},   // the top of the wheel
     };
     for (const ColorCase& c : cases) {
         const Kiln::Color color = HsbColor(c.hue, c.whiteness, c.blackness).to_color(c.lighten, c.darken);

@@ -65,7 +65,8 @@ TEST_F(SubjectCreaterTest, ReadsSlotsPiecesAndPresetsOnce)
         EXPECT_TRUE(color == SubjectColor(0.0f, 1.0f, 0.0f));
     }
 
-    EXPECT_EQ(creater.links(kid_folder, "doll", "kid", "clothes"), (std::vector<std::string>{"shirt", "hat"}));
+    EXPECT_EQ(creater.links(kid_folder, "doll", "kid", "clothes"),
+              (std::vector<std::string>{"shirt", "hat"}));
     EXPECT_TRUE(creater.links(kid_folder, "doll", "kid", "shirt").empty());
     EXPECT_TRUE(creater.subject_holder(kid_folder, "doll", "kid"));
 

@@ -101,7 +101,8 @@ struct KidSubject
         images[kid + "shirt/shirt2/fill_white"] = solid_picture(4, 4, red);
         images[kid + "hat/hat3/contour"] = solid_picture(4, 4, blue);
         for (const char* part : {"a", "b", "c"})
-            images["character/doll/loopy/" + std::string(part) + "/" + part + "1/p"] = solid_picture(4, 4, grey);
+            images["character/doll/loopy/" + std::string(part) + "/" + part + "1/p"] =
+                solid_picture(4, 4, grey);
     }
 
     SubjectsWorld world;

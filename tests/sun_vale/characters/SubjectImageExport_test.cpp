@@ -140,8 +140,9 @@ boost::shared_ptr<Kiln::Image> exported_picture(const std::string& path)
     if (!read)
         return {};
     const ImageLib::Image& file = *read;
-    return picture(file.mWidth, file.mHeight,
-                   [&file](int x, int y) { return file.mBits[std::size_t(y) * std::size_t(file.mWidth) + std::size_t(x)]; });
+    return picture(file.mWidth, file.mHeight, [&file](int x, int y) {
+        return file.mBits[std::size_t(y) * std::size_t(file.mWidth) + std::size_t(x)];
+    });
 }
 
 class SubjectImageExportTest : public ::testing::Test
@@ -159,7 +160,8 @@ TEST_F(SubjectImageExportTest, TheLayeredDocumentHoldsEveryPartSetAndPiece)
     image.set_part_set("shirt", 0);
     image.set_part_set("body", 0);
     image.export_psd("exported/kid.psd");
-    const ExportedDocument document = ExportedDocumentReader(test_files::read_file("exported/kid.psd")).read();
+    const ExportedDocument document =
+        ExportedDocumentReader(test_files::read_file("exported/kid.psd")).read();
     EXPECT_EQ(document.width, 6);
     EXPECT_EQ(document.height, 8);
     ASSERT_EQ(document.root.children.size(), 1u);
@@ -230,7 +232,8 @@ TEST_F(SubjectImageExportTest, PartPicturesAreGroupedByLinksAndTintedInTheFirstP
     ASSERT_FALSE(convert.empty()) << external_tool::imagemagick_missing;
     int status = -1;
     const std::string answer = external_tool::output_of(
-        external_tool::quoted(convert) + " exported/doll/kid/clothes_2.png -format '%w %h %[pixel:p{1,1}]' info: 2>/dev/null",
+        external_tool::quoted(convert) +
+            " exported/doll/kid/clothes_2.png -format '%w %h %[pixel:p{1,1}]' info: 2>/dev/null",
         &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(answer.substr(0, 4), "4 4 ") << answer;

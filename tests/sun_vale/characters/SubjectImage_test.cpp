@@ -183,13 +183,12 @@ TEST_F(SubjectImageTest, ComposedPicturesHaveTheExpectedPixels)
         std::uint32_t argb;
     };
     const Pixel pixels[] = {
-        {0, 0, red},   // the body's mask tinted in its first preset over the skin
-        {3, 0, grey},  // the skin where the mask is clear
-        {1, 4, black}, // the outline above the shirt's pieces
-        {1, 5, teal},  // the first piece in its first preset
-        {3, 5, red},   // the second piece, drawn after the first at equal depth
-        {5, 7, red},
-        {5, 0, 0u},    // nothing drawn there
+        {0, 0, red},               // the body's mask tinted in its first preset over the skin
+        {3, 0, grey},              // the skin where the mask is clear
+        {1, 4, black},             // the outline above the shirt's pieces
+        {1, 5, teal},              // the first piece in its first preset
+        {3, 5, red},               // the second piece, drawn after the first at equal depth
+        {5, 7, red},   {5, 0, 0u}, // nothing drawn there
     };
     for (const Pixel& p : pixels)
         EXPECT_EQ(pixel_at(whole, p.x, p.y), p.argb) << p.x << "," << p.y;

@@ -76,15 +76,18 @@ class SubjectWalkTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        sun_vale_test::LevelFolder::picture("town", "subjects/hero/transport_icon", sun_vale_test::solid(4, 4, walk_icon));
-        sun_vale_test::LevelFolder::picture("town", "subjects/hero/car_normal", sun_vale_test::solid(6, 6, walk_car));
+        sun_vale_test::LevelFolder::picture("town", "subjects/hero/transport_icon",
+                                            sun_vale_test::solid(4, 4, walk_icon));
+        sun_vale_test::LevelFolder::picture("town", "subjects/hero/car_normal",
+                                            sun_vale_test::solid(6, 6, walk_car));
         scene = boost::make_shared<Scene>("town");
         resources = boost::make_shared<sun_vale::SceneResourcesObject>();
         scene->add_object(resources);
         scene->vehicles = boost::make_shared<WalkVehicles>();
-        running.session->dispatcher().register_handler(gui::add_renderable_action, [this](const logic::BaseAction& a) {
-            announced.push_back(static_cast<const AddRenderableEvent&>(a).renderable);
-        });
+        running.session->dispatcher().register_handler(
+            gui::add_renderable_action, [this](const logic::BaseAction& a) {
+                announced.push_back(static_cast<const AddRenderableEvent&>(a).renderable);
+            });
         sun_vale_test::load_all(*resources);
         running.game->add_object(scene);
     }
@@ -254,7 +257,7 @@ TEST_F(SubjectWalkTest, StandingWalkingAndRidingDrawTheirPictures)
         const char* vehicle;
         bool moving;
         std::uint32_t centre;
-        std::uint32_t beside; // 2 left of the centre: the icon's edge
+        std::uint32_t beside;  // 2 left of the centre: the icon's edge
         std::uint32_t further; // 3 left: outside the icon, inside the car
     };
     const Case cases[] = {
@@ -273,9 +276,12 @@ TEST_F(SubjectWalkTest, StandingWalkingAndRidingDrawTheirPictures)
         }
         now.update(0.0f);
         const boost::shared_ptr<Kiln::Image> canvas = draw(now);
-        EXPECT_TRUE(walk_near(pixel_at(canvas, 10, 10), c.centre)) << c.name << std::hex << " " << pixel_at(canvas, 10, 10);
-        EXPECT_TRUE(walk_near(pixel_at(canvas, 8, 10), c.beside)) << c.name << std::hex << " " << pixel_at(canvas, 8, 10);
-        EXPECT_TRUE(walk_near(pixel_at(canvas, 7, 10), c.further)) << c.name << std::hex << " " << pixel_at(canvas, 7, 10);
+        EXPECT_TRUE(walk_near(pixel_at(canvas, 10, 10), c.centre))
+            << c.name << std::hex << " " << pixel_at(canvas, 10, 10);
+        EXPECT_TRUE(walk_near(pixel_at(canvas, 8, 10), c.beside))
+            << c.name << std::hex << " " << pixel_at(canvas, 8, 10);
+        EXPECT_TRUE(walk_near(pixel_at(canvas, 7, 10), c.further))
+            << c.name << std::hex << " " << pixel_at(canvas, 7, 10);
     }
 
     scene->remove_object(subject.get());

@@ -103,8 +103,10 @@ TEST(SummaryCharacters, TheSummaryCarriesTheGeneratedPictures)
         const boost::shared_ptr<sun_vale::SubjectImageData> read = images.read(load.in);
         const auto* image = dynamic_cast<const sun_vale::SubjectImage*>(read.get());
         ASSERT_TRUE(image);
-        EXPECT_EQ(image->selections(), dynamic_cast<const sun_vale::SubjectImage&>(*summary.characters[1].image).selections());
-        const std::string empty = logic_test::saved([&](orvel::io::OStream& out) { images.write_empty(out); });
+        EXPECT_EQ(image->selections(),
+                  dynamic_cast<const sun_vale::SubjectImage&>(*summary.characters[1].image).selections());
+        const std::string empty =
+            logic_test::saved([&](orvel::io::OStream& out) { images.write_empty(out); });
         EXPECT_EQ(empty.size() - logic_test::saved([](orvel::io::OStream&) {}).size(), 8u);
 
         // The summary as the session writes and reads it.

@@ -29,7 +29,8 @@ const char* const progress_hud_xml = R"(<root><panel>
 boost::shared_ptr<orvel::kiln::ImageLoader> progress_loader()
 {
     auto loader = boost::make_shared<character_test::TableImageLoader>();
-    loader->images["bar"] = character_test::picture(100, 4, [](int x, int) { return 0xFF000000u | std::uint32_t(2 * (x + 1)); });
+    loader->images["bar"] =
+        character_test::picture(100, 4, [](int x, int) { return 0xFF000000u | std::uint32_t(2 * (x + 1)); });
     return loader;
 }
 
@@ -73,11 +74,9 @@ TEST(SpotsPanelImageProgressSpot, DrawsTheFilledShareOfItsPicture)
         int first_x;
     };
     const Case cases[] = {
-        {"root/panel/bar", 0.5f, 50, 0, 10},   // 50.5 truncated
-        {"root/panel/bar", 0.333f, 33, 0, 10},
-        {"root/panel/bar", 0.01f, 1, 0, 10},
-        {"root/panel/bar", 0.0f, 0, -1, -1},
-        {"root/panel/bar", 1.0f, 100, 0, 10},
+        {"root/panel/bar", 0.5f, 50, 0, 10}, // 50.5 truncated
+        {"root/panel/bar", 0.333f, 33, 0, 10},  {"root/panel/bar", 0.01f, 1, 0, 10},
+        {"root/panel/bar", 0.0f, 0, -1, -1},    {"root/panel/bar", 1.0f, 100, 0, 10},
         {"root/panel/back", 0.25f, 25, 75, 85}, // the right-hand columns stay in place
         {"root/panel/back", 1.0f, 100, 0, 10},
     };
@@ -109,7 +108,8 @@ TEST(SpotsPanelRenderable, DrawsItsPanelInTheLayers)
 {
     sun_vale_test::SceneProperties properties("hud", progress_hud_xml);
     auto renderable = boost::make_shared<sun_vale::SpotsPanelRenderable>();
-    renderable->panel.add_spot(sun_vale::make_spots_panel_image_progress_spot("root/panel/bar", "hud", progress_loader(), 0.5f));
+    renderable->panel.add_spot(
+        sun_vale::make_spots_panel_image_progress_spot("root/panel/bar", "hud", progress_loader(), 0.5f));
     renderable->panel.set_position({5, 3});
     RenderableLayers layers;
     layers.add(renderable, 0);
