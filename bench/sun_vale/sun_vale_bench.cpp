@@ -21,6 +21,9 @@
 
 using namespace orvel::kiln_game;
 
+// catalogue_bench.cpp
+void bench_catalogue_activation();
+
 namespace {
 
 constexpr int object_count = 200;
@@ -127,6 +130,7 @@ int main()
     bench::keep(reference_hits);
     std::printf("hits: ours %d, reference %d of %zu moves\n", ours_hits, reference_hits, path.size());
     bench::report("map_hit_test_200_a3d", ours, reference);
+    bench_catalogue_activation();
     for (auto& [name, run] : sun_vale_bench::cases())
         run();
     return 0;

@@ -5,7 +5,6 @@
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
-#include "sun_vale/characters/CatalogueLookups.h"
 #include "sun_vale/characters/SubjectRenderable.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
@@ -86,15 +85,14 @@ void SubjectSceneObject::attach_renderable()
 void SubjectSceneObject::set_vehicle(const std::string& group, const std::string& vehicle_name)
 {
     const auto* table = dynamic_cast<const SceneObjectTable*>(scene());
-    const auto* vehicles = table ? dynamic_cast<const VehicleCatalogueView*>(table->vehicles.get()) : nullptr;
-    if (!vehicles)
+    if (!table || !table->vehicles)
         return;
-    const std::optional<float> speed = vehicles->vehicle_speed(group, vehicle_name);
-    if (!speed)
+    const VehiclesSceneObject::VehiclePtr found = table->vehicles->find_item(group, vehicle_name);
+    if (!found)
         return;
     vehicle_group = group;
     vehicle = vehicle_name;
-    walker.set_speed(*speed);
+    walker.set_speed(found->speed);
     if (renderable)
         attach_renderable();
 }

@@ -10,10 +10,11 @@
 
 namespace orvel::kiln_game::sun_vale {
 
-class OpponentRosterView;
+class OpponentsSceneObject;
 class SubjectImageGenerator;
 
-void add_summary_characters(SubjectImageGenerator& generator, const OpponentRosterView& opponents,
+// The points are the opponents object's score of each (0 without one).
+void add_summary_characters(SubjectImageGenerator& generator, const OpponentsSceneObject& opponents,
                             std::vector<SummaryCharacter>& out);
 
 } // namespace orvel::kiln_game::sun_vale

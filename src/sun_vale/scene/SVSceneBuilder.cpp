@@ -9,10 +9,18 @@
 #include "orvel/ValueText.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyValueSelecter.h"
+#include "sun_vale/catalogues/FoodsSceneObject.h"
+#include "sun_vale/catalogues/FurnituresSceneObject.h"
+#include "sun_vale/catalogues/GoodsSceneObject.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/catalogues/SkillCoursesSceneObject.h"
+#include "sun_vale/catalogues/VehiclesSceneObject.h"
+#include "sun_vale/characters/OpponentsSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/MaterialSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 
 #include <boost/function.hpp>
 #include <boost/make_shared.hpp>
@@ -68,10 +76,17 @@ void SVSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
 
     auto resources = boost::make_shared<SceneResourcesObject>();
     add_if_made(*town, resources);
-    // The interface, home upgrade, catalogues, performances, opponents, the
+    // The interface, home upgrade, the other catalogues, performances, the
     // opponents' visualiser and the discounts join here, each once its class
     // is built.
+    add_if_made(*town, boost::make_shared<JobsSceneObject>());
+    add_if_made(*town, boost::make_shared<SkillCoursesSceneObject>());
     add_if_made(*town, town->create_spells());
+    add_if_made(*town, boost::make_shared<FoodsSceneObject>());
+    add_if_made(*town, boost::make_shared<FurnituresSceneObject>());
+    add_if_made(*town, boost::make_shared<GoodsSceneObject>());
+    add_if_made(*town, boost::make_shared<VehiclesSceneObject>());
+    add_if_made(*town, boost::make_shared<OpponentsSceneObject>());
     add_if_made(*town, town->create_hero());
     add_if_made(*town, town->create_quests());
     add_if_made(*town, town->create_tasks());
@@ -96,7 +111,8 @@ void SVSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
     }
 
     add_if_made(*town, town->create_tutorial());
-    // The eyes and the requirements helper join here once built.
+    // The eyes join here once built.
+    add_if_made(*town, boost::make_shared<RequirementsHelperSceneObject>());
 }
 
 boost::shared_ptr<logic::BaseSceneObject> SVSceneBuilder::make_map_object(Scene& scene, const std::string& name,

@@ -17,8 +17,11 @@
 #include "orvel/Profiler.h"
 #include "orvel/SharedPtrIo.h"
 #include "orvel/StreamContainers.h"
+#include "sun_vale/catalogues/FurnituresSceneObject.h"
+#include "sun_vale/catalogues/GoodsSceneObject.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
-#include "sun_vale/characters/CatalogueLookups.h"
 #include "sun_vale/characters/OpponentsSceneObject.h"
 #include "sun_vale/characters/SummaryCharacters.h"
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
@@ -244,7 +247,7 @@ boost::shared_ptr<logic::BaseSceneObject> Scene::create_duel_opponents()
 
 boost::shared_ptr<logic::BaseSceneObject> Scene::create_spells()
 {
-    return {};
+    return boost::make_shared<SpellsSceneObject>();
 }
 
 boost::shared_ptr<logic::BaseSceneObject> Scene::create_inventory()
@@ -314,14 +317,18 @@ std::optional<HeroLook> Scene::hero_look() const
 
 void Scene::set_hero_look(const HeroLook& /*look*/, const boost::shared_ptr<SubjectImageData>& /*image*/) {}
 
-void Scene::apply_default_furnitures() {}
+void Scene::apply_default_furnitures()
+{
+    if (furnitures)
+        set_default_furnitures(*furnitures, name());
+}
 
 SceneSummary Scene::summary() const
 {
     SceneSummary summary;
     summary.days = days;
-    if (const auto* roster = dynamic_cast<const OpponentRosterView*>(opponents.get()))
-        add_summary_characters(character_generator, *roster, summary.characters);
+    if (opponents)
+        add_summary_characters(character_generator, *opponents, summary.characters);
     return summary;
 }
 
@@ -355,24 +362,24 @@ std::optional<bool> Scene::task_completed(const std::string& /*task*/) const
     return std::nullopt;
 }
 
-std::optional<bool> Scene::goods_recorded(const std::string& /*group*/, const std::string& /*item*/) const
+std::optional<bool> Scene::goods_recorded(const std::string& group, const std::string& item) const
 {
-    return std::nullopt;
+    return goods ? std::optional<bool>(goods->contains(group, item)) : std::nullopt;
 }
 
-std::optional<bool> Scene::furniture_recorded(const std::string& /*group*/, const std::string& /*item*/) const
+std::optional<bool> Scene::furniture_recorded(const std::string& group, const std::string& item) const
 {
-    return std::nullopt;
+    return furnitures ? std::optional<bool>(furnitures->contains(group, item)) : std::nullopt;
 }
 
-std::optional<bool> Scene::skill_course_learned(const std::string& /*group*/, const std::string& /*course*/) const
+std::optional<bool> Scene::skill_course_learned(const std::string& group, const std::string& course) const
 {
-    return std::nullopt;
+    return skill_courses ? std::optional<bool>(skill_courses->is_learned(group, course)) : std::nullopt;
 }
 
-std::optional<bool> Scene::job_expert(const std::string& /*job*/) const
+std::optional<bool> Scene::job_expert(const std::string& job) const
 {
-    return std::nullopt;
+    return jobs ? std::optional<bool>(jobs->is_expert(job)) : std::nullopt;
 }
 
 boost::shared_ptr<ClickableMapObject> Scene::clickable(std::size_t index) const

@@ -155,6 +155,10 @@ public:
     // for a character's name or look makes it on first use, also while a
     // summary is taken.
     mutable SubjectImageGenerator character_generator;
+    // A character's part-set name ("boy_set", "girl_set") by character
+    // name, filled by the task-race opponents; not saved. It is the
+    // generator's own table, so the opponents' characters get their sets.
+    std::map<std::string, std::string>& character_sets = character_generator.character_sets;
 
 private:
     ControllerList controllers_;

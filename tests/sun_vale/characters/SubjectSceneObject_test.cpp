@@ -9,7 +9,6 @@
 #include "kiln/graphics/Graphics.h"
 #include "sun_vale/SunValeTestSupport.h"
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
-#include "sun_vale/characters/CatalogueLookups.h"
 #include "sun_vale/characters/SubjectImageSpot.h"
 #include "sun_vale/characters/SubjectRenderable.h"
 #include "sun_vale/scene/Scene.h"
@@ -24,22 +23,6 @@ using sun_vale::Scene;
 using sun_vale::SubjectRenderable;
 using sun_vale::SubjectSceneObject;
 
-// Stands in for the vehicles catalogue until it lands.
-class WalkVehicles : public sun_vale::VehiclesSceneObject, public sun_vale::VehicleCatalogueView
-{
-public:
-    std::optional<float> vehicle_speed(const std::string& group, const std::string& name) const override
-    {
-        if (group == "feet" && name == "foot")
-            return 20.0f;
-        if (group == "cars" && name == "car")
-            return 50.0f;
-        if (group == "cars" && name == "rocket")
-            return 9000.0f;
-        return std::nullopt;
-    }
-};
-
 class Walker : public SubjectSceneObject
 {
 public:
@@ -48,6 +31,10 @@ public:
 };
 
 const char* const walk_town_xml = R"(<root><scenes><town>
+    <vehicles groups="feet; cars">
+        <feet vehicles="foot"><foot speed="20"/></feet>
+        <cars vehicles="car; rocket"><car speed="50"/><rocket speed="9000"/></cars>
+    </vehicles>
     <subject_points names="point_1; point_2">
         <point_1 position="10; 10" dimensions="0; 0" deep_level="3" linked_points="point_2"/>
         <point_2 position="110; 10" dimensions="0; 0" deep_level="4"/>
@@ -83,7 +70,7 @@ protected:
         scene = boost::make_shared<Scene>("town");
         resources = boost::make_shared<sun_vale::SceneResourcesObject>();
         scene->add_object(resources);
-        scene->vehicles = boost::make_shared<WalkVehicles>();
+        scene->add_object(boost::make_shared<sun_vale::VehiclesSceneObject>());
         running.session->dispatcher().register_handler(
             gui::add_renderable_action, [this](const logic::BaseAction& a) {
                 announced.push_back(static_cast<const AddRenderableEvent&>(a).renderable);

@@ -12,7 +12,6 @@
 #include "kiln/graphics/Image.h"
 #include "sun_vale/SunValeTestSupport.h"
 #include "sun_vale/app/SunValeHooks.h"
-#include "sun_vale/characters/CatalogueLookups.h"
 #include "sun_vale/characters/OpponentsSceneObject.h"
 #include "sun_vale/characters/SubjectCreater.h"
 #include "sun_vale/characters/SubjectImage.h"
@@ -26,14 +25,6 @@ namespace {
 
 using namespace orvel::kiln_game;
 using sun_vale::Scene;
-
-// Stands in for the opponents catalogue until it lands.
-class SummaryOpponents : public sun_vale::OpponentsSceneObject, public sun_vale::OpponentRosterView
-{
-public:
-    std::vector<std::string> opponent_names() const override { return {"rival", "bully"}; }
-    std::int32_t opponent_value(const std::string& name) const override { return name == "rival" ? 40 : 7; }
-};
 
 // Both hook tables as they were, back when the test ends.
 class SummaryHooks
@@ -60,7 +51,9 @@ TEST(SummaryCharacters, TheSummaryCarriesTheGeneratedPictures)
 {
     sun_vale_test::LevelFolder level("sun_vale_summary");
     character_test::write_people();
-    sun_vale_test::SceneProperties properties("main", "<root/>");
+    sun_vale_test::SceneProperties properties(
+        "main", R"(<root><scenes><main><opponents opponents="rival; bully"><bully character_set="boy_set"/></opponents>
+        </main></scenes></root>)");
     SummaryHooks hooks;
     platform::srand(3);
     auto resources = boost::make_shared<GameResources>("data", "data_xx", "fonts", "gui", "sounds");
@@ -72,16 +65,21 @@ TEST(SummaryCharacters, TheSummaryCarriesTheGeneratedPictures)
         game->main_scene();
         auto scene = boost::dynamic_pointer_cast<Scene>(game->current_scene());
         ASSERT_TRUE(scene);
-        scene->opponents = boost::make_shared<SummaryOpponents>();
+        ASSERT_TRUE(scene->opponents) << "the builder makes the opponents";
         scene->days = 12;
-        // The running game activates the scene and its generator.
+        // The running game activates the scene, its opponents and generator.
         session->start_game(game, true);
+        scene->opponents->scores["rival"] = 40;
+        EXPECT_EQ(scene->character_sets.at("bully"), "boy_set");
 
         const sun_vale::SceneSummary summary = scene->summary();
         ASSERT_EQ(summary.characters.size(), 2u);
         EXPECT_EQ(summary.characters[0].name, scene->character_generator.part_lists("rival"));
         EXPECT_EQ(summary.characters[0].value, 40);
-        EXPECT_EQ(summary.characters[1].value, 7);
+        EXPECT_EQ(summary.characters[1].value, 0);
+        // The opponents catalogue fixed the sets of the characters.
+        EXPECT_EQ(summary.characters[1].image_set, "boy_set");
+        EXPECT_EQ(summary.characters[0].image_set, "girl_set");
         EXPECT_EQ(summary.characters[0].image_set, scene->character_generator.characters().at("rival").set);
 
         // Composed through the installed hooks, the way a read summary does.

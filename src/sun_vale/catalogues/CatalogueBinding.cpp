@@ -1,0 +1,141 @@
+#include "sun_vale/catalogues/CatalogueBinding.h"
+
+#include "game/core/BaseScene.h"
+#include "game/logic/ActionLanguage.h"
+#include "game/logic/ActionScene.h"
+#include "game/logic/CataloguePickers.h"
+#include "orvel/ListText.h"
+#include "properties/PropertyValueSelecter.h"
+#include "properties/ValueUpdaters.h"
+
+#include <stdexcept>
+
+namespace orvel::kiln_game::sun_vale {
+
+using orvel::kiln::KilnPropertyHolder;
+using orvel::properties::make_value_updater;
+
+std::string holder_path(const KilnPropertyHolder& holder)
+{
+    return holder.orvel::properties::PropertyHolder::name();
+}
+
+HolderPtr make_child_holder(const KilnPropertyHolder& parent, const std::string& child)
+{
+    return HolderPtr(new KilnPropertyHolder(holder_path(parent) + "/" + child, parent.manager_id()));
+}
+
+void throw_invalid_subscript()
+{
+    throw std::out_of_range("invalid vector<T> subscript");
+}
+
+void bind_float(KilnPropertyHolder& holder, const std::string& key, float& field)
+{
+    holder.float_value(key, field, make_value_updater<float>(&field));
+}
+
+void bind_bool(KilnPropertyHolder& holder, const std::string& key, bool& field)
+{
+    holder.bool_value(key, field, make_value_updater<bool>(&field));
+}
+
+void bind_int(KilnPropertyHolder& holder, const std::string& key, std::int32_t& field)
+{
+    holder.int_value(key, field, make_value_updater<int>(&field));
+}
+
+void bind_unsigned(KilnPropertyHolder& holder, const std::string& key, std::uint32_t& field)
+{
+    holder.int_value(key, static_cast<int>(field), make_value_updater<unsigned int>(&field));
+}
+
+void bind_string(KilnPropertyHolder& holder, const std::string& key, std::string& field)
+{
+    holder.value(key, field, make_value_updater<std::string>(&field));
+}
+
+void listen_list(KilnPropertyHolder& holder, const std::string& key,
+                 const boost::function<void(const std::string&)>& changed)
+{
+    holder.value(key, "", orvel::properties::make_property_value_updater<const std::string&>(changed));
+}
+
+void read_listed_values(const std::string& text, const std::string& base, const std::string& manager_id,
+                        std::map<std::string, float>& values, bool keep_old)
+{
+    if (!keep_old)
+        values.clear();
+    std::vector<std::string> names;
+    orvel::split_list(names, text);
+    for (const std::string& name : names) {
+        KilnPropertyHolder temporary(base + "/" + name, manager_id);
+        values[name] = temporary.float_value("value", 0.0f);
+    }
+}
+
+void bind_listed_pairs(const std::string& text, const std::string& base, const std::string& manager_id,
+                       float value_default, float max_default, std::map<std::string, SkillPair>& values,
+                       std::list<HolderPtr>& holders)
+{
+    // The holders go first: their updaters point into the map's entries.
+    holders.clear();
+    values.clear();
+    std::vector<std::string> names;
+    orvel::split_list(names, text);
+    for (const std::string& name : names) {
+        HolderPtr holder(new KilnPropertyHolder(base + "/" + name, manager_id));
+        holders.push_back(holder);
+        auto inserted = values.emplace(name, SkillPair{value_default, max_default});
+        SkillPair& entry = inserted.first->second;
+        holder->float_value("value", value_default, make_value_updater<float>(&entry.value));
+        holder->float_value("max_value", max_default, make_value_updater<float>(&entry.max_value));
+    }
+}
+
+void bind_listed_values(const std::string& text, const std::string& base, const std::string& manager_id,
+                        std::map<std::string, float>& values, std::list<HolderPtr>& holders)
+{
+    holders.clear();
+    values.clear();
+    std::vector<std::string> names;
+    orvel::split_list(names, text);
+    for (const std::string& name : names) {
+        HolderPtr holder(new KilnPropertyHolder(base + "/" + name, manager_id));
+        holders.push_back(holder);
+        float& entry = values.emplace(name, 0.0f).first->second;
+        holder->float_value("value", 0.0f, make_value_updater<float>(&entry));
+    }
+}
+
+bool node_conditions_met(const logic::BaseScene* scene, const std::string& path,
+                         const std::string& manager_id)
+{
+    std::string conditions;
+    {
+        KilnPropertyHolder temporary(path, manager_id);
+        conditions = temporary.value("conditions", "");
+    }
+    NamedProperties record;
+    record.set_value("conditions", conditions);
+    record.set_value("conditions_prop_base", path);
+    record.set_value("property_manager_id", manager_id);
+    auto* actions = dynamic_cast<ActionScene*>(const_cast<logic::BaseScene*>(scene));
+    return check_conditions(record, actions);
+}
+
+void offer_skills_picker(const KilnPropertyHolder& holder, const std::string& key)
+{
+    offer_catalogue_picker(holder_path(holder), key, CataloguePicker::skills, holder.manager_id());
+}
+
+void offer_strings_picker(const KilnPropertyHolder& holder, const std::string& key, const std::string& list,
+                          bool option1, bool option2, bool option3)
+{
+    if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters())
+        orvel::properties::value_selecters_register(
+            *registry, holder_path(holder), key,
+            orvel::properties::make_strings_selecter(list, option1, option2, option3));
+}
+
+} // namespace orvel::kiln_game::sun_vale

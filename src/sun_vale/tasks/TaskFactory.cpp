@@ -1,0 +1,140 @@
+#include "sun_vale/tasks/TaskFactory.h"
+
+#include "game/logic/ActionLanguage.h"
+#include "orvel/LogChannel.h"
+#include "sun_vale/tasks/ApplySpellTaskSceneObject.h"
+#include "sun_vale/tasks/BuyClothingTaskSceneObject.h"
+#include "sun_vale/tasks/BuyFurnitureTaskSceneObject.h"
+#include "sun_vale/tasks/BuyGoodsTaskSceneObject.h"
+#include "sun_vale/tasks/BuyPetTaskSceneObject.h"
+#include "sun_vale/tasks/BuySuperMarketItemTaskSceneObject.h"
+#include "sun_vale/tasks/BuyVehicleTaskSceneObject.h"
+#include "sun_vale/tasks/CompleteTaskSceneObject.h"
+#include "sun_vale/tasks/DuelWinTaskSceneObject.h"
+#include "sun_vale/tasks/EatFoodTaskSceneObject.h"
+#include "sun_vale/tasks/GetJobTaskSceneObject.h"
+#include "sun_vale/tasks/HOSTaskSceneObject.h"
+#include "sun_vale/tasks/HaveFunTaskSceneObject.h"
+#include "sun_vale/tasks/HomeUpgradeTaskSceneObject.h"
+#include "sun_vale/tasks/JobExpertTaskSceneObject.h"
+#include "sun_vale/tasks/LearnSkillCourseTaskSceneObject.h"
+#include "sun_vale/tasks/LearnSpellTaskSceneObject.h"
+#include "sun_vale/tasks/ModifyCharacterTaskSceneObject.h"
+#include "sun_vale/tasks/MoneyTaskSceneObject.h"
+#include "sun_vale/tasks/RelaxTaskSceneObject.h"
+#include "sun_vale/tasks/RepairHomeTaskSceneObject.h"
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+
+namespace orvel::kiln_game::sun_vale {
+
+namespace {
+
+orvel::LogChannel task_factory_log("SunVale.TaskFactory", orvel::LogChannel::info, 0);
+
+using Maker = boost::shared_ptr<BaseTaskSceneObject> (*)(const std::string& set, const std::string& name);
+
+template <class Task>
+boost::shared_ptr<BaseTaskSceneObject> make(const std::string& set, const std::string& name)
+{
+    return boost::make_shared<Task>(set, name);
+}
+
+struct Kind
+{
+    const char* word;
+    // Null while the kind's class is not part of this program.
+    Maker maker;
+};
+
+// In the order of the editor's list.
+const Kind kinds[] = {
+    {"get_job", &make<GetJobTaskSceneObject>},
+    {"learn_skill_course", &make<LearnSkillCourseTaskSceneObject>},
+    {"learn_spell", &make<LearnSpellTaskSceneObject>},
+    {"apply_spell", &make<ApplySpellTaskSceneObject>},
+    {"eat_food", &make<EatFoodTaskSceneObject>},
+    {"talk_to_subject", nullptr},
+    {"buy_super_market_item", &make<BuySuperMarketItemTaskSceneObject>},
+    {"duel_win", &make<DuelWinTaskSceneObject>},
+    {"special_duel_win", nullptr},
+    {"buy_goods", &make<BuyGoodsTaskSceneObject>},
+    {"buy_furniture", &make<BuyFurnitureTaskSceneObject>},
+    {"buy_clothing", &make<BuyClothingTaskSceneObject>},
+    {"buy_pet", &make<BuyPetTaskSceneObject>},
+    {"buy_vehicle", &make<BuyVehicleTaskSceneObject>},
+    {"watch_performance", nullptr},
+    {"visit_building", nullptr},
+    {"skill_value", nullptr},
+    {"job_expert", &make<JobExpertTaskSceneObject>},
+    {"money", &make<MoneyTaskSceneObject>},
+    {"spend_money", nullptr},
+    {"modify_character", &make<ModifyCharacterTaskSceneObject>},
+    {"home_upgrade", &make<HomeUpgradeTaskSceneObject>},
+    {"relax", &make<RelaxTaskSceneObject>},
+    {"sleep", nullptr},
+    {"repair_home", &make<RepairHomeTaskSceneObject>},
+    {"subscribe_news", nullptr},
+    {"remove_clouds", nullptr},
+    {"heal_river", nullptr},
+    {"map_character", nullptr},
+    {"map_items", nullptr},
+    {"hos", &make<HOSTaskSceneObject>},
+    {"wait_for_mark", nullptr},
+    {"complete", &make<CompleteTaskSceneObject>},
+    {"have_fun", &make<HaveFunTaskSceneObject>},
+    {"peasants", nullptr},
+    {"altar", nullptr},
+    {"gather_items", nullptr},
+    {"inquisitors", nullptr},
+    {"demon", nullptr},
+    {"paladins", nullptr},
+    {"lake_and_octopus", nullptr},
+    {"wolf", nullptr},
+    {"blood_altar", nullptr},
+};
+
+} // namespace
+
+const std::vector<std::string>& task_kind_words()
+{
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> made;
+        for (const Kind& kind : kinds)
+            made.emplace_back(kind.word);
+        return made;
+    }();
+    return words;
+}
+
+const std::string& task_kind_list()
+{
+    static const std::string list = [] {
+        std::string made;
+        for (const std::string& word : task_kind_words())
+            made += (made.empty() ? "" : "; ") + word;
+        return made;
+    }();
+    return list;
+}
+
+boost::shared_ptr<BaseTaskSceneObject> create_task(const std::string& task_name,
+                                                   const std::string& task_set_name)
+{
+    const std::string word = action_kind(task_name);
+    const auto found =
+        std::find_if(std::begin(kinds), std::end(kinds), [&](const Kind& kind) { return word == kind.word; });
+    if (found == std::end(kinds))
+        return {};
+    if (!found->maker) {
+        if (orvel::LogMessage m = task_factory_log.message(); m.stream)
+            *m.stream << "The task kind \"" << found->word << "\" of the task \"" << task_name
+                      << "\" is not part of this program; the task is left out" << std::endl;
+        return {};
+    }
+    return found->maker(task_set_name, task_name);
+}
+
+} // namespace orvel::kiln_game::sun_vale

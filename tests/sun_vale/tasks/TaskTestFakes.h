@@ -1,0 +1,233 @@
+#pragma once
+// Recording stand-ins for what the tasks read of their scene: the tasks
+// object with its list of current tasks, the hero, the catalogues, the
+// inventory, the home and the duel. Each derives from the scene object
+// class whose table member it fills, and offers the tasks' interface of
+// that concern, so a scene holds it where it will hold the real object.
+// The tasks object saves its list by reference; the others save nothing.
+#include "game/logic/GameClassFactories.h"
+#include "orvel/IStream.h"
+#include "orvel/OStream.h"
+#include "orvel/SharedPtrIo.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
+#include "sun_vale/catalogues/FurnituresSceneObject.h"
+#include "sun_vale/catalogues/GoodsSceneObject.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
+#include "sun_vale/catalogues/SkillCoursesSceneObject.h"
+#include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/catalogues/VehiclesSceneObject.h"
+#include "sun_vale/duel/DuelOpponentsSceneObject.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hero/HomeUpgradeSceneObject.h"
+#include "sun_vale/hero/InventorySceneObject.h"
+#include "sun_vale/tasks/BaseTaskSceneObject.h"
+#include "sun_vale/tasks/CurrentTasks.h"
+#include "sun_vale/tasks/TaskLookups.h"
+#include "sun_vale/tasks/TasksSceneObject.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sun_vale_test {
+
+namespace sv = orvel::kiln_game::sun_vale;
+
+// The tasks object: the current list, saved as shared references.
+class FakeTasksSceneObject : public sv::TasksSceneObject, public sv::CurrentTasks
+{
+public:
+    const TaskList& current_tasks() const override { return tasks; }
+    void write(orvel::io::OStream& stream) const override
+    {
+        stream.write_raw32(std::int32_t{0});
+        sv::TasksSceneObject::write(stream);
+        stream.write_raw32(static_cast<std::int32_t>(tasks.size()));
+        for (const auto& task : tasks)
+            orvel::io::write_shared_ptr(stream, task);
+    }
+    void read(orvel::io::IStream& stream) override
+    {
+        std::int32_t version = 0;
+        stream.read_raw32(version);
+        sv::TasksSceneObject::read(stream);
+        tasks.clear();
+        const std::int32_t count = stream.read_count(false);
+        for (std::int32_t i = 0; i < count && stream.good(); ++i) {
+            boost::shared_ptr<sv::BaseTaskSceneObject> task;
+            orvel::io::read_shared_ptr(stream, task);
+            tasks.push_back(task);
+        }
+    }
+    TaskList tasks;
+};
+
+class FakeHero : public sv::HeroSceneObject, public sv::TaskHero
+{
+public:
+    float money() const override { return money_value; }
+    float skill(const std::string& name) const override
+    {
+        const auto found = skills.find(name);
+        return found == skills.end() ? 0.0f : found->second;
+    }
+    std::string job_name() const override { return job; }
+    std::string vehicle_group() const override { return vehicle.first; }
+    std::string vehicle_name() const override { return vehicle.second; }
+    float discounted_price(float price, const std::string& building) const override
+    {
+        discount_calls.emplace_back(price, building);
+        return price * discount;
+    }
+    float money_value = 0.0f;
+    std::map<std::string, float> skills;
+    std::string job;
+    std::pair<std::string, std::string> vehicle;
+    float discount = 1.0f;
+    mutable std::vector<std::pair<float, std::string>> discount_calls;
+};
+
+// A shop catalogue; records the items it was asked for.
+template <class Base> class FakeItemCatalogue : public Base, public sv::ItemCatalogue
+{
+public:
+    std::optional<sv::CatalogueItem> find_item(const std::string& group,
+                                               const std::string& name) const override
+    {
+        asked.emplace_back(group, name);
+        const auto found = items.find({group, name});
+        if (found == items.end())
+            return std::nullopt;
+        return found->second;
+    }
+    bool is_bought(const std::string& group, const std::string& name) const override
+    {
+        return bought.count({group, name}) != 0;
+    }
+    std::map<std::pair<std::string, std::string>, sv::CatalogueItem> items;
+    std::set<std::pair<std::string, std::string>> bought;
+    mutable std::vector<std::pair<std::string, std::string>> asked;
+};
+
+using FakeClothings = FakeItemCatalogue<sv::ClothingsSceneObject>;
+using FakeFurnitures = FakeItemCatalogue<sv::FurnituresSceneObject>;
+using FakePets = FakeItemCatalogue<sv::PetsSceneObject>;
+using FakeGoods = FakeItemCatalogue<sv::GoodsSceneObject>;
+using FakeVehicles = FakeItemCatalogue<sv::VehiclesSceneObject>;
+
+class FakeSpells : public sv::SpellsSceneObject, public sv::SpellCatalogue
+{
+public:
+    std::optional<sv::CatalogueItem> find_item(const std::string& group,
+                                               const std::string& name) const override
+    {
+        const auto found = items.find({group, name});
+        if (found == items.end())
+            return std::nullopt;
+        return found->second;
+    }
+    bool is_learned(const std::string& group, const std::string& name) const override
+    {
+        return learned.count({group, name}) != 0;
+    }
+    std::map<std::pair<std::string, std::string>, sv::CatalogueItem> items;
+    std::set<std::pair<std::string, std::string>> learned;
+};
+
+class FakeCourses : public sv::SkillCoursesSceneObject, public sv::CourseCatalogue
+{
+public:
+    std::optional<float> skill_bonus(const std::string& group, const std::string& name) const override
+    {
+        const auto found = bonuses.find({group, name});
+        if (found == bonuses.end())
+            return std::nullopt;
+        return found->second;
+    }
+    std::size_t group_item_count(const std::string& group) const override
+    {
+        const auto found = groups.find(group);
+        return found == groups.end() ? 0 : found->second.size();
+    }
+    sv::CourseRecord item_at(const std::string& group, std::size_t index) const override
+    {
+        return groups.at(group).at(index);
+    }
+    std::optional<sv::CourseRecord> find_item(const std::string& group,
+                                              const std::string& name) const override
+    {
+        const auto found = groups.find(group);
+        if (found == groups.end())
+            return std::nullopt;
+        for (const sv::CourseRecord& course : found->second)
+            if (course.name == name)
+                return course;
+        return std::nullopt;
+    }
+    std::map<std::string, std::vector<sv::CourseRecord>> groups;
+    std::map<std::pair<std::string, std::string>, float> bonuses;
+};
+
+class FakeJobs : public sv::JobsSceneObject, public sv::JobCatalogue
+{
+public:
+    std::optional<sv::JobRecord> find_job(const std::string& name) const override
+    {
+        const auto found = jobs.find(name);
+        if (found == jobs.end())
+            return std::nullopt;
+        return found->second;
+    }
+    std::uint32_t experience(const std::string& name) const override
+    {
+        const auto found = worked.find(name);
+        return found == worked.end() ? 0u : found->second;
+    }
+    std::map<std::string, sv::JobRecord> jobs;
+    std::map<std::string, std::uint32_t> worked;
+};
+
+class FakeInventory : public sv::InventorySceneObject, public sv::InventoryCounts
+{
+public:
+    std::int32_t find_slot(const std::string& name) const override
+    {
+        const auto found = slots.find(name);
+        return found == slots.end() ? 0 : found->second;
+    }
+    std::int32_t count_in_entry(const std::string& entry, const std::string& name) const override
+    {
+        const auto found = entries.find({entry, name});
+        return found == entries.end() ? 0 : found->second;
+    }
+    std::map<std::string, std::int32_t> slots;
+    std::map<std::pair<std::string, std::string>, std::int32_t> entries;
+};
+
+class FakeHome : public sv::HomeUpgradeSceneObject, public sv::HomeLevel
+{
+public:
+    std::uint32_t current_level() const override { return level; }
+    std::uint32_t level = 0;
+};
+
+// A home-upgrade catalogue of another kind than the first layer's.
+class OtherHome : public sv::HomeUpgradeSceneObject
+{
+};
+
+class FakeDuel : public sv::DuelOpponentsSceneObject, public sv::DuelStanding
+{
+public:
+    std::vector<std::string> opponents_in_use() const override { return order; }
+    std::int32_t current_position() const override { return position; }
+    std::string current_opponent() const override { return fighting; }
+    std::vector<std::string> order;
+    std::int32_t position = 0;
+    std::string fighting;
+};
+
+} // namespace sun_vale_test
