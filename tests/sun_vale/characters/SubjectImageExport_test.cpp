@@ -193,8 +193,9 @@ TEST_F(SubjectImageExportTest, TheLayeredDocumentHoldsEveryPartSetAndPiece)
     // in it is still a plain name.
     for (const char* refused : {"../kid.psd", "exported/../../kid.psd", "/tmp/kid_refused.psd", ""}) {
         image.export_psd(refused);
-        if (*refused)
+        if (*refused) {
             EXPECT_FALSE(std::filesystem::exists(refused)) << refused;
+        }
     }
     image.export_psd("exported/kid..v2.psd");
     EXPECT_TRUE(std::filesystem::exists("exported/kid..v2.psd"));
