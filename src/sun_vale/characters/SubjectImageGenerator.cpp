@@ -275,9 +275,15 @@ void SubjectImageGenerator::on_name_property_(const std::string& key, const std:
 void SubjectImageGenerator::on_set_property_(const std::string& key, const std::string& text)
 {
     // The image keeps its subject until the next activation binds it anew.
+    // A set other than the two would leave the character without parts.
     auto it = characters_.find(key);
-    if (it != characters_.end())
-        it->second.set = text;
+    if (it == characters_.end())
+        return;
+    if (text != boy_set && text != girl_set) {
+        generator_log("Character '" + key + "': unknown character set '" + text + "' ignored");
+        return;
+    }
+    it->second.set = text;
 }
 
 void SubjectImageGenerator::write(orvel::io::OStream& stream) const

@@ -6,6 +6,7 @@
 #include "game/gui/resources/GameResources.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
+#include "properties/KilnPropertyHolder.h"
 #include "sun_vale/SunValeTestSupport.h"
 #include "sun_vale/characters/SubjectCreater.h"
 #include "tests/sun_vale/characters/CharacterFixtures.h"
@@ -145,6 +146,21 @@ TEST_F(GeneratorTest, DesignedCharactersFollowTheirProperties)
     EXPECT_FALSE(ghost.created());
     EXPECT_TRUE(ghost.selections().empty());
     EXPECT_EQ(generator.characters().count("ghost"), 0u);
+
+    // A later edit of the set is taken at the next activation; an unknown
+    // one is ignored.
+    orvel::kiln::KilnPropertyHolder king_properties("root/scenes/main/characters/king", "town");
+    king_properties.write("char_set", "ghost_set");
+    EXPECT_EQ(generator.characters().at("king").set, "boy_set");
+    king_properties.write("char_set", "girl_set");
+    EXPECT_EQ(generator.characters().at("king").set, "girl_set");
+    // So are later edits of the parts: numbers select, other texts are ignored.
+    king_properties.write("head", "1");
+    EXPECT_EQ(king.part_set("head"), 1);
+    king_properties.write("head", "1.5x");
+    EXPECT_EQ(king.part_set("head"), 1);
+    king_properties.write("head", "99999999999");
+    EXPECT_EQ(king.part_set("head"), 1);
 
     // A key generated at random before stays as it was.
     generator.character_sets["bob"] = "girl_set";

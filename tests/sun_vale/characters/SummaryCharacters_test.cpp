@@ -52,7 +52,8 @@ TEST(SummaryCharacters, TheSummaryCarriesTheGeneratedPictures)
     sun_vale_test::LevelFolder level("sun_vale_summary");
     character_test::write_people();
     sun_vale_test::SceneProperties properties(
-        "main", R"(<root><scenes><main><opponents opponents="rival; bully"><bully character_set="boy_set"/></opponents>
+        "main",
+        R"(<root><scenes><main><opponents opponents="rival; bully"><bully character_set="boy_set"/></opponents>
         </main></scenes></root>)");
     SummaryHooks hooks;
     platform::srand(3);
