@@ -35,6 +35,7 @@ public:
     void set_scale(float s) { scale_ = s; }
     float scale() const { return scale_; }
     void set_mirrored(bool on) { mirrored_ = on; }
+    bool mirrored() const { return mirrored_; }
     void set_color(int r, int g, int b, int a) { colour_ = Kiln::Color(r, g, b, a); }
     const Kiln::Color& color() const { return colour_; }
     void set_rotation(float angle, float pivot_x, float pivot_y)

@@ -8,6 +8,9 @@
 #include "game/gui/screens/App.h"
 #include "game/gui/screens/GameScreenSystem.h"
 #include "game/gui/spots/MessageBoxControl.h"
+#include "game/gui/ways/SubjectPoint.h"
+#include "game/gui/ways/SubjectPointsHolder.h"
+#include "game/gui/ways/WayWalkController.h"
 #include "game/logic/ActionLanguage.h"
 #include "game/logic/AppFileLayout.h"
 #include "game/logic/Game.h"
@@ -28,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -263,6 +267,23 @@ void task_places(const Scene& scene, std::vector<std::string>& out)
 int hero_place(const Scene& scene)
 {
     return hero_place(task_set_standing(scene));
+}
+
+std::string nearest_point(const std::string& name, const gui::SubjectPointsHolder& ways,
+                          gui::WayWalkController& walker)
+{
+    std::vector<gui::SubjectPointsHolder::PointPtr> points;
+    ways.linked_points(name, points);
+    float best = std::numeric_limits<float>::max();
+    std::string nearest;
+    for (const gui::SubjectPointsHolder::PointPtr& point : points) {
+        const float distance = walker.distance_to_point(point->name());
+        if (distance >= 0 && distance < best) {
+            best = distance;
+            nearest = point->name();
+        }
+    }
+    return nearest;
 }
 
 std::string format_color_channels(const SubjectColor& color)

@@ -25,7 +25,9 @@ class GameResources;
 }
 namespace orvel::kiln_game::gui {
 class MessageBoxControl;
-}
+class SubjectPointsHolder;
+class WayWalkController;
+} // namespace orvel::kiln_game::gui
 namespace orvel::kiln_game::logic {
 class BaseGame;
 class BaseScene;
@@ -98,6 +100,12 @@ float opponent_task_progress(const Scene& scene, const std::string& opponent);
 float hero_task_progress(const Scene& scene);
 void task_places(const Scene& scene, std::vector<std::string>& out);
 int hero_place(const Scene& scene);
+
+// Of the points linked to the named point, the one the walker reaches by the
+// shortest route (a strictly shorter route wins, unreachable points are
+// skipped); empty when none is reachable.
+std::string nearest_point(const std::string& name, const gui::SubjectPointsHolder& ways,
+                          gui::WayWalkController& walker);
 
 std::string format_color_channels(const SubjectColor& color);
 // Three numbers separated by white space or "; "; any other count gives the

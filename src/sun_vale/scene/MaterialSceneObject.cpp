@@ -147,7 +147,7 @@ bool MaterialSceneObject::inside(const orvel::math::Point2<int>& point) const
             return false;
         return is_opaque_at(input_image_.get(), {x, y});
     }
-    const auto picture = renderable();
+    const auto& picture = renderable();
     return picture && picture->inside(point);
 }
 

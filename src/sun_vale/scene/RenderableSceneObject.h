@@ -56,7 +56,7 @@ public:
     // mode a red placeholder after a message box; otherwise nothing.
     void rebuild_renderable();
 
-    boost::shared_ptr<SceneObjectRenderableInterface> renderable() const { return renderable_; }
+    const boost::shared_ptr<SceneObjectRenderableInterface>& renderable() const { return renderable_; }
     const std::string& name() const { return name_; }
     const orvel::math::Point2<int>& position() const { return position_; }
     std::int32_t deep_level() const { return deep_level_; }

@@ -13,12 +13,17 @@
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
 #include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/catalogues/PerformancesSceneObject.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "sun_vale/characters/OpponentsSceneObject.h"
+#include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/hero/HomeUpgradeSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/hud/InterfaceSceneObject.h"
 #include "sun_vale/scene/MaterialSceneObject.h"
 #include "sun_vale/scene/Scene.h"
+#include "sun_vale/scene/SceneObjectsCreatorBase.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 
@@ -36,6 +41,14 @@ void add_if_made(Scene& scene, const boost::shared_ptr<logic::BaseSceneObject>& 
 {
     if (object)
         scene.add_object(object);
+}
+
+// What the objects creator hands over joins the scene under shared
+// ownership.
+template <class T> void add_if_made(Scene& scene, std::unique_ptr<T> object)
+{
+    if (object)
+        scene.add_object(boost::shared_ptr<logic::BaseSceneObject>(std::move(object)));
 }
 
 // The layout record's placing, as the defaults of the object's own
@@ -76,21 +89,28 @@ void SVSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
 
     auto resources = boost::make_shared<SceneResourcesObject>();
     add_if_made(*town, resources);
-    // The interface, home upgrade, the other catalogues, performances, the
-    // opponents' visualiser and the discounts join here, each once its class
-    // is built.
+    SceneObjectsCreatorBase* creator = town->objects_creator().get();
+    if (creator) {
+        add_if_made(*town, creator->create_interface());
+        add_if_made(*town, creator->create_home_upgrade());
+    }
     add_if_made(*town, boost::make_shared<JobsSceneObject>());
     add_if_made(*town, boost::make_shared<SkillCoursesSceneObject>());
     add_if_made(*town, town->create_spells());
+    // The super-market, clothing and pet catalogues join between food and
+    // furniture once built.
     add_if_made(*town, boost::make_shared<FoodsSceneObject>());
     add_if_made(*town, boost::make_shared<FurnituresSceneObject>());
     add_if_made(*town, boost::make_shared<GoodsSceneObject>());
     add_if_made(*town, boost::make_shared<VehiclesSceneObject>());
-    add_if_made(*town, boost::make_shared<OpponentsSceneObject>());
+    if (creator)
+        add_if_made(*town, creator->create_performances());
     add_if_made(*town, town->create_hero());
     add_if_made(*town, town->create_quests());
     add_if_made(*town, town->create_tasks());
+    add_if_made(*town, boost::make_shared<OpponentsSceneObject>());
     add_if_made(*town, town->create_duel_opponents());
+    // The opponents' visualiser and the discounts join here once built.
     add_if_made(*town, town->create_inventory());
 
     std::vector<ResourcesWalker::Entry> entries;
@@ -134,8 +154,10 @@ boost::shared_ptr<logic::BaseSceneObject> SVSceneBuilder::make_map_object(Scene&
         object = boost::make_shared<RenderableSceneObject>(name);
     else if (type == "material")
         object = boost::make_shared<MaterialSceneObject>(name);
-    // "building", "home", "map_character" and "map_item" make their objects
-    // once those classes are built; any other type makes none.
+    else if (type == "building" && scene.objects_creator())
+        object = boost::shared_ptr<RenderableSceneObject>(scene.objects_creator()->create_building(name));
+    // "home", "map_character" and "map_item" make their objects once those
+    // classes are built; any other type makes none.
     if (object)
         place_by_layout(*object, layout);
     return object;

@@ -5,6 +5,12 @@
 #include "game/core/BaseGameSession.h"
 #include "game/core/BaseInputHandler.h"
 #include "game/core/Dispatchers.h"
+#include "game/core/PacketActionRegistrator.h"
+#include "game/gui/dialogs/DialogPage.h"
+#include "game/gui/ways/DesignSubjectWaysControl.h"
+#include "game/gui/ways/WayWalkController.h"
+#include "game/gui/resources/ResourcesLoader.h"
+#include "game/logic/ActionLanguage.h"
 #include "game/gui/ways/SubjectPoint.h"
 #include "game/gui/ways/SubjectPointsHolder.h"
 #include "game/logic/Game.h"
@@ -15,6 +21,7 @@
 #include "orvel/OStream.h"
 #include "orvel/Object.h"
 #include "orvel/Profiler.h"
+#include "orvel_kiln/StartupConfigValues.h"
 #include "orvel/SharedPtrIo.h"
 #include "orvel/StreamContainers.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
@@ -27,6 +34,8 @@
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hero/InventorySceneObject.h"
+#include "sun_vale/hero/NotEatAlarmRenderable.h"
+#include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/scene/MaterialSceneObject.h"
 #include "sun_vale/scene/PacketRenderables.h"
 #include "sun_vale/scene/SceneDispatch.h"
@@ -49,6 +58,17 @@ namespace orvel::kiln_game::sun_vale {
 namespace {
 
 const logic::GameClassRegistration<Scene, 2> scene_registration("class orvel::kiln_game::sun_vale::Scene");
+// The actions the scene answers while active.
+const logic::ActionId scene_action_ids[] = {logic::ActionId("custom_action"),
+                                            logic::ActionId("toggle_design_subject_way"),
+                                            logic::ActionId("new_day"), logic::ActionId("money_spent")};
+
+// The dialog pages' action lists, read by the action language.
+void read_dialog_actions(const std::string& text, const std::string& base, const std::string& manager_id,
+                         gui::DialogPage::ActionList& list)
+{
+    read_action_list(text, base, manager_id, list);
+}
 
 void write_scroll_items(orvel::io::OStream& stream, const std::map<std::string, std::set<std::string>>& items)
 {
@@ -79,9 +99,20 @@ void read_scroll_items(orvel::io::IStream& stream, std::map<std::string, std::se
 
 } // namespace
 
-Scene::Scene() = default;
+Scene::Scene()
+    : dialogs_([this] { on_dialog_shown(); }, read_dialog_actions,
+               [this](const std::string& name, bool) { return play_dialog_sound(name); },
+               orvel::kiln::startup_config::design_mode.get())
+{
+}
 
-Scene::Scene(const std::string& name) : BaseScene(name), objects_creator_(boost::make_shared<SceneObjectsCreator>()) {}
+Scene::Scene(const std::string& name)
+    : BaseScene(name), objects_creator_(boost::make_shared<SceneObjectsCreator>()),
+      dialogs_([this] { on_dialog_shown(); }, read_dialog_actions,
+               [this](const std::string& sound, bool) { return play_dialog_sound(sound); },
+               orvel::kiln::startup_config::design_mode.get())
+{
+}
 
 Scene::~Scene() = default;
 
@@ -164,8 +195,20 @@ void Scene::on_update(float seconds)
     controllers_.update(seconds);
     if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*this))
         delayed_actions_.update(seconds, *dispatcher);
+    dialogs_.update(seconds);
+    if (!dialog_sounds_.empty() && !dialogs_.has_dialog()) {
+        if (scene_resources && scene_resources->loader())
+            for (const std::string& path : dialog_sounds_)
+                scene_resources->loader()->release(path);
+        dialog_sounds_.clear();
+    }
     if (flying_texts_)
         flying_texts_->drop_dead();
+    if (const boost::shared_ptr<NotEatAlarmRenderable> alarm = alarm_renderable.lock()) {
+        const std::optional<float> units = hero_time_units();
+        if (units && *units != alarm_time_units)
+            alarm->finishing = true;
+    }
 }
 
 void Scene::on_added()
@@ -194,6 +237,14 @@ void Scene::activate()
     current_ways_ = dusk_ ? dusk_ways_ : normal_ways_;
     BaseScene::activate();
     building_screens_factory_ = create_building_screens_factory();
+    if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*this)) {
+        registrator_ = boost::make_shared<logic::PacketActionRegistrator>(dispatcher);
+        // "job_maked", "spend_stat_param_effect" and "not_eat_alarm" show
+        // the interface's and the hunger alarm's flying pictures; they are
+        // answered here once those objects are built.
+        for (const logic::ActionId& id : scene_action_ids)
+            registrator_->register_action(id, [this](const logic::BaseAction& action) { handle_action(action); });
+    }
     flying_texts_ = boost::make_shared<PacketRenderables>(*this);
 }
 
@@ -201,9 +252,12 @@ void Scene::deactivate()
 {
     BaseScene::deactivate();
     flying_texts_.reset();
+    dialogs_.clear();
+    design_ways_control_.reset();
     character_generator.deactivate();
     normal_ways_.reset();
     dusk_ways_.reset();
+    registrator_.reset();
     building_screens_factory_.reset();
 }
 
@@ -278,11 +332,71 @@ void Scene::set_dusk(bool dusk)
 
 void Scene::update_hero_ways()
 {
-    // Without a hero nobody walks: the ways switch at once. The hero's walk
-    // (kept on its current way while walking) comes with the hero.
+    if (gui::WayWalkController* walker = hero_walker()) {
+        switch_walker_ways(*walker);
+        return;
+    }
+    // A hero whose walk cannot be reached keeps its ways; without a hero
+    // nobody walks and the ways switch at once.
     if (hero)
         return;
     current_ways_ = dusk_ ? dusk_ways_ : normal_ways_;
+}
+
+void Scene::switch_walker_ways(gui::WayWalkController& walker)
+{
+    if (!walker.is_stopped())
+        return;
+    const orvel::math::Point2<int> position = walker.position();
+    current_ways_ = dusk_ ? dusk_ways_ : normal_ways_;
+    // An inactive scene has no ways to give; the walker keeps its own.
+    if (!current_ways_)
+        return;
+    walker.set_ways(current_ways_);
+    walker.go_to_point(nearest_point(*current_ways_, position), true);
+}
+
+boost::weak_ptr<BuildingSceneObject> Scene::find_building_by_screen(const std::string& screen) const
+{
+    for (const auto& [name, entry] : buildings) {
+        const boost::shared_ptr<BuildingSceneObject> building = entry.lock();
+        if (building && building_has_screen(*building, screen))
+            return building;
+    }
+    return {};
+}
+
+gui::WayWalkController* Scene::hero_walker() const
+{
+    // FIXME: the hero's walker is reached here once the hero is built.
+    return nullptr;
+}
+
+std::optional<float> Scene::hero_time_units() const
+{
+    // FIXME: the hero's time units are read here once the hero is built.
+    return std::nullopt;
+}
+
+std::vector<std::string> Scene::opponent_names() const
+{
+    // FIXME: the opponents' names are read here once the opponents object
+    // is built.
+    return {};
+}
+
+boost::shared_ptr<Kiln::Image> Scene::opponent_character(const std::string& opponent, bool& boy) const
+{
+    SubjectImage& character = character_generator.load_part_lists(opponent);
+    boy = character.subject() == SubjectImageGenerator::boy_set;
+    return character.create_image();
+}
+
+bool Scene::building_has_screen(const BuildingSceneObject& /*building*/, const std::string& /*screen*/) const
+{
+    // FIXME: the building's screen group is asked here once buildings are
+    // built.
+    return false;
 }
 
 std::string Scene::nearest_point(const gui::SubjectPointsHolder& ways, const orvel::math::Point2<int>& position)

@@ -9,6 +9,14 @@
 // activated with complete resources or in the first frame after loading.
 // An object activated in a started scene is made ready but not started.
 //
+// While active the scene answers its own actions (handle_action): the days,
+// money spent, the developer overlay of the ways, and the custom actions of the XML
+// action language that it knows (dusk, showing objects and dialogs, marks,
+// the next dialog page). Its dialogs run one at a time on its dialog
+// manager, whose sounds come from the scene's resources (those loaded again
+// for a dialog are released once no dialog runs) or the level's sound
+// folder.
+//
 // Stored block ("IO", version 11): the version, the logic scene's block,
 // days, the table's kind members, its lists, the input handler, the delayed
 // actions, from 1 the character generator, from 2 the task characters, from
@@ -19,6 +27,7 @@
 // is read. Reading never runs the object-added hook: the table comes from
 // the file.
 #include "game/core/BaseScene.h"
+#include "game/gui/dialogs/DialogManager.h"
 #include "game/gui/renderables/ControllerList.h"
 #include "game/logic/ActionScene.h"
 #include "game/logic/DelayedActions.h"
@@ -33,16 +42,30 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+namespace Kiln {
+class Image;
+class MemoryImage;
+} // namespace Kiln
 namespace orvel::kiln_game::gui {
+class DesignSubjectWaysControl;
 class SubjectPointsHolder;
-}
+class WayWalkController;
+} // namespace orvel::kiln_game::gui
+namespace orvel::kiln_game::logic {
+struct BaseAction;
+class PacketActionRegistrator;
+} // namespace orvel::kiln_game::logic
 
 namespace orvel::kiln_game::sun_vale {
 
+class BuildingSceneObject;
 class BuildingScreensFactory;
+class NotEatAlarmRenderable;
 class PacketRenderables;
 class SceneObjectsCreatorBase;
 
@@ -95,11 +118,54 @@ public:
     // Switches the ways the characters walk; walking characters keep theirs.
     void set_dusk(bool dusk);
     bool dusk() const { return dusk_; }
+    // After a dusk change: a standing hero (or, without a hero, the scene)
+    // takes the current set of ways at its nearest point; a walking hero
+    // keeps the ways it walks.
     void update_hero_ways();
+    // The switch of update_hero_ways for one walker: nothing while it walks;
+    // otherwise the current ways follow dusk and the walker is put at their
+    // point nearest to where it stands.
+    void switch_walker_ways(gui::WayWalkController& walker);
     // The name of the point of `ways` nearest to the position (distances
     // truncated to integers, the smallest name among equals); empty without
     // points.
     static std::string nearest_point(const gui::SubjectPointsHolder& ways, const orvel::math::Point2<int>& position);
+
+    // The first building (by name) that is alive and whose screens include
+    // the screen; empty when none does.
+    boost::weak_ptr<BuildingSceneObject> find_building_by_screen(const std::string& screen) const;
+
+    // The scene's own answer to the actions it registers while active.
+    void handle_action(const logic::BaseAction& action);
+    gui::DialogManager& dialogs() { return dialogs_; }
+    const gui::DialogManager& dialogs() const { return dialogs_; }
+    // Whether the current dialog is an opponent's ("dialogs/opponent/").
+    bool opponent_dialog_active() const;
+    // The scene's resources loaded again for dialogs, released when no
+    // dialog runs.
+    const std::set<std::string>& dialog_sounds() const { return dialog_sounds_; }
+    // The dialog manager's sound: "sounds/<name>" of the scene's resources,
+    // else the level's sound file; the play handle (0: nothing plays).
+    int play_dialog_sound(const std::string& name);
+    const boost::shared_ptr<gui::DesignSubjectWaysControl>& design_ways_control() const
+    {
+        return design_ways_control_;
+    }
+    // The opponent's framed dialog portrait, made once per scene; empty when
+    // the opponent has no generated character.
+    boost::shared_ptr<Kiln::Image> opponent_frame(const std::string& opponent);
+    // The portrait cut out by the mask (placed at -offset) and set into the
+    // window image at the offset; missing window or mask images leave their
+    // part out.
+    static boost::shared_ptr<Kiln::MemoryImage> compose_opponent_frame(Kiln::Image& character,
+                                                                       const orvel::math::Vector2<int>& offset,
+                                                                       Kiln::Image* window, Kiln::Image* mask);
+    const std::map<std::string, boost::shared_ptr<Kiln::Image>>& opponent_frames() const { return opponent_frames_; }
+
+    // The hunger alarm on show and the hero's time units when it appeared;
+    // it finishes in the first frame in which the hero's time units differ.
+    boost::weak_ptr<NotEatAlarmRenderable> alarm_renderable;
+    float alarm_time_units = 0;
 
     // GameScene
     Entry scene_resources_object() const override;
@@ -160,7 +226,30 @@ public:
     // generator's own table, so the opponents' characters get their sets.
     std::map<std::string, std::string>& character_sets = character_generator.character_sets;
 
+protected:
+    // The hero's walker and time units, once the hero has them.
+    virtual gui::WayWalkController* hero_walker() const;
+    virtual std::optional<float> hero_time_units() const;
+    // The opponents' names in catalogue order, once the scene has them.
+    virtual std::vector<std::string> opponent_names() const;
+    // The generated character of an opponent (its picture and whether it is
+    // drawn from the boys' set), once the scene has a character generator.
+    virtual boost::shared_ptr<Kiln::Image> opponent_character(const std::string& opponent, bool& boy) const;
+    // Whether the building's screen group holds the screen, once buildings
+    // have screen groups.
+    virtual bool building_has_screen(const BuildingSceneObject& building, const std::string& screen) const;
+
 private:
+    void on_dialog_shown();
+    void run_custom_action(const NamedProperties& action);
+    void toggle_design_ways();
+    // The lost-money animation (while active) and the sound.
+    void show_money_spent();
+    void push_dialog(const std::string& name);
+    void dress_opponent_dialog();
+    // This scene's entry in its game, empty outside a game.
+    boost::shared_ptr<logic::BaseScene> self() const;
+
     ControllerList controllers_;
     boost::shared_ptr<BuildingScreensFactory> building_screens_factory_;
     Ways normal_ways_;
@@ -169,6 +258,11 @@ private:
     DelayedActions delayed_actions_;
     boost::shared_ptr<PacketRenderables> flying_texts_;
     boost::shared_ptr<SceneObjectsCreatorBase> objects_creator_;
+    gui::DialogManager dialogs_;
+    std::set<std::string> dialog_sounds_;
+    boost::shared_ptr<logic::PacketActionRegistrator> registrator_;
+    boost::shared_ptr<gui::DesignSubjectWaysControl> design_ways_control_;
+    std::map<std::string, boost::shared_ptr<Kiln::Image>> opponent_frames_;
     bool dusk_ = false;
 };
 

@@ -151,4 +151,32 @@ TEST(SummaryCharacters, TheSceneBlockKeepsTheGeneratedCharacters)
               scene.character_generator.characters().at("ann").image.selections());
 }
 
+class PortraitScene : public Scene
+{
+public:
+    using Scene::opponent_character;
+    using Scene::Scene;
+};
+
+TEST(SummaryCharacters, OpponentPortraitsComeFromTheGenerator)
+{
+    sun_vale_test::LevelFolder level("sun_vale_portraits");
+    character_test::write_people();
+    auto resources = boost::make_shared<GameResources>("data", "data_xx", "fonts", "gui", "sounds");
+    resources->fill();
+    PortraitScene scene("town");
+    scene.character_generator.activate(resources);
+    scene.character_sets["kid"] = "boy_set";
+    scene.character_sets["lass"] = "girl_set";
+    bool boy = false;
+    const boost::shared_ptr<Kiln::Image> kid = scene.opponent_character("kid", boy);
+    ASSERT_TRUE(kid);
+    EXPECT_EQ(kid->GetWidth(), 2);
+    EXPECT_TRUE(boy);
+    EXPECT_TRUE(scene.opponent_character("lass", boy));
+    EXPECT_FALSE(boy);
+    EXPECT_EQ(scene.character_generator.characters().size(), 2u);
+    scene.character_generator.deactivate();
+}
+
 } // namespace

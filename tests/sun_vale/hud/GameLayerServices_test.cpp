@@ -269,3 +269,225 @@ TEST(GameLayerServicesScrollBar, TheNormalImagesDecideTheLook)
 }
 
 } // namespace
+
+#include "game/gui/spots/ButtonWithSpots.h"
+#include "game/gui/spots/MessageBoxControl.h"
+#include "game/gui/ways/SubjectPointsHolder.h"
+#include "game/gui/ways/WayWalkController.h"
+#include "game/logic/Game.h"
+#include "game/logic/GameLayerHooks.h"
+#include "game/gui/screens/GameScreenSystem.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "orvel_kiln_gui/text/StaticText.h"
+#include "orvel_kiln_gui/widgets/Tooltip.h"
+#include "orvel_kiln_sound/ResourceSoundLoader.h"
+#include "orvel_kiln_sound/SoundResources.h"
+#include "sun_vale/app/SunValeHooks.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The property managers of the designs ("common_property_manager_id") and
+// their language values ("lang_property_manager_id") while the object
+// lives.
+class ServicesDesigns
+{
+public:
+    ServicesDesigns(const std::string& common, const std::string& language)
+    {
+        auto selecter = boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter);
+        orvel::kiln::PropertyManagerSelecter::set_instance(selecter);
+        for (const auto& [id, xml] : {std::pair<std::string, std::string>{"common_property_manager_id", common},
+                                      std::pair<std::string, std::string>{"lang_property_manager_id", language}}) {
+            const std::string file = std::filesystem::absolute(id + ".xml").string();
+            test_files::write_file(file, xml);
+            selecter->register_property_manager(id, file);
+        }
+        selecter->close_files();
+    }
+    ~ServicesDesigns() { orvel::kiln::PropertyManagerSelecter::set_instance({}); }
+    ServicesDesigns(const ServicesDesigns&) = delete;
+    ServicesDesigns& operator=(const ServicesDesigns&) = delete;
+};
+
+TEST(GameLayerServicesGui, AMessageBoxIsBuiltFromItsDesignWithTheListedButtons)
+{
+    sun_vale_test::LevelFolder level("sun_vale_message_box");
+    sun_vale_test::LevelFolder::picture("town", "frame", sun_vale_test::solid(30, 20));
+    ServicesDesigns designs(R"(<root><gui><message_box><ask>
+        <back_panel spots="image">
+            <image image="frame" position="0; 0"/>
+        </back_panel>
+        <buttons><yes position="0; 0" dimensions="10; 10"/><no position="20; 0" dimensions="10; 10"/>
+            <ok position="40; 0" dimensions="10; 10"/></buttons>
+    </ask></message_box></gui></root>)",
+                            "<root/>");
+    auto scene = boost::make_shared<Scene>("town");
+    auto resources = boost::make_shared<sun_vale::SceneResourcesObject>();
+    scene->add_object(resources);
+    auto box = sun_vale::create_message_box("yes; no", *scene, "ask", L"", {});
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->button("yes"));
+    EXPECT_TRUE(box->button("no"));
+    EXPECT_FALSE(box->button("ok")); // designed, not listed
+    EXPECT_FALSE(box->is_closed());
+    // The back panel's picture came from the scene's resources.
+    EXPECT_EQ(box->panel().spot_count(), 1u);
+    EXPECT_GE(box->content_size().width, 30);
+    EXPECT_GE(box->content_size().height, 20);
+}
+
+TEST(GameLayerServicesGui, ATooltipWrapsItsTextInTheDesignsFrame)
+{
+    sun_vale_test::LevelFolder level("sun_vale_tooltip");
+    sun_vale_test::LevelFolder::picture("town", "balloon", sun_vale_test::solid(24, 24));
+    ServicesDesigns designs(R"(<root><common><tooltips><tooltip frame_image="balloon"/></tooltips></common></root>)",
+                            R"(<root><common><tooltips><tooltip color="10; 20; 30; 255"/></tooltips></common></root>)");
+    auto scene = boost::make_shared<Scene>("town");
+    auto resources = boost::make_shared<sun_vale::SceneResourcesObject>();
+    scene->add_object(resources);
+    const auto tooltip = sun_vale::create_tooltip(L"Hello there", 120, *scene);
+    ASSERT_TRUE(tooltip);
+    auto* text = dynamic_cast<orvel::kiln::StaticText*>(tooltip->content());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), L"Hello there");
+    EXPECT_LE(text->dimensions().width, 120);
+    EXPECT_TRUE(tooltip->frame()); // the frame picture from the scene's resources
+
+    // Without resources or game the tooltip has no frame and no font.
+    Scene bare("town");
+    const auto plain = sun_vale::create_tooltip(L"x", 50, bare);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->frame());
+}
+
+// Knows only the bell, by its lower-case name.
+class ServicesSound : public app_test::FakeSound
+{
+public:
+    int LoadSound(const std::string& name) override
+    {
+        loaded.push_back(name);
+        std::replace(loaded.back().begin(), loaded.back().end(), '\\', '/');
+        return loaded.back().ends_with("/bell") ? 3 : -1;
+    }
+    std::vector<std::string> loaded;
+};
+
+TEST(GameLayerServicesSound, TheScenesResourcesComeBeforeTheLevelsFile)
+{
+    sun_vale_test::LevelFolder level("sun_vale_sound_order");
+    const std::string folder = sun_vale_test::LevelFolder::level("town") + "/sounds";
+    std::filesystem::create_directories(folder);
+    test_files::write_file(folder + "/Bell.wav", "RIFF");
+    auto sounds = std::make_unique<ServicesSound>();
+    ServicesSound& recorded = *sounds;
+    level.app.mSoundManager = std::move(sounds);
+    level.app.mResourceManager->register_loader(
+        orvel::kiln::sound_resource_kind(),
+        boost::shared_ptr<orvel::resources::ResourceLoader>(new orvel::kiln::ResourceSoundLoader));
+    {
+        auto scene = boost::make_shared<Scene>("town");
+        auto resources = boost::make_shared<sun_vale::SceneResourcesObject>();
+        scene->add_object(resources);
+        // The resources know "sounds/bell" in any letter case and load it by
+        // their own name; the level's file would be looked for as asked.
+        sun_vale::play_sound("BELL", *scene, false);
+        EXPECT_EQ(recorded.loaded, (std::vector<std::string>{folder + "/bell"}));
+        recorded.loaded.clear();
+        sun_vale::play_sound("gong", *scene, true);
+        ASSERT_FALSE(recorded.loaded.empty());
+        EXPECT_EQ(recorded.loaded.back(), folder + "/gong");
+    }
+    level.app.mSoundManager.reset();
+}
+
+const char* const services_ways_xml = R"(<root><ways names="s; b; c; c2; hub; z">
+    <s position="0; 0" dimensions="0; 0" linked_points="b; c2"/>
+    <b position="10; 0" dimensions="0; 0" linked_points="c; hub"/>
+    <c position="50; 0" dimensions="0; 0" linked_points="hub"/>
+    <c2 position="-10; 0" dimensions="0; 0" linked_points="hub"/>
+    <hub position="30; 30" dimensions="0; 0" linked_points="z"/>
+    <z position="200; 200" dimensions="0; 0"/>
+</ways></root>)";
+
+TEST(GameLayerServicesWays, TheNearestLinkedPointIsTheShortestReachableRoute)
+{
+    logic_test::WorkingFolder folder("sun_vale_nearest_point");
+    sun_vale_test::SceneProperties properties("town", services_ways_xml);
+    auto ways = boost::make_shared<gui::SubjectPointsHolder>("root/ways", "town");
+    // Routes avoid the hub, so z cannot be reached.
+    const std::set<std::string> blocked{"hub"};
+    gui::WayWalkController walker(ways, &blocked);
+    walker.go_to_point("s", true);
+    // b and c2 are both 10 away; the first in name order wins.
+    EXPECT_EQ(sun_vale::nearest_point("hub", *ways, walker), "b");
+    EXPECT_EQ(sun_vale::nearest_point("c", *ways, walker), "b");
+    EXPECT_EQ(sun_vale::nearest_point("z", *ways, walker), "");
+    EXPECT_EQ(sun_vale::nearest_point("nowhere", *ways, walker), "");
+    // From c2 the way to b (20) is shorter than to c (60); the point the
+    // walker stands on has no route to itself.
+    walker.go_to_point("c2", true);
+    EXPECT_EQ(sun_vale::nearest_point("hub", *ways, walker), "b");
+    // Of b's links from c: c itself and the blocked hub have no route.
+    walker.go_to_point("c", true);
+    EXPECT_EQ(sun_vale::nearest_point("b", *ways, walker), "s");
+}
+
+// An application that starts headless with a game screen system.
+class ServicesApp : public gui::App
+{
+public:
+    ServicesApp()
+    {
+        mDemoLink = nullptr;
+        mProductName = "SunValeServicesTest";
+    }
+};
+
+TEST(GameLayerServicesChain, TheCurrentSceneFollowsEveryLink)
+{
+    sun_vale_test::LevelFolder level("sun_vale_current_scene");
+    const char* home = std::getenv("XDG_DATA_HOME");
+    const std::string previous_home = home ? home : "";
+    ::setenv("XDG_DATA_HOME", (std::filesystem::current_path() / "home").c_str(), 1);
+    std::filesystem::create_directories("xml/levels");
+    test_files::write_file("xml/levels/main.xml", "<root/>");
+    {
+        ServicesApp app;
+        EXPECT_FALSE(sun_vale::current_scene()); // no screen system yet
+        app.Init();
+        gui::GameScreenSystem* system = app.game_screen_system();
+        ASSERT_TRUE(system);
+        ASSERT_TRUE(system->session());
+        EXPECT_FALSE(sun_vale::current_scene()); // no game
+
+        system->session()->start_game(boost::make_shared<logic::BaseGame>(), false);
+        EXPECT_FALSE(sun_vale::current_scene()); // not a first-layer game
+        system->session()->stop_game();
+
+        auto game = boost::make_shared<sun_vale::Game>();
+        system->session()->start_game(game, false);
+        EXPECT_FALSE(sun_vale::current_scene()); // no current scene
+
+        const sun_vale::GameLayerHooks before = sun_vale::game_layer_hooks();
+        sun_vale::install_game_layer_hooks();
+        game->set_scene_builder(sun_vale::game_layer_hooks().make_scene_builder());
+        game->main_scene();
+        const boost::shared_ptr<Scene> scene = sun_vale::current_scene();
+        ASSERT_TRUE(scene);
+        EXPECT_EQ(scene, game->current_scene());
+        EXPECT_EQ(scene->name(), "main");
+        sun_vale::game_layer_hooks() = before;
+        while (!game->scenes().empty())
+            game->remove_object(game->scenes().front().get());
+        system->session()->stop_game();
+    }
+    if (previous_home.empty())
+        ::unsetenv("XDG_DATA_HOME");
+    else
+        ::setenv("XDG_DATA_HOME", previous_home.c_str(), 1);
+}
+
+} // namespace

@@ -13,11 +13,13 @@
 #include "game/logic/Game.h"
 #include "game/logic/InputHandler.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "sun_vale/scene/A3dSceneObjectRenderable.h"
 #include "sun_vale/scene/MaterialSceneObject.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <boost/function.hpp>
@@ -253,6 +255,134 @@ TEST_F(SVSceneBuilderTest, ALoopingBuildingAnimationContinuesFromItsOvershoot)
     EXPECT_FALSE(building.playing);
     EXPECT_FALSE(building.finishing);
     EXPECT_FLOAT_EQ(building.render().time(), 0.0f);
+}
+
+} // namespace
+
+#include "sun_vale/catalogues/PerformancesSceneObject.h"
+#include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/hero/HomeUpgradeSceneObject.h"
+#include "sun_vale/hud/InterfaceSceneObject.h"
+#include "sun_vale/scene/SceneObjectsCreator.h"
+
+namespace {
+
+// Makes the layer's objects of the base classes and records the building
+// names it was asked for.
+class BuilderTestCreator : public sun_vale::SceneObjectsCreatorBase
+{
+public:
+    std::unique_ptr<sun_vale::InterfaceSceneObject> create_interface() override
+    {
+        return std::make_unique<sun_vale::InterfaceSceneObject>();
+    }
+    std::unique_ptr<sun_vale::PerformancesSceneObject> create_performances() override
+    {
+        return std::make_unique<sun_vale::PerformancesSceneObject>();
+    }
+    std::unique_ptr<sun_vale::HomeUpgradeSceneObject> create_home_upgrade() override
+    {
+        return std::make_unique<sun_vale::HomeUpgradeSceneObject>();
+    }
+    std::unique_ptr<sun_vale::BuildingSceneObject> create_building(const std::string& name) override
+    {
+        buildings.push_back(name);
+        return std::make_unique<sun_vale::BuildingSceneObject>();
+    }
+    std::vector<std::string> buildings;
+};
+
+TEST_F(SVSceneBuilderTest, TheScenesObjectsCreatorMakesTheLayersObjectsAndBuildings)
+{
+    test_files::write_file(sun_vale_test::LevelFolder::level("main") + "/layer_positions.xml",
+                           "<root><tower object_type=\"building\" position=\"7; 8\" deep_level=\"4\"/></root>");
+    auto creator = boost::make_shared<BuilderTestCreator>();
+    boost::shared_ptr<logic::BaseScene> made;
+    sun_vale::SVSceneBuilder builder;
+    builder.build_scene(made, "main", [&](const std::string& n) {
+        auto scene = boost::make_shared<Scene>(n);
+        scene->set_objects_creator(creator);
+        return scene;
+    });
+    auto scene = boost::dynamic_pointer_cast<Scene>(made);
+    ASSERT_TRUE(scene);
+    // Resources, interface and home upgrade first; the performances after
+    // the catalogues.
+    const auto& objects = scene->objects();
+    ASSERT_GE(objects.size(), 4u);
+    EXPECT_EQ(objects[0], scene->scene_resources);
+    ASSERT_TRUE(scene->interface);
+    EXPECT_EQ(objects[1], scene->interface);
+    ASSERT_TRUE(scene->home_upgrade);
+    EXPECT_EQ(objects[2], scene->home_upgrade);
+    ASSERT_TRUE(scene->performances);
+    auto after_vehicles = std::find_if(objects.begin(), objects.end(), [](const auto& object) {
+        return boost::dynamic_pointer_cast<sun_vale::VehiclesSceneObject>(object) != nullptr;
+    });
+    ASSERT_NE(after_vehicles, objects.end());
+    ++after_vehicles;
+    ASSERT_NE(after_vehicles, objects.end());
+    EXPECT_EQ(*after_vehicles, scene->performances);
+    // The tower is a building made by the creator, placed by the layout.
+    EXPECT_EQ(creator->buildings, (std::vector<std::string>{"tower"}));
+    std::vector<boost::shared_ptr<sun_vale::BuildingSceneObject>> buildings;
+    for (const auto& material : scene->materials)
+        if (auto building = boost::dynamic_pointer_cast<sun_vale::BuildingSceneObject>(material.lock()))
+            buildings.push_back(building);
+    ASSERT_EQ(buildings.size(), 1u);
+    const auto& tower = buildings[0];
+    EXPECT_EQ(tower->position(), (Point2<int>(7, 8)));
+    EXPECT_EQ(tower->deep_level(), 4);
+}
+
+TEST(SceneObjectsCreator, TheFirstLayersScenesHaveOne)
+{
+    Scene made("main");
+    EXPECT_TRUE(boost::dynamic_pointer_cast<sun_vale::SceneObjectsCreator>(made.objects_creator()));
+    Scene read;
+    EXPECT_FALSE(read.objects_creator());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SVSceneBuilderTest, ATransparentPixelOfTheTopMaterialLetsTheOneBelowTakeTheClick)
+{
+    using sun_vale_test::LevelFolder;
+    fixtures::Pixels half = sun_vale_test::solid(20, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 10; ++x)
+            half.argb[std::size_t(y * 20 + x)] = 0;
+    LevelFolder::picture("stack", "front", half);
+    LevelFolder::picture("stack", "back", sun_vale_test::solid(20, 20));
+    test_files::write_file(LevelFolder::level("stack") + "/layer_positions.xml",
+                           "<root><front object_type=\"material\" deep_level=\"2\"/>"
+                           "<back object_type=\"material\" deep_level=\"1\"/></root>");
+    const boost::shared_ptr<Scene> scene = build("stack");
+    sun_vale_test::load_all(*scene->scene_resources);
+    logic::BaseGameSession session;
+    auto game = boost::make_shared<sun_vale::Game>();
+    session.start_game(game, false);
+    game->set_input_enabled(true);
+    std::vector<std::string> clicked;
+    session.dispatcher().register_handler(logic::ActionId("click_material_object"), [&](const logic::BaseAction& a) {
+        auto object = boost::dynamic_pointer_cast<RenderableSceneObject>(static_cast<const logic::ObjectAction&>(a).object);
+        clicked.push_back(object ? object->name() : std::string("?"));
+    });
+    game->add_object(scene);
+    auto handler = boost::dynamic_pointer_cast<sun_vale::InputHandler>(scene->input_handler);
+    ASSERT_TRUE(handler);
+    handler->move_to({15, 5}, false);
+    handler->mouse_down(false);
+    handler->mouse_up(false);
+    handler->move_to({5, 5}, false);
+    handler->mouse_down(false);
+    handler->mouse_up(false);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"front", "back"}));
+    while (!game->scenes().empty())
+        game->remove_object(game->scenes().front().get());
+    session.stop_game();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -97,6 +98,53 @@ TEST(A3dSceneObjectRenderable, HitsThePixelsOfTheAnimationScaledBack)
 
     A3dSceneObjectRenderable none{boost::shared_ptr<a3d::Animation>()};
     EXPECT_FALSE(none.inside({0, 0}));
+}
+
+// Every answer of the remembered hit tests equals a fresh pixel test, as
+// the time, the mirroring and (with forget_hits) the texture change.
+TEST(A3dSceneObjectRenderable, RememberedHitsAnswerAsFreshPixelTests)
+{
+    auto animation = square_animation(16);
+    A3dSceneObjectRenderable renderable(animation);
+    renderable.set_position({40, 30});
+    auto agree = [&](const char* state) {
+        int hits = 0;
+        for (int round = 0; round < 2; ++round)
+            for (int y = -10; y <= 10; ++y)
+                for (int x = -10; x <= 10; ++x) {
+                    const bool fresh = (renderable.render().get_pixel(x, y) >> 24) != 0;
+                    EXPECT_EQ(renderable.inside({40 + x, 30 + y}), fresh) << state << " " << x << "," << y;
+                    hits += fresh;
+                }
+        return hits;
+    };
+    const int opaque = agree("opaque");
+    EXPECT_GT(opaque, 0);
+    // Half the texture clear: the clear half follows the mirroring.
+    auto texture = boost::make_shared<Kiln::MemoryImage>();
+    texture->Create(8, 8);
+    std::vector<std::uint32_t> half(64, 0xff0000ffu);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x)
+            half[static_cast<std::size_t>(y * 8 + x)] = 0;
+    texture->SetBits(half.data(), 8, 8, true);
+    animation->objects[0]->material().map().set_image(texture);
+    renderable.forget_hits();
+    const int plain = agree("half clear");
+    EXPECT_LT(plain, opaque);
+    EXPECT_FALSE(renderable.inside({40 - 6, 30}));
+    EXPECT_TRUE(renderable.inside({40 + 6, 30}));
+    renderable.render().set_mirrored(true);
+    agree("mirrored");
+    EXPECT_TRUE(renderable.inside({40 - 6, 30}));
+    EXPECT_FALSE(renderable.inside({40 + 6, 30}));
+    renderable.update(0.25f);
+    agree("later");
+    renderable.render().set_scale(1.5f);
+    for (int x = -14; x <= 14; ++x)
+        EXPECT_EQ(renderable.inside({40 + x, 30}),
+                  (renderable.render().get_pixel(static_cast<int>(std::lround(x / 1.5f)), 0) >> 24) != 0)
+            << x;
 }
 
 TEST(A3dSceneObjectRenderable, OnlyAVisibleAnimationAdvances)
