@@ -112,6 +112,18 @@ void creater_on_links_changed(const std::string& text, const boost::weak_ptr<Sub
     }
 }
 
+// Limits that keep a damaged description from exhausting the stack or the
+// memory: elements nested deeper than any subject needs are not read, and a
+// set number beyond this many sets names no slot.
+constexpr std::size_t creater_max_depth = 64;
+constexpr int creater_max_sets = 4096;
+
+void creater_log(const std::string& text)
+{
+    if (orvel::LogMessage m = log_channels::subject_image().message(); m.stream)
+        *m.stream << text << std::endl;
+}
+
 struct CreaterPartsLoader
 {
     const std::string& kind;
@@ -133,6 +145,11 @@ struct CreaterPartsLoader
             const pugi::xml_attribute deep_level = element.attribute("deep_level");
             if (position && deep_level)
                 add_piece(name, position.value(), deep_level.value());
+            if (path.size() >= creater_max_depth) {
+                creater_log("Subject '" + path.front() + "': elements nested deeper than " +
+                            std::to_string(creater_max_depth) + " levels are not read");
+                continue;
+            }
             path.push_back(name);
             load(element);
             path.pop_back();
@@ -150,6 +167,12 @@ struct CreaterPartsLoader
         const int number = creater_set_number(path.back());
         if (number < 1)
             return;
+        if (number > creater_max_sets) {
+            creater_log("Subject '" + path.front() + "', part '" + current_part + "': set number " +
+                        std::to_string(number) + " is beyond " + std::to_string(creater_max_sets) +
+                        "; ignored");
+            return;
+        }
         const std::size_t slot = static_cast<std::size_t>(number - 1);
         const std::string image_name =
             "character/" + kind + "/" + orvel::join_strings(path, "/") + "/" + name;

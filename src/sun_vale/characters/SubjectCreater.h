@@ -16,6 +16,10 @@
 // into its own chain (a part linked to itself, or to a part from which it is
 // reached) is refused when the links are read and logged with the subject
 // and the part, so that every walk over the links ends.
+//
+// A damaged "layer_positions.xml" is read within limits: elements nested
+// deeper than 64 levels and set numbers above 4096 are skipped with a log
+// line, rather than exhausting the stack or the memory.
 #include "orvel/Math2D.h"
 #include "sun_vale/characters/SubjectColor.h"
 

@@ -121,6 +121,18 @@ TEST_F(SubjectCreaterTest, LinksThatWouldLoopAreRefused)
     creater.release(kid_folder, "doll", "loopy");
 }
 
+TEST_F(SubjectCreaterTest, DamagedDescriptionsAreReadWithinLimits)
+{
+    ASSERT_TRUE(creater.acquire(kid_folder, "doll", "odd", &kid.loader));
+    const auto& parts = creater.parts(kid_folder, "doll", "odd");
+    ASSERT_EQ(parts.count("tail"), 1u);
+    // The set numbered 99999 reserves no slots; the piece nested 70 levels
+    // deep is not read, so the one of set 1 stays its main picture.
+    ASSERT_EQ(parts.at("tail").size(), 1u);
+    EXPECT_EQ(parts.at("tail")[0]->position, orvel::math::Point2<int>(1, 1));
+    creater.release(kid_folder, "doll", "odd");
+}
+
 TEST_F(SubjectCreaterTest, HitTestsListSetsTopmostFirst)
 {
     ASSERT_TRUE(creater.acquire(kid_folder, "doll", "kid", &kid.loader));

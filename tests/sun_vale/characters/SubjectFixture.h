@@ -13,8 +13,25 @@ namespace character_test {
 
 constexpr const char* kid_folder = "kid_subjects";
 
-inline const char* kid_layer_positions()
+// A set element nested this deep under "odd" holds a piece that is never read.
+constexpr int odd_depth = 70;
+
+inline std::string odd_deep_path()
 {
+    std::string path = "odd/tail/tail1";
+    for (int i = 3; i < odd_depth; ++i)
+        path += "/x1";
+    return path;
+}
+
+inline std::string kid_layer_positions()
+{
+    std::string deep;
+    for (int i = 3; i < odd_depth; ++i)
+        deep += "<x1>";
+    deep += "<p position=\"0; 0\" deep_level=\"0\"/>";
+    for (int i = 3; i < odd_depth; ++i)
+        deep += "</x1>";
     return R"(<root>
   <kid>
     <fill_white position="0; 0" deep_level="0"/>
@@ -47,6 +64,13 @@ inline const char* kid_layer_positions()
     <b><b1><p position="0; 0" deep_level="0"/></b1></b>
     <c><c1><p position="0; 0" deep_level="0"/></c1></c>
   </loopy>
+  <odd>
+    <tail>
+      <tail99999><p position="0; 0" deep_level="0"/></tail99999>
+      <tail1><p position="1; 1" deep_level="0"/>)" +
+           deep + R"(</tail1>
+    </tail>
+  </odd>
 </root>)";
 }
 
@@ -100,6 +124,9 @@ struct KidSubject
         images[kid + "shirt/shirt2/contour"] = picture(4, 4, [](int, int y) { return y == 0 ? black : 0u; });
         images[kid + "shirt/shirt2/fill_white"] = solid_picture(4, 4, red);
         images[kid + "hat/hat3/contour"] = solid_picture(4, 4, blue);
+        images["character/doll/odd/tail/tail99999/p"] = solid_picture(4, 4, grey);
+        images["character/doll/odd/tail/tail1/p"] = solid_picture(4, 4, grey);
+        images["character/doll/" + odd_deep_path() + "/p"] = solid_picture(4, 4, grey);
         for (const char* part : {"a", "b", "c"})
             images["character/doll/loopy/" + std::string(part) + "/" + part + "1/p"] =
                 solid_picture(4, 4, grey);
