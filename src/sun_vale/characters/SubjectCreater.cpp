@@ -393,8 +393,8 @@ void SubjectCreater::hit_test(const std::string& folder, const std::string& kind
                 continue;
             const int width = set->image->GetWidth();
             const int height = set->image->GetHeight();
-            if (set->position.x <= point.x && point.x < set->position.x + width &&
-                set->position.y <= point.y && point.y < set->position.y + height)
+            const long long left = set->position.x, top = set->position.y;
+            if (left <= point.x && point.x < left + width && top <= point.y && point.y < top + height)
                 out.push_back(PartHit{set, part, static_cast<std::int32_t>(slot + 1)});
         }
     }

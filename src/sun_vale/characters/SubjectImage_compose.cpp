@@ -3,8 +3,10 @@
 #include "game/gui/renderables/ImageRenderable.h"
 #include "game/gui/renderables/RenderableLayers.h"
 #include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/ImageLib.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel_kiln_gui/skin/ImageDrawing.h"
+#include "sun_vale/app/LayerLogChannels.h"
 #include "sun_vale/characters/SubjectCreater.h"
 
 #include <boost/make_shared.hpp>
@@ -20,8 +22,10 @@ void SubjectImage::compose_image(boost::shared_ptr<Kiln::Image>& out, const std:
     if (!created_)
         return;
     const auto& parts = SubjectCreater::instance().parts(folder_, kind_, subject_);
-    orvel::math::Point2<int> min(INT_MAX, INT_MAX);
-    orvel::math::Point2<int> max(INT_MIN, INT_MIN);
+    // Bounds in 64 bits: positions from the data may lie anywhere in the
+    // 32-bit range, and their ends beyond it.
+    long long min_x = INT_MAX, min_y = INT_MAX;
+    long long max_x = INT_MIN, max_y = INT_MIN;
     std::vector<boost::shared_ptr<ImageRenderable>> pieces;
     std::vector<orvel::math::Point2<int>> places;
     auto add = [&](const boost::shared_ptr<Kiln::Image>& image, std::int32_t deep_level,
@@ -30,10 +34,10 @@ void SubjectImage::compose_image(boost::shared_ptr<Kiln::Image>& out, const std:
         piece->set_color(color);
         pieces.push_back(piece);
         places.push_back(position);
-        min.x = std::min(min.x, position.x);
-        min.y = std::min(min.y, position.y);
-        max.x = std::max(max.x, position.x + image->GetWidth());
-        max.y = std::max(max.y, position.y + image->GetHeight());
+        min_x = std::min<long long>(min_x, position.x);
+        min_y = std::min<long long>(min_y, position.y);
+        max_x = std::max<long long>(max_x, static_cast<long long>(position.x) + image->GetWidth());
+        max_y = std::max<long long>(max_y, static_cast<long long>(position.y) + image->GetHeight());
     };
     for (const std::string& name : names) {
         auto part = parts.find(name);
@@ -67,19 +71,29 @@ void SubjectImage::compose_image(boost::shared_ptr<Kiln::Image>& out, const std:
     }
     if (pieces.empty())
         return;
-    const orvel::math::Point2<int> offset = crop ? min : orvel::math::Point2<int>(0, 0);
-    const int width = max.x - offset.x;
-    const int height = max.y - offset.y;
+    const long long offset_x = crop ? min_x : 0;
+    const long long offset_y = crop ? min_y : 0;
+    const long long width = max_x - offset_x;
+    const long long height = max_y - offset_y;
     if (width <= 0 || height <= 0)
         return;
+    // A picture larger than any the engine reads is refused, not allocated.
+    const std::string refusal = ImageLib::SizeRefusal(width, height);
+    if (!refusal.empty() || width > INT_MAX || height > INT_MAX) {
+        if (orvel::LogMessage m = log_channels::subject_image().message(); m.stream)
+            *m.stream << "Subject '" << subject_ << "': no picture of " << width << " x " << height << ": "
+                      << refusal << std::endl;
+        return;
+    }
     RenderableLayers layers;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        pieces[i]->set_position(orvel::math::Point2<int>(places[i].x - offset.x, places[i].y - offset.y));
+        pieces[i]->set_position(orvel::math::Point2<int>(static_cast<int>(places[i].x - offset_x),
+                                                         static_cast<int>(places[i].y - offset_y)));
         layers.add(pieces[i], 0);
     }
     layers.update(0.0f);
     auto image = boost::make_shared<Kiln::MemoryImage>();
-    image->Create(width, height);
+    image->Create(static_cast<int>(width), static_cast<int>(height));
     image->ClearBits();
     {
         Kiln::Graphics graphics(image.get());

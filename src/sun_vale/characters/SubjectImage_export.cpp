@@ -4,6 +4,7 @@
 #include "game/gui/renderables/ImageRenderable.h"
 #include "game/gui/renderables/RenderableLayers.h"
 #include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/ImageLib.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel/Folders.h"
 #include "properties/PSDLayers.h"
@@ -80,8 +81,11 @@ boost::shared_ptr<orvel::kiln::PSDLayer> export_layer(const std::string& name,
     layer->set_position(position);
     layer->set_visible(visible);
     if (image) {
-        size.x = std::max(size.x, position.x + image->GetWidth());
-        size.y = std::max(size.y, position.y + image->GetHeight());
+        // Ends past the 32-bit range are held at its end.
+        const long long right = static_cast<long long>(position.x) + image->GetWidth();
+        const long long bottom = static_cast<long long>(position.y) + image->GetHeight();
+        size.x = static_cast<int>(std::min<long long>(INT_MAX, std::max<long long>(size.x, right)));
+        size.y = static_cast<int>(std::min<long long>(INT_MAX, std::max<long long>(size.y, bottom)));
     }
     return layer;
 }
@@ -141,6 +145,12 @@ void SubjectImage::export_psd(const std::string& path) const
         }
         top->add_layer(group);
     }
+    // The document carries a merged picture of its whole size.
+    const std::string refusal = ImageLib::SizeRefusal(size.x, size.y);
+    if (!refusal.empty()) {
+        export_refused(path + ": " + refusal);
+        return;
+    }
     orvel::create_directories(path);
     orvel::kiln::export_psd(size.x, size.y, {top}, path);
 }
@@ -184,8 +194,8 @@ void SubjectImage::export_part_pngs(const std::string& folder) const
         if (members.empty())
             members.push_back(group);
         for (std::size_t s = 0; s < count; ++s) {
-            orvel::math::Point2<int> min(INT_MAX, INT_MAX);
-            orvel::math::Point2<int> max(INT_MIN, INT_MIN);
+            long long min_x = INT_MAX, min_y = INT_MAX;
+            long long max_x = INT_MIN, max_y = INT_MIN;
             struct Piece
             {
                 boost::shared_ptr<Kiln::Image> image;
@@ -208,10 +218,12 @@ void SubjectImage::export_part_pngs(const std::string& folder) const
                         continue;
                     pieces.push_back(Piece{fill->image, fill->default_colors[0].to_color(true, true),
                                            fill->position, fill->deep_level});
-                    min.x = std::min(min.x, fill->position.x);
-                    min.y = std::min(min.y, fill->position.y);
-                    max.x = std::max(max.x, fill->position.x + fill->image->GetWidth());
-                    max.y = std::max(max.y, fill->position.y + fill->image->GetHeight());
+                    min_x = std::min<long long>(min_x, fill->position.x);
+                    min_y = std::min<long long>(min_y, fill->position.y);
+                    max_x = std::max<long long>(max_x, static_cast<long long>(fill->position.x) +
+                                                           fill->image->GetWidth());
+                    max_y = std::max<long long>(max_y, static_cast<long long>(fill->position.y) +
+                                                           fill->image->GetHeight());
                 }
                 if (set->image)
                     pieces.push_back(
@@ -219,17 +231,26 @@ void SubjectImage::export_part_pngs(const std::string& folder) const
             }
             // The main images don't widen the picture: without fill-white
             // pieces there is nothing to frame it by, and no file is written.
-            if (pieces.empty() || min.x > max.x || min.y > max.y)
+            if (pieces.empty() || min_x > max_x || min_y > max_y)
                 continue;
-            const int width = max.x - min.x;
-            const int height = max.y - min.y;
+            const long long width = max_x - min_x;
+            const long long height = max_y - min_y;
             if (width <= 0 || height <= 0)
                 continue;
+            const std::string refusal = ImageLib::SizeRefusal(width, height);
+            if (!refusal.empty() || width > INT_MAX || height > INT_MAX) {
+                export_refused(group + " " + std::to_string(s + 1) + ": " + refusal);
+                continue;
+            }
             RenderableLayers layers;
             for (const Piece& piece : pieces) {
+                const long long x = piece.position.x - min_x;
+                const long long y = piece.position.y - min_y;
+                // A main picture that far off would not reach the picture.
+                if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX)
+                    continue;
                 auto renderable = boost::make_shared<ImageRenderable>(piece.image, piece.deep_level);
-                renderable->set_position(
-                    orvel::math::Point2<int>(piece.position.x - min.x, piece.position.y - min.y));
+                renderable->set_position(orvel::math::Point2<int>(static_cast<int>(x), static_cast<int>(y)));
                 if (piece.color.mRed != 255 || piece.color.mGreen != 255 || piece.color.mBlue != 255 ||
                     piece.color.mAlpha != 255)
                     renderable->set_color(piece.color);
@@ -237,7 +258,7 @@ void SubjectImage::export_part_pngs(const std::string& folder) const
             }
             layers.update(0.0f);
             auto image = boost::make_shared<Kiln::MemoryImage>();
-            image->Create(width, height);
+            image->Create(static_cast<int>(width), static_cast<int>(height));
             image->ClearBits();
             {
                 Kiln::Graphics graphics(image.get());

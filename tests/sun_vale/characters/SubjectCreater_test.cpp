@@ -130,6 +130,30 @@ TEST_F(SubjectCreaterTest, DamagedDescriptionsAreReadWithinLimits)
     // deep is not read, so the one of set 1 stays its main picture.
     ASSERT_EQ(parts.at("tail").size(), 1u);
     EXPECT_EQ(parts.at("tail")[0]->position, orvel::math::Point2<int>(1, 1));
+
+    // Pieces at the ends of the coordinate range: no picture too large to
+    // hold is made, and hit tests don't overflow.
+    SubjectImage image;
+    ASSERT_TRUE(image.create(kid_folder, "doll", "odd", &kid.loader));
+    for (int set = 0; set < 3; ++set) {
+        image.set_part_set("far", set);
+        boost::shared_ptr<Kiln::Image> picture;
+        image.compose_image(picture, {"far"}, false);
+        EXPECT_FALSE(picture) << set;
+        image.compose_image(picture, {"far"}, true);
+        EXPECT_EQ(bool(picture), set != 1) << set; // cropped, a lone far piece is small
+    }
+    std::vector<SubjectCreater::PartHit> hits;
+    creater.hit_test(kid_folder, "doll", "odd", {2147483646, 2147483646}, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].part, "far");
+    // Nor are files of such sizes written.
+    image.export_psd("exported/odd.psd");
+    EXPECT_FALSE(std::filesystem::exists("exported/odd.psd"));
+    image.export_part_pngs("exported/odd");
+    EXPECT_FALSE(std::filesystem::exists("exported/odd/odd/far_2.png"));
+    EXPECT_TRUE(std::filesystem::exists("exported/odd/odd/far_1.png"));
+    image.release();
     creater.release(kid_folder, "doll", "odd");
 }
 

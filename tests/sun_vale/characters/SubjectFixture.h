@@ -65,6 +65,12 @@ inline std::string kid_layer_positions()
     <c><c1><p position="0; 0" deep_level="0"/></c1></c>
   </loopy>
   <odd>
+    <far>
+      <far1><fill_white position="2147483000; 0" deep_level="0"/></far1>
+      <far2><fill_white position="-2147483000; 0" deep_level="0"/><fill_white_2 position="2147483000; 0" deep_level="0"/></far2>
+      <far3><fill_white position="100000; 100000" deep_level="0"/></far3>
+      <far4><contour position="2147483645; 2147483645" deep_level="0"/></far4>
+    </far>
     <tail>
       <tail99999><p position="0; 0" deep_level="0"/></tail99999>
       <tail1><p position="1; 1" deep_level="0"/>)" +
@@ -125,6 +131,9 @@ struct KidSubject
         images[kid + "shirt/shirt2/fill_white"] = solid_picture(4, 4, red);
         images[kid + "hat/hat3/contour"] = solid_picture(4, 4, blue);
         images["character/doll/odd/tail/tail99999/p"] = solid_picture(4, 4, grey);
+        for (const char* far :
+             {"far1/fill_white", "far2/fill_white", "far2/fill_white_2", "far3/fill_white", "far4/contour"})
+            images["character/doll/odd/far/" + std::string(far)] = solid_picture(4, 4, white);
         images["character/doll/odd/tail/tail1/p"] = solid_picture(4, 4, grey);
         images["character/doll/" + odd_deep_path() + "/p"] = solid_picture(4, 4, grey);
         for (const char* part : {"a", "b", "c"})
