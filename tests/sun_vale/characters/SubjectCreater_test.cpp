@@ -3,6 +3,8 @@
 // lifetime of a description.
 #include "sun_vale/characters/SubjectCreater.h"
 
+#include "orvel/LogStream.h"
+#include "orvel/Paths.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/characters/SubjectImage.h"
@@ -18,6 +20,16 @@ using orvel::kiln_game::sun_vale::SubjectColor;
 using orvel::kiln_game::sun_vale::SubjectCreater;
 using orvel::kiln_game::sun_vale::SubjectImage;
 using namespace character_test;
+
+// The text the program's log file holds so far.
+std::string creater_log_text()
+{
+    orvel::default_log_stream().flush();
+    orvel::PathBuffer module;
+    orvel::module_path(module);
+    const std::filesystem::path exe = module.str();
+    return test_files::read_file(exe.parent_path() / (exe.stem().string() + ".log"));
+}
 
 class SubjectCreaterTest : public ::testing::Test
 {
@@ -109,6 +121,12 @@ TEST_F(SubjectCreaterTest, LinksThatWouldLoopAreRefused)
     EXPECT_EQ(creater.links(kid_folder, "doll", "loopy", "a"), (std::vector<std::string>{"b"}));
     EXPECT_TRUE(creater.links(kid_folder, "doll", "loopy", "b").empty());
     EXPECT_EQ(creater.links(kid_folder, "doll", "loopy", "c"), (std::vector<std::string>{"a"}));
+    // Each refusal names the subject and the part.
+    const std::string log = creater_log_text();
+    EXPECT_NE(log.find("Subject 'loopy': the link of part 'b' to 'a' leads back into its chain"),
+              std::string::npos);
+    EXPECT_NE(log.find("Subject 'loopy': the link of part 'c' to 'c' leads back into its chain"),
+              std::string::npos);
 
     SubjectImage image;
     ASSERT_TRUE(image.create(kid_folder, "doll", "loopy", &kid.loader));
