@@ -4,6 +4,7 @@
 // the same boxes with a byte mask per object.
 
 #include "BenchCommon.h"
+#include "bench/sun_vale/SunValeBenchCases.h"
 
 #include "a3d/Animation.h"
 #include "game/logic/SceneResourcesObject.h"
@@ -130,5 +131,7 @@ int main()
     std::printf("hits: ours %d, reference %d of %zu moves\n", ours_hits, reference_hits, path.size());
     bench::report("map_hit_test_200_a3d", ours, reference);
     bench_catalogue_activation();
+    for (auto& [name, run] : sun_vale_bench::cases())
+        run();
     return 0;
 }

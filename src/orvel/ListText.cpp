@@ -67,4 +67,15 @@ void split_list(const std::string& text, std::vector<std::string>& out)
     split_list(out, text.data(), text.size());
 }
 
+std::string join_strings(const std::vector<std::string>& list, const std::string& separator)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i != 0)
+            joined += separator;
+        joined += list[i];
+    }
+    return joined;
+}
+
 } // namespace orvel

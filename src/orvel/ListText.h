@@ -17,6 +17,10 @@ void split_list(std::vector<std::string>& out, const char* text);
 void split_list(std::vector<std::string>& out, const std::string& text);
 void split_list(const std::string& text, std::vector<std::string>& out);
 
+// The strings in order with the separator between neighbours; an empty list
+// gives an empty text.
+std::string join_strings(const std::vector<std::string>& list, const std::string& separator);
+
 // The text with white space (blank, tab, CR, LF) cut from both ends.
 std::string trim_blanks(const std::string& text);
 

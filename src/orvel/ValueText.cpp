@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <locale>
+#include <sstream>
 
 namespace orvel {
 namespace {
@@ -103,6 +105,22 @@ void parse_int_list(std::vector<int>& out, const char* text)
         if (!*at)
             return;
         ++at;
+    }
+}
+
+void parse_float_list(const std::string& text, std::vector<float>& out)
+{
+    out.clear();
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    for (;;) {
+        float value = 0;
+        if (!(in >> value))
+            return;
+        out.push_back(value);
+        char separator = 0;
+        if (!(in >> separator))
+            return;
     }
 }
 

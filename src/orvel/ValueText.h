@@ -23,6 +23,12 @@ namespace orvel {
 // stay. Clears `out` first; a null text gives none.
 void parse_int_list(std::vector<int>& out, const char* text);
 
+// The floats of a text such as "0.50; 1.00; 0.00", read as an input string
+// stream in the C locale reads them: a float, then one character (blanks
+// before it skipped) as the separator, then the next float, and so on,
+// stopping at the first float that cannot be read. Clears `out` first.
+void parse_float_list(const std::string& text, std::vector<float>& out);
+
 // Only the exact text "true" is true (no other case, no blanks); always
 // returns true, as every text is a yes/no value.
 bool parse_value(const std::string& text, bool& value);

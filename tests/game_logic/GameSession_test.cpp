@@ -123,8 +123,9 @@ TEST_F(GameSessionTest, SaveAndLoadRoundTripWithItsSummary)
     EXPECT_EQ(info->characters[0].value, 7);
     EXPECT_EQ(info->job_name, "baker");
     EXPECT_EQ(info->wage, 120);
-    EXPECT_EQ(game_journal(), (std::vector<std::string>{"compose:hero:hero:", "compose:hero:hero:head",
-                                                        "compose:bob:hero:"}));
+    // Each picture is composed in the character set stored beside it.
+    EXPECT_EQ(game_journal(), (std::vector<std::string>{"compose:hero:girl_look:", "compose:hero:girl_look:head",
+                                                        "compose:bob:bob_set:"}));
 }
 
 TEST_F(GameSessionTest, AGameWithoutASceneHasAFiveByteSummary)

@@ -78,4 +78,21 @@ TEST(NumberText, ToStringWritesDecimalDigits)
     EXPECT_EQ(orvel::to_string(-2147483647 - 1), "-2147483648");
 }
 
+TEST(JoinStrings, PutsTheSeparatorBetweenNeighbours)
+{
+    const struct
+    {
+        Pieces list;
+        const char* separator;
+        const char* joined;
+    } cases[] = {
+        {{"a", "b", "c"}, "; ", "a; b; c"},
+        {{"alone"}, "; ", "alone"},
+        {{}, "; ", ""},
+        {{"", "x", ""}, ",", ",x,"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(orvel::join_strings(c.list, c.separator), c.joined) << c.joined;
+}
+
 } // namespace

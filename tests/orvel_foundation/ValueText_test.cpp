@@ -322,4 +322,27 @@ TEST(CommaDecimalLocale, NumbersReadAndWriteAsInTheCLocale)
     EXPECT_EQ(pieces, (std::vector<std::string>{"work_morale_k", "work_mana_k"}));
 }
 
+TEST(ParseFloatList, ReadsFloatsSeparatedByOneCharacter)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<float> values;
+    } cases[] = {
+        {"0.50; 1.00; 0.25", {0.5f, 1.0f, 0.25f}},
+        {"1,2,3", {1.0f, 2.0f, 3.0f}},
+        {"  -1.5 ;2", {-1.5f, 2.0f}},
+        {"1;;2", {1.0f}}, // the second ';' is no float
+        {"1 2", {1.0f}},  // the '2' is taken as the separator
+        {"", {}},
+        {"abc", {}},
+        {"3", {3.0f}},
+    };
+    for (const auto& c : cases) {
+        std::vector<float> out = {9.0f};
+        orvel::parse_float_list(c.text, out);
+        EXPECT_EQ(out, c.values) << c.text;
+    }
+}
+
 } // namespace

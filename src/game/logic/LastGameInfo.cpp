@@ -34,12 +34,14 @@ boost::shared_ptr<SubjectImageData> read_image(orvel::io::IStream& stream)
     return subject_image_hooks().read(stream);
 }
 
-boost::shared_ptr<Kiln::Image> compose(const boost::shared_ptr<SubjectImageData>& image, const std::string& part,
-                                       const boost::shared_ptr<GameResources>& resources)
+// The picture of the image in its character set (the subject of the kind
+// "hero" that the set names), whole or one part.
+boost::shared_ptr<Kiln::Image> compose(const boost::shared_ptr<SubjectImageData>& image, const std::string& set,
+                                       const std::string& part, const boost::shared_ptr<GameResources>& resources)
 {
     if (!image || !subject_image_hooks().compose)
         return {};
-    return subject_image_hooks().compose(*image, "hero", part, resources);
+    return subject_image_hooks().compose(*image, set, part, resources);
 }
 
 } // namespace
@@ -92,8 +94,8 @@ void LastGameInfo::read(orvel::io::IStream& stream, const boost::shared_ptr<Game
     stream.read_string(image_set);
     const boost::shared_ptr<SubjectImageData> hero = read_image(stream);
     if (!image_set.empty()) {
-        hero_image = compose(hero, "", resources);
-        hero_head_image = compose(hero, "head", resources);
+        hero_image = compose(hero, image_set, "", resources);
+        hero_head_image = compose(hero, image_set, "head", resources);
     }
     const std::int32_t count = stream.read_count(false);
     for (std::int32_t i = 0; i < count && stream.good(); ++i) {
@@ -103,7 +105,7 @@ void LastGameInfo::read(orvel::io::IStream& stream, const boost::shared_ptr<Game
         stream.read_raw32(character.value);
         stream.read_string(set_name);
         const boost::shared_ptr<SubjectImageData> image = read_image(stream);
-        character.image = compose(image, "", resources);
+        character.image = compose(image, set_name, "", resources);
         characters.push_back(character);
     }
     stream.read_string(job_name);

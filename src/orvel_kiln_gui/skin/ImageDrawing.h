@@ -66,6 +66,13 @@ void draw_image_transformed(Kiln::Image* image, Kiln::Graphics* graphics, float 
 // 0..1 and intensity 0..255 (both clamped). Opaque black stays black.
 boost::shared_ptr<Kiln::MemoryImage> shift_hsi(Kiln::Image* image, float hue_shift, float saturation_shift,
                                                float intensity_shift);
+// The recolouring that character pieces in the HSB colour mode get: the
+// same operation as shift_hsi under the name the game layers call it by.
+inline boost::shared_ptr<Kiln::MemoryImage> adjust_image_hsi(Kiln::Image* image, float hue_shift,
+                                                             float saturation_shift, float intensity_shift)
+{
+    return shift_hsi(image, hue_shift, saturation_shift, intensity_shift);
+}
 // rgb: red, green, blue 0..255; hsi: hue 0..1, saturation 0..1, intensity
 // 0..255. hsi_to_rgb truncates each channel and clamps it to [0, 255].
 void rgb_to_hsi(const float rgb[3], float hsi[3]);

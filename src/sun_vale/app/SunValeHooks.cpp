@@ -1,6 +1,7 @@
 #include "sun_vale/app/SunValeHooks.h"
 
 #include "game/logic/GameLayerHooks.h"
+#include "sun_vale/characters/SubjectImageHooksInstall.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
@@ -20,6 +21,7 @@ void install_game_layer_hooks()
     };
     hooks.register_level_properties = [](const std::string& level) { register_level_properties(level); };
     hooks.unregister_level_properties = [](const std::string& level) { unregister_level_properties(level); };
+    install_subject_image_hooks();
 }
 
 } // namespace orvel::kiln_game::sun_vale

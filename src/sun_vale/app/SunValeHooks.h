@@ -1,8 +1,9 @@
 #pragma once
 // Plugs the first layer into the generic game: the scene a scene factory
-// makes (Scene), the builder a new game gets (SVSceneBuilder) and the level
-// property registrations. Installed once at start-up, before any game
-// exists; the high-score table's hook stays as it was.
+// makes (Scene), the builder a new game gets (SVSceneBuilder), the level
+// property registrations and the character images (SubjectImage).
+// Installed once at start-up, before any game exists; the high-score
+// table's hook stays as it was.
 namespace orvel::kiln_game::sun_vale {
 
 void install_game_layer_hooks();

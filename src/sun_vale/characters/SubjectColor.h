@@ -1,19 +1,60 @@
 #pragma once
-// The colour of one recolourable piece of a layered character: three
-// channels clamped to 0..1, three further values and a flag that start
-// cleared. The all-zero record (the default) stands for "no colour read".
+// The colour with which a recolourable piece of a character (and a clothing
+// item) is tinted: a hue on the colour wheel, a share mixed toward white and
+// a share mixed toward black, each 0..1. In the HSB mode (`use_hsb`) the tint
+// is plain white and the piece's own picture is shifted instead by the three
+// shift values. The record goes by three names: the character pictures call
+// it SubjectColor, the information screens HsbColor, the second layer's
+// parts PartColor. A plain value type; any thread.
+//
+// Stream form: int32 version 1, the six floats in field order, use_hsb as
+// one byte. A version-0 block holds only hue, whiteness and blackness.
+// Text form (property files): hue, whiteness, blackness with two decimals,
+// joined by "; ".
+#include "kiln/graphics/Color.h"
+
+#include <string>
+
+namespace orvel::io {
+class IStream;
+class OStream;
+} // namespace orvel::io
+
 namespace orvel::kiln_game::sun_vale {
 
 struct SubjectColor
 {
     SubjectColor() = default;
-    SubjectColor(float red, float green, float blue);
+    // Each value clamped to 0..1; shifts 0, use_hsb false.
+    SubjectColor(float hue, float whiteness, float blackness);
 
-    float red = 0;
-    float green = 0;
-    float blue = 0;
-    float extra[3] = {0, 0, 0};
-    bool flag = false;
+    // lighten applies the whiteness, darken the blackness; a use_hsb colour
+    // is white. Alpha is 255.
+    Kiln::Color to_color(bool lighten, bool darken) const;
+
+    // The six floats are compared; use_hsb is not.
+    bool operator==(const SubjectColor& other) const;
+    bool operator!=(const SubjectColor& other) const { return !(*this == other); }
+
+    void write(orvel::io::OStream& stream) const;
+    // Reads hue, whiteness and blackness, and the rest only from version 1;
+    // no version is rejected.
+    void read(orvel::io::IStream& stream);
+
+    std::string to_text() const;
+    // Any number of values other than three gives the all-zero colour.
+    static SubjectColor from_text(const std::string& text);
+
+    float hue = 0;
+    float whiteness = 0;
+    float blackness = 0;
+    float hsb_hue_shift = 0;
+    float hsb_saturation_shift = 0;
+    float hsb_intensity_shift = 0;
+    bool use_hsb = false;
 };
+
+using HsbColor = SubjectColor;
+using PartColor = SubjectColor;
 
 } // namespace orvel::kiln_game::sun_vale

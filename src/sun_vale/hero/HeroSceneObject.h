@@ -8,6 +8,8 @@ namespace orvel::kiln_game::sun_vale {
 
 class HeroSceneObject : public SubjectSceneObject
 {
+public:
+    HeroSceneObject() : SubjectSceneObject("hero") {}
 };
 
 } // namespace orvel::kiln_game::sun_vale

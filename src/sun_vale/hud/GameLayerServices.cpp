@@ -288,7 +288,7 @@ std::string nearest_point(const std::string& name, const gui::SubjectPointsHolde
 
 std::string format_color_channels(const SubjectColor& color)
 {
-    return two_decimals(color.red) + "; " + two_decimals(color.green) + "; " + two_decimals(color.blue);
+    return two_decimals(color.hue) + "; " + two_decimals(color.whiteness) + "; " + two_decimals(color.blackness);
 }
 
 SubjectColor parse_color_channels(const std::string& text)

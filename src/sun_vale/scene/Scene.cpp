@@ -1,6 +1,8 @@
 #include "sun_vale/scene/Scene.h"
 
 #include "game/core/ActionDispatcher.h"
+#include "game/core/BaseGame.h"
+#include "game/core/BaseGameSession.h"
 #include "game/core/BaseInputHandler.h"
 #include "game/core/Dispatchers.h"
 #include "game/core/PacketActionRegistrator.h"
@@ -27,6 +29,8 @@
 #include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/characters/OpponentsSceneObject.h"
+#include "sun_vale/characters/SummaryCharacters.h"
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hero/HeroView.h"
@@ -61,57 +65,6 @@ const logic::GameClassRegistration<Scene, 2> scene_registration("class orvel::ki
 const logic::ActionId scene_action_ids[] = {logic::ActionId("custom_action"),
                                             logic::ActionId("toggle_design_subject_way"),
                                             logic::ActionId("new_day"), logic::ActionId("money_spent")};
-
-// The character generator's block as its empty state writes it: version 1,
-// no used part sets, no characters, no name pools. The generator itself
-// comes with the characters; until then the scene keeps none.
-void write_empty_generator(orvel::io::OStream& stream)
-{
-    stream.write_raw32(std::int32_t{1});
-    stream.write_raw32(std::int32_t{0});
-    stream.write_raw32(std::int32_t{0});
-    stream.write_raw32(std::int32_t{0});
-}
-
-// Reads past a generator block. Part sets and name pools are rebuilt by
-// their sources; a block with characters cannot be taken in yet and fails
-// the stream rather than shifting every later field.
-void skip_generator(orvel::io::IStream& stream)
-{
-    std::int32_t version = 0;
-    stream.read_raw32(version);
-    const std::int32_t sets = stream.read_count(false);
-    for (std::int32_t s = 0; s < sets && stream.good(); ++s) {
-        std::string name;
-        stream.read_string(name);
-        const std::int32_t parts = stream.read_count(false);
-        for (std::int32_t p = 0; p < parts && stream.good(); ++p) {
-            stream.read_string(name);
-            const std::int32_t indexes = stream.read_count(false);
-            for (std::int32_t i = 0; i < indexes && stream.good(); ++i)
-                stream.read_int();
-        }
-    }
-    if (!stream.good())
-        return;
-    if (stream.read_count(false) != 0) {
-        stream.add_state_text(orvel::io::Stream::failed,
-                              "The scene's generated characters cannot be read by this program.");
-        return;
-    }
-    if (version < 1)
-        return;
-    const std::int32_t pools = stream.read_count(false);
-    for (std::int32_t s = 0; s < pools && stream.good(); ++s) {
-        std::string name;
-        stream.read_string(name);
-        const std::int32_t names = stream.read_count(false);
-        for (std::int32_t n = 0; n < names && stream.good(); ++n) {
-            std::wstring text;
-            stream.read_wstring(text);
-        }
-    }
-}
 
 // The dialog pages' action lists, read by the action language.
 void read_dialog_actions(const std::string& text, const std::string& base, const std::string& manager_id,
@@ -176,7 +129,7 @@ void Scene::write(orvel::io::OStream& stream) const
     write_lists(stream);
     write_shared_ptr(stream, input_handler);
     delayed_actions_.write(stream);
-    write_empty_generator(stream);
+    character_generator.write(stream);
     stream.write_raw32(std::int32_t{0});
     orvel::io::write_string_set(stream, task_characters);
     write_shared_ptr(stream, tutorial);
@@ -202,7 +155,7 @@ void Scene::read(orvel::io::IStream& stream)
     read_shared_ptr(stream, input_handler);
     delayed_actions_.read(stream);
     if (stored >= 1)
-        skip_generator(stream);
+        character_generator.read(stream);
     if (stored >= 2) {
         std::int32_t block = 0;
         stream.read_raw32(block);
@@ -279,6 +232,9 @@ void Scene::on_removed()
 
 void Scene::activate()
 {
+    const logic::BaseGame* game = owner();
+    const logic::BaseGameSession* session = game ? game->owner() : nullptr;
+    character_generator.activate(session ? session->game_resources() : boost::shared_ptr<GameResources>());
     normal_ways_ = boost::make_shared<gui::SubjectPointsHolder>(subject_points_path(name()), name());
     dusk_ways_ = boost::make_shared<gui::SubjectPointsHolder>(subject_dusk_points_path(name()), name());
     current_ways_ = dusk_ ? dusk_ways_ : normal_ways_;
@@ -301,6 +257,7 @@ void Scene::deactivate()
     flying_texts_.reset();
     dialogs_.clear();
     design_ways_control_.reset();
+    character_generator.deactivate();
     normal_ways_.reset();
     dusk_ways_.reset();
     registrator_.reset();
@@ -431,12 +388,11 @@ std::vector<std::string> Scene::opponent_names() const
     return {};
 }
 
-boost::shared_ptr<Kiln::Image> Scene::opponent_character(const std::string& /*opponent*/, bool& boy) const
+boost::shared_ptr<Kiln::Image> Scene::opponent_character(const std::string& opponent, bool& boy) const
 {
-    // FIXME: the character generator gives the opponent's picture here once
-    // it is built.
-    boy = false;
-    return {};
+    SubjectImage& character = character_generator.load_part_lists(opponent);
+    boy = character.subject() == SubjectImageGenerator::boy_set;
+    return character.create_image();
 }
 
 bool Scene::building_has_screen(const BuildingSceneObject& /*building*/, const std::string& /*screen*/) const
@@ -488,6 +444,8 @@ SceneSummary Scene::summary() const
 {
     SceneSummary summary;
     summary.days = days;
+    if (opponents)
+        add_summary_characters(character_generator, *opponents, summary.characters);
     return summary;
 }
 

@@ -34,6 +34,7 @@
 #include "game/logic/GameScene.h"
 #include "game/logic/MapInput.h"
 #include "orvel/Math2D.h"
+#include "sun_vale/characters/SubjectImageGenerator.h"
 #include "sun_vale/scene/SceneObjectTable.h"
 
 #include <boost/shared_ptr.hpp>
@@ -224,9 +225,15 @@ public:
     std::map<std::string, std::set<std::string>> scroll_items;
     bool scroll_items_forced = false;
     bool teleport_shown = false;
+    // The town's generated characters, saved with the scene; bound to the
+    // session's game resources while the scene is active. Mutable: asking
+    // for a character's name or look makes it on first use, also while a
+    // summary is taken.
+    mutable SubjectImageGenerator character_generator;
     // A character's part-set name ("boy_set", "girl_set") by character
-    // name, filled by the task-race opponents; not saved.
-    std::map<std::string, std::string> character_sets;
+    // name, filled by the task-race opponents; not saved. It is the
+    // generator's own table, so the opponents' characters get their sets.
+    std::map<std::string, std::string>& character_sets = character_generator.character_sets;
 
 protected:
     // The hero's walker and time units, once the hero has them.

@@ -248,5 +248,24 @@ TEST(ShiftHsi, ConversionsRoundTripAndHueTurns)
     EXPECT_NEAR(rgb[2], 0.0f, 1.0f);
 }
 
+TEST(ShiftHsi, AdjustImageHsiTurnsRedToGreenAndKeepsClearPixels)
+{
+    Kiln::MemoryImage image;
+    image.Create(2, 1);
+    uint32_t* bits = image.GetBits();
+    bits[0] = 0xFFFF0000u;
+    bits[1] = 0x00FF0000u;
+    image.MarkBitsChanged();
+    boost::shared_ptr<Kiln::MemoryImage> turned = adjust_image_hsi(&image, 1.0f / 3.0f, 0, 0);
+    ASSERT_TRUE(turned);
+    ASSERT_EQ(turned->GetWidth(), 2);
+    const uint32_t green = turned->GetBits()[0];
+    EXPECT_EQ(green >> 24, 0xFFu);
+    EXPECT_LE((green >> 16) & 0xFF, 1u);
+    EXPECT_GE((green >> 8) & 0xFF, 254u);
+    EXPECT_LE(green & 0xFF, 1u);
+    EXPECT_EQ(turned->GetBits()[1], 0x00FF0000u);
+}
+
 } // namespace
 } // namespace orvel::kiln

@@ -189,9 +189,9 @@ TEST(GameLayerServices, ColourAndNumberTextsIgnoreTheProcessLocale)
     const std::string text = sun_vale::format_color_channels(SubjectColor(0.5f, 0.25f, 1.0f));
     EXPECT_EQ(text, "0.50; 0.25; 1.00");
     const SubjectColor back = sun_vale::parse_color_channels(text);
-    EXPECT_FLOAT_EQ(back.red, 0.5f);
-    EXPECT_FLOAT_EQ(back.green, 0.25f);
-    EXPECT_FLOAT_EQ(back.blue, 1.0f);
+    EXPECT_FLOAT_EQ(back.hue, 0.5f);
+    EXPECT_FLOAT_EQ(back.whiteness, 0.25f);
+    EXPECT_FLOAT_EQ(back.blackness, 1.0f);
     struct Case
     {
         const char* text;
@@ -200,10 +200,10 @@ TEST(GameLayerServices, ColourAndNumberTextsIgnoreTheProcessLocale)
     for (const Case& c : {Case{"2 0.5 -1", 1.0f, 0.5f, 0.0f}, Case{"0.1 0.2", 0, 0, 0},
                           Case{"0.1 0.2 0.3 0.4", 0, 0, 0}, Case{"x 1 2", 0, 0, 0}, Case{"", 0, 0, 0}}) {
         const SubjectColor colour = sun_vale::parse_color_channels(c.text);
-        EXPECT_FLOAT_EQ(colour.red, c.red) << c.text;
-        EXPECT_FLOAT_EQ(colour.green, c.green) << c.text;
-        EXPECT_FLOAT_EQ(colour.blue, c.blue) << c.text;
-        EXPECT_FALSE(colour.flag) << c.text;
+        EXPECT_FLOAT_EQ(colour.hue, c.red) << c.text;
+        EXPECT_FLOAT_EQ(colour.whiteness, c.green) << c.text;
+        EXPECT_FLOAT_EQ(colour.blackness, c.blue) << c.text;
+        EXPECT_FALSE(colour.use_hsb) << c.text;
     }
     EXPECT_EQ(sun_vale::format_decimal_comma(3.25f), "3,25");
     EXPECT_EQ(sun_vale::format_decimal_comma(1.5f), "1,5");

@@ -1,0 +1,416 @@
+#include "sun_vale/characters/SubjectCreater.h"
+
+#include "kiln/fonts/TextMarkup.h"
+#include "kiln/graphics/Image.h"
+#include "orvel/ListText.h"
+#include "orvel/Profiler.h"
+#include "orvel/ValueText.h"
+#include "orvel_kiln/XmlDocumentOps.h"
+#include "properties/KilnPropertyHolder.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "properties/ValueUpdaters.h"
+#include "sun_vale/app/LayerLogChannels.h"
+#include "sun_vale/characters/SubjectColorPropertyHolder.h"
+
+#include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <set>
+
+namespace orvel::kiln_game::sun_vale {
+
+namespace {
+
+using SubjectData = SubjectCreater::SubjectData;
+using PartData = SubjectCreater::PartData;
+using FillWhite = SubjectCreater::FillWhite;
+
+const std::string creater_default_color_text = SubjectColor(0.0f, 1.0f, 0.0f).to_text();
+
+// The number at the end of a set element's name ("shirt_set12" is 12); -1
+// when the name does not end in a digit.
+int creater_set_number(const std::string& name)
+{
+    std::size_t start = name.size();
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(name[start - 1])))
+        --start;
+    if (start == name.size() || name.size() - start > 9)
+        return -1;
+    return std::atoi(name.c_str() + start);
+}
+
+// The decimal integer at the start of the text (blanks skipped), 0 without one.
+std::int32_t creater_leading_int(const std::string& text)
+{
+    return static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+orvel::kiln::PropertyManagerSelecter* creater_selecter()
+{
+    return orvel::kiln::PropertyManagerSelecter::instance();
+}
+
+// Whether `target` is reached from `from` over the links accepted so far
+// (from itself included).
+bool creater_reaches(const SubjectData::Links& links, const std::string& from, const std::string& target)
+{
+    std::set<std::string> seen;
+    std::vector<std::string> open{from};
+    while (!open.empty()) {
+        const std::string part = open.back();
+        open.pop_back();
+        if (part == target)
+            return true;
+        if (!seen.insert(part).second)
+            continue;
+        auto it = links.find(part);
+        if (it != links.end())
+            open.insert(open.end(), it->second.begin(), it->second.end());
+    }
+    return false;
+}
+
+// Rebuilds the links from the names of the linking parts. A link that would
+// close a loop is refused and logged, so every walk over the links ends.
+void creater_on_links_changed(const std::string& text, const boost::weak_ptr<SubjectData>& weak,
+                              const std::string& path, const std::string& subject)
+{
+    const boost::shared_ptr<SubjectData> data = weak.lock();
+    if (!data)
+        return;
+    data->links.clear();
+    std::vector<std::string> linking;
+    orvel::split_list(linking, text);
+    for (const std::string& part : linking) {
+        if (part.empty())
+            continue;
+        orvel::kiln::KilnPropertyHolder holder(path + "/links/" + part, SubjectCreater::manager_id);
+        std::vector<std::string> targets;
+        orvel::split_list(targets, holder.value("links", std::string()));
+        std::vector<std::string> accepted;
+        for (const std::string& target : targets) {
+            if (target.empty())
+                continue;
+            if (creater_reaches(data->links, target, part)) {
+                if (orvel::LogMessage m = log_channels::subject_image().message(); m.stream)
+                    *m.stream << "Subject '" << subject << "': the link of part '" << part << "' to '"
+                              << target << "' leads back into its chain and is ignored" << std::endl;
+                continue;
+            }
+            accepted.push_back(target);
+        }
+        if (!accepted.empty()) {
+            std::vector<std::string>& list = data->links[part];
+            list.insert(list.end(), accepted.begin(), accepted.end());
+        }
+    }
+}
+
+// Limits that keep a damaged description from exhausting the stack or the
+// memory: elements nested deeper than any subject needs are not read, and a
+// set number beyond this many sets names no slot.
+constexpr std::size_t creater_max_depth = 64;
+constexpr int creater_max_sets = 4096;
+
+void creater_log(const std::string& text)
+{
+    if (orvel::LogMessage m = log_channels::subject_image().message(); m.stream)
+        *m.stream << text << std::endl;
+}
+
+struct CreaterPartsLoader
+{
+    const std::string& kind;
+    const std::string& holder_path;
+    orvel::kiln::ImageLoader* loader;
+    SubjectData& data;
+    std::vector<std::string> path;
+    std::string current_part;
+
+    void load(const pugi::xml_node& parent)
+    {
+        for (pugi::xml_node element = parent.first_child(); element; element = element.next_sibling()) {
+            if (element.type() != pugi::node_element)
+                continue;
+            const std::string name = element.name();
+            if (path.size() == 1)
+                current_part = name;
+            const pugi::xml_attribute position = element.attribute("position");
+            const pugi::xml_attribute deep_level = element.attribute("deep_level");
+            if (position && deep_level)
+                add_piece(name, position.value(), deep_level.value());
+            if (path.size() >= creater_max_depth) {
+                creater_log("Subject '" + path.front() + "': elements nested deeper than " +
+                            std::to_string(creater_max_depth) + " levels are not read");
+                continue;
+            }
+            path.push_back(name);
+            load(element);
+            path.pop_back();
+            if (path.size() == 1)
+                current_part.clear();
+        }
+    }
+
+    void add_piece(const std::string& name, const std::string& position_text, const std::string& deep_text)
+    {
+        // A piece belongs to a set: it sits under a part's set element (or
+        // deeper), and the set element's name ends in the set's number.
+        if (path.size() < 3 || !loader)
+            return;
+        const int number = creater_set_number(path.back());
+        if (number < 1)
+            return;
+        if (number > creater_max_sets) {
+            creater_log("Subject '" + path.front() + "', part '" + current_part + "': set number " +
+                        std::to_string(number) + " is beyond " + std::to_string(creater_max_sets) +
+                        "; ignored");
+            return;
+        }
+        const std::size_t slot = static_cast<std::size_t>(number - 1);
+        const std::string image_name =
+            "character/" + kind + "/" + orvel::join_strings(path, "/") + "/" + name;
+        boost::shared_ptr<Kiln::Image> image = loader->load(image_name);
+        if (!image)
+            return;
+        std::vector<boost::shared_ptr<PartData>>& slots = data.parts[current_part];
+        if (slots.size() < slot + 1)
+            slots.resize(slot + 1);
+        if (!slots[slot])
+            slots[slot] = boost::make_shared<PartData>();
+        PartData& set = *slots[slot];
+        orvel::math::Point2<int> position(0, 0);
+        if (!orvel::parse_value(position_text, position))
+            position = orvel::math::Point2<int>(0, 0);
+        const std::int32_t level = creater_leading_int(deep_text);
+        if (image_name.find("fill_white") == std::string::npos) {
+            set.image = image;
+            set.position = position;
+            set.deep_level = level;
+            return;
+        }
+        auto piece = boost::make_shared<FillWhite>();
+        piece->image = image;
+        piece->position = position;
+        piece->deep_level = level;
+        const std::string set_path = holder_path + "/" + current_part + "/set_" + std::to_string(number);
+        orvel::kiln::KilnPropertyHolder set_holder(set_path, SubjectCreater::manager_id);
+        if (set_holder.bool_value("use_hsb", false)) {
+            for (SubjectColor& color : piece->default_colors) {
+                color = SubjectColor(0.0f, 1.0f, 0.0f);
+                color.use_hsb = true;
+            }
+        } else {
+            SubjectColorPropertyHolder colors(set_path + "/default_color_" +
+                                                  std::to_string(set.fill_whites.size() + 1),
+                                              SubjectCreater::manager_id);
+            for (std::size_t k = 0; k < piece->default_colors.size(); ++k)
+                piece->default_colors[k] = SubjectColor::from_text(
+                    colors.value("default_color_" + std::to_string(k + 1), creater_default_color_text));
+        }
+        set.fill_whites.push_back(piece);
+    }
+};
+
+const SubjectData::Parts& creater_no_parts()
+{
+    static const SubjectData::Parts empty;
+    return empty;
+}
+
+const std::vector<std::string>& creater_no_links()
+{
+    static const std::vector<std::string> empty;
+    return empty;
+}
+
+} // namespace
+
+SubjectCreater& SubjectCreater::instance()
+{
+    static SubjectCreater creater;
+    return creater;
+}
+
+std::string SubjectCreater::subject_path(const std::string& kind, const std::string& subject)
+{
+    return "root/subjects/" + kind + "/" + subject;
+}
+
+bool SubjectCreater::acquire(const std::string& folder, const std::string& kind, const std::string& subject,
+                             orvel::kiln::ImageLoader* loader)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    boost::shared_ptr<SubjectData>& entry = registry_[folder][kind][subject];
+    if (entry) {
+        ++entry->users;
+        return true;
+    }
+    auto data = boost::make_shared<SubjectData>();
+    data->users = 1;
+    entry = data;
+
+    boost::shared_ptr<pugi::xml_document>& document = documents_[folder];
+    if (!document) {
+        document = boost::make_shared<pugi::xml_document>();
+        if (!orvel::kiln::xml::load_xml_file(folder + "/layer_positions.xml", *document))
+            document.reset();
+    }
+    const pugi::xml_node node = document ? document->child("root").child(subject.c_str()) : pugi::xml_node();
+    if (!node) {
+        auto& kinds = registry_[folder];
+        auto& subjects = kinds[kind];
+        subjects.erase(subject);
+        if (subjects.empty())
+            kinds.erase(kind);
+        if (kinds.empty())
+            registry_.erase(folder);
+        return false;
+    }
+
+    if (orvel::kiln::PropertyManagerSelecter* properties = creater_selecter()) {
+        if (!properties->property_manager(manager_id)) {
+            try {
+                properties->register_property_manager(manager_id,
+                                                      "xml/levels/" + std::string(manager_id) + ".xml");
+            } catch (const std::exception& error) {
+                // The holders then answer their defaults.
+                if (orvel::LogMessage m = log_channels::subject_image().message(); m.stream)
+                    *m.stream << "The subjects' properties could not be read: " << error.what() << std::endl;
+            }
+        }
+    }
+
+    const std::string path = subject_path(kind, subject);
+    data->holder = boost::make_shared<orvel::kiln::KilnPropertyHolder>(path, manager_id);
+    data->parts.clear();
+    const boost::weak_ptr<SubjectData> weak(data);
+    const std::string links = data->holder->value("links", std::string(),
+                                                  orvel::properties::make_property_value_updater<std::string>(
+                                                      [weak, path, subject](const std::string& text) {
+                                                          creater_on_links_changed(text, weak, path, subject);
+                                                      }));
+    if (!data->holder->attached())
+        creater_on_links_changed(links, weak, path, subject);
+
+    CreaterPartsLoader parts{kind, path, loader, *data, {subject}, {}};
+    parts.load(node);
+    return true;
+}
+
+void SubjectCreater::release(const std::string& folder, const std::string& kind, const std::string& subject)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    auto folder_it = registry_.find(folder);
+    if (folder_it == registry_.end())
+        return;
+    auto kind_it = folder_it->second.find(kind);
+    if (kind_it == folder_it->second.end())
+        return;
+    auto subject_it = kind_it->second.find(subject);
+    if (subject_it == kind_it->second.end() || !subject_it->second)
+        return;
+    if (--subject_it->second->users > 0)
+        return;
+    kind_it->second.erase(subject_it);
+    if (kind_it->second.empty())
+        folder_it->second.erase(kind_it);
+    if (folder_it->second.empty())
+        registry_.erase(folder_it);
+    if (registry_.empty()) {
+        if (orvel::kiln::PropertyManagerSelecter* properties = creater_selecter())
+            properties->unregister_property_manager(manager_id);
+    }
+}
+
+boost::shared_ptr<SubjectCreater::SubjectData>
+SubjectCreater::find(const std::string& folder, const std::string& kind, const std::string& subject) const
+{
+    auto folder_it = registry_.find(folder);
+    if (folder_it == registry_.end())
+        return {};
+    auto kind_it = folder_it->second.find(kind);
+    if (kind_it == folder_it->second.end())
+        return {};
+    auto subject_it = kind_it->second.find(subject);
+    return subject_it == kind_it->second.end() ? boost::shared_ptr<SubjectData>() : subject_it->second;
+}
+
+const SubjectCreater::SubjectData::Parts&
+SubjectCreater::parts(const std::string& folder, const std::string& kind, const std::string& subject) const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const boost::shared_ptr<SubjectData> data = find(folder, kind, subject);
+    return data ? data->parts : creater_no_parts();
+}
+
+const std::vector<std::string>& SubjectCreater::links(const std::string& folder, const std::string& kind,
+                                                      const std::string& subject,
+                                                      const std::string& part) const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const boost::shared_ptr<SubjectData> data = find(folder, kind, subject);
+    if (!data)
+        return creater_no_links();
+    auto it = data->links.find(part);
+    return it == data->links.end() ? creater_no_links() : it->second;
+}
+
+boost::shared_ptr<orvel::kiln::KilnPropertyHolder>
+SubjectCreater::subject_holder(const std::string& folder, const std::string& kind,
+                               const std::string& subject) const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const boost::shared_ptr<SubjectData> data = find(folder, kind, subject);
+    return data ? data->holder : boost::shared_ptr<orvel::kiln::KilnPropertyHolder>();
+}
+
+boost::shared_ptr<SubjectCreater::SubjectData> SubjectCreater::description(const std::string& folder,
+                                                                           const std::string& kind,
+                                                                           const std::string& subject) const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return find(folder, kind, subject);
+}
+
+void SubjectCreater::hit_test(const std::string& folder, const std::string& kind, const std::string& subject,
+                              const orvel::math::Point2<int>& point, std::vector<PartHit>& out) const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const boost::shared_ptr<SubjectData> data = find(folder, kind, subject);
+    if (!data)
+        return;
+    for (const auto& [part, slots] : data->parts) {
+        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+            const boost::shared_ptr<PartData>& set = slots[slot];
+            if (!set || !set->image)
+                continue;
+            const int width = set->image->GetWidth();
+            const int height = set->image->GetHeight();
+            const long long left = set->position.x, top = set->position.y;
+            if (left <= point.x && point.x < left + width && top <= point.y && point.y < top + height)
+                out.push_back(PartHit{set, part, static_cast<std::int32_t>(slot + 1)});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const PartHit& a, const PartHit& b) {
+        return a.set->deep_level > b.set->deep_level;
+    });
+}
+
+std::size_t SubjectCreater::loaded_count() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::size_t count = 0;
+    for (const auto& [folder, kinds] : registry_)
+        for (const auto& [kind, subjects] : kinds)
+            count += subjects.size();
+    return count;
+}
+
+} // namespace orvel::kiln_game::sun_vale

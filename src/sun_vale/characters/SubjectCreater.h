@@ -1,0 +1,140 @@
+#pragma once
+// The process-wide registry of subject descriptions: for every subject that a
+// layered character image (SubjectImage) shows, which parts it has, which
+// numbered sets each part offers, the images, positions and drawing depths of
+// the pieces of each set, the default colours of the recolourable
+// ("fill_white") pieces and the links between parts. A description is loaded
+// once, from the folder's "layer_positions.xml" and the "subjects" property
+// manager, shared read-only by every image bound to the same (folder, kind,
+// subject) and freed when the last of them lets go.
+//
+// Every operation takes the creater's lock, so images may be bound and
+// released on several threads. The look-ups never load; the maps they hand
+// out belong to the description and stay valid while an image holds it.
+//
+// Links are a directed graph over the parts. A link that would lead back
+// into its own chain (a part linked to itself, or to a part from which it is
+// reached) is refused when the links are read and logged with the subject
+// and the part, so that every walk over the links ends.
+//
+// A damaged "layer_positions.xml" is read within limits: elements nested
+// deeper than 64 levels and set numbers above 4096 are skipped with a log
+// line, rather than exhausting the stack or the memory.
+#include "orvel/Math2D.h"
+#include "sun_vale/characters/SubjectColor.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Kiln {
+class Image;
+}
+
+namespace pugi {
+class xml_document;
+}
+
+namespace orvel::kiln {
+class ImageLoader;
+class KilnPropertyHolder;
+} // namespace orvel::kiln
+
+namespace orvel::kiln_game::sun_vale {
+
+class SubjectCreater
+{
+public:
+    struct SubjectData
+    {
+        struct PartData
+        {
+            struct FillWhite
+            {
+                boost::shared_ptr<Kiln::Image> image;
+                // Presets 0..3.
+                std::vector<SubjectColor> default_colors = std::vector<SubjectColor>(4);
+                orvel::math::Point2<int> position;
+                std::int32_t deep_level = 0;
+            };
+
+            std::vector<boost::shared_ptr<FillWhite>> fill_whites;
+            // The set's main image ("contour"); may be empty.
+            boost::shared_ptr<Kiln::Image> image;
+            orvel::math::Point2<int> position;
+            std::int32_t deep_level = 0;
+        };
+
+        // Slot n holds the set numbered n + 1 in the data, or nothing.
+        using Parts = std::map<std::string, std::vector<boost::shared_ptr<PartData>>>;
+        using Links = std::map<std::string, std::vector<std::string>>;
+
+        Parts parts;
+        Links links;
+        boost::shared_ptr<orvel::kiln::KilnPropertyHolder> holder;
+        std::int32_t users = 0;
+    };
+
+    using PartData = SubjectData::PartData;
+    using FillWhite = PartData::FillWhite;
+
+    struct PartHit
+    {
+        boost::shared_ptr<PartData> set;
+        std::string part;
+        std::int32_t set_number = 0;
+    };
+
+    static constexpr const char* manager_id = "subjects";
+
+    static SubjectCreater& instance();
+
+    // Finds or loads the description and adds one user; false (and nothing
+    // kept) when the folder has no readable "layer_positions.xml" or it has
+    // no node for the subject. Images are read through the loader.
+    bool acquire(const std::string& folder, const std::string& kind, const std::string& subject,
+                 orvel::kiln::ImageLoader* loader);
+    // Removes one user; at zero the description goes, and with the last
+    // description the "subjects" property manager. Names that hold no
+    // description are ignored.
+    void release(const std::string& folder, const std::string& kind, const std::string& subject);
+
+    // Empty results when the description is not loaded.
+    const SubjectData::Parts& parts(const std::string& folder, const std::string& kind,
+                                    const std::string& subject) const;
+    const std::vector<std::string>& links(const std::string& folder, const std::string& kind,
+                                          const std::string& subject, const std::string& part) const;
+    boost::shared_ptr<orvel::kiln::KilnPropertyHolder>
+    subject_holder(const std::string& folder, const std::string& kind, const std::string& subject) const;
+    // The description itself, for the image's changes of default colours.
+    boost::shared_ptr<SubjectData> description(const std::string& folder, const std::string& kind,
+                                               const std::string& subject) const;
+    // Appends every set whose main image's rectangle holds the point, then
+    // sorts the whole list by deep level, topmost first (stable). Empty
+    // slots are passed over.
+    void hit_test(const std::string& folder, const std::string& kind, const std::string& subject,
+                  const orvel::math::Point2<int>& point, std::vector<PartHit>& out) const;
+
+    // The path of the subject's properties in the "subjects" manager.
+    static std::string subject_path(const std::string& kind, const std::string& subject);
+
+    // How many descriptions are loaded (for tests and diagnostics).
+    std::size_t loaded_count() const;
+
+private:
+    using Registry =
+        std::map<std::string, std::map<std::string, std::map<std::string, boost::shared_ptr<SubjectData>>>>;
+
+    boost::shared_ptr<SubjectData> find(const std::string& folder, const std::string& kind,
+                                        const std::string& subject) const;
+
+    Registry registry_;
+    std::map<std::string, boost::shared_ptr<pugi::xml_document>> documents_;
+    mutable std::recursive_mutex lock_;
+};
+
+} // namespace orvel::kiln_game::sun_vale

@@ -1,0 +1,120 @@
+// The tint colour record: its colours, clamping, comparison and stream forms.
+#include "sun_vale/characters/SubjectColor.h"
+
+#include "orvel/IStream.h"
+#include "orvel/OStream.h"
+#include "orvel/ListText.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using orvel::kiln_game::sun_vale::HsbColor;
+using orvel::kiln_game::sun_vale::PartColor;
+using orvel::kiln_game::sun_vale::SubjectColor;
+
+struct ColorCase
+{
+    float hue, whiteness, blackness;
+    bool lighten, darken;
+    int red, green, blue;
+};
+
+TEST(HsbColor, ToColorGivesTheSectorColours)
+{
+    const ColorCase cases[] = {
+        {0.0f, 1.0f, 0.0f, true, true, 255, 255, 255},      // all white
+        {0.0f, 1.0f, 0.0f, false, false, 255, 0, 0},        // pure red
+        {1.0f / 6.0f, 0.0f, 0.0f, true, true, 255, 255, 0}, // exactly 1/6: second sector
+        {0.5f, 0.0f, 0.0f, true, true, 0, 255, 255},
+        {0.5f, 0.0f, 0.5f, true, true, 0, 128, 128},
+        {0.5f, 0.0f, 0.5f, true, false, 0, 255, 255},   // darkening not asked for
+        {0.25f, 0.0f, 0.0f, false, false, 128, 255, 0}, // t = 127.5 truncated: 255 - 127
+        {0.75f, 0.0f, 0.0f, false, false, 127, 0, 255},
+        {0.9f, 0.0f, 0.0f, false, false, 255, 0, 154}, // 255 - t, t = 101.99 truncated to 101
+        {0.0f, 0.5f, 0.0f, true, true, 255, 128, 128}, // 0 + trunc(127.5 + 0.5)
+        {0.0f, 0.5f, 0.5f, true, true, 128, 64, 64},   // lighten, then darken
+        {1.0f, 0.0f, 0.0f, false, false, 255, 0, 0},   // the top of the wheel
+    };
+    for (const ColorCase& c : cases) {
+        const Kiln::Color color = HsbColor(c.hue, c.whiteness, c.blackness).to_color(c.lighten, c.darken);
+        EXPECT_EQ(color.mRed, c.red) << c.hue << " " << c.whiteness << " " << c.blackness;
+        EXPECT_EQ(color.mGreen, c.green) << c.hue << " " << c.whiteness << " " << c.blackness;
+        EXPECT_EQ(color.mBlue, c.blue) << c.hue << " " << c.whiteness << " " << c.blackness;
+        EXPECT_EQ(color.mAlpha, 255);
+    }
+    SubjectColor hsb(0.5f, 0.0f, 0.5f);
+    hsb.use_hsb = true;
+    const Kiln::Color white = hsb.to_color(true, true);
+    EXPECT_EQ(white.mRed + white.mGreen + white.mBlue, 3 * 255);
+}
+
+TEST(HsbColor, ConstructorClampsAndEqualityIgnoresTheFlag)
+{
+    const PartColor clamped(1.5f, -0.2f, 0.25f);
+    EXPECT_EQ(clamped.hue, 1.0f);
+    EXPECT_EQ(clamped.whiteness, 0.0f);
+    EXPECT_EQ(clamped.blackness, 0.25f);
+    EXPECT_EQ(clamped.hsb_hue_shift, 0.0f);
+    EXPECT_FALSE(clamped.use_hsb);
+
+    SubjectColor flagged = clamped;
+    flagged.use_hsb = true;
+    EXPECT_TRUE(flagged == clamped);
+    flagged.hsb_intensity_shift = 0.5f;
+    EXPECT_FALSE(flagged == clamped);
+}
+
+TEST(HsbColor, BlockReadsVersionsZeroAndOne)
+{
+    SubjectColor written(0.25f, 0.5f, 0.75f);
+    written.hsb_hue_shift = 0.1f;
+    written.hsb_saturation_shift = -0.2f;
+    written.hsb_intensity_shift = 3.0f;
+    written.use_hsb = true;
+    std::stringbuf buffer;
+    {
+        orvel::io::OStream out(&buffer);
+        written.write(out);
+    }
+    const std::string bytes = buffer.str();
+    ASSERT_EQ(bytes.size(), 4u + 6 * 4 + 1);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x01\0\0\0", 4));
+    std::stringbuf in_buffer(bytes);
+    orvel::io::IStream in(&in_buffer);
+    SubjectColor back;
+    back.read(in);
+    EXPECT_TRUE(in.good());
+    EXPECT_TRUE(back == written);
+    EXPECT_TRUE(back.use_hsb);
+
+    // Version 0: hue, whiteness and blackness only; the rest keeps its values.
+    std::string old(4, '\0');
+    for (float value : {0.5f, 0.25f, 0.0f})
+        old.append(reinterpret_cast<const char*>(&value), 4);
+    std::stringbuf old_buffer(old);
+    orvel::io::IStream old_in(&old_buffer);
+    SubjectColor kept = written;
+    kept.read(old_in);
+    EXPECT_EQ(kept.hue, 0.5f);
+    EXPECT_EQ(kept.whiteness, 0.25f);
+    EXPECT_EQ(kept.blackness, 0.0f);
+    EXPECT_EQ(kept.hsb_hue_shift, 0.1f);
+    EXPECT_EQ(kept.hsb_intensity_shift, 3.0f);
+    EXPECT_TRUE(kept.use_hsb);
+}
+
+TEST(HsbColor, TextFormRoundTripsThreeValues)
+{
+    const SubjectColor color(0.5f, 0.25f, 1.0f);
+    EXPECT_EQ(color.to_text(), "0.50; 0.25; 1.00");
+    EXPECT_TRUE(SubjectColor::from_text(color.to_text()) == color);
+    EXPECT_TRUE(SubjectColor::from_text("0.1,0.2,0.3") == SubjectColor(0.1f, 0.2f, 0.3f));
+    for (const char* text : {"0.1; 0.2", "0.1; 0.2; 0.3; 0.4", "", "x"})
+        EXPECT_TRUE(SubjectColor::from_text(text) == SubjectColor()) << text;
+    EXPECT_EQ(orvel::join_strings({"a", "b", "c"}, "; "), "a; b; c");
+}
+
+} // namespace

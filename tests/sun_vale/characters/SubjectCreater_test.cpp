@@ -1,0 +1,224 @@
+// The registry of subject descriptions: loading once per subject, the set
+// slots, the fill-white pieces with their presets, links, hit tests and the
+// lifetime of a description.
+#include "sun_vale/characters/SubjectCreater.h"
+
+#include "orvel/LogStream.h"
+#include "orvel/Paths.h"
+#include "properties/KilnPropertyHolder.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "sun_vale/characters/SubjectImage.h"
+#include "tests/sun_vale/characters/SubjectFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using orvel::kiln_game::sun_vale::SubjectColor;
+using orvel::kiln_game::sun_vale::SubjectCreater;
+using orvel::kiln_game::sun_vale::SubjectImage;
+using namespace character_test;
+
+// The text the program's log file holds so far.
+std::string creater_log_text()
+{
+    orvel::default_log_stream().flush();
+    orvel::PathBuffer module;
+    orvel::module_path(module);
+    const std::filesystem::path exe = module.str();
+    return test_files::read_file(exe.parent_path() / (exe.stem().string() + ".log"));
+}
+
+class SubjectCreaterTest : public ::testing::Test
+{
+protected:
+    SubjectCreater& creater = SubjectCreater::instance();
+    KidSubject kid;
+};
+
+TEST_F(SubjectCreaterTest, ReadsSlotsPiecesAndPresetsOnce)
+{
+    ASSERT_TRUE(creater.acquire(kid_folder, "doll", "kid", &kid.loader));
+    const int requests = kid.loader.requests;
+    ASSERT_TRUE(creater.acquire(kid_folder, "doll", "kid", &kid.loader));
+    EXPECT_EQ(kid.loader.requests, requests) << "a second user loads nothing";
+    EXPECT_EQ(creater.loaded_count(), 1u);
+
+    const auto& parts = creater.parts(kid_folder, "doll", "kid");
+    // The piece directly under the subject belongs to no part.
+    ASSERT_EQ(parts.size(), 3u);
+    const auto& hat = parts.at("hat");
+    ASSERT_EQ(hat.size(), 3u);
+    EXPECT_FALSE(hat[0]);
+    EXPECT_FALSE(hat[1]);
+    ASSERT_TRUE(hat[2]);
+    EXPECT_EQ(hat[2]->position, orvel::math::Point2<int>(0, -2));
+    EXPECT_EQ(hat[2]->deep_level, 9);
+
+    const auto& shirt = parts.at("shirt");
+    ASSERT_EQ(shirt.size(), 2u);
+    ASSERT_EQ(shirt[0]->fill_whites.size(), 2u);
+    EXPECT_EQ(shirt[0]->fill_whites[1]->position, orvel::math::Point2<int>(2, 4));
+    EXPECT_EQ(shirt[0]->fill_whites[0]->deep_level, 4);
+    EXPECT_TRUE(shirt[0]->fill_whites[0]->default_colors[0] == SubjectColor(0.5f, 0.0f, 0.5f));
+    EXPECT_TRUE(shirt[0]->fill_whites[0]->default_colors[2] == SubjectColor(0.5f, 0.0f, 0.0f));
+    EXPECT_TRUE(shirt[0]->fill_whites[1]->default_colors[1] == SubjectColor(0.5f, 0.0f, 0.0f));
+    // Presets the file lacks take the default white.
+    EXPECT_TRUE(shirt[0]->fill_whites[1]->default_colors[3] == SubjectColor(0.0f, 1.0f, 0.0f));
+    // Of two main pictures the later one wins.
+    EXPECT_EQ(shirt[1]->position, orvel::math::Point2<int>(0, 4));
+    EXPECT_EQ(shirt[1]->deep_level, 5);
+    // The HSB set reads no presets: all four are white in the HSB mode.
+    ASSERT_EQ(shirt[1]->fill_whites.size(), 1u);
+    for (const SubjectColor& color : shirt[1]->fill_whites[0]->default_colors) {
+        EXPECT_TRUE(color.use_hsb);
+        EXPECT_TRUE(color == SubjectColor(0.0f, 1.0f, 0.0f));
+    }
+
+    EXPECT_EQ(creater.links(kid_folder, "doll", "kid", "clothes"),
+              (std::vector<std::string>{"shirt", "hat"}));
+    EXPECT_TRUE(creater.links(kid_folder, "doll", "kid", "shirt").empty());
+    EXPECT_TRUE(creater.subject_holder(kid_folder, "doll", "kid"));
+
+    creater.release(kid_folder, "doll", "kid");
+    EXPECT_EQ(creater.loaded_count(), 1u);
+    creater.release(kid_folder, "doll", "kid");
+    EXPECT_EQ(creater.loaded_count(), 0u);
+    EXPECT_TRUE(creater.parts(kid_folder, "doll", "kid").empty());
+    EXPECT_FALSE(creater.subject_holder(kid_folder, "doll", "kid"));
+    EXPECT_FALSE(orvel::kiln::PropertyManagerSelecter::instance()->property_manager("subjects"))
+        << "the last description takes the manager with it";
+}
+
+TEST_F(SubjectCreaterTest, AfterTheLastReleaseTheNextAcquireReloads)
+{
+    ASSERT_TRUE(creater.acquire(kid_folder, "doll", "kid", &kid.loader));
+    creater.release(kid_folder, "doll", "kid");
+    const int requests = kid.loader.requests;
+    ASSERT_TRUE(creater.acquire(kid_folder, "doll", "kid", &kid.loader));
+    EXPECT_GT(kid.loader.requests, requests);
+    EXPECT_TRUE(orvel::kiln::PropertyManagerSelecter::instance()->property_manager("subjects"));
+    creater.release(kid_folder, "doll", "kid");
+}
+
+TEST_F(SubjectCreaterTest, MissingFilesAndSubjectsLeaveNothingBehind)
+{
+    EXPECT_FALSE(creater.acquire("no_such_folder", "doll", "kid", &kid.loader));
+    EXPECT_FALSE(creater.acquire(kid_folder, "doll", "nobody", &kid.loader));
+    EXPECT_EQ(creater.loaded_count(), 0u);
+    // Releasing names that hold nothing is harmless.
+    creater.release(kid_folder, "doll", "nobody");
+    creater.release("never", "was", "here");
+    EXPECT_EQ(creater.loaded_count(), 0u);
+}
+
+TEST_F(SubjectCreaterTest, LinksThatWouldLoopAreRefused)
+{
+    ASSERT_TRUE(creater.acquire(kid_folder, "doll", "loopy", &kid.loader));
+    // a → b is kept; b → a would close a loop; c → c links to itself.
+    EXPECT_EQ(creater.links(kid_folder, "doll", "loopy", "a"), (std::vector<std::string>{"b"}));
+    EXPECT_TRUE(creater.links(kid_folder, "doll", "loopy", "b").empty());
+    EXPECT_EQ(creater.links(kid_folder, "doll", "loopy", "c"), (std::vector<std::string>{"a"}));
+    // Each refusal names the subject and the part.
+    const std::string log = creater_log_text();
+    EXPECT_NE(log.find("Subject 'loopy': the link of part 'b' to 'a' leads back into its chain"),
+              std::string::npos);
+    EXPECT_NE(log.find("Subject 'loopy': the link of part 'c' to 'c' leads back into its chain"),
+              std::string::npos);
+
+    SubjectImage image;
+    ASSERT_TRUE(image.create(kid_folder, "doll", "loopy", &kid.loader));
+    // Every walk over the links ends, and nothing throws.
+    EXPECT_NO_THROW(image.set_part_set("c", 0));
+    EXPECT_EQ(image.part_set("a"), 0);
+    EXPECT_EQ(image.part_set("b"), 0);
+    EXPECT_EQ(image.part_set("c"), 0);
+    image.release();
+    creater.release(kid_folder, "doll", "loopy");
+}
+
+TEST_F(SubjectCreaterTest, DamagedDescriptionsAreReadWithinLimits)
+{
+    ASSERT_TRUE(creater.acquire(kid_folder, "doll", "odd", &kid.loader));
+    const auto& parts = creater.parts(kid_folder, "doll", "odd");
+    ASSERT_EQ(parts.count("tail"), 1u);
+    // The set numbered 99999 reserves no slots; the piece nested 70 levels
+    // deep is not read, so the one of set 1 stays its main picture.
+    ASSERT_EQ(parts.at("tail").size(), 1u);
+    EXPECT_EQ(parts.at("tail")[0]->position, orvel::math::Point2<int>(1, 1));
+
+    // Pieces at the ends of the coordinate range: no picture too large to
+    // hold is made, and hit tests don't overflow.
+    SubjectImage image;
+    ASSERT_TRUE(image.create(kid_folder, "doll", "odd", &kid.loader));
+    for (int set = 0; set < 3; ++set) {
+        image.set_part_set("far", set);
+        boost::shared_ptr<Kiln::Image> picture;
+        image.compose_image(picture, {"far"}, false);
+        EXPECT_FALSE(picture) << set;
+        image.compose_image(picture, {"far"}, true);
+        EXPECT_EQ(bool(picture), set != 1) << set; // cropped, a lone far piece is small
+    }
+    std::vector<SubjectCreater::PartHit> hits;
+    creater.hit_test(kid_folder, "doll", "odd", {2147483646, 2147483646}, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].part, "far");
+    // Nor are files of such sizes written.
+    image.export_psd("exported/odd.psd");
+    EXPECT_FALSE(std::filesystem::exists("exported/odd.psd"));
+    image.export_part_pngs("exported/odd");
+    EXPECT_FALSE(std::filesystem::exists("exported/odd/odd/far_2.png"));
+    EXPECT_TRUE(std::filesystem::exists("exported/odd/odd/far_1.png"));
+    image.release();
+    creater.release(kid_folder, "doll", "odd");
+}
+
+TEST_F(SubjectCreaterTest, HitTestsListSetsTopmostFirst)
+{
+    ASSERT_TRUE(creater.acquire(kid_folder, "doll", "kid", &kid.loader));
+    std::vector<SubjectCreater::PartHit> hits;
+    creater.hit_test(kid_folder, "doll", "kid", {1, 1}, hits);
+    // The hat (depth 9) over the body (depth 1); the empty hat slots and the
+    // fill-white pieces are not tested.
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].part, "hat");
+    EXPECT_EQ(hits[0].set_number, 3);
+    EXPECT_EQ(hits[1].part, "body");
+    hits.clear();
+    creater.hit_test(kid_folder, "doll", "kid", {1, 5}, hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].part, "shirt");
+    EXPECT_EQ(hits[1].part, "shirt");
+    EXPECT_EQ(hits[0].set_number, 1);
+    EXPECT_EQ(hits[1].set_number, 2);
+    hits.clear();
+    creater.hit_test(kid_folder, "doll", "kid", {4, 0}, hits); // the end is exclusive
+    EXPECT_TRUE(hits.empty());
+    creater.release(kid_folder, "doll", "kid");
+}
+
+TEST_F(SubjectCreaterTest, ImagesBindAndLetGoOnSeveralThreads)
+{
+    // Binding, looking up and releasing all take the creater's lock: four
+    // threads sharing one description end with nothing loaded.
+    std::vector<std::thread> threads;
+    std::vector<int> counts(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([this, t, &counts] {
+            for (int i = 0; i < 25; ++i) {
+                SubjectImage image;
+                if (!image.create(kid_folder, "doll", "kid", &kid.loader))
+                    continue;
+                counts[std::size_t(t)] += image.part_set_count("hat");
+                image.release();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(counts, (std::vector<int>{75, 75, 75, 75}));
+    EXPECT_EQ(creater.loaded_count(), 0u);
+}
+
+} // namespace
