@@ -1,6 +1,8 @@
 #include "sun_vale/app/SunValeHooks.h"
 
 #include "game/logic/GameLayerHooks.h"
+#include "sun_vale/catalogues/CataloguePickerMaker.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/characters/SubjectImageHooksInstall.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
@@ -22,6 +24,8 @@ void install_game_layer_hooks()
     hooks.register_level_properties = [](const std::string& level) { register_level_properties(level); };
     hooks.unregister_level_properties = [](const std::string& level) { unregister_level_properties(level); };
     install_subject_image_hooks();
+    install_clothing_set_callback();
+    install_catalogue_picker_maker();
 }
 
 } // namespace orvel::kiln_game::sun_vale

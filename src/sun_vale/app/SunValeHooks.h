@@ -1,7 +1,8 @@
 #pragma once
 // Plugs the first layer into the generic game: the scene a scene factory
 // makes (Scene), the builder a new game gets (SVSceneBuilder), the level
-// property registrations and the character images (SubjectImage).
+// property registrations, the character images (SubjectImage) with their
+// clothing set, and the action language's catalogue pickers.
 // Installed once at start-up, before any game exists; the high-score
 // table's hook stays as it was.
 namespace orvel::kiln_game::sun_vale {

@@ -7,6 +7,7 @@
 #include "orvel/ListText.h"
 #include "properties/PropertyValueSelecter.h"
 #include "properties/ValueUpdaters.h"
+#include "sun_vale/catalogues/SkillsPropertyValueSelecter.h"
 
 #include <stdexcept>
 
@@ -124,9 +125,11 @@ bool node_conditions_met(const logic::BaseScene* scene, const std::string& path,
     return check_conditions(record, actions);
 }
 
-void offer_skills_picker(const KilnPropertyHolder& holder, const std::string& key)
+void offer_skills_picker(const KilnPropertyHolder& holder, const std::string& key, bool option1, bool option2)
 {
-    offer_catalogue_picker(holder_path(holder), key, CataloguePicker::skills, holder.manager_id());
+    if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters())
+        orvel::properties::value_selecters_register(*registry, holder_path(holder), key,
+                                                    make_skills_selecter(option1, option2));
 }
 
 void offer_strings_picker(const KilnPropertyHolder& holder, const std::string& key, const std::string& list,

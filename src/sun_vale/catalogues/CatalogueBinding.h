@@ -71,8 +71,9 @@ bool node_conditions_met(const logic::BaseScene* scene, const std::string& path,
                          const std::string& manager_id);
 
 // Registers the skills picker of the developer property window for the key
-// (nothing outside design mode or without a picker maker).
-void offer_skills_picker(const orvel::kiln::KilnPropertyHolder& holder, const std::string& key);
+// with the window's two options (nothing outside design mode).
+void offer_skills_picker(const orvel::kiln::KilnPropertyHolder& holder, const std::string& key, bool option1,
+                         bool option2);
 // Registers a fixed-list picker for the key (nothing outside design mode).
 void offer_strings_picker(const orvel::kiln::KilnPropertyHolder& holder, const std::string& key,
                           const std::string& list, bool option1, bool option2, bool option3);

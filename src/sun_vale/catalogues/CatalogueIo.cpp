@@ -65,6 +65,14 @@ std::int32_t read_bounded_count(orvel::io::IStream& stream, std::int32_t min_ent
     return count;
 }
 
+std::int32_t read_bounded_list_count(orvel::io::IStream& stream, std::int32_t min_entry_bytes)
+{
+    const std::int32_t count = stream.read_count(true);
+    if (!stream.good() || !check_count(stream, count, min_entry_bytes))
+        return 0;
+    return count;
+}
+
 void write_set_map(orvel::io::OStream& stream, const StringSetMap& map)
 {
     stream.write_count(map.size());

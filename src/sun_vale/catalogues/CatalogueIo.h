@@ -33,6 +33,9 @@ void write_catalogue_header(orvel::io::OStream& stream, std::int32_t version);
 // A count word (no escape) that the stream could hold with entries of at
 // least `min_entry_bytes` each; otherwise the stream fails and 0 comes back.
 std::int32_t read_bounded_count(orvel::io::IStream& stream, std::int32_t min_entry_bytes);
+// The same for a vector's count, which accepts the escape -2 (the count
+// follows in the next word).
+std::int32_t read_bounded_list_count(orvel::io::IStream& stream, std::int32_t min_entry_bytes);
 
 void write_set_map(orvel::io::OStream& stream, const StringSetMap& map);
 void read_set_map(orvel::io::IStream& stream, StringSetMap& map);

@@ -30,7 +30,7 @@ void bind_food(const FoodsSceneObject::FoodPtr& record, const FoodsSceneObject::
                            read_listed_values(text, holder_path(*food.holder) + "/skills",
                                               food.holder->manager_id(), food.skills);
                        });
-    offer_skills_picker(holder, "skills");
+    offer_skills_picker(holder, "skills", false, true);
 }
 
 } // namespace

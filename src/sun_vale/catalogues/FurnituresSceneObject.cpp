@@ -40,8 +40,8 @@ void bind_furniture(const FurnituresSceneObject::FurniturePtr& record,
         read_listed_values(text, holder_path(*furniture.holder) + "/skills_sleep",
                            furniture.holder->manager_id(), furniture.skills_sleep);
     });
-    offer_skills_picker(holder, "skills");
-    offer_skills_picker(holder, "skills_sleep");
+    offer_skills_picker(holder, "skills", false, true);
+    offer_skills_picker(holder, "skills_sleep", false, true);
 }
 
 // One line on the catalogue's channel, ended with a line end and a flush.

@@ -62,9 +62,9 @@ void bind_goods(const GoodsSceneObject::GoodsPtr& record, const GoodsSceneObject
                            read_action_list(text, holder_path(*goods.actions_holder),
                                             goods.actions_holder->manager_id(), goods.actions);
                        });
-    offer_skills_picker(*record->improved_skills_holder, "skills");
-    offer_skills_picker(*record->sleep_holder, "skills");
-    offer_skills_picker(*record->relax_holder, "skills");
+    offer_skills_picker(*record->improved_skills_holder, "skills", true, false);
+    offer_skills_picker(*record->sleep_holder, "skills", true, false);
+    offer_skills_picker(*record->relax_holder, "skills", true, false);
 }
 
 } // namespace

@@ -40,8 +40,8 @@ void bind_course(const SkillCoursesSceneObject::CoursePtr& record,
                                              course.improved_skills_holder->manager_id(), 10.0f, 0.0f,
                                              course.improved_skills, course.skill_holders);
                        });
-    offer_skills_picker(holder, "used_skill");
-    offer_skills_picker(*record->improved_skills_holder, "skills");
+    offer_skills_picker(holder, "used_skill", false, false);
+    offer_skills_picker(*record->improved_skills_holder, "skills", true, false);
 }
 
 } // namespace

@@ -39,7 +39,7 @@ void bind_vehicle(const VehiclesSceneObject::VehiclePtr& record, const boost::we
         read_listed_values(text, holder_path(*vehicle.holder) + "/skills", vehicle.holder->manager_id(),
                            vehicle.skills);
     });
-    offer_skills_picker(holder, "skills");
+    offer_skills_picker(holder, "skills", false, true);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // the hero alone, the opponents' draw skips no faculty, the tasks that read
 // the hero wait). Main thread only.
 #include <string>
+#include <vector>
 
 namespace orvel::kiln_game::logic {
 class BaseScene;
@@ -33,6 +34,13 @@ public:
     virtual std::string vehicle_name() const = 0;
     // The price after the hero's charm discount and the building's.
     virtual float discounted_price(float price, const std::string& building) const = 0;
+    // The hero's skill names in the hero's own order (the skills picker
+    // offers them). A hero class that does not offer them yet lists none.
+    virtual std::vector<std::string> skill_names() const { return {}; }
+    // The third name (the subject) the hero's character image was created
+    // with: the clothing catalogue's group paths end in it. Empty while the
+    // hero has no image.
+    virtual std::string character_image_name() const { return {}; }
 };
 
 // The scene's hero as this view, or null when the scene has no hero or its

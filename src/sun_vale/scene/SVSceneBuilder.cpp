@@ -9,12 +9,16 @@
 #include "orvel/ValueText.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyValueSelecter.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
+#include "sun_vale/catalogues/DiscountsSceneObject.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
 #include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/catalogues/PerformancesSceneObject.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
+#include "sun_vale/catalogues/SuperMarketSceneObject.h"
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "sun_vale/characters/OpponentsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
@@ -97,9 +101,10 @@ void SVSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
     add_if_made(*town, boost::make_shared<JobsSceneObject>());
     add_if_made(*town, boost::make_shared<SkillCoursesSceneObject>());
     add_if_made(*town, town->create_spells());
-    // The super-market, clothing and pet catalogues join between food and
-    // furniture once built.
     add_if_made(*town, boost::make_shared<FoodsSceneObject>());
+    add_if_made(*town, boost::make_shared<SuperMarketSceneObject>());
+    add_if_made(*town, boost::make_shared<ClothingsSceneObject>());
+    add_if_made(*town, boost::make_shared<PetsSceneObject>());
     add_if_made(*town, boost::make_shared<FurnituresSceneObject>());
     add_if_made(*town, boost::make_shared<GoodsSceneObject>());
     add_if_made(*town, boost::make_shared<VehiclesSceneObject>());
@@ -110,7 +115,8 @@ void SVSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
     add_if_made(*town, town->create_tasks());
     add_if_made(*town, boost::make_shared<OpponentsSceneObject>());
     add_if_made(*town, town->create_duel_opponents());
-    // The opponents' visualiser and the discounts join here once built.
+    // The opponents' visualiser joins here once built.
+    add_if_made(*town, boost::make_shared<DiscountsSceneObject>());
     add_if_made(*town, town->create_inventory());
 
     std::vector<ResourcesWalker::Entry> entries;

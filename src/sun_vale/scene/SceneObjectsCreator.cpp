@@ -1,14 +1,14 @@
 #include "sun_vale/scene/SceneObjectsCreator.h"
 
-#include "sun_vale/catalogues/PerformancesSceneObject.h"
+#include "sun_vale/catalogues/SVPerformancesSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
 #include "sun_vale/hud/InterfaceSceneObject.h"
 
 namespace orvel::kiln_game::sun_vale {
 
-// FIXME: the first layer's interface object, performances and home-upgrade
-// catalogues and its buildings are made here as each of their classes is
+// FIXME: the first layer's interface object, home-upgrade catalogue and its
+// buildings are made here as each of their classes is
 // built; until then the scene gets none of them, as a scene read from a file
 // whose block names no such object.
 
@@ -19,7 +19,7 @@ std::unique_ptr<InterfaceSceneObject> SceneObjectsCreator::create_interface()
 
 std::unique_ptr<PerformancesSceneObject> SceneObjectsCreator::create_performances()
 {
-    return {};
+    return std::make_unique<SVPerformancesSceneObject>();
 }
 
 std::unique_ptr<HomeUpgradeSceneObject> SceneObjectsCreator::create_home_upgrade()

@@ -70,9 +70,13 @@ public:
         changes.emplace_back(name, delta, max_delta);
     }
     std::string faculty() const override { return faculty_name; }
+    std::vector<std::string> skill_names() const override { return skills; }
+    std::string character_image_name() const override { return image_name; }
 
     std::vector<std::tuple<std::string, float, float>> changes;
     std::string faculty_name;
+    std::vector<std::string> skills;
+    std::string image_name;
 };
 
 // The town "town" of a property file, in a running game.

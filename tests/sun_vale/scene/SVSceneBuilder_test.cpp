@@ -259,7 +259,7 @@ TEST_F(SVSceneBuilderTest, ALoopingBuildingAnimationContinuesFromItsOvershoot)
 
 } // namespace
 
-#include "sun_vale/catalogues/PerformancesSceneObject.h"
+#include "sun_vale/catalogues/SVPerformancesSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
 #include "sun_vale/hud/InterfaceSceneObject.h"
@@ -278,7 +278,7 @@ public:
     }
     std::unique_ptr<sun_vale::PerformancesSceneObject> create_performances() override
     {
-        return std::make_unique<sun_vale::PerformancesSceneObject>();
+        return std::make_unique<sun_vale::SVPerformancesSceneObject>();
     }
     std::unique_ptr<sun_vale::HomeUpgradeSceneObject> create_home_upgrade() override
     {
