@@ -1,0 +1,237 @@
+// The developer pickers over the running scene's catalogues: group and item
+// pickers rebuild at every count from the current scene (edits and group
+// choices show without a new picker), value_at reads the latest count and
+// throws past it, the skills picker gives the three parameters and the
+// hero's skills, and the action language's maker hands out the real pickers.
+
+#include "sun_vale/SunValeTestSupport.h"
+#include "sun_vale/catalogues/CatalogueTestSupport.h"
+
+#include "game/gui/screens/App.h"
+#include "game/gui/screens/GameScreenSystem.h"
+#include "game/core/BaseGameSession.h"
+#include "game/logic/CataloguePickers.h"
+#include "game/logic/Game.h"
+#include "game/logic/GameLayerHooks.h"
+#include "properties/PropertyValueSelecter.h"
+#include "sun_vale/app/SunValeHooks.h"
+#include "sun_vale/catalogues/CatalogueValueSelecters.h"
+#include "sun_vale/catalogues/SelectBuildingPropertyValueSelecter.h"
+#include "sun_vale/catalogues/SkillsPropertyValueSelecter.h"
+#include "sun_vale/hud/GameLayerServices.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+using namespace orvel::kiln_game;
+using orvel::properties::StringListPropertyValueSelecter;
+
+const char* const pickers_main_xml = R"(<root><scenes><main>
+    <foods groups="meals; drinks"><meals foods="soup; tea; soup"/><drinks foods="milk"/></foods>
+    <goods groups="books"><books goods="atlas"/></goods>
+    <furnitures groups="home"><home furnitures="bed; chair"/></furnitures>
+    <skill_courses groups="school"><school skill_courses="maths"/></skill_courses>
+    <spells groups="global; duel"><global spells="light"/><duel spells="bolt; shield"/></spells>
+    <vehicles groups="road"><road vehicles="cart"/></vehicles>
+    <pets groups="zoo"><zoo pets="cat"/></pets>
+    <clothings groups="atelie"/>
+    <performances performances="circus"><circus performances="clowns; lions"/></performances>
+    <jobs jobs="baker; smith"/>
+    <picker_user food_group="" item_group="books"/>
+</main></scenes></root>)";
+
+class PickersApp : public gui::App
+{
+public:
+    PickersApp()
+    {
+        mDemoLink = nullptr;
+        mProductName = "SunValePickersTest";
+    }
+};
+
+// A running game whose current scene is "main", built by the layer's real
+// builder from the property file above.
+class PickersTest : public ::testing::Test
+{
+protected:
+    PickersTest()
+    {
+        const char* home = std::getenv("XDG_DATA_HOME");
+        previous_home_ = home ? home : "";
+        ::setenv("XDG_DATA_HOME", (std::filesystem::current_path() / "home").c_str(), 1);
+        std::filesystem::create_directories("xml/levels");
+        test_files::write_file("xml/levels/main.xml", pickers_main_xml);
+        app.Init();
+        sun_vale::install_game_layer_hooks();
+        app.game_screen_system()->session()->start_game(game, false);
+        game->set_scene_builder(sun_vale::game_layer_hooks().make_scene_builder());
+        game->main_scene();
+        scene = sun_vale::current_scene();
+    }
+    ~PickersTest() override
+    {
+        sun_vale::game_layer_hooks() = before_;
+        sun_vale::catalogue_picker_maker() = {};
+        while (!game->scenes().empty())
+            game->remove_object(game->scenes().front().get());
+        app.game_screen_system()->session()->stop_game();
+        if (previous_home_.empty())
+            ::unsetenv("XDG_DATA_HOME");
+        else
+            ::setenv("XDG_DATA_HOME", previous_home_.c_str(), 1);
+    }
+
+    static std::vector<std::string> offered(const StringListPropertyValueSelecter& picker)
+    {
+        std::vector<std::string> values;
+        const std::size_t count = picker.count();
+        for (std::size_t i = 0; i < count; ++i)
+            values.emplace_back(picker.value_at(i));
+        return values;
+    }
+    static void edit(const std::string& path, const std::string& key, const std::string& text)
+    {
+        catalogue_test::Town::edit(path, key, text, "main");
+    }
+
+    sun_vale_test::LevelFolder level{"sun_vale_pickers"};
+    std::string previous_home_;
+    sun_vale::GameLayerHooks before_ = sun_vale::game_layer_hooks();
+    PickersApp app;
+    boost::shared_ptr<sun_vale::Game> game = boost::make_shared<sun_vale::Game>();
+    boost::shared_ptr<sun_vale::Scene> scene;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(PickersTest, GroupPickersFollowTheCurrentCatalogues)
+{
+    ASSERT_TRUE(scene);
+    const auto foods = sun_vale::make_food_groups_pvs();
+    EXPECT_EQ(offered(*foods), (Names{"meals", "drinks"}));
+    edit("root/scenes/main/foods", "groups", "drinks; meals");
+    EXPECT_EQ(offered(*foods), (Names{"drinks", "meals"}));
+    EXPECT_EQ(offered(*sun_vale::make_goods_groups_pvs()), Names{"books"});
+    EXPECT_EQ(offered(*sun_vale::make_furniture_groups_pvs()), Names{"home"});
+    EXPECT_EQ(offered(*sun_vale::make_skill_course_groups_pvs()), Names{"school"});
+    EXPECT_EQ(offered(*sun_vale::make_spell_groups_pvs()), (Names{"global", "duel"}));
+    EXPECT_EQ(offered(*sun_vale::make_vehicle_groups_pvs()), Names{"road"});
+    EXPECT_EQ(offered(*sun_vale::make_pet_groups_pvs()), Names{"zoo"});
+    EXPECT_EQ(offered(*sun_vale::make_clothing_groups_pvs()), Names{"atelie"});
+    EXPECT_EQ(offered(*sun_vale::make_performance_groups_pvs()), Names{"circus"});
+    EXPECT_EQ(offered(*sun_vale::make_job_names_pvs()), (Names{"baker", "smith"}));
+    EXPECT_EQ(offered(*sun_vale::make_spells_by_group_pvs("duel")), (Names{"bolt", "shield"}));
+}
+
+TEST_F(PickersTest, ItemPickersReadTheirGroupAtEveryCount)
+{
+    const std::string path = "root/scenes/main/picker_user";
+    const auto food = sun_vale::make_food_pvs(path, "food_group", "main");
+    EXPECT_EQ(food->count(), 0u);
+    edit(path, "food_group", "meals");
+    EXPECT_EQ(offered(*food), (Names{"soup", "tea", "soup"}));
+    edit(path, "food_group", "nothing");
+    EXPECT_EQ(food->count(), 0u);
+    EXPECT_EQ(offered(*sun_vale::make_goods_pvs(path, "item_group", "main", false, true)), Names{"atlas"});
+    edit(path, "item_group", "circus");
+    EXPECT_EQ(offered(*sun_vale::make_performance_pvs(path, "item_group", "main", false, false)),
+              (Names{"clowns", "lions"}));
+}
+
+TEST_F(PickersTest, ValueAtReadsTheLatestCountAndThrowsPastIt)
+{
+    const auto foods = sun_vale::make_food_groups_pvs();
+    EXPECT_THROW(foods->value_at(0), std::out_of_range);
+    const std::size_t count = foods->count();
+    EXPECT_EQ(std::string(foods->value_at(count - 1)), "drinks");
+    try {
+        foods->value_at(count);
+        ADD_FAILURE() << "no throw";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "invalid vector<T> subscript");
+    }
+}
+
+TEST_F(PickersTest, OptionFlags)
+{
+    struct Case
+    {
+        boost::shared_ptr<StringListPropertyValueSelecter> picker;
+        bool one, two, three;
+    };
+    const std::string path = "root/scenes/main/picker_user";
+    const std::vector<Case> cases = {
+        {sun_vale::make_food_groups_pvs(), false, false, false},
+        {sun_vale::make_goods_pvs(path, "item_group", "main", false, true), false, true, true},
+        {sun_vale::make_furniture_pvs(path, "item_group", "main", true, false), true, false, false},
+        {sun_vale::make_food_pvs(path, "food_group", "main"), false, false, false},
+        {sun_vale::make_spell_pvs(path, "food_group", "main"), false, false, false},
+        {sun_vale::make_spells_by_group_pvs("duel"), false, true, true},
+        {sun_vale::make_skills_selecter(false, true), false, true, true},
+        {sun_vale::make_skills_selecter(true, false), true, false, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(cases[i].picker->option1(), cases[i].one) << i;
+        EXPECT_EQ(cases[i].picker->option2(), cases[i].two) << i;
+        EXPECT_EQ(cases[i].picker->option3(), cases[i].three) << i;
+        EXPECT_TRUE(cases[i].picker->is_valid()) << i;
+    }
+}
+
+TEST_F(PickersTest, TheSkillsPickerGivesTheParametersThenTheHerosSkills)
+{
+    const auto skills = sun_vale::make_skills_selecter(false, true);
+    // The scene's hero is not built yet: the parameters only.
+    EXPECT_EQ(offered(*skills), (Names{"time_units", "magic_units", "morale"}));
+    auto hero = boost::make_shared<catalogue_test::RecordingHero>();
+    hero->skills = {"intellect", "charm"};
+    scene->add_object(hero);
+    EXPECT_EQ(skills->count(), 5u);
+    EXPECT_EQ(offered(*skills), (Names{"time_units", "magic_units", "morale", "intellect", "charm"}));
+    EXPECT_THROW(skills->value_at(5), std::out_of_range);
+}
+
+TEST_F(PickersTest, TheActionLanguageGetsTheRealPickersInDesignMode)
+{
+    orvel::properties::create_value_selecters();
+    const std::string path = "root/scenes/main/picker_user";
+    const struct
+    {
+        sun_vale::CataloguePicker kind;
+        Names values;
+    } cases[] = {
+        {sun_vale::CataloguePicker::skills, {"time_units", "magic_units", "morale"}},
+        {sun_vale::CataloguePicker::goods_groups, {"books"}},
+        {sun_vale::CataloguePicker::furniture_groups, {"home"}},
+        {sun_vale::CataloguePicker::skill_course_groups, {"school"}},
+        {sun_vale::CataloguePicker::job_names, {"baker", "smith"}},
+    };
+    for (const auto& c : cases) {
+        sun_vale::offer_catalogue_picker(path, "key", c.kind, "main");
+        auto* picker = dynamic_cast<StringListPropertyValueSelecter*>(orvel::properties::value_selecter(path, "key"));
+        ASSERT_TRUE(picker) << int(c.kind);
+        EXPECT_EQ(offered(*picker), c.values) << int(c.kind);
+    }
+    edit(path, "group_name", "home");
+    sun_vale::offer_catalogue_picker(path, "key", sun_vale::CataloguePicker::furniture, "main");
+    auto* furniture = dynamic_cast<StringListPropertyValueSelecter*>(orvel::properties::value_selecter(path, "key"));
+    ASSERT_TRUE(furniture);
+    EXPECT_EQ(offered(*furniture), (Names{"bed", "chair"}));
+    EXPECT_TRUE(furniture->option2());
+    sun_vale::offer_catalogue_picker(path, "key", sun_vale::CataloguePicker::buildings, "main");
+    EXPECT_TRUE(dynamic_cast<sun_vale::SelectBuildingPropertyValueSelecter*>(
+        orvel::properties::value_selecter(path, "key")));
+    orvel::properties::destroy_value_selecters();
+}
+
+TEST(CataloguePickersWithoutScene, OfferNothing)
+{
+    EXPECT_EQ(sun_vale::make_food_groups_pvs()->count(), 0u);
+    EXPECT_EQ(sun_vale::make_skills_selecter(false, false)->count(), 0u);
+    EXPECT_EQ(sun_vale::make_goods_pvs("root/x", "g", "none", false, false)->count(), 0u);
+}
+
+} // namespace
