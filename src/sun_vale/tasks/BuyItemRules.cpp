@@ -1,18 +1,19 @@
 #include "sun_vale/tasks/BuyItemRules.h"
 
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
 #include "sun_vale/tasks/TaskActions.h"
-#include "sun_vale/tasks/TaskLookups.h"
 #include "sun_vale/tasks/TaskTexts.h"
 
 namespace orvel::kiln_game::sun_vale {
 
 namespace {
 
-// Both kinds of catalogue answer find_item with something that tests false
+// Every kind of catalogue answers find_item with something that tests false
 // for an item they do not hold and has a sub_group otherwise.
 template <class Catalogue>
-bool matches(const BuyItemFilter& filter, const NamePairAction& purchase, const Catalogue* catalogue)
+bool matches(const BuyItemFilter& filter, const NamePairAction& purchase, Catalogue* catalogue)
 {
     if (!filter.name.empty() && filter.name != purchase.name)
         return false;
@@ -34,7 +35,13 @@ bool names_an_item(const BuyItemFilter& filter)
 } // namespace
 
 bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchase,
-                      const ItemCatalogue* catalogue)
+                      ClothingsSceneObject* catalogue)
+{
+    return matches(filter, purchase, catalogue);
+}
+
+bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchase,
+                      const PetsSceneObject* catalogue)
 {
     return matches(filter, purchase, catalogue);
 }
@@ -45,9 +52,14 @@ bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchas
     return matches(filter, purchase, catalogue);
 }
 
-bool already_bought(const BuyItemFilter& filter, const ItemCatalogue* catalogue)
+bool already_bought(const BuyItemFilter& filter, const ClothingsSceneObject* catalogue)
 {
-    return names_an_item(filter) && catalogue && catalogue->is_bought(filter.group, filter.name);
+    return names_an_item(filter) && catalogue && catalogue->is_owned(filter.group, filter.name);
+}
+
+bool already_bought(const BuyItemFilter& filter, const PetsSceneObject* catalogue)
+{
+    return names_an_item(filter) && catalogue && catalogue->contains(filter.group, filter.name);
 }
 
 bool already_bought(const BuyItemFilter& filter, const FurnituresSceneObject* catalogue)

@@ -6,8 +6,9 @@
 
 namespace orvel::kiln_game::sun_vale {
 
+class ClothingsSceneObject;
 class FurnituresSceneObject;
-class ItemCatalogue;
+class PetsSceneObject;
 struct NamePairAction;
 
 struct BuyItemWords
@@ -29,15 +30,17 @@ struct BuyItemFilter
 
 // Whether the purchase fulfils the filter. The bought item's sub-group is
 // read only when the filter names one; an item the catalogue does not hold
-// (or no catalogue) then never matches. The furniture catalogue is the
-// real one; clothing and pets are read through their interface until their
-// classes land.
+// (or no catalogue) then never matches. The clothing catalogue loads its
+// groups at its first look-up.
 bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchase,
-                      const ItemCatalogue* catalogue);
+                      ClothingsSceneObject* catalogue);
+bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchase,
+                      const PetsSceneObject* catalogue);
 bool purchase_matches(const BuyItemFilter& filter, const NamePairAction& purchase,
                       const FurnituresSceneObject* catalogue);
 // At activation: both group and name set and the item already bought.
-bool already_bought(const BuyItemFilter& filter, const ItemCatalogue* catalogue);
+bool already_bought(const BuyItemFilter& filter, const ClothingsSceneObject* catalogue);
+bool already_bought(const BuyItemFilter& filter, const PetsSceneObject* catalogue);
 bool already_bought(const BuyItemFilter& filter, const FurnituresSceneObject* catalogue);
 
 // "root/tasks/@buy_<kind>" with a name, "root/tasks/@buy_any_<kind>_<sub>"

@@ -4,9 +4,9 @@
 #include "game/logic/GameClassFactories.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/tasks/TaskActions.h"
-#include "sun_vale/tasks/TaskLookups.h"
 #include "sun_vale/tasks/TaskTexts.h"
 
 namespace orvel::kiln_game::sun_vale {
@@ -48,7 +48,7 @@ void BuyPetTaskSceneObject::activate()
         kind_registrator_->register_action(pet_buyed_action,
                                            [this](const logic::BaseAction& action) { on_purchase(action); });
     const Scene* town = task_scene();
-    if (!is_complete() && town && already_bought(filter_, find_pets(*town)))
+    if (!is_complete() && town && already_bought(filter_, town->pets.get()))
         set_complete(true);
 }
 
@@ -64,7 +64,7 @@ void BuyPetTaskSceneObject::on_purchase(const logic::BaseAction& action)
         return;
     const Scene* town = task_scene();
     if (purchase_matches(filter_, static_cast<const NamePairAction&>(action),
-                         town ? find_pets(*town) : nullptr))
+                         town ? town->pets.get() : nullptr))
         set_complete(true);
 }
 

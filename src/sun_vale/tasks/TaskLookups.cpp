@@ -1,7 +1,5 @@
 #include "sun_vale/tasks/TaskLookups.h"
 
-#include "sun_vale/catalogues/ClothingsSceneObject.h"
-#include "sun_vale/catalogues/PetsSceneObject.h"
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
 #include "sun_vale/hero/InventorySceneObject.h"
@@ -17,16 +15,6 @@ template <class Interface, class Member> const Interface* offered(const boost::s
 }
 
 } // namespace
-
-const ItemCatalogue* find_clothings(const Scene& scene)
-{
-    return offered<ItemCatalogue>(scene.clothings);
-}
-
-const ItemCatalogue* find_pets(const Scene& scene)
-{
-    return offered<ItemCatalogue>(scene.pets);
-}
 
 const InventoryCounts* find_inventory(const Scene& scene)
 {

@@ -1,40 +1,21 @@
 #pragma once
 // What the tasks and the requirements helper read of the concerns whose
-// classes come later: the clothing and pet shops, the inventory, the home
-// and the duel (the hero through the layer's HeroView). Each is a small
+// classes come later: the inventory, the home and the duel (the hero through
+// the layer's HeroView). Each is a small
 // interface that the scene object of that concern is to implement; a task
 // finds it through the scene's table member (and the character names
 // through the scene itself) by a cross cast, so a scene without the object,
 // or with an object that does not offer the interface, answers null and the
-// reader takes its "not known" path. The goods, furniture, vehicle, spell,
-// skill-course and job catalogues are read directly through the scene's
-// table members. Main thread only.
+// reader takes its "not known" path. The goods, furniture, clothing, pet,
+// vehicle, spell, skill-course and job catalogues are read directly through
+// the scene's table members. Main thread only.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace orvel::kiln_game::sun_vale {
 
 class Scene;
-
-// One item of a shop catalogue as the tasks read it.
-struct CatalogueItem
-{
-    std::string sub_group;
-};
-
-// A shop catalogue whose class comes later: clothing, pets.
-class ItemCatalogue
-{
-public:
-    virtual ~ItemCatalogue() = default;
-    // The record of the item, or none when the catalogue does not hold it.
-    virtual std::optional<CatalogueItem> find_item(const std::string& group,
-                                                   const std::string& name) const = 0;
-    // Whether the name is among the items the hero bought (owns) in the group.
-    virtual bool is_bought(const std::string& group, const std::string& name) const = 0;
-};
 
 // The hero's inventory.
 class InventoryCounts
@@ -80,8 +61,6 @@ public:
     virtual std::wstring display_name(const std::string& key) = 0;
 };
 
-const ItemCatalogue* find_clothings(const Scene& scene);
-const ItemCatalogue* find_pets(const Scene& scene);
 const InventoryCounts* find_inventory(const Scene& scene);
 const DuelStanding* find_duel_standing(const Scene& scene);
 CharacterNames* find_character_names(Scene& scene);

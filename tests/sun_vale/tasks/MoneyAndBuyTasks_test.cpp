@@ -14,6 +14,14 @@ namespace sun_vale_test {
 namespace {
 
 const char* const buy_tasks_xml = R"(
+<clothings groups="tailor; hatter">
+    <tailor><boy clothings="hat; coat"><hat sub_group="caps"/><coat sub_group="coats"/></boy></tailor>
+    <hatter><boy clothings="hat"><hat sub_group="caps"/></boy></hatter>
+</clothings>
+<pets groups="tailor; hatter">
+    <tailor pets="hat; coat"><hat sub_group="caps"/><coat sub_group="coats"/></tailor>
+    <hatter pets="hat"><hat sub_group="caps"/></hatter>
+</pets>
 <furnitures groups="tailor; hatter">
     <tailor furnitures="hat; coat"><hat sub_group="caps"/><coat sub_group="coats"/></tailor>
     <hatter furnitures="hat"><hat sub_group="caps"/></hatter>
@@ -73,13 +81,8 @@ TEST(MoneyTask, NegativeMoneyDoesNotReachZeroAndTheTargetIsTheJobsBuilding)
 TEST(BuyTasks, ThePurchaseFiltersOfClothingFurnitureAndPets)
 {
     TaskHarness town(buy_tasks_xml);
-    // Three shop catalogues with the same items (the furniture's from the
-    // description); only the words differ.
-    for (auto* items : {&town.clothings->items, &town.pets->items}) {
-        (*items)[{"tailor", "hat"}].sub_group = "caps";
-        (*items)[{"hatter", "hat"}].sub_group = "caps";
-        (*items)[{"tailor", "coat"}].sub_group = "coats";
-    }
+    // Three shop catalogues with the same items from the description; only
+    // the words differ.
     const struct
     {
         const char* group;
@@ -124,7 +127,7 @@ TEST(BuyTasks, ThePurchaseFiltersOfClothingFurnitureAndPets)
 TEST(BuyTasks, AnItemBoughtBeforeCompletesAtActivation)
 {
     TaskHarness town(buy_tasks_xml);
-    town.clothings->bought = {{"tailor", "hat"}};
+    town.clothings->set_owned("tailor", "hat", {});
     auto hat = town.add_task("buy_clothing");
     EXPECT_TRUE(hat->is_complete());
     EXPECT_EQ(town.log, (std::vector<std::string>{"task_complete:buy_clothing"}));
@@ -141,6 +144,13 @@ TEST(BuyTasks, AnItemBoughtBeforeCompletesAtActivation)
     town.furnitures().add_owned("tailor", "hat");
     auto owned = town.add_task("buy_furniture_4");
     EXPECT_TRUE(owned->is_complete());
+    // And the pets the hero keeps.
+    const std::string pet_node = "root/scenes/main/tasks/set1/tasks/buy_pet_4";
+    town.set_property(pet_node, "pet_group", "hatter");
+    town.set_property(pet_node, "pet_name", "hat");
+    town.pets->add_pet("hatter", "hat");
+    auto pet = town.add_task("buy_pet_4");
+    EXPECT_TRUE(pet->is_complete());
 }
 
 TEST(BuyTasks, TextsAndTargets)

@@ -80,39 +80,16 @@ public:
         discount_calls.emplace_back(price, building);
         return price * discount;
     }
+    // The clothing catalogue's groups are read under this name.
+    std::string character_image_name() const override { return image_name; }
     float money_value = 0.0f;
+    std::string image_name = "boy";
     std::map<std::string, float> skills;
     std::string job;
     std::pair<std::string, std::string> vehicle;
     float discount = 1.0f;
     mutable std::vector<std::pair<float, std::string>> discount_calls;
 };
-
-// A shop catalogue whose class comes later; records the items it was asked
-// for.
-template <class Base> class FakeItemCatalogue : public Base, public sv::ItemCatalogue
-{
-public:
-    std::optional<sv::CatalogueItem> find_item(const std::string& group,
-                                               const std::string& name) const override
-    {
-        asked.emplace_back(group, name);
-        const auto found = items.find({group, name});
-        if (found == items.end())
-            return std::nullopt;
-        return found->second;
-    }
-    bool is_bought(const std::string& group, const std::string& name) const override
-    {
-        return bought.count({group, name}) != 0;
-    }
-    std::map<std::pair<std::string, std::string>, sv::CatalogueItem> items;
-    std::set<std::pair<std::string, std::string>> bought;
-    mutable std::vector<std::pair<std::string, std::string>> asked;
-};
-
-using FakeClothings = FakeItemCatalogue<sv::ClothingsSceneObject>;
-using FakePets = FakeItemCatalogue<sv::PetsSceneObject>;
 
 class FakeInventory : public sv::InventorySceneObject, public sv::InventoryCounts
 {

@@ -22,9 +22,11 @@
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
 #include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
@@ -222,8 +224,8 @@ public:
         scene = boost::dynamic_pointer_cast<TaskHarnessScene>(read);
         if (!scene)
             return;
-        clothings = boost::dynamic_pointer_cast<FakeClothings>(scene->clothings);
-        pets = boost::dynamic_pointer_cast<FakePets>(scene->pets);
+        clothings = scene->clothings;
+        pets = scene->pets;
         home = boost::dynamic_pointer_cast<FakeHome>(scene->home_upgrade);
         // A read resources object walks its folders again once its scene
         // is activated, so it loads after joining the game.
@@ -235,8 +237,9 @@ public:
     RunningGame running;
     Kiln::ResourceManager manifests{nullptr};
     boost::shared_ptr<TaskHarnessScene> scene;
-    boost::shared_ptr<FakeClothings> clothings = boost::make_shared<FakeClothings>();
-    boost::shared_ptr<FakePets> pets = boost::make_shared<FakePets>();
+    // The builder's real catalogues.
+    boost::shared_ptr<sv::ClothingsSceneObject> clothings;
+    boost::shared_ptr<sv::PetsSceneObject> pets;
     boost::shared_ptr<FakeHome> home = boost::make_shared<FakeHome>();
     std::vector<std::string> log;
     bool loaded_good = false;
@@ -249,10 +252,9 @@ private:
         builder.build_scene(
             made, "main", [](const std::string& name) { return boost::make_shared<TaskHarnessScene>(name); });
         scene = boost::dynamic_pointer_cast<TaskHarnessScene>(made);
-        for (const boost::shared_ptr<orvel::kiln_game::logic::BaseSceneObject>& object :
-             std::initializer_list<boost::shared_ptr<orvel::kiln_game::logic::BaseSceneObject>>{clothings,
-                                                                                                pets, home})
-            scene->add_object(object);
+        scene->add_object(home);
+        clothings = scene->clothings;
+        pets = scene->pets;
         load_all(*scene->scene_resources);
         running.game->add_object(scene);
     }

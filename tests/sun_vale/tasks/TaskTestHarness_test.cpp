@@ -24,9 +24,6 @@ template <class T> const std::type_info& harness_dynamic_type(const T* object)
 const GameClassRegistration<FakeTasksSceneObject, 2>
     fake_tasks_registration("class sun_vale_test::FakeTasksSceneObject");
 const GameClassRegistration<FakeHero, 2> fake_hero_registration("class sun_vale_test::FakeHero");
-const GameClassRegistration<FakeClothings, 2>
-    fake_clothings_registration("class sun_vale_test::FakeClothings");
-const GameClassRegistration<FakePets, 2> fake_pets_registration("class sun_vale_test::FakePets");
 const GameClassRegistration<FakeInventory, 2>
     fake_inventory_registration("class sun_vale_test::FakeInventory");
 const GameClassRegistration<FakeHome, 2> fake_home_registration("class sun_vale_test::FakeHome");
@@ -40,10 +37,10 @@ TEST(TaskHarness, TheBuiltTownHoldsEachFakeAndTheRequirementsHelperInItsTable)
     TaskHarness town("");
     ASSERT_TRUE(town.scene);
     EXPECT_TRUE(sv::hero_view(town.scene.get()));
-    EXPECT_TRUE(sv::find_clothings(*town.scene));
-    EXPECT_TRUE(sv::find_pets(*town.scene));
     // The real catalogues the builder made.
     const sv::Scene& built = *town.scene;
+    EXPECT_EQ(harness_dynamic_type(built.clothings.get()), typeid(sv::ClothingsSceneObject));
+    EXPECT_EQ(harness_dynamic_type(built.pets.get()), typeid(sv::PetsSceneObject));
     EXPECT_EQ(harness_dynamic_type(built.furnitures.get()), typeid(sv::FurnituresSceneObject));
     EXPECT_EQ(harness_dynamic_type(built.goods.get()), typeid(sv::GoodsSceneObject));
     EXPECT_EQ(harness_dynamic_type(built.vehicles.get()), typeid(sv::VehiclesSceneObject));
