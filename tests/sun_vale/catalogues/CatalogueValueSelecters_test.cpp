@@ -16,10 +16,19 @@
 #include "properties/PropertyValueSelecter.h"
 #include "sun_vale/app/SunValeHooks.h"
 #include "sun_vale/catalogues/CatalogueValueSelecters.h"
+#include "game/gui/ways/SubjectPoint.h"
+#include "kiln/app/KilnAppBase.h"
+#include "kiln/widgets/WidgetManager.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
+#include "orvel_kiln_gui/screens/Input.h"
 #include "sun_vale/catalogues/SelectBuildingPropertyValueSelecter.h"
+#include "sun_vale/catalogues/SelectSubjectPointPrortyValueSelecter.h"
+#include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/scene/SceneObjectRenderableInterface.h"
 #include "sun_vale/catalogues/SkillsPropertyValueSelecter.h"
 #include "sun_vale/hud/GameLayerServices.h"
 
+#include <climits>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -40,6 +49,7 @@ const char* const pickers_main_xml = R"(<root><scenes><main>
     <performances performances="circus"><circus performances="clowns; lions"/></performances>
     <jobs jobs="baker; smith"/>
     <picker_user food_group="" item_group="books"/>
+    <subject_points names="p1; p2; p3"><p1 position="93; 43"/><p2 position="103; 43"/><p3 position="193; 193"/></subject_points>
 </main></scenes></root>)";
 
 class PickersApp : public gui::App
@@ -227,11 +237,171 @@ TEST_F(PickersTest, TheActionLanguageGetsTheRealPickersInDesignMode)
     orvel::properties::destroy_value_selecters();
 }
 
+// A building picture that keeps where it was put and hits its own box.
+class PickTestRenderable : public sun_vale::SceneObjectRenderableInterface
+{
+public:
+    void on_draw(Kiln::Graphics* /*graphics*/) override {}
+    void set_position(const orvel::math::Point2<int>& position) override { at = position; }
+    orvel::math::Point2<int> position() const override { return at; }
+    orvel::math::Dimensions2<int> dimensions() const override { return {40, 30}; }
+    bool inside(const orvel::math::Point2<int>& point) const override
+    {
+        return point.x >= box.x && point.x < box.x + 40 && point.y >= box.y && point.y < box.y + 30;
+    }
+    orvel::math::Point2<int> at;
+    orvel::math::Point2<int> box;
+};
+
+class PickTestBuilding : public sun_vale::BuildingSceneObject
+{
+public:
+    explicit PickTestBuilding(orvel::math::Point2<int> where) : picture(boost::make_shared<PickTestRenderable>())
+    {
+        picture->box = where;
+    }
+    boost::shared_ptr<sun_vale::SceneObjectRenderableInterface> create_renderable() override { return picture; }
+    boost::shared_ptr<PickTestRenderable> picture;
+};
+
+// The events the overlay reads, at a cursor position.
+struct PickInput
+{
+    orvel::kiln::Input state;
+    orvel::kiln::HandleResult move(orvel::kiln::Control& control, int x, int y)
+    {
+        state.set_cursor_position(x, y);
+        return control.handle(orvel::kiln::PositionEvent(state, {0, 0}));
+    }
+    void click(orvel::kiln::Control& control, int x, int y)
+    {
+        state.set_cursor_position(x, y);
+        control.handle(orvel::kiln::SelectPressEvent(state));
+    }
+    void key(orvel::kiln::Control& control, int code) { control.handle(orvel::kiln::KeyPressEvent(state, code)); }
+};
+
+TEST_F(PickersTest, TheBuildingOverlayLiftsTheHoveredBuildingAndAddsTheClickedOne)
+{
+    auto first = boost::make_shared<PickTestBuilding>(orvel::math::Point2<int>(10, 10));
+    auto second = boost::make_shared<PickTestBuilding>(orvel::math::Point2<int>(30, 10));
+    auto hidden = boost::make_shared<PickTestBuilding>(orvel::math::Point2<int>(200, 200));
+    for (const auto& building : {first, second, hidden}) {
+        scene->add_object(building);
+        building->rebuild_renderable();
+    }
+    first->set_position({10, 10});
+    first->set_deep_level(4);
+    second->set_position({30, 10});
+    second->set_deep_level(6);
+    hidden->set_visible(false);
+
+    Kiln::KilnAppBase& base = app;
+    base.SetCustomCursorsEnabled(true);
+    const auto picker = sun_vale::make_select_building_selecter();
+    EXPECT_STREQ(picker->selected_value(), "");
+    EXPECT_TRUE(picker->is_cancelled());
+    picker->start_selection("");
+    const auto control = picker->control();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(base.mWidgetManager->mFocusWidget, control->widget());
+    EXPECT_EQ(base.GetCursorKind(), 0);
+    EXPECT_FALSE(base.mCustomCursors);
+
+    PickInput input;
+    // The buildings overlap at x 30..49: the first in the scene's list is lifted.
+    EXPECT_TRUE(static_cast<bool>(input.move(*control, 35, 15)));
+    EXPECT_EQ(first->picture->at, orvel::math::Point2<int>(7, 7));
+    EXPECT_EQ(first->picture->deep_level(), INT_MAX);
+    input.move(*control, 60, 15);
+    EXPECT_EQ(second->picture->at, orvel::math::Point2<int>(27, 7));
+    EXPECT_EQ(first->picture->at, orvel::math::Point2<int>(10, 10));
+    EXPECT_EQ(first->picture->deep_level(), 4);
+    input.move(*control, 205, 205);
+    EXPECT_EQ(second->picture->at, orvel::math::Point2<int>(30, 10));
+    EXPECT_EQ(second->picture->deep_level(), 6);
+    EXPECT_FALSE(control->hovered());
+
+    input.click(*control, 0, 0);
+    EXPECT_FALSE(picker->is_selected());
+    input.move(*control, 60, 15);
+    input.click(*control, 60, 15);
+    EXPECT_TRUE(picker->is_selected());
+    EXPECT_EQ(control->selection().count(second), 1u);
+    EXPECT_EQ(second->picture->at, orvel::math::Point2<int>(30, 10));
+    // Done: moves lift nothing any more.
+    input.move(*control, 15, 15);
+    EXPECT_EQ(first->picture->at, orvel::math::Point2<int>(10, 10));
+    EXPECT_FALSE(picker->is_cancelled());
+    input.key(*control, 27);
+    EXPECT_TRUE(picker->is_cancelled());
+
+    picker->stop_selection();
+    EXPECT_FALSE(picker->control());
+    EXPECT_NE(base.mWidgetManager->mFocusWidget, control->widget());
+    EXPECT_TRUE(base.mCustomCursors);
+    EXPECT_STREQ(picker->selected_value(), "");
+}
+
+TEST_F(PickersTest, ThePointOverlayHitsItsMarkersAndPicksTheClickedPoint)
+{
+    Kiln::KilnAppBase& base = app;
+    base.SetCustomCursorsEnabled(true);
+    const auto picker = sun_vale::make_select_subject_point_selecter();
+    picker->start_selection("p1");
+    const auto control = picker->control();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(base.mWidgetManager->mFocusWidget, control->widget());
+    EXPECT_FALSE(base.mCustomCursors);
+    ASSERT_TRUE(control->selected());
+    EXPECT_EQ(control->selected()->name(), "p1");
+    EXPECT_STREQ(picker->selected_value(), "");
+
+    // p1's marker is [90, 110) x [40, 60), p2's [100, 120) x [40, 60).
+    const struct
+    {
+        int x, y;
+        const char* point;
+    } hits[] = {{90, 40, "p1"}, {89, 50, ""}, {105, 50, "p1"}, {109, 59, "p1"}, {110, 50, "p2"},
+                {119, 50, "p2"}, {120, 50, ""}, {100, 60, ""}, {200, 200, "p3"}};
+    for (const auto& hit : hits) {
+        const auto point = control->point_at({hit.x, hit.y});
+        EXPECT_EQ(point ? point->name() : std::string(), hit.point) << hit.x << "," << hit.y;
+    }
+
+    PickInput input;
+    input.move(*control, 112, 50);
+    ASSERT_TRUE(control->hovered());
+    EXPECT_EQ(control->hovered()->name(), "p2");
+    input.click(*control, 112, 50);
+    EXPECT_TRUE(picker->is_selected());
+    EXPECT_STREQ(picker->selected_value(), "p2");
+    input.click(*control, 200, 200);
+    EXPECT_STREQ(picker->selected_value(), "p3");
+    input.click(*control, 400, 400);
+    EXPECT_FALSE(control->selected());
+    EXPECT_TRUE(picker->is_selected());
+    EXPECT_STREQ(picker->selected_value(), "p3");
+    input.key(*control, 27);
+    EXPECT_TRUE(picker->is_cancelled());
+    picker->stop_selection();
+    EXPECT_TRUE(base.mCustomCursors);
+    EXPECT_TRUE(picker->is_cancelled());
+}
+
 TEST(CataloguePickersWithoutScene, OfferNothing)
 {
     EXPECT_EQ(sun_vale::make_food_groups_pvs()->count(), 0u);
     EXPECT_EQ(sun_vale::make_skills_selecter(false, false)->count(), 0u);
     EXPECT_EQ(sun_vale::make_goods_pvs("root/x", "g", "none", false, false)->count(), 0u);
+    const auto building = sun_vale::make_select_building_selecter();
+    building->start_selection("a");
+    EXPECT_FALSE(building->control());
+    EXPECT_TRUE(building->is_cancelled());
+    const auto point = sun_vale::make_select_subject_point_selecter();
+    point->start_selection("a");
+    EXPECT_FALSE(point->control());
+    EXPECT_STREQ(point->selected_value(), "");
 }
 
 } // namespace
