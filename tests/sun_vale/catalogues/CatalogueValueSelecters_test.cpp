@@ -389,6 +389,18 @@ TEST_F(PickersTest, ThePointOverlayHitsItsMarkersAndPicksTheClickedPoint)
     EXPECT_TRUE(picker->is_cancelled());
 }
 
+TEST(ScreenNamePickers, OfferTheFixedLists)
+{
+    const auto screens = sun_vale::make_screen_names_selecter();
+    ASSERT_EQ(screens->count(), 4u);
+    EXPECT_STREQ(screens->value_at(3), "task_progress");
+    const auto buildings = sun_vale::make_building_screen_names_selecter();
+    ASSERT_EQ(buildings->count(), 15u);
+    EXPECT_STREQ(buildings->value_at(0), "jobs");
+    EXPECT_STREQ(buildings->value_at(14), "home");
+    EXPECT_FALSE(buildings->option1() || buildings->option2() || buildings->option3());
+}
+
 TEST(CataloguePickersWithoutScene, OfferNothing)
 {
     EXPECT_EQ(sun_vale::make_food_groups_pvs()->count(), 0u);

@@ -6,12 +6,17 @@
 
 #include "game/logic/GameClassFactories.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
+#include "sun_vale/catalogues/DiscountsSceneObject.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
 #include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
+#include "sun_vale/catalogues/SVPerformancesSceneObject.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/catalogues/SuperMarketSceneObject.h"
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "sun_vale/characters/OpponentsSceneObject.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
@@ -84,6 +89,39 @@ TEST_F(SceneCataloguesTest, TheBuilderAddsEachCatalogueAndTheTableKeepsIt)
     EXPECT_EQ(std::count(back->objects().begin(), back->objects().end(), back->jobs), 1);
 }
 
+TEST_F(SceneCataloguesTest, TheShopsAndTheDayJoinInTheBuildersOrderAndComeBackWithTheScene)
+{
+    const auto scene = build();
+    ASSERT_TRUE(scene);
+    ASSERT_TRUE(scene->super_market && scene->clothings && scene->pets && scene->discounts &&
+                scene->performances);
+    EXPECT_TRUE(dynamic_cast<sun_vale::SVPerformancesSceneObject*>(scene->performances.get()));
+    const auto at = [&](const boost::shared_ptr<logic::BaseSceneObject>& object) {
+        return std::find(scene->objects().begin(), scene->objects().end(), object) - scene->objects().begin();
+    };
+    const std::vector<std::ptrdiff_t> order = {at(scene->foods),     at(scene->super_market), at(scene->clothings),
+                                               at(scene->pets),      at(scene->furnitures),   at(scene->goods),
+                                               at(scene->vehicles),  at(scene->performances), at(scene->opponents),
+                                               at(scene->discounts)};
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    EXPECT_LT(order.back(), std::ptrdiff_t(scene->objects().size()));
+
+    running.game->add_object(scene);
+    scene->super_market->stock["potions"]["green"] = 2;
+    scene->clothings->set_owned("atelie", "hat_1", {});
+    scene->discounts->subscribed_until = 8;
+    const std::string bytes = logic_test::saved_shared(scene);
+    logic_test::LoadStream load(bytes);
+    boost::shared_ptr<logic::BaseScene> read;
+    orvel::io::read_shared_ptr(load.in, read);
+    const auto back = boost::dynamic_pointer_cast<sun_vale::Scene>(read);
+    ASSERT_TRUE(back && back->super_market && back->clothings && back->discounts && back->pets &&
+                back->performances);
+    EXPECT_EQ(back->super_market->stock_count("potions", "green"), 2);
+    EXPECT_TRUE(back->clothings->is_owned("atelie", "hat_1"));
+    EXPECT_EQ(back->discounts->subscribed_until, 8);
+}
+
 TEST(SceneCatalogueClasses, AreRegisteredUnderTheirStoredNames)
 {
     const auto& registered = logic::registered_game_classes();
@@ -94,7 +132,12 @@ TEST(SceneCatalogueClasses, AreRegisteredUnderTheirStoredNames)
                              "class orvel::kiln_game::sun_vale::FurnituresSceneObject",
                              "class orvel::kiln_game::sun_vale::VehiclesSceneObject",
                              "class orvel::kiln_game::sun_vale::JobsSceneObject",
-                             "class orvel::kiln_game::sun_vale::OpponentsSceneObject"}) {
+                             "class orvel::kiln_game::sun_vale::OpponentsSceneObject",
+                             "class orvel::kiln_game::sun_vale::ClothingsSceneObject",
+                             "class orvel::kiln_game::sun_vale::PetsSceneObject",
+                             "class orvel::kiln_game::sun_vale::SuperMarketSceneObject",
+                             "class orvel::kiln_game::sun_vale::DiscountsSceneObject",
+                             "class orvel::kiln_game::sun_vale::SVPerformancesSceneObject"}) {
         EXPECT_NE(std::find(registered.begin(), registered.end(), name), registered.end()) << name;
         const logic::GameClass* row = logic::find_game_class(name);
         ASSERT_TRUE(row) << name;
