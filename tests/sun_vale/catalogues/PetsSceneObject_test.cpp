@@ -6,6 +6,7 @@
 
 #include "sun_vale/catalogues/PetsSceneObject.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -100,6 +101,22 @@ TEST_F(PetsTest, OwnedRecordsFollowTheListsAndStopAfterDeactivation)
     pets->owned_records(owned);
     EXPECT_TRUE(owned.empty());
     EXPECT_EQ(pets->owned_pets().size(), 2u);
+}
+
+TEST_F(PetsTest, TheKeepersPictureIsMadeWhenReadyAndReleasedOnDeactivation)
+{
+    const std::string folder = "data/game/levels/town/character/zooshop";
+    std::filesystem::create_directories(folder);
+    test_files::write_file(folder + "/layer_positions.xml",
+                           R"(<root><zooshop><body><body1><p position="0; 0" deep_level="0"/></body1></body></zooshop></root>)");
+    EXPECT_FALSE(pets->keeper_image().created());
+    pets->on_ready();
+    ASSERT_TRUE(pets->keeper_image().created());
+    EXPECT_EQ(pets->keeper_image().folder(), folder);
+    EXPECT_EQ(pets->keeper_image().kind(), "pets");
+    EXPECT_EQ(pets->keeper_image().subject(), "zooshop");
+    town.scene->remove_object(pets.get());
+    EXPECT_FALSE(pets->keeper_image().created());
 }
 
 TEST_F(PetsTest, TheBlockRoundTripsWithTheKeepersPicture)
