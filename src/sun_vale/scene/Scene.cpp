@@ -24,12 +24,14 @@
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel/SharedPtrIo.h"
 #include "orvel/StreamContainers.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
 #include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
 #include "sun_vale/characters/OpponentsSceneObject.h"
+#include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/characters/SummaryCharacters.h"
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
@@ -432,7 +434,14 @@ std::optional<HeroLook> Scene::hero_look() const
     return std::nullopt;
 }
 
-void Scene::set_hero_look(const HeroLook& /*look*/, const boost::shared_ptr<SubjectImageData>& /*image*/) {}
+void Scene::set_hero_look(const HeroLook& /*look*/, const boost::shared_ptr<SubjectImageData>& image)
+{
+    // The game hands over the hero's new image here, once it is made: the
+    // hero is dressed in the clothes of the part sets it shows (after the
+    // hero has taken the image, so the clothing reads its name).
+    if (auto picture = boost::dynamic_pointer_cast<SubjectImage>(image))
+        set_default_clothings(clothings, picture);
+}
 
 void Scene::apply_default_furnitures()
 {

@@ -328,6 +328,11 @@ TEST(ClothingsDefaults, TheImagesChosenSetsAreOwnedAndWorn)
     // shop has no shirt_1 record: owned, but not worn.
     EXPECT_EQ(clothings->worn_count("shop"), 0u);
     EXPECT_EQ(hero->changes, (std::vector<ClothingChange>{{"morale", 3.0f, 0.0f}}));
+
+    // The scene dresses the hero when the game hands it the new image.
+    auto next = town.add<ClothingsSceneObject>();
+    town.scene->set_hero_look(sun_vale::HeroLook{"kid", "boy_set"}, image);
+    EXPECT_TRUE(next->is_owned("atelie", "shirt_1"));
     image->release();
 }
 
