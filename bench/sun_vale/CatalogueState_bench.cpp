@@ -63,7 +63,8 @@ void fill(StateCatalogues& state)
     for (int i = 0; i < state_records; ++i) {
         const std::string group = state_name("group", i % 10);
         const std::string item = state_name("item", i);
-        state.clothings.set_owned(group, item, {SubjectColor(0.1f, 0.2f, 0.3f), SubjectColor(0.4f, 0.5f, 0.6f)});
+        state.clothings.set_owned(group, item,
+                                  {SubjectColor(0.1f, 0.2f, 0.3f), SubjectColor(0.4f, 0.5f, 0.6f)});
         pets[group].insert(item);
         state.super_market.stock[group][item] = i;
         state.performances.on_action(NamePairAction(viewed, group, item));
@@ -128,6 +129,7 @@ void bench_catalogue_state()
 
 namespace {
 
-const sun_vale_bench::SunValeBenchCase catalogue_state_case("catalogue_state_write_read_500", &bench_catalogue_state);
+const sun_vale_bench::SunValeBenchCase catalogue_state_case("catalogue_state_write_read_500",
+                                                            &bench_catalogue_state);
 
 } // namespace

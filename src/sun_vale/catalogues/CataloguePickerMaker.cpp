@@ -12,9 +12,8 @@ namespace {
 // The group of a member picker is the node's own "group_name".
 const char* const picker_group_key = "group_name";
 
-boost::shared_ptr<orvel::properties::PropertyValueSelecter> make_catalogue_picker(CataloguePicker kind,
-                                                                                  const std::string& path,
-                                                                                  const std::string& manager_id)
+boost::shared_ptr<orvel::properties::PropertyValueSelecter>
+make_catalogue_picker(CataloguePicker kind, const std::string& path, const std::string& manager_id)
 {
     switch (kind) {
     case CataloguePicker::skills:

@@ -58,14 +58,14 @@ void ClothingPickSource::item_names(Scene& scene, const std::string& group, std:
     append_items(scene.clothings.get(), group, values);
 }
 
-#define SUN_VALE_DIRECT_SOURCE(Source, member)                                                              \
-    void Source::group_names(Scene& scene, std::vector<std::string>& values)                               \
-    {                                                                                                       \
-        append_groups(scene.member.get(), values);                                                          \
-    }                                                                                                       \
-    void Source::item_names(Scene& scene, const std::string& group, std::vector<std::string>& values)      \
-    {                                                                                                       \
-        append_items(scene.member.get(), group, values);                                                    \
+#define SUN_VALE_DIRECT_SOURCE(Source, member)                                                               \
+    void Source::group_names(Scene& scene, std::vector<std::string>& values)                                 \
+    {                                                                                                        \
+        append_groups(scene.member.get(), values);                                                           \
+    }                                                                                                        \
+    void Source::item_names(Scene& scene, const std::string& group, std::vector<std::string>& values)        \
+    {                                                                                                        \
+        append_items(scene.member.get(), group, values);                                                     \
     }
 SUN_VALE_DIRECT_SOURCE(FoodPickSource, foods)
 SUN_VALE_DIRECT_SOURCE(FurniturePickSource, furnitures)
@@ -86,7 +86,8 @@ void PerformancePickSource::group_names(Scene& scene, std::vector<std::string>& 
     for (unsigned i = 0; i < count; ++i)
         values.push_back(performances->group_name(i));
 }
-void PerformancePickSource::item_names(Scene& scene, const std::string& group, std::vector<std::string>& values)
+void PerformancePickSource::item_names(Scene& scene, const std::string& group,
+                                       std::vector<std::string>& values)
 {
     append_items(scene.performances.get(), group, values);
 }
@@ -124,8 +125,9 @@ boost::shared_ptr<FurnitureGroupsPVS> make_furniture_groups_pvs()
 {
     return make<FurnitureGroupsPVS>();
 }
-boost::shared_ptr<FurniturePVS> make_furniture_pvs(const std::string& holder_path, const std::string& group_key,
-                                                   std::string manager_id, bool option1, bool option2)
+boost::shared_ptr<FurniturePVS> make_furniture_pvs(const std::string& holder_path,
+                                                   const std::string& group_key, std::string manager_id,
+                                                   bool option1, bool option2)
 {
     return make<FurniturePVS>(holder_path, group_key, std::move(manager_id), option1, option2);
 }
@@ -183,8 +185,9 @@ boost::shared_ptr<PerformanceGroupsPVS> make_performance_groups_pvs()
 {
     return make<PerformanceGroupsPVS>();
 }
-boost::shared_ptr<PerformancePVS> make_performance_pvs(const std::string& holder_path, const std::string& group_key,
-                                                       std::string manager_id, bool option1, bool option2)
+boost::shared_ptr<PerformancePVS> make_performance_pvs(const std::string& holder_path,
+                                                       const std::string& group_key, std::string manager_id,
+                                                       bool option1, bool option2)
 {
     return make<PerformancePVS>(holder_path, group_key, std::move(manager_id), option1, option2);
 }

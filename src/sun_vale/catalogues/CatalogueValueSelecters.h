@@ -61,11 +61,11 @@ struct SpellPickSource;
 struct VehiclePickSource;
 struct PerformancePickSource;
 
-#define SUN_VALE_CATALOGUE_SOURCE(Source)                                                                   \
-    struct Source                                                                                           \
-    {                                                                                                       \
-        static void group_names(Scene& scene, std::vector<std::string>& values);                           \
-        static void item_names(Scene& scene, const std::string& group, std::vector<std::string>& values);  \
+#define SUN_VALE_CATALOGUE_SOURCE(Source)                                                                    \
+    struct Source                                                                                            \
+    {                                                                                                        \
+        static void group_names(Scene& scene, std::vector<std::string>& values);                             \
+        static void item_names(Scene& scene, const std::string& group, std::vector<std::string>& values);    \
     }
 SUN_VALE_CATALOGUE_SOURCE(ClothingPickSource);
 SUN_VALE_CATALOGUE_SOURCE(FoodPickSource);
@@ -102,7 +102,8 @@ using PerformancePVS = CatalogueItemsPVS<PerformancePickSource>;
 class SpellsByGroupPVS : public CatalogueListSelecter
 {
 public:
-    explicit SpellsByGroupPVS(const std::string& group) : CatalogueListSelecter(false, true, true), group_(group)
+    explicit SpellsByGroupPVS(const std::string& group)
+        : CatalogueListSelecter(false, true, true), group_(group)
     {
     }
 
@@ -131,8 +132,9 @@ boost::shared_ptr<FoodGroupsPVS> make_food_groups_pvs();
 boost::shared_ptr<FoodPVS> make_food_pvs(const std::string& holder_path, const std::string& group_key,
                                          std::string manager_id);
 boost::shared_ptr<FurnitureGroupsPVS> make_furniture_groups_pvs();
-boost::shared_ptr<FurniturePVS> make_furniture_pvs(const std::string& holder_path, const std::string& group_key,
-                                                   std::string manager_id, bool option1, bool option2);
+boost::shared_ptr<FurniturePVS> make_furniture_pvs(const std::string& holder_path,
+                                                   const std::string& group_key, std::string manager_id,
+                                                   bool option1, bool option2);
 boost::shared_ptr<GoodsGroupsPVS> make_goods_groups_pvs();
 boost::shared_ptr<GoodsPVS> make_goods_pvs(const std::string& holder_path, const std::string& group_key,
                                            std::string manager_id, bool option1, bool option2);
@@ -151,8 +153,9 @@ boost::shared_ptr<VehicleGroupsPVS> make_vehicle_groups_pvs();
 boost::shared_ptr<VehiclesPVS> make_vehicles_pvs(const std::string& holder_path, const std::string& group_key,
                                                  std::string manager_id, bool option1, bool option2);
 boost::shared_ptr<PerformanceGroupsPVS> make_performance_groups_pvs();
-boost::shared_ptr<PerformancePVS> make_performance_pvs(const std::string& holder_path, const std::string& group_key,
-                                                       std::string manager_id, bool option1, bool option2);
+boost::shared_ptr<PerformancePVS> make_performance_pvs(const std::string& holder_path,
+                                                       const std::string& group_key, std::string manager_id,
+                                                       bool option1, bool option2);
 boost::shared_ptr<JobNamesPVS> make_job_names_pvs();
 
 } // namespace orvel::kiln_game::sun_vale

@@ -35,7 +35,8 @@ void listen_clothing_map(orvel::kiln::KilnPropertyHolder& holder, const HolderPt
     });
 }
 
-void on_clothings_changed(const boost::weak_ptr<ClothingsSceneObject::GroupData>& weak, const std::string& text)
+void on_clothings_changed(const boost::weak_ptr<ClothingsSceneObject::GroupData>& weak,
+                          const std::string& text)
 {
     const boost::shared_ptr<ClothingsSceneObject::GroupData> group = weak.lock();
     if (!group)
@@ -52,7 +53,8 @@ void on_clothings_changed(const boost::weak_ptr<ClothingsSceneObject::GroupData>
         bind_string(holder, "sub_group", record->sub_group);
         bind_float(holder, "price", record->price);
         listen_clothing_map(holder, record->holder, record, "skills", &ClothingDataProp::skills);
-        listen_clothing_map(holder, record->holder, record, "skills_change", &ClothingDataProp::skills_change);
+        listen_clothing_map(holder, record->holder, record, "skills_change",
+                            &ClothingDataProp::skills_change);
         listen_clothing_map(holder, record->holder, record, "defence", &ClothingDataProp::defence);
         offer_skills_picker(holder, "skills", false, true);
         offer_skills_picker(holder, "skills_change", false, true);

@@ -136,7 +136,8 @@ void DiscountsSceneObject::on_discounts_changed(const std::string& text)
             warn_several_effects(id);
         if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters()) {
             const std::string path = holder_path(holder);
-            orvel::properties::value_selecters_register(*registry, path, "place", make_select_building_selecter());
+            orvel::properties::value_selecters_register(*registry, path, "place",
+                                                        make_select_building_selecter());
             orvel::properties::value_selecters_register(*registry, path, "free_food",
                                                         make_food_pvs(path, "place", holder.manager_id()));
         }

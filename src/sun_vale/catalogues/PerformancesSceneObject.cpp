@@ -28,8 +28,8 @@ unsigned PerformancesSceneObject::group_item_count(const std::string& group) con
     return found == groups_.end() ? 0u : static_cast<unsigned>(found->second->item_names.size());
 }
 
-const PerformancesSceneObject::PerformanceRecord* PerformancesSceneObject::find_item(const std::string& group,
-                                                                                    const std::string& name) const
+const PerformancesSceneObject::PerformanceRecord*
+PerformancesSceneObject::find_item(const std::string& group, const std::string& name) const
 {
     const auto found = groups_.find(group);
     if (found == groups_.end())
@@ -39,7 +39,7 @@ const PerformancesSceneObject::PerformanceRecord* PerformancesSceneObject::find_
 }
 
 const PerformancesSceneObject::PerformanceRecord* PerformancesSceneObject::item_at(const std::string& group,
-                                                                                  unsigned index) const
+                                                                                   unsigned index) const
 {
     const auto found = groups_.find(group);
     if (found == groups_.end())

@@ -28,14 +28,14 @@ void bind_pet(const PetsSceneObject::PetPtr& record, const PetsSceneObject::Grou
     bind_float(holder, "price", record->price);
     bind_float(holder, "morale", record->morale);
     const std::string path = holder_path(holder);
-    listen_record_list(holder, "skills", record, [path](PetsSceneObject::PetDataProp& pet, const std::string& text) {
-        read_listed_values(text, path + "/skills", pet.holder->manager_id(), pet.skills);
-    });
-    listen_record_list(holder, "skills_sleep", record,
+    listen_record_list(holder, "skills", record,
                        [path](PetsSceneObject::PetDataProp& pet, const std::string& text) {
-                           read_listed_values(text, path + "/skills_sleep", pet.holder->manager_id(),
-                                              pet.skills_sleep);
+                           read_listed_values(text, path + "/skills", pet.holder->manager_id(), pet.skills);
                        });
+    listen_record_list(
+        holder, "skills_sleep", record, [path](PetsSceneObject::PetDataProp& pet, const std::string& text) {
+            read_listed_values(text, path + "/skills_sleep", pet.holder->manager_id(), pet.skills_sleep);
+        });
     offer_skills_picker(holder, "skills", false, true);
     offer_skills_picker(holder, "skills_sleep", false, true);
 }
@@ -68,8 +68,8 @@ void PetsSceneObject::on_ready()
         return;
     const boost::shared_ptr<orvel::kiln::ImageLoader> loader =
         gui::make_game_resources_image_loader(game_resources(*town));
-    keeper_image_.create(data_folder() + "/game/levels/" + town->name() + "/character/zooshop", "pets", "zooshop",
-                         loader.get());
+    keeper_image_.create(data_folder() + "/game/levels/" + town->name() + "/character/zooshop", "pets",
+                         "zooshop", loader.get());
 }
 
 bool PetsSceneObject::contains(const std::string& group, const std::string& pet) const

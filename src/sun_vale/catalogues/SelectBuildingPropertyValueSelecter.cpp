@@ -59,7 +59,8 @@ void SelectBuildingPropertyValueSelecter::start_selection(const char* value)
     if (!scene)
         return;
     switch_off_visual_holders();
-    control_ = boost::shared_ptr<ObjectSelecterControl>(new ObjectSelecterControl(*scene, value ? value : ""));
+    control_ =
+        boost::shared_ptr<ObjectSelecterControl>(new ObjectSelecterControl(*scene, value ? value : ""));
     saved_custom_cursors_ = show_pick_overlay(*control_);
 }
 
@@ -193,7 +194,8 @@ void SelectBuildingPropertyValueSelecter::ObjectSelecterControl::on_draw(Kiln::G
         graphics->SetColor(Kiln::Color(255, 255, 255));
         graphics->FillRect(at.x, at.y - font.GetAscent(), font.StringWidth(name), font.GetHeight());
         const orvel::math::Dimensions2<int> size = gui::app_effective_size();
-        font.DrawString(graphics, at.x, at.y, name, Kiln::Color(0, 0, 0), Kiln::Rect(0, 0, size.width, size.height));
+        font.DrawString(graphics, at.x, at.y, name, Kiln::Color(0, 0, 0),
+                        Kiln::Rect(0, 0, size.width, size.height));
     }
     graphics->SetColor(saved);
 }
@@ -216,10 +218,12 @@ boost::shared_ptr<SelectBuildingPropertyValueSelecter> make_select_building_sele
 
 boost::shared_ptr<orvel::properties::StringsContainerPropertyValueSelecter> make_screen_names_selecter()
 {
-    return orvel::properties::make_strings_selecter("tasks; use_spell; stat; task_progress", false, false, false);
+    return orvel::properties::make_strings_selecter("tasks; use_spell; stat; task_progress", false, false,
+                                                    false);
 }
 
-boost::shared_ptr<orvel::properties::StringsContainerPropertyValueSelecter> make_building_screen_names_selecter()
+boost::shared_ptr<orvel::properties::StringsContainerPropertyValueSelecter>
+make_building_screen_names_selecter()
 {
     return orvel::properties::make_strings_selecter(
         "jobs; skill_courses; spells; foods; pets; furnitures; goods; vehicles; performances; "

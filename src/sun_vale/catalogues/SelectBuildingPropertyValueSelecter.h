@@ -80,6 +80,7 @@ boost::shared_ptr<SelectBuildingPropertyValueSelecter> make_select_building_sele
 // "tasks; use_spell; stat; task_progress", flags false.
 boost::shared_ptr<orvel::properties::StringsContainerPropertyValueSelecter> make_screen_names_selecter();
 // The fifteen building screens, flags false.
-boost::shared_ptr<orvel::properties::StringsContainerPropertyValueSelecter> make_building_screen_names_selecter();
+boost::shared_ptr<orvel::properties::StringsContainerPropertyValueSelecter>
+make_building_screen_names_selecter();
 
 } // namespace orvel::kiln_game::sun_vale

@@ -63,7 +63,8 @@ bool SelectSubjectPointPrortyValueSelecter::is_cancelled()
     return !control_ || control_->cancelled();
 }
 
-PointControl::ObjectSelecterControl(const boost::shared_ptr<gui::SubjectPointsHolder>& ways, const std::string& value)
+PointControl::ObjectSelecterControl(const boost::shared_ptr<gui::SubjectPointsHolder>& ways,
+                                    const std::string& value)
     : ways_(ways), selected_(ways ? ways->find_point(value) : PointPtr())
 {
 }
@@ -130,7 +131,8 @@ void PointControl::on_draw(Kiln::Graphics* graphics)
 
 boost::shared_ptr<SelectSubjectPointPrortyValueSelecter> make_select_subject_point_selecter()
 {
-    return boost::shared_ptr<SelectSubjectPointPrortyValueSelecter>(new SelectSubjectPointPrortyValueSelecter);
+    return boost::shared_ptr<SelectSubjectPointPrortyValueSelecter>(
+        new SelectSubjectPointPrortyValueSelecter);
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -12,7 +12,9 @@ class SkillsPropertyValueSelecter : public CatalogueListSelecter
 {
 public:
     // The window reads the second option for its second and third flags.
-    SkillsPropertyValueSelecter(bool option1, bool option2) : CatalogueListSelecter(option1, option2, option2) {}
+    SkillsPropertyValueSelecter(bool option1, bool option2) : CatalogueListSelecter(option1, option2, option2)
+    {
+    }
 
 protected:
     void fill(Scene& scene, std::vector<std::string>& values) const override;

@@ -35,10 +35,10 @@ void bind_super_market_item(const SuperMarketSceneObject::ItemPtr& record,
                            item.furnitures = std::set<std::string>(names.begin(), names.end());
                        });
     if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters())
-        orvel::properties::value_selecters_register(
-            *registry, holder_path(holder), "furnitures",
-            make_furniture_pvs(holder_path(holder), "requiered_furniture_group", holder.manager_id(), true,
-                               false));
+        orvel::properties::value_selecters_register(*registry, holder_path(holder), "furnitures",
+                                                    make_furniture_pvs(holder_path(holder),
+                                                                       "requiered_furniture_group",
+                                                                       holder.manager_id(), true, false));
 }
 
 } // namespace

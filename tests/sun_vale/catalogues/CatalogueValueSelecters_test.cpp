@@ -26,6 +26,7 @@
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/scene/SceneObjectRenderableInterface.h"
 #include "sun_vale/catalogues/SkillsPropertyValueSelecter.h"
+#include "sun_vale/characters/SubjectImageHooksInstall.h"
 #include "sun_vale/hud/GameLayerServices.h"
 
 #include <climits>
@@ -206,6 +207,9 @@ TEST_F(PickersTest, TheSkillsPickerGivesTheParametersThenTheHerosSkills)
 
 TEST_F(PickersTest, TheActionLanguageGetsTheRealPickersInDesignMode)
 {
+    // The layer's hooks install the maker and the hero images' clothing set.
+    ASSERT_TRUE(sun_vale::catalogue_picker_maker());
+    EXPECT_TRUE(sun_vale::clothing_set_callback());
     orvel::properties::create_value_selecters();
     const std::string path = "root/scenes/main/picker_user";
     const struct
@@ -221,13 +225,15 @@ TEST_F(PickersTest, TheActionLanguageGetsTheRealPickersInDesignMode)
     };
     for (const auto& c : cases) {
         sun_vale::offer_catalogue_picker(path, "key", c.kind, "main");
-        auto* picker = dynamic_cast<StringListPropertyValueSelecter*>(orvel::properties::value_selecter(path, "key"));
+        auto* picker =
+            dynamic_cast<StringListPropertyValueSelecter*>(orvel::properties::value_selecter(path, "key"));
         ASSERT_TRUE(picker) << int(c.kind);
         EXPECT_EQ(offered(*picker), c.values) << int(c.kind);
     }
     edit(path, "group_name", "home");
     sun_vale::offer_catalogue_picker(path, "key", sun_vale::CataloguePicker::furniture, "main");
-    auto* furniture = dynamic_cast<StringListPropertyValueSelecter*>(orvel::properties::value_selecter(path, "key"));
+    auto* furniture =
+        dynamic_cast<StringListPropertyValueSelecter*>(orvel::properties::value_selecter(path, "key"));
     ASSERT_TRUE(furniture);
     EXPECT_EQ(offered(*furniture), (Names{"bed", "chair"}));
     EXPECT_TRUE(furniture->option2());
@@ -256,11 +262,15 @@ public:
 class PickTestBuilding : public sun_vale::BuildingSceneObject
 {
 public:
-    explicit PickTestBuilding(orvel::math::Point2<int> where) : picture(boost::make_shared<PickTestRenderable>())
+    explicit PickTestBuilding(orvel::math::Point2<int> where)
+        : picture(boost::make_shared<PickTestRenderable>())
     {
         picture->box = where;
     }
-    boost::shared_ptr<sun_vale::SceneObjectRenderableInterface> create_renderable() override { return picture; }
+    boost::shared_ptr<sun_vale::SceneObjectRenderableInterface> create_renderable() override
+    {
+        return picture;
+    }
     boost::shared_ptr<PickTestRenderable> picture;
 };
 
@@ -278,7 +288,10 @@ struct PickInput
         state.set_cursor_position(x, y);
         control.handle(orvel::kiln::SelectPressEvent(state));
     }
-    void key(orvel::kiln::Control& control, int code) { control.handle(orvel::kiln::KeyPressEvent(state, code)); }
+    void key(orvel::kiln::Control& control, int code)
+    {
+        control.handle(orvel::kiln::KeyPressEvent(state, code));
+    }
 };
 
 TEST_F(PickersTest, TheBuildingOverlayLiftsTheHoveredBuildingAndAddsTheClickedOne)
@@ -362,8 +375,8 @@ TEST_F(PickersTest, ThePointOverlayHitsItsMarkersAndPicksTheClickedPoint)
     {
         int x, y;
         const char* point;
-    } hits[] = {{90, 40, "p1"}, {89, 50, ""}, {105, 50, "p1"}, {109, 59, "p1"}, {110, 50, "p2"},
-                {119, 50, "p2"}, {120, 50, ""}, {100, 60, ""}, {200, 200, "p3"}};
+    } hits[] = {{90, 40, "p1"},  {89, 50, ""},  {105, 50, "p1"}, {109, 59, "p1"}, {110, 50, "p2"},
+                {119, 50, "p2"}, {120, 50, ""}, {100, 60, ""},   {200, 200, "p3"}};
     for (const auto& hit : hits) {
         const auto point = control->point_at({hit.x, hit.y});
         EXPECT_EQ(point ? point->name() : std::string(), hit.point) << hit.x << "," << hit.y;

@@ -68,8 +68,7 @@ TEST_F(ClothingsTest, GroupsLoadAtTheFirstLookUpUnderTheImageName)
     EXPECT_FALSE(clothings->loaded());
     EXPECT_EQ(clothings->group_item_count("atelie"), 5u);
     EXPECT_TRUE(clothings->loaded());
-    EXPECT_EQ(clothings->group_names(),
-              (std::vector<std::string>{"atelie", "shop", "atelie2", "atelie2"}));
+    EXPECT_EQ(clothings->group_names(), (std::vector<std::string>{"atelie", "shop", "atelie2", "atelie2"}));
     EXPECT_EQ(clothings->groups().size(), 3u);
     EXPECT_FLOAT_EQ(clothings->morale_bonus(), 2.5f);
     EXPECT_EQ(clothings->group_item_count("nothing"), 0u);
@@ -201,7 +200,8 @@ TEST_F(ClothingsTest, TheWardrobeRoundTripsWithItsColours)
     ClothingsSceneObject back;
     EXPECT_EQ(load_into(back, bytes), "");
     ASSERT_EQ(back.owned_items().size(), 2u);
-    EXPECT_EQ(back.owned_colors_at("atelie", 0), (std::vector<PartColor>{clothing_color(0.1f), clothing_color(0.9f)}));
+    EXPECT_EQ(back.owned_colors_at("atelie", 0),
+              (std::vector<PartColor>{clothing_color(0.1f), clothing_color(0.9f)}));
     EXPECT_TRUE(back.owned_colors_at("atelie", 0)[0].use_hsb);
     EXPECT_EQ(back.owned_name_at("shop", 0), "vest");
     EXPECT_EQ(back.worn_items(), clothings->worn_items());

@@ -159,8 +159,8 @@ TEST_F(DiscountsTest, TheSubscriptionLastsThroughItsLastDayWhileEnabled)
 TEST(DiscountsWarning, ARecordWithSeveralEffectsIsPointedOutInDesignMode)
 {
     std::vector<std::wstring> texts;
-    const platform::MessageBoxChooser before =
-        platform::set_message_box_chooser([&](const std::wstring& text, const std::wstring& caption, UINT type) {
+    const platform::MessageBoxChooser before = platform::set_message_box_chooser(
+        [&](const std::wstring& text, const std::wstring& caption, UINT type) {
             texts.push_back(caption + L"|" + text + L"|" + std::to_wstring(type));
             return IDOK;
         });

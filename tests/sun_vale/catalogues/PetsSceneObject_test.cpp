@@ -107,8 +107,9 @@ TEST_F(PetsTest, TheKeepersPictureIsMadeWhenReadyAndReleasedOnDeactivation)
 {
     const std::string folder = "data/game/levels/town/character/zooshop";
     std::filesystem::create_directories(folder);
-    test_files::write_file(folder + "/layer_positions.xml",
-                           R"(<root><zooshop><body><body1><p position="0; 0" deep_level="0"/></body1></body></zooshop></root>)");
+    test_files::write_file(
+        folder + "/layer_positions.xml",
+        R"(<root><zooshop><body><body1><p position="0; 0" deep_level="0"/></body1></body></zooshop></root>)");
     EXPECT_FALSE(pets->keeper_image().created());
     pets->on_ready();
     ASSERT_TRUE(pets->keeper_image().created());

@@ -145,11 +145,11 @@ TEST_F(PerformancesTest, TheDayRoundTripsAndSurvivesDeactivation)
 
     SVPerformancesSceneObject empty;
     EXPECT_EQ(load_into(empty, logic_test::saved([](orvel::io::OStream& out) {
-                  out.write_raw32(std::int32_t{0});
-                  out.write_raw32(std::int32_t{0});
-                  out.write_raw32(std::int32_t{0});
-                  out.write_raw32(std::int32_t{0});
-              })),
+                            out.write_raw32(std::int32_t{0});
+                            out.write_raw32(std::int32_t{0});
+                            out.write_raw32(std::int32_t{0});
+                            out.write_raw32(std::int32_t{0});
+                        })),
               "");
     EXPECT_TRUE(empty.views_today().empty() && empty.todays_lists().empty());
     EXPECT_EQ(load_into(empty, header_only(1)), newer_text(1, 0));
