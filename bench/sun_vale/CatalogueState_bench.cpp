@@ -14,9 +14,9 @@
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/PetsSceneObject.h"
+#include "sun_vale/catalogues/PerformanceViewedAction.h"
 #include "sun_vale/catalogues/SVPerformancesSceneObject.h"
 #include "sun_vale/catalogues/SuperMarketSceneObject.h"
-#include "sun_vale/tasks/TaskActions.h"
 
 #include <cstdio>
 #include <sstream>
@@ -58,7 +58,6 @@ struct StateCatalogues
 
 void fill(StateCatalogues& state)
 {
-    const orvel::kiln_game::logic::ActionId viewed("performance_viewed");
     StringSetMap pets;
     for (int i = 0; i < state_records; ++i) {
         const std::string group = state_name("group", i % 10);
@@ -67,7 +66,7 @@ void fill(StateCatalogues& state)
                                   {SubjectColor(0.1f, 0.2f, 0.3f), SubjectColor(0.4f, 0.5f, 0.6f)});
         pets[group].insert(item);
         state.super_market.stock[group][item] = i;
-        state.performances.on_action(NamePairAction(viewed, group, item));
+        state.performances.on_action(PerformanceViewedAction(group, item));
         state.foods.selected_items[item] = group;
         state.furnitures.owned_items[group].insert(item);
     }

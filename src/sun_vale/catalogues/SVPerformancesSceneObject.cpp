@@ -10,9 +10,9 @@
 #include "properties/PropertyValueSelecter.h"
 #include "sun_vale/catalogues/CatalogueBinding.h"
 #include "sun_vale/catalogues/CatalogueValueSelecters.h"
+#include "sun_vale/catalogues/PerformanceViewedAction.h"
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/scene/ScenePaths.h"
-#include "sun_vale/tasks/TaskActions.h"
 #include "win/debug.h"
 
 #include <boost/make_shared.hpp>
@@ -28,7 +28,6 @@ const logic::GameClassRegistration<SVPerformancesSceneObject, 2>
     sv_performances_scene_object_registration("class orvel::kiln_game::sun_vale::SVPerformancesSceneObject");
 
 const logic::ActionId performances_new_day_action("new_day");
-const logic::ActionId performance_viewed_action("performance_viewed");
 
 using PerformanceDataProp = SVPerformancesSceneObject::PerformanceDataProp;
 
@@ -94,7 +93,7 @@ void SVPerformancesSceneObject::activate()
         // Through the virtual slot, so a derived layer's handler hears them.
         const auto handler = [this](const logic::BaseAction& action) { on_action(action); };
         registrator_->register_action(performances_new_day_action, handler);
-        registrator_->register_action(performance_viewed_action, handler);
+        registrator_->register_action(PerformanceViewedAction::id(), handler);
     }
     const std::string scene_name = scene() ? scene()->name() : std::string();
     holder_ = HolderPtr(new orvel::kiln::KilnPropertyHolder(performances_path(scene_name), scene_name));
@@ -127,8 +126,8 @@ void SVPerformancesSceneObject::on_action(const logic::BaseAction& action)
     if (action.id == performances_new_day_action) {
         clear_todays_performances();
         views_today_.clear();
-    } else if (action.id == performance_viewed_action) {
-        const auto& viewed = static_cast<const NamePairAction&>(action);
+    } else if (action.id == PerformanceViewedAction::id()) {
+        const auto& viewed = static_cast<const PerformanceViewedAction&>(action);
         ++views_today_[viewed.group][viewed.name];
     }
 }

@@ -4,8 +4,8 @@
 
 #include "sun_vale/catalogues/CatalogueTestSupport.h"
 
+#include "sun_vale/catalogues/PerformanceViewedAction.h"
 #include "sun_vale/catalogues/SVPerformancesSceneObject.h"
-#include "sun_vale/tasks/TaskActions.h"
 #include "win/debug.h"
 
 #include <set>
@@ -44,7 +44,7 @@ protected:
     void viewed(const std::string& group, const std::string& name)
     {
         town.session->dispatcher().dispatch(
-            sun_vale::NamePairAction(logic::ActionId("performance_viewed"), group, name));
+            sun_vale::PerformanceViewedAction(group, name));
     }
 
     Town town{performances_town_xml};
