@@ -18,6 +18,8 @@
 #include "sun_vale/catalogues/CatalogueValueSelecters.h"
 #include "game/gui/ways/SubjectPoint.h"
 #include "kiln/app/KilnAppBase.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/screens/Input.h"
@@ -29,6 +31,7 @@
 #include "sun_vale/characters/SubjectImageHooksInstall.h"
 #include "sun_vale/hud/GameLayerServices.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
@@ -274,6 +277,20 @@ public:
     boost::shared_ptr<PickTestRenderable> picture;
 };
 
+// The pixel at (x, y) of a black 200 x 100 canvas the overlay drew on.
+std::uint32_t pickers_drawn(orvel::kiln::Control& control, int x, int y)
+{
+    Kiln::MemoryImage canvas;
+    canvas.Create(200, 100);
+    std::fill(canvas.GetBits(), canvas.GetBits() + 200 * 100, 0xFF000000u);
+    canvas.MarkBitsChanged();
+    {
+        Kiln::Graphics graphics(&canvas);
+        control.on_draw(&graphics);
+    }
+    return canvas.GetBits()[y * 200 + x];
+}
+
 // The events the overlay reads, at a cursor position.
 struct PickInput
 {
@@ -326,6 +343,8 @@ TEST_F(PickersTest, TheBuildingOverlayLiftsTheHoveredBuildingAndAddsTheClickedOn
     EXPECT_TRUE(static_cast<bool>(input.move(*control, 35, 15)));
     EXPECT_EQ(first->picture->at, orvel::math::Point2<int>(7, 7));
     EXPECT_EQ(first->picture->deep_level(), INT_MAX);
+    // The hovered building is framed in green at its own place.
+    EXPECT_EQ(pickers_drawn(*control, 10, 20), 0xFF00FF00u);
     input.move(*control, 60, 15);
     EXPECT_EQ(second->picture->at, orvel::math::Point2<int>(27, 7));
     EXPECT_EQ(first->picture->at, orvel::math::Point2<int>(10, 10));
@@ -345,6 +364,9 @@ TEST_F(PickersTest, TheBuildingOverlayLiftsTheHoveredBuildingAndAddsTheClickedOn
     // Done: moves lift nothing any more.
     input.move(*control, 15, 15);
     EXPECT_EQ(first->picture->at, orvel::math::Point2<int>(10, 10));
+    // The chosen building is framed in white, the other not at all.
+    EXPECT_EQ(pickers_drawn(*control, 30, 20), 0xFFFFFFFFu);
+    EXPECT_EQ(pickers_drawn(*control, 10, 20), 0xFF000000u);
     EXPECT_FALSE(picker->is_cancelled());
     input.key(*control, 27);
     EXPECT_TRUE(picker->is_cancelled());
