@@ -20,6 +20,8 @@ using Kiln::YuvVectors;
 std::vector<YuvVectors> vector_forms()
 {
     static const YuvVectors best = Kiln::yuv_vectors();
+    if (best == YuvVectors::Avx512)
+        return {YuvVectors::Sse2, YuvVectors::Avx2, YuvVectors::Avx512};
     if (best == YuvVectors::Avx2)
         return {YuvVectors::Sse2, YuvVectors::Avx2};
     if (best == YuvVectors::Sse2)
@@ -87,7 +89,8 @@ std::vector<uint8_t> converted(const YuvPlanes& planes, int pitch, YuvVectors fo
 TEST(YuvToArgb, VectorFormsMatchTheTablesOnRandomPictures)
 {
     std::mt19937 random(20240);
-    const int widths[] = {1, 2, 3, 15, 16, 17, 30, 31, 32, 33, 34, 35, 36, 47, 63, 64, 65, 66, 95, 96, 97, 130, 161, 289};
+    const int widths[] = {1,  2,  3,  15, 16, 17, 30, 31,  32,  33,  34,  35,  36,  47,  63, 64,
+                          65, 66, 67, 79, 95, 96, 97, 127, 128, 129, 130, 131, 161, 193, 289};
     for (int width : widths)
         for (int height = 1; height <= 6; ++height)
             for (bool alpha : {false, true}) {

@@ -52,6 +52,8 @@ void alpha_columns(const YuvPlanes& p, int row, int from, int to, uint8_t* line)
 YuvVectors best_vectors()
 {
 #if defined(__SSE2__) && defined(__x86_64__)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        return YuvVectors::Avx512;
     return __builtin_cpu_supports("avx2") ? YuvVectors::Avx2 : YuvVectors::Sse2;
 #else
     return YuvVectors::None;
@@ -67,22 +69,34 @@ void convert(const YuvPlanes& p, uint32_t* pixels, int pitch, bool alpha)
 {
     auto* base = reinterpret_cast<uint8_t*>(pixels);
     const YuvVectors vectors = yuv_vectors();
-    const int step = vectors == YuvVectors::Avx2 ? 32 : vectors == YuvVectors::Sse2 ? 16 : 0;
+    const int step = vectors == YuvVectors::Avx512 ? 64
+                     : vectors == YuvVectors::Avx2 ? 32
+                     : vectors == YuvVectors::Sse2 ? 16
+                                                   : 0;
+    // The stores' block size in bytes, a vector's.
+    const int block = vectors == YuvVectors::Avx512 ? 64 : 32;
     for (int row = 0; row < p.height;) {
         // A pair starts at an even row, so both rows have chroma row row / 2.
         const bool two = row % 2 == 0 && row + 1 < p.height;
         uint8_t* line = base + ptrdiff_t(row) * pitch;
-        // The vectors start where the row's stores are whole 32-byte blocks,
-        // when that is an even column (a chroma sample's first).
+        // The vectors start where the row's stores are whole blocks, when
+        // that is an even column (a chroma sample's first).
         int from = 0;
-        if (vectors == YuvVectors::Avx2) {
-            const int skip = ((32 - int(reinterpret_cast<uintptr_t>(line) & 31)) & 31) / 4;
+        if (vectors == YuvVectors::Avx2 || vectors == YuvVectors::Avx512) {
+            const int skip =
+                ((block - int(reinterpret_cast<uintptr_t>(line) & (block - 1))) & (block - 1)) / 4;
             if (skip % 2 == 0 && skip < p.width)
                 from = skip;
         }
         const auto steps = [&](const YuvPlanes& planes, int at) {
-            return vectors == YuvVectors::Avx2 ? yuv_detail::rows_avx2(planes, row, two, at, line, pitch, alpha)
-                                               : yuv_detail::rows_sse2(planes, row, two, at, line, pitch, alpha);
+            switch (vectors) {
+            case YuvVectors::Avx512:
+                return yuv_detail::rows_avx512(planes, row, two, at, line, pitch, alpha);
+            case YuvVectors::Avx2:
+                return yuv_detail::rows_avx2(planes, row, two, at, line, pitch, alpha);
+            default:
+                return yuv_detail::rows_sse2(planes, row, two, at, line, pitch, alpha);
+            }
         };
         // Columns [0, head) and [to, width) are left to the tables.
         int head = from, to = from;

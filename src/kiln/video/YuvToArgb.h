@@ -20,8 +20,9 @@ struct YuvPlanes
     int height = 0;
 };
 
-// The vector form the conversions use: AVX2 where the processor has it, else
-// SSE2 (the build's baseline); the tables alone for None. Every form gives
+// The vector form the conversions use: AVX-512 (its byte-wise instructions)
+// or AVX2 where the processor has them, else SSE2 (the build's baseline); the
+// tables alone for None. Every form gives
 // every pixel the tables give it. Set once at start; tests switch it to
 // compare the forms.
 enum class YuvVectors
@@ -29,6 +30,7 @@ enum class YuvVectors
     None,
     Sse2,
     Avx2,
+    Avx512,
 };
 YuvVectors& yuv_vectors();
 

@@ -33,5 +33,6 @@ constexpr int kClampFactor = 1192;
 // `alpha`: only the alpha byte, the value blue gets.
 int rows_sse2(const YuvPlanes& planes, int row, bool two, int from, uint8_t* out, int pitch, bool alpha);
 int rows_avx2(const YuvPlanes& planes, int row, bool two, int from, uint8_t* out, int pitch, bool alpha);
+int rows_avx512(const YuvPlanes& planes, int row, bool two, int from, uint8_t* out, int pitch, bool alpha);
 
 } // namespace Kiln::yuv_detail
