@@ -109,8 +109,10 @@ void Properties::add_property(const boost::shared_ptr<Property>& property)
     if (!property || find_own(property->name()) != std::string::npos)
         return;
     // Room for a few at once: most nodes hold a handful.
-    if (own_.empty())
+    if (own_.empty()) {
         own_.reserve(4);
+        order_.reserve(4);
+    }
     own_.push_back(property);
     if (own_index_)
         own_index_->emplace(property->name(), own_.size() - 1);
@@ -133,7 +135,7 @@ void Properties::remove_property(const std::string& name)
     // A listener may have removed it meanwhile.
     found = find_own(name);
     if (found != std::string::npos && own_[found] == keep) {
-        order_.remove(keep.get());
+        order_.erase(std::find(order_.begin(), order_.end(), keep.get()));
         own_.erase(own_.begin() + std::ptrdiff_t(found));
         index_names();
     }
@@ -234,7 +236,7 @@ void Properties::propagate(Property* property, const std::string& previous, int 
     if (property->is_link() && property->owner() == this && previous != value) {
         remove_inherited(previous);
         if (Properties* parent = add_inherited(value)) {
-            const std::vector<Property*> announced(parent->order_.begin(), parent->order_.end());
+            const std::vector<Property*> announced = parent->order_;
             for (Property* own : announced)
                 if (parent->own_property(own->name()) == own)
                     parent->propagate(own, own->value(), depth + 1);

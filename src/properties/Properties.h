@@ -60,7 +60,7 @@ public:
     void add_property(const boost::shared_ptr<Property>& property);
     // Tells the manager, drops the property and every listener of its name.
     void remove_property(const std::string& name);
-    const std::list<Property*>& properties_in_order() const { return order_; }
+    const std::vector<Property*>& properties_in_order() const { return order_; }
 
     // The parent node of the path (found in the manager), or null when the
     // manager has none or it would close a cycle.
@@ -114,7 +114,9 @@ private:
     // properties' own names, which never change).
     std::vector<boost::shared_ptr<Property>> own_;
     std::unique_ptr<std::unordered_map<std::string_view, size_t>> own_index_;
-    std::list<Property*> order_;
+    // The same properties as own_, in the same order, for callers that walk
+    // them: one block, not a list cell each.
+    std::vector<Property*> order_;
     std::set<Properties*> parents_;
     std::map<std::string, Properties*> parents_by_path_;
     std::set<Properties*> inheritors_;
