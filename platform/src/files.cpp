@@ -577,6 +577,33 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
     return FALSE;
 }
 
+BOOL CreateHardLinkA(LPCSTR name, LPCSTR existing, LPSECURITY_ATTRIBUTES)
+{
+    const std::string target = native_path(name);
+    const std::string source = native_path(existing);
+    struct stat st;
+    if (source.empty() || ::stat(source.c_str(), &st) != 0) {
+        platform::set_error_for(source.empty() ? ENOENT : errno, source);
+        return FALSE;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (target.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (::link(source.c_str(), target.c_str()) != 0) {
+        if (errno == EEXIST)
+            SetLastError(ERROR_ALREADY_EXISTS);
+        else
+            platform::set_error_for(errno, target);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL MoveFileA(LPCSTR from, LPCSTR to)
 {
     return MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED);

@@ -136,12 +136,15 @@ void KilnPropertyManager::save_file(const char* file_name)
         fail();
         return;
     }
-    // The previous file is copied, not moved, to the backup, so that the
+    // The previous file becomes the backup without being moved, so that the
     // file itself exists and is whole at every moment; the rename replaces
-    // it in one step.
+    // it in one step. The backup is a second name of the previous file where
+    // the file system allows it (the rename then leaves the old contents
+    // under that name alone), else a copy.
     DeleteFileA(backup.c_str());
     std::string previous;
-    if (attributes != INVALID_FILE_ATTRIBUTES && read_whole(file, previous))
+    if (attributes != INVALID_FILE_ATTRIBUTES && !CreateHardLinkA(backup.c_str(), file.c_str(), nullptr) &&
+        read_whole(file, previous))
         write_whole(backup, previous, false);
     if (!MoveFileExA(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING))
         fail();

@@ -144,7 +144,23 @@ TEST_F(Files, AttributesDeleteMoveAndFolders)
     std::ifstream(path("b.txt")) >> text;
     EXPECT_EQ(text, "a");
 
+    // A hard link keeps the contents it named when the first name is
+    // replaced by a rename.
+    EXPECT_TRUE(CreateHardLinkA(path("b.bak").c_str(), path("b.txt").c_str(), nullptr));
+    EXPECT_FALSE(CreateHardLinkA(path("b.bak").c_str(), path("b.txt").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_FALSE(CreateHardLinkA(path("c.bak").c_str(), path("none").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    write("new.txt", "n");
+    EXPECT_TRUE(MoveFileExA(path("new.txt").c_str(), path("b.txt").c_str(), MOVEFILE_REPLACE_EXISTING));
+    std::ifstream(path("b.bak")) >> text;
+    EXPECT_EQ(text, "a");
+    std::ifstream(path("b.txt")) >> text;
+    EXPECT_EQ(text, "n");
+    EXPECT_TRUE(DeleteFileA(path("b.bak").c_str()));
+
     EXPECT_TRUE(CreateDirectoryA(path("d").c_str(), nullptr));
+    EXPECT_FALSE(CreateHardLinkA(path("d.link").c_str(), path("d").c_str(), nullptr));
     EXPECT_FALSE(CreateDirectoryA(path("d").c_str(), nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     write("d/f", "f");

@@ -135,6 +135,9 @@ BOOL MoveFileA(LPCSTR from, LPCSTR to);
 // MOVEFILE_REPLACE_EXISTING allows replacing a file; across file systems the
 // file is copied when MOVEFILE_COPY_ALLOWED is given.
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+// A second name for an existing file (not a folder), on the same file system;
+// ERROR_ALREADY_EXISTS when the new name exists.
+BOOL CreateHardLinkA(LPCSTR name, LPCSTR existing, LPSECURITY_ATTRIBUTES security);
 BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
 // Only an empty folder (ERROR_DIR_NOT_EMPTY otherwise).
 BOOL RemoveDirectoryA(LPCSTR name);
