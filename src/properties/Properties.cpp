@@ -26,23 +26,70 @@ bool still_listed(const Properties::UpdaterList* list, const Properties::Updater
 
 } // namespace
 
+struct Properties::Links
+{
+    std::set<Properties*> parents;
+    std::map<std::string, Properties*> parents_by_path;
+    std::set<Properties*> inheritors;
+    std::map<std::string, HolderListeners> listeners;
+    std::map<std::string, InheritedListeners> inherited_listeners;
+};
+
+const Properties::Links& Properties::links() const
+{
+    // Never destroyed: nodes held by static objects may ask during exit.
+    static const Links* const none = new Links;
+    return links_ ? *links_ : *none;
+}
+
+Properties::Links& Properties::own_links()
+{
+    if (!links_)
+        links_ = std::make_unique<Links>();
+    return *links_;
+}
+
+const std::set<Properties*>& Properties::parents() const
+{
+    return links().parents;
+}
+
+const std::set<Properties*>& Properties::inheritors() const
+{
+    return links().inheritors;
+}
+
+const std::map<std::string, Properties::HolderListeners>& Properties::listeners() const
+{
+    return links().listeners;
+}
+
+const std::map<std::string, Properties::InheritedListeners>& Properties::inherited_listeners() const
+{
+    return links().inherited_listeners;
+}
+
 Properties::Properties(std::string name) : name_(std::move(name)) {}
 
 Properties::~Properties()
 {
     // Properties elsewhere that show values of this node fall back to their
     // own texts; the node's own properties forget it.
-    for (auto& [name, by_holder] : inherited_listeners_)
-        for (auto& [holder, by_property] : by_holder)
-            for (auto& [inheriting, list] : by_property)
-                inheriting->forget_inheritance();
-    inherited_listeners_.clear();
-    for (Properties* parent : parents_)
-        parent->inheritors_.erase(this);
-    for (Properties* inheritor : inheritors_) {
-        inheritor->parents_.erase(this);
-        for (auto it = inheritor->parents_by_path_.begin(); it != inheritor->parents_by_path_.end();)
-            it = it->second == this ? inheritor->parents_by_path_.erase(it) : std::next(it);
+    if (links_) {
+        Links& links = *links_;
+        for (auto& [name, by_holder] : links.inherited_listeners)
+            for (auto& [holder, by_property] : by_holder)
+                for (auto& [inheriting, list] : by_property)
+                    inheriting->forget_inheritance();
+        links.inherited_listeners.clear();
+        for (Properties* parent : links.parents)
+            parent->own_links().inheritors.erase(this);
+        for (Properties* inheritor : links.inheritors) {
+            Links& theirs = inheritor->own_links();
+            theirs.parents.erase(this);
+            for (auto it = theirs.parents_by_path.begin(); it != theirs.parents_by_path.end();)
+                it = it->second == this ? theirs.parents_by_path.erase(it) : std::next(it);
+        }
     }
     for (const boost::shared_ptr<Property>& property : own_)
         property->set_owner(nullptr);
@@ -83,10 +130,11 @@ Property* Properties::lookup(const std::string& name, int depth) const
     const size_t own = find_own(name);
     if (own != std::string::npos)
         return own_[own].get();
-    if (parents_.empty() || depth > kMaxDepth)
+    const std::set<Properties*>& parents = links().parents;
+    if (parents.empty() || depth > kMaxDepth)
         return nullptr;
     ProfileScope scope("Properties::property.inherited");
-    for (Properties* parent : parents_)
+    for (Properties* parent : parents)
         if (Property* found = parent->lookup(name, depth + 1))
             return found;
     return nullptr;
@@ -140,17 +188,20 @@ void Properties::remove_property(const std::string& name)
         index_names();
     }
     keep->set_owner(nullptr);
-    listeners_.erase(name);
-    // Properties of other nodes that showed this one's value keep their own.
-    auto inherited = inherited_listeners_.find(name);
-    if (inherited != inherited_listeners_.end()) {
-        InheritedListeners entries;
-        entries.swap(inherited->second);
-        inherited_listeners_.erase(inherited);
-        for (auto& [holder, by_property] : entries)
-            for (auto& [inheriting, list] : by_property)
-                if (inheriting->inherited_from() == keep.get())
-                    inheriting->forget_inheritance();
+    if (links_) {
+        links_->listeners.erase(name);
+        // Properties of other nodes that showed this one's value keep their
+        // own.
+        auto inherited = links_->inherited_listeners.find(name);
+        if (inherited != links_->inherited_listeners.end()) {
+            InheritedListeners entries;
+            entries.swap(inherited->second);
+            links_->inherited_listeners.erase(inherited);
+            for (auto& [holder, by_property] : entries)
+                for (auto& [inheriting, list] : by_property)
+                    if (inheriting->inherited_from() == keep.get())
+                        inheriting->forget_inheritance();
+        }
     }
     // Its own parent's table must forget it too.
     if (Property* from = keep->inherited_from()) {
@@ -162,7 +213,7 @@ void Properties::remove_property(const std::string& name)
 
 bool Properties::inherits_from(const Properties* ancestor) const
 {
-    std::vector<const Properties*> stack(parents_.begin(), parents_.end());
+    std::vector<const Properties*> stack(links().parents.begin(), links().parents.end());
     std::set<const Properties*> seen;
     while (!stack.empty()) {
         const Properties* at = stack.back();
@@ -171,15 +222,15 @@ bool Properties::inherits_from(const Properties* ancestor) const
             return true;
         if (!seen.insert(at).second)
             continue;
-        stack.insert(stack.end(), at->parents_.begin(), at->parents_.end());
+        stack.insert(stack.end(), at->links().parents.begin(), at->links().parents.end());
     }
     return false;
 }
 
 Properties* Properties::add_inherited(const std::string& path)
 {
-    auto known = parents_by_path_.find(path);
-    if (known != parents_by_path_.end())
+    auto known = links().parents_by_path.find(path);
+    if (known != links().parents_by_path.end())
         return known->second;
     if (!manager_)
         return nullptr;
@@ -192,19 +243,22 @@ Properties* Properties::add_inherited(const std::string& path)
                       << std::endl;
         return nullptr;
     }
-    parents_.insert(parent.get());
-    parents_by_path_[path] = parent.get();
-    parent->inheritors_.insert(this);
+    Links& links = own_links();
+    links.parents.insert(parent.get());
+    links.parents_by_path[path] = parent.get();
+    parent->own_links().inheritors.insert(this);
     return parent.get();
 }
 
 Properties* Properties::remove_inherited(const std::string& path)
 {
-    auto known = parents_by_path_.find(path);
-    if (known == parents_by_path_.end())
+    if (!links_)
+        return nullptr;
+    auto known = links_->parents_by_path.find(path);
+    if (known == links_->parents_by_path.end())
         return nullptr;
     Properties* parent = known->second;
-    parents_by_path_.erase(known);
+    links_->parents_by_path.erase(known);
     unlink_parent(parent);
     return parent;
 }
@@ -212,11 +266,12 @@ Properties* Properties::remove_inherited(const std::string& path)
 void Properties::unlink_parent(Properties* parent)
 {
     // The same node may be known under a second spelling of its path.
-    for (auto& [path, node] : parents_by_path_)
+    Links& links = own_links();
+    for (auto& [path, node] : links.parents_by_path)
         if (node == parent)
             return;
-    parents_.erase(parent);
-    parent->inheritors_.erase(this);
+    links.parents.erase(parent);
+    parent->own_links().inheritors.erase(this);
 }
 
 void Properties::on_property_value_change(Property* property, const std::string& previous)
@@ -242,9 +297,9 @@ void Properties::propagate(Property* property, const std::string& previous, int 
                     parent->propagate(own, own->value(), depth + 1);
         }
     }
-    const std::vector<Properties*> inheritors(inheritors_.begin(), inheritors_.end());
+    const std::vector<Properties*> inheritors(links().inheritors.begin(), links().inheritors.end());
     for (Properties* inheritor : inheritors)
-        if (inheritors_.count(inheritor))
+        if (links().inheritors.count(inheritor))
             inheritor->propagate(property, previous, depth + 1);
     if (manager_)
         manager_->fire_property_value_change(property);
@@ -252,8 +307,9 @@ void Properties::propagate(Property* property, const std::string& previous, int 
 
 void Properties::notify_listeners(const std::string& name, const std::string& value)
 {
-    auto entry = listeners_.find(name);
-    if (entry == listeners_.end())
+    const std::map<std::string, HolderListeners>& listeners = links().listeners;
+    auto entry = listeners.find(name);
+    if (entry == listeners.end())
         return;
     // Listeners may add or remove listeners (a holder destroyed in a
     // callback): walk copies and skip what is no longer registered.
@@ -262,8 +318,9 @@ void Properties::notify_listeners(const std::string& name, const std::string& va
         holders.push_back(holder);
     for (PropertyHolder* holder : holders) {
         auto current = [&]() -> const UpdaterList* {
-            auto by_name = listeners_.find(name);
-            if (by_name == listeners_.end())
+            // links() again: a listener may have made the tables.
+            auto by_name = links().listeners.find(name);
+            if (by_name == links().listeners.end())
                 return nullptr;
             auto by_holder = by_name->second.find(holder);
             return by_holder == by_name->second.end() ? nullptr : &by_holder->second;
@@ -283,8 +340,9 @@ void Properties::notify_listeners(const std::string& name, const std::string& va
 
 void Properties::notify_inherited(const std::string& name, const std::string& value)
 {
-    auto entry = inherited_listeners_.find(name);
-    if (entry == inherited_listeners_.end())
+    const std::map<std::string, InheritedListeners>& inherited = links().inherited_listeners;
+    auto entry = inherited.find(name);
+    if (entry == inherited.end())
         return;
     std::vector<std::pair<PropertyHolder*, Property*>> keys;
     for (auto& [holder, by_property] : entry->second)
@@ -292,8 +350,8 @@ void Properties::notify_inherited(const std::string& name, const std::string& va
             keys.emplace_back(holder, inheriting);
     for (auto& [holder, inheriting] : keys) {
         auto current = [&, h = holder, p = inheriting]() -> const UpdaterList* {
-            auto by_name = inherited_listeners_.find(name);
-            if (by_name == inherited_listeners_.end())
+            auto by_name = links().inherited_listeners.find(name);
+            if (by_name == links().inherited_listeners.end())
                 return nullptr;
             auto by_holder = by_name->second.find(h);
             if (by_holder == by_name->second.end())
@@ -323,21 +381,24 @@ void Properties::set_transient()
 
 void Properties::add_listener(const std::string& name, PropertyHolder* holder, const Updater& listener)
 {
-    listeners_[name][holder].push_back(listener);
+    own_links().listeners[name][holder].push_back(listener);
 }
 
 void Properties::remove_holder_listeners(PropertyHolder* holder)
 {
-    for (auto it = listeners_.begin(); it != listeners_.end();) {
+    if (!links_)
+        return;
+    std::map<std::string, HolderListeners>& listeners = links_->listeners;
+    for (auto it = listeners.begin(); it != listeners.end();) {
         it->second.erase(holder);
-        it = it->second.empty() ? listeners_.erase(it) : std::next(it);
+        it = it->second.empty() ? listeners.erase(it) : std::next(it);
     }
 }
 
 void Properties::add_inherited_listener(const std::string& name, PropertyHolder* parent_holder,
                                         Property* inheriting, const Updater& listener)
 {
-    UpdaterList& list = inherited_listeners_[name][parent_holder][inheriting];
+    UpdaterList& list = own_links().inherited_listeners[name][parent_holder][inheriting];
     if (listener)
         list.push_back(listener);
 }
@@ -345,8 +406,11 @@ void Properties::add_inherited_listener(const std::string& name, PropertyHolder*
 void Properties::remove_inherited_listener(const std::string& name, PropertyHolder* parent_holder,
                                            Property* inheriting)
 {
-    auto by_name = inherited_listeners_.find(name);
-    if (by_name == inherited_listeners_.end())
+    if (!links_)
+        return;
+    std::map<std::string, InheritedListeners>& inherited = links_->inherited_listeners;
+    auto by_name = inherited.find(name);
+    if (by_name == inherited.end())
         return;
     auto by_holder = by_name->second.find(parent_holder);
     if (by_holder == by_name->second.end())
@@ -355,13 +419,16 @@ void Properties::remove_inherited_listener(const std::string& name, PropertyHold
     if (by_holder->second.empty())
         by_name->second.erase(by_holder);
     if (by_name->second.empty())
-        inherited_listeners_.erase(by_name);
+        inherited.erase(by_name);
 }
 
 std::vector<Property*> Properties::release_parent_holder(PropertyHolder* parent_holder)
 {
     std::vector<Property*> released;
-    for (auto by_name = inherited_listeners_.begin(); by_name != inherited_listeners_.end();) {
+    if (!links_)
+        return released;
+    std::map<std::string, InheritedListeners>& inherited = links_->inherited_listeners;
+    for (auto by_name = inherited.begin(); by_name != inherited.end();) {
         auto by_holder = by_name->second.find(parent_holder);
         if (by_holder != by_name->second.end()) {
             for (auto& [inheriting, list] : by_holder->second)
@@ -369,7 +436,7 @@ std::vector<Property*> Properties::release_parent_holder(PropertyHolder* parent_
                     released.push_back(inheriting);
             by_name->second.erase(by_holder);
         }
-        by_name = by_name->second.empty() ? inherited_listeners_.erase(by_name) : std::next(by_name);
+        by_name = by_name->second.empty() ? inherited.erase(by_name) : std::next(by_name);
     }
     return released;
 }

@@ -67,8 +67,8 @@ public:
     Properties* add_inherited(const std::string& path);
     // The parent dropped, or null when the path was not a parent.
     Properties* remove_inherited(const std::string& path);
-    const std::set<Properties*>& parents() const { return parents_; }
-    const std::set<Properties*>& inheritors() const { return inheritors_; }
+    const std::set<Properties*>& parents() const;
+    const std::set<Properties*>& inheritors() const;
     bool inherits_from(const Properties* ancestor) const;
 
     // The propagation step of a change of the property (see the header).
@@ -88,11 +88,8 @@ public:
     // Erases every entry made through the parent holder and answers the
     // inheriting properties those entries named.
     std::vector<Property*> release_parent_holder(PropertyHolder* parent_holder);
-    const std::map<std::string, HolderListeners>& listeners() const { return listeners_; }
-    const std::map<std::string, InheritedListeners>& inherited_listeners() const
-    {
-        return inherited_listeners_;
-    }
+    const std::map<std::string, HolderListeners>& listeners() const;
+    const std::map<std::string, InheritedListeners>& inherited_listeners() const;
 
 private:
     // The position of the own property of the name in own_, or npos.
@@ -117,11 +114,14 @@ private:
     // The same properties as own_, in the same order, for callers that walk
     // them: one block, not a list cell each.
     std::vector<Property*> order_;
-    std::set<Properties*> parents_;
-    std::map<std::string, Properties*> parents_by_path_;
-    std::set<Properties*> inheritors_;
-    std::map<std::string, HolderListeners> listeners_;
-    std::map<std::string, InheritedListeners> inherited_listeners_;
+    // Inheritance and listener tables: most nodes of a file have none, so
+    // they are made at the first entry (a file's nodes are many).
+    struct Links;
+    // The tables to read: empty ones when none were made.
+    const Links& links() const;
+    // The tables to change, made when missing.
+    Links& own_links();
+    std::unique_ptr<Links> links_;
 };
 
 } // namespace orvel::properties
