@@ -10,6 +10,7 @@
 #include "kiln/graphics/MemoryImage.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <unistd.h>
 
@@ -46,7 +47,13 @@ a3dwriter::Scene scene(int objects, int triangles)
 
 int main()
 {
-    const std::string path = "/tmp/bench_a3d_" + std::to_string(::getpid()) + ".a3d";
+    // A folder of its own, as a level's animations have: names the loader
+    // looks for and does not find are then looked up among a few entries,
+    // not among whatever else the system's temporary folder holds.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bench_a3d_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "animation.a3d").string();
     {
         std::ostringstream out;
         a3dwriter::write_a3d(out, scene(100, 200));
@@ -91,6 +98,6 @@ int main()
         bench::keep(n);
     });
     bench::report("parse_1MB_a3d", parse, fread_time);
-    std::remove(path.c_str());
+    std::filesystem::remove_all(folder);
     return 0;
 }

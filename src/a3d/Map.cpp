@@ -143,11 +143,21 @@ void Map::load_textures(AnimationLoaderBase& loader, const std::string& folder, 
     if (dot != std::string::npos)
         texture_name_.erase(dot);
     // A map without a texture name has no video to look for.
+    // Both names are asked in one string (every map asks, and they are
+    // nearly always missing).
     if (!texture_name_.empty()) {
-        if (file_exists(folder + texture_name_ + ".ogv"))
+        std::string path;
+        path.reserve(folder.size() + texture_name_.size() + 4);
+        path += folder;
+        path += texture_name_;
+        path += ".ogv";
+        if (file_exists(path)) {
             video_name_ = texture_name_ + ".ogv";
-        else if (file_exists(folder + texture_name_ + ".ivf"))
-            video_name_ = texture_name_ + ".ivf";
+        } else {
+            path.replace(path.size() - 3, 3, "ivf");
+            if (file_exists(path))
+                video_name_ = texture_name_ + ".ivf";
+        }
     }
     if (frames_.empty()) {
         if (!video_name_.empty()) {

@@ -27,15 +27,21 @@ Cache& cache()
 
 } // namespace
 
-boost::shared_ptr<Kiln::Image> texture_cache_load(const std::string& name, std::string folder,
+boost::shared_ptr<Kiln::Image> texture_cache_load(const std::string& name, const std::string& folder,
                                                   AnimationLoaderBase& loader, int texture_mode)
 {
     if (name.empty())
         return {};
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
+    // The folder, a slash and the name without its extension, made in one
+    // string: every map of an animation asks.
     const std::size_t dot = name.rfind('.');
-    const std::string path = folder + (dot == std::string::npos ? name : name.substr(0, dot));
+    const std::size_t stem = dot == std::string::npos ? name.size() : dot;
+    std::string path;
+    path.reserve(folder.size() + 1 + stem);
+    path += folder;
+    if (!folder.empty() && folder.back() != '/')
+        path += '/';
+    path.append(name, 0, stem);
     Cache& c = cache();
     {
         std::lock_guard<std::mutex> hold(c.lock);

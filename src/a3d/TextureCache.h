@@ -16,7 +16,7 @@ namespace orvel::kiln::a3d {
 class AnimationLoaderBase;
 
 // Mode 0 logs a missing texture, mode 1 shows a message box, other modes are silent.
-boost::shared_ptr<Kiln::Image> texture_cache_load(const std::string& name, std::string folder,
+boost::shared_ptr<Kiln::Image> texture_cache_load(const std::string& name, const std::string& folder,
                                                   AnimationLoaderBase& loader, int texture_mode);
 void texture_cache_clear();
 

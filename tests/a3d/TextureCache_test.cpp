@@ -100,6 +100,9 @@ TEST(TextureCache, MissingTexturesAreReportedAsTheTextureModeAsks)
     EXPECT_FALSE(texture_cache_load("c", "anims/x", images, 2));
     EXPECT_EQ(box.shown, 1);
     EXPECT_EQ(log_text().find("File :anims/x/c not found!"), std::string::npos);
+    // Without a folder the name alone, only its last extension dropped.
+    EXPECT_FALSE(texture_cache_load("f.x.png", "", images, 2));
+    EXPECT_EQ(images.asked.back(), "f.x");
 
     // A map loading in mode 1 reports its texture with the folder.
     Map map;
