@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -23,13 +25,14 @@
 namespace orvel::kiln {
 namespace {
 
-// durable: flushed to the disk before the file is closed.
-bool write_whole(const std::string& path, const std::string& bytes, bool durable = true)
+// The file made and written, still open for the caller to flush and close;
+// INVALID_HANDLE_VALUE (and the handle closed) when it cannot be written.
+HANDLE write_open(const std::string& path, const std::string& bytes)
 {
     HANDLE file =
         CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
+        return file;
     bool ok = true;
     size_t done = 0;
     while (ok && done < bytes.size()) {
@@ -38,10 +41,27 @@ bool write_whole(const std::string& path, const std::string& bytes, bool durable
         ok = WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
         done += written;
     }
+    if (!ok) {
+        CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+// durable: flushed to the disk before the file is closed.
+bool close_written(HANDLE file, bool durable)
+{
+    bool ok = true;
     if (durable)
-        ok = FlushFileBuffers(file) && ok;
+        ok = FlushFileBuffers(file);
     ok = CloseHandle(file) && ok;
     return ok;
+}
+
+bool write_whole(const std::string& path, const std::string& bytes, bool durable)
+{
+    HANDLE file = write_open(path, bytes);
+    return file != INVALID_HANDLE_VALUE && close_written(file, durable);
 }
 
 bool read_whole(const std::string& path, std::string& bytes)
@@ -124,7 +144,26 @@ void KilnPropertyManager::save_file(const char* file_name)
     // A document the reader refuses (a property named "my prop", a name
     // with characters the code page lacks) would make the program fail at
     // its next start: the file it replaces is kept instead.
-    if (!write_whole(temporary, text) || !reads_back(temporary)) {
+    HANDLE written = write_open(temporary, text);
+    if (written == INVALID_HANDLE_VALUE) {
+        fail();
+        return;
+    }
+    // The flush to the disk and the read-back check take about as long as
+    // each other, so they run side by side (the check reads what the
+    // written handle put in the file); the file replaces F only when both
+    // succeeded.
+    bool flushed = false;
+    std::thread flusher;
+    try {
+        flusher = std::thread([&flushed, written] { flushed = close_written(written, true); });
+    } catch (const std::system_error&) {
+        flushed = close_written(written, true);
+    }
+    const bool readable = reads_back(temporary);
+    if (flusher.joinable())
+        flusher.join();
+    if (!flushed || !readable) {
         fail();
         return;
     }
