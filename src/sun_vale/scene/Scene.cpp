@@ -35,6 +35,8 @@
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hero/HeroView.h"
 #include "sun_vale/hero/InventorySceneObject.h"
+#include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/NotEatAlarmRenderable.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/scene/MaterialSceneObject.h"
@@ -64,7 +66,9 @@ const logic::GameClassRegistration<Scene, 2> scene_registration("class orvel::ki
 // The actions the scene answers while active.
 const logic::ActionId scene_action_ids[] = {logic::ActionId("custom_action"),
                                             logic::ActionId("toggle_design_subject_way"),
-                                            logic::ActionId("new_day"), logic::ActionId("money_spent")};
+                                            logic::ActionId("new_day"), logic::ActionId("money_spent"),
+                                            logic::ActionId("job_maked"), logic::ActionId("spend_stat_param_effect"),
+                                            logic::ActionId("not_eat_alarm")};
 
 // The dialog pages' action lists, read by the action language.
 void read_dialog_actions(const std::string& text, const std::string& base, const std::string& manager_id,
@@ -242,9 +246,6 @@ void Scene::activate()
     building_screens_factory_ = create_building_screens_factory();
     if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*this)) {
         registrator_ = boost::make_shared<logic::PacketActionRegistrator>(dispatcher);
-        // "job_maked", "spend_stat_param_effect" and "not_eat_alarm" show
-        // the interface's and the hunger alarm's flying pictures; they are
-        // answered here once those objects are built.
         for (const logic::ActionId& id : scene_action_ids)
             registrator_->register_action(id, [this](const logic::BaseAction& action) { handle_action(action); });
     }
@@ -294,7 +295,7 @@ boost::shared_ptr<logic::BaseSceneObject> Scene::create_tasks()
 
 boost::shared_ptr<logic::BaseSceneObject> Scene::create_hero()
 {
-    return {};
+    return boost::make_shared<HeroSceneObject>();
 }
 
 boost::shared_ptr<logic::BaseSceneObject> Scene::create_duel_opponents()
@@ -371,21 +372,17 @@ boost::weak_ptr<BuildingSceneObject> Scene::find_building_by_screen(const std::s
 
 gui::WayWalkController* Scene::hero_walker() const
 {
-    // FIXME: the hero's walker is reached here once the hero is built.
-    return nullptr;
+    return hero ? &hero->subject_walker() : nullptr;
 }
 
 std::optional<float> Scene::hero_time_units() const
 {
-    // FIXME: the hero's time units are read here once the hero is built.
-    return std::nullopt;
+    return hero ? std::optional<float>(hero->params.time_units) : std::nullopt;
 }
 
 std::vector<std::string> Scene::opponent_names() const
 {
-    // FIXME: the opponents' names are read here once the opponents object
-    // is built.
-    return {};
+    return opponents ? opponents->opponent_names : std::vector<std::string>();
 }
 
 boost::shared_ptr<Kiln::Image> Scene::opponent_character(const std::string& opponent, bool& boy) const
@@ -395,11 +392,9 @@ boost::shared_ptr<Kiln::Image> Scene::opponent_character(const std::string& oppo
     return character.create_image();
 }
 
-bool Scene::building_has_screen(const BuildingSceneObject& /*building*/, const std::string& /*screen*/) const
+bool Scene::building_has_screen(const BuildingSceneObject& building, const std::string& screen) const
 {
-    // FIXME: the building's screen group is asked here once buildings are
-    // built.
-    return false;
+    return building.screen_group_contains(screen);
 }
 
 std::string Scene::nearest_point(const gui::SubjectPointsHolder& ways, const orvel::math::Point2<int>& position)
@@ -429,10 +424,19 @@ logic::BaseScene::Entry Scene::scene_resources_object() const
 
 std::optional<HeroLook> Scene::hero_look() const
 {
-    return std::nullopt;
+    if (!hero)
+        return std::nullopt;
+    HeroLook look;
+    look.image_set = hero->image_set;
+    look.character_set = hero->image ? hero->image->subject() : hero->image_set;
+    return look;
 }
 
-void Scene::set_hero_look(const HeroLook& /*look*/, const boost::shared_ptr<SubjectImageData>& /*image*/) {}
+void Scene::set_hero_look(const HeroLook& look, const boost::shared_ptr<SubjectImageData>& image)
+{
+    if (hero)
+        hero->set_image(boost::dynamic_pointer_cast<SubjectImage>(image), look.image_set);
+}
 
 void Scene::apply_default_furnitures()
 {
@@ -444,6 +448,13 @@ SceneSummary Scene::summary() const
 {
     SceneSummary summary;
     summary.days = days;
+    if (hero) {
+        summary.hero_name = hero->name;
+        summary.image_set = hero->image_set;
+        summary.character_set = hero->image ? hero->image->subject() : hero->image_set;
+        summary.hero_image = hero->image;
+        summary.job_name = hero->params.job;
+    }
     if (opponents)
         add_summary_characters(character_generator, *opponents, summary.characters);
     return summary;

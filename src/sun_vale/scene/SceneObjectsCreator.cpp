@@ -3,18 +3,18 @@
 #include "sun_vale/catalogues/PerformancesSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
-#include "sun_vale/hud/InterfaceSceneObject.h"
+#include "sun_vale/hud/SVInterfaceSceneObject.h"
 
 namespace orvel::kiln_game::sun_vale {
 
-// FIXME: the first layer's interface object, performances and home-upgrade
-// catalogues and its buildings are made here as each of their classes is
-// built; until then the scene gets none of them, as a scene read from a file
-// whose block names no such object.
+// FIXME: the first layer's performances and home-upgrade catalogues are
+// made here as each of their classes is built; until then the scene gets
+// none of them, as a scene read from a file whose block names no such
+// object.
 
 std::unique_ptr<InterfaceSceneObject> SceneObjectsCreator::create_interface()
 {
-    return {};
+    return std::make_unique<SVInterfaceSceneObject>();
 }
 
 std::unique_ptr<PerformancesSceneObject> SceneObjectsCreator::create_performances()
@@ -27,9 +27,9 @@ std::unique_ptr<HomeUpgradeSceneObject> SceneObjectsCreator::create_home_upgrade
     return {};
 }
 
-std::unique_ptr<BuildingSceneObject> SceneObjectsCreator::create_building(const std::string& /*name*/)
+std::unique_ptr<BuildingSceneObject> SceneObjectsCreator::create_building(const std::string& name)
 {
-    return {};
+    return std::make_unique<BuildingSceneObject>(name);
 }
 
 } // namespace orvel::kiln_game::sun_vale
