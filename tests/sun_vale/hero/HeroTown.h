@@ -25,7 +25,7 @@
 
 namespace sun_vale_test {
 
-inline std::string hero_town_xml(const std::string& params, const std::string& objects)
+inline std::string hero_town_xml(const std::string& params, const std::string& objects, const std::string& more)
 {
     return R"(<root><scenes><main>
     <subject_points names="point_1; point_2; point_3">
@@ -43,6 +43,7 @@ inline std::string hero_town_xml(const std::string& params, const std::string& o
         <taverna subject_point="point_3" screen_name="foods" screen_group="foods"/>
         )" + objects + R"(
     </objects>
+    )" + more + R"(
 </main></scenes></root>)";
 }
 
@@ -61,8 +62,10 @@ public:
 class HeroTown
 {
 public:
-    explicit HeroTown(const std::string& params = "", const std::string& objects = "")
-        : properties("main", hero_town_xml(params, objects))
+    // `params`: attributes of the params node; `objects`: more object
+    // nodes; `more`: more nodes of the scene description.
+    explicit HeroTown(const std::string& params = "", const std::string& objects = "", const std::string& more = "")
+        : properties("main", hero_town_xml(params, objects, more))
     {
         for (const char* name : {"home", "mill", "taverna"})
             LevelFolder::picture("main", name, solid(8, 8));
