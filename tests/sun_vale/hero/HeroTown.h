@@ -19,6 +19,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,9 +65,13 @@ class HeroTown
 public:
     // `params`: attributes of the params node; `objects`: more object
     // nodes; `more`: more nodes of the scene description.
-    explicit HeroTown(const std::string& params = "", const std::string& objects = "", const std::string& more = "")
+    // `prepare` writes more files into the level before its resources load.
+    explicit HeroTown(const std::string& params = "", const std::string& objects = "", const std::string& more = "",
+                      const std::function<void()>& prepare = {})
         : properties("main", hero_town_xml(params, objects, more))
     {
+        if (prepare)
+            prepare();
         for (const char* name : {"home", "mill", "taverna"})
             LevelFolder::picture("main", name, solid(8, 8));
         scene = boost::make_shared<HeroTownScene>("main");
