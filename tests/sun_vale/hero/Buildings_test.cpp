@@ -7,6 +7,7 @@
 #include "game/gui/ways/WayWalkController.h"
 #include "orvel/Exception.h"
 #include "sun_vale/catalogues/DiscountsSceneObject.h"
+#include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +303,32 @@ TEST(Buildings, AVisitWhileTheScreenClosesWaitsOnlyForARequirementTarget)
     EXPECT_TRUE(mill.deferred_visit.empty());
     // Closed during its opening: no "opened".
     EXPECT_EQ(town.count("building_screen_opened:shop|foods; goods"), 0u);
+}
+
+TEST(Buildings, AVisitDuringTheClosingWaitsForItWhenARequirementIsTargeted)
+{
+    HeroTown town;
+    auto helper = boost::make_shared<sv::RequirementsHelperSceneObject>();
+    town.scene->add_object(helper);
+    town.update();
+    sv::BuildingSceneObject& mill = *town.buildings["mill"];
+    town.custom("visit_building", {{"building_name", "mill"}});
+    town.makers->loadings.back()->done();
+    town.scene->factory->screens.back()->opened = true;
+    town.update();
+    town.custom("close_building_screen");
+    helper->set_requirement_target(sv::RequirementData());
+    town.custom("visit_building", {{"building_name", "mill"}});
+    EXPECT_EQ(mill.deferred_visit, "mill");
+    EXPECT_EQ(town.makers->loadings.size(), 1u);
+    // Another building is not held back.
+    town.custom("visit_building", {{"building_name", "taverna"}});
+    EXPECT_EQ(town.makers->loadings.size(), 2u);
+    town.scene->factory->screens.front()->closed = true;
+    town.update();
+    EXPECT_TRUE(mill.deferred_visit.empty());
+    EXPECT_EQ(town.makers->loadings.size(), 3u);
+    EXPECT_EQ(town.count("building_screen_closed:shop|foods; goods"), 1u);
 }
 
 TEST(Buildings, TheDailyBonusIsGrantedOnceAndNeverLowersAValue)

@@ -6,6 +6,7 @@
 #include "game/gui/spots/MessageBoxControl.h"
 #include "game/gui/ways/WayWalkController.h"
 #include "orvel_kiln/StartupConfigValues.h"
+#include "game/logic/GameClassFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@ namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;
 using sun_vale_test::HeroTown;
+
+// The test town's scene class is stored under a name of its own.
+const orvel::kiln_game::logic::GameClassRegistration<sun_vale_test::HeroTownScene, 2>
+    hero_town_scene_registration("class sun_vale_test::HeroTownScene");
 
 TEST(HeroDay, AFreshHeroTakesItsStartValuesOnItsFirstUpdate)
 {
@@ -207,6 +212,34 @@ TEST(HeroDay, TheHeroAnswersItsActions)
     town.send("hero_begin_moving_to_building");
     EXPECT_FALSE(hero.walk_alarm_active);
     EXPECT_FLOAT_EQ(hero.walk_alarm_countdown, 0);
+}
+
+TEST(HeroDay, TheTownsHeroAndBuildingsSurviveASavedGame)
+{
+    HeroTown town;
+    town.update();
+    town.hero->params.money = 77;
+    town.hero->change_param("charm", 4, 40);
+    town.buildings["mill"]->set_enabled(false);
+    // The stand-in catalogues have no stored names.
+    town.scene->remove_object(town.discounts.get());
+    town.scene->remove_object(town.pets.get());
+    const std::string bytes = logic_test::saved_shared(town.scene);
+    town.running.game->remove_object(town.scene.get());
+    logic_test::LoadStream load(bytes);
+    auto back = load.read_shared<orvel::kiln_game::logic::BaseScene>();
+    ASSERT_TRUE(load.in.good());
+    auto* scene = dynamic_cast<sv::Scene*>(back.get());
+    ASSERT_TRUE(scene);
+    ASSERT_TRUE(scene->hero);
+    EXPECT_FLOAT_EQ(scene->hero->params.money, 77);
+    EXPECT_FLOAT_EQ(scene->hero->skill_max("charm"), 40);
+    EXPECT_TRUE(scene->hero->loaded);
+    EXPECT_FALSE(scene->hero->start_pending);
+    const auto mill = scene->find_building("mill").lock();
+    ASSERT_TRUE(mill);
+    EXPECT_FALSE(mill->is_enabled());
+    EXPECT_TRUE(scene->interface);
 }
 
 } // namespace
