@@ -90,9 +90,17 @@ public:
                                                      int game_left, int window_width, int window_height);
     // The tooltip's lines as spot design names with their texts (the
     // design root left out): "/name", "/desc", "/work_here" for an open
-    // building, "/not_available_icon", "/not_available", "/disabled_reason"
-    // for a locked one.
+    // building, then the task and progress lines below; "/not_available_icon",
+    // "/not_available", "/disabled_reason" for a locked one.
     std::vector<std::pair<std::string, std::wstring>> tooltip_lines() const;
+
+    // The first active, incomplete current task with a map marker whose
+    // target is this building gives "/task_info" with its short text; the
+    // castle lists the first unfinished spell of each spell group, the
+    // castle and the cathedral the first unfinished course of each group of
+    // their screen ("/progress_not_complete").
+    void tooltip_task_line(std::vector<std::pair<std::string, std::wstring>>& lines) const;
+    void tooltip_progress_lines(std::vector<std::pair<std::string, std::wstring>>& lines) const;
 
     // The visit (BuildingSceneObject_visit.cpp).
     void open_after_loading(const std::string& name);

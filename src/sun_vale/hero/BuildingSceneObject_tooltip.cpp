@@ -16,7 +16,14 @@
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "orvel/ListText.h"
+#include "orvel/TextParams.h"
 #include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/catalogues/SkillCoursesSceneObject.h"
+#include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/tasks/BaseTaskSceneObject.h"
+#include "sun_vale/tasks/CurrentTasks.h"
+#include "sun_vale/tasks/TasksSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/ImageSceneObjectRenderable.h"
@@ -84,6 +91,71 @@ orvel::math::Point2<int> BuildingSceneObject::tooltip_position(const orvel::math
     return {x, y};
 }
 
+void BuildingSceneObject::tooltip_task_line(std::vector<std::pair<std::string, std::wstring>>& lines) const
+{
+    const auto* table = dynamic_cast<const SceneObjectTable*>(scene());
+    const auto* current = table ? dynamic_cast<const CurrentTasks*>(table->tasks.get()) : nullptr;
+    if (!current)
+        return;
+    // FIXME: a gather-items task whose building set holds this building
+    // gives "root/common/@gather_items_building_info" here once that task
+    // kind is built.
+    for (const boost::shared_ptr<BaseTaskSceneObject>& task : current->current_tasks()) {
+        if (!task || task->is_complete() || !task->is_active())
+            continue;
+        if (task->target_building() == name() && task->has_map_marker()) {
+            lines.emplace_back("/task_info", task->short_text());
+            return;
+        }
+    }
+}
+
+void BuildingSceneObject::tooltip_progress_lines(std::vector<std::pair<std::string, std::wstring>>& lines) const
+{
+    const auto* table = dynamic_cast<const SceneObjectTable*>(scene());
+    const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
+    if (!table || !skin)
+        return;
+    if (name() == "castle" && table->spells) {
+        const SpellsSceneObject& spells = *table->spells;
+        for (const std::string& group : spells.group_names())
+            for (unsigned i = 0; i < spells.group_item_count(group); ++i) {
+                const SpellsSceneObject::SpellPtr spell = spells.item_at(group, i);
+                float progress = 0;
+                if (!spell || !spells.get_learn_progress(group, spell->name, progress))
+                    continue;
+                if (progress < spell->learn_units) {
+                    orvel::TextParams params;
+                    params.set_text(L"%spell_name%", skin->text("root/spell_names/@" + spell->name));
+                    lines.emplace_back("/progress_not_complete",
+                                       skin->formatted_text("root/common/@building_info_spell_not_complete", params));
+                    break;
+                }
+            }
+    }
+    if ((name() == "cathedral" || name() == "castle") && table->skill_courses) {
+        const SkillCoursesSceneObject& courses = *table->skill_courses;
+        std::vector<std::string> groups;
+        orvel::split_list(groups, screen_group);
+        for (const std::string& group : groups)
+            for (unsigned i = 0; i < courses.group_item_count(group); ++i) {
+                const SkillCoursesSceneObject::CoursePtr course = courses.item_at(group, i);
+                float progress = 0;
+                if (!course || !courses.get_learn_progress(group, course->name, progress))
+                    continue;
+                if (progress < course->learn_units) {
+                    orvel::TextParams params;
+                    params.set_text(L"%skill_course_name%",
+                                    skin->text("root/skill_courses_names/@" + course->name));
+                    lines.emplace_back(
+                        "/progress_not_complete",
+                        skin->formatted_text("root/common/@building_info_skill_course_not_complete", params));
+                    break;
+                }
+            }
+    }
+}
+
 std::vector<std::pair<std::string, std::wstring>> BuildingSceneObject::tooltip_lines() const
 {
     std::vector<std::pair<std::string, std::wstring>> lines;
@@ -96,9 +168,8 @@ std::vector<std::pair<std::string, std::wstring>> BuildingSceneObject::tooltip_l
             if (job && job->building == name())
                 lines.emplace_back("/work_here", std::wstring());
         }
-        // FIXME: the current task's line and the castle's and cathedral's
-        // progress lines join here once the tasks object and the spell and
-        // course progress of the catalogues are reachable from buildings.
+        tooltip_task_line(lines);
+        tooltip_progress_lines(lines);
     } else {
         lines.emplace_back("/not_available_icon", std::wstring());
         lines.emplace_back("/not_available", tooltip_text("root/common/@building_not_available"));
@@ -122,13 +193,25 @@ void BuildingSceneObject::show_tooltip()
     const auto images = gui::make_game_resources_image_loader(resources);
 
     gui::SpotsPanel texts;
+    // Progress lines stack below each other, below the task line.
+    int line_offset = 0;
     for (const auto& [spot, text] : tooltip_lines()) {
-        if (spot == "/not_available_icon")
+        if (spot == "/not_available_icon") {
             texts.add_spot(gui::make_spots_panel_image_spot(root + spot, manager, images));
-        else if (spot == "/work_here")
+        } else if (spot == "/work_here") {
             texts.add_spot(gui::make_spots_panel_text_spot(root + spot, manager, fonts));
-        else
-            texts.add_spot(gui::make_spots_panel_text_spot(text, root + spot, manager, fonts));
+        } else {
+            const auto line = gui::make_spots_panel_text_spot(text, root + spot, manager, fonts);
+            if (spot == "/task_info") {
+                line_offset += 20;
+            } else if (spot == "/progress_not_complete") {
+                line->set_position({0, line_offset});
+                orvel::math::Dimensions2<int> size;
+                line->dimensions(size);
+                line_offset += size.height;
+            }
+            texts.add_spot(line);
+        }
     }
     const boost::shared_ptr<Kiln::MemoryImage> text_image = tooltip_draw(texts);
 

@@ -7,6 +7,8 @@
 #include "game/gui/ways/WayWalkController.h"
 #include "orvel/Exception.h"
 #include "sun_vale/catalogues/DiscountsSceneObject.h"
+#include "sun_vale/tasks/BaseTaskSceneObject.h"
+#include "sun_vale/tasks/CurrentTasks.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 
@@ -109,6 +111,44 @@ TEST(Buildings, TooltipLinesFollowTheLockStateAndDuskHidesThem)
     EXPECT_FALSE(mill.tooltip_renderable);
     town.custom("enable_blood_dusk", {{"enable", "false"}});
     EXPECT_TRUE(mill.tooltip_enabled);
+}
+
+// A task aimed at a building, with or without a map marker.
+class BuildingsTestTask : public sv::BaseTaskSceneObject
+{
+public:
+    BuildingsTestTask(const std::string& building, bool marker) : building_(building), marker_(marker) {}
+    std::wstring text() const override { return L"Go to " + std::wstring(building_.begin(), building_.end()); }
+    std::string target_building() const override { return building_; }
+    bool has_map_marker() const override { return marker_; }
+
+private:
+    std::string building_;
+    bool marker_;
+};
+
+class BuildingsTestCurrentTasks : public sv::TasksSceneObject, public sv::CurrentTasks
+{
+public:
+    const TaskList& current_tasks() const override { return tasks; }
+    TaskList tasks;
+};
+
+TEST(Buildings, TheTooltipShowsTheFirstMarkedTaskOfTheBuilding)
+{
+    HeroTown town;
+    auto tasks = boost::make_shared<BuildingsTestCurrentTasks>();
+    tasks->tasks = {boost::shared_ptr<sv::BaseTaskSceneObject>(),
+                    boost::make_shared<BuildingsTestTask>("mill", false),
+                    boost::make_shared<BuildingsTestTask>("taverna", true),
+                    boost::make_shared<BuildingsTestTask>("mill", true)};
+    town.scene->add_object(tasks);
+    town.update();
+    const auto lines = town.buildings["mill"]->tooltip_lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].first, "/task_info");
+    EXPECT_EQ(lines[2].second, L"Go to mill");
+    EXPECT_EQ(town.buildings["home"]->tooltip_lines().size(), 2u);
 }
 
 TEST(Buildings, TheTooltipIsPlacedByItsAlignAndHeldInsideTheWindow)
