@@ -4,6 +4,8 @@
 // screen with the daily bonus.
 #include "sun_vale/hero/HeroTown.h"
 
+#include "a3d/A3dWriter.h"
+#include "game/gui/renderables/Animation3DRenderable.h"
 #include "game/gui/ways/WayWalkController.h"
 #include "orvel/Exception.h"
 #include "sun_vale/catalogues/DiscountsSceneObject.h"
@@ -13,6 +15,8 @@
 #include "sun_vale/tasks/TasksSceneObject.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -62,6 +66,47 @@ TEST(Buildings, ALockedBuildingOpensOnceTheTasksAreNotBusy)
     EXPECT_TRUE(town.buildings["home"]->is_enabled());
     smithy->force_enabled = true;
     EXPECT_TRUE(smithy->is_enabled());
+}
+
+// The locked smithy's picture, its clouds and their blow-away, as
+// animations beside each other.
+void buildings_locked_animations()
+{
+    sun_vale_test::LevelFolder::picture("main", "locked_buildings/t", sun_vale_test::solid(8, 8));
+    for (const char* name : {"smithy", "clouds", "clouds_winded"}) {
+        a3dwriter::Scene animation;
+        animation.objects.push_back(a3dwriter::textured_quad("body", "t.png", 8));
+        std::ostringstream bytes;
+        a3dwriter::write_a3d(bytes, animation);
+        a3dwriter::write_file(sun_vale_test::LevelFolder::level("main") + "/locked_buildings/" + name + ".a3d",
+                              bytes.str());
+    }
+}
+
+TEST(Buildings, ALockedBuildingLiesUnderCloudsThatBlowAwayWhenItOpens)
+{
+    HeroTown town("", "<smithy enabled=\"false\" subject_point=\"point_2\"/>", "", buildings_locked_animations);
+    auto tasks = boost::make_shared<BuildingsTestTasks>();
+    town.scene->add_object(tasks);
+    auto smithy = boost::make_shared<sv::BuildingSceneObject>("smithy");
+    town.scene->add_object(smithy);
+    town.update();
+    ASSERT_TRUE(smithy->renderable());
+    ASSERT_TRUE(smithy->clouds_renderable);
+    EXPECT_EQ(smithy->clouds_renderable->deep_level(), 1000);
+    EXPECT_FALSE(smithy->icon_renderable);
+    const auto clouds = smithy->clouds_renderable;
+
+    tasks->busy = true;
+    smithy->set_enabled(true);
+    town.update();
+    EXPECT_TRUE(smithy->clouds_renderable);
+    EXPECT_FALSE(clouds->is_dead());
+    tasks->busy = false;
+    town.update();
+    EXPECT_FALSE(smithy->clouds_renderable);
+    EXPECT_TRUE(clouds->is_dead());
+    EXPECT_FALSE(smithy->unlock_pending);
 }
 
 TEST(Buildings, ALockedBuildingsTooltipBlinksFourStepsAndEndsVisible)
