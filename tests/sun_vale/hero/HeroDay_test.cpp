@@ -3,6 +3,7 @@
 // morning newspaper and the actions the hero answers.
 #include "sun_vale/hero/HeroTown.h"
 
+#include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/MessageBoxControl.h"
 #include "game/gui/ways/WayWalkController.h"
 #include "orvel_kiln/StartupConfigValues.h"
@@ -175,6 +176,18 @@ TEST(HeroDay, ASubscriptionThatRanOutAsksInsteadOfWaking)
     EXPECT_TRUE(town.makers->news.empty());
     ASSERT_TRUE(town.hero->news_box);
     EXPECT_TRUE(town.hero->morning_news_showing());
+    EXPECT_EQ(town.count("waked_up"), 0u);
+
+    // "Yes" sends the hero to the newspaper's building through the scene's
+    // delayed actions, after the objects' pass of the frame.
+    const auto yes = town.hero->news_box->button("yes");
+    ASSERT_TRUE(yes);
+    yes->callback()();
+    town.update();
+    EXPECT_FALSE(town.hero->news_box);
+    EXPECT_EQ(town.count("custom:move_hero_to_building"), 1u);
+    town.update();
+    EXPECT_EQ(town.count("custom:move_hero_to_building"), 1u);
     EXPECT_EQ(town.count("waked_up"), 0u);
 }
 
