@@ -9,6 +9,8 @@
 #include "game/gui/ways/WayWalkController.h"
 #include "orvel/Exception.h"
 #include "sun_vale/catalogues/DiscountsSceneObject.h"
+#include "sun_vale/scene/SVSceneBuilder.h"
+#include "sun_vale/scene/SceneObjectsCreator.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/CurrentTasks.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
@@ -458,6 +460,26 @@ TEST(Buildings, ABuildingWithoutAScreenFactoryOpensNothing)
     town.makers->loadings.back()->done();
     EXPECT_FALSE(town.buildings["mill"]->opening_screen);
     EXPECT_TRUE(town.scene->current_building.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(BuildingsCreator, TheLayersCreatorMakesItsHudObjectAndNamedBuildings)
+{
+    sv::SceneObjectsCreator creator;
+    EXPECT_TRUE(dynamic_cast<sv::SVInterfaceSceneObject*>(creator.create_interface().get()));
+    const auto building = creator.create_building("mill");
+    ASSERT_TRUE(building);
+    EXPECT_EQ(building->name(), "mill");
+    // The builder's "building" type goes through it.
+    sv::Scene scene("main");
+    orvel::kiln_game::NamedProperties layout("mill");
+    layout.set_value("object_type", "building");
+    const auto made = sv::SVSceneBuilder::make_map_object(scene, "mill", layout);
+    ASSERT_TRUE(boost::dynamic_pointer_cast<sv::BuildingSceneObject>(made));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<sv::HeroSceneObject>(scene.create_hero()));
 }
 
 } // namespace

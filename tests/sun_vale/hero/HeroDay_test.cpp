@@ -39,6 +39,12 @@ TEST(HeroDay, AFreshHeroTakesItsStartValuesOnItsFirstUpdate)
     // The skills of the description, with their defaults.
     EXPECT_FLOAT_EQ(hero.skill_value("charm"), 10);
     EXPECT_FLOAT_EQ(hero.skill_max("charm"), 100);
+    // Ready: the job and home icons are made and shown.
+    EXPECT_TRUE(hero.job_icon);
+    EXPECT_TRUE(hero.home_icon);
+    town.running.game->remove_object(town.scene.get());
+    EXPECT_FALSE(hero.job_icon);
+    EXPECT_FALSE(hero.registrator);
 }
 
 struct DayEndCase
