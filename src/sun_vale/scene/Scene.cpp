@@ -137,8 +137,7 @@ void Scene::write(orvel::io::OStream& stream) const
     stream.write_raw32(std::int32_t{0});
     orvel::io::write_string_set(stream, task_characters);
     write_shared_ptr(stream, tutorial);
-    stream.write_raw32(std::int32_t{0});
-    stream.write_raw32(not_eat_alarm_day);
+    not_eat_alarm.write(stream);
     orvel::io::write_string_set(stream, marks);
     write_shared_ptr(stream, quests);
     write_shared_ptr(stream, inventory);
