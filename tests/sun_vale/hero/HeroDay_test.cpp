@@ -7,6 +7,7 @@
 #include "game/gui/spots/MessageBoxControl.h"
 #include "game/gui/ways/WayWalkController.h"
 #include "orvel_kiln/StartupConfigValues.h"
+#include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "game/logic/GameClassFactories.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,25 @@ TEST(HeroDay, AWalkLongerThanTheDayEndsItAndTakesTheRestFromTheNext)
 
     hero.walk_listener->on_walk(1);
     EXPECT_FLOAT_EQ(hero.params.time_units, 96);
+}
+
+TEST(HeroDay, ABikeRaisesMoraleWhileWalkingButNotAboveTheTop)
+{
+    HeroTown town("vehicle_group=\"road\" vehicle=\"bike\"", "",
+                  R"(<vehicles groups="road"><road vehicles="bike"><bike speed="50" fun_factor="1.5"/></road></vehicles>)");
+    town.scene->add_object(boost::make_shared<sv::VehiclesSceneObject>());
+    town.update();
+    sv::HeroSceneObject& hero = *town.hero;
+    ASSERT_EQ(hero.current_vehicle(), "bike");
+    EXPECT_FLOAT_EQ(hero.vehicle_morale_change(10), 5);
+    hero.params.morale = 50;
+    hero.params.time_units = 50;
+    hero.walk_listener->on_walk(4);
+    EXPECT_FLOAT_EQ(hero.params.morale, 52);
+    EXPECT_FLOAT_EQ(hero.params.time_units, 46);
+    hero.params.morale = 99;
+    hero.walk_listener->on_walk(4);
+    EXPECT_FLOAT_EQ(hero.params.morale, 100);
 }
 
 TEST(HeroDay, ADayEndsOnceAndTheMorningWakesTheHero)
