@@ -86,7 +86,8 @@ void building_fill_default(const std::string& path, const std::string& manager, 
         return;
     std::string base;
     std::string base_manager;
-    if (!list.front()->get_value("prop_base", base) || !list.front()->get_value("property_manager_id", base_manager))
+    if (!list.front()->get_value("prop_base", base) ||
+        !list.front()->get_value("property_manager_id", base_manager))
         return;
     orvel::kiln::KilnPropertyHolder target(base, base_manager);
     if (target.attached())
@@ -153,38 +154,46 @@ void BuildingSceneObject::activate()
     if (logic::ActionDispatcher* dispatcher = find_object_dispatcher(*this)) {
         registrator = boost::make_shared<logic::PacketActionRegistrator>(dispatcher);
         for (const logic::ActionId& id : {building_new_day_id, building_custom_action_id})
-            registrator->register_action(id, [this](const logic::BaseAction& action) { handle_action(action); });
+            registrator->register_action(id,
+                                         [this](const logic::BaseAction& action) { handle_action(action); });
     }
     if (const auto& holder = properties()) {
         using orvel::properties::make_property_value_updater;
-        subject_point = holder->value("subject_point", "", make_property_value_updater<std::string>(
-                                                                [this](const std::string& text) { subject_point = text; }));
-        screen_name = holder->value("screen_name", "", make_property_value_updater<std::string>(
-                                                            [this](const std::string& text) { screen_name = text; }));
-        screen_group = holder->value("screen_group", "", make_property_value_updater<std::string>(
-                                                              [this](const std::string& text) { screen_group = text; }));
+        subject_point = holder->value("subject_point", "",
+                                      make_property_value_updater<std::string>(
+                                          [this](const std::string& text) { subject_point = text; }));
+        screen_name = holder->value("screen_name", "",
+                                    make_property_value_updater<std::string>(
+                                        [this](const std::string& text) { screen_name = text; }));
+        screen_group = holder->value("screen_group", "",
+                                     make_property_value_updater<std::string>(
+                                         [this](const std::string& text) { screen_group = text; }));
         clouds_offset = holder->value<orvel::math::Vector2<int>>(
             "clouds_offset", orvel::math::Vector2<int>(0, 0),
             make_property_value_updater<orvel::math::Vector2<int>>(
                 [this](const orvel::math::Vector2<int>& offset) { clouds_offset = offset; }));
-        set_scale(holder->float_value("scale", 1.0f,
-                                      make_property_value_updater<float>([this](const float& v) { set_scale(v); })));
+        set_scale(holder->float_value(
+            "scale", 1.0f, make_property_value_updater<float>([this](const float& v) { set_scale(v); })));
         set_clouds_scale(holder->float_value(
-            "clouds_scale", 1.0f, make_property_value_updater<float>([this](const float& v) { set_clouds_scale(v); })));
+            "clouds_scale", 1.0f,
+            make_property_value_updater<float>([this](const float& v) { set_clouds_scale(v); })));
         tooltip_enabled = holder->bool_value(
-            "tooltip_enabled", true, make_property_value_updater<bool>([this](const bool& v) { tooltip_enabled = v; }));
+            "tooltip_enabled", true,
+            make_property_value_updater<bool>([this](const bool& v) { tooltip_enabled = v; }));
         if (!enabled_set)
             enabled = holder->bool_value("enabled", true);
     }
     if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters())
         orvel::properties::value_selecters_register(
             *registry, path, "screen_name",
-            orvel::properties::make_strings_selecter("jobs; skill_courses; spells; foods; pets; furnitures; goods; "
-                                                     "vehicles; performances; character_modifications; clothing; "
-                                                     "super_market; news_paper; duel; home",
-                                                     false, false, false));
+            orvel::properties::make_strings_selecter(
+                "jobs; skill_courses; spells; foods; pets; furnitures; goods; "
+                "vehicles; performances; character_modifications; clothing; "
+                "super_market; news_paper; duel; home",
+                false, false, false));
     if (town) {
-        arrive_holder = boost::make_shared<orvel::kiln::KilnPropertyHolder>(path + "/on_arrive_actions", manager);
+        arrive_holder =
+            boost::make_shared<orvel::kiln::KilnPropertyHolder>(path + "/on_arrive_actions", manager);
         arrive_holder->value("actions", "",
                              orvel::properties::make_property_value_updater<std::string>(
                                  [this](const std::string& text) { set_arrive_actions(text); }));
@@ -268,7 +277,8 @@ boost::shared_ptr<SceneObjectRenderableInterface> BuildingSceneObject::create_re
     return {};
 }
 
-boost::shared_ptr<Animation3DRenderable> BuildingSceneObject::clouds_animation(const std::string& suffix) const
+boost::shared_ptr<Animation3DRenderable>
+BuildingSceneObject::clouds_animation(const std::string& suffix) const
 {
     const boost::shared_ptr<SceneResourcesObject> resources = object_scene_resources(*this);
     if (!resources)
@@ -301,8 +311,8 @@ void BuildingSceneObject::on_renderable_created()
             resources ? resources->image("building_icons/" + name()) : boost::shared_ptr<Kiln::Image>();
         if (point && image) {
             icon_renderable = boost::make_shared<ImageRenderable>(image, deep_level() + 1);
-            icon_renderable->set_position({point->position().x - image->GetWidth() / 2,
-                                           point->position().y - image->GetHeight() / 2});
+            icon_renderable->set_position(
+                {point->position().x - image->GetWidth() / 2, point->position().y - image->GetHeight() / 2});
             if (dispatcher)
                 dispatcher->dispatch(AddRenderableEvent(icon_renderable, 0, 0));
         }

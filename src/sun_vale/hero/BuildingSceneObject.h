@@ -83,11 +83,10 @@ public:
     // by the design's offset and half its size by its align ("top",
     // "bottom", "left", "right"), then held inside the window (left of the
     // game area, above 0, right and bottom edges).
-    static orvel::math::Point2<int> tooltip_position(const orvel::math::Point2<int>& building,
-                                                     const orvel::math::Dimensions2<int>& picture,
-                                                     const orvel::math::Dimensions2<int>& image,
-                                                     const orvel::math::Vector2<int>& offset, const std::string& align,
-                                                     int game_left, int window_width, int window_height);
+    static orvel::math::Point2<int>
+    tooltip_position(const orvel::math::Point2<int>& building, const orvel::math::Dimensions2<int>& picture,
+                     const orvel::math::Dimensions2<int>& image, const orvel::math::Vector2<int>& offset,
+                     const std::string& align, int game_left, int window_width, int window_height);
     // The tooltip's lines as spot design names with their texts (the
     // design root left out): "/name", "/desc", "/work_here" for an open
     // building, then the task and progress lines below; "/not_available_icon",

@@ -110,7 +110,8 @@ void BuildingSceneObject::tooltip_task_line(std::vector<std::pair<std::string, s
     }
 }
 
-void BuildingSceneObject::tooltip_progress_lines(std::vector<std::pair<std::string, std::wstring>>& lines) const
+void BuildingSceneObject::tooltip_progress_lines(
+    std::vector<std::pair<std::string, std::wstring>>& lines) const
 {
     const auto* table = dynamic_cast<const SceneObjectTable*>(scene());
     const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
@@ -127,8 +128,9 @@ void BuildingSceneObject::tooltip_progress_lines(std::vector<std::pair<std::stri
                 if (progress < spell->learn_units) {
                     orvel::TextParams params;
                     params.set_text(L"%spell_name%", skin->text("root/spell_names/@" + spell->name));
-                    lines.emplace_back("/progress_not_complete",
-                                       skin->formatted_text("root/common/@building_info_spell_not_complete", params));
+                    lines.emplace_back(
+                        "/progress_not_complete",
+                        skin->formatted_text("root/common/@building_info_spell_not_complete", params));
                     break;
                 }
             }
@@ -186,7 +188,8 @@ void BuildingSceneObject::show_tooltip()
     if (!town)
         return;
     const bool map_item = name() == "bones_1";
-    const std::string root = game_screen_path("game") + (map_item ? "/building_info_map_item" : "/building_info");
+    const std::string root =
+        game_screen_path("game") + (map_item ? "/building_info_map_item" : "/building_info");
     const std::string manager = orvel::kiln::kCommonPropertyManagerId;
     const boost::shared_ptr<GameResources> resources = game_resources(*town);
     const auto fonts = gui::make_game_resources_font_loader(resources);
@@ -220,7 +223,8 @@ void BuildingSceneObject::show_tooltip()
     if (is_enabled()) {
         const boost::shared_ptr<SceneResourcesObject> scene_images = object_scene_resources(*this);
         frame.add_spot(gui::make_spots_panel_image_spot(
-            scene_images ? scene_images->image("gui/icons/job/" + name() + "_normal") : boost::shared_ptr<Kiln::Image>(),
+            scene_images ? scene_images->image("gui/icons/job/" + name() + "_normal")
+                         : boost::shared_ptr<Kiln::Image>(),
             root + "/icon", manager, images));
     }
     orvel::math::Point2<int> top_left;

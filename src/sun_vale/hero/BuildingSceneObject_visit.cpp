@@ -88,7 +88,8 @@ VisitForecast visit_forecast(HeroSceneObject& hero, float length)
     const float t = speed > 0 ? length / speed * hero.time_units_k : std::numeric_limits<float>::max();
     VisitForecast forecast;
     forecast.time_units = std::max(0.0f, hero.params.time_units - t);
-    forecast.morale = std::min(hero.params.max_morale, hero.params.morale + (hero.vehicle_morale_factor() - 1.0f) * t);
+    forecast.morale =
+        std::min(hero.params.max_morale, hero.params.morale + (hero.vehicle_morale_factor() - 1.0f) * t);
     return forecast;
 }
 
@@ -99,7 +100,8 @@ void BuildingSceneObject::move_hero_to_building(const NamedProperties& action)
     std::string building;
     bool instantly = false;
     bool call_on_arrive = false;
-    if (!action.get_value("building_name", building) || !visit_bool_parameter(action, "instantly", instantly) ||
+    if (!action.get_value("building_name", building) ||
+        !visit_bool_parameter(action, "instantly", instantly) ||
         !visit_bool_parameter(action, "call_on_arrive", call_on_arrive))
         return;
     std::string& last = last_requested_group();
@@ -191,7 +193,8 @@ void BuildingSceneObject::do_open_building(const std::string& building)
     if (open_screen) {
         open_screen->set_remote_view(remote_view);
         if (dispatcher) {
-            dispatcher->dispatch(BuildingScreenAction(visit_screen_opening_id, screen_name, screen_group, open_screen));
+            dispatcher->dispatch(
+                BuildingScreenAction(visit_screen_opening_id, screen_name, screen_group, open_screen));
             dispatcher->dispatch(AttachControlEvent(open_screen.get(), 0, 4));
         }
         town->current_building = name();
@@ -218,11 +221,14 @@ void BuildingSceneObject::grant_visit_bonus()
     };
     // A bonus never lowers a value that is above its base maximum: the
     // effective maximum caps it, and a value already above keeps itself.
-    auto raised = [](float value, float bonus, float top) { return std::max(value, std::min(top, value + bonus)); };
+    auto raised = [](float value, float bonus, float top) {
+        return std::max(value, std::min(top, value + bonus));
+    };
     std::string text;
     if (today->visit_morale_bonus > 0) {
         effect("morale");
-        hero->params.morale = raised(hero->params.morale, today->visit_morale_bonus, hero->effective_max_morale());
+        hero->params.morale =
+            raised(hero->params.morale, today->visit_morale_bonus, hero->effective_max_morale());
         text = "root/messages/@discounts_building_visit_morale_bonus_" + name();
     } else if (today->time_units_bonus > 0) {
         effect("time_units");
@@ -292,7 +298,8 @@ void BuildingSceneObject::screen_steps()
         open_screen = opening_screen;
         opening_screen.reset();
         if (dispatcher)
-            dispatcher->dispatch(BuildingScreenAction(visit_screen_opened_id, screen_name, screen_group, open_screen));
+            dispatcher->dispatch(
+                BuildingScreenAction(visit_screen_opened_id, screen_name, screen_group, open_screen));
     }
     if (bonus_box && bonus_box->is_closed())
         bonus_box.reset();
@@ -319,8 +326,8 @@ void BuildingSceneObject::travel_preview()
     gui::WayWalkController& walker = hero->subject_walker();
     if (!walker.is_stopped() || walker.current_point() == subject_point)
         return;
-    const boost::shared_ptr<gui::SubjectWay> way =
-        gui::create_subject_way(town->current_ways(), walker.current_point(), subject_point, &town->task_characters);
+    const boost::shared_ptr<gui::SubjectWay> way = gui::create_subject_way(
+        town->current_ways(), walker.current_point(), subject_point, &town->task_characters);
     if (!way)
         return;
     const VisitForecast forecast = visit_forecast(*hero, way->length());

@@ -119,8 +119,8 @@ void HeroWalkListener::on_walk(float seconds)
 
 HeroSceneObject::HeroSceneObject()
     : SubjectSceneObject("hero"),
-      move_controls(layer_control_makers().make_move_controls("root/common/arrive_controllers/interface_screens",
-                                                              orvel::kiln::kCommonPropertyManagerId))
+      move_controls(layer_control_makers().make_move_controls(
+          "root/common/arrive_controllers/interface_screens", orvel::kiln::kCommonPropertyManagerId))
 {
     set_walk_listener(boost::make_shared<HeroWalkListener>(this));
 }
@@ -310,7 +310,8 @@ bool HeroSceneObject::start_part_set(const std::string& part, std::int32_t& out)
     return true;
 }
 
-void HeroSceneObject::set_walk_listener(const boost::shared_ptr<gui::WayWalkController::WalkListener>& listener)
+void HeroSceneObject::set_walk_listener(
+    const boost::shared_ptr<gui::WayWalkController::WalkListener>& listener)
 {
     walk_listener = listener;
     walker.set_listener(listener.get());

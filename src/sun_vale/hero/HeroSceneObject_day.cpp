@@ -125,8 +125,9 @@ void HeroSceneObject::activate()
     }
     if (logic::ActionDispatcher* dispatcher = find_object_dispatcher(*this)) {
         registrator = boost::make_shared<logic::PacketActionRegistrator>(dispatcher);
-        for (const logic::ActionId& id : {hero_custom_action_id, hero_begin_moving_action_id, hero_character_modified_id,
-                                          hero_increase_speed_id, hero_decrease_speed_id, hero_cheat_add_gold_id})
+        for (const logic::ActionId& id :
+             {hero_custom_action_id, hero_begin_moving_action_id, hero_character_modified_id,
+              hero_increase_speed_id, hero_decrease_speed_id, hero_cheat_add_gold_id})
             registrator->register_action(id, [this](const logic::BaseAction& action) { on_action(action); });
     }
     if (!loaded && town) {
@@ -144,7 +145,8 @@ void HeroSceneObject::on_skills_property(const std::string& list)
         return;
     skills.names.clear();
     skills.values.clear();
-    const std::string folder = orvel::kiln::startup_config::design_mode.get() ? "/skills-design-mode/" : "/skills/";
+    const std::string folder =
+        orvel::kiln::startup_config::design_mode.get() ? "/skills-design-mode/" : "/skills/";
     std::vector<std::string> names;
     orvel::split_list(names, list);
     for (const std::string& skill : names) {
@@ -407,7 +409,8 @@ void HeroSceneObject::on_time_units_exhausted()
     } else {
         // Without a home the hero sleeps where it stands; the day still ends,
         // once, so that the time units come back.
-        hero_log_line("The hero's home \"" + params.home + "\" is not a building of the scene; the day ends without it.");
+        hero_log_line("The hero's home \"" + params.home +
+                      "\" is not a building of the scene; the day ends without it.");
     }
     const float full = params.max_time_units;
     const float top_morale = effective_max_morale();
@@ -463,7 +466,8 @@ void HeroSceneObject::morning()
         logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*town);
         if (news_subscription_valid(*discounts, town->days)) {
             news_control = layer_control_makers().make_news_control(
-                *town, game_screen_path("news_paper") + "/news_screen", orvel::kiln::kCommonPropertyManagerId);
+                *town, game_screen_path("news_paper") + "/news_screen",
+                orvel::kiln::kCommonPropertyManagerId);
             if (news_control) {
                 if (dispatcher)
                     dispatcher->dispatch(AttachControlEvent(news_control.get(), 2, 0));
@@ -478,9 +482,9 @@ void HeroSceneObject::morning()
             }
         } else if (news_was_subscribed) {
             const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
-            news_box = create_message_box("yes; no", *town, "cant_continue",
-                                          skin ? skin->text("root/messages/@news_not_subscribed") : std::wstring(),
-                                          {});
+            news_box = create_message_box(
+                "yes; no", *town, "cant_continue",
+                skin ? skin->text("root/messages/@news_not_subscribed") : std::wstring(), {});
             if (news_box) {
                 centre_message_box(*news_box);
                 if (dispatcher)
@@ -529,8 +533,7 @@ void HeroSceneObject::on_action(const logic::BaseAction& action)
             float value = 0;
             float max_value = 0;
             if (custom.get_value("name", names) && custom.get_value("value", value) &&
-                custom.get_value("max_value", max_value))
-            {
+                custom.get_value("max_value", max_value)) {
                 std::vector<std::string> listed;
                 orvel::split_list(listed, names);
                 for (const std::string& skill : listed)

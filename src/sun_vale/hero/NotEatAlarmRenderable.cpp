@@ -7,11 +7,10 @@ namespace orvel::kiln_game::sun_vale {
 NotEatAlarmRenderable::NotEatAlarmRenderable(const std::string& path, const std::string& manager_id)
     : holder(path, manager_id)
 {
-    const orvel::math::Point2<int> position =
-        holder.value<orvel::math::Point2<int>>(
-            "position", orvel::math::Point2<int>(0, 0),
-            orvel::properties::make_property_value_updater<orvel::math::Point2<int>>(
-                [this](const orvel::math::Point2<int>& moved) { set_render_position(render(), moved); }));
+    const orvel::math::Point2<int> position = holder.value<orvel::math::Point2<int>>(
+        "position", orvel::math::Point2<int>(0, 0),
+        orvel::properties::make_property_value_updater<orvel::math::Point2<int>>(
+            [this](const orvel::math::Point2<int>& moved) { set_render_position(render(), moved); }));
     set_render_position(render(), position);
 }
 

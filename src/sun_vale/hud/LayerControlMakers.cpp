@@ -40,7 +40,8 @@ boost::shared_ptr<orvel::kiln::Control> LayerControlMakers::make_stat_screen(log
     return {};
 }
 
-boost::shared_ptr<SleepScreenControl> LayerControlMakers::make_sleep_screen(logic::BaseScene&, const SleepValues&)
+boost::shared_ptr<SleepScreenControl> LayerControlMakers::make_sleep_screen(logic::BaseScene&,
+                                                                            const SleepValues&)
 {
     return {};
 }

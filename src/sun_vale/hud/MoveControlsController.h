@@ -19,7 +19,8 @@ class MoveControlsController
 public:
     virtual ~MoveControlsController() = default;
     virtual void add_control(const std::string& name, const boost::weak_ptr<orvel::kiln::Control>& control,
-                             const orvel::math::Point2<int>& hidden, const orvel::math::Point2<int>& shown) = 0;
+                             const orvel::math::Point2<int>& hidden,
+                             const orvel::math::Point2<int>& shown) = 0;
     virtual void show(const std::string& name) = 0;
     virtual void hide(const std::string& name) = 0;
     virtual bool is_hidden(const std::string& name) const = 0;

@@ -94,7 +94,8 @@ void SVInterfaceSceneObject::activate()
     if (logic::ActionDispatcher* dispatcher = find_object_dispatcher(*this)) {
         registrator_ = boost::make_shared<logic::PacketActionRegistrator>(dispatcher);
         for (const logic::ActionId& id : {interface_show_id, interface_custom_action_id})
-            registrator_->register_action(id, [this](const logic::BaseAction& action) { handle_action(action); });
+            registrator_->register_action(id,
+                                          [this](const logic::BaseAction& action) { handle_action(action); });
     }
 }
 

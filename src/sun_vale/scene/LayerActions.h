@@ -43,7 +43,10 @@ struct BoolAction : logic::BaseAction
 // "get_stat_param_effect": the parameter a bonus changes.
 struct GetStatParamEffectEvent : logic::BaseAction
 {
-    GetStatParamEffectEvent(logic::ActionId action, const std::string& param) : BaseAction(action), name(param) {}
+    GetStatParamEffectEvent(logic::ActionId action, const std::string& param)
+        : BaseAction(action), name(param)
+    {
+    }
     std::string name;
 };
 
@@ -51,7 +54,8 @@ struct GetStatParamEffectEvent : logic::BaseAction
 // "building_screen_closing", "building_screen_closed" (without).
 struct BuildingScreenAction : logic::BaseAction
 {
-    BuildingScreenAction(logic::ActionId action, const std::string& screen_name, const std::string& screen_group,
+    BuildingScreenAction(logic::ActionId action, const std::string& screen_name,
+                         const std::string& screen_group,
                          const boost::shared_ptr<orvel::kiln::Control>& control = {})
         : BaseAction(action), screen(screen_name), group(screen_group), screen_control(control)
     {

@@ -80,14 +80,15 @@ void buildings_locked_animations()
         animation.objects.push_back(a3dwriter::textured_quad("body", "t.png", 8));
         std::ostringstream bytes;
         a3dwriter::write_a3d(bytes, animation);
-        a3dwriter::write_file(sun_vale_test::LevelFolder::level("main") + "/locked_buildings/" + name + ".a3d",
-                              bytes.str());
+        a3dwriter::write_file(
+            sun_vale_test::LevelFolder::level("main") + "/locked_buildings/" + name + ".a3d", bytes.str());
     }
 }
 
 TEST(Buildings, ALockedBuildingLiesUnderCloudsThatBlowAwayWhenItOpens)
 {
-    HeroTown town("", "<smithy enabled=\"false\" subject_point=\"point_2\"/>", "", buildings_locked_animations);
+    HeroTown town("", "<smithy enabled=\"false\" subject_point=\"point_2\"/>", "",
+                  buildings_locked_animations);
     auto tasks = boost::make_shared<BuildingsTestTasks>();
     town.scene->add_object(tasks);
     auto smithy = boost::make_shared<sv::BuildingSceneObject>("smithy");
@@ -150,7 +151,8 @@ TEST(Buildings, TooltipLinesFollowTheLockStateAndDuskHidesThem)
     mill.set_enabled(false);
     EXPECT_EQ(spots(mill), (std::vector<std::string>{"/not_available_icon", "/not_available"}));
     mill.disabled_reason = L"Clouds";
-    EXPECT_EQ(spots(mill), (std::vector<std::string>{"/not_available_icon", "/not_available", "/disabled_reason"}));
+    EXPECT_EQ(spots(mill),
+              (std::vector<std::string>{"/not_available_icon", "/not_available", "/disabled_reason"}));
 
     town.custom("enable_dusk", {{"enable", "true"}});
     EXPECT_FALSE(mill.tooltip_enabled);
@@ -165,7 +167,10 @@ class BuildingsTestTask : public sv::BaseTaskSceneObject
 {
 public:
     BuildingsTestTask(const std::string& building, bool marker) : building_(building), marker_(marker) {}
-    std::wstring text() const override { return L"Go to " + std::wstring(building_.begin(), building_.end()); }
+    std::wstring text() const override
+    {
+        return L"Go to " + std::wstring(building_.begin(), building_.end());
+    }
     std::string target_building() const override { return building_; }
     bool has_map_marker() const override { return marker_; }
 
@@ -221,12 +226,13 @@ TEST(Buildings, TheTooltipIsPlacedByItsAlignAndHeldInsideTheWindow)
         {{0, 300}, "none", {10, 190}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sv::BuildingSceneObject::tooltip_position(c.building, {40, 20}, {20, 10}, {0, 0}, c.align, 4, 200,
-                                                            200),
+        EXPECT_EQ(sv::BuildingSceneObject::tooltip_position(c.building, {40, 20}, {20, 10}, {0, 0}, c.align,
+                                                            4, 200, 200),
                   c.want)
             << c.align << " " << c.building.x << "," << c.building.y;
-    EXPECT_EQ(sv::BuildingSceneObject::tooltip_position({0, 0}, {40, 20}, {20, 10}, {3, 4}, "none", 0, 200, 200),
-              orvel::math::Point2<int>(13, 9));
+    EXPECT_EQ(
+        sv::BuildingSceneObject::tooltip_position({0, 0}, {40, 20}, {20, 10}, {3, 4}, "none", 0, 200, 200),
+        orvel::math::Point2<int>(13, 9));
 }
 
 // A hand-made building block of the version.
@@ -310,7 +316,8 @@ TEST(Buildings, AVisitWalksLoadsOpensAndClosesTheScreenInOrder)
     town.update();
     sv::BuildingSceneObject& mill = *town.buildings["mill"];
     town.hero->subject_walker().set_speed(100);
-    town.custom("move_hero_to_building", {{"building_name", "mill"}, {"instantly", "false"}, {"call_on_arrive", "true"}});
+    town.custom("move_hero_to_building",
+                {{"building_name", "mill"}, {"instantly", "false"}, {"call_on_arrive", "true"}});
     EXPECT_TRUE(mill.arrive_pending);
     EXPECT_EQ(sv::BuildingSceneObject::last_requested_group(), "mill");
     EXPECT_EQ(town.count("hero_begin_moving_to_building"), 1u);
@@ -360,8 +367,10 @@ TEST(Buildings, ASecondMoveClearsTheFirstArrivalAndSwapsTheGroups)
 {
     HeroTown town;
     town.update();
-    town.custom("move_hero_to_building", {{"building_name", "mill"}, {"instantly", "false"}, {"call_on_arrive", "true"}});
-    town.custom("move_hero_to_building", {{"building_name", "taverna"}, {"instantly", "true"}, {"call_on_arrive", "false"}});
+    town.custom("move_hero_to_building",
+                {{"building_name", "mill"}, {"instantly", "false"}, {"call_on_arrive", "true"}});
+    town.custom("move_hero_to_building",
+                {{"building_name", "taverna"}, {"instantly", "true"}, {"call_on_arrive", "false"}});
     EXPECT_FALSE(town.buildings["mill"]->arrive_pending);
     EXPECT_EQ(sv::BuildingSceneObject::last_requested_group(), "taverna");
     EXPECT_EQ(town.hero->subject_walker().current_point(), "point_3");
@@ -371,7 +380,8 @@ TEST(Buildings, ASecondMoveClearsTheFirstArrivalAndSwapsTheGroups)
     EXPECT_EQ(town.hero->subject_walker().current_point(), "point_3");
     // A remote visit is instant.
     town.buildings["mill"]->remote_visit = true;
-    town.custom("move_hero_to_building", {{"building_name", "mill"}, {"instantly", "false"}, {"call_on_arrive", "false"}});
+    town.custom("move_hero_to_building",
+                {{"building_name", "mill"}, {"instantly", "false"}, {"call_on_arrive", "false"}});
     EXPECT_EQ(town.hero->subject_walker().current_point(), "point_2");
     EXPECT_EQ(town.count("hero_begin_moving_to_building"), 1u);
 }

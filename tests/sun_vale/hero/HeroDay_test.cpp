@@ -116,8 +116,9 @@ TEST(HeroDay, AWalkLongerThanTheDayEndsItAndTakesTheRestFromTheNext)
 
 TEST(HeroDay, ABikeRaisesMoraleWhileWalkingButNotAboveTheTop)
 {
-    HeroTown town("vehicle_group=\"road\" vehicle=\"bike\"", "",
-                  R"(<vehicles groups="road"><road vehicles="bike"><bike speed="50" fun_factor="1.5"/></road></vehicles>)");
+    HeroTown town(
+        "vehicle_group=\"road\" vehicle=\"bike\"", "",
+        R"(<vehicles groups="road"><road vehicles="bike"><bike speed="50" fun_factor="1.5"/></road></vehicles>)");
     town.scene->add_object(boost::make_shared<sv::VehiclesSceneObject>());
     town.update();
     sv::HeroSceneObject& hero = *town.hero;

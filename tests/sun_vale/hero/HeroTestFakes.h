@@ -148,8 +148,8 @@ public:
         loadings.push_back(boost::make_shared<FakeLoadingControl>());
         return loadings.back();
     }
-    boost::shared_ptr<sv::NewsControl> make_news_control(orvel::kiln_game::logic::BaseScene&, const std::string& path,
-                                                         const std::string&) override
+    boost::shared_ptr<sv::NewsControl> make_news_control(orvel::kiln_game::logic::BaseScene&,
+                                                         const std::string& path, const std::string&) override
     {
         news_paths.push_back(path);
         news.push_back(boost::make_shared<FakeNewsControl>());
@@ -166,17 +166,20 @@ public:
         sleeps.push_back(boost::make_shared<FakeSleepScreen>(values));
         return sleeps.back();
     }
-    std::unique_ptr<sv::MoveControlsController> make_move_controls(const std::string&, const std::string&) override
+    std::unique_ptr<sv::MoveControlsController> make_move_controls(const std::string&,
+                                                                   const std::string&) override
     {
         auto made = std::make_unique<FakeMoveControls>();
         movers.push_back(made.get());
         return made;
     }
-    boost::shared_ptr<orvel::kiln_game::BaseRenderable> make_job_icon(orvel::kiln_game::logic::BaseScene&) override
+    boost::shared_ptr<orvel::kiln_game::BaseRenderable>
+    make_job_icon(orvel::kiln_game::logic::BaseScene&) override
     {
         return boost::make_shared<FakeIcon>();
     }
-    boost::shared_ptr<orvel::kiln_game::BaseRenderable> make_home_icon(orvel::kiln_game::logic::BaseScene&) override
+    boost::shared_ptr<orvel::kiln_game::BaseRenderable>
+    make_home_icon(orvel::kiln_game::logic::BaseScene&) override
     {
         return boost::make_shared<FakeIcon>();
     }
@@ -221,7 +224,8 @@ class FakeScreensFactory : public sv::BuildingScreensFactory
 {
 public:
     boost::shared_ptr<sv::BaseMainBuildingScreenControl> create_tab_screen(const std::string& screen,
-                                                                           const std::string& group, sv::Scene&,
+                                                                           const std::string& group,
+                                                                           sv::Scene&,
                                                                            sv::BuildingSceneObject&) override
     {
         asked.push_back(screen + "|" + group);

@@ -26,7 +26,8 @@
 
 namespace sun_vale_test {
 
-inline std::string hero_town_xml(const std::string& params, const std::string& objects, const std::string& more)
+inline std::string hero_town_xml(const std::string& params, const std::string& objects,
+                                 const std::string& more)
 {
     return R"(<root><scenes><main>
     <subject_points names="point_1; point_2; point_3">
@@ -42,9 +43,11 @@ inline std::string hero_town_xml(const std::string& params, const std::string& o
             <on_arrive_actions actions="visit_building"><visit_building building_name="mill"/></on_arrive_actions>
         </mill>
         <taverna subject_point="point_3" screen_name="foods" screen_group="foods"/>
-        )" + objects + R"(
+        )" +
+           objects + R"(
     </objects>
-    )" + more + R"(
+    )" + more +
+           R"(
 </main></scenes></root>)";
 }
 
@@ -53,7 +56,8 @@ class HeroTownScene : public orvel::kiln_game::sun_vale::Scene
 {
 public:
     using Scene::Scene;
-    boost::shared_ptr<orvel::kiln_game::sun_vale::BuildingScreensFactory> create_building_screens_factory() override
+    boost::shared_ptr<orvel::kiln_game::sun_vale::BuildingScreensFactory>
+    create_building_screens_factory() override
     {
         return factory;
     }
@@ -66,8 +70,8 @@ public:
     // `params`: attributes of the params node; `objects`: more object
     // nodes; `more`: more nodes of the scene description.
     // `prepare` writes more files into the level before its resources load.
-    explicit HeroTown(const std::string& params = "", const std::string& objects = "", const std::string& more = "",
-                      const std::function<void()>& prepare = {})
+    explicit HeroTown(const std::string& params = "", const std::string& objects = "",
+                      const std::string& more = "", const std::function<void()>& prepare = {})
         : properties("main", hero_town_xml(params, objects, more))
     {
         if (prepare)
@@ -89,23 +93,29 @@ public:
         auto& bus = running.session->dispatcher();
         for (const char* id : {"new_day", "waked_up", "not_eat_alarm", "hero_begin_moving_to_building",
                                "money_spent", "job_maked", "get_stat_param_effect"})
-            bus.register_handler(orvel::kiln_game::logic::ActionId(id),
-                                 [this, id](const orvel::kiln_game::logic::BaseAction&) { log.push_back(id); });
+            bus.register_handler(
+                orvel::kiln_game::logic::ActionId(id),
+                [this, id](const orvel::kiln_game::logic::BaseAction&) { log.push_back(id); });
         for (const char* id : {"building_screen_opening", "building_screen_opened", "building_screen_closing",
                                "building_screen_closed"})
-            bus.register_handler(orvel::kiln_game::logic::ActionId(id),
-                                 [this, id](const orvel::kiln_game::logic::BaseAction& a) {
-                                     const auto& screen = static_cast<const orvel::kiln_game::sun_vale::BuildingScreenAction&>(a);
-                                     log.push_back(std::string(id) + ":" + screen.screen + "|" + screen.group);
-                                 });
-        bus.register_handler(orvel::kiln_game::logic::ActionId("custom_action"),
-                             [this](const orvel::kiln_game::logic::BaseAction& a) {
-                                 log.push_back("custom:" +
-                                               static_cast<const orvel::kiln_game::sun_vale::CustomAction&>(a).properties.name);
-                             });
+            bus.register_handler(
+                orvel::kiln_game::logic::ActionId(id),
+                [this, id](const orvel::kiln_game::logic::BaseAction& a) {
+                    const auto& screen =
+                        static_cast<const orvel::kiln_game::sun_vale::BuildingScreenAction&>(a);
+                    log.push_back(std::string(id) + ":" + screen.screen + "|" + screen.group);
+                });
+        bus.register_handler(
+            orvel::kiln_game::logic::ActionId("custom_action"),
+            [this](const orvel::kiln_game::logic::BaseAction& a) {
+                log.push_back(
+                    "custom:" +
+                    static_cast<const orvel::kiln_game::sun_vale::CustomAction&>(a).properties.name);
+            });
         bus.register_handler(orvel::kiln_game::logic::ActionId("attach_control"),
                              [this](const orvel::kiln_game::logic::BaseAction& a) {
-                                 attached.push_back(static_cast<const orvel::kiln_game::AttachControlEvent&>(a).control);
+                                 attached.push_back(
+                                     static_cast<const orvel::kiln_game::AttachControlEvent&>(a).control);
                              });
         running.game->add_object(scene);
         load_all(*resources);
@@ -120,7 +130,8 @@ public:
     }
     void send(const std::string& id)
     {
-        running.session->dispatcher().dispatch(orvel::kiln_game::logic::BaseAction(orvel::kiln_game::logic::ActionId(id)));
+        running.session->dispatcher().dispatch(
+            orvel::kiln_game::logic::BaseAction(orvel::kiln_game::logic::ActionId(id)));
     }
     void update(float seconds = 0.1f) { scene->on_update(seconds); }
     std::size_t count(const std::string& entry) const

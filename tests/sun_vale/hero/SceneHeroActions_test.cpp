@@ -64,9 +64,11 @@ TEST(SceneHeroActions, OnlySpentTimeUnitsFly)
     town.update();
     auto& bus = town.running.session->dispatcher();
     const std::size_t before = town.scene->flying_texts()->renderables().size();
-    bus.dispatch(sv::NameValueAction(orvel::kiln_game::logic::ActionId("spend_stat_param_effect"), "morale", 3));
+    bus.dispatch(
+        sv::NameValueAction(orvel::kiln_game::logic::ActionId("spend_stat_param_effect"), "morale", 3));
     EXPECT_EQ(town.scene->flying_texts()->renderables().size(), before);
-    bus.dispatch(sv::NameValueAction(orvel::kiln_game::logic::ActionId("spend_stat_param_effect"), "time_units", 3));
+    bus.dispatch(
+        sv::NameValueAction(orvel::kiln_game::logic::ActionId("spend_stat_param_effect"), "time_units", 3));
     EXPECT_EQ(town.scene->flying_texts()->renderables().size(), before + 1);
 }
 

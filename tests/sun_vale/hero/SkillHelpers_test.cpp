@@ -17,9 +17,15 @@ namespace sv = orvel::kiln_game::sun_vale;
 TEST(SkillHelpers, EachSkillBelongsToItsBuildingByExactName)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"intellect", "colledge"}, {"magic_strength", "colledge"}, {"charm", "colledge"},
-        {"discipline", "arena"},   {"health", "arena"},            {"Health", ""},
-        {" charm", ""},            {"charm ", ""},                 {"time_units", ""},
+        {"intellect", "colledge"},
+        {"magic_strength", "colledge"},
+        {"charm", "colledge"},
+        {"discipline", "arena"},
+        {"health", "arena"},
+        {"Health", ""},
+        {" charm", ""},
+        {"charm ", ""},
+        {"time_units", ""},
         {"", ""},
     };
     for (const auto& [skill, building] : cases)

@@ -31,10 +31,11 @@ protected:
         scene->add_object(resources);
         hud = boost::make_shared<sv::SVInterfaceSceneObject>();
         scene->add_object(hud);
-        running.session->dispatcher().register_handler(logic::ActionId("attach_control"), [this](const logic::BaseAction& a) {
-            const auto& event = static_cast<const AttachControlEvent&>(a);
-            attached.emplace_back(event.container, event.order);
-        });
+        running.session->dispatcher().register_handler(
+            logic::ActionId("attach_control"), [this](const logic::BaseAction& a) {
+                const auto& event = static_cast<const AttachControlEvent&>(a);
+                attached.emplace_back(event.container, event.order);
+            });
         running.game->add_object(scene);
     }
     void custom(const std::string& name, const std::map<std::string, std::string>& values)
