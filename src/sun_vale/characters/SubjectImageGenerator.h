@@ -77,6 +77,13 @@ public:
     // characters are dropped with the characters they served.
     void read(orvel::io::IStream& stream);
 
+    // Records a part set as taken in a character set, so that generated
+    // characters do not get it (the hero's head).
+    void mark_used(const std::string& set, const std::string& part, int index)
+    {
+        used_part_sets_[set][part].insert(index);
+    }
+
     // Fixed sets of certain keys (the opponents catalogue writes them).
     std::map<std::string, std::string> character_sets;
 

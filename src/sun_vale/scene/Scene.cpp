@@ -37,6 +37,8 @@
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hero/HeroView.h"
 #include "sun_vale/hero/InventorySceneObject.h"
+#include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/NotEatAlarmRenderable.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/scene/MaterialSceneObject.h"
@@ -66,7 +68,9 @@ const logic::GameClassRegistration<Scene, 2> scene_registration("class orvel::ki
 // The actions the scene answers while active.
 const logic::ActionId scene_action_ids[] = {logic::ActionId("custom_action"),
                                             logic::ActionId("toggle_design_subject_way"),
-                                            logic::ActionId("new_day"), logic::ActionId("money_spent")};
+                                            logic::ActionId("new_day"), logic::ActionId("money_spent"),
+                                            logic::ActionId("job_maked"), logic::ActionId("spend_stat_param_effect"),
+                                            logic::ActionId("not_eat_alarm")};
 
 // The dialog pages' action lists, read by the action language.
 void read_dialog_actions(const std::string& text, const std::string& base, const std::string& manager_id,
@@ -135,8 +139,7 @@ void Scene::write(orvel::io::OStream& stream) const
     stream.write_raw32(std::int32_t{0});
     orvel::io::write_string_set(stream, task_characters);
     write_shared_ptr(stream, tutorial);
-    stream.write_raw32(std::int32_t{0});
-    stream.write_raw32(not_eat_alarm_day);
+    not_eat_alarm.write(stream);
     orvel::io::write_string_set(stream, marks);
     write_shared_ptr(stream, quests);
     write_shared_ptr(stream, inventory);
@@ -244,9 +247,6 @@ void Scene::activate()
     building_screens_factory_ = create_building_screens_factory();
     if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*this)) {
         registrator_ = boost::make_shared<logic::PacketActionRegistrator>(dispatcher);
-        // "job_maked", "spend_stat_param_effect" and "not_eat_alarm" show
-        // the interface's and the hunger alarm's flying pictures; they are
-        // answered here once those objects are built.
         for (const logic::ActionId& id : scene_action_ids)
             registrator_->register_action(id, [this](const logic::BaseAction& action) { handle_action(action); });
     }
@@ -296,7 +296,7 @@ boost::shared_ptr<logic::BaseSceneObject> Scene::create_tasks()
 
 boost::shared_ptr<logic::BaseSceneObject> Scene::create_hero()
 {
-    return {};
+    return boost::make_shared<HeroSceneObject>();
 }
 
 boost::shared_ptr<logic::BaseSceneObject> Scene::create_duel_opponents()
@@ -373,21 +373,17 @@ boost::weak_ptr<BuildingSceneObject> Scene::find_building_by_screen(const std::s
 
 gui::WayWalkController* Scene::hero_walker() const
 {
-    // FIXME: the hero's walker is reached here once the hero is built.
-    return nullptr;
+    return hero ? &hero->subject_walker() : nullptr;
 }
 
 std::optional<float> Scene::hero_time_units() const
 {
-    // FIXME: the hero's time units are read here once the hero is built.
-    return std::nullopt;
+    return hero ? std::optional<float>(hero->params.time_units) : std::nullopt;
 }
 
 std::vector<std::string> Scene::opponent_names() const
 {
-    // FIXME: the opponents' names are read here once the opponents object
-    // is built.
-    return {};
+    return opponents ? opponents->opponent_names : std::vector<std::string>();
 }
 
 boost::shared_ptr<Kiln::Image> Scene::opponent_character(const std::string& opponent, bool& boy) const
@@ -397,11 +393,9 @@ boost::shared_ptr<Kiln::Image> Scene::opponent_character(const std::string& oppo
     return character.create_image();
 }
 
-bool Scene::building_has_screen(const BuildingSceneObject& /*building*/, const std::string& /*screen*/) const
+bool Scene::building_has_screen(const BuildingSceneObject& building, const std::string& screen) const
 {
-    // FIXME: the building's screen group is asked here once buildings are
-    // built.
-    return false;
+    return building.screen_group_contains(screen);
 }
 
 std::string Scene::nearest_point(const gui::SubjectPointsHolder& ways, const orvel::math::Point2<int>& position)
@@ -431,15 +425,23 @@ logic::BaseScene::Entry Scene::scene_resources_object() const
 
 std::optional<HeroLook> Scene::hero_look() const
 {
-    return std::nullopt;
+    if (!hero)
+        return std::nullopt;
+    HeroLook look;
+    look.image_set = hero->image_set;
+    look.character_set = hero->image ? hero->image->subject() : hero->image_set;
+    return look;
 }
 
-void Scene::set_hero_look(const HeroLook& /*look*/, const boost::shared_ptr<SubjectImageData>& image)
+void Scene::set_hero_look(const HeroLook& look, const boost::shared_ptr<SubjectImageData>& image)
 {
-    // The game hands over the hero's new image here, once it is made: the
-    // hero is dressed in the clothes of the part sets it shows (after the
-    // hero has taken the image, so the clothing reads its name).
-    if (auto picture = boost::dynamic_pointer_cast<SubjectImage>(image))
+    // The hero takes its new image first: the clothing reads the image's
+    // name from the hero when it dresses it in the clothes of the part sets
+    // it shows.
+    auto picture = boost::dynamic_pointer_cast<SubjectImage>(image);
+    if (hero)
+        hero->set_image(picture, look.image_set);
+    if (picture)
         set_default_clothings(clothings, picture);
 }
 
@@ -453,6 +455,13 @@ SceneSummary Scene::summary() const
 {
     SceneSummary summary;
     summary.days = days;
+    if (hero) {
+        summary.hero_name = hero->name;
+        summary.image_set = hero->image_set;
+        summary.character_set = hero->image ? hero->image->subject() : hero->image_set;
+        summary.hero_image = hero->image;
+        summary.job_name = hero->params.job;
+    }
     if (opponents)
         add_summary_characters(character_generator, *opponents, summary.characters);
     return summary;

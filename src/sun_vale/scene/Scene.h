@@ -12,7 +12,8 @@
 // While active the scene answers its own actions (handle_action): the days,
 // money spent, the developer overlay of the ways, and the custom actions of the XML
 // action language that it knows (dusk, showing objects and dialogs, marks,
-// the next dialog page). Its dialogs run one at a time on its dialog
+// the next dialog page, the hero's money), and shows the flying pictures of
+// money and time spent and of the hunger alarm. Its dialogs run one at a time on its dialog
 // manager, whose sounds come from the scene's resources (those loaded again
 // for a dialog are released once no dialog runs) or the level's sound
 // folder.
@@ -35,6 +36,7 @@
 #include "game/logic/MapInput.h"
 #include "orvel/Math2D.h"
 #include "sun_vale/characters/SubjectImageGenerator.h"
+#include "sun_vale/hero/NotEatAlarm.h"
 #include "sun_vale/scene/SceneObjectTable.h"
 
 #include <boost/shared_ptr.hpp>
@@ -220,6 +222,8 @@ public:
     std::set<std::string> task_characters;
     // The day of the last hunger alarm (-1: none yet).
     std::int32_t not_eat_alarm_day = -1;
+    // Asked by the hero and the activity screens before time is spent.
+    NotEatAlarm not_eat_alarm{*this};
     // The name of the building whose screen is up; not saved.
     std::string current_building;
     std::map<std::string, std::set<std::string>> scroll_items;
@@ -255,6 +259,10 @@ private:
     // The lost-money animation (while active) and the sound.
     void show_money_spent();
     void push_dialog(const std::string& name);
+    void spend_money(float value);
+    void make_job(float earned);
+    void show_spent_stat(const std::string& name);
+    void show_not_eat_alarm();
     void dress_opponent_dialog();
     // This scene's entry in its game, empty outside a game.
     boost::shared_ptr<logic::BaseScene> self() const;

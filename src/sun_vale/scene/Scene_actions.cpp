@@ -25,7 +25,13 @@
 #include "orvel_kiln_sound/SoundFunctions.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyValueSelecter.h"
+#include "game/gui/dialogs/DialogPageBaloonSpot.h"
+#include "orvel/TextParams.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hero/NotEatAlarmRenderable.h"
 #include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/hud/InterfaceSceneObject.h"
+#include "sun_vale/scene/LayerActions.h"
 #include "sun_vale/scene/PacketRenderables.h"
 #include "sun_vale/scene/RenderableSceneObject.h"
 #include "sun_vale/scene/SceneDispatch.h"
@@ -44,6 +50,9 @@ const logic::ActionId toggle_design_subject_way_action("toggle_design_subject_wa
 const logic::ActionId new_day_action("new_day");
 const logic::ActionId set_cursor_action("set_cursor");
 const logic::ActionId money_spent_action("money_spent");
+const logic::ActionId job_maked_action("job_maked");
+const logic::ActionId spend_stat_param_effect_action("spend_stat_param_effect");
+const logic::ActionId not_eat_alarm_action("not_eat_alarm");
 
 // A parameter that is present and not empty.
 bool text_parameter(const NamedProperties& action, const std::string& key, std::string& value)
@@ -71,6 +80,13 @@ void Scene::handle_action(const logic::BaseAction& action)
         ++days;
     } else if (action.id == money_spent_action) {
         show_money_spent();
+    } else if (action.id == job_maked_action) {
+        if (flying_texts_ && interface)
+            interface->add_money(static_cast<const FloatAction&>(action).value, 1.15f);
+    } else if (action.id == spend_stat_param_effect_action) {
+        show_spent_stat(static_cast<const NameValueAction&>(action).name);
+    } else if (action.id == not_eat_alarm_action) {
+        show_not_eat_alarm();
     } else if (action.id == custom_action_action) {
         // "custom_action" always travels as the custom-action record.
         run_custom_action(static_cast<const CustomAction&>(action).properties);
@@ -111,10 +127,65 @@ void Scene::run_custom_action(const NamedProperties& action)
     } else if (action.name == "current_dialog_next_page") {
         if (dialogs_.has_dialog())
             dialogs_.current_dialog_control()->next_page();
+    } else if (action.name == "spend_money") {
+        float value = 0;
+        if (action.get_value("value", value))
+            spend_money(value);
+    } else if (action.name == "make_job") {
+        float earned = 0;
+        if (action.get_value("earned_money", earned))
+            make_job(earned);
     }
-    // "spend_money" and "make_job" change the hero's money: they are
-    // answered here once the hero is built. Other names belong to other
-    // handlers of "custom_action".
+    // Other names belong to other handlers of "custom_action".
+}
+
+void Scene::spend_money(float value)
+{
+    if (!hero || value > hero->params.money)
+        return;
+    hero->params.accumulate_increase(hero->params.money - value);
+    if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*this))
+        dispatcher->dispatch(NameValueAction(money_spent_action, "", value));
+}
+
+void Scene::make_job(float earned)
+{
+    if (!hero || !(earned > 0))
+        return;
+    hero->params.accumulate_increase(hero->params.money + earned);
+    if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*this))
+        dispatcher->dispatch(FloatAction(job_maked_action, earned));
+}
+
+void Scene::show_spent_stat(const std::string& name)
+{
+    if (!flying_texts_ || name != "time_units")
+        return;
+    auto spent = boost::make_shared<Animation3DRenderable>();
+    spent->set_animation(scene_resources ? scene_resources->animation("gui/common/spend_" + name)
+                                         : boost::shared_ptr<orvel::kiln::a3d::Animation>());
+    spent->set_die_at_end();
+    orvel::math::Point2<int> at = interface ? interface->stat_position(name) : orvel::math::Point2<int>(0, 0);
+    if (Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get())
+        at.x += static_cast<int>(app->GameAreaOffset().x);
+    set_render_position(spent->render(), at);
+    flying_texts_->add(spent, 1, 0);
+}
+
+void Scene::show_not_eat_alarm()
+{
+    if (!flying_texts_)
+        return;
+    if (const boost::shared_ptr<NotEatAlarmRenderable> previous = alarm_renderable.lock())
+        previous->die();
+    auto alarm = boost::make_shared<NotEatAlarmRenderable>(wide_resource_name("root/scenes/main/not-eat-alarm"),
+                                                           name());
+    alarm->set_animation(scene_resources ? scene_resources->animation("gui/common/not_eat_alarm")
+                                         : boost::shared_ptr<orvel::kiln::a3d::Animation>());
+    alarm->set_die_at_end();
+    flying_texts_->add(alarm, 1, 0);
+    alarm_renderable = alarm;
+    alarm_time_units = hero ? hero->params.time_units : 0.0f;
 }
 
 void Scene::show_money_spent()
@@ -155,12 +226,14 @@ void Scene::dress_opponent_dialog()
     std::string choices;
     for (const std::string& opponent : opponents)
         choices += (choices.empty() ? "" : "; ") + opponent;
-    // FIXME: the balloons take the hero's name for "%hero_name%" once the
-    // hero is built.
+    auto hero_name = boost::make_shared<orvel::TextParams>();
+    hero_name->set_text(L"%hero_name%", hero ? hero->name : std::wstring());
     for (const auto& page : dialogs_.current_dialog_control()->pages()) {
         if (!page)
             continue;
         for (const auto& [spot_name, spot] : page->spots()) {
+            if (auto* balloon = dynamic_cast<gui::DialogPageBaloonSpot*>(spot.get()))
+                balloon->set_text_params(hero_name);
             auto* image_spot = dynamic_cast<gui::DialogPageImageSpot*>(spot.get());
             if (!image_spot)
                 continue;

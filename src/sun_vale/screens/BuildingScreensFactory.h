@@ -1,13 +1,34 @@
 #pragma once
 // The maker of the building screens that open when the hero arrives at a
-// building. Declared with its final name so that the scene can hold one; the
-// screens come with their own concern.
+// building; the scene makes one when it activates. The screens come with
+// their own concern; a factory that makes no screen opens nothing.
+#include <boost/shared_ptr.hpp>
+
+#include <string>
+
 namespace orvel::kiln_game::sun_vale {
+
+class BaseMainBuildingScreenControl;
+class BuildingSceneObject;
+class Scene;
 
 class BuildingScreensFactory
 {
 public:
     virtual ~BuildingScreensFactory() = default;
+    // The building's screen for its screen name and group text; empty when
+    // the factory has none.
+    virtual boost::shared_ptr<BaseMainBuildingScreenControl> create_tab_screen(const std::string& screen,
+                                                                               const std::string& group,
+                                                                               Scene& scene,
+                                                                               BuildingSceneObject& building)
+    {
+        (void)screen;
+        (void)group;
+        (void)scene;
+        (void)building;
+        return {};
+    }
 };
 
 } // namespace orvel::kiln_game::sun_vale

@@ -33,7 +33,10 @@ TEST(StartupRegistrations, TheSceneClassesAreCreatableByTheirStoredNames)
     for (const char* name :
          {"class orvel::kiln_game::sun_vale::Scene", "class orvel::kiln_game::sun_vale::SceneObject",
           "class orvel::kiln_game::sun_vale::RenderableSceneObject",
-          "class orvel::kiln_game::sun_vale::MaterialSceneObject"}) {
+          "class orvel::kiln_game::sun_vale::MaterialSceneObject",
+          "class orvel::kiln_game::sun_vale::HeroSceneObject",
+          "class orvel::kiln_game::sun_vale::BuildingSceneObject",
+          "class orvel::kiln_game::sun_vale::SVInterfaceSceneObject"}) {
         EXPECT_NE(std::find(registered.begin(), registered.end(), name), registered.end()) << name;
         const logic::GameClass* row = logic::find_game_class(name);
         ASSERT_TRUE(row) << name;

@@ -56,7 +56,7 @@ public:
 
 // The hero as the catalogues see it: every change in order. What the tasks
 // read of it stays at nothing.
-class RecordingHero : public sun_vale::HeroSceneObject, public sun_vale::HeroView
+class RecordingHero : public sun_vale::HeroSceneObject
 {
 public:
     float money() const override { return 0.0f; }

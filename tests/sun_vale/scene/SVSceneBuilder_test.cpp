@@ -262,7 +262,7 @@ TEST_F(SVSceneBuilderTest, ALoopingBuildingAnimationContinuesFromItsOvershoot)
 #include "sun_vale/catalogues/SVPerformancesSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
-#include "sun_vale/hud/InterfaceSceneObject.h"
+#include "sun_vale/hud/SVInterfaceSceneObject.h"
 #include "sun_vale/scene/SceneObjectsCreator.h"
 
 namespace {
@@ -274,7 +274,7 @@ class BuilderTestCreator : public sun_vale::SceneObjectsCreatorBase
 public:
     std::unique_ptr<sun_vale::InterfaceSceneObject> create_interface() override
     {
-        return std::make_unique<sun_vale::InterfaceSceneObject>();
+        return std::make_unique<sun_vale::SVInterfaceSceneObject>();
     }
     std::unique_ptr<sun_vale::PerformancesSceneObject> create_performances() override
     {

@@ -380,7 +380,7 @@ TEST_F(SceneActionsTest, TheHungerAlarmFinishesOnceTheHerosTimeMoves)
 {
     sun_vale_test::load_all(*resources);
     running.game->add_object(scene);
-    auto alarm = boost::make_shared<sun_vale::NotEatAlarmRenderable>();
+    auto alarm = boost::make_shared<sun_vale::NotEatAlarmRenderable>("root/scenes/main/not-eat-alarm", "main");
     scene->alarm_renderable = alarm;
     scene->alarm_time_units = 5.0f;
     scene->on_update(0.1f); // no hero time known

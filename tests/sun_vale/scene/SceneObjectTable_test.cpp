@@ -27,25 +27,7 @@ public:
 class LevelBuilding : public sun_vale::BuildingSceneObject
 {
 public:
-    LevelBuilding(const std::string& name, int level) {
-        read_name(name);
-        set_deep_level(level);
-    }
-
-private:
-    // Buildings take their names from their own constructors later; a block
-    // is the one way in now.
-    void read_name(const std::string& name)
-    {
-        std::string bytes = std::string("\0\0\0\0\x02\0\0\0\0\0\0\0", 12);
-        const auto length = static_cast<std::int32_t>(name.size());
-        bytes.append(reinterpret_cast<const char*>(&length), 4);
-        bytes += name;
-        bytes += std::string("\0\x01\0\0", 4);
-        std::stringbuf buf(bytes);
-        orvel::io::IStream in(&buf);
-        read(in);
-    }
+    LevelBuilding(const std::string& name, int level) : BuildingSceneObject(name) { set_deep_level(level); }
 };
 
 std::vector<std::string> material_names(const TableScene& scene)

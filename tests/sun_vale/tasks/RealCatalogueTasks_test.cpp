@@ -207,9 +207,9 @@ TEST(RealCatalogueTasks, WithoutTheHeroOrAListOfCurrentTasksTheSceneDoesNotKnow)
     EXPECT_EQ(bare.hero_money(), std::nullopt);
     EXPECT_EQ(bare.hero_skill("charm"), std::nullopt);
     EXPECT_EQ(bare.task_completed("get_job"), std::nullopt);
-    // The hero of the first layer offers its view once it lands.
+    // The first layer's hero offers its view: a new hero has no money.
     bare.hero = boost::make_shared<sv::HeroSceneObject>();
-    EXPECT_EQ(bare.hero_money(), std::nullopt);
+    EXPECT_EQ(bare.hero_money(), std::optional<float>(0.0f));
     // The tasks object of the first layer offers its list once it lands.
     bare.tasks = boost::make_shared<sv::TasksSceneObject>();
     EXPECT_EQ(bare.task_completed("get_job"), std::nullopt);

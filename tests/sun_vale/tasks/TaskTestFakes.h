@@ -61,7 +61,7 @@ public:
 };
 
 // The hero as the tasks read it; it changes nothing and has no faculty.
-class FakeHero : public sv::HeroSceneObject, public sv::HeroView
+class FakeHero : public sv::HeroSceneObject
 {
 public:
     void change_param(const std::string& /*name*/, float /*delta*/, float /*max_delta*/) override {}

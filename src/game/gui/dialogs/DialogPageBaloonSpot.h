@@ -56,6 +56,7 @@ public:
     void set_flip_vertical(bool flip);
     // Used from the next rendering on; keeps the current one.
     void set_text_params(const boost::shared_ptr<orvel::TextParams>& params) { text_params_ = params; }
+    const boost::shared_ptr<orvel::TextParams>& text_params() const { return text_params_; }
     void set_text_key(const std::string& key);
     const std::string& text_key() const { return text_key_; }
 

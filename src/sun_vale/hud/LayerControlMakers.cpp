@@ -1,0 +1,76 @@
+#include "sun_vale/hud/LayerControlMakers.h"
+
+#include "game/gui/renderables/BaseRenderable.h"
+#include "orvel_kiln_gui/controls/Control.h"
+#include "sun_vale/hud/InterfaceControl.h"
+#include "sun_vale/hud/LoadingControl.h"
+#include "sun_vale/hud/MoveControlsController.h"
+#include "sun_vale/hud/NewsControl.h"
+
+namespace orvel::kiln_game::sun_vale {
+
+namespace {
+
+boost::shared_ptr<LayerControlMakers>& installed()
+{
+    static boost::shared_ptr<LayerControlMakers> makers;
+    return makers;
+}
+
+} // namespace
+
+boost::shared_ptr<InterfaceControl> LayerControlMakers::make_interface_control(InterfaceSceneObject&)
+{
+    return {};
+}
+
+boost::shared_ptr<LoadingControl> LayerControlMakers::make_loading_control(logic::BaseScene&)
+{
+    return {};
+}
+
+boost::shared_ptr<NewsControl> LayerControlMakers::make_news_control(logic::BaseScene&, const std::string&,
+                                                                     const std::string&)
+{
+    return {};
+}
+
+boost::shared_ptr<orvel::kiln::Control> LayerControlMakers::make_stat_screen(logic::BaseScene&)
+{
+    return {};
+}
+
+boost::shared_ptr<SleepScreenControl> LayerControlMakers::make_sleep_screen(logic::BaseScene&,
+                                                                            const SleepValues&)
+{
+    return {};
+}
+
+std::unique_ptr<MoveControlsController> LayerControlMakers::make_move_controls(const std::string&,
+                                                                               const std::string&)
+{
+    return {};
+}
+
+boost::shared_ptr<BaseRenderable> LayerControlMakers::make_job_icon(logic::BaseScene&)
+{
+    return {};
+}
+
+boost::shared_ptr<BaseRenderable> LayerControlMakers::make_home_icon(logic::BaseScene&)
+{
+    return {};
+}
+
+LayerControlMakers& layer_control_makers()
+{
+    static LayerControlMakers none;
+    return installed() ? *installed() : none;
+}
+
+void set_layer_control_makers(const boost::shared_ptr<LayerControlMakers>& makers)
+{
+    installed() = makers;
+}
+
+} // namespace orvel::kiln_game::sun_vale

@@ -1,0 +1,495 @@
+// Buildings in a real town: the lock state and its unlock, the blink of a
+// locked building's tooltip, "enable_building" lists, tooltip lines and
+// placement, saved blocks, and a whole visit from the walk to the closed
+// screen with the daily bonus.
+#include "sun_vale/hero/HeroTown.h"
+
+#include "a3d/A3dWriter.h"
+#include "game/gui/renderables/Animation3DRenderable.h"
+#include "game/gui/ways/WayWalkController.h"
+#include "orvel/Exception.h"
+#include "sun_vale/catalogues/DiscountsSceneObject.h"
+#include "sun_vale/scene/SVSceneBuilder.h"
+#include "sun_vale/scene/SceneObjectsCreator.h"
+#include "sun_vale/tasks/BaseTaskSceneObject.h"
+#include "sun_vale/tasks/CurrentTasks.h"
+#include "sun_vale/tasks/RequirementsHelperSceneObject.h"
+#include "sun_vale/tasks/TasksSceneObject.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+namespace sv = orvel::kiln_game::sun_vale;
+using sun_vale_test::HeroTown;
+
+// A tasks object that says whether it is presenting a result.
+class BuildingsTestTasks : public sv::TasksSceneObject, public sv::TaskSetControl
+{
+public:
+    void activate_task_set(const std::string& set) override { sets.push_back(set); }
+    bool presenting_result() const override { return busy; }
+    std::vector<std::string> sets;
+    bool busy = false;
+};
+
+TEST(Buildings, ALockedBuildingOpensOnceTheTasksAreNotBusy)
+{
+    HeroTown town("", "<smithy enabled=\"false\"/>");
+    auto tasks = boost::make_shared<BuildingsTestTasks>();
+    town.scene->add_object(tasks);
+    auto smithy = boost::make_shared<sv::BuildingSceneObject>("smithy");
+    town.scene->add_object(smithy);
+    town.update();
+    EXPECT_FALSE(smithy->is_enabled());
+    EXPECT_FALSE(smithy->enabled_set);
+
+    tasks->busy = true;
+    town.custom("enable_building", {{"building_name", "mill; smithy"}, {"enable", "true"}});
+    EXPECT_TRUE(smithy->is_enabled());
+    EXPECT_TRUE(smithy->enabled_set);
+    EXPECT_TRUE(smithy->unlock_pending);
+    town.update();
+    EXPECT_TRUE(smithy->unlock_pending);
+    tasks->busy = false;
+    town.update();
+    EXPECT_FALSE(smithy->unlock_pending);
+    // Already open: nothing changes.
+    town.custom("enable_building", {{"building_name", "smithy"}, {"enable", "true"}});
+    EXPECT_FALSE(smithy->unlock_pending);
+    // Without "enable" nothing happens; "false" locks both listed.
+    town.custom("enable_building", {{"building_name", "smithy"}});
+    EXPECT_TRUE(smithy->is_enabled());
+    town.custom("enable_building", {{"building_name", "smithy ;mill"}, {"enable", "false"}});
+    EXPECT_FALSE(smithy->is_enabled());
+    EXPECT_FALSE(town.buildings["mill"]->is_enabled());
+    EXPECT_TRUE(town.buildings["home"]->is_enabled());
+    smithy->force_enabled = true;
+    EXPECT_TRUE(smithy->is_enabled());
+}
+
+// The locked smithy's picture, its clouds and their blow-away, as
+// animations beside each other.
+void buildings_locked_animations()
+{
+    sun_vale_test::LevelFolder::picture("main", "locked_buildings/t", sun_vale_test::solid(8, 8));
+    for (const char* name : {"smithy", "clouds", "clouds_winded"}) {
+        a3dwriter::Scene animation;
+        animation.objects.push_back(a3dwriter::textured_quad("body", "t.png", 8));
+        std::ostringstream bytes;
+        a3dwriter::write_a3d(bytes, animation);
+        a3dwriter::write_file(
+            sun_vale_test::LevelFolder::level("main") + "/locked_buildings/" + name + ".a3d", bytes.str());
+    }
+}
+
+TEST(Buildings, ALockedBuildingLiesUnderCloudsThatBlowAwayWhenItOpens)
+{
+    HeroTown town("", "<smithy enabled=\"false\" subject_point=\"point_2\"/>", "",
+                  buildings_locked_animations);
+    auto tasks = boost::make_shared<BuildingsTestTasks>();
+    town.scene->add_object(tasks);
+    auto smithy = boost::make_shared<sv::BuildingSceneObject>("smithy");
+    town.scene->add_object(smithy);
+    town.update();
+    ASSERT_TRUE(smithy->renderable());
+    ASSERT_TRUE(smithy->clouds_renderable);
+    EXPECT_EQ(smithy->clouds_renderable->deep_level(), 1000);
+    EXPECT_FALSE(smithy->icon_renderable);
+    const auto clouds = smithy->clouds_renderable;
+
+    tasks->busy = true;
+    smithy->set_enabled(true);
+    town.update();
+    EXPECT_TRUE(smithy->clouds_renderable);
+    EXPECT_FALSE(clouds->is_dead());
+    tasks->busy = false;
+    town.update();
+    EXPECT_FALSE(smithy->clouds_renderable);
+    EXPECT_TRUE(clouds->is_dead());
+    EXPECT_FALSE(smithy->unlock_pending);
+}
+
+TEST(Buildings, ALockedBuildingsTooltipBlinksFourStepsAndEndsVisible)
+{
+    HeroTown town("", "<smithy enabled=\"false\"/>");
+    auto smithy = boost::make_shared<sv::BuildingSceneObject>("smithy");
+    town.scene->add_object(smithy);
+    town.update();
+    // The tooltip's picture needs its designs; any shown renderable blinks.
+    smithy->tooltip_renderable = boost::make_shared<sun_vale_test::FakeIcon>();
+    smithy->on_click({0, 0});
+    EXPECT_TRUE(smithy->tooltip_blinking);
+    std::vector<bool> shown;
+    for (int i = 0; i < 8; ++i) {
+        smithy->on_update(0.05f);
+        shown.push_back(smithy->tooltip_renderable->is_visible());
+    }
+    // Hidden at once, shown after 0.1 s, hidden, shown; then it stays.
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, true, true, false, false, true, true}));
+    EXPECT_FALSE(smithy->tooltip_blinking);
+    // A click filter swallows the click.
+    smithy->click_filter = [](const std::string&) { return true; };
+    smithy->on_click({0, 0});
+    EXPECT_FALSE(smithy->tooltip_blinking);
+}
+
+TEST(Buildings, TooltipLinesFollowTheLockStateAndDuskHidesThem)
+{
+    HeroTown town;
+    town.update();
+    sv::BuildingSceneObject& mill = *town.buildings["mill"];
+    auto spots = [](const sv::BuildingSceneObject& building) {
+        std::vector<std::string> names;
+        for (const auto& [spot, text] : building.tooltip_lines())
+            names.push_back(spot);
+        return names;
+    };
+    EXPECT_EQ(spots(mill), (std::vector<std::string>{"/name", "/desc"}));
+    mill.set_enabled(false);
+    EXPECT_EQ(spots(mill), (std::vector<std::string>{"/not_available_icon", "/not_available"}));
+    mill.disabled_reason = L"Clouds";
+    EXPECT_EQ(spots(mill),
+              (std::vector<std::string>{"/not_available_icon", "/not_available", "/disabled_reason"}));
+
+    town.custom("enable_dusk", {{"enable", "true"}});
+    EXPECT_FALSE(mill.tooltip_enabled);
+    mill.on_over();
+    EXPECT_FALSE(mill.tooltip_renderable);
+    town.custom("enable_blood_dusk", {{"enable", "false"}});
+    EXPECT_TRUE(mill.tooltip_enabled);
+}
+
+// A task aimed at a building, with or without a map marker.
+class BuildingsTestTask : public sv::BaseTaskSceneObject
+{
+public:
+    BuildingsTestTask(const std::string& building, bool marker) : building_(building), marker_(marker) {}
+    std::wstring text() const override
+    {
+        return L"Go to " + std::wstring(building_.begin(), building_.end());
+    }
+    std::string target_building() const override { return building_; }
+    bool has_map_marker() const override { return marker_; }
+
+private:
+    std::string building_;
+    bool marker_;
+};
+
+class BuildingsTestCurrentTasks : public sv::TasksSceneObject, public sv::CurrentTasks
+{
+public:
+    const TaskList& current_tasks() const override { return tasks; }
+    TaskList tasks;
+};
+
+TEST(Buildings, TheTooltipShowsTheFirstMarkedTaskOfTheBuilding)
+{
+    HeroTown town;
+    auto tasks = boost::make_shared<BuildingsTestCurrentTasks>();
+    tasks->tasks = {boost::shared_ptr<sv::BaseTaskSceneObject>(),
+                    boost::make_shared<BuildingsTestTask>("mill", false),
+                    boost::make_shared<BuildingsTestTask>("taverna", true),
+                    boost::make_shared<BuildingsTestTask>("mill", true)};
+    town.scene->add_object(tasks);
+    town.update();
+    const auto lines = town.buildings["mill"]->tooltip_lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].first, "/task_info");
+    EXPECT_EQ(lines[2].second, L"Go to mill");
+    EXPECT_EQ(town.buildings["home"]->tooltip_lines().size(), 2u);
+}
+
+TEST(Buildings, TheTooltipIsPlacedByItsAlignAndHeldInsideTheWindow)
+{
+    struct Case
+    {
+        orvel::math::Point2<int> building;
+        const char* align;
+        orvel::math::Point2<int> want;
+    };
+    const Case cases[] = {
+        // Centred on a 40 x 20 picture, a 20 x 10 image: (10, 5) + align.
+        {{0, 0}, "top", {10, 10}},
+        {{0, 20}, "bottom", {10, 20}},
+        {{0, 0}, "left", {20, 5}},
+        {{20, 0}, "right", {20, 5}},
+        {{0, 0}, "middle", {10, 5}},
+        // Held inside: left of the game area, above the top, past the right
+        // and bottom edges.
+        {{-50, 0}, "none", {4, 5}},
+        {{0, -50}, "none", {10, 0}},
+        {{300, 0}, "none", {184, 5}},
+        {{0, 300}, "none", {10, 190}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sv::BuildingSceneObject::tooltip_position(c.building, {40, 20}, {20, 10}, {0, 0}, c.align,
+                                                            4, 200, 200),
+                  c.want)
+            << c.align << " " << c.building.x << "," << c.building.y;
+    EXPECT_EQ(
+        sv::BuildingSceneObject::tooltip_position({0, 0}, {40, 20}, {20, 10}, {3, 4}, "none", 0, 200, 200),
+        orvel::math::Point2<int>(13, 9));
+}
+
+// A hand-made building block of the version.
+std::string building_block(std::int32_t version, bool enabled_set)
+{
+    return logic_test::saved([&](orvel::io::OStream& out) {
+        out.write_raw32(version);
+        sv::MaterialSceneObject material("mill");
+        material.write(out);
+        out.write_bool(true);
+        out.write_bool(enabled_set);
+        if (enabled_set)
+            out.write_bool(false);
+        if (version >= 1)
+            out.write_string("clouds_black");
+        if (version >= 2)
+            out.write_wstring(L"why");
+        if (version >= 3) {
+            out.write_bool(true);
+            out.write_bool(true);
+        }
+        out.write_raw32(std::int32_t{0x3131});
+    });
+}
+
+TEST(Buildings, BlocksOfVersionsZeroToThreeReadAndFourIsRefused)
+{
+    for (std::int32_t version = 0; version <= 3; ++version) {
+        for (const bool enabled_set : {false, true}) {
+            logic_test::LoadStream load(building_block(version, enabled_set));
+            sv::BuildingSceneObject building;
+            building.read(load.in);
+            std::int32_t end = 0;
+            load.in.read_raw32(end);
+            EXPECT_EQ(end, 0x3131) << version;
+            EXPECT_EQ(building.name(), "mill");
+            EXPECT_TRUE(building.arrive_pending);
+            EXPECT_EQ(building.enabled_set, enabled_set);
+            EXPECT_EQ(building.enabled, !enabled_set);
+            EXPECT_EQ(building.clouds, version >= 1 ? "clouds_black" : "clouds");
+            EXPECT_EQ(building.disabled_reason, version >= 2 ? L"why" : L"");
+            EXPECT_EQ(building.remote_visit, version >= 3);
+            EXPECT_EQ(building.remote_view, version >= 3);
+        }
+    }
+    logic_test::LoadStream newer(building_block(4, false));
+    sv::BuildingSceneObject building;
+    EXPECT_THROW(building.read(newer.in), orvel::io::IOVersionException);
+}
+
+TEST(Buildings, ARunTimeLockOutlivesTheSavedGame)
+{
+    HeroTown town("", "<smithy enabled=\"false\"/>");
+    auto smithy = boost::make_shared<sv::BuildingSceneObject>("smithy");
+    town.scene->add_object(smithy);
+    town.update();
+    smithy->set_enabled(true);
+    const std::string bytes = logic_test::saved([&](orvel::io::OStream& out) { smithy->write(out); });
+    logic_test::LoadStream load(bytes);
+    auto back = boost::make_shared<sv::BuildingSceneObject>();
+    back->read(load.in);
+    town.scene->remove_object(smithy.get());
+    town.scene->add_object(back);
+    EXPECT_TRUE(back->is_enabled());
+}
+
+// Walks the hero until it stands or the steps run out.
+void buildings_walk(HeroTown& town, int steps = 200)
+{
+    for (int i = 0; i < steps; ++i) {
+        town.update(0.1f);
+        if (town.hero->subject_walker().is_stopped())
+            break;
+    }
+    town.update(0.1f);
+}
+
+TEST(Buildings, AVisitWalksLoadsOpensAndClosesTheScreenInOrder)
+{
+    HeroTown town;
+    town.update();
+    sv::BuildingSceneObject& mill = *town.buildings["mill"];
+    town.hero->subject_walker().set_speed(100);
+    town.custom("move_hero_to_building",
+                {{"building_name", "mill"}, {"instantly", "false"}, {"call_on_arrive", "true"}});
+    EXPECT_TRUE(mill.arrive_pending);
+    EXPECT_EQ(sv::BuildingSceneObject::last_requested_group(), "mill");
+    EXPECT_EQ(town.count("hero_begin_moving_to_building"), 1u);
+    // The forecast: 100 units of way at the default speed of 100.
+    EXPECT_FLOAT_EQ(town.hud().pending.at("time_units"), 99);
+    buildings_walk(town);
+    EXPECT_EQ(town.hero->subject_walker().current_point(), "point_2");
+    EXPECT_FALSE(mill.arrive_pending);
+    EXPECT_TRUE(town.hud().pending.empty());
+    EXPECT_EQ(town.count("custom:visit_building"), 1u);
+    ASSERT_EQ(town.makers->loadings.size(), 1u);
+    EXPECT_TRUE(town.scene->current_building.empty());
+
+    town.makers->loadings.front()->done();
+    ASSERT_EQ(town.scene->factory->screens.size(), 1u);
+    EXPECT_EQ(town.scene->factory->asked.front(), "shop|foods; goods");
+    EXPECT_EQ(town.scene->current_building, "mill");
+    auto screen = town.scene->factory->screens.front();
+    town.update();
+    EXPECT_FALSE(mill.loading_control);
+    screen->opened = true;
+    town.update();
+    EXPECT_TRUE(mill.open_screen);
+    // The day does not end while a screen is up.
+    town.hero->params.time_units = 0;
+    town.update();
+    EXPECT_EQ(town.count("new_day"), 0u);
+
+    town.custom("close_building_screen");
+    EXPECT_TRUE(screen->closing);
+    town.update();
+    screen->closed = true;
+    town.hero->params.time_units = 10;
+    town.update();
+    EXPECT_TRUE(town.scene->current_building.empty());
+    std::vector<std::string> screens;
+    for (const std::string& entry : town.log)
+        if (entry.rfind("building_screen_", 0) == 0)
+            screens.push_back(entry);
+    EXPECT_EQ(screens, (std::vector<std::string>{"building_screen_opening:shop|foods; goods",
+                                                 "building_screen_opened:shop|foods; goods",
+                                                 "building_screen_closing:shop|foods; goods",
+                                                 "building_screen_closed:shop|foods; goods"}));
+}
+
+TEST(Buildings, ASecondMoveClearsTheFirstArrivalAndSwapsTheGroups)
+{
+    HeroTown town;
+    town.update();
+    town.custom("move_hero_to_building",
+                {{"building_name", "mill"}, {"instantly", "false"}, {"call_on_arrive", "true"}});
+    town.custom("move_hero_to_building",
+                {{"building_name", "taverna"}, {"instantly", "true"}, {"call_on_arrive", "false"}});
+    EXPECT_FALSE(town.buildings["mill"]->arrive_pending);
+    EXPECT_EQ(sv::BuildingSceneObject::last_requested_group(), "taverna");
+    EXPECT_EQ(town.hero->subject_walker().current_point(), "point_3");
+    EXPECT_EQ(town.count("hero_begin_moving_to_building"), 1u);
+    // A missing parameter makes the action do nothing.
+    town.custom("move_hero_to_building", {{"building_name", "mill"}, {"instantly", "true"}});
+    EXPECT_EQ(town.hero->subject_walker().current_point(), "point_3");
+    // A remote visit is instant.
+    town.buildings["mill"]->remote_visit = true;
+    town.custom("move_hero_to_building",
+                {{"building_name", "mill"}, {"instantly", "false"}, {"call_on_arrive", "false"}});
+    EXPECT_EQ(town.hero->subject_walker().current_point(), "point_2");
+    EXPECT_EQ(town.count("hero_begin_moving_to_building"), 1u);
+}
+
+TEST(Buildings, AVisitWhileTheScreenClosesWaitsOnlyForARequirementTarget)
+{
+    HeroTown town;
+    town.update();
+    sv::BuildingSceneObject& mill = *town.buildings["mill"];
+    town.custom("visit_building", {{"building_name", "mill"}});
+    town.makers->loadings.back()->done();
+    town.custom("close_building_screen");
+    ASSERT_TRUE(mill.closing_screen);
+    town.custom("visit_building", {{"building_name", "mill"}});
+    EXPECT_EQ(town.makers->loadings.size(), 1u);
+    EXPECT_TRUE(mill.deferred_visit.empty());
+    // Closed during its opening: no "opened".
+    EXPECT_EQ(town.count("building_screen_opened:shop|foods; goods"), 0u);
+}
+
+TEST(Buildings, AVisitDuringTheClosingWaitsForItWhenARequirementIsTargeted)
+{
+    HeroTown town;
+    auto helper = boost::make_shared<sv::RequirementsHelperSceneObject>();
+    town.scene->add_object(helper);
+    town.update();
+    sv::BuildingSceneObject& mill = *town.buildings["mill"];
+    town.custom("visit_building", {{"building_name", "mill"}});
+    town.makers->loadings.back()->done();
+    town.scene->factory->screens.back()->opened = true;
+    town.update();
+    town.custom("close_building_screen");
+    helper->set_requirement_target(sv::RequirementData());
+    town.custom("visit_building", {{"building_name", "mill"}});
+    EXPECT_EQ(mill.deferred_visit, "mill");
+    EXPECT_EQ(town.makers->loadings.size(), 1u);
+    // Another building is not held back.
+    town.custom("visit_building", {{"building_name", "taverna"}});
+    EXPECT_EQ(town.makers->loadings.size(), 2u);
+    town.scene->factory->screens.front()->closed = true;
+    town.update();
+    EXPECT_TRUE(mill.deferred_visit.empty());
+    EXPECT_EQ(town.makers->loadings.size(), 3u);
+    EXPECT_EQ(town.count("building_screen_closed:shop|foods; goods"), 1u);
+}
+
+TEST(Buildings, TheDailyBonusIsGrantedOnceAndNeverLowersAValue)
+{
+    HeroTown town;
+    town.update();
+    sv::TodaysDiscount today;
+    today.name = "bread";
+    today.place = "mill";
+    today.visit_morale_bonus = 30;
+    town.discounts->today = today;
+    sv::HeroSceneObject& hero = *town.hero;
+    // Health lifts the effective maximum above the base one.
+    hero.set_skill_max("health", 20);
+    hero.params.morale = 110;
+    town.custom("visit_building", {{"building_name", "mill"}});
+    town.makers->loadings.back()->done();
+    EXPECT_FLOAT_EQ(hero.params.morale, 120);
+    EXPECT_TRUE(town.discounts->granted);
+    EXPECT_TRUE(town.buildings["mill"]->bonus_box);
+    EXPECT_EQ(town.count("get_stat_param_effect"), 1u);
+
+    hero.params.morale = 10;
+    town.custom("close_building_screen");
+    town.scene->factory->screens.back()->closed = true;
+    town.update();
+    town.custom("visit_building", {{"building_name", "mill"}});
+    town.makers->loadings.back()->done();
+    EXPECT_FLOAT_EQ(hero.params.morale, 10);
+    EXPECT_EQ(town.count("get_stat_param_effect"), 1u);
+}
+
+TEST(Buildings, ABuildingWithoutAScreenFactoryOpensNothing)
+{
+    HeroTown town;
+    town.update();
+    town.scene->factory.reset();
+    town.running.game->remove_object(town.scene.get());
+    town.running.game->add_object(town.scene);
+    town.custom("visit_building", {{"building_name", "mill"}});
+    ASSERT_FALSE(town.makers->loadings.empty());
+    town.makers->loadings.back()->done();
+    EXPECT_FALSE(town.buildings["mill"]->opening_screen);
+    EXPECT_TRUE(town.scene->current_building.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(BuildingsCreator, TheLayersCreatorMakesItsHudObjectAndNamedBuildings)
+{
+    sv::SceneObjectsCreator creator;
+    EXPECT_TRUE(dynamic_cast<sv::SVInterfaceSceneObject*>(creator.create_interface().get()));
+    const auto building = creator.create_building("mill");
+    ASSERT_TRUE(building);
+    EXPECT_EQ(building->name(), "mill");
+    // The builder's "building" type goes through it.
+    sv::Scene scene("main");
+    orvel::kiln_game::NamedProperties layout("mill");
+    layout.set_value("object_type", "building");
+    const auto made = sv::SVSceneBuilder::make_map_object(scene, "mill", layout);
+    ASSERT_TRUE(boost::dynamic_pointer_cast<sv::BuildingSceneObject>(made));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<sv::HeroSceneObject>(scene.create_hero()));
+}
+
+} // namespace

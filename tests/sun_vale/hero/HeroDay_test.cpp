@@ -1,0 +1,285 @@
+// The hero's day in a real town: the start-up values, the day end's
+// penalties and bonuses, walking into the next day, the sleep screen, the
+// morning newspaper and the actions the hero answers.
+#include "sun_vale/hero/HeroTown.h"
+
+#include "game/gui/spots/ButtonWithSpots.h"
+#include "game/gui/spots/MessageBoxControl.h"
+#include "game/gui/ways/WayWalkController.h"
+#include "orvel_kiln/StartupConfigValues.h"
+#include "sun_vale/catalogues/VehiclesSceneObject.h"
+#include "game/logic/GameClassFactories.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace sv = orvel::kiln_game::sun_vale;
+using sun_vale_test::HeroTown;
+
+// The test town's scene class is stored under a name of its own.
+const orvel::kiln_game::logic::GameClassRegistration<sun_vale_test::HeroTownScene, 2>
+    hero_town_scene_registration("class sun_vale_test::HeroTownScene");
+
+TEST(HeroDay, AFreshHeroTakesItsStartValuesOnItsFirstUpdate)
+{
+    HeroTown town("max_morale=\"80\" morale=\"30\" magic_units=\"max\" skills=\"charm\"");
+    sv::HeroSceneObject& hero = *town.hero;
+    EXPECT_TRUE(hero.start_pending);
+    town.update();
+    EXPECT_FALSE(hero.start_pending);
+    EXPECT_EQ(hero.params.home, "home");
+    EXPECT_EQ(hero.subject_walker().current_point(), "point_1");
+    EXPECT_FLOAT_EQ(hero.params.time_units, 100);
+    EXPECT_FLOAT_EQ(hero.params.max_morale, 80);
+    EXPECT_FLOAT_EQ(hero.params.morale, 30);
+    EXPECT_FLOAT_EQ(hero.params.magic_units, 100);
+    // The start money counts as earned.
+    EXPECT_FLOAT_EQ(hero.params.money, 25);
+    EXPECT_FLOAT_EQ(hero.params.money_earned, 25);
+    // The skills of the description, with their defaults.
+    EXPECT_FLOAT_EQ(hero.skill_value("charm"), 10);
+    EXPECT_FLOAT_EQ(hero.skill_max("charm"), 100);
+    // Ready: the job and home icons are made and shown.
+    EXPECT_TRUE(hero.job_icon);
+    EXPECT_TRUE(hero.home_icon);
+    town.running.game->remove_object(town.scene.get());
+    EXPECT_FALSE(hero.job_icon);
+    EXPECT_FALSE(hero.registrator);
+}
+
+struct DayEndCase
+{
+    float morale;
+    bool fed;
+    float want_time_units;
+    float want_morale;
+};
+
+TEST(HeroDay, TheDayEndsWithTheLowMoraleAndHungerPenalties)
+{
+    const DayEndCase cases[] = {
+        {40, true, 70, 40},
+        {100, false, 87.5f, 75},
+        {0, false, 37.5f, 0},
+        // Only a negative morale reaches the floor of a quarter.
+        {-60, false, 25, 0},
+    };
+    for (const DayEndCase& c : cases) {
+        HeroTown town;
+        town.update();
+        sv::HeroSceneObject& hero = *town.hero;
+        hero.params.morale = c.morale;
+        hero.params.ate_today = c.fed;
+        hero.on_time_units_exhausted();
+        EXPECT_FLOAT_EQ(hero.params.time_units, c.want_time_units) << c.morale;
+        EXPECT_FLOAT_EQ(hero.params.morale, c.want_morale) << c.morale;
+        EXPECT_FALSE(hero.params.ate_today);
+        EXPECT_EQ(town.count("new_day"), 1u);
+        EXPECT_EQ(town.scene->days, 1);
+        ASSERT_EQ(town.makers->sleeps.size(), 1u);
+        const sv::SleepValues& values = town.makers->sleeps.front()->values;
+        EXPECT_FLOAT_EQ(values.hunger_time, c.fed ? 0.0f : 12.5f);
+        EXPECT_FLOAT_EQ(values.hunger_morale, c.fed ? 0.0f : 25.0f);
+    }
+}
+
+TEST(HeroDay, PetsAddTheirMoraleBeforeHungerTakesItsShare)
+{
+    HeroTown town;
+    town.update();
+    town.pets->morale = {2, 3};
+    sv::HeroSceneObject& hero = *town.hero;
+    hero.params.morale = 50;
+    hero.on_time_units_exhausted();
+    // 50 + 5 x 2 + 5 x 3 = 75, minus the hunger 25.
+    EXPECT_FLOAT_EQ(hero.params.morale, 50);
+    EXPECT_FLOAT_EQ(town.makers->sleeps.front()->values.pets_morale, 25);
+}
+
+TEST(HeroDay, AWalkLongerThanTheDayEndsItAndTakesTheRestFromTheNext)
+{
+    HeroTown town;
+    town.update();
+    sv::HeroSceneObject& hero = *town.hero;
+    hero.time_units_k = 2;
+    hero.params.time_units = 4;
+    hero.params.morale = 100;
+    hero.params.ate_today = true;
+    hero.walk_listener->on_walk(3);
+    EXPECT_EQ(town.count("new_day"), 1u);
+    EXPECT_FLOAT_EQ(hero.params.time_units, 98);
+
+    hero.walk_listener->on_walk(1);
+    EXPECT_FLOAT_EQ(hero.params.time_units, 96);
+}
+
+TEST(HeroDay, ABikeRaisesMoraleWhileWalkingButNotAboveTheTop)
+{
+    HeroTown town(
+        "vehicle_group=\"road\" vehicle=\"bike\"", "",
+        R"(<vehicles groups="road"><road vehicles="bike"><bike speed="50" fun_factor="1.5"/></road></vehicles>)");
+    town.scene->add_object(boost::make_shared<sv::VehiclesSceneObject>());
+    town.update();
+    sv::HeroSceneObject& hero = *town.hero;
+    ASSERT_EQ(hero.current_vehicle(), "bike");
+    EXPECT_FLOAT_EQ(hero.vehicle_morale_change(10), 5);
+    hero.params.morale = 50;
+    hero.params.time_units = 50;
+    hero.walk_listener->on_walk(4);
+    EXPECT_FLOAT_EQ(hero.params.morale, 52);
+    EXPECT_FLOAT_EQ(hero.params.time_units, 46);
+    hero.params.morale = 99;
+    hero.walk_listener->on_walk(4);
+    EXPECT_FLOAT_EQ(hero.params.morale, 100);
+}
+
+TEST(HeroDay, ADayEndsOnceAndTheMorningWakesTheHero)
+{
+    HeroTown town;
+    town.update();
+    town.hero->params.time_units = 0;
+    for (int i = 0; i < 5; ++i)
+        town.update();
+    EXPECT_EQ(town.count("new_day"), 1u);
+    ASSERT_EQ(town.makers->sleeps.size(), 1u);
+    EXPECT_EQ(town.count("waked_up"), 0u);
+    town.makers->sleeps.front()->done = true;
+    town.update();
+    EXPECT_FALSE(town.hero->sleep_screen);
+    EXPECT_EQ(town.count("waked_up"), 1u);
+    EXPECT_GT(town.hero->params.time_units, 0);
+}
+
+TEST(HeroDay, WithoutAHomeTheDayStillEndsOnce)
+{
+    HeroTown town("hero_home=\"nowhere\"");
+    town.update();
+    town.hero->params.time_units = 0;
+    for (int i = 0; i < 5; ++i)
+        town.update();
+    EXPECT_EQ(town.count("new_day"), 1u);
+    EXPECT_EQ(town.makers->sleeps.size(), 1u);
+    EXPECT_GT(town.hero->params.time_units, 0);
+}
+
+TEST(HeroDay, AValidSubscriptionBringsTheNewspaperAndWakesWhenItHasSlidOut)
+{
+    HeroTown town;
+    town.update();
+    town.discounts->subscribed = true;
+    town.discounts->last_day = 5;
+    town.hero->on_time_units_exhausted();
+    EXPECT_TRUE(town.hero->news_was_subscribed);
+    town.makers->sleeps.front()->done = true;
+    town.update();
+    ASSERT_EQ(town.makers->news.size(), 1u);
+    EXPECT_EQ(town.makers->news_paths.front(), "root/gui/game_screens/news_paper/news_screen");
+    EXPECT_TRUE(town.hero->morning_news_showing());
+    EXPECT_EQ(town.count("waked_up"), 0u);
+    EXPECT_EQ(town.mover().log, (std::vector<std::string>{"show news_screen"}));
+
+    town.makers->news.front()->closed = true;
+    town.update();
+    EXPECT_EQ(town.mover().log.back(), "hide news_screen");
+    EXPECT_EQ(town.count("waked_up"), 0u);
+    town.update();
+    town.update();
+    EXPECT_EQ(town.count("waked_up"), 1u);
+    EXPECT_FALSE(town.hero->morning_news_showing());
+}
+
+TEST(HeroDay, ASubscriptionThatRanOutAsksInsteadOfWaking)
+{
+    HeroTown town;
+    town.update();
+    town.discounts->subscribed = true;
+    town.discounts->last_day = 0;
+    // Valid at the day end (day 0), run out in the morning (day 1).
+    town.hero->on_time_units_exhausted();
+    EXPECT_TRUE(town.hero->news_was_subscribed);
+    town.makers->sleeps.front()->done = true;
+    town.update();
+    EXPECT_TRUE(town.makers->news.empty());
+    ASSERT_TRUE(town.hero->news_box);
+    EXPECT_TRUE(town.hero->morning_news_showing());
+    EXPECT_EQ(town.count("waked_up"), 0u);
+
+    // "Yes" sends the hero to the newspaper's building through the scene's
+    // delayed actions, after the objects' pass of the frame.
+    const auto yes = town.hero->news_box->button("yes");
+    ASSERT_TRUE(yes);
+    yes->callback()();
+    town.update();
+    EXPECT_FALSE(town.hero->news_box);
+    EXPECT_EQ(town.count("custom:move_hero_to_building"), 1u);
+    town.update();
+    EXPECT_EQ(town.count("custom:move_hero_to_building"), 1u);
+    EXPECT_EQ(town.count("waked_up"), 0u);
+}
+
+TEST(HeroDay, TheHeroAnswersItsActions)
+{
+    HeroTown town;
+    town.update();
+    sv::HeroSceneObject& hero = *town.hero;
+    const float speed = hero.subject_walker().speed();
+    town.send("increase_hero_speed");
+    EXPECT_FLOAT_EQ(hero.subject_walker().speed(), speed * 2);
+    town.send("decrease_hero_speed");
+    EXPECT_FLOAT_EQ(hero.subject_walker().speed(), speed);
+
+    town.custom("change_skills", {{"name", "charm; wit"}, {"value", "5"}, {"max_value", "50"}});
+    EXPECT_FLOAT_EQ(hero.skill_value("wit"), 5);
+    EXPECT_FLOAT_EQ(hero.skill_max("wit"), 50);
+    town.custom("change_skills", {{"name", "wit"}, {"value", "5"}});
+    EXPECT_FLOAT_EQ(hero.skill_value("wit"), 5);
+
+    const float money = hero.params.money;
+    town.send("cheat_add_gold");
+    EXPECT_FLOAT_EQ(hero.params.money, money + orvel::kiln::startup_config::cheat_money_increment.get());
+
+    town.custom("open_screen", {{"name", "stat"}});
+    ASSERT_EQ(town.makers->stats.size(), 1u);
+    EXPECT_TRUE(hero.stat_screen);
+    town.custom("close_screen");
+    town.update();
+    town.update();
+    EXPECT_FALSE(hero.stat_screen);
+
+    hero.walk_alarm_active = true;
+    hero.walk_alarm_countdown = 3;
+    town.send("hero_begin_moving_to_building");
+    EXPECT_FALSE(hero.walk_alarm_active);
+    EXPECT_FLOAT_EQ(hero.walk_alarm_countdown, 0);
+}
+
+TEST(HeroDay, TheTownsHeroAndBuildingsSurviveASavedGame)
+{
+    HeroTown town;
+    town.update();
+    town.hero->params.money = 77;
+    town.hero->change_param("charm", 4, 40);
+    town.buildings["mill"]->set_enabled(false);
+    // The stand-in catalogues have no stored names.
+    town.scene->remove_object(town.discounts.get());
+    town.scene->remove_object(town.pets.get());
+    const std::string bytes = logic_test::saved_shared(town.scene);
+    town.running.game->remove_object(town.scene.get());
+    logic_test::LoadStream load(bytes);
+    auto back = load.read_shared<orvel::kiln_game::logic::BaseScene>();
+    ASSERT_TRUE(load.in.good());
+    auto* scene = dynamic_cast<sv::Scene*>(back.get());
+    ASSERT_TRUE(scene);
+    ASSERT_TRUE(scene->hero);
+    EXPECT_FLOAT_EQ(scene->hero->params.money, 77);
+    EXPECT_FLOAT_EQ(scene->hero->skill_max("charm"), 40);
+    EXPECT_TRUE(scene->hero->loaded);
+    EXPECT_FALSE(scene->hero->start_pending);
+    const auto mill = scene->find_building("mill").lock();
+    ASSERT_TRUE(mill);
+    EXPECT_FALSE(mill->is_enabled());
+    EXPECT_TRUE(scene->interface);
+}
+
+} // namespace
