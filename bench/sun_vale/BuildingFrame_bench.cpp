@@ -4,6 +4,7 @@
 // plain animation renderables.
 
 #include "BenchCommon.h"
+#include "bench/sun_vale/SquareAnimation.h"
 #include "bench/sun_vale/SunValeBenchCases.h"
 
 #include "a3d/Animation.h"
@@ -25,26 +26,6 @@ using namespace orvel::kiln_game;
 constexpr int building_count = 20;
 constexpr int building_size = 48;
 
-boost::shared_ptr<orvel::kiln::a3d::Animation> building_animation()
-{
-    auto texture = boost::make_shared<Kiln::MemoryImage>();
-    texture->Create(16, 16);
-    std::vector<std::uint32_t> bits(256, 0xff8060c0u);
-    texture->SetBits(bits.data(), 16, 16, true);
-    auto o = boost::shared_ptr<orvel::kiln::a3d::Object>(new orvel::kiln::a3d::Object);
-    o->set_kind(0);
-    const float h = building_size / 2.0f;
-    o->mesh().vertices = {
-        {{-h, -h, 0}, 0, 1, 0}, {{h, -h, 0}, 1, 1, 0}, {{h, h, 0}, 1, 0, 0}, {{-h, h, 0}, 0, 0, 0}};
-    o->mesh().indices = {0, 2, 1, 0, 3, 2};
-    o->material().set_diffuse_color({1, 1, 1, 1});
-    o->material().set_two_sided(true);
-    o->material().map().set_image(texture);
-    auto animation = boost::make_shared<orvel::kiln::a3d::Animation>();
-    animation->objects.push_back(o);
-    return animation;
-}
-
 orvel::math::Point2<int> building_place(int index)
 {
     return {(index % 5) * 120 + 60, (index / 5) * 110 + 60};
@@ -53,7 +34,7 @@ orvel::math::Point2<int> building_place(int index)
 void bench_building_frame()
 {
     Kiln::InitTriangleRasterizers();
-    const auto animation = building_animation();
+    const auto animation = sun_vale_bench::square_animation(building_size, 16, 0xff8060c0u);
     auto target = boost::make_shared<Kiln::MemoryImage>();
     target->Create(640, 480);
 

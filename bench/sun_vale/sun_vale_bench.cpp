@@ -4,6 +4,7 @@
 // the same boxes with a byte mask per object.
 
 #include "BenchCommon.h"
+#include "bench/sun_vale/SquareAnimation.h"
 #include "bench/sun_vale/SunValeBenchCases.h"
 
 #include "a3d/Animation.h"
@@ -28,26 +29,6 @@ namespace {
 
 constexpr int object_count = 200;
 constexpr int size = 20;
-
-boost::shared_ptr<orvel::kiln::a3d::Animation> square_animation()
-{
-    auto texture = boost::make_shared<Kiln::MemoryImage>();
-    texture->Create(8, 8);
-    std::vector<std::uint32_t> bits(64, 0xff0000ffu);
-    texture->SetBits(bits.data(), 8, 8, true);
-    auto o = boost::shared_ptr<orvel::kiln::a3d::Object>(new orvel::kiln::a3d::Object);
-    o->set_kind(0);
-    const float h = size / 2.0f;
-    o->mesh().vertices = {
-        {{-h, -h, 0}, 0, 1, 0}, {{h, -h, 0}, 1, 1, 0}, {{h, h, 0}, 1, 0, 0}, {{-h, h, 0}, 0, 0, 0}};
-    o->mesh().indices = {0, 2, 1, 0, 3, 2};
-    o->material().set_diffuse_color({1, 1, 1, 1});
-    o->material().set_two_sided(true);
-    o->material().map().set_image(texture);
-    auto animation = boost::make_shared<orvel::kiln::a3d::Animation>();
-    animation->objects.push_back(o);
-    return animation;
-}
 
 class AnimatedMaterial : public sun_vale::MaterialSceneObject
 {
@@ -78,7 +59,7 @@ struct Box
 int main()
 {
     Kiln::InitTriangleRasterizers();
-    auto animation = square_animation();
+    auto animation = sun_vale_bench::square_animation(size, 8, 0xff0000ffu);
     sun_vale::Scene scene("bench");
     scene.add_object(boost::make_shared<sun_vale::SceneResourcesObject>());
     for (int i = 0; i < object_count; ++i)
