@@ -110,8 +110,19 @@ void ClothingsSceneObject::ensure_loaded()
     if (loaded_)
         return;
     loaded_ = true;
+    loaded_image_name_ = image_name();
     open_holder();
     listen_list(*holder_, "groups", [this](const std::string& text) { on_groups_changed(text); });
+}
+
+void ClothingsSceneObject::reload()
+{
+    group_names_.clear();
+    groups_.clear();
+    // A fresh holder: the old one's "groups" listener would fill the groups
+    // a second time.
+    holder_.reset();
+    loaded_ = false;
 }
 
 std::string ClothingsSceneObject::image_name() const

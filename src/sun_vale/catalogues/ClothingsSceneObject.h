@@ -60,6 +60,11 @@ public:
     // deactivation, so a look-up then loads again).
     void ensure_loaded();
     bool loaded() const { return loaded_; }
+    // The hero's image name the groups were loaded for.
+    const std::string& loaded_image_name() const { return loaded_image_name_; }
+    // Forgets the groups, so that the next look-up reads them again for the
+    // hero's current image (the hero took an image of another character set).
+    void reload();
 
     // Each look-up loads first.
     const ClothingDataProp* find_item(const std::string& group, const std::string& item);
@@ -106,6 +111,7 @@ private:
     std::map<std::string, std::vector<OwnedItem>> owned_items_;
     std::map<std::string, std::vector<std::string>> worn_items_;
     bool loaded_ = false;
+    std::string loaded_image_name_;
 };
 
 // Records and wears, in every group, the piece "<sub group>_<k + 1>" for each

@@ -11,7 +11,6 @@
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln_gui/common/GuiUtils.h"
 #include "properties/PropertyValueSelecter.h"
-#include "sun_vale/catalogues/BuildingAvailability.h"
 #include "sun_vale/catalogues/CatalogueBinding.h"
 #include "sun_vale/catalogues/CatalogueIo.h"
 #include "sun_vale/catalogues/CatalogueValueSelecters.h"
@@ -169,8 +168,7 @@ bool DiscountsSceneObject::place_available(const std::string& place) const
     const auto* town = dynamic_cast<const Scene*>(scene());
     const boost::shared_ptr<BuildingSceneObject> building =
         town ? town->find_building(place).lock() : boost::shared_ptr<BuildingSceneObject>();
-    const auto* availability = dynamic_cast<const BuildingAvailability*>(building.get());
-    return !availability || availability->available();
+    return !building || building->is_enabled();
 }
 
 const DiscountsSceneObject::DiscountData* DiscountsSceneObject::todays_discounts()

@@ -27,6 +27,8 @@
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
 #include "properties/PropertyValueSelecter.h"
+#include "sun_vale/catalogues/SelectBuildingPropertyValueSelecter.h"
+#include "sun_vale/catalogues/SelectSubjectPointPrortyValueSelecter.h"
 #include "sun_vale/hero/HeroLookups.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/InterfaceSceneObject.h"
@@ -183,14 +185,12 @@ void BuildingSceneObject::activate()
         if (!enabled_set)
             enabled = holder->bool_value("enabled", true);
     }
-    if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters())
-        orvel::properties::value_selecters_register(
-            *registry, path, "screen_name",
-            orvel::properties::make_strings_selecter(
-                "jobs; skill_courses; spells; foods; pets; furnitures; goods; "
-                "vehicles; performances; character_modifications; clothing; "
-                "super_market; news_paper; duel; home",
-                false, false, false));
+    if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters()) {
+        orvel::properties::value_selecters_register(*registry, path, "subject_point",
+                                                    make_select_subject_point_selecter());
+        orvel::properties::value_selecters_register(*registry, path, "screen_name",
+                                                    make_building_screen_names_selecter());
+    }
     if (town) {
         arrive_holder =
             boost::make_shared<orvel::kiln::KilnPropertyHolder>(path + "/on_arrive_actions", manager);

@@ -15,7 +15,7 @@
 #include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "resources/GroupResourceManager.h"
-#include "sun_vale/hero/HeroLookups.h"
+#include "sun_vale/catalogues/DiscountsSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/InterfaceSceneObject.h"
@@ -207,12 +207,13 @@ void BuildingSceneObject::do_open_building(const std::string& building)
 void BuildingSceneObject::grant_visit_bonus()
 {
     auto* town = dynamic_cast<Scene*>(scene());
-    DiscountsView* discounts = find_discounts(town);
+    DiscountsSceneObject* discounts = town ? town->discounts.get() : nullptr;
     HeroSceneObject* hero = town ? town->hero.get() : nullptr;
-    if (!discounts || !hero || discounts->visit_bonus_granted())
+    if (!discounts || !hero)
         return;
-    const std::optional<TodaysDiscount> today = discounts->todays_discount();
-    if (!today || today->place != name())
+    // The day's draw comes first: a new day's draw clears yesterday's flag.
+    const DiscountsSceneObject::DiscountData* today = discounts->todays_discounts();
+    if (discounts->bonus_used || today->place != name())
         return;
     logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*town);
     auto effect = [dispatcher](const char* param) {
@@ -250,6 +251,8 @@ void BuildingSceneObject::grant_visit_bonus()
     } else {
         return;
     }
+    // Granted once a day even when no message box can be shown.
+    discounts->bonus_used = true;
     const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
     bonus_box = create_message_box("ok", *town, "discounts_building_visit_bonus",
                                    skin ? skin->text(text) : std::wstring(), {});
@@ -258,7 +261,6 @@ void BuildingSceneObject::grant_visit_bonus()
     centre_message_box(*bonus_box);
     if (dispatcher)
         dispatcher->dispatch(AttachControlEvent(bonus_box.get(), 2, 0));
-    discounts->set_visit_bonus_granted(true);
 }
 
 void BuildingSceneObject::close_building_screen()

@@ -10,10 +10,11 @@
 #include "orvel/Object.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
+#include "sun_vale/catalogues/DiscountsSceneObject.h"
 #include "sun_vale/catalogues/FacultyParams.h"
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "sun_vale/characters/SubjectImage.h"
-#include "sun_vale/hero/HeroLookups.h"
 #include "sun_vale/hud/LayerControlMakers.h"
 #include "sun_vale/hud/MoveControlsController.h"
 #include "sun_vale/hud/NewsControl.h"
@@ -227,10 +228,12 @@ void HeroSceneObject::set_skill_max(const std::string& name, float top)
 float HeroSceneObject::discounted_price(float price, const std::string& discount_name) const
 {
     float p = price - price * hero_skill_ratio(skill_value("charm"), skill_max("charm")) * 0.25f;
-    if (const DiscountsView* discounts = find_discounts(scene()))
-        if (const std::optional<TodaysDiscount> today = discounts->todays_discount())
-            if (today->name == discount_name)
-                p = p - p * today->rate;
+    const auto* table = dynamic_cast<const SceneObjectTable*>(scene());
+    if (table && table->discounts) {
+        const DiscountsSceneObject::DiscountData* today = table->discounts->todays_discounts();
+        if (today->name == discount_name)
+            p = p - p * today->discount;
+    }
     return hero_round_half_away(p);
 }
 
@@ -296,9 +299,14 @@ void HeroSceneObject::set_image(const boost::shared_ptr<SubjectImage>& new_image
     const std::int32_t head = image->part_set("head");
     if (head >= 0)
         town->character_generator.mark_used(set_name, "head", head);
-    if (ClothingView* clothing = find_clothing_view(town))
-        if (clothing->character_set() != image->subject())
-            clothing->reload(image->subject());
+    if (ClothingsSceneObject* clothing = town->clothings.get())
+        if (clothing->loaded() && clothing->loaded_image_name() != image->subject())
+            clothing->reload();
+}
+
+std::string HeroSceneObject::character_image_name() const
+{
+    return image ? image->subject() : std::string();
 }
 
 bool HeroSceneObject::start_part_set(const std::string& part, std::int32_t& out) const

@@ -140,6 +140,8 @@ public:
     std::string job_name() const override { return params.job; }
     std::string vehicle_group() const override { return current_vehicle_group(); }
     std::string vehicle_name() const override { return current_vehicle(); }
+    std::vector<std::string> skill_names() const override { return skills.names; }
+    std::string character_image_name() const override;
 
     std::wstring name = L"Unonimous";
     HeroParams params;

@@ -25,7 +25,13 @@
 #include "properties/PropertyManagerSelecter.h"
 #include "properties/PropertyValueSelecter.h"
 #include "sun_vale/app/LayerLogChannels.h"
+#include "sun_vale/catalogues/CatalogueValueSelecters.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
+#include "sun_vale/catalogues/DiscountsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
+#include "sun_vale/catalogues/SelectBuildingPropertyValueSelecter.h"
+#include "sun_vale/catalogues/SelectSubjectPointPrortyValueSelecter.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/characters/SubjectRenderable.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
@@ -245,9 +251,14 @@ void HeroSceneObject::read_start_values()
         if (TaskSetControl* tasks = find_task_set_control(town))
             tasks->activate_task_set(task_set);
     }
-    // FIXME: the developer window's pickers of "hero_point", "hero_home",
-    // "vehicle_group" and "vehicle" are registered here once the catalogues'
-    // value selecters exist.
+    if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters()) {
+        using orvel::properties::value_selecters_register;
+        value_selecters_register(*registry, path, "hero_point", make_select_subject_point_selecter());
+        value_selecters_register(*registry, path, "hero_home", make_select_building_selecter());
+        value_selecters_register(*registry, path, "vehicle_group", make_vehicle_groups_pvs());
+        value_selecters_register(*registry, path, "vehicle",
+                                 make_vehicles_pvs(path, "vehicle_group", town->name(), false, false));
+    }
 }
 
 void HeroSceneObject::walk_alarm_step(float seconds)
@@ -272,10 +283,13 @@ void HeroSceneObject::walk_alarm_step(float seconds)
 
 void HeroSceneObject::record_start_part_sets()
 {
-    ClothingView* clothing = find_clothing_view(scene());
+    const auto* table = dynamic_cast<const SceneObjectTable*>(scene());
+    ClothingsSceneObject* clothing = table ? table->clothings.get() : nullptr;
     if (start_part_sets_recorded || !image_ready || !image || !clothing)
         return;
-    for (const std::string& part : clothing->distinct_part_names("atelie"))
+    std::vector<std::string> parts;
+    clothing->distinct_item_values("atelie", parts);
+    for (const std::string& part : parts)
         start_part_sets[part] = image->part_set(part);
     start_part_sets_recorded = true;
 }
@@ -429,15 +443,17 @@ void HeroSceneObject::on_time_units_exhausted()
         values.hunger_time = 0.125f * full;
     }
     params.time_units = std::max(full - values.low_morale - values.hunger_time, 0.25f * full);
-    if (const PetsView* pets = find_pets_view(town))
-        for (const float morale : pets->pet_morale_values()) {
-            params.morale = std::min(top_morale, params.morale + 5.0f * morale);
-            values.pets_morale += 5.0f * morale;
+    if (town && town->pets) {
+        std::vector<PetsSceneObject::PetPtr> pets;
+        town->pets->owned_records(pets);
+        for (const PetsSceneObject::PetPtr& pet : pets) {
+            params.morale = std::min(top_morale, params.morale + 5.0f * pet->morale);
+            values.pets_morale += 5.0f * pet->morale;
         }
+    }
     params.morale = std::max(0.0f, params.morale - values.hunger_morale);
     params.ate_today = false;
-    const DiscountsView* discounts = find_discounts(town);
-    news_was_subscribed = discounts && town && news_subscription_valid(*discounts, town->days);
+    news_was_subscribed = town && town->discounts && town->discounts->is_subscribed();
     if (speed_before_bonus != 0) {
         walker.set_speed(speed_before_bonus);
         speed_before_bonus = 0;
@@ -461,10 +477,10 @@ void HeroSceneObject::morning()
     news_control.reset();
     sleep_screen.reset();
     Scene* town = hero_town_of(*this);
-    DiscountsView* discounts = find_discounts(town);
-    if (town && discounts && discounts->news_subscribed()) {
+    DiscountsSceneObject* discounts = town ? town->discounts.get() : nullptr;
+    if (discounts && discounts->enabled) {
         logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*town);
-        if (news_subscription_valid(*discounts, town->days)) {
+        if (discounts->is_subscribed()) {
             news_control = layer_control_makers().make_news_control(
                 *town, game_screen_path("news_paper") + "/news_screen",
                 orvel::kiln::kCommonPropertyManagerId);

@@ -2,10 +2,10 @@
 // What the layer's other concerns read and change of the scene's hero: the
 // catalogues change its parameters and read its faculty, the tasks and the
 // requirements helper read its money, skills, job, vehicle and prices. The
-// hero's class is to implement this view; until it does, no hero offers it
-// and every reader takes its "no hero" path (the goods and furniture leave
-// the hero alone, the opponents' draw skips no faculty, the tasks that read
-// the hero wait). Main thread only.
+// hero's class implements it; a scene without a hero gives none and every
+// reader takes its "no hero" path (the goods and furniture leave the hero
+// alone, the opponents' draw skips no faculty, the tasks that read the hero
+// wait). Main thread only.
 #include <string>
 #include <vector>
 
@@ -35,7 +35,7 @@ public:
     // The price after the hero's charm discount and the building's.
     virtual float discounted_price(float price, const std::string& building) const = 0;
     // The hero's skill names in the hero's own order (the skills picker
-    // offers them). A hero class that does not offer them yet lists none.
+    // offers them). None by default.
     virtual std::vector<std::string> skill_names() const { return {}; }
     // The third name (the subject) the hero's character image was created
     // with: the clothing catalogue's group paths end in it. Empty while the

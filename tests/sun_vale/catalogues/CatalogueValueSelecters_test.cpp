@@ -26,6 +26,7 @@
 #include "sun_vale/catalogues/SelectBuildingPropertyValueSelecter.h"
 #include "sun_vale/catalogues/SelectSubjectPointPrortyValueSelecter.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/SceneObjectRenderableInterface.h"
 #include "sun_vale/catalogues/SkillsPropertyValueSelecter.h"
 #include "sun_vale/characters/SubjectImageHooksInstall.h"
@@ -243,6 +244,39 @@ TEST_F(PickersTest, TheActionLanguageGetsTheRealPickersInDesignMode)
     sun_vale::offer_catalogue_picker(path, "key", sun_vale::CataloguePicker::buildings, "main");
     EXPECT_TRUE(dynamic_cast<sun_vale::SelectBuildingPropertyValueSelecter*>(
         orvel::properties::value_selecter(path, "key")));
+    orvel::properties::destroy_value_selecters();
+}
+
+TEST_F(PickersTest, TheHerosStartPickersOfferTheRunningScenesValues)
+{
+    orvel::properties::create_value_selecters();
+    auto hero = boost::dynamic_pointer_cast<sun_vale::HeroSceneObject>(scene->create_hero());
+    ASSERT_TRUE(hero);
+    scene->add_object(hero);
+    // The hero reads its start-up node, and registers its pickers, at its
+    // first update.
+    scene->on_update(0.1f);
+    const std::string path = "root/scenes/main/params";
+    const auto picker = [&path](const char* key) {
+        return dynamic_cast<StringListPropertyValueSelecter*>(orvel::properties::value_selecter(path, key));
+    };
+    ASSERT_TRUE(picker("vehicle_group"));
+    EXPECT_EQ(offered(*picker("vehicle_group")), Names{"road"});
+    ASSERT_TRUE(picker("vehicle"));
+    EXPECT_EQ(picker("vehicle")->count(), 0u);
+    edit(path, "vehicle_group", "road");
+    EXPECT_EQ(offered(*picker("vehicle")), Names{"cart"});
+    EXPECT_TRUE(dynamic_cast<sun_vale::SelectSubjectPointPrortyValueSelecter*>(
+        orvel::properties::value_selecter(path, "hero_point")));
+    EXPECT_TRUE(dynamic_cast<sun_vale::SelectBuildingPropertyValueSelecter*>(
+        orvel::properties::value_selecter(path, "hero_home")));
+
+    // The skills picker lists the real hero's skills in its own order.
+    hero->skills = sun_vale::HeroSkills{};
+    hero->set_skill_value("wit", 3);
+    hero->set_skill_value("charm", 4);
+    EXPECT_EQ(offered(*sun_vale::make_skills_selecter(false, false)),
+              (Names{"time_units", "magic_units", "morale", "wit", "charm"}));
     orvel::properties::destroy_value_selecters();
 }
 

@@ -7,7 +7,6 @@
 
 #include "orvel_kiln/ConfigValue.h"
 #include "orvel_kiln/StartupConfigValues.h"
-#include "sun_vale/catalogues/BuildingAvailability.h"
 #include "sun_vale/catalogues/DiscountsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "win/debug.h"
@@ -30,13 +29,6 @@ const char* const discounts_town_xml = R"(<root><scenes>
     </town>
 </scenes></root>)";
 
-class DiscountsTestBuilding : public sun_vale::BuildingSceneObject, public sun_vale::BuildingAvailability
-{
-public:
-    bool available() const override { return open; }
-    bool open = true;
-};
-
 // The framework's numbers outside drawing come from the runtime's rand.
 std::vector<int> discounts_next_numbers(unsigned seed, int count)
 {
@@ -52,12 +44,14 @@ class DiscountsTest : public ::testing::Test
 protected:
     DiscountsTest()
     {
-        bank->open = false;
+        bank->enabled = false;
         town.scene->buildings["bank"] = bank;
     }
 
     Town town{discounts_town_xml};
-    boost::shared_ptr<DiscountsTestBuilding> bank = boost::make_shared<DiscountsTestBuilding>();
+    // A locked town building: neither enabled nor forced open.
+    boost::shared_ptr<sun_vale::BuildingSceneObject> bank =
+        boost::make_shared<sun_vale::BuildingSceneObject>("bank");
     boost::shared_ptr<DiscountsSceneObject> discounts = town.add<DiscountsSceneObject>();
 };
 
@@ -106,9 +100,16 @@ TEST_F(DiscountsTest, EnabledDrawsByWeightAndNeverAnUnavailableBuilding)
     EXPECT_GT(drawn["sale"], 60);
     EXPECT_GT(drawn["plain"], 60);
 
-    // The building opens: the heavy record wins almost always.
-    bank->open = true;
+    // Forced open, the building is available again: the heavy record wins
+    // almost always.
+    bank->force_enabled = true;
     town.scene->days = 500;
+    platform::srand(3);
+    EXPECT_EQ(discounts->todays_discounts()->name, "closed");
+    // So it does when the building itself opens.
+    bank->force_enabled = false;
+    bank->enabled = true;
+    town.scene->days = 501;
     platform::srand(3);
     EXPECT_EQ(discounts->todays_discounts()->name, "closed");
 }
@@ -116,7 +117,7 @@ TEST_F(DiscountsTest, EnabledDrawsByWeightAndNeverAnUnavailableBuilding)
 TEST_F(DiscountsTest, TheEnableActionForcesANewDraw)
 {
     town.send(action("enable_discounts", {{"enable", "true"}}));
-    bank->open = true;
+    bank->enabled = true;
     platform::srand(3);
     EXPECT_EQ(discounts->todays_discounts()->name, "closed");
     for (const char* text : {"false", "True", "1"}) {

@@ -8,7 +8,10 @@
 #include "game/gui/renderables/Animation3DRenderable.h"
 #include "game/gui/ways/WayWalkController.h"
 #include "orvel/Exception.h"
+#include "properties/PropertyValueSelecter.h"
+#include "sun_vale/catalogues/SelectSubjectPointPrortyValueSelecter.h"
 #include "sun_vale/catalogues/DiscountsSceneObject.h"
+#include "sun_vale/hero/HeroLookups.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/SceneObjectsCreator.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
@@ -428,34 +431,118 @@ TEST(Buildings, AVisitDuringTheClosingWaitsForItWhenARequirementIsTargeted)
     EXPECT_EQ(town.count("building_screen_closed:shop|foods; goods"), 1u);
 }
 
-TEST(Buildings, TheDailyBonusIsGrantedOnceAndNeverLowersAValue)
+// The discounts catalogue of the town: one record, a morale bonus at the mill.
+const char* const buildings_bonus_discounts =
+    R"(<discounts discounts="bread"><bread place="mill" visit_morale_bonus="30" probability="1"/></discounts>)";
+
+void buildings_visit_mill(HeroTown& town)
 {
-    HeroTown town;
+    town.custom("visit_building", {{"building_name", "mill"}});
+    town.makers->loadings.back()->done();
+}
+
+void buildings_leave_mill(HeroTown& town)
+{
+    town.custom("close_building_screen");
+    town.scene->factory->screens.back()->closed = true;
     town.update();
-    sv::TodaysDiscount today;
-    today.name = "bread";
-    today.place = "mill";
-    today.visit_morale_bonus = 30;
-    town.discounts->today = today;
+}
+
+TEST(Buildings, TheDailyBonusIsGrantedOnceADayAndNeverLowersAValue)
+{
+    HeroTown town("", "", buildings_bonus_discounts);
+    town.update();
+    town.custom("enable_discounts", {{"enable", "true"}});
+    ASSERT_TRUE(town.discounts->enabled);
     sv::HeroSceneObject& hero = *town.hero;
     // Health lifts the effective maximum above the base one.
     hero.set_skill_max("health", 20);
     hero.params.morale = 110;
-    town.custom("visit_building", {{"building_name", "mill"}});
-    town.makers->loadings.back()->done();
+    buildings_visit_mill(town);
+    EXPECT_EQ(town.discounts->today().name, "bread");
     EXPECT_FLOAT_EQ(hero.params.morale, 120);
-    EXPECT_TRUE(town.discounts->granted);
+    EXPECT_TRUE(town.discounts->bonus_used);
     EXPECT_TRUE(town.buildings["mill"]->bonus_box);
     EXPECT_EQ(town.count("get_stat_param_effect"), 1u);
 
+    // The same day: no second bonus.
     hero.params.morale = 10;
-    town.custom("close_building_screen");
-    town.scene->factory->screens.back()->closed = true;
-    town.update();
-    town.custom("visit_building", {{"building_name", "mill"}});
-    town.makers->loadings.back()->done();
+    buildings_leave_mill(town);
+    buildings_visit_mill(town);
     EXPECT_FLOAT_EQ(hero.params.morale, 10);
     EXPECT_EQ(town.count("get_stat_param_effect"), 1u);
+
+    // The next day's draw clears the flag: the first visit gets it again.
+    buildings_leave_mill(town);
+    town.scene->days += 1;
+    buildings_visit_mill(town);
+    EXPECT_FLOAT_EQ(hero.params.morale, 40);
+    EXPECT_EQ(town.count("get_stat_param_effect"), 2u);
+    EXPECT_EQ(town.discounts->last_day(), town.scene->days);
+}
+
+TEST(Buildings, NoBonusAtAnotherBuildingOrWhileDiscountsAreOff)
+{
+    HeroTown town("", "", buildings_bonus_discounts);
+    town.update();
+    sv::HeroSceneObject& hero = *town.hero;
+    hero.params.morale = 10;
+    // Switched off, only effect-free records are drawn: none here.
+    buildings_visit_mill(town);
+    EXPECT_FLOAT_EQ(hero.params.morale, 10);
+    EXPECT_FALSE(town.discounts->bonus_used);
+    buildings_leave_mill(town);
+
+    town.custom("enable_discounts", {{"enable", "true"}});
+    town.custom("visit_building", {{"building_name", "taverna"}});
+    town.makers->loadings.back()->done();
+    EXPECT_FLOAT_EQ(hero.params.morale, 10);
+    EXPECT_FALSE(town.discounts->bonus_used);
+    EXPECT_EQ(town.count("get_stat_param_effect"), 0u);
+}
+
+TEST(Buildings, TheDiscountsLeaveOutALockedBuilding)
+{
+    HeroTown town("", "",
+                  R"(<discounts discounts="bread; plain">
+                       <bread place="mill" visit_morale_bonus="30" probability="100"/>
+                       <plain place="taverna" probability="1"/>
+                     </discounts>)");
+    town.update();
+    town.custom("enable_discounts", {{"enable", "true"}});
+    town.custom("enable_building", {{"building_name", "mill"}, {"enable", "false"}});
+    ASSERT_FALSE(town.buildings["mill"]->is_enabled());
+    for (int day = 0; day < 20; ++day) {
+        town.scene->days = day;
+        EXPECT_EQ(town.discounts->todays_discounts()->name, "plain") << day;
+    }
+    // Forced open, the locked building is available again.
+    town.buildings["mill"]->force_enabled = true;
+    int bread = 0;
+    for (int day = 20; day < 40; ++day) {
+        town.scene->days = day;
+        bread += town.discounts->todays_discounts()->name == "bread";
+    }
+    EXPECT_GT(bread, 15);
+}
+
+TEST(Buildings, ABuildingOffersItsPointAndScreenPickersInDesignMode)
+{
+    orvel::properties::create_value_selecters();
+    {
+        HeroTown town;
+        town.update();
+        const std::string path = "root/scenes/main/objects/mill";
+        EXPECT_TRUE(dynamic_cast<sv::SelectSubjectPointPrortyValueSelecter*>(
+            orvel::properties::value_selecter(path, "subject_point")));
+        auto* screens = dynamic_cast<orvel::properties::StringListPropertyValueSelecter*>(
+            orvel::properties::value_selecter(path, "screen_name"));
+        ASSERT_TRUE(screens);
+        ASSERT_EQ(screens->count(), 15u);
+        EXPECT_STREQ(screens->value_at(0), "jobs");
+        EXPECT_STREQ(screens->value_at(14), "home");
+    }
+    orvel::properties::destroy_value_selecters();
 }
 
 TEST(Buildings, ABuildingWithoutAScreenFactoryOpensNothing)

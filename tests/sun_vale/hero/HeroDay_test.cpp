@@ -7,7 +7,14 @@
 #include "game/gui/spots/MessageBoxControl.h"
 #include "game/gui/ways/WayWalkController.h"
 #include "orvel_kiln/StartupConfigValues.h"
+#include "properties/PropertyValueSelecter.h"
+#include "sun_vale/catalogues/CatalogueValueSelecters.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
+#include "sun_vale/catalogues/SelectBuildingPropertyValueSelecter.h"
+#include "sun_vale/catalogues/SelectSubjectPointPrortyValueSelecter.h"
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
+#include "sun_vale/characters/SubjectFixture.h"
+#include "sun_vale/characters/SubjectImage.h"
 #include "game/logic/GameClassFactories.h"
 
 #include <gtest/gtest.h>
@@ -84,11 +91,17 @@ TEST(HeroDay, TheDayEndsWithTheLowMoraleAndHungerPenalties)
     }
 }
 
-TEST(HeroDay, PetsAddTheirMoraleBeforeHungerTakesItsShare)
+TEST(HeroDay, OwnedPetsAddTheirMoraleBeforeHungerTakesItsShare)
 {
-    HeroTown town;
+    HeroTown town("", "",
+                  R"(<pets groups="cats; dogs">
+                       <cats pets="tom; kit"><tom morale="2"/><kit morale="3"/></cats>
+                       <dogs pets="rex"><rex morale="10"/></dogs>
+                     </pets>)");
     town.update();
-    town.pets->morale = {2, 3};
+    // Only the pets the hero owns count; "rex" stays in the shop.
+    town.pets->add_pet("cats", "tom");
+    town.pets->add_pet("cats", "kit");
     sv::HeroSceneObject& hero = *town.hero;
     hero.params.morale = 50;
     hero.on_time_units_exhausted();
@@ -167,8 +180,8 @@ TEST(HeroDay, AValidSubscriptionBringsTheNewspaperAndWakesWhenItHasSlidOut)
 {
     HeroTown town;
     town.update();
-    town.discounts->subscribed = true;
-    town.discounts->last_day = 5;
+    town.discounts->enabled = true;
+    town.discounts->subscribed_until = 5;
     town.hero->on_time_units_exhausted();
     EXPECT_TRUE(town.hero->news_was_subscribed);
     town.makers->sleeps.front()->done = true;
@@ -193,8 +206,8 @@ TEST(HeroDay, ASubscriptionThatRanOutAsksInsteadOfWaking)
 {
     HeroTown town;
     town.update();
-    town.discounts->subscribed = true;
-    town.discounts->last_day = 0;
+    town.discounts->enabled = true;
+    town.discounts->subscribed_until = 0;
     // Valid at the day end (day 0), run out in the morning (day 1).
     town.hero->on_time_units_exhausted();
     EXPECT_TRUE(town.hero->news_was_subscribed);
@@ -216,6 +229,108 @@ TEST(HeroDay, ASubscriptionThatRanOutAsksInsteadOfWaking)
     town.update();
     EXPECT_EQ(town.count("custom:move_hero_to_building"), 1u);
     EXPECT_EQ(town.count("waked_up"), 0u);
+}
+
+TEST(HeroDay, PricesTakeTheDiscountTheDiscountsDrewForTheDay)
+{
+    HeroTown town(
+        "", "",
+        R"(<discounts discounts="sale"><sale place="mill" discount="0.5" probability="1"/></discounts>)");
+    town.update();
+    sv::HeroSceneObject& hero = *town.hero;
+    hero.set_skill_max("charm", 100);
+    hero.set_skill_value("charm", 0);
+    // Switched off, the effect record is not drawn.
+    EXPECT_FLOAT_EQ(hero.discounted_price(100, "sale"), 100);
+    town.custom("enable_discounts", {{"enable", "true"}});
+    EXPECT_FLOAT_EQ(hero.discounted_price(100, "sale"), 50);
+    EXPECT_FLOAT_EQ(hero.discounted_price(100, "other"), 100);
+    EXPECT_EQ(town.discounts->last_day(), town.scene->days);
+}
+
+TEST(HeroDay, APaidSubscriptionWhileDiscountsAreOffBringsNoNewspaper)
+{
+    HeroTown town;
+    town.update();
+    town.discounts->subscribed_until = 5;
+    town.hero->on_time_units_exhausted();
+    EXPECT_FALSE(town.hero->news_was_subscribed);
+    town.makers->sleeps.front()->done = true;
+    town.update();
+    EXPECT_TRUE(town.makers->news.empty());
+    EXPECT_FALSE(town.hero->news_box);
+}
+
+// The tailor's parts for two character sets: "kid" and "loopy".
+const char* const heroday_clothings =
+    R"(<clothings groups="atelie"><atelie>
+         <kid clothings="shirt_1; hat_1"><shirt_1 sub_group="shirt"/><hat_1 sub_group="hat"/></kid>
+         <loopy clothings="a_1"><a_1 sub_group="a"/></loopy>
+       </atelie></clothings>)";
+
+// Character images of the doll subjects, made before the town: the
+// subjects' world has a property selecter of its own.
+boost::shared_ptr<sv::SubjectImage> heroday_image(const char* subject)
+{
+    character_test::KidSubject kid;
+    auto image = boost::make_shared<sv::SubjectImage>();
+    EXPECT_TRUE(image->create(character_test::kid_folder, "doll", subject, &kid.loader));
+    return image;
+}
+
+TEST(HeroDay, TheClothingReloadsForTheHerosNewCharacterSet)
+{
+    const auto kid = heroday_image("kid");
+    kid->set_part_set("shirt", 0);
+    const auto kid_again = heroday_image("kid");
+    const auto loopy = heroday_image("loopy");
+    HeroTown town("", "", heroday_clothings);
+    auto clothing = boost::make_shared<sv::ClothingsSceneObject>();
+    town.scene->add_object(clothing);
+    town.update();
+    sv::HeroSceneObject& hero = *town.hero;
+    hero.set_image(kid, "boy_set");
+    EXPECT_EQ(hero.character_image_name(), "kid");
+    // The first look-up loads for the hero's image.
+    EXPECT_EQ(clothing->group_item_count("atelie"), 2u);
+    EXPECT_EQ(clothing->loaded_image_name(), "kid");
+    // The tailor's parts the hero first wore are recorded from the real catalogue.
+    town.update();
+    EXPECT_TRUE(hero.start_part_sets_recorded);
+    EXPECT_EQ(hero.start_part_sets, (std::map<std::string, std::int32_t>{{"hat", -1}, {"shirt", 0}}));
+
+    // An image of the same set keeps the groups.
+    hero.set_image(kid_again, "boy_set");
+    EXPECT_TRUE(clothing->loaded());
+    // Another set: the groups are read again for it.
+    hero.set_image(loopy, "girl_set");
+    EXPECT_FALSE(clothing->loaded());
+    EXPECT_EQ(clothing->group_item_count("atelie"), 1u);
+    EXPECT_EQ(clothing->loaded_image_name(), "loopy");
+    ASSERT_NE(clothing->find_item("atelie", "a_1"), nullptr);
+    EXPECT_EQ(clothing->find_item("atelie", "shirt_1"), nullptr);
+}
+
+TEST(HeroDay, TheStartNodeOffersItsPickersInDesignMode)
+{
+    orvel::properties::create_value_selecters();
+    {
+        HeroTown town;
+        town.update();
+        const std::string path = "root/scenes/main/params";
+        EXPECT_TRUE(dynamic_cast<sv::SelectSubjectPointPrortyValueSelecter*>(
+            orvel::properties::value_selecter(path, "hero_point")));
+        EXPECT_TRUE(dynamic_cast<sv::SelectBuildingPropertyValueSelecter*>(
+            orvel::properties::value_selecter(path, "hero_home")));
+        EXPECT_TRUE(
+            dynamic_cast<sv::VehicleGroupsPVS*>(orvel::properties::value_selecter(path, "vehicle_group")));
+        EXPECT_TRUE(dynamic_cast<sv::VehiclesPVS*>(orvel::properties::value_selecter(path, "vehicle")));
+    }
+    orvel::properties::destroy_value_selecters();
+    // Outside design mode (no registry) a hero starts without pickers.
+    HeroTown town;
+    town.update();
+    EXPECT_FALSE(orvel::properties::value_selecters());
 }
 
 TEST(HeroDay, TheHeroAnswersItsActions)
@@ -261,9 +376,6 @@ TEST(HeroDay, TheTownsHeroAndBuildingsSurviveASavedGame)
     town.hero->params.money = 77;
     town.hero->change_param("charm", 4, 40);
     town.buildings["mill"]->set_enabled(false);
-    // The stand-in catalogues have no stored names.
-    town.scene->remove_object(town.discounts.get());
-    town.scene->remove_object(town.pets.get());
     const std::string bytes = logic_test::saved_shared(town.scene);
     town.running.game->remove_object(town.scene.get());
     logic_test::LoadStream load(bytes);

@@ -1,14 +1,10 @@
 #pragma once
 // Recording stand-ins for what the hero, the buildings and the interface
 // object open or show and whose classes come with the HUD, the building
-// screens and the information screens, and for the catalogues whose
-// classes come later (discounts, pets). FakeControlMakers is installed as
+// screens and the information screens. FakeControlMakers is installed as
 // the process's LayerControlMakers for a test's lifetime and keeps every
 // control it made.
 #include "game/gui/renderables/BaseRenderable.h"
-#include "sun_vale/catalogues/DiscountsSceneObject.h"
-#include "sun_vale/catalogues/PetsSceneObject.h"
-#include "sun_vale/hero/HeroLookups.h"
 #include "sun_vale/hud/InterfaceControl.h"
 #include "sun_vale/hud/LayerControlMakers.h"
 #include "sun_vale/hud/LoadingControl.h"
@@ -22,7 +18,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -234,27 +229,6 @@ public:
     }
     std::vector<std::string> asked;
     std::vector<boost::shared_ptr<FakeBuildingScreen>> screens;
-};
-
-class FakeDiscounts : public sv::DiscountsSceneObject, public sv::DiscountsView
-{
-public:
-    std::optional<sv::TodaysDiscount> todays_discount() const override { return today; }
-    bool visit_bonus_granted() const override { return granted; }
-    void set_visit_bonus_granted(bool value) override { granted = value; }
-    bool news_subscribed() const override { return subscribed; }
-    std::int32_t last_subscribed_day() const override { return last_day; }
-    std::optional<sv::TodaysDiscount> today;
-    bool granted = false;
-    bool subscribed = false;
-    std::int32_t last_day = -1;
-};
-
-class FakePetsView : public sv::PetsSceneObject, public sv::PetsView
-{
-public:
-    std::vector<float> pet_morale_values() const override { return morale; }
-    std::vector<float> morale;
 };
 
 } // namespace sun_vale_test

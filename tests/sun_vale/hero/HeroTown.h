@@ -1,8 +1,9 @@
 #pragma once
 // A town "main" for the hero's and the buildings' tests: a real scene in a
 // running game with the real hero, the first layer's HUD object, the
-// buildings "home", "mill" and "taverna" on a line of way points, fake
-// discounts and pets, the recording control makers and screens factory,
+// buildings "home", "mill" and "taverna" on a line of way points, the real
+// discounts and pets catalogues (configured by `more`), the recording
+// control makers and screens factory,
 // and a log of the bus ("new_day", "waked_up", "not_eat_alarm", the
 // building-screen actions with their screen, custom actions by name).
 #include "sun_vale/SunValeTestSupport.h"
@@ -11,6 +12,8 @@
 #include "game/core/ActionDispatcher.h"
 #include "game/gui/screens/GameActions.h"
 #include "game/logic/CustomAction.h"
+#include "sun_vale/catalogues/DiscountsSceneObject.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/SVInterfaceSceneObject.h"
@@ -147,8 +150,10 @@ public:
     RunningGame running;
     boost::shared_ptr<HeroTownScene> scene;
     boost::shared_ptr<orvel::kiln_game::sun_vale::SceneResourcesObject> resources;
-    boost::shared_ptr<FakeDiscounts> discounts = boost::make_shared<FakeDiscounts>();
-    boost::shared_ptr<FakePetsView> pets = boost::make_shared<FakePetsView>();
+    boost::shared_ptr<orvel::kiln_game::sun_vale::DiscountsSceneObject> discounts =
+        boost::make_shared<orvel::kiln_game::sun_vale::DiscountsSceneObject>();
+    boost::shared_ptr<orvel::kiln_game::sun_vale::PetsSceneObject> pets =
+        boost::make_shared<orvel::kiln_game::sun_vale::PetsSceneObject>();
     boost::shared_ptr<orvel::kiln_game::sun_vale::HeroSceneObject> hero;
     std::map<std::string, boost::shared_ptr<orvel::kiln_game::sun_vale::BuildingSceneObject>> buildings;
     std::vector<std::string> log;
