@@ -78,7 +78,10 @@ TEST_F(DiscountsTest, OneNumberPerDayAndOnlyEffectFreeRecordsWhileDisabled)
     EXPECT_EQ(discounts->todays_discounts()->name, "plain");
     EXPECT_TRUE(discounts->bonus_used);
     // One number went to the day's draw.
-    EXPECT_EQ(platform::rand(), discounts_next_numbers(7, 2)[1]);
+    // Taken before the expected numbers reseed the generator (the order in
+    // which a call's arguments are evaluated is the compiler's).
+    const int next = platform::rand();
+    EXPECT_EQ(next, discounts_next_numbers(7, 2)[1]);
 
     town.scene->days = 1;
     EXPECT_EQ(discounts->todays_discounts()->name, "plain");
