@@ -490,7 +490,7 @@ void HeroSceneObject::morning()
                 const orvel::math::Point2<int> shown = news_control->position();
                 const orvel::math::Point2<int> hidden(shown.x, -news_control->dimensions().height);
                 if (move_controls) {
-                    move_controls->add_control("news_screen", news_control, hidden, shown);
+                    move_controls->add_control("news_screen", news_control, shown, hidden);
                     news_control->set_position(hidden);
                     move_controls->show("news_screen");
                 }
@@ -525,7 +525,7 @@ void HeroSceneObject::open_stat_screen()
     const orvel::math::Point2<int> shown = stat_screen->position();
     const orvel::math::Point2<int> hidden(shown.x, -stat_screen->dimensions().height);
     if (move_controls) {
-        move_controls->add_control("stat_screen", stat_screen, hidden, shown);
+        move_controls->add_control("stat_screen", stat_screen, shown, hidden);
         stat_screen->set_position(hidden);
         move_controls->show("stat_screen");
     }

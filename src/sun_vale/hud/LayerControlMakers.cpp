@@ -46,10 +46,10 @@ boost::shared_ptr<SleepScreenControl> LayerControlMakers::make_sleep_screen(logi
     return {};
 }
 
-std::unique_ptr<MoveControlsController> LayerControlMakers::make_move_controls(const std::string&,
-                                                                               const std::string&)
+std::unique_ptr<MoveControlsController> LayerControlMakers::make_move_controls(const std::string& path,
+                                                                               const std::string& manager_id)
 {
-    return {};
+    return std::make_unique<MoveControlsController>(path, manager_id);
 }
 
 boost::shared_ptr<BaseRenderable> LayerControlMakers::make_job_icon(logic::BaseScene&)

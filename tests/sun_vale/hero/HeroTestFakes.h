@@ -85,17 +85,18 @@ public:
 class FakeMoveControls : public sv::MoveControlsController
 {
 public:
+    FakeMoveControls() : sv::MoveControlsController("", "") {}
     void add_control(const std::string& name, const boost::weak_ptr<orvel::kiln::Control>&,
                      const orvel::math::Point2<int>&, const orvel::math::Point2<int>&) override
     {
         hidden[name] = true;
     }
-    void show(const std::string& name) override
+    void show(const std::string& name, const std::string&, const std::string&) override
     {
         log.push_back("show " + name);
         hidden[name] = false;
     }
-    void hide(const std::string& name) override
+    void hide(const std::string& name, const std::string&, const std::string&) override
     {
         log.push_back("hide " + name);
         hiding[name] = true;
