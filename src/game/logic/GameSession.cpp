@@ -48,6 +48,7 @@ GameSession::GameSession(const std::string& profiles_root)
     registrator_->register_action(logic::load_game_action, [this](const logic::BaseAction&) { load_requested_ = true; });
     if (game_layer_hooks().make_high_scores)
         high_scores_ = game_layer_hooks().make_high_scores();
+    music_switcher_ = boost::make_shared<MusicSwitcher>(this);
 }
 
 GameSession::~GameSession()
