@@ -486,7 +486,7 @@ void GameScreen::open_game_menu()
         session->dispatcher().dispatch(AttachControlEvent(game_menu_.get(), 2, 9));
     if (controls_mover_) {
         const orvel::math::Point2<int> shown = game_menu_->position();
-        controls_mover_->add(game_menu_name, game_menu_.get(), shown, {shown.x, -game_menu_->dimensions().height});
+        controls_mover_->add(game_menu_name, game_menu_, shown, {shown.x, -game_menu_->dimensions().height});
         controls_mover_->move_to_hidden(game_menu_name);
         controls_mover_->show(game_menu_name);
     }
@@ -541,7 +541,7 @@ bool GameScreen::step_game_menu()
             const orvel::math::Point2<int> shown{(window.width - size.width) / 2, (window.height - size.height) / 2};
             options_control_->set_position(shown);
             if (controls_mover_) {
-                controls_mover_->add(options_name, options_control_.get(), shown, {shown.x, -size.height});
+                controls_mover_->add(options_name, options_control_, shown, {shown.x, -size.height});
                 controls_mover_->move_to_hidden(options_name);
                 controls_mover_->show(options_name);
             }

@@ -59,8 +59,9 @@ class ControlsSlider
 {
 public:
     virtual ~ControlsSlider() = default;
-    virtual void add(const std::string& name, kiln::Control* control, const orvel::math::Point2<int>& shown,
-                     const orvel::math::Point2<int>& hidden) = 0;
+    // The control is held weakly: one that goes reads as hidden.
+    virtual void add(const std::string& name, const boost::shared_ptr<kiln::Control>& control,
+                     const orvel::math::Point2<int>& shown, const orvel::math::Point2<int>& hidden) = 0;
     virtual void remove(const std::string& name) = 0;
     virtual void move_to_hidden(const std::string& name) = 0;
     virtual void show(const std::string& name) = 0;

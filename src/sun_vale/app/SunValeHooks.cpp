@@ -5,6 +5,7 @@
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/characters/SubjectImageHooksInstall.h"
 #include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/hud/MoveControlsSlider.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
 
@@ -26,6 +27,7 @@ void install_game_layer_hooks()
     install_subject_image_hooks();
     install_clothing_set_callback();
     install_catalogue_picker_maker();
+    install_controls_slider_maker();
 }
 
 } // namespace orvel::kiln_game::sun_vale

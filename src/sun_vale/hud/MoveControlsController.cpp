@@ -73,6 +73,13 @@ void MoveControlsController::add_control(const std::string& path, const std::str
         "delta_speed", delta_speed_, make_value_updater<float>(&record.own_delta_speed));
 }
 
+void MoveControlsController::remove_control(const std::string& name)
+{
+    controls_.erase(name);
+    showing_.erase(name);
+    hiding_.erase(name);
+}
+
 void MoveControlsController::show(const std::string& name, const std::string& target, const std::string& start)
 {
     start_slide(name, target, start, true);

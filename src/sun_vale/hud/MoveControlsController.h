@@ -58,6 +58,10 @@ public:
                      const boost::weak_ptr<orvel::kiln::Control>& control, const orvel::math::Point2<int>& shown,
                      const orvel::math::Point2<int>& hidden, const std::string& manager_id);
 
+    // Forgets the name and stops its slides where they stand (the game
+    // screen drops its menu windows so).
+    void remove_control(const std::string& name);
+
     // Position names are looked up in `positions`; empty or unknown names
     // take the record's points.
     virtual void show(const std::string& name, const std::string& target = std::string(),

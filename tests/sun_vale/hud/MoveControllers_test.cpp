@@ -5,6 +5,7 @@
 #include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/hud/MoveControlController.h"
 #include "sun_vale/hud/MoveControlsController.h"
+#include "sun_vale/hud/MoveControlsSlider.h"
 #include "sun_vale/hud/SlideMotion.h"
 
 #include <boost/make_shared.hpp>
@@ -270,4 +271,35 @@ TEST(MoveControlController, SlidesOnceToItsTargetThenFinishes)
     // Gone at construction: finished at once.
     sv::MoveControlController never(Pt(10, 0), boost::weak_ptr<orvel::kiln::Control>(), "", move_manager);
     EXPECT_TRUE(never.is_finished());
+}
+
+TEST(MoveControlsSlider, TheGameScreensSliderIsTheInterfaceScreensMover)
+{
+    sun_vale_test::SceneProperties designs(move_manager, R"(<root><common><arrive_controllers>
+        <interface_screens start_speed="200" delta_speed="0"/></arrive_controllers></common></root>)");
+    auto saved = sv::game_screen_makers().controls_slider;
+    sv::install_controls_slider_maker();
+    ASSERT_TRUE(sv::game_screen_makers().controls_slider);
+    const boost::shared_ptr<sv::ControlsSlider> slider = sv::game_screen_makers().controls_slider();
+    sv::game_screen_makers().controls_slider = saved;
+    ASSERT_TRUE(slider);
+    EXPECT_FLOAT_EQ(static_cast<sv::MoveControlsSlider&>(*slider).mover().start_speed(), 200.0f);
+
+    auto menu = move_control_at(Pt(10, 20));
+    slider->add("game_menu", menu, Pt(10, 20), Pt(10, -100));
+    slider->move_to_hidden("game_menu");
+    EXPECT_EQ(menu->position(), Pt(10, -100));
+    EXPECT_TRUE(slider->is_hidden("game_menu"));
+    slider->show("game_menu");
+    slider->update(0.5f);
+    EXPECT_EQ(menu->position(), Pt(10, 0));
+    slider->update(0.5f);
+    EXPECT_EQ(menu->position(), Pt(10, 20));
+    slider->hide("game_menu");
+    EXPECT_TRUE(slider->is_hiding("game_menu"));
+    slider->remove("game_menu");
+    EXPECT_TRUE(slider->is_hidden("game_menu"));
+    EXPECT_FALSE(slider->is_hiding("game_menu"));
+    slider->update(0.1f);
+    EXPECT_EQ(menu->position(), Pt(10, 20)); // forgotten: no longer moved
 }
