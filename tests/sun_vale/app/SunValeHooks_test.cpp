@@ -7,6 +7,7 @@
 #include "game/core/User.h"
 #include "game/logic/Game.h"
 #include "game/logic/GameLayerHooks.h"
+#include "game/logic/GameScreenParts.h"
 #include "game/logic/GameSession.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/app/SunValeHooks.h"
@@ -24,13 +25,21 @@ using sun_vale::Scene;
 class InstalledHooks
 {
 public:
-    InstalledHooks() : before_(sun_vale::game_layer_hooks()) { sun_vale::install_game_layer_hooks(); }
-    ~InstalledHooks() { sun_vale::game_layer_hooks() = before_; }
+    InstalledHooks() : before_(sun_vale::game_layer_hooks()), screen_before_(sun_vale::game_screen_makers())
+    {
+        sun_vale::install_game_layer_hooks();
+    }
+    ~InstalledHooks()
+    {
+        sun_vale::game_layer_hooks() = before_;
+        sun_vale::game_screen_makers() = screen_before_;
+    }
     InstalledHooks(const InstalledHooks&) = delete;
     InstalledHooks& operator=(const InstalledHooks&) = delete;
 
 private:
     sun_vale::GameLayerHooks before_;
+    sun_vale::GameScreenMakers screen_before_;
 };
 
 std::vector<std::string> renderable_names(const Scene& scene)
@@ -54,6 +63,8 @@ TEST(SunValeHooks, AGameBuildsSavesAndLoadsItsMainScene)
     orvel::kiln::PropertyManagerSelecter::set_instance(
         boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
     InstalledHooks hooks;
+    // The game screen's menu windows slide with the interface screens' mover.
+    EXPECT_TRUE(sun_vale::game_screen_makers().controls_slider);
     {
         sun_vale::GameSession session((std::filesystem::current_path() / "profiles").string());
         auto user = session.users().add_user(L"Ann");
