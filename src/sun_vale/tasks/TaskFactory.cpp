@@ -2,6 +2,12 @@
 
 #include "game/logic/ActionLanguage.h"
 #include "orvel/LogChannel.h"
+#include "sun_vale/creatures/DemonTaskSceneObject.h"
+#include "sun_vale/creatures/InquisitorsTaskSceneObject.h"
+#include "sun_vale/creatures/LakeAndOctopusTaskSceneObject.h"
+#include "sun_vale/creatures/PaladinsTaskSceneObject.h"
+#include "sun_vale/creatures/PeasantsTaskSceneObject.h"
+#include "sun_vale/creatures/WolfTaskSceneObject.h"
 #include "sun_vale/tasks/ApplySpellTaskSceneObject.h"
 #include "sun_vale/tasks/BuyClothingTaskSceneObject.h"
 #include "sun_vale/tasks/BuyFurnitureTaskSceneObject.h"
@@ -85,14 +91,14 @@ const Kind kinds[] = {
     {"wait_for_mark", nullptr},
     {"complete", &make<CompleteTaskSceneObject>},
     {"have_fun", &make<HaveFunTaskSceneObject>},
-    {"peasants", nullptr},
+    {"peasants", &make<PeasantsTaskSceneObject>},
     {"altar", nullptr},
     {"gather_items", nullptr},
-    {"inquisitors", nullptr},
-    {"demon", nullptr},
-    {"paladins", nullptr},
-    {"lake_and_octopus", nullptr},
-    {"wolf", nullptr},
+    {"inquisitors", &make<InquisitorsTaskSceneObject>},
+    {"demon", &make<DemonTaskSceneObject>},
+    {"paladins", &make<PaladinsTaskSceneObject>},
+    {"lake_and_octopus", &make<LakeAndOctopusTaskSceneObject>},
+    {"wolf", &make<WolfTaskSceneObject>},
     {"blood_altar", nullptr},
 };
 

@@ -2,6 +2,12 @@
 // names that match no kind.
 
 #include "sun_vale/tasks/TaskFactory.h"
+#include "sun_vale/creatures/DemonTaskSceneObject.h"
+#include "sun_vale/creatures/InquisitorsTaskSceneObject.h"
+#include "sun_vale/creatures/LakeAndOctopusTaskSceneObject.h"
+#include "sun_vale/creatures/PaladinsTaskSceneObject.h"
+#include "sun_vale/creatures/PeasantsTaskSceneObject.h"
+#include "sun_vale/creatures/WolfTaskSceneObject.h"
 
 #include "sun_vale/tasks/ApplySpellTaskSceneObject.h"
 #include "sun_vale/tasks/BuyClothingTaskSceneObject.h"
@@ -74,6 +80,13 @@ const std::map<std::string, std::pair<FactoryIsKind, const char*>>& factory_buil
         {"hos", {factory_is_a<sv::HOSTaskSceneObject>(), "HOSTaskSceneObject"}},
         {"complete", {factory_is_a<sv::CompleteTaskSceneObject>(), "CompleteTaskSceneObject"}},
         {"have_fun", {factory_is_a<sv::HaveFunTaskSceneObject>(), "HaveFunTaskSceneObject"}},
+        {"peasants", {factory_is_a<sv::PeasantsTaskSceneObject>(), "PeasantsTaskSceneObject"}},
+        {"inquisitors", {factory_is_a<sv::InquisitorsTaskSceneObject>(), "InquisitorsTaskSceneObject"}},
+        {"demon", {factory_is_a<sv::DemonTaskSceneObject>(), "DemonTaskSceneObject"}},
+        {"paladins", {factory_is_a<sv::PaladinsTaskSceneObject>(), "PaladinsTaskSceneObject"}},
+        {"lake_and_octopus",
+         {factory_is_a<sv::LakeAndOctopusTaskSceneObject>(), "LakeAndOctopusTaskSceneObject"}},
+        {"wolf", {factory_is_a<sv::WolfTaskSceneObject>(), "WolfTaskSceneObject"}},
     };
     return kinds;
 }
@@ -116,7 +129,7 @@ TEST(TaskFactory, MapsEveryKindWordWithAndWithoutItsNumber)
         for (const std::string& name : {word + "_", capital, word + "_x", "_" + word})
             EXPECT_FALSE(sv::create_task(name, "chapter")) << name;
     }
-    EXPECT_EQ(built.size(), 21u);
+    EXPECT_EQ(built.size(), 27u);
     for (const char* name : {"123", "", "_7", "7money"})
         EXPECT_FALSE(sv::create_task(name, "chapter")) << name;
 }
