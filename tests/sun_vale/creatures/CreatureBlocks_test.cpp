@@ -159,8 +159,9 @@ TEST(CreatureBlocks, HandMadeLeavingCreatureBlocksLoadAndBadStatesFailTheStream)
         sv::DemonSceneObject demon;
         EXPECT_EQ(creature_blocks_read(demon, bytes), c.good) << c.state;
         EXPECT_EQ(demon.state(), c.good ? c.state : 0) << c.state;
-        if (c.good)
+        if (c.good) {
             EXPECT_FLOAT_EQ(demon.removal_timer(), 1.25f);
+        }
     }
 }
 

@@ -303,6 +303,30 @@ TEST(Creatures, DemonSavedHalfASecondIntoItsCountdownLeavesOneAndAHalfSecondsAft
     EXPECT_EQ(town.count<sv::DemonSceneObject>(), 0);
 }
 
+TEST(Creatures, OctopusSavedDuringItsDisappearingCountdownStillDisappears)
+{
+    CreatureTown town;
+    CreatureTown::gui("root/gui/octopus", "disappearing_delay", "1");
+    // The complete delay starts counting in the frame that ends the disappearing.
+    CreatureTown::gui("root/gui/octopus", "complete_delay", "1");
+    town.put<sv::OctopusSceneObject>();
+    town.cast("rain_fire");
+    town.update(0.5f);
+    town.round_trip();
+    ASSERT_TRUE(town.loaded_good);
+    ASSERT_EQ(town.count<sv::OctopusSceneObject>(), 1);
+    boost::shared_ptr<sv::OctopusSceneObject> loaded;
+    for (const auto& entry : town.scene->objects())
+        if (auto octopus = boost::dynamic_pointer_cast<sv::OctopusSceneObject>(entry))
+            loaded = octopus;
+    EXPECT_FLOAT_EQ(loaded->disappearing_timer(), 0.5f);
+    town.update(0.5f);
+    EXPECT_EQ(loaded->state(), 3);
+    EXPECT_EQ(town.count<sv::OctopusSceneObject>(), 1);
+    town.update(0.5f);
+    EXPECT_EQ(town.count<sv::OctopusSceneObject>(), 0);
+}
+
 } // namespace
 
 } // namespace sun_vale_test
