@@ -23,6 +23,7 @@
 #include "sun_vale/characters/OpponentsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
+#include "sun_vale/home/HomeSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/InterfaceSceneObject.h"
 #include "sun_vale/scene/MaterialSceneObject.h"
@@ -162,7 +163,9 @@ boost::shared_ptr<logic::BaseSceneObject> SVSceneBuilder::make_map_object(Scene&
         object = boost::make_shared<MaterialSceneObject>(name);
     else if (type == "building" && scene.objects_creator())
         object = boost::shared_ptr<RenderableSceneObject>(scene.objects_creator()->create_building(name));
-    // "home", "map_character" and "map_item" make their objects once those
+    else if (type == "home")
+        object = boost::make_shared<HomeSceneObject>(name);
+    // "map_character" and "map_item" make their objects once those
     // classes are built; any other type makes none.
     if (object)
         place_by_layout(*object, layout);

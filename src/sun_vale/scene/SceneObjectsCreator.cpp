@@ -2,14 +2,10 @@
 
 #include "sun_vale/catalogues/SVPerformancesSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
-#include "sun_vale/hero/HomeUpgradeSceneObject.h"
+#include "sun_vale/home/SVHomeUpgradeSceneObject.h"
 #include "sun_vale/hud/SVInterfaceSceneObject.h"
 
 namespace orvel::kiln_game::sun_vale {
-
-// FIXME: the first layer's home-upgrade catalogue is made here once its
-// class is built; until then the scene gets none, as a scene read from a
-// file whose block names no such object.
 
 std::unique_ptr<InterfaceSceneObject> SceneObjectsCreator::create_interface()
 {
@@ -23,7 +19,7 @@ std::unique_ptr<PerformancesSceneObject> SceneObjectsCreator::create_performance
 
 std::unique_ptr<HomeUpgradeSceneObject> SceneObjectsCreator::create_home_upgrade()
 {
-    return {};
+    return std::make_unique<SVHomeUpgradeSceneObject>();
 }
 
 std::unique_ptr<BuildingSceneObject> SceneObjectsCreator::create_building(const std::string& name)
