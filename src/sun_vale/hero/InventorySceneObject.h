@@ -1,13 +1,4 @@
 #pragma once
-// The hero's inventory.
-// Declared with its final base so that the scene's object table can hold it;
-// its behaviour comes with its own concern.
-#include "sun_vale/scene/SceneObject.h"
-
-namespace orvel::kiln_game::sun_vale {
-
-class InventorySceneObject : public SceneObject
-{
-};
-
-} // namespace orvel::kiln_game::sun_vale
+// The inventory lives with the home's concern; this name stays for the
+// headers that include it here.
+#include "sun_vale/home/InventorySceneObject.h"

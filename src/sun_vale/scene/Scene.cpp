@@ -489,9 +489,11 @@ std::optional<float> Scene::hero_skill(const std::string& skill) const
     return hero ? std::optional<float>(hero->skill(skill)) : std::nullopt;
 }
 
-std::optional<bool> Scene::inventory_contains(const std::string& /*item*/) const
+std::optional<bool> Scene::inventory_contains(const std::string& item) const
 {
-    return std::nullopt;
+    if (!inventory)
+        return std::nullopt;
+    return inventory->contains_item(item);
 }
 
 std::optional<bool> Scene::task_completed(const std::string& task) const
