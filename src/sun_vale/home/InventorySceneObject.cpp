@@ -47,7 +47,7 @@ bool InventorySceneObject::slot_named(const Slot& slot, const std::string& slot_
     return last && last->slot_name == slot_name;
 }
 
-const InventorySceneObject::Slot* InventorySceneObject::find_slot(const std::string& slot_name) const
+const InventorySceneObject::Slot* InventorySceneObject::slot_of(const std::string& slot_name) const
 {
     for (const Slot& slot : slots)
         if (slot_named(slot, slot_name))
@@ -125,7 +125,7 @@ bool InventorySceneObject::contains_item(const std::string& name) const
 
 unsigned InventorySceneObject::slot_item_count(const std::string& slot_name) const
 {
-    const Slot* slot = find_slot(slot_name);
+    const Slot* slot = slot_of(slot_name);
     return slot ? static_cast<unsigned>(slot->size()) : 0u;
 }
 
@@ -145,12 +145,22 @@ int InventorySceneObject::item_count(const std::string& slot_name, const std::st
 
 unsigned InventorySceneObject::slot_items(const std::string& slot_name, ItemRef* buffer, unsigned max) const
 {
-    const Slot* slot = find_slot(slot_name);
+    const Slot* slot = slot_of(slot_name);
     if (!slot)
         return 0;
     const unsigned n = std::min(max, static_cast<unsigned>(slot->size()));
     std::copy_n(slot->begin(), n, buffer);
     return n;
+}
+
+std::int32_t InventorySceneObject::find_slot(const std::string& name) const
+{
+    return static_cast<std::int32_t>(slot_item_count(name));
+}
+
+std::int32_t InventorySceneObject::count_in_entry(const std::string& entry, const std::string& name) const
+{
+    return item_count(entry, name);
 }
 
 void InventorySceneObject::activate()

@@ -9,6 +9,7 @@
 // Saved: int32 version (0; any value reads), the scene object's block, the
 // slot count, then per slot its count and the item references.
 #include "sun_vale/scene/SceneObject.h"
+#include "sun_vale/tasks/TaskLookups.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
@@ -31,7 +32,7 @@ namespace orvel::kiln_game::sun_vale {
 
 class InventoryItemSceneObject;
 
-class InventorySceneObject : public SceneObject
+class InventorySceneObject : public SceneObject, public InventoryCounts
 {
 public:
     using ItemRef = boost::weak_ptr<InventoryItemSceneObject>;
@@ -62,6 +63,11 @@ public:
 
     void on_custom_action(const logic::BaseAction& action);
 
+    // What the tasks read: the size of the slot of that name, and the items
+    // of that name in the slot named by the entry.
+    std::int32_t find_slot(const std::string& name) const override;
+    std::int32_t count_in_entry(const std::string& entry, const std::string& name) const override;
+
     std::list<Slot> slots;
     std::set<std::string> pending_item_removals;
     std::set<std::string> pending_slot_removals;
@@ -69,7 +75,7 @@ public:
 private:
     // The slot's name: its last item's slot name; empty when that item left.
     static bool slot_named(const Slot& slot, const std::string& slot_name);
-    const Slot* find_slot(const std::string& slot_name) const;
+    const Slot* slot_of(const std::string& slot_name) const;
     void remove_slot(const std::string& slot_name);
     void add_items_from_action(const NamedProperties& action);
 

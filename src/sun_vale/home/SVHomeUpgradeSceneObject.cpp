@@ -181,6 +181,11 @@ void SVHomeUpgradeSceneObject::read(orvel::io::IStream& stream)
         orvel::io::read_string_set(stream, enabled_functions);
 }
 
+std::uint32_t SVHomeUpgradeSceneObject::current_level() const
+{
+    return level < 0 ? 0u : static_cast<std::uint32_t>(level);
+}
+
 boost::shared_ptr<SVHomeUpgradeSceneObject> to_sv_home_upgrade(const boost::shared_ptr<HomeUpgradeSceneObject>& object)
 {
     auto upgrade = boost::dynamic_pointer_cast<SVHomeUpgradeSceneObject>(object);

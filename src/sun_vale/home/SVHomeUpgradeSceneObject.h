@@ -10,6 +10,7 @@
 #include "sun_vale/catalogues/CatalogueGroups.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
+#include "sun_vale/tasks/TaskLookups.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -26,7 +27,7 @@ class PacketActionRegistrator;
 
 namespace orvel::kiln_game::sun_vale {
 
-class SVHomeUpgradeSceneObject : public HomeUpgradeSceneObject
+class SVHomeUpgradeSceneObject : public HomeUpgradeSceneObject, public HomeLevel
 {
 public:
     static constexpr std::int32_t io_version = 1;
@@ -58,6 +59,8 @@ public:
     bool buy_item(const std::string& name);
     UpgradeItemDataProp* find_item(const std::string& name);
     void on_action(const logic::BaseAction& action);
+    // What the tasks read: the level (never below 0).
+    std::uint32_t current_level() const override;
 
     SubjectImage home_image;
     SubjectImage kitchen_image;

@@ -83,6 +83,10 @@ TEST_F(InventoryTest, ItemsStackBySlotName)
     EXPECT_FALSE(inventory->contains_item("Key"));
     EXPECT_EQ(town.scene->inventory_contains("blue"), std::optional<bool>(true));
     EXPECT_EQ(town.scene->inventory_contains("green"), std::optional<bool>(false));
+    const sun_vale::InventoryCounts* counts = sun_vale::find_inventory(*town.scene);
+    ASSERT_EQ(counts, inventory.get());
+    EXPECT_EQ(counts->find_slot("gems"), 2);
+    EXPECT_EQ(counts->count_in_entry("gems", "blue"), 1);
     InventorySceneObject::ItemRef buffer[1];
     EXPECT_EQ(inventory->slot_items("gems", buffer, 1), 1u);
     EXPECT_EQ(buffer[0].lock()->name, "red");

@@ -56,6 +56,7 @@ TEST_F(HomeUpgradeTest, BuyingTheLastItemAdvancesTheLevel)
     EXPECT_EQ(upgrade->level, 1);
     EXPECT_TRUE(upgrade->bought_items.empty());
     EXPECT_EQ(upgrade->item_names, (std::vector<std::string>{"c"}));
+    EXPECT_EQ(sun_vale::find_home_level(*town.scene)->current_level(), 1u);
     EXPECT_TRUE(upgrade->buy_item("c"));
     // Level 2 has no node: the end of all upgrades, nothing more to buy.
     EXPECT_EQ(upgrade->level, 2);

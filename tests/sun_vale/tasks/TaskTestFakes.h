@@ -91,7 +91,8 @@ public:
     mutable std::vector<std::pair<float, std::string>> discount_calls;
 };
 
-class FakeInventory : public sv::InventorySceneObject, public sv::InventoryCounts
+// The inventory offers the counts itself; the fake answers from its tables.
+class FakeInventory : public sv::InventorySceneObject
 {
 public:
     std::int32_t find_slot(const std::string& name) const override
