@@ -21,6 +21,7 @@
 #include "sun_vale/tasks/GetJobTaskSceneObject.h"
 #include "sun_vale/tasks/HOSTaskSceneObject.h"
 #include "sun_vale/tasks/HaveFunTaskSceneObject.h"
+#include "sun_vale/home/AltarTaskSceneObject.h"
 #include "sun_vale/tasks/HomeUpgradeTaskSceneObject.h"
 #include "sun_vale/tasks/JobExpertTaskSceneObject.h"
 #include "sun_vale/tasks/LearnSkillCourseTaskSceneObject.h"
@@ -92,7 +93,7 @@ const Kind kinds[] = {
     {"complete", &make<CompleteTaskSceneObject>},
     {"have_fun", &make<HaveFunTaskSceneObject>},
     {"peasants", &make<PeasantsTaskSceneObject>},
-    {"altar", nullptr},
+    {"altar", &make<AltarTaskSceneObject>},
     {"gather_items", nullptr},
     {"inquisitors", &make<InquisitorsTaskSceneObject>},
     {"demon", &make<DemonTaskSceneObject>},
