@@ -1,0 +1,90 @@
+// The blood altar: the cut point of the way, the listing of the way's
+// points, the speed given back when the visit is given up and the refused
+// newer block.
+
+#include "sun_vale/hero/HeroTown.h"
+
+#include "game/gui/ways/SubjectPoint.h"
+#include "game/gui/ways/SubjectWay.h"
+#include "game/gui/ways/WayWalkController.h"
+#include "orvel/Exception.h"
+#include "sun_vale/home/BloodAltarSceneObject.h"
+
+namespace {
+
+namespace sv = orvel::kiln_game::sun_vale;
+namespace gui = orvel::kiln_game::gui;
+
+TEST(BloodAltar, CutIndexTable)
+{
+    const struct
+    {
+        std::size_t count;
+        float fraction;
+        std::size_t index;
+    } cases[] = {{5, 0.0f, 0}, {5, 1.0f, 4}, {5, 0.5f, 2}, {3, 0.5f, 1}, {5, 0.74f, 2},
+                 {5, 1.5f, 4}, {5, -0.5f, 0}, {1, 1.0f, 0}, {0, 0.5f, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sv::BloodAltarSceneObject::cut_index(c.count, c.fraction), c.index)
+            << c.count << " " << c.fraction;
+}
+
+TEST(BloodAltar, TheListingFollowsTheLinksFromTheFirstPoint)
+{
+    auto point = [](const char* name) { return boost::make_shared<gui::SubjectPoint>(name, "", "main"); };
+    gui::SubjectWay way("w");
+    way.set_start(point("a"));
+    way.add_link("a", point("b"));
+    way.add_link("b", point("c"));
+    way.add_link("c", point("d"));
+    EXPECT_EQ(sv::BloodAltarSceneObject::way_points(way), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+struct BloodAltarTown
+{
+    BloodAltarTown() : town("", "<blood_altar subject_point=\"point_3\"/>")
+    {
+        town.scene->add_object(altar);
+        town.update();
+    }
+    void move(const std::string& building)
+    {
+        town.custom("move_hero_to_building", {{"building_name", building}, {"instantly", "false"}});
+    }
+
+    sun_vale_test::HeroTown town;
+    boost::shared_ptr<sv::BloodAltarSceneObject> altar = boost::make_shared<sv::BloodAltarSceneObject>();
+};
+
+TEST(BloodAltar, AnotherBuildingEndsTheVisitAndRestoresTheSpeed)
+{
+    BloodAltarTown test;
+    gui::WayWalkController& walker = test.town.hero->subject_walker();
+    const float speed = walker.speed();
+    test.altar->way_stop_fraction = 1.0f;
+    test.move("blood_altar");
+    EXPECT_EQ(test.altar->target_point(), "point_3");
+    test.move("mill");
+    EXPECT_TRUE(test.altar->target_point().empty());
+    EXPECT_FLOAT_EQ(walker.speed(), speed);
+}
+
+TEST(BloodAltar, BlocksNewerThanZeroAreRefused)
+{
+    sv::BloodAltarSceneObject source;
+    const std::string bytes = logic_test::saved([&](orvel::io::OStream& out) { source.write(out); });
+    sv::BloodAltarSceneObject back;
+    logic_test::LoadStream load(bytes);
+    EXPECT_NO_THROW(back.read(load.in));
+    const std::string newer = logic_test::saved([](orvel::io::OStream& out) { out.write_raw32(std::int32_t{1}); });
+    logic_test::LoadStream newer_load(newer);
+    try {
+        back.read(newer_load.in);
+        ADD_FAILURE() << "version 1 read";
+    } catch (const orvel::io::IOVersionException& e) {
+        EXPECT_STREQ(e.what(), "Attempt to load a newer version (1) of io-block IO. The maximum supported "
+                               "loadable version: 0");
+    }
+}
+
+} // namespace
