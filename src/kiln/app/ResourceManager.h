@@ -11,6 +11,7 @@
 // common attribute step of the manifest reader takes a process-wide lock.
 
 #include "kiln/app/ResourceManagerException.h"
+#include "kiln/base/XMLAttributeList.h"
 #include "kiln/graphics/Image.h"
 
 #include <boost/shared_ptr.hpp>
@@ -49,7 +50,8 @@ public:
         std::string mId;
         std::string mResGroup;
         std::string mPath;
-        std::map<std::wstring, std::wstring> mXMLAttributes;
+        // The element's attributes as the manifest gave them.
+        XMLAttributeList mXMLAttributes;
         bool mFromProgram = false;
     };
 

@@ -116,26 +116,30 @@ public:
     };
     static_assert(kCount == std::size(kRecordNames));
 
-    explicit RecordAttributes(const Attributes& attributes)
+    explicit RecordAttributes(const XMLAttributeList& attributes)
     {
         // Both in ascending order: each entry is compared with the names
         // from where the last one stopped.
         size_t next = 0;
-        for (const auto& [key, value] : attributes) {
-            while (next < kCount && CompareName(key, kRecordNames[next]) > 0)
+        for (size_t i = 0; i < attributes.size(); ++i) {
+            const std::wstring_view key = attributes.name(i);
+            while (next < kCount && key.compare(kRecordNames[next]) > 0)
                 ++next;
             if (next == kCount)
                 break;
-            if (CompareName(key, kRecordNames[next]) == 0)
-                values_[next++] = &value;
+            if (key == kRecordNames[next]) {
+                values_[next++] = attributes.value(i);
+                present_[next - 1] = true;
+            }
         }
     }
-    bool Has(Name name) const { return values_[name] != nullptr; }
+    bool Has(Name name) const { return present_[name]; }
     // The value narrowed; empty when absent.
-    std::string Get(Name name) const { return values_[name] ? NarrowString(*values_[name]) : std::string(); }
+    std::string Get(Name name) const { return NarrowString(values_[name]); }
 
 private:
-    const std::wstring* values_[kCount] = {};
+    std::wstring_view values_[kCount] = {};
+    bool present_[kCount] = {};
 };
 
 // Decimal integers read like the C library's conversion: leading blanks, a
@@ -293,10 +297,9 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
     const std::string path = Attribute(element, L"path");
     if (path.empty())
         return RecordFailure("No path specified.");
-    // The element is read once: its attributes move into the record, and
-    // the kind's own attributes are read from there.
-    res->mXMLAttributes.swap(element.attributes);
-    element.attributes.clear();
+    // The kind's own attributes are read from the record's copy. The parser keeps the element's map for the next element with these
+    // names, so the record takes a compact copy rather than the map itself.
+    res->mXMLAttributes.assign(element.attributes);
     res->mFromProgram = false;
     if (path[0] == '!') {
         res->mPath = path;
@@ -306,7 +309,7 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
         res->mPath = mDefaultPath + path;
     }
     std::string id = mDefaultIdPrefix;
-    if (const std::wstring* value = FindAttribute(res->mXMLAttributes, L"id"))
+    if (const std::wstring* value = FindAttribute(element.attributes, L"id"))
         id += NarrowString(*value);
     else
         id += FileStem(res->mPath);

@@ -125,7 +125,7 @@ std::wstring WidenString(const std::string& text)
     return result;
 }
 
-std::string NarrowString(const std::wstring& text)
+std::string NarrowString(std::wstring_view text)
 {
     if (text.empty() || text.size() > size_t(INT32_MAX))
         return std::string();

@@ -5,6 +5,7 @@
 // the C locale whatever the process's locale is.
 
 #include <string>
+#include <string_view>
 
 namespace Kiln {
 
@@ -22,7 +23,7 @@ std::string LowerCaseNarrow(const std::string& text);
 std::wstring WidenString(const std::string& text);
 // Converts into the system code page; a character the code page lacks
 // makes the whole result empty, as a failed conversion does.
-std::string NarrowString(const std::wstring& text);
+std::string NarrowString(std::wstring_view text);
 
 // 1234567 gives "1,234,567"; a negative value gives an empty text.
 std::wstring FormatWithCommas(int value);
