@@ -162,6 +162,16 @@ bool BloodAltarSceneObject::complete() const
     return impl_->saved.complete;
 }
 
+void BloodAltarSceneObject::set_visited(bool visited)
+{
+    impl_->saved.reserved_flag_1 = visited;
+}
+
+bool BloodAltarSceneObject::visited() const
+{
+    return impl_->saved.reserved_flag_1;
+}
+
 boost::shared_ptr<SceneObjectRenderableInterface> BloodAltarSceneObject::create_renderable()
 {
     return boost::make_shared<A3dSceneObjectRenderable>(altar_animation(*this, impl_->saved.complete));
