@@ -23,12 +23,14 @@ const logic::ActionId altar_parts_custom_action_id("custom_action");
 
 } // namespace
 
-boost::shared_ptr<orvel::kiln::a3d::Animation> altar_animation(const RenderableSceneObject& altar, bool complete)
+boost::shared_ptr<orvel::kiln::a3d::Animation> altar_animation(const RenderableSceneObject& altar,
+                                                               bool complete)
 {
     const boost::shared_ptr<SceneResourcesObject> resources = object_scene_resources(altar);
     if (!resources)
         return {};
-    return resources->animation("animations/" + altar.name() + (complete ? "/altar-complete" : "/altar-normal"));
+    return resources->animation("animations/" + altar.name() +
+                                (complete ? "/altar-complete" : "/altar-normal"));
 }
 
 void request_altar_visit(RenderableSceneObject& altar)

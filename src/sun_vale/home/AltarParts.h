@@ -24,7 +24,8 @@ class RenderableSceneObject;
 
 // "animations/" + the altar's object name + "/altar-complete" or
 // "/altar-normal"; empty without scene resources.
-boost::shared_ptr<orvel::kiln::a3d::Animation> altar_animation(const RenderableSceneObject& altar, bool complete);
+boost::shared_ptr<orvel::kiln::a3d::Animation> altar_animation(const RenderableSceneObject& altar,
+                                                               bool complete);
 
 // Sends "move_hero_to_building" for the altar's name, not instantly.
 void request_altar_visit(RenderableSceneObject& altar);

@@ -181,10 +181,10 @@ void BloodAltarSceneObject::activate()
 {
     MaterialSceneObject::activate();
     if (const auto& holder = properties())
-        impl_->subject_point = holder->value(
-            "subject_point", "",
-            orvel::properties::make_property_value_updater<std::string>(
-                [impl = impl_.get()](const std::string& text) { impl->subject_point = text; }));
+        impl_->subject_point =
+            holder->value("subject_point", "",
+                          orvel::properties::make_property_value_updater<std::string>(
+                              [impl = impl_.get()](const std::string& text) { impl->subject_point = text; }));
     impl_->registrator.reset();
     if (logic::ActionDispatcher* dispatcher = find_object_dispatcher(*this)) {
         impl_->registrator = boost::make_shared<logic::PacketActionRegistrator>(dispatcher);

@@ -151,7 +151,8 @@ void BloodAltarTaskSceneObject::activate()
     }
     impl_->registrator = make_registrator();
     if (impl_->registrator)
-        for (const logic::ActionId& id : {blood_altar_task_spell_applied_id, blood_altar_task_custom_action_id})
+        for (const logic::ActionId& id :
+             {blood_altar_task_spell_applied_id, blood_altar_task_custom_action_id})
             impl_->registrator->register_action(
                 id, [impl = impl_.get()](const logic::BaseAction& action) { impl->on_action(action); });
 }

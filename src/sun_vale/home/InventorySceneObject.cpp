@@ -41,8 +41,8 @@ const char* const inventory_screen_name = "inventory_screen";
 } // namespace
 
 InventorySceneObject::InventorySceneObject()
-    : arrive_controller_(layer_control_makers().make_move_controls("root/common/arrive_controllers/inventory_screen",
-                                                                   "common_property_manager_id"))
+    : arrive_controller_(layer_control_makers().make_move_controls(
+          "root/common/arrive_controllers/inventory_screen", "common_property_manager_id"))
 {
 }
 

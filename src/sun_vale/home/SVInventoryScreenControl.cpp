@@ -135,7 +135,8 @@ struct SVInventoryScreenControl::Impl
     boost::shared_ptr<Kiln::Image> background;
     RenderableLayers layers;
     gui::ColumnArranger arranger;
-    std::map<const InventoryItemSceneObject*, boost::shared_ptr<SceneObjectRenderableInterface>> item_renderables;
+    std::map<const InventoryItemSceneObject*, boost::shared_ptr<SceneObjectRenderableInterface>>
+        item_renderables;
     std::vector<boost::shared_ptr<InventoryIndexRenderable>> labels;
     Point2<int> items_rect_pos{100, 100};
     Dimensions2<int> items_rect_dim{440, 280};
@@ -151,19 +152,21 @@ SVInventoryScreenControl::SVInventoryScreenControl(Scene& scene) : impl_(std::ma
 {
     using orvel::properties::make_value_updater;
     Impl& impl = *impl_;
-    impl.index_offset = impl.rect_holder.value("index_offset", impl.index_offset, make_value_updater(&impl.index_offset));
-    impl.items_rect_pos =
-        impl.rect_holder.value("items_rect_pos", impl.items_rect_pos, make_value_updater(&impl.items_rect_pos));
-    impl.items_rect_dim =
-        impl.rect_holder.value("items_rect_dim", impl.items_rect_dim, make_value_updater(&impl.items_rect_dim));
-    impl.items_columns =
-        impl.rect_holder.int_value("items_columns", impl.items_columns, make_value_updater(&impl.items_columns));
-    const std::string font = impl.lang_holder.value(
-        "index_font", std::string(),
-        orvel::properties::make_property_value_updater<std::string>(
-            [this](const std::string& name) { set_index_font(name); }));
+    impl.index_offset =
+        impl.rect_holder.value("index_offset", impl.index_offset, make_value_updater(&impl.index_offset));
+    impl.items_rect_pos = impl.rect_holder.value("items_rect_pos", impl.items_rect_pos,
+                                                 make_value_updater(&impl.items_rect_pos));
+    impl.items_rect_dim = impl.rect_holder.value("items_rect_dim", impl.items_rect_dim,
+                                                 make_value_updater(&impl.items_rect_dim));
+    impl.items_columns = impl.rect_holder.int_value("items_columns", impl.items_columns,
+                                                    make_value_updater(&impl.items_columns));
+    const std::string font =
+        impl.lang_holder.value("index_font", std::string(),
+                               orvel::properties::make_property_value_updater<std::string>(
+                                   [this](const std::string& name) { set_index_font(name); }));
     set_index_font(font);
-    impl.index_color = impl.lang_holder.value("index_color", impl.index_color, make_value_updater(&impl.index_color));
+    impl.index_color =
+        impl.lang_holder.value("index_color", impl.index_color, make_value_updater(&impl.index_color));
 
     // A column count below one would divide the grid by zero.
     const unsigned columns = impl.items_columns > 0 ? static_cast<unsigned>(impl.items_columns) : 1u;
@@ -218,7 +221,8 @@ void SVInventoryScreenControl::refresh_items()
                 impl.layers.add(label, 0);
                 impl.labels.push_back(label);
             }
-            impl.arranger.add_item(boost::make_shared<SceneObjectRenderableArrangerItem>(icon, label, impl.index_offset));
+            impl.arranger.add_item(
+                boost::make_shared<SceneObjectRenderableArrangerItem>(icon, label, impl.index_offset));
         }
     }
     impl.arranger.rearrange();

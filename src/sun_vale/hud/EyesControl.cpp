@@ -33,9 +33,10 @@ struct EyesControl::Impl
             boost::make_shared<orvel::kiln::PropertyControlHolder>(close_button.get(), path, manager_id));
         close_button->add_spot(gui::make_image_button_spot(path + "/image_button", manager_id, images), 0);
         const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
-        close_button->add_spot(gui::make_text_button_spot(skin ? skin->text("root/common/@eyes_close") : std::wstring(),
-                                                          path + "/text", manager_id, fonts),
-                               0);
+        close_button->add_spot(
+            gui::make_text_button_spot(skin ? skin->text("root/common/@eyes_close") : std::wstring(),
+                                       path + "/text", manager_id, fonts),
+            0);
         close_button->set_callback([this] { on_close_pressed(); });
     }
 

@@ -22,7 +22,7 @@ TEST(BloodAltar, CutIndexTable)
         std::size_t count;
         float fraction;
         std::size_t index;
-    } cases[] = {{5, 0.0f, 0}, {5, 1.0f, 4}, {5, 0.5f, 2}, {3, 0.5f, 1}, {5, 0.74f, 2},
+    } cases[] = {{5, 0.0f, 0}, {5, 1.0f, 4},  {5, 0.5f, 2}, {3, 0.5f, 1}, {5, 0.74f, 2},
                  {5, 1.5f, 4}, {5, -0.5f, 0}, {1, 1.0f, 0}, {0, 0.5f, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(sv::BloodAltarSceneObject::cut_index(c.count, c.fraction), c.index)
@@ -174,7 +174,8 @@ TEST(BloodAltar, BlocksNewerThanZeroAreRefused)
     sv::BloodAltarSceneObject back;
     logic_test::LoadStream load(bytes);
     EXPECT_NO_THROW(back.read(load.in));
-    const std::string newer = logic_test::saved([](orvel::io::OStream& out) { out.write_raw32(std::int32_t{1}); });
+    const std::string newer =
+        logic_test::saved([](orvel::io::OStream& out) { out.write_raw32(std::int32_t{1}); });
     logic_test::LoadStream newer_load(newer);
     try {
         back.read(newer_load.in);

@@ -137,7 +137,8 @@ TEST(BloodAltarTask, TheSharedBloodAltarAndTheVisitSurviveTheBlock)
 
 TEST(BloodAltarTask, BlocksNewerThanZeroAreRefused)
 {
-    const std::string newer = logic_test::saved([](orvel::io::OStream& out) { out.write_raw32(std::int32_t{1}); });
+    const std::string newer =
+        logic_test::saved([](orvel::io::OStream& out) { out.write_raw32(std::int32_t{1}); });
     sv::BloodAltarTaskSceneObject back;
     logic_test::LoadStream load(newer);
     try {

@@ -18,8 +18,7 @@ namespace sv = orvel::kiln_game::sun_vale;
 
 struct EyesTown
 {
-    explicit EyesTown(const std::string& spell = "sight")
-        : town("", "<eyes spell_name=\"" + spell + "\"/>")
+    explicit EyesTown(const std::string& spell = "sight") : town("", "<eyes spell_name=\"" + spell + "\"/>")
     {
         town.scene->add_object(eyes);
         town.update();

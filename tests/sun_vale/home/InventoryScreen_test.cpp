@@ -41,7 +41,10 @@ private:
 class InventoryScreenItem : public sv::InventoryItemSceneObject
 {
 public:
-    InventoryScreenItem(const std::string& name, int* uses) : InventoryItemSceneObject(name, name), uses_(uses) {}
+    InventoryScreenItem(const std::string& name, int* uses)
+        : InventoryItemSceneObject(name, name), uses_(uses)
+    {
+    }
     void use() override { ++*uses_; }
     boost::shared_ptr<sv::SceneObjectRenderableInterface> create_renderable() override
     {
