@@ -1,7 +1,8 @@
 // The blood-altar task: the spell raises its blood altar with the task's walk
 // settings, the visit at the cut point completes the task, the visited blood
 // altar goes when the blood dusk ends (also after a saved game), no callback
-// outlives the task, and newer blocks are refused.
+// outlives the task, the task waits for its turn, the visit survives a saved
+// game, and newer blocks are refused.
 
 #include "sun_vale/hero/HeroTown.h"
 
@@ -11,6 +12,7 @@
 #include "sun_vale/home/BloodAltarSceneObject.h"
 #include "sun_vale/home/BloodAltarTaskSceneObject.h"
 #include "sun_vale/tasks/TaskActions.h"
+#include "sun_vale/tasks/TaskTestHarness.h"
 
 namespace {
 
@@ -148,6 +150,80 @@ TEST(BloodAltarTask, BlocksNewerThanZeroAreRefused)
         EXPECT_STREQ(e.what(), "Attempt to load a newer version (1) of io-block IO. The maximum supported "
                                "loadable version: 0");
     }
+}
+
+} // namespace
+
+namespace {
+
+const char* const blood_altar_task_saved_xml = R"(
+    <subject_points names="p1; p2">
+        <p1 position="0; 0" dimensions="0; 0" linked_points="p2"/>
+        <p2 position="100; 0" dimensions="0; 0" linked_points="p1"/>
+    </subject_points>
+    <objects><blood_altar subject_point="p2"/></objects>
+    <tasks><set1><tasks>
+        <have_fun_1/>
+        <blood_altar active_after="have_fun_1" spell_name="blood"/>
+    </tasks></set1></tasks>)";
+
+bool blood_altar_task_in_scene(const sun_vale_test::TaskHarness& town, const sv::BloodAltarSceneObject* altar)
+{
+    const auto& objects = town.scene->objects();
+    return std::count_if(objects.begin(), objects.end(),
+                         [altar](const auto& object) { return object.get() == altar; }) == 1;
+}
+
+void blood_altar_task_blood_dusk(sun_vale_test::TaskHarness& town, const char* enable)
+{
+    orvel::kiln_game::NamedProperties record("enable_blood_dusk");
+    record.set_value("enable", enable);
+    town.dispatch(sv::CustomAction(record));
+}
+
+// The spell waits for the task's turn; the visited blood altar, shared by the
+// task and the scene, is one object after a saved game and still goes when
+// the blood dusk ends.
+TEST(BloodAltarTask, WaitsForItsTurnAndTheVisitSurvivesASavedGame)
+{
+    sun_vale_test::TaskHarness town(blood_altar_task_saved_xml);
+    const auto first = town.add_task("have_fun_1");
+    const auto task = town.add_task<sv::BloodAltarTaskSceneObject>("blood_altar");
+    ASSERT_TRUE(first && task && task->blood_altar());
+    const sv::BloodAltarSceneObject* altar = task->blood_altar().get();
+    town.send("spell_applied", "fire", "blood");
+    EXPECT_FALSE(blood_altar_task_in_scene(town, altar));
+    first->set_complete(true);
+    town.send("spell_applied", "fire", "blood");
+    ASSERT_TRUE(blood_altar_task_in_scene(town, altar));
+    town.update();
+
+    // An instant move has no way to cut: the visit is at the subject point.
+    orvel::kiln_game::NamedProperties move("move_hero_to_building");
+    move.set_value("building_name", "blood_altar");
+    move.set_value("instantly", "true");
+    town.dispatch(sv::CustomAction(move));
+    town.update();
+    ASSERT_TRUE(task->is_complete());
+    ASSERT_TRUE(task->visited());
+
+    town.round_trip();
+    ASSERT_TRUE(town.loaded_good);
+    boost::shared_ptr<sv::BloodAltarTaskSceneObject> loaded;
+    for (const auto& entry : town.tasks().tasks)
+        if (auto kind = boost::dynamic_pointer_cast<sv::BloodAltarTaskSceneObject>(entry))
+            loaded = kind;
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->is_complete());
+    EXPECT_TRUE(loaded->visited());
+    const sv::BloodAltarSceneObject* loaded_altar = loaded->blood_altar().get();
+    ASSERT_TRUE(loaded_altar);
+    EXPECT_TRUE(blood_altar_task_in_scene(town, loaded_altar));
+    blood_altar_task_blood_dusk(town, "true");
+    EXPECT_TRUE(blood_altar_task_in_scene(town, loaded_altar));
+    blood_altar_task_blood_dusk(town, "false");
+    EXPECT_FALSE(blood_altar_task_in_scene(town, loaded_altar));
+    EXPECT_FALSE(loaded->blood_altar());
 }
 
 } // namespace
