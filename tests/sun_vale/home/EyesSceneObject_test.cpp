@@ -11,6 +11,7 @@
 #include "sun_vale/home/EyesSceneObject.h"
 #include "sun_vale/hud/EyesControl.h"
 #include "sun_vale/tasks/TaskActions.h"
+#include "sun_vale/tasks/TaskTestHarness.h"
 
 namespace {
 
@@ -161,6 +162,30 @@ TEST(Eyes, TheOpenStateSurvivesTheBlock)
             EXPECT_EQ(back->return_point(), "point_3");
         test.eyes = back;
     }
+}
+
+boost::shared_ptr<sv::EyesSceneObject> eyes_of(const sun_vale_test::TaskHarness& town)
+{
+    for (const auto& object : town.scene->objects())
+        if (auto eyes = boost::dynamic_pointer_cast<sv::EyesSceneObject>(object))
+            return eyes;
+    return {};
+}
+
+// The builder's eyes in a saved town: open before saving, open after loading.
+TEST(Eyes, AGameSavedWithTheViewOpenReopensIt)
+{
+    sun_vale_test::TaskHarness town("");
+    ASSERT_TRUE(eyes_of(town));
+    orvel::kiln_game::NamedProperties enable("enable_eyes");
+    enable.set_value("enable", "true");
+    town.dispatch(sv::CustomAction(enable));
+    ASSERT_TRUE(eyes_of(town)->is_open());
+    town.round_trip();
+    ASSERT_TRUE(town.loaded_good);
+    const auto loaded = eyes_of(town);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->is_open());
 }
 
 } // namespace
