@@ -2,28 +2,23 @@
 
 #include "game/core/ActionDispatcher.h"
 #include "game/core/PacketActionRegistrator.h"
-#include "game/gui/common/NamedProperties.h"
-#include "game/gui/screens/GameActions.h"
 #include "game/gui/ways/SubjectPoint.h"
 #include "game/gui/ways/SubjectWay.h"
 #include "game/gui/ways/WayWalkController.h"
 #include "game/logic/ActionLanguage.h"
-#include "game/logic/CustomAction.h"
 #include "game/logic/GameClassFactories.h"
 #include "game/logic/SceneLookups.h"
-#include "game/logic/SceneResourcesObject.h"
+#include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "orvel/Object.h"
 #include "orvel_kiln_gui/controls/RectanglePropertyHolder.h"
-#include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "properties/ValueUpdaters.h"
 #include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/home/AltarParts.h"
 #include "sun_vale/home/AltarTooltip.h"
-#include "sun_vale/scene/A3dAlphaSceneObjectRenderable.h"
 #include "sun_vale/scene/A3dSceneObjectRenderable.h"
 #include "sun_vale/scene/Scene.h"
-#include "sun_vale/scene/SceneDispatch.h"
 
 #include <boost/make_shared.hpp>
 
@@ -45,15 +40,6 @@ struct BloodAltarSceneObject::Impl
 {
     explicit Impl(BloodAltarSceneObject& altar) : owner(&altar) {}
 
-    boost::shared_ptr<orvel::kiln::a3d::Animation> animation() const
-    {
-        const boost::shared_ptr<SceneResourcesObject> resources = object_scene_resources(*owner);
-        if (!resources)
-            return {};
-        return resources->animation(std::string("animations/blood_altar/") +
-                                    (complete ? "altar-complete" : "altar-normal"));
-    }
-
     HeroSceneObject* hero() const
     {
         auto* town = dynamic_cast<Scene*>(owner->scene());
@@ -72,36 +58,30 @@ struct BloodAltarSceneObject::Impl
 
     void on_move(const logic::BaseAction& action)
     {
-        if (action.id != blood_altar_custom_action_id)
+        AltarMoveRequest request;
+        if (!request.parse(action))
             return;
-        const NamedProperties& custom = static_cast<const CustomAction&>(action).properties;
-        if (custom.name != "move_hero_to_building")
-            return;
-        std::string building;
-        std::string instantly_text;
-        if (!custom.get_value("building_name", building) || !custom.get_value("instantly", instantly_text))
-            return;
-        const bool instantly = instantly_text == "true";
+        const bool instantly = request.instantly;
         HeroSceneObject* walker_hero = hero();
-        if (building != owner->name()) {
-            target_point.clear();
+        if (request.building != owner->name()) {
+            saved.target_point.clear();
             if (walker_hero)
                 end_slow_walk(*walker_hero);
             return;
         }
-        target_point = subject_point;
-        if (target_point.empty() || !walker_hero)
+        saved.target_point = subject_point;
+        if (saved.target_point.empty() || !walker_hero)
             return;
         gui::WayWalkController& walker = walker_hero->subject_walker();
-        walker.go_to_point(target_point, instantly);
+        walker.go_to_point(saved.target_point, instantly);
         walker.update(0);
         if (!walker.way())
             return;
         const std::vector<std::string> points = way_points(*walker.way());
         if (points.empty())
             return;
-        target_point = points[cut_index(points.size(), owner->way_stop_fraction)];
-        walker.go_to_point(target_point, instantly);
+        saved.target_point = points[cut_index(points.size(), owner->way_stop_fraction)];
+        walker.go_to_point(saved.target_point, instantly);
         walker.update(0);
         walker_hero->set_free_walk(false);
         // Slowed once per walk: a second request keeps the speed it found.
@@ -118,12 +98,7 @@ struct BloodAltarSceneObject::Impl
     boost::function<void()> visit_callback;
     boost::shared_ptr<logic::PacketActionRegistrator> registrator;
     std::string subject_point;
-    std::string target_point;
-    bool complete = false;
-    bool reserved_flag_1 = false;
-    bool reserved_flag_2 = false;
-    float reserved_value_1 = 1.0f;
-    float reserved_value_2 = 0.2f;
+    AltarSavedFields saved;
     float start_morale = 0.0f;
     float start_magic_units = 0.0f;
     bool slowed = false;
@@ -179,27 +154,37 @@ void BloodAltarSceneObject::set_visit_callback(const boost::function<void()>& ca
 
 const std::string& BloodAltarSceneObject::target_point() const
 {
-    return impl_->target_point;
+    return impl_->saved.target_point;
 }
 
 bool BloodAltarSceneObject::complete() const
 {
-    return impl_->complete;
+    return impl_->saved.complete;
+}
+
+void BloodAltarSceneObject::set_visited(bool visited)
+{
+    impl_->saved.reserved_flag_1 = visited;
+}
+
+bool BloodAltarSceneObject::visited() const
+{
+    return impl_->saved.reserved_flag_1;
 }
 
 boost::shared_ptr<SceneObjectRenderableInterface> BloodAltarSceneObject::create_renderable()
 {
-    return boost::make_shared<A3dSceneObjectRenderable>(impl_->animation());
+    return boost::make_shared<A3dSceneObjectRenderable>(altar_animation(*this, impl_->saved.complete));
 }
 
 void BloodAltarSceneObject::activate()
 {
     MaterialSceneObject::activate();
     if (const auto& holder = properties())
-        impl_->subject_point = holder->value(
-            "subject_point", "",
-            orvel::properties::make_property_value_updater<std::string>(
-                [impl = impl_.get()](const std::string& text) { impl->subject_point = text; }));
+        impl_->subject_point =
+            holder->value("subject_point", "",
+                          orvel::properties::make_property_value_updater<std::string>(
+                              [impl = impl_.get()](const std::string& text) { impl->subject_point = text; }));
     impl_->registrator.reset();
     if (logic::ActionDispatcher* dispatcher = find_object_dispatcher(*this)) {
         impl_->registrator = boost::make_shared<logic::PacketActionRegistrator>(dispatcher);
@@ -222,19 +207,19 @@ void BloodAltarSceneObject::deactivate()
 void BloodAltarSceneObject::on_update(float seconds)
 {
     MaterialSceneObject::on_update(seconds);
-    if (impl_->target_point.empty())
+    if (impl_->saved.target_point.empty())
         return;
     HeroSceneObject* walker_hero = impl_->hero();
     if (!walker_hero)
         return;
     gui::WayWalkController& walker = walker_hero->subject_walker();
-    if (walker.current_point() == impl_->target_point) {
-        impl_->target_point.clear();
+    if (walker.current_point() == impl_->saved.target_point) {
+        impl_->saved.target_point.clear();
         impl_->end_slow_walk(*walker_hero);
         if (!impl_->visit_callback)
             return;
         if (run_to_end) {
-            impl_->complete = true;
+            impl_->saved.complete = true;
             rebuild_renderable();
         }
         const boost::function<void()> callback = impl_->visit_callback;
@@ -253,10 +238,7 @@ void BloodAltarSceneObject::on_update(float seconds)
 void BloodAltarSceneObject::on_click(const orvel::math::Point2<int>& point)
 {
     MaterialSceneObject::on_click(point);
-    auto move = boost::make_shared<NamedProperties>("move_hero_to_building");
-    move->set_value("building_name", name());
-    move->set_value("instantly", "false");
-    dispatch_custom_actions(ActionVector{move}, dynamic_cast<Scene*>(scene()));
+    request_altar_visit(*this);
 }
 
 void BloodAltarSceneObject::on_over()
@@ -278,37 +260,22 @@ void BloodAltarSceneObject::on_leave()
 
 void BloodAltarSceneObject::create_fading_copy()
 {
-    auto copy = boost::make_shared<A3dAlphaSceneObjectRenderable>(impl_->animation());
-    copy->fader().speed = 0.3f;
-    copy->set_deep_level(renderable() ? renderable()->deep_level() : deep_level());
-    copy->set_position(position());
-    if (logic::BaseScene* town = scene())
-        if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*town))
-            dispatcher->dispatch(AddRenderableEvent(copy, 0, 0));
+    leave_altar_fading_copy(*this, altar_animation(*this, impl_->saved.complete));
 }
 
 void BloodAltarSceneObject::write(orvel::io::OStream& stream) const
 {
     stream.write_raw32(io_version);
     MaterialSceneObject::write(stream);
-    stream.write_string(impl_->target_point);
-    stream.write_bool(impl_->complete);
-    stream.write_float(impl_->reserved_value_1);
-    stream.write_float(impl_->reserved_value_2);
-    stream.write_bool(impl_->reserved_flag_1);
-    stream.write_bool(impl_->reserved_flag_2);
+    impl_->saved.write(stream);
 }
 
 void BloodAltarSceneObject::read(orvel::io::IStream& stream)
 {
     orvel::io::read_version(stream, "IO", io_version);
     MaterialSceneObject::read(stream);
-    stream.read_string(impl_->target_point);
-    stream.read_bool(impl_->complete);
-    stream.read_float(impl_->reserved_value_1);
-    stream.read_float(impl_->reserved_value_2);
-    stream.read_bool(impl_->reserved_flag_1);
-    stream.read_bool(impl_->reserved_flag_2);
+    // Every field: the blood altar\'s only block has them all.
+    impl_->saved.read(stream, AltarSavedFields::all_fields);
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -6,7 +6,8 @@
 // when it ends; a second request does not slow him again.
 //
 // Saved: int32 version (0; a newer block throws), the material block, target
-// point, complete, two reserved floats and two reserved flags.
+// point, complete, two reserved floats and two reserved flags (the first is
+// the task's visit).
 #include "sun_vale/scene/MaterialSceneObject.h"
 
 #include <boost/function.hpp>
@@ -43,6 +44,12 @@ public:
 
     const std::string& target_point() const;
     bool complete() const;
+
+    // Whether the task counted the visit. Kept in the block's first reserved
+    // flag, so that a visited blood altar still goes when the blood dusk ends
+    // after a saved game is loaded; older blocks hold false there.
+    void set_visited(bool visited);
+    bool visited() const;
 
     // The way's points from its first, each pass adding the points linked
     // from the last one listed that are not listed yet; ends when a pass adds

@@ -13,6 +13,12 @@
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/home/InventoryActions.h"
 #include "sun_vale/home/InventoryItemSceneObject.h"
+#include "sun_vale/home/SVInventoryScreenControl.h"
+#include "sun_vale/hud/LayerControlMakers.h"
+#include "sun_vale/hud/MoveControlsController.h"
+#include "sun_vale/scene/Scene.h"
+#include "game/gui/screens/GameActions.h"
+#include "webstats/LocationTracker.h"
 #include "sun_vale/scene/SceneDispatch.h"
 
 #include <boost/make_shared.hpp>
@@ -30,13 +36,60 @@ const logic::ActionId inventory_custom_action_id("custom_action");
 const logic::ActionId inventory_item_added_id("inventory_item_added");
 const logic::ActionId inventory_item_removed_id("inventory_item_removed");
 
+const char* const inventory_screen_name = "inventory_screen";
+
 } // namespace
 
-InventorySceneObject::InventorySceneObject() = default;
+InventorySceneObject::InventorySceneObject()
+    : arrive_controller_(layer_control_makers().make_move_controls(
+          "root/common/arrive_controllers/inventory_screen", "common_property_manager_id"))
+{
+}
 
 InventorySceneObject::~InventorySceneObject()
 {
     registrator.reset();
+    screen_control_.reset();
+}
+
+boost::shared_ptr<InventoryScreenControl> InventorySceneObject::create_screen_control()
+{
+    auto* town = dynamic_cast<Scene*>(scene());
+    if (!town)
+        return {};
+    return boost::make_shared<SVInventoryScreenControl>(*town);
+}
+
+void InventorySceneObject::refresh_screen()
+{
+    if (screen_control_)
+        screen_control_->refresh_items();
+}
+
+void InventorySceneObject::open_screen()
+{
+    screen_control_ = create_screen_control();
+    if (!screen_control_)
+        return;
+    if (logic::ActionDispatcher* dispatcher = find_object_dispatcher(*this))
+        dispatcher->dispatch(AttachControlEvent(screen_control_.get(), 0, 6));
+    const orvel::math::Point2<int> shown = screen_control_->position();
+    const orvel::math::Point2<int> hidden(shown.x, -screen_control_->dimensions().height);
+    if (arrive_controller_) {
+        arrive_controller_->add_control(inventory_screen_name, screen_control_, shown, hidden);
+        screen_control_->set_position(hidden);
+        arrive_controller_->show(inventory_screen_name);
+    }
+    orvel::web_location_push("inventory");
+}
+
+void InventorySceneObject::close_screen()
+{
+    if (!screen_control_)
+        return;
+    if (arrive_controller_)
+        arrive_controller_->hide(inventory_screen_name);
+    orvel::web_location_pop();
 }
 
 bool InventorySceneObject::slot_named(const Slot& slot, const std::string& slot_name)
@@ -66,6 +119,7 @@ void InventorySceneObject::add_item(const ItemPtr& item, bool show_modal)
     target->push_back(item);
     if (logic::BaseScene* owner = scene())
         owner->add_object(item);
+    refresh_screen();
     if (logic::ActionDispatcher* dispatcher = find_object_dispatcher(*this))
         dispatcher->dispatch(InventoryItemAction(inventory_item_added_id, item->name, show_modal));
 }
@@ -178,6 +232,8 @@ void InventorySceneObject::deactivate()
 {
     SceneObject::deactivate();
     set_ready_pending(false);
+    // Released without sliding out.
+    screen_control_.reset();
     registrator.reset();
 }
 
@@ -190,12 +246,21 @@ void InventorySceneObject::on_update(float seconds)
         for (const std::string& name : names)
             if (const ItemPtr item = find_item(name))
                 remove_item(item.get());
+        refresh_screen();
     }
     if (!pending_slot_removals.empty()) {
         const std::set<std::string> names = std::move(pending_slot_removals);
         pending_slot_removals.clear();
         for (const std::string& name : names)
             remove_slot(name);
+        refresh_screen();
+    }
+    if (arrive_controller_) {
+        arrive_controller_->on_update(seconds);
+        // Not while it starts sliding in from its hidden place.
+        if (screen_control_ && !arrive_controller_->is_showing(inventory_screen_name) &&
+            arrive_controller_->is_hidden(inventory_screen_name))
+            screen_control_.reset();
     }
 }
 
@@ -239,6 +304,11 @@ void InventorySceneObject::on_custom_action(const logic::BaseAction& action)
     } else if (custom.name == "remove_inventory_slot") {
         if (custom.get_value("name", name) && !name.empty())
             pending_slot_removals.insert(name);
+    } else if (custom.name == "open_screen") {
+        if (custom.get_value("name", name) && name == "inventory")
+            open_screen();
+    } else if (custom.name == "close_screen") {
+        close_screen();
     }
 }
 

@@ -4,7 +4,10 @@
 // inventory keeps weak references, so an item that left the scene is skipped
 // by every scan. A slot is never empty and is named by its last item.
 // Removals asked for by actions are queued and carried out at the next
-// update. No capacity limit.
+// update. No capacity limit. "open_screen" "inventory" makes the inventory
+// screen, attaches it and slides it down into place; "close_screen" slides it
+// up, and it is released once hidden. The screen is rebuilt whenever an item
+// joins or a queued removal is carried out.
 //
 // Saved: int32 version (0; any value reads), the scene object's block, the
 // slot count, then per slot its count and the item references.
@@ -15,6 +18,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include <list>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +35,8 @@ class PacketActionRegistrator;
 namespace orvel::kiln_game::sun_vale {
 
 class InventoryItemSceneObject;
+class InventoryScreenControl;
+class MoveControlsController;
 
 class InventorySceneObject : public SceneObject, public InventoryCounts
 {
@@ -63,6 +69,11 @@ public:
 
     void on_custom_action(const logic::BaseAction& action);
 
+    // A new first-layer inventory screen for the owner scene; empty outside
+    // a first-layer scene.
+    virtual boost::shared_ptr<InventoryScreenControl> create_screen_control();
+    const boost::shared_ptr<InventoryScreenControl>& screen_control() const { return screen_control_; }
+
     // What the tasks read: the size of the slot of that name, and the items
     // of that name in the slot named by the entry.
     std::int32_t find_slot(const std::string& name) const override;
@@ -79,7 +90,13 @@ private:
     void remove_slot(const std::string& slot_name);
     void add_items_from_action(const NamedProperties& action);
 
+    void open_screen();
+    void close_screen();
+    void refresh_screen();
+
     boost::shared_ptr<logic::PacketActionRegistrator> registrator;
+    boost::shared_ptr<InventoryScreenControl> screen_control_;
+    std::unique_ptr<MoveControlsController> arrive_controller_;
 };
 
 } // namespace orvel::kiln_game::sun_vale

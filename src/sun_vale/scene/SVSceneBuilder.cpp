@@ -24,6 +24,7 @@
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
 #include "sun_vale/home/HomeSceneObject.h"
+#include "sun_vale/home/EyesSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/InterfaceSceneObject.h"
 #include "sun_vale/scene/MaterialSceneObject.h"
@@ -138,7 +139,7 @@ void SVSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
     }
 
     add_if_made(*town, town->create_tutorial());
-    // The eyes join here once built.
+    add_if_made(*town, boost::make_shared<EyesSceneObject>());
     add_if_made(*town, boost::make_shared<RequirementsHelperSceneObject>());
 }
 

@@ -22,6 +22,7 @@
 #include "sun_vale/tasks/HOSTaskSceneObject.h"
 #include "sun_vale/tasks/HaveFunTaskSceneObject.h"
 #include "sun_vale/home/AltarTaskSceneObject.h"
+#include "sun_vale/home/BloodAltarTaskSceneObject.h"
 #include "sun_vale/tasks/HomeUpgradeTaskSceneObject.h"
 #include "sun_vale/tasks/JobExpertTaskSceneObject.h"
 #include "sun_vale/tasks/LearnSkillCourseTaskSceneObject.h"
@@ -100,7 +101,7 @@ const Kind kinds[] = {
     {"paladins", &make<PaladinsTaskSceneObject>},
     {"lake_and_octopus", &make<LakeAndOctopusTaskSceneObject>},
     {"wolf", &make<WolfTaskSceneObject>},
-    {"blood_altar", nullptr},
+    {"blood_altar", &make<BloodAltarTaskSceneObject>},
 };
 
 } // namespace

@@ -181,6 +181,39 @@ TEST_F(WalkerTest, SentToTheNextPointItTurnsBackFirst)
     EXPECT_EQ(walker.current_point(), "N");
 }
 
+// A walk just begun (the route built, nothing walked yet) cut short at its
+// very next point: the walker still stands on its current point, so it walks
+// the one segment once. Taken for a walker between two points, it turned
+// back, counted the whole segment as walked before moving, and walked it
+// again.
+TEST_F(WalkerTest, CutShortAtTheNextPointBeforeMovingItWalksTheSegmentOnce)
+{
+    WayWalkController walker(ways, nullptr);
+    walker.go_to_point("S", true);
+    walker.go_to_point("E", false);
+    walker.update(0);
+    ASSERT_EQ(walker.next_point(), "N");
+    ASSERT_FLOAT_EQ(walker.progress(), 0);
+    EXPECT_FLOAT_EQ(walker.distance_to_point("N"), 100);
+
+    walker.go_to_point("N", false);
+    EXPECT_EQ(walker.current_point(), "S");
+    EXPECT_EQ(walker.position(), Point2<int>(0, 0));
+    walker.update(0);
+    ASSERT_TRUE(walker.way());
+    EXPECT_FLOAT_EQ(walker.way()->length(), 100);
+    EXPECT_EQ(walker.current_point(), "S");
+    EXPECT_EQ(walker.next_point(), "N");
+    EXPECT_FLOAT_EQ(walker.walked_distance(), 0);
+    walker.update(0.5f);
+    EXPECT_EQ(walker.position(), Point2<int>(50, 0));
+    EXPECT_FLOAT_EQ(walker.walked_distance(), 50);
+    walker.update(0.5f);
+    EXPECT_TRUE(walker.is_stopped());
+    EXPECT_EQ(walker.current_point(), "N");
+    EXPECT_FLOAT_EQ(walker.walked_distance(), 100);
+}
+
 TEST_F(WalkerTest, DistancesWithoutARoute)
 {
     WayWalkController walker(ways, nullptr);

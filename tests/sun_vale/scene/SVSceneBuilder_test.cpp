@@ -14,6 +14,7 @@
 #include "game/logic/InputHandler.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
+#include "sun_vale/home/EyesSceneObject.h"
 #include "sun_vale/scene/A3dSceneObjectRenderable.h"
 #include "sun_vale/scene/MaterialSceneObject.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
@@ -130,6 +131,11 @@ TEST_F(SVSceneBuilderTest, BuildsTheMapObjectsOfTheLevelsTopLevelResources)
     ASSERT_EQ(scene->materials.size(), 2u);
     EXPECT_EQ(scene->materials[0].lock(), gate);
     EXPECT_EQ(scene->materials[1].lock(), well);
+
+    // The eyes come after the map objects, just before the requirements helper.
+    const auto& objects = scene->objects();
+    ASSERT_GE(objects.size(), 2u);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<sun_vale::EyesSceneObject>(*std::prev(objects.end(), 2)));
 }
 
 TEST_F(SVSceneBuilderTest, TheTopmostVisibleMaterialUnderThePointerTakesTheInput)

@@ -206,6 +206,15 @@ void WayWalkController::go_to_point(const std::string& name, bool instantly)
 
     walked_ = 0;
     way_.reset();
+    if (!next_.empty() && progress_ == 0) {
+        // No way along the segment yet: the walker stands on its current
+        // point. Treated as between two points it would turn back from its
+        // next point when sent there (the route from a point to itself is
+        // empty), the swapped segment passed at once and counted as walked
+        // though nobody moved, and the segment walked again after it.
+        next_.clear();
+        direction_stale_ = true;
+    }
     if (!current_.empty() && !next_.empty()) {
         WayPtr back = create_subject_way(ways_, current_, name, blocked_);
         WayPtr on = create_subject_way(ways_, next_, name, blocked_);

@@ -77,7 +77,8 @@ public:
 
     // instantly: onto the point (nothing for an unknown name). Otherwise the
     // point becomes the target; a walker between two points goes on or turns
-    // back, whichever gives the shorter route.
+    // back, whichever gives the shorter route; one that has not left its
+    // current point yet (no progress) starts from that point.
     void go_to_point(const std::string& name, bool instantly);
     // The distance along the shorter candidate route, from the position;
     // -1 when there is none.
