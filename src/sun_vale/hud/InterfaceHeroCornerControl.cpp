@@ -29,7 +29,7 @@ InterfaceControl::HeroCornerControl::HeroCornerControl(SVInterfaceControl* owner
     interface->attach(this);
     Scene* town = interface->scene();
     const auto resources = town ? town->scene_resources : boost::shared_ptr<SceneResourcesObject>();
-    background = resources ? resources->image("gui/interface/hero_corner_back") : nullptr;
+    background = resources ? wide_picture(*resources, "gui/interface/hero_corner_back") : nullptr;
     apple_holder_ = std::make_unique<orvel::kiln::PropertySpotHolder>(
         &apple_spot, this, std::string(hero_corner_path) + "/apple", false, "common_property_manager_id");
     for (int i = 0; i < hero_corner_apple_count; ++i)

@@ -1,6 +1,7 @@
 #pragma once
-// The hero's corner of the in-game interface: the corner picture and the
-// day's apple. level_0 shows that the hero has eaten today; otherwise the
+// The hero's corner of the in-game interface: the corner picture (its
+// "_wide" variant in a window that is not 4:3, when the level has one) and
+// the day's apple. level_0 shows that the hero has eaten today; otherwise the
 // stage follows the share of the day's time units spent (level_1 below a
 // third, level_2 below two thirds, level_3 until all is spent, then none),
 // and level_3 blinks (0.5 s shown, 0.5 s hidden) once less than a sixth is

@@ -61,7 +61,7 @@ InterfaceControl::MenuAndButtonsControl::MenuAndButtonsControl(SVInterfaceContro
     Scene* town = interface->scene();
     const boost::shared_ptr<SceneResourcesObject> resources =
         town ? town->scene_resources : boost::shared_ptr<SceneResourcesObject>();
-    background = resources ? resources->image("gui/interface/menu_and_buttons_back") : nullptr;
+    background = resources ? wide_picture(*resources, "gui/interface/menu_and_buttons_back") : nullptr;
     const bool design = orvel::kiln::startup_config::design_mode.get();
     if (design && background)
         set_dimensions({background->GetWidth(), background->GetHeight()});

@@ -1,5 +1,6 @@
 #pragma once
-// The in-game interface's button bar: its background, the hero's name and
+// The in-game interface's button bar: its background (the "_wide" picture
+// in a window that is not 4:3, when the level has one), the hero's name and
 // the stat, spells, tasks, newspaper, task-progress, inventory (only with an
 // inventory object) and menu buttons, each running the interface's action.
 // Resting the cursor on the stat, tasks or task-progress button slides in
