@@ -6,6 +6,7 @@
 #include "sun_vale/SunValeTestSupport.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace sun_vale_test {
@@ -31,32 +32,38 @@ inline fixtures::Pixels hud_graded(int width, int height, std::uint32_t from, st
     return pixels;
 }
 
+// The interface's pictures by resource name.
+inline std::map<std::string, fixtures::Pixels> hud_picture_set()
+{
+    std::map<std::string, fixtures::Pixels> set;
+    set["gui/interface/menu_and_buttons_back"] = hud_graded(1024, 80, 0x203040, 0x405060);
+    set["gui/interface/menu_and_buttons_back_wide"] = hud_graded(1280, 80, 0x302040, 0x604050);
+    set["gui/interface/hero_corner_back"] = hud_graded(180, 130, 0x806020, 0xa08040, 3);
+    set["gui/interface/hero_corner_back_wide"] = hud_graded(220, 130, 0x208060, 0x40a080, 3);
+    for (int i = 0; i < 4; ++i)
+        set["gui/interface/apples/level_" + std::to_string(i)] =
+            hud_graded(40, 40, 0x30c030 + 0x300000u * static_cast<std::uint32_t>(i), 0xf0f020, 4);
+    set["gui/interface/button_back"] = hud_graded(56, 56, 0x505050, 0x909090, 2);
+    for (const char* icon : {"stat", "tasks", "task_progress", "menu", "subscribed", "not_subscribed"})
+        set[std::string("gui/interface/icon_") + icon] = hud_graded(
+            32, 32, 0x1060c0 + static_cast<std::uint32_t>(std::string(icon).size()) * 0x0a0000u, 0xe0e0ff, 3);
+    set["gui/interface/money_back"] = hud_graded(140, 40, 0x604000, 0xc09020, 2);
+    set["gui/interface/task_back"] = hud_graded(320, 30, 0x202020, 0x606060, 2);
+    set["gui/interface/bar_frame"] = hud_graded(208, 24, 0x101010, 0x303030, 2);
+    set["gui/interface/bar_time"] = hud_graded(200, 16, 0x2080ff, 0x80c0ff);
+    set["gui/interface/bar_magic"] = hud_graded(200, 16, 0x8020ff, 0xc080ff);
+    set["gui/interface/bar_morale"] = hud_graded(200, 16, 0xff4020, 0xffa080);
+    for (const char* icon : {"time", "magic", "morale"})
+        set[std::string("gui/interface/stat_") + icon] =
+            hud_graded(30, 30, 0xffffff, 0x808080 + static_cast<std::uint32_t>(icon[0]), 5);
+    return set;
+}
+
 // Writes the interface's pictures into the level of the scene "main".
 inline void hud_write_pictures()
 {
-    LevelFolder::picture("main", "gui/interface/menu_and_buttons_back", hud_graded(1024, 80, 0x203040, 0x405060));
-    LevelFolder::picture("main", "gui/interface/menu_and_buttons_back_wide",
-                         hud_graded(1280, 80, 0x302040, 0x604050));
-    LevelFolder::picture("main", "gui/interface/hero_corner_back", hud_graded(180, 130, 0x806020, 0xa08040, 3));
-    LevelFolder::picture("main", "gui/interface/hero_corner_back_wide",
-                         hud_graded(220, 130, 0x208060, 0x40a080, 3));
-    for (int i = 0; i < 4; ++i)
-        LevelFolder::picture("main", "gui/interface/apples/level_" + std::to_string(i),
-                             hud_graded(40, 40, 0x30c030 + 0x300000u * static_cast<std::uint32_t>(i), 0xf0f020, 4));
-    LevelFolder::picture("main", "gui/interface/button_back", hud_graded(56, 56, 0x505050, 0x909090, 2));
-    for (const char* icon : {"stat", "tasks", "task_progress", "menu", "subscribed", "not_subscribed"})
-        LevelFolder::picture("main", std::string("gui/interface/icon_") + icon,
-                             hud_graded(32, 32, 0x1060c0 + static_cast<std::uint32_t>(std::string(icon).size()) * 0x0a0000u,
-                                        0xe0e0ff, 3));
-    LevelFolder::picture("main", "gui/interface/money_back", hud_graded(140, 40, 0x604000, 0xc09020, 2));
-    LevelFolder::picture("main", "gui/interface/task_back", hud_graded(320, 30, 0x202020, 0x606060, 2));
-    LevelFolder::picture("main", "gui/interface/bar_frame", hud_graded(208, 24, 0x101010, 0x303030, 2));
-    LevelFolder::picture("main", "gui/interface/bar_time", hud_graded(200, 16, 0x2080ff, 0x80c0ff));
-    LevelFolder::picture("main", "gui/interface/bar_magic", hud_graded(200, 16, 0x8020ff, 0xc080ff));
-    LevelFolder::picture("main", "gui/interface/bar_morale", hud_graded(200, 16, 0xff4020, 0xffa080));
-    for (const char* icon : {"time", "magic", "morale"})
-        LevelFolder::picture("main", std::string("gui/interface/stat_") + icon,
-                             hud_graded(30, 30, 0xffffff, 0x808080 + static_cast<std::uint32_t>(icon[0]), 5));
+    for (const auto& [name, pixels] : hud_picture_set())
+        LevelFolder::picture("main", name, pixels);
 }
 
 inline std::string hud_button_xml(const std::string& key, int x, const std::string& icon)
