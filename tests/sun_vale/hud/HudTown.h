@@ -21,9 +21,10 @@ class HudTown : public HeroTown
 {
 public:
     // `common`: the common property file's text; `prepare` writes pictures
-    // into the level before it loads.
-    explicit HudTown(const std::string& common = "<root/>", const std::function<void()>& prepare = {})
-        : HeroTown("", "", "", prepare)
+    // into the level before it loads; `more`: more nodes of the scene.
+    explicit HudTown(const std::string& common = "<root/>", const std::function<void()>& prepare = {},
+                     const std::string& more = "")
+        : HeroTown("", "", more, prepare)
     {
         const std::string file = std::filesystem::absolute("hud_common.xml").string();
         test_files::write_file(file, common);

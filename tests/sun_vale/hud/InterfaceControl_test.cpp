@@ -16,6 +16,7 @@
 #include "sun_vale/hud/InterfaceMiniWindows.h"
 #include "sun_vale/hud/InterfaceMoneyControl.h"
 #include "sun_vale/hud/InterfaceStatValueControl.h"
+#include "sun_vale/catalogues/SpellsSceneObject.h"
 #include "sun_vale/hud/LayerControlMakers.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/CurrentTasks.h"
@@ -371,6 +372,41 @@ TEST(InterfaceControl, WithoutALearnedGlobalSpellTheSpellsButtonIsHidden)
     hud.menu->spells_button.set_visible(true);
     hud.menu->on_update(0.01f);
     EXPECT_FALSE(hud.menu->spells_button.visible()) << "the town has no spells object";
+}
+
+TEST(InterfaceControl, TheSpellsButtonShowsOnceAGlobalSpellIsLearnedButNotWhileABuildingIsOpen)
+{
+    HudTown town("<root/>", {}, R"(<spells groups="global"><global spells="eye; wind">
+        <eye learn_units="10"/><wind learn_units="30"/></global></spells>)");
+    auto spells = boost::make_shared<sv::SpellsSceneObject>();
+    town.scene->add_object(spells);
+    HudActionLog actions(town);
+    town.owner->show_global_spells_button(true);
+    sv::SVInterfaceControl& hud = town.make();
+    auto& button = hud.menu->spells_button;
+    button.set_visible(false);
+    spells->learn_progress["global"]["wind"] = 29.0f;
+    hud.menu->on_update(0.01f);
+    EXPECT_FALSE(button.visible()) << "a spell not fully learned";
+    spells->learn_progress["global"]["wind"] = 30.0f;
+    town.scene->current_building = "mill";
+    hud.menu->on_update(0.01f);
+    EXPECT_FALSE(button.visible()) << "never made visible while a building is open";
+    town.scene->current_building.clear();
+    hud.menu->on_update(0.01f);
+    EXPECT_TRUE(button.visible());
+    town.scene->current_building = "mill";
+    hud.menu->on_update(0.01f);
+    EXPECT_TRUE(button.visible()) << "a visible button stays visible when a building opens";
+    town.owner->show_global_spells_button(false);
+    hud.menu->on_update(0.01f);
+    EXPECT_FALSE(button.visible());
+
+    hud.open_use_spell_screen();
+    town.update(0.01f);
+    EXPECT_EQ(actions.lines, (std::vector<std::string>{"close_screen action_delay=-1.00",
+                                                       "open_screen name=use_spell action_delay=-1.00"}));
+    EXPECT_FALSE(hud.spell_box);
 }
 
 TEST(InterfaceControl, ButtonsAreShownAndHiddenByDesignNameWithTheTaskLine)

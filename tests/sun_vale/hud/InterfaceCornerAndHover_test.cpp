@@ -70,6 +70,39 @@ TEST(InterfaceHeroCornerDraw, TheAppleFollowsTheStagesAndBlinksWhenLittleIsLeft)
     EXPECT_NE(none, shown) << "all spent: no apple";
 }
 
+TEST(InterfaceStatMaximum, AMaximumBelowTheBarsMaximumGetsADoubleLineInItsColour)
+{
+    HudTown town(hud_layout_xml(), hud_write_pictures);
+    sv::SVInterfaceControl& hud = town.make();
+    sv::InterfaceControl::StatValueControl& panel = *hud.morale_panel;
+    panel.set_value(50, 100, true);
+    Kiln::MemoryImage target;
+    target.Create(260, 40);
+    target.FillRect(Kiln::Rect(0, 0, 260, 40), Kiln::Color(0, 0, 0, 255), 0);
+    {
+        Kiln::Graphics graphics(&target);
+        panel.on_draw(&graphics);
+    }
+    // "max_value" 150 over the 200-pixel bar at x 44: the maximum 100 ends
+    // at 44 + 133.
+    const auto at = [&target](int x, int y) {
+        return target.GetBits()[static_cast<std::size_t>(y) * 260 + static_cast<std::size_t>(x)] & 0xffffffu;
+    };
+    EXPECT_EQ(at(177, 15), 0xffff00u);
+    EXPECT_EQ(at(178, 15), 0xffff00u);
+    EXPECT_NE(at(179, 15), 0xffff00u);
+    EXPECT_NE(at(176, 15), 0xffff00u);
+    EXPECT_EQ(panel.bar_end(), orvel::math::Point2<int>(44 + 67, 26));
+    panel.set_value(100, 150, true);
+    target.FillRect(Kiln::Rect(0, 0, 260, 40), Kiln::Color(0, 0, 0, 255), 0);
+    {
+        Kiln::Graphics graphics(&target);
+        panel.on_draw(&graphics);
+    }
+    for (int x = 170; x < 250; ++x)
+        EXPECT_NE(at(x, 15), 0xffff00u) << "no line at the bar's own maximum, x " << x;
+}
+
 TEST(InterfaceStatHover, TheHoverTextShowsWhileTheCursorIsOverThePanel)
 {
     HudTown town(hud_layout_xml(), hud_write_pictures);
