@@ -196,6 +196,15 @@ std::string wide_resource_name(const std::string& name)
     return app && app->IsWideScreen() ? name + "_wide" : name;
 }
 
+boost::shared_ptr<Kiln::Image> wide_picture(const SceneResourcesObject& resources, const std::string& name)
+{
+    const std::string wide = wide_resource_name(name);
+    if (wide != name)
+        if (boost::shared_ptr<Kiln::Image> picture = resources.image(wide))
+            return picture;
+    return resources.image(name);
+}
+
 TaskSetStanding task_set_standing(const Scene& /*scene*/)
 {
     // The hero's time, the tasks' sets and the opponents' places join as

@@ -36,6 +36,7 @@ class BaseScene;
 namespace orvel::kiln_game::sun_vale {
 
 class Scene;
+class SceneResourcesObject;
 struct SubjectColor;
 
 // The application's current first-layer scene: application, its game
@@ -72,6 +73,9 @@ int play_sound(const std::string& name, const logic::BaseScene& scene, bool loop
 
 // name + "_wide" when the window is not 4:3.
 std::string wide_resource_name(const std::string& name);
+// The scene resources' picture for the window: the "_wide" one when the
+// window is not 4:3 and the level has it, else the plain one.
+boost::shared_ptr<Kiln::Image> wide_picture(const SceneResourcesObject& resources, const std::string& name);
 
 // Where the hero and the opponents stand in the current task set.
 struct TaskSetStanding

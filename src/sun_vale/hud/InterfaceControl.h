@@ -4,8 +4,9 @@
 // preview and a pending value each, the money counter, the menu bar's
 // buttons (by design name: "/stat", "/spells", "/tasks", "/task_progress",
 // "/read_news", "/inventory", "/menu"), the current-task display and the
-// mana panel. The control itself lands with the HUD; this is the part the
-// scene objects call. Main thread only.
+// mana panel. This is the part the scene objects call; the first layer's
+// control is SVInterfaceControl, whose pieces are the nested classes
+// declared here (each in its own Interface*.h). Main thread only.
 #include "orvel/Math2D.h"
 #include "orvel_kiln_gui/controls/Control.h"
 
@@ -16,6 +17,13 @@ namespace orvel::kiln_game::sun_vale {
 class InterfaceControl : public orvel::kiln::Control
 {
 public:
+    class StatValueControl;
+    class MenuAndButtonsControl;
+    class HeroCornerControl;
+    class MoneyControl;
+    class CurrentTaskControl;
+    class SubjectImageControl;
+
     // Called every frame by the owning scene object.
     virtual void update(float seconds) = 0;
 

@@ -6,6 +6,10 @@
 #include "sun_vale/hud/LoadingControl.h"
 #include "sun_vale/hud/MoveControlsController.h"
 #include "sun_vale/hud/NewsControl.h"
+#include "sun_vale/hud/SVInterfaceControl.h"
+#include "sun_vale/hud/SVInterfaceSceneObject.h"
+
+#include <boost/make_shared.hpp>
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -19,9 +23,12 @@ boost::shared_ptr<LayerControlMakers>& installed()
 
 } // namespace
 
-boost::shared_ptr<InterfaceControl> LayerControlMakers::make_interface_control(InterfaceSceneObject&)
+boost::shared_ptr<InterfaceControl> LayerControlMakers::make_interface_control(InterfaceSceneObject& owner)
 {
-    return {};
+    auto* first_layer = dynamic_cast<SVInterfaceSceneObject*>(&owner);
+    if (!first_layer)
+        return {};
+    return boost::make_shared<SVInterfaceControl>(first_layer);
 }
 
 boost::shared_ptr<LoadingControl> LayerControlMakers::make_loading_control(logic::BaseScene&)

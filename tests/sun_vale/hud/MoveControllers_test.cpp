@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sv = orvel::kiln_game::sun_vale;
 using Pt = orvel::math::Point2<int>;
