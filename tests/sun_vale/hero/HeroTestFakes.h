@@ -206,10 +206,10 @@ public:
 class FakeBuildingScreen : public sv::BaseMainBuildingScreenControl
 {
 public:
-    void set_remote_view(bool remote) override { remote_view = remote; }
-    void start_closing() override { closing = true; }
-    bool closing_finished() const override { return closed; }
-    bool opening_finished() const override { return opened; }
+    void set_building_flag(bool remote) override { remote_view = remote; }
+    void close() override { closing = true; }
+    bool is_closed() const override { return closed; }
+    bool is_opened() const override { return opened; }
     bool remote_view = false;
     bool closing = false;
     bool closed = false;
