@@ -160,7 +160,7 @@ void BuildingSceneObject::start_visit(const std::string& building)
     logic::BaseScene* town = scene();
     if (!town)
         return;
-    loading_control = layer_control_makers().make_loading_control(*town);
+    loading_control = layer_control_makers().make_loading_control(*town, building);
     if (!loading_control)
         return;
     loading_control->set_callback([this, building] { open_after_loading(building); });

@@ -139,8 +139,10 @@ public:
         interface = boost::make_shared<FakeInterfaceControl>();
         return interface;
     }
-    boost::shared_ptr<sv::LoadingControl> make_loading_control(orvel::kiln_game::logic::BaseScene&) override
+    boost::shared_ptr<sv::LoadingControl> make_loading_control(orvel::kiln_game::logic::BaseScene&,
+                                                               const std::string& group) override
     {
+        loading_groups.push_back(group);
         loadings.push_back(boost::make_shared<FakeLoadingControl>());
         return loadings.back();
     }
@@ -182,6 +184,7 @@ public:
 
     boost::shared_ptr<FakeInterfaceControl> interface;
     std::vector<boost::shared_ptr<FakeLoadingControl>> loadings;
+    std::vector<std::string> loading_groups;
     std::vector<std::string> news_paths;
     std::vector<boost::shared_ptr<FakeNewsControl>> news;
     std::vector<boost::shared_ptr<orvel::kiln::Control>> stats;

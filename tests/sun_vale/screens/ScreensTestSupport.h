@@ -8,6 +8,10 @@
 #include "kiln/app/ResourceManager.h"
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "properties/PropertyManagerSelecter.h"
+#include "orvel_kiln_gui/common/GuiApp.h"
+#include "resources/GroupResourceManager.h"
+#include "resources/Resource.h"
+#include "resources/ResourceLoader.h"
 #include "sun_vale/screens/ButtonsBuildingScreenControl.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "TestFiles.h"
@@ -114,5 +118,47 @@ inline void record_actions(orvel::kiln_game::logic::ActionDispatcher& dispatcher
         dispatcher.register_handler(orvel::kiln_game::logic::ActionId(name),
                                     [&log, name](const orvel::kiln_game::logic::BaseAction&) { log.push_back(name); });
 }
+
+// A group resource manager installed as the application's while it lives,
+// with a loader of kind "fake" whose resources weigh nothing; its work is
+// stepped by the test (no threads).
+class InstalledGroupManager
+{
+public:
+    class Weightless : public orvel::resources::Resource
+    {
+    public:
+        using Resource::Resource;
+        uint32_t memory_size() const override { return 1; }
+        bool is_empty() const override { return false; }
+        bool in_use() const override { return false; }
+    };
+    class Loader : public orvel::resources::ResourceLoader
+    {
+    public:
+        boost::shared_ptr<orvel::resources::Resource> load(const std::string& path,
+                                                           const std::string& options) override
+        {
+            return boost::make_shared<Weightless>(path, options);
+        }
+    };
+
+    InstalledGroupManager()
+    {
+        manager.register_loader("fake", boost::make_shared<Loader>());
+        orvel::kiln::set_app_resource_manager(&manager);
+    }
+    ~InstalledGroupManager() { orvel::kiln::set_app_resource_manager(nullptr); }
+    InstalledGroupManager(const InstalledGroupManager&) = delete;
+    InstalledGroupManager& operator=(const InstalledGroupManager&) = delete;
+
+    void drain()
+    {
+        while (manager.load_step()) {
+        }
+    }
+
+    orvel::resources::GroupResourceManager manager;
+};
 
 } // namespace sun_vale_test
