@@ -170,6 +170,7 @@ void MainBuildingScreenControl::create(const std::wstring& title,
 {
     orvel::ProfileScope profile("MainBuildingScreenControl::create");
     can_work_ = can_work;
+    title_text_ = title;
     back_animation_.reset();
     if (message_line_) {
         message_line_->detach();

@@ -75,6 +75,7 @@ public:
     float offset_y() const { return offset_y_; }
     float fader() const { return fader_; }
     bool can_work() const { return can_work_; }
+    const std::wstring& title() const { return title_text_; }
     bool work_opened() const { return work_opened_; }
     bool stat_preview_shown() const { return stat_preview_; }
     const boost::shared_ptr<ButtonsBuildingScreenControl>& panel() const { return panel_; }
@@ -116,6 +117,7 @@ private:
     std::unique_ptr<orvel::kiln::PropertyControlHolder> holder_;
     std::unique_ptr<MoveControlsController> controller_;
     gui::SpotsPanel title_;
+    std::wstring title_text_;
     boost::shared_ptr<ImageRenderable> discount_sign_;
     int discount_value_ = 0;
     boost::shared_ptr<WorkStatControl> work_stat_;
