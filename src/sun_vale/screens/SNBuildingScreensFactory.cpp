@@ -7,6 +7,7 @@
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/ButtonsBuildingScreenControl.h"
+#include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/MainBuildingScreenControl.h"
 #include "sun_vale/screens/NewsPaperScreenControl.h"
 #include "sun_vale/screens/PanelKit.h"
@@ -68,7 +69,11 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
          },
          factory_title("news_paper")},
         {"duel", {}, factory_title("stadion")},
-        {"home", {}, std::string()},
+        {"home",
+         [](Scene* scene, const std::string&) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<HomeScreenControl>(scene);
+         },
+         std::string()},
     };
     return table;
 }
