@@ -21,6 +21,7 @@
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/HomeKitchenControl.h"
+#include "sun_vale/screens/HomeRepairControl.h"
 #include "sun_vale/screens/HomeUpgradeControl.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/CurrentTasks.h"
@@ -124,8 +125,10 @@ HomeScreenControl::HomeScreenControl(Scene* scene)
     upgrade_holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(upgrade_.get(), path_ + "/upgrade/window",
                                                                            home_manager);
     kitchen_ = boost::make_shared<HomeKitchenControl>(this);
+    repair_ = boost::make_shared<HomeRepairControl>(this);
     attach(upgrade_.get());
     attach(kitchen_.get());
+    attach(repair_.get());
 
     const int width = window_width();
     const int height = window_height();
@@ -145,7 +148,7 @@ HomeScreenControl::HomeScreenControl(Scene* scene)
     controller_->add_control(home_exit_slides, "back", back_button, back_at, {back_at.x, height}, home_manager);
     back_button->set_position({back_at.x, height});
     const std::pair<const char*, boost::shared_ptr<orvel::kiln::Control>> windows[] = {
-        {"upgrade_control", upgrade_}, {"kitchen_control", kitchen_}};
+        {"upgrade_control", upgrade_}, {"kitchen_control", kitchen_}, {"repair_control", repair_}};
     for (const auto& [slide, control] : windows) {
         const orvel::math::Point2<int> at = control->position();
         const orvel::math::Point2<int> hidden(-control->dimensions().width, at.y);
@@ -157,6 +160,7 @@ HomeScreenControl::HomeScreenControl(Scene* scene)
 HomeScreenControl::~HomeScreenControl()
 {
     tooltip_.reset();
+    repair_.reset();
     kitchen_.reset();
     upgrade_holder_.reset();
     upgrade_.reset();
@@ -222,8 +226,7 @@ void HomeScreenControl::show_kitchen()
 
 void HomeScreenControl::show_repair()
 {
-    // The repair window comes with the colour customiser it is built on;
-    // until then the (normally disabled) button opens nothing.
+    open_window("repair_control");
 }
 
 void HomeScreenControl::back()

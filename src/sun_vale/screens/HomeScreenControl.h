@@ -25,6 +25,7 @@ class ButtonWithSpots;
 namespace orvel::kiln_game::sun_vale {
 
 class HomeKitchenControl;
+class HomeRepairControl;
 class HomeUpgradeControl;
 class MoveControlsController;
 class Scene;
@@ -34,6 +35,7 @@ class HomeScreenControl : public ButtonsBuildingScreenControl
 public:
     using UpgradeControl = HomeUpgradeControl;
     using KitchenControl = HomeKitchenControl;
+    using RepairControl = HomeRepairControl;
 
     explicit HomeScreenControl(Scene* scene);
     ~HomeScreenControl() override;
@@ -67,6 +69,7 @@ public:
     const boost::shared_ptr<gui::ButtonWithSpots>& button(const std::string& name) const;
     const boost::shared_ptr<HomeUpgradeControl>& upgrade_control() const { return upgrade_; }
     const boost::shared_ptr<HomeKitchenControl>& kitchen_control() const { return kitchen_; }
+    const boost::shared_ptr<HomeRepairControl>& repair_control() const { return repair_; }
     const boost::shared_ptr<orvel::kiln::Tooltip>& disabled_tooltip() const { return tooltip_; }
     MoveControlsController& slides() { return *controller_; }
 
@@ -92,6 +95,7 @@ private:
     boost::shared_ptr<HomeUpgradeControl> upgrade_;
     std::unique_ptr<orvel::kiln::PropertyControlHolder> upgrade_holder_;
     boost::shared_ptr<HomeKitchenControl> kitchen_;
+    boost::shared_ptr<HomeRepairControl> repair_;
     gui::ButtonWithSpots* hovered_disabled_ = nullptr;
     boost::shared_ptr<orvel::kiln::Tooltip> tooltip_;
     std::unique_ptr<MoveControlsController> controller_;

@@ -1,4 +1,5 @@
 // The home screen: sleeping, relaxing, the upgrade window and the kitchen.
+#include "sun_vale/characters/SubjectFixture.h"
 #include "sun_vale/hero/HeroTown.h"
 #include "sun_vale/screens/ScreensTestSupport.h"
 
@@ -9,7 +10,11 @@
 #include "sun_vale/catalogues/SuperMarketSceneObject.h"
 #include "sun_vale/home/SVHomeUpgradeSceneObject.h"
 #include "sun_vale/hud/MoveControlsController.h"
+#include "sun_vale/characters/SubjectColor.h"
+#include "sun_vale/characters/SubjectImage.h"
+#include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/screens/HomeKitchenControl.h"
+#include "sun_vale/screens/HomeRepairControl.h"
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/HomeUpgradeControl.h"
 
@@ -247,4 +252,65 @@ TEST(HomeScreen, EscapeClosesOnlyWhenNoChildTookTheKey)
     taken.set_handled(1);
     screen->handle(taken);
     EXPECT_EQ(home.host.closes, 1);
+}
+
+namespace {
+
+std::vector<std::string> home_repair_colors(const sv::SubjectImage& image)
+{
+    std::vector<sv::SubjectColor> colors;
+    image.part_colors("shirt", colors);
+    std::vector<std::string> texts;
+    for (const auto& color : colors)
+        texts.push_back(sv::format_color_channels(color));
+    return texts;
+}
+
+} // namespace
+
+TEST(HomeScreen, ACancelledRepairRestoresTheHomeExactly)
+{
+    Home home;
+    home.upgrades->repair_part_names = {"shirt"};
+    // The doll's picture as the home's interior. Its world installs a
+    // property selecter of its own, so the screen below reads default
+    // designs.
+    character_test::KidSubject kid;
+    sv::SubjectImage& interior = home.upgrades->home_image;
+    ASSERT_TRUE(interior.create(character_test::kid_folder, "doll", "kid", &kid.loader));
+    interior.set_part_set("shirt", 0);
+    interior.set_part_colors("shirt", {sv::SubjectColor(0.3f, 0.1f, 0.2f), sv::SubjectColor(0.6f, 0.0f, 0.4f)});
+    const std::vector<std::string> before = home_repair_colors(interior);
+    ASSERT_FALSE(before.empty());
+
+    const auto screen = home.open();
+    sv::HomeRepairGroupsControl& groups = screen->repair_control()->groups();
+    ASSERT_EQ(groups.group_buttons().size(), 1u);
+    groups.select_group("shirt");
+    ASSERT_EQ(groups.part_buttons().size(), 2u);
+    groups.select_part("shirt_2");
+    EXPECT_EQ(interior.part_set("shirt"), 1) << "the design shows at once";
+    groups.cancel();
+    EXPECT_EQ(interior.part_set("shirt"), 0);
+    EXPECT_EQ(home_repair_colors(interior), before);
+    EXPECT_EQ(groups.selected_part(), "");
+    EXPECT_EQ(groups.selected_group(), "shirt") << "back at the design list";
+
+    // A second choice while editing: cancel restores the first choice.
+    groups.select_part("shirt_2");
+    const std::vector<std::string> second = home_repair_colors(interior);
+    groups.select_part("shirt_1");
+    groups.cancel();
+    EXPECT_EQ(interior.part_set("shirt"), 1);
+    EXPECT_EQ(home_repair_colors(interior), second);
+
+    std::vector<std::string> actions;
+    sun_vale_test::record_actions(home.town.running.session->dispatcher(), {"home_repaired"}, actions);
+    groups.select_part("shirt_1");
+    groups.apply();
+    EXPECT_EQ(actions, (std::vector<std::string>{"home_repaired"}));
+    EXPECT_EQ(interior.part_set("shirt"), 0) << "applied";
+    groups.back();
+    EXPECT_EQ(groups.selected_group(), "");
+    EXPECT_TRUE(groups.part_buttons().empty());
 }
