@@ -22,6 +22,7 @@
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/HomeKitchenControl.h"
 #include "sun_vale/screens/HomeRepairControl.h"
+#include "sun_vale/screens/TrophyRoomView.h"
 #include "sun_vale/screens/HomeUpgradeControl.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/CurrentTasks.h"
@@ -46,6 +47,7 @@ const logic::ActionId home_not_eat_alarm_id("not_eat_alarm");
 const logic::ActionId home_spend_effect_id("spend_stat_param_effect");
 const logic::ActionId home_get_effect_id("get_stat_param_effect");
 const logic::ActionId home_relaxed_id("relaxed");
+const logic::ActionId home_push_modal_state_id("push_modal_state");
 const char* const home_action_buttons[] = {"sleep", "relax", "upgrade_button", "kitchen_button", "repair_button",
                                            "trophy_button"};
 const char* const home_windows[] = {"upgrade_control", "kitchen_control", "repair_control"};
@@ -104,7 +106,7 @@ HomeScreenControl::HomeScreenControl(Scene* scene)
         {"upgrade", "root/buttons/@home_upgrade", "upgrade", &HomeScreenControl::show_upgrade},
         {"kitchen", "root/buttons/@home_kitchen", "kitchen", &HomeScreenControl::show_kitchen},
         {"repair", "root/buttons/@home_repair", "repair", &HomeScreenControl::show_repair},
-        {"trophy", "root/buttons/@home_trophy", nullptr, nullptr},
+        {"trophy", "root/buttons/@home_trophy", nullptr, &HomeScreenControl::show_trophy_room},
         {"back", "root/common/@back", nullptr, &HomeScreenControl::back},
     };
     const SVHomeUpgradeSceneObject* upgrades = home_upgrades(scene_);
@@ -159,6 +161,7 @@ HomeScreenControl::HomeScreenControl(Scene* scene)
 
 HomeScreenControl::~HomeScreenControl()
 {
+    popup_.reset();
     tooltip_.reset();
     repair_.reset();
     kitchen_.reset();
@@ -227,6 +230,21 @@ void HomeScreenControl::show_kitchen()
 void HomeScreenControl::show_repair()
 {
     open_window("repair_control");
+}
+
+void HomeScreenControl::show_trophy_room()
+{
+    if (!scene_ || popup_ || !trophy_room_maker())
+        return;
+    popup_ = trophy_room_maker()(*scene_);
+    if (!popup_)
+        return;
+    logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene_);
+    if (!dispatcher)
+        return;
+    dispatcher->dispatch(AttachControlEvent(popup_.get(), 2, 0));
+    popup_->set_close_callback([dispatcher] { dispatch_pop_modal_state(*dispatcher); });
+    dispatcher->dispatch(logic::BaseAction(home_push_modal_state_id));
 }
 
 void HomeScreenControl::back()
@@ -380,6 +398,8 @@ orvel::kiln::HandleResult HomeScreenControl::handle(const orvel::kiln::events::E
 void HomeScreenControl::on_update(float seconds)
 {
     controller_->on_update(seconds);
+    if (popup_ && popup_->is_closed())
+        popup_.reset();
 }
 
 void HomeScreenControl::draw_background(Kiln::Graphics* graphics, const float* offset)

@@ -26,6 +26,7 @@ namespace orvel::kiln_game::sun_vale {
 
 class HomeKitchenControl;
 class HomeRepairControl;
+class TrophyRoomView;
 class HomeUpgradeControl;
 class MoveControlsController;
 class Scene;
@@ -58,6 +59,7 @@ public:
     void show_upgrade();
     void show_kitchen();
     void show_repair();
+    void show_trophy_room();
     void back();
 
     Scene* scene() const { return scene_; }
@@ -70,6 +72,7 @@ public:
     const boost::shared_ptr<HomeUpgradeControl>& upgrade_control() const { return upgrade_; }
     const boost::shared_ptr<HomeKitchenControl>& kitchen_control() const { return kitchen_; }
     const boost::shared_ptr<HomeRepairControl>& repair_control() const { return repair_; }
+    const boost::shared_ptr<TrophyRoomView>& trophy_room() const { return popup_; }
     const boost::shared_ptr<orvel::kiln::Tooltip>& disabled_tooltip() const { return tooltip_; }
     MoveControlsController& slides() { return *controller_; }
 
@@ -98,6 +101,7 @@ private:
     boost::shared_ptr<HomeRepairControl> repair_;
     gui::ButtonWithSpots* hovered_disabled_ = nullptr;
     boost::shared_ptr<orvel::kiln::Tooltip> tooltip_;
+    boost::shared_ptr<TrophyRoomView> popup_;
     std::unique_ptr<MoveControlsController> controller_;
 };
 

@@ -17,6 +17,7 @@
 #include "sun_vale/screens/HomeRepairControl.h"
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/HomeUpgradeControl.h"
+#include "sun_vale/screens/TrophyRoomView.h"
 
 #include <gtest/gtest.h>
 
@@ -313,4 +314,45 @@ TEST(HomeScreen, ACancelledRepairRestoresTheHomeExactly)
     groups.back();
     EXPECT_EQ(groups.selected_group(), "");
     EXPECT_TRUE(groups.part_buttons().empty());
+}
+
+namespace {
+
+class HomeTrophyRoom : public sv::TrophyRoomView
+{
+public:
+    bool is_closed() const override { return closed; }
+    void set_close_callback(const boost::function<void()>& callback) override { on_close = callback; }
+    bool closed = false;
+    boost::function<void()> on_close;
+};
+
+} // namespace
+
+TEST(HomeScreen, TheTrophyRoomOpensModallyAndIsDroppedOnceClosed)
+{
+    Home home;
+    const auto screen = home.open();
+    // No room installed: the button opens nothing.
+    screen->show_trophy_room();
+    EXPECT_FALSE(screen->trophy_room());
+
+    boost::shared_ptr<HomeTrophyRoom> made;
+    sv::trophy_room_maker() = [&made](sv::Scene&) {
+        made = boost::make_shared<HomeTrophyRoom>();
+        return made;
+    };
+    std::vector<std::string> actions;
+    sun_vale_test::record_actions(home.town.running.session->dispatcher(),
+                                  {"attach_control", "push_modal_state", "pop_modal_state"}, actions);
+    screen->show_trophy_room();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(screen->trophy_room(), made);
+    EXPECT_EQ(actions, (std::vector<std::string>{"attach_control", "push_modal_state"}));
+    made->on_close();
+    made->closed = true;
+    EXPECT_EQ(actions.back(), "pop_modal_state");
+    screen->on_update(0.1f);
+    EXPECT_FALSE(screen->trophy_room());
+    sv::trophy_room_maker() = {};
 }
