@@ -8,6 +8,7 @@
 #include "sun_vale/hud/MoveControlsSlider.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
+#include "sun_vale/screens/LoadingProgressRenderable.h"
 
 #include <boost/make_shared.hpp>
 
@@ -28,6 +29,7 @@ void install_game_layer_hooks()
     install_clothing_set_callback();
     install_catalogue_picker_maker();
     install_controls_slider_maker();
+    install_loading_progress_renderable();
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -160,7 +160,7 @@ void BuildingSceneObject::start_visit(const std::string& building)
     logic::BaseScene* town = scene();
     if (!town)
         return;
-    loading_control = layer_control_makers().make_loading_control(*town);
+    loading_control = layer_control_makers().make_loading_control(*town, building);
     if (!loading_control)
         return;
     loading_control->set_callback([this, building] { open_after_loading(building); });
@@ -191,7 +191,7 @@ void BuildingSceneObject::do_open_building(const std::string& building)
         open_screen = factory->create_tab_screen(screen_name, screen_group, *town, *this);
     logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*town);
     if (open_screen) {
-        open_screen->set_remote_view(remote_view);
+        open_screen->set_building_flag(remote_view);
         if (dispatcher) {
             dispatcher->dispatch(
                 BuildingScreenAction(visit_screen_opening_id, screen_name, screen_group, open_screen));
@@ -275,14 +275,14 @@ void BuildingSceneObject::close_building_screen()
     if (logic::ActionDispatcher* dispatcher = find_object_dispatcher(*this))
         dispatcher->dispatch(BuildingScreenAction(visit_screen_closing_id, screen_name, screen_group));
     open_screen.reset();
-    closing_screen->start_closing();
+    closing_screen->close();
 }
 
 void BuildingSceneObject::screen_steps()
 {
     auto* town = dynamic_cast<Scene*>(scene());
     logic::ActionDispatcher* dispatcher = find_object_dispatcher(*this);
-    if (closing_screen && closing_screen->closing_finished()) {
+    if (closing_screen && closing_screen->is_closed()) {
         closing_screen.reset();
         if (town)
             town->current_building.clear();
@@ -294,7 +294,7 @@ void BuildingSceneObject::screen_steps()
             start_visit(visit);
         }
     }
-    if (opening_screen && opening_screen->opening_finished()) {
+    if (opening_screen && opening_screen->is_opened()) {
         if (town)
             town->current_building = name();
         open_screen = opening_screen;

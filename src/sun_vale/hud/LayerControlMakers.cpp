@@ -11,6 +11,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <boost/make_shared.hpp>
+
 namespace orvel::kiln_game::sun_vale {
 
 namespace {
@@ -31,15 +33,16 @@ boost::shared_ptr<InterfaceControl> LayerControlMakers::make_interface_control(I
     return boost::make_shared<SVInterfaceControl>(first_layer);
 }
 
-boost::shared_ptr<LoadingControl> LayerControlMakers::make_loading_control(logic::BaseScene&)
+boost::shared_ptr<LoadingControl> LayerControlMakers::make_loading_control(logic::BaseScene& scene,
+                                                                         const std::string& group)
 {
-    return {};
+    return boost::make_shared<LoadingControl>(scene, group);
 }
 
-boost::shared_ptr<NewsControl> LayerControlMakers::make_news_control(logic::BaseScene&, const std::string&,
-                                                                     const std::string&)
+boost::shared_ptr<NewsControl> LayerControlMakers::make_news_control(logic::BaseScene& scene, const std::string& path,
+                                                                     const std::string& manager_id)
 {
-    return {};
+    return boost::make_shared<NewsControl>(scene, path, manager_id);
 }
 
 boost::shared_ptr<orvel::kiln::Control> LayerControlMakers::make_stat_screen(logic::BaseScene&)

@@ -5,10 +5,10 @@
 // newspaper, the statistics and sleep screens, the controls mover and the
 // job and home icons. One set is installed for the process (the program
 // installs the real one; tests install recording fakes); the default set
-// makes the controls mover and the first layer's interface control
-// (SVInterfaceControl, for an SVInterfaceSceneObject owner) and nothing else
-// yet, and every caller takes its "none made" path for the rest. Main
-// thread only.
+// makes the controls mover, the first layer's interface control
+// (SVInterfaceControl, for an SVInterfaceSceneObject owner), the loading
+// control and the newspaper page and nothing else yet, and every caller
+// takes its "none made" path for the rest. Main thread only.
 #include "sun_vale/info/SleepScreenControl.h"
 
 #include <boost/shared_ptr.hpp>
@@ -39,7 +39,8 @@ class LayerControlMakers
 public:
     virtual ~LayerControlMakers() = default;
     virtual boost::shared_ptr<InterfaceControl> make_interface_control(InterfaceSceneObject& owner);
-    virtual boost::shared_ptr<LoadingControl> make_loading_control(logic::BaseScene& scene);
+    // Waits for the resource group `group`.
+    virtual boost::shared_ptr<LoadingControl> make_loading_control(logic::BaseScene& scene, const std::string& group);
     virtual boost::shared_ptr<NewsControl> make_news_control(logic::BaseScene& scene, const std::string& path,
                                                              const std::string& manager_id);
     virtual boost::shared_ptr<orvel::kiln::Control> make_stat_screen(logic::BaseScene& scene);

@@ -48,6 +48,7 @@
 #include "sun_vale/scene/SceneObjectsCreator.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/BuildingScreensFactory.h"
+#include "sun_vale/screens/SNBuildingScreensFactory.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/CurrentTasks.h"
 #include "sun_vale/tasks/QuestsSceneObject.h"
@@ -326,7 +327,7 @@ boost::shared_ptr<logic::BaseInputHandler> Scene::create_input_handler()
 
 boost::shared_ptr<BuildingScreensFactory> Scene::create_building_screens_factory()
 {
-    return {};
+    return boost::make_shared<SNBuildingScreensFactory>();
 }
 
 void Scene::set_dusk(bool dusk)

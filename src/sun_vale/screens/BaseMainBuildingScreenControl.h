@@ -1,6 +1,9 @@
 #pragma once
-// A building's screen as the building drives it through its opening and
-// closing. The screens land with their own concern.
+// The main screen of a building as the building drives it: the building
+// sets its flag once, polls is_opened while the screen arrives, calls close
+// when it leaves and drops the screen once is_closed. The first layer's
+// MainBuildingScreenControl and the second layer's screen derive from it.
+// Main thread only.
 #include "orvel_kiln_gui/controls/Control.h"
 
 namespace orvel::kiln_game::sun_vale {
@@ -8,10 +11,14 @@ namespace orvel::kiln_game::sun_vale {
 class BaseMainBuildingScreenControl : public orvel::kiln::Control
 {
 public:
-    virtual void set_remote_view(bool remote) = 0;
-    virtual void start_closing() = 0;
-    virtual bool closing_finished() const = 0;
-    virtual bool opening_finished() const = 0;
+    // Starts closing; the base has nothing to close.
+    virtual void close() {}
+    virtual bool is_closing() const { return false; }
+    virtual bool is_closed() const { return false; }
+    virtual bool is_opened() const { return true; }
+    // A flag the opening building keeps in its saved state; the first
+    // layer's screen ignores it.
+    virtual void set_building_flag(bool flag) = 0;
 };
 
 } // namespace orvel::kiln_game::sun_vale

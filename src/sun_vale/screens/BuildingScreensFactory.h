@@ -29,6 +29,21 @@ public:
         (void)building;
         return {};
     }
+    // The main screen framing the panel named `name` (built while `group` is
+    // the resource manager's current group); empty when the factory has no
+    // such panel. The last argument is accepted and not used.
+    virtual boost::shared_ptr<BaseMainBuildingScreenControl> create_building_screen(const std::string& name,
+                                                                                    const std::string& group,
+                                                                                    Scene* scene, bool can_work,
+                                                                                    int unused)
+    {
+        (void)name;
+        (void)group;
+        (void)scene;
+        (void)can_work;
+        (void)unused;
+        return {};
+    }
 };
 
 } // namespace orvel::kiln_game::sun_vale

@@ -139,8 +139,10 @@ public:
         interface = boost::make_shared<FakeInterfaceControl>();
         return interface;
     }
-    boost::shared_ptr<sv::LoadingControl> make_loading_control(orvel::kiln_game::logic::BaseScene&) override
+    boost::shared_ptr<sv::LoadingControl> make_loading_control(orvel::kiln_game::logic::BaseScene&,
+                                                               const std::string& group) override
     {
+        loading_groups.push_back(group);
         loadings.push_back(boost::make_shared<FakeLoadingControl>());
         return loadings.back();
     }
@@ -182,6 +184,7 @@ public:
 
     boost::shared_ptr<FakeInterfaceControl> interface;
     std::vector<boost::shared_ptr<FakeLoadingControl>> loadings;
+    std::vector<std::string> loading_groups;
     std::vector<std::string> news_paths;
     std::vector<boost::shared_ptr<FakeNewsControl>> news;
     std::vector<boost::shared_ptr<orvel::kiln::Control>> stats;
@@ -206,10 +209,10 @@ public:
 class FakeBuildingScreen : public sv::BaseMainBuildingScreenControl
 {
 public:
-    void set_remote_view(bool remote) override { remote_view = remote; }
-    void start_closing() override { closing = true; }
-    bool closing_finished() const override { return closed; }
-    bool opening_finished() const override { return opened; }
+    void set_building_flag(bool remote) override { remote_view = remote; }
+    void close() override { closing = true; }
+    bool is_closed() const override { return closed; }
+    bool is_opened() const override { return opened; }
     bool remote_view = false;
     bool closing = false;
     bool closed = false;

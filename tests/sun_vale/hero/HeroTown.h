@@ -62,9 +62,11 @@ public:
     boost::shared_ptr<orvel::kiln_game::sun_vale::BuildingScreensFactory>
     create_building_screens_factory() override
     {
-        return factory;
+        return real_factory ? real_factory : factory;
     }
     boost::shared_ptr<FakeScreensFactory> factory = boost::make_shared<FakeScreensFactory>();
+    // When set, made at the next activation instead of the recording one.
+    boost::shared_ptr<orvel::kiln_game::sun_vale::BuildingScreensFactory> real_factory;
 };
 
 class HeroTown

@@ -1,0 +1,117 @@
+#include "sun_vale/screens/SNBuildingScreensFactory.h"
+
+#include "orvel_kiln_gui/common/GuiApp.h"
+#include "resources/GroupResourceManager.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/scene/Scene.h"
+#include "sun_vale/screens/ButtonsBuildingScreenControl.h"
+#include "sun_vale/screens/HomeScreenControl.h"
+#include "sun_vale/screens/MainBuildingScreenControl.h"
+#include "sun_vale/screens/NewsPaperScreenControl.h"
+#include "sun_vale/screens/PanelKit.h"
+
+#include <boost/make_shared.hpp>
+
+namespace orvel::kiln_game::sun_vale {
+
+namespace {
+
+// The current group for the screen's construction, the previous one after,
+// also when a constructor throws.
+class FactoryGroupScope
+{
+public:
+    explicit FactoryGroupScope(const std::string& group) : manager_(orvel::kiln::app_resource_manager())
+    {
+        if (manager_)
+            manager_->push_group(group);
+    }
+    ~FactoryGroupScope()
+    {
+        if (manager_)
+            manager_->pop_group();
+    }
+    FactoryGroupScope(const FactoryGroupScope&) = delete;
+    FactoryGroupScope& operator=(const FactoryGroupScope&) = delete;
+
+private:
+    orvel::resources::GroupResourceManager* manager_;
+};
+
+std::string factory_title(const char* key)
+{
+    return std::string("root/building_screens/shop_buttons/@") + key;
+}
+
+} // namespace
+
+const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows()
+{
+    // Rows without a maker name panels that are not part of the game yet.
+    static const std::vector<Row> table = {
+        {"jobs", {}, factory_title("jobs")},
+        {"skill_courses", {}, factory_title("skill_courses")},
+        {"spells", {}, factory_title("spells")},
+        {"foods", {}, factory_title("foods")},
+        {"pets", {}, factory_title("pets")},
+        {"furnitures", {}, factory_title("furnitures")},
+        {"goods", {}, factory_title("goods")},
+        {"vehicles", {}, factory_title("vehicles")},
+        {"performances", {}, factory_title("performances")},
+        {"character_modifications", {}, factory_title("character_modifications")},
+        {"clothing", {}, factory_title("clothing")},
+        {"super_market", {}, factory_title("super_market")},
+        {"news_paper",
+         [](Scene* scene, const std::string&) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<NewsPaperScreenControl>(scene);
+         },
+         factory_title("news_paper")},
+        {"duel", {}, factory_title("stadion")},
+        {"home",
+         [](Scene* scene, const std::string&) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<HomeScreenControl>(scene);
+         },
+         std::string()},
+    };
+    return table;
+}
+
+boost::shared_ptr<ButtonsBuildingScreenControl> SNBuildingScreensFactory::make_panel(const Row& row, Scene* scene,
+                                                                                  const std::string& group)
+{
+    return row.make ? row.make(scene, group) : boost::shared_ptr<ButtonsBuildingScreenControl>();
+}
+
+boost::shared_ptr<BaseMainBuildingScreenControl>
+SNBuildingScreensFactory::create_tab_screen(const std::string& screen, const std::string& group, Scene& scene,
+                                            BuildingSceneObject& building)
+{
+    bool can_work = false;
+    if (scene.hero && scene.jobs)
+        if (const JobsSceneObject::JobPtr job = scene.jobs->find_job(scene.hero->params.job))
+            can_work = job->building == building.name();
+    return create_building_screen(screen, group, &scene, can_work, 0);
+}
+
+boost::shared_ptr<BaseMainBuildingScreenControl>
+SNBuildingScreensFactory::create_building_screen(const std::string& name, const std::string& group, Scene* scene,
+                                                 bool can_work, int)
+{
+    FactoryGroupScope scope(group);
+    for (const Row& row : rows()) {
+        if (row.name != name)
+            continue;
+        auto screen = boost::make_shared<MainBuildingScreenControl>(scene);
+        const boost::shared_ptr<ButtonsBuildingScreenControl> panel = make_panel(row, scene, group);
+        if (!panel)
+            return {};
+        const bool home = row.name == "home";
+        screen->create(home ? std::wstring() : screen_text(row.title_path), panel, home ? false : can_work);
+        return screen;
+    }
+    return {};
+}
+
+} // namespace orvel::kiln_game::sun_vale
