@@ -11,8 +11,6 @@
 
 #include <boost/make_shared.hpp>
 
-#include <boost/make_shared.hpp>
-
 namespace orvel::kiln_game::sun_vale {
 
 namespace {
