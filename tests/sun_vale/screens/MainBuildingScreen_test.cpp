@@ -9,6 +9,7 @@
 #include "sun_vale/hud/MoveControlsController.h"
 #include "sun_vale/screens/MainBuildingScreenControl.h"
 #include "sun_vale/screens/OperationImpossibleTextControl.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -216,4 +217,34 @@ TEST(MainBuildingScreen, TheWorkSideAndBackSlideTheRightControls)
     EXPECT_TRUE(screen->slides().is_hidden("do_work"));
     screen->on_shop_button();
     EXPECT_TRUE(screen->slides().is_showing("buttons"));
+}
+
+TEST(MainBuildingScreen, TheShiftPreviewShowsOnlyWhileTheWorkButtonHasTheCursor)
+{
+    Workplace place;
+    const auto screen = place.open("mill", true);
+    place.town.hero->params.time_units = 20;
+    orvel::kiln::Input input;
+    const orvel::kiln::PositionEvent over_work(input, {1, 1});
+    over_work.set_handled(orvel::kiln::control_id(screen->button("do_work").get()));
+    EXPECT_FALSE(bool(screen->handle(over_work)));
+    EXPECT_TRUE(screen->stat_preview_shown());
+    EXPECT_FLOAT_EQ(place.town.hud().previews.at("time_units"), 15.0f);
+    EXPECT_FLOAT_EQ(place.town.hud().previews.at("morale"), 45.0f);
+
+    const orvel::kiln::PositionEvent elsewhere(input, {1, 1});
+    elsewhere.set_handled(orvel::kiln::control_id(screen->button("exit").get()));
+    screen->handle(elsewhere);
+    EXPECT_FALSE(screen->stat_preview_shown());
+    EXPECT_TRUE(place.town.hud().previews.empty());
+
+    screen->handle(over_work);
+    const orvel::kiln::PositionEvent empty_space(input, {1, 1});
+    EXPECT_TRUE(bool(screen->handle(empty_space))) << "the screen is modal";
+    EXPECT_TRUE(place.town.hud().previews.empty());
+
+    // A shift that could not be worked shows no preview.
+    place.town.hero->params.time_units = 4;
+    screen->handle(over_work);
+    EXPECT_FALSE(screen->stat_preview_shown());
 }
