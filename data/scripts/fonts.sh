@@ -15,10 +15,10 @@ im_text() {
   esac
 }
 
-# A character in the descriptor's quotes.
+# A character in the descriptor's quotes (the apostrophe in double ones).
 desc_char() {
   case "$1" in
-    \') printf "'\\\\''" ;;
+    \') printf '"%s"' "'" ;;
     \\) printf "'\\\\\\\\'" ;;
     *) printf "'%s'" "$1" ;;
   esac
