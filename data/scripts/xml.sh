@@ -104,11 +104,15 @@ XML
     </super_market>
     <clothings groups="atelie" morale_bonus="1">
         <atelie>
-            <hero clothings="shirt_1; shirt_2; hat_1">
+            <boy_set clothings="shirt_1; shirt_2; hat_1">
                 <shirt_1 sub_group="shirt" price="20"/>
                 <shirt_2 sub_group="shirt" price="35"/>
                 <hat_1 sub_group="hat" price="15"/>
-            </hero>
+            </boy_set>
+            <girl_set clothings="shirt_1; shirt_2">
+                <shirt_1 sub_group="shirt" price="20"/>
+                <shirt_2 sub_group="shirt" price="35"/>
+            </girl_set>
         </atelie>
     </clothings>
     <pets groups="zoopark" morale_bonus="1">
@@ -150,7 +154,16 @@ XML
         <bread_day place="taverna" discount="0.2" probability="1"/>
         <cloth_sale place="atelie" discount="0.3" probability="1"/>
     </discounts>
-    <opponents opponents="rival_1; rival_2; rival_3"/>
+    <opponents opponents="rival_1; rival_2; rival_3">
+        <rival_1 character_set="girl_set"/>
+        <rival_2 character_set="boy_set"/>
+        <rival_3 character_set="girl_set"/>
+    </opponents>
+    <characters>
+        <keeper char_set="boy_set" body="1" head="2" shirt="1" pantaloons="2" shoe="1"/>
+        <trainer char_set="boy_set" body="2" head="1" shirt="2" pantaloons="1" shoe="2"/>
+        <newsgirl char_set="girl_set" body="1" head="1" shirt="2" skirt="1" shoe="1"/>
+    </characters>
     <tasks>
         <set_1>
             <tasks tasks="money; buy_goods; eat_food" opponent_days_1="2" opponent_days_2="3" opponent_days_3="4"

@@ -4,7 +4,7 @@
 // hero, every building, the catalogues and the first task set, the
 // manifests load and name only files that exist, and the image fonts load.
 
-#include "sun_vale/content/SampleContentTown.h"
+#include "sun_vale_content/SampleContentTown.h"
 
 #include "kiln/app/FontServices.h"
 #include "kiln/graphics/Font.h"
@@ -216,7 +216,8 @@ TEST_F(SampleContentTownTest, EveryCatalogueGroupHoldsItsItems)
     for (const char* job : {"clerk", "cook", "guard"})
         EXPECT_TRUE(town.scene->jobs->find_job(job)) << job;
     // The clothes are listed by the hero's picture set.
-    EXPECT_EQ(scene_value(sv::clothings_path("main") + "/atelie/hero", "clothings"), "shirt_1; shirt_2; hat_1");
+    EXPECT_EQ(scene_value(sv::clothings_path("main") + "/atelie/boy_set", "clothings"), "shirt_1; shirt_2; hat_1");
+    EXPECT_EQ(scene_value(sv::clothings_path("main") + "/atelie/girl_set", "clothings"), "shirt_1; shirt_2");
     ASSERT_TRUE(town.scene->opponents);
     EXPECT_EQ(town.scene->opponents->opponent_count(), 3u);
 }
