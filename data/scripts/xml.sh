@@ -265,6 +265,8 @@ text xml/resources.xml <<'XML'
         <Font id="MAIN" path="main_16.txt"/>
         <Font id="SMALL" path="small_12.txt"/>
         <Font id="TITLE" path="title_24.txt"/>
+    </Resources>
+    <Resources id="Sounds">
         <SetDefaults path="data/sounds" idprefix="SOUND_"/>
         <Sound id="BUTTON" path="default_button_activated.ogg"/>
         <Sound id="SELECT" path="default_button_selected.ogg"/>

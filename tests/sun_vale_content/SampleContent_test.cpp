@@ -8,6 +8,7 @@
 
 #include "kiln/app/FontServices.h"
 #include "kiln/graphics/Font.h"
+#include "kiln/graphics/Image.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
@@ -271,6 +272,32 @@ TEST(SampleContentManifests, LoadWithoutFailureAndNameOnlyExistingFiles)
             }
         EXPECT_GT(named, 0u);
     }
+}
+
+TEST(SampleContentManifests, TheirGroupsLoadTheImagesAndFontsTheyName)
+{
+    sun_vale_test::LevelFolder level("sun_vale_content_groups");
+    for (const std::string& top : sun_vale_test::content_top_folders())
+        fs::copy(content_folder() / top, top, fs::copy_options::recursive);
+    Kiln::ResourceManager manager(&level.app);
+    ASSERT_TRUE(manager.LoadManifest("xml/resources.xml")) << manager.ErrorText();
+    ASSERT_TRUE(manager.LoadManifest("xml/resources_en.xml")) << manager.ErrorText();
+    for (const char* group : {"Init", "MainMenu"})
+        EXPECT_TRUE(manager.LoadResources(group)) << group << ": " << manager.ErrorText();
+    for (const char* image : {"IMAGE_MENU_BACK", "IMAGE_MENU_BUTTON", "IMAGE_MENU_TITLE"}) {
+        boost::shared_ptr<Kiln::Image> loaded = manager.GetImage(image);
+        ASSERT_TRUE(loaded) << image;
+        EXPECT_GT(loaded->GetWidth(), 0) << image;
+    }
+    // The button picture holds its three states side by side.
+    EXPECT_EQ(manager.GetImage("IMAGE_MENU_BUTTON")->GetWidth(), 3 * 240);
+    for (const char* font : {"FONT_MAIN", "FONT_SMALL", "FONT_TITLE"}) {
+        boost::shared_ptr<Kiln::Font> loaded = manager.GetFont(font);
+        ASSERT_TRUE(loaded) << font;
+        EXPECT_GT(loaded->StringWidth(L"Sun Vale"), 0) << font;
+    }
+    for (const char* group : {"Init", "MainMenu"})
+        manager.ReleaseGroup(group);
 }
 
 TEST(SampleContentFonts, EveryImageFontLoadsWithAGlyphForEachPrintableCharacter)
