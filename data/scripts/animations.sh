@@ -22,3 +22,13 @@ label_box $LEVEL/gui/common/current_task.png 32 32 '#40c040' '!'
 animation morph $LEVEL/gui/common/lost_money.a3d lost_money.png
 animation quad $LEVEL/gui/common/not_eat_alarm.a3d not_eat_alarm.png
 animation morph $LEVEL/gui/common/current_task.a3d current_task.png
+
+# The first layer's intro: five pages, each a frame and a talker, in the
+# language's folder (the talkers' names as the intro's loader spells them).
+INTRO=data_en/intro
+for n in 1 2 3 4 5; do
+  label_box $INTRO/frame_$n/frame_$n.png 256 192 '#305080' "Page $n" '#102040'
+  animation morph $INTRO/frame_$n/part_$n.a3d frame_$n.png
+  label_box $INTRO/talker/talker_$n.png 64 64 '#e0c090' "T$n"
+  animation quad $INTRO/talker/dumb_$n.a3d talker_$n.png
+done

@@ -36,14 +36,15 @@ protected:
     void SetUp() override
     {
         fs::remove_all(folder);
-        const std::string command = "'" + (sun_vale_test::content_folder() / "scripts" / "pack").string() + "' '" +
-                                    ORVEL_PAK_TOOL + "' '" + folder.string() + "' >/dev/null";
+        const std::string command = "'" + (sun_vale_test::content_folder() / "scripts" / "pack").string() +
+                                    "' '" + ORVEL_PAK_TOOL + "' '" + folder.string() + "' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     void TearDown() override { fs::remove_all(folder); }
 
     // A folder outside the checkout, so nothing is read from the disk.
-    const fs::path folder = fs::temp_directory_path() / ("sun_vale_content_packages_" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("sun_vale_content_packages_" + std::to_string(::getpid()));
 };
 
 TEST_F(SampleContentArchivesTest, MountedInTheProgramsOrderTheyServeEveryContentFile)
@@ -52,7 +53,8 @@ TEST_F(SampleContentArchivesTest, MountedInTheProgramsOrderTheyServeEveryContent
     for (const char* archive : {"xml.pak", "xml_en.pak", "data.pak", "data_en.pak", "data_logo.pak"})
         ASSERT_TRUE(pak.MountArchive((folder / archive).string())) << archive;
     std::size_t served = 0;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sun_vale_test::content_folder())) {
+    for (const fs::directory_entry& entry :
+         fs::recursive_directory_iterator(sun_vale_test::content_folder())) {
         const std::string name = fs::relative(entry.path(), sun_vale_test::content_folder()).generic_string();
         if (!entry.is_regular_file() || name.rfind("scripts/", 0) == 0)
             continue;

@@ -5,6 +5,8 @@
 
 #include "sun_vale_content/SampleContentTown.h"
 
+#include "a3d/Animation.h"
+#include "a3d/ResourceA3d.h"
 #include "game/gui/resources/GameResources.h"
 #include "game/gui/resources/GameResourcesImageLoader.h"
 #include "game/logic/AppFileLayout.h"
@@ -27,10 +29,12 @@ protected:
     {
         for (const std::string& top : sun_vale_test::content_top_folders())
             fs::copy(sun_vale_test::content_folder() / top, top, fs::copy_options::recursive);
-        selecter = boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter);
+        selecter =
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter);
         orvel::kiln::PropertyManagerSelecter::set_instance(selecter);
         selecter->register_property_manager("main", "xml/levels/main.xml");
-        resources = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources =
+            boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
         resources->fill();
         resources->load_all();
         loader = orvel::kiln_game::gui::make_game_resources_image_loader(resources);
@@ -91,6 +95,21 @@ TEST_F(SampleContentCharactersTest, TheGameResourcesServeTheContentsFonts)
         resources->get_font(font, name);
         ASSERT_TRUE(font) << name;
         EXPECT_GT(font->StringWidth(L"Sun Vale"), 0) << name;
+    }
+}
+
+TEST_F(SampleContentCharactersTest, TheIntrosPagesLoadUnderTheNamesItsLoaderAsksFor)
+{
+    // The intro's loader spells the names in lower case; the frames move.
+    for (int page = 1; page <= 5; ++page) {
+        const std::string n = std::to_string(page);
+        const auto frame = orvel::kiln::load_a3d_animation(
+            orvel::kiln_game::sun_vale::language_data_folder() + "/intro/frame_" + n + "/part_" + n + ".a3d");
+        ASSERT_TRUE(frame) << page;
+        EXPECT_GT(frame->play_time(), 0.0f) << page;
+        EXPECT_TRUE(orvel::kiln::load_a3d_animation(orvel::kiln_game::sun_vale::language_data_folder() +
+                                                    "/intro/talker/dumb_" + n + ".a3d"))
+            << page;
     }
 }
 

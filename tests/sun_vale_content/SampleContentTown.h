@@ -86,7 +86,8 @@ public:
         for (const std::string& top : content_top_folders())
             std::filesystem::copy(content_folder() / top, top, std::filesystem::copy_options::recursive);
         orvel::kiln::PropertyManagerSelecter::set_instance(
-            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(
+                new orvel::kiln::PropertyManagerSelecter));
         // The skins as the program sets them up over the content.
         orvel::kiln::Skin::set_values_file("xml_en/properties_en.xml");
         orvel::kiln::Skin::set_text_file("xml_en/en.xml");

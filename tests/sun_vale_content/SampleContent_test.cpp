@@ -91,8 +91,8 @@ TEST(SampleContentFiles, EveryFileBelowDataIsMadeByAListedScript)
     std::set<std::string> in_list;
     for (const auto& [path, script] : listed) {
         in_list.insert(path);
-        EXPECT_TRUE(generators.count(script)) << path << " is listed as made by " << script
-                                              << ", which make_all does not run";
+        EXPECT_TRUE(generators.count(script))
+            << path << " is listed as made by " << script << ", which make_all does not run";
     }
     for (const std::string& path : tree)
         EXPECT_TRUE(in_list.count(path)) << path << " is in data/ but no script made it";
@@ -160,8 +160,8 @@ TEST_F(SampleContentTownTest, TheHeroStartsAtHomeWithTheStartValuesAndWalksToABu
     ASSERT_NE(hero, nullptr);
     town.update();
     EXPECT_FLOAT_EQ(hero->money(), 50.0f);
-    EXPECT_EQ(hero->subject_walker().current_point(), scene_value(sv::scene_object_path("main", "dom"),
-                                                                  "subject_point"));
+    EXPECT_EQ(hero->subject_walker().current_point(),
+              scene_value(sv::scene_object_path("main", "dom"), "subject_point"));
     // Across the town to the arena, along the roads' way points.
     hero->subject_walker().set_speed(400);
     town.custom("move_hero_to_building",
@@ -199,11 +199,17 @@ TEST_F(SampleContentTownTest, EveryCatalogueGroupHoldsItsItems)
 {
     ASSERT_TRUE(town.scene);
     const std::vector<ContentCatalogueCase> cases{
-        {"skill courses", "colledge", {"letters", "law", "fencing"}, content_finds(&sv::Scene::skill_courses)},
+        {"skill courses",
+         "colledge",
+         {"letters", "law", "fencing"},
+         content_finds(&sv::Scene::skill_courses)},
         {"global spells", "global", {"vezun", "pir"}, content_finds(&sv::Scene::spells)},
         {"duel spells", "duel", {"stone", "spark"}, content_finds(&sv::Scene::spells)},
         {"foods", "taverna", {"bread", "soup", "pie"}, content_finds(&sv::Scene::foods)},
-        {"super market", "lavka_chudes", {"green_potion", "red_potion"}, content_finds(&sv::Scene::super_market)},
+        {"super market",
+         "lavka_chudes",
+         {"green_potion", "red_potion"},
+         content_finds(&sv::Scene::super_market)},
         {"pets", "zoopark", {"cat", "owl"}, content_finds(&sv::Scene::pets)},
         {"furnitures", "mebel", {"bed", "table", "lamp"}, content_finds(&sv::Scene::furnitures)},
         {"wonder furnitures", "lavka_chudes", {"cauldron", "still"}, content_finds(&sv::Scene::furnitures)},
@@ -217,7 +223,8 @@ TEST_F(SampleContentTownTest, EveryCatalogueGroupHoldsItsItems)
     for (const char* job : {"clerk", "cook", "guard"})
         EXPECT_TRUE(town.scene->jobs->find_job(job)) << job;
     // The clothes are listed by the hero's picture set.
-    EXPECT_EQ(scene_value(sv::clothings_path("main") + "/atelie/boy_set", "clothings"), "shirt_1; shirt_2; hat_1");
+    EXPECT_EQ(scene_value(sv::clothings_path("main") + "/atelie/boy_set", "clothings"),
+              "shirt_1; shirt_2; hat_1");
     EXPECT_EQ(scene_value(sv::clothings_path("main") + "/atelie/girl_set", "clothings"), "shirt_1; shirt_2");
     ASSERT_TRUE(town.scene->opponents);
     EXPECT_EQ(town.scene->opponents->opponent_count(), 3u);
@@ -303,10 +310,11 @@ TEST(SampleContentManifests, TheirGroupsLoadTheImagesAndFontsTheyName)
 TEST(SampleContentFonts, EveryImageFontLoadsWithAGlyphForEachPrintableCharacter)
 {
     std::vector<std::wstring> popups;
-    auto previous = platform::set_message_box_chooser([&](const std::wstring& body, const std::wstring&, UINT) {
-        popups.push_back(body);
-        return IDOK;
-    });
+    auto previous =
+        platform::set_message_box_chooser([&](const std::wstring& body, const std::wstring&, UINT) {
+            popups.push_back(body);
+            return IDOK;
+        });
     {
         const sun_vale_test::LevelFolder level("sun_vale_content_fonts");
         fs::copy(content_folder() / "data", "data", fs::copy_options::recursive);
@@ -323,7 +331,8 @@ TEST(SampleContentFonts, EveryImageFontLoadsWithAGlyphForEachPrintableCharacter)
             EXPECT_GT(font->GetAscent(), 0);
             for (wchar_t c = L' '; c <= L'~'; ++c)
                 EXPECT_GT(font->CharWidth(c), 0) << int(c);
-            EXPECT_EQ(font->StringWidth(L"Sun Vale"), font->StringWidth(L"Sun") + font->StringWidth(L" Vale"));
+            EXPECT_EQ(font->StringWidth(L"Sun Vale"),
+                      font->StringWidth(L"Sun") + font->StringWidth(L" Vale"));
         }
         EXPECT_EQ(fonts, 3u);
     }
