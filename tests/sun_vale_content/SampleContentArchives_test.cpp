@@ -5,7 +5,10 @@
 
 #include "sun_vale_content/SampleContentTown.h"
 
+#include "kiln/base/PakFile.h"
 #include "kiln/base/PakInterface.h"
+#include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/hero/HeroSceneObject.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,33 @@ TEST_F(SampleContentArchivesTest, TheLogosHaveAnArchiveOfTheirOwn)
     ASSERT_TRUE(logo.MountArchive((folder / "data_logo.pak").string()));
     EXPECT_TRUE(logo.ExistsInArchive("data/logo/studio.png"));
     EXPECT_FALSE(logo.ExistsInArchive("data/game/levels/main/map.png"));
+}
+
+TEST_F(SampleContentArchivesTest, TheTownBuildsFromTheArchivesAlone)
+{
+    // The process's archive interface serves the program's file functions.
+    std::unique_ptr<paklib::PakInterface> own;
+    auto* pak = dynamic_cast<paklib::PakInterface*>(Kiln::find_pak_interface());
+    if (!pak) {
+        own = std::make_unique<paklib::PakInterface>();
+        pak = own.get();
+    }
+    ASSERT_EQ(Kiln::find_pak_interface(), pak);
+    for (const char* archive : {"xml.pak", "xml_en.pak", "data.pak", "data_en.pak", "data_logo.pak"})
+        ASSERT_TRUE(pak->MountArchive((folder / archive).string())) << archive;
+    sun_vale_test::SampleContentTown town(false);
+    ASSERT_FALSE(fs::exists("xml")) << "the working folder holds loose content";
+    ASSERT_TRUE(town.scene);
+    std::size_t buildings = 0;
+    for (const auto& entry : town.scene->objects())
+        if (dynamic_cast<orvel::kiln_game::sun_vale::BuildingSceneObject*>(entry.get()))
+            ++buildings;
+    EXPECT_EQ(buildings, sun_vale_test::content_buildings().size());
+    EXPECT_TRUE(town.scene->scene_resources->image("map"));
+    auto* hero = dynamic_cast<orvel::kiln_game::sun_vale::HeroSceneObject*>(town.scene->hero.get());
+    ASSERT_NE(hero, nullptr);
+    town.update();
+    EXPECT_FLOAT_EQ(hero->money(), 50.0f);
 }
 
 } // namespace

@@ -81,10 +81,13 @@ inline const std::vector<ContentBuilding>& content_buildings()
 class SampleContentTown
 {
 public:
-    SampleContentTown() : level("sun_vale_content")
+    // `loose`: the content is copied into the working folder; otherwise the
+    // caller has mounted it in archives.
+    explicit SampleContentTown(bool loose = true) : level("sun_vale_content")
     {
-        for (const std::string& top : content_top_folders())
-            std::filesystem::copy(content_folder() / top, top, std::filesystem::copy_options::recursive);
+        if (loose)
+            for (const std::string& top : content_top_folders())
+                std::filesystem::copy(content_folder() / top, top, std::filesystem::copy_options::recursive);
         orvel::kiln::PropertyManagerSelecter::set_instance(
             boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(
                 new orvel::kiln::PropertyManagerSelecter));

@@ -153,6 +153,27 @@ TEST_F(SampleContentTownTest, EveryBuildingStandsOnTheMapWithItsScreenAndDoor)
     EXPECT_TRUE(town.scene->scene_resources->image("map"));
 }
 
+TEST_F(SampleContentTownTest, TheLevelHoldsTheHudsPicturesMarkersAndSpellFigures)
+{
+    ASSERT_TRUE(town.scene);
+    const auto& resources = *town.scene->scene_resources;
+    for (const char* image :
+         {"gui/interface/hero_corner_back", "gui/interface/menu_and_buttons_back",
+          "gui/interface/apples/level_0", "gui/interface/apples/level_1", "gui/interface/apples/level_2",
+          "gui/interface/apples/level_3", "gui/interface/bars/time", "gui/interface/bars/magic",
+          "gui/interface/bars/morale", "gui/interface/buttons/tasks", "spells/dot", "spells/global/vezun",
+          "spells/global/vezun_mask", "spells/global/pir_mask", "spells/duel/stone_mask",
+          "spells/duel/spark_mask"})
+        EXPECT_TRUE(resources.image(image)) << image;
+    for (const char* animation : {"gui/common/lost_money", "gui/common/not_eat_alarm",
+                                  "gui/common/current_task", "locked_buildings/clouds_winded"})
+        EXPECT_TRUE(resources.animation(animation)) << animation;
+    // A button picture holds its three states side by side.
+    const boost::shared_ptr<Kiln::Image> button = resources.image("gui/interface/buttons/menu");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->GetWidth(), 3 * 56);
+}
+
 TEST_F(SampleContentTownTest, TheHeroStartsAtHomeWithTheStartValuesAndWalksToABuilding)
 {
     ASSERT_TRUE(town.scene);
