@@ -67,6 +67,13 @@ layout_xml() {
 XML
   objects_xml
   cat <<'XML'
+    <home>
+        <upgrades>
+            <level_0 upgrade_items="roof; porch"><roof price="60"/><porch price="40"/></level_0>
+            <level_1 upgrade_items="tower; garden"><tower price="120"/><garden price="80"/></level_1>
+        </upgrades>
+        <repair repair_part_names="fence; window"/>
+    </home>
     <jobs jobs="clerk; cook; guard">
         <clerk wage="10" building="birzha" times_to_expert="3"/>
         <cook wage="14" building="taverna" times_to_expert="4"/>

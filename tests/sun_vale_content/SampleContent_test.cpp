@@ -24,6 +24,7 @@
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/home/HomeSceneObject.h"
+#include "sun_vale/home/SVHomeUpgradeSceneObject.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/TaskFactory.h"
@@ -148,7 +149,13 @@ TEST_F(SampleContentTownTest, EveryBuildingStandsOnTheMapWithItsScreenAndDoor)
         EXPECT_TRUE(town.scene->scene_resources->image("building_icons/" + expected.name)) << "no icon";
         EXPECT_TRUE(found->is_enabled());
     }
-    EXPECT_TRUE(town.scene->scene_resources->image("home_upgrades/dom_1"));
+    for (const char* picture : {"home_upgrades/dom_1", "home_upgrades/dom_2", "home_upgrades/dom_3"})
+        EXPECT_TRUE(town.scene->scene_resources->image(picture)) << picture;
+    // The home's first upgrade level and its repairs.
+    const boost::shared_ptr<sv::SVHomeUpgradeSceneObject> home =
+        sv::to_sv_home_upgrade(town.scene->home_upgrade);
+    EXPECT_EQ(home->item_names, (std::vector<std::string>{"roof", "porch"}));
+    EXPECT_EQ(home->repair_part_names, (std::vector<std::string>{"fence", "window"}));
     EXPECT_TRUE(town.scene->scene_resources->animation("locked_buildings/clouds"));
     EXPECT_TRUE(town.scene->scene_resources->image("map"));
 }
