@@ -56,6 +56,31 @@ layout_xml() {
   echo "</root>"
 }
 
+# figure_points <closed|open> <x,y>...: the way points of a spell's figure
+# (the same shapes images.sh draws), linked in order and, when closed, back
+# to the first.
+figure_points() {
+  local kind=$1
+  shift
+  local count=$# names="" i
+  local points=("$@")
+  for ((i = 1; i <= count; i++)); do names+="point_$i"; ((i < count)) && names+="; "; done
+  echo "<points names=\"$names\">"
+  for ((i = 1; i <= count; i++)); do
+    local links=()
+    ((i > 1)) && links+=("point_$((i - 1))")
+    ((i < count)) && links+=("point_$((i + 1))")
+    if [ "$kind" = closed ] && ((count > 2)); then
+      ((i == 1)) && links+=("point_$count")
+      ((i == count)) && links+=("point_1")
+    fi
+    local xy=${points[$((i - 1))]} joined
+    joined=$(printf '%s; ' "${links[@]}")
+    echo "    <point_$i position=\"${xy%,*}; ${xy#*,}\" dimensions=\"0; 0\" linked_points=\"${joined%; }\"/>"
+  done
+  echo "</points>"
+}
+
 {
   echo '<?xml version="1.0" encoding="utf-8"?>'
   echo '<root><scenes><main>'
@@ -86,16 +111,27 @@ XML
             <fencing price="15" learn_units="15"><improved_skills skills="health"/></fencing>
         </colledge>
     </skill_courses>
-    <spells groups="global; duel">
-        <global spells="vezun; pir">
-            <vezun price="30" learn_units="20"/>
-            <pir price="40" learn_units="25"/>
-        </global>
-        <duel spells="stone; spark">
-            <stone price="25" learn_units="15"/>
-            <spark price="35" learn_units="20"/>
-        </duel>
-    </spells>
+XML
+  # The spells, each with the points of its figure.
+  echo '    <spells groups="global; duel">'
+  echo '        <global spells="vezun; pir">'
+  echo '            <vezun price="30" learn_units="20">'
+  figure_points closed 32,8 49,15 56,32 49,49 32,56 15,49 8,32 15,15 | sed 's/^/                /'
+  echo '            </vezun>'
+  echo '            <pir price="40" learn_units="25">'
+  figure_points closed 32,6 58,56 6,56 | sed 's/^/                /'
+  echo '            </pir>'
+  echo '        </global>'
+  echo '        <duel spells="stone; spark">'
+  echo '            <stone price="25" learn_units="15">'
+  figure_points closed 10,10 54,10 54,54 10,54 | sed 's/^/                /'
+  echo '            </stone>'
+  echo '            <spark price="35" learn_units="20">'
+  figure_points open 8,56 32,8 56,56 | sed 's/^/                /'
+  echo '            </spark>'
+  echo '        </duel>'
+  echo '    </spells>'
+  cat <<'XML'
     <foods groups="taverna">
         <taverna foods="bread; soup; pie">
             <bread price="3" time="1" morale="1" food="true"/>

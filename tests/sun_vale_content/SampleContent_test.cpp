@@ -8,6 +8,7 @@
 
 #include "kiln/app/FontServices.h"
 #include "kiln/graphics/Font.h"
+#include "game/gui/ways/SubjectPointsHolder.h"
 #include "kiln/graphics/Image.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
@@ -203,6 +204,33 @@ TEST_F(SampleContentTownTest, TheHeroStartsAtHomeWithTheStartValuesAndWalksToABu
     town.update(0.1f);
     EXPECT_EQ(hero->subject_walker().current_point(),
               scene_value(sv::scene_object_path("main", "stadion"), "subject_point"));
+}
+
+TEST_F(SampleContentTownTest, EverySpellsFigureIsAChainOfLinkedPoints)
+{
+    ASSERT_TRUE(town.scene);
+    struct Figure
+    {
+        const char* group;
+        const char* spell;
+        std::size_t points;
+        bool closed;
+    };
+    for (const Figure& figure : {Figure{"global", "vezun", 8, true}, Figure{"global", "pir", 3, true},
+                                 Figure{"duel", "stone", 4, true}, Figure{"duel", "spark", 3, false}}) {
+        SCOPED_TRACE(figure.spell);
+        const orvel::kiln_game::gui::SubjectPointsHolder holder(
+            sv::spell_points_path("main", figure.group, figure.spell), "main");
+        std::vector<orvel::kiln_game::gui::SubjectPointsHolder::PointPtr> points;
+        holder.all_points(points);
+        ASSERT_EQ(points.size(), figure.points);
+        for (std::size_t i = 1; i < figure.points; ++i)
+            EXPECT_TRUE(holder.are_linked("point_" + std::to_string(i), "point_" + std::to_string(i + 1)))
+                << i;
+        EXPECT_EQ(holder.are_linked("point_1", "point_" + std::to_string(figure.points)), figure.closed);
+        EXPECT_TRUE(town.scene->scene_resources->image(std::string("spells/") + figure.group + "/" +
+                                                       figure.spell + "_mask"));
+    }
 }
 
 // One catalogue group and the items the content puts in it.
