@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The pieces of the layered character pictures (the hero, the generated
+# townsfolk and the opponents share them): per character set ("boy_set",
+# "girl_set") and part, two numbered sets of flat shapes, their layout, the
+# subjects' property file, the generated characters' name lists.
+source "$(dirname "$0")/lib.sh"
+
+FOLDER=data/gui/character/hero
+
+# piece <set> <part> <number> <piece> <x> <y> <deep level> <convert drawing...>
+# draws the piece and prints its layout element.
+LAYOUT=$(mktemp)
+trap 'rm -f "$LAYOUT"' EXIT
+piece() {
+  local set=$1 part=$2 number=$3 name=$4 x=$5 y=$6 deep=$7
+  shift 7
+  png "$FOLDER/$set/$part/$part$number/$name.png" "$@" >/dev/null
+  echo "$set $part $part$number <$name position=\"$x; $y\" deep_level=\"$deep\"/>" >>"$LAYOUT"
+}
+
+skins=('#f0c8a0' '#a87850')
+shirts=('#4070c0' '#c04040')
+legs=('#404060' '#806040')
+for set in boy_set girl_set; do
+  for n in 1 2; do
+    i=$((n - 1))
+    piece $set body $n skin 24 30 1 -size 32x110 xc:none -fill "${skins[$i]}" -draw 'roundrectangle 0,0 31,109 10,10'
+    piece $set head $n face 20 0 6 -size 40x40 xc:none -fill "${skins[$i]}" -stroke '#303030' \
+      -draw 'circle 20,20 20,2' -fill '#303030' -draw 'circle 14,18 14,16' -draw 'circle 26,18 26,16'
+    piece $set shirt $n cloth 16 40 4 -size 48x52 xc:none -fill "${shirts[$i]}" -draw 'roundrectangle 0,0 47,51 6,6' \
+      -fill white -font "$SANS_BOLD" -pointsize 12 -gravity center -annotate +0+0 "$n"
+    if [ $set = boy_set ]; then
+      piece $set pantaloons $n cloth 20 88 3 -size 40x56 xc:none -fill "${legs[$i]}" \
+        -draw 'rectangle 0,0 18,55' -draw 'rectangle 21,0 39,55'
+    else
+      piece $set skirt $n cloth 12 86 3 -size 56x48 xc:none -fill "${legs[$i]}" -draw 'polygon 12,0 43,0 55,47 0,47'
+    fi
+    piece $set shoe $n pair 18 142 2 -size 44x12 xc:none -fill '#302010' -draw 'ellipse 10,6 10,6 0,360' \
+      -draw 'ellipse 33,6 10,6 0,360'
+  done
+done
+
+# The layout: <set><part><partN>pieces</partN></part></set>.
+{
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  echo '<root>'
+  for set in boy_set girl_set; do
+    echo "    <$set>"
+    for part in $(awk -v s=$set '$1 == s {print $2}' "$LAYOUT" | awk '!seen[$0]++'); do
+      echo "        <$part>"
+      for element in $(awk -v s=$set -v p=$part '$1 == s && $2 == p {print $3}' "$LAYOUT" | awk '!seen[$0]++'); do
+        echo "            <$element>"
+        awk -v s=$set -v e=$element '$1 == s && $3 == e {$1 = $2 = $3 = ""; sub(/^ +/, ""); print "                " $0}' "$LAYOUT"
+        echo "            </$element>"
+      done
+      echo "        </$part>"
+    done
+    echo "    </$set>"
+  done
+  echo '</root>'
+} | text $FOLDER/layer_positions.xml
+
+# The subjects' descriptions: no links between parts, the default colours.
+text xml/levels/subjects.xml <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root><subjects><hero><boy_set/><girl_set/></hero></subjects></root>
+XML
+
+# Display names of the generated characters, and the name pools.
+text xml_en/character_names.xml <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root>
+    <boy_set keeper="Tomas the keeper" trainer="Olek the trainer"/>
+    <girl_set newsgirl="Mira of the newspaper"/>
+</root>
+XML
+text xml_en/boy_set_names.xml <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root><name name="Bram"/><name name="Olek"/><name name="Tomas"/><name name="Ivo"/></root>
+XML
+text xml_en/girl_set_names.xml <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root><name name="Ada"/><name name="Cora"/><name name="Mira"/><name name="Lena"/></root>
+XML

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The pictures: the town map and its buildings, the HUD, item icons, the
+# main menu and the logo. Every one is a labelled shape or a gradient.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/town.sh"
+
+LEVEL=data/game/levels/main
+
+# The map: grass with the three roads the way points follow.
+roads=()
+for row in 0 1 2; do
+  y=$((40 + row * 240 + BUILDING_H + 60))
+  roads+=(-draw "rectangle 40,$((y - 12)) 1240,$((y + 12))")
+done
+png $LEVEL/map.png -size ${MAP_W}x${MAP_H} gradient:'#7cb860-#4f8a3c' \
+  -fill '#c8b088' "${roads[@]}" \
+  -draw "rectangle $((60 + BUILDING_W / 2 - 12)),200 $((60 + BUILDING_W / 2 + 12)),700" \
+  -draw "rectangle $((1020 + BUILDING_W / 2 - 12)),200 $((1020 + BUILDING_W / 2 + 12)),700"
+
+# One picture per building on the map, its icon, and the home by level.
+for row in "${BUILDINGS[@]}"; do
+  read -r name _ _ label colour <<<"$row"
+  label_box "$LEVEL/$name.png" $BUILDING_W $BUILDING_H "$colour" "${label//_/ }" '#404040'
+  label_box "$LEVEL/building_icons/$name.png" 48 48 "$colour" "${label:0:1}"
+done
+for level in 1 2 3; do
+  label_box "$LEVEL/home_upgrades/dom_$level.png" $BUILDING_W $BUILDING_H '#d8b070' "Home $level" '#806030'
+done
+
+# The texture of the clouds over a locked building (its animation is made
+# by animations.sh).
+png $LEVEL/locked_buildings/clouds.png -size 64x64 radial-gradient:'#f0f0f0-#f0f0f000'
+
+# The HUD: the corner behind the hero's picture, the apple by hunger stage,
+# the bars of the three budgets, the menu bar and its buttons.
+label_box $LEVEL/gui/interface/hero_corner_back.png 200 120 '#e8d8b0' '' '#a08850'
+stages=('#d03020' '#e08020' '#d0c020' '#60b030')
+for i in 0 1 2 3; do
+  png $LEVEL/gui/interface/apples/level_$i.png -size 48x48 xc:none -fill "${stages[$i]}" \
+    -draw 'circle 24,26 24,6' -fill '#604020' -draw 'rectangle 22,2 26,10' \
+    -fill white -font "$SANS_BOLD" -pointsize 14 -gravity center -annotate +0+2 "$i"
+done
+for bar in time:'#3070d0' magic:'#9040c0' morale:'#d0a020'; do
+  png $LEVEL/gui/interface/bars/${bar%%:*}.png -size 160x16 gradient:"${bar#*:}"-'#202020'
+done
+png $LEVEL/gui/interface/bars/frame.png -size 164x20 xc:none -fill none -stroke '#202020' \
+  -strokewidth 2 -draw 'rectangle 1,1 162,18'
+label_box $LEVEL/gui/interface/menu_and_buttons_back.png 520 68 '#d8c8a0' '' '#907850'
+for button in stat spells tasks task_progress news inventory menu; do
+  # Three states side by side: normal, active, pressed.
+  states=()
+  for shade in '#f0e0c0' '#fff0d0' '#c0b090'; do
+    states+=(\( -size 56x48 xc:"$shade" -fill '#202020' -font "$SANS" -pointsize 10 -gravity center
+      -annotate +0+0 "${button//_/ }" \))
+  done
+  png $LEVEL/gui/interface/buttons/$button.png "${states[@]}" +append
+done
+
+# Item icons, one per catalogue record.
+icons() {
+  local kind=$1 colour=$2
+  shift 2
+  local item
+  for item in "$@"; do
+    label_box "$LEVEL/gui/icons/$kind/$item.png" 64 64 "$colour" "${item//_/ }"
+  done
+}
+icons job '#a0a0c8' clerk cook guard
+icons skill_courses '#90b8e0' letters law fencing
+icons spells '#b090d8' vezun pir stone spark
+icons food '#d89860' bread soup pie
+icons super_market '#c0d060' green_potion red_potion
+icons clothings '#80c0c0' shirt_1 shirt_2 hat_1
+icons pets '#98c878' cat owl
+icons furnitures '#c8a888' bed table lamp cauldron still
+icons goods '#e0c870' rug vase clock
+icons vehicles '#b08858' pony cart
+icons performance '#d87890' comedy drama concert
+
+# The main menu (the title is in the language's folder) and the logo.
+png data/gui/menu/main_menu_back.png -size 1280x768 gradient:'#284878-#90b8e0'
+states=()
+for shade in '#e8d8b0' '#fff0c8' '#b8a880'; do
+  states+=(\( -size 240x48 xc:"$shade" -fill none -stroke '#403020' -strokewidth 2
+    -draw 'rectangle 1,1 238,46' \))
+done
+png data/gui/menu/menu_button.png "${states[@]}" +append
+png data_en/gui/menu/title.png -size 640x120 xc:none -fill '#f8e8a0' -stroke '#402810' -strokewidth 2 \
+  -font "$SERIF_BOLD" -pointsize 72 -gravity center -annotate +0+0 'Sun Vale'
+png data/logo/studio.png -size 640x360 gradient:'#101010-#303848' -fill '#e0e0e0' -font "$SANS_BOLD" \
+  -pointsize 40 -gravity center -annotate +0+0 'Orvel Kiln'
+
+# Spell figures: the picture and the mask of the figure the player draws
+# (white on black), and the dot that marks a drawn point.
+figures=(vezun:'circle 32,32 32,8' pir:'polygon 32,6 58,56 6,56' stone:'rectangle 10,10 54,54'
+  spark:'polyline 8,56 32,8 56,56')
+for entry in "${figures[@]}"; do
+  spell=${entry%%:*}
+  shape=${entry#*:}
+  group=global
+  case $spell in stone | spark) group=duel ;; esac
+  png $LEVEL/spells/$group/$spell.png -size 64x64 xc:none -fill none -stroke '#f0e070' -strokewidth 4 -draw "$shape"
+  png $LEVEL/spells/$group/${spell}_mask.png -size 64x64 xc:black -fill none -stroke white -strokewidth 8 \
+    -draw "$shape"
+done
+png $LEVEL/spells/dot.png -size 8x8 xc:none -fill '#fff0a0' -draw 'circle 4,4 4,1'

@@ -1,0 +1,333 @@
+#!/usr/bin/env bash
+# The XML of the sample content: the level "main" (scene description and
+# the level folder's layout), the application and skin files, the English
+# texts and the resource manifests.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/town.sh"
+
+# Way points: each building has its door and a street point below it; the
+# street points of a row form a road, and the rows join at both ends.
+points_xml() {
+  local count=${#BUILDINGS[@]} names="" i
+  for ((i = 0; i < count; i++)); do
+    names+="point_$((2 * i + 1)); point_$((2 * i + 2))"
+    ((i + 1 < count)) && names+="; "
+  done
+  echo "    <subject_points names=\"$names\">"
+  for ((i = 0; i < count; i++)); do
+    read -r x y < <(building_xy "$i")
+    local door=$((2 * i + 1)) street=$((2 * i + 2))
+    local cx=$((x + BUILDING_W / 2)) links="point_$door"
+    echo "        <point_$door position=\"$cx; $((y + BUILDING_H + 10))\" dimensions=\"0; 0\" linked_points=\"point_$street\"/>"
+    (( i % 5 > 0 )) && links+="; point_$((street - 2))"
+    (( i % 5 < 4 && i + 1 < count )) && links+="; point_$((street + 2))"
+    # The ends of a row join the row below.
+    (( (i % 5 == 0 || i % 5 == 4) && i + 5 < count )) && links+="; point_$((street + 10))"
+    (( (i % 5 == 0 || i % 5 == 4) && i >= 5 )) && links+="; point_$((street - 10))"
+    echo "        <point_$street position=\"$cx; $((y + BUILDING_H + 60))\" dimensions=\"0; 0\" linked_points=\"$links\"/>"
+  done
+  echo "    </subject_points>"
+}
+
+objects_xml() {
+  local i=0 row name screen group label colour type
+  echo "    <objects>"
+  echo "        <map object_type=\"image\"/>"
+  for row in "${BUILDINGS[@]}"; do
+    read -r name screen group label colour <<<"$row"
+    type=building
+    [ "$name" = dom ] && type=home
+    echo "        <$name object_type=\"$type\" subject_point=\"point_$((2 * i + 1))\" screen_name=\"$screen\" screen_group=\"$group\"/>"
+    i=$((i + 1))
+  done
+  echo "    </objects>"
+}
+
+layout_xml() {
+  local i=0 row name x y
+  echo "<root>"
+  echo "    <map position=\"0; 0\" deep_level=\"0\" object_type=\"image\"/>"
+  for row in "${BUILDINGS[@]}"; do
+    read -r name _ <<<"$row"
+    read -r x y < <(building_xy "$i")
+    echo "    <$name position=\"$x; $y\" deep_level=\"$((10 + i))\"/>"
+    i=$((i + 1))
+  done
+  echo "</root>"
+}
+
+# figure_points <closed|open> <x,y>...: the way points of a spell's figure
+# (the same shapes images.sh draws), linked in order and, when closed, back
+# to the first.
+figure_points() {
+  local kind=$1
+  shift
+  local count=$# names="" i
+  local points=("$@")
+  for ((i = 1; i <= count; i++)); do names+="point_$i"; ((i < count)) && names+="; "; done
+  echo "<points names=\"$names\">"
+  for ((i = 1; i <= count; i++)); do
+    local links=()
+    ((i > 1)) && links+=("point_$((i - 1))")
+    ((i < count)) && links+=("point_$((i + 1))")
+    if [ "$kind" = closed ] && ((count > 2)); then
+      ((i == 1)) && links+=("point_$count")
+      ((i == count)) && links+=("point_1")
+    fi
+    local xy=${points[$((i - 1))]} joined
+    joined=$(printf '%s; ' "${links[@]}")
+    echo "    <point_$i position=\"${xy%,*}; ${xy#*,}\" dimensions=\"0; 0\" linked_points=\"${joined%; }\"/>"
+  done
+  echo "</points>"
+}
+
+{
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  echo '<root><scenes><main>'
+  points_xml
+  cat <<'XML'
+    <params hero_point="point_1" hero_home="dom" start_money="50" time_units_k="1" start_task_set="set_1"
+            skills="charm; intellect; health"/>
+    <skills><charm value="10"/><intellect value="10"/><health value="10"/></skills>
+XML
+  objects_xml
+  cat <<'XML'
+    <home>
+        <upgrades>
+            <level_0 upgrade_items="roof; porch"><roof price="60"/><porch price="40"/></level_0>
+            <level_1 upgrade_items="tower; garden"><tower price="120"/><garden price="80"/></level_1>
+        </upgrades>
+        <repair repair_part_names="fence; window"/>
+    </home>
+    <jobs jobs="clerk; cook; guard">
+        <clerk wage="10" building="birzha" times_to_expert="3"/>
+        <cook wage="14" building="taverna" times_to_expert="4"/>
+        <guard wage="20" building="stadion" times_to_expert="5"/>
+    </jobs>
+    <skill_courses groups="colledge">
+        <colledge skill_courses="letters; law; fencing">
+            <letters price="10" learn_units="10"><improved_skills skills="intellect"/></letters>
+            <law price="20" learn_units="20"><improved_skills skills="intellect; charm"/></law>
+            <fencing price="15" learn_units="15"><improved_skills skills="health"/></fencing>
+        </colledge>
+    </skill_courses>
+XML
+  # The spells, each with the points of its figure.
+  echo '    <spells groups="global; duel">'
+  echo '        <global spells="vezun; pir">'
+  echo '            <vezun price="30" learn_units="20">'
+  figure_points closed 32,8 49,15 56,32 49,49 32,56 15,49 8,32 15,15 | sed 's/^/                /'
+  echo '            </vezun>'
+  echo '            <pir price="40" learn_units="25">'
+  figure_points closed 32,6 58,56 6,56 | sed 's/^/                /'
+  echo '            </pir>'
+  echo '        </global>'
+  echo '        <duel spells="stone; spark">'
+  echo '            <stone price="25" learn_units="15">'
+  figure_points closed 10,10 54,10 54,54 10,54 | sed 's/^/                /'
+  echo '            </stone>'
+  echo '            <spark price="35" learn_units="20">'
+  figure_points open 8,56 32,8 56,56 | sed 's/^/                /'
+  echo '            </spark>'
+  echo '        </duel>'
+  echo '    </spells>'
+  cat <<'XML'
+    <foods groups="taverna">
+        <taverna foods="bread; soup; pie">
+            <bread price="3" time="1" morale="1" food="true"/>
+            <soup price="5" time="2" morale="2" food="true"/>
+            <pie price="8" time="2" morale="4" food="true"/>
+        </taverna>
+    </foods>
+    <super_market groups="lavka_chudes">
+        <lavka_chudes items="green_potion; red_potion">
+            <green_potion price="12" morale="3" time_units="1" magic_units="2"/>
+            <red_potion price="18" morale="1" time_units="3" magic_units="0"/>
+        </lavka_chudes>
+    </super_market>
+    <clothings groups="atelie" morale_bonus="1">
+        <atelie>
+            <boy_set clothings="shirt_1; shirt_2; hat_1">
+                <shirt_1 sub_group="shirt" price="20"/>
+                <shirt_2 sub_group="shirt" price="35"/>
+                <hat_1 sub_group="hat" price="15"/>
+            </boy_set>
+            <girl_set clothings="shirt_1; shirt_2">
+                <shirt_1 sub_group="shirt" price="20"/>
+                <shirt_2 sub_group="shirt" price="35"/>
+            </girl_set>
+        </atelie>
+    </clothings>
+    <pets groups="zoopark" morale_bonus="1">
+        <zoopark pets="cat; owl">
+            <cat sub_group="small" price="30" morale="2"/>
+            <owl sub_group="bird" price="45" morale="3"/>
+        </zoopark>
+    </pets>
+    <furnitures groups="mebel; lavka_chudes" morale_bonus="1">
+        <mebel furnitures="bed; table; lamp">
+            <bed sub_group="bed" price="40" morale="2"/>
+            <table sub_group="table" price="25" morale="1"/>
+            <lamp sub_group="lamp" price="10" morale="1"/>
+        </mebel>
+        <lavka_chudes furnitures="cauldron; still">
+            <cauldron sub_group="lab" price="50" magic="2"/>
+            <still sub_group="lab" price="60" magic="3"/>
+        </lavka_chudes>
+    </furnitures>
+    <goods groups="lavka">
+        <lavka goods="rug; vase; clock">
+            <rug price="30"/><vase price="12"/><clock price="25"/>
+        </lavka>
+    </goods>
+    <vehicles groups="konushnya" morale_bonus="1">
+        <konushnya vehicles="pony; cart">
+            <pony price="80" speed="60" fun_factor="1"/>
+            <cart price="120" speed="90" fun_factor="0.5"/>
+        </konushnya>
+    </vehicles>
+    <performances performances="teatr">
+        <teatr performances="comedy; drama; concert">
+            <comedy sub_group="a" probability="1" price="6" time="2" morale="3"/>
+            <drama sub_group="a" probability="1" price="8" time="3" morale="4"/>
+            <concert sub_group="b" probability="1" price="10" time="2" morale="5"/>
+        </teatr>
+    </performances>
+    <discounts discounts="bread_day; cloth_sale" subscribe_price="5" first_subscribe_bonus="2">
+        <bread_day place="taverna" discount="0.2" probability="1"/>
+        <cloth_sale place="atelie" discount="0.3" probability="1"/>
+    </discounts>
+    <opponents opponents="rival_1; rival_2; rival_3">
+        <rival_1 character_set="girl_set"/>
+        <rival_2 character_set="boy_set"/>
+        <rival_3 character_set="girl_set"/>
+    </opponents>
+    <characters>
+        <keeper char_set="boy_set" body="1" head="2" shirt="1" pantaloons="2" shoe="1"/>
+        <trainer char_set="boy_set" body="2" head="1" shirt="2" pantaloons="1" shoe="2"/>
+        <newsgirl char_set="girl_set" body="1" head="1" shirt="2" skirt="1" shoe="1"/>
+    </characters>
+    <tasks>
+        <set_1>
+            <tasks tasks="money; buy_goods; eat_food" opponent_days_1="2" opponent_days_2="3" opponent_days_3="4"
+                   opponent_days_4="5">
+                <money value="80"/>
+                <buy_goods goods_group="lavka" goods_name="vase"/>
+                <eat_food food_group="taverna" food_name="soup"/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_2"/></on_complete>
+        </set_1>
+        <set_2>
+            <tasks tasks="get_job; learn_skill_course; buy_furniture" opponent_days_1="3" opponent_days_2="4"
+                   opponent_days_3="5" opponent_days_4="6">
+                <get_job job_name="clerk" min_wage="10"/>
+                <learn_skill_course course_group="colledge" course_name="letters"/>
+                <buy_furniture furniture_group="mebel" furniture_name="bed"/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_3"/></on_complete>
+        </set_2>
+        <set_3>
+            <tasks tasks="learn_spell; duel_win" opponent_days_1="3" opponent_days_2="4" opponent_days_3="5"
+                   opponent_days_4="6">
+                <learn_spell spell_group="duel" spell_name="stone"/>
+                <duel_win need_win="1"/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_4"/></on_complete>
+        </set_3>
+        <set_4>
+            <tasks tasks="have_fun"><have_fun/></tasks>
+        </set_4>
+    </tasks>
+</main></scenes></root>
+XML
+} | text xml/levels/main.xml
+
+layout_xml | text data/game/levels/main/layer_positions.xml
+
+text xml/app.xml <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root><app product="SunVale" title="Sun Vale" log_enabled="true"/></root>
+XML
+
+# The common skin's values: the HUD's places on a 1280 x 768 screen.
+text xml/properties.xml <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root>
+    <gui>
+        <interface>
+            <menu_and_buttons position="380; 700" dimensions="520; 68"/>
+            <hero_corner position="0; 0" dimensions="200; 120"><apple position="16; 16" dimensions="48; 48"/></hero_corner>
+        </interface>
+    </gui>
+    <common/>
+</root>
+XML
+
+text xml_en/properties_en.xml <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root/>
+XML
+
+# English texts: screen titles, building names and the task texts.
+{
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  echo '<root>'
+  echo '    <building_screens>'
+  echo '        <shop_buttons jobs="Jobs" skill_courses="College" spells="Magic" foods="Tavern" pets="Pet shop"'
+  echo '                      furnitures="Furniture" goods="Goods" vehicles="Stable" performances="Theatre"'
+  echo '                      character_modifications="Salon" clothing="Atelier" super_market="Wonder shop"'
+  echo '                      news_paper="Newspaper" stadion="Arena"/>'
+  echo '    </building_screens>'
+  printf '    <buildings'
+  for row in "${BUILDINGS[@]}"; do
+    read -r name _ _ label _ <<<"$row"
+    printf ' %s="%s"' "$name" "${label//_/ }"
+  done
+  echo '/>'
+  cat <<'XML'
+    <tasks money="Have %money% coins" buy_goods="Buy a %name%" eat_food="Eat %food_name%"
+           get_job="Earn %min_wage% as %job_name%" learn_skill_course="Learn %course_name%"
+           buy_furniture="Buy a %name%" learn_spell="Learn the spell %name%" duel_win="Win %count% duels"
+           have_fun="Enjoy the town"/>
+    <job_names clerk="Clerk" cook="Cook" guard="Guard"/>
+    <skill_names charm="Charm" intellect="Intellect" health="Health"/>
+    <skill_courses_names letters="Letters" law="Law" fencing="Fencing"/>
+    <goods_names rug="Rug" vase="Vase" clock="Clock"/>
+    <food_names bread="Bread" soup="Soup" pie="Pie"/>
+    <opponent_names rival_1="Ada" rival_2="Bram" rival_3="Cora"/>
+</root>
+XML
+} | text xml_en/en.xml
+
+# The manifests: the fonts, the buttons' sounds and the menu pictures.
+text xml/resources.xml <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<ResourceManifest>
+    <Resources id="Init">
+        <SetDefaults path="data/fonts" idprefix="FONT_"/>
+        <Font id="MAIN" path="main_16.txt"/>
+        <Font id="SMALL" path="small_12.txt"/>
+        <Font id="TITLE" path="title_24.txt"/>
+    </Resources>
+    <Resources id="Sounds">
+        <SetDefaults path="data/sounds" idprefix="SOUND_"/>
+        <Sound id="BUTTON" path="default_button_activated.ogg"/>
+        <Sound id="SELECT" path="default_button_selected.ogg"/>
+    </Resources>
+    <Resources id="MainMenu">
+        <SetDefaults path="data/gui/menu" idprefix="IMAGE_"/>
+        <Image id="MENU_BACK" path="main_menu_back.png"/>
+        <Image id="MENU_BUTTON" path="menu_button.png" cols="3"/>
+    </Resources>
+</ResourceManifest>
+XML
+
+text xml/resources_en.xml <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<ResourceManifest>
+    <Resources id="MainMenu">
+        <SetDefaults path="data_en/gui/menu" idprefix="IMAGE_"/>
+        <Image id="MENU_TITLE" path="title.png"/>
+    </Resources>
+</ResourceManifest>
+XML

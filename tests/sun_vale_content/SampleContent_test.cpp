@@ -1,0 +1,399 @@
+// The sample content below data/: every file in it comes from a script of
+// data/scripts (as listed by the scripts' own run), the level "main" builds
+// through the real scene builder and property files into a town with the
+// hero, every building, the catalogues and the first task set, the
+// manifests load and name only files that exist, and the image fonts load.
+
+#include "sun_vale_content/SampleContentTown.h"
+
+#include "kiln/app/FontServices.h"
+#include "kiln/graphics/Font.h"
+#include "game/gui/ways/SubjectPointsHolder.h"
+#include "kiln/graphics/Image.h"
+#include "properties/KilnPropertyHolder.h"
+#include "sun_vale/catalogues/FoodsSceneObject.h"
+#include "sun_vale/catalogues/FurnituresSceneObject.h"
+#include "sun_vale/catalogues/GoodsSceneObject.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/catalogues/PerformancesSceneObject.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
+#include "sun_vale/catalogues/SkillCoursesSceneObject.h"
+#include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/catalogues/SuperMarketSceneObject.h"
+#include "sun_vale/catalogues/VehiclesSceneObject.h"
+#include "sun_vale/characters/OpponentsSceneObject.h"
+#include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/home/HomeSceneObject.h"
+#include "sun_vale/home/SVHomeUpgradeSceneObject.h"
+#include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/tasks/BaseTaskSceneObject.h"
+#include "sun_vale/tasks/TaskFactory.h"
+#include "win/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sv = orvel::kiln_game::sun_vale;
+using sun_vale_test::content_folder;
+
+// files.txt: "<path below data/> <script>" per line.
+std::map<std::string, std::string> content_listed_files()
+{
+    std::map<std::string, std::string> listed;
+    std::istringstream lines(sun_vale_test::read_content_file(content_folder() / "scripts" / "files.txt"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto space = line.rfind(' ');
+        if (space == std::string::npos || space == 0)
+            continue;
+        listed[line.substr(0, space)] = line.substr(space + 1);
+    }
+    return listed;
+}
+
+// The generators make_all runs, from its "for script in ...; do" line.
+std::set<std::string> content_generators()
+{
+    const std::string make_all = sun_vale_test::read_content_file(content_folder() / "scripts" / "make_all");
+    std::smatch match;
+    std::set<std::string> scripts;
+    if (!std::regex_search(make_all, match, std::regex("for script in ([^;]*);")))
+        return scripts;
+    std::istringstream names(match[1].str());
+    std::string name;
+    while (names >> name)
+        scripts.insert(name);
+    return scripts;
+}
+
+TEST(SampleContentFiles, EveryFileBelowDataIsMadeByAListedScript)
+{
+    const std::map<std::string, std::string> listed = content_listed_files();
+    ASSERT_FALSE(listed.empty());
+    const std::set<std::string> generators = content_generators();
+    ASSERT_FALSE(generators.empty());
+    for (const std::string& script : generators)
+        EXPECT_TRUE(fs::is_regular_file(content_folder() / "scripts" / script)) << script;
+
+    // The tree outside the scripts' own folder is exactly the list.
+    std::set<std::string> tree;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(content_folder())) {
+        const std::string relative = fs::relative(entry.path(), content_folder()).generic_string();
+        if (relative == "scripts" || relative.rfind("scripts/", 0) == 0 || !entry.is_regular_file())
+            continue;
+        tree.insert(relative);
+    }
+    std::set<std::string> in_list;
+    for (const auto& [path, script] : listed) {
+        in_list.insert(path);
+        EXPECT_TRUE(generators.count(script))
+            << path << " is listed as made by " << script << ", which make_all does not run";
+    }
+    for (const std::string& path : tree)
+        EXPECT_TRUE(in_list.count(path)) << path << " is in data/ but no script made it";
+    for (const std::string& path : in_list)
+        EXPECT_TRUE(tree.count(path)) << path << " is listed but missing from data/";
+}
+
+TEST(SampleContentFiles, ProgramFilesLiveOnlyInTheFoldersTheArchivesServe)
+{
+    // The archives serve xml/, xml_en/, data/ and data_en/; anything else
+    // below data/ would never reach the program.
+    std::set<std::string> tops(sun_vale_test::content_top_folders().begin(),
+                               sun_vale_test::content_top_folders().end());
+    for (const auto& [path, script] : content_listed_files())
+        EXPECT_TRUE(tops.count(path.substr(0, path.find('/')))) << path;
+}
+
+class SampleContentTownTest : public ::testing::Test
+{
+protected:
+    sun_vale_test::SampleContentTown town;
+
+    // The scene's building object of the name, or null.
+    sv::BuildingSceneObject* building(const std::string& name) const
+    {
+        for (const auto& entry : town.scene->objects())
+            if (auto* found = dynamic_cast<sv::BuildingSceneObject*>(entry.get()))
+                if (found->name() == name)
+                    return found;
+        return nullptr;
+    }
+    static std::string scene_value(const std::string& path, const std::string& key)
+    {
+        return orvel::kiln::KilnPropertyHolder(path, "main").value(key, std::string());
+    }
+};
+
+TEST_F(SampleContentTownTest, EveryBuildingStandsOnTheMapWithItsScreenAndDoor)
+{
+    ASSERT_TRUE(town.scene);
+    for (const sun_vale_test::ContentBuilding& expected : sun_vale_test::content_buildings()) {
+        SCOPED_TRACE(expected.name);
+        sv::BuildingSceneObject* found = building(expected.name);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(dynamic_cast<sv::HomeSceneObject*>(found) != nullptr, expected.name == "dom");
+        const std::string path = sv::scene_object_path("main", expected.name);
+        EXPECT_EQ(scene_value(path, "screen_name"), expected.screen_name);
+        EXPECT_EQ(scene_value(path, "screen_group"), expected.screen_group);
+        // Its door is a way point of the town.
+        const std::string door = scene_value(path, "subject_point");
+        EXPECT_FALSE(scene_value(sv::subject_points_path("main") + "/" + door, "position").empty());
+        EXPECT_TRUE(town.scene->scene_resources->image(expected.name)) << "no picture";
+        EXPECT_TRUE(town.scene->scene_resources->image("building_icons/" + expected.name)) << "no icon";
+        EXPECT_TRUE(found->is_enabled());
+    }
+    for (const char* picture : {"home_upgrades/dom_1", "home_upgrades/dom_2", "home_upgrades/dom_3"})
+        EXPECT_TRUE(town.scene->scene_resources->image(picture)) << picture;
+    // The home's first upgrade level and its repairs.
+    const boost::shared_ptr<sv::SVHomeUpgradeSceneObject> home =
+        sv::to_sv_home_upgrade(town.scene->home_upgrade);
+    EXPECT_EQ(home->item_names, (std::vector<std::string>{"roof", "porch"}));
+    EXPECT_EQ(home->repair_part_names, (std::vector<std::string>{"fence", "window"}));
+    EXPECT_TRUE(town.scene->scene_resources->animation("locked_buildings/clouds"));
+    EXPECT_TRUE(town.scene->scene_resources->image("map"));
+}
+
+TEST_F(SampleContentTownTest, TheLevelHoldsTheHudsPicturesMarkersAndSpellFigures)
+{
+    ASSERT_TRUE(town.scene);
+    const auto& resources = *town.scene->scene_resources;
+    for (const char* image :
+         {"gui/interface/hero_corner_back", "gui/interface/menu_and_buttons_back",
+          "gui/interface/apples/level_0", "gui/interface/apples/level_1", "gui/interface/apples/level_2",
+          "gui/interface/apples/level_3", "gui/interface/bars/time", "gui/interface/bars/magic",
+          "gui/interface/bars/morale", "gui/interface/buttons/tasks", "spells/dot", "spells/global/vezun",
+          "spells/global/vezun_mask", "spells/global/pir_mask", "spells/duel/stone_mask",
+          "spells/duel/spark_mask"})
+        EXPECT_TRUE(resources.image(image)) << image;
+    for (const char* animation : {"gui/common/lost_money", "gui/common/not_eat_alarm",
+                                  "gui/common/current_task", "locked_buildings/clouds_winded"})
+        EXPECT_TRUE(resources.animation(animation)) << animation;
+    // A button picture holds its three states side by side.
+    const boost::shared_ptr<Kiln::Image> button = resources.image("gui/interface/buttons/menu");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->GetWidth(), 3 * 56);
+}
+
+TEST_F(SampleContentTownTest, TheHeroStartsAtHomeWithTheStartValuesAndWalksToABuilding)
+{
+    ASSERT_TRUE(town.scene);
+    auto* hero = dynamic_cast<sv::HeroSceneObject*>(town.scene->hero.get());
+    ASSERT_NE(hero, nullptr);
+    town.update();
+    EXPECT_FLOAT_EQ(hero->money(), 50.0f);
+    EXPECT_EQ(hero->subject_walker().current_point(),
+              scene_value(sv::scene_object_path("main", "dom"), "subject_point"));
+    // Across the town to the arena, along the roads' way points.
+    hero->subject_walker().set_speed(400);
+    town.custom("move_hero_to_building",
+                {{"building_name", "stadion"}, {"instantly", "false"}, {"call_on_arrive", "false"}});
+    // The walk starts at the next frame.
+    for (int frame = 0; frame < 600; ++frame) {
+        town.update(0.1f);
+        if (hero->subject_walker().is_stopped())
+            break;
+    }
+    town.update(0.1f);
+    EXPECT_EQ(hero->subject_walker().current_point(),
+              scene_value(sv::scene_object_path("main", "stadion"), "subject_point"));
+}
+
+TEST_F(SampleContentTownTest, EverySpellsFigureIsAChainOfLinkedPoints)
+{
+    ASSERT_TRUE(town.scene);
+    struct Figure
+    {
+        const char* group;
+        const char* spell;
+        std::size_t points;
+        bool closed;
+    };
+    for (const Figure& figure : {Figure{"global", "vezun", 8, true}, Figure{"global", "pir", 3, true},
+                                 Figure{"duel", "stone", 4, true}, Figure{"duel", "spark", 3, false}}) {
+        SCOPED_TRACE(figure.spell);
+        const orvel::kiln_game::gui::SubjectPointsHolder holder(
+            sv::spell_points_path("main", figure.group, figure.spell), "main");
+        std::vector<orvel::kiln_game::gui::SubjectPointsHolder::PointPtr> points;
+        holder.all_points(points);
+        ASSERT_EQ(points.size(), figure.points);
+        for (std::size_t i = 1; i < figure.points; ++i)
+            EXPECT_TRUE(holder.are_linked("point_" + std::to_string(i), "point_" + std::to_string(i + 1)))
+                << i;
+        EXPECT_EQ(holder.are_linked("point_1", "point_" + std::to_string(figure.points)), figure.closed);
+        EXPECT_TRUE(town.scene->scene_resources->image(std::string("spells/") + figure.group + "/" +
+                                                       figure.spell + "_mask"));
+    }
+}
+
+// One catalogue group and the items the content puts in it.
+struct ContentCatalogueCase
+{
+    const char* catalogue;
+    const char* group;
+    std::vector<std::string> items;
+    std::function<bool(const sv::Scene&, const std::string&, const std::string&)> has;
+};
+
+template <class Member>
+std::function<bool(const sv::Scene&, const std::string&, const std::string&)> content_finds(Member member)
+{
+    return [member](const sv::Scene& scene, const std::string& group, const std::string& item) {
+        const auto& catalogue = scene.*member;
+        return catalogue && catalogue->find_item(group, item) != nullptr;
+    };
+}
+
+TEST_F(SampleContentTownTest, EveryCatalogueGroupHoldsItsItems)
+{
+    ASSERT_TRUE(town.scene);
+    const std::vector<ContentCatalogueCase> cases{
+        {"skill courses",
+         "colledge",
+         {"letters", "law", "fencing"},
+         content_finds(&sv::Scene::skill_courses)},
+        {"global spells", "global", {"vezun", "pir"}, content_finds(&sv::Scene::spells)},
+        {"duel spells", "duel", {"stone", "spark"}, content_finds(&sv::Scene::spells)},
+        {"foods", "taverna", {"bread", "soup", "pie"}, content_finds(&sv::Scene::foods)},
+        {"super market",
+         "lavka_chudes",
+         {"green_potion", "red_potion"},
+         content_finds(&sv::Scene::super_market)},
+        {"pets", "zoopark", {"cat", "owl"}, content_finds(&sv::Scene::pets)},
+        {"furnitures", "mebel", {"bed", "table", "lamp"}, content_finds(&sv::Scene::furnitures)},
+        {"wonder furnitures", "lavka_chudes", {"cauldron", "still"}, content_finds(&sv::Scene::furnitures)},
+        {"goods", "lavka", {"rug", "vase", "clock"}, content_finds(&sv::Scene::goods)},
+        {"vehicles", "konushnya", {"pony", "cart"}, content_finds(&sv::Scene::vehicles)},
+        {"performances", "teatr", {"comedy", "drama", "concert"}, content_finds(&sv::Scene::performances)},
+    };
+    for (const ContentCatalogueCase& c : cases)
+        for (const std::string& item : c.items)
+            EXPECT_TRUE(c.has(*town.scene, c.group, item)) << c.catalogue << ": " << c.group << "/" << item;
+    for (const char* job : {"clerk", "cook", "guard"})
+        EXPECT_TRUE(town.scene->jobs->find_job(job)) << job;
+    // The clothes are listed by the hero's picture set.
+    EXPECT_EQ(scene_value(sv::clothings_path("main") + "/atelie/boy_set", "clothings"),
+              "shirt_1; shirt_2; hat_1");
+    EXPECT_EQ(scene_value(sv::clothings_path("main") + "/atelie/girl_set", "clothings"), "shirt_1; shirt_2");
+    ASSERT_TRUE(town.scene->opponents);
+    EXPECT_EQ(town.scene->opponents->opponent_count(), 3u);
+}
+
+TEST_F(SampleContentTownTest, TheTaskSetsChainFromTheStartSetAndEveryTaskIsMade)
+{
+    ASSERT_TRUE(town.scene);
+    std::string set = scene_value(sv::scene_params_path("main"), "start_task_set");
+    ASSERT_EQ(set, "set_1");
+    std::set<std::string> seen;
+    while (!set.empty() && seen.insert(set).second) {
+        SCOPED_TRACE(set);
+        const std::string tasks = scene_value(sv::task_set_path("main", set), "tasks");
+        ASSERT_FALSE(tasks.empty());
+        std::istringstream names(tasks);
+        std::string name;
+        while (std::getline(names, name, ';')) {
+            name.erase(0, name.find_first_not_of(' '));
+            boost::shared_ptr<sv::BaseTaskSceneObject> task = sv::create_task(name, set);
+            ASSERT_TRUE(task) << name;
+            // Its parameters read from the content as it joins the town.
+            town.scene->add_object(task);
+            town.update();
+            town.scene->remove_object(task.get());
+        }
+        const std::string on_complete = sv::task_path("main", set) + "/on_complete";
+        set = scene_value(on_complete, "actions") == "activate_task_set"
+                  ? scene_value(on_complete + "/activate_task_set", "name")
+                  : std::string();
+    }
+    // The chain ends in the free play after the last set.
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(scene_value(sv::task_set_path("main", "set_4"), "tasks"), "have_fun");
+}
+
+TEST(SampleContentManifests, LoadWithoutFailureAndNameOnlyExistingFiles)
+{
+    for (const char* manifest : {"xml/resources.xml", "xml/resources_en.xml"}) {
+        SCOPED_TRACE(manifest);
+        const sun_vale_test::LevelFolder level("sun_vale_content_manifests");
+        for (const std::string& top : sun_vale_test::content_top_folders())
+            fs::copy(content_folder() / top, top, fs::copy_options::recursive);
+        Kiln::ResourceManager manager(nullptr);
+        ASSERT_TRUE(manager.LoadManifest(manifest)) << manager.ErrorText();
+        EXPECT_FALSE(manager.Failed()) << manager.ErrorText();
+        std::size_t named = 0;
+        for (const auto* map : {&manager.ImageMap(), &manager.SoundMap(), &manager.FontMap()})
+            for (const auto& [id, record] : *map) {
+                ++named;
+                EXPECT_TRUE(fs::is_regular_file(record->mPath)) << id << ": " << record->mPath;
+            }
+        EXPECT_GT(named, 0u);
+    }
+}
+
+TEST(SampleContentManifests, TheirGroupsLoadTheImagesAndFontsTheyName)
+{
+    sun_vale_test::LevelFolder level("sun_vale_content_groups");
+    for (const std::string& top : sun_vale_test::content_top_folders())
+        fs::copy(content_folder() / top, top, fs::copy_options::recursive);
+    Kiln::ResourceManager manager(&level.app);
+    ASSERT_TRUE(manager.LoadManifest("xml/resources.xml")) << manager.ErrorText();
+    ASSERT_TRUE(manager.LoadManifest("xml/resources_en.xml")) << manager.ErrorText();
+    for (const char* group : {"Init", "MainMenu"})
+        EXPECT_TRUE(manager.LoadResources(group)) << group << ": " << manager.ErrorText();
+    for (const char* image : {"IMAGE_MENU_BACK", "IMAGE_MENU_BUTTON", "IMAGE_MENU_TITLE"}) {
+        boost::shared_ptr<Kiln::Image> loaded = manager.GetImage(image);
+        ASSERT_TRUE(loaded) << image;
+        EXPECT_GT(loaded->GetWidth(), 0) << image;
+    }
+    // The button picture holds its three states side by side.
+    EXPECT_EQ(manager.GetImage("IMAGE_MENU_BUTTON")->GetWidth(), 3 * 240);
+    for (const char* font : {"FONT_MAIN", "FONT_SMALL", "FONT_TITLE"}) {
+        boost::shared_ptr<Kiln::Font> loaded = manager.GetFont(font);
+        ASSERT_TRUE(loaded) << font;
+        EXPECT_GT(loaded->StringWidth(L"Sun Vale"), 0) << font;
+    }
+    for (const char* group : {"Init", "MainMenu"})
+        manager.ReleaseGroup(group);
+}
+
+TEST(SampleContentFonts, EveryImageFontLoadsWithAGlyphForEachPrintableCharacter)
+{
+    std::vector<std::wstring> popups;
+    auto previous =
+        platform::set_message_box_chooser([&](const std::wstring& body, const std::wstring&, UINT) {
+            popups.push_back(body);
+            return IDOK;
+        });
+    {
+        const sun_vale_test::LevelFolder level("sun_vale_content_fonts");
+        fs::copy(content_folder() / "data", "data", fs::copy_options::recursive);
+        std::size_t fonts = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator("data/fonts")) {
+            if (entry.path().extension() != ".txt")
+                continue;
+            ++fonts;
+            const std::string path = entry.path().generic_string();
+            SCOPED_TRACE(path);
+            boost::shared_ptr<Kiln::Font> font = orvel::kiln::get_font_resource(path);
+            ASSERT_TRUE(font);
+            EXPECT_GT(font->GetHeight(), 0);
+            EXPECT_GT(font->GetAscent(), 0);
+            for (wchar_t c = L' '; c <= L'~'; ++c)
+                EXPECT_GT(font->CharWidth(c), 0) << int(c);
+            EXPECT_EQ(font->StringWidth(L"Sun Vale"),
+                      font->StringWidth(L"Sun") + font->StringWidth(L" Vale"));
+        }
+        EXPECT_EQ(fonts, 3u);
+    }
+    platform::set_message_box_chooser(previous);
+    EXPECT_TRUE(popups.empty()) << std::string(popups.front().begin(), popups.front().end());
+}
+
+} // namespace
