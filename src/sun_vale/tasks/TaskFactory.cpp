@@ -22,6 +22,7 @@
 #include "sun_vale/tasks/HOSTaskSceneObject.h"
 #include "sun_vale/tasks/HaveFunTaskSceneObject.h"
 #include "sun_vale/home/AltarTaskSceneObject.h"
+#include "sun_vale/map/MapCharacterTaskSceneObject.h"
 #include "sun_vale/tasks/HomeUpgradeTaskSceneObject.h"
 #include "sun_vale/tasks/JobExpertTaskSceneObject.h"
 #include "sun_vale/tasks/LearnSkillCourseTaskSceneObject.h"
@@ -86,7 +87,7 @@ const Kind kinds[] = {
     {"subscribe_news", nullptr},
     {"remove_clouds", nullptr},
     {"heal_river", nullptr},
-    {"map_character", nullptr},
+    {"map_character", &make<MapCharacterTaskSceneObject>},
     {"map_items", nullptr},
     {"hos", &make<HOSTaskSceneObject>},
     {"wait_for_mark", nullptr},

@@ -12,7 +12,9 @@
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
+#include "sun_vale/hero/HeroLookups.h"
 #include "sun_vale/tasks/TaskActions.h"
+#include "sun_vale/tasks/TasksSceneObject.h"
 #include "TestFiles.h"
 
 #include <filesystem>
@@ -57,6 +59,18 @@ inline std::string map_town_catalogues()
     return R"(<goods groups="shop"><shop goods="lamp"><lamp price="12"/></shop></goods>
 <skill_courses groups="academy"><academy skill_courses="art"><art price="9" learn_units="10"/></academy></skill_courses>)";
 }
+
+// The tasks object's part the quiet test reads: busy while it presents a
+// result.
+class MapTownTasks : public orvel::kiln_game::sun_vale::TasksSceneObject,
+                     public orvel::kiln_game::sun_vale::TaskSetControl
+{
+public:
+    void activate_task_set(const std::string& set) override { sets.push_back(set); }
+    bool presenting_result() const override { return busy; }
+    std::vector<std::string> sets;
+    bool busy = false;
+};
 
 class MapTown
 {

@@ -23,6 +23,7 @@
 #include "sun_vale/tasks/HOSTaskSceneObject.h"
 #include "sun_vale/tasks/HaveFunTaskSceneObject.h"
 #include "sun_vale/home/AltarTaskSceneObject.h"
+#include "sun_vale/map/MapCharacterTaskSceneObject.h"
 #include "sun_vale/tasks/HomeUpgradeTaskSceneObject.h"
 #include "sun_vale/tasks/JobExpertTaskSceneObject.h"
 #include "sun_vale/tasks/LearnSkillCourseTaskSceneObject.h"
@@ -89,6 +90,7 @@ const std::map<std::string, std::pair<FactoryIsKind, const char*>>& factory_buil
          {factory_is_a<sv::LakeAndOctopusTaskSceneObject>(), "LakeAndOctopusTaskSceneObject"}},
         {"wolf", {factory_is_a<sv::WolfTaskSceneObject>(), "WolfTaskSceneObject"}},
         {"altar", {factory_is_a<sv::AltarTaskSceneObject>(), "AltarTaskSceneObject"}},
+        {"map_character", {factory_is_a<sv::MapCharacterTaskSceneObject>(), "MapCharacterTaskSceneObject"}},
     };
     return kinds;
 }
@@ -131,7 +133,7 @@ TEST(TaskFactory, MapsEveryKindWordWithAndWithoutItsNumber)
         for (const std::string& name : {word + "_", capital, word + "_x", "_" + word})
             EXPECT_FALSE(sv::create_task(name, "chapter")) << name;
     }
-    EXPECT_EQ(built.size(), 28u);
+    EXPECT_EQ(built.size(), 29u);
     for (const char* name : {"123", "", "_7", "7money"})
         EXPECT_FALSE(sv::create_task(name, "chapter")) << name;
 }
