@@ -51,10 +51,11 @@ std::wstring map_character_money_text(float money)
     return std::to_wstring(std::lround(money));
 }
 
+// A missing text reads as empty, not as its path.
 std::wstring map_character_text(const std::string& path)
 {
     const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
-    return skin ? skin->text(path) : std::wstring();
+    return skin && skin->text_exists(path) ? skin->text(path) : std::wstring();
 }
 
 } // namespace
@@ -333,7 +334,7 @@ void MapCharacterSceneObject::show_request()
         return;
     }
     const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
-    message_text_ = skin ? skin->formatted_text(key, params) : std::wstring();
+    message_text_ = skin && skin->text_exists(key) ? skin->formatted_text(key, params) : std::wstring();
     message_box_ = create_message_box(buttons, *town, "map_character", message_text_, {});
     stranger_ = false;
     if (!message_box_)

@@ -21,6 +21,7 @@
 #include "sun_vale/catalogues/SuperMarketSceneObject.h"
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "sun_vale/map/MapCharacterSceneObject.h"
+#include "sun_vale/map/MapItemSceneObject.h"
 #include "sun_vale/characters/OpponentsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
@@ -168,8 +169,9 @@ boost::shared_ptr<logic::BaseSceneObject> SVSceneBuilder::make_map_object(Scene&
         object = boost::make_shared<HomeSceneObject>(name);
     else if (type == "map_character")
         object = boost::make_shared<MapCharacterSceneObject>(name);
-    // "map_item" makes its object once that class is built; any other type
-    // makes none.
+    else if (type == "map_item")
+        object = boost::make_shared<MapItemSceneObject>(name);
+    // Any other type makes none.
     if (object)
         place_by_layout(*object, layout);
     return object;
