@@ -22,7 +22,9 @@
 #include "sun_vale/tasks/HOSTaskSceneObject.h"
 #include "sun_vale/tasks/HaveFunTaskSceneObject.h"
 #include "sun_vale/home/AltarTaskSceneObject.h"
+#include "sun_vale/map/GatherItemsTaskSceneObject.h"
 #include "sun_vale/map/MapCharacterTaskSceneObject.h"
+#include "sun_vale/map/MapItemsTaskSceneObject.h"
 #include "sun_vale/tasks/HomeUpgradeTaskSceneObject.h"
 #include "sun_vale/tasks/JobExpertTaskSceneObject.h"
 #include "sun_vale/tasks/LearnSkillCourseTaskSceneObject.h"
@@ -88,14 +90,14 @@ const Kind kinds[] = {
     {"remove_clouds", nullptr},
     {"heal_river", nullptr},
     {"map_character", &make<MapCharacterTaskSceneObject>},
-    {"map_items", nullptr},
+    {"map_items", &make<MapItemsTaskSceneObject>},
     {"hos", &make<HOSTaskSceneObject>},
     {"wait_for_mark", nullptr},
     {"complete", &make<CompleteTaskSceneObject>},
     {"have_fun", &make<HaveFunTaskSceneObject>},
     {"peasants", &make<PeasantsTaskSceneObject>},
     {"altar", &make<AltarTaskSceneObject>},
-    {"gather_items", nullptr},
+    {"gather_items", &make<GatherItemsTaskSceneObject>},
     {"inquisitors", &make<InquisitorsTaskSceneObject>},
     {"demon", &make<DemonTaskSceneObject>},
     {"paladins", &make<PaladinsTaskSceneObject>},

@@ -10,9 +10,11 @@
 #include "a3d/A3dWriter.h"
 #include "kiln/app/ResourceManager.h"
 #include "orvel_kiln_gui/skin/Skin.h"
+#include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/hero/HeroLookups.h"
+#include "sun_vale/tasks/CurrentTasks.h"
 #include "sun_vale/tasks/TaskActions.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 #include "TestFiles.h"
@@ -60,12 +62,15 @@ inline std::string map_town_catalogues()
 <skill_courses groups="academy"><academy skill_courses="art"><art price="9" learn_units="10"/></academy></skill_courses>)";
 }
 
-// The tasks object's part the quiet test reads: busy while it presents a
-// result.
+// The tasks object's parts the map tasks read: busy while it presents a
+// result, and its list of current tasks.
 class MapTownTasks : public orvel::kiln_game::sun_vale::TasksSceneObject,
-                     public orvel::kiln_game::sun_vale::TaskSetControl
+                     public orvel::kiln_game::sun_vale::TaskSetControl,
+                     public orvel::kiln_game::sun_vale::CurrentTasks
 {
 public:
+    const TaskList& current_tasks() const override { return tasks; }
+    TaskList tasks;
     void activate_task_set(const std::string& set) override { sets.push_back(set); }
     bool presenting_result() const override { return busy; }
     std::vector<std::string> sets;
@@ -75,10 +80,16 @@ public:
 class MapTown
 {
 public:
+    // `common`: the GUI settings, in a common property manager of their own.
     explicit MapTown(const std::string& objects = "", const std::string& more = "",
-                     const std::function<void()>& prepare = {})
+                     const std::function<void()>& prepare = {}, const std::string& common = "<root/>")
         : town("", objects, map_town_catalogues() + more, prepare)
     {
+        const std::string file = std::filesystem::absolute("map_common.xml").string();
+        test_files::write_file(file, common);
+        orvel::kiln::PropertyManagerSelecter* selecter = orvel::kiln::PropertyManagerSelecter::instance();
+        selecter->register_property_manager(orvel::kiln::kCommonPropertyManagerId, file);
+        selecter->close_files();
         test_files::write_file("texts_en.xml", map_town_texts());
         orvel::kiln::Skin::set_text_file(std::filesystem::absolute("texts_en.xml").string());
         orvel::kiln::Skin::set_language("en");
