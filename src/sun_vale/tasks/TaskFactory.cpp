@@ -23,8 +23,10 @@
 #include "sun_vale/tasks/HaveFunTaskSceneObject.h"
 #include "sun_vale/home/AltarTaskSceneObject.h"
 #include "sun_vale/map/GatherItemsTaskSceneObject.h"
+#include "sun_vale/map/HealRiverTaskSceneObject.h"
 #include "sun_vale/map/MapCharacterTaskSceneObject.h"
 #include "sun_vale/map/MapItemsTaskSceneObject.h"
+#include "sun_vale/map/RemoveCloudsTaskSceneObject.h"
 #include "sun_vale/tasks/HomeUpgradeTaskSceneObject.h"
 #include "sun_vale/tasks/JobExpertTaskSceneObject.h"
 #include "sun_vale/tasks/LearnSkillCourseTaskSceneObject.h"
@@ -87,8 +89,8 @@ const Kind kinds[] = {
     {"sleep", nullptr},
     {"repair_home", &make<RepairHomeTaskSceneObject>},
     {"subscribe_news", nullptr},
-    {"remove_clouds", nullptr},
-    {"heal_river", nullptr},
+    {"remove_clouds", &make<RemoveCloudsTaskSceneObject>},
+    {"heal_river", &make<HealRiverTaskSceneObject>},
     {"map_character", &make<MapCharacterTaskSceneObject>},
     {"map_items", &make<MapItemsTaskSceneObject>},
     {"hos", &make<HOSTaskSceneObject>},
