@@ -5,8 +5,9 @@
 // newspaper, the statistics and sleep screens, the controls mover and the
 // job and home icons. One set is installed for the process (the program
 // installs the real one; tests install recording fakes); the default set
-// makes the controls mover and nothing else yet, and every caller takes its
-// "none made" path for the rest. Main thread only.
+// makes the controls mover and the job and home icons (of a first-layer
+// scene) and nothing else yet, and every caller takes its "none made" path
+// for the rest. Main thread only.
 #include "sun_vale/info/SleepScreenControl.h"
 
 #include <boost/shared_ptr.hpp>
