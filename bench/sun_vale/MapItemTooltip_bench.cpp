@@ -18,6 +18,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -71,6 +72,9 @@ void bench_map_item_tooltip()
         }
     });
     bench::keep(last);
+    // Each item drew its picture once and showed it on every hover.
+    std::printf("map item tooltip: %d + %d pictures drawn, shown: %s\n", apple->info_pictures_drawn(),
+                pear->info_pictures_drawn(), apple->info() || pear->info() ? "yes" : "no");
     apple->deactivate();
     pear->deactivate();
     orvel::kiln::Skin::destroy_instances();
