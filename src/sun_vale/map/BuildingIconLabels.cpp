@@ -27,14 +27,14 @@ std::unique_ptr<Kiln::SysFont>& job_label_font()
     return font;
 }
 
-Kiln::SysFont& label_font(std::unique_ptr<Kiln::SysFont>& font)
+Kiln::SysFont& building_label_font(std::unique_ptr<Kiln::SysFont>& font)
 {
     if (!font)
         font = std::make_unique<Kiln::SysFont>("Courier New", 12, false, false, false);
     return *font;
 }
 
-boost::shared_ptr<Kiln::MemoryImage> label_image(int width, int height)
+boost::shared_ptr<Kiln::MemoryImage> building_label_image(int width, int height)
 {
     auto image = boost::make_shared<Kiln::MemoryImage>();
     image->Create(std::max(width, 1), std::max(height, 1));
@@ -46,10 +46,10 @@ boost::shared_ptr<Kiln::MemoryImage> label_image(int width, int height)
 
 boost::shared_ptr<Kiln::MemoryImage> make_quest_label(const std::wstring& text)
 {
-    Kiln::SysFont& font = label_font(quest_label_font());
+    Kiln::SysFont& font = building_label_font(quest_label_font());
     const int width = font.StringWidth(text) + 10;
     const int height = font.GetHeight() + 10;
-    auto image = label_image(width, height);
+    auto image = building_label_image(width, height);
     {
         Kiln::Graphics graphics(image.get());
         graphics.SetColor(Kiln::Color(255, 0, 0));
@@ -68,10 +68,10 @@ boost::shared_ptr<Kiln::MemoryImage> make_quest_label(const std::wstring& text)
 
 boost::shared_ptr<Kiln::MemoryImage> make_job_label(const std::wstring& text)
 {
-    Kiln::SysFont& font = label_font(job_label_font());
+    Kiln::SysFont& font = building_label_font(job_label_font());
     const int width = font.StringWidth(text);
     const int height = font.GetHeight();
-    auto image = label_image(width, height);
+    auto image = building_label_image(width, height);
     {
         Kiln::Graphics graphics(image.get());
         graphics.SetColor(Kiln::Color(255, 255, 255));
