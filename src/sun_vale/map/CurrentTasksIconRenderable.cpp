@@ -115,6 +115,9 @@ CurrentTasksIconRenderable::~CurrentTasksIconRenderable() = default;
 
 void CurrentTasksIconRenderable::on_update(float seconds)
 {
+    // A dead icon's scene may be gone already.
+    if (is_dead())
+        return;
     impl_->positions.watch(*impl_->scene);
     impl_->time += seconds;
 }
@@ -123,7 +126,7 @@ void CurrentTasksIconRenderable::on_draw(Kiln::Graphics* graphics)
 {
     orvel::ProfileScope profile("CurrentTasksIconRenderable::on_draw");
     impl_->marks.clear();
-    if (!impl_->current_task_icon)
+    if (is_dead() || !impl_->current_task_icon)
         return;
     const auto* input = dynamic_cast<const InputHandler*>(impl_->scene->input_handler.get());
     if (input && input->locks() != 0)

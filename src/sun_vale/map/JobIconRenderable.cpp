@@ -46,7 +46,8 @@ void JobIconRenderable::on_draw(Kiln::Graphics* graphics)
 {
     orvel::ProfileScope profile("JobIconRenderable::on_draw");
     drawn_ = false;
-    if (!scene_->hero || !scene_->jobs)
+    // A dead icon's scene may be gone already.
+    if (is_dead() || !scene_->hero || !scene_->jobs)
         return;
     const JobsSceneObject::JobPtr job = scene_->jobs->find_job(scene_->hero->params.job);
     if (!job)
