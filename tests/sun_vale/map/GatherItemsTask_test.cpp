@@ -16,6 +16,8 @@
 #include "sun_vale/map/GatherItemsTaskSceneObject.h"
 #include "sun_vale/tasks/TaskFactory.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;

@@ -9,6 +9,8 @@
 #include "properties/PropertyValueSelecter.h"
 #include "sun_vale/map/MapCharacterSceneObject.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;

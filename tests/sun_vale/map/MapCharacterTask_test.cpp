@@ -12,6 +12,8 @@
 #include "sun_vale/map/MapCharacterTaskSceneObject.h"
 #include "sun_vale/tasks/TaskFactory.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;
@@ -99,10 +101,12 @@ TEST(MapItem, TheTooltipStaysInsideTheWindow)
         const auto size = test.apple->info()->dimensions();
         Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get();
         ASSERT_TRUE(app);
-        if (c.right_edge)
+        if (c.right_edge) {
             EXPECT_EQ(at.x + size.width, app->GetWindowWidth() + app->GameAreaOffset().x) << c.position;
-        if (c.top_edge)
+        }
+        if (c.top_edge) {
             EXPECT_EQ(at.y, 0) << c.position;
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "sun_vale/map/QuietScene.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;
