@@ -90,6 +90,9 @@ public:
 
     StringSetMap owned_items;
     StringSetMap enabled_items;
+    // The goods that map characters ask for, by group; not saved (each
+    // character keeps its own request).
+    StringSetMap requested_items;
     float morale_bonus = 0.0f;
     std::map<std::string, std::string> selected_items;
 

@@ -83,6 +83,9 @@ public:
 
     FloatTable learn_progress;
     StringSetMap enabled_items;
+    // The courses that map characters ask for, by group; not saved (each
+    // character keeps its own request).
+    StringSetMap requested_items;
     float slowdown_threshold = 0.0f;
     float disable_threshold = 0.0f;
     float slowdown_k = 0.0f;

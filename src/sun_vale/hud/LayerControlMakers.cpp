@@ -8,6 +8,9 @@
 #include "sun_vale/hud/NewsControl.h"
 #include "sun_vale/hud/SVInterfaceControl.h"
 #include "sun_vale/hud/SVInterfaceSceneObject.h"
+#include "sun_vale/map/HomeIconRenderable.h"
+#include "sun_vale/map/JobIconRenderable.h"
+#include "sun_vale/scene/Scene.h"
 
 #include <boost/make_shared.hpp>
 
@@ -60,14 +63,16 @@ std::unique_ptr<MoveControlsController> LayerControlMakers::make_move_controls(c
     return std::make_unique<MoveControlsController>(path, manager_id);
 }
 
-boost::shared_ptr<BaseRenderable> LayerControlMakers::make_job_icon(logic::BaseScene&)
+boost::shared_ptr<BaseRenderable> LayerControlMakers::make_job_icon(logic::BaseScene& scene)
 {
-    return {};
+    auto* town = dynamic_cast<Scene*>(&scene);
+    return town ? boost::make_shared<JobIconRenderable>(*town) : boost::shared_ptr<BaseRenderable>();
 }
 
-boost::shared_ptr<BaseRenderable> LayerControlMakers::make_home_icon(logic::BaseScene&)
+boost::shared_ptr<BaseRenderable> LayerControlMakers::make_home_icon(logic::BaseScene& scene)
 {
-    return {};
+    auto* town = dynamic_cast<Scene*>(&scene);
+    return town ? boost::make_shared<HomeIconRenderable>(*town) : boost::shared_ptr<BaseRenderable>();
 }
 
 LayerControlMakers& layer_control_makers()

@@ -7,8 +7,9 @@
 // installs the real one; tests install recording fakes); the default set
 // makes the controls mover, the first layer's interface control
 // (SVInterfaceControl, for an SVInterfaceSceneObject owner), the loading
-// control and the newspaper page and nothing else yet, and every caller
-// takes its "none made" path for the rest. Main thread only.
+// control, the newspaper page and the job and home icons (of a first-layer
+// scene) and nothing else yet, and every caller takes its "none made" path
+// for the rest. Main thread only.
 #include "sun_vale/info/SleepScreenControl.h"
 
 #include <boost/shared_ptr.hpp>

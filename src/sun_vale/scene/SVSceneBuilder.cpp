@@ -20,6 +20,8 @@
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/catalogues/SuperMarketSceneObject.h"
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
+#include "sun_vale/map/MapCharacterSceneObject.h"
+#include "sun_vale/map/MapItemSceneObject.h"
 #include "sun_vale/characters/OpponentsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
@@ -166,8 +168,11 @@ boost::shared_ptr<logic::BaseSceneObject> SVSceneBuilder::make_map_object(Scene&
         object = boost::shared_ptr<RenderableSceneObject>(scene.objects_creator()->create_building(name));
     else if (type == "home")
         object = boost::make_shared<HomeSceneObject>(name);
-    // "map_character" and "map_item" make their objects once those
-    // classes are built; any other type makes none.
+    else if (type == "map_character")
+        object = boost::make_shared<MapCharacterSceneObject>(name);
+    else if (type == "map_item")
+        object = boost::make_shared<MapItemSceneObject>(name);
+    // Any other type makes none.
     if (object)
         place_by_layout(*object, layout);
     return object;

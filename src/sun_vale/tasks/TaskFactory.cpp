@@ -23,6 +23,11 @@
 #include "sun_vale/tasks/HaveFunTaskSceneObject.h"
 #include "sun_vale/home/AltarTaskSceneObject.h"
 #include "sun_vale/home/BloodAltarTaskSceneObject.h"
+#include "sun_vale/map/GatherItemsTaskSceneObject.h"
+#include "sun_vale/map/HealRiverTaskSceneObject.h"
+#include "sun_vale/map/MapCharacterTaskSceneObject.h"
+#include "sun_vale/map/MapItemsTaskSceneObject.h"
+#include "sun_vale/map/RemoveCloudsTaskSceneObject.h"
 #include "sun_vale/tasks/HomeUpgradeTaskSceneObject.h"
 #include "sun_vale/tasks/JobExpertTaskSceneObject.h"
 #include "sun_vale/tasks/LearnSkillCourseTaskSceneObject.h"
@@ -85,17 +90,17 @@ const Kind kinds[] = {
     {"sleep", nullptr},
     {"repair_home", &make<RepairHomeTaskSceneObject>},
     {"subscribe_news", nullptr},
-    {"remove_clouds", nullptr},
-    {"heal_river", nullptr},
-    {"map_character", nullptr},
-    {"map_items", nullptr},
+    {"remove_clouds", &make<RemoveCloudsTaskSceneObject>},
+    {"heal_river", &make<HealRiverTaskSceneObject>},
+    {"map_character", &make<MapCharacterTaskSceneObject>},
+    {"map_items", &make<MapItemsTaskSceneObject>},
     {"hos", &make<HOSTaskSceneObject>},
     {"wait_for_mark", nullptr},
     {"complete", &make<CompleteTaskSceneObject>},
     {"have_fun", &make<HaveFunTaskSceneObject>},
     {"peasants", &make<PeasantsTaskSceneObject>},
     {"altar", &make<AltarTaskSceneObject>},
-    {"gather_items", nullptr},
+    {"gather_items", &make<GatherItemsTaskSceneObject>},
     {"inquisitors", &make<InquisitorsTaskSceneObject>},
     {"demon", &make<DemonTaskSceneObject>},
     {"paladins", &make<PaladinsTaskSceneObject>},

@@ -24,6 +24,11 @@
 #include "sun_vale/tasks/HaveFunTaskSceneObject.h"
 #include "sun_vale/home/AltarTaskSceneObject.h"
 #include "sun_vale/home/BloodAltarTaskSceneObject.h"
+#include "sun_vale/map/GatherItemsTaskSceneObject.h"
+#include "sun_vale/map/HealRiverTaskSceneObject.h"
+#include "sun_vale/map/MapCharacterTaskSceneObject.h"
+#include "sun_vale/map/MapItemsTaskSceneObject.h"
+#include "sun_vale/map/RemoveCloudsTaskSceneObject.h"
 #include "sun_vale/tasks/HomeUpgradeTaskSceneObject.h"
 #include "sun_vale/tasks/JobExpertTaskSceneObject.h"
 #include "sun_vale/tasks/LearnSkillCourseTaskSceneObject.h"
@@ -91,6 +96,11 @@ const std::map<std::string, std::pair<FactoryIsKind, const char*>>& factory_buil
         {"wolf", {factory_is_a<sv::WolfTaskSceneObject>(), "WolfTaskSceneObject"}},
         {"altar", {factory_is_a<sv::AltarTaskSceneObject>(), "AltarTaskSceneObject"}},
         {"blood_altar", {factory_is_a<sv::BloodAltarTaskSceneObject>(), "BloodAltarTaskSceneObject"}},
+        {"map_character", {factory_is_a<sv::MapCharacterTaskSceneObject>(), "MapCharacterTaskSceneObject"}},
+        {"map_items", {factory_is_a<sv::MapItemsTaskSceneObject>(), "MapItemsTaskSceneObject"}},
+        {"gather_items", {factory_is_a<sv::GatherItemsTaskSceneObject>(), "GatherItemsTaskSceneObject"}},
+        {"remove_clouds", {factory_is_a<sv::RemoveCloudsTaskSceneObject>(), "RemoveCloudsTaskSceneObject"}},
+        {"heal_river", {factory_is_a<sv::HealRiverTaskSceneObject>(), "HealRiverTaskSceneObject"}},
     };
     return kinds;
 }
@@ -133,7 +143,7 @@ TEST(TaskFactory, MapsEveryKindWordWithAndWithoutItsNumber)
         for (const std::string& name : {word + "_", capital, word + "_x", "_" + word})
             EXPECT_FALSE(sv::create_task(name, "chapter")) << name;
     }
-    EXPECT_EQ(built.size(), 29u);
+    EXPECT_EQ(built.size(), 34u);
     for (const char* name : {"123", "", "_7", "7money"})
         EXPECT_FALSE(sv::create_task(name, "chapter")) << name;
 }
