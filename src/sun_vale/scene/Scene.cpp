@@ -291,7 +291,7 @@ boost::shared_ptr<logic::BaseSceneObject> Scene::create_quests()
 
 boost::shared_ptr<logic::BaseSceneObject> Scene::create_tasks()
 {
-    return {};
+    return boost::make_shared<TasksSceneObject>();
 }
 
 boost::shared_ptr<logic::BaseSceneObject> Scene::create_hero()

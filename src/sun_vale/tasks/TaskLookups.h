@@ -52,6 +52,14 @@ public:
     virtual std::string current_opponent() const = 0;
 };
 
+// The duel's window, as the tasks object waits for it to close.
+class DuelWindow
+{
+public:
+    virtual ~DuelWindow() = default;
+    virtual bool duel_window_open() const = 0;
+};
+
 // The scene's character generator's display names.
 class CharacterNames
 {
@@ -63,6 +71,7 @@ public:
 
 const InventoryCounts* find_inventory(const Scene& scene);
 const DuelStanding* find_duel_standing(const Scene& scene);
+const DuelWindow* find_duel_window(const Scene& scene);
 CharacterNames* find_character_names(Scene& scene);
 // The scene's home-upgrade catalogue as the first layer's: null without
 // one; std::bad_cast for a catalogue of another kind.
