@@ -1,7 +1,9 @@
 #include "sun_vale/tasks/SpendMoneyTaskSceneObject.h"
 
+#include "game/core/ActionDispatcher.h"
 #include "game/core/PacketActionRegistrator.h"
 #include "game/gui/renderables/BaseRenderable.h"
+#include "game/gui/screens/GameActions.h"
 #include "game/logic/GameClassFactories.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
@@ -9,7 +11,11 @@
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
 #include "sun_vale/scene/LayerActions.h"
+#include "sun_vale/scene/SceneDispatch.h"
+#include "sun_vale/tasks/SpendMoneyIconRenderable.h"
 #include "sun_vale/tasks/TaskTexts.h"
+
+#include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <stdexcept>
@@ -101,6 +107,15 @@ void SpendMoneyTaskSceneObject::deactivate()
         icon_.reset();
     }
     kind_registrator_.reset();
+}
+
+void SpendMoneyTaskSceneObject::on_ready()
+{
+    if (icon_)
+        icon_->die();
+    icon_ = boost::make_shared<SpendMoneyIconRenderable>(*this);
+    if (logic::ActionDispatcher* dispatcher = find_object_dispatcher(*this))
+        dispatcher->dispatch(AddRenderableEvent(icon_, 0, 1));
 }
 
 const std::string& SpendMoneyTaskSceneObject::building_at(std::size_t index) const

@@ -39,6 +39,8 @@ public:
     void read(orvel::io::IStream& stream) override;
     void activate() override;
     void deactivate() override;
+    // Shows the task's icon over its buildings.
+    void on_ready() override;
 
     std::wstring text() const override;
     std::string target_building() const override { return "spend_money"; }
