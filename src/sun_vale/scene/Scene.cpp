@@ -316,7 +316,7 @@ boost::shared_ptr<logic::BaseSceneObject> Scene::create_inventory()
 
 boost::shared_ptr<logic::BaseSceneObject> Scene::create_tutorial()
 {
-    return {};
+    return boost::make_shared<TutorialSceneObject>();
 }
 
 boost::shared_ptr<logic::BaseInputHandler> Scene::create_input_handler()

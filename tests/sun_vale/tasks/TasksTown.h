@@ -138,7 +138,8 @@ public:
 class TasksTown
 {
 public:
-    TasksTown(const std::string& main_xml, std::int32_t mode = 0)
+    // `pictures`: map pictures of the level, one map object each.
+    TasksTown(const std::string& main_xml, std::int32_t mode = 0, const std::vector<std::string>& pictures = {})
         : level("sun_vale_tasks_town"),
           root(std::filesystem::temp_directory_path() /
                ("tasks_town_" + std::to_string(::getpid()) + "_" +
@@ -149,6 +150,8 @@ public:
         std::filesystem::remove_all(root);
         sv::set_task_window_makers(windows);
         LevelFolder::level("main");
+        for (const std::string& picture : pictures)
+            LevelFolder::picture("main", picture, solid(4, 4));
         std::filesystem::create_directories("xml/levels");
         test_files::write_file("xml/levels/main.xml",
                                "<root><scenes><main>" + main_xml + "</main></scenes></root>");
@@ -178,7 +181,11 @@ public:
                              });
         bus.register_handler(orvel::kiln_game::logic::custom_action_action,
                              [this](const orvel::kiln_game::logic::BaseAction& a) {
-                                 log.push_back("custom:" + static_cast<const sv::CustomAction&>(a).properties.name);
+                                 const auto& properties = static_cast<const sv::CustomAction&>(a).properties;
+                                 log.push_back("custom:" + properties.name);
+                                 std::string dialog;
+                                 if (properties.name == "show_dialog" && properties.get_value("name", dialog))
+                                     dialogs.push_back(dialog);
                              });
         boost::shared_ptr<orvel::kiln_game::logic::BaseScene> made;
         sv::SVSceneBuilder builder;
@@ -243,6 +250,8 @@ public:
     Kiln::ResourceManager manifests{nullptr};
     boost::shared_ptr<TasksTownScene> scene;
     std::vector<std::string> log;
+    // The dialogs shown, by name.
+    std::vector<std::string> dialogs;
     std::vector<std::pair<std::int32_t, std::int32_t>> attached;
 };
 
