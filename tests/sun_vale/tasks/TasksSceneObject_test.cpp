@@ -241,6 +241,34 @@ TEST(TasksSceneObject, WithoutWindowsASetEndsWithRewards)
     EXPECT_EQ(town.windows->releases, 1) << "the trophy stage ended without a trophy room";
 }
 
+// A layer that shows its own windows.
+class TasksTestOwnWindows : public sv::TasksSceneObject
+{
+public:
+    bool uses_trophy_room_screen() const override { return false; }
+    bool uses_task_winner_screen() const override { return false; }
+    bool uses_survey() const override { return false; }
+};
+
+TEST(TasksSceneObject, ALayerWithItsOwnWindowsEndsSetsWithoutOurs)
+{
+    TasksTown town(chain_xml);
+    town.scene->remove_object(town.scene->tasks.get());
+    auto tasks = boost::make_shared<TasksTestOwnWindows>();
+    town.scene->add_object(tasks);
+    ASSERT_EQ(town.scene->tasks, tasks);
+    tasks->activate_task_set("set_last");
+    town.update();
+    tasks_test_complete_all(town);
+    town.update();
+    EXPECT_TRUE(tasks->is_task_set_finished("set_last"));
+    EXPECT_FALSE(town.windows->winner);
+    EXPECT_FALSE(town.windows->trophy_room);
+    EXPECT_EQ(town.game->points(), 1000);
+    town.update();
+    EXPECT_EQ(town.windows->surveys, 0) << "no survey for such a layer";
+}
+
 TEST(TasksSceneObject, InHardcoreTheOpponentsCanFinishFirst)
 {
     TasksTown town(race_xml, 1);
