@@ -216,9 +216,7 @@ void TasksSceneObject::give_rewards(std::int32_t place)
     const std::uint32_t hero_at = static_cast<std::uint32_t>(place);
     if (HeroSceneObject* hero = owner->hero.get()) {
         const float morale = hero->params.morale;
-        const float raised = std::min(morale + morale_bonus_for_place(hero_at), hero->effective_max_morale());
-        if (raised > morale)
-            hero->change_param("morale", raised - morale, 0.0f);
+        hero->params.morale = std::min(morale + morale_bonus_for_place(hero_at), hero->effective_max_morale());
     }
     if (auto* game = dynamic_cast<Game*>(owner->owner()))
         game->set_points(game->points() + static_cast<std::int32_t>(score_bonus_for_place(hero_at)));

@@ -119,10 +119,11 @@ TEST(TasksSceneObject, AChainRunsSetAToCompletionAndOnToB)
 {
     TasksTown town(chain_xml);
     sv::TasksSceneObject& tasks = town.tasks();
-    town.hero().params.max_morale = 40;
-    town.hero().params.morale = 10;
     tasks.activate_task_set("set_a");
     town.update();
+    // After the hero's start, which fills its values.
+    town.hero().params.max_morale = 40;
+    town.hero().params.morale = 10;
     town.forget_save();
     tasks_test_complete_all(town);
     // No completion while a building is open.
@@ -140,8 +141,7 @@ TEST(TasksSceneObject, AChainRunsSetAToCompletionAndOnToB)
     ASSERT_EQ(town.windows->trophy_room->newest.size(), 1u);
     EXPECT_EQ(town.windows->trophy_room->newest[0].task_set, "set_a");
     EXPECT_TRUE(tasks.rewards_given());
-    EXPECT_FLOAT_EQ(town.hero().params.morale, town.hero().effective_max_morale())
-        << "first place: + health, capped at health";
+    EXPECT_FLOAT_EQ(town.hero().params.morale, 40.0f) << "first place: + health, capped at health";
     EXPECT_EQ(town.game->points(), 1000);
     EXPECT_TRUE(town.saved());
     EXPECT_FALSE(tasks.set_finished());
@@ -276,6 +276,9 @@ TEST(TasksSceneObject, InHardcoreTheOpponentsCanFinishFirst)
     tasks.activate_task_set("set_a");
     town.opponents().rankings["set_a"] = {"bob", "ann"};
     town.update();
+    // After the hero's start, which fills its values.
+    town.hero().params.max_morale = 100;
+    town.hero().params.morale = 10;
     EXPECT_FALSE(tasks.winner_screen());
     // Three days later both opponents are through (1.0 and 1.2 days).
     town.scene->days += 3;
@@ -285,8 +288,10 @@ TEST(TasksSceneObject, InHardcoreTheOpponentsCanFinishFirst)
     const std::size_t pre = town.first("opponents_pre_term_complete");
     ASSERT_LT(pre, town.log.size());
     EXPECT_LT(pre, first_push);
-    // The hero came third: 600 x 1.1; the opponents get theirs by rank.
+    // The hero came third: 600 x 1.1 and 0.8 x health; the opponents get
+    // theirs by rank.
     EXPECT_EQ(town.game->points(), 660);
+    EXPECT_FLOAT_EQ(town.hero().params.morale, 90.0f);
     EXPECT_EQ(town.opponents().scores["bob"], 880);
     EXPECT_EQ(town.opponents().scores["ann"], 660);
 }
