@@ -41,7 +41,8 @@ std::string tasks_frame_description()
         tasks += (tasks.empty() ? "" : "; ") + name;
         nodes += "<" + name + " mark=\"mark_" + std::to_string(i) + "\"/>";
     }
-    return "<root><scenes><bench_town><opponents opponents=\"ann; bob; cid; dan\"/><tasks><race><tasks tasks=\"" +
+    return "<root><scenes><bench_town><opponents opponents=\"ann; bob; cid; dan\"/><tasks><race><tasks "
+           "tasks=\"" +
            tasks + "\">" + nodes + "</tasks></race></tasks></bench_town></scenes></root>";
 }
 
@@ -52,7 +53,8 @@ void bench_tasks_frame()
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "bench_town.xml").string();
     std::ofstream(file) << tasks_frame_description();
-    auto selecter = boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter);
+    auto selecter =
+        boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter);
     orvel::kiln::PropertyManagerSelecter::set_instance(selecter);
     selecter->register_property_manager("bench_town", file);
 
@@ -66,7 +68,8 @@ void bench_tasks_frame()
         auto scene = boost::make_shared<sun_vale::Scene>("bench_town");
         game->add_object(scene);
         for (int i = 0; i < tasks_frame_objects; ++i)
-            scene->add_object(boost::make_shared<sun_vale::RenderableSceneObject>("object_" + std::to_string(i)));
+            scene->add_object(
+                boost::make_shared<sun_vale::RenderableSceneObject>("object_" + std::to_string(i)));
         scene->add_object(boost::make_shared<sun_vale::OpponentsSceneObject>());
         auto tasks = boost::make_shared<sun_vale::TasksSceneObject>();
         scene->add_object(tasks);

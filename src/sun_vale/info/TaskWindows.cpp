@@ -29,8 +29,8 @@ boost::shared_ptr<TaskWinnerScreenControl> TaskWindowMakers::make_task_winner_sc
     return {};
 }
 
-boost::shared_ptr<TrophyRoomScreenControl> TaskWindowMakers::make_trophy_room(logic::BaseScene&,
-                                                                             const std::vector<Trophies::Trophy>&)
+boost::shared_ptr<TrophyRoomScreenControl>
+TaskWindowMakers::make_trophy_room(logic::BaseScene&, const std::vector<Trophies::Trophy>&)
 {
     return {};
 }

@@ -55,7 +55,8 @@ std::vector<std::string> quests_cut(const std::string& text)
 void quests_offer_building_picker(const std::string& path)
 {
     if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters())
-        orvel::properties::value_selecters_register(*registry, path, "building", make_select_building_selecter());
+        orvel::properties::value_selecters_register(*registry, path, "building",
+                                                    make_select_building_selecter());
 }
 
 } // namespace
@@ -105,7 +106,8 @@ void QuestsSceneObject::activate()
     }
     holder_ = boost::make_shared<orvel::kiln::KilnPropertyHolder>(quests_path(), manager());
     holder_->int_value("quests_count", 0,
-                       orvel::properties::make_property_value_updater<int>([this](const int& count) { read_quests(count); }));
+                       orvel::properties::make_property_value_updater<int>(
+                           [this](const int& count) { read_quests(count); }));
     holder_->value("characters", std::string(),
                    orvel::properties::make_property_value_updater<const std::string&>(
                        [this](const std::string& text) { read_characters(text); }));
@@ -153,18 +155,20 @@ void QuestsSceneObject::read_quests(int count)
         quest->holder->value("character", std::string(), make_value_updater(&quest->character));
         quest->holder->value("interior", std::string(), make_value_updater(&quest->interior));
         for (int kind = 0; kind < quest_result_kind_count; ++kind)
-            quest->holder->float_value("time_" + name_of(static_cast<QuestResultKind>(kind)), 0.0f,
-                                       make_value_updater(&quest->result_time[static_cast<std::size_t>(kind)]));
+            quest->holder->float_value(
+                "time_" + name_of(static_cast<QuestResultKind>(kind)), 0.0f,
+                make_value_updater(&quest->result_time[static_cast<std::size_t>(kind)]));
         const std::string actions_path = path + "/actions";
         quest->actions_holder = boost::make_shared<orvel::kiln::KilnPropertyHolder>(actions_path, manager());
         seed_design_actions(actions_path, key);
         const std::string scene_manager = manager();
-        quest->actions_holder->value(
-            "actions", std::string(),
-            make_property_value_updater<const std::string&>([weak, actions_path, scene_manager](const std::string& text) {
-                if (const boost::shared_ptr<QuestData> record = weak.lock())
-                    read_action_list(text, actions_path, scene_manager, record->actions);
-            }));
+        quest->actions_holder->value("actions", std::string(),
+                                     make_property_value_updater<const std::string&>(
+                                         [weak, actions_path, scene_manager](const std::string& text) {
+                                             if (const boost::shared_ptr<QuestData> record = weak.lock())
+                                                 read_action_list(text, actions_path, scene_manager,
+                                                                  record->actions);
+                                         }));
         quests_offer_building_picker(path);
     }
     if (orvel::kiln::startup_config::design_mode.get())
@@ -185,16 +189,18 @@ void QuestsSceneObject::read_characters(const std::string& text)
         character->holder->value("building", std::string(), make_value_updater(&character->building));
         character->holder->value("character", std::string(), make_value_updater(&character->character));
         const std::string actions_path = path + "/actions";
-        character->actions_holder = boost::make_shared<orvel::kiln::KilnPropertyHolder>(actions_path, manager());
+        character->actions_holder =
+            boost::make_shared<orvel::kiln::KilnPropertyHolder>(actions_path, manager());
         seed_design_actions(actions_path, name);
         const boost::weak_ptr<CharacterData> weak = character;
         const std::string scene_manager = manager();
         character->actions_holder->value(
             "actions", std::string(),
-            make_property_value_updater<const std::string&>([weak, actions_path, scene_manager](const std::string& text) {
-                if (const boost::shared_ptr<CharacterData> record = weak.lock())
-                    read_action_list(text, actions_path, scene_manager, record->actions);
-            }));
+            make_property_value_updater<const std::string&>(
+                [weak, actions_path, scene_manager](const std::string& text) {
+                    if (const boost::shared_ptr<CharacterData> record = weak.lock())
+                        read_action_list(text, actions_path, scene_manager, record->actions);
+                }));
         quests_offer_building_picker(path);
     }
 }
@@ -232,10 +238,12 @@ void QuestsSceneObject::rebuild_task_set_quests()
                 for (const std::string& answer : quests_cut(spot_node.value("answers", std::string()))) {
                     const std::string actions_path = spot_path + "/actions/" + answer;
                     orvel::kiln::KilnPropertyHolder actions(actions_path, scene_manager);
-                    const std::vector<std::string> names = quests_cut(actions.value("actions", std::string()));
+                    const std::vector<std::string> names =
+                        quests_cut(actions.value("actions", std::string()));
                     if (std::find(names.begin(), names.end(), "activate_task_set") == names.end())
                         continue;
-                    orvel::kiln::KilnPropertyHolder activation(actions_path + "/activate_task_set", scene_manager);
+                    orvel::kiln::KilnPropertyHolder activation(actions_path + "/activate_task_set",
+                                                               scene_manager);
                     task_set_quests_[activation.value("name", std::string())] = key;
                 }
             }
@@ -378,8 +386,9 @@ void QuestsSceneObject::on_action(const logic::BaseAction& action)
         for (const auto& [key, record] : quests_) {
             if (completed_quests.count(key) || active_quests.count(key))
                 continue;
-            const bool ready = std::all_of(record->activate_after_task.begin(), record->activate_after_task.end(),
-                                           [tasks](const std::string& set) { return tasks->is_task_set_finished(set); });
+            const bool ready =
+                std::all_of(record->activate_after_task.begin(), record->activate_after_task.end(),
+                            [tasks](const std::string& set) { return tasks->is_task_set_finished(set); });
             if (ready)
                 active_quests.insert(key);
         }

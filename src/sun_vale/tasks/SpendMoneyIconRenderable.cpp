@@ -42,14 +42,15 @@ SpendMoneyIconRenderable::SpendMoneyIconRenderable(SpendMoneyTaskSceneObject& ta
 {
     if (const boost::shared_ptr<SceneResourcesObject> resources = object_scene_resources(task))
         animation_ = resources->animation("gui/common/current_task");
-    auto holder =
-        boost::make_shared<orvel::kiln::KilnPropertyHolder>("root/common/spend_money_task", spend_money_icon_manager);
-    holder->value("offset", std::string(),
-                  orvel::properties::make_property_value_updater<const std::string&>([this](const std::string& text) {
-                      orvel::math::Point2<int> point(0, 0);
-                      orvel::parse_value(text, point);
-                      offset_ = orvel::math::Vector2<int>(point.x, point.y);
-                  }));
+    auto holder = boost::make_shared<orvel::kiln::KilnPropertyHolder>("root/common/spend_money_task",
+                                                                      spend_money_icon_manager);
+    holder->value(
+        "offset", std::string(),
+        orvel::properties::make_property_value_updater<const std::string&>([this](const std::string& text) {
+            orvel::math::Point2<int> point(0, 0);
+            orvel::parse_value(text, point);
+            offset_ = orvel::math::Vector2<int>(point.x, point.y);
+        }));
     property_holders_.push_back(holder);
 }
 
@@ -115,7 +116,8 @@ void SpendMoneyIconRenderable::on_offset_property(const std::string& name, const
     }
 }
 
-std::optional<orvel::math::Point2<float>> SpendMoneyIconRenderable::building_position(const std::string& name) const
+std::optional<orvel::math::Point2<float>>
+SpendMoneyIconRenderable::building_position(const std::string& name) const
 {
     const auto found = positions_.find(name);
     if (found == positions_.end())
@@ -158,9 +160,10 @@ boost::shared_ptr<SpendMoneyIconRenderable::Label> SpendMoneyIconRenderable::mak
     params.set_int(L"%money%", shown_amount(amount));
     auto content = boost::make_shared<gui::ButtonWithSpots>();
     content->add_spot(boost::make_shared<gui::TextButtonSpot>(
-                          task_formatted_text("root/common/@spend_money", params), "root/common/spend_money_task/text",
-                          spend_money_icon_manager,
-                          gui::make_game_resources_font_loader(scene_ ? game_resources(*scene_) : nullptr), true),
+                          task_formatted_text("root/common/@spend_money", params),
+                          "root/common/spend_money_task/text", spend_money_icon_manager,
+                          gui::make_game_resources_font_loader(scene_ ? game_resources(*scene_) : nullptr),
+                          true),
                       0);
     const orvel::math::Point2<int> top_left = content->spots_top_left();
     const orvel::math::Point2<int> bottom_right = content->spots_bottom_right();

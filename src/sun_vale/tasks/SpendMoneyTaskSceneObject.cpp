@@ -87,9 +87,9 @@ void SpendMoneyTaskSceneObject::activate()
         holder()->value("buildings", std::string(),
                         make_property_value_updater<const std::string&>(
                             [this](const std::string& text) { set_buildings(text); }));
-        holder()->int_value("need_spend", 50,
-                            make_property_value_updater<int>(
-                                [this](const int& amount) { set_need_spend(static_cast<std::uint32_t>(amount)); }));
+        holder()->int_value("need_spend", 50, make_property_value_updater<int>([this](const int& amount) {
+                                set_need_spend(static_cast<std::uint32_t>(amount));
+                            }));
         initialised_ = true;
     }
     offer_picker("buildings", CataloguePicker::buildings);

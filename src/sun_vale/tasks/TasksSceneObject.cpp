@@ -58,8 +58,8 @@ std::string tasks_path(const std::string& scene)
 } // namespace
 
 TasksSceneObject::TasksSceneObject()
-    : arrive_controller_(layer_control_makers().make_move_controls("root/common/arrive_controllers/interface_screens",
-                                                                   "common_property_manager_id"))
+    : arrive_controller_(layer_control_makers().make_move_controls(
+          "root/common/arrive_controllers/interface_screens", "common_property_manager_id"))
 {
 }
 
@@ -148,7 +148,8 @@ float TasksSceneObject::opponent_days_for_rank(std::uint32_t rank) const
 
 bool TasksSceneObject::presenting_result() const
 {
-    return static_cast<bool>(winner_screen_) || static_cast<bool>(trophy_room_) || static_cast<bool>(final_screen_);
+    return static_cast<bool>(winner_screen_) || static_cast<bool>(trophy_room_) ||
+           static_cast<bool>(final_screen_);
 }
 
 const CurrentTasks::TaskList& TasksSceneObject::current_tasks() const
@@ -237,7 +238,8 @@ void TasksSceneObject::activate_task_set(const std::string& name)
         read_opponent_days();
         if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters())
             orvel::properties::value_selecters_register(
-                *registry, path, "tasks", orvel::properties::make_strings_selecter(task_kind_list(), false, true, true));
+                *registry, path, "tasks",
+                orvel::properties::make_strings_selecter(task_kind_list(), false, true, true));
         run_one("task_set_activated", {{"name", name}});
     }
     load_on_complete_actions();
@@ -258,7 +260,8 @@ void TasksSceneObject::read_opponent_days()
                 days = 0.5f * set_tasks_holder_->float_value(key, days);
             key = "hardcore_" + key;
         }
-        set_tasks_holder_->float_value(key, days, orvel::properties::make_value_updater(&opponent_days_[n - 1]));
+        set_tasks_holder_->float_value(key, days,
+                                       orvel::properties::make_value_updater(&opponent_days_[n - 1]));
     }
 }
 

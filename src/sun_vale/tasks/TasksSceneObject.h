@@ -107,7 +107,10 @@ public:
 
     // CurrentTasks: the live tasks of the current set, in list order.
     const TaskList& current_tasks() const override;
-    const std::vector<boost::weak_ptr<BaseTaskSceneObject>>& current_task_refs() const { return current_tasks_; }
+    const std::vector<boost::weak_ptr<BaseTaskSceneObject>>& current_task_refs() const
+    {
+        return current_tasks_;
+    }
 
     const std::vector<TaskSetActivation>& activations() const { return activations_; }
     const std::vector<Trophies::Trophy>& trophies() const { return trophies_; }
@@ -127,7 +130,10 @@ public:
     bool set_finished() const { return set_finished_; }
     bool rewards_given() const { return rewards_given_; }
     const boost::shared_ptr<orvel::kiln::Control>& tasks_screen() const { return tasks_screen_; }
-    const boost::shared_ptr<orvel::kiln::Control>& task_progress_screen() const { return task_progress_screen_; }
+    const boost::shared_ptr<orvel::kiln::Control>& task_progress_screen() const
+    {
+        return task_progress_screen_;
+    }
     const boost::shared_ptr<TrophyRoomScreenControl>& trophy_room() const { return trophy_room_; }
     const boost::shared_ptr<TaskWinnerScreenControl>& winner_screen() const { return winner_screen_; }
     const boost::shared_ptr<FinalScreenControl>& final_screen() const { return final_screen_; }

@@ -71,8 +71,8 @@ void TasksSceneObject::attach(orvel::kiln::Control* control, std::int32_t contai
         dispatcher->dispatch(AttachControlEvent(control, container, order));
 }
 
-void TasksSceneObject::slide_in(const boost::shared_ptr<orvel::kiln::Control>& control, const std::string& name,
-                                std::int32_t container, std::int32_t order)
+void TasksSceneObject::slide_in(const boost::shared_ptr<orvel::kiln::Control>& control,
+                                const std::string& name, std::int32_t container, std::int32_t order)
 {
     attach(control.get(), container, order);
     const orvel::math::Point2<int> shown = control->position();
@@ -129,13 +129,16 @@ void TasksSceneObject::save_game()
     // The session reports a failed save itself; the play goes on.
     if (!session->save(session->game(), session->user()))
         if (orvel::LogMessage m = tasks_windows_log.message(); m.stream)
-            *m.stream << "The game was not saved after the task set: " << session->last_save_error() << std::endl;
+            *m.stream << "The game was not saved after the task set: " << session->last_save_error()
+                      << std::endl;
 }
 
 void TasksSceneObject::window_bookkeeping()
 {
     // Hidden also when the mover never knew the window.
-    const auto hidden = [this](const char* name) { return !arrive_controller_ || arrive_controller_->is_hidden(name); };
+    const auto hidden = [this](const char* name) {
+        return !arrive_controller_ || arrive_controller_->is_hidden(name);
+    };
     if (tasks_screen_ && hidden("tasks_screen")) {
         tasks_screen_.reset();
         tasks_screen_shown_ = false;
@@ -216,7 +219,8 @@ void TasksSceneObject::give_rewards(std::int32_t place)
     const std::uint32_t hero_at = static_cast<std::uint32_t>(place);
     if (HeroSceneObject* hero = owner->hero.get()) {
         const float morale = hero->params.morale;
-        hero->params.morale = std::min(morale + morale_bonus_for_place(hero_at), hero->effective_max_morale());
+        hero->params.morale =
+            std::min(morale + morale_bonus_for_place(hero_at), hero->effective_max_morale());
     }
     if (auto* game = dynamic_cast<Game*>(owner->owner()))
         game->set_points(game->points() + static_cast<std::int32_t>(score_bonus_for_place(hero_at)));

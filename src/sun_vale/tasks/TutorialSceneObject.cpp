@@ -179,16 +179,20 @@ void TutorialSceneObject::set_target(const std::string& target, const std::strin
         if (building.empty() || name == building) {
             object->click_filter.clear();
         } else {
-            object->click_filter = [this](const std::string& clicked) { return on_other_building_click(clicked); };
+            object->click_filter = [this](const std::string& clicked) {
+                return on_other_building_click(clicked);
+            };
             continue;
         }
         if (building.empty())
             continue;
         const boost::shared_ptr<SceneResourcesObject> resources = object_scene_resources(*this);
-        const auto animation = resources ? resources->animation("gui/common/tutorial_building_target") : nullptr;
+        const auto animation =
+            resources ? resources->animation("gui/common/tutorial_building_target") : nullptr;
         if (!animation)
             continue;
-        orvel::kiln::KilnPropertyHolder place("root/common/tutorial/target_tooltip/" + target, tutorial_common_manager);
+        orvel::kiln::KilnPropertyHolder place("root/common/tutorial/target_tooltip/" + target,
+                                              tutorial_common_manager);
         const auto offset = place.value<orvel::math::Point2<int>>("offset", orvel::math::Point2<int>(0, 0));
         target_renderable_ = boost::make_shared<Animation3DRenderable>();
         target_renderable_->set_animation(animation);

@@ -50,10 +50,10 @@ void TutorialSceneObject::activate()
         registrator_ = boost::make_shared<logic::PacketActionRegistrator>(*dispatcher);
         const auto handler = [this](const logic::BaseAction& action) { on_action(action); };
         for (const logic::ActionId& id :
-             {tutorial_opening_action, tutorial_opened_action, tutorial_closing_action, tutorial_job_maked_action,
-              tutorial_food_eaten_action, tutorial_waked_up_action, tutorial_spell_learned_action,
-              tutorial_spell_applied_action, tutorial_course_enrolled_action, tutorial_low_morale_action,
-              tutorial_not_eat_action, logic::custom_action_action})
+             {tutorial_opening_action, tutorial_opened_action, tutorial_closing_action,
+              tutorial_job_maked_action, tutorial_food_eaten_action, tutorial_waked_up_action,
+              tutorial_spell_learned_action, tutorial_spell_applied_action, tutorial_course_enrolled_action,
+              tutorial_low_morale_action, tutorial_not_eat_action, logic::custom_action_action})
             registrator_->register_action(id, handler);
     }
     if (!low_morale_tip_shown_) {
@@ -213,13 +213,14 @@ void TutorialSceneObject::write(orvel::io::OStream& stream) const
 {
     stream.write_raw32(io_version);
     SceneObject::write(stream);
-    for (const bool flag : {started_, town_hall_visited_, job_taken_, earn_money_shown_, work_done_, meal_eaten_, slept_})
+    for (const bool flag :
+         {started_, town_hall_visited_, job_taken_, earn_money_shown_, work_done_, meal_eaten_, slept_})
         stream.write_bool(flag);
     stream.write_bool(eat_reminder_shown_);
     stream.write_bool(morale_desc_shown_);
     orvel::io::write_string_set(stream, buildings_to_describe_);
-    for (const bool flag : {global_spell_help_shown_, global_spell_learned_, mana_desc_shown_, global_spell_applied_,
-                            first_work_seen_, earn_money_balloon_placed_})
+    for (const bool flag : {global_spell_help_shown_, global_spell_learned_, mana_desc_shown_,
+                            global_spell_applied_, first_work_seen_, earn_money_balloon_placed_})
         stream.write_bool(flag);
     stream.write_string(target_building_);
     stream.write_bool(task_button_help_shown_);
@@ -236,8 +237,8 @@ void TutorialSceneObject::read(orvel::io::IStream& stream)
 {
     const std::int32_t version = orvel::io::read_version(stream, "IO", io_version);
     SceneObject::read(stream);
-    for (bool* flag : {&started_, &town_hall_visited_, &job_taken_, &earn_money_shown_, &work_done_, &meal_eaten_,
-                       &slept_})
+    for (bool* flag : {&started_, &town_hall_visited_, &job_taken_, &earn_money_shown_, &work_done_,
+                       &meal_eaten_, &slept_})
         stream.read_bool(*flag);
     if (version >= 1) {
         stream.read_bool(eat_reminder_shown_);

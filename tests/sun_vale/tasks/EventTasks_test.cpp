@@ -159,7 +159,8 @@ TEST(WatchPerformanceTask, KeepsItsViewingsThroughASave)
     event_tasks_view(town, "circus", "clowns");
     town.round_trip();
     ASSERT_TRUE(town.loaded_good);
-    auto loaded = boost::dynamic_pointer_cast<sv::WatchPerformanceTaskSceneObject>(town.tasks().tasks.front());
+    auto loaded =
+        boost::dynamic_pointer_cast<sv::WatchPerformanceTaskSceneObject>(town.tasks().tasks.front());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->viewed(), 2u);
     EXPECT_EQ(loaded->count(), 3u);

@@ -184,8 +184,9 @@ TEST(Quests, ResultKindNames)
         sv::name_of(static_cast<sv::QuestResultKind>(3));
         ADD_FAILURE() << "no error";
     } catch (const std::exception& error) {
-        EXPECT_NE(std::string(error.what()).find("Attempt to take non-existent quest kind name by quest kind: '3'"),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(error.what()).find("Attempt to take non-existent quest kind name by quest kind: '3'"),
+            std::string::npos)
             << error.what();
     }
 }

@@ -83,7 +83,8 @@ TEST(SpendMoneyIcon, AmountsAndNames)
     EXPECT_FALSE(sv::SpendMoneyIconRenderable::same_amount(1.0f, 1.001f));
     EXPECT_TRUE(sv::SpendMoneyIconRenderable::same_amount(0.0f, 1e-8f));
     TaskHarness town("");
-    EXPECT_EQ(sv::building_names_text({"mill", "tower"}), L"root/building_names/@mill, root/building_names/@tower");
+    EXPECT_EQ(sv::building_names_text({"mill", "tower"}),
+              L"root/building_names/@mill, root/building_names/@tower");
     EXPECT_EQ(sv::building_names_text({"mill"}), L"root/building_names/@mill");
     EXPECT_EQ(sv::building_names_text({}), L"");
 }

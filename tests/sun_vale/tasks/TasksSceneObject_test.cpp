@@ -69,13 +69,15 @@ TEST(TasksSceneObject, BonusTablesByPlaceAndMode)
         std::int32_t mode;
         std::vector<std::uint32_t> scores;
     };
-    for (const Case& c : {Case{0, {1000, 800, 600, 400, 200, 0, 0}}, Case{1, {1100, 880, 660, 440, 220, 0, 0}}}) {
+    for (const Case& c :
+         {Case{0, {1000, 800, 600, 400, 200, 0, 0}}, Case{1, {1100, 880, 660, 440, 220, 0, 0}}}) {
         TasksTown town(chain_xml, c.mode);
         sv::TasksSceneObject& tasks = town.tasks();
         EXPECT_EQ(tasks.morale_bonus(), (std::vector<float>{1.0f, 0.9f, 0.8f, 0.7f, 0.6f}));
         EXPECT_EQ(tasks.score_bonus(), (std::vector<std::uint32_t>{1000, 800, 600, 400, 200}));
         for (std::uint32_t place = 0; place < c.scores.size(); ++place)
-            EXPECT_EQ(tasks.score_bonus_for_place(place), c.scores[place]) << "mode " << c.mode << " place " << place;
+            EXPECT_EQ(tasks.score_bonus_for_place(place), c.scores[place])
+                << "mode " << c.mode << " place " << place;
         EXPECT_EQ(tasks.score_bonus_for_place(static_cast<std::uint32_t>(-1)), 0u);
         town.hero().params.max_morale = 50;
         EXPECT_FLOAT_EQ(tasks.morale_bonus_for_place(0), town.hero().effective_max_morale());

@@ -71,12 +71,14 @@ public:
         made->set_position({10, 20});
         return made;
     }
-    boost::shared_ptr<orvel::kiln::Control> make_task_progress_screen(orvel::kiln_game::logic::BaseScene&) override
+    boost::shared_ptr<orvel::kiln::Control>
+    make_task_progress_screen(orvel::kiln_game::logic::BaseScene&) override
     {
         ++progress_screens;
         return windows ? boost::make_shared<orvel::kiln::Control>() : nullptr;
     }
-    boost::shared_ptr<sv::TaskWinnerScreenControl> make_task_winner_screen(orvel::kiln_game::logic::BaseScene&) override
+    boost::shared_ptr<sv::TaskWinnerScreenControl>
+    make_task_winner_screen(orvel::kiln_game::logic::BaseScene&) override
     {
         if (!windows)
             return {};
@@ -84,7 +86,8 @@ public:
         return winner;
     }
     boost::shared_ptr<sv::TrophyRoomScreenControl>
-    make_trophy_room(orvel::kiln_game::logic::BaseScene&, const std::vector<sv::Trophies::Trophy>& trophies) override
+    make_trophy_room(orvel::kiln_game::logic::BaseScene&,
+                     const std::vector<sv::Trophies::Trophy>& trophies) override
     {
         if (!windows)
             return {};
@@ -139,7 +142,8 @@ class TasksTown
 {
 public:
     // `pictures`: map pictures of the level, one map object each.
-    TasksTown(const std::string& main_xml, std::int32_t mode = 0, const std::vector<std::string>& pictures = {})
+    TasksTown(const std::string& main_xml, std::int32_t mode = 0,
+              const std::vector<std::string>& pictures = {})
         : level("sun_vale_tasks_town"),
           root(std::filesystem::temp_directory_path() /
                ("tasks_town_" + std::to_string(::getpid()) + "_" +
@@ -157,7 +161,8 @@ public:
                                "<root><scenes><main>" + main_xml + "</main></scenes></root>");
         test_files::write_file("texts_en.xml", task_test_texts());
         orvel::kiln::PropertyManagerSelecter::set_instance(
-            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(
+                new orvel::kiln::PropertyManagerSelecter));
         orvel::kiln::Skin::set_text_file(std::filesystem::absolute("texts_en.xml").string());
         orvel::kiln::Skin::set_language("en");
         orvel::kiln::Skin::create(&manifests);
@@ -169,14 +174,17 @@ public:
         auto& bus = session->dispatcher();
         bus.register_handler(orvel::kiln_game::logic::ActionId("task_set_complete"),
                              [this](const orvel::kiln_game::logic::BaseAction& a) {
-                                 log.push_back("task_set_complete:" + static_cast<const sv::NameAction&>(a).name);
+                                 log.push_back("task_set_complete:" +
+                                               static_cast<const sv::NameAction&>(a).name);
                              });
         for (const char* id : {"push_modal_state", "pop_modal_state", "opponents_pre_term_complete"})
-            bus.register_handler(orvel::kiln_game::logic::ActionId(id),
-                                 [this, id](const orvel::kiln_game::logic::BaseAction&) { log.push_back(id); });
+            bus.register_handler(
+                orvel::kiln_game::logic::ActionId(id),
+                [this, id](const orvel::kiln_game::logic::BaseAction&) { log.push_back(id); });
         bus.register_handler(orvel::kiln_game::logic::ActionId("attach_control"),
                              [this](const orvel::kiln_game::logic::BaseAction& a) {
-                                 const auto& attach = static_cast<const orvel::kiln_game::AttachControlEvent&>(a);
+                                 const auto& attach =
+                                     static_cast<const orvel::kiln_game::AttachControlEvent&>(a);
                                  attached.emplace_back(attach.container, attach.order);
                              });
         bus.register_handler(orvel::kiln_game::logic::custom_action_action,
@@ -215,7 +223,11 @@ public:
     FakeHero& hero() const { return dynamic_cast<FakeHero&>(*scene->hero); }
     sv::OpponentsSceneObject& opponents() const { return *scene->opponents; }
     void update(float seconds = 0.1f) { scene->on_update(seconds); }
-    void send(const std::string& id) { session->dispatcher().dispatch(orvel::kiln_game::logic::BaseAction(orvel::kiln_game::logic::ActionId(id))); }
+    void send(const std::string& id)
+    {
+        session->dispatcher().dispatch(
+            orvel::kiln_game::logic::BaseAction(orvel::kiln_game::logic::ActionId(id)));
+    }
     void custom(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values = {})
     {
         orvel::kiln_game::NamedProperties record(name);

@@ -48,7 +48,8 @@ sv::TutorialSceneObject* tutorial_of(TasksTown& town)
 
 void tutorial_screen(TasksTown& town, const char* id, const std::string& screen)
 {
-    town.session->dispatcher().dispatch(sv::BuildingScreenAction(orvel::kiln_game::logic::ActionId(id), screen, screen));
+    town.session->dispatcher().dispatch(
+        sv::BuildingScreenAction(orvel::kiln_game::logic::ActionId(id), screen, screen));
 }
 
 void tutorial_hero_to(TasksTown& town, const std::string& point)
@@ -75,7 +76,8 @@ TEST(Tutorial, TheScriptedFirstDay)
     town.game->set_input_enabled(true);
     town.update();
     ASSERT_TRUE(tutorial->started());
-    EXPECT_EQ(tutorial->buildings_to_describe(), (std::set<std::string>{"dom", "mill", "ratusha", "taverna"}));
+    EXPECT_EQ(tutorial->buildings_to_describe(),
+              (std::set<std::string>{"dom", "mill", "ratusha", "taverna"}));
     EXPECT_EQ(tutorial_shown(town, "tutorial/task_panel"), 0u) << "the script starts on the next frame";
     town.update();
     EXPECT_EQ(tutorial_shown(town, "tutorial/task_panel"), 1u);
@@ -118,9 +120,11 @@ TEST(Tutorial, TheScriptedFirstDay)
     town.update(0.6f);
     EXPECT_EQ(tutorial_shown(town, "tutorial/after_work_want_eat"), 1u) << "after its half second";
     // The meal: a drink is no meal.
-    town.session->dispatcher().dispatch(sv::NamePairAction(orvel::kiln_game::logic::ActionId("food_eaten"), "menu", "ale"));
+    town.session->dispatcher().dispatch(
+        sv::NamePairAction(orvel::kiln_game::logic::ActionId("food_eaten"), "menu", "ale"));
     EXPECT_FALSE(tutorial->meal_eaten());
-    town.session->dispatcher().dispatch(sv::NamePairAction(orvel::kiln_game::logic::ActionId("food_eaten"), "menu", "bread"));
+    town.session->dispatcher().dispatch(
+        sv::NamePairAction(orvel::kiln_game::logic::ActionId("food_eaten"), "menu", "bread"));
     EXPECT_TRUE(tutorial->meal_eaten());
     // The night.
     town.update();
@@ -345,7 +349,8 @@ TEST(TutorialBlocks, TheCurrentAndTheLegacyVersionsRead)
         const sv::TutorialSceneObject& t = read.tutorial;
         EXPECT_TRUE(t.started() && t.town_hall_visited() && t.slept()) << version;
         EXPECT_EQ(t.morale_desc_shown(), version >= 1) << version;
-        EXPECT_EQ(t.buildings_to_describe().size(), version >= 1 ? 1u : 0u) << "the old second set is dropped";
+        EXPECT_EQ(t.buildings_to_describe().size(), version >= 1 ? 1u : 0u)
+            << "the old second set is dropped";
         EXPECT_EQ(t.mana_desc_shown(), version >= 2) << version;
         EXPECT_EQ(t.target_building(), version >= 4 ? "dom" : "") << version;
         EXPECT_EQ(t.task_button_help_shown(), version >= 7) << version;
