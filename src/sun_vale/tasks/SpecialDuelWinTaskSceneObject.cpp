@@ -5,6 +5,7 @@
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "properties/KilnPropertyHolder.h"
+#include "properties/PropertyValueSelecter.h"
 #include "properties/ValueUpdaters.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/tasks/TaskActions.h"
@@ -40,6 +41,17 @@ void SpecialDuelWinTaskSceneObject::activate()
 {
     BaseTaskSceneObject::activate();
     holder()->value("opponent_name", std::string(), orvel::properties::make_value_updater(&opponent_name_));
+    const Scene* town = task_scene();
+    const DuelStanding* duel = town ? find_duel_standing(*town) : nullptr;
+    if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters();
+        registry && duel) {
+        std::string names;
+        for (const std::string& name : duel->special_opponents())
+            names += (names.empty() ? "" : "; ") + name;
+        orvel::properties::value_selecters_register(
+            *registry, parameters_path(), "opponent_name",
+            orvel::properties::make_strings_selecter(names, false, false, false));
+    }
     kind_registrator_ = make_registrator();
     if (kind_registrator_)
         kind_registrator_->register_action(special_duel_task_action,

@@ -50,6 +50,9 @@ public:
     virtual std::int32_t current_position() const = 0;
     // The opponent of the duel being fought.
     virtual std::string current_opponent() const = 0;
+    // The special opponents' names in their list order (the developer's
+    // picker of the special duel task offers them); none by default.
+    virtual std::vector<std::string> special_opponents() const { return {}; }
 };
 
 // The duel's window, as the tasks object waits for it to close.

@@ -6,6 +6,7 @@
 
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
+#include "properties/PropertyValueSelecter.h"
 #include "sun_vale/catalogues/PerformanceViewedAction.h"
 #include "sun_vale/scene/LayerActions.h"
 #include "sun_vale/tasks/SpecialDuelWinTaskSceneObject.h"
@@ -93,6 +94,23 @@ TEST(SpecialDuelWinTask, TwoTasksCompleteOnOneWinAgainstTheirOpponent)
     EXPECT_TRUE(second->is_complete());
     EXPECT_EQ(first->text(), L"root/tasks/@special_duel_win");
     EXPECT_EQ(town.scene->named.back(), "knight");
+}
+
+TEST(SpecialDuelWinTask, OffersTheSpecialOpponentsToTheDeveloper)
+{
+    orvel::properties::create_value_selecters();
+    {
+        TaskHarness town(event_tasks_xml);
+        town.duel().specials = {"knight", "witch"};
+        ASSERT_TRUE(town.add_task("special_duel_win"));
+        const auto* picker = dynamic_cast<const orvel::properties::StringListPropertyValueSelecter*>(
+            orvel::properties::value_selecter("root/scenes/main/tasks/set1/tasks/special_duel_win", "opponent_name"));
+        ASSERT_TRUE(picker);
+        ASSERT_EQ(picker->count(), 2u);
+        EXPECT_STREQ(picker->value_at(0), "knight");
+        EXPECT_STREQ(picker->value_at(1), "witch");
+    }
+    orvel::properties::destroy_value_selecters();
 }
 
 TEST(WatchPerformanceTask, CountsAnyViewingWithoutAFilter)

@@ -133,7 +133,9 @@ public:
     std::vector<std::string> opponents_in_use() const override { return order; }
     std::int32_t current_position() const override { return position; }
     std::string current_opponent() const override { return fighting; }
+    std::vector<std::string> special_opponents() const override { return specials; }
     std::vector<std::string> order;
+    std::vector<std::string> specials;
     std::int32_t position = 0;
     std::string fighting;
 };
