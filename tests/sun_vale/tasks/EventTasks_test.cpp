@@ -104,7 +104,8 @@ TEST(SpecialDuelWinTask, OffersTheSpecialOpponentsToTheDeveloper)
         town.duel().specials = {"knight", "witch"};
         ASSERT_TRUE(town.add_task("special_duel_win"));
         const auto* picker = dynamic_cast<const orvel::properties::StringListPropertyValueSelecter*>(
-            orvel::properties::value_selecter("root/scenes/main/tasks/set1/tasks/special_duel_win", "opponent_name"));
+            orvel::properties::value_selecter("root/scenes/main/tasks/set1/tasks/special_duel_win",
+                                              "opponent_name"));
         ASSERT_TRUE(picker);
         ASSERT_EQ(picker->count(), 2u);
         EXPECT_STREQ(picker->value_at(0), "knight");
