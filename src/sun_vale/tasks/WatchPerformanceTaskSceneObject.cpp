@@ -5,7 +5,9 @@
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "properties/KilnPropertyHolder.h"
+#include "properties/PropertyValueSelecter.h"
 #include "properties/ValueUpdaters.h"
+#include "sun_vale/catalogues/CatalogueValueSelecters.h"
 #include "sun_vale/catalogues/PerformanceViewedAction.h"
 #include "sun_vale/catalogues/PerformancesSceneObject.h"
 #include "sun_vale/scene/Scene.h"
@@ -49,6 +51,14 @@ void WatchPerformanceTaskSceneObject::activate()
     holder()->value("performance_sub_group", std::string(), make_value_updater(&performance_sub_group_));
     holder()->value("performance_name", std::string(), make_value_updater(&performance_name_));
     holder()->int_value("count", 1, make_value_updater(&count_));
+    if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters()) {
+        orvel::properties::value_selecters_register(*registry, parameters_path(), "performance_group",
+                                                    make_performance_groups_pvs());
+        // The performances of the group entered in this task's own node.
+        orvel::properties::value_selecters_register(
+            *registry, parameters_path(), "performance_name",
+            make_performance_pvs(parameters_path(), "performance_group", scene_name(), false, false));
+    }
     kind_registrator_ = make_registrator();
     if (kind_registrator_)
         kind_registrator_->register_action(watch_task_action,

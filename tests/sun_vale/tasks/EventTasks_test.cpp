@@ -114,6 +114,19 @@ TEST(SpecialDuelWinTask, OffersTheSpecialOpponentsToTheDeveloper)
     orvel::properties::destroy_value_selecters();
 }
 
+TEST(WatchPerformanceTask, OffersThePerformancePickersToTheDeveloper)
+{
+    orvel::properties::create_value_selecters();
+    {
+        TaskHarness town(event_tasks_xml);
+        ASSERT_TRUE(town.add_task("watch_performance_3"));
+        const std::string path = "root/scenes/main/tasks/set1/tasks/watch_performance_3";
+        EXPECT_TRUE(orvel::properties::value_selecter(path, "performance_group"));
+        EXPECT_TRUE(orvel::properties::value_selecter(path, "performance_name"));
+    }
+    orvel::properties::destroy_value_selecters();
+}
+
 TEST(WatchPerformanceTask, CountsAnyViewingWithoutAFilter)
 {
     TaskHarness town(event_tasks_xml);
