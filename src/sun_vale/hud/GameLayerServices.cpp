@@ -25,7 +25,11 @@
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/characters/SubjectColor.h"
+#include "sun_vale/characters/OpponentsSceneObject.h"
+#include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/Scene.h"
+#include "sun_vale/tasks/BaseTaskSceneObject.h"
+#include "sun_vale/tasks/TasksSceneObject.h"
 
 #include <boost/make_shared.hpp>
 
@@ -205,11 +209,28 @@ boost::shared_ptr<Kiln::Image> wide_picture(const SceneResourcesObject& resource
     return resources.image(name);
 }
 
-TaskSetStanding task_set_standing(const Scene& /*scene*/)
+TaskSetStanding task_set_standing(const Scene& scene)
 {
-    // The hero's time, the tasks' sets and the opponents' places join as
-    // those objects are built; until then the hero stands alone.
-    return {};
+    TaskSetStanding standing;
+    standing.now = static_cast<float>(scene.days);
+    if (scene.hero && scene.hero->params.max_time_units > 0)
+        standing.now += 1.0f - scene.hero->params.time_units / scene.hero->params.max_time_units;
+    const TasksSceneObject* tasks = scene.tasks.get();
+    if (!tasks)
+        return standing;
+    standing.start = tasks->current_start_day();
+    standing.day_limits = tasks->opponent_days();
+    for (const auto& task : tasks->current_tasks())
+        if (task)
+            standing.tasks.push_back(task->is_complete());
+    if (OpponentsSceneObject* opponents = scene.opponents.get()) {
+        const std::string set = tasks->current_task_set();
+        for (unsigned i = 0; i < opponents->opponent_count(); ++i) {
+            const std::string& name = opponents->opponent_name(i);
+            standing.opponents.emplace_back(name, static_cast<int>(opponents->rank(set, name)));
+        }
+    }
+    return standing;
 }
 
 float opponent_task_progress(const TaskSetStanding& standing, const std::string& opponent)

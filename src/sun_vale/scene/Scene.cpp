@@ -292,7 +292,7 @@ boost::shared_ptr<logic::BaseSceneObject> Scene::create_quests()
 
 boost::shared_ptr<logic::BaseSceneObject> Scene::create_tasks()
 {
-    return {};
+    return boost::make_shared<TasksSceneObject>();
 }
 
 boost::shared_ptr<logic::BaseSceneObject> Scene::create_hero()
@@ -317,7 +317,7 @@ boost::shared_ptr<logic::BaseSceneObject> Scene::create_inventory()
 
 boost::shared_ptr<logic::BaseSceneObject> Scene::create_tutorial()
 {
-    return {};
+    return boost::make_shared<TutorialSceneObject>();
 }
 
 boost::shared_ptr<logic::BaseInputHandler> Scene::create_input_handler()

@@ -29,4 +29,17 @@ struct NamePairAction : logic::BaseAction
     std::string name;
 };
 
+// "skill_course_enrolled": the rectangle of the course's button.
+struct RectAction : logic::BaseAction
+{
+    RectAction(logic::ActionId action, int left_edge, int top_edge, int right_edge, int bottom_edge)
+        : BaseAction(action), left(left_edge), top(top_edge), right(right_edge), bottom(bottom_edge)
+    {
+    }
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
 } // namespace orvel::kiln_game::sun_vale

@@ -36,6 +36,15 @@
 #include "sun_vale/tasks/MoneyTaskSceneObject.h"
 #include "sun_vale/tasks/RelaxTaskSceneObject.h"
 #include "sun_vale/tasks/RepairHomeTaskSceneObject.h"
+#include "sun_vale/tasks/SkillValueTaskSceneObject.h"
+#include "sun_vale/tasks/SleepTaskSceneObject.h"
+#include "sun_vale/tasks/SpecialDuelWinTaskSceneObject.h"
+#include "sun_vale/tasks/SpendMoneyTaskSceneObject.h"
+#include "sun_vale/tasks/SubscribeNewsTaskSceneObject.h"
+#include "sun_vale/tasks/TalkToSubjectTaskSceneObject.h"
+#include "sun_vale/tasks/VisitBuildingTaskSceneObject.h"
+#include "sun_vale/tasks/WaitForMarkTaskSceneObject.h"
+#include "sun_vale/tasks/WatchPerformanceTaskSceneObject.h"
 
 #include <boost/make_shared.hpp>
 
@@ -69,33 +78,33 @@ const Kind kinds[] = {
     {"learn_spell", &make<LearnSpellTaskSceneObject>},
     {"apply_spell", &make<ApplySpellTaskSceneObject>},
     {"eat_food", &make<EatFoodTaskSceneObject>},
-    {"talk_to_subject", nullptr},
+    {"talk_to_subject", &make<TalkToSubjectTaskSceneObject>},
     {"buy_super_market_item", &make<BuySuperMarketItemTaskSceneObject>},
     {"duel_win", &make<DuelWinTaskSceneObject>},
-    {"special_duel_win", nullptr},
+    {"special_duel_win", &make<SpecialDuelWinTaskSceneObject>},
     {"buy_goods", &make<BuyGoodsTaskSceneObject>},
     {"buy_furniture", &make<BuyFurnitureTaskSceneObject>},
     {"buy_clothing", &make<BuyClothingTaskSceneObject>},
     {"buy_pet", &make<BuyPetTaskSceneObject>},
     {"buy_vehicle", &make<BuyVehicleTaskSceneObject>},
-    {"watch_performance", nullptr},
-    {"visit_building", nullptr},
-    {"skill_value", nullptr},
+    {"watch_performance", &make<WatchPerformanceTaskSceneObject>},
+    {"visit_building", &make<VisitBuildingTaskSceneObject>},
+    {"skill_value", &make<SkillValueTaskSceneObject>},
     {"job_expert", &make<JobExpertTaskSceneObject>},
     {"money", &make<MoneyTaskSceneObject>},
-    {"spend_money", nullptr},
+    {"spend_money", &make<SpendMoneyTaskSceneObject>},
     {"modify_character", &make<ModifyCharacterTaskSceneObject>},
     {"home_upgrade", &make<HomeUpgradeTaskSceneObject>},
     {"relax", &make<RelaxTaskSceneObject>},
-    {"sleep", nullptr},
+    {"sleep", &make<SleepTaskSceneObject>},
     {"repair_home", &make<RepairHomeTaskSceneObject>},
-    {"subscribe_news", nullptr},
+    {"subscribe_news", &make<SubscribeNewsTaskSceneObject>},
     {"remove_clouds", &make<RemoveCloudsTaskSceneObject>},
     {"heal_river", &make<HealRiverTaskSceneObject>},
     {"map_character", &make<MapCharacterTaskSceneObject>},
     {"map_items", &make<MapItemsTaskSceneObject>},
     {"hos", &make<HOSTaskSceneObject>},
-    {"wait_for_mark", nullptr},
+    {"wait_for_mark", &make<WaitForMarkTaskSceneObject>},
     {"complete", &make<CompleteTaskSceneObject>},
     {"have_fun", &make<HaveFunTaskSceneObject>},
     {"peasants", &make<PeasantsTaskSceneObject>},

@@ -26,6 +26,11 @@ const DuelStanding* find_duel_standing(const Scene& scene)
     return offered<DuelStanding>(scene.duel_opponents);
 }
 
+const DuelWindow* find_duel_window(const Scene& scene)
+{
+    return offered<DuelWindow>(scene.duel_opponents);
+}
+
 CharacterNames* find_character_names(Scene& scene)
 {
     return dynamic_cast<CharacterNames*>(&scene);

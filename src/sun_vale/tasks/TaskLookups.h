@@ -50,6 +50,17 @@ public:
     virtual std::int32_t current_position() const = 0;
     // The opponent of the duel being fought.
     virtual std::string current_opponent() const = 0;
+    // The special opponents' names in their list order (the developer's
+    // picker of the special duel task offers them); none by default.
+    virtual std::vector<std::string> special_opponents() const { return {}; }
+};
+
+// The duel's window, as the tasks object waits for it to close.
+class DuelWindow
+{
+public:
+    virtual ~DuelWindow() = default;
+    virtual bool duel_window_open() const = 0;
 };
 
 // The scene's character generator's display names.
@@ -63,6 +74,7 @@ public:
 
 const InventoryCounts* find_inventory(const Scene& scene);
 const DuelStanding* find_duel_standing(const Scene& scene);
+const DuelWindow* find_duel_window(const Scene& scene);
 CharacterNames* find_character_names(Scene& scene);
 // The scene's home-upgrade catalogue as the first layer's: null without
 // one; std::bad_cast for a catalogue of another kind.

@@ -29,9 +29,11 @@ namespace sv = orvel::kiln_game::sun_vale;
 using sun_vale_test::HeroTown;
 
 // A tasks object that says whether it is presenting a result.
-class BuildingsTestTasks : public sv::TasksSceneObject, public sv::TaskSetControl
+class BuildingsTestTasks : public sv::TasksSceneObject
 {
 public:
+    void activate() override { sv::SceneObject::activate(); }
+    void on_update(float seconds) override { sv::SceneObject::on_update(seconds); }
     void activate_task_set(const std::string& set) override { sets.push_back(set); }
     bool presenting_result() const override { return busy; }
     std::vector<std::string> sets;
@@ -182,9 +184,11 @@ private:
     bool marker_;
 };
 
-class BuildingsTestCurrentTasks : public sv::TasksSceneObject, public sv::CurrentTasks
+class BuildingsTestCurrentTasks : public sv::TasksSceneObject
 {
 public:
+    void activate() override { sv::SceneObject::activate(); }
+    void on_update(float seconds) override { sv::SceneObject::on_update(seconds); }
     const TaskList& current_tasks() const override { return tasks; }
     TaskList tasks;
 };

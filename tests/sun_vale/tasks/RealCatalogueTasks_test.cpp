@@ -210,9 +210,10 @@ TEST(RealCatalogueTasks, WithoutTheHeroOrAListOfCurrentTasksTheSceneDoesNotKnow)
     // The first layer's hero offers its view: a new hero has no money.
     bare.hero = boost::make_shared<sv::HeroSceneObject>();
     EXPECT_EQ(bare.hero_money(), std::optional<float>(0.0f));
-    // The tasks object of the first layer offers its list once it lands.
+    // The tasks object of the first layer offers its list: no current task
+    // of that name is not complete.
     bare.tasks = boost::make_shared<sv::TasksSceneObject>();
-    EXPECT_EQ(bare.task_completed("get_job"), std::nullopt);
+    EXPECT_EQ(bare.task_completed("get_job"), std::optional<bool>(false));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST(TaskBlocks, EveryKindRoundTripsInsideASavedTown)
         if (town.add_task(name, "chapter"))
             names.push_back(name);
     }
-    ASSERT_EQ(names.size(), 34u);
+    ASSERT_EQ(names.size(), 43u);
     auto& list = town.tasks().tasks;
     // Progress of the kinds that save it, and completed flags of two others.
     town.send("relaxed", "banket");

@@ -37,6 +37,15 @@
 #include "sun_vale/tasks/MoneyTaskSceneObject.h"
 #include "sun_vale/tasks/RelaxTaskSceneObject.h"
 #include "sun_vale/tasks/RepairHomeTaskSceneObject.h"
+#include "sun_vale/tasks/TalkToSubjectTaskSceneObject.h"
+#include "sun_vale/tasks/SpecialDuelWinTaskSceneObject.h"
+#include "sun_vale/tasks/WatchPerformanceTaskSceneObject.h"
+#include "sun_vale/tasks/VisitBuildingTaskSceneObject.h"
+#include "sun_vale/tasks/SkillValueTaskSceneObject.h"
+#include "sun_vale/tasks/SpendMoneyTaskSceneObject.h"
+#include "sun_vale/tasks/SleepTaskSceneObject.h"
+#include "sun_vale/tasks/SubscribeNewsTaskSceneObject.h"
+#include "sun_vale/tasks/WaitForMarkTaskSceneObject.h"
 
 #include "game/logic/GameClassFactories.h"
 
@@ -101,6 +110,20 @@ const std::map<std::string, std::pair<FactoryIsKind, const char*>>& factory_buil
         {"gather_items", {factory_is_a<sv::GatherItemsTaskSceneObject>(), "GatherItemsTaskSceneObject"}},
         {"remove_clouds", {factory_is_a<sv::RemoveCloudsTaskSceneObject>(), "RemoveCloudsTaskSceneObject"}},
         {"heal_river", {factory_is_a<sv::HealRiverTaskSceneObject>(), "HealRiverTaskSceneObject"}},
+        {"talk_to_subject",
+         {factory_is_a<sv::TalkToSubjectTaskSceneObject>(), "TalkToSubjectTaskSceneObject"}},
+        {"special_duel_win",
+         {factory_is_a<sv::SpecialDuelWinTaskSceneObject>(), "SpecialDuelWinTaskSceneObject"}},
+        {"watch_performance",
+         {factory_is_a<sv::WatchPerformanceTaskSceneObject>(), "WatchPerformanceTaskSceneObject"}},
+        {"visit_building",
+         {factory_is_a<sv::VisitBuildingTaskSceneObject>(), "VisitBuildingTaskSceneObject"}},
+        {"skill_value", {factory_is_a<sv::SkillValueTaskSceneObject>(), "SkillValueTaskSceneObject"}},
+        {"spend_money", {factory_is_a<sv::SpendMoneyTaskSceneObject>(), "SpendMoneyTaskSceneObject"}},
+        {"sleep", {factory_is_a<sv::SleepTaskSceneObject>(), "SleepTaskSceneObject"}},
+        {"subscribe_news",
+         {factory_is_a<sv::SubscribeNewsTaskSceneObject>(), "SubscribeNewsTaskSceneObject"}},
+        {"wait_for_mark", {factory_is_a<sv::WaitForMarkTaskSceneObject>(), "WaitForMarkTaskSceneObject"}},
     };
     return kinds;
 }
@@ -143,7 +166,7 @@ TEST(TaskFactory, MapsEveryKindWordWithAndWithoutItsNumber)
         for (const std::string& name : {word + "_", capital, word + "_x", "_" + word})
             EXPECT_FALSE(sv::create_task(name, "chapter")) << name;
     }
-    EXPECT_EQ(built.size(), 34u);
+    EXPECT_EQ(built.size(), 43u);
     for (const char* name : {"123", "", "_7", "7money"})
         EXPECT_FALSE(sv::create_task(name, "chapter")) << name;
 }

@@ -31,15 +31,21 @@ namespace sun_vale_test {
 
 namespace sv = orvel::kiln_game::sun_vale;
 
-// The tasks object: the current list, saved as shared references.
-class FakeTasksSceneObject : public sv::TasksSceneObject, public sv::CurrentTasks
+// The tasks object as the task kinds see it: a current list filled by the
+// test, saved as shared references. The chain of sets stays still: no
+// holders, handlers or windows of the real object run.
+class FakeTasksSceneObject : public sv::TasksSceneObject
 {
 public:
     const TaskList& current_tasks() const override { return tasks; }
+    void activate() override { sv::SceneObject::activate(); }
+    void deactivate() override { sv::SceneObject::deactivate(); }
+    void on_update(float seconds) override { sv::SceneObject::on_update(seconds); }
+    void on_ready() override {}
     void write(orvel::io::OStream& stream) const override
     {
         stream.write_raw32(std::int32_t{0});
-        sv::TasksSceneObject::write(stream);
+        sv::SceneObject::write(stream);
         stream.write_raw32(static_cast<std::int32_t>(tasks.size()));
         for (const auto& task : tasks)
             orvel::io::write_shared_ptr(stream, task);
@@ -48,7 +54,7 @@ public:
     {
         std::int32_t version = 0;
         stream.read_raw32(version);
-        sv::TasksSceneObject::read(stream);
+        sv::SceneObject::read(stream);
         tasks.clear();
         const std::int32_t count = stream.read_count(false);
         for (std::int32_t i = 0; i < count && stream.good(); ++i) {
@@ -127,7 +133,9 @@ public:
     std::vector<std::string> opponents_in_use() const override { return order; }
     std::int32_t current_position() const override { return position; }
     std::string current_opponent() const override { return fighting; }
+    std::vector<std::string> special_opponents() const override { return specials; }
     std::vector<std::string> order;
+    std::vector<std::string> specials;
     std::int32_t position = 0;
     std::string fighting;
 };
