@@ -3,6 +3,7 @@
 // side's morale and magic units, described through the skin's texts.
 #include "sun_vale/duel/DuelTestSupport.h"
 
+#include "sun_vale/catalogues/SpellScreenServices.h"
 #include "sun_vale/duel/AttackDuelSpell.h"
 #include "sun_vale/duel/ChangeManaDuelSpell.h"
 #include "sun_vale/duel/DefenceDuelSpell.h"
@@ -57,7 +58,8 @@ TEST_F(DuelSpellsTest, KindsMakeTheirClassesWithTheChildsOwnPath)
     for (const auto& [child, type] : made) {
         const auto spell = sv::create_duel_spell("bolt", "town", child);
         ASSERT_TRUE(spell) << child;
-        EXPECT_EQ(typeid(*spell), *type) << child;
+        const sv::BaseDuelSpell& object = *spell;
+        EXPECT_EQ(typeid(object), *type) << child;
         EXPECT_EQ(spell->path, std::string("root/scenes/town/spells/duel/bolt/battle/") + child);
         EXPECT_EQ(spell->caster, nullptr);
     }
