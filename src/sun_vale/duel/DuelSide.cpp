@@ -3,6 +3,7 @@
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "orvel/SharedPtrIo.h"
+#include "sun_vale/catalogues/CatalogueIo.h"
 #include "sun_vale/duel/BaseDuelSpell.h"
 
 namespace orvel::kiln_game::sun_vale {
@@ -108,7 +109,7 @@ void read_duel_side(orvel::io::IStream& stream, DuelSide& side)
     side.spells.clear();
     side.round_spells.clear();
     side.items.clear();
-    const std::int32_t stat_count = stream.read_count(false);
+    const std::int32_t stat_count = read_bounded_count(stream, 8);
     for (std::int32_t i = 0; i < stat_count && stream.check_good(); ++i) {
         std::string key;
         float value = 0.0f;
@@ -117,7 +118,7 @@ void read_duel_side(orvel::io::IStream& stream, DuelSide& side)
         if (stream.good())
             side.stats[key] = value;
     }
-    const std::int32_t spell_count = stream.read_count(false);
+    const std::int32_t spell_count = read_bounded_count(stream, 8);
     for (std::int32_t i = 0; i < spell_count && stream.check_good(); ++i) {
         std::string key;
         boost::shared_ptr<BaseDuelSpell> spell;
@@ -127,7 +128,7 @@ void read_duel_side(orvel::io::IStream& stream, DuelSide& side)
             side.spells[key] = spell;
     }
     if (version >= 1) {
-        const std::int32_t item_count = stream.read_count(false);
+        const std::int32_t item_count = read_bounded_count(stream, 12);
         for (std::int32_t i = 0; i < item_count && stream.check_good(); ++i) {
             std::int32_t item_version = 0;
             DuelSide::Item item;
