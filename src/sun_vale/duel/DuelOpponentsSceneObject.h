@@ -109,6 +109,9 @@ public:
     static std::string mode_word(std::int32_t game_mode);
 
     bool preload_running() const { return loader_thread_.joinable(); }
+    // Read by a loading that wants to give up early; set while a preload is
+    // being stopped.
+    bool preload_stop_requested() const { return loader_stop_.load(); }
     bool delay_loaded() const { return delay_loaded_.load(); }
     const boost::shared_ptr<orvel::kiln::Control>& duel_control() const { return duel_control_; }
     bool lists_read() const { return lists_read_; }

@@ -39,7 +39,8 @@ public:
 
     static constexpr std::int32_t io_version = 1;
 
-    explicit DuelSide(const std::string& name_ = {}) : name(name_) {}
+    DuelSide() = default;
+    explicit DuelSide(const std::string& name_) : name(name_) {}
 
     // 0 for a stat the side does not hold; no entry is made.
     float stat(const std::string& stat_name) const;
