@@ -6,6 +6,7 @@
 #include "game/gui/ways/SubjectPointsHolder.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "sun_vale/duel/CanvasMasking.h"
 #include "sun_vale/duel/FigureMasks.h"
 #include "sun_vale/duel/SpellRecognition.h"
 
@@ -204,6 +205,20 @@ TEST(FigureWays, WalkingAFiguresPointsClosesALinkedLoop)
     sv::make_position_list(path, lonely);
     EXPECT_EQ(path, (sv::FigurePath{{5, 7}}));
     EXPECT_FALSE(sv::make_figure_mask(path, figure_pen()));
+}
+
+TEST(FigureCanvas, PaintBeyondTheDrawingAreaIsCutByTheMasksAlpha)
+{
+    const Image canvas = figure_image(3, 2, [](int, int) { return true; });
+    const Image mask = figure_image(2, 1, [](int, int) { return true; });
+    mask->GetBits()[1] = 0x80000000u; // half covered
+    canvas->GetBits()[1] = 0x7f123456u;
+    sv::multiply_canvas_alpha(*canvas, *mask);
+    const std::uint32_t* bits = canvas->GetBits();
+    EXPECT_EQ(bits[0], 0xff000000u);
+    EXPECT_EQ(bits[1], 0x40123456u); // 127 x 128 / 255 = 63.75, rounded
+    EXPECT_EQ(bits[2] >> 24, 0u);    // beyond the mask
+    EXPECT_EQ(bits[3] >> 24, 0u);
 }
 
 } // namespace
