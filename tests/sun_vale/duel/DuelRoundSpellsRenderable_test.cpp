@@ -3,6 +3,10 @@
 // and the end of a duel cut after the loser's last damage.
 #include "sun_vale/duel/DuelTestSupport.h"
 
+#include "sun_vale/catalogues/CatalogueTestSupport.h"
+#include "sun_vale/duel/AttackDuelSpell.h"
+#include "sun_vale/duel/DefenceDuelSpell.h"
+#include "sun_vale/duel/DuelOpponentsSceneObject.h"
 #include "sun_vale/duel/DuelRoundRecord.h"
 #include "sun_vale/duel/DuelRoundSpellsRenderable.h"
 
@@ -31,7 +35,7 @@ private:
 class StubRound : public sv::DuelRoundSpellsRenderable
 {
 public:
-    StubRound() : DuelRoundSpellsRenderable(nullptr, {}) {}
+    explicit StubRound(sv::Scene* scene = nullptr) : DuelRoundSpellsRenderable(scene, {}) {}
     using DuelRoundSpellsRenderable::on_update;
     boost::shared_ptr<sv::DuelEffect> make_effect(const std::string& path, bool opponent_texture) override
     {
@@ -176,6 +180,31 @@ TEST_F(DuelRoundTimeline, ALossShowsYouLoseAndMissingEndAnimationsAreLeftOut)
     won->won = true;
     won->on_update(0.0f);
     EXPECT_EQ(won->timeline(), (std::vector<std::string>{"opponent_ice_damage@0.00", "you_win@1.00"}));
+}
+
+template <class Spell> boost::shared_ptr<Spell> round_spell(const std::string& path, const std::string& element)
+{
+    auto spell = boost::make_shared<Spell>();
+    spell->path = path;
+    spell->element = element;
+    return spell;
+}
+
+TEST(DuelRoundShow, TheSidesSpellsTellNewFromOlderAttacksAndDefences)
+{
+    catalogue_test::Town town("<root/>");
+    const auto duel = town.add<sv::DuelOpponentsSceneObject>();
+    sv::DuelSide& hero = duel->duel_state.hero;
+    sv::DuelSide& opponent = duel->duel_state.opponent;
+    opponent.spells["old_shield"] = round_spell<sv::DefenceDuelSpell>("old_shield", "fire");
+    hero.add_spell(round_spell<sv::AttackDuelSpell>("new_attack", "fire"));
+    hero.spells["old_attack"] = round_spell<sv::AttackDuelSpell>("old_attack", "air");
+    opponent.add_spell(round_spell<sv::DefenceDuelSpell>("new_shield", "earth"));
+    const auto round = boost::make_shared<StubRound>(town.scene.get());
+    round->show_round({}, round_record({{"fire", 5}, {"air", 2}}, {{"fire", 1}}), false, false);
+    EXPECT_EQ(round->timeline(), (std::vector<std::string>{"opponent_fire_defence@0.50", "hero_fire_attack@0.00",
+                                                           "opponent_fire_damage@1.00", "opponent_air_damage@2.00",
+                                                           "opponent_earth_defence@3.00"}));
 }
 
 } // namespace
