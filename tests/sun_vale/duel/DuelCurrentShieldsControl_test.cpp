@@ -4,6 +4,8 @@
 
 #include "game/gui/spots/SpotsPanel.h"
 #include "orvel_kiln_gui/controls/Event.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
+#include "orvel_kiln_gui/screens/Input.h"
 #include "sun_vale/duel/DefenceDuelSpell.h"
 #include "sun_vale/duel/DuelCurrentShieldsControl.h"
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
@@ -164,6 +166,33 @@ TEST_F(DuelShieldsTest, PanelsAreHitInsideTheirSpotsAndShieldsNameTheirSpell)
     EXPECT_EQ(sv::DuelCurrentShieldsControl::shield_spell_name("otvrat"), "duhi");
     EXPECT_EQ(sv::DuelCurrentShieldsControl::shield_spell_name("energo"), "zazemlen");
     EXPECT_EQ(sv::DuelCurrentShieldsControl::shield_spell_name("fire"), "");
+}
+
+TEST_F(DuelShieldsTest, HoverBuildsTheTooltipOnceKeepsItOnScreenAndDropsItOffThePanels)
+{
+    catalogue_test::Town::edit("shields", "tooltip_opponent_info_pos", "700; -5", "town");
+    const auto shields = make();
+    shields->on_update(0.0f);
+    orvel::kiln::Input input;
+    const auto hover = [&](int x, int y) {
+        input.set_cursor_position(x, y);
+        return bool(shields->handle(orvel::kiln::PositionEvent(input, {0, 0})));
+    };
+    EXPECT_FALSE(hover(740, 410)); // never handled: the event goes on
+    EXPECT_EQ(shields->tooltips, 1);
+    EXPECT_EQ(shields->tooltip_for, "fire");
+    ASSERT_TRUE(shields->tooltip_control);
+    // (700, -5) moved onto the screen: x so that 300 wide ends at 800, y at 0.
+    EXPECT_EQ(shields->tooltip_control->position(), (Point{500, 0}));
+    hover(750, 420);
+    EXPECT_EQ(shields->tooltips, 1); // the same panel: not rebuilt
+    hover(10, 410);
+    EXPECT_EQ(shields->tooltips, 2);
+    EXPECT_EQ(shields->tooltip_for, "energo");
+    EXPECT_EQ(shields->tooltip_control->position(), (Point{0, 0}));
+    hover(400, 300);
+    EXPECT_FALSE(shields->tooltip_control);
+    EXPECT_EQ(shields->hovered, nullptr);
 }
 
 } // namespace
