@@ -158,3 +158,19 @@ TEST_F(InTemporaryFolder, DamagedSettingsAreKeptBeforeTheyAreWrittenBack)
     EXPECT_EQ(read_app_setting("log_enabled", "root/app", "app.xml", "true"), "true");
     EXPECT_EQ(test_files::read_file("app.xml.bad"), "<root><app product=\"Other\"");
 }
+
+// A settings file that is there but cannot be opened is never written over:
+// the default answers and the path is left as it was.
+TEST_F(InTemporaryFolder, SettingsThatCannotBeOpenedAreLeftAlone)
+{
+    std::filesystem::create_directories("locked.xml/inside");
+    test_files::write_file("locked.xml/inside/keep.txt", "kept");
+    EXPECT_EQ(read_app_setting("log_enabled", "root/app", "locked.xml", "true"), "true");
+    EXPECT_TRUE(std::filesystem::is_directory("locked.xml"));
+    EXPECT_EQ(test_files::read_file("locked.xml/inside/keep.txt"), "kept");
+    EXPECT_FALSE(std::filesystem::exists("locked.xml.bad"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"locked.xml"});
+}

@@ -249,7 +249,13 @@ std::string read_app_setting(const std::string& attribute, const std::string& el
                 return value;
         }
     } else {
-        // A file that could not be read is replaced by one holding the default.
+        // A file that is there but could not be opened is the player's: it
+        // stays as it is and the default answers for this run only.
+        std::error_code error;
+        if (std::filesystem::exists(platform::native_path(file.c_str()), error)) {
+            orvel::kiln::xml::log_xml_warning("Could not read " + file + "; " + attribute + " takes its default");
+            return default_value;
+        }
         document.nodes().clear();
     }
     // The document written back holds only what was read before a fault.

@@ -4,6 +4,7 @@
 #include "sun_vale/catalogues/CataloguePickerMaker.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/characters/SubjectImageHooksInstall.h"
+#include "sun_vale/duel/DuelSpells.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/MoveControlsSlider.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
@@ -30,6 +31,7 @@ void install_game_layer_hooks()
     install_catalogue_picker_maker();
     install_controls_slider_maker();
     install_loading_progress_renderable();
+    install_duel_spell_maker();
 }
 
 } // namespace orvel::kiln_game::sun_vale

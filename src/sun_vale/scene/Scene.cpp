@@ -302,7 +302,7 @@ boost::shared_ptr<logic::BaseSceneObject> Scene::create_hero()
 
 boost::shared_ptr<logic::BaseSceneObject> Scene::create_duel_opponents()
 {
-    return {};
+    return boost::make_shared<DuelOpponentsSceneObject>();
 }
 
 boost::shared_ptr<logic::BaseSceneObject> Scene::create_spells()

@@ -10,6 +10,8 @@
 #include "orvel/Exception.h"
 #include "sun_vale/home/BloodAltarSceneObject.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;

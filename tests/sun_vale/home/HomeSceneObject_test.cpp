@@ -11,6 +11,8 @@
 #include "sun_vale/home/SVHomeUpgradeSceneObject.h"
 #include "sun_vale/scene/ImageSceneObjectRenderable.h"
 
+#include <gtest/gtest.h>
+
 #include <typeinfo>
 
 namespace {

@@ -127,7 +127,7 @@ class OtherHome : public sv::HomeUpgradeSceneObject
 {
 };
 
-class FakeDuel : public sv::DuelOpponentsSceneObject, public sv::DuelStanding
+class FakeDuel : public sv::DuelOpponentsSceneObject
 {
 public:
     std::vector<std::string> opponents_in_use() const override { return order; }
