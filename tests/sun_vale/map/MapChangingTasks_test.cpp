@@ -136,7 +136,7 @@ TEST(HealRiverTask, PreTermAndCheatRestoreTheMapButLeaveTheTaskOpen)
     for (const char* action : {"opponents_pre_term_complete", "cheat_tasks_complete"}) {
         HealRiverTown test("heal_river");
         test.start();
-        test.map.town.send(action);
+        test.map.send(action);
         EXPECT_TRUE(test.a_map->visible()) << action;
         EXPECT_FALSE(test.dirty_in_scene()) << action;
         EXPECT_FALSE(test.task->is_complete()) << action;
@@ -215,7 +215,7 @@ TEST(RemoveCloudsTask, PreTermOpensAndCheatAlsoCompletes)
     test.map.town.send("opponents_pre_term_complete");
     EXPECT_TRUE(test.map.town.buildings["mill"]->enabled);
     EXPECT_FALSE(test.task->is_complete());
-    test.map.town.send("cheat_tasks_complete");
+    test.map.cheat();
     EXPECT_TRUE(test.task->is_complete());
 }
 

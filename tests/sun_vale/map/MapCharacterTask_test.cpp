@@ -142,7 +142,7 @@ TEST(MapCharacterTask, PreTermHidesAndCheatAlsoCompletes)
     EXPECT_TRUE(test.blocked().empty());
     EXPECT_FALSE(test.task->is_complete());
     test.anna->set_visible(true);
-    test.map.town.send("cheat_tasks_complete");
+    test.map.cheat();
     EXPECT_FALSE(test.anna->visible());
     EXPECT_TRUE(test.task->is_complete());
 }

@@ -112,7 +112,7 @@ TEST(MapItemsTask, PreTermHidesTheItemsAndCheatAlsoCompletes)
     EXPECT_FALSE(test.items[0]->visible());
     EXPECT_FALSE(test.items[2]->visible());
     EXPECT_FALSE(test.task->is_complete());
-    test.map.town.send("cheat_tasks_complete");
+    test.map.cheat();
     EXPECT_TRUE(test.task->is_complete());
 }
 

@@ -8,6 +8,7 @@
 #include "sun_vale/hero/HeroTown.h"
 
 #include "a3d/A3dWriter.h"
+#include "game/logic/GameScreenActions.h"
 #include "kiln/app/ResourceManager.h"
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "properties/PropertyManagerSelecter.h"
@@ -64,9 +65,7 @@ inline std::string map_town_catalogues()
 
 // The tasks object's parts the map tasks read: busy while it presents a
 // result, and its list of current tasks.
-class MapTownTasks : public orvel::kiln_game::sun_vale::TasksSceneObject,
-                     public orvel::kiln_game::sun_vale::TaskSetControl,
-                     public orvel::kiln_game::sun_vale::CurrentTasks
+class MapTownTasks : public orvel::kiln_game::sun_vale::TasksSceneObject
 {
 public:
     const TaskList& current_tasks() const override { return tasks; }
@@ -115,6 +114,21 @@ public:
         return static_cast<std::size_t>(std::count(log.begin(), log.end(), entry));
     }
     void update(float seconds = 0.1f) { town.update(seconds); }
+    // The game screen's F12 ("complete the current tasks"), as the game
+    // screen sends it: a record with the Control key and the key's choice.
+    void cheat()
+    {
+        town.running.session->dispatcher().dispatch(orvel::kiln_game::sun_vale::CheatTasksCompleteAction(
+            orvel::kiln_game::logic::ActionId("cheat_tasks_complete"), 0, 0));
+    }
+    // Sends the plain action, or the cheat's record for "cheat_tasks_complete".
+    void send(const std::string& id)
+    {
+        if (id == "cheat_tasks_complete")
+            cheat();
+        else
+            town.send(id);
+    }
     // Updates until the hero stands at the point (at most 200 frames).
     bool walk_until(const std::string& point)
     {

@@ -133,6 +133,8 @@ TEST(TasksSceneObject, AChainRunsSetAToCompletionAndOnToB)
     town.update();
     EXPECT_FALSE(tasks.winner_screen());
     town.scene->current_building.clear();
+    // Only what the completion attaches (the HUD attached its interface before).
+    town.attached.clear();
     town.update();
     // Over: the windows open, the rewards are given once, the game is saved.
     ASSERT_TRUE(town.windows->winner && town.windows->trophy_room);
