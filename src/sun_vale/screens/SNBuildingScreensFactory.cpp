@@ -7,6 +7,7 @@
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/ButtonsBuildingScreenControl.h"
+#include "sun_vale/screens/FoodButtonsControl.h"
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/MainBuildingScreenControl.h"
 #include "sun_vale/screens/NewsPaperScreenControl.h"
@@ -54,7 +55,11 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
         {"jobs", {}, factory_title("jobs")},
         {"skill_courses", {}, factory_title("skill_courses")},
         {"spells", {}, factory_title("spells")},
-        {"foods", {}, factory_title("foods")},
+        {"foods",
+         [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<FoodButtonsControl>(group, scene);
+         },
+         factory_title("foods")},
         {"pets", {}, factory_title("pets")},
         {"furnitures", {}, factory_title("furnitures")},
         {"goods", {}, factory_title("goods")},
