@@ -8,6 +8,7 @@
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/ButtonsBuildingScreenControl.h"
 #include "sun_vale/screens/FoodButtonsControl.h"
+#include "sun_vale/screens/JobButtonsControl.h"
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/MainBuildingScreenControl.h"
 #include "sun_vale/screens/NewsPaperScreenControl.h"
@@ -52,7 +53,11 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
 {
     // Rows without a maker name panels that are not part of the game yet.
     static const std::vector<Row> table = {
-        {"jobs", {}, factory_title("jobs")},
+        {"jobs",
+         [](Scene* scene, const std::string&) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<JobButtonsControl>(scene);
+         },
+         factory_title("jobs")},
         {"skill_courses", {}, factory_title("skill_courses")},
         {"spells", {}, factory_title("spells")},
         {"foods",
