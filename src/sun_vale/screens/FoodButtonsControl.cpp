@@ -364,8 +364,9 @@ void FoodButtonsControl::buy(const std::string& name)
     const float morale_top = hero->effective_max_morale();
     if (dispatcher) {
         if (hero->params.morale < morale_top)
-            dispatcher->dispatch(NameAction(food_get_stat_id, "morale"));
-        dispatcher->dispatch(NameAction(food_spend_stat_id, "time_units"));
+            dispatcher->dispatch(GetStatParamEffectEvent(food_get_stat_id, "morale"));
+        // The scene reads this record as a name and a value.
+        dispatcher->dispatch(NameValueAction(food_spend_stat_id, "time_units", 0.0f));
     }
     hero->params.accumulate_increase(money_left);
     hero->params.time_units = time_left > 0 ? time_left : 0.0f;

@@ -95,31 +95,6 @@ std::string building_for_skill(const std::string& skill)
     return {};
 }
 
-orvel::math::Point2<int> JobButtonsControl::Scrolling::content_position()
-{
-    return owner_.content_.position();
-}
-
-orvel::math::Dimensions2<int> JobButtonsControl::Scrolling::content_dimensions()
-{
-    return owner_.content_.dimensions();
-}
-
-orvel::math::Dimensions2<int> JobButtonsControl::Scrolling::view_dimensions()
-{
-    return owner_.panel_.dimensions();
-}
-
-void JobButtonsControl::Scrolling::set_content_position(const orvel::math::Point2<int>& position)
-{
-    owner_.content_.set_position(position);
-}
-
-bool JobButtonsControl::Scrolling::inside(const orvel::math::Point2<int>& point)
-{
-    return owner_.content_.inside(point);
-}
-
 JobButtonsControl::JobButtonsControl(Scene* scene) : scene_(scene), path_(game_screen_path("job"))
 {
     orvel::ProfileScope profile("JobButtonsControl::ctor");
@@ -281,15 +256,6 @@ void JobButtonsControl::recreate_buttons()
     content_.set_dimensions({extent.x + first.x, extent.y + first.y});
 }
 
-void JobButtonsControl::place_dialog(gui::MessageBoxControl& box)
-{
-    const orvel::math::Dimensions2<int> size = box.content_size();
-    box.set_dimensions(size);
-    box.set_position({(window_width() - size.width) / 2, (window_height() - size.height) / 2});
-    if (logic::ActionDispatcher* dispatcher = scene_ ? find_scene_dispatcher(*scene_) : nullptr)
-        dispatcher->dispatch(AttachControlEvent(&box, 2, 0));
-}
-
 void JobButtonsControl::on_job_button(const std::string& name, bool enabled)
 {
     show_message(L"");
@@ -302,7 +268,7 @@ void JobButtonsControl::on_job_button(const std::string& name, bool enabled)
         if (hero->params.job == name) {
             go_work_box_ = create_message_box("yes; no", *scene_, "go_work", screen_text("root/job/@go_work"), {});
             if (go_work_box_)
-                place_dialog(*go_work_box_);
+                place_dialog(*go_work_box_, *scene_);
             return;
         }
         hero->params.job = name;
@@ -365,7 +331,7 @@ void JobButtonsControl::open_requirement_dialog(const std::string& job)
     not_enough_box_ = create_message_box(buttons, *scene_, "not_enough_dialog", text, {});
     if (!not_enough_box_)
         return;
-    place_dialog(*not_enough_box_);
+    place_dialog(*not_enough_box_, *scene_);
     target_building_ = target;
 }
 
@@ -493,7 +459,6 @@ bool JobButtonsControl::update_tooltip(const orvel::math::Point2<int>& point)
         }
     const std::string t = path_ + "/tooltip";
     const auto fonts = game_font_loader(*scene_);
-    const auto images = scene_image_loader(*scene_);
     gui::SpotsPanel spots;
     std::wstring title = screen_text("root/job_names/@" + job->name);
     if (is_current)
@@ -510,28 +475,7 @@ bool JobButtonsControl::update_tooltip(const orvel::math::Point2<int>& point)
     morale_spot->dimensions(morale_size);
     spots.add_spot(morale_spot);
     y += morale_size.height;
-    if (!requirements.empty()) {
-        auto heading = gui::make_spots_panel_text_spot(screen_text("root/job/info/@requirements_text"),
-                                                       t + "/requirements_text", job_manager, fonts);
-        heading->set_offset({0, y});
-        spots.add_spot(heading);
-        orvel::kiln::KilnPropertyHolder node(t, job_manager);
-        const int step = read_int(node, "requirements_y_offset", 20);
-        bool first_row = true;
-        for (const RequirementData& requirement : requirements) {
-            if (!first_row)
-                y += step;
-            first_row = false;
-            auto check = gui::make_spots_panel_image_spot(
-                job_image(*scene_, std::string("gui/tooltips/") + (requirement.allowed ? "positive" : "negative")),
-                t + "/requirements_check_box", job_manager, images);
-            check->set_offset({0, y});
-            spots.add_spot(check);
-            auto row = gui::make_spots_panel_text_spot(requirement.text, t + "/requirements_param", job_manager, fonts);
-            row->set_offset({0, y});
-            spots.add_spot(row);
-        }
-    }
+    add_requirement_rows(spots, *scene_, t, screen_text("root/job/info/@requirements_text"), requirements, y);
     tooltip_ = make_info_tooltip(spots, *scene_);
     if (!tooltip_)
         return true;

@@ -11,6 +11,7 @@
 #include "orvel_kiln_gui/widgets/ScrollBarControl.h"
 #include "sun_vale/screens/ButtonsBuildingScreenControl.h"
 #include "sun_vale/screens/PanelKit.h"
+#include "sun_vale/screens/ShopPanelKit.h"
 #include "sun_vale/tasks/RequirementData.h"
 
 #include <boost/shared_ptr.hpp>
@@ -88,24 +89,7 @@ public:
     bool rebuild_pending() const { return rebuild_pending_; }
 
 private:
-    // The scroll bar's view of the grid (kept apart from the panel so the
-    // two `inside` questions do not meet).
-    class Scrolling : public orvel::kiln::ScrollBarControl::ScrollCallback
-    {
-    public:
-        explicit Scrolling(JobButtonsControl& owner) : owner_(owner) {}
-        orvel::math::Point2<int> content_position() override;
-        orvel::math::Dimensions2<int> content_dimensions() override;
-        orvel::math::Dimensions2<int> view_dimensions() override;
-        void set_content_position(const orvel::math::Point2<int>& position) override;
-        bool inside(const orvel::math::Point2<int>& point) override;
-
-    private:
-        JobButtonsControl& owner_;
-    };
-
     void drop_tooltip();
-    void place_dialog(gui::MessageBoxControl& box);
     void open_requirement_dialog(const std::string& job);
 
     Scene* scene_;
@@ -113,7 +97,7 @@ private:
     orvel::kiln::Control panel_;
     orvel::kiln::Control content_;
     orvel::kiln::ScrollBarControl scroll_bar_{orvel::kiln::ScrollBarControl::vertical};
-    Scrolling scrolling_{*this};
+    GridScrolling scrolling_{content_, panel_};
     bool rebuild_pending_ = false;
     std::vector<boost::shared_ptr<ButtonData>> buttons_;
     ButtonData* hovered_button_ = nullptr;

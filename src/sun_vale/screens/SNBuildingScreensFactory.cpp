@@ -9,6 +9,7 @@
 #include "sun_vale/screens/ButtonsBuildingScreenControl.h"
 #include "sun_vale/screens/FoodButtonsControl.h"
 #include "sun_vale/screens/JobButtonsControl.h"
+#include "sun_vale/screens/SkillCoursesButtonsControl.h"
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/MainBuildingScreenControl.h"
 #include "sun_vale/screens/NewsPaperScreenControl.h"
@@ -58,7 +59,11 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
              return boost::make_shared<JobButtonsControl>(scene);
          },
          factory_title("jobs")},
-        {"skill_courses", {}, factory_title("skill_courses")},
+        {"skill_courses",
+         [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<SkillCoursesButtonsControl>(scene, group);
+         },
+         factory_title("skill_courses")},
         {"spells", {}, factory_title("spells")},
         {"foods",
          [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
