@@ -10,6 +10,7 @@
 #include "sun_vale/screens/FoodButtonsControl.h"
 #include "sun_vale/screens/JobButtonsControl.h"
 #include "sun_vale/screens/SkillCoursesButtonsControl.h"
+#include "sun_vale/screens/SpellButtonsControl.h"
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/MainBuildingScreenControl.h"
 #include "sun_vale/screens/NewsPaperScreenControl.h"
@@ -64,7 +65,11 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
              return boost::make_shared<SkillCoursesButtonsControl>(scene, group);
          },
          factory_title("skill_courses")},
-        {"spells", {}, factory_title("spells")},
+        {"spells",
+         [](Scene* scene, const std::string&) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<SpellButtonsControl>(scene);
+         },
+         factory_title("spells")},
         {"foods",
          [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
              return boost::make_shared<FoodButtonsControl>(group, scene);
