@@ -8,6 +8,7 @@
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/ButtonsBuildingScreenControl.h"
 #include "sun_vale/screens/FoodButtonsControl.h"
+#include "sun_vale/screens/GoodsButtonsControl.h"
 #include "sun_vale/screens/JobButtonsControl.h"
 #include "sun_vale/screens/SkillCoursesButtonsControl.h"
 #include "sun_vale/screens/SpellButtonsControl.h"
@@ -77,7 +78,11 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
          factory_title("foods")},
         {"pets", {}, factory_title("pets")},
         {"furnitures", {}, factory_title("furnitures")},
-        {"goods", {}, factory_title("goods")},
+        {"goods",
+         [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<GoodsButtonsControl>(group, scene);
+         },
+         factory_title("goods")},
         {"vehicles", {}, factory_title("vehicles")},
         {"performances", {}, factory_title("performances")},
         {"character_modifications", {}, factory_title("character_modifications")},
