@@ -10,6 +10,7 @@
 #include "sun_vale/screens/FoodButtonsControl.h"
 #include "sun_vale/screens/GoodsButtonsControl.h"
 #include "sun_vale/screens/JobButtonsControl.h"
+#include "sun_vale/screens/PerformanceButtonsControl.h"
 #include "sun_vale/screens/SkillCoursesButtonsControl.h"
 #include "sun_vale/screens/SpellButtonsControl.h"
 #include "sun_vale/screens/HomeScreenControl.h"
@@ -84,7 +85,11 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
          },
          factory_title("goods")},
         {"vehicles", {}, factory_title("vehicles")},
-        {"performances", {}, factory_title("performances")},
+        {"performances",
+         [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<PerformanceButtonsControl>(group, scene);
+         },
+         factory_title("performances")},
         {"character_modifications", {}, factory_title("character_modifications")},
         {"clothing", {}, factory_title("clothing")},
         {"super_market", {}, factory_title("super_market")},
