@@ -13,6 +13,7 @@
 #include "sun_vale/screens/PerformanceButtonsControl.h"
 #include "sun_vale/screens/SkillCoursesButtonsControl.h"
 #include "sun_vale/screens/SpellButtonsControl.h"
+#include "sun_vale/screens/SuperMarketButtonsControl.h"
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/MainBuildingScreenControl.h"
 #include "sun_vale/screens/NewsPaperScreenControl.h"
@@ -92,7 +93,11 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
          factory_title("performances")},
         {"character_modifications", {}, factory_title("character_modifications")},
         {"clothing", {}, factory_title("clothing")},
-        {"super_market", {}, factory_title("super_market")},
+        {"super_market",
+         [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<SuperMarketButtonsControl>(group, scene);
+         },
+         factory_title("super_market")},
         {"news_paper",
          [](Scene* scene, const std::string&) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
              return boost::make_shared<NewsPaperScreenControl>(scene);
