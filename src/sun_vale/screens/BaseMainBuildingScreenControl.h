@@ -19,9 +19,8 @@ public:
     // A flag the opening building keeps in its saved state; the first
     // layer's screen ignores it.
     virtual void set_building_flag(bool flag) = 0;
-    // The building is seen through the eyes spell; a screen without a
-    // remote look ignores it.
-    virtual void set_remote_view(bool remote) { (void)remote; }
+    // The eyes spell's remote view is the opening building's flag.
+    virtual void set_remote_view(bool remote) { set_building_flag(remote); }
 };
 
 } // namespace orvel::kiln_game::sun_vale
