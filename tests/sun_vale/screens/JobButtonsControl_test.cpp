@@ -236,3 +236,18 @@ TEST(JobOffice, BuildingForSkill)
     for (const auto& [skill, building] : cases)
         EXPECT_EQ(sv::building_for_skill(skill), building) << skill;
 }
+
+TEST(JobOffice, ProgressSpotsShowForTheCurrentJobAndForWorkedJobs)
+{
+    JobOffice office;
+    office.town.hero->params.job = "cook";
+    office.jobs->experience_counts["clerk"] = 2;
+    office.jobs->experience_counts["guard"] = 9;
+    office.panel->recreate_buttons();
+    // back, job name, building, wage and icon; progress and its text with
+    // experience or for the current job; the current job's mark.
+    const std::map<std::string, std::size_t> expected = {
+        {"porter", 5u}, {"clerk", 7u}, {"cook", 8u}, {"guard", 7u}, {"sage", 5u}};
+    for (const auto& data : office.panel->buttons())
+        EXPECT_EQ(data->button->spot_count(), expected.at(data->name)) << data->name;
+}
