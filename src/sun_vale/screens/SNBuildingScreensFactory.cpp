@@ -7,6 +7,13 @@
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/ButtonsBuildingScreenControl.h"
+#include "sun_vale/screens/FoodButtonsControl.h"
+#include "sun_vale/screens/GoodsButtonsControl.h"
+#include "sun_vale/screens/JobButtonsControl.h"
+#include "sun_vale/screens/PerformanceButtonsControl.h"
+#include "sun_vale/screens/SkillCoursesButtonsControl.h"
+#include "sun_vale/screens/SpellButtonsControl.h"
+#include "sun_vale/screens/SuperMarketButtonsControl.h"
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/MainBuildingScreenControl.h"
 #include "sun_vale/screens/NewsPaperScreenControl.h"
@@ -51,18 +58,46 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
 {
     // Rows without a maker name panels that are not part of the game yet.
     static const std::vector<Row> table = {
-        {"jobs", {}, factory_title("jobs")},
-        {"skill_courses", {}, factory_title("skill_courses")},
-        {"spells", {}, factory_title("spells")},
-        {"foods", {}, factory_title("foods")},
+        {"jobs",
+         [](Scene* scene, const std::string&) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<JobButtonsControl>(scene);
+         },
+         factory_title("jobs")},
+        {"skill_courses",
+         [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<SkillCoursesButtonsControl>(scene, group);
+         },
+         factory_title("skill_courses")},
+        {"spells",
+         [](Scene* scene, const std::string&) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<SpellButtonsControl>(scene);
+         },
+         factory_title("spells")},
+        {"foods",
+         [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<FoodButtonsControl>(group, scene);
+         },
+         factory_title("foods")},
         {"pets", {}, factory_title("pets")},
         {"furnitures", {}, factory_title("furnitures")},
-        {"goods", {}, factory_title("goods")},
+        {"goods",
+         [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<GoodsButtonsControl>(group, scene);
+         },
+         factory_title("goods")},
         {"vehicles", {}, factory_title("vehicles")},
-        {"performances", {}, factory_title("performances")},
+        {"performances",
+         [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<PerformanceButtonsControl>(group, scene);
+         },
+         factory_title("performances")},
         {"character_modifications", {}, factory_title("character_modifications")},
         {"clothing", {}, factory_title("clothing")},
-        {"super_market", {}, factory_title("super_market")},
+        {"super_market",
+         [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<SuperMarketButtonsControl>(group, scene);
+         },
+         factory_title("super_market")},
         {"news_paper",
          [](Scene* scene, const std::string&) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
              return boost::make_shared<NewsPaperScreenControl>(scene);

@@ -23,6 +23,9 @@ public:
     std::wstring text() const override;
     std::wstring short_text() const override;
     std::string target_building() const override { return food_group_; }
+    // Empty: any group (any food); read by the food shop's eaten rule.
+    const std::string& food_group() const { return food_group_; }
+    const std::string& food_name() const { return food_name_; }
 
     void on_food_eaten(const logic::BaseAction& action);
 

@@ -1,0 +1,128 @@
+#include "sun_vale/screens/ShopPanelKit.h"
+
+#include "game/core/ActionDispatcher.h"
+#include "game/gui/screens/GameActions.h"
+#include "game/gui/spots/MessageBoxControl.h"
+#include "game/gui/spots/SpotsPanel.h"
+#include "game/gui/spots/SpotsPanelImageSpot.h"
+#include "game/gui/spots/SpotsPanelTextSpot.h"
+#include "game/logic/SceneLookups.h"
+#include "game/logic/SceneResourcesObject.h"
+#include "properties/KilnPropertyHolder.h"
+#include "sun_vale/scene/Scene.h"
+#include "sun_vale/scene/SceneDispatch.h"
+#include "sun_vale/screens/PanelKit.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace orvel::kiln_game::sun_vale {
+
+namespace {
+
+const char* const kit_manager = "common_property_manager_id";
+
+} // namespace
+
+unsigned read_unsigned(orvel::kiln::KilnPropertyHolder& holder, const std::string& key, unsigned fallback)
+{
+    const std::string text = holder.value(key, std::to_string(fallback));
+    const char* begin = text.c_str();
+    while (*begin == ' ')
+        ++begin;
+    if (*begin < '0' || *begin > '9')
+        return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(begin, &end, 10);
+    if (errno != 0 || value > std::numeric_limits<unsigned>::max())
+        return fallback;
+    return static_cast<unsigned>(value);
+}
+
+int read_int(orvel::kiln::KilnPropertyHolder& holder, const std::string& key, int fallback)
+{
+    const std::string text = holder.value(key, std::to_string(fallback));
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || errno != 0 || value > std::numeric_limits<int>::max() ||
+        value < std::numeric_limits<int>::min())
+        return fallback;
+    return static_cast<int>(value);
+}
+
+orvel::math::Point2<int> GridScrolling::content_position()
+{
+    return content_.position();
+}
+
+orvel::math::Dimensions2<int> GridScrolling::content_dimensions()
+{
+    return content_.dimensions();
+}
+
+orvel::math::Dimensions2<int> GridScrolling::view_dimensions()
+{
+    return view_.dimensions();
+}
+
+void GridScrolling::set_content_position(const orvel::math::Point2<int>& position)
+{
+    content_.set_position(position);
+}
+
+bool GridScrolling::inside(const orvel::math::Point2<int>& point)
+{
+    return content_.inside(point);
+}
+
+void place_dialog(gui::MessageBoxControl& box, const Scene& scene)
+{
+    const orvel::math::Dimensions2<int> size = box.content_size();
+    box.set_dimensions(size);
+    box.set_position({(window_width() - size.width) / 2, (window_height() - size.height) / 2});
+    if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(scene))
+        dispatcher->dispatch(AttachControlEvent(&box, 2, 0));
+}
+
+void add_requirement_rows(gui::SpotsPanel& spots, const Scene& scene, const std::string& tooltip_path,
+                          const std::wstring& heading, const std::vector<RequirementData>& requirements, int& y)
+{
+    if (requirements.empty())
+        return;
+    const auto fonts = game_font_loader(scene);
+    const auto images = scene_image_loader(scene);
+    const auto resources = scene_resources(scene);
+    auto heading_spot =
+        gui::make_spots_panel_text_spot(heading, tooltip_path + "/requirements_text", kit_manager, fonts);
+    heading_spot->set_offset({0, y});
+    spots.add_spot(heading_spot);
+    orvel::kiln::KilnPropertyHolder node(tooltip_path, kit_manager);
+    const int step = read_int(node, "requirements_y_offset", 20);
+    bool first = true;
+    for (const RequirementData& requirement : requirements) {
+        if (!first)
+            y += step;
+        first = false;
+        const std::string check = std::string("gui/tooltips/") + (requirement.allowed ? "positive" : "negative");
+        auto box = gui::make_spots_panel_image_spot(resources ? resources->image(check) : nullptr,
+                                                    tooltip_path + "/requirements_check_box", kit_manager, images);
+        box->set_offset({0, y});
+        spots.add_spot(box);
+        auto row =
+            gui::make_spots_panel_text_spot(requirement.text, tooltip_path + "/requirements_param", kit_manager, fonts);
+        row->set_offset({0, y});
+        spots.add_spot(row);
+    }
+}
+
+float lesson_gain(float time, float skill, float skill_top, float morale, float morale_top)
+{
+    const float skill_share = skill_top > 0 ? skill / skill_top : 0.0f;
+    const float morale_share = morale_top > 0 ? morale / morale_top : 0.0f;
+    return (1.0f + skill_share) * time * (0.5f + 0.5f * morale_share);
+}
+
+} // namespace orvel::kiln_game::sun_vale

@@ -1,0 +1,65 @@
+#pragma once
+// What the shop panels share beyond the panel kit: unsigned settings read
+// from a design node, the scroll bar's view of a button grid, the placing of
+// a centred dialog, the requirement rows of a tooltip and the gain of a
+// school lesson. Main thread only.
+#include "orvel_kiln_gui/widgets/ScrollBarControl.h"
+#include "sun_vale/tasks/RequirementData.h"
+
+#include <string>
+#include <vector>
+
+namespace orvel::kiln {
+class KilnPropertyHolder;
+}
+namespace orvel::kiln_game::gui {
+class MessageBoxControl;
+class SpotsPanel;
+} // namespace orvel::kiln_game::gui
+
+namespace orvel::kiln_game::sun_vale {
+
+class Scene;
+
+// The key's value as an unsigned number; the default when the text holds
+// none (a negative or garbled value included).
+unsigned read_unsigned(orvel::kiln::KilnPropertyHolder& holder, const std::string& key, unsigned fallback);
+// The key's value as a signed number; the default when the text holds none.
+int read_int(orvel::kiln::KilnPropertyHolder& holder, const std::string& key, int fallback);
+
+// The scroll bar's view of a grid: `content` moves inside `view`. Kept apart
+// from the panel so the scroll bar's `inside` and the panel's do not meet.
+class GridScrolling : public orvel::kiln::ScrollBarControl::ScrollCallback
+{
+public:
+    GridScrolling(orvel::kiln::Control& content, orvel::kiln::Control& view) : content_(content), view_(view) {}
+    orvel::math::Point2<int> content_position() override;
+    orvel::math::Dimensions2<int> content_dimensions() override;
+    orvel::math::Dimensions2<int> view_dimensions() override;
+    void set_content_position(const orvel::math::Point2<int>& position) override;
+    bool inside(const orvel::math::Point2<int>& point) override;
+
+private:
+    orvel::kiln::Control& content_;
+    orvel::kiln::Control& view_;
+};
+
+// Sized to its content, centred in the window (integer halves) and shown on
+// layer 2 of the game screen.
+void place_dialog(gui::MessageBoxControl& box, const Scene& scene);
+
+// Under `tooltip_path`: the heading "/requirements_text" at (0, y), then per
+// requirement a check box "/requirements_check_box" (the scene image
+// "gui/tooltips/positive" or "negative") and its text
+// "/requirements_param", the first at (0, y), each further one
+// "requirements_y_offset" (default 20) lower. Nothing for an empty list; `y`
+// ends at the last row.
+void add_requirement_rows(gui::SpotsPanel& spots, const Scene& scene, const std::string& tooltip_path,
+                          const std::wstring& heading, const std::vector<RequirementData>& requirements, int& y);
+
+// The learning units one lesson of `time` units gains: faster with the
+// used skill and with morale, (1 + skill / top) x time x (0.5 + 0.5 x morale
+// / top); a maximum of 0 counts as no help.
+float lesson_gain(float time, float skill, float skill_top, float morale, float morale_top);
+
+} // namespace orvel::kiln_game::sun_vale
