@@ -8,6 +8,7 @@
 #include "orvel/Profiler.h"
 #include "orvel/TextParams.h"
 #include "orvel_kiln_gui/widgets/StaticImage.h"
+#include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
