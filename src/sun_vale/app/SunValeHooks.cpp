@@ -9,6 +9,7 @@
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/LoadingProgressRenderable.h"
+#include "sun_vale/screens/shops/ColorCustomizerControl.h"
 
 #include <boost/make_shared.hpp>
 
@@ -30,6 +31,7 @@ void install_game_layer_hooks()
     install_catalogue_picker_maker();
     install_controls_slider_maker();
     install_loading_progress_renderable();
+    install_color_customizer_maker();
 }
 
 } // namespace orvel::kiln_game::sun_vale

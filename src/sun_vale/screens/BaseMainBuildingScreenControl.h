@@ -19,6 +19,9 @@ public:
     // A flag the opening building keeps in its saved state; the first
     // layer's screen ignores it.
     virtual void set_building_flag(bool flag) = 0;
+    // The building is seen through the eyes spell; a screen without a
+    // remote look ignores it.
+    virtual void set_remote_view(bool remote) { (void)remote; }
 };
 
 } // namespace orvel::kiln_game::sun_vale
