@@ -11,6 +11,7 @@
 #include "sun_vale/screens/MainBuildingScreenControl.h"
 #include "sun_vale/screens/NewsPaperScreenControl.h"
 #include "sun_vale/screens/PanelKit.h"
+#include "sun_vale/screens/shops/CharacterModificationsButtonsControl.h"
 
 #include <boost/make_shared.hpp>
 
@@ -60,7 +61,11 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
         {"goods", {}, factory_title("goods")},
         {"vehicles", {}, factory_title("vehicles")},
         {"performances", {}, factory_title("performances")},
-        {"character_modifications", {}, factory_title("character_modifications")},
+        {"character_modifications",
+         [](Scene* scene, const std::string&) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<CharacterModificationsButtonsControl>(scene);
+         },
+         factory_title("character_modifications")},
         {"clothing", {}, factory_title("clothing")},
         {"super_market", {}, factory_title("super_market")},
         {"news_paper",
