@@ -12,6 +12,7 @@
 #include "sun_vale/screens/NewsPaperScreenControl.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/screens/shops/CharacterModificationsButtonsControl.h"
+#include "sun_vale/screens/shops/VehicleButtonsControl.h"
 
 #include <boost/make_shared.hpp>
 
@@ -59,7 +60,11 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
         {"pets", {}, factory_title("pets")},
         {"furnitures", {}, factory_title("furnitures")},
         {"goods", {}, factory_title("goods")},
-        {"vehicles", {}, factory_title("vehicles")},
+        {"vehicles",
+         [](Scene* scene, const std::string& building) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<VehicleButtonsControl>(scene, building);
+         },
+         factory_title("vehicles")},
         {"performances", {}, factory_title("performances")},
         {"character_modifications",
          [](Scene* scene, const std::string&) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
