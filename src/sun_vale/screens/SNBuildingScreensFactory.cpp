@@ -12,6 +12,7 @@
 #include "sun_vale/screens/NewsPaperScreenControl.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/screens/shops/CharacterModificationsButtonsControl.h"
+#include "sun_vale/screens/shops/PetButtonsControl.h"
 #include "sun_vale/screens/shops/VehicleButtonsControl.h"
 
 #include <boost/make_shared.hpp>
@@ -57,7 +58,11 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
         {"skill_courses", {}, factory_title("skill_courses")},
         {"spells", {}, factory_title("spells")},
         {"foods", {}, factory_title("foods")},
-        {"pets", {}, factory_title("pets")},
+        {"pets",
+         [](Scene* scene, const std::string& building) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<PetButtonsControl>(building, scene);
+         },
+         factory_title("pets")},
         {"furnitures", {}, factory_title("furnitures")},
         {"goods", {}, factory_title("goods")},
         {"vehicles",
