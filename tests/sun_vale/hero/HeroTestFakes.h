@@ -210,6 +210,7 @@ class FakeBuildingScreen : public sv::BaseMainBuildingScreenControl
 {
 public:
     void set_building_flag(bool remote) override { remote_view = remote; }
+    void set_remote_view(bool remote) override { remote_view = remote; }
     void close() override { closing = true; }
     bool is_closed() const override { return closed; }
     bool is_opened() const override { return opened; }
