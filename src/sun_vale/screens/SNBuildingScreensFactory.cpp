@@ -12,6 +12,7 @@
 #include "sun_vale/screens/NewsPaperScreenControl.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/screens/shops/CharacterModificationsButtonsControl.h"
+#include "sun_vale/screens/shops/FurnitureButtonsControl.h"
 #include "sun_vale/screens/shops/PetButtonsControl.h"
 #include "sun_vale/screens/shops/VehicleButtonsControl.h"
 
@@ -63,7 +64,11 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
              return boost::make_shared<PetButtonsControl>(building, scene);
          },
          factory_title("pets")},
-        {"furnitures", {}, factory_title("furnitures")},
+        {"furnitures",
+         [](Scene* scene, const std::string& building) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<FurnitureButtonsControl>(building, scene);
+         },
+         factory_title("furnitures")},
         {"goods", {}, factory_title("goods")},
         {"vehicles",
          [](Scene* scene, const std::string& building) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
