@@ -10,6 +10,7 @@
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/LoadingProgressRenderable.h"
+#include "sun_vale/screens/shops/ColorCustomizerControl.h"
 
 #include <boost/make_shared.hpp>
 
@@ -32,6 +33,7 @@ void install_game_layer_hooks()
     install_controls_slider_maker();
     install_loading_progress_renderable();
     install_duel_spell_maker();
+    install_color_customizer_maker();
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -70,6 +70,8 @@ public:
     const StringSetMap& owned_pets() const { return owned_pets_; }
     float morale_bonus() const { return morale_bonus_; }
     const SubjectImage& keeper_image() const { return keeper_image_; }
+    // The pet shop previews and recolours pets on it.
+    SubjectImage& keeper_image() { return keeper_image_; }
 
 private:
     StringSetMap owned_pets_;

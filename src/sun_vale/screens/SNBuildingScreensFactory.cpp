@@ -18,6 +18,10 @@
 #include "sun_vale/screens/MainBuildingScreenControl.h"
 #include "sun_vale/screens/NewsPaperScreenControl.h"
 #include "sun_vale/screens/PanelKit.h"
+#include "sun_vale/screens/shops/CharacterModificationsButtonsControl.h"
+#include "sun_vale/screens/shops/FurnitureButtonsControl.h"
+#include "sun_vale/screens/shops/PetButtonsControl.h"
+#include "sun_vale/screens/shops/VehicleButtonsControl.h"
 
 #include <boost/make_shared.hpp>
 
@@ -78,20 +82,36 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
              return boost::make_shared<FoodButtonsControl>(group, scene);
          },
          factory_title("foods")},
-        {"pets", {}, factory_title("pets")},
-        {"furnitures", {}, factory_title("furnitures")},
+        {"pets",
+         [](Scene* scene, const std::string& building) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<PetButtonsControl>(building, scene);
+         },
+         factory_title("pets")},
+        {"furnitures",
+         [](Scene* scene, const std::string& building) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<FurnitureButtonsControl>(building, scene);
+         },
+         factory_title("furnitures")},
         {"goods",
          [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
              return boost::make_shared<GoodsButtonsControl>(group, scene);
          },
          factory_title("goods")},
-        {"vehicles", {}, factory_title("vehicles")},
+        {"vehicles",
+         [](Scene* scene, const std::string& building) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<VehicleButtonsControl>(scene, building);
+         },
+         factory_title("vehicles")},
         {"performances",
          [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
              return boost::make_shared<PerformanceButtonsControl>(group, scene);
          },
          factory_title("performances")},
-        {"character_modifications", {}, factory_title("character_modifications")},
+        {"character_modifications",
+         [](Scene* scene, const std::string&) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<CharacterModificationsButtonsControl>(scene);
+         },
+         factory_title("character_modifications")},
         {"clothing", {}, factory_title("clothing")},
         {"super_market",
          [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {

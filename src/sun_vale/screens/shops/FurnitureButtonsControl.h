@@ -1,0 +1,131 @@
+#pragma once
+// The furniture shops: a sliding page of sub-group buttons and one sliding
+// page of furniture buttons per sub-group of the building's group. A pressed
+// furniture is previewed in the home picture drawn behind the panel (the
+// kitchen for "alchim"); it is recoloured with the colour customiser and
+// bought, or the player goes back. The pictures record the previews: going
+// back or leaving the building undoes them; a purchase keeps them and
+// uninstalls the furniture each replaced, matched by part and set whether
+// its name has the "_" or not. In "lavka_chudes" the "patefon" sub-group
+// needs a media player in the home first. Main thread only.
+#include "sun_vale/hud/MoveControlsController.h"
+#include "sun_vale/screens/ButtonsBuildingScreenControl.h"
+#include "sun_vale/screens/PanelKit.h"
+#include "sun_vale/screens/shops/ColorCustomizerControl.h"
+#include "sun_vale/screens/shops/PetButtonsControl.h"
+
+#include "game/gui/spots/ButtonWithSpots.h"
+#include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
+#include "orvel_kiln_gui/widgets/StaticImage.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvel::kiln_game::sun_vale {
+
+class FurnituresSceneObject;
+
+class FurnitureButtonsControl : public ButtonsBuildingScreenControl
+{
+public:
+    struct FurnituresPage
+    {
+        boost::shared_ptr<BackDrawer> back;
+        std::list<std::pair<std::string, boost::shared_ptr<gui::ButtonWithSpots>>> buttons;
+        boost::shared_ptr<orvel::kiln::PropertyControlHolder> holder;
+    };
+
+    FurnitureButtonsControl(const std::string& building_name, Scene* scene);
+    ~FurnitureButtonsControl() override;
+
+    orvel::kiln::AcceptResult accepts(const orvel::kiln::events::Event& event) override;
+    orvel::kiln::HandleResult handle(const orvel::kiln::events::Event& event) override;
+    void on_update(float seconds) override;
+    void on_close() override;
+    void draw_background(Kiln::Graphics* graphics, const float* offset) override;
+    const std::string& building_name() const override { return building_name_; }
+    const orvel::math::Point2<int>& back_anim_pos() const override { return settings_.back_anim_pos; }
+    float back_anim_speed_k() const override { return settings_.back_anim_speed_k; }
+    bool own_exit_button_pos(orvel::math::Point2<int>& out) const override
+    {
+        return settings_.own_exit_button_pos(out);
+    }
+
+    void on_sub_group_button(const std::string& sub_group);
+    void on_furniture_button(const std::string& furniture);
+    void on_back_button() { go_back(true); }
+    void on_buy_button();
+    void on_colorize_button();
+    void on_set_color_default_button();
+    void on_save_png_part_button();
+    void go_back(bool restore_preview);
+
+    const std::map<std::string, FurnituresPage>& furnitures_pages() const { return furnitures_pages_; }
+    const std::string& sub_group() const { return sub_group_; }
+    const std::string& furniture_name() const { return furniture_name_; }
+    bool coloring() const { return coloring_; }
+    bool interior_shown() const { return interior_shown_; }
+    // The picture of the open sub-group: the kitchen for "alchim".
+    SubjectImage* picture() const;
+    MoveControlsController& controller() { return *controller_; }
+    ColorCustomizerControl& color_customizer() { return *color_customizer_; }
+    gui::ButtonWithSpots& buy_button() { return *buy_button_; }
+
+private:
+    FurnituresSceneObject* furnitures_() const;
+    SubjectImage* home_image_() const;
+    SubjectImage* kitchen_image_() const;
+    float price_of_(const std::string& furniture) const;
+    void build_pages_();
+    void build_furnitures_page_(const std::string& sub_group, std::size_t index_hint);
+    boost::shared_ptr<gui::ButtonWithSpots> make_page_button_(const std::string& path, const std::string& icon,
+                                                              const std::string& text_node,
+                                                              const std::wstring& text);
+    void lay_out_(orvel::kiln::PropertyControlHolder& holder, std::size_t index, gui::ButtonWithSpots& button);
+    void show_buy_button_();
+    std::string furniture_under_cursor_(const orvel::math::Point2<int>& point) const;
+    bool is_furniture_button_(orvel::kiln::ControlId control) const;
+    bool sub_groups_up_() const;
+    void uninstall_replaced_(SubjectImage& image);
+
+    Scene* scene_;
+    std::string building_name_;
+    PanelCommonSettings settings_;
+    std::string path_;
+    std::unique_ptr<orvel::kiln::PropertyControlHolder> properties_;
+    orvel::math::Point2<int> interior_pos_{0, 0};
+    bool interior_shown_ = false;
+    boost::shared_ptr<BackDrawer> sub_groups_back_;
+    std::list<boost::shared_ptr<gui::ButtonWithSpots>> sub_groups_buttons_;
+    boost::shared_ptr<orvel::kiln::PropertyControlHolder> sub_groups_holder_;
+    std::map<std::string, FurnituresPage> furnitures_pages_;
+    boost::shared_ptr<orvel::kiln::StaticImage> zoom_;
+    boost::shared_ptr<orvel::kiln::StaticImage> zoom_content_;
+    boost::shared_ptr<orvel::kiln::PropertyControlHolder> zoom_holder_;
+    boost::shared_ptr<orvel::kiln::PropertyControlHolder> zoom_content_holder_;
+    std::vector<PartColor> colors_;
+    std::vector<PartColor> saved_colors_;
+    gui::ButtonWithSpots set_color_default_button_;
+    boost::shared_ptr<ColorCustomizerControl> color_customizer_;
+    std::unique_ptr<orvel::kiln::PropertyControlHolder> color_customizer_holder_;
+    bool coloring_ = false;
+    bool leave_customizer_right_ = false;
+    bool auto_colorize_ = false;
+    std::string hovered_furniture_;
+    boost::shared_ptr<orvel::kiln::Tooltip> tooltip_;
+    std::string furniture_name_;
+    std::string sub_group_;
+    boost::shared_ptr<gui::ButtonWithSpots> back_button_;
+    boost::shared_ptr<gui::ButtonWithSpots> buy_button_;
+    boost::shared_ptr<gui::ButtonWithSpots> colorize_button_;
+    gui::ButtonWithSpots save_png_part_button_;
+    std::unique_ptr<MoveControlsController> controller_;
+};
+
+} // namespace orvel::kiln_game::sun_vale
