@@ -1,7 +1,6 @@
 #include "sun_vale/tasks/TaskFactory.h"
 
 #include "game/logic/ActionLanguage.h"
-#include "orvel/LogChannel.h"
 #include "sun_vale/creatures/DemonTaskSceneObject.h"
 #include "sun_vale/creatures/InquisitorsTaskSceneObject.h"
 #include "sun_vale/creatures/LakeAndOctopusTaskSceneObject.h"
@@ -54,8 +53,6 @@ namespace orvel::kiln_game::sun_vale {
 
 namespace {
 
-orvel::LogChannel task_factory_log("SunVale.TaskFactory", orvel::LogChannel::info, 0);
-
 using Maker = boost::shared_ptr<BaseTaskSceneObject> (*)(const std::string& set, const std::string& name);
 
 template <class Task>
@@ -67,7 +64,6 @@ boost::shared_ptr<BaseTaskSceneObject> make(const std::string& set, const std::s
 struct Kind
 {
     const char* word;
-    // Null while the kind's class is not part of this program.
     Maker maker;
 };
 
@@ -150,12 +146,6 @@ boost::shared_ptr<BaseTaskSceneObject> create_task(const std::string& task_name,
         std::find_if(std::begin(kinds), std::end(kinds), [&](const Kind& kind) { return word == kind.word; });
     if (found == std::end(kinds))
         return {};
-    if (!found->maker) {
-        if (orvel::LogMessage m = task_factory_log.message(); m.stream)
-            *m.stream << "The task kind \"" << found->word << "\" of the task \"" << task_name
-                      << "\" is not part of this program; the task is left out" << std::endl;
-        return {};
-    }
     return found->maker(task_set_name, task_name);
 }
 

@@ -19,8 +19,7 @@ const std::string& task_kind_list();
 
 // The task of the name's kind, made with (set name, name); empty for a name
 // of no kind (compared exactly: another case, "money_" or "123" match
-// nothing) and for the kinds whose classes this program does not hold yet,
-// which are logged by name.
+// nothing).
 boost::shared_ptr<BaseTaskSceneObject> create_task(const std::string& task_name,
                                                    const std::string& task_set_name);
 
