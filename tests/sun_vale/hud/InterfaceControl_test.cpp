@@ -45,7 +45,7 @@ private:
     std::wstring said_;
 };
 
-class HudTestTasks : public sv::TasksSceneObject, public sv::CurrentTasks
+class HudTestTasks : public sv::TasksSceneObject
 {
 public:
     const TaskList& current_tasks() const override { return tasks; }

@@ -60,7 +60,7 @@ public:
     std::string target_building() const override { return "mill"; }
 };
 
-class HudGoldenTasks : public sv::TasksSceneObject, public sv::CurrentTasks
+class HudGoldenTasks : public sv::TasksSceneObject
 {
 public:
     const TaskList& current_tasks() const override { return tasks; }

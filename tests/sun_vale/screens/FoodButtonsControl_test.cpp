@@ -47,7 +47,7 @@ const char* const food_shop_catalogue = R"(
         <eat_food_2 food_group="bakery"/>
     </tasks></set1></tasks>)";
 
-class FoodShopTasks : public sv::TasksSceneObject, public sv::CurrentTasks
+class FoodShopTasks : public sv::TasksSceneObject
 {
 public:
     const TaskList& current_tasks() const override { return tasks; }
