@@ -109,7 +109,7 @@ struct EyesSceneObject::Impl
             if (const boost::shared_ptr<BuildingSceneObject> building = scene.find_building(name).lock()) {
                 building->remote_view = value;
                 if (building->open_screen)
-                    building->open_screen->set_remote_view(value);
+                    building->open_screen->set_building_flag(value);
             }
     }
 
