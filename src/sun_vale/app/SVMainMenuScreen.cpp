@@ -7,6 +7,8 @@
 #include "game/logic/Game.h"
 #include "game/logic/GameLayerHooks.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/HighScoreTable.h"
+#include "game/logic/LastGameInfo.h"
 #include "orvel/LogChannel.h"
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "orvel_kiln_gui/widgets/StringPushButton.h"
@@ -36,6 +38,9 @@ const char SVMainMenuScreen::skin_group[] = "main_menu";
 SVMainMenuScreen::SVMainMenuScreen(gui::GameScreenSystem& system) : system_(system)
 {
     ensure_player();
+    if (GameSession* game_session = session())
+        if (game_session->high_scores())
+            game_session->high_scores()->load(game_session->game_resources());
 }
 
 SVMainMenuScreen::~SVMainMenuScreen()
@@ -120,8 +125,10 @@ void SVMainMenuScreen::start_new_game()
     if (!game_session)
         return;
     ensure_player();
-    if (game_session->user())
+    if (game_session->user()) {
+        record_high_scores();
         game_session->delete_saved_game(game_session->user());
+    }
     auto game = boost::make_shared<Game>();
     if (game_layer_hooks().make_scene_builder)
         game->set_scene_builder(game_layer_hooks().make_scene_builder());
@@ -132,6 +139,33 @@ void SVMainMenuScreen::start_new_game()
     game_session->start_game(game, true);
     game_session->dispatcher().dispatch(logic::BaseAction(start_game_intro_action));
     game->update(0);
+}
+
+void SVMainMenuScreen::record_high_scores()
+{
+    GameSession* game_session = session();
+    if (!game_session || !game_session->user() || !game_session->high_scores())
+        return;
+    const boost::shared_ptr<LastGameInfo> info = game_session->load_last_game_info(game_session->user());
+    if (!info || !info->valid)
+        return;
+    HighScoreTable& table = *game_session->high_scores();
+    HighScoreRecord hero;
+    hero.head = info->hero_head_image;
+    hero.name = info->hero_name;
+    hero.days = static_cast<std::uint32_t>(info->days);
+    hero.points = static_cast<std::uint32_t>(info->points);
+    hero.game_mode = info->game_mode;
+    table.insert(hero);
+    for (const LastGameInfo::Character& character : info->characters) {
+        HighScoreRecord row;
+        row.head = character.image;
+        row.name = character.name;
+        row.days = hero.days;
+        row.points = static_cast<std::uint32_t>(character.value);
+        row.game_mode = hero.game_mode;
+        table.insert(row);
+    }
 }
 
 void SVMainMenuScreen::continue_game()

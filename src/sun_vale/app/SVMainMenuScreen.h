@@ -5,7 +5,9 @@
 // game, continue the saved one, and leave; the session always has a player:
 // the last one, else one default profile made on first start.
 //
-// A new game deletes the player's saved game and summary, builds the scene
+// The session's high-score table is loaded when the menu is made. A new
+// game enters the last game's results into it, deletes the player's saved
+// game and summary, builds the scene
 // "main", starts the game and asks the game screen for the intro; continue
 // loads the player's "game.sav" and starts it, or starts a new game when
 // there is none or it cannot be read. Main thread only.
@@ -45,7 +47,12 @@ public:
     // The session's current player: kept, else the last one used, else the
     // first profile of the list, else a new default profile.
     void ensure_player();
+    // Deletes the player's saved game after its results went into the
+    // high-score table.
     void start_new_game();
+    // The last game's hero and opponents into the session's high-score
+    // table.
+    void record_high_scores();
     void continue_game();
     // Closes the menu; with an empty screen stack the program ends.
     void exit_game();

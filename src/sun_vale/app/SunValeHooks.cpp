@@ -1,6 +1,7 @@
 #include "sun_vale/app/SunValeHooks.h"
 
 #include "game/logic/GameLayerHooks.h"
+#include "sun_vale/app/HighScores.h"
 #include "sun_vale/catalogues/CataloguePickerMaker.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/characters/SubjectImageHooksInstall.h"
@@ -25,6 +26,7 @@ void install_game_layer_hooks()
     };
     hooks.register_level_properties = [](const std::string& level) { register_level_properties(level); };
     hooks.unregister_level_properties = [](const std::string& level) { unregister_level_properties(level); };
+    hooks.make_high_scores = []() -> boost::shared_ptr<HighScoreTable> { return boost::make_shared<HighScores>(); };
     install_subject_image_hooks();
     install_clothing_set_callback();
     install_catalogue_picker_maker();
