@@ -19,9 +19,9 @@ void HighScores::make_default_records(std::vector<HighScoreRecord>& records,
                                                orvel::kiln::kCommonPropertyManagerId);
         HighScoreRecord record;
         record.points = static_cast<std::uint32_t>(
-            holder.value<int>("points", orvel::math::round_to_int(orvel::kiln::random_float(5000.0f, 22500.0f))));
+            holder.int_value("points", orvel::math::round_to_int(orvel::kiln::random_float(5000.0f, 22500.0f))));
         record.days = static_cast<std::uint32_t>(
-            holder.value<int>("days", orvel::math::round_to_int(orvel::kiln::random_float(100.0f, 200.0f))));
+            holder.int_value("days", orvel::math::round_to_int(orvel::kiln::random_float(100.0f, 200.0f))));
         const std::string key = "high_score_" + std::to_string(n);
         record.name = generator.part_lists(key);
         generator.load_part_lists(key).compose_image(record.head, {"head"}, true);
