@@ -5,13 +5,20 @@
 
 #include "sun_vale/app/SunValeApp.h"
 
+#include "sun_vale/SunValeTestSupport.h"
+
 #include "game/core/BaseGame.h"
 #include "game/core/User.h"
 #include "game/gui/screens/GameScreenSystem.h"
 #include "game/logic/Game.h"
 #include "game/logic/GameScreen.h"
 #include "game/logic/GameSession.h"
+#include "game/logic/GameLayerHooks.h"
+#include "game/logic/GameScreenParts.h"
 #include "orvel/Paths.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "sun_vale/app/SunValeHooks.h"
+#include "sun_vale/app/SunValeIntro.h"
 #include "orvel_kiln/PathManager.h"
 #include "sun_vale/app/SVMainMenuScreen.h"
 #include "sun_vale/app/SunValeScreenSystem.h"
@@ -123,6 +130,45 @@ TEST_F(SunValeAppTest, TheMenuKeepsOnePlayerAndContinuesOrStartsGames)
     sun_vale::SVMainMenuScreen again(*system);
     ASSERT_TRUE(session->user());
     EXPECT_EQ(session->users().entries().size(), 1u) << "the last player again, no second profile";
+}
+
+// A new game from the menu builds the town, shows the game screen and plays
+// the layer's intro over it.
+TEST_F(SunValeAppTest, ANewGameStartsTheTownUnderTheIntro)
+{
+    sun_vale_test::LevelFolder level("sun_vale_app_new_game");
+    sun_vale_test::LevelFolder::picture("main", "well", sun_vale_test::solid(4, 4));
+    fs::create_directories("xml/levels");
+    test_files::write_file("xml/levels/main.xml", "<root/>");
+    orvel::kiln::PropertyManagerSelecter::set_instance(
+        boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
+    const sun_vale::GameLayerHooks hooks_before = sun_vale::game_layer_hooks();
+    const sun_vale::GameScreenMakers makers_before = sun_vale::game_screen_makers();
+    sun_vale::install_game_layer_hooks();
+    {
+        sun_vale::SunValeScreenSystem system(nullptr);
+        system.start();
+        auto* session = dynamic_cast<sun_vale::GameSession*>(system.session().get());
+        ASSERT_NE(session, nullptr);
+        sun_vale::SVMainMenuScreen menu(system);
+        menu.start_new_game();
+        auto game = boost::dynamic_pointer_cast<sun_vale::Game>(session->game());
+        ASSERT_TRUE(game);
+        ASSERT_TRUE(game->current_scene());
+        EXPECT_EQ(game->current_scene()->name(), "main");
+        system.calculate();
+        EXPECT_TRUE(system.game_screen_shown());
+        auto screen = boost::dynamic_pointer_cast<sun_vale::GameScreen>(system.game_screen());
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(boost::dynamic_pointer_cast<sun_vale::SunValeIntro>(screen->intro()));
+        ASSERT_TRUE(screen->intro_control());
+        session->stop_game();
+        system.calculate();
+        session->set_user({});
+    }
+    sun_vale::game_layer_hooks() = hooks_before;
+    sun_vale::game_screen_makers() = makers_before;
+    orvel::kiln::PropertyManagerSelecter::set_instance({});
 }
 
 } // namespace
