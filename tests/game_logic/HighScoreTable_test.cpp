@@ -328,9 +328,11 @@ TEST(HighScoreDisplay, MergesTheProfilesLastGames)
         EXPECT_EQ(display[2].name, L"bob_hero");
         EXPECT_TRUE(display[2].current);
         EXPECT_EQ(display[19].name, L"r17");
-        for (std::size_t i = 0; i < display.size(); ++i)
-            if (i != 2)
+        for (std::size_t i = 0; i < display.size(); ++i) {
+            if (i != 2) {
                 EXPECT_FALSE(display[i].current) << i;
+            }
+        }
     }
     fs::remove_all(root);
     game_test::remove_game_hooks();

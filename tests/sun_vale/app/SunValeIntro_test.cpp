@@ -106,8 +106,9 @@ TEST(SunValeIntro, PagesTurnByTimeAndClicksAndKeepTheirBackdrop)
     const Step steps[] = {{0.5f, false, false, 0}, {1.0f, true, false, 1}};
     for (const Step& step : steps) {
         intro.update(step.seconds);
-        if (step.click)
+        if (step.click) {
             EXPECT_EQ(intro.skip(true), step.ends);
+        }
         EXPECT_EQ(intro.current(), step.page);
     }
     EXPECT_EQ(intro.frame_control(), frame) << "page 2 keeps frame 1";
