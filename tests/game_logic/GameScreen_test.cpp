@@ -119,7 +119,7 @@ protected:
     {
         install_game_hooks();
         sun_vale::game_screen_makers().loading_renderable = [] { return boost::make_shared<Progress>(); };
-        sun_vale::game_screen_makers().intro = [this] {
+        sun_vale::game_screen_makers().intro = [this](orvel::kiln::Control&) {
             intro = boost::make_shared<TestIntro>();
             return intro;
         };

@@ -113,7 +113,7 @@ TEST_F(GameSessionTest, SaveAndLoadRoundTripWithItsSummary)
     ASSERT_TRUE(info);
     EXPECT_TRUE(info->valid);
     EXPECT_EQ(info->hero_name, L"Ann\u00e9");
-    EXPECT_EQ(info->character_set, "girl_set");
+    EXPECT_EQ(info->faculty, "nature");
     EXPECT_EQ(info->image_set, "girl_look");
     EXPECT_EQ(info->days, 17);
     EXPECT_EQ(info->points, 1234);
@@ -123,9 +123,10 @@ TEST_F(GameSessionTest, SaveAndLoadRoundTripWithItsSummary)
     EXPECT_EQ(info->characters[0].value, 7);
     EXPECT_EQ(info->job_name, "baker");
     EXPECT_EQ(info->wage, 120);
-    // Each picture is composed in the character set stored beside it.
+    // Each picture is composed in the character set stored beside it; an
+    // opponent keeps only its head.
     EXPECT_EQ(game_journal(), (std::vector<std::string>{"compose:hero:girl_look:", "compose:hero:girl_look:head",
-                                                        "compose:bob:bob_set:"}));
+                                                        "compose:bob:bob_set:head"}));
 }
 
 TEST_F(GameSessionTest, AGameWithoutASceneHasAFiveByteSummary)
@@ -258,36 +259,55 @@ TEST_F(GameSessionTest, DamagedFilesLoadAsNothing)
     EXPECT_EQ(session->load_last_game_info(user), nullptr);
 }
 
-TEST_F(GameSessionTest, OlderSummariesAndEmptyImageSets)
+// Each version reads the fields it has: the game mode since 1, the job and
+// wage since 2; the field after the points is the faculty, then the image's
+// set. An empty image set composes nothing.
+TEST_F(GameSessionTest, SummariesOfEveryVersionRead)
 {
-    // Version 0 has no game mode word; an empty image set composes nothing.
-    std::stringbuf buf;
-    {
-        orvel::io::OStream out(&buf);
-        out.write_header();
-        out.write_raw32(std::int32_t{0});
-        out.write_bool(true);
-        out.write_wstring(L"Ann");
-        out.write_string("girl_set");
-        out.write_raw32(std::int32_t{4});
-        out.write_raw32(std::int32_t{99});
-        out.write_string("");
-        out.write_string("hero");
-        out.write_raw32(std::int32_t{0});
-        out.write_string("none");
-        out.write_raw32(std::int32_t{0});
+    for (const std::int32_t version : {0, 1, 2}) {
+        std::stringbuf buf;
+        {
+            orvel::io::OStream out(&buf);
+            out.write_header();
+            out.write_raw32(version);
+            out.write_bool(true);
+            out.write_wstring(L"Ann");
+            out.write_string("nature");
+            out.write_raw32(std::int32_t{4});
+            out.write_raw32(std::int32_t{99});
+            if (version >= 1)
+                out.write_raw32(std::int32_t{1});
+            out.write_string("");
+            out.write_string("hero");
+            out.write_raw32(std::int32_t{1});
+            out.write_wstring(L"Bob");
+            out.write_raw32(std::int32_t{7});
+            out.write_string("");
+            out.write_string("bob");
+            if (version >= 2) {
+                out.write_string("baker");
+                out.write_raw32(std::int32_t{120});
+            }
+        }
+        fs::create_directories(fs::path(info_path()).parent_path());
+        std::ofstream(info_path(), std::ios::binary | std::ios::trunc) << buf.str();
+        game_journal().clear();
+        auto info = session->load_last_game_info(user);
+        ASSERT_TRUE(info) << version;
+        EXPECT_EQ(info->hero_name, L"Ann") << version;
+        EXPECT_EQ(info->faculty, "nature") << version;
+        EXPECT_EQ(info->days, 4) << version;
+        EXPECT_EQ(info->points, 99) << version;
+        EXPECT_EQ(info->game_mode, version >= 1 ? 1 : 0) << version;
+        EXPECT_EQ(info->image_set, "") << version;
+        ASSERT_EQ(info->characters.size(), 1u) << version;
+        EXPECT_EQ(info->characters[0].name, L"Bob") << version;
+        EXPECT_EQ(info->characters[0].value, 7) << version;
+        EXPECT_EQ(info->job_name, version >= 2 ? "baker" : "") << version;
+        EXPECT_EQ(info->wage, version >= 2 ? 120 : 0) << version;
+        EXPECT_TRUE(game_journal().empty()) << version;
+        EXPECT_EQ(info->hero_image, nullptr) << version;
     }
-    fs::create_directories(fs::path(info_path()).parent_path());
-    std::ofstream(info_path(), std::ios::binary) << buf.str();
-    game_journal().clear();
-    auto info = session->load_last_game_info(user);
-    ASSERT_TRUE(info);
-    EXPECT_EQ(info->days, 4);
-    EXPECT_EQ(info->points, 99);
-    EXPECT_EQ(info->game_mode, 0);
-    EXPECT_EQ(info->job_name, "none");
-    EXPECT_TRUE(game_journal().empty());
-    EXPECT_EQ(info->hero_image, nullptr);
 }
 
 // A save cut short anywhere (the program killed while it writes) leaves a

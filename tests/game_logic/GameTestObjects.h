@@ -86,7 +86,7 @@ public:
     {
         orvel::kiln_game::sun_vale::SceneSummary s;
         s.hero_name = L"Ann\u00e9";
-        s.character_set = character_set;
+        s.faculty = "nature";
         s.days = days;
         s.image_set = image_set;
         s.hero_image = boost::make_shared<TagImage>("hero");

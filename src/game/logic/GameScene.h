@@ -42,7 +42,7 @@ struct SummaryCharacter
 struct SceneSummary
 {
     std::wstring hero_name;
-    std::string character_set;
+    std::string faculty;
     std::int32_t days = 0;
     std::string image_set;
     boost::shared_ptr<SubjectImageData> hero_image;

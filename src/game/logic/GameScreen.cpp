@@ -220,9 +220,9 @@ GameScreen::~GameScreen()
     stop_loader();
 }
 
-boost::shared_ptr<gui::BaseIntro> GameScreen::create_intro()
+boost::shared_ptr<gui::BaseIntro> GameScreen::create_intro(kiln::Control& parent)
 {
-    return game_screen_makers().intro ? game_screen_makers().intro() : nullptr;
+    return game_screen_makers().intro ? game_screen_makers().intro(parent) : nullptr;
 }
 
 boost::shared_ptr<OptionsView> GameScreen::create_options_control(gui::GameScreenSystem& system)
@@ -276,7 +276,7 @@ void GameScreen::on_action(const logic::BaseAction& action)
     if (action.id == start_game_intro_action) {
         intro_control_ = boost::make_shared<IntroControl>();
         intro_control_->set_dimensions(control().dimensions());
-        intro_ = create_intro();
+        intro_ = create_intro(*intro_control_);
         if (intro_)
             intro_control_->intro = intro_;
         else

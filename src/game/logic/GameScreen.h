@@ -120,7 +120,8 @@ public:
     virtual void scene_loaded();
     // The intro ended (skipped by the player or not).
     virtual void intro_finished(bool skipped);
-    virtual boost::shared_ptr<gui::BaseIntro> create_intro();
+    // The intro of a new game, whose pages go under `parent`.
+    virtual boost::shared_ptr<gui::BaseIntro> create_intro(kiln::Control& parent);
     virtual boost::shared_ptr<OptionsView> create_options_control(gui::GameScreenSystem& system);
     virtual boost::shared_ptr<BaseProgressRenderable> create_loading_renderable();
     virtual boost::shared_ptr<GameMenuView> create_game_menu(gui::GameScreenSystem& system);

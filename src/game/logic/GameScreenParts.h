@@ -73,7 +73,8 @@ public:
 
 struct GameScreenMakers
 {
-    boost::function<boost::shared_ptr<gui::BaseIntro>()> intro;
+    // The intro's pages are made under the parent (the screen's intro control).
+    boost::function<boost::shared_ptr<gui::BaseIntro>(kiln::Control& parent)> intro;
     boost::function<boost::shared_ptr<GameMenuView>(gui::GameScreenSystem&)> game_menu;
     boost::function<boost::shared_ptr<OptionsView>(gui::GameScreenSystem&)> options;
     boost::function<boost::shared_ptr<BaseProgressRenderable>()> loading_renderable;

@@ -61,7 +61,7 @@ void LastGameInfo::write(orvel::io::OStream& stream, const logic::BaseGame& game
     if (!valid)
         return;
     stream.write_wstring(summary->hero_name);
-    stream.write_string(summary->character_set);
+    stream.write_string(summary->faculty);
     stream.write_raw32(summary->days);
     stream.write_raw32(first_layer->points());
     stream.write_raw32(first_layer->game_mode());
@@ -86,7 +86,7 @@ void LastGameInfo::read(orvel::io::IStream& stream, const boost::shared_ptr<Game
     if (!valid || !stream.good())
         return;
     stream.read_wstring(hero_name);
-    stream.read_string(character_set);
+    stream.read_string(faculty);
     stream.read_raw32(days);
     stream.read_raw32(points);
     if (stored_version >= 1)
@@ -105,11 +105,15 @@ void LastGameInfo::read(orvel::io::IStream& stream, const boost::shared_ptr<Game
         stream.read_raw32(character.value);
         stream.read_string(set_name);
         const boost::shared_ptr<SubjectImageData> image = read_image(stream);
-        character.image = compose(image, set_name, "", resources);
+        if (!set_name.empty())
+            character.image = compose(image, set_name, "head", resources);
         characters.push_back(character);
     }
-    stream.read_string(job_name);
-    stream.read_raw32(wage);
+    // Job and wage came with version 2: an older summary ends here.
+    if (stored_version >= 2) {
+        stream.read_string(job_name);
+        stream.read_raw32(wage);
+    }
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -3,9 +3,10 @@
 // profile list and the high-score table without loading the game.
 //
 // Stored form (version 2): int32 version, a valid byte (nothing follows a 0),
-// the hero's name, character set, days, points, game mode (since 1), image
-// set, the hero's subject image data, the characters (count, then each: name,
-// value, set name, subject image data), the job's name and wage.
+// the hero's name, faculty, days, points, game mode (since 1), the character
+// set of the hero's image, the hero's subject image data, the opponents
+// (count, then each: name, points, set name, subject image data), the job's
+// name and wage (since 2). Older summaries read with the later fields empty.
 
 #include <boost/shared_ptr.hpp>
 
@@ -39,6 +40,7 @@ public:
     {
         std::wstring name;
         std::int32_t value = 0;
+        // The opponent's head.
         boost::shared_ptr<Kiln::Image> image;
     };
 
@@ -54,7 +56,7 @@ public:
     bool valid = false;
     std::wstring hero_name;
     std::string image_set;
-    std::string character_set;
+    std::string faculty;
     std::int32_t days = 0;
     std::int32_t points = 0;
     std::int32_t game_mode = 0;

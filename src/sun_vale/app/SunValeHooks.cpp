@@ -1,6 +1,9 @@
 #include "sun_vale/app/SunValeHooks.h"
 
 #include "game/logic/GameLayerHooks.h"
+#include "game/logic/GameScreenParts.h"
+#include "sun_vale/app/HighScores.h"
+#include "sun_vale/app/SunValeIntro.h"
 #include "sun_vale/catalogues/CataloguePickerMaker.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/characters/SubjectImageHooksInstall.h"
@@ -27,6 +30,10 @@ void install_game_layer_hooks()
     };
     hooks.register_level_properties = [](const std::string& level) { register_level_properties(level); };
     hooks.unregister_level_properties = [](const std::string& level) { unregister_level_properties(level); };
+    hooks.make_high_scores = []() -> boost::shared_ptr<HighScoreTable> { return boost::make_shared<HighScores>(); };
+    game_screen_makers().intro = [](kiln::Control& parent) -> boost::shared_ptr<gui::BaseIntro> {
+        return boost::make_shared<SunValeIntro>(parent);
+    };
     install_subject_image_hooks();
     install_clothing_set_callback();
     install_catalogue_picker_maker();

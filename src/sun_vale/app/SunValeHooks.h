@@ -3,8 +3,9 @@
 // makes (Scene), the builder a new game gets (SVSceneBuilder), the level
 // property registrations, the character images (SubjectImage) with their
 // clothing set, and the action language's catalogue pickers.
-// Installed once at start-up, before any game exists; the high-score
-// table's hook stays as it was.
+// The game screen's intro is the layer's comic (SunValeIntro).
+// Installed once at start-up, before any game exists; every session then
+// holds the layer's high-score table (HighScores).
 namespace orvel::kiln_game::sun_vale {
 
 void install_game_layer_hooks();

@@ -17,7 +17,7 @@ namespace {
 // A string takes its length word at least; an owned entry its version word,
 // its name and its colour count; a colour its version word, six floats and a
 // byte.
-constexpr std::int32_t string_bytes = 4;
+constexpr std::int32_t clothing_string_bytes = 4;
 constexpr std::int32_t owned_entry_bytes = 12;
 constexpr std::int32_t color_bytes = 29;
 
@@ -86,7 +86,7 @@ void ClothingsSceneObject::read(orvel::io::IStream& stream)
 {
     read_catalogue_header(stream, io_version);
     owned_items_.clear();
-    std::int32_t count = read_bounded_count(stream, 2 * string_bytes);
+    std::int32_t count = read_bounded_count(stream, 2 * clothing_string_bytes);
     for (std::int32_t i = 0; i < count && stream.good(); ++i) {
         std::string group;
         stream.read_string(group);
@@ -98,7 +98,7 @@ void ClothingsSceneObject::read(orvel::io::IStream& stream)
         owned_items_[group] = std::move(owned);
     }
     worn_items_.clear();
-    count = stream.good() ? read_bounded_count(stream, 2 * string_bytes) : 0;
+    count = stream.good() ? read_bounded_count(stream, 2 * clothing_string_bytes) : 0;
     for (std::int32_t i = 0; i < count && stream.good(); ++i) {
         std::string group;
         stream.read_string(group);

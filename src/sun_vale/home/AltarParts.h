@@ -17,6 +17,9 @@ class OStream;
 namespace orvel::kiln::a3d {
 class Animation;
 }
+namespace orvel::kiln_game::logic {
+struct BaseAction;
+}
 
 namespace orvel::kiln_game::sun_vale {
 

@@ -459,9 +459,11 @@ SceneSummary Scene::summary() const
     if (hero) {
         summary.hero_name = hero->name;
         summary.image_set = hero->image_set;
-        summary.character_set = hero->image ? hero->image->subject() : hero->image_set;
+        summary.faculty = hero->faculty_name;
         summary.hero_image = hero->image;
         summary.job_name = hero->params.job;
+        if (jobs)
+            summary.wage = static_cast<std::int32_t>(jobs->wage(hero->params.job));
     }
     if (opponents)
         add_summary_characters(character_generator, *opponents, summary.characters);

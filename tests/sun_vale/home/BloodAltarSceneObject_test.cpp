@@ -4,6 +4,8 @@
 
 #include "sun_vale/hero/HeroTown.h"
 
+#include <gtest/gtest.h>
+
 #include "game/gui/ways/SubjectPoint.h"
 #include "game/gui/ways/SubjectWay.h"
 #include "game/gui/ways/WayWalkController.h"

@@ -1,0 +1,193 @@
+#include "sun_vale/app/SVMainMenuScreen.h"
+
+#include "game/core/ActionDispatcher.h"
+#include "game/core/BaseAction.h"
+#include "game/core/User.h"
+#include "game/gui/screens/GameScreenSystem.h"
+#include "game/logic/Game.h"
+#include "game/logic/GameLayerHooks.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/HighScoreTable.h"
+#include "game/logic/LastGameInfo.h"
+#include "orvel/LogChannel.h"
+#include "orvel_kiln_gui/skin/Skin.h"
+#include "orvel_kiln_gui/widgets/StringPushButton.h"
+#include "sun_vale/app/LayerLogChannels.h"
+
+#include <boost/make_shared.hpp>
+
+#include <filesystem>
+
+namespace orvel::kiln_game::sun_vale {
+
+namespace {
+
+const logic::ActionId start_game_intro_action("start_game_intro");
+
+void log_line(const std::string& text)
+{
+    if (LogMessage m = log_channels::main_menu_screen().message(); m.stream)
+        *m.stream << text << std::endl;
+}
+
+} // namespace
+
+const wchar_t SVMainMenuScreen::default_profile_name[] = L"Player";
+const char SVMainMenuScreen::skin_group[] = "main_menu";
+
+SVMainMenuScreen::SVMainMenuScreen(gui::GameScreenSystem& system) : system_(system)
+{
+    ensure_player();
+    if (GameSession* game_session = session())
+        if (game_session->high_scores())
+            game_session->high_scores()->load(game_session->game_resources());
+}
+
+SVMainMenuScreen::~SVMainMenuScreen()
+{
+    buttons_.clear();
+    if (skin_group_loaded_)
+        if (kiln::Skin* skin = kiln::Skin::instance())
+            skin->unload_resources(skin_group);
+}
+
+GameSession* SVMainMenuScreen::session() const
+{
+    return dynamic_cast<GameSession*>(system_.session().get());
+}
+
+void SVMainMenuScreen::build_menu(kiln::Control& menu)
+{
+    // The buttons' fonts are the skin's: its group stays loaded while the
+    // menu exists.
+    if (!skin_group_loaded_) {
+        if (kiln::Skin* skin = kiln::Skin::instance()) {
+            skin->load_resources(skin_group);
+            skin_group_loaded_ = true;
+        }
+    }
+    add_button(menu, "new_game", [this] { start_new_game(); });
+    add_button(menu, "continue", [this] { continue_game(); });
+    add_button(menu, "exit", [this] { exit_game(); });
+}
+
+void SVMainMenuScreen::add_button(kiln::Control& menu, const std::string& name, const boost::function<void()>& action)
+{
+    auto button = std::make_unique<kiln::StringPushButton>(&menu, "root/gui/main_menu/" + name,
+                                                           "root/gui/main_menu/button_style");
+    button->set_callback(action);
+    buttons_.emplace_back(name, std::move(button));
+}
+
+kiln::StringPushButton* SVMainMenuScreen::button(const std::string& name) const
+{
+    for (const auto& entry : buttons_)
+        if (entry.first == name)
+            return entry.second.get();
+    return nullptr;
+}
+
+void SVMainMenuScreen::ensure_player()
+{
+    GameSession* game_session = session();
+    if (!game_session || game_session->user())
+        return;
+    logic::Users& users = game_session->users();
+    std::wstring name = users.last_user();
+    if (name.empty() || !users.exists(name))
+        name = users.entries().empty() ? std::wstring(default_profile_name) : users.entries().front().name;
+    boost::shared_ptr<logic::User> user;
+    if (users.exists(name)) {
+        user = users.load_user(name);
+    } else {
+        user = users.add_user(name);
+        users.save_user(user);
+        log_line("Made the default player profile");
+    }
+    if (!user)
+        return;
+    users.set_last_user(name);
+    game_session->set_user(user);
+}
+
+bool SVMainMenuScreen::has_saved_game() const
+{
+    GameSession* game_session = session();
+    if (!game_session || !game_session->user())
+        return false;
+    std::error_code error;
+    return std::filesystem::exists(game_session->game_save_path(*game_session->user()), error);
+}
+
+void SVMainMenuScreen::start_new_game()
+{
+    GameSession* game_session = session();
+    if (!game_session)
+        return;
+    ensure_player();
+    if (game_session->user()) {
+        record_high_scores();
+        game_session->delete_saved_game(game_session->user());
+    }
+    auto game = boost::make_shared<Game>();
+    if (game_layer_hooks().make_scene_builder)
+        game->set_scene_builder(game_layer_hooks().make_scene_builder());
+    if (!game->main_scene()) {
+        log_line("No scene \"main\": the new game does not start");
+        return;
+    }
+    game_session->start_game(game, true);
+    game_session->dispatcher().dispatch(logic::BaseAction(start_game_intro_action));
+    game->update(0);
+}
+
+void SVMainMenuScreen::record_high_scores()
+{
+    GameSession* game_session = session();
+    if (!game_session || !game_session->user() || !game_session->high_scores())
+        return;
+    const boost::shared_ptr<LastGameInfo> info = game_session->load_last_game_info(game_session->user());
+    if (!info || !info->valid)
+        return;
+    HighScoreTable& table = *game_session->high_scores();
+    HighScoreRecord hero;
+    hero.head = info->hero_head_image;
+    hero.name = info->hero_name;
+    hero.days = static_cast<std::uint32_t>(info->days);
+    hero.points = static_cast<std::uint32_t>(info->points);
+    hero.game_mode = info->game_mode;
+    table.insert(hero);
+    for (const LastGameInfo::Character& character : info->characters) {
+        HighScoreRecord row;
+        row.head = character.image;
+        row.name = character.name;
+        row.days = hero.days;
+        row.points = static_cast<std::uint32_t>(character.value);
+        row.game_mode = hero.game_mode;
+        table.insert(row);
+    }
+}
+
+void SVMainMenuScreen::continue_game()
+{
+    GameSession* game_session = session();
+    if (!game_session)
+        return;
+    ensure_player();
+    boost::shared_ptr<logic::BaseGame> game;
+    if (game_session->user())
+        game = game_session->load(game_session->user());
+    if (!game) {
+        log_line("Can't load game, start new");
+        start_new_game();
+        return;
+    }
+    game_session->start_game(game, true);
+}
+
+void SVMainMenuScreen::exit_game()
+{
+    close();
+}
+
+} // namespace orvel::kiln_game::sun_vale

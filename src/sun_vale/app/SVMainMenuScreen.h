@@ -1,0 +1,73 @@
+#pragma once
+// orvel::kiln_game::sun_vale::SVMainMenuScreen: the first layer's main menu
+// over the game's main-menu base. Its buttons (under the language skin's
+// "root/gui/main_menu/<name>", label and place from there) start a new
+// game, continue the saved one, and leave; the session always has a player:
+// the last one, else one default profile made on first start.
+//
+// The session's high-score table is loaded when the menu is made. A new
+// game enters the last game's results into it, deletes the player's saved
+// game and summary, builds the scene
+// "main", starts the game and asks the game screen for the intro; continue
+// loads the player's "game.sav" and starts it, or starts a new game when
+// there is none or it cannot be read. Main thread only.
+#include "game/gui/screens/BaseMainMenuScreen.h"
+
+#include <boost/function.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvel::kiln {
+class StringPushButton;
+}
+
+namespace orvel::kiln_game::gui {
+class GameScreenSystem;
+}
+
+namespace orvel::kiln_game::sun_vale {
+
+class GameSession;
+
+class SVMainMenuScreen : public gui::BaseMainMenuScreen
+{
+public:
+    // The name of the profile made when none exists yet.
+    static const wchar_t default_profile_name[];
+    // The language skin's resource group of the menu's fonts and pictures.
+    static const char skin_group[];
+
+    explicit SVMainMenuScreen(gui::GameScreenSystem& system);
+    ~SVMainMenuScreen() override;
+
+    void build_menu(kiln::Control& menu) override;
+
+    // The session's current player: kept, else the last one used, else the
+    // first profile of the list, else a new default profile.
+    void ensure_player();
+    // Deletes the player's saved game after its results went into the
+    // high-score table.
+    void start_new_game();
+    // The last game's hero and opponents into the session's high-score
+    // table.
+    void record_high_scores();
+    void continue_game();
+    // Closes the menu; with an empty screen stack the program ends.
+    void exit_game();
+    bool has_saved_game() const;
+
+    // The menu's buttons by name ("new_game", "continue", "exit").
+    kiln::StringPushButton* button(const std::string& name) const;
+
+private:
+    void add_button(kiln::Control& menu, const std::string& name, const boost::function<void()>& action);
+    GameSession* session() const;
+
+    gui::GameScreenSystem& system_;
+    std::vector<std::pair<std::string, std::unique_ptr<kiln::StringPushButton>>> buttons_;
+    bool skin_group_loaded_ = false;
+};
+
+} // namespace orvel::kiln_game::sun_vale

@@ -1,0 +1,39 @@
+#pragma once
+// orvel::kiln_game::sun_vale::SunValeApp: the first layer's application. Its
+// screen system is the SunValeScreenSystem; closing the window saves the
+// game being played by the current player and is never refused. The
+// window's size is the wide one or the 4:3 one as the player's
+// "options/@wide_screen" chooses, once the configuration is loaded. Main
+// thread only.
+#include "game/gui/screens/App.h"
+
+namespace orvel::kiln_game::sun_vale {
+
+class SunValeApp : public gui::App
+{
+public:
+    SunValeApp();
+    ~SunValeApp() override;
+
+    // Saves the running game of the session's current player when the game
+    // screen is shown; always true.
+    bool can_close() override;
+    std::unique_ptr<gui::GameScreenSystem> create_screen_system() override;
+    void on_user_config_loaded() override;
+
+    // The two window sizes the player's option chooses between; set before
+    // Init.
+    void set_window_sizes(int wide_width, int wide_height, int narrow_width, int narrow_height);
+    // The names the program's entry gives before Init.
+    void set_product_name(const std::string& name) { mProductName = name; }
+    void set_title(const std::wstring& title) { mTitle = title; }
+    bool windowed() const { return mWindowedCurrent; }
+
+private:
+    int wide_width_ = 1280;
+    int wide_height_ = 768;
+    int narrow_width_ = 1024;
+    int narrow_height_ = 768;
+};
+
+} // namespace orvel::kiln_game::sun_vale

@@ -1,0 +1,174 @@
+// The first layer's application started headless: its screen system makes
+// the layer's session and game screen, closing saves only a running game of
+// the current player and always closes, and the main menu keeps one player
+// and starts and continues games.
+
+#include "sun_vale/app/SunValeApp.h"
+
+#include "sun_vale/SunValeTestSupport.h"
+
+#include "game/core/BaseGame.h"
+#include "game/core/User.h"
+#include "game/gui/screens/GameScreenSystem.h"
+#include "game/logic/Game.h"
+#include "game/logic/GameScreen.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/GameLayerHooks.h"
+#include "game/logic/GameScreenParts.h"
+#include "orvel/Paths.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "sun_vale/app/SunValeHooks.h"
+#include "sun_vale/app/SunValeIntro.h"
+#include "orvel_kiln/PathManager.h"
+#include "sun_vale/app/SVMainMenuScreen.h"
+#include "sun_vale/app/SunValeScreenSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace orvel::kiln_game;
+
+class SvHeadlessApp : public sun_vale::SunValeApp
+{
+public:
+    SvHeadlessApp()
+    {
+        mDemoLink = nullptr;
+        mProductName = "SunValeAppTest";
+    }
+};
+
+class SunValeAppTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        data_home = fs::temp_directory_path() / ("sun_vale_app_" + std::to_string(::getpid()));
+        fs::remove_all(data_home);
+        fs::create_directories(data_home);
+        ::setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+        orvel::kiln::PathManager::set_postfix("Kestrel41/SunValeAppTest/kestrel41");
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::remove_all(data_home, error);
+    }
+    fs::path data_home;
+};
+
+TEST_F(SunValeAppTest, ClosingSavesOnlyAPlayersRunningGameAndAlwaysCloses)
+{
+    SvHeadlessApp app;
+    app.Init();
+    auto* system = dynamic_cast<sun_vale::SunValeScreenSystem*>(app.game_screen_system());
+    ASSERT_NE(system, nullptr);
+    auto* session = dynamic_cast<sun_vale::GameSession*>(system->session().get());
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<sun_vale::GameScreen>(system->create_game_screen()));
+
+    auto user = session->users().add_user(L"Ann");
+    const std::string saved = session->game_save_path(*user);
+    EXPECT_TRUE(app.can_close()) << "from the menus";
+    EXPECT_FALSE(fs::exists(saved));
+
+    // A running game without a player is not saved.
+    session->start_game(boost::make_shared<sun_vale::Game>(), true);
+    system->calculate();
+    ASSERT_TRUE(system->game_screen_shown());
+    EXPECT_TRUE(app.can_close());
+    EXPECT_FALSE(fs::exists(saved));
+
+    session->set_user(user);
+    EXPECT_TRUE(app.can_close());
+    EXPECT_TRUE(fs::exists(saved)) << "the player's running game";
+    EXPECT_TRUE(fs::exists(session->last_game_info_path(*user)));
+
+    session->stop_game();
+    system->calculate();
+    fs::remove(saved);
+    EXPECT_TRUE(app.can_close());
+    EXPECT_FALSE(fs::exists(saved)) << "no game attached";
+}
+
+TEST_F(SunValeAppTest, TheMenuKeepsOnePlayerAndContinuesOrStartsGames)
+{
+    SvHeadlessApp app;
+    app.Init();
+    gui::GameScreenSystem* system = app.game_screen_system();
+    ASSERT_NE(system, nullptr);
+    auto* session = dynamic_cast<sun_vale::GameSession*>(system->session().get());
+    ASSERT_NE(session, nullptr);
+    {
+        sun_vale::SVMainMenuScreen menu(*system);
+        ASSERT_TRUE(session->user());
+        EXPECT_EQ(session->user()->name(), sun_vale::SVMainMenuScreen::default_profile_name);
+        EXPECT_FALSE(menu.has_saved_game());
+
+        // Without a scene "main" no game starts.
+        menu.start_new_game();
+        EXPECT_FALSE(session->game());
+        menu.continue_game();
+        EXPECT_FALSE(session->game()) << "nothing saved: a new game, which cannot start either";
+
+        // A saved game is continued.
+        ASSERT_TRUE(session->save(boost::make_shared<sun_vale::Game>(), session->user()));
+        EXPECT_TRUE(menu.has_saved_game());
+        menu.continue_game();
+        EXPECT_TRUE(boost::dynamic_pointer_cast<sun_vale::Game>(session->game()));
+        session->stop_game();
+    }
+    session->set_user({});
+    sun_vale::SVMainMenuScreen again(*system);
+    ASSERT_TRUE(session->user());
+    EXPECT_EQ(session->users().entries().size(), 1u) << "the last player again, no second profile";
+}
+
+// A new game from the menu builds the town, shows the game screen and plays
+// the layer's intro over it.
+TEST_F(SunValeAppTest, ANewGameStartsTheTownUnderTheIntro)
+{
+    sun_vale_test::LevelFolder level("sun_vale_app_new_game");
+    sun_vale_test::LevelFolder::picture("main", "well", sun_vale_test::solid(4, 4));
+    fs::create_directories("xml/levels");
+    test_files::write_file("xml/levels/main.xml", "<root/>");
+    orvel::kiln::PropertyManagerSelecter::set_instance(
+        boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
+    const sun_vale::GameLayerHooks hooks_before = sun_vale::game_layer_hooks();
+    const sun_vale::GameScreenMakers makers_before = sun_vale::game_screen_makers();
+    sun_vale::install_game_layer_hooks();
+    {
+        sun_vale::SunValeScreenSystem system(nullptr);
+        system.start();
+        auto* session = dynamic_cast<sun_vale::GameSession*>(system.session().get());
+        ASSERT_NE(session, nullptr);
+        sun_vale::SVMainMenuScreen menu(system);
+        menu.start_new_game();
+        auto game = boost::dynamic_pointer_cast<sun_vale::Game>(session->game());
+        ASSERT_TRUE(game);
+        ASSERT_TRUE(game->current_scene());
+        EXPECT_EQ(game->current_scene()->name(), "main");
+        system.calculate();
+        EXPECT_TRUE(system.game_screen_shown());
+        auto screen = boost::dynamic_pointer_cast<sun_vale::GameScreen>(system.game_screen());
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(boost::dynamic_pointer_cast<sun_vale::SunValeIntro>(screen->intro()));
+        ASSERT_TRUE(screen->intro_control());
+        session->stop_game();
+        system.calculate();
+        session->set_user({});
+    }
+    sun_vale::game_layer_hooks() = hooks_before;
+    sun_vale::game_screen_makers() = makers_before;
+    orvel::kiln::PropertyManagerSelecter::set_instance({});
+}
+
+} // namespace
