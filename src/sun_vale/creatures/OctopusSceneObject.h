@@ -12,6 +12,7 @@
 // the table), the complete timer, the start timer, and from version 1 the
 // disappearing timer, so a game saved during that countdown still ends it.
 // A version 0 block loads with the disappearing timer idle.
+#include "game/core/BaseAction.h"
 #include "sun_vale/creatures/CreatureSceneObject.h"
 
 namespace orvel::kiln_game::sun_vale {
