@@ -319,6 +319,10 @@ text xml/resources.xml <<'XML'
         <Image id="MENU_BACK" path="main_menu_back.png"/>
         <Image id="MENU_BUTTON" path="menu_button.png" cols="3"/>
     </Resources>
+    <Resources id="main_menu">
+        <SetDefaults path="data/fonts" idprefix=""/>
+        <Font id="root/gui/main_menu/button_style/font" path="main_16.txt"/>
+    </Resources>
 </ResourceManifest>
 XML
 
