@@ -56,22 +56,6 @@ bool job_text_exists(const std::string& element, const std::string& attribute)
     return skin && skin->text_exists(element, attribute);
 }
 
-boost::shared_ptr<NamedProperties> job_custom_record(const std::string& name)
-{
-    auto record = boost::make_shared<NamedProperties>(name);
-    record->set_value("action_delay", "-1");
-    return record;
-}
-
-boost::shared_ptr<NamedProperties> job_walk_record(const std::string& building)
-{
-    auto walk = job_custom_record("move_hero_to_building");
-    walk->set_value("building_name", building);
-    walk->set_value("instantly", "false");
-    walk->set_value("call_on_arrive", "true");
-    return walk;
-}
-
 // Open, and not held back on the first day of a game with a tutorial.
 bool job_building_offered(const Scene& scene, const std::string& name)
 {
@@ -346,13 +330,14 @@ void JobButtonsControl::on_update(float)
             const HeroSceneObject* hero = scene_ ? scene_->hero.get() : nullptr;
             if (jobs && hero)
                 if (const JobsSceneObject::JobPtr job = jobs->find_job(hero->params.job))
-                    dispatch_custom_actions(ActionVector{job_walk_record(job->building)}, scene_);
+                    dispatch_custom_actions(ActionVector{walk_to_building_record(job->building)}, scene_);
         }
     }
     if (not_enough_box_ && not_enough_box_->is_closed()) {
         if (not_enough_box_->pressed_button() == "yes" && !target_building_.empty() && scene_)
             dispatch_custom_actions(
-                ActionVector{job_custom_record("close_screen"), job_walk_record(target_building_)}, scene_);
+                ActionVector{immediate_custom_record("close_screen"), walk_to_building_record(target_building_)},
+                scene_);
         target_building_.clear();
         not_enough_box_.reset();
     }

@@ -1,6 +1,7 @@
 #include "sun_vale/screens/ShopPanelKit.h"
 
 #include "game/core/ActionDispatcher.h"
+#include "game/gui/common/NamedProperties.h"
 #include "game/gui/screens/GameActions.h"
 #include "game/gui/spots/MessageBoxControl.h"
 #include "game/gui/spots/SpotsPanel.h"
@@ -13,6 +14,8 @@
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/screens/PanelKit.h"
 
+#include <boost/make_shared.hpp>
+
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -22,6 +25,15 @@ namespace orvel::kiln_game::sun_vale {
 namespace {
 
 const char* const kit_manager = "common_property_manager_id";
+
+std::string kit_trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
 
 } // namespace
 
@@ -123,6 +135,42 @@ float lesson_gain(float time, float skill, float skill_top, float morale, float 
     const float skill_share = skill_top > 0 ? skill / skill_top : 0.0f;
     const float morale_share = morale_top > 0 ? morale / morale_top : 0.0f;
     return (1.0f + skill_share) * time * (0.5f + 0.5f * morale_share);
+}
+
+boost::shared_ptr<NamedProperties> immediate_custom_record(const std::string& name)
+{
+    auto record = boost::make_shared<NamedProperties>(name);
+    record->set_value("action_delay", "-1");
+    return record;
+}
+
+boost::shared_ptr<NamedProperties> walk_to_building_record(const std::string& building)
+{
+    auto walk = immediate_custom_record("move_hero_to_building");
+    walk->set_value("building_name", building);
+    walk->set_value("instantly", "false");
+    walk->set_value("call_on_arrive", "true");
+    return walk;
+}
+
+std::wstring skill_course_names_text(const std::string& list, bool any)
+{
+    if (!any)
+        return screen_text("root/skill_courses_names/@" + list);
+    std::wstring names;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = list.find(';', start);
+        const std::string piece =
+            kit_trim(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (!names.empty())
+            names += L", ";
+        names += screen_text("root/skill_courses_names/@" + piece);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return names;
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -2,13 +2,19 @@
 // What the shop panels share beyond the panel kit: unsigned settings read
 // from a design node, the scroll bar's view of a button grid, the placing of
 // a centred dialog, the requirement rows of a tooltip and the gain of a
-// school lesson. Main thread only.
+// school lesson, the records that walk the hero to another building and the
+// names of a skill-course requirement. Main thread only.
 #include "orvel_kiln_gui/widgets/ScrollBarControl.h"
 #include "sun_vale/tasks/RequirementData.h"
+
+#include <boost/shared_ptr.hpp>
 
 #include <string>
 #include <vector>
 
+namespace orvel::kiln_game {
+struct NamedProperties;
+}
 namespace orvel::kiln {
 class KilnPropertyHolder;
 }
@@ -61,5 +67,15 @@ void add_requirement_rows(gui::SpotsPanel& spots, const Scene& scene, const std:
 // used skill and with morale, (1 + skill / top) x time x (0.5 + 0.5 x morale
 // / top); a maximum of 0 counts as no help.
 float lesson_gain(float time, float skill, float skill_top, float morale, float morale_top);
+
+// A custom action record carried out at once ("action_delay" -1).
+boost::shared_ptr<NamedProperties> immediate_custom_record(const std::string& name);
+// The immediate "move_hero_to_building" record: the hero walks (not
+// instantly) to `building` and calls on arrival.
+boost::shared_ptr<NamedProperties> walk_to_building_record(const std::string& building);
+
+// The localised names of the skill courses in `list`: one name, or (when
+// `any`) the ';'-separated names, each trimmed, joined by ", ".
+std::wstring skill_course_names_text(const std::string& list, bool any);
 
 } // namespace orvel::kiln_game::sun_vale
