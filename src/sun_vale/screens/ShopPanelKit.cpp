@@ -2,13 +2,17 @@
 
 #include "game/core/ActionDispatcher.h"
 #include "game/gui/common/NamedProperties.h"
+#include "game/gui/spots/ButtonWithSpots.h"
+#include "game/gui/spots/ImageButtonSpot.h"
 #include "game/gui/screens/GameActions.h"
 #include "game/gui/spots/MessageBoxControl.h"
 #include "game/gui/spots/SpotsPanel.h"
 #include "game/gui/spots/SpotsPanelImageSpot.h"
 #include "game/gui/spots/SpotsPanelTextSpot.h"
+#include "game/gui/spots/TextButtonSpot.h"
 #include "game/logic/SceneLookups.h"
 #include "game/logic/SceneResourcesObject.h"
+#include "orvel/TextParams.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
@@ -25,6 +29,12 @@ namespace orvel::kiln_game::sun_vale {
 namespace {
 
 const char* const kit_manager = "common_property_manager_id";
+
+boost::shared_ptr<Kiln::Image> kit_image(const Scene& scene, const std::string& name)
+{
+    const auto resources = scene_resources(scene);
+    return resources ? resources->image(name) : boost::shared_ptr<Kiln::Image>();
+}
 
 std::string kit_trim(const std::string& text)
 {
@@ -171,6 +181,30 @@ std::wstring skill_course_names_text(const std::string& list, bool any)
         start = end + 1;
     }
     return names;
+}
+
+orvel::math::Dimensions2<int> add_priced_item_spots(gui::ButtonWithSpots& button, const std::string& design,
+                                                    const std::wstring& label, const std::string& label_spot,
+                                                    float price, const std::string& icon, const Scene& scene)
+{
+    const auto images = scene_image_loader(scene);
+    const auto fonts = game_font_loader(scene);
+    button.add_spot(gui::make_image_button_spot(design + "/back", kit_manager, images), 0);
+    const orvel::math::Point2<int> cell_corner = button.spots_bottom_right();
+    button.add_spot(boost::make_shared<gui::TextButtonSpot>(label, label_spot, kit_manager, fonts, true), 0);
+    orvel::TextParams price_params;
+    price_params.set_float(L"%price%", price);
+    button.add_spot(boost::make_shared<gui::TextButtonSpot>(screen_text("root/common/@price", price_params),
+                                                            design + "/price", kit_manager, fonts, true),
+                    0);
+    button.add_spot(gui::make_image_button_spot(kit_image(scene, icon + "_normal"), kit_image(scene, icon + "_active"),
+                                                kit_image(scene, icon + "_selected"),
+                                                kit_image(scene, icon + "_disabled"), design + "/icon", kit_manager,
+                                                images),
+                    0);
+    const orvel::math::Point2<int> corner = button.spots_bottom_right();
+    button.set_dimensions({corner.x, corner.y});
+    return {cell_corner.x, cell_corner.y};
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -2,8 +2,9 @@
 // What the shop panels share beyond the panel kit: unsigned settings read
 // from a design node, the scroll bar's view of a button grid, the placing of
 // a centred dialog, the requirement rows of a tooltip and the gain of a
-// school lesson, the records that walk the hero to another building and the
-// names of a skill-course requirement. Main thread only.
+// school lesson, the records that walk the hero to another building, the
+// names of a skill-course requirement and the spots of a priced item button.
+// Main thread only.
 #include "orvel_kiln_gui/widgets/ScrollBarControl.h"
 #include "sun_vale/tasks/RequirementData.h"
 
@@ -19,6 +20,7 @@ namespace orvel::kiln {
 class KilnPropertyHolder;
 }
 namespace orvel::kiln_game::gui {
+class ButtonWithSpots;
 class MessageBoxControl;
 class SpotsPanel;
 } // namespace orvel::kiln_game::gui
@@ -77,5 +79,14 @@ boost::shared_ptr<NamedProperties> walk_to_building_record(const std::string& bu
 // The localised names of the skill courses in `list`: one name, or (when
 // `any`) the ';'-separated names, each trimmed, joined by ", ".
 std::wstring skill_course_names_text(const std::string& list, bool any);
+
+// The spots of a priced shop item button under `design`: the back image
+// "/back", the label at `label_spot`, the price text "/price" and the icon
+// states `icon` + "_normal", "_active", "_selected" and "_disabled" at
+// "/icon"; the button then takes the spots' bottom-right corner as its size.
+// Returns the grid cell: the back image's extent.
+orvel::math::Dimensions2<int> add_priced_item_spots(gui::ButtonWithSpots& button, const std::string& design,
+                                                    const std::wstring& label, const std::string& label_spot,
+                                                    float price, const std::string& icon, const Scene& scene);
 
 } // namespace orvel::kiln_game::sun_vale
