@@ -13,6 +13,8 @@
 #include "game/logic/SceneLookups.h"
 #include "game/logic/SceneResourcesObject.h"
 #include "orvel/TextParams.h"
+#include "orvel_kiln/StartupConfigValues.h"
+#include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
@@ -20,6 +22,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -205,6 +208,36 @@ orvel::math::Dimensions2<int> add_priced_item_spots(gui::ButtonWithSpots& button
     const orvel::math::Point2<int> corner = button.spots_bottom_right();
     button.set_dimensions({corner.x, corner.y});
     return {cell_corner.x, cell_corner.y};
+}
+
+void add_sized_text_button_spots(gui::ButtonWithSpots& button, const std::string& path, const std::wstring& text,
+                                 const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
+                                 const boost::shared_ptr<orvel::kiln::FontLoader>& fonts)
+{
+    button.add_spot(gui::make_image_button_spot(path + "/back", kit_manager, images), 0);
+    const orvel::math::Point2<int> corner = button.spots_bottom_right();
+    const orvel::math::Dimensions2<int> size(std::max(corner.x, 0), std::max(corner.y, 0));
+    button.set_dimensions(size);
+    auto holder =
+        boost::make_shared<orvel::kiln::PropertyControlHolder>(&button, path, button.position(), size, kit_manager);
+    button.set_keep_alive(holder);
+    if (orvel::kiln::startup_config::design_mode.get())
+        holder->set_dimensions(size);
+    button.add_spot(boost::make_shared<gui::TextButtonSpot>(text, path + "/text", kit_manager, fonts, true), 0);
+}
+
+void add_design_text_button_spots(gui::ButtonWithSpots& button, const std::string& path, const std::wstring& text,
+                                  const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
+                                  const boost::shared_ptr<orvel::kiln::FontLoader>& fonts)
+{
+    auto holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(&button, path, kit_manager);
+    button.set_keep_alive(holder);
+    button.add_spot(gui::make_image_button_spot(path + "/back", kit_manager, images), 0);
+    if (orvel::kiln::startup_config::design_mode.get()) {
+        const orvel::math::Point2<int> corner = button.spots_bottom_right();
+        holder->set_dimensions({corner.x, corner.y});
+    }
+    button.add_spot(boost::make_shared<gui::TextButtonSpot>(text, path + "/text", kit_manager, fonts, true), 0);
 }
 
 } // namespace orvel::kiln_game::sun_vale

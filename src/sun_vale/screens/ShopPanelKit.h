@@ -3,8 +3,8 @@
 // from a design node, the scroll bar's view of a button grid, the placing of
 // a centred dialog, the requirement rows of a tooltip and the gain of a
 // school lesson, the records that walk the hero to another building, the
-// names of a skill-course requirement and the spots of a priced item button.
-// Main thread only.
+// names of a skill-course requirement, the spots of a priced item button and
+// the text buttons of the shop screens. Main thread only.
 #include "orvel_kiln_gui/widgets/ScrollBarControl.h"
 #include "sun_vale/tasks/RequirementData.h"
 
@@ -17,8 +17,10 @@ namespace orvel::kiln_game {
 struct NamedProperties;
 }
 namespace orvel::kiln {
+class FontLoader;
+class ImageLoader;
 class KilnPropertyHolder;
-}
+} // namespace orvel::kiln
 namespace orvel::kiln_game::gui {
 class ButtonWithSpots;
 class MessageBoxControl;
@@ -88,5 +90,19 @@ std::wstring skill_course_names_text(const std::string& list, bool any);
 orvel::math::Dimensions2<int> add_priced_item_spots(gui::ButtonWithSpots& button, const std::string& design,
                                                     const std::wstring& label, const std::string& label_spot,
                                                     float price, const std::string& icon, const Scene& scene);
+
+// A shop screen's fixed-size text button at `path`: the image spot "/back",
+// the button sized to it (never negative), a holder of that place and size
+// the button keeps alive (in design mode sized again, so the property window
+// shows it), then the text spot "/text".
+void add_sized_text_button_spots(gui::ButtonWithSpots& button, const std::string& path, const std::wstring& text,
+                                 const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
+                                 const boost::shared_ptr<orvel::kiln::FontLoader>& fonts);
+// A shop screen's text button placed by the design: a holder at `path` the
+// button keeps alive, the image spot "/back" (in design mode the holder takes
+// its bottom-right corner as its size), then the text spot "/text".
+void add_design_text_button_spots(gui::ButtonWithSpots& button, const std::string& path, const std::wstring& text,
+                                  const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
+                                  const boost::shared_ptr<orvel::kiln::FontLoader>& fonts);
 
 } // namespace orvel::kiln_game::sun_vale
