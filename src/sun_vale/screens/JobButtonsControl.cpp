@@ -465,10 +465,7 @@ bool JobButtonsControl::update_tooltip(const orvel::math::Point2<int>& point)
     if (!tooltip_)
         return true;
     orvel::kiln::KilnPropertyHolder node(t, job_manager);
-    const orvel::math::Point2<int> corner = node.value("left_bottom_pos", orvel::math::Point2<int>(100, 500));
-    tooltip_->set_position({corner.x, corner.y - tooltip_->dimensions().height});
-    if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene_))
-        dispatcher->dispatch(AttachControlEvent(tooltip_.get(), 2, 0));
+    place_item_tooltip(*tooltip_, node, *scene_);
     return true;
 }
 

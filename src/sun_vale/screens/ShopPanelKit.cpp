@@ -15,6 +15,7 @@
 #include "orvel/TextParams.h"
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
+#include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
@@ -110,6 +111,14 @@ void place_dialog(gui::MessageBoxControl& box, const Scene& scene)
     box.set_position({(window_width() - size.width) / 2, (window_height() - size.height) / 2});
     if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(scene))
         dispatcher->dispatch(AttachControlEvent(&box, 2, 0));
+}
+
+void place_item_tooltip(orvel::kiln::Tooltip& tooltip, orvel::kiln::KilnPropertyHolder& node, const Scene& scene)
+{
+    const orvel::math::Point2<int> corner = node.value("left_bottom_pos", orvel::math::Point2<int>(100, 500));
+    tooltip.set_position({corner.x, corner.y - tooltip.dimensions().height});
+    if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(scene))
+        dispatcher->dispatch(AttachControlEvent(&tooltip, 2, 0));
 }
 
 void add_requirement_rows(gui::SpotsPanel& spots, const Scene& scene, const std::string& tooltip_path,

@@ -4,7 +4,8 @@
 // a centred dialog, the requirement rows of a tooltip and the gain of a
 // school lesson, the records that walk the hero to another building, the
 // names of a skill-course requirement, the spots of a priced item button and
-// the text buttons of the shop screens. Main thread only.
+// the text buttons of the shop screens and the placing of an item tooltip.
+// Main thread only.
 #include "orvel_kiln_gui/widgets/ScrollBarControl.h"
 #include "sun_vale/tasks/RequirementData.h"
 
@@ -20,6 +21,7 @@ namespace orvel::kiln {
 class FontLoader;
 class ImageLoader;
 class KilnPropertyHolder;
+class Tooltip;
 } // namespace orvel::kiln
 namespace orvel::kiln_game::gui {
 class ButtonWithSpots;
@@ -57,6 +59,9 @@ private:
 // Sized to its content, centred in the window (integer halves) and shown on
 // layer 2 of the game screen.
 void place_dialog(gui::MessageBoxControl& box, const Scene& scene);
+// The tooltip's bottom-left corner at the design's "left_bottom_pos" of
+// `node` (default 100, 500), shown on layer 2 of the game screen.
+void place_item_tooltip(orvel::kiln::Tooltip& tooltip, orvel::kiln::KilnPropertyHolder& node, const Scene& scene);
 
 // Under `tooltip_path`: the heading "/requirements_text" at (0, y), then per
 // requirement a check box "/requirements_check_box" (the scene image

@@ -520,10 +520,7 @@ bool SkillCoursesButtonsControl::update_tooltip(const orvel::math::Point2<int>& 
     tooltip_ = make_info_tooltip(spots, *scene_);
     if (tooltip_) {
         orvel::kiln::KilnPropertyHolder node(t, course_manager);
-        const orvel::math::Point2<int> corner = node.value("left_bottom_pos", orvel::math::Point2<int>(100, 500));
-        tooltip_->set_position({corner.x, corner.y - tooltip_->dimensions().height});
-        if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene_))
-            dispatcher->dispatch(AttachControlEvent(tooltip_.get(), 2, 0));
+        place_item_tooltip(*tooltip_, node, *scene_);
     }
     show_time_units_preview(*course);
     return true;

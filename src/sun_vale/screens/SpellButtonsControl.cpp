@@ -544,12 +544,8 @@ bool SpellButtonsControl::update_tooltip(const orvel::math::Point2<int>& point)
     y += spell_spot_height(*mana);
     add_requirement_rows(spots, *scene_, t, screen_text("root/spells/info/@requirements_text"), requirements, y);
     tooltip_ = make_info_tooltip(spots, *scene_);
-    if (tooltip_) {
-        const orvel::math::Point2<int> corner = node.value("left_bottom_pos", orvel::math::Point2<int>(100, 500));
-        tooltip_->set_position({corner.x, corner.y - tooltip_->dimensions().height});
-        if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene_))
-            dispatcher->dispatch(AttachControlEvent(tooltip_.get(), 2, 0));
-    }
+    if (tooltip_)
+        place_item_tooltip(*tooltip_, node, *scene_);
     show_time_units_preview(*data);
     return true;
 }

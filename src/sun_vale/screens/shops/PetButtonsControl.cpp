@@ -634,10 +634,7 @@ orvel::kiln::HandleResult PetButtonsControl::handle(const orvel::kiln::events::E
     if (!tooltip_)
         return false;
     orvel::kiln::KilnPropertyHolder placement(t, pet_manager);
-    const auto corner = placement.value("left_bottom_pos", orvel::math::Point2<int>(100, 500));
-    tooltip_->set_position({corner.x, corner.y - tooltip_->dimensions().height});
-    if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene_))
-        dispatcher->dispatch(AttachControlEvent(tooltip_.get(), 2, 0));
+    place_item_tooltip(*tooltip_, placement, *scene_);
     return false;
 }
 
