@@ -363,10 +363,7 @@ orvel::kiln::AcceptResult JobButtonsControl::accepts(const orvel::kiln::events::
 
 JobButtonsControl::ButtonData* JobButtonsControl::button_at(const orvel::math::Point2<int>& point)
 {
-    for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it)
-        if ((*it)->button->inside(point))
-            return it->get();
-    return nullptr;
+    return grid_button_at(buttons_, point);
 }
 
 void JobButtonsControl::drop_tooltip()
@@ -379,10 +376,7 @@ orvel::kiln::HandleResult JobButtonsControl::handle(const orvel::kiln::events::E
 {
     orvel::ProfileScope profile("JobButtonsControl::handle");
     if (event.handled() != 0) {
-        bool own = event.handled() == orvel::kiln::control_id(&scroll_bar_);
-        for (const auto& data : buttons_)
-            own = own || event.handled() == orvel::kiln::control_id(data->button.get());
-        if (!own) {
+        if (!handled_by_grid(event, scroll_bar_, buttons_)) {
             drop_tooltip();
             return false;
         }

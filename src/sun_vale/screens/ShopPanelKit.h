@@ -4,8 +4,9 @@
 // a centred dialog, the requirement rows of a tooltip and the gain of a
 // school lesson, the records that walk the hero to another building, the
 // names of a skill-course requirement, the spots of a priced item button and
-// the text buttons of the shop screens and the placing of an item tooltip.
-// Main thread only.
+// the text buttons of the shop screens, the placing of an item tooltip and
+// the hit tests of a button grid. Main thread only.
+#include "orvel_kiln_gui/controls/Event.h"
 #include "orvel_kiln_gui/widgets/ScrollBarControl.h"
 #include "sun_vale/tasks/RequirementData.h"
 
@@ -62,6 +63,29 @@ void place_dialog(gui::MessageBoxControl& box, const Scene& scene);
 // The tooltip's bottom-left corner at the design's "left_bottom_pos" of
 // `node` (default 100, 500), shown on layer 2 of the game screen.
 void place_item_tooltip(orvel::kiln::Tooltip& tooltip, orvel::kiln::KilnPropertyHolder& node, const Scene& scene);
+
+// The entry of a button grid whose button holds `point`, the last added
+// (drawn on top) first; null when none does.
+template <class Data>
+Data* grid_button_at(const std::vector<boost::shared_ptr<Data>>& buttons, const orvel::math::Point2<int>& point)
+{
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
+        if ((*it)->button->inside(point))
+            return it->get();
+    return nullptr;
+}
+
+// Whether the control that handled `event` is the grid's scroll bar or one
+// of its buttons.
+template <class Data>
+bool handled_by_grid(const orvel::kiln::events::Event& event, const orvel::kiln::Control& scroll_bar,
+                     const std::vector<boost::shared_ptr<Data>>& buttons)
+{
+    bool own = event.handled() == orvel::kiln::control_id(&scroll_bar);
+    for (const auto& data : buttons)
+        own = own || event.handled() == orvel::kiln::control_id(data->button.get());
+    return own;
+}
 
 // Under `tooltip_path`: the heading "/requirements_text" at (0, y), then per
 // requirement a check box "/requirements_check_box" (the scene image

@@ -246,10 +246,7 @@ SkillCoursesButtonsControl::ButtonData* SkillCoursesButtonsControl::find_button(
 
 SkillCoursesButtonsControl::ButtonData* SkillCoursesButtonsControl::button_at(const orvel::math::Point2<int>& point)
 {
-    for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it)
-        if ((*it)->button->inside(point))
-            return it->get();
-    return nullptr;
+    return grid_button_at(buttons_, point);
 }
 
 void SkillCoursesButtonsControl::on_course_button(const std::string& name, bool available)
@@ -414,10 +411,7 @@ orvel::kiln::HandleResult SkillCoursesButtonsControl::handle(const orvel::kiln::
 {
     orvel::ProfileScope profile("SkillCoursesButtonsControl::handle");
     if (event.handled() != 0) {
-        bool own = event.handled() == orvel::kiln::control_id(&scroll_bar_);
-        for (const auto& data : buttons_)
-            own = own || event.handled() == orvel::kiln::control_id(data->button.get());
-        if (!own) {
+        if (!handled_by_grid(event, scroll_bar_, buttons_)) {
             drop_hover();
             return false;
         }

@@ -281,10 +281,7 @@ void SpellButtonsControl::recreate_buttons()
 
 SpellButtonsControl::ButtonData* SpellButtonsControl::button_at(const orvel::math::Point2<int>& point)
 {
-    for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it)
-        if ((*it)->button->inside(point))
-            return it->get();
-    return nullptr;
+    return grid_button_at(buttons_, point);
 }
 
 void SpellButtonsControl::on_spell_button(const std::string& group, const std::string& name, bool conditions_met)
@@ -448,10 +445,7 @@ orvel::kiln::HandleResult SpellButtonsControl::handle(const orvel::kiln::events:
 {
     orvel::ProfileScope profile("SpellButtonsControl::handle");
     if (event.handled() != 0) {
-        bool own = event.handled() == orvel::kiln::control_id(&scroll_bar_);
-        for (const auto& data : buttons_)
-            own = own || event.handled() == orvel::kiln::control_id(data->button.get());
-        if (!own) {
+        if (!handled_by_grid(event, scroll_bar_, buttons_)) {
             drop_hover();
             return false;
         }
