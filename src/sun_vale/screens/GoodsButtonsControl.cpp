@@ -302,10 +302,7 @@ orvel::kiln::HandleResult GoodsButtonsControl::handle(const orvel::kiln::events:
     if (needs_rebuild_)
         return false;
     if (event.handled() != 0) {
-        bool own = event.handled() == orvel::kiln::control_id(&scroll_bar_);
-        for (const auto& data : button_data_)
-            own = own || event.handled() == orvel::kiln::control_id(data->button.get());
-        if (!own) {
+        if (!handled_by_grid(event, scroll_bar_, button_data_)) {
             tooltip_.reset();
             current_button_data_ = nullptr;
             return false;

@@ -56,22 +56,6 @@ bool job_text_exists(const std::string& element, const std::string& attribute)
     return skin && skin->text_exists(element, attribute);
 }
 
-boost::shared_ptr<NamedProperties> job_custom_record(const std::string& name)
-{
-    auto record = boost::make_shared<NamedProperties>(name);
-    record->set_value("action_delay", "-1");
-    return record;
-}
-
-boost::shared_ptr<NamedProperties> job_walk_record(const std::string& building)
-{
-    auto walk = job_custom_record("move_hero_to_building");
-    walk->set_value("building_name", building);
-    walk->set_value("instantly", "false");
-    walk->set_value("call_on_arrive", "true");
-    return walk;
-}
-
 // Open, and not held back on the first day of a game with a tutorial.
 bool job_building_offered(const Scene& scene, const std::string& name)
 {
@@ -346,13 +330,14 @@ void JobButtonsControl::on_update(float)
             const HeroSceneObject* hero = scene_ ? scene_->hero.get() : nullptr;
             if (jobs && hero)
                 if (const JobsSceneObject::JobPtr job = jobs->find_job(hero->params.job))
-                    dispatch_custom_actions(ActionVector{job_walk_record(job->building)}, scene_);
+                    dispatch_custom_actions(ActionVector{walk_to_building_record(job->building)}, scene_);
         }
     }
     if (not_enough_box_ && not_enough_box_->is_closed()) {
         if (not_enough_box_->pressed_button() == "yes" && !target_building_.empty() && scene_)
             dispatch_custom_actions(
-                ActionVector{job_custom_record("close_screen"), job_walk_record(target_building_)}, scene_);
+                ActionVector{immediate_custom_record("close_screen"), walk_to_building_record(target_building_)},
+                scene_);
         target_building_.clear();
         not_enough_box_.reset();
     }
@@ -378,10 +363,7 @@ orvel::kiln::AcceptResult JobButtonsControl::accepts(const orvel::kiln::events::
 
 JobButtonsControl::ButtonData* JobButtonsControl::button_at(const orvel::math::Point2<int>& point)
 {
-    for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it)
-        if ((*it)->button->inside(point))
-            return it->get();
-    return nullptr;
+    return grid_button_at(buttons_, point);
 }
 
 void JobButtonsControl::drop_tooltip()
@@ -394,10 +376,7 @@ orvel::kiln::HandleResult JobButtonsControl::handle(const orvel::kiln::events::E
 {
     orvel::ProfileScope profile("JobButtonsControl::handle");
     if (event.handled() != 0) {
-        bool own = event.handled() == orvel::kiln::control_id(&scroll_bar_);
-        for (const auto& data : buttons_)
-            own = own || event.handled() == orvel::kiln::control_id(data->button.get());
-        if (!own) {
+        if (!handled_by_grid(event, scroll_bar_, buttons_)) {
             drop_tooltip();
             return false;
         }
@@ -480,10 +459,7 @@ bool JobButtonsControl::update_tooltip(const orvel::math::Point2<int>& point)
     if (!tooltip_)
         return true;
     orvel::kiln::KilnPropertyHolder node(t, job_manager);
-    const orvel::math::Point2<int> corner = node.value("left_bottom_pos", orvel::math::Point2<int>(100, 500));
-    tooltip_->set_position({corner.x, corner.y - tooltip_->dimensions().height});
-    if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene_))
-        dispatcher->dispatch(AttachControlEvent(tooltip_.get(), 2, 0));
+    place_item_tooltip(*tooltip_, node, *scene_);
     return true;
 }
 

@@ -83,29 +83,9 @@ PerformanceButtonsControl::PerformanceButtonsControl(const std::string& group_na
         data->name = item->name;
         data->button = boost::make_shared<gui::ButtonWithSpots>();
         gui::ButtonWithSpots& button = *data->button;
-        const auto images = scene_image_loader(*scene_);
-        const auto fonts = game_font_loader(*scene_);
-        button.add_spot(gui::make_image_button_spot(design + "/back", show_manager, images), 0);
-        const orvel::math::Point2<int> cell_corner = button.spots_bottom_right();
-        const orvel::math::Dimensions2<int> cell(cell_corner.x, cell_corner.y);
-        button.add_spot(boost::make_shared<gui::TextButtonSpot>(screen_text("root/performance_names/@" + item->name),
-                                                                design + "/performance_name", show_manager, fonts,
-                                                                true),
-                        0);
-        orvel::TextParams price;
-        price.set_float(L"%price%", price_of(*item));
-        button.add_spot(boost::make_shared<gui::TextButtonSpot>(screen_text("root/common/@price", price),
-                                                                design + "/price", show_manager, fonts, true),
-                        0);
-        const std::string icon = "gui/icons/performance/" + group_name_ + "/" + item->name;
-        button.add_spot(gui::make_image_button_spot(show_image(*scene_, icon + "_normal"),
-                                                    show_image(*scene_, icon + "_active"),
-                                                    show_image(*scene_, icon + "_selected"),
-                                                    show_image(*scene_, icon + "_disabled"), design + "/icon",
-                                                    show_manager, images),
-                        0);
-        const orvel::math::Point2<int> corner = button.spots_bottom_right();
-        button.set_dimensions({corner.x, corner.y});
+        const orvel::math::Dimensions2<int> cell = add_priced_item_spots(
+            button, design, screen_text("root/performance_names/@" + item->name), design + "/performance_name",
+            price_of(*item), "gui/icons/performance/" + group_name_ + "/" + item->name, *scene_);
         const std::string name = item->name;
         button.set_callback([this, name] { buy(name); });
         button.enable_hand_cursor();

@@ -56,22 +56,6 @@ boost::shared_ptr<Kiln::Image> course_image(const Scene& scene, const std::strin
     return resources ? resources->image(name) : boost::shared_ptr<Kiln::Image>();
 }
 
-boost::shared_ptr<NamedProperties> course_custom_record(const std::string& name)
-{
-    auto record = boost::make_shared<NamedProperties>(name);
-    record->set_value("action_delay", "-1");
-    return record;
-}
-
-std::string course_trim(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 bool course_building_open(const Scene& scene, const std::string& name)
 {
     const boost::shared_ptr<BuildingSceneObject> building = find_building(scene, name);
@@ -262,10 +246,7 @@ SkillCoursesButtonsControl::ButtonData* SkillCoursesButtonsControl::find_button(
 
 SkillCoursesButtonsControl::ButtonData* SkillCoursesButtonsControl::button_at(const orvel::math::Point2<int>& point)
 {
-    for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it)
-        if ((*it)->button->inside(point))
-            return it->get();
-    return nullptr;
+    return grid_button_at(buttons_, point);
 }
 
 void SkillCoursesButtonsControl::on_course_button(const std::string& name, bool available)
@@ -367,26 +348,8 @@ void SkillCoursesButtonsControl::open_requirement_dialog(const std::string& name
                 continue;
             const bool here = requirement.group == group_;
             const bool any = requirement.value == 1.0f;
-            std::wstring names;
-            if (any) {
-                std::string rest = requirement.name;
-                std::size_t start = 0;
-                while (start <= rest.size()) {
-                    const std::size_t end = rest.find(';', start);
-                    const std::string piece =
-                        course_trim(rest.substr(start, end == std::string::npos ? std::string::npos : end - start));
-                    if (!names.empty())
-                        names += L", ";
-                    names += screen_text("root/skill_courses_names/@" + piece);
-                    if (end == std::string::npos)
-                        break;
-                    start = end + 1;
-                }
-            } else {
-                names = screen_text("root/skill_courses_names/@" + requirement.name);
-            }
             orvel::TextParams params;
-            params.set_text(L"%skill_course_name%", names);
+            params.set_text(L"%skill_course_name%", skill_course_names_text(requirement.name, any));
             text = screen_text(std::string("root/not_enough_dialog/@skill_course_need_skill_course") +
                                    (here ? "_here" : "") + (any ? "_any" : ""),
                                params);
@@ -413,11 +376,9 @@ void SkillCoursesButtonsControl::on_update(float)
     }
     if (not_enough_box_ && not_enough_box_->is_closed()) {
         if (not_enough_box_->pressed_button() == "yes" && !target_building_.empty() && scene_) {
-            auto walk = course_custom_record("move_hero_to_building");
-            walk->set_value("building_name", target_building_);
-            walk->set_value("instantly", "false");
-            walk->set_value("call_on_arrive", "true");
-            dispatch_custom_actions(ActionVector{course_custom_record("close_screen"), walk}, scene_);
+            dispatch_custom_actions(
+                ActionVector{immediate_custom_record("close_screen"), walk_to_building_record(target_building_)},
+                scene_);
         }
         target_building_.clear();
         not_enough_box_.reset();
@@ -450,10 +411,7 @@ orvel::kiln::HandleResult SkillCoursesButtonsControl::handle(const orvel::kiln::
 {
     orvel::ProfileScope profile("SkillCoursesButtonsControl::handle");
     if (event.handled() != 0) {
-        bool own = event.handled() == orvel::kiln::control_id(&scroll_bar_);
-        for (const auto& data : buttons_)
-            own = own || event.handled() == orvel::kiln::control_id(data->button.get());
-        if (!own) {
+        if (!handled_by_grid(event, scroll_bar_, buttons_)) {
             drop_hover();
             return false;
         }
@@ -556,10 +514,7 @@ bool SkillCoursesButtonsControl::update_tooltip(const orvel::math::Point2<int>& 
     tooltip_ = make_info_tooltip(spots, *scene_);
     if (tooltip_) {
         orvel::kiln::KilnPropertyHolder node(t, course_manager);
-        const orvel::math::Point2<int> corner = node.value("left_bottom_pos", orvel::math::Point2<int>(100, 500));
-        tooltip_->set_position({corner.x, corner.y - tooltip_->dimensions().height});
-        if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene_))
-            dispatcher->dispatch(AttachControlEvent(tooltip_.get(), 2, 0));
+        place_item_tooltip(*tooltip_, node, *scene_);
     }
     show_time_units_preview(*course);
     return true;

@@ -26,6 +26,7 @@
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/screens/ShopPanelKit.h"
 #include "sun_vale/tasks/TaskActions.h"
 
 #include <boost/make_shared.hpp>
@@ -112,19 +113,7 @@ FurnitureButtonsControl::FurnitureButtonsControl(const std::string& building_nam
         {colorize_button_.get(), {"/colorize_button", "root/common/@colorize"}},
     };
     for (const auto& [button, names] : sized) {
-        const std::string b = path_ + names.first;
-        button->add_spot(gui::make_image_button_spot(b + "/back", furniture_manager, images), 0);
-        const orvel::math::Point2<int> corner = button->spots_bottom_right();
-        const orvel::math::Dimensions2<int> size(std::max(corner.x, 0), std::max(corner.y, 0));
-        button->set_dimensions(size);
-        auto holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(button, b, button->position(), size,
-                                                                             furniture_manager);
-        button->set_keep_alive(holder);
-        if (furniture_design_mode())
-            holder->set_dimensions(size);
-        button->add_spot(boost::make_shared<gui::TextButtonSpot>(screen_text(names.second), b + "/text",
-                                                                 furniture_manager, fonts, true),
-                         0);
+        add_sized_text_button_spots(*button, path_ + names.first, screen_text(names.second), images, fonts);
         attach(button);
     }
     back_button_->set_callback([this] { on_back_button(); });
@@ -134,16 +123,7 @@ FurnitureButtonsControl::FurnitureButtonsControl(const std::string& building_nam
         {&save_png_part_button_, {"/save_png_part", L"Экспорт части в PNG"}},
     };
     for (const auto& [button, names] : tools) {
-        const std::string b = path_ + names.first;
-        auto holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(button, b, furniture_manager);
-        button->set_keep_alive(holder);
-        button->add_spot(gui::make_image_button_spot(b + "/back", furniture_manager, images), 0);
-        if (furniture_design_mode()) {
-            const orvel::math::Point2<int> corner = button->spots_bottom_right();
-            holder->set_dimensions({corner.x, corner.y});
-        }
-        button->add_spot(
-            boost::make_shared<gui::TextButtonSpot>(names.second, b + "/text", furniture_manager, fonts, true), 0);
+        add_design_text_button_spots(*button, path_ + names.first, names.second, images, fonts);
     }
     set_color_default_button_.set_callback([this] { on_set_color_default_button(); });
     save_png_part_button_.set_callback([this] { on_save_png_part_button(); });

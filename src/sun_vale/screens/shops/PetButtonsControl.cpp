@@ -27,6 +27,7 @@
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/screens/ShopPanelKit.h"
 #include "sun_vale/screens/shops/ShopsLog.h"
 #include "sun_vale/tasks/TaskActions.h"
 
@@ -122,36 +123,14 @@ PetButtonsControl::PetButtonsControl(const std::string& building_name, Scene* sc
         {&cancel_colorize_button_, {"/cancel_colorize_button", "root/common/@cancel_colorize"}},
     };
     for (const auto& [button, names] : sized) {
-        const std::string b = path_ + names.first;
-        button->add_spot(gui::make_image_button_spot(b + "/back", pet_manager, images), 0);
-        const orvel::math::Point2<int> corner = button->spots_bottom_right();
-        const orvel::math::Dimensions2<int> size(std::max(corner.x, 0), std::max(corner.y, 0));
-        button->set_dimensions(size);
-        auto holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(button, b, button->position(), size,
-                                                                             pet_manager);
-        button->set_keep_alive(holder);
-        if (pet_design_mode())
-            holder->set_dimensions(size);
-        button->add_spot(
-            boost::make_shared<gui::TextButtonSpot>(screen_text(names.second), b + "/text", pet_manager, fonts, true),
-            0);
+        add_sized_text_button_spots(*button, path_ + names.first, screen_text(names.second), images, fonts);
     }
     const std::pair<gui::ButtonWithSpots*, std::pair<const char*, const char*>> tools[] = {
         {&set_color_default_button_, {"/set_color_default", "root/color_customizer/@set_as_default"}},
         {&edit_color_button_, {"/edit_color", "root/color_customizer/@edit"}},
     };
     for (const auto& [button, names] : tools) {
-        const std::string b = path_ + names.first;
-        auto holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(button, b, pet_manager);
-        button->set_keep_alive(holder);
-        button->add_spot(gui::make_image_button_spot(b + "/back", pet_manager, images), 0);
-        if (pet_design_mode()) {
-            const orvel::math::Point2<int> corner = button->spots_bottom_right();
-            holder->set_dimensions({corner.x, corner.y});
-        }
-        button->add_spot(
-            boost::make_shared<gui::TextButtonSpot>(screen_text(names.second), b + "/text", pet_manager, fonts, true),
-            0);
+        add_design_text_button_spots(*button, path_ + names.first, screen_text(names.second), images, fonts);
     }
     set_color_default_button_.set_callback([this] { on_set_color_default_button(); });
     edit_color_button_.set_callback([this] { color_customizer_->open_editor(); });
@@ -655,10 +634,7 @@ orvel::kiln::HandleResult PetButtonsControl::handle(const orvel::kiln::events::E
     if (!tooltip_)
         return false;
     orvel::kiln::KilnPropertyHolder placement(t, pet_manager);
-    const auto corner = placement.value("left_bottom_pos", orvel::math::Point2<int>(100, 500));
-    tooltip_->set_position({corner.x, corner.y - tooltip_->dimensions().height});
-    if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene_))
-        dispatcher->dispatch(AttachControlEvent(tooltip_.get(), 2, 0));
+    place_item_tooltip(*tooltip_, placement, *scene_);
     return false;
 }
 
