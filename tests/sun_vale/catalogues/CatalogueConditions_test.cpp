@@ -7,6 +7,7 @@
 #include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
+#include <gtest/gtest.h>
 
 namespace {
 

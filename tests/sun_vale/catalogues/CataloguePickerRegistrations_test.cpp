@@ -15,6 +15,7 @@
 #include "sun_vale/catalogues/SelectBuildingPropertyValueSelecter.h"
 #include "sun_vale/catalogues/SkillsPropertyValueSelecter.h"
 #include "sun_vale/catalogues/SuperMarketSceneObject.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -36,6 +36,7 @@
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <gtest/gtest.h>
 
 namespace {
 

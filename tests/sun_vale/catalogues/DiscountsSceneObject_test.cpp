@@ -13,6 +13,7 @@
 #include "win/dialogs.h"
 
 #include <windows.h>
+#include <gtest/gtest.h>
 
 namespace {
 

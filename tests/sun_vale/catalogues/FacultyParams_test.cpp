@@ -4,6 +4,7 @@
 #include "sun_vale/catalogues/CatalogueTestSupport.h"
 
 #include "sun_vale/catalogues/FacultyParams.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include <set>
 #include <stdexcept>
+#include <gtest/gtest.h>
 
 namespace {
 

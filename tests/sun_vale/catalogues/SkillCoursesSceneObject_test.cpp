@@ -5,6 +5,7 @@
 #include "sun_vale/catalogues/CatalogueTestSupport.h"
 
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "sun_vale/catalogues/SpellScreenServices.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
 #include "webstats/LocationTracker.h"
+#include <gtest/gtest.h>
 
 namespace {
 

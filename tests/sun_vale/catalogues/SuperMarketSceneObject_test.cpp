@@ -6,6 +6,7 @@
 #include "sun_vale/catalogues/SuperMarketSceneObject.h"
 
 #include <sstream>
+#include <gtest/gtest.h>
 
 namespace {
 

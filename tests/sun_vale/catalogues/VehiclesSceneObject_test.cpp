@@ -6,6 +6,7 @@
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
 
 #include <limits>
+#include <gtest/gtest.h>
 
 namespace {
 

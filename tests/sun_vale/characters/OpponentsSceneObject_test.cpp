@@ -8,6 +8,7 @@
 #include "sun_vale/catalogues/FacultyParams.h"
 #include "sun_vale/characters/OpponentsSceneObject.h"
 #include "win/debug.h"
+#include <gtest/gtest.h>
 
 namespace {
 

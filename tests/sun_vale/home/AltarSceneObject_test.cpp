@@ -4,6 +4,7 @@
 #include "sun_vale/hero/HeroTown.h"
 
 #include "sun_vale/home/AltarSceneObject.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "sun_vale/home/InventoryItemSceneObject.h"
 #include "sun_vale/home/InventorySceneObject.h"
 #include "sun_vale/tasks/TaskActions.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "sun_vale/home/BloodAltarTaskSceneObject.h"
 #include "sun_vale/tasks/TaskActions.h"
 #include "sun_vale/tasks/TaskTestHarness.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "sun_vale/hud/EyesControl.h"
 #include "sun_vale/tasks/TaskActions.h"
 #include "sun_vale/tasks/TaskTestHarness.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -158,8 +159,9 @@ TEST(Eyes, TheOpenStateSurvivesTheBlock)
         test.town.update();
         EXPECT_EQ(back->is_open(), open);
         EXPECT_TRUE(test.flags(open));
-        if (open)
+        if (open) {
             EXPECT_EQ(back->return_point(), "point_3");
+        }
         test.eyes = back;
     }
 }

@@ -10,6 +10,7 @@
 #include "sun_vale/home/InventorySceneObject.h"
 #include "sun_vale/home/SVInventoryScreenControl.h"
 #include "sun_vale/scene/SceneObjectRenderableInterface.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "sun_vale/home/InventoryItemSceneObject.h"
 #include "sun_vale/home/InventorySceneObject.h"
 #include "sun_vale/scene/LayerActions.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "orvel/StreamContainers.h"
 
 #include <typeinfo>
+#include <gtest/gtest.h>
 
 namespace {
 
