@@ -13,6 +13,7 @@
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "orvel_kiln_gui/widgets/StringPushButton.h"
 #include "sun_vale/app/LayerLogChannels.h"
+#include "sun_vale/app/NewOrContinueGameScreen.h"
 
 #include <boost/make_shared.hpp>
 
@@ -45,6 +46,7 @@ SVMainMenuScreen::SVMainMenuScreen(gui::GameScreenSystem& system) : system_(syst
 
 SVMainMenuScreen::~SVMainMenuScreen()
 {
+    question_.reset();
     buttons_.clear();
     if (skin_group_loaded_)
         if (kiln::Skin* skin = kiln::Skin::instance())
@@ -66,7 +68,7 @@ void SVMainMenuScreen::build_menu(kiln::Control& menu)
             skin_group_loaded_ = true;
         }
     }
-    add_button(menu, "new_game", [this] { start_new_game(); });
+    add_button(menu, "new_game", [this] { ask_new_or_continue(); });
     add_button(menu, "continue", [this] { continue_game(); });
     add_button(menu, "exit", [this] { exit_game(); });
 }
@@ -183,6 +185,39 @@ void SVMainMenuScreen::continue_game()
         return;
     }
     game_session->start_game(game, true);
+}
+
+void SVMainMenuScreen::ask_new_or_continue()
+{
+    if (question_)
+        return;
+    if (!has_saved_game()) {
+        start_new_game();
+        return;
+    }
+    GameSession* game_session = session();
+    logic::BaseGame* game = game_session ? game_session->game().get() : nullptr;
+    question_ = std::make_unique<NewOrContinueGameScreen>(
+        game, game_session ? game_session->game_resources() : boost::shared_ptr<GameResources>());
+    kiln::Control& menu = menu_control();
+    menu.attach(question_.get());
+    const auto area = menu.dimensions();
+    const auto size = question_->dimensions();
+    question_->set_position({(area.width - size.width) / 2, (area.height - size.height) / 2});
+}
+
+void SVMainMenuScreen::on_calculate()
+{
+    gui::BaseMainMenuScreen::on_calculate();
+    if (!question_ || question_->choice() == NewOrContinueGameScreen::none)
+        return;
+    const std::int32_t answer = question_->choice();
+    question_->detach();
+    question_.reset();
+    if (answer == NewOrContinueGameScreen::new_game)
+        start_new_game();
+    else if (answer == NewOrContinueGameScreen::continue_game)
+        continue_game();
 }
 
 void SVMainMenuScreen::exit_game()

@@ -30,6 +30,7 @@ class GameScreenSystem;
 namespace orvel::kiln_game::sun_vale {
 
 class GameSession;
+class NewOrContinueGameScreen;
 
 class SVMainMenuScreen : public gui::BaseMainMenuScreen
 {
@@ -54,6 +55,13 @@ public:
     // table.
     void record_high_scores();
     void continue_game();
+    // With a saved game, opens the new-or-continue question over the menu
+    // (its answer is acted on at the next calculation, outside the button's
+    // callback); without one, starts a new game at once.
+    void ask_new_or_continue();
+    // Acts on the question's answer once there is one and closes it.
+    void on_calculate() override;
+    NewOrContinueGameScreen* question() const { return question_.get(); }
     // Closes the menu; with an empty screen stack the program ends.
     void exit_game();
     bool has_saved_game() const;
@@ -68,6 +76,7 @@ private:
     gui::GameScreenSystem& system_;
     std::vector<std::pair<std::string, std::unique_ptr<kiln::StringPushButton>>> buttons_;
     bool skin_group_loaded_ = false;
+    std::unique_ptr<NewOrContinueGameScreen> question_;
 };
 
 } // namespace orvel::kiln_game::sun_vale

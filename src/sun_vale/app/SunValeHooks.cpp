@@ -2,6 +2,7 @@
 
 #include "game/logic/GameLayerHooks.h"
 #include "game/logic/GameScreenParts.h"
+#include "sun_vale/app/GameMenuScreenControl.h"
 #include "sun_vale/app/HighScores.h"
 #include "sun_vale/app/SunValeIntro.h"
 #include "sun_vale/catalogues/CataloguePickerMaker.h"
@@ -34,6 +35,7 @@ void install_game_layer_hooks()
     game_screen_makers().intro = [](kiln::Control& parent) -> boost::shared_ptr<gui::BaseIntro> {
         return boost::make_shared<SunValeIntro>(parent);
     };
+    install_game_menu_maker();
     install_subject_image_hooks();
     install_clothing_set_callback();
     install_catalogue_picker_maker();

@@ -20,7 +20,12 @@
 #include "sun_vale/app/SunValeHooks.h"
 #include "sun_vale/app/SunValeIntro.h"
 #include "orvel_kiln/PathManager.h"
+#include "sun_vale/app/NewOrContinueGameScreen.h"
 #include "sun_vale/app/SVMainMenuScreen.h"
+#include "game/gui/spots/MenuButton.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
+#include "orvel_kiln_gui/screens/Input.h"
+#include "orvel_kiln_gui/widgets/StringPushButton.h"
 #include "sun_vale/app/SunValeScreenSystem.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +135,40 @@ TEST_F(SunValeAppTest, TheMenuKeepsOnePlayerAndContinuesOrStartsGames)
     sun_vale::SVMainMenuScreen again(*system);
     ASSERT_TRUE(session->user());
     EXPECT_EQ(session->users().entries().size(), 1u) << "the last player again, no second profile";
+}
+
+// With a saved game a new game asks first: Escape cancels and keeps the
+// saved game; "continue" continues it.
+TEST_F(SunValeAppTest, ANewGameOverASavedOneAsksFirst)
+{
+    SvHeadlessApp app;
+    app.Init();
+    gui::GameScreenSystem* system = app.game_screen_system();
+    ASSERT_NE(system, nullptr);
+    auto* session = dynamic_cast<sun_vale::GameSession*>(system->session().get());
+    ASSERT_NE(session, nullptr);
+    sun_vale::SVMainMenuScreen menu(*system);
+    ASSERT_TRUE(session->user());
+    ASSERT_TRUE(session->save(boost::make_shared<sun_vale::Game>(), session->user()));
+
+    menu.ask_new_or_continue();
+    ASSERT_NE(menu.question(), nullptr);
+    EXPECT_EQ(menu.question()->parent(), &menu.menu_control());
+    orvel::kiln::Input input;
+    EXPECT_TRUE(bool(menu.question()->handle(orvel::kiln::KeyPressEvent(input, 27))));
+    menu.on_calculate();
+    EXPECT_EQ(menu.question(), nullptr);
+    EXPECT_FALSE(session->game());
+    EXPECT_TRUE(menu.has_saved_game());
+
+    menu.ask_new_or_continue();
+    ASSERT_NE(menu.question(), nullptr);
+    menu.question()->continue_button().push_button().set_selected(true);
+    EXPECT_FALSE(session->game()) << "acted on at the next calculation";
+    menu.on_calculate();
+    EXPECT_EQ(menu.question(), nullptr);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<sun_vale::Game>(session->game()));
+    session->stop_game();
 }
 
 // A new game from the menu builds the town, shows the game screen and plays

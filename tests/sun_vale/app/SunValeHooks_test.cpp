@@ -65,6 +65,7 @@ TEST(SunValeHooks, AGameBuildsSavesAndLoadsItsMainScene)
     InstalledHooks hooks;
     // The game screen's menu windows slide with the interface screens' mover.
     EXPECT_TRUE(sun_vale::game_screen_makers().controls_slider);
+    EXPECT_TRUE(sun_vale::game_screen_makers().game_menu);
     {
         sun_vale::GameSession session((std::filesystem::current_path() / "profiles").string());
         auto user = session.users().add_user(L"Ann");
