@@ -30,4 +30,19 @@ public:
     virtual boost::shared_ptr<orvel::kiln::Control> make_item_tooltip(const std::string& item) = 0;
 };
 
+class ClothingShopCart;
+
+// What the sub-group picker and the picked list ask of the panel besides.
+class ClothingListsOwner : public ClothingCartOwner
+{
+public:
+    // The grid a chosen sub-group fills.
+    virtual ClothingShopCart* cart() = 0;
+    // Ends a colour edit in progress before another sub-group is shown.
+    virtual void cancel_color_edit() = 0;
+    // Puts the hero's remembered set and colours of the part back.
+    virtual void restore_part(const std::string& sub_group) = 0;
+    virtual void update_buy_button() = 0;
+};
+
 } // namespace orvel::kiln_game::sun_vale

@@ -21,6 +21,7 @@
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/screens/shops/ClothingCartOwner.h"
+#include "sun_vale/screens/shops/ClothingIconSpot.h"
 #include "sun_vale/screens/shops/ShopsLog.h"
 
 #include <boost/make_shared.hpp>
@@ -137,16 +138,7 @@ void ClothingShopCart::build_item_button_(gui::ButtonWithSpots& button, const st
     const std::string& group = owner_->building_name();
     const SubjectImage* image = clothing_cart_hero_image(scene);
     const std::string icon = "gui/icons/clothings/" + (image ? image->subject() : std::string()) + "/" + name;
-    auto normal = clothing_cart_image(scene, icon + "_normal");
-    auto active = clothing_cart_image(scene, icon + "_active");
-    if (!active)
-        active = normal;
-    auto selected = clothing_cart_image(scene, icon + "_selected");
-    if (!selected)
-        selected = active;
-    button.add_spot(gui::make_image_button_spot(normal, active, selected, boost::shared_ptr<Kiln::Image>(),
-                                                skin + "/icon", manager_id_, images),
-                    0);
+    button.add_spot(make_clothing_icon_spot(*scene, icon, skin + "/icon", manager_id_), 0);
     const ClothingsSceneObject::ClothingDataProp* item =
         scene->clothings ? scene->clothings->find_item(group, name) : nullptr;
     const float price = item ? item->price : 0.0f;

@@ -1,8 +1,6 @@
 // The clothing shop's item grid: its layout, the marked item, presses and
 // tooltips.
-#include "sun_vale/characters/SubjectFixture.h"
-#include "sun_vale/hero/HeroTown.h"
-#include "sun_vale/screens/ScreensTestSupport.h"
+#include "sun_vale/screens/shops/ClothingShopFixture.h"
 
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
@@ -14,65 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-
+using clothing_shop_test::ClothingCartShop;
 namespace sv = orvel::kiln_game::sun_vale;
-
-const char* const clothing_cart_catalogue = R"(<clothings groups="atelie"><atelie><kid
-    clothings="shirt_1; shirt_2; shirt_3; shirt_4; shirt_5; shirt_6; shirt_7; hat_1">
-    <shirt_1 sub_group="shirt"/><shirt_2 sub_group="shirt"/><shirt_3 sub_group="shirt"/>
-    <shirt_4 sub_group="shirt"/><shirt_5 sub_group="shirt"/><shirt_6 sub_group="shirt"/>
-    <shirt_7 sub_group="shirt"/><hat_1 sub_group="hat"/>
-</kid></atelie></clothings>)";
-
-class ClothingCartFakeOwner : public sv::ClothingCartOwner
-{
-public:
-    sv::Scene* scene() const override { return scene_; }
-    const std::string& building_name() const override { return building_; }
-    void select_clothing(const std::string& item) override { selected.push_back(item); }
-    boost::shared_ptr<orvel::kiln::Control> make_item_tooltip(const std::string& item) override
-    {
-        tooltips.push_back(item);
-        auto tooltip = boost::make_shared<orvel::kiln::Control>();
-        tooltip->set_dimensions({20, 10});
-        return tooltip;
-    }
-
-    sv::Scene* scene_ = nullptr;
-    std::string building_ = "atelie";
-    std::vector<std::string> selected;
-    std::vector<std::string> tooltips;
-};
-
-struct ClothingCartShop
-{
-    explicit ClothingCartShop(const std::string& cart_attributes)
-        : town("", "", clothing_cart_catalogue),
-          design("<root><gui><clothing><shop_cart " + cart_attributes + "/></clothing></gui></root>", "<root/>")
-    {
-        orvel::kiln::PropertyManagerSelecter::instance()->register_property_manager("main", town_properties);
-        hero_image = boost::make_shared<sv::SubjectImage>();
-        EXPECT_TRUE(hero_image->create(character_test::kid_folder, "doll", "kid", &kid.loader));
-        hero_image->set_part_set("body", 0);
-        hero_image->set_part_set("shirt", 0);
-        town.hero->image = hero_image;
-        town.scene->add_object(clothings);
-        owner.scene_ = town.scene.get();
-        cart = std::make_unique<sv::ClothingShopCart>(&owner, "root/gui/clothing/shop_cart",
-                                                      "common_property_manager_id");
-    }
-    orvel::math::Point2<int> at(const std::string& item) const { return cart->buttons().at(item)->position(); }
-
-    sun_vale_test::HeroTown town;
-    std::string town_properties = std::filesystem::absolute("props_main.xml").string();
-    character_test::KidSubject kid;
-    sun_vale_test::ScreensDesign design;
-    boost::shared_ptr<sv::SubjectImage> hero_image;
-    boost::shared_ptr<sv::ClothingsSceneObject> clothings = boost::make_shared<sv::ClothingsSceneObject>();
-    ClothingCartFakeOwner owner;
-    std::unique_ptr<sv::ClothingShopCart> cart;
-};
-
 } // namespace
 
 TEST(ClothingShopCart, LaysTheSubGroupOutInRowsOfTheDesignedColumns)
