@@ -20,7 +20,7 @@ namespace sv = orvel::kiln_game::sun_vale;
 
 inline const char* const clothing_cart_catalogue = R"(<clothings groups="atelie; corner"><atelie><kid
     clothings="shirt_1; shirt_2; shirt_3; shirt_4; shirt_5; shirt_6; shirt_7; hat_1">
-    <shirt_1 sub_group="shirt"/><shirt_2 sub_group="shirt"/><shirt_3 sub_group="shirt"/>
+    <shirt_1 sub_group="shirt" price="10.6" skills="zeal; art; charm"><skills><zeal value="4"/><art value="1"/><charm value="2.9"/></skills></shirt_1><shirt_2 sub_group="shirt"/><shirt_3 sub_group="shirt"/>
     <shirt_4 sub_group="shirt"/><shirt_5 sub_group="shirt"/><shirt_6 sub_group="shirt"/>
     <shirt_7 sub_group="shirt"/><hat_1 sub_group="hat"/>
 </kid></atelie><corner><kid clothings="c_1; a_1; b_1; a_2">
@@ -58,7 +58,8 @@ struct ClothingCartShop
 {
     explicit ClothingCartShop(const std::string& cart_attributes)
         : town("", "", clothing_cart_catalogue),
-          design("<root><gui><clothing><shop_cart " + cart_attributes + "/></clothing></gui></root>", "<root/>")
+          design("<root><gui><clothing><shop_cart " + cart_attributes + "/></clothing></gui></root>", R"(<root><common price="$%price%"/><skill_names art="Art" charm="Charm" zeal="Zeal"/>
+    <clothings><info improve_skill="%skill_name% +%value%"/></clothings></root>)")
     {
         orvel::kiln::PropertyManagerSelecter::instance()->register_property_manager("main", town_properties);
         hero_image = boost::make_shared<sv::SubjectImage>();
