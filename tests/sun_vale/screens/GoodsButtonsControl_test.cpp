@@ -178,8 +178,9 @@ TEST(GoodsShop, TheTooltipContentIsTheRenderedImage)
     const auto ring = shop.goods->find_item("mill", "ring");
     ASSERT_TRUE(ring);
     const auto content = sv::create_tooltip_info(*shop.town.scene, *ring, {}, true, true);
-    if (content)
+    if (content) {
         EXPECT_EQ(content->parent(), nullptr);
+    }
 }
 
 TEST(GoodsShop, OpensThroughTheFactory)

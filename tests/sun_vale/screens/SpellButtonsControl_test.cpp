@@ -165,8 +165,9 @@ TEST(SpellSchool, TheTooltipForOtherScreensIsNeitherPlacedNorShown)
     const std::size_t attached = school.town.attached.size();
     const auto tooltip = sv::create_spell_tooltip(*blaze, *school.town.scene);
     EXPECT_EQ(school.town.attached.size(), attached);
-    if (tooltip)
+    if (tooltip) {
         EXPECT_EQ(tooltip->parent(), nullptr);
+    }
 }
 
 TEST(SpellSchool, OpensThroughTheFactory)

@@ -125,8 +125,9 @@ TEST(VisitBuildingTask, CompletesOnlyWhenTheWalkEndsAtTheBuilding)
         // The task alone: the hero's own frame would spend its time units.
         walker.update(0.05f);
         visit->on_update(0.0f);
-        if (walker.current_point() == "point_2")
+        if (walker.current_point() == "point_2") {
             EXPECT_FALSE(visit->is_complete());
+        }
     }
     ASSERT_EQ(walker.current_point(), "point_3");
     EXPECT_FALSE(visit->is_complete());

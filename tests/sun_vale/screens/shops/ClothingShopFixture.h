@@ -14,6 +14,8 @@
 #include "sun_vale/screens/shops/ClothingCartOwner.h"
 #include "sun_vale/screens/shops/ClothingShopCart.h"
 
+#include <gtest/gtest.h>
+
 namespace clothing_shop_test {
 
 namespace sv = orvel::kiln_game::sun_vale;
