@@ -69,14 +69,14 @@ InterfaceControl::MenuAndButtonsControl::MenuAndButtonsControl(SVInterfaceContro
     const auto fonts =
         gui::make_game_resources_font_loader(town ? game_resources(*town) : boost::shared_ptr<GameResources>());
 
-    struct ButtonSpec
+    struct ButtonEntry
     {
         gui::ButtonWithSpots* button;
         const char* key;
         void (SVInterfaceControl::*action)();
         const char* tooltip;
     };
-    const ButtonSpec buttons[] = {
+    const ButtonEntry buttons[] = {
         {&stat_button, "stat", &SVInterfaceControl::open_stat_screen, nullptr},
         {&spells_button, "spells", &SVInterfaceControl::open_use_spell_screen, "root/interface/tooltips/@spells"},
         {&tasks_button, "tasks", &SVInterfaceControl::open_tasks_screen, nullptr},
@@ -85,27 +85,27 @@ InterfaceControl::MenuAndButtonsControl::MenuAndButtonsControl(SVInterfaceContro
         {&inventory_button, "inventory", &SVInterfaceControl::open_inventory_screen, nullptr},
         {&menu_button, "menu", &SVInterfaceControl::request_game_menu, nullptr},
     };
-    for (const ButtonSpec& spec : buttons) {
-        if (spec.button == &inventory_button && !(town && town->inventory))
+    for (const ButtonEntry& entry : buttons) {
+        if (entry.button == &inventory_button && !(town && town->inventory))
             continue;
-        const std::string path = path_ + "/" + spec.key;
-        auto holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(spec.button, path, menu_manager);
-        spec.button->set_keep_alive(holder);
-        spec.button->add_spot(gui::make_image_button_spot(path + "/back", menu_manager, images), 0);
+        const std::string path = path_ + "/" + entry.key;
+        auto holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(entry.button, path, menu_manager);
+        entry.button->set_keep_alive(holder);
+        entry.button->add_spot(gui::make_image_button_spot(path + "/back", menu_manager, images), 0);
         if (design) {
-            const orvel::math::Point2<int> corner = spec.button->spots_bottom_right();
-            spec.button->set_dimensions({corner.x, corner.y});
+            const orvel::math::Point2<int> corner = entry.button->spots_bottom_right();
+            entry.button->set_dimensions({corner.x, corner.y});
         }
-        if (spec.button == &menu_button)
-            spec.button->add_spot(
+        if (entry.button == &menu_button)
+            entry.button->add_spot(
                 gui::make_text_button_spot(menu_text("root/interface/@menu"), path + "/text", menu_manager, fonts), 0);
-        else if (spec.button != &news_button)
-            spec.button->add_spot(gui::make_image_button_spot(path + "/icon", menu_manager, images), 0);
-        spec.button->set_callback(boost::bind(spec.action, interface));
-        if (spec.tooltip && town)
-            spec.button->set_tooltip(create_tooltip(menu_text(spec.tooltip), 1024, *town));
-        attach(spec.button);
-        if (spec.button == &news_button) {
+        else if (entry.button != &news_button)
+            entry.button->add_spot(gui::make_image_button_spot(path + "/icon", menu_manager, images), 0);
+        entry.button->set_callback(boost::bind(entry.action, interface));
+        if (entry.tooltip && town)
+            entry.button->set_tooltip(create_tooltip(menu_text(entry.tooltip), 1024, *town));
+        attach(entry.button);
+        if (entry.button == &news_button) {
             news_subscribed = interface->news_subscribed();
             set_news_icon(news_subscribed);
         }

@@ -93,14 +93,14 @@ HomeScreenControl::HomeScreenControl(Scene* scene)
     if (!scene_)
         return;
 
-    struct Spec
+    struct ButtonEntry
     {
         const char* name;
         const char* caption;
         const char* function;
         void (HomeScreenControl::*handler)();
     };
-    const Spec specs[] = {
+    const ButtonEntry entries[] = {
         {"sleep", "root/buttons/@sleep", nullptr, &HomeScreenControl::sleep},
         {"relax", "root/buttons/@relax", nullptr, &HomeScreenControl::relax},
         {"upgrade", "root/buttons/@home_upgrade", "upgrade", &HomeScreenControl::show_upgrade},
@@ -110,15 +110,15 @@ HomeScreenControl::HomeScreenControl(Scene* scene)
         {"back", "root/common/@back", nullptr, &HomeScreenControl::back},
     };
     const SVHomeUpgradeSceneObject* upgrades = home_upgrades(scene_);
-    for (const Spec& spec : specs) {
-        const std::string name = spec.name;
-        auto button = make_spots_button(*this, path_ + "/" + name, home_manager, screen_text(spec.caption),
+    for (const ButtonEntry& entry : entries) {
+        const std::string name = entry.name;
+        auto button = make_spots_button(*this, path_ + "/" + name, home_manager, screen_text(entry.caption),
                                         name != "back", *scene_);
-        if (spec.handler) {
-            const auto handler = spec.handler;
+        if (entry.handler) {
+            const auto handler = entry.handler;
             button->set_callback([this, handler] { (this->*handler)(); });
         }
-        if (spec.function && (!upgrades || upgrades->enabled_functions.count(spec.function) == 0))
+        if (entry.function && (!upgrades || upgrades->enabled_functions.count(entry.function) == 0))
             button->set_enabled(false);
         buttons_->by_name[name] = button;
     }

@@ -110,14 +110,14 @@ MainBuildingScreenControl::~MainBuildingScreenControl()
 
 void MainBuildingScreenControl::build_buttons()
 {
-    struct Spec
+    struct ButtonEntry
     {
         const char* name;
         const char* text;
         bool icon;
         void (MainBuildingScreenControl::*handler)();
     };
-    const Spec specs[] = {
+    const ButtonEntry entries[] = {
         {"do_work", "root/building_screens/do_work/@do_work_button", true, &MainBuildingScreenControl::do_work},
         {"work", "root/building_screens/do_work/@work_button", false, &MainBuildingScreenControl::on_work_button},
         {"back", "root/building_screens/do_work/@back_button", false, &MainBuildingScreenControl::on_back_button},
@@ -125,18 +125,18 @@ void MainBuildingScreenControl::build_buttons()
          &MainBuildingScreenControl::on_go_sleep_button},
         {"exit", "root/building_screens/do_work/@exit_button", false, &MainBuildingScreenControl::on_exit_button},
     };
-    for (const Spec& spec : specs) {
+    for (const ButtonEntry& entry : entries) {
         boost::shared_ptr<gui::ButtonWithSpots> made;
         if (scene_) {
-            made = make_spots_button(*this, path_ + "/" + spec.name, main_manager, screen_text(spec.text), spec.icon,
+            made = make_spots_button(*this, path_ + "/" + entry.name, main_manager, screen_text(entry.text), entry.icon,
                                      *scene_);
         } else {
             made = boost::make_shared<gui::ButtonWithSpots>();
             attach(made.get());
         }
-        const auto handler = spec.handler;
+        const auto handler = entry.handler;
         made->set_callback([this, handler] { (this->*handler)(); });
-        buttons_->by_name[spec.name] = made;
+        buttons_->by_name[entry.name] = made;
     }
     auto shop = boost::make_shared<gui::ButtonWithSpots>();
     attach(shop.get());
