@@ -20,6 +20,7 @@
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/screens/shops/CharacterModificationsButtonsControl.h"
 #include "sun_vale/screens/shops/FurnitureButtonsControl.h"
+#include "sun_vale/screens/shops/ClothingButtonsControl.h"
 #include "sun_vale/screens/shops/PetButtonsControl.h"
 #include "sun_vale/screens/shops/VehicleButtonsControl.h"
 
@@ -112,7 +113,11 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
              return boost::make_shared<CharacterModificationsButtonsControl>(scene);
          },
          factory_title("character_modifications")},
-        {"clothing", {}, factory_title("clothing")},
+        {"clothing",
+         [](Scene* scene, const std::string& building) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<ClothingButtonsControl>(building, scene);
+         },
+         factory_title("clothing")},
         {"super_market",
          [](Scene* scene, const std::string& group) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
              return boost::make_shared<SuperMarketButtonsControl>(group, scene);

@@ -61,6 +61,7 @@ public:
     const std::vector<boost::shared_ptr<ButtonData>>& entries() const { return entries_; }
     const std::string& current() const { return current_; }
     // Set by the owner's purchase: the next update empties the list.
+    void clear_current() { current_.clear(); }
     void set_rebuild() { rebuild_ = true; }
     void set_summary_changed() { summary_changed_ = true; }
     // The summary lines' texts (empty when not shown).
