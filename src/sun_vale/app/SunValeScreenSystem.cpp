@@ -1,17 +1,35 @@
 #include "sun_vale/app/SunValeScreenSystem.h"
 
+#include "game/core/BaseGameSession.h"
+#include "game/gui/resources/GameResources.h"
 #include "game/logic/GameScreen.h"
 #include "game/logic/GameSession.h"
+#include "sun_vale/app/SVSaveFailureNotice.h"
 
 #include <boost/make_shared.hpp>
 
 namespace orvel::kiln_game::sun_vale {
 
-SunValeScreenSystem::SunValeScreenSystem(gui::App* app) : gui::GameScreenSystem(app) {}
+SunValeScreenSystem::SunValeScreenSystem(gui::App* app)
+    : gui::GameScreenSystem(app), save_failure_notice_(boost::make_shared<SVSaveFailureNotice>())
+{
+}
+
+SunValeScreenSystem::~SunValeScreenSystem() = default;
 
 boost::shared_ptr<logic::BaseGameSession> SunValeScreenSystem::create_game_session()
 {
-    return boost::make_shared<GameSession>();
+    auto session = boost::make_shared<GameSession>();
+    session->set_save_failure_notice(save_failure_notice_);
+    return session;
+}
+
+void SunValeScreenSystem::update()
+{
+    gui::GameScreenSystem::update();
+    if (save_failure_notice_->pending())
+        save_failure_notice_->show_pending(*this, session() ? session()->game_resources()
+                                                            : boost::shared_ptr<GameResources>());
 }
 
 boost::shared_ptr<gui::BaseGameScreen> SunValeScreenSystem::create_game_screen()

@@ -27,6 +27,9 @@
 #include "orvel_kiln_gui/screens/Input.h"
 #include "orvel_kiln_gui/widgets/StringPushButton.h"
 #include "sun_vale/app/SunValeScreenSystem.h"
+#include "sun_vale/app/SVSaveFailureNotice.h"
+#include "game/gui/spots/MessageBoxControl.h"
+#include "orvel_kiln_gui/screens/BasicScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -211,3 +214,56 @@ TEST_F(SunValeAppTest, ANewGameStartsTheTownUnderTheIntro)
 }
 
 } // namespace
+
+// A save that failed is shown to the player: over the screen on top at the
+// next frame, after queued screen changes have run, one box at a time.
+TEST_F(SunValeAppTest, AFailedSaveShowsOneBoxOverTheTopScreenAtTheNextFrame)
+{
+    sun_vale::SunValeScreenSystem system(nullptr);
+    system.start();
+    auto* session = dynamic_cast<sun_vale::GameSession*>(system.session().get());
+    ASSERT_NE(session, nullptr);
+    auto first = boost::make_shared<orvel::kiln::BasicScreen>();
+    system.push(first);
+    system.calculate();
+
+    // No player: the save fails and the previous saved game stays.
+    EXPECT_FALSE(session->save(boost::make_shared<sun_vale::Game>(), {}));
+    sun_vale::SVSaveFailureNotice& notice = system.save_failure_notice();
+    EXPECT_TRUE(notice.pending());
+    EXPECT_FALSE(notice.box()) << "nothing shown from inside the save";
+
+    // A screen change queued with the failure (leaving the game) runs first:
+    // the box goes on the screen that stays.
+    auto second = boost::make_shared<orvel::kiln::BasicScreen>();
+    system.push(second);
+    system.update();
+    EXPECT_FALSE(notice.box()) << "the push is still queued";
+    system.calculate();
+    system.update();
+    ASSERT_TRUE(notice.box());
+    EXPECT_FALSE(notice.pending());
+    EXPECT_EQ(notice.box()->parent(), &second->control());
+
+    // Another failure replaces the box.
+    const boost::shared_ptr<gui::MessageBoxControl> old_box = notice.box();
+    EXPECT_FALSE(session->save(boost::make_shared<sun_vale::Game>(), {}));
+    system.update();
+    ASSERT_TRUE(notice.box());
+    EXPECT_NE(notice.box(), old_box);
+    EXPECT_EQ(old_box->parent(), nullptr);
+    EXPECT_EQ(notice.box()->parent(), &second->control());
+}
+
+TEST_F(SunValeAppTest, WithoutAScreenTheFailureWaits)
+{
+    sun_vale::SunValeScreenSystem system(nullptr);
+    system.start();
+    EXPECT_FALSE(system.session()->game());
+    auto* session = dynamic_cast<sun_vale::GameSession*>(system.session().get());
+    ASSERT_NE(session, nullptr);
+    EXPECT_FALSE(session->save(boost::make_shared<sun_vale::Game>(), {}));
+    system.update();
+    EXPECT_TRUE(system.save_failure_notice().pending());
+    EXPECT_FALSE(system.save_failure_notice().box());
+}

@@ -9,17 +9,17 @@
 #include "game/gui/resources/GameResources.h"
 #include "game/gui/screens/GameScreenSystem.h"
 #include "game/core/BaseGameSession.h"
+#include "game/logic/AppFileLayout.h"
 #include "kiln/base/PakInterface.h"
 #include "orvel/ErrorReport.h"
+#include "orvel/LogFilter.h"
 #include "orvel/Paths.h"
-#include "orvel/TextConvert.h"
 #include "orvel_kiln/StartupConfigValues.h"
-#include "orvel_kiln/XmlNode.h"
-#include "orvel_kiln/XmlNodeReader.h"
 #include "orvel_kiln_app/App.h"
 #include "orvel_kiln_app/ResourceManager.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/skin/Skin.h"
+#include "resources/GroupResourceManager.h"
 #include "sun_vale/app/SVMainMenuScreen.h"
 #include "sun_vale/app/SunValeApp.h"
 #include "sun_vale/app/SunValeHooks.h"
@@ -27,6 +27,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -36,6 +37,10 @@ namespace {
 using namespace orvel::kiln_game;
 
 const wchar_t version_text[] = L"1.0.0.1(2158)";
+
+// The resource manager frees the first slot's pictures and sounds beyond
+// this many loaded bytes.
+constexpr std::uint64_t resource_memory_budget = 0x20000000;
 
 // The program's folder becomes the working folder, so that its archives and
 // data are found wherever it was started from.
@@ -48,16 +53,6 @@ void enter_program_folder()
     std::error_code error;
     if (!folder.empty())
         std::filesystem::current_path(folder, error);
-}
-
-std::string product_name()
-{
-    orvel::kiln::xml::XmlNodeReader document;
-    std::wstring value;
-    if (document.load("xml/app.xml") &&
-        orvel::kiln::xml::get_attribute_at_path(document.nodes(), "root/app", "product", value) && !value.empty())
-        return orvel::to_narrow(value);
-    return "UnnamedProduct";
 }
 
 // Missing archives are skipped: the files may lie loose in the folders.
@@ -87,6 +82,10 @@ int application_main()
 {
     platform::set_product_version(version_text);
     enter_program_folder();
+    // "log_enabled" of "app.xml" other than exactly "true" silences every
+    // log channel for the whole run.
+    if (!sun_vale::log_enabled())
+        orvel::log_disable_from(orvel::log_all_kinds, -2147483647);
     const std::string language = current_language();
     paklib::PakInterface pak;
     mount_archives(pak, language);
@@ -97,7 +96,7 @@ int application_main()
     boost::shared_ptr<GameResources> resources;
     {
         sun_vale::SunValeApp app;
-        const std::string product = product_name();
+        const std::string product = sun_vale::product_name();
         app.set_product_name(product);
         app.set_title(std::wstring(product.begin(), product.end()));
         app.set_window_sizes(1280, 768, 1024, 768);
@@ -105,6 +104,8 @@ int application_main()
         app.set_common_properties_file("xml/properties.xml");
         orvel::kiln::App::set_default_dt(0.01f);
         app.Init();
+        if (orvel::resources::GroupResourceManager* groups = orvel::kiln::app_resource_manager())
+            groups->set_memory_level(0, 0, resource_memory_budget);
 
         const double sfx = orvel::kiln::startup_config::sfx_volume.get();
         const double music = orvel::kiln::startup_config::music_volume.get();
