@@ -196,10 +196,12 @@ bool SunValeIntro::finished(float* overshoot)
 
 bool SunValeIntro::skip(bool)
 {
-    if (current_ + 1 >= static_cast<std::int32_t>(pages_.size()))
+    if (current_ + 1 >= static_cast<std::int32_t>(pages_.size()) ||
+        pages_[current_].time <= timings_[current_].smart_skip_time) {
+        // The intro ends here: the pages still to come are not loaded.
+        data_->stop = true;
         return true;
-    if (pages_[current_].time <= timings_[current_].smart_skip_time)
-        return true;
+    }
     next_page();
     return false;
 }
