@@ -65,26 +65,26 @@ PrepareDuelScreenMaker& prepare_duel_screen_maker()
 
 void install_prepare_duel_screen_maker()
 {
-    prepare_duel_screen_maker() = [](Scene* scene, const std::string& host) -> boost::shared_ptr<orvel::kiln::Control> {
+    prepare_duel_screen_maker() = [](Scene* scene,
+                                     const std::string& host) -> boost::shared_ptr<orvel::kiln::Control> {
         return boost::make_shared<PrepareDuelScreenControl>(scene, host);
     };
 }
 
 PrepareDuelScreenControl::PrepareDuelScreenControl(Scene* scene, const std::string& host)
-    : scene_(scene), host_name_(host),
-      clothing_changer_(prepare_clothings(scene), prepare_clothing_group, "root/gui/change_clothing", prepare_manager),
+    : scene_(scene), host_name_(host), clothing_changer_(prepare_clothings(scene), prepare_clothing_group,
+                                                         "root/gui/change_clothing", prepare_manager),
       properties_(design_path(), prepare_manager)
 {
     const std::string& path = design_path();
-    clothing_changer_holder_ =
-        std::make_unique<orvel::kiln::PropertyControlHolder>(&clothing_changer_, path + "/change_clothing",
-                                                             prepare_manager);
+    clothing_changer_holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(
+        &clothing_changer_, path + "/change_clothing", prepare_manager);
     items_holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(&items_picture_, path + "/items",
                                                                          prepare_manager);
-    view_panel_holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(&view_panel_, path + "/items/panel",
-                                                                              prepare_manager);
-    scroll_bar_holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(&scroll_bar_, path + "/items/scroll",
-                                                                              prepare_manager);
+    view_panel_holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(
+        &view_panel_, path + "/items/panel", prepare_manager);
+    scroll_bar_holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(
+        &scroll_bar_, path + "/items/scroll", prepare_manager);
 
     settings_.read(properties_);
     properties_.value("opponent_image_pos", opponent_image_pos_,
@@ -142,20 +142,22 @@ PrepareDuelScreenControl::~PrepareDuelScreenControl()
     item_buttons_.clear();
 }
 
-void PrepareDuelScreenControl::build_button(gui::ButtonWithSpots& button, const std::string& path, const char* text)
+void PrepareDuelScreenControl::build_button(gui::ButtonWithSpots& button, const std::string& path,
+                                            const char* text)
 {
-    auto holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(&button, path, button.position(),
-                                                                         button.dimensions(), prepare_manager);
+    auto holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(
+        &button, path, button.position(), button.dimensions(), prepare_manager);
     button.set_keep_alive(holder);
     if (!scene_)
         return;
-    button.add_spot(gui::make_image_button_spot(path + "/back", prepare_manager, scene_image_loader(*scene_)), 0);
+    button.add_spot(gui::make_image_button_spot(path + "/back", prepare_manager, scene_image_loader(*scene_)),
+                    0);
     if (orvel::kiln::startup_config::design_mode.get()) {
         const orvel::math::Point2<int> corner = button.spots_bottom_right();
         holder->set_dimensions({corner.x, corner.y});
     }
-    button.add_spot(boost::make_shared<gui::TextButtonSpot>(screen_text(text), path + "/text", prepare_manager,
-                                                            game_font_loader(*scene_), true),
+    button.add_spot(boost::make_shared<gui::TextButtonSpot>(screen_text(text), path + "/text",
+                                                            prepare_manager, game_font_loader(*scene_), true),
                     0);
 }
 
@@ -167,8 +169,8 @@ void PrepareDuelScreenControl::build_names()
     const auto fonts = game_font_loader(*scene_);
     if (const HeroSceneObject* hero = scene_->hero.get()) {
         hero_name_text_ = hero->name;
-        hero_name_panel_.add_spot(
-            gui::make_spots_panel_text_spot(hero_name_text_, path + "/hero_name/text", prepare_manager, fonts));
+        hero_name_panel_.add_spot(gui::make_spots_panel_text_spot(hero_name_text_, path + "/hero_name/text",
+                                                                  prepare_manager, fonts));
     }
     const std::string opponent = shown_opponent();
     if (!opponent.empty()) {
@@ -270,12 +272,13 @@ void PrepareDuelScreenControl::set_main_screen(MainBuildingScreenControl* screen
                 orvel::TextParams params;
                 boost::shared_ptr<Kiln::Image> picture;
                 if (!special_opponent_.empty()) {
-                    params.set_text(L"%opponent_name%", scene_->character_generator.part_lists(special_opponent_));
+                    params.set_text(L"%opponent_name%",
+                                    scene_->character_generator.part_lists(special_opponent_));
                     picture = scene_->character_generator.load_part_lists(special_opponent_).create_image();
                 }
-                special_duel_box_ = create_message_box(
-                    "yes; no", *scene_, "special_duel", screen_text("root/messages/@begin_special_duel", params),
-                    picture);
+                special_duel_box_ =
+                    create_message_box("yes; no", *scene_, "special_duel",
+                                       screen_text("root/messages/@begin_special_duel", params), picture);
                 show_box(special_duel_box_);
                 break;
             }
@@ -343,7 +346,8 @@ void PrepareDuelScreenControl::rebuild_summary()
         if (set == -1)
             continue;
         const std::string item = part + "_" + std::to_string(set + 1);
-        if (const ClothingsSceneObject::ClothingDataProp* record = clothings->find_item(prepare_clothing_group, item))
+        if (const ClothingsSceneObject::ClothingDataProp* record =
+                clothings->find_item(prepare_clothing_group, item))
             for (const auto& [skill, value] : record->skills)
                 totals[skill] += value;
     }
@@ -358,7 +362,8 @@ void PrepareDuelScreenControl::rebuild_summary()
         const std::wstring text = screen_text("root/clothings/info/@improve_skill", params);
         summary_texts_.push_back(text);
         summary_panels_[line].add_spot(gui::make_spots_panel_text_spot(
-            text, design_path() + "/summary/summary_" + std::to_string(line + 1) + "/text", prepare_manager, fonts));
+            text, design_path() + "/summary/summary_" + std::to_string(line + 1) + "/text", prepare_manager,
+            fonts));
         ++line;
     }
 }

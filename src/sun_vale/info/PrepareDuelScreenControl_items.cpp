@@ -52,11 +52,13 @@ void PrepareDuelScreenControl::recreate_item_buttons()
     // next cursor move.
     item_buttons_.clear();
     const std::string items_path = design_path() + "/items";
-    const orvel::math::Vector2<int> offset = items_holder_->value("button_offset", orvel::math::Vector2<int>(0, 0));
+    const orvel::math::Vector2<int> offset =
+        items_holder_->value("button_offset", orvel::math::Vector2<int>(0, 0));
     int cols = read_int(*items_holder_, "cols", 2);
     if (cols <= 0)
         cols = 1;
-    const orvel::math::Point2<int> first = items_holder_->value("first_position", orvel::math::Point2<int>(0, 0));
+    const orvel::math::Point2<int> first =
+        items_holder_->value("first_position", orvel::math::Point2<int>(0, 0));
     const GoodsSceneObject* goods = scene_ ? scene_->goods.get() : nullptr;
     orvel::math::Point2<int> extent(0, 0);
     if (goods) {
@@ -71,7 +73,8 @@ void PrepareDuelScreenControl::recreate_item_buttons()
                     continue;
                 const int n = static_cast<int>(item_buttons_.size());
                 auto button = boost::make_shared<gui::ButtonWithSpots>();
-                button->add_spot(gui::make_image_button_spot(design + "/back", prepare_items_manager, images), 0);
+                button->add_spot(gui::make_image_button_spot(design + "/back", prepare_items_manager, images),
+                                 0);
                 const orvel::math::Point2<int> corner = button->spots_bottom_right();
                 button->set_dimensions({corner.x, corner.y});
                 add_icon_spot(*button, design + "/icon", group, item->name);
@@ -108,9 +111,9 @@ void PrepareDuelScreenControl::recreate_selected_item_buttons()
             slot.button.set_callback({});
             continue;
         }
-        slot.button.add_spot(gui::make_image_button_spot(path + "/back", prepare_items_manager,
-                                                         scene_image_loader(*scene_)),
-                             0);
+        slot.button.add_spot(
+            gui::make_image_button_spot(path + "/back", prepare_items_manager, scene_image_loader(*scene_)),
+            0);
         if (slot.item) {
             add_icon_spot(slot.button, path + "/icon", slot.item->group, slot.item->name);
             const boost::weak_ptr<SelectedItemData> weak = slot.item;

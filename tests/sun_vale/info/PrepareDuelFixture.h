@@ -86,7 +86,10 @@ inline const char* const prepare_texts = R"(<root>
 // The application's widget manager, which the engine keeps to itself.
 struct PrepareWidgets : Kiln::KilnAppBase
 {
-    static Kiln::WidgetManager* of(Kiln::KilnAppBase& app) { return (app.*(&PrepareWidgets::mWidgetManager)).get(); }
+    static Kiln::WidgetManager* of(Kiln::KilnAppBase& app)
+    {
+        return (app.*(&PrepareWidgets::mWidgetManager)).get();
+    }
 };
 
 struct PrepareDuelWorld
@@ -117,7 +120,8 @@ struct PrepareDuelWorld
         town.hero->name = L"Ann";
         town.hero->params.morale = 80;
         town.hero->params.magic_units = 80;
-        for (const auto& object : std::vector<boost::shared_ptr<sv::SceneObject>>{goods, spells, clothings, duel, tasks})
+        for (const auto& object :
+             std::vector<boost::shared_ptr<sv::SceneObject>>{goods, spells, clothings, duel, tasks})
             town.scene->add_object(object);
         town.update();
         duel->opponent_names = {"rival", "brute"};

@@ -37,7 +37,8 @@ PrepareBox prepare_box_shown(const sv::PrepareDuelScreenControl& screen)
 }
 
 // Answers a box as a press of its button would.
-void prepare_answer(const boost::shared_ptr<orvel::kiln_game::gui::MessageBoxControl>& box, const std::string& button)
+void prepare_answer(const boost::shared_ptr<orvel::kiln_game::gui::MessageBoxControl>& box,
+                    const std::string& button)
 {
     ASSERT_TRUE(box);
     const auto pressed = box->button(button);
@@ -91,10 +92,12 @@ TEST(PrepareDuelChecks, TheFirstFailingCheckChoosesTheBox)
         PrepareFramed framed(world);
         EXPECT_EQ(prepare_box_shown(*framed.screen), c.box);
         EXPECT_EQ(framed.screen->building_screen(), &framed.main);
-        EXPECT_EQ(framed.host.back_states, (std::vector<bool>{false})) << "the host's exit button always hides";
+        EXPECT_EQ(framed.host.back_states, (std::vector<bool>{false}))
+            << "the host's exit button always hides";
         EXPECT_EQ(framed.main.visible(), c.box == PrepareBox::none);
         EXPECT_EQ(framed.screen->leave_after_notice(), c.box == PrepareBox::notice);
-        EXPECT_EQ(world.town.attached.size(), c.box == PrepareBox::none ? 0u : 1u) << "a box is shown on the screen";
+        EXPECT_EQ(world.town.attached.size(), c.box == PrepareBox::none ? 0u : 1u)
+            << "a box is shown on the screen";
     }
 }
 
@@ -119,7 +122,8 @@ TEST(PrepareDuelChecks, TheLearnSpellBoxSendsTheHeroToLearnOnYes)
         EXPECT_TRUE(framed.screen->close_requested());
         EXPECT_FALSE(framed.screen->learn_spell_box());
         EXPECT_FALSE(framed.main.visible()) << "the building screen stays hidden";
-        const bool walked = std::count(world.town.log.begin(), world.town.log.end(), "custom:move_hero_to_building");
+        const bool walked =
+            std::count(world.town.log.begin(), world.town.log.end(), "custom:move_hero_to_building");
         EXPECT_EQ(walked, std::string(answer) == "yes");
     }
 }
