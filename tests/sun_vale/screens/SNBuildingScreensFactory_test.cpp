@@ -104,7 +104,7 @@ TEST(BuildingScreensFactoryTable, PanelsAreBuiltInTheScreenGroupWithTheirTitleAn
     EXPECT_EQ(place.in_group("town"), 1u);
 }
 
-TEST(BuildingScreensFactoryTable, TheRealTableBuildsTheNewspaperAndLeavesUnlandedRowsEmpty)
+TEST(BuildingScreensFactoryTable, TheRealTableBuildsTheNewspaperAndNothingForUnknownNames)
 {
     FactoryTown place;
     sv::SNBuildingScreensFactory factory;
@@ -113,5 +113,5 @@ TEST(BuildingScreensFactoryTable, TheRealTableBuildsTheNewspaperAndLeavesUnlande
     ASSERT_TRUE(news);
     EXPECT_TRUE(boost::dynamic_pointer_cast<sv::NewsPaperScreenControl>(news->panel()));
     EXPECT_EQ(news->title(), L"News");
-    EXPECT_FALSE(factory.create_building_screen("clothing", "atelie", place.town.scene.get(), false, 0));
+    EXPECT_FALSE(factory.create_building_screen("no_such_panel", "atelie", place.town.scene.get(), false, 0));
 }
