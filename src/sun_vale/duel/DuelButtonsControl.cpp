@@ -74,8 +74,8 @@ DuelButtonsControl::DuelButtonsControl(Scene* scene) : scene_(scene)
 {
     const std::string path = game_screen_path("duel_building");
     properties_ = std::make_unique<orvel::kiln::PropertyControlHolder>(
-        this, path, orvel::math::Point2<int>(0, 0), orvel::math::Dimensions2<int>(window_width(), window_height()),
-        duel_panel_manager);
+        this, path, orvel::math::Point2<int>(0, 0),
+        orvel::math::Dimensions2<int>(window_width(), window_height()), duel_panel_manager);
     move_controller_ =
         std::make_unique<MoveControlsController>("root/common/arrive_controllers/common", duel_panel_manager);
     choose_opponent();
@@ -135,7 +135,8 @@ void DuelButtonsControl::choose_opponent()
     DuelOpponentsSceneObject* opponents = scene_ ? scene_->duel_opponents.get() : nullptr;
     if (!opponents)
         return;
-    const std::int32_t index = opponents->special_index == -1 ? opponents->regular_index : opponents->special_index;
+    const std::int32_t index =
+        opponents->special_index == -1 ? opponents->regular_index : opponents->special_index;
     if (index >= 0 && static_cast<unsigned>(index) < opponents->opponent_count())
         opponent_name_ = opponents->opponent_name_at(static_cast<unsigned>(index));
     if (opponents->special_index != -1 || !scene_->tasks)
@@ -173,8 +174,8 @@ void DuelButtonsControl::fill_information()
     const std::string info = game_screen_path("duel_building") + "/opponent_info/";
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         texts_[i] = duel_info_text(duel_info_keys[i], values[i]);
-        panels_[i].add_spot(gui::make_spots_panel_text_spot(texts_[i], info + duel_info_keys[i], duel_panel_manager,
-                                                            game_font_loader(*scene_)));
+        panels_[i].add_spot(gui::make_spots_panel_text_spot(texts_[i], info + duel_info_keys[i],
+                                                            duel_panel_manager, game_font_loader(*scene_)));
     }
 }
 
@@ -249,8 +250,8 @@ void DuelButtonsControl::on_draw(Kiln::Graphics* graphics)
         const boost::shared_ptr<Kiln::Image>& image =
             scene_->character_generator.load_part_lists(opponent_name_).create_image();
         if (image)
-            orvel::kiln::draw_image_scaled_alpha(image.get(), graphics, opponent_image_pos_.x, opponent_image_pos_.y,
-                                                 1.0f, opponent_image_scale_, 0);
+            orvel::kiln::draw_image_scaled_alpha(image.get(), graphics, opponent_image_pos_.x,
+                                                 opponent_image_pos_.y, 1.0f, opponent_image_scale_, 0);
     }
     for (gui::SpotsPanel& panel : panels_)
         panel.draw(graphics);

@@ -27,7 +27,8 @@ public:
 
 // The preparation for a scene under a layout name ("duel" for the duel
 // building).
-using PrepareDuelMaker = boost::function<boost::shared_ptr<PrepareDuelView>(Scene* scene, const std::string& name)>;
+using PrepareDuelMaker =
+    boost::function<boost::shared_ptr<PrepareDuelView>(Scene* scene, const std::string& name)>;
 PrepareDuelMaker& prepare_duel_maker();
 
 } // namespace orvel::kiln_game::sun_vale

@@ -97,7 +97,8 @@ SpellsBookControl::SpellsBookControl(Scene* scene, bool usable_only, const std::
 {
     orvel::ProfileScope profile("SpellsBookControl::ctor");
     holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(this, layout_, manager_id_);
-    panel_holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(&panel_, layout_ + "/panel", manager_id_);
+    panel_holder_ =
+        std::make_unique<orvel::kiln::PropertyControlHolder>(&panel_, layout_ + "/panel", manager_id_);
     scroll_holder_ =
         std::make_unique<orvel::kiln::PropertyControlHolder>(&scroll_bar_, layout_ + "/scroll", manager_id_);
     scroll_bar_.set_scrollable(&scrolling_);
@@ -122,7 +123,8 @@ SpellsBookControl::SpellsBookControl(Scene* scene, bool usable_only, const std::
         if (!spell)
             continue;
         float learned = 0;
-        const bool usable = spells->get_learn_progress(group_, spell->name, learned) && spell->learn_units <= learned;
+        const bool usable =
+            spells->get_learn_progress(group_, spell->name, learned) && spell->learn_units <= learned;
         if (usable_only && !usable)
             continue;
         add_entry(spell->name, usable, at, extent);
@@ -137,8 +139,9 @@ SpellsBookControl::SpellsBookControl(Scene* scene, bool usable_only, const std::
         close_button_ = make_spots_button(*this, layout_ + "/close", book_common_manager,
                                           screen_text("root/buttons/@close"), false, *scene_);
         close_button_->set_callback([this] { on_close_pressed(); });
-        auto title = gui::make_spots_panel_text_spot(screen_text("root/screens/titles/@spells_book"),
-                                                     layout_ + "/title/text", manager_id_, game_font_loader(*scene_));
+        auto title =
+            gui::make_spots_panel_text_spot(screen_text("root/screens/titles/@spells_book"),
+                                            layout_ + "/title/text", manager_id_, game_font_loader(*scene_));
         title->set_text_style(title_text_style());
         title_panel_.add_spot(title);
     }
@@ -165,7 +168,8 @@ boost::shared_ptr<gui::SubjectPointsHolder> SpellsBookControl::load_ways(const s
                                                         scene_->name());
 }
 
-boost::shared_ptr<Kiln::MemoryImage> SpellsBookControl::figure_mask(const gui::SubjectPointsHolder& ways) const
+boost::shared_ptr<Kiln::MemoryImage>
+SpellsBookControl::figure_mask(const gui::SubjectPointsHolder& ways) const
 {
     FigurePath path;
     make_position_list(path, ways);
@@ -188,7 +192,8 @@ void SpellsBookControl::add_entry(const std::string& name, bool usable, orvel::m
     entry.text = screen_text("root/spell_names/@" + name);
     const auto resources = scene_resources(*scene_);
     if (resources)
-        entry.mask = boost::dynamic_pointer_cast<Kiln::MemoryImage>(resources->image(spell_mask_path(group_, name)));
+        entry.mask =
+            boost::dynamic_pointer_cast<Kiln::MemoryImage>(resources->image(spell_mask_path(group_, name)));
     if (!entry.mask && book_design_mode()) {
         if (const auto ways = load_ways(name))
             entry.mask = figure_mask(*ways);
@@ -213,12 +218,12 @@ void SpellsBookControl::add_entry(const std::string& name, bool usable, orvel::m
         return resources ? resources->image(key) : boost::shared_ptr<Kiln::Image>();
     };
     button.add_spot(gui::make_image_button_spot(image(icon + "_normal"), image(icon + "_active"),
-                                                image(icon + "_selected"), image(icon + "_disabled"), path + "/icon",
-                                                manager_id_, images),
+                                                image(icon + "_selected"), image(icon + "_disabled"),
+                                                path + "/icon", manager_id_, images),
                     0);
-    button.add_spot(
-        boost::make_shared<gui::TextButtonSpot>(entry.text, path + "/text", manager_id_, game_font_loader(*scene_), true),
-        0);
+    button.add_spot(boost::make_shared<gui::TextButtonSpot>(entry.text, path + "/text", manager_id_,
+                                                            game_font_loader(*scene_), true),
+                    0);
     button.set_callback([this, name] { on_spell_pressed(name); });
     button.set_position(at);
     content_.attach(&button);
@@ -268,7 +273,8 @@ orvel::kiln::AcceptResult SpellsBookControl::accepts(const orvel::kiln::events::
 orvel::kiln::HandleResult SpellsBookControl::handle(const orvel::kiln::events::Event& event)
 {
     const auto* key = dynamic_cast<const orvel::kiln::KeyPressEvent*>(&event);
-    if (key && key->key() == book_escape_key && editor_ && event.handled() == orvel::kiln::control_id(editor_.get()))
+    if (key && key->key() == book_escape_key && editor_ &&
+        event.handled() == orvel::kiln::control_id(editor_.get()))
         finish_figure_editing();
     if (event.handled() != 0) {
         bool spell_button = false;
@@ -327,8 +333,8 @@ void SpellsBookControl::show_tooltip(const Entry& entry)
     const int step = read_int(node, "desc_offset_y", 20);
     const auto fonts = game_font_loader(*scene_);
     gui::SpotsPanel spots;
-    spots.add_spot(gui::make_spots_panel_text_spot(screen_text("root/spell_names/@" + entry.name), path + "/title",
-                                                   book_common_manager, fonts));
+    spots.add_spot(gui::make_spots_panel_text_spot(screen_text("root/spell_names/@" + entry.name),
+                                                   path + "/title", book_common_manager, fonts));
     int line = 0;
     for (const std::wstring& text : spell_screen_description_lines(scene_->name(), *spell)) {
         auto spot = gui::make_spots_panel_text_spot(text, path + "/desc", book_common_manager, fonts);
@@ -342,7 +348,8 @@ void SpellsBookControl::show_tooltip(const Entry& entry)
     tooltip_ = make_info_tooltip(spots, *scene_);
     if (!tooltip_)
         return;
-    const orvel::math::Point2<int> bottom = node.value("center_bottom_pos", orvel::math::Point2<int>(512, 334));
+    const orvel::math::Point2<int> bottom =
+        node.value("center_bottom_pos", orvel::math::Point2<int>(512, 334));
     const orvel::math::Dimensions2<int> size = tooltip_->dimensions();
     tooltip_->set_position({bottom.x - size.width / 2, bottom.y - size.height});
     if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene_))

@@ -65,8 +65,9 @@ public:
 
     // `usable_only` leaves out the spells not learned yet; `pen` stamps the
     // masks that design mode makes.
-    SpellsBookControl(Scene* scene, bool usable_only, const std::string& manager_id, const std::string& layout,
-                      const std::string& group, const boost::shared_ptr<Kiln::MemoryImage>& pen);
+    SpellsBookControl(Scene* scene, bool usable_only, const std::string& manager_id,
+                      const std::string& layout, const std::string& group,
+                      const boost::shared_ptr<Kiln::MemoryImage>& pen);
     ~SpellsBookControl() override;
 
     // Wants every event; `handle` decides.

@@ -77,8 +77,8 @@ void TeleportToBuildingRenderable::on_update(float seconds)
 void TeleportToBuildingRenderable::on_draw(Kiln::Graphics* graphics)
 {
     if (animation_ && graphics)
-        animation_->render_at(*graphics, static_cast<float>(x_), static_cast<float>(y_), time_, 1.0f, 255, 255, 255,
-                              255, -1);
+        animation_->render_at(*graphics, static_cast<float>(x_), static_cast<float>(y_), time_, 1.0f, 255,
+                              255, 255, 255, -1);
 }
 
 } // namespace orvel::kiln_game::sun_vale

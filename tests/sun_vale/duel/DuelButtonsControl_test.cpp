@@ -80,8 +80,11 @@ public:
 struct Arena
 {
     Arena()
-        : town("", R"(<stadion subject_point="point_3" screen_name="duel" screen_group="stadion"/>)", arena_spells,
-               [] { sun_vale_test::LevelFolder::picture("main", "arena_button", sun_vale_test::solid(80, 30)); }),
+        : town("", R"(<stadion subject_point="point_3" screen_name="duel" screen_group="stadion"/>)",
+               arena_spells,
+               [] {
+                   sun_vale_test::LevelFolder::picture("main", "arena_button", sun_vale_test::solid(80, 30));
+               }),
           system(&ArenaWidgets::of(town.level.app))
     {
         town.scene->add_object(spells);
@@ -121,7 +124,8 @@ struct Arena
         if (building)
             building->detach();
     }
-    static sv::DuelOpponentsSceneObject::OpponentPtr record(float prize, const std::vector<std::string>& strategy)
+    static sv::DuelOpponentsSceneObject::OpponentPtr record(float prize,
+                                                            const std::vector<std::string>& strategy)
     {
         auto made = boost::make_shared<sv::DuelOpponentsSceneObject::OpponentDataProp>();
         made->win_prize = prize;
@@ -291,7 +295,8 @@ TEST(DuelBuildingPanel, ThePreparationSlidesInAndOutAndStartsTheDuel)
     EXPECT_EQ(arena.made_for, std::vector<std::string>{"duel"});
     ASSERT_EQ(panel.prepare_duel(), arena.preparation);
     EXPECT_EQ(arena.preparation->parent(), &panel);
-    EXPECT_EQ(arena.preparation->position(), (orvel::math::Point2<int>{sv::window_width(), 0})) << "starts hidden";
+    EXPECT_EQ(arena.preparation->position(), (orvel::math::Point2<int>{sv::window_width(), 0}))
+        << "starts hidden";
     arena.click_go_duel();
     arena.settle();
     EXPECT_EQ(arena.preparation->position(), (orvel::math::Point2<int>{40, 60}));

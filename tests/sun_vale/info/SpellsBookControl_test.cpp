@@ -64,7 +64,8 @@ void book_pictures()
     LevelFolder::picture("main", "spells/duel/fire", sun_vale_test::solid(16, 16));
     LevelFolder::picture("main", "spells/duel/ice", sun_vale_test::solid(16, 16));
     for (const char* name : {"fire", "ice", "wind"})
-        LevelFolder::picture("main", std::string("spells/duel/") + name + "_mask", sun_vale_test::solid(72, 72));
+        LevelFolder::picture("main", std::string("spells/duel/") + name + "_mask",
+                             sun_vale_test::solid(72, 72));
 }
 
 class BookDesignSwitch
@@ -102,9 +103,9 @@ struct BookTown
     }
     boost::shared_ptr<sv::SpellsBookControl> book(bool usable_only, const std::string& group = "duel")
     {
-        auto made = boost::make_shared<sv::SpellsBookControl>(town.scene.get(), usable_only,
-                                                               "common_property_manager_id",
-                                                               sv::SpellsBookControl::default_layout(), group, book_pen());
+        auto made = boost::make_shared<sv::SpellsBookControl>(
+            town.scene.get(), usable_only, "common_property_manager_id",
+            sv::SpellsBookControl::default_layout(), group, book_pen());
         made->set_position({100, 50});
         return made;
     }
@@ -234,9 +235,8 @@ TEST(SpellsBook, TheNeedOfMagicIsRoundedHalfAwayFromZero)
 TEST(SpellsBook, DesignModeWritesMasksOnlyUnderPlainFileNames)
 {
     BookDesignSwitch design(true);
-    BookTown place([] {
-        sun_vale_test::LevelFolder::picture("main", "book_button", sun_vale_test::solid(30, 40));
-    });
+    BookTown place(
+        [] { sun_vale_test::LevelFolder::picture("main", "book_button", sun_vale_test::solid(30, 40)); });
     const std::string level = sun_vale_test::LevelFolder::level("main");
     const auto book = place.book(true);
     ASSERT_EQ(book->entries().size(), 3u);

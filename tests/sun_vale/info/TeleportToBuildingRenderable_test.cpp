@@ -24,7 +24,8 @@ void teleport_animation()
     std::ostringstream bytes;
     a3dwriter::write_a3d(bytes, animation);
     sun_vale_test::LevelFolder::picture("main", "gui/common/t", sun_vale_test::solid(8, 8));
-    a3dwriter::write_file(sun_vale_test::LevelFolder::level("main") + "/gui/common/teleport.a3d", bytes.str());
+    a3dwriter::write_file(sun_vale_test::LevelFolder::level("main") + "/gui/common/teleport.a3d",
+                          bytes.str());
 }
 
 struct TeleportTown
