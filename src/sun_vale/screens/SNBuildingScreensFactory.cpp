@@ -3,6 +3,7 @@
 #include "orvel_kiln_gui/common/GuiApp.h"
 #include "resources/GroupResourceManager.h"
 #include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/duel/DuelButtonsControl.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/Scene.h"
@@ -128,7 +129,11 @@ const std::vector<SNBuildingScreensFactory::Row>& SNBuildingScreensFactory::rows
              return boost::make_shared<NewsPaperScreenControl>(scene);
          },
          factory_title("news_paper")},
-        {"duel", {}, factory_title("stadion")},
+        {"duel",
+         [](Scene* scene, const std::string&) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
+             return boost::make_shared<DuelButtonsControl>(scene);
+         },
+         factory_title("stadion")},
         {"home",
          [](Scene* scene, const std::string&) -> boost::shared_ptr<ButtonsBuildingScreenControl> {
              return boost::make_shared<HomeScreenControl>(scene);

@@ -104,7 +104,7 @@ TEST(BuildingScreensFactoryTable, PanelsAreBuiltInTheScreenGroupWithTheirTitleAn
     EXPECT_EQ(place.in_group("town"), 1u);
 }
 
-TEST(BuildingScreensFactoryTable, TheRealTableBuildsTheNewspaperAndLeavesUnlandedRowsEmpty)
+TEST(BuildingScreensFactoryTable, TheRealTableBuildsTheNewspaperAndNothingForUnknownNames)
 {
     FactoryTown place;
     sv::SNBuildingScreensFactory factory;
