@@ -7,6 +7,7 @@
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/info/TeleportToBuildingView.h"
+#include "sun_vale/map/GatherGoldInputHandler.h"
 #include "sun_vale/map/RemoveCloudsTaskSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
@@ -46,7 +47,8 @@ bool UseSpellScreenControl::apply_spell(const std::string& name, bool& known)
         return true;
     }
     if (name == "vezun" || name == "blagodat" || name == "pir") {
-        // FIXME: the gold-gathering game starts here once it lands.
+        if (scene_)
+            scene_->add_object(boost::make_shared<GatherGoldInputHandler>(name));
         return false;
     }
     if (name == "fanatizm") {

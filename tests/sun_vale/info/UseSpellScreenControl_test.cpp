@@ -16,6 +16,7 @@
 #include "sun_vale/info/SpellHintView.h"
 #include "sun_vale/info/SpellsBookView.h"
 #include "sun_vale/info/UseSpellScreenControl.h"
+#include "sun_vale/map/GatherGoldInputHandler.h"
 #include "sun_vale/tasks/TaskActions.h"
 
 #include <gtest/gtest.h>
@@ -377,11 +378,18 @@ TEST_F(UseSpellWindow, AppliedSpellsAndWhetherTheWindowReportsThem)
         bool reported, known;
     };
     for (const Case& c : {Case{"obrazec", true, true}, Case{"home", true, true}, Case{"fanatizm", true, true},
-                          Case{"unknown", false, false}}) {
+                          Case{"pir", false, true}, Case{"unknown", false, false}}) {
         bool known = !c.known;
         EXPECT_EQ(window->apply_spell(c.spell, known), c.reported) << c.spell;
         EXPECT_EQ(known, c.known) << c.spell;
     }
+    // The gold-gathering spells start their game in the scene.
+    const auto& objects = town.scene->objects();
+    const auto game = std::find_if(objects.begin(), objects.end(), [](const auto& object) {
+        return dynamic_cast<sv::GatherGoldInputHandler*>(object.get()) != nullptr;
+    });
+    ASSERT_NE(game, objects.end());
+    EXPECT_EQ(static_cast<sv::GatherGoldInputHandler&>(**game).spell_name, "pir");
 }
 
 TEST_F(UseSpellWindow, TheSpellsCatalogueOpensTheWindowOnceInstalled)
