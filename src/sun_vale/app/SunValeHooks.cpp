@@ -12,6 +12,9 @@
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/MoveControlsSlider.h"
 #include "sun_vale/info/PrepareDuelScreenControl.h"
+#include "sun_vale/info/SpellsBookControl.h"
+#include "sun_vale/info/TeleportToBuildingRenderable.h"
+#include "sun_vale/info/UseSpellScreenControl.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/LoadingProgressRenderable.h"
@@ -45,6 +48,9 @@ void install_game_layer_hooks()
     install_duel_spell_maker();
     install_color_customizer_maker();
     install_prepare_duel_screen_maker();
+    install_use_spell_screen();
+    install_spells_book_maker();
+    install_teleport_to_building_maker();
 }
 
 } // namespace orvel::kiln_game::sun_vale

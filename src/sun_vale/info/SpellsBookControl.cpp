@@ -412,4 +412,13 @@ void SpellsBookControl::on_draw(Kiln::Graphics* graphics)
     title_panel_.draw(graphics);
 }
 
+void install_spells_book_maker()
+{
+    spells_book_maker() = [](Scene* scene, bool usable_only, const std::string& manager_id, const std::string& layout,
+                             const std::string& group, const boost::shared_ptr<Kiln::MemoryImage>& pen) {
+        return boost::shared_ptr<SpellsBookView>(
+            boost::make_shared<SpellsBookControl>(scene, usable_only, manager_id, layout, group, pen));
+    };
+}
+
 } // namespace orvel::kiln_game::sun_vale

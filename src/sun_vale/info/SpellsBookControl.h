@@ -15,6 +15,7 @@
 #include "game/gui/spots/SpotsPanel.h"
 #include "orvel_kiln_gui/widgets/ScrollBarControl.h"
 #include "sun_vale/duel/DrawSpellViews.h"
+#include "sun_vale/info/SpellsBookView.h"
 #include "sun_vale/screens/ShopPanelKit.h"
 
 #include <boost/function.hpp>
@@ -42,7 +43,7 @@ namespace orvel::kiln_game::sun_vale {
 
 class Scene;
 
-class SpellsBookControl : public orvel::kiln::Control, public DuelSpellsBook
+class SpellsBookControl : public SpellsBookView
 {
 public:
     struct Entry
@@ -56,7 +57,6 @@ public:
         boost::shared_ptr<Kiln::MemoryImage> mask;
         boost::shared_ptr<gui::ButtonWithSpots> button;
     };
-    using SelectionCallback = boost::function<void(const std::string& group, const std::string& spell)>;
 
     // The layout path the windows build the book with.
     static const std::string& default_layout();
@@ -87,9 +87,9 @@ public:
     bool is_spell_button(const orvel::kiln::Control* control) const;
     const orvel::kiln::Control& content() const { return content_; }
 
-    void set_selection_callback(const SelectionCallback& callback) { selection_ = callback; }
-    bool close_requested() const { return close_request_; }
-    void clear_close_request() { close_request_ = false; }
+    void set_selection_callback(const SelectionCallback& callback) override { selection_ = callback; }
+    bool close_requested() const override { return close_request_; }
+    void clear_close_request() override { close_request_ = false; }
 
     void on_spell_pressed(const std::string& name);
     void on_close_pressed();
@@ -140,5 +140,8 @@ private:
     std::size_t tooltip_builds_ = 0;
     gui::SpotsPanel title_panel_;
 };
+
+// Installs the book as the maker of spells_book_maker.
+void install_spells_book_maker();
 
 } // namespace orvel::kiln_game::sun_vale

@@ -8,6 +8,9 @@
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/Scene.h"
+#include "sun_vale/info/TeleportToBuildingView.h"
+
+#include <boost/make_shared.hpp>
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -79,6 +82,15 @@ void TeleportToBuildingRenderable::on_draw(Kiln::Graphics* graphics)
     if (animation_ && graphics)
         animation_->render_at(*graphics, static_cast<float>(x_), static_cast<float>(y_), time_, 1.0f, 255,
                               255, 255, 255, -1);
+}
+
+void install_teleport_to_building_maker()
+{
+    teleport_to_building_maker() = [](Scene* scene, const std::string& building) -> boost::shared_ptr<BaseRenderable> {
+        if (!scene)
+            return {};
+        return boost::make_shared<TeleportToBuildingRenderable>(*scene, building);
+    };
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -55,4 +55,7 @@ private:
     boost::shared_ptr<orvel::kiln::a3d::Animation> animation_;
 };
 
+// Installs the renderable as the maker of teleport_to_building_maker.
+void install_teleport_to_building_maker();
+
 } // namespace orvel::kiln_game::sun_vale
