@@ -1,6 +1,7 @@
 #include "sun_vale/info/TaskWindows.h"
 
 #include "game/gui/renderables/BaseRenderable.h"
+#include "sun_vale/info/SVFinalScreenControl.h"
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -35,9 +36,9 @@ TaskWindowMakers::make_trophy_room(logic::BaseScene&, const std::vector<Trophies
     return {};
 }
 
-boost::shared_ptr<FinalScreenControl> TaskWindowMakers::make_final_screen(logic::BaseScene&)
+boost::shared_ptr<FinalScreenControl> TaskWindowMakers::make_final_screen(logic::BaseScene& scene)
 {
-    return {};
+    return make_final_screen_control(scene);
 }
 
 boost::shared_ptr<BaseRenderable> TaskWindowMakers::make_current_tasks_icon(logic::BaseScene&)

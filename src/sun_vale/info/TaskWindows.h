@@ -62,6 +62,7 @@ public:
     // the trophies so far.
     virtual boost::shared_ptr<TrophyRoomScreenControl>
     make_trophy_room(logic::BaseScene& scene, const std::vector<Trophies::Trophy>& trophies);
+    // The one window the default set makes: the layer's final screen.
     virtual boost::shared_ptr<FinalScreenControl> make_final_screen(logic::BaseScene& scene);
     // The markers of the current tasks on the map.
     virtual boost::shared_ptr<BaseRenderable> make_current_tasks_icon(logic::BaseScene& scene);

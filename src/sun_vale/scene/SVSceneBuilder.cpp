@@ -22,6 +22,7 @@
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
 #include "sun_vale/map/MapCharacterSceneObject.h"
 #include "sun_vale/map/MapItemSceneObject.h"
+#include "sun_vale/map/OpponentActionsVisualizerSceneObject.h"
 #include "sun_vale/characters/OpponentsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HomeUpgradeSceneObject.h"
@@ -119,7 +120,7 @@ void SVSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
     add_if_made(*town, town->create_tasks());
     add_if_made(*town, boost::make_shared<OpponentsSceneObject>());
     add_if_made(*town, town->create_duel_opponents());
-    // The opponents' visualiser joins here once built.
+    add_if_made(*town, boost::make_shared<OpponentActionsVisualizerSceneObject>());
     add_if_made(*town, boost::make_shared<DiscountsSceneObject>());
     add_if_made(*town, town->create_inventory());
 

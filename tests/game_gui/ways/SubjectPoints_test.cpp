@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <list>
 #include <vector>
@@ -258,6 +259,31 @@ TEST_F(SubjectPointsTest, LinkUnlinkAndRemove)
     EXPECT_EQ(ways->create_point(Point2<int>(0, 0))->name(), "point_3");
     ways->remove_point("no_such_point");
     EXPECT_EQ(ways->points().size(), 3u);
+}
+
+TEST_F(SubjectPointsTest, RevisionGrowsWithEveryChangeOfTheGraphOnly)
+{
+    load_scene(R"(<root><scenes><meadow><subject_points names="point_1; point_2; point_3">
+<point_3 linked_points="point_2"/></subject_points></meadow></scenes></root>)");
+    HolderPtr ways = make_holder();
+    std::uint64_t seen = ways->revision();
+    const auto changed = [&]() {
+        const bool grew = ways->revision() > seen;
+        seen = ways->revision();
+        return grew;
+    };
+    ways->link("point_1", "point_1");
+    ways->link("point_2", "point_3");
+    ways->unlink("point_1", "point_3");
+    EXPECT_FALSE(changed()) << "refused or empty edits change nothing";
+    ways->link("point_1", "point_2");
+    EXPECT_TRUE(changed());
+    ways->unlink("point_1", "point_2");
+    EXPECT_TRUE(changed());
+    ways->create_point(Point2<int>(5, 5));
+    EXPECT_TRUE(changed());
+    ways->remove_point("point_4");
+    EXPECT_TRUE(changed());
 }
 
 TEST_F(SubjectPointsTest, RoutesAreShortestAndAvoidBlockedPoints)

@@ -92,6 +92,7 @@ void SubjectPointsHolder::migrate_legacy()
 
 void SubjectPointsHolder::load(const std::string& text)
 {
+    ++revision_;
     points_.clear();
     links_.clear();
     for (const std::string& name : split_names(text))
@@ -203,6 +204,7 @@ void SubjectPointsHolder::link(const std::string& a, const std::string& b)
 {
     if (a == b || are_linked(a, b))
         return;
+    ++revision_;
     links_[a].insert(b);
     links_[b].insert(a);
     properties::PropertyHolder node(way_property_manager(manager_id_), point_path(a));
@@ -239,6 +241,7 @@ void SubjectPointsHolder::unlink(const std::string& a, const std::string& b)
 {
     if (!are_linked(a, b))
         return;
+    ++revision_;
     links_[a].erase(b);
     links_[b].erase(a);
     remove_linked_name(manager_id_, point_path(a), b);
@@ -256,6 +259,7 @@ void SubjectPointsHolder::remove_point(const std::string& name)
     }
     for (const std::string& other : linked)
         unlink(name, other);
+    ++revision_;
     links_.erase(name);
     points_.erase(name);
     write_names();

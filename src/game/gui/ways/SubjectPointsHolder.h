@@ -16,6 +16,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -88,6 +89,10 @@ public:
     const Links& links() const { return links_; }
     const std::string& path() const { return path_; }
     const std::string& manager_id() const { return manager_id_; }
+    // Grows with every change of the points or their links, so a caller can
+    // keep an answer about the graph (no route between two points) until
+    // the graph changes. Moving a point does not count.
+    std::uint64_t revision() const { return revision_; }
 
 private:
     void migrate_legacy();
@@ -99,6 +104,7 @@ private:
     std::string manager_id_;
     Points points_;
     Links links_;
+    std::uint64_t revision_ = 0;
     std::unique_ptr<properties::PropertyHolder> holder_;
 };
 
