@@ -11,6 +11,7 @@
 #include "sun_vale/duel/DuelSpells.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/MoveControlsSlider.h"
+#include "sun_vale/info/SVLayerControlMakers.h"
 #include "sun_vale/info/SVTaskWindowMakers.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
@@ -45,6 +46,7 @@ void install_game_layer_hooks()
     install_duel_spell_maker();
     install_color_customizer_maker();
     install_task_window_makers();
+    install_layer_control_makers();
 }
 
 } // namespace orvel::kiln_game::sun_vale
