@@ -106,8 +106,9 @@ TEST(TaskProgressScreenControl, TheHerosHalfDoneSetShowsHalfTheGreenBarWithTheHe
     EXPECT_EQ(lines[0].bar_source.mHeight, 10);
     EXPECT_EQ(lines[0].bar_at, (Point2<int>(20, 35)));
     EXPECT_EQ(lines[0].ball_at, (Point2<int>(16, 37)));
-    if (lines[0].head)
+    if (lines[0].head) {
         EXPECT_EQ(lines[0].head_at.x, 20 + 150 - lines[0].head->GetWidth() / 2);
+    }
 
     // The opponents' pink picture is narrower than 50: shown whole.
     for (std::size_t i = 1; i < 3; ++i) {
