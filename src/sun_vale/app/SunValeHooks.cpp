@@ -15,6 +15,8 @@
 #include "sun_vale/info/SpellsBookControl.h"
 #include "sun_vale/info/TeleportToBuildingRenderable.h"
 #include "sun_vale/info/UseSpellScreenControl.h"
+#include "sun_vale/info/SVLayerControlMakers.h"
+#include "sun_vale/info/SVTaskWindowMakers.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/LoadingProgressRenderable.h"
@@ -51,6 +53,8 @@ void install_game_layer_hooks()
     install_use_spell_screen();
     install_spells_book_maker();
     install_teleport_to_building_maker();
+    install_task_window_makers();
+    install_layer_control_makers();
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -11,6 +11,8 @@
 #include "game/logic/GameSession.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/app/SunValeHooks.h"
+#include "sun_vale/info/SVLayerControlMakers.h"
+#include "sun_vale/info/SVTaskWindowMakers.h"
 #include "sun_vale/scene/MaterialSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 
@@ -33,6 +35,8 @@ public:
     {
         sun_vale::game_layer_hooks() = before_;
         sun_vale::game_screen_makers() = screen_before_;
+        sun_vale::set_task_window_makers({});
+        sun_vale::set_layer_control_makers({});
     }
     InstalledHooks(const InstalledHooks&) = delete;
     InstalledHooks& operator=(const InstalledHooks&) = delete;
@@ -66,6 +70,9 @@ TEST(SunValeHooks, AGameBuildsSavesAndLoadsItsMainScene)
     // The game screen's menu windows slide with the interface screens' mover.
     EXPECT_TRUE(sun_vale::game_screen_makers().controls_slider);
     EXPECT_TRUE(sun_vale::game_screen_makers().game_menu);
+    // The information windows' makers.
+    EXPECT_TRUE(dynamic_cast<sun_vale::SVTaskWindowMakers*>(&sun_vale::task_window_makers()));
+    EXPECT_TRUE(dynamic_cast<sun_vale::SVLayerControlMakers*>(&sun_vale::layer_control_makers()));
     {
         sun_vale::GameSession session((std::filesystem::current_path() / "profiles").string());
         auto user = session.users().add_user(L"Ann");
