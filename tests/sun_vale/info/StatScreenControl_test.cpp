@@ -176,6 +176,7 @@ TEST(StatScreenControl, TheInstalledMakerMakesTheWindowForATownScene)
 {
     StatWindowTown test;
     sv::set_layer_control_makers({});
+    sv::set_stat_screen_maker({});
     EXPECT_FALSE(sv::layer_control_makers().make_stat_screen(*test.town.scene)) << "nothing installed";
     sv::install_stat_screen_maker();
     EXPECT_TRUE(
