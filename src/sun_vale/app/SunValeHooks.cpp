@@ -17,6 +17,7 @@
 #include "sun_vale/info/UseSpellScreenControl.h"
 #include "sun_vale/info/SVLayerControlMakers.h"
 #include "sun_vale/info/SVTaskWindowMakers.h"
+#include "sun_vale/info/StatScreenControl.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/LoadingProgressRenderable.h"
@@ -55,6 +56,7 @@ void install_game_layer_hooks()
     install_teleport_to_building_maker();
     install_task_window_makers();
     install_layer_control_makers();
+    install_stat_screen_maker();
 }
 
 } // namespace orvel::kiln_game::sun_vale

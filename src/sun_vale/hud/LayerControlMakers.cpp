@@ -24,6 +24,12 @@ boost::shared_ptr<LayerControlMakers>& installed()
     return makers;
 }
 
+StatScreenMaker& stat_screen_maker()
+{
+    static StatScreenMaker maker;
+    return maker;
+}
+
 } // namespace
 
 boost::shared_ptr<InterfaceControl> LayerControlMakers::make_interface_control(InterfaceSceneObject& owner)
@@ -46,9 +52,9 @@ boost::shared_ptr<NewsControl> LayerControlMakers::make_news_control(logic::Base
     return boost::make_shared<NewsControl>(scene, path, manager_id);
 }
 
-boost::shared_ptr<orvel::kiln::Control> LayerControlMakers::make_stat_screen(logic::BaseScene&)
+boost::shared_ptr<orvel::kiln::Control> LayerControlMakers::make_stat_screen(logic::BaseScene& scene)
 {
-    return {};
+    return stat_screen_maker() ? stat_screen_maker()(scene) : boost::shared_ptr<orvel::kiln::Control>();
 }
 
 boost::shared_ptr<SleepScreenControl> LayerControlMakers::make_sleep_screen(logic::BaseScene&,
@@ -84,6 +90,11 @@ LayerControlMakers& layer_control_makers()
 void set_layer_control_makers(const boost::shared_ptr<LayerControlMakers>& makers)
 {
     installed() = makers;
+}
+
+void set_stat_screen_maker(const StatScreenMaker& maker)
+{
+    stat_screen_maker() = maker;
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -8,10 +8,12 @@
 // makes the controls mover, the first layer's interface control
 // (SVInterfaceControl, for an SVInterfaceSceneObject owner), the loading
 // control, the newspaper page and the job and home icons (of a first-layer
-// scene) and nothing else yet, and every caller takes its "none made" path
-// for the rest. Main thread only.
+// scene), the statistics window through the installed stat screen maker,
+// and nothing else yet, and every caller takes its "none made" path for the
+// rest. Main thread only.
 #include "sun_vale/info/SleepScreenControl.h"
 
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <memory>
@@ -57,5 +59,10 @@ public:
 LayerControlMakers& layer_control_makers();
 // Installs a set; an empty pointer restores the default.
 void set_layer_control_makers(const boost::shared_ptr<LayerControlMakers>& makers);
+
+// What the default set's make_stat_screen makes (the information screens
+// install the statistics window); an empty function makes nothing.
+using StatScreenMaker = boost::function<boost::shared_ptr<orvel::kiln::Control>(logic::BaseScene&)>;
+void set_stat_screen_maker(const StatScreenMaker& maker);
 
 } // namespace orvel::kiln_game::sun_vale

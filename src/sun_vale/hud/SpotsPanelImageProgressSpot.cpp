@@ -25,7 +25,10 @@ void SpotsPanelImageProgressSpot::draw(Kiln::Graphics* graphics, const orvel::ma
     at.y += panel.y;
     const int width = image_->GetWidth();
     const int height = image_->GetHeight();
-    const int filled = static_cast<int>(static_cast<float>(width) * progress + 0.5f);
+    // The source rectangle stays within the picture whatever the progress
+    // (above 1, below 0 or no number).
+    const float share = progress > 0.0f ? (progress < 1.0f ? progress : 1.0f) : 0.0f;
+    const int filled = static_cast<int>(static_cast<float>(width) * share + 0.5f);
     if (!inverse_oriented_)
         graphics->DrawImage_src(image_.get(), at.x, at.y, Kiln::Rect(0, 0, filled, height));
     else

@@ -3,8 +3,9 @@
 // draws only the part of its picture given by `progress` (0 nothing, 1 the
 // whole picture), filled from the left edge, or from the right edge when
 // its "inverse_oriented" property is true. Its position and size are the
-// whole picture's at any fill, so panels lay out the same. The owner keeps
-// `progress` within 0..1 (it is a value over its maximum). Main thread only.
+// whole picture's at any fill, so panels lay out the same. `progress` is a
+// value over its maximum; one outside 0..1 draws as the nearer end, never
+// past the picture. Main thread only.
 #include "game/gui/spots/SpotsPanelImageSpot.h"
 
 #include <boost/shared_ptr.hpp>

@@ -9,6 +9,7 @@
 #include "game/logic/GameClassFactories.h"
 #include "game/logic/InputHandler.h"
 #include "game_logic/LogicTestHelpers.h"
+#include "sun_vale/hud/SpotsPanelRenderable.h"
 #include "sun_vale/map/GatherGoldInputHandler.h"
 #include "sun_vale/scene/PacketRenderables.h"
 #include "win/debug.h"
