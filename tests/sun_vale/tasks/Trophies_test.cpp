@@ -141,8 +141,9 @@ TEST(Trophies, DamagedCountsFailTheStreamAndKeepWhatWasRead)
         sv::TasksSceneObject tasks;
         EXPECT_FALSE(trophies_read_block(tasks, bytes)) << c.what;
         ASSERT_EQ(tasks.trophies().size(), c.kept) << c.what;
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(tasks.trophies()[0].task_set, "set_1") << c.what;
+        }
     }
 }
 
