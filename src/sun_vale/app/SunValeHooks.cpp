@@ -4,6 +4,7 @@
 #include "game/logic/GameScreenParts.h"
 #include "sun_vale/app/GameMenuScreenControl.h"
 #include "sun_vale/app/HighScores.h"
+#include "sun_vale/app/SVOptionsScreenControl.h"
 #include "sun_vale/app/SunValeIntro.h"
 #include "sun_vale/catalogues/CataloguePickerMaker.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
@@ -37,6 +38,7 @@ void install_game_layer_hooks()
         return boost::make_shared<SunValeIntro>(parent);
     };
     install_game_menu_maker();
+    install_options_maker();
     install_subject_image_hooks();
     install_clothing_set_callback();
     install_catalogue_picker_maker();
