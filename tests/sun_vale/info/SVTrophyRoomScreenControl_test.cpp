@@ -14,7 +14,10 @@
 #include "kiln/fonts/TextMarkup.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
+#include "orvel_kiln_gui/screens/BasicScreen.h"
 #include "orvel_kiln_gui/screens/Input.h"
+#include "orvel_kiln_gui/screens/KilnInputProcessor.h"
+#include "orvel_kiln_gui/screens/KilnScreenSystem.h"
 #include "orvel_kiln_gui/skin/AnimationLoader.h"
 #include "sun_vale/hud/MoveControlsController.h"
 #include "sun_vale/info/SVTrophyRoomMakers.h"
@@ -76,6 +79,10 @@ public:
         auto image = boost::make_shared<Kiln::MemoryImage>();
         image->Create(name == "gui/windows/trophies/trophyroom" ? 640 : 16, 16);
         image->ClearBits();
+        if (name == "exit") {
+            std::vector<std::uint32_t> bits(16 * 16, 0xff808080u);
+            image->SetBits(bits.data(), 16, 16, true);
+        }
         return image;
     }
 };
@@ -107,7 +114,7 @@ protected:
 
 const char* const trophy_room_design = R"(<root>
   <gui><game_screens><trophies>
-    <exit position="500; 400" dimensions="100; 40"/>
+    <exit position="500; 400" dimensions="100; 40"><back normal_image="exit" active_image="exit" selected_image="exit"/></exit>
     <tooltip><title position="0; 0"/><medal position="0; 0"/></tooltip>
   </trophies></game_screens></gui>
   <common><arrive_controllers><exit_button/></arrive_controllers><tooltips><trophy_room/></tooltips></common>
@@ -431,6 +438,45 @@ TEST(SVTrophyRoom, TheFinalSetModeStartsAtTheSecondTalk)
     EXPECT_FALSE(room->first_text_shown()) << "the first talk is over already";
     EXPECT_TRUE(room->second_text_shown());
     EXPECT_FALSE(room->trophy_shown());
+}
+
+// On a shown screen, driven through the input processor and the screen
+// system: the pointer highlights a trophy, a press on the room moves the
+// clock, the exit button (a child, so served first) closes the room, and
+// nothing reaches the screen below.
+TEST(SVTrophyRoom, OnAScreenThePointerAndTheExitButtonReachIt)
+{
+    TrophyRoom test;
+    orvel::kiln::ScreenSystem system(test.level.app.mWidgetManager.get());
+    auto screen = boost::make_shared<orvel::kiln::BasicScreen>();
+    system.push(screen);
+    system.calculate();
+    screen->control().set_dimensions({640, 480});
+    const auto room = test.make({trophy_room_trophy("set_1", 0)});
+    room->set_new_trophy(trophy_room_trophy("set_2", 1));
+    screen->control().attach(room.get());
+    int exits = 0;
+    room->set_on_close([&exits] { ++exits; });
+    orvel::kiln::KilnInputProcessor& input = *system.input_processor();
+
+    input.mouse_moved(120, 120);
+    EXPECT_EQ(room->hovered_name(), "set_1");
+    input.mouse_pressed(300, 300, 1);
+    input.mouse_released(300, 300, 1);
+    EXPECT_FLOAT_EQ(room->clock(), 3.0f) << "a press moves the clock to the first talk";
+    for (int i = 0; i < 200 && !room->exit_controller().is_shown("exit_button"); ++i)
+        room->on_update(0.5f);
+    ASSERT_TRUE(room->exit_controller().is_shown("exit_button"));
+    const float clock = room->clock();
+    input.mouse_moved(510, 410);
+    input.mouse_pressed(510, 410, 1);
+    input.mouse_released(510, 410, 1);
+    EXPECT_EQ(exits, 1) << "the exit button took the press";
+    EXPECT_TRUE(room->closing());
+    EXPECT_FLOAT_EQ(room->clock(), clock);
+    room->on_update(1.0f);
+    EXPECT_TRUE(room->closed());
+    room->detach();
 }
 
 TEST(SVTrophyRoom, TheMakersAreInstalledWithoutReplacingAnotherWindowSet)
