@@ -26,7 +26,8 @@ boost::shared_ptr<SVTrophyRoomScreenControl> make_sv_trophy_room(logic::BaseScen
     if (HeroSceneObject* hero = town->hero.get())
         if (hero->image) {
             hero_image = hero->image->create_image();
-            hero_set = hero->image->folder();
+            // The set the character image was bound with ("boy_set", ...).
+            hero_set = hero->image_set;
         }
     return boost::make_shared<SVTrophyRoomScreenControl>(
         trophies, make_scene_resources_animation_loader(scene_resources(scene)), scene_image_loader(scene),

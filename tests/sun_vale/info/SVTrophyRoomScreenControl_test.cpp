@@ -6,6 +6,7 @@
 // fade-out after the exit, and the makers of its two owners.
 
 #include "sun_vale/SunValeTestSupport.h"
+#include "sun_vale/hero/HeroTown.h"
 #include "sun_vale/screens/ScreensTestSupport.h"
 
 #include "a3d/Animation.h"
@@ -492,6 +493,21 @@ TEST(SVTrophyRoom, TheMakersAreInstalledWithoutReplacingAnotherWindowSet)
     sv::set_task_window_makers(own);
     sv::install_trophy_room_makers();
     EXPECT_EQ(&sv::task_window_makers(), own.get());
+    sv::set_task_window_makers({});
+    sv::trophy_room_maker() = {};
+}
+
+TEST(SVTrophyRoom, TheMakersBuildItForTheTownAndNothingElse)
+{
+    HeroTown town;
+    const auto room = sv::make_sv_trophy_room(*town.scene, {trophy_room_trophy("set_1", 0)});
+    ASSERT_TRUE(room);
+    EXPECT_FALSE(room->ceremony());
+    TableScene other("other");
+    EXPECT_FALSE(sv::make_sv_trophy_room(other, {}));
+    sv::install_trophy_room_makers();
+    const boost::shared_ptr<sv::TrophyRoomView> view = sv::trophy_room_maker()(*town.scene);
+    EXPECT_TRUE(dynamic_cast<sv::TrophyRoomHomeView*>(view.get()));
     sv::set_task_window_makers({});
     sv::trophy_room_maker() = {};
 }
