@@ -76,7 +76,8 @@ SVOptionsScreenControl::SVOptionsScreenControl(logic::BaseGame* game,
         resources_->get_image(checked_normal, "buttons/checkbox_checked_normal");
         resources_->get_image(checked_active, "buttons/checkbox_checked_active");
     }
-    const auto check_button = [&](const std::string& node, std::unique_ptr<kiln::PropertyControlHolder>& holder) {
+    const auto check_button = [&](const std::string& node,
+                                  std::unique_ptr<kiln::PropertyControlHolder>& holder) {
         auto button = boost::make_shared<kiln::ImageCheckButton>(this, "");
         button->set_normal_image(normal);
         button->set_active_image(active);
@@ -115,7 +116,8 @@ SVOptionsScreenControl::SVOptionsScreenControl(logic::BaseGame* game,
     music_slider_->set_callback([this](int percent) { on_music_changed(percent); });
 
     ok_button_ = make_button("/ok", "root/common/@options_ok", &SVOptionsScreenControl::on_ok);
-    cancel_button_ = make_button("/cancel", "root/common/@options_cancel", &SVOptionsScreenControl::on_cancel);
+    cancel_button_ =
+        make_button("/cancel", "root/common/@options_cancel", &SVOptionsScreenControl::on_cancel);
     ok_button_->set_enabled(false);
 }
 
@@ -129,8 +131,9 @@ SVOptionsScreenControl::~SVOptionsScreenControl()
     custom_cursor_holder_.reset();
 }
 
-std::unique_ptr<kiln::Slidebar> SVOptionsScreenControl::make_slider(const std::string& node, int percent,
-                                                                    std::unique_ptr<kiln::KilnPropertyHolder>& holder)
+std::unique_ptr<kiln::Slidebar>
+SVOptionsScreenControl::make_slider(const std::string& node, int percent,
+                                    std::unique_ptr<kiln::KilnPropertyHolder>& holder)
 {
     boost::shared_ptr<Kiln::Image> thumb;
     if (resources_)
@@ -157,9 +160,9 @@ std::unique_ptr<kiln::Slidebar> SVOptionsScreenControl::make_slider(const std::s
     return slider;
 }
 
-boost::shared_ptr<gui::ButtonWithSpots> SVOptionsScreenControl::make_button(const std::string& node,
-                                                                            const std::string& text_path,
-                                                                            void (SVOptionsScreenControl::*action)())
+boost::shared_ptr<gui::ButtonWithSpots>
+SVOptionsScreenControl::make_button(const std::string& node, const std::string& text_path,
+                                    void (SVOptionsScreenControl::*action)())
 {
     const std::string path = std::string(options_path) + node;
     const boost::shared_ptr<GameResources>& resources = resources_;
@@ -222,7 +225,8 @@ void SVOptionsScreenControl::on_ok()
     options_config::sfx_volume.set(static_cast<unsigned>(std::min(sfx_value_, 100)));
     options_config::music_volume.set(static_cast<unsigned>(std::min(music_value_, 100)));
     if (Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get()) {
-        app->SwitchScreenMode(!options_config::full_screen.get(), options_config::acceleration_3d.get(), false);
+        app->SwitchScreenMode(!options_config::full_screen.get(), options_config::acceleration_3d.get(),
+                              false);
         app->SetCustomCursorsEnabled(options_config::custom_cursor.get());
     }
     finished_ = true;
@@ -258,8 +262,8 @@ void SVOptionsScreenControl::on_draw(Kiln::Graphics* graphics)
         return;
     if (background_)
         kiln::draw_image(background_, graphics, 0, 0);
-    for (const auto* text :
-         {title_text_.get(), sfx_text_.get(), music_text_.get(), full_screen_text_.get(), custom_cursor_text_.get()})
+    for (const auto* text : {title_text_.get(), sfx_text_.get(), music_text_.get(), full_screen_text_.get(),
+                             custom_cursor_text_.get()})
         if (text->spot())
             text->spot()->on_draw(*graphics);
 }

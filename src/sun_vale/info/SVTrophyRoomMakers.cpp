@@ -15,8 +15,8 @@
 
 namespace orvel::kiln_game::sun_vale {
 
-boost::shared_ptr<SVTrophyRoomScreenControl> make_sv_trophy_room(logic::BaseScene& scene,
-                                                                 const std::vector<Trophies::Trophy>& trophies)
+boost::shared_ptr<SVTrophyRoomScreenControl>
+make_sv_trophy_room(logic::BaseScene& scene, const std::vector<Trophies::Trophy>& trophies)
 {
     auto* town = dynamic_cast<Scene*>(&scene);
     if (!town)
@@ -56,7 +56,8 @@ void TrophyRoomHomeView::set_close_callback(const boost::function<void()>& callb
 }
 
 boost::shared_ptr<TrophyRoomScreenControl>
-TrophyRoomTaskWindowMakers::make_trophy_room(logic::BaseScene& scene, const std::vector<Trophies::Trophy>& trophies)
+TrophyRoomTaskWindowMakers::make_trophy_room(logic::BaseScene& scene,
+                                             const std::vector<Trophies::Trophy>& trophies)
 {
     return make_sv_trophy_room(scene, trophies);
 }

@@ -17,8 +17,8 @@ class SVTrophyRoomScreenControl;
 
 // The room with the trophies given; an empty pointer for a scene that is
 // not the first layer's town.
-boost::shared_ptr<SVTrophyRoomScreenControl> make_sv_trophy_room(logic::BaseScene& scene,
-                                                                 const std::vector<Trophies::Trophy>& trophies);
+boost::shared_ptr<SVTrophyRoomScreenControl>
+make_sv_trophy_room(logic::BaseScene& scene, const std::vector<Trophies::Trophy>& trophies);
 
 // The home's view of a browsing room: a full-window frame holding the room,
 // closed once the room has faded out.

@@ -77,7 +77,8 @@ void trophy_room_read_texts(SVTrophyRoomScreenControl::TaskTexts& texts)
     for (const pugi::xml_node& place : places.children()) {
         if (place.type() != pugi::node_element)
             continue;
-        std::vector<std::wstring>& phrases = texts.place_phrases[trophy_room_trailing_number(place.name()) - 1];
+        std::vector<std::wstring>& phrases =
+            texts.place_phrases[trophy_room_trailing_number(place.name()) - 1];
         for (const pugi::xml_attribute& attribute : place.attributes())
             phrases.push_back(orvel::kiln::xml::from_utf8(attribute.value()));
     }
@@ -109,32 +110,33 @@ bool SVTrophyRoomScreenControl::plain_voice_name(const std::string& name)
            name.find("..") == std::string::npos;
 }
 
-SVTrophyRoomScreenControl::SVTrophyRoomScreenControl(const std::vector<Trophies::Trophy>& trophies,
-                                                     const boost::shared_ptr<orvel::kiln::AnimationLoader>& animations,
-                                                     const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
-                                                     const boost::shared_ptr<orvel::kiln::FontLoader>& fonts,
-                                                     const boost::shared_ptr<Kiln::Image>& hero_image,
-                                                     const std::string& hero_set)
-    : trophies_(trophies), animations_(animations), images_(images), fonts_(fonts), path_(game_screen_path("trophies"))
+SVTrophyRoomScreenControl::SVTrophyRoomScreenControl(
+    const std::vector<Trophies::Trophy>& trophies,
+    const boost::shared_ptr<orvel::kiln::AnimationLoader>& animations,
+    const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
+    const boost::shared_ptr<orvel::kiln::FontLoader>& fonts, const boost::shared_ptr<Kiln::Image>& hero_image,
+    const std::string& hero_set)
+    : trophies_(trophies), animations_(animations), images_(images), fonts_(fonts),
+      path_(game_screen_path("trophies"))
 {
     using orvel::properties::make_value_updater;
     exit_button_ = boost::make_shared<gui::ButtonWithSpots>();
     arrive_ = std::make_unique<MoveControlsController>("root/common/arrive_controllers/exit_button",
                                                        trophy_room_manager);
     holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(
-        this, path_, orvel::math::Point2<int>(0, 0), orvel::math::Dimensions2<int>(window_width(), window_height()),
-        trophy_room_manager);
+        this, path_, orvel::math::Point2<int>(0, 0),
+        orvel::math::Dimensions2<int>(window_width(), window_height()), trophy_room_manager);
     folder_ = holder_->value("folder", folder_, make_value_updater(&folder_));
     time_to_first_talk_ = holder_->float_value("time_to_first_talk", time_to_first_talk_,
-                                         make_value_updater(&time_to_first_talk_));
+                                               make_value_updater(&time_to_first_talk_));
     time_to_end_first_talk_ = holder_->float_value("time_to_end_first_talk", time_to_end_first_talk_,
-                                             make_value_updater(&time_to_end_first_talk_));
+                                                   make_value_updater(&time_to_end_first_talk_));
     time_to_second_talk_ = holder_->float_value("time_to_second_talk", time_to_second_talk_,
-                                          make_value_updater(&time_to_second_talk_));
+                                                make_value_updater(&time_to_second_talk_));
     time_to_end_second_talk_ = holder_->float_value("time_to_end_second_talk", time_to_end_second_talk_,
-                                              make_value_updater(&time_to_end_second_talk_));
+                                                    make_value_updater(&time_to_end_second_talk_));
     time_to_show_trophy_ = holder_->float_value("time_to_show_trophy", time_to_show_trophy_,
-                                          make_value_updater(&time_to_show_trophy_));
+                                                make_value_updater(&time_to_show_trophy_));
     show_scale_k_ = holder_->float_value("show_scale_k", show_scale_k_, make_value_updater(&show_scale_k_));
     show_alpha_k_ = holder_->float_value("show_alpha_k", show_alpha_k_, make_value_updater(&show_alpha_k_));
     hide_scale_k_ = holder_->float_value("hide_scale_k", hide_scale_k_, make_value_updater(&hide_scale_k_));
@@ -183,7 +185,8 @@ SVTrophyRoomScreenControl::~SVTrophyRoomScreenControl()
     end_voice(second_voice_);
 }
 
-SVTrophyRoomScreenControl::Player SVTrophyRoomScreenControl::load_player(const std::string& name, bool at_end) const
+SVTrophyRoomScreenControl::Player SVTrophyRoomScreenControl::load_player(const std::string& name,
+                                                                         bool at_end) const
 {
     if (!animations_)
         return {};
@@ -261,8 +264,8 @@ void SVTrophyRoomScreenControl::end_voice(Voice& voice)
     voice = Voice();
 }
 
-void SVTrophyRoomScreenControl::hold_clock(const boost::shared_ptr<gui::SpotsPanel>& panel, Voice& voice, float end,
-                                           float seconds)
+void SVTrophyRoomScreenControl::hold_clock(const boost::shared_ptr<gui::SpotsPanel>& panel, Voice& voice,
+                                           float end, float seconds)
 {
     if (!panel || voice.handle == 0)
         return;
@@ -330,8 +333,8 @@ void SVTrophyRoomScreenControl::run_ceremony(float seconds)
             // The name comes from the saved game: only a plain one may name
             // a file.
             if (plain_voice_name(new_trophy_->task_set))
-                start_voice(second_voice_,
-                            "data_" + current_language() + "/voices/trophy_room/tasks/" + new_trophy_->task_set);
+                start_voice(second_voice_, "data_" + current_language() + "/voices/trophy_room/tasks/" +
+                                               new_trophy_->task_set);
         }
     }
     if (second_panel_ && clock_ >= time_to_end_second_talk_) {

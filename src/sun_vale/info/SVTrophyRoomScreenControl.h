@@ -141,7 +141,8 @@ private:
     void start_voice(Voice& voice, const std::string& path);
     void end_voice(Voice& voice);
     void hold_clock(const boost::shared_ptr<gui::SpotsPanel>& panel, Voice& voice, float end, float seconds);
-    boost::shared_ptr<gui::SpotsPanel> make_text_panel(const std::string& spot, const std::wstring& text) const;
+    boost::shared_ptr<gui::SpotsPanel> make_text_panel(const std::string& spot,
+                                                       const std::wstring& text) const;
     void run_ceremony(float seconds);
     void show_exit_button();
     void update_hover_and_tooltip(float seconds);

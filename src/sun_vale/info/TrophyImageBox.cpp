@@ -9,8 +9,8 @@
 namespace orvel::kiln_game::sun_vale {
 
 boost::shared_ptr<Kiln::MemoryImage> make_image_box(const orvel::math::Dimensions2<int>& size,
-                                                    const orvel::math::Vector2<int>& offset, Kiln::Image* picture,
-                                                    float scale)
+                                                    const orvel::math::Vector2<int>& offset,
+                                                    Kiln::Image* picture, float scale)
 {
     if (size.width <= 0 || size.height <= 0)
         return {};

@@ -18,7 +18,7 @@ namespace orvel::kiln_game::sun_vale {
 // empty size gives an empty pointer; a missing picture leaves the box
 // transparent.
 boost::shared_ptr<Kiln::MemoryImage> make_image_box(const orvel::math::Dimensions2<int>& size,
-                                                    const orvel::math::Vector2<int>& offset, Kiln::Image* picture,
-                                                    float scale);
+                                                    const orvel::math::Vector2<int>& offset,
+                                                    Kiln::Image* picture, float scale);
 
 } // namespace orvel::kiln_game::sun_vale

@@ -35,12 +35,8 @@ float trophy_tip_clamp(float value)
 TrophyTooltipRenderable::TrophyTooltipRenderable(const boost::shared_ptr<Kiln::Image>& picture,
                                                  const std::string& trophy_name, float show_scale_k,
                                                  float show_alpha_k, float hide_scale_k, float hide_alpha_k)
-    : picture_(picture),
-      trophy_name_(trophy_name),
-      show_scale_k_(show_scale_k),
-      show_alpha_k_(show_alpha_k),
-      hide_scale_k_(hide_scale_k),
-      hide_alpha_k_(hide_alpha_k)
+    : picture_(picture), trophy_name_(trophy_name), show_scale_k_(show_scale_k), show_alpha_k_(show_alpha_k),
+      hide_scale_k_(hide_scale_k), hide_alpha_k_(hide_alpha_k)
 {
 }
 
@@ -97,9 +93,9 @@ boost::shared_ptr<Kiln::Image> create_tooltip_info(const Trophies::Trophy& troph
     if (trophy.place > 2) {
         orvel::TextParams params;
         params.set_int(L"%place%", trophy.place + 1);
-        spots.add_spot(gui::make_spots_panel_text_spot(
-            screen_text("root/trophy_room/places/@tooltip_info_text", params), path + "/place", trophy_tip_manager,
-            fonts));
+        spots.add_spot(
+            gui::make_spots_panel_text_spot(screen_text("root/trophy_room/places/@tooltip_info_text", params),
+                                            path + "/place", trophy_tip_manager, fonts));
     } else {
         boost::shared_ptr<Kiln::Image> medal;
         if (images)
@@ -109,7 +105,8 @@ boost::shared_ptr<Kiln::Image> create_tooltip_info(const Trophies::Trophy& troph
     const int gap = node.int_value("description_offset_y", 20);
     int y = 0;
     for (const std::wstring& line : trophy.task_texts) {
-        const auto text = gui::make_spots_panel_text_spot(line, path + "/description", trophy_tip_manager, fonts);
+        const auto text =
+            gui::make_spots_panel_text_spot(line, path + "/description", trophy_tip_manager, fonts);
         const auto check = gui::make_spots_panel_image_spot(path + "/check", trophy_tip_manager, images);
         orvel::math::Dimensions2<int> size;
         text->dimensions(size);

@@ -163,8 +163,8 @@ struct TrophyRoom
             picture->Create(20, 40);
             hero = picture;
         }
-        return boost::make_shared<ScriptedTrophyRoom>(trophies, animations, boost::make_shared<TrophyRoomImages>(),
-                                                      nullptr, hero, "boy");
+        return boost::make_shared<ScriptedTrophyRoom>(
+            trophies, animations, boost::make_shared<TrophyRoomImages>(), nullptr, hero, "boy");
     }
 
     // The clock's steps of `step` seconds until `until`.
@@ -191,7 +191,8 @@ TEST(SVTrophyRoom, BrowsingAnEmptyListShowsTheRoomAndTheExitAtOnce)
     const auto room = test.make({});
     EXPECT_TRUE(room->has_painting());
     EXPECT_TRUE(room->trophy_animations().empty());
-    EXPECT_EQ(room->exit_button().position(), (orvel::math::Point2<int>(500, 480))) << "waits below the window";
+    EXPECT_EQ(room->exit_button().position(), (orvel::math::Point2<int>(500, 480)))
+        << "waits below the window";
     room->on_update(0.1f);
     EXPECT_FALSE(room->ceremony());
     EXPECT_TRUE(trophy_room_exit_moving_or_shown(*room));
@@ -204,8 +205,8 @@ TEST(SVTrophyRoom, BrowsingAnEmptyListShowsTheRoomAndTheExitAtOnce)
 TEST(SVTrophyRoom, TheTrophiesStandAtTheirEndInListOrder)
 {
     TrophyRoom test;
-    const auto room = test.make({trophy_room_trophy("set_2", 1), trophy_room_trophy("nothing", 0),
-                                 trophy_room_trophy("set_1", 0)});
+    const auto room = test.make(
+        {trophy_room_trophy("set_2", 1), trophy_room_trophy("nothing", 0), trophy_room_trophy("set_1", 0)});
     ASSERT_EQ(room->trophy_animations().size(), 2u) << "a trophy without animation is left out";
     EXPECT_EQ(room->trophy_animations()[0].first, "set_2");
     EXPECT_EQ(room->trophy_animations()[1].first, "set_1");
@@ -229,10 +230,11 @@ TEST(SVTrophyRoom, TheCeremonyFollowsItsDefaultTimelineWithoutVoices)
         bool exit;
     };
     const Step steps[] = {
-        {2.75f, false, false, false, false}, {3.0f, false, true, false, false},  {4.75f, false, true, false, false},
-        {5.0f, true, true, false, false},    {9.75f, true, true, false, false},  {10.0f, true, false, false, false},
-        {10.75f, true, false, false, false}, {11.0f, true, false, true, false},  {29.75f, true, false, true, false},
-        {30.0f, true, false, false, true},
+        {2.75f, false, false, false, false}, {3.0f, false, true, false, false},
+        {4.75f, false, true, false, false},  {5.0f, true, true, false, false},
+        {9.75f, true, true, false, false},   {10.0f, true, false, false, false},
+        {10.75f, true, false, false, false}, {11.0f, true, false, true, false},
+        {29.75f, true, false, true, false},  {30.0f, true, false, false, true},
     };
     for (const Step& s : steps) {
         TrophyRoom::run(*room, s.at);
@@ -321,8 +323,8 @@ TEST(SVTrophyRoom, OnlyAPlainTrophyNameNamesAVoice)
         const char* name;
         bool voice;
     };
-    for (const Case c : {Case{"set_1", true}, Case{"../../secret", false}, Case{"a/b", false}, Case{"a\\b", false},
-                         Case{"a..b", false}}) {
+    for (const Case c : {Case{"set_1", true}, Case{"../../secret", false}, Case{"a/b", false},
+                         Case{"a\\b", false}, Case{"a..b", false}}) {
         const auto room = test.make({});
         room->set_new_trophy(trophy_room_trophy(c.name, 9));
         TrophyRoom::run(*room, 11.0f);
@@ -415,7 +417,8 @@ TEST(SVTrophyRoom, TheExitFadesTheRoomOutInOneSecondAndReportsItClosed)
     room->on_exit_pressed();
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(room->closing());
-    EXPECT_TRUE(room->exit_controller().is_hiding("exit_button") || room->exit_controller().is_hidden("exit_button"));
+    EXPECT_TRUE(room->exit_controller().is_hiding("exit_button") ||
+                room->exit_controller().is_hidden("exit_button"));
     room->on_update(0.5f);
     EXPECT_FLOAT_EQ(room->fade(), 0.5f);
     EXPECT_FALSE(room->closed());

@@ -120,7 +120,8 @@ TEST(TrophyTooltip, IsDrawnGrownAtItsPlaceAndFromThePointerWhileGrowing)
     }
     const std::uint32_t* bits = target->GetBits();
     // Opaque and red within the drawing's rounding.
-    EXPECT_EQ(bits[0 * w + (w - 20)] & 0xfff00000u, 0xfff00000u) << "the right side touches the window's edge";
+    EXPECT_EQ(bits[0 * w + (w - 20)] & 0xfff00000u, 0xfff00000u)
+        << "the right side touches the window's edge";
     EXPECT_EQ(bits[9 * w + (w - 1)] & 0xfff00000u, 0xfff00000u);
     EXPECT_EQ(bits[0 * w + (w - 21)] >> 24, 0u);
     EXPECT_EQ(bits[10 * w + (w - 1)] >> 24, 0u);
@@ -149,8 +150,9 @@ TEST(TrophyTooltip, ThePictureShowsTheMedalOrThePlaceAndACheckPerLine)
         std::int32_t place;
         const char* medal; // "" when the place text stands instead
     };
-    for (const Case c : {Case{0, "gui/windows/trophies/medals/medal_1"}, Case{1, "gui/windows/trophies/medals/medal_2"},
-                         Case{2, "gui/windows/trophies/medals/medal_3"}, Case{3, ""}}) {
+    for (const Case c :
+         {Case{0, "gui/windows/trophies/medals/medal_1"}, Case{1, "gui/windows/trophies/medals/medal_2"},
+          Case{2, "gui/windows/trophies/medals/medal_3"}, Case{3, ""}}) {
         auto images = boost::make_shared<TrophyTipImages>();
         images->pictures["check"] = trophy_tip_picture(8, 8, 0xff00ff00u);
         if (*c.medal)

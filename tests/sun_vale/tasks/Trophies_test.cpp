@@ -18,7 +18,8 @@ namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;
 
-sv::Trophies::Trophy trophies_make(const std::string& name, std::int32_t place, std::vector<std::wstring> lines)
+sv::Trophies::Trophy trophies_make(const std::string& name, std::int32_t place,
+                                   std::vector<std::wstring> lines)
 {
     sv::Trophies::Trophy trophy;
     trophy.task_set = name;
@@ -76,8 +77,7 @@ TEST(Trophies, AnEmptyListIsTwoZeroWords)
 TEST(Trophies, AListRoundTripsInsideTheTasksBlock)
 {
     const std::vector<sv::Trophies::Trophy> list{trophies_make("set_1", 2, {L"Sleep", L"Eat \u0444"}),
-                                                 trophies_make("set_2", 0, {}),
-                                                 trophies_make("", -1, {L""})};
+                                                 trophies_make("set_2", 0, {}), trophies_make("", -1, {L""})};
     const std::string bytes = trophies_block([&](orvel::io::OStream& out) { sv::write_trophies(out, list); });
     sv::TasksSceneObject tasks;
     ASSERT_TRUE(trophies_read_block(tasks, bytes));
@@ -119,10 +119,8 @@ TEST(Trophies, DamagedCountsFailTheStreamAndKeepWhatWasRead)
         std::size_t kept;
     };
     const Case cases[] = {
-        {"huge trophy count", 0x7ffffff0, 1, 0},
-        {"escaped huge trophy count", -2, 1, 0},
-        {"negative trophy count", -5, 1, 0},
-        {"huge line count", 2, 0x40000000, 1},
+        {"huge trophy count", 0x7ffffff0, 1, 0}, {"escaped huge trophy count", -2, 1, 0},
+        {"negative trophy count", -5, 1, 0},     {"huge line count", 2, 0x40000000, 1},
         {"negative line count", 2, -7, 1},
     };
     for (const Case& c : cases) {
@@ -150,7 +148,8 @@ TEST(Trophies, DamagedCountsFailTheStreamAndKeepWhatWasRead)
 TEST(Trophies, AStreamCutInsideARecordKeepsTheWholeOnes)
 {
     std::string bytes = trophies_block([](orvel::io::OStream& out) {
-        sv::write_trophies(out, {trophies_make("set_1", 0, {L"a"}), trophies_make("set_2", 1, {L"bb", L"cc"})});
+        sv::write_trophies(out,
+                           {trophies_make("set_1", 0, {L"a"}), trophies_make("set_2", 1, {L"bb", L"cc"})});
     });
     bytes.resize(bytes.size() - 6);
     sv::TasksSceneObject tasks;
@@ -161,8 +160,8 @@ TEST(Trophies, AStreamCutInsideARecordKeepsTheWholeOnes)
 
 TEST(Trophies, FindTakesTheFirstExactName)
 {
-    const std::vector<sv::Trophies::Trophy> list{trophies_make("set_10", 0, {}), trophies_make("set_1", 1, {}),
-                                                 trophies_make("set_1", 2, {})};
+    const std::vector<sv::Trophies::Trophy> list{
+        trophies_make("set_10", 0, {}), trophies_make("set_1", 1, {}), trophies_make("set_1", 2, {})};
     const sv::Trophies::Trophy* found = sv::find_trophy(list, "set_1");
     ASSERT_TRUE(found);
     EXPECT_EQ(found, &list[1]);
