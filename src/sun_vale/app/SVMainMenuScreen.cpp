@@ -14,6 +14,7 @@
 #include "orvel_kiln_gui/widgets/StringPushButton.h"
 #include "sun_vale/app/LayerLogChannels.h"
 #include "sun_vale/app/NewOrContinueGameScreen.h"
+#include "sun_vale/app/SVOptionsScreenControl.h"
 
 #include <boost/make_shared.hpp>
 
@@ -47,6 +48,7 @@ SVMainMenuScreen::SVMainMenuScreen(gui::GameScreenSystem& system) : system_(syst
 SVMainMenuScreen::~SVMainMenuScreen()
 {
     question_.reset();
+    options_.reset();
     buttons_.clear();
     if (skin_group_loaded_)
         if (kiln::Skin* skin = kiln::Skin::instance())
@@ -70,6 +72,7 @@ void SVMainMenuScreen::build_menu(kiln::Control& menu)
     }
     add_button(menu, "new_game", [this] { ask_new_or_continue(); });
     add_button(menu, "continue", [this] { continue_game(); });
+    add_button(menu, "options", [this] { open_options(); });
     add_button(menu, "exit", [this] { exit_game(); });
 }
 
@@ -206,9 +209,29 @@ void SVMainMenuScreen::ask_new_or_continue()
     question_->set_position({(area.width - size.width) / 2, (area.height - size.height) / 2});
 }
 
+void SVMainMenuScreen::open_options()
+{
+    if (options_ || question_)
+        return;
+    GameSession* game_session = session();
+    options_ = std::make_unique<SVOptionsScreenControl>(
+        game_session ? game_session->game().get() : nullptr,
+        game_session ? game_session->game_resources() : boost::shared_ptr<GameResources>());
+    kiln::Control& menu = menu_control();
+    menu.attach(options_.get());
+    const auto area = menu.dimensions();
+    const auto size = options_->dimensions();
+    options_->set_position({(area.width - size.width) / 2, (area.height - size.height) / 2});
+}
+
 void SVMainMenuScreen::on_calculate()
 {
     gui::BaseMainMenuScreen::on_calculate();
+    // Dropped here, never inside its own button's callback.
+    if (options_ && options_->finished()) {
+        options_->detach();
+        options_.reset();
+    }
     if (!question_ || question_->choice() == NewOrContinueGameScreen::none)
         return;
     const std::int32_t answer = question_->choice();

@@ -31,6 +31,7 @@ namespace orvel::kiln_game::sun_vale {
 
 class GameSession;
 class NewOrContinueGameScreen;
+class SVOptionsScreenControl;
 
 class SVMainMenuScreen : public gui::BaseMainMenuScreen
 {
@@ -62,6 +63,10 @@ public:
     // Acts on the question's answer once there is one and closes it.
     void on_calculate() override;
     NewOrContinueGameScreen* question() const { return question_.get(); }
+    // Opens the options window over the menu; it is dropped at the next
+    // calculation after it finished.
+    void open_options();
+    SVOptionsScreenControl* options() const { return options_.get(); }
     // Closes the menu; with an empty screen stack the program ends.
     void exit_game();
     bool has_saved_game() const;
@@ -77,6 +82,7 @@ private:
     std::vector<std::pair<std::string, std::unique_ptr<kiln::StringPushButton>>> buttons_;
     bool skin_group_loaded_ = false;
     std::unique_ptr<NewOrContinueGameScreen> question_;
+    std::unique_ptr<SVOptionsScreenControl> options_;
 };
 
 } // namespace orvel::kiln_game::sun_vale

@@ -4,6 +4,7 @@
 #include "game/logic/GameScreenParts.h"
 #include "sun_vale/app/GameMenuScreenControl.h"
 #include "sun_vale/app/HighScores.h"
+#include "sun_vale/app/SVOptionsScreenControl.h"
 #include "sun_vale/app/SunValeIntro.h"
 #include "sun_vale/catalogues/CataloguePickerMaker.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
@@ -18,6 +19,7 @@
 #include "sun_vale/info/SVLayerControlMakers.h"
 #include "sun_vale/info/SVTaskWindowMakers.h"
 #include "sun_vale/info/StatScreenControl.h"
+#include "sun_vale/info/SVTrophyRoomMakers.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/LoadingProgressRenderable.h"
@@ -43,6 +45,7 @@ void install_game_layer_hooks()
         return boost::make_shared<SunValeIntro>(parent);
     };
     install_game_menu_maker();
+    install_options_maker();
     install_subject_image_hooks();
     install_clothing_set_callback();
     install_catalogue_picker_maker();
@@ -57,6 +60,7 @@ void install_game_layer_hooks()
     install_task_window_makers();
     install_layer_control_makers();
     install_stat_screen_maker();
+    install_trophy_room_makers();
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -1,6 +1,8 @@
 #include "sun_vale/info/SVTaskWindowMakers.h"
 
 #include "sun_vale/info/SVTaskWinnerScreenControl.h"
+#include "sun_vale/info/SVTrophyRoomMakers.h"
+#include "sun_vale/info/SVTrophyRoomScreenControl.h"
 #include "sun_vale/info/TaskProgressScreenControl.h"
 #include "sun_vale/info/TasksScreenControl.h"
 #include "sun_vale/scene/Scene.h"
@@ -31,6 +33,12 @@ boost::shared_ptr<TaskWinnerScreenControl> SVTaskWindowMakers::make_task_winner_
     if (!town)
         return {};
     return boost::make_shared<SVTaskWinnerScreenControl>(*town);
+}
+
+boost::shared_ptr<TrophyRoomScreenControl>
+SVTaskWindowMakers::make_trophy_room(logic::BaseScene& scene, const std::vector<Trophies::Trophy>& trophies)
+{
+    return make_sv_trophy_room(scene, trophies);
 }
 
 void install_task_window_makers()

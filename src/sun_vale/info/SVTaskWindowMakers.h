@@ -13,6 +13,8 @@ public:
     boost::shared_ptr<orvel::kiln::Control> make_tasks_screen(logic::BaseScene& scene) override;
     boost::shared_ptr<orvel::kiln::Control> make_task_progress_screen(logic::BaseScene& scene) override;
     boost::shared_ptr<TaskWinnerScreenControl> make_task_winner_screen(logic::BaseScene& scene) override;
+    boost::shared_ptr<TrophyRoomScreenControl>
+    make_trophy_room(logic::BaseScene& scene, const std::vector<Trophies::Trophy>& trophies) override;
 };
 
 // Installs SVTaskWindowMakers as the process's task window makers.

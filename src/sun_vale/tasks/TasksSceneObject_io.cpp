@@ -30,16 +30,7 @@ void TasksSceneObject::write(orvel::io::OStream& stream) const
         stream.write_float(days);
     stream.write_bool(rewards_given_);
     stream.write_bool(start_pending_);
-    stream.write_raw32(std::int32_t{0});
-    stream.write_raw32(static_cast<std::int32_t>(trophies_.size()));
-    for (const Trophies::Trophy& trophy : trophies_) {
-        stream.write_raw32(std::int32_t{0});
-        stream.write_string(trophy.task_set);
-        stream.write_raw32(trophy.place);
-        stream.write_raw32(static_cast<std::int32_t>(trophy.task_texts.size()));
-        for (const std::wstring& text : trophy.task_texts)
-            stream.write_wstring(text);
-    }
+    write_trophies(stream, trophies_);
     stream.write_bool(final_set_reached_);
 }
 
@@ -91,24 +82,8 @@ void TasksSceneObject::read(orvel::io::IStream& stream)
     if (version >= 5) {
         std::int32_t block_version = 0;
         stream.read_raw32(block_version);
-        trophies_.clear();
-        count = stream.read_count();
-        for (std::int32_t i = 0; i < count && stream.good(); ++i) {
-            std::int32_t reserved = 0;
-            Trophies::Trophy trophy;
-            stream.read_raw32(reserved);
-            stream.read_string(trophy.task_set);
-            stream.read_raw32(trophy.place);
-            const std::int32_t texts = stream.read_count();
-            for (std::int32_t t = 0; t < texts && stream.good(); ++t) {
-                std::wstring text;
-                stream.read_wstring(text);
-                if (stream.good())
-                    trophy.task_texts.push_back(text);
-            }
-            if (stream.good())
-                trophies_.push_back(trophy);
-        }
+        // The trophy list's leading word is this block's field.
+        read_trophies(stream, trophies_);
     }
     if (version >= 6)
         stream.read_bool(final_set_reached_);

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+namespace orvel::io {
+class IStream;
+class OStream;
+} // namespace orvel::io
+
 namespace orvel::kiln_game::sun_vale {
 
 struct TaskSetActivation
@@ -28,5 +33,21 @@ struct Trophy
 };
 
 } // namespace Trophies
+
+// The trophy list's saved form inside the tasks object's block: an int 0,
+// the count, then per trophy an int 0, the set name, the place and the
+// texts (a count, then the wide strings). write_trophies writes all of it;
+// read_trophies starts after the leading 0, which belongs to the owner's
+// block reader (it reads it among its own fields from version 5 on).
+// Reading empties the list, accepts the count form -2 (the count follows)
+// and checks every count against the bytes left before it drives the
+// loop, so a damaged count fails the stream instead of asking for room;
+// the trophies read whole before a failure stay in the list.
+void write_trophies(orvel::io::OStream& stream, const std::vector<Trophies::Trophy>& trophies);
+void read_trophies(orvel::io::IStream& stream, std::vector<Trophies::Trophy>& trophies);
+void write_trophy(orvel::io::OStream& stream, const Trophies::Trophy& trophy);
+
+// The first trophy whose set name is exactly `name`, or null.
+const Trophies::Trophy* find_trophy(const std::vector<Trophies::Trophy>& trophies, const std::string& name);
 
 } // namespace orvel::kiln_game::sun_vale

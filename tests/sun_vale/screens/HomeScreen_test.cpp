@@ -331,6 +331,8 @@ public:
 
 TEST(HomeScreen, TheTrophyRoomOpensModallyAndIsDroppedOnceClosed)
 {
+    // The layer's hooks, installed by tests before this one, made a real room.
+    sv::trophy_room_maker() = {};
     Home home;
     const auto screen = home.open();
     // No room installed: the button opens nothing.
