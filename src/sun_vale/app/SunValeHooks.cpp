@@ -11,6 +11,7 @@
 #include "sun_vale/duel/DuelSpells.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/MoveControlsSlider.h"
+#include "sun_vale/info/SpellHintRenderable.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/LoadingProgressRenderable.h"
@@ -43,6 +44,7 @@ void install_game_layer_hooks()
     install_loading_progress_renderable();
     install_duel_spell_maker();
     install_color_customizer_maker();
+    install_spell_hint_maker();
 }
 
 } // namespace orvel::kiln_game::sun_vale
