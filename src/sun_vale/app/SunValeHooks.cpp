@@ -8,6 +8,7 @@
 #include "sun_vale/catalogues/CataloguePickerMaker.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/characters/SubjectImageHooksInstall.h"
+#include "sun_vale/duel/DuelScreenControl2.h"
 #include "sun_vale/duel/DuelSpells.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/MoveControlsSlider.h"
@@ -45,6 +46,7 @@ void install_game_layer_hooks()
     install_duel_spell_maker();
     install_color_customizer_maker();
     install_spell_hint_maker();
+    install_duel_screen_maker();
 }
 
 } // namespace orvel::kiln_game::sun_vale
