@@ -10,6 +10,10 @@
 #include "game/gui/spots/SpotsPanelImageSpot.h"
 #include "game/logic/Game.h"
 #include "game/logic/SceneResourcesObject.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "orvel_kiln_gui/skin/ImageDrawing.h"
+#include "sun_vale/characters/SubjectImage.h"
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln/XmlText.h"
 #include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
@@ -103,6 +107,18 @@ DuelScreenControl2::DuelScreenControl2(Scene* scene_)
         background->set_animation(resources->animation("gui/windows/duel/background"));
         enemy_idle = std::make_unique<orvel::kiln::a3d::AnimationRender>();
         enemy_idle->set_animation(resources->animation("gui/windows/duel/enemy_idle"));
+    }
+
+    if (enemy_idle && enemy_idle->has_animation() && !opponent_name.empty()) {
+        SubjectImage& character = scene->character_generator.load_part_lists(opponent_name);
+        const auto& characters = scene->character_generator.characters();
+        const auto found = characters.find(opponent_name);
+        const std::string set = found != characters.end() ? found->second.set : std::string();
+        const orvel::math::Vector2<int> offset =
+            properties_.value(set + "_opponent_image_offset", orvel::math::Vector2<int>{0, 0});
+        const float scale = properties_.float_value(set + "_opponent_image_scale", 0.75f);
+        opponent_image = make_opponent_image(character.create_image().get(), offset, scale);
+        enemy_idle->set_texture_override("@character_texture", opponent_image);
     }
 
     attach(draw_spell.get());
@@ -352,6 +368,17 @@ void DuelScreenControl2::on_draw(Kiln::Graphics* graphics)
         hero_attacked_value->draw(graphics);
     if (opponent_attacked_value)
         opponent_attacked_value->draw(graphics);
+}
+
+boost::shared_ptr<Kiln::MemoryImage> make_opponent_image(Kiln::Image* character,
+                                                         const orvel::math::Vector2<int>& offset, float scale)
+{
+    auto image = boost::make_shared<Kiln::MemoryImage>();
+    image->Create(120, 140);
+    image->ClearBits();
+    Kiln::Graphics graphics(image.get());
+    orvel::kiln::draw_image_scaled_alpha(character, &graphics, offset.x, offset.y, 1.0f, scale, 0);
+    return image;
 }
 
 void install_duel_screen_maker()

@@ -29,8 +29,9 @@
 #include <vector>
 
 namespace Kiln {
+class Image;
 class MemoryImage;
-}
+} // namespace Kiln
 namespace orvel::kiln {
 class PropertyControlHolder;
 class Tooltip;
@@ -175,6 +176,11 @@ private:
     orvel::kiln::KilnPropertyHolder properties_;
     boost::shared_ptr<orvel::kiln::PropertyControlHolder> draw_spell_properties_;
 };
+
+// A cleared 120 x 140 picture with the character drawn at the offset, fully
+// opaque, at the scale: the opponent's figure in the duel's animations.
+boost::shared_ptr<Kiln::MemoryImage> make_opponent_image(Kiln::Image* character,
+                                                         const orvel::math::Vector2<int>& offset, float scale);
 
 // A damage number as shown over a side: "-" and the value rounded half away
 // from zero (12.5 shows -13, 0.4 shows -0).

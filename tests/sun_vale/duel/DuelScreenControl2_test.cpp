@@ -407,6 +407,23 @@ TEST(DuelScreen, ThePrizeIsPaidOnlyOnceTheResultBoxIsClosed)
     EXPECT_FLOAT_EQ(arena.hero->params.money, 100.0f);
 }
 
+TEST(DuelScreen, TheOpponentImageIsTheCharacterAtItsOffsetAndScale)
+{
+    const ArenaImage character = arena_image(10, 10, 0xffff0000u);
+    const ArenaImage image = sv::make_opponent_image(character.get(), {5, 7}, 2.0f);
+    ASSERT_EQ(image->GetWidth(), 120);
+    ASSERT_EQ(image->GetHeight(), 140);
+    const std::uint32_t* bits = image->GetBits();
+    EXPECT_EQ(bits[0] >> 24, 0u);
+    // Opaque red, give or take the scaled drawing's rounding.
+    for (const int at : {7 * 120 + 5, 26 * 120 + 24}) {
+        EXPECT_EQ(bits[at] >> 24, 255u);
+        EXPECT_GE((bits[at] >> 16) & 255u, 250u);
+        EXPECT_EQ(bits[at] & 0xffffu, 0u);
+    }
+    EXPECT_EQ(bits[28 * 120 + 26] >> 24, 0u);
+}
+
 TEST(DuelScreen, DamageNumbersRoundHalfAwayFromZero)
 {
     EXPECT_EQ(sv::attacked_value_text(12.5f), L"-13");

@@ -3,6 +3,7 @@
 // copies it draws (how grey, how often rebuilt) and the duel's hint maker.
 #include "sun_vale/info/SpellHintRenderable.h"
 
+#include "game/gui/common/ImageUtils.h"
 #include "kiln/graphics/MemoryImage.h"
 
 #include <boost/make_shared.hpp>
@@ -109,6 +110,14 @@ TEST(SpellHintRenderable, DrawsAGreyCopyRebuiltEveryFiveHundredths)
     half.rebuild_image();
     EXPECT_EQ(hint_test_pixel(half.image, 0), 0xffaa2b2bu);
     EXPECT_FLOAT_EQ(half.built_grey_amount, 0.5f);
+    // The same pixels as the shared greying, whatever the amount.
+    for (const float amount : {1.0f, 0.5f, 0.3f, 0.05f}) {
+        half.grey_amount = amount;
+        half.rebuild_image();
+        const auto shared = orvel::kiln_game::make_desaturated_image(half.picture.get(), amount);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(hint_test_pixel(half.image, i), shared->GetBits()[i]) << amount;
+    }
 
     int rebuilds = 0;
     sv::SpellHintRenderable counted(hint_test_picture(), 0.0f);
