@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -29,31 +30,44 @@ std::uint32_t hint_channel(std::uint32_t colour, std::uint32_t grey, float amoun
     return static_cast<std::uint32_t>(std::clamp(int(colour) + rounded, 0, 255));
 }
 
-// A memory picture is greyed straight from its pixel buffer (the reveal
-// rebuilds it about twenty times a second); any other kind of image goes
-// through the shared, locking version, which gives the same pixels.
-boost::shared_ptr<Kiln::Image> grey_copy(Kiln::Image* picture, float amount)
+// A memory picture is greyed straight from its pixel buffer into `reuse`
+// when that is a buffer of the same size that nobody else holds (the reveal
+// rebuilds about twenty times a second), else into a new one; any other
+// kind of image goes through the shared, locking version, which gives the
+// same pixels.
+boost::shared_ptr<Kiln::Image> grey_copy(Kiln::Image* picture, float amount, boost::shared_ptr<Kiln::Image> reuse)
 {
     auto* memory = dynamic_cast<Kiln::MemoryImage*>(picture);
     const std::uint32_t* from = memory ? memory->GetBits() : nullptr;
     if (!from)
         return orvel::kiln_game::make_desaturated_image(picture, amount);
     const int width = memory->GetWidth(), height = memory->GetHeight();
-    auto out = boost::make_shared<Kiln::MemoryImage>();
-    out->Create(width, height);
+    boost::shared_ptr<Kiln::MemoryImage> out = boost::dynamic_pointer_cast<Kiln::MemoryImage>(reuse);
+    reuse.reset();
+    if (!out || out.get() == memory || out.use_count() != 1 || out->GetWidth() != width ||
+        out->GetHeight() != height) {
+        out = boost::make_shared<Kiln::MemoryImage>();
+        out->Create(width, height);
+    }
     std::uint32_t* to = out->GetBits();
     if (!to)
         return out;
     const std::size_t count = std::size_t(width) * std::size_t(height);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t p = from[i];
-        const std::uint32_t r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-        const auto grey = static_cast<std::uint32_t>(float(r + g + b) / 3.0f + 0.5f);
-        if (amount == 1.0f)
+    if (amount == 1.0f) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t p = from[i];
+            const auto grey =
+                static_cast<std::uint32_t>(float(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3.0f + 0.5f);
             to[i] = (p & 0xff000000u) | (grey << 16) | (grey << 8) | grey;
-        else
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t p = from[i];
+            const std::uint32_t r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+            const auto grey = static_cast<std::uint32_t>(float(r + g + b) / 3.0f + 0.5f);
             to[i] = (p & 0xff000000u) | (hint_channel(r, grey, amount) << 16) | (hint_channel(g, grey, amount) << 8) |
                     hint_channel(b, grey, amount);
+        }
     }
     out->MarkBitsChanged();
     return out;
@@ -72,7 +86,7 @@ void SpellHintRenderable::rebuild_image()
     if (grey_amount == 0.0f || !picture)
         image = picture;
     else
-        image = grey_copy(picture.get(), grey_amount);
+        image = grey_copy(picture.get(), grey_amount, std::move(image));
     built_grey_amount = grey_amount;
 }
 

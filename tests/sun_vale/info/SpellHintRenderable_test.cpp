@@ -119,6 +119,14 @@ TEST(SpellHintRenderable, DrawsAGreyCopyRebuiltEveryFiveHundredths)
             EXPECT_EQ(hint_test_pixel(half.image, i), shared->GetBits()[i]) << amount;
     }
 
+    // A copy nobody else holds is refilled in place, with the new pixels.
+    sv::SpellHintRenderable reused(hint_test_picture(), 0.0f);
+    reused.active = true;
+    const Kiln::Image* first = reused.image.get();
+    reused.update(0.5f);
+    EXPECT_EQ(reused.image.get(), first);
+    EXPECT_EQ(hint_test_pixel(reused.image, 0), 0xffaa2b2bu);
+
     int rebuilds = 0;
     sv::SpellHintRenderable counted(hint_test_picture(), 0.0f);
     counted.active = true;
