@@ -8,6 +8,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -21,13 +22,17 @@ float unit_clamp(float value)
     return std::clamp(value, 0.0f, 1.0f);
 }
 
-// The colour moved toward the grey by the amount, rounded half away from
-// zero; the amounts a hint uses keep it within the channel's range.
-std::uint32_t hint_channel(std::uint32_t colour, std::uint32_t grey, float amount)
+// The step toward the grey for every difference grey - colour (-255..255),
+// rounded half away from zero: the per-pixel work is then integer lookups.
+// With an amount in 0..1 a channel stays between its colour and the grey.
+std::array<int, 511> grey_steps(float amount)
 {
-    const float step = float(int(grey) - int(colour)) * amount;
-    const int rounded = static_cast<int>(step >= 0 ? step + 0.5f : step - 0.5f);
-    return static_cast<std::uint32_t>(std::clamp(int(colour) + rounded, 0, 255));
+    std::array<int, 511> steps{};
+    for (int d = -255; d <= 255; ++d) {
+        const float step = float(d) * amount;
+        steps[std::size_t(d + 255)] = static_cast<int>(step >= 0 ? step + 0.5f : step - 0.5f);
+    }
+    return steps;
 }
 
 // A memory picture is greyed straight from its pixel buffer into `reuse`
@@ -53,21 +58,16 @@ boost::shared_ptr<Kiln::Image> grey_copy(Kiln::Image* picture, float amount, boo
     if (!to)
         return out;
     const std::size_t count = std::size_t(width) * std::size_t(height);
-    if (amount == 1.0f) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint32_t p = from[i];
-            const auto grey =
-                static_cast<std::uint32_t>(float(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3.0f + 0.5f);
-            to[i] = (p & 0xff000000u) | (grey << 16) | (grey << 8) | grey;
-        }
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint32_t p = from[i];
-            const std::uint32_t r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-            const auto grey = static_cast<std::uint32_t>(float(r + g + b) / 3.0f + 0.5f);
-            to[i] = (p & 0xff000000u) | (hint_channel(r, grey, amount) << 16) | (hint_channel(g, grey, amount) << 8) |
-                    hint_channel(b, grey, amount);
-        }
+    const std::array<int, 511> steps = grey_steps(std::clamp(amount, 0.0f, 1.0f));
+    const auto moved = [&steps](std::uint32_t colour, std::uint32_t grey) {
+        return std::uint32_t(int(colour) + steps[std::size_t(int(grey) - int(colour) + 255)]);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = from[i];
+        const std::uint32_t r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+        // (r + g + b) / 3 to the nearest: a third is never a half.
+        const std::uint32_t grey = (r + g + b + 1) / 3;
+        to[i] = (p & 0xff000000u) | (moved(r, grey) << 16) | (moved(g, grey) << 8) | moved(b, grey);
     }
     out->MarkBitsChanged();
     return out;

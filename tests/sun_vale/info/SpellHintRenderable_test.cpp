@@ -119,6 +119,26 @@ TEST(SpellHintRenderable, DrawsAGreyCopyRebuiltEveryFiveHundredths)
             EXPECT_EQ(hint_test_pixel(half.image, i), shared->GetBits()[i]) << amount;
     }
 
+    // Every colour combination of a busy picture greys like the shared version.
+    auto busy = boost::make_shared<Kiln::MemoryImage>();
+    busy->Create(64, 64);
+    std::uint32_t state = 5;
+    for (int i = 0; i < 64 * 64; ++i) {
+        state = state * 1664525u + 1013904223u;
+        busy->GetBits()[i] = state;
+    }
+    busy->MarkBitsChanged();
+    for (const float amount : {1.0f, 0.95f, 0.5f, 0.25f, 0.05f}) {
+        sv::SpellHintRenderable grey(busy, 1.0f);
+        grey.grey_amount = amount;
+        grey.rebuild_image();
+        const auto shared = orvel::kiln_game::make_desaturated_image(busy.get(), amount);
+        int differing = 0;
+        for (int i = 0; i < 64 * 64; ++i)
+            differing += hint_test_pixel(grey.image, i) != shared->GetBits()[i];
+        EXPECT_EQ(differing, 0) << amount;
+    }
+
     // A copy nobody else holds is refilled in place, with the new pixels.
     sv::SpellHintRenderable reused(hint_test_picture(), 0.0f);
     reused.active = true;
