@@ -9,17 +9,20 @@
 #include "sun_vale/catalogues/CataloguePickerMaker.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/characters/SubjectImageHooksInstall.h"
+#include "sun_vale/duel/DuelScreenControl2.h"
 #include "sun_vale/duel/DuelSpells.h"
+#include "sun_vale/duel/OpponentSpellIconRenderable.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/MoveControlsSlider.h"
 #include "sun_vale/info/PrepareDuelScreenControl.h"
-#include "sun_vale/info/SpellsBookControl.h"
-#include "sun_vale/info/TeleportToBuildingRenderable.h"
-#include "sun_vale/info/UseSpellScreenControl.h"
 #include "sun_vale/info/SVLayerControlMakers.h"
 #include "sun_vale/info/SVTaskWindowMakers.h"
-#include "sun_vale/info/StatScreenControl.h"
 #include "sun_vale/info/SVTrophyRoomMakers.h"
+#include "sun_vale/info/SpellHintRenderable.h"
+#include "sun_vale/info/SpellsBookControl.h"
+#include "sun_vale/info/StatScreenControl.h"
+#include "sun_vale/info/TeleportToBuildingRenderable.h"
+#include "sun_vale/info/UseSpellScreenControl.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/LoadingProgressRenderable.h"
@@ -61,6 +64,9 @@ void install_game_layer_hooks()
     install_layer_control_makers();
     install_stat_screen_maker();
     install_trophy_room_makers();
+    install_spell_hint_maker();
+    install_duel_screen_maker();
+    install_opponent_spell_icon_maker();
 }
 
 } // namespace orvel::kiln_game::sun_vale

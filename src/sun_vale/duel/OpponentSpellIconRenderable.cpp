@@ -4,7 +4,10 @@
 #include "game/logic/SceneResourcesObject.h"
 #include "kiln/graphics/Image.h"
 #include "orvel_kiln_gui/skin/ImageDrawing.h"
+#include "sun_vale/map/OpponentSpellIconView.h"
 #include "sun_vale/scene/Scene.h"
+
+#include <boost/make_shared.hpp>
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -44,6 +47,41 @@ void OpponentSpellIconRenderable::on_update(float seconds)
 void OpponentSpellIconRenderable::on_draw(Kiln::Graphics* graphics)
 {
     orvel::kiln::draw_image_scaled_alpha(image.get(), graphics, x, y, alpha, scale, 0);
+}
+
+namespace {
+
+// The duel screen's view of the icon: its visible flag is `shown`.
+class OpponentSpellIconOnScreen : public OpponentSpellIcon
+{
+public:
+    OpponentSpellIconOnScreen(const std::string& spell, Scene& scene, float scale) : icon_(spell, scene, scale) {}
+    void update(float seconds) override { icon_.update(seconds); }
+    void draw(Kiln::Graphics* graphics) override { icon_.draw(graphics); }
+    void set_position(const orvel::math::Point2<int>& position) override
+    {
+        icon_.x = position.x;
+        icon_.y = position.y;
+    }
+    bool visible() const override { return icon_.shown; }
+    void fade_out() override { icon_.shown = false; }
+    float alpha() const override { return icon_.alpha; }
+    bool contains(const orvel::math::Point2<int>& point) const override { return icon_.inside(point); }
+
+private:
+    OpponentSpellIconRenderable icon_;
+};
+
+} // namespace
+
+void install_opponent_spell_icon_maker()
+{
+    opponent_spell_icon_maker() = [](const std::string& spell, Scene* scene,
+                                     float scale) -> boost::shared_ptr<OpponentSpellIcon> {
+        if (!scene)
+            return {};
+        return boost::make_shared<OpponentSpellIconOnScreen>(spell, *scene, scale);
+    };
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -41,4 +41,7 @@ public:
     float scale = 1.0f;
 };
 
+// Makes the duel screen show the opponent's spell with this renderable.
+void install_opponent_spell_icon_maker();
+
 } // namespace orvel::kiln_game::sun_vale

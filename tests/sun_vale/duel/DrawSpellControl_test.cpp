@@ -62,7 +62,10 @@ protected:
         control.dot = draw_image(4, 4, 0xff102030u);
         control.alpha = 1.0f;
         control.set_spells_book(book);
+        // These cases run without a hint, whatever the layer installed before.
+        sv::duel_spell_hint_maker() = {};
     }
+    ~DrawSpellTest() override { sv::duel_spell_hint_maker() = saved_hint_maker; }
     orvel::kiln::HandleResult send(const orvel::kiln::events::Event& event) { return control.handle(event); }
     bool press(int x, int y)
     {
@@ -86,6 +89,7 @@ protected:
         release();
     }
 
+    sv::DuelSpellHintMaker saved_hint_maker = sv::duel_spell_hint_maker();
     orvel::kiln::Input input;
     RecordingDrawControl control;
     boost::shared_ptr<DrawBook> book = boost::make_shared<DrawBook>();
