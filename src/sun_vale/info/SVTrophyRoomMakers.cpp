@@ -54,8 +54,6 @@ void TrophyRoomHomeView::set_close_callback(const boost::function<void()>& callb
     room_->set_on_close(callback);
 }
 
-boost::shared_ptr<TrophyRoomScreenControl>
-
 void install_trophy_room_makers()
 {
     trophy_room_maker() = [](Scene& scene) -> boost::shared_ptr<TrophyRoomView> {

@@ -7,6 +7,7 @@
 #include "sun_vale/hud/HudTown.h"
 
 #include "game/gui/spots/MessageBoxControl.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "orvel_kiln/ConfigValue.h"
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
