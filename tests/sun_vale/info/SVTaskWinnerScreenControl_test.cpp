@@ -212,7 +212,16 @@ TEST(SVTaskWinnerScreenControl, TheTasksObjectOpensItAfterAWonSetAndDropsItWhenF
 {
     WinnerWindowTown test;
     test.row = -2;
-    sv::set_task_window_makers(boost::make_shared<sv::SVTaskWindowMakers>());
+    // The layer's windows without the trophy room, which would follow.
+    struct WinnerWithoutRoom : sv::SVTaskWindowMakers
+    {
+        boost::shared_ptr<sv::TrophyRoomScreenControl>
+        make_trophy_room(orvel::kiln_game::logic::BaseScene&, const std::vector<sv::Trophies::Trophy>&) override
+        {
+            return {};
+        }
+    };
+    sv::set_task_window_makers(boost::make_shared<WinnerWithoutRoom>());
     test.town.tasks().current_tasks()[0]->set_complete(true);
     test.town.update();
     const auto window =
