@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace prepare_duel_test {
 
 namespace sv = orvel::kiln_game::sun_vale;
