@@ -11,6 +11,8 @@
 #include "kiln/graphics/TriangleRasterizer.h"
 #include "game/logic/AppFileLayout.h"
 #include "game/logic/SceneResourcesObject.h"
+#include "orvel_kiln/Config.h"
+#include "orvel_kiln/StartupConfigValues.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -18,6 +20,25 @@
 #include <string>
 
 namespace sun_vale_test {
+
+// Turns "debug/@design_mode" on or off while it lives, then puts it back.
+class DesignModeSwitch
+{
+public:
+    explicit DesignModeSwitch(bool on) : before_(orvel::kiln::startup_config::design_mode.get()) { set(on); }
+    ~DesignModeSwitch() { set(before_); }
+    DesignModeSwitch(const DesignModeSwitch&) = delete;
+    DesignModeSwitch& operator=(const DesignModeSwitch&) = delete;
+
+private:
+    static void set(bool on)
+    {
+        auto& value = orvel::kiln::startup_config::design_mode;
+        orvel::kiln::detail::config_set(*orvel::kiln::application_config(), value.key(), on);
+        value.load();
+    }
+    bool before_;
+};
 
 class LevelFolder
 {

@@ -38,22 +38,6 @@ public:
     int created = 0;
 };
 
-class DesignSwitch
-{
-public:
-    explicit DesignSwitch(bool on) : before_(orvel::kiln::startup_config::design_mode.get()) { set(on); }
-    ~DesignSwitch() { set(before_); }
-
-private:
-    static void set(bool on)
-    {
-        auto& value = orvel::kiln::startup_config::design_mode;
-        orvel::kiln::detail::config_set(*orvel::kiln::application_config(), value.key(), on);
-        value.load();
-    }
-    bool before_;
-};
-
 const char* const renderable_town_xml = R"(<root><scenes><town><objects>
     <house position="10; 20" deep_level="3" visible="false"/>
     <windmill><mill position="40; 50" deep_level="1"/></windmill>
@@ -146,7 +130,7 @@ TEST_F(RenderableSceneObjectTest, WithoutAPictureNothingIsAnnounced)
 
 TEST_F(RenderableSceneObjectTest, DesignModeShowsARedPlaceholderForAMissingPicture)
 {
-    DesignSwitch design(true);
+    sun_vale_test::DesignModeSwitch design(true);
     auto ghost = boost::make_shared<CreatedCounter>("ghost");
     scene->add_object(ghost);
     start();
@@ -165,7 +149,7 @@ TEST_F(RenderableSceneObjectTest, DesignModeShowsARedPlaceholderForAMissingPictu
 
 TEST_F(RenderableSceneObjectTest, DesignModeGivesTheHolderThePicturesSize)
 {
-    DesignSwitch design(true);
+    sun_vale_test::DesignModeSwitch design(true);
     auto house = boost::make_shared<RenderableSceneObject>("house");
     scene->add_object(house);
     start();

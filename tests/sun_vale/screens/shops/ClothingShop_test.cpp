@@ -16,6 +16,8 @@
 #include "sun_vale/screens/SNBuildingScreensFactory.h"
 #include "sun_vale/screens/shops/ClothingButtonsControl.h"
 
+#include "sun_vale/SunValeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,22 +88,6 @@ void clothing_panel_frame(sv::ClothingButtonsControl& panel, float seconds)
     panel.groups().on_update(seconds);
     panel.selected().on_update(seconds);
 }
-
-class ClothingDesignMode
-{
-public:
-    explicit ClothingDesignMode(bool on) : before_(orvel::kiln::startup_config::design_mode.get()) { set(on); }
-    ~ClothingDesignMode() { set(before_); }
-
-private:
-    static void set(bool on)
-    {
-        auto& value = orvel::kiln::startup_config::design_mode;
-        orvel::kiln::detail::config_set(*orvel::kiln::application_config(), value.key(), on);
-        value.load();
-    }
-    bool before_;
-};
 
 } // namespace
 
@@ -303,7 +289,7 @@ TEST(ClothingShop, ColouringPreviewsLiveAndCancelPutsTheColoursBack)
 
 TEST(ClothingShop, DesignModeShowsTheExportButtons)
 {
-    ClothingDesignMode design(true);
+    sun_vale_test::DesignModeSwitch design(true);
     ClothingPanelShop shop;
     EXPECT_TRUE(shop.panel->export_to_psd_button().visible());
     EXPECT_TRUE(shop.panel->save_png_part_button().visible());

@@ -11,6 +11,8 @@
 #include "sun_vale/screens/ColorCustomizerView.h"
 #include "sun_vale/screens/shops/ColorCustomizerControl.h"
 
+#include "sun_vale/SunValeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -63,22 +65,6 @@ std::tuple<int, int, int> color_pixel_at(const Kiln::MemoryImage& image, int x, 
         const_cast<Kiln::MemoryImage&>(image).GetBits()[std::size_t(y) * std::size_t(image.GetWidth()) + std::size_t(x)];
     return {int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff)};
 }
-
-class ColorDesignSwitch
-{
-public:
-    explicit ColorDesignSwitch(bool on) : before_(orvel::kiln::startup_config::design_mode.get()) { set(on); }
-    ~ColorDesignSwitch() { set(before_); }
-
-private:
-    static void set(bool on)
-    {
-        auto& value = orvel::kiln::startup_config::design_mode;
-        orvel::kiln::detail::config_set(*orvel::kiln::application_config(), value.key(), on);
-        value.load();
-    }
-    bool before_;
-};
 
 } // namespace
 
@@ -298,11 +284,11 @@ TEST(ColorCustomizerEvents, CopyAndPasteOnlyInDesignMode)
     orvel::kiln::Input input;
     input.set_key(17, true);
     {
-        ColorDesignSwitch off(false);
+        sun_vale_test::DesignModeSwitch off(false);
         f.customizer->handle_event(orvel::kiln::KeyPressEvent(input, 67));
         EXPECT_TRUE(sv::color_set_clipboard().empty());
     }
-    ColorDesignSwitch on(true);
+    sun_vale_test::DesignModeSwitch on(true);
     EXPECT_FALSE(f.customizer->handle_event(orvel::kiln::KeyPressEvent(input, 67)).value);
     EXPECT_EQ(sv::color_set_clipboard().size(), 3u);
     other->handle_event(orvel::kiln::KeyPressEvent(input, 86));
