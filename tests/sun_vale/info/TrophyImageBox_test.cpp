@@ -4,8 +4,10 @@
 #include "sun_vale/info/TrophyImageBox.h"
 
 #include "kiln/graphics/MemoryImage.h"
+#include "tests/sun_vale/characters/CharacterFixtures.h"
 
 #include <boost/make_shared.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,17 +17,6 @@ namespace sun_vale_test {
 namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;
-
-boost::shared_ptr<Kiln::MemoryImage> image_box_picture(int w, int h, std::uint32_t argb)
-{
-    auto picture = boost::make_shared<Kiln::MemoryImage>();
-    picture->Create(w, h);
-    std::uint32_t* bits = picture->GetBits();
-    for (int i = 0; i < w * h; ++i)
-        bits[i] = argb;
-    picture->MarkBitsChanged();
-    return picture;
-}
 
 std::uint32_t image_box_at(Kiln::MemoryImage& image, int x, int y)
 {
@@ -45,7 +36,7 @@ bool image_box_is(std::uint32_t pixel, std::uint32_t argb)
 
 TEST(TrophyImageBox, ThePictureStandsAtItsOffsetAndScale)
 {
-    const auto picture = image_box_picture(4, 4, 0xffff0000u);
+    const auto picture = character_test::solid_picture(4, 4, 0xffff0000u);
     struct Case
     {
         float scale;
@@ -67,7 +58,7 @@ TEST(TrophyImageBox, ThePictureStandsAtItsOffsetAndScale)
 
 TEST(TrophyImageBox, APictureLargerThanTheBoxIsCut)
 {
-    const auto picture = image_box_picture(20, 20, 0xff00ff00u);
+    const auto picture = character_test::solid_picture(20, 20, 0xff00ff00u);
     const auto box = sv::make_image_box({6, 5}, {-3, -3}, picture.get(), 1.0f);
     ASSERT_TRUE(box);
     EXPECT_TRUE(image_box_is(image_box_at(*box, 0, 0), 0xff00ff00u));

@@ -8,9 +8,11 @@
 #include "kiln/fonts/TextMarkup.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "tests/sun_vale/characters/CharacterFixtures.h"
 #include "sun_vale/info/TrophyTooltip.h"
 
 #include <boost/make_shared.hpp>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -20,17 +22,6 @@ namespace sun_vale_test {
 namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;
-
-boost::shared_ptr<Kiln::MemoryImage> trophy_tip_picture(int w, int h, std::uint32_t argb)
-{
-    auto picture = boost::make_shared<Kiln::MemoryImage>();
-    picture->Create(w, h);
-    std::uint32_t* bits = picture->GetBits();
-    for (int i = 0; i < w * h; ++i)
-        bits[i] = argb;
-    picture->MarkBitsChanged();
-    return picture;
-}
 
 // Pictures by name, recording every name asked for.
 class TrophyTipImages : public orvel::kiln::ImageLoader
@@ -48,7 +39,7 @@ public:
 
 TEST(TrophyTooltip, GrowsInAFifthOfASecondAndShrinksAwayInAnother)
 {
-    sv::TrophyTooltipRenderable tip(trophy_tip_picture(4, 4, 0xffffffffu), "set_1", 5, 5, 5, 5);
+    sv::TrophyTooltipRenderable tip(character_test::solid_picture(4, 4, 0xffffffffu), "set_1", 5, 5, 5, 5);
     EXPECT_EQ(tip.state(), sv::TrophyTooltipRenderable::showing);
     EXPECT_EQ(tip.scale(), 0.0f);
     tip.update(0.1f);
@@ -71,7 +62,7 @@ TEST(TrophyTooltip, GrowsInAFifthOfASecondAndShrinksAwayInAnother)
 
 TEST(TrophyTooltip, AHideCanStartWhileStillGrowingAndTheSpeedsAreItsOwn)
 {
-    sv::TrophyTooltipRenderable tip(trophy_tip_picture(4, 4, 0xffffffffu), "set_1", 2, 4, 10, 1);
+    sv::TrophyTooltipRenderable tip(character_test::solid_picture(4, 4, 0xffffffffu), "set_1", 2, 4, 10, 1);
     tip.update(0.1f);
     EXPECT_FLOAT_EQ(tip.scale(), 0.2f);
     EXPECT_FLOAT_EQ(tip.alpha(), 0.4f);
@@ -110,10 +101,10 @@ TEST(TrophyTooltip, IsDrawnGrownAtItsPlaceAndFromThePointerWhileGrowing)
     LevelFolder level("trophy_tip_draw");
     const int w = Kiln::KilnAppBase::Get()->GetWindowWidth();
     const int h = Kiln::KilnAppBase::Get()->GetWindowHeight();
-    sv::TrophyTooltipRenderable tip(trophy_tip_picture(20, 10, 0xffff0000u), "set_1", 5, 5, 5, 5);
+    sv::TrophyTooltipRenderable tip(character_test::solid_picture(20, 10, 0xffff0000u), "set_1", 5, 5, 5, 5);
     tip.set_anchor({w - 1, 5});
     tip.update(1.0f);
-    auto target = trophy_tip_picture(w, h, 0);
+    auto target = character_test::solid_picture(w, h, 0);
     {
         Kiln::Graphics graphics(target.get());
         tip.draw(&graphics);
@@ -154,9 +145,9 @@ TEST(TrophyTooltip, ThePictureShowsTheMedalOrThePlaceAndACheckPerLine)
          {Case{0, "gui/windows/trophies/medals/medal_1"}, Case{1, "gui/windows/trophies/medals/medal_2"},
           Case{2, "gui/windows/trophies/medals/medal_3"}, Case{3, ""}}) {
         auto images = boost::make_shared<TrophyTipImages>();
-        images->pictures["check"] = trophy_tip_picture(8, 8, 0xff00ff00u);
+        images->pictures["check"] = character_test::solid_picture(8, 8, 0xff00ff00u);
         if (*c.medal)
-            images->pictures[c.medal] = trophy_tip_picture(24, 32, 0xffffcc00u);
+            images->pictures[c.medal] = character_test::solid_picture(24, 32, 0xffffcc00u);
         sv::Trophies::Trophy trophy;
         trophy.task_set = "set_1";
         trophy.place = c.place;
@@ -178,8 +169,8 @@ TEST(TrophyTooltip, WithoutLinesOnlyTheTitleAndMedalAreDrawn)
     LevelFolder level("trophy_tip_bare");
     ScreensDesign design(trophy_tip_design, "<root/>");
     auto images = boost::make_shared<TrophyTipImages>();
-    images->pictures["check"] = trophy_tip_picture(8, 8, 0xff00ff00u);
-    images->pictures["gui/windows/trophies/medals/medal_1"] = trophy_tip_picture(24, 32, 0xffffcc00u);
+    images->pictures["check"] = character_test::solid_picture(8, 8, 0xff00ff00u);
+    images->pictures["gui/windows/trophies/medals/medal_1"] = character_test::solid_picture(24, 32, 0xffffcc00u);
     sv::Trophies::Trophy trophy;
     trophy.task_set = "set_1";
     trophy.place = 0;
