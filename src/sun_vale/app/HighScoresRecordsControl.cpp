@@ -34,13 +34,17 @@ const char* const records_manager = "common_property_manager_id";
 class ChangeRecordsPosition : public BaseController
 {
 public:
+    // `path` is the records' design node; the mover reads it through a
+    // holder of its own, so that the updaters go with the arc they steer.
     ChangeRecordsPosition(const boost::shared_ptr<gui::SpotsPanel>& row, const Point2<int>& from,
-                          const Point2<int>& to, bool right, orvel::kiln::KilnPropertyHolder& holder)
+                          const Point2<int>& to, bool right, const std::string& path)
         : row_(row), end_(to),
           arc_(Vector2<float>(static_cast<float>(from.x), static_cast<float>(from.y)),
                Vector2<float>(static_cast<float>(to.x), static_cast<float>(to.y)),
-               HighScoresRecordsControl::move_seconds)
+               HighScoresRecordsControl::move_seconds),
+          holder_(path, records_manager)
     {
+        orvel::kiln::KilnPropertyHolder& holder = holder_;
         arc_.set_callback([this](const Vector2<float>& point) { place(point); });
         const std::string side = right ? "right" : "left";
         ArcController* arc = &arc_;
@@ -79,6 +83,8 @@ private:
     boost::weak_ptr<gui::SpotsPanel> row_;
     Point2<int> end_;
     ArcController arc_;
+    // After the arc: its updaters write into the arc, so it goes first.
+    orvel::kiln::KilnPropertyHolder holder_;
 };
 
 // Advances a mover; true when it is done (and dropped).
@@ -99,7 +105,7 @@ HighScoresRecordsControl::HighScoresRecordsControl(const boost::shared_ptr<GameR
                                                    const HighScoreTable& table,
                                                    orvel::kiln::KilnPropertyHolder& holder,
                                                    const std::string& path)
-    : holder_(&holder)
+    : path_(path)
 {
     const std::string skin = path + "/spot_skin";
     const boost::shared_ptr<orvel::kiln::ImageLoader> images =
@@ -171,12 +177,7 @@ HighScoresRecordsControl::HighScoresRecordsControl(const boost::shared_ptr<GameR
     set_dimensions({0, height});
 }
 
-HighScoresRecordsControl::~HighScoresRecordsControl()
-{
-    // The movers' design updaters point into them: they go before the rows.
-    mover_a_.reset();
-    mover_b_.reset();
-}
+HighScoresRecordsControl::~HighScoresRecordsControl() = default;
 
 void HighScoresRecordsControl::start_change(int a, int b)
 {
@@ -186,8 +187,8 @@ void HighScoresRecordsControl::start_change(int a, int b)
     const Point2<int> at_b = rows_[b]->position();
     moving_a_ = a;
     moving_b_ = b;
-    mover_a_ = boost::make_shared<ChangeRecordsPosition>(rows_[a], at_b, at_a, true, *holder_);
-    mover_b_ = boost::make_shared<ChangeRecordsPosition>(rows_[b], at_a, at_b, false, *holder_);
+    mover_a_ = boost::make_shared<ChangeRecordsPosition>(rows_[a], at_b, at_a, true, path_);
+    mover_b_ = boost::make_shared<ChangeRecordsPosition>(rows_[b], at_a, at_b, false, path_);
     mover_a_->on_update(0.0f);
     mover_b_->on_update(0.0f);
 }

@@ -41,8 +41,9 @@ public:
     static constexpr float move_seconds = 1.0f;
 
     // The rows are the table's display list, or its stored records while no
-    // display list is built; as many as the table stores. The holder is the
-    // window's (at `path`) and must outlive this control; without resources the bars,
+    // display list is built; as many as the table stores. The designs are
+    // read through the window's holder (at `path`), used only while
+    // building; without resources the bars,
     // medals and fonts are missing but the rows are laid out the same.
     HighScoresRecordsControl(const boost::shared_ptr<GameResources>& resources, const HighScoreTable& table,
                              orvel::kiln::KilnPropertyHolder& holder, const std::string& path);
@@ -82,7 +83,7 @@ public:
 private:
     bool valid_row(int index) const { return index >= 0 && static_cast<std::size_t>(index) < rows_.size(); }
 
-    orvel::kiln::KilnPropertyHolder* holder_;
+    std::string path_;
     int next_line_offset_ = 50;
     bool has_anchor_ = false;
     orvel::math::Point2<int> anchor_{0, 0};

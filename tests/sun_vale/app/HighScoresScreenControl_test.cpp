@@ -336,6 +336,24 @@ TEST(HighScoresScreenControl, TwoRowsSwapAlongTheirArcsOnceTheWindowHasArrived)
     EXPECT_TRUE(hs_screen_near(hs_screen_records_pixel(records, 100, 295), hs_screen_passive)) << "drawn by the list again";
 }
 
+// The design shapes the arcs: a start tangent on the "right" arc bends the
+// row that comes to its new place sideways, the displaced row keeps to the
+// straight "left" one; both still land on their places.
+TEST(HighScoresScreenControl, TheDesignShapesTheArcOfTheRowComingToItsPlace)
+{
+    HsScreenSession test(20, {}, R"(right_x_ra="800")");
+    const auto window = test.window();
+    sv::HighScoresRecordsControl& records = window->records();
+    window->animate_record_change(7, 2);
+    window->on_update(0.0f);
+    records.on_update(0.5f);
+    EXPECT_GT(records.row(7).position().x, 0) << "the right arc bends";
+    EXPECT_EQ(records.row(2).position().x, 0) << "the left arc stays straight";
+    records.on_update(0.5f);
+    EXPECT_EQ(records.row(7).position(), (Point2<int>(0, 290)));
+    EXPECT_EQ(records.row(2).position(), (Point2<int>(0, 90)));
+}
+
 TEST(HighScoresScreenControl, AnIndexBeyondTheRowsChangesNothing)
 {
     HsScreenSession test;
