@@ -38,10 +38,9 @@ public:
     // holder of its own, so that the updaters go with the arc they steer.
     ChangeRecordsPosition(const boost::shared_ptr<gui::SpotsPanel>& row, const Point2<int>& from,
                           const Point2<int>& to, bool right, const std::string& path)
-        : row_(row), end_(to),
-          arc_(Vector2<float>(static_cast<float>(from.x), static_cast<float>(from.y)),
-               Vector2<float>(static_cast<float>(to.x), static_cast<float>(to.y)),
-               HighScoresRecordsControl::move_seconds),
+        : row_(row), end_(to), arc_(Vector2<float>(static_cast<float>(from.x), static_cast<float>(from.y)),
+                                    Vector2<float>(static_cast<float>(to.x), static_cast<float>(to.y)),
+                                    HighScoresRecordsControl::move_seconds),
           holder_(path, records_manager)
     {
         orvel::kiln::KilnPropertyHolder& holder = holder_;
@@ -49,10 +48,9 @@ public:
         const std::string side = right ? "right" : "left";
         ArcController* arc = &arc_;
         const auto bind = [&](const std::string& suffix, void (ArcController::*setter)(float)) {
-            const float value =
-                holder.float_value(side + suffix, 0.0f,
-                                   orvel::properties::make_property_value_updater<float>(
-                                       [arc, setter](const float& v) { (arc->*setter)(v); }));
+            const float value = holder.float_value(side + suffix, 0.0f,
+                                                   orvel::properties::make_property_value_updater<float>(
+                                                       [arc, setter](const float& v) { (arc->*setter)(v); }));
             (arc->*setter)(value);
         };
         bind("_x_ra", &ArcController::set_start_tangent_x);
@@ -77,7 +75,8 @@ private:
     void place(const Vector2<float>& point)
     {
         if (const boost::shared_ptr<gui::SpotsPanel> row = row_.lock())
-            row->set_position(Point2<int>(orvel::math::round_to_int(point.x), orvel::math::round_to_int(point.y)));
+            row->set_position(
+                Point2<int>(orvel::math::round_to_int(point.x), orvel::math::round_to_int(point.y)));
     }
 
     boost::weak_ptr<gui::SpotsPanel> row_;
@@ -109,16 +108,19 @@ HighScoresRecordsControl::HighScoresRecordsControl(const boost::shared_ptr<GameR
 {
     const std::string skin = path + "/spot_skin";
     const boost::shared_ptr<orvel::kiln::ImageLoader> images =
-        resources ? gui::make_game_resources_image_loader(resources) : boost::shared_ptr<orvel::kiln::ImageLoader>();
+        resources ? gui::make_game_resources_image_loader(resources)
+                  : boost::shared_ptr<orvel::kiln::ImageLoader>();
     const boost::shared_ptr<orvel::kiln::FontLoader> fonts =
-        resources ? gui::make_game_resources_font_loader(resources) : boost::shared_ptr<orvel::kiln::FontLoader>();
+        resources ? gui::make_game_resources_font_loader(resources)
+                  : boost::shared_ptr<orvel::kiln::FontLoader>();
     const auto image = [&](const std::string& name) {
         boost::shared_ptr<Kiln::Image> picture;
         if (resources)
             resources->get_image(picture, name);
         return picture;
     };
-    const auto text_spot = [&](const std::wstring& text, const std::string& design, const Kiln::Color* color) {
+    const auto text_spot = [&](const std::wstring& text, const std::string& design,
+                               const Kiln::Color* color) {
         auto spot = boost::make_shared<gui::SpotsPanelTextSpot>(skin + design, records_manager, fonts);
         spot->set_text(text);
         if (color)
@@ -140,8 +142,9 @@ HighScoresRecordsControl::HighScoresRecordsControl(const boost::shared_ptr<GameR
         auto place_panel = boost::make_shared<gui::SpotsPanel>();
         const std::wstring place_number = std::to_wstring(t + 1);
         if (t < 3)
-            place_panel->add_spot(gui::make_spots_panel_image_spot(
-                image("highscores/medal_" + std::to_string(t + 1)), skin + "/place_image", records_manager, images));
+            place_panel->add_spot(
+                gui::make_spots_panel_image_spot(image("highscores/medal_" + std::to_string(t + 1)),
+                                                 skin + "/place_image", records_manager, images));
         else
             place_panel->add_spot(text_spot(place_number, "/place_text", nullptr));
         place_panel->set_position(p);
@@ -158,7 +161,8 @@ HighScoresRecordsControl::HighScoresRecordsControl(const boost::shared_ptr<GameR
             image(r.current ? "highscores/player_active" : "highscores/player_passive"), skin + "/line",
             records_manager, images));
         row_panel->add_spot(text_spot(r.name, "/name", &color));
-        row_panel->add_spot(gui::make_spots_panel_image_spot(r.head, skin + "/head", records_manager, images));
+        row_panel->add_spot(
+            gui::make_spots_panel_image_spot(r.head, skin + "/head", records_manager, images));
         row_panel->add_spot(text_spot(std::to_wstring(r.days), "/days", &color));
         row_panel->add_spot(text_spot(std::to_wstring(r.points), "/score", &color));
         row_panel->set_position(p);

@@ -23,6 +23,10 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 namespace orvel::kiln_game::sun_vale {
 
 namespace {
@@ -36,7 +40,10 @@ const char* const high_scores_manager = "common_property_manager_id";
 class HighScoresScrolled : public orvel::kiln::ScrollBarControl::ScrollCallback
 {
 public:
-    HighScoresScrolled(orvel::kiln::Control& view, orvel::kiln::Control& content) : view_(view), content_(content) {}
+    HighScoresScrolled(orvel::kiln::Control& view, orvel::kiln::Control& content)
+        : view_(view), content_(content)
+    {
+    }
 
     Point2<int> content_position() override { return content_.position(); }
     Dimensions2<int> content_dimensions() override { return content_.dimensions(); }
@@ -117,8 +124,8 @@ HighScoresScreenControl::HighScoresScreenControl(GameSession* session)
     if (table)
         table->build_display_list(*session);
     static const HighScoreTable no_table;
-    impl.records =
-        boost::make_shared<HighScoresRecordsControl>(impl.resources, table ? *table : no_table, impl.holder, path);
+    impl.records = boost::make_shared<HighScoresRecordsControl>(impl.resources, table ? *table : no_table,
+                                                                impl.holder, path);
     impl.records->set_dimensions({impl.panel.dimensions().width, impl.records->dimensions().height});
     impl.drawer = boost::make_shared<ChangingRecordsDrawerControl>(*impl.records);
     impl.drawer->set_dimensions(dimensions());
@@ -144,26 +151,29 @@ HighScoresScreenControl::HighScoresScreenControl(GameSession* session)
                                                  path + "/title/text", high_scores_manager, fonts);
     title->set_text_style(title_text_style());
     impl.title.add_spot(title);
-    impl.name_header.add_spot(gui::make_spots_panel_text_spot(screen_text("root/screens/highscores/@name_header"),
-                                                              path + "/header/name", high_scores_manager, fonts));
-    impl.days_header.add_spot(gui::make_spots_panel_text_spot(screen_text("root/screens/highscores/@days_header"),
-                                                              path + "/header/days", high_scores_manager, fonts));
-    impl.points_header.add_spot(gui::make_spots_panel_text_spot(
-        screen_text("root/screens/highscores/@points_header"), path + "/header/points", high_scores_manager, fonts));
+    impl.name_header.add_spot(
+        gui::make_spots_panel_text_spot(screen_text("root/screens/highscores/@name_header"),
+                                        path + "/header/name", high_scores_manager, fonts));
+    impl.days_header.add_spot(
+        gui::make_spots_panel_text_spot(screen_text("root/screens/highscores/@days_header"),
+                                        path + "/header/days", high_scores_manager, fonts));
+    impl.points_header.add_spot(
+        gui::make_spots_panel_text_spot(screen_text("root/screens/highscores/@points_header"),
+                                        path + "/header/points", high_scores_manager, fonts));
 
     const std::string ok = path + "/ok";
     impl.exit = boost::make_shared<gui::ButtonWithSpots>();
     auto exit_holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(
         impl.exit.get(), ok, impl.exit->position(), impl.exit->dimensions(), high_scores_manager);
     impl.exit->set_keep_alive(exit_holder);
-    impl.exit->add_spot(gui::make_image_button_spot(ok + "/back", high_scores_manager,
-                                                    impl.resources
-                                                        ? gui::make_game_resources_image_loader(impl.resources)
-                                                        : boost::shared_ptr<orvel::kiln::ImageLoader>()),
-                        0);
     impl.exit->add_spot(
-        gui::make_text_button_spot(screen_text("root/screens/highscores/@exit"), ok + "/text", high_scores_manager, fonts),
+        gui::make_image_button_spot(ok + "/back", high_scores_manager,
+                                    impl.resources ? gui::make_game_resources_image_loader(impl.resources)
+                                                   : boost::shared_ptr<orvel::kiln::ImageLoader>()),
         0);
+    impl.exit->add_spot(gui::make_text_button_spot(screen_text("root/screens/highscores/@exit"), ok + "/text",
+                                                   high_scores_manager, fonts),
+                        0);
     if (design_mode) {
         const Point2<int> corner = impl.exit->spots_bottom_right();
         exit_holder->set_dimensions({corner.x, corner.y});
@@ -195,7 +205,8 @@ orvel::kiln::HandleResult HighScoresScreenControl::handle(const orvel::kiln::eve
     return true;
 }
 
-void HighScoresScreenControl::carried_by(const orvel::kiln::Control& carrier, const orvel::math::Point2<int>& layout)
+void HighScoresScreenControl::carried_by(const orvel::kiln::Control& carrier,
+                                         const orvel::math::Point2<int>& layout)
 {
     impl_->carrier = &carrier;
     layout_position_ = layout;

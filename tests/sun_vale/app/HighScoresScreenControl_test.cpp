@@ -98,7 +98,8 @@ public:
         picture("button", 100, 40, 0xff808080u);
         for (int i = 0; i < 3; ++i)
             picture("medal_" + std::to_string(i + 1), 20, 20, hs_screen_medal[i]);
-        resources = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        resources =
+            boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
         resources->fill();
         resources->load_all();
 
@@ -111,7 +112,8 @@ public:
         session->high_scores()->load_file(std::filesystem::absolute("no_table.hs").string(), resources);
         design = std::make_unique<ScreensDesign>(
             R"(<root><gui><highscores position="100; 50" dimensions="600; 500" first_pos="0; 10"
-                 next_line_y_offset="40" )" + colors + R"(>
+                 next_line_y_offset="40" )" +
+                colors + R"(>
                  <panel position="20; 60" dimensions="500; 200"/>
                  <scroll position="540; 60" dimensions="16; 200"/>
                  <ok position="250; 440" dimensions="100; 40"><back normal_image="highscores/button"
@@ -208,27 +210,32 @@ TEST(HighScoresScreenControl, OneRowPerRecordMedalsForTheFirstThreeAndModeColour
     sv::HighScoresRecordsControl& records = window->records();
     ASSERT_EQ(records.row_count(), 20u);
     EXPECT_EQ(records.current_row(), -1) << "nobody's last game is listed";
-    EXPECT_EQ(records.dimensions(), (orvel::math::Dimensions2<int>(500, 800))) << "the view's width, the list's height";
+    EXPECT_EQ(records.dimensions(), (orvel::math::Dimensions2<int>(500, 800)))
+        << "the view's width, the list's height";
     for (std::size_t t = 0; t < 20; ++t) {
         EXPECT_EQ(records.row(t).position(), (Point2<int>(0, 10 + 40 * int(t)))) << t;
         EXPECT_EQ(records.place(t).position(), records.row(t).position()) << t;
         // The medal's colour at the place mark for places 1 to 3, none below.
         const std::uint32_t mark = hs_screen_records_pixel(records, 5, 15 + 40 * int(t));
         if (t < 3) {
-            EXPECT_TRUE(hs_screen_near(mark, hs_screen_medal[t])) << "medal " << t + 1 << " " << std::hex << mark;
+            EXPECT_TRUE(hs_screen_near(mark, hs_screen_medal[t]))
+                << "medal " << t + 1 << " " << std::hex << mark;
         } else {
             EXPECT_EQ(mark, 0u) << "a number, not a medal, at place " << t + 1;
         }
         // Every row's bar is the passive one.
-        EXPECT_TRUE(hs_screen_near(hs_screen_records_pixel(records, 100, 15 + 40 * int(t)), hs_screen_passive)) << t;
+        EXPECT_TRUE(
+            hs_screen_near(hs_screen_records_pixel(records, 100, 15 + 40 * int(t)), hs_screen_passive))
+            << t;
     }
     struct Case
     {
         std::size_t row;
         Kiln::Color color;
     };
-    for (const Case& c : {Case{0, Kiln::Color(255, 255, 255, 255)}, Case{1, Kiln::Color(255, 55, 55, 255)},
-                          Case{2, Kiln::Color(255, 255, 255, 255)}, Case{3, Kiln::Color(255, 255, 255, 255)}}) {
+    for (const Case& c :
+         {Case{0, Kiln::Color(255, 255, 255, 255)}, Case{1, Kiln::Color(255, 55, 55, 255)},
+          Case{2, Kiln::Color(255, 255, 255, 255)}, Case{3, Kiln::Color(255, 255, 255, 255)}}) {
         const Kiln::Color& color = records.row_color(c.row);
         EXPECT_EQ(color.mRed, c.color.mRed) << c.row;
         EXPECT_EQ(color.mGreen, c.color.mGreen) << c.row;
@@ -333,7 +340,8 @@ TEST(HighScoresScreenControl, TwoRowsSwapAlongTheirArcsOnceTheWindowHasArrived)
     EXPECT_EQ(records.row(7).position(), place7);
     for (std::size_t t = 0; t < 20; ++t)
         EXPECT_EQ(records.place(t).position(), (Point2<int>(0, 10 + 40 * int(t)))) << t;
-    EXPECT_TRUE(hs_screen_near(hs_screen_records_pixel(records, 100, 295), hs_screen_passive)) << "drawn by the list again";
+    EXPECT_TRUE(hs_screen_near(hs_screen_records_pixel(records, 100, 295), hs_screen_passive))
+        << "drawn by the list again";
 }
 
 // The design shapes the arcs: a start tangent on the "right" arc bends the
