@@ -344,6 +344,28 @@ TEST(HighScoresScreenControl, TwoRowsSwapAlongTheirArcsOnceTheWindowHasArrived)
         << "drawn by the list again";
 }
 
+// The travelling rows are drawn above the view: row 2, starting at row 7's
+// place just below the clipped view, is seen over the window's background
+// there, while a resting row below the view is clipped away.
+TEST(HighScoresScreenControl, TheMovingRowsAreDrawnOverTheViewsEdge)
+{
+    HsScreenSession test;
+    const auto window = test.window();
+    window->animate_record_change(7, 2);
+    ASSERT_EQ(window->records().position(), (Point2<int>(0, -90)));
+    Kiln::MemoryImage target;
+    target.Create(600, 500);
+    target.ClearBits();
+    Kiln::Graphics graphics(&target);
+    window->draw_to(&graphics, 0, 0);
+    // View top 60, list at -90: row 7's place (290) is at 260, the view's
+    // bottom edge; row 8's bar (330) would be at 300.
+    const auto at = [&](int x, int y) { return target.GetBits()[y * 600 + x]; };
+    EXPECT_TRUE(hs_screen_near(at(100, 275), hs_screen_passive)) << std::hex << at(100, 275);
+    EXPECT_TRUE(hs_screen_near(at(100, 305), 0xff102030u)) << std::hex << at(100, 305);
+    EXPECT_TRUE(hs_screen_near(at(100, 225), hs_screen_passive)) << "row 6 inside the view";
+}
+
 // The design shapes the arcs: a start tangent on the "right" arc bends the
 // row that comes to its new place sideways, the displaced row keeps to the
 // straight "left" one; both still land on their places.
