@@ -12,6 +12,7 @@
 #include "orvel/LogChannel.h"
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "orvel_kiln_gui/widgets/StringPushButton.h"
+#include "sun_vale/app/HighScoresScreenControl.h"
 #include "sun_vale/app/LayerLogChannels.h"
 #include "sun_vale/app/NewOrContinueGameScreen.h"
 #include "sun_vale/app/SVOptionsScreenControl.h"
@@ -49,6 +50,7 @@ SVMainMenuScreen::~SVMainMenuScreen()
 {
     question_.reset();
     options_.reset();
+    high_scores_.reset();
     buttons_.clear();
     if (skin_group_loaded_)
         if (kiln::Skin* skin = kiln::Skin::instance())
@@ -72,6 +74,7 @@ void SVMainMenuScreen::build_menu(kiln::Control& menu)
     }
     add_button(menu, "new_game", [this] { ask_new_or_continue(); });
     add_button(menu, "continue", [this] { continue_game(); });
+    add_button(menu, "high_scores", [this] { open_high_scores(); });
     add_button(menu, "options", [this] { open_options(); });
     add_button(menu, "exit", [this] { exit_game(); });
 }
@@ -211,7 +214,7 @@ void SVMainMenuScreen::ask_new_or_continue()
 
 void SVMainMenuScreen::open_options()
 {
-    if (options_ || question_)
+    if (options_ || question_ || high_scores_)
         return;
     GameSession* game_session = session();
     options_ = std::make_unique<SVOptionsScreenControl>(
@@ -224,6 +227,14 @@ void SVMainMenuScreen::open_options()
     options_->set_position({(area.width - size.width) / 2, (area.height - size.height) / 2});
 }
 
+void SVMainMenuScreen::open_high_scores()
+{
+    if (high_scores_ || options_ || question_)
+        return;
+    high_scores_ = std::make_unique<HighScoresScreenControl>(session());
+    menu_control().attach(high_scores_.get());
+}
+
 void SVMainMenuScreen::on_calculate()
 {
     gui::BaseMainMenuScreen::on_calculate();
@@ -231,6 +242,10 @@ void SVMainMenuScreen::on_calculate()
     if (options_ && options_->finished()) {
         options_->detach();
         options_.reset();
+    }
+    if (high_scores_ && high_scores_->exit_pressed()) {
+        high_scores_->detach();
+        high_scores_.reset();
     }
     if (!question_ || question_->choice() == NewOrContinueGameScreen::none)
         return;

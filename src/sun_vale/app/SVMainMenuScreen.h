@@ -2,7 +2,8 @@
 // orvel::kiln_game::sun_vale::SVMainMenuScreen: the first layer's main menu
 // over the game's main-menu base. Its buttons (under the language skin's
 // "root/gui/main_menu/<name>", label and place from there) start a new
-// game, continue the saved one, and leave; the session always has a player:
+// game, continue the saved one, show the high scores, set the options, and
+// leave; the session always has a player:
 // the last one, else one default profile made on first start.
 //
 // The session's high-score table is loaded when the menu is made. A new
@@ -30,6 +31,7 @@ class GameScreenSystem;
 namespace orvel::kiln_game::sun_vale {
 
 class GameSession;
+class HighScoresScreenControl;
 class NewOrContinueGameScreen;
 class SVOptionsScreenControl;
 
@@ -67,11 +69,16 @@ public:
     // calculation after it finished.
     void open_options();
     SVOptionsScreenControl* options() const { return options_.get(); }
+    // Opens the high-scores window over the menu at its designed place; it
+    // is dropped at the next calculation after its exit button was pressed.
+    void open_high_scores();
+    HighScoresScreenControl* high_scores() const { return high_scores_.get(); }
     // Closes the menu; with an empty screen stack the program ends.
     void exit_game();
     bool has_saved_game() const;
 
-    // The menu's buttons by name ("new_game", "continue", "exit").
+    // The menu's buttons by name ("new_game", "continue", "high_scores",
+    // "options", "exit").
     kiln::StringPushButton* button(const std::string& name) const;
 
 private:
@@ -83,6 +90,7 @@ private:
     bool skin_group_loaded_ = false;
     std::unique_ptr<NewOrContinueGameScreen> question_;
     std::unique_ptr<SVOptionsScreenControl> options_;
+    std::unique_ptr<HighScoresScreenControl> high_scores_;
 };
 
 } // namespace orvel::kiln_game::sun_vale

@@ -4,6 +4,7 @@
 #include "game/logic/GameScreenParts.h"
 #include "sun_vale/app/GameMenuScreenControl.h"
 #include "sun_vale/app/HighScores.h"
+#include "sun_vale/app/HighScoresScreenControl.h"
 #include "sun_vale/app/SVOptionsScreenControl.h"
 #include "sun_vale/app/SunValeIntro.h"
 #include "sun_vale/catalogues/CataloguePickerMaker.h"
@@ -49,6 +50,7 @@ void install_game_layer_hooks()
     };
     install_game_menu_maker();
     install_options_maker();
+    install_high_scores_makers();
     install_subject_image_hooks();
     install_clothing_set_callback();
     install_catalogue_picker_maker();

@@ -25,6 +25,9 @@
 #include "game/gui/spots/MenuButton.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/screens/Input.h"
+#include "orvel_kiln_gui/screens/KilnInputProcessor.h"
+#include "game/gui/spots/ButtonWithSpots.h"
+#include "sun_vale/app/HighScoresScreenControl.h"
 #include "orvel_kiln_gui/widgets/StringPushButton.h"
 #include "sun_vale/app/SunValeScreenSystem.h"
 #include "sun_vale/app/SVSaveFailureNotice.h"
@@ -266,4 +269,57 @@ TEST_F(SunValeAppTest, WithoutAScreenTheFailureWaits)
     system.update();
     EXPECT_TRUE(system.save_failure_notice().pending());
     EXPECT_FALSE(system.save_failure_notice().box());
+}
+
+namespace {
+
+// The menu pushed on the application's screen system, its buttons laid out
+// and shown.
+boost::shared_ptr<sun_vale::SVMainMenuScreen> sv_app_shown_menu(gui::GameScreenSystem& system)
+{
+    auto menu = boost::make_shared<sun_vale::SVMainMenuScreen>(system);
+    system.push(menu);
+    for (int i = 0; i < 100 && !menu->menu_control().visible(); ++i) {
+        system.calculate();
+        system.update();
+    }
+    return menu;
+}
+
+} // namespace
+
+// The high-scores button, pressed through the input processor, opens the
+// window over the menu; its exit button closes it at the next calculation,
+// never inside the press.
+TEST_F(SunValeAppTest, TheHighScoresButtonOpensTheWindowUntilItsExit)
+{
+    SvHeadlessApp app;
+    app.Init();
+    gui::GameScreenSystem* system = app.game_screen_system();
+    ASSERT_NE(system, nullptr);
+    const auto menu = sv_app_shown_menu(*system);
+    ASSERT_TRUE(menu->menu_control().visible());
+    orvel::kiln::StringPushButton* button = menu->button("high_scores");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(menu->button("options"), nullptr);
+    menu->menu_control().set_position({0, 0});
+    menu->menu_control().set_dimensions({1024, 768});
+    button->set_position({300, 300});
+    button->set_dimensions({200, 40});
+    orvel::kiln::KilnInputProcessor& input = *system->input_processor();
+    input.mouse_moved(400, 320);
+    input.mouse_pressed(400, 320, 1);
+    input.mouse_released(400, 320, 1);
+    ASSERT_NE(menu->high_scores(), nullptr);
+    EXPECT_EQ(menu->high_scores()->parent(), &menu->menu_control());
+    menu->open_options();
+    EXPECT_EQ(menu->options(), nullptr) << "one window at a time";
+
+    static_cast<orvel::kiln::BasicButton&>(menu->high_scores()->exit_button()).set_selected(true);
+    EXPECT_TRUE(menu->high_scores()->exit_pressed());
+    EXPECT_NE(menu->high_scores(), nullptr) << "dropped at the next calculation";
+    menu->on_calculate();
+    EXPECT_EQ(menu->high_scores(), nullptr);
+    system->pop();
+    system->calculate();
 }

@@ -22,6 +22,7 @@
 #include "sun_vale/tasks/TaskFactory.h"
 
 #include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
