@@ -1,15 +1,19 @@
-// The first layer's program from its first step to its first main-menu
-// frame, headless (SDL's dummy video and audio drivers), in a fresh profile
-// folder, on the sample content packed as the build packs it, with a warm
-// file cache; next to reading the bytes of every file that start opens.
+// The first layer's program from its start to its first main-menu frame,
+// headless (SDL's dummy video and audio drivers), in a fresh profile folder,
+// on the sample content packed as the build packs it, with a warm file
+// cache; next to reading the bytes of every file that start opens.
 //
 // The start runs the program's own code (run_sun_vale_program) with an
 // application that ends the main loop after the first frame that presented
-// the shown main menu. The application lives once per process, so each start
-// runs in a child process, which times itself (the fork and the teardown
-// stay out). The logos, shown for a set time, are turned off in the
-// program's settings for the compared starts (and timed once as configured). The files are those a start under strace opened for reading
-// between two marker calls around the same steps.
+// the shown main menu. The compared start is a new process of this program
+// ("--start-once"), timed from before its exec to that frame, so that the
+// loading of the program and its libraries counts as it does for the
+// program; the part from the program's first step is timed in forked
+// children (the application lives once per process). Teardown stays out.
+// The logos, shown for a set time, are turned off in the program's settings
+// for the compared starts (and timed once as configured). The files are
+// those a start under strace opened for reading from its exec to a marker
+// call at that frame.
 
 #include "BenchCommon.h"
 #include "bench/sun_vale_content/SunValeContentBench.h"
@@ -29,7 +33,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,6 +55,8 @@ using namespace orvel::kiln_game;
 // where they begin and end.
 const char start_marker[] = "/orvel-bench-program-start-begins";
 const char end_marker[] = "/orvel-bench-program-start-ends";
+// How a "--start-once" process tells when it presented the menu.
+const char reached_label[] = "first_main_menu_frame_ns ";
 // A start that has not shown the menu by then has failed.
 constexpr unsigned start_limit_seconds = 120;
 constexpr int start_rounds = 5;
@@ -86,25 +94,37 @@ private:
     std::function<void()> reached_;
 };
 
-// Seconds from the program's first step to its first main-menu frame, or a
-// negative value when the program ended without one.
-double timed_start(bool marked)
+struct StartTime
 {
+    double seconds = -1.0;     // from the program's first step; negative: no menu shown
+    std::int64_t reached = 0;  // when the frame was presented, steady-clock nanoseconds
+};
+
+std::int64_t steady_nanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// From the program's first step to its first main-menu frame.
+StartTime timed_start(bool marked)
+{
+    StartTime time;
     if (::chdir(SUN_VALE_PROGRAM_DIR) != 0)
-        return -1.0;
-    double seconds = -1.0;
-    const auto begin = std::chrono::steady_clock::now();
+        return time;
+    const std::int64_t begin = steady_nanoseconds();
     if (marked)
         ::access(start_marker, F_OK);
     sun_vale::run_sun_vale_program([&] {
         return std::make_unique<FirstMenuFrameApp>([&] {
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
-            seconds = took.count();
+            time.reached = steady_nanoseconds();
+            time.seconds = double(time.reached - begin) / 1e9;
             if (marked)
                 ::access(end_marker, F_OK);
         });
     });
-    return seconds;
+    return time;
 }
 
 // One start in a child process; its time, or negative on failure.
@@ -118,7 +138,7 @@ double start_in_child()
     if (child == 0) {
         ::close(channel[0]);
         ::alarm(start_limit_seconds);
-        const double seconds = timed_start(false);
+        const double seconds = timed_start(false).seconds;
         if (::write(channel[1], &seconds, sizeof seconds) != sizeof seconds)
             ::_exit(2);
         ::_exit(0);
@@ -134,6 +154,42 @@ double start_in_child()
     return seconds;
 }
 
+// One start of a new process of this program ("--start-once"), from before
+// its exec (so with the loading of the program and its libraries) to its
+// first main-menu frame; negative on failure.
+double start_in_new_process(const std::string& self_path)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return -1.0;
+    std::string self = self_path, once = "--start-once";
+    char* argv[] = {self.data(), once.data(), nullptr};
+    std::fflush(nullptr);
+    const std::int64_t begin = steady_nanoseconds();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(channel[1], STDOUT_FILENO);
+        ::close(channel[0]);
+        ::close(channel[1]);
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    ::close(channel[1]);
+    std::string output;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;)
+        output.append(chunk, std::size_t(got));
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    const std::size_t at = output.find(reached_label);
+    if (at == std::string::npos)
+        return -1.0;
+    const long long reached = std::strtoll(output.c_str() + at + std::strlen(reached_label), nullptr, 10);
+    return double(reached - begin) / 1e9;
+}
+
 // Runs `arguments` and waits; true when it exited with 0.
 bool run_and_wait(std::vector<std::string> arguments)
 {
@@ -144,6 +200,9 @@ bool run_and_wait(std::vector<std::string> arguments)
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            ::dup2(quiet, STDOUT_FILENO);
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
@@ -153,6 +212,7 @@ bool run_and_wait(std::vector<std::string> arguments)
 
 struct OpenedFiles
 {
+    std::vector<std::string> after_first_step; // of `read`, those first opened after the program's first step
     std::vector<std::string> read; // distinct regular files opened for reading
     int read_opens = 0;            // their successful opens, repeats included
     int written = 0;               // opens for writing (not read back)
@@ -173,7 +233,8 @@ long traced_result(const std::string& line)
     return equals == std::string::npos ? -1 : std::strtol(line.c_str() + equals + 4, nullptr, 10);
 }
 
-// The files a strace log shows opened between the markers. Calls that one
+// The files a strace log shows opened from the exec to the end marker
+// (the libraries the loader maps included). Calls that one
 // thread began and another interrupted come as "<unfinished ...>" and
 // "<... resumed>" lines of the same process id.
 OpenedFiles files_of_trace(const std::string& log)
@@ -182,7 +243,7 @@ OpenedFiles files_of_trace(const std::string& log)
     std::set<std::string> seen;
     std::map<std::string, std::string> unfinished; // process id -> call's first half
     std::ifstream in(log);
-    bool inside = false;
+    bool inside = false; // past the program's first step
     for (std::string line; std::getline(in, line);) {
         if (line.find(start_marker) != std::string::npos) {
             inside = true;
@@ -202,7 +263,7 @@ OpenedFiles files_of_trace(const std::string& log)
             line = found->second + line.substr(line.find(" resumed>") + 9);
             unfinished.erase(found);
         }
-        if (!inside || line.find("open") == std::string::npos || traced_result(line) < 0)
+        if (line.find("open") == std::string::npos || traced_result(line) < 0)
             continue;
         // Only calls on the working folder or absolute paths name a file.
         if (line.find("openat(") != std::string::npos && line.find("openat(AT_FDCWD") == std::string::npos)
@@ -221,8 +282,11 @@ OpenedFiles files_of_trace(const std::string& log)
             continue;
         ++files.read_opens;
         const std::string name = std::filesystem::weakly_canonical(path, error).string();
-        if (seen.insert(name).second)
+        if (seen.insert(name).second) {
             files.read.push_back(name);
+            if (inside)
+                files.after_first_step.push_back(name);
+        }
     }
     return files;
 }
@@ -302,7 +366,14 @@ std::filesystem::path prepare_environment()
 
 int run_start_once()
 {
-    return timed_start(true) >= 0 ? 0 : 1;
+    ::alarm(start_limit_seconds);
+    const StartTime time = timed_start(true);
+    if (time.seconds < 0)
+        return 1;
+    std::printf("%s%lld\n", reached_label, static_cast<long long>(time.reached));
+    std::fflush(stdout);
+    // The program's teardown is not part of its start.
+    ::_exit(0);
 }
 
 void bench_program_start(const char* self)
@@ -325,9 +396,14 @@ void bench_program_start(const char* self)
     const std::string log = (root / "start.trace").string();
     const bool traced = run_and_wait(
         {"strace", "-f", "-qq", "-e", "trace=open,openat,access", "-o", log, self_path, "--start-once"});
-    const double ours = traced ? best_start(start_rounds) : -1.0;
+    const double in_process = traced ? best_start(start_rounds) : -1.0;
+    double ours = in_process < 0 ? -1.0 : 1e300;
+    for (int round = 0; round < start_rounds && ours >= 0; ++round) {
+        const double seconds = start_in_new_process(self_path);
+        ours = seconds < 0 ? -1.0 : std::min(ours, seconds);
+    }
     set_show_logo(settings, true);
-    if (!traced || ours < 0 || with_logos < 0) {
+    if (!traced || ours < 0 || in_process < 0 || with_logos < 0) {
         std::printf("program_start: a start failed (%s)\n",
                     traced ? "no main menu" : "the traced one: scripts/setup installs strace");
         std::filesystem::remove_all(root);
@@ -338,9 +414,15 @@ void bench_program_start(const char* self)
 
     std::uint64_t bytes = 0;
     const double reference = bench::best_seconds([&] { bytes = read_files(files.read); });
-    std::printf("program_start: %zu files read (%d opens, %llu bytes), %d opened for writing\n",
-                files.read.size(), files.read_opens, static_cast<unsigned long long>(bytes), files.written);
+    const double reference_after = bench::best_seconds([&] { read_files(files.after_first_step); });
+    std::printf("program_start: %zu files read (%zu of them after the program's first step; %d opens, %llu "
+                "bytes), %d opened for writing\n",
+                files.read.size(), files.after_first_step.size(), files.read_opens,
+                static_cast<unsigned long long>(bytes), files.written);
     bench::report("program_start_to_main_menu", ours, reference);
+    // Without the process start: the program's own steps next to the files
+    // they open.
+    bench::report("program_first_step_to_main_menu", in_process, reference_after);
     rusage children{};
     ::getrusage(RUSAGE_CHILDREN, &children);
     report_peak_rss("program_start_to_main_menu", children.ru_maxrss);
