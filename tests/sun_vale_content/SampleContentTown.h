@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -82,8 +83,10 @@ class SampleContentTown
 {
 public:
     // `loose`: the content is copied into the working folder; otherwise the
-    // caller has mounted it in archives.
-    explicit SampleContentTown(bool loose = true) : level("sun_vale_content")
+    // caller has mounted it in archives. `before_town` sees the running game
+    // before the town joins it (and sends its pictures to the game screen).
+    explicit SampleContentTown(bool loose = true, const std::function<void(RunningGame&)>& before_town = {})
+        : level("sun_vale_content")
     {
         if (loose)
             for (const std::string& top : content_top_folders())
@@ -108,6 +111,8 @@ public:
         if (!scene)
             return;
         load_all(*scene->scene_resources);
+        if (before_town)
+            before_town(running);
         running.game->add_object(scene);
     }
     ~SampleContentTown()

@@ -1,0 +1,19 @@
+#pragma once
+// The cases of bench_sun_vale_content, each in its own file.
+
+namespace sun_vale_content_bench {
+
+// Runs the program's start alone, once, in this process (the traced start):
+// gives the program's result.
+int run_start_once();
+// The program's start to its first main-menu frame next to reading the files
+// it opens.
+void bench_program_start(const char* self);
+// One town frame of level "main" next to a frame's memcpy.
+void bench_town_frame();
+
+// Prints the peak resident size in the form scripts read:
+// "peak_rss_kib <case> <KiB>".
+void report_peak_rss(const char* name, long kib);
+
+} // namespace sun_vale_content_bench
