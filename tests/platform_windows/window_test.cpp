@@ -1,5 +1,8 @@
 #include "WindowFixture.h"
 
+#include <csignal>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace {
@@ -255,6 +258,26 @@ TEST_F(Window, ARefusedQueryOpenKeepsTheWindowMinimised)
     SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record));
     platform::inject_input(restored);
     EXPECT_FALSE(IsIconic(w));
+}
+
+} // namespace
+
+namespace {
+
+// SDL turns a termination signal into its quit event; the program hears it
+// as a close request on its windows, as from the window manager.
+TEST_F(Window, ATerminationSignalAsksTheWindowsToClose)
+{
+    HWND top = CreateWindowExW(0, L"TestPlain", L"top", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+    made.push_back(top);
+    ASSERT_NE(platform::sdl_window_of(top), nullptr) << "SDL's video (and its signal handlers) is up";
+    pump();
+    seen().clear();
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    bool asked = false;
+    for (const Seen& s : pump())
+        asked = asked || (s.window == top && s.message == WM_SYSCOMMAND && s.wparam == SC_CLOSE);
+    EXPECT_TRUE(asked);
 }
 
 } // namespace

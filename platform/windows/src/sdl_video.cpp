@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -161,6 +162,18 @@ HWND window_of(Uint32 id)
     return nullptr;
 }
 
+// The windows that have an SDL window of their own (the top-level ones).
+std::vector<HWND> sdl_backed_windows()
+{
+    WindowState& state = window_state();
+    std::lock_guard<std::mutex> guard(state.lock);
+    std::vector<HWND> out;
+    for (auto& entry : state.windows)
+        if (entry.second->sdl)
+            out.push_back(entry.first);
+    return out;
+}
+
 // The window manager moved or sized a window: our rectangle follows, and the
 // window hears of it as it would of its own SetWindowPos.
 void follow_geometry(HWND handle, int x, int y, bool moved)
@@ -278,6 +291,17 @@ void translate(const SDL_Event& event)
             return;
         break;
     }
+    case SDL_QUIT:
+        // SDL turns SIGINT and SIGTERM into this: every window is asked to
+        // close, as the window manager's close button would, so the program
+        // ends through its own closing (a running game is saved).
+        for (HWND window : sdl_backed_windows()) {
+            InputEvent close;
+            close.kind = Kind::close;
+            close.window = window;
+            inject_input(close);
+        }
+        return;
     default:
         return;
     }
