@@ -37,7 +37,7 @@
 #include "sun_vale/tasks/RepairHomeTaskSceneObject.h"
 #include "sun_vale/tasks/SkillValueTaskSceneObject.h"
 #include "sun_vale/tasks/SleepTaskSceneObject.h"
-#include "sun_vale/tasks/SpecialDuelWinTaskSceneObject.h"
+#include "sun_vale/tasks/OpponentDuelWinTaskSceneObject.h"
 #include "sun_vale/tasks/SpendMoneyTaskSceneObject.h"
 #include "sun_vale/tasks/SubscribeNewsTaskSceneObject.h"
 #include "sun_vale/tasks/TalkToSubjectTaskSceneObject.h"

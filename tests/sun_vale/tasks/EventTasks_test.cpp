@@ -9,7 +9,7 @@
 #include "properties/PropertyValueSelecter.h"
 #include "sun_vale/catalogues/PerformanceViewedAction.h"
 #include "sun_vale/scene/LayerActions.h"
-#include "sun_vale/tasks/SpecialDuelWinTaskSceneObject.h"
+#include "sun_vale/tasks/OpponentDuelWinTaskSceneObject.h"
 #include "sun_vale/tasks/SpendMoneyTaskSceneObject.h"
 #include "sun_vale/tasks/TalkToSubjectTaskSceneObject.h"
 #include "sun_vale/tasks/WatchPerformanceTaskSceneObject.h"

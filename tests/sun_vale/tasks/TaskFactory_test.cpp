@@ -38,7 +38,7 @@
 #include "sun_vale/tasks/RelaxTaskSceneObject.h"
 #include "sun_vale/tasks/RepairHomeTaskSceneObject.h"
 #include "sun_vale/tasks/TalkToSubjectTaskSceneObject.h"
-#include "sun_vale/tasks/SpecialDuelWinTaskSceneObject.h"
+#include "sun_vale/tasks/OpponentDuelWinTaskSceneObject.h"
 #include "sun_vale/tasks/WatchPerformanceTaskSceneObject.h"
 #include "sun_vale/tasks/VisitBuildingTaskSceneObject.h"
 #include "sun_vale/tasks/SkillValueTaskSceneObject.h"

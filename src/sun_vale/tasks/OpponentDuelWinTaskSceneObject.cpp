@@ -1,4 +1,4 @@
-#include "sun_vale/tasks/SpecialDuelWinTaskSceneObject.h"
+#include "sun_vale/tasks/OpponentDuelWinTaskSceneObject.h"
 
 #include "game/core/PacketActionRegistrator.h"
 #include "game/logic/GameClassFactories.h"

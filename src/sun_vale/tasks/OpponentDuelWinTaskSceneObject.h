@@ -1,7 +1,9 @@
 #pragma once
-// The task "special_duel_win": completes at the first "duel_win" the scene
-// hears while the task is active when the duel being fought is against
-// "opponent_name". Every such task of the scene completes on the same win.
+// SpecialDuelWinTaskSceneObject, the task "special_duel_win" (a win over
+// one named opponent, hence the file's name): completes at the first
+// "duel_win" the scene hears while the task is active when the duel being
+// fought is against "opponent_name". Every such task of the scene completes
+// on the same win.
 // Its marker points at the stadium ("stadion").
 //
 // Stored block: int32 version 0 (read and not examined), the base block.
