@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -122,7 +123,83 @@ bool special_folder(int folder, BOOL create, std::string& path)
     return false;
 }
 
+struct CommandLineTexts
+{
+    std::mutex lock;
+    bool registered = false;
+    std::string ansi;
+    std::wstring wide;
+};
+
+CommandLineTexts& command_line_texts()
+{
+    static CommandLineTexts texts;
+    return texts;
+}
+
+void append_argument(std::string& line, const std::string& argument)
+{
+    if (!line.empty())
+        line += ' ';
+    const bool quoted = argument.empty() || argument.find(' ') != std::string::npos;
+    if (quoted)
+        line += '"';
+    line += argument;
+    if (quoted)
+        line += '"';
+}
+
+void store_command_line(CommandLineTexts& texts, const std::string& utf8)
+{
+    texts.ansi = platform::utf8_to_ansi(utf8);
+    texts.wide = platform::utf8_to_wide(utf8);
+}
+
+// Fills in the unregistered line (the program path alone) on first use.
+CommandLineTexts& current_command_line()
+{
+    CommandLineTexts& texts = command_line_texts();
+    if (!texts.registered && texts.ansi.empty()) {
+        std::string path;
+        if (!executable_path(path))
+            path = "program";
+        std::string line;
+        append_argument(line, path);
+        store_command_line(texts, line);
+    }
+    return texts;
+}
+
 } // namespace
+
+namespace platform {
+
+void set_command_line(int argc, const char* const* argv)
+{
+    std::string line;
+    for (int i = 0; i < argc; ++i)
+        append_argument(line, argv[i] ? argv[i] : "");
+    CommandLineTexts& texts = command_line_texts();
+    std::lock_guard<std::mutex> guard(texts.lock);
+    texts.registered = true;
+    store_command_line(texts, line);
+}
+
+} // namespace platform
+
+LPSTR GetCommandLineA()
+{
+    CommandLineTexts& texts = command_line_texts();
+    std::lock_guard<std::mutex> guard(texts.lock);
+    return current_command_line().ansi.data();
+}
+
+LPWSTR GetCommandLineW()
+{
+    CommandLineTexts& texts = command_line_texts();
+    std::lock_guard<std::mutex> guard(texts.lock);
+    return current_command_line().wide.data();
+}
 
 HMODULE GetModuleHandleA(LPCSTR name)
 {

@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 class BridgedApp : public app_test::ClockApp
@@ -328,6 +331,35 @@ TEST_F(DemoRoundTrip, AReplayedMinimisedCommandMutesAndRedraws)
     EXPECT_FALSE(app.mMinimized);
     app.mShutdown = false;
     app.mWidgetManager->RemoveChild(&widget);
+}
+
+} // namespace
+
+namespace {
+
+// An application that was handed no parameters reads the process command
+// line, as a program started with "-record -demofile=..." needs.
+class ProcessLineApp : public app_test::ClockApp
+{
+public:
+    ProcessLineApp() { mDemoLink = mDemoBridge.get(); }
+};
+
+TEST(DemoCommandLine, WithoutHandedParametersTheProcessCommandLineIsParsed)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const char* argv[] = {"/opt/game/sunvale", "-record", "-demofile=/tmp/tour one.dmo"};
+        platform::set_command_line(3, argv);
+        ProcessLineApp app;
+        app.mDemoFileName = "kilnapp.dmo";
+        app.mRecordingDemo = false;
+        app.ParseCommandLine();
+        ::_exit(app.mRecordingDemo && !app.mPlayingDemo && app.mDemoFileName == "/tmp/tour one.dmo" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace

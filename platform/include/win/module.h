@@ -15,6 +15,20 @@ HMODULE GetModuleHandleW(LPCWSTR name);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 
+// The process command line as one text: the program's path, then its
+// parameters separated by blanks, each one that holds a blank or is empty in
+// double quotes. Linux hands a program its arguments, not a command line, so
+// the program's entry registers them (platform::set_command_line); until it
+// does, the line is the program path alone, so that test programs,
+// whose own arguments mean nothing to the framework, run as if started plain.
+// The pointer stays valid until the next registration.
+LPSTR GetCommandLineA();
+LPWSTR GetCommandLineW();
+
+namespace platform {
+void set_command_line(int argc, const char* const* argv);
+} // namespace platform
+
 #define ERROR_MOD_NOT_FOUND 126L
 
 #define CSIDL_PERSONAL 0x0005

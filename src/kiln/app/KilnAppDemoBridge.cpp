@@ -28,7 +28,10 @@ void KilnAppDemoBridge::ParseCommandLine(KilnAppBase& app)
         mDemo.SetPlaying(true);
     else
         mDemo.SetRecording(app.mRecordingDemo);
-    mCommandLine.ParseCommandLineText(mCommandLineText);
+    if (mCommandLineText)
+        mCommandLine.ParseCommandLineText(*mCommandLineText);
+    else
+        mCommandLine.ParseCommandLine(GetCommandLineA());
     if (mCommandLine.IsScreenSaver())
         app.mScreenSaver = true;
     if (!mCommandLine.GetProgramFolder().empty())

@@ -10,6 +10,7 @@
 #include "kiln/demo/DemoPlayback.h"
 #include "kiln/demo/RegistrySettings.h"
 
+#include <optional>
 #include <string>
 
 namespace Kiln {
@@ -19,8 +20,9 @@ class KilnAppDemoBridge : public KilnAppDemoLink, public DemoHost, public Comman
 public:
     explicit KilnAppDemoBridge(KilnAppBase& app);
 
-    // The parameters behind the program name; the entry function hands them
-    // over before Init.
+    // The parameters behind the program name, in place of the process command
+    // line (GetCommandLineA), which is parsed when none were handed over
+    // before Init.
     void SetCommandLineText(const std::string& text) { mCommandLineText = text; }
 
     Demo& GetDemo() { return mDemo; }
@@ -77,7 +79,7 @@ private:
     RegistrySettings mRegistry{mDemo};
     DemoPlayback mPlayback;
     bool mSoundMutedByKey = false;
-    std::string mCommandLineText;
+    std::optional<std::string> mCommandLineText;
 };
 
 } // namespace Kiln

@@ -7,6 +7,7 @@
 
 #include "orvel/Paths.h"
 #include "sun_vale/app/SunValeProgram.h"
+#include "windows.h"
 
 #include <filesystem>
 #include <system_error>
@@ -28,8 +29,11 @@ void enter_program_folder()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The framework reads its parameters (-play, -record, -demofile=...)
+    // from the process command line.
+    platform::set_command_line(argc, argv);
     enter_program_folder();
     return orvel::kiln_game::sun_vale::run_sun_vale_program();
 }
