@@ -258,6 +258,13 @@ text xml/properties.xml <<'XML'
             <menu_and_buttons position="380; 700" dimensions="520; 68"/>
             <hero_corner position="0; 0" dimensions="200; 120"><apple position="16; 16" dimensions="48; 48"/></hero_corner>
         </interface>
+        <main_menu>
+            <new_game position="560; 300"/>
+            <continue position="560; 350"/>
+            <high_scores position="560; 400"/>
+            <options position="560; 450"/>
+            <exit position="560; 500"/>
+        </main_menu>
     </gui>
     <common/>
 </root>
@@ -272,6 +279,15 @@ XML
 {
   echo '<?xml version="1.0" encoding="utf-8"?>'
   echo '<root>'
+  echo '    <gui>'
+  echo '        <main_menu>'
+  echo '            <new_game label="New game"/>'
+  echo '            <continue label="Continue"/>'
+  echo '            <high_scores label="High scores"/>'
+  echo '            <options label="Options"/>'
+  echo '            <exit label="Exit"/>'
+  echo '        </main_menu>'
+  echo '    </gui>'
   echo '    <building_screens>'
   echo '        <shop_buttons jobs="Jobs" skill_courses="College" spells="Magic" foods="Tavern" pets="Pet shop"'
   echo '                      furnitures="Furniture" goods="Goods" vehicles="Stable" performances="Theatre"'

@@ -515,3 +515,20 @@ TEST_F(D3DInterfaceTest, ReleasedTextureDataIsRebuiltOnTheNextDrawing)
 }
 
 } // namespace
+
+TEST_F(D3DInterfaceTest, AnImageOutsideTheRegistryLeavesTheTexturedListWhenDestroyed)
+{
+    start();
+    {
+        Kiln::MemoryImage backdrop{nullptr};
+        backdrop.Create(64, 32);
+        backdrop.ClearBits();
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.DrawImage(&backdrop, 0, 0);
+        ASSERT_TRUE(backdrop.mTextureData);
+        EXPECT_EQ(d3d->GetImageRegistrySize(), 1u);
+    }
+    // Left in the list, the freed image would be reached when the device's
+    // video memory is freed (at the latest when the interface goes).
+    EXPECT_EQ(d3d->GetImageRegistrySize(), 0u);
+}

@@ -71,8 +71,15 @@ MemoryImage::MemoryImage(const MemoryImage& other)
 
 MemoryImage::~MemoryImage()
 {
-    if (mOwner)
+    if (mOwner) {
         mOwner->RemoveMemoryImage(this);
+    } else if (mTextureData) {
+        // An image kept out of the registry (a screen's own backdrop) still
+        // got device textures when it was drawn; the renderer's list of
+        // textured images must not keep it once it is gone.
+        if (MemoryImageRegistry* registry = MemoryImageRegistry::Get())
+            registry->RemoveImageTextures(this);
+    }
 }
 
 std::unique_ptr<uint32_t[]> MemoryImage::AllocateWords(int width, int height)

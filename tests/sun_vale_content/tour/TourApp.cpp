@@ -1,0 +1,202 @@
+#include "TourApp.h"
+
+#include "game/gui/screens/GameScreenSystem.h"
+#include "kiln/app/KilnAppDemoBridge.h"
+#include "kiln/widgets/WidgetManager.h"
+#include "orvel_kiln_gui/controls/Control.h"
+
+#include "windows.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sun_vale_tour {
+
+namespace {
+
+// A wait for a screen longer than this (a minute of updates) has failed.
+constexpr int wait_for_limit = 6000;
+// A played demo that has ended must have closed the program by then.
+constexpr int updates_after_playback_limit = 500;
+
+} // namespace
+
+TourApp::TourApp(std::vector<TourStep> steps, TourRecord& record) : steps_(std::move(steps)), record_(record) {}
+
+void TourApp::UpdateFrames()
+{
+    SunValeApp::UpdateFrames();
+    if (mPlayingDemo && !jump_set_ && mDemoBridge) {
+        // The recorded updates run back to back, without the pacing of a
+        // live run; they are the same updates.
+        jump_set_ = true;
+        mJumpTarget = static_cast<Kiln::KilnAppDemoBridge&>(*mDemoBridge).GetDemo().GetTotalUpdateCount();
+    }
+    const std::vector<CensusEntry> census = mWidgetManager ? take_census(*mWidgetManager, game_screen_system())
+                                                           : std::vector<CensusEntry>();
+    log_appearances(census);
+    if (!record_.failure.empty() || mShutdown)
+        return;
+    if (jump_set_) {
+        if (!mPlayingDemo && ++updates_after_playback_ > updates_after_playback_limit)
+            fail("the demo ended without closing the program");
+        return;
+    }
+    // Input while the demo is suspended (loading) would not be recorded.
+    if (!DemoRecording() || step_ >= steps_.size())
+        return;
+    if (run_step(steps_[step_], census)) {
+        ++step_;
+        phase_ = 0;
+    }
+}
+
+bool TourApp::can_close()
+{
+    // The frame the player last saw: drawn before the session ends.
+    if (record_.screenshot.empty())
+        record_.screenshot = TakeScreenshot();
+    return SunValeApp::can_close();
+}
+
+void TourApp::log_appearances(const std::vector<CensusEntry>& census)
+{
+    std::set<std::string> now;
+    for (const CensusEntry& entry : census)
+        if (entry.game_class)
+            now.insert(entry.type);
+    for (const std::string& name : now) {
+        if (!previous_.count(name))
+            record_.screen_log.push_back(name);
+        record_.shown.insert(name);
+    }
+    previous_ = std::move(now);
+}
+
+void TourApp::fail(const std::string& message)
+{
+    record_.failure = message;
+    std::fprintf(stderr, "tour: %s\n", message.c_str());
+    PostMessageW(mMainWindow, WM_CLOSE, 0, 0);
+}
+
+void TourApp::post_mouse(unsigned message, int x, int y)
+{
+    // As a device's input: the platform's cursor and button state change
+    // with the messages.
+    platform::InputEvent event;
+    event.kind = message == WM_LBUTTONDOWN ? platform::InputEvent::Kind::button_down
+                 : message == WM_LBUTTONUP ? platform::InputEvent::Kind::button_up
+                                           : platform::InputEvent::Kind::mouse_move;
+    event.window = mMainWindow;
+    // Tours speak the game's coordinates; the window may show the game
+    // scaled and letter-boxed, so the point goes back through the widget
+    // manager's mapping (the nearest window point that maps onto it).
+    const Kiln::Rect& game = mWidgetManager->mMouseDestRect;
+    const Kiln::Rect& window = mWidgetManager->mMouseSourceRect;
+    const auto to_window = [](int value, int game_start, int game_size, int window_start, int window_size) {
+        if (game_size <= 0 || window_size <= 0)
+            return value;
+        const long long scaled = (static_cast<long long>(value - game_start) * window_size + game_size - 1) / game_size;
+        return window_start + static_cast<int>(scaled);
+    };
+    event.x = to_window(x, game.mX, game.mWidth, window.mX, window.mWidth);
+    event.y = to_window(y, game.mY, game.mHeight, window.mY, window.mHeight);
+    event.button = 1;
+    platform::inject_input(event);
+}
+
+void TourApp::post_key(unsigned message, int key)
+{
+    platform::InputEvent event;
+    event.kind = message == WM_KEYUP ? platform::InputEvent::Kind::key_up : platform::InputEvent::Kind::key_down;
+    event.key = UINT(key);
+    platform::inject_input(event);
+}
+
+bool TourApp::run_step(const TourStep& step, const std::vector<CensusEntry>& census)
+{
+    const std::string where = "step on line " + std::to_string(step.line) + ": ";
+    switch (step.kind) {
+    case TourStep::Kind::wait:
+        return phase_++ >= step.count;
+    case TourStep::Kind::wait_for:
+        for (const CensusEntry& entry : census)
+            if (census_entry_called(entry, step.name))
+                return true;
+        if (phase_++ > wait_for_limit)
+            fail(where + step.name + " did not show");
+        return false;
+    case TourStep::Kind::click:
+    case TourStep::Kind::click_on:
+        if (phase_ == 0) {
+            click_x_ = step.kind == TourStep::Kind::click ? step.points[0] : 0;
+            click_y_ = step.kind == TourStep::Kind::click ? step.points[1] : 0;
+            if (step.kind == TourStep::Kind::click_on) {
+                const CensusEntry* found = nullptr;
+                for (const CensusEntry& entry : census)
+                    if (entry.control && census_entry_called(entry, step.name)) {
+                        found = &entry;
+                        break;
+                    }
+                if (!found) {
+                    fail(where + "no shown control is called " + step.name);
+                    return false;
+                }
+                const auto position = found->control->absolute_position();
+                const auto size = found->control->dimensions();
+                click_x_ = position.x + size.width / 2 + (step.points.empty() ? 0 : step.points[0]);
+                click_y_ = position.y + size.height / 2 + (step.points.empty() ? 0 : step.points[1]);
+            }
+            post_mouse(WM_MOUSEMOVE, click_x_, click_y_);
+        } else if (phase_ == 1) {
+            post_mouse(WM_LBUTTONDOWN, click_x_, click_y_);
+        } else {
+            post_mouse(WM_LBUTTONUP, click_x_, click_y_);
+            return true;
+        }
+        ++phase_;
+        return false;
+    case TourStep::Kind::drag: {
+        const int points = int(step.points.size() / 2);
+        const int point = std::min(phase_ == 0 ? 0 : phase_ - 1, points - 1);
+        const int x = step.points[size_t(point) * 2];
+        const int y = step.points[size_t(point) * 2 + 1];
+        if (phase_ == 0)
+            post_mouse(WM_MOUSEMOVE, x, y);
+        else if (phase_ == 1)
+            post_mouse(WM_LBUTTONDOWN, x, y);
+        else if (phase_ <= points)
+            post_mouse(WM_MOUSEMOVE, x, y);
+        else {
+            post_mouse(WM_LBUTTONUP, x, y);
+            return true;
+        }
+        ++phase_;
+        return false;
+    }
+    case TourStep::Kind::key:
+        post_key(phase_ == 0 ? WM_KEYDOWN : WM_KEYUP, tour_key_code(step.name));
+        return phase_++ > 0;
+    case TourStep::Kind::close:
+        PostMessageW(mMainWindow, WM_CLOSE, 0, 0);
+        return true;
+    case TourStep::Kind::census:
+        std::fprintf(stderr, "census at update %d, pointer at (%d, %d):\n", mUpdateCount,
+                     mWidgetManager ? mWidgetManager->mLastMouseX : -1, mWidgetManager ? mWidgetManager->mLastMouseY : -1);
+        for (const CensusEntry& entry : census) {
+            if (!entry.control) {
+                std::fprintf(stderr, "  screen %s\n", entry.type.c_str());
+                continue;
+            }
+            const auto position = entry.control->absolute_position();
+            const auto size = entry.control->dimensions();
+            std::fprintf(stderr, "  %s %s (%d, %d) %dx%d\n", entry.type.c_str(), entry.path.c_str(), position.x,
+                         position.y, size.width, size.height);
+        }
+        return true;
+    }
+    return true;
+}
+
+} // namespace sun_vale_tour

@@ -1,0 +1,64 @@
+#pragma once
+// The first layer's application as the tour runner drives it: while
+// recording it carries out a tour's steps as window messages (which the demo
+// records like a player's input); recording or playing, it logs each screen,
+// panel and window of the game the update it appears, and takes a screenshot
+// of the last frame when the window is asked to close. A played demo runs
+// without pacing to its end. Main thread only.
+
+#include "ScreenCensus.h"
+#include "TourScript.h"
+
+#include "sun_vale/app/SunValeApp.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sun_vale_tour {
+
+// What a run showed; kept by the runner, since the application is gone when
+// the program's steps return.
+struct TourRecord
+{
+    // The class name of each game screen or control, in the order they
+    // appeared (again after they were gone).
+    std::vector<std::string> screen_log;
+    // Every class name the run showed.
+    std::set<std::string> shown;
+    // The screenshot's path, empty when none was taken.
+    std::string screenshot;
+    // Empty unless a step failed or the playback ended without a close.
+    std::string failure;
+};
+
+class TourApp : public orvel::kiln_game::sun_vale::SunValeApp
+{
+public:
+    // `steps` run only when the program records; `record` must outlive the
+    // application.
+    TourApp(std::vector<TourStep> steps, TourRecord& record);
+
+    void UpdateFrames() override;
+    bool can_close() override;
+
+private:
+    void log_appearances(const std::vector<CensusEntry>& census);
+    // Carries out (a part of) the current step; true when it is done.
+    bool run_step(const TourStep& step, const std::vector<CensusEntry>& census);
+    void fail(const std::string& message);
+    void post_mouse(unsigned message, int x, int y);
+    void post_key(unsigned message, int key);
+
+    std::vector<TourStep> steps_;
+    size_t step_ = 0;
+    int phase_ = 0;
+    int click_x_ = 0;
+    int click_y_ = 0;
+    bool jump_set_ = false;
+    int updates_after_playback_ = 0;
+    std::set<std::string> previous_;
+    TourRecord& record_;
+};
+
+} // namespace sun_vale_tour

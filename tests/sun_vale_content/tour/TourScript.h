@@ -1,0 +1,41 @@
+#pragma once
+// A tour: the steps a recorded demo of the first layer's program was made
+// from, one per line of a text file ("#" starts a comment):
+//   wait N                    N updates pass
+//   wait_for NAME             until a shown screen or control is NAME (see
+//                             ScreenCensus), at most 6,000 updates
+//   click X Y                 the left button pressed and released at X, Y
+//   click_on NAME [DX DY]     the same at the middle (plus DX, DY) of the
+//                             first shown control called NAME
+//   drag X1 Y1 X2 Y2 ...      pressed at the first point, moved through the
+//                             others (one per update), released at the last
+//   key NAME                  a key pressed and released (escape, enter,
+//                             space, f11, or one letter)
+//   close                     the main window asked to close
+//   census                    prints what is shown (class, skin path,
+//                             rectangle) to the error output, for writing tours
+// Only recording runs the steps: playback repeats the input the demo holds.
+
+#include <string>
+#include <vector>
+
+namespace sun_vale_tour {
+
+struct TourStep
+{
+    enum class Kind { wait, wait_for, click, click_on, drag, key, close, census };
+    Kind kind = Kind::wait;
+    int count = 0;                // wait: updates
+    std::string name;             // wait_for, click_on: the control; key: the key
+    std::vector<int> points;      // click: x, y; click_on: dx, dy; drag: x, y pairs
+    int line = 0;                 // in the tour file, for messages
+};
+
+// The steps of a tour text; false with `error` naming the line on a step it
+// cannot read.
+bool parse_tour(const std::string& text, std::vector<TourStep>& steps, std::string& error);
+
+// The virtual-key code of a key name of a tour, 0 when unknown.
+int tour_key_code(const std::string& name);
+
+} // namespace sun_vale_tour
