@@ -53,10 +53,23 @@ void TourApp::UpdateFrames()
 
 bool TourApp::can_close()
 {
-    // The frame the player last saw: drawn before the session ends.
-    if (record_.screenshot.empty())
-        record_.screenshot = TakeScreenshot();
+    close_asked_ = true;
     return SunValeApp::can_close();
+}
+
+void TourApp::Shutdown()
+{
+    // The frame the player last saw, drawn before anything is torn down. A
+    // recorded close reaches here as a window message, a played one as the
+    // demo's close command: both at the same update.
+    if (!mShutdown && record_.screenshot.empty())
+        record_.screenshot = TakeScreenshot();
+    // The recorded close asked the application first (which saves a running
+    // game); the played one goes straight to the shutdown, so it is asked
+    // here, and both runs leave the same files.
+    if (!mShutdown && !close_asked_ && jump_set_)
+        can_close();
+    SunValeApp::Shutdown();
 }
 
 void TourApp::log_appearances(const std::vector<CensusEntry>& census)
@@ -127,6 +140,16 @@ bool TourApp::run_step(const TourStep& step, const std::vector<CensusEntry>& cen
         if (phase_++ > wait_for_limit)
             fail(where + step.name + " did not show");
         return false;
+    case TourStep::Kind::wait_gone: {
+        bool shown = false;
+        for (const CensusEntry& entry : census)
+            shown = shown || census_entry_called(entry, step.name);
+        if (!shown)
+            return true;
+        if (phase_++ > wait_for_limit)
+            fail(where + step.name + " did not go");
+        return false;
+    }
     case TourStep::Kind::click:
     case TourStep::Kind::click_on:
         if (phase_ == 0) {

@@ -2,8 +2,8 @@
 // The first layer's application as the tour runner drives it: while
 // recording it carries out a tour's steps as window messages (which the demo
 // records like a player's input); recording or playing, it logs each screen,
-// panel and window of the game the update it appears, and takes a screenshot
-// of the last frame when the window is asked to close. A played demo runs
+// panel and window of the game as it appears, and takes a screenshot of the
+// last frame when the program shuts down. A played demo runs
 // without pacing to its end. Main thread only.
 
 #include "ScreenCensus.h"
@@ -41,6 +41,7 @@ public:
 
     void UpdateFrames() override;
     bool can_close() override;
+    void Shutdown() override;
 
 private:
     void log_appearances(const std::vector<CensusEntry>& census);
@@ -56,6 +57,7 @@ private:
     int click_x_ = 0;
     int click_y_ = 0;
     bool jump_set_ = false;
+    bool close_asked_ = false;
     int updates_after_playback_ = 0;
     std::set<std::string> previous_;
     TourRecord& record_;

@@ -56,6 +56,9 @@ bool parse_tour(const std::string& text, std::vector<TourStep>& steps, std::stri
         } else if (verb == "wait_for") {
             step.kind = TourStep::Kind::wait_for;
             ok = static_cast<bool>(words >> step.name);
+        } else if (verb == "wait_gone") {
+            step.kind = TourStep::Kind::wait_gone;
+            ok = static_cast<bool>(words >> step.name);
         } else if (verb == "click") {
             step.kind = TourStep::Kind::click;
             ok = read_numbers(words, step.points) && step.points.size() == 2;

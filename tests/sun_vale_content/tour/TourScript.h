@@ -4,6 +4,8 @@
 //   wait N                    N updates pass
 //   wait_for NAME             until a shown screen or control is NAME (see
 //                             ScreenCensus), at most 6,000 updates
+//   wait_gone NAME            until nothing shown is NAME, at most 6,000
+//                             updates
 //   click X Y                 the left button pressed and released at X, Y
 //   click_on NAME [DX DY]     the same at the middle (plus DX, DY) of the
 //                             first shown control called NAME
@@ -23,10 +25,10 @@ namespace sun_vale_tour {
 
 struct TourStep
 {
-    enum class Kind { wait, wait_for, click, click_on, drag, key, close, census };
+    enum class Kind { wait, wait_for, wait_gone, click, click_on, drag, key, close, census };
     Kind kind = Kind::wait;
     int count = 0;                // wait: updates
-    std::string name;             // wait_for, click_on: the control; key: the key
+    std::string name;             // wait_for, wait_gone, click_on: the control; key: the key
     std::vector<int> points;      // click: x, y; click_on: dx, dy; drag: x, y pairs
     int line = 0;                 // in the tour file, for messages
 };

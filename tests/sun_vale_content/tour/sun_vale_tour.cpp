@@ -14,6 +14,7 @@
 // close with every step done.
 
 #include "TourApp.h"
+#include "TourResults.h"
 #include "TourScript.h"
 
 #include "sun_vale/app/SunValeProgram.h"
@@ -66,6 +67,14 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path out = std::filesystem::absolute(out_variable);
     std::filesystem::create_directories(out);
+    // The profile must be the run's own: without the folder the program
+    // would keep its players beside the runner, where every run sees them.
+    const char* profile = std::getenv("XDG_DATA_HOME");
+    if (!profile || *profile != '/') {
+        std::fprintf(stderr, "sun_vale_tour: XDG_DATA_HOME names no absolute profile folder\n");
+        return 2;
+    }
+    std::filesystem::create_directories(profile);
 
     std::vector<sun_vale_tour::TourStep> steps;
     if (const char* tour = std::getenv("SUN_VALE_TOUR"); tour && *tour) {
@@ -100,6 +109,7 @@ int main(int argc, char** argv)
     std::replace(screenshot.begin(), screenshot.end(), '\\', '/');
     if (!screenshot.empty())
         std::filesystem::copy_file(screenshot, out / "last_frame.png", error);
+    write_lines(out / "results.txt", sun_vale_tour::read_tour_results(profile));
     if (!record.failure.empty())
         return 1;
     return result;
