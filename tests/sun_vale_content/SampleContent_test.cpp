@@ -146,12 +146,12 @@ TEST_F(SampleContentTownTest, EveryBuildingStandsOnTheMapWithItsScreenAndDoor)
         // Its door is a way point of the town.
         const std::string door = scene_value(path, "subject_point");
         EXPECT_FALSE(scene_value(sv::subject_points_path("main") + "/" + door, "position").empty());
-        EXPECT_TRUE(town.scene->scene_resources->image(expected.name)) << "no picture";
+        EXPECT_TRUE(town.scene->scene_resources->animation(expected.name)) << "no animation";
         EXPECT_TRUE(town.scene->scene_resources->image("building_icons/" + expected.name)) << "no icon";
         EXPECT_TRUE(found->is_enabled());
     }
     for (const char* picture : {"home_upgrades/dom_1", "home_upgrades/dom_2", "home_upgrades/dom_3"})
-        EXPECT_TRUE(town.scene->scene_resources->image(picture)) << picture;
+        EXPECT_TRUE(town.scene->scene_resources->animation(picture)) << picture;
     // The home's first upgrade level and its repairs.
     const boost::shared_ptr<sv::SVHomeUpgradeSceneObject> home =
         sv::to_sv_home_upgrade(town.scene->home_upgrade);
