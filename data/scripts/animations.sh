@@ -115,9 +115,12 @@ animation morph $LEVEL/locked_buildings/clouds_winded.a3d clouds.png
 label_box $LEVEL/gui/common/lost_money.png 64 32 '#f0d040' '-$'
 label_box $LEVEL/gui/common/not_eat_alarm.png 64 64 '#e04030' 'Hungry'
 label_box $LEVEL/gui/common/current_task.png 32 32 '#40c040' '!'
+# The marker of every further task with a place on the map.
+label_box $LEVEL/gui/common/secondary_task.png 32 32 '#70a0d0' '!'
 animation morph $LEVEL/gui/common/lost_money.a3d lost_money.png
 animation quad $LEVEL/gui/common/not_eat_alarm.a3d not_eat_alarm.png
 animation morph $LEVEL/gui/common/current_task.a3d current_task.png
+animation morph $LEVEL/gui/common/secondary_task.a3d secondary_task.png
 
 # The first layer's intro: five pages, each a frame and a talker, in the
 # language's folder (the talkers' names as the intro's loader spells them).

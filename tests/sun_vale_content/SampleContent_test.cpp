@@ -174,7 +174,8 @@ TEST_F(SampleContentTownTest, TheLevelHoldsTheHudsPicturesMarkersAndSpellFigures
           "spells/duel/spark_mask"})
         EXPECT_TRUE(resources.image(image)) << image;
     for (const char* animation : {"gui/common/lost_money", "gui/common/not_eat_alarm",
-                                  "gui/common/current_task", "locked_buildings/clouds_winded"})
+                                  "gui/common/current_task", "gui/common/secondary_task",
+                                  "locked_buildings/clouds_winded"})
         EXPECT_TRUE(resources.animation(animation)) << animation;
     // A button picture holds its three states side by side.
     const boost::shared_ptr<Kiln::Image> button = resources.image("gui/interface/buttons/menu");
