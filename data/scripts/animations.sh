@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # 3D animations written through tools/a3d (orvel_a3d, given by make_all in
-# $A3D): the clouds over a locked building and the town's flying markers,
-# each a textured quad (a morphing one where it should move) beside its
-# texture.
+# $A3D): the town's buildings and the home's upgrades, the clouds over a
+# locked building and the town's flying markers, each beside its textures.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/town.sh"
 : "${A3D:?make_all sets A3D to the orvel_a3d program}"
 
 LEVEL=data/game/levels/main
@@ -13,15 +13,114 @@ animation() {
   "$A3D" "$1" "$3" "$(out "$2")"
 }
 
+# The buildings: each the labelled box it always was, with a small looping
+# effect drawn over its top (four frames of 36 x 36 pixels, 0.2 s each):
+# a waving flag, chimney smoke, blinking windows or a pulsing star. A building
+# picks its picture by its own name among the level's top resources, so the
+# level folder's "common.xml" declares each animation under the building's
+# name; the animations and their textures share a folder, which lists only
+# the animations.
+EFFECT=36
+FRAMES=4
+FRAME_SECONDS=0.2
+
+# effect_frame <path> <kind> <frame index> <colour>
+effect_frame() {
+  local path=$1 kind=$2 i=$3 colour=$4
+  case $kind in
+  flag)
+    # The pole, and a wave running along the flag to its tail.
+    local middle=(0 2 0 -2) tail=(2 0 -2 0)
+    local m=${middle[$i]} t=${tail[$i]}
+    png "$path" -size ${EFFECT}x${EFFECT} xc:none -stroke '#402810' -strokewidth 2 -draw 'line 5,2 5,34' \
+      -stroke '#202020' -strokewidth 1 -fill "$colour" \
+      -draw "polygon 6,4 19,$((4 + m)) 33,$((5 + t)) 33,$((17 + t)) 19,$((16 + m)) 6,16"
+    ;;
+  smoke)
+    # Three puffs rising from a chimney and fading as they go.
+    local draws=() k y r
+    for k in 0 1 2; do
+      y=$((30 - ((k * 4 + i) % 12) * 5 / 2))
+      r=$((3 + ((k * 4 + i) % 12) / 3))
+      draws+=(-fill "rgba(220,220,220,0.$((9 - (k * 4 + i) % 12 / 2)))" -draw "circle $((12 + k * 4)),$y $((12 + k * 4 + r)),$y")
+    done
+    png "$path" -size ${EFFECT}x${EFFECT} xc:none -fill '#603020' -draw 'rectangle 6,26 16,35' "${draws[@]}"
+    ;;
+  windows)
+    # Four windows, a different two lit in each frame.
+    local lit=("1 0 0 1" "1 1 0 0" "0 1 1 0" "0 0 1 1") draws=() w=0 on
+    for on in ${lit[$i]}; do
+      local shade='#304060'
+      [ "$on" = 1 ] && shade='#ffe070'
+      draws+=(-fill "$shade" -draw "rectangle $((4 + (w % 2) * 16)),$((4 + (w / 2) * 16)) $((15 + (w % 2) * 16)),$((15 + (w / 2) * 16))")
+      w=$((w + 1))
+    done
+    png "$path" -size ${EFFECT}x${EFFECT} xc:none -stroke '#202020' -strokewidth 1 "${draws[@]}"
+    ;;
+  star)
+    # A star that swells and shrinks.
+    local sizes=(8 12 16 12)
+    local r=${sizes[$i]} q
+    q=$((r / 3))
+    png "$path" -size ${EFFECT}x${EFFECT} xc:none -fill "$colour" -stroke '#fff8c0' -strokewidth 1 \
+      -draw "polygon 18,$((18 - r)) $((18 + q)),$((18 - q)) $((18 + r)),18 $((18 + q)),$((18 + q)) 18,$((18 + r)) $((18 - q)),$((18 + q)) $((18 - r)),18 $((18 - q)),$((18 - q))"
+    ;;
+  esac
+}
+
+# building_effect <name>: the effect of the building and its colour.
+building_effect() {
+  case $1 in
+  dom | taverna | konushnya) echo "smoke #dddddd" ;;
+  birzha | mebel | teatr | gazeta) echo "windows #ffe070" ;;
+  bashnya | salon | lavka_chudes) echo "star #f0d040" ;;
+  *) echo "flag #d03030" ;;
+  esac
+}
+
+# building_animation <folder below data/> <name> <label> <colour> <gradient end> <effect> <effect colour>
+building_animation() {
+  local folder=$1 name=$2 label=$3 colour=$4 end=$5 kind=$6 effect_colour=$7 frames=() i x=8
+  label_box "$folder/$name.png" $BUILDING_W $BUILDING_H "$colour" "$label" "$end"
+  for ((i = 0; i < FRAMES; i++)); do
+    effect_frame "$folder/${name}_${kind}_$((i + 1)).png" "$kind" $i "$effect_colour"
+    frames+=("${name}_${kind}_$((i + 1)).png")
+  done
+  # Flags and stars fly at the right, smoke and windows sit at the left.
+  case $kind in flag | star) x=$((BUILDING_W - EFFECT - 8)) ;; esac
+  "$A3D" frames "$(out "$folder/$name.a3d")" $BUILDING_W $BUILDING_H "$name.png" $FRAME_SECONDS \
+    $x 4 $EFFECT $EFFECT "${frames[@]}"
+}
+
+declared=""
+for row in "${BUILDINGS[@]}"; do
+  read -r name _ _ label colour <<<"$row"
+  read -r kind effect_colour < <(building_effect "$name")
+  building_animation $LEVEL/buildings "$name" "${label//_/ }" "$colour" '#404040' "$kind" "$effect_colour"
+  declared+=" $name=\"$LEVEL/buildings/$name.a3d\""
+done
+text $LEVEL/common.xml <<XML
+<?xml version="1.0" encoding="utf-8"?>
+<root><objects$declared/></root>
+XML
+# The home by upgrade level (the home's pictures are numbered from 2 on;
+# the first stands for the plain home).
+for level in 1 2 3; do
+  building_animation $LEVEL/home_upgrades dom_$level "Home $level" '#d8b070' '#806030' smoke '#dddddd'
+done
+
 animation morph $LEVEL/locked_buildings/clouds.a3d clouds.png
 animation morph $LEVEL/locked_buildings/clouds_winded.a3d clouds.png
 
 label_box $LEVEL/gui/common/lost_money.png 64 32 '#f0d040' '-$'
 label_box $LEVEL/gui/common/not_eat_alarm.png 64 64 '#e04030' 'Hungry'
 label_box $LEVEL/gui/common/current_task.png 32 32 '#40c040' '!'
+# The marker of every further task with a place on the map.
+label_box $LEVEL/gui/common/secondary_task.png 32 32 '#70a0d0' '!'
 animation morph $LEVEL/gui/common/lost_money.a3d lost_money.png
 animation quad $LEVEL/gui/common/not_eat_alarm.a3d not_eat_alarm.png
 animation morph $LEVEL/gui/common/current_task.a3d current_task.png
+animation morph $LEVEL/gui/common/secondary_task.a3d secondary_task.png
 
 # The first layer's intro: five pages, each a frame and a talker, in the
 # language's folder (the talkers' names as the intro's loader spells them).

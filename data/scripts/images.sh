@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The pictures: the town map and its buildings, the HUD, item icons, the
+# The pictures: the town map and its buildings' icons, the HUD, item icons, the
 # main menu and the logo. Every one is a labelled shape or a gradient.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/town.sh"
@@ -17,14 +17,11 @@ png $LEVEL/map.png -size ${MAP_W}x${MAP_H} gradient:'#7cb860-#4f8a3c' \
   -draw "rectangle $((60 + BUILDING_W / 2 - 12)),200 $((60 + BUILDING_W / 2 + 12)),700" \
   -draw "rectangle $((1020 + BUILDING_W / 2 - 12)),200 $((1020 + BUILDING_W / 2 + 12)),700"
 
-# One picture per building on the map, its icon, and the home by level.
+# One icon per building (the buildings and the home by level are
+# animations, made by animations.sh).
 for row in "${BUILDINGS[@]}"; do
   read -r name _ _ label colour <<<"$row"
-  label_box "$LEVEL/$name.png" $BUILDING_W $BUILDING_H "$colour" "${label//_/ }" '#404040'
   label_box "$LEVEL/building_icons/$name.png" 48 48 "$colour" "${label:0:1}"
-done
-for level in 1 2 3; do
-  label_box "$LEVEL/home_upgrades/dom_$level.png" $BUILDING_W $BUILDING_H '#d8b070' "Home $level" '#806030'
 done
 
 # The texture of the clouds over a locked building (its animation is made

@@ -494,6 +494,115 @@ TEST(Raster, SpecialisedLoopsMatchTheGeneralPipelineOverRandomStates)
     EXPECT_GT(differing, 250);
 }
 
+// Additive blending (the source by its alpha added to the target, alpha
+// included) in the specialised loops gives the general pipeline's bits over
+// random textures, colours, filters, addressing, alpha tests and placements,
+// with targets bright enough that sums pass 255; runs in perspective take
+// the general pipeline either way.
+TEST(Raster, AdditiveLoopsMatchTheGeneralPipelineOverRandomStates)
+{
+    std::mt19937 random(41);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    int differing = 0;
+    for (int round = 0; round < 300; ++round) {
+        const UINT tw = UINT(3 + pick(60)), th = UINT(2 + pick(30));
+        const std::vector<uint32_t> texels = mixed_texels(random, size_t(tw) * th);
+        std::vector<uint32_t> background(96 * 48);
+        for (uint32_t& c : background)
+            c = pick(3) == 0 ? uint32_t(random()) | 0xE0E0E0E0u : uint32_t(random());
+        const DWORD color = pick(2) ? 0xFFFFFFFFu : uint32_t(random()) | 0x10000000u;
+        const DWORD filter = pick(2) ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+        const DWORD address = pick(2) ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
+        const bool alpha_test = pick(3) == 0;
+        const DWORD alpha_ref = DWORD(pick(256));
+        // Alpha by the same factors given separately is the same blending.
+        const bool separate = pick(4) == 0;
+        const float scales[] = {1.0f, 1.0f, 0.75f, 1.6f, 0.5f + float(pick(200)) / 100.0f};
+        const float scale = scales[pick(5)];
+        const float x = float(pick(80) - 10) + (pick(3) == 0 ? float(pick(8)) / 8.0f : 0.0f);
+        const float y = float(pick(40) - 5);
+        const float w = float(tw) / scale, h = float(th) / scale;
+        const float far_rhw = pick(4) == 0 ? 0.2f + float(pick(70)) / 100.0f : 1.0f;
+
+        auto render = [&](bool general) {
+            TestDevice t(96, 48, false, D3DFMT_A8R8G8B8);
+            IDirect3DDevice9* d = t.device;
+            d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            t.fill(background);
+            IDirect3DTexture9* tex = t.texture(tw, th, texels);
+            d->SetTexture(0, tex);
+            d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            set_sampling(d, filter, address);
+            set_blending(d, D3DBLEND_SRCALPHA, D3DBLEND_ONE, false, alpha_test, alpha_ref);
+            if (separate) {
+                d->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, TRUE);
+                d->SetRenderState(D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD);
+                d->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_SRCALPHA);
+                d->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_ONE);
+            }
+            if (general)
+                use_general_pipeline(d);
+            if (far_rhw != 1.0f) {
+                TLVertex v[4] = {{x - 0.5f, y - 0.5f, 0, 1, color, 0, 0},
+                                 {x - 0.5f + w, y - 0.5f, 0, far_rhw, color, 3, 0},
+                                 {x - 0.5f, y - 0.5f + h, 0, 1, color, 0, 1},
+                                 {x - 0.5f + w, y - 0.5f + h, 0, far_rhw, color, 3, 2}};
+                d->SetFVF(kTLVertexFVF);
+                d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
+            } else {
+                t.quad(x, y, w, h, color);
+            }
+            std::vector<uint32_t> out = t.pixels();
+            tex->Release();
+            return out;
+        };
+        std::vector<uint32_t> fast = render(false);
+        ASSERT_EQ(fast, render(true)) << "round " << round << " texture " << tw << "x" << th << " scale " << scale
+                                      << " filter " << filter << " address " << address << " separate "
+                                      << separate << " far 1/w " << far_rhw;
+        differing += fast != background;
+    }
+    EXPECT_GT(differing, 200);
+}
+
+// The additive sum of the specialised loops is the general pipeline's for
+// every pair of source alpha and target channel (each with a source channel
+// of its own), sums past 255 included.
+TEST(Raster, AdditiveSumMatchesTheGeneralPipelineForEverySourceAlphaAndTargetChannel)
+{
+    std::vector<uint32_t> background(256 * 16);
+    for (size_t i = 0; i < background.size(); ++i)
+        background[i] = 0x01010101u * uint32_t(i % 256);
+    // A 256 x 16 texture: every channel value under sixteen alphas a row.
+    for (uint32_t alpha_row = 0; alpha_row < 16; ++alpha_row) {
+        SCOPED_TRACE(alpha_row);
+        std::vector<uint32_t> texels(256 * 16);
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 256; ++x) {
+                const uint32_t a = alpha_row * 16 + y, c = (x * 7 + y * 31) & 255;
+                texels[y * 256 + x] = a << 24 | c << 16 | (255 - c) << 8 | ((c * 3) & 255);
+            }
+        auto render = [&](bool general) {
+            TestDevice t(256, 16, false, D3DFMT_A8R8G8B8);
+            IDirect3DDevice9* d = t.device;
+            d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            t.fill(background);
+            IDirect3DTexture9* tex = t.texture(256, 16, texels);
+            d->SetTexture(0, tex);
+            d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            set_sampling(d, D3DTEXF_POINT, D3DTADDRESS_CLAMP);
+            set_blending(d, D3DBLEND_SRCALPHA, D3DBLEND_ONE, false, false, 0);
+            if (general)
+                use_general_pipeline(d);
+            t.quad(0, 0, 256, 16, 0xFFFFFFFFu);
+            std::vector<uint32_t> out = t.pixels();
+            tex->Release();
+            return out;
+        };
+        ASSERT_EQ(render(false), render(true));
+    }
+}
+
 // Filtered runs of one length and step share where their pixels sample:
 // quads of one size at different sub-pixel positions and texel offsets,
 // drawn one after another, each give the general pipeline's bits; so do

@@ -146,12 +146,12 @@ TEST_F(SampleContentTownTest, EveryBuildingStandsOnTheMapWithItsScreenAndDoor)
         // Its door is a way point of the town.
         const std::string door = scene_value(path, "subject_point");
         EXPECT_FALSE(scene_value(sv::subject_points_path("main") + "/" + door, "position").empty());
-        EXPECT_TRUE(town.scene->scene_resources->image(expected.name)) << "no picture";
+        EXPECT_TRUE(town.scene->scene_resources->animation(expected.name)) << "no animation";
         EXPECT_TRUE(town.scene->scene_resources->image("building_icons/" + expected.name)) << "no icon";
         EXPECT_TRUE(found->is_enabled());
     }
     for (const char* picture : {"home_upgrades/dom_1", "home_upgrades/dom_2", "home_upgrades/dom_3"})
-        EXPECT_TRUE(town.scene->scene_resources->image(picture)) << picture;
+        EXPECT_TRUE(town.scene->scene_resources->animation(picture)) << picture;
     // The home's first upgrade level and its repairs.
     const boost::shared_ptr<sv::SVHomeUpgradeSceneObject> home =
         sv::to_sv_home_upgrade(town.scene->home_upgrade);
@@ -174,7 +174,8 @@ TEST_F(SampleContentTownTest, TheLevelHoldsTheHudsPicturesMarkersAndSpellFigures
           "spells/duel/spark_mask"})
         EXPECT_TRUE(resources.image(image)) << image;
     for (const char* animation : {"gui/common/lost_money", "gui/common/not_eat_alarm",
-                                  "gui/common/current_task", "locked_buildings/clouds_winded"})
+                                  "gui/common/current_task", "gui/common/secondary_task",
+                                  "locked_buildings/clouds_winded"})
         EXPECT_TRUE(resources.animation(animation)) << animation;
     // A button picture holds its three states side by side.
     const boost::shared_ptr<Kiln::Image> button = resources.image("gui/interface/buttons/menu");

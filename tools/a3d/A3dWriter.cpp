@@ -700,6 +700,35 @@ Object two_target_morph(Scene& scene, const std::string& name, const std::string
     return o;
 }
 
+Object screen_quad(const std::string& name, const std::string& texture, float x, float y, float w, float h)
+{
+    Object o;
+    o.name = name;
+    o.kind = 0;
+    o.texture = texture;
+    // The drawing turns y over, so the screen's downwards is the scene's -y.
+    o.vertices = {{x, -(y + h), 0, 0, 1, 0xFFFFFFFF},
+                  {x + w, -(y + h), 0, 1, 1, 0xFFFFFFFF},
+                  {x + w, -y, 0, 1, 0, 0xFFFFFFFF},
+                  {x, -y, 0, 0, 0, 0xFFFFFFFF}};
+    o.indices = {0, 2, 1, 0, 3, 2};
+    return o;
+}
+
+Object frame_sequence_quad(const std::string& name, const std::vector<std::string>& frames, float frame_time,
+                           float x, float y, float w, float h)
+{
+    Object o = screen_quad(name, frames.empty() ? std::string() : frames.front(), x, y, w, h);
+    o.frames = frames;
+    Controller c;
+    c.kind = Controller::texture_sequence;
+    c.frame_count = static_cast<int>(frames.size());
+    c.frame_time = frame_time;
+    c.repeat_mode = 1;
+    o.map_controllers.push_back(c);
+    return o;
+}
+
 bool write_file(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -167,6 +167,16 @@ Object textured_quad(const std::string& name, const std::string& texture, float 
 // one second; adds its morph-time track to the scene.
 Object two_target_morph(Scene& scene, const std::string& name, const std::string& texture, float size);
 
+// A quad over the screen rectangle (x, y, w, h), in the drawing's pixels
+// from the animation's position (y grows downwards), textured 0..1 with the
+// top-left corner of the texture at (x, y).
+Object screen_quad(const std::string& name, const std::string& texture, float x, float y, float w, float h);
+// The same quad showing `frames` one after the other, `frame_time` seconds
+// each, looping: its map lists the frames and a texture sequence picks one
+// by time, so the animation's play time is frames x frame_time.
+Object frame_sequence_quad(const std::string& name, const std::vector<std::string>& frames, float frame_time,
+                           float x, float y, float w, float h);
+
 bool write_file(const std::string& path, const std::string& bytes);
 
 } // namespace a3dwriter

@@ -3,19 +3,25 @@
 //   orvel_a3d morph <texture> <out.a3d>      a quad morphing between two targets
 //   orvel_a3d snd <out.snd> <name> <start>   a one-entry sound list
 //   orvel_a3d grid <out_anim.dat> <w> <h> <cols> <rows>   a frame table of a grid
+//   orvel_a3d frames <out.a3d> <w> <h> <base texture> <frame seconds> <x> <y> <fw> <fh> <frame>...
+//       a still picture of w x h pixels (its top-left at the animation's
+//       position) with a looping sequence of two or more frames drawn over
+//       the rectangle (x, y, fw, fh) of it
 #include "A3dWriter.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: orvel_a3d quad|morph <texture> <out.a3d> | snd <out.snd> <name> <start> | "
-                     "grid <out_anim.dat> <w> <h> <cols> <rows>\n");
+                     "grid <out_anim.dat> <w> <h> <cols> <rows> | "
+                     "frames <out.a3d> <w> <h> <base texture> <frame seconds> <x> <y> <fw> <fh> <frame>...\n");
         return 2;
     }
     const std::string what = argv[1];
@@ -41,6 +47,21 @@ int main(int argc, char** argv)
             return 2;
         }
         a3dwriter::write_anim_dat(out, a3dwriter::grid_frames(w, h, cols, rows), w / cols, h / rows);
+        path = argv[2];
+    } else if (what == "frames" && argc >= 12) {
+        const float w = std::strtof(argv[3], nullptr), h = std::strtof(argv[4], nullptr);
+        const float frame_time = std::strtof(argv[6], nullptr);
+        const float x = std::strtof(argv[7], nullptr), y = std::strtof(argv[8], nullptr);
+        const float fw = std::strtof(argv[9], nullptr), fh = std::strtof(argv[10], nullptr);
+        const std::vector<std::string> frames(argv + 11, argv + argc);
+        if (!(w > 0 && h > 0 && fw > 0 && fh > 0 && frame_time > 0) || frames.size() < 2) {
+            std::fprintf(stderr, "orvel_a3d: frames needs positive sizes and time and two frames or more\n");
+            return 2;
+        }
+        a3dwriter::Scene scene;
+        scene.objects.push_back(a3dwriter::screen_quad("picture", argv[5], 0, 0, w, h));
+        scene.objects.push_back(a3dwriter::frame_sequence_quad("frames", frames, frame_time, x, y, fw, fh));
+        a3dwriter::write_a3d(out, scene);
         path = argv[2];
     } else {
         std::fprintf(stderr, "orvel_a3d: unknown or incomplete command\n");

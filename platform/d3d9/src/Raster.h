@@ -89,7 +89,10 @@ enum SpanBlend
     kSrcAlpha,
     kPremultiplied,
     kSrcAlphaMaxAlpha,
-    kPremultipliedMaxAlpha
+    kPremultipliedMaxAlpha,
+    // The source by its alpha added to the target (the additive draw mode);
+    // straight runs only: runs in perspective take the general pipeline.
+    kAdditive
 };
 
 struct RasterState

@@ -14,6 +14,18 @@ inline uint32_t modulate_by(uint32_t texel, uint32_t m)
            mul255((texel >> 8) & 255, (m >> 8) & 255) << 8 | mul255(texel & 255, m & 255);
 }
 
+// Each channel, alpha included, plus the source's by its alpha, at most 255:
+// the general pipeline's (SRCALPHA, ONE) sum (see shade4).
+inline uint32_t blend_additive(uint32_t src, uint32_t dst, uint32_t a)
+{
+    uint32_t out = 0;
+    for (int i = 0; i < 32; i += 8) {
+        const uint32_t v = ((dst >> i) & 255) + div255(((src >> i) & 255) * a);
+        out |= (v > 255 ? 255 : v) << i;
+    }
+    return out;
+}
+
 template <int Blend> inline uint32_t blend_pixel(uint32_t src, uint32_t dst)
 {
     uint32_t a = src >> 24;
@@ -30,6 +42,8 @@ template <int Blend> inline uint32_t blend_pixel(uint32_t src, uint32_t dst)
         uint32_t da = dst >> 24;
         return (blend_premultiplied(src, dst, a) & 0x00FFFFFFu) | (a > da ? a : da) << 24;
     }
+    case kAdditive:
+        return blend_additive(src, dst, a);
     default:
         return src;
     }
@@ -529,6 +543,8 @@ template <bool Linear, bool Wrap, bool Modulate> SpanFn pick_blend(int blend)
         return &span<Linear, Wrap, Modulate, kSrcAlphaMaxAlpha>;
     case kPremultipliedMaxAlpha:
         return &span<Linear, Wrap, Modulate, kPremultipliedMaxAlpha>;
+    case kAdditive:
+        return &span<Linear, Wrap, Modulate, kAdditive>;
     default:
         return &span<Linear, Wrap, Modulate, kOpaque>;
     }
@@ -569,6 +585,12 @@ int blend_kind(const RasterState& st)
 {
     if (!st.blend)
         return kOpaque;
+    if (st.blend_op == D3DBLENDOP_ADD && st.src_blend == D3DBLEND_SRCALPHA && st.dest_blend == D3DBLEND_ONE) {
+        if (!st.separate_alpha || (st.blend_op_alpha == D3DBLENDOP_ADD && st.src_blend_alpha == st.src_blend &&
+                                   st.dest_blend_alpha == st.dest_blend))
+            return kAdditive;
+        return -1;
+    }
     if (st.blend_op != D3DBLENDOP_ADD || st.dest_blend != D3DBLEND_INVSRCALPHA)
         return -1;
     bool premultiplied = st.src_blend == D3DBLEND_ONE;
@@ -616,6 +638,10 @@ void prepare_fast_path(RasterState& st)
     st.fast_select_mask = (color == 1 ? 0x00FFFFFFu : 0u) | (alpha == 1 ? 0xFF000000u : 0u);
     st.fast_plain = pick<false>(s0.linear, s0.wrap_u, blend);
     st.fast_modulate = pick<true>(s0.linear, s0.wrap_u, blend);
+    // The loops in perspective have no additive form: such runs take the
+    // general pipeline.
+    if (blend == kAdditive)
+        return;
     st.fast_plain_perspective = pick_perspective<false>(s0.linear, s0.wrap_u, blend);
     st.fast_modulate_perspective = pick_perspective<true>(s0.linear, s0.wrap_u, blend);
     st.fast_plain_level = pick_level_span(s0.linear, s0.wrap_u, false, SpanBlend(blend));

@@ -62,6 +62,15 @@ template <bool Modulate, int Blend> ORVEL_INLINE __m128i shade4(__m128i src, __m
         const __m128i bias = _mm_set1_epi16(short(0x8000)), scale = _mm_set1_epi16(257);
         out = _mm_packus_epi16(_mm_mulhi_epu16(_mm_xor_si128(r_lo, bias), scale),
                                _mm_mulhi_epu16(_mm_xor_si128(r_hi, bias), scale));
+    } else if (Blend == kAdditive) {
+        // d + div255(s * a) per channel, alpha included, saturating: the
+        // rounded (s * a + d * 255) / 255 clamped at 255 (d is whole, so
+        // the rounding is div255's of s * a alone; the sum passes 255 just
+        // where the clamp applies).
+        __m128i s_lo = _mm_unpacklo_epi8(src, zero), s_hi = _mm_unpackhi_epi8(src, zero);
+        __m128i a_lo = div255_x8(_mm_mullo_epi16(s_lo, alpha_x2(s_lo)));
+        __m128i a_hi = div255_x8(_mm_mullo_epi16(s_hi, alpha_x2(s_hi)));
+        out = _mm_adds_epu8(dst, _mm_packus_epi16(a_lo, a_hi));
     } else {
         __m128i s_lo = _mm_unpacklo_epi8(src, zero), s_hi = _mm_unpackhi_epi8(src, zero);
         __m128i d_lo = _mm_unpacklo_epi8(dst, zero), d_hi = _mm_unpackhi_epi8(dst, zero);
@@ -98,10 +107,11 @@ template <bool Modulate, int Blend> struct GroupWriter
         // Whole groups of clear or opaque texels skip the arithmetic: clear
         // ones change nothing when rejected or blended by their alpha.
         __m128i alpha = _mm_srli_epi32(src, 24);
-        if ((alpha_ref >= 0 || Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha) &&
+        if ((alpha_ref >= 0 || Blend == kSrcAlpha || Blend == kSrcAlphaMaxAlpha || Blend == kAdditive) &&
             _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF)
             return;
-        if (!Modulate && Blend != kOpaque && alpha_ref < 255 &&
+        // (Opaque texels added to the target still add.)
+        if (!Modulate && Blend != kOpaque && Blend != kAdditive && alpha_ref < 255 &&
             _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
             _mm_storeu_si128(p, _mm_or_si128(src, alpha_or));
             return;
