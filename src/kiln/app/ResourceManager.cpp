@@ -92,13 +92,11 @@ ResourceManager::ResourceManager(KilnAppBase* app) : mApp(app) {}
 
 ResourceManager::~ResourceManager()
 {
-    for (ResMap* map : {&mImageMap, &mSoundMap, &mFontMap}) {
-        for (auto& entry : *map) {
-            entry.second->Release();
-            delete entry.second;
-        }
-        map->clear();
-    }
+    // The media go first, while the application they came from is there; the
+    // records themselves go with mRecords. Walked in the order the records
+    // were made, which is the order they lie in memory; a record that no map
+    // lists never loaded anything, so its Release changes nothing.
+    mRecords.ForEach([](BaseRes& res) { res.Release(); });
 }
 
 bool ResourceManager::RecordFailure(const std::string& text)
@@ -395,14 +393,14 @@ boost::shared_ptr<Font> ResourceManager::PeekFont(const std::string& id) const
 
 int ResourceManager::CountGroupResources(const std::string& group) const
 {
+    // Every record is in exactly one map.
+    if (group.empty())
+        return int(mImageMap.size() + mSoundMap.size() + mFontMap.size());
     int count = 0;
     for (const ResMap* map : {&mImageMap, &mSoundMap, &mFontMap})
-        for (const auto& entry : *map) {
-            if (group.empty())
+        for (const auto& entry : *map)
+            if (entry.second->mResGroup == group && !entry.second->mFromProgram)
                 ++count;
-            else if (entry.second->mResGroup == group && !entry.second->mFromProgram)
-                ++count;
-        }
     return count;
 }
 

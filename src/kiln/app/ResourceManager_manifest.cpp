@@ -4,6 +4,7 @@
 #include "kiln/app/ResourceManager.h"
 
 #include "kiln/app/KilnAppBase.h"
+#include "kiln/app/ManifestValues.h"
 #include "kiln/base/CriticalSection.h"
 #include "kiln/base/StringFunctions.h"
 #include "kiln/base/XMLParser.h"
@@ -116,18 +117,18 @@ public:
     };
     static_assert(kCount == std::size(kRecordNames));
 
-    explicit RecordAttributes(const XMLAttributeList& attributes)
+    explicit RecordAttributes(const XMLAttributeView& attributes)
     {
         // Both in ascending order: each entry is compared with the names
         // from where the last one stopped.
         size_t next = 0;
         for (size_t i = 0; i < attributes.size(); ++i) {
             const std::wstring_view key = attributes.name(i);
-            while (next < kCount && key.compare(kRecordNames[next]) > 0)
+            while (next < kCount && XMLAttributeView::Compare(key, kRecordNames[next]) > 0)
                 ++next;
             if (next == kCount)
                 break;
-            if (key == kRecordNames[next]) {
+            if (XMLAttributeView::Compare(key, kRecordNames[next]) == 0) {
                 values_[next++] = attributes.value(i);
                 present_[next - 1] = true;
             }
@@ -136,19 +137,13 @@ public:
     bool Has(Name name) const { return present_[name]; }
     // The value narrowed; empty when absent.
     std::string Get(Name name) const { return NarrowString(values_[name]); }
+    // The value as it stands; empty when absent.
+    std::wstring_view View(Name name) const { return values_[name]; }
 
 private:
     std::wstring_view values_[kCount] = {};
     bool present_[kCount] = {};
 };
-
-// Decimal integers read like the C library's conversion: leading blanks, a
-// sign, digits; garbage reads as 0 and huge values are clamped.
-int ToInt(const std::string& text)
-{
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    return int(std::clamp<long>(value, -2147483647L - 1, 2147483647L));
-}
 
 std::vector<int> ToIntList(const std::string& text)
 {
@@ -157,7 +152,7 @@ std::vector<int> ToIntList(const std::string& text)
     for (;;) {
         size_t comma = text.find(',', start);
         values.push_back(
-            ToInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+            ManifestIntGeneral(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
         if (comma == std::string::npos)
             return values;
         start = comma + 1;
@@ -180,16 +175,12 @@ std::string FileStem(const std::string& path)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // A frame count, delay or map entry beyond this is no picture anyone draws;
 // it only keeps a hostile manifest from asking for gigabytes.
 constexpr int kMaxFrames = 1 << 16;
+
+// Reads and completes the animation record from the record's attributes.
+void ReadImageAnimation(ResourceManager::ImageRes* res, const RecordAttributes& attributes);
 
 } // namespace
 
@@ -219,6 +210,15 @@ bool ResourceManager::LoadManifest(const std::string& file_name)
     }
     mXMLParser = nullptr;
     return !mHasFailed;
+}
+
+XMLAttributeView ResourceManager::KeepAttributes(const std::map<std::wstring, std::wstring>& attributes)
+{
+    const size_t entries = XMLAttributeView::StorageEntries(attributes);
+    auto* storage = entries ? static_cast<XMLAttributeView::Entry*>(mRecords.Allocate(
+                                  entries * sizeof(XMLAttributeView::Entry), alignof(XMLAttributeView::Entry)))
+                            : nullptr;
+    return XMLAttributeView::Store(attributes, storage);
 }
 
 bool ResourceManager::ParseSections()
@@ -294,12 +294,16 @@ bool ResourceManager::ParseSetDefaults(ParsedXMLElement& element)
 bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* res, ResMap& map)
 {
     AutoCriticalSection guard(CommonResourceLock());
-    const std::string path = Attribute(element, L"path");
+    // The kind's own attributes are read from the record's copy. The parser
+    // keeps the element's map for the next element with these names, so the
+    // record takes a compact copy rather than the map itself; the common ones
+    // are found in the copy too, which is quicker to search than the map.
+    res->mXMLAttributes = KeepAttributes(element.attributes);
+    const XMLAttributeView& attributes = res->mXMLAttributes;
+    const size_t path_at = attributes.find(L"path");
+    const std::string path = path_at == attributes.size() ? std::string() : NarrowString(attributes.value(path_at));
     if (path.empty())
         return RecordFailure("No path specified.");
-    // The kind's own attributes are read from the record's copy. The parser keeps the element's map for the next element with these
-    // names, so the record takes a compact copy rather than the map itself.
-    res->mXMLAttributes.assign(element.attributes);
     res->mFromProgram = false;
     if (path[0] == '!') {
         res->mPath = path;
@@ -309,8 +313,8 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
         res->mPath = mDefaultPath + path;
     }
     std::string id = mDefaultIdPrefix;
-    if (const std::wstring* value = FindAttribute(element.attributes, L"id"))
-        id += NarrowString(*value);
+    if (const size_t id_at = attributes.find(L"id"); id_at != attributes.size())
+        id += NarrowString(attributes.value(id_at));
     else
         id += FileStem(res->mPath);
     res->mResGroup = mCurResGroup;
@@ -324,34 +328,29 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
 
 bool ResourceManager::ParseSoundResource(ParsedXMLElement& element)
 {
-    auto* res = new SoundRes;
+    auto* res = MakeRecord<SoundRes>();
     res->mType = ResType_Sound;
     res->mApp = mApp;
-    if (!ParseCommonResource(element, res, mSoundMap)) {
-        // A record whose identifier was already taken is not in the map.
-        if (mSoundMap.count(res->mId) == 0 || mSoundMap[res->mId] != res)
-            delete res;
+    // A record that failed stays unlisted in the record storage.
+    if (!ParseCommonResource(element, res, mSoundMap))
         return false;
-    }
     const RecordAttributes attributes(res->mXMLAttributes);
     using A = RecordAttributes;
     if (attributes.Has(A::Volume))
         res->mVolume = std::strtod(attributes.Get(A::Volume).c_str(), nullptr);
     if (attributes.Has(A::Pan))
-        res->mPanning = ToInt(attributes.Get(A::Pan));
+        res->mPanning = ManifestInt(attributes.View(A::Pan));
     return true;
 }
 
 bool ResourceManager::ParseImageResource(ParsedXMLElement& element)
 {
-    auto* res = new ImageRes;
+    auto* res = MakeRecord<ImageRes>();
     res->mType = ResType_Image;
     res->mPurgeBits = mApp ? mApp->mPurgeLoadedImages : false;
-    if (!ParseCommonResource(element, res, mImageMap)) {
-        if (mImageMap.count(res->mId) == 0 || mImageMap[res->mId] != res)
-            delete res;
+    // A record that failed stays unlisted in the record storage.
+    if (!ParseCommonResource(element, res, mImageMap))
         return false;
-    }
     const RecordAttributes attributes(res->mXMLAttributes);
     using A = RecordAttributes;
     if (attributes.Has(A::AlphaImage))
@@ -359,13 +358,13 @@ bool ResourceManager::ParseImageResource(ParsedXMLElement& element)
     if (attributes.Has(A::AlphaGrid))
         res->mAlphaGridImage = mDefaultPath + attributes.Get(A::AlphaGrid);
     if (attributes.Has(A::AlphaColor))
-        res->mAlphaColor = uint32_t(std::strtoul(attributes.Get(A::AlphaColor).c_str(), nullptr, 16));
+        res->mAlphaColor = ManifestHex(attributes.View(A::AlphaColor));
     if (attributes.Has(A::Variant))
         res->mVariant = attributes.Get(A::Variant);
     if (attributes.Has(A::Rows))
-        res->mRows = ToInt(attributes.Get(A::Rows));
+        res->mRows = ManifestInt(attributes.View(A::Rows));
     if (attributes.Has(A::Cols))
-        res->mCols = ToInt(attributes.Get(A::Cols));
+        res->mCols = ManifestInt(attributes.View(A::Cols));
     res->mFindAlpha = !attributes.Has(A::NoAlpha);
     res->mA4R4G4B4 = attributes.Has(A::A4R4G4B4);
     res->mA8R8G8B8 = attributes.Has(A::A8R8G8B8);
@@ -373,38 +372,37 @@ bool ResourceManager::ParseImageResource(ParsedXMLElement& element)
 
     int type = 0;
     if (attributes.Has(A::Anim)) {
-        const std::string anim = Lower(attributes.Get(A::Anim));
-        if (anim == "none")
-            type = 0;
-        else if (anim == "once")
-            type = 1;
-        else if (anim == "pingpong")
-            type = 2;
-        else if (anim == "loop")
-            type = 3;
-        else
+        type = ManifestAnimType(attributes.View(A::Anim));
+        if (type < 0)
             return RecordFailure("Invalid animation type.");
     }
     res->mAnimInfo.mAnimType = type;
+    // The same reading as ReadAnimation, from the attributes found above.
     if (type != 0)
-        ReadAnimation(res);
+        ReadImageAnimation(res, attributes);
     return true;
 }
 
 void ResourceManager::ReadAnimation(ImageRes* res)
 {
+    ReadImageAnimation(res, RecordAttributes(res->mXMLAttributes));
+}
+
+namespace {
+
+void ReadImageAnimation(ResourceManager::ImageRes* res, const RecordAttributes& attributes)
+{
     AnimInfo& anim = res->mAnimInfo;
     anim.mNumCels = std::max(res->mRows, res->mCols);
     int begin_delay = 0;
     int end_delay = 0;
-    const RecordAttributes attributes(res->mXMLAttributes);
     using A = RecordAttributes;
     if (attributes.Has(A::FrameDelay))
-        anim.mFrameDelay = ToInt(attributes.Get(A::FrameDelay));
+        anim.mFrameDelay = ManifestInt(attributes.View(A::FrameDelay));
     if (attributes.Has(A::BeginDelay))
-        begin_delay = ToInt(attributes.Get(A::BeginDelay));
+        begin_delay = ManifestInt(attributes.View(A::BeginDelay));
     if (attributes.Has(A::EndDelay))
-        end_delay = ToInt(attributes.Get(A::EndDelay));
+        end_delay = ManifestInt(attributes.View(A::EndDelay));
     if (attributes.Has(A::PerFrameDelay))
         anim.mPerFrameDelay = ToIntList(attributes.Get(A::PerFrameDelay));
     if (attributes.Has(A::FrameMap))
@@ -445,15 +443,15 @@ void ResourceManager::ReadAnimation(ImageRes* res)
     }
 }
 
+} // namespace
+
 bool ResourceManager::ParseFontResource(ParsedXMLElement& element)
 {
-    auto* res = new FontRes;
+    auto* res = MakeRecord<FontRes>();
     res->mType = ResType_Font;
-    if (!ParseCommonResource(element, res, mFontMap)) {
-        if (mFontMap.count(res->mId) == 0 || mFontMap[res->mId] != res)
-            delete res;
+    // A record that failed stays unlisted in the record storage.
+    if (!ParseCommonResource(element, res, mFontMap))
         return false;
-    }
     const RecordAttributes attributes(res->mXMLAttributes);
     using A = RecordAttributes;
     if (attributes.Has(A::ImageName))
@@ -463,7 +461,7 @@ bool ResourceManager::ParseFontResource(ParsedXMLElement& element)
     if (res->mPath.compare(0, 5, "!sys:") == 0) {
         res->mSysFont = true;
         res->mPath = res->mPath.substr(5);
-        res->mSize = attributes.Has(A::Size) ? ToInt(attributes.Get(A::Size)) : 0;
+        res->mSize = attributes.Has(A::Size) ? ManifestInt(attributes.View(A::Size)) : 0;
         if (res->mSize < 1)
             return RecordFailure("SysFont needs point size");
         res->mBold = attributes.Has(A::Bold);
