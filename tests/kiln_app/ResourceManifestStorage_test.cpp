@@ -81,6 +81,15 @@ std::string storage_manifest(int records, bool duplicate_at_end)
             break;
         }
     }
+    // Neighbours whose names differ in one character only, in the last, the
+    // first or the middle name, or in the number of names: no record may take
+    // another's names.
+    text += "</Resources>\n<Resources id=\"Twins\">\n";
+    const char* twins[] = {"a=\"1\" path=\"t.png\" tagx=\"2\"", "a=\"1\" path=\"t.png\" tagy=\"2\"",
+                           "b=\"1\" path=\"t.png\" tagy=\"2\"", "b=\"1\" pbth=\"t\" path=\"t.png\"",
+                           "a=\"1\" path=\"t.png\"",             "a=\"1\" path=\"t.png\" tagx=\"2\" z=\"\""};
+    for (int i = 0; i < 60; ++i)
+        text += "<Image id=\"T" + std::to_string(i) + "\" " + twins[i % 6] + "/>\n";
     if (duplicate_at_end)
         text += "<Image id=\"I0\" path=\"again.png\" rows=\"9\"/>\n";
     text += "</Resources>\n</ResourceManifest>\n";
@@ -105,11 +114,11 @@ TEST_F(ResourceManifestStorageTest, RecordsHoldWhatTheTokenizerRead)
     const std::string file = (folder / "big.xml").string();
     test_files::write_file(file, storage_manifest(2000, false));
     const std::vector<StorageElement> elements = storage_read_elements(file);
-    ASSERT_EQ(elements.size(), 2000u);
+    ASSERT_EQ(elements.size(), 2060u);
 
     ResourceManager manager(nullptr);
     ASSERT_TRUE(manager.LoadManifest(file)) << manager.ErrorText();
-    EXPECT_EQ(manager.CountGroupResources(""), 2000);
+    EXPECT_EQ(manager.CountGroupResources(""), 2060);
 
     std::map<std::string, int> per_group;
     for (const StorageElement& element : elements) {
@@ -169,7 +178,7 @@ TEST_F(ResourceManifestStorageTest, ARefusedRecordLeavesTheKeptOnesAlone)
     EXPECT_EQ(first->mPath, "pic0.png");
     EXPECT_EQ(first->mRows, 0);
     EXPECT_EQ(first->mXMLAttributes.at(L"path"), L"pic0.png");
-    EXPECT_EQ(manager.CountGroupResources(""), 400);
+    EXPECT_EQ(manager.CountGroupResources(""), 460);
 }
 
 } // namespace

@@ -16,10 +16,19 @@ namespace {
 
 using ViewMap = std::map<std::wstring, std::wstring>;
 
-std::vector<Kiln::XMLAttributeView::Entry> view_storage_for(const ViewMap& map)
+// Both columns of the map, in storage the test owns.
+struct ViewStorage
 {
-    return std::vector<Kiln::XMLAttributeView::Entry>(Kiln::XMLAttributeView::StorageEntries(map));
-}
+    explicit ViewStorage(const ViewMap& map)
+        : names(Kiln::XMLAttributeView::NamesStorage(map)), values(Kiln::XMLAttributeView::ValuesStorage(map))
+    {
+        view = Kiln::XMLAttributeView::Over(Kiln::XMLAttributeView::StoreNames(map, names.data()),
+                                            Kiln::XMLAttributeView::StoreValues(map, values.data()), map.size());
+    }
+    std::vector<Kiln::XMLAttributeView::Span> names;
+    std::vector<Kiln::XMLAttributeView::Span> values;
+    Kiln::XMLAttributeView view;
+};
 
 void ExpectViewMatchesMap(const Kiln::XMLAttributeView& view, const ViewMap& map)
 {
@@ -53,14 +62,19 @@ const ViewMap view_cases[] = {
      {L"zz", L"\uffff\u0080"}},
     {{L"row", L"1"}, {L"rows", L"2"}, {L"rowsx", L"3"}},
     {{L"odd", L"x"}},
+    // Names that differ from the ones before in one character.
+    {{L"odx", L"x"}},
+    {{L"xdd", L"x"}},
+    {{L"id", L"1"}, {L"path", L"p"}},
+    {{L"id", L"1"}, {L"patx", L"p"}},
+    {{L"ix", L"1"}, {L"path", L"p"}},
 };
 
 TEST(XMLAttributeView, StoredBlockAnswersAsTheMap)
 {
     for (const ViewMap& map : view_cases) {
-        auto storage = view_storage_for(map);
-        const Kiln::XMLAttributeView view = Kiln::XMLAttributeView::Store(map, storage.data());
-        ExpectViewMatchesMap(view, map);
+        const ViewStorage storage(map);
+        ExpectViewMatchesMap(storage.view, map);
         // The list's own block answers the same.
         ExpectViewMatchesMap(Kiln::XMLAttributeList(map).view(), map);
     }
@@ -71,11 +85,12 @@ TEST(XMLAttributeView, ListMadeFromAViewOwnsItsCopy)
     for (const ViewMap& map : view_cases) {
         Kiln::XMLAttributeList list;
         {
-            auto storage = view_storage_for(map);
-            list = Kiln::XMLAttributeList(Kiln::XMLAttributeView::Store(map, storage.data()));
+            ViewStorage storage(map);
+            list = Kiln::XMLAttributeList(storage.view);
             // Spoil the storage: the list must not be reading it.
-            for (auto& entry : storage)
-                entry = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+            for (auto* column : {&storage.names, &storage.values})
+                for (auto& span : *column)
+                    span = {0xFFFFFFFFu, 0xFFFFFFFFu};
         }
         ExpectViewMatchesMap(list.view(), map);
         Kiln::XMLAttributeList moved(std::move(list));
@@ -87,6 +102,25 @@ TEST(XMLAttributeView, ListMadeFromAViewOwnsItsCopy)
 
 // The inline comparison must order as std::wstring does, or a search of the
 // block misses names the map holds.
+// A names column serves another map only when it holds exactly its names.
+TEST(XMLAttributeView, NamesColumnsMatchOnlyTheSameNames)
+{
+    for (const ViewMap& a : view_cases)
+        for (const ViewMap& b : view_cases) {
+            const ViewStorage storage(a);
+            bool same = a.size() == b.size();
+            for (auto i = a.begin(), j = b.begin(); same && i != a.end(); ++i, ++j)
+                same = i->first == j->first;
+            EXPECT_EQ(Kiln::XMLAttributeView::NamesMatch(storage.names.data(), a.size(), b), same);
+        }
+    const ViewMap one{{L"rows", L"1"}, {L"path", L"a"}};
+    const ViewMap other_values{{L"rows", L"22"}, {L"path", L"bbb"}};
+    const ViewMap longer_name{{L"rowsx", L"1"}, {L"path", L"a"}};
+    const ViewStorage storage(one);
+    EXPECT_TRUE(Kiln::XMLAttributeView::NamesMatch(storage.names.data(), 2, other_values));
+    EXPECT_FALSE(Kiln::XMLAttributeView::NamesMatch(storage.names.data(), 2, longer_name));
+}
+
 TEST(XMLAttributeView, CompareOrdersAsWideStrings)
 {
     const std::wstring names[] = {L"",      L"a",       L"b",      L"ab",   L"abc",     L"abd",

@@ -17,6 +17,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <array>
 #include <list>
 #include <map>
 #include <memory_resource>
@@ -184,13 +185,23 @@ protected:
     {
         return mRecords.Make<Res>();
     }
-    // Copies the element's attributes into the record storage.
+    // Copies the element's attributes into the record storage; the names
+    // are shared with an earlier record that had the same ones.
     XMLAttributeView KeepAttributes(const std::map<std::wstring, std::wstring>& attributes);
 
     // Every record and its attributes, owned here and released all at once
     // with the manager: declared first, so it goes after the maps and lists
     // that point into it.
     RecordStore<BaseRes> mRecords;
+    // Names columns stored lately, in mRecords, tried before a new one is
+    // stored: the records of a kind repeat their attribute names.
+    struct SharedNames
+    {
+        const XMLAttributeView::Span* names = nullptr;
+        size_t count = 0;
+    };
+    std::array<SharedNames, 4> mSharedNames;
+    size_t mNextSharedNames = 0;
     // The nodes of the maps and group lists below, kept apart from the
     // records so that walking a map stays in few pages.
     MonotonicArena mIndexStorage;

@@ -214,11 +214,26 @@ bool ResourceManager::LoadManifest(const std::string& file_name)
 
 XMLAttributeView ResourceManager::KeepAttributes(const std::map<std::wstring, std::wstring>& attributes)
 {
-    const size_t entries = XMLAttributeView::StorageEntries(attributes);
-    auto* storage = entries ? static_cast<XMLAttributeView::Entry*>(mRecords.Allocate(
-                                  entries * sizeof(XMLAttributeView::Entry), alignof(XMLAttributeView::Entry)))
-                            : nullptr;
-    return XMLAttributeView::Store(attributes, storage);
+    using Span = XMLAttributeView::Span;
+    if (attributes.empty())
+        return XMLAttributeView();
+    const Span* names = nullptr;
+    for (const SharedNames& shared : mSharedNames)
+        if (shared.names && XMLAttributeView::NamesMatch(shared.names, shared.count, attributes)) {
+            names = shared.names;
+            break;
+        }
+    if (!names) {
+        const size_t spans = XMLAttributeView::NamesStorage(attributes);
+        names = XMLAttributeView::StoreNames(
+            attributes, static_cast<Span*>(mRecords.Allocate(spans * sizeof(Span), alignof(Span))));
+        mSharedNames[mNextSharedNames] = {names, attributes.size()};
+        mNextSharedNames = (mNextSharedNames + 1) % mSharedNames.size();
+    }
+    const size_t spans = XMLAttributeView::ValuesStorage(attributes);
+    const Span* values = XMLAttributeView::StoreValues(
+        attributes, static_cast<Span*>(mRecords.Allocate(spans * sizeof(Span), alignof(Span))));
+    return XMLAttributeView::Over(names, values, attributes.size());
 }
 
 bool ResourceManager::ParseSections()

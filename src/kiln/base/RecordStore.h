@@ -3,9 +3,9 @@
 // from Base (a resource manager's image, sound and font records), kept in one
 // arena instead of one allocation each.
 //
-// Records are made default-constructed and stay where they were made until
-// the store is destroyed, which destroys them in the order they were made
-// and then releases their storage whole. Pointers to them may be kept
+// Records are made by their default constructors and stay where they were
+// made until the store is destroyed, which destroys them in the order they
+// were made and then releases their storage whole. Pointers to them may be kept
 // anywhere the store outlives; nothing else deletes them. Blocks of plain
 // data that belong to the records (their attributes) come from the same
 // arena. Not thread-safe; neither copyable nor movable.
@@ -44,7 +44,9 @@ public:
         // always destroyed.
         if (records_.size() == records_.capacity())
             records_.reserve(records_.empty() ? 64 : records_.size() * 2);
-        Record* record = ::new (arena_.Allocate(sizeof(Record), alignof(Record))) Record();
+        // Default-initialised: the records give every member its initial
+        // value where it is declared, and the storage is not cleared first.
+        Record* record = ::new (arena_.Allocate(sizeof(Record), alignof(Record))) Record;
         records_.push_back(record);
         return record;
     }

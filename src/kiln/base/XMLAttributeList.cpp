@@ -1,10 +1,25 @@
 #include "kiln/base/XMLAttributeList.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace Kiln {
 
-using Entry = XMLAttributeView::Entry;
+using Span = XMLAttributeView::Span;
+
+namespace {
+
+// The spans a viewed column takes: its spans, then its characters.
+size_t ColumnSpans(const XMLAttributeView& view, bool names)
+{
+    if (view.empty())
+        return 0;
+    size_t length = 0;
+    for (size_t i = 0; i < view.size(); ++i)
+        length += names ? view.name(i).size() : view.value(i).size();
+    return view.size() + (length * sizeof(wchar_t) + sizeof(Span) - 1) / sizeof(Span);
+}
+
+} // namespace
 
 XMLAttributeList& XMLAttributeList::operator=(const XMLAttributeList& other)
 {
@@ -15,24 +30,28 @@ XMLAttributeList& XMLAttributeList::operator=(const XMLAttributeList& other)
 
 void XMLAttributeList::assign(const std::map<std::wstring, std::wstring>& attributes)
 {
-    const size_t entries = XMLAttributeView::StorageEntries(attributes);
-    std::unique_ptr<Entry[]> block(entries ? new Entry[entries] : nullptr);
-    const XMLAttributeView view = XMLAttributeView::Store(attributes, block.get());
+    const size_t names = XMLAttributeView::NamesStorage(attributes);
+    const size_t values = XMLAttributeView::ValuesStorage(attributes);
+    std::unique_ptr<Span[]> block(names + values ? new Span[names + values] : nullptr);
+    const XMLAttributeView view =
+        XMLAttributeView::Over(XMLAttributeView::StoreNames(attributes, block.get()),
+                               XMLAttributeView::StoreValues(attributes, block.get() + names), attributes.size());
     block_ = std::move(block);
     view_ = view;
 }
 
 void XMLAttributeList::assign(XMLAttributeView view)
 {
-    // The names and values lie one after the other behind the entries.
-    size_t length = 0;
-    for (size_t i = 0; i < view.size(); ++i)
-        length += view.name(i).size() + view.value(i).size();
-    const size_t entries = view.size() + (length * sizeof(wchar_t) + sizeof(Entry) - 1) / sizeof(Entry);
-    std::unique_ptr<Entry[]> block(entries ? new Entry[entries] : nullptr);
-    if (entries)
-        std::copy(view.block(), view.block() + entries, block.get());
-    view_ = XMLAttributeView(block.get(), view.size());
+    // Each column is copied whole: its spans count from its own characters.
+    const size_t names = ColumnSpans(view, true);
+    const size_t values = ColumnSpans(view, false);
+    std::unique_ptr<Span[]> block(names + values ? new Span[names + values] : nullptr);
+    if (names)
+        std::memcpy(block.get(), view.names(), names * sizeof(Span));
+    if (values)
+        std::memcpy(block.get() + names, view.values(), values * sizeof(Span));
+    view_ = view.empty() ? XMLAttributeView()
+                         : XMLAttributeView::Over(block.get(), block.get() + names, view.size());
     block_ = std::move(block);
 }
 

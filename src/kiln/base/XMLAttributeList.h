@@ -3,10 +3,10 @@
 //
 // The parser hands attributes over in a map that it reuses element after
 // element; a holder that keeps them copies them into this list: one
-// allocation holds the entries and the names and values, sorted by name as the
-// map was. The list owns its block (an XMLAttributeView is the same block
-// kept in storage someone else owns) and does not change after it is filled,
-// except by assign.
+// allocation holds the names and the values, sorted by name as the map was.
+// The list owns its block (an XMLAttributeView is the same layout kept in
+// storage someone else owns) and does not change after it is filled, except
+// by assign.
 
 #include "kiln/base/XMLAttributeView.h"
 
@@ -60,7 +60,7 @@ public:
 private:
     void assign(XMLAttributeView view);
 
-    std::unique_ptr<XMLAttributeView::Entry[]> block_;
+    std::unique_ptr<XMLAttributeView::Span[]> block_;
     XMLAttributeView view_;
 };
 
