@@ -92,11 +92,12 @@ ResourceManager::ResourceManager(KilnAppBase* app) : mApp(app) {}
 
 ResourceManager::~ResourceManager()
 {
-    // The media go first, while the application they came from is there; the
-    // records themselves go with mRecords. Walked in the order the records
-    // were made, which is the order they lie in memory; a record that no map
-    // lists never loaded anything, so its Release changes nothing.
-    mRecords.ForEach([](BaseRes& res) { res.Release(); });
+    // Each record lets its media go, while the application they came from is
+    // there, and is then destroyed: one walk in the order the records were
+    // made, which is the order they lie in memory. A record that no map lists
+    // never loaded anything, so its Release changes nothing. The maps and
+    // lists that still point at the records are only taken apart after this.
+    mRecords.DestroyAll([](BaseRes& res) { res.Release(); });
 }
 
 bool ResourceManager::RecordFailure(const std::string& text)

@@ -25,11 +25,7 @@ class RecordStore
 
 public:
     RecordStore() = default;
-    ~RecordStore()
-    {
-        for (Base* record : records_)
-            record->~Base();
-    }
+    ~RecordStore() { DestroyAll([](Base&) {}); }
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
 
@@ -62,6 +58,19 @@ public:
             fn(*record);
     }
     size_t size() const { return records_.size(); }
+
+    // Destroys every record in the order made, calling last_call(record)
+    // just before each: one pass over records that no cache holds any more.
+    // The store is empty afterwards; its storage is kept until it goes.
+    template <class Fn>
+    void DestroyAll(Fn&& last_call)
+    {
+        for (Base* record : records_) {
+            last_call(*record);
+            record->~Base();
+        }
+        records_.clear();
+    }
 
 private:
     // Declared first: the storage goes after the records in it.
