@@ -70,4 +70,23 @@ TEST(RecordStore, DestroysEveryRecordOnceInTheOrderMade)
     record_store_throw_at = -1;
 }
 
+// The manager's teardown: each record gets its last call just before it is
+// destroyed, in the order made, and the store then holds none.
+TEST(RecordStore, DestroyAllCallsEachRecordJustBeforeItGoes)
+{
+    record_store_log.clear();
+    record_store_made = 0;
+    record_store_throw_at = -1;
+    Kiln::RecordStore<StoreRecord> store;
+    for (int i = 0; i < 3; ++i)
+        store.Make<StoreRecord>();
+    store.DestroyAll([](StoreRecord& record) { record_store_log.push_back("last" + std::to_string(record.number)); });
+    EXPECT_EQ(record_store_log,
+              (std::vector<std::string>{"last0", "base0", "last1", "base1", "last2", "base2"}));
+    EXPECT_EQ(store.size(), 0u);
+    record_store_log.clear();
+    store.Make<StoreRecord>();
+    EXPECT_EQ(store.size(), 1u);
+}
+
 } // namespace
