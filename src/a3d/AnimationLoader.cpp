@@ -38,10 +38,10 @@ boost::shared_ptr<Kiln::Image> DefaultAnimationLoader::load_image(const std::str
 
 namespace {
 
-// Objects per block: enough that allocation is rare, few enough that a block
-// stays below the size the system allocator maps on its own, which would
-// be handed back and faulted in again at every load.
-constexpr std::uint32_t kObjectBlock = 64;
+// Objects per block (an object is over a kilobyte): enough that allocation
+// is rare, few enough that freed blocks are taken again by the next load
+// instead of growing the heap, so the peak memory stays where it was.
+constexpr std::uint32_t kObjectBlock = 16;
 
 } // namespace
 

@@ -46,7 +46,7 @@ TEST(LoaderBlocks, EveryObjectIsReadIntoItsOwnObjectAcrossBlocks)
 {
     BlocksNoImages images;
     // Counts below, at and past a block, and several blocks with a part.
-    for (int objects : {1, 63, 64, 65, 150}) {
+    for (int objects : {1, 15, 16, 17, 63, 64, 65, 150}) {
         const std::string path = blocks_file(objects);
         boost::shared_ptr<Animation> animation = load_animation(path, 2, images);
         ASSERT_EQ(animation->objects.size(), size_t(objects));
