@@ -66,8 +66,8 @@ std::string Attribute(const ParsedXMLElement& element, std::wstring_view name)
     return Attribute(element.attributes, name);
 }
 
-// The attributes a record's kind reads, found in one walk of its map beside
-// this list of their names in the map's order.
+// The attributes a record's kind reads, found by their first letter in this
+// list of their names, sorted so that the names of a letter lie together.
 constexpr std::wstring_view kRecordNames[] = {
     L"a4r4g4b4",     L"a8r8g8b8",  L"alphacolor", L"alphagrid",     L"alphaimage", L"anim",   L"begindelay",
     L"bold",         L"cols",      L"enddelay",   L"framedelay",    L"framemap",   L"image",  L"italic",
@@ -81,7 +81,38 @@ constexpr bool SortedNames()
             return false;
     return true;
 }
-static_assert(SortedNames(), "the walk needs the names in the map's order");
+static_assert(SortedNames(), "the names of a letter must lie together");
+
+// Where the names of each first letter begin in kRecordNames; the names of
+// letter c lie in [first[c], first[c + 1]).
+struct LetterRanges
+{
+    size_t first[27];
+};
+constexpr LetterRanges MakeLetterRanges()
+{
+    LetterRanges ranges{};
+    size_t n = 0;
+    for (size_t c = 0; c < 26; ++c) {
+        while (n < std::size(kRecordNames) && size_t(kRecordNames[n][0]) < size_t(L'a') + c)
+            ++n;
+        ranges.first[c] = n;
+    }
+    ranges.first[26] = std::size(kRecordNames);
+    return ranges;
+}
+constexpr LetterRanges kLetters = MakeLetterRanges();
+
+// Equal names, compared inline: they are a few characters long.
+bool SameName(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 class RecordAttributes
 {
@@ -119,19 +150,19 @@ public:
 
     explicit RecordAttributes(const XMLAttributeView& attributes)
     {
-        // Both in ascending order: each entry is compared with the names
-        // from where the last one stopped.
-        size_t next = 0;
+        // Each name is looked for only among the names of its first letter
+        // (every name read starts with a lower-case letter).
         for (size_t i = 0; i < attributes.size(); ++i) {
             const std::wstring_view key = attributes.name(i);
-            while (next < kCount && XMLAttributeView::Compare(key, kRecordNames[next]) > 0)
-                ++next;
-            if (next == kCount)
-                break;
-            if (XMLAttributeView::Compare(key, kRecordNames[next]) == 0) {
-                values_[next++] = attributes.value(i);
-                present_[next - 1] = true;
-            }
+            if (key.empty() || key[0] < L'a' || key[0] > L'z')
+                continue;
+            const size_t letter = size_t(key[0] - L'a');
+            for (size_t n = kLetters.first[letter]; n < kLetters.first[letter + 1]; ++n)
+                if (SameName(key, kRecordNames[n])) {
+                    values_[n] = attributes.value(i);
+                    present_[n] = true;
+                    break;
+                }
         }
     }
     bool Has(Name name) const { return present_[name]; }
