@@ -35,9 +35,10 @@ std::string blocks_file(int objects)
     }
     std::ostringstream out;
     a3dwriter::write_a3d(out, scene);
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("a3d_blocks_" + std::to_string(::getpid()) + "_" + std::to_string(objects) + ".a3d"))
-                                 .string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() /
+         ("a3d_blocks_" + std::to_string(::getpid()) + "_" + std::to_string(objects) + ".a3d"))
+            .string();
     a3dwriter::write_file(path, out.str());
     return path;
 }

@@ -57,7 +57,8 @@ std::string storage_manifest(int records, bool duplicate_at_end)
     std::string text = "<ResourceManifest>\n";
     for (int i = 0; i < records; ++i) {
         if (i % 150 == 0)
-            text += (i ? "</Resources>\n" : "") + std::string("<Resources id=\"G") + std::to_string(i / 150) + "\">\n";
+            text += (i ? "</Resources>\n" : "") + std::string("<Resources id=\"G") + std::to_string(i / 150) +
+                    "\">\n";
         const std::string n = std::to_string(i);
         switch (i % 5) {
         case 0:
@@ -85,9 +86,12 @@ std::string storage_manifest(int records, bool duplicate_at_end)
     // first or the middle name, or in the number of names: no record may take
     // another's names.
     text += "</Resources>\n<Resources id=\"Twins\">\n";
-    const char* twins[] = {"a=\"1\" path=\"t.png\" tagx=\"2\"", "a=\"1\" path=\"t.png\" tagy=\"2\"",
-                           "b=\"1\" path=\"t.png\" tagy=\"2\"", "b=\"1\" pbth=\"t\" path=\"t.png\"",
-                           "a=\"1\" path=\"t.png\"",             "a=\"1\" path=\"t.png\" tagx=\"2\" z=\"\""};
+    const char* twins[] = {"a=\"1\" path=\"t.png\" tagx=\"2\"",
+                           "a=\"1\" path=\"t.png\" tagy=\"2\"",
+                           "b=\"1\" path=\"t.png\" tagy=\"2\"",
+                           "b=\"1\" pbth=\"t\" path=\"t.png\"",
+                           "a=\"1\" path=\"t.png\"",
+                           "a=\"1\" path=\"t.png\" tagx=\"2\" z=\"\""};
     for (int i = 0; i < 60; ++i)
         text += "<Image id=\"T" + std::to_string(i) + "\" " + twins[i % 6] + "/>\n";
     if (duplicate_at_end)

@@ -80,7 +80,8 @@ TEST(RecordStore, DestroyAllCallsEachRecordJustBeforeItGoes)
     Kiln::RecordStore<StoreRecord> store;
     for (int i = 0; i < 3; ++i)
         store.Make<StoreRecord>();
-    store.DestroyAll([](StoreRecord& record) { record_store_log.push_back("last" + std::to_string(record.number)); });
+    store.DestroyAll(
+        [](StoreRecord& record) { record_store_log.push_back("last" + std::to_string(record.number)); });
     EXPECT_EQ(record_store_log,
               (std::vector<std::string>{"last0", "base0", "last1", "base1", "last2", "base2"}));
     EXPECT_EQ(store.size(), 0u);

@@ -22,8 +22,9 @@ struct ViewStorage
     explicit ViewStorage(const ViewMap& map)
         : names(Kiln::XMLAttributeView::NamesStorage(map)), values(Kiln::XMLAttributeView::ValuesStorage(map))
     {
-        view = Kiln::XMLAttributeView::Over(Kiln::XMLAttributeView::StoreNames(map, names.data()),
-                                            Kiln::XMLAttributeView::StoreValues(map, values.data()), map.size());
+        view =
+            Kiln::XMLAttributeView::Over(Kiln::XMLAttributeView::StoreNames(map, names.data()),
+                                         Kiln::XMLAttributeView::StoreValues(map, values.data()), map.size());
     }
     std::vector<Kiln::XMLAttributeView::Span> names;
     std::vector<Kiln::XMLAttributeView::Span> values;
@@ -123,9 +124,9 @@ TEST(XMLAttributeView, NamesColumnsMatchOnlyTheSameNames)
 
 TEST(XMLAttributeView, CompareOrdersAsWideStrings)
 {
-    const std::wstring names[] = {L"",      L"a",       L"b",      L"ab",   L"abc",     L"abd",
-                                  L"A",     L"path",    L"pat",    L"paths", L"\u0080",  L"\uffff",
-                                  L"\u00e9", L"\u00e9t", L"z\u4e2d", L"z",    L"id",      L"idprefix"};
+    const std::wstring names[] = {L"",       L"a",       L"b",       L"ab",    L"abc",    L"abd",
+                                  L"A",      L"path",    L"pat",     L"paths", L"\u0080", L"\uffff",
+                                  L"\u00e9", L"\u00e9t", L"z\u4e2d", L"z",     L"id",     L"idprefix"};
     for (const std::wstring& a : names)
         for (const std::wstring& b : names) {
             const int expected = a.compare(b);

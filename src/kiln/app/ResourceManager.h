@@ -180,11 +180,7 @@ protected:
     static void ReadAnimation(ImageRes* res);
 
     // Makes a record in the record storage; it lives as long as the manager.
-    template <class Res>
-    Res* MakeRecord()
-    {
-        return mRecords.Make<Res>();
-    }
+    template <class Res> Res* MakeRecord() { return mRecords.Make<Res>(); }
     // Copies the element's attributes into the record storage; the names
     // are shared with an earlier record that had the same ones.
     XMLAttributeView KeepAttributes(const std::map<std::wstring, std::wstring>& attributes);

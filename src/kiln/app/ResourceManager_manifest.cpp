@@ -182,8 +182,8 @@ std::vector<int> ToIntList(const std::string& text)
     size_t start = 0;
     for (;;) {
         size_t comma = text.find(',', start);
-        values.push_back(
-            ManifestIntGeneral(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        values.push_back(ManifestIntGeneral(
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
         if (comma == std::string::npos)
             return values;
         start = comma + 1;
@@ -347,7 +347,8 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
     res->mXMLAttributes = KeepAttributes(element.attributes);
     const XMLAttributeView& attributes = res->mXMLAttributes;
     const size_t path_at = attributes.find(L"path");
-    const std::string path = path_at == attributes.size() ? std::string() : NarrowString(attributes.value(path_at));
+    const std::string path =
+        path_at == attributes.size() ? std::string() : NarrowString(attributes.value(path_at));
     if (path.empty())
         return RecordFailure("No path specified.");
     res->mFromProgram = false;

@@ -36,7 +36,10 @@ public:
 private:
     void* do_allocate(size_t bytes, size_t alignment) override { return Allocate(bytes, alignment); }
     void do_deallocate(void*, size_t, size_t) override {}
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
+    {
+        return this == &other;
+    }
 
     struct Block
     {

@@ -18,21 +18,22 @@
 
 namespace Kiln {
 
-template <class Base>
-class RecordStore
+template <class Base> class RecordStore
 {
     static_assert(std::has_virtual_destructor_v<Base>, "records are destroyed through their base");
 
 public:
     RecordStore() = default;
-    ~RecordStore() { DestroyAll([](Base&) {}); }
+    ~RecordStore()
+    {
+        DestroyAll([](Base&) {});
+    }
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
 
     // A new record, owned by the store. When the constructor throws, its
     // storage stays unused until the store goes.
-    template <class Record>
-    Record* Make()
+    template <class Record> Record* Make()
     {
         static_assert(std::is_base_of_v<Base, Record>);
         static_assert(alignof(Record) <= alignof(std::max_align_t), "the arena aligns to max_align_t");
@@ -51,8 +52,7 @@ public:
     void* Allocate(size_t bytes, size_t alignment) { return arena_.Allocate(bytes, alignment); }
 
     // Every record, in the order made.
-    template <class Fn>
-    void ForEach(Fn&& fn) const
+    template <class Fn> void ForEach(Fn&& fn) const
     {
         for (Base* record : records_)
             fn(*record);
@@ -62,8 +62,7 @@ public:
     // Destroys every record in the order made, calling last_call(record)
     // just before each: one pass over records that no cache holds any more.
     // The store is empty afterwards; its storage is kept until it goes.
-    template <class Fn>
-    void DestroyAll(Fn&& last_call)
+    template <class Fn> void DestroyAll(Fn&& last_call)
     {
         for (Base* record : records_) {
             last_call(*record);

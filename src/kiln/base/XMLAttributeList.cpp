@@ -33,9 +33,9 @@ void XMLAttributeList::assign(const std::map<std::wstring, std::wstring>& attrib
     const size_t names = XMLAttributeView::NamesStorage(attributes);
     const size_t values = XMLAttributeView::ValuesStorage(attributes);
     std::unique_ptr<Span[]> block(names + values ? new Span[names + values] : nullptr);
-    const XMLAttributeView view =
-        XMLAttributeView::Over(XMLAttributeView::StoreNames(attributes, block.get()),
-                               XMLAttributeView::StoreValues(attributes, block.get() + names), attributes.size());
+    const XMLAttributeView view = XMLAttributeView::Over(
+        XMLAttributeView::StoreNames(attributes, block.get()),
+        XMLAttributeView::StoreValues(attributes, block.get() + names), attributes.size());
     block_ = std::move(block);
     view_ = view;
 }

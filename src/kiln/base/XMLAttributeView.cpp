@@ -31,8 +31,7 @@ wchar_t* CopyText(const std::wstring& from, wchar_t* to)
     return to + from.size();
 }
 
-template <bool kNames>
-const Span* StoreColumn(const XMLAttributeView::Map& attributes, Span* storage)
+template <bool kNames> const Span* StoreColumn(const XMLAttributeView::Map& attributes, Span* storage)
 {
     if (attributes.empty())
         return nullptr;

@@ -84,7 +84,8 @@ private:
 
     std::wstring_view Text(const Span* column, size_t i) const
     {
-        return std::wstring_view(reinterpret_cast<const wchar_t*>(column + count_) + column[i].at, column[i].size);
+        return std::wstring_view(reinterpret_cast<const wchar_t*>(column + count_) + column[i].at,
+                                 column[i].size);
     }
 
     const Span* names_ = nullptr;
