@@ -13,6 +13,8 @@
 #include "orvel_kiln_sound/SoundResources.h"
 #include "win/type_names.h"
 
+#include <boost/smart_ptr/make_shared_array.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -34,6 +36,15 @@ boost::shared_ptr<Kiln::Image> DefaultAnimationLoader::load_image(const std::str
     return resource ? resource->GetImage() : boost::shared_ptr<Kiln::Image>();
 }
 
+namespace {
+
+// Objects per block (an object is over a kilobyte): enough that allocation
+// is rare, few enough that freed blocks are taken again by the next load
+// instead of growing the heap, so the peak memory stays where it was.
+constexpr std::uint32_t kObjectBlock = 16;
+
+} // namespace
+
 void read_animation(io::IStream& s, Animation& a)
 {
     link_animation_registry();
@@ -41,8 +52,20 @@ void read_animation(io::IStream& s, Animation& a)
     const std::int32_t version = s.read_int();
     std::uint32_t count = 0;
     s.read_raw32(count);
+    // Objects are made a block at a time, one allocation for many: each
+    // object's pointer shares the ownership of its whole block, which goes
+    // when the last of them does. The count is the file's word, so a block
+    // is never larger than the objects still to come or kObjectBlock.
+    boost::shared_ptr<Object[]> block;
+    std::uint32_t block_size = 0;
+    std::uint32_t used = 0;
     for (std::uint32_t i = 0; i < count && s.good(); ++i) {
-        auto object = boost::shared_ptr<Object>(new Object);
+        if (used == block_size) {
+            block_size = std::min(count - i, kObjectBlock);
+            block = boost::make_shared_noinit<Object[]>(block_size);
+            used = 0;
+        }
+        auto object = boost::shared_ptr<Object>(block, &block[used++]);
         a.objects.push_back(object);
         read_new_object(s, *object);
     }

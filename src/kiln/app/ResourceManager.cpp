@@ -92,13 +92,12 @@ ResourceManager::ResourceManager(KilnAppBase* app) : mApp(app) {}
 
 ResourceManager::~ResourceManager()
 {
-    for (ResMap* map : {&mImageMap, &mSoundMap, &mFontMap}) {
-        for (auto& entry : *map) {
-            entry.second->Release();
-            delete entry.second;
-        }
-        map->clear();
-    }
+    // Each record lets its media go, while the application they came from is
+    // there, and is then destroyed: one walk in the order the records were
+    // made, which is the order they lie in memory. A record that no map lists
+    // never loaded anything, so its Release changes nothing. The maps and
+    // lists that still point at the records are only taken apart after this.
+    mRecords.DestroyAll([](BaseRes& res) { res.Release(); });
 }
 
 bool ResourceManager::RecordFailure(const std::string& text)
@@ -395,14 +394,14 @@ boost::shared_ptr<Font> ResourceManager::PeekFont(const std::string& id) const
 
 int ResourceManager::CountGroupResources(const std::string& group) const
 {
+    // Every record is in exactly one map.
+    if (group.empty())
+        return int(mImageMap.size() + mSoundMap.size() + mFontMap.size());
     int count = 0;
     for (const ResMap* map : {&mImageMap, &mSoundMap, &mFontMap})
-        for (const auto& entry : *map) {
-            if (group.empty())
+        for (const auto& entry : *map)
+            if (entry.second->mResGroup == group && !entry.second->mFromProgram)
                 ++count;
-            else if (entry.second->mResGroup == group && !entry.second->mFromProgram)
-                ++count;
-        }
     return count;
 }
 

@@ -11,13 +11,16 @@
 // common attribute step of the manifest reader takes a process-wide lock.
 
 #include "kiln/app/ResourceManagerException.h"
-#include "kiln/base/XMLAttributeList.h"
+#include "kiln/base/RecordStore.h"
+#include "kiln/base/XMLAttributeView.h"
 #include "kiln/graphics/Image.h"
 
 #include <boost/shared_ptr.hpp>
 
+#include <array>
 #include <list>
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,8 +53,9 @@ public:
         std::string mId;
         std::string mResGroup;
         std::string mPath;
-        // The element's attributes as the manifest gave them.
-        XMLAttributeList mXMLAttributes;
+        // The element's attributes as the manifest gave them, kept in the
+        // manager's record storage beside the record.
+        XMLAttributeView mXMLAttributes;
         bool mFromProgram = false;
     };
 
@@ -100,9 +104,13 @@ public:
         int mSize = 0;
     };
 
-    using ResMap = std::map<std::string, BaseRes*>;
-    using ResList = std::list<BaseRes*>;
-    using ResGroupMap = std::map<std::string, ResList>;
+    // The maps and group lists point at records the manager owns in its
+    // record storage: valid until the manager is destroyed. The manager's
+    // own maps and lists take their nodes from its index storage, given at
+    // construction (a map made elsewhere uses the default resource).
+    using ResMap = std::pmr::map<std::string, BaseRes*>;
+    using ResList = std::pmr::list<BaseRes*>;
+    using ResGroupMap = std::pmr::map<std::string, ResList>;
 
     // app may be null: no sound manager and no purge setting then.
     explicit ResourceManager(KilnAppBase* app);
@@ -171,9 +179,31 @@ protected:
     // Reads and completes the animation record from the record's attributes.
     static void ReadAnimation(ImageRes* res);
 
-    ResMap mImageMap;
-    ResMap mSoundMap;
-    ResMap mFontMap;
+    // Makes a record in the record storage; it lives as long as the manager.
+    template <class Res> Res* MakeRecord() { return mRecords.Make<Res>(); }
+    // Copies the element's attributes into the record storage; the names
+    // are shared with an earlier record that had the same ones.
+    XMLAttributeView KeepAttributes(const std::map<std::wstring, std::wstring>& attributes);
+
+    // Every record and its attributes, owned here and released all at once
+    // with the manager: declared first, so it goes after the maps and lists
+    // that point into it.
+    RecordStore<BaseRes> mRecords;
+    // Names columns stored lately, in mRecords, tried before a new one is
+    // stored: the records of a kind repeat their attribute names.
+    struct SharedNames
+    {
+        const XMLAttributeView::Span* names = nullptr;
+        size_t count = 0;
+    };
+    std::array<SharedNames, 4> mSharedNames;
+    size_t mNextSharedNames = 0;
+    // The nodes of the maps and group lists below, kept apart from the
+    // records so that walking a map stays in few pages.
+    MonotonicArena mIndexStorage;
+    ResMap mImageMap{&mIndexStorage};
+    ResMap mSoundMap{&mIndexStorage};
+    ResMap mFontMap{&mIndexStorage};
     XMLParser* mXMLParser = nullptr;
     std::string mError;
     bool mHasFailed = false;
@@ -181,7 +211,7 @@ protected:
     std::string mCurResGroup;
     std::string mDefaultPath;
     std::string mDefaultIdPrefix;
-    ResGroupMap mResGroupMap;
+    ResGroupMap mResGroupMap{&mIndexStorage};
     ResList* mCurResGroupList = nullptr;
     ResList::iterator mCurResGroupListItr;
     std::set<std::string, NoCaseLess> mLoadedGroups;

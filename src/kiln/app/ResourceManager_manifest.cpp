@@ -4,6 +4,7 @@
 #include "kiln/app/ResourceManager.h"
 
 #include "kiln/app/KilnAppBase.h"
+#include "kiln/app/ManifestValues.h"
 #include "kiln/base/CriticalSection.h"
 #include "kiln/base/StringFunctions.h"
 #include "kiln/base/XMLParser.h"
@@ -65,8 +66,8 @@ std::string Attribute(const ParsedXMLElement& element, std::wstring_view name)
     return Attribute(element.attributes, name);
 }
 
-// The attributes a record's kind reads, found in one walk of its map beside
-// this list of their names in the map's order.
+// The attributes a record's kind reads, found by their first letter in this
+// list of their names, sorted so that the names of a letter lie together.
 constexpr std::wstring_view kRecordNames[] = {
     L"a4r4g4b4",     L"a8r8g8b8",  L"alphacolor", L"alphagrid",     L"alphaimage", L"anim",   L"begindelay",
     L"bold",         L"cols",      L"enddelay",   L"framedelay",    L"framemap",   L"image",  L"italic",
@@ -80,7 +81,38 @@ constexpr bool SortedNames()
             return false;
     return true;
 }
-static_assert(SortedNames(), "the walk needs the names in the map's order");
+static_assert(SortedNames(), "the names of a letter must lie together");
+
+// Where the names of each first letter begin in kRecordNames; the names of
+// letter c lie in [first[c], first[c + 1]).
+struct LetterRanges
+{
+    size_t first[27];
+};
+constexpr LetterRanges MakeLetterRanges()
+{
+    LetterRanges ranges{};
+    size_t n = 0;
+    for (size_t c = 0; c < 26; ++c) {
+        while (n < std::size(kRecordNames) && size_t(kRecordNames[n][0]) < size_t(L'a') + c)
+            ++n;
+        ranges.first[c] = n;
+    }
+    ranges.first[26] = std::size(kRecordNames);
+    return ranges;
+}
+constexpr LetterRanges kLetters = MakeLetterRanges();
+
+// Equal names, compared inline: they are a few characters long.
+bool SameName(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 class RecordAttributes
 {
@@ -116,39 +148,33 @@ public:
     };
     static_assert(kCount == std::size(kRecordNames));
 
-    explicit RecordAttributes(const XMLAttributeList& attributes)
+    explicit RecordAttributes(const XMLAttributeView& attributes)
     {
-        // Both in ascending order: each entry is compared with the names
-        // from where the last one stopped.
-        size_t next = 0;
+        // Each name is looked for only among the names of its first letter
+        // (every name read starts with a lower-case letter).
         for (size_t i = 0; i < attributes.size(); ++i) {
             const std::wstring_view key = attributes.name(i);
-            while (next < kCount && key.compare(kRecordNames[next]) > 0)
-                ++next;
-            if (next == kCount)
-                break;
-            if (key == kRecordNames[next]) {
-                values_[next++] = attributes.value(i);
-                present_[next - 1] = true;
-            }
+            if (key.empty() || key[0] < L'a' || key[0] > L'z')
+                continue;
+            const size_t letter = size_t(key[0] - L'a');
+            for (size_t n = kLetters.first[letter]; n < kLetters.first[letter + 1]; ++n)
+                if (SameName(key, kRecordNames[n])) {
+                    values_[n] = attributes.value(i);
+                    present_[n] = true;
+                    break;
+                }
         }
     }
     bool Has(Name name) const { return present_[name]; }
     // The value narrowed; empty when absent.
     std::string Get(Name name) const { return NarrowString(values_[name]); }
+    // The value as it stands; empty when absent.
+    std::wstring_view View(Name name) const { return values_[name]; }
 
 private:
     std::wstring_view values_[kCount] = {};
     bool present_[kCount] = {};
 };
-
-// Decimal integers read like the C library's conversion: leading blanks, a
-// sign, digits; garbage reads as 0 and huge values are clamped.
-int ToInt(const std::string& text)
-{
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    return int(std::clamp<long>(value, -2147483647L - 1, 2147483647L));
-}
 
 std::vector<int> ToIntList(const std::string& text)
 {
@@ -156,8 +182,8 @@ std::vector<int> ToIntList(const std::string& text)
     size_t start = 0;
     for (;;) {
         size_t comma = text.find(',', start);
-        values.push_back(
-            ToInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        values.push_back(ManifestIntGeneral(
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
         if (comma == std::string::npos)
             return values;
         start = comma + 1;
@@ -180,16 +206,12 @@ std::string FileStem(const std::string& path)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // A frame count, delay or map entry beyond this is no picture anyone draws;
 // it only keeps a hostile manifest from asking for gigabytes.
 constexpr int kMaxFrames = 1 << 16;
+
+// Reads and completes the animation record from the record's attributes.
+void ReadImageAnimation(ResourceManager::ImageRes* res, const RecordAttributes& attributes);
 
 } // namespace
 
@@ -219,6 +241,30 @@ bool ResourceManager::LoadManifest(const std::string& file_name)
     }
     mXMLParser = nullptr;
     return !mHasFailed;
+}
+
+XMLAttributeView ResourceManager::KeepAttributes(const std::map<std::wstring, std::wstring>& attributes)
+{
+    using Span = XMLAttributeView::Span;
+    if (attributes.empty())
+        return XMLAttributeView();
+    const Span* names = nullptr;
+    for (const SharedNames& shared : mSharedNames)
+        if (shared.names && XMLAttributeView::NamesMatch(shared.names, shared.count, attributes)) {
+            names = shared.names;
+            break;
+        }
+    if (!names) {
+        const size_t spans = XMLAttributeView::NamesStorage(attributes);
+        names = XMLAttributeView::StoreNames(
+            attributes, static_cast<Span*>(mRecords.Allocate(spans * sizeof(Span), alignof(Span))));
+        mSharedNames[mNextSharedNames] = {names, attributes.size()};
+        mNextSharedNames = (mNextSharedNames + 1) % mSharedNames.size();
+    }
+    const size_t spans = XMLAttributeView::ValuesStorage(attributes);
+    const Span* values = XMLAttributeView::StoreValues(
+        attributes, static_cast<Span*>(mRecords.Allocate(spans * sizeof(Span), alignof(Span))));
+    return XMLAttributeView::Over(names, values, attributes.size());
 }
 
 bool ResourceManager::ParseSections()
@@ -294,12 +340,17 @@ bool ResourceManager::ParseSetDefaults(ParsedXMLElement& element)
 bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* res, ResMap& map)
 {
     AutoCriticalSection guard(CommonResourceLock());
-    const std::string path = Attribute(element, L"path");
+    // The kind's own attributes are read from the record's copy. The parser
+    // keeps the element's map for the next element with these names, so the
+    // record takes a compact copy rather than the map itself; the common ones
+    // are found in the copy too, which is quicker to search than the map.
+    res->mXMLAttributes = KeepAttributes(element.attributes);
+    const XMLAttributeView& attributes = res->mXMLAttributes;
+    const size_t path_at = attributes.find(L"path");
+    const std::string path =
+        path_at == attributes.size() ? std::string() : NarrowString(attributes.value(path_at));
     if (path.empty())
         return RecordFailure("No path specified.");
-    // The kind's own attributes are read from the record's copy. The parser keeps the element's map for the next element with these
-    // names, so the record takes a compact copy rather than the map itself.
-    res->mXMLAttributes.assign(element.attributes);
     res->mFromProgram = false;
     if (path[0] == '!') {
         res->mPath = path;
@@ -309,8 +360,8 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
         res->mPath = mDefaultPath + path;
     }
     std::string id = mDefaultIdPrefix;
-    if (const std::wstring* value = FindAttribute(element.attributes, L"id"))
-        id += NarrowString(*value);
+    if (const size_t id_at = attributes.find(L"id"); id_at != attributes.size())
+        id += NarrowString(attributes.value(id_at));
     else
         id += FileStem(res->mPath);
     res->mResGroup = mCurResGroup;
@@ -324,34 +375,29 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
 
 bool ResourceManager::ParseSoundResource(ParsedXMLElement& element)
 {
-    auto* res = new SoundRes;
+    auto* res = MakeRecord<SoundRes>();
     res->mType = ResType_Sound;
     res->mApp = mApp;
-    if (!ParseCommonResource(element, res, mSoundMap)) {
-        // A record whose identifier was already taken is not in the map.
-        if (mSoundMap.count(res->mId) == 0 || mSoundMap[res->mId] != res)
-            delete res;
+    // A record that failed stays unlisted in the record storage.
+    if (!ParseCommonResource(element, res, mSoundMap))
         return false;
-    }
     const RecordAttributes attributes(res->mXMLAttributes);
     using A = RecordAttributes;
     if (attributes.Has(A::Volume))
         res->mVolume = std::strtod(attributes.Get(A::Volume).c_str(), nullptr);
     if (attributes.Has(A::Pan))
-        res->mPanning = ToInt(attributes.Get(A::Pan));
+        res->mPanning = ManifestInt(attributes.View(A::Pan));
     return true;
 }
 
 bool ResourceManager::ParseImageResource(ParsedXMLElement& element)
 {
-    auto* res = new ImageRes;
+    auto* res = MakeRecord<ImageRes>();
     res->mType = ResType_Image;
     res->mPurgeBits = mApp ? mApp->mPurgeLoadedImages : false;
-    if (!ParseCommonResource(element, res, mImageMap)) {
-        if (mImageMap.count(res->mId) == 0 || mImageMap[res->mId] != res)
-            delete res;
+    // A record that failed stays unlisted in the record storage.
+    if (!ParseCommonResource(element, res, mImageMap))
         return false;
-    }
     const RecordAttributes attributes(res->mXMLAttributes);
     using A = RecordAttributes;
     if (attributes.Has(A::AlphaImage))
@@ -359,13 +405,13 @@ bool ResourceManager::ParseImageResource(ParsedXMLElement& element)
     if (attributes.Has(A::AlphaGrid))
         res->mAlphaGridImage = mDefaultPath + attributes.Get(A::AlphaGrid);
     if (attributes.Has(A::AlphaColor))
-        res->mAlphaColor = uint32_t(std::strtoul(attributes.Get(A::AlphaColor).c_str(), nullptr, 16));
+        res->mAlphaColor = ManifestHex(attributes.View(A::AlphaColor));
     if (attributes.Has(A::Variant))
         res->mVariant = attributes.Get(A::Variant);
     if (attributes.Has(A::Rows))
-        res->mRows = ToInt(attributes.Get(A::Rows));
+        res->mRows = ManifestInt(attributes.View(A::Rows));
     if (attributes.Has(A::Cols))
-        res->mCols = ToInt(attributes.Get(A::Cols));
+        res->mCols = ManifestInt(attributes.View(A::Cols));
     res->mFindAlpha = !attributes.Has(A::NoAlpha);
     res->mA4R4G4B4 = attributes.Has(A::A4R4G4B4);
     res->mA8R8G8B8 = attributes.Has(A::A8R8G8B8);
@@ -373,38 +419,37 @@ bool ResourceManager::ParseImageResource(ParsedXMLElement& element)
 
     int type = 0;
     if (attributes.Has(A::Anim)) {
-        const std::string anim = Lower(attributes.Get(A::Anim));
-        if (anim == "none")
-            type = 0;
-        else if (anim == "once")
-            type = 1;
-        else if (anim == "pingpong")
-            type = 2;
-        else if (anim == "loop")
-            type = 3;
-        else
+        type = ManifestAnimType(attributes.View(A::Anim));
+        if (type < 0)
             return RecordFailure("Invalid animation type.");
     }
     res->mAnimInfo.mAnimType = type;
+    // The same reading as ReadAnimation, from the attributes found above.
     if (type != 0)
-        ReadAnimation(res);
+        ReadImageAnimation(res, attributes);
     return true;
 }
 
 void ResourceManager::ReadAnimation(ImageRes* res)
 {
+    ReadImageAnimation(res, RecordAttributes(res->mXMLAttributes));
+}
+
+namespace {
+
+void ReadImageAnimation(ResourceManager::ImageRes* res, const RecordAttributes& attributes)
+{
     AnimInfo& anim = res->mAnimInfo;
     anim.mNumCels = std::max(res->mRows, res->mCols);
     int begin_delay = 0;
     int end_delay = 0;
-    const RecordAttributes attributes(res->mXMLAttributes);
     using A = RecordAttributes;
     if (attributes.Has(A::FrameDelay))
-        anim.mFrameDelay = ToInt(attributes.Get(A::FrameDelay));
+        anim.mFrameDelay = ManifestInt(attributes.View(A::FrameDelay));
     if (attributes.Has(A::BeginDelay))
-        begin_delay = ToInt(attributes.Get(A::BeginDelay));
+        begin_delay = ManifestInt(attributes.View(A::BeginDelay));
     if (attributes.Has(A::EndDelay))
-        end_delay = ToInt(attributes.Get(A::EndDelay));
+        end_delay = ManifestInt(attributes.View(A::EndDelay));
     if (attributes.Has(A::PerFrameDelay))
         anim.mPerFrameDelay = ToIntList(attributes.Get(A::PerFrameDelay));
     if (attributes.Has(A::FrameMap))
@@ -445,15 +490,15 @@ void ResourceManager::ReadAnimation(ImageRes* res)
     }
 }
 
+} // namespace
+
 bool ResourceManager::ParseFontResource(ParsedXMLElement& element)
 {
-    auto* res = new FontRes;
+    auto* res = MakeRecord<FontRes>();
     res->mType = ResType_Font;
-    if (!ParseCommonResource(element, res, mFontMap)) {
-        if (mFontMap.count(res->mId) == 0 || mFontMap[res->mId] != res)
-            delete res;
+    // A record that failed stays unlisted in the record storage.
+    if (!ParseCommonResource(element, res, mFontMap))
         return false;
-    }
     const RecordAttributes attributes(res->mXMLAttributes);
     using A = RecordAttributes;
     if (attributes.Has(A::ImageName))
@@ -463,7 +508,7 @@ bool ResourceManager::ParseFontResource(ParsedXMLElement& element)
     if (res->mPath.compare(0, 5, "!sys:") == 0) {
         res->mSysFont = true;
         res->mPath = res->mPath.substr(5);
-        res->mSize = attributes.Has(A::Size) ? ToInt(attributes.Get(A::Size)) : 0;
+        res->mSize = attributes.Has(A::Size) ? ManifestInt(attributes.View(A::Size)) : 0;
         if (res->mSize < 1)
             return RecordFailure("SysFont needs point size");
         res->mBold = attributes.Has(A::Bold);

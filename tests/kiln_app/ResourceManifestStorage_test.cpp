@@ -1,0 +1,188 @@
+// A large manifest read into records kept in the manager's record storage:
+// every record must hold exactly what the tokenizer's general reading of its
+// element gives (attributes, path, group, order, converted values), across
+// many storage blocks and a value larger than any block, and a record that
+// failed must not disturb the ones kept.
+
+#include "kiln/app/ManifestValues.h"
+#include "kiln/app/ResourceManager.h"
+#include "kiln/base/StringFunctions.h"
+#include "kiln/base/XMLParser.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kiln::ResourceManager;
+
+struct StorageElement
+{
+    std::string kind;
+    std::string group;
+    std::map<std::wstring, std::wstring> attributes;
+};
+
+// The manifest's records as the tokenizer reads them, element by element.
+std::vector<StorageElement> storage_read_elements(const std::string& file)
+{
+    std::vector<StorageElement> elements;
+    Kiln::XMLParser parser;
+    EXPECT_TRUE(parser.OpenFile(file));
+    Kiln::ParsedXMLElement element;
+    std::string group;
+    while (parser.ReadNextElement(element)) {
+        if (element.type != Kiln::ParsedXMLElement::TYPE_START)
+            continue;
+        const std::string name = Kiln::NarrowString(element.value);
+        if (name == "Resources")
+            group = Kiln::NarrowString(element.attributes.at(L"id"));
+        else if (name == "Image" || name == "Sound" || name == "Font")
+            elements.push_back({name, group, element.attributes});
+    }
+    EXPECT_FALSE(parser.HasFailed());
+    return elements;
+}
+
+std::string storage_manifest(int records, bool duplicate_at_end)
+{
+    std::string text = "<ResourceManifest>\n";
+    for (int i = 0; i < records; ++i) {
+        if (i % 150 == 0)
+            text += (i ? "</Resources>\n" : "") + std::string("<Resources id=\"G") + std::to_string(i / 150) +
+                    "\">\n";
+        const std::string n = std::to_string(i);
+        switch (i % 5) {
+        case 0:
+            text += "<Image id=\"I" + n + "\" path=\"pic" + n + ".png\" rows=\"" + std::to_string(i % 7) +
+                    "\" cols=\"0" + std::to_string(i % 4) + "\" anim=\"" + (i % 2 ? "Loop" : "none") +
+                    "\" alphacolor=\"" + (i % 3 ? "ff00ff" : "0x12") + "\" extra" + n + "=\"x\"/>\n";
+            break;
+        case 1:
+            text += "<Sound id=\"S" + n + "\" path=\"s" + n + ".ogg\" pan=\" -" + n + "\" volume=\"0.5\"/>\n";
+            break;
+        case 2:
+            text += "<Font id=\"F" + n + "\" path=\"f" + n + ".txt\" tags=\"a, b\" image=\"i.png\"/>\n";
+            break;
+        case 3:
+            // Attributes of every length, one of them larger than any storage block.
+            text += "<Image id=\"L" + n + "\" path=\"deep/folder/long_" + n + ".png\" note=\"" +
+                    std::string(size_t(i == 903 ? 300000 : i % 97), 'v') + "\"/>\n";
+            break;
+        default:
+            text += "<Image path=\"stem" + n + ".png\"/>\n";
+            break;
+        }
+    }
+    // Neighbours whose names differ in one character only, in the last, the
+    // first or the middle name, or in the number of names: no record may take
+    // another's names.
+    text += "</Resources>\n<Resources id=\"Twins\">\n";
+    const char* twins[] = {"a=\"1\" path=\"t.png\" tagx=\"2\"",
+                           "a=\"1\" path=\"t.png\" tagy=\"2\"",
+                           "b=\"1\" path=\"t.png\" tagy=\"2\"",
+                           "b=\"1\" pbth=\"t\" path=\"t.png\"",
+                           "a=\"1\" path=\"t.png\"",
+                           "a=\"1\" path=\"t.png\" tagx=\"2\" z=\"\""};
+    for (int i = 0; i < 60; ++i)
+        text += "<Image id=\"T" + std::to_string(i) + "\" " + twins[i % 6] + "/>\n";
+    if (duplicate_at_end)
+        text += "<Image id=\"I0\" path=\"again.png\" rows=\"9\"/>\n";
+    text += "</Resources>\n</ResourceManifest>\n";
+    return text;
+}
+
+class ResourceManifestStorageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("kiln_manifest_storage_" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path folder;
+};
+
+TEST_F(ResourceManifestStorageTest, RecordsHoldWhatTheTokenizerRead)
+{
+    const std::string file = (folder / "big.xml").string();
+    test_files::write_file(file, storage_manifest(2000, false));
+    const std::vector<StorageElement> elements = storage_read_elements(file);
+    ASSERT_EQ(elements.size(), 2060u);
+
+    ResourceManager manager(nullptr);
+    ASSERT_TRUE(manager.LoadManifest(file)) << manager.ErrorText();
+    EXPECT_EQ(manager.CountGroupResources(""), 2060);
+
+    std::map<std::string, int> per_group;
+    for (const StorageElement& element : elements) {
+        const auto id_at = element.attributes.find(L"id");
+        const std::string path = Kiln::NarrowString(element.attributes.at(L"path"));
+        const std::string id = id_at != element.attributes.end() ? Kiln::NarrowString(id_at->second)
+                                                                 : path.substr(0, path.rfind('.'));
+        const ResourceManager::ResMap& map = element.kind == "Image"   ? manager.ImageMap()
+                                             : element.kind == "Sound" ? manager.SoundMap()
+                                                                       : manager.FontMap();
+        auto found = map.find(id);
+        ASSERT_NE(found, map.end()) << id;
+        const ResourceManager::BaseRes* res = found->second;
+        EXPECT_EQ(res->mId, id);
+        EXPECT_EQ(res->mPath, path);
+        EXPECT_EQ(res->mResGroup, element.group);
+        ++per_group[element.group];
+
+        ASSERT_EQ(res->mXMLAttributes.size(), element.attributes.size()) << id;
+        size_t i = 0;
+        for (const auto& [name, value] : element.attributes) {
+            EXPECT_EQ(res->mXMLAttributes.name(i), name);
+            EXPECT_EQ(res->mXMLAttributes.value(i), value) << id;
+            EXPECT_EQ(res->mXMLAttributes.at(name), value);
+            ++i;
+        }
+        // The converted values, against the general conversions of the text.
+        auto text_of = [&](const wchar_t* name) {
+            auto at = element.attributes.find(name);
+            return at == element.attributes.end() ? std::string() : Kiln::NarrowString(at->second);
+        };
+        if (element.kind == "Image" && element.attributes.count(L"rows")) {
+            auto* image = static_cast<const ResourceManager::ImageRes*>(res);
+            EXPECT_EQ(image->mRows, Kiln::ManifestIntGeneral(text_of(L"rows")));
+            EXPECT_EQ(image->mCols, Kiln::ManifestIntGeneral(text_of(L"cols")));
+            EXPECT_EQ(image->mAlphaColor, Kiln::ManifestHexGeneral(text_of(L"alphacolor")));
+            EXPECT_EQ(image->mAnimInfo.mAnimType, Kiln::ManifestAnimTypeGeneral(text_of(L"anim")));
+        }
+        if (element.kind == "Sound") {
+            auto* sound = static_cast<const ResourceManager::SoundRes*>(res);
+            EXPECT_EQ(sound->mPanning, Kiln::ManifestIntGeneral(text_of(L"pan")));
+        }
+    }
+    for (const auto& [group, count] : per_group)
+        EXPECT_EQ(manager.CountGroupResources(group), count) << group;
+    ASSERT_EQ(manager.ImageMap().at("L903")->mXMLAttributes.at(L"note").size(), 300000u);
+}
+
+TEST_F(ResourceManifestStorageTest, ARefusedRecordLeavesTheKeptOnesAlone)
+{
+    const std::string file = (folder / "dup.xml").string();
+    test_files::write_file(file, storage_manifest(400, true));
+    ResourceManager manager(nullptr);
+    EXPECT_FALSE(manager.LoadManifest(file));
+    EXPECT_EQ(manager.ErrorText().rfind("Resource already defined.", 0), 0u) << manager.ErrorText();
+    const auto* first = static_cast<const ResourceManager::ImageRes*>(manager.ImageMap().at("I0"));
+    EXPECT_EQ(first->mPath, "pic0.png");
+    EXPECT_EQ(first->mRows, 0);
+    EXPECT_EQ(first->mXMLAttributes.at(L"path"), L"pic0.png");
+    EXPECT_EQ(manager.CountGroupResources(""), 460);
+}
+
+} // namespace
