@@ -1,10 +1,10 @@
 #include "webstats/WebStatistics.h"
 
+#include "webstats/CurlLibrary.h"
+
 #include "orvel/LogChannel.h"
 
 #include <algorithm>
-
-#include <curl/curl.h>
 
 namespace {
 
@@ -54,9 +54,18 @@ void WebStatistics::start_upload()
         if (queue_.empty() || server_.empty())
             return;
     }
-    // Before the first thread, on the calling (main) thread.
-    static std::once_flag curl_ready;
-    std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    // Loaded and started before the first thread, on the calling (main)
+    // thread; without it the events stay queued.
+    if (!webstats_detail::CurlLibrary::get()) {
+        static bool told = false;
+        if (!told) {
+            told = true;
+            if (orvel::LogMessage m = upload_log.message(); m.stream)
+                *m.stream << "Statistics cannot be sent: " << webstats_detail::CurlLibrary::load_failure()
+                          << std::endl;
+        }
+        return;
+    }
     // The previous thread has cleared the flag as its last step.
     wait_upload();
     uploading_ = true;
@@ -76,17 +85,18 @@ void WebStatistics::upload()
         url = server_ + form_path;
         timeout = timeout_ms_;
     }
-    if (CURL* curl = curl_easy_init()) {
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent);
-        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout);
+    const webstats_detail::CurlLibrary& lib = *webstats_detail::CurlLibrary::get();
+    if (CURL* curl = lib.easy_init()) {
+        lib.easy_setopt(curl, CURLOPT_URL, url.c_str());
+        lib.easy_setopt(curl, CURLOPT_USERAGENT, user_agent);
+        lib.easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+        lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+        lib.easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+        lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout);
         // Time-outs must not use signals on a thread of their own.
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discard_reply);
+        lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discard_reply);
         for (;;) {
             std::string body = fixed;
             int count = 0;
@@ -110,7 +120,7 @@ void WebStatistics::upload()
                 queue_.pop_front();
             dropped_from_head_ = 0;
         }
-        curl_easy_cleanup(curl);
+        lib.easy_cleanup(curl);
     }
     save_state();
     uploading_ = false;
@@ -119,17 +129,18 @@ void WebStatistics::upload()
 bool WebStatistics::send(void* handle, const std::string& body)
 {
     CURL* curl = static_cast<CURL*>(handle);
+    const webstats_detail::CurlLibrary& lib = *webstats_detail::CurlLibrary::get();
     // The size first: the copy then takes exactly these bytes.
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
-    const CURLcode result = curl_easy_perform(curl);
+    lib.easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    lib.easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    const CURLcode result = lib.easy_perform(curl);
     if (result != CURLE_OK) {
         if (orvel::LogMessage m = upload_log.message(); m.stream)
-            *m.stream << "Statistics upload failed: " << curl_easy_strerror(result) << std::endl;
+            *m.stream << "Statistics upload failed: " << lib.easy_strerror(result) << std::endl;
         return false;
     }
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     // An error status means the server did not take the events: they stay
     // queued for the next try.
     if (status < 200 || status > 299) {

@@ -147,6 +147,27 @@ TEST(KilnAppLoop, UnfixedStepsTakeTheWholeAccumulatedTime)
     EXPECT_EQ(app.drawsAt, std::vector<int>{1});
 }
 
+// The loop's very first pass has no frame to be paced from: it steps at
+// once by one refresh interval; the passes after it are paced again.
+TEST(KilnAppLoop, FirstUnfixedPassStepsWithoutWaiting)
+{
+    ClockApp app;
+    app.mUnfixedProcessing = true;
+    app.mRefreshRate = 100;
+    EXPECT_TRUE(app.Process(true));
+    EXPECT_TRUE(app.sleeps.empty());
+    EXPECT_EQ(app.mUpdateCount, 1);
+    EXPECT_EQ(app.mStepLength, 10);
+    EXPECT_EQ(app.drawsAt, std::vector<int>{1});
+    EXPECT_TRUE(app.Process(true));
+    EXPECT_EQ(app.sleeps, std::vector<int>{1});
+    EXPECT_EQ(app.mUpdateCount, 1);
+    app.now += 12; // 13 ms with the sleep
+    EXPECT_TRUE(app.Process(true));
+    EXPECT_EQ(app.mUpdateCount, 2);
+    EXPECT_EQ(app.mStepLength, 13);
+}
+
 TEST(KilnAppLoop, PresentsDirtyWidgetsAndOtherwiseOnceASecond)
 {
     ClockApp app;

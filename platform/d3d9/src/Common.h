@@ -3,6 +3,7 @@
 // device shares with its resources, and the reference-counting base.
 
 #include "d3d9.h"
+#include "win/zeroed_memory.h"
 
 #include <array>
 #include <atomic>
@@ -31,8 +32,10 @@ struct Level
     D3DFORMAT format = D3DFMT_UNKNOWN;
     UINT bpp = 0;
     UINT pitch = 0;
-    std::vector<uint8_t> bytes;
-    std::vector<float> depth;
+    // Zeroed pages of their own where large (win/zeroed_memory.h): a fresh
+    // full-screen target is neither cleared twice nor faulted in by small pages.
+    std::vector<uint8_t, platform::ZeroedAllocator<uint8_t>> bytes;
+    std::vector<float, platform::ZeroedAllocator<float>> depth;
     // Raised whenever the pixels change, so that cached conversions notice.
     uint64_t version = 1;
     bool locked = false;
@@ -40,7 +43,7 @@ struct Level
 
     // What the samplers read: 0xAARRGGBB words, converted lazily for formats
     // other than A8R8G8B8.
-    std::vector<uint32_t> argb;
+    std::vector<uint32_t, platform::ZeroedAllocator<uint32_t>> argb;
     uint64_t argb_version = 0;
     uint64_t argb_palette = 0;
 

@@ -72,7 +72,8 @@ Level::Level(UINT w, UINT h, D3DFORMAT f) : width(w), height(h), format(f), bpp(
     } else {
         // Rows start on 4-byte boundaries, as locks of real devices do.
         pitch = (w * bpp + 3u) & ~3u;
-        bytes.assign(size_t(pitch) * h, 0);
+        // Fresh from zeroed memory: sized without writing.
+        bytes.resize(size_t(pitch) * h);
         // The unused byte of X8R8G8B8 reads as opaque everywhere, from the start.
         if (f == D3DFMT_X8R8G8B8)
             for (size_t i = 3; i < bytes.size(); i += 4)

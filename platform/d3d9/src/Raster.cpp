@@ -1,6 +1,7 @@
 #include "PixelOps.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 
@@ -226,6 +227,14 @@ uint32_t blend(const RasterState& st, uint32_t src, uint32_t dst)
     return out | a << 24;
 }
 
+// Blends a shaded colour into the target pixel at `dp`.
+inline void write_pixel(const RasterState& st, uint32_t* dp, uint32_t current)
+{
+    uint32_t dst = st.target_has_alpha ? *dp : (*dp | 0xFF000000u);
+    uint32_t result = st.blend ? blend(st, current, dst) : current;
+    *dp = st.target_has_alpha ? result : (result | 0xFF000000u);
+}
+
 // The whole fixed-function pipeline for one pixel that passed coverage.
 void shade_pixel(const RasterState& st, int x, int y, const PixelInputs& in)
 {
@@ -270,12 +279,56 @@ void shade_pixel(const RasterState& st, int x, int y, const PixelInputs& in)
         current = out;
     }
 
-    uint32_t* dp = st.target + size_t(y) * st.target_pitch + x;
-    uint32_t dst = st.target_has_alpha ? *dp : (*dp | 0xFF000000u);
-    uint32_t result = st.blend ? blend(st, current, dst) : current;
-    *dp = st.target_has_alpha ? result : (result | 0xFF000000u);
+    write_pixel(st, st.target + size_t(y) * st.target_pitch + x, current);
     if (st.z_write)
         *zp = in.z;
+}
+
+// Solid runs: every pixel of a draw without textures, depth or fog, whose
+// colour is one constant, gets the same shaded colour; it is worked out
+// once per polygon and only blended per pixel. Off for tests that compare
+// these runs with the pipeline above.
+std::atomic<bool> solid_allowed{true};
+
+// The colour every pixel of such a polygon leaves the stages and fog with;
+// false when the polygon is not one (or its alpha test drops every pixel,
+// which `drawn` then tells).
+bool solid_color(const RasterState& st, uint32_t diffuse, uint32_t& current, bool& drawn)
+{
+    if (!solid_allowed.load(std::memory_order_relaxed) || st.z_test || st.z_write || st.pixel_fog ||
+        st.vertex_fog)
+        return false;
+    for (int s = 0; s < st.stage_count; ++s)
+        if (st.stages[s].has_texture)
+            return false;
+    current = diffuse;
+    for (int s = 0; s < st.stage_count; ++s) {
+        const StageState& stage = st.stages[s];
+        const uint32_t texel = 0xFFFFFFFF;
+        uint32_t c1 = stage_arg(stage.color_arg1, diffuse, current, texel, st.texture_factor);
+        uint32_t c2 = stage_arg(stage.color_arg2, diffuse, current, texel, st.texture_factor);
+        uint32_t rgb = apply_op(stage.color_op, c1, c2, 0, 2);
+        uint32_t alpha = current & 0xFF000000u;
+        if (stage.alpha_op != D3DTOP_DISABLE) {
+            uint32_t a1 = stage_arg(stage.alpha_arg1, diffuse, current, texel, st.texture_factor);
+            uint32_t a2 = stage_arg(stage.alpha_arg2, diffuse, current, texel, st.texture_factor);
+            alpha = apply_op(stage.alpha_op, a1, a2, 3, 3);
+        }
+        current = rgb | alpha;
+    }
+    drawn = !st.alpha_test || compare(st.alpha_func, float(current >> 24), float(st.alpha_ref));
+    return true;
+}
+
+// One row of a solid polygon: a plain fill where nothing blends.
+void solid_span(const RasterState& st, uint32_t* dp, int count, uint32_t current)
+{
+    if (!st.blend) {
+        std::fill_n(dp, count, st.target_has_alpha ? current : (current | 0xFF000000u));
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        write_pixel(st, dp + i, current);
 }
 
 uint32_t pack_color(const float* c)
@@ -541,6 +594,12 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
         }
     }
 
+    uint32_t solid = 0;
+    bool solid_drawn = true;
+    const bool is_solid = !fast && su.constant_color && solid_color(rst, pack_color(flat.color), solid, solid_drawn);
+    if (is_solid && !solid_drawn)
+        return;
+
     // Each sloped edge bounds a row on one side at floor((K - bias) / D),
     // K growing by B * kSub per row; stepped without dividing per row.
     struct Bound
@@ -607,6 +666,10 @@ void draw_polygon(const RasterState& st, const RasterVertex* const* corners, int
             continue;
         int xl = int(left), xr = int(right);
         float fyc = float(py);
+        if (is_solid) {
+            solid_span(rst, rst.target + size_t(py) * rst.target_pitch + xl, xr - xl + 1, solid);
+            continue;
+        }
         if (fast) {
             const StageState& s0 = rst.stages[0];
             FastSpan span;
@@ -724,6 +787,11 @@ void draw_line(const RasterState& st, const RasterVertex& a, const RasterVertex&
         }
         shade_pixel(st, px, py, in);
     }
+}
+
+void allow_solid_spans(bool allowed)
+{
+    solid_allowed.store(allowed, std::memory_order_relaxed);
 }
 
 } // namespace platform::d3d9

@@ -153,6 +153,10 @@ LevelSpanFn pick_level_span(bool linear, bool wrap, bool modulate, SpanBlend ble
 // it (they use SSE2 alone otherwise); from the next draw on. For tests,
 // which check both.
 void allow_avx2_spans(bool allowed);
+// Whether polygons of one colour without textures, depth or fog fill their
+// rows with that colour shaded once (the default) rather than shading each
+// pixel; from the next draw on. For tests, which compare the two.
+void allow_solid_spans(bool allowed);
 
 void draw_triangle(const RasterState& state, const RasterVertex& a, const RasterVertex& b,
                    const RasterVertex& c);

@@ -248,9 +248,17 @@ bool KilnAppBase::Process(bool allowSleep)
 
 bool KilnAppBase::ProcessUnfixed(bool allowSleep)
 {
+    const double refreshInterval = 1000.0 / double(std::max(mRefreshRate, 1));
+    // The pacing spaces frames apart; the very first pass of the loop has no
+    // frame before it to be spaced from, so it steps at once by one refresh
+    // interval (the step a paced first pass would take) instead of sleeping
+    // that long with nothing on the screen.
+    const bool firstPass = mLastAccumulation == 0;
     UpdateAccumulator();
+    if (firstPass && !DemoPlaying())
+        mAccumulated = std::max(mAccumulated, std::ceil(refreshInterval));
     mUpdateState = UPDATESTATE_FRAME_DONE;
-    if (allowSleep && mAccumulated < 1000.0 / double(std::max(mRefreshRate, 1))) {
+    if (allowSleep && mAccumulated < refreshInterval) {
         orvel::ProfileScope stage("KilnAppBase::ProcessUnfixed.Sleep");
         SleepMs(1);
         return true;

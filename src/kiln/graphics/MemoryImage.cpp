@@ -56,8 +56,11 @@ MemoryImage::MemoryImage(const MemoryImage& other)
         src.GetBits();
     }
     const size_t n = PixelCount(mWidth, mHeight);
-    if (uint32_t* bits = src.mBits.load(std::memory_order_acquire))
-        AdoptBits(CopyArray(bits, n + 1));
+    if (uint32_t* bits = src.mBits.load(std::memory_order_acquire)) {
+        platform::ZeroedArray<uint32_t> copy = platform::make_zeroed_array<uint32_t>(n + 1);
+        std::memcpy(copy.get(), bits, (n + 1) * sizeof(uint32_t));
+        AdoptBits(std::move(copy));
+    }
     if (restored)
         src.PurgeBits();
     mPalette = CopyArray(src.mPalette.get(), 256);
@@ -82,19 +85,19 @@ MemoryImage::~MemoryImage()
     }
 }
 
-std::unique_ptr<uint32_t[]> MemoryImage::AllocateWords(int width, int height)
+platform::ZeroedArray<uint32_t> MemoryImage::AllocateWords(int width, int height)
 {
     const size_t n = PixelCount(width, height);
     // n + 1 words must be representable in bytes; a hostile size fails the
     // allocation instead of wrapping into a small block.
     if (n >= std::numeric_limits<size_t>::max() / sizeof(uint32_t) - 1)
         throw std::bad_alloc();
-    std::unique_ptr<uint32_t[]> bits(new uint32_t[n + 1]);
+    platform::ZeroedArray<uint32_t> bits = platform::make_zeroed_array<uint32_t>(n + 1);
     bits[n] = kGuardWord;
     return bits;
 }
 
-void MemoryImage::AdoptBits(std::unique_ptr<uint32_t[]> bits)
+void MemoryImage::AdoptBits(platform::ZeroedArray<uint32_t> bits)
 {
     mBits.store(bits.get(), std::memory_order_release);
     mBitsStore = std::move(bits);
@@ -122,7 +125,7 @@ uint32_t* MemoryImage::GetBits()
     if (uint32_t* bits = mBits.load(std::memory_order_acquire))
         return bits;
     const size_t n = PixelCount(mWidth, mHeight);
-    std::unique_ptr<uint32_t[]> bits = AllocateWords(mWidth, mHeight);
+    platform::ZeroedArray<uint32_t> bits = AllocateWords(mWidth, mHeight);
     if (mPackedBits) {
         orvel::ProfileScope scope("MemoryImage::GetBits::lz4_decompress");
         int got = LZ4_decompress_safe(mPackedBits.get(), reinterpret_cast<char*>(bits.get()), mPackedSize,
@@ -135,9 +138,8 @@ uint32_t* MemoryImage::GetBits()
     } else if (mTextureData) {
         if (!mTextureData->ReadPixels(bits.get(), mWidth, mHeight))
             std::memset(bits.get(), 0, n * 4);
-    } else {
-        std::memset(bits.get(), 0, n * 4);
     }
+    // Otherwise the pixels stay as allocated: transparent black.
     AdoptBits(std::move(bits));
     return mBits.load(std::memory_order_relaxed);
 }

@@ -12,6 +12,7 @@
 
 #include "kiln/base/CriticalSection.h"
 #include "kiln/graphics/Image.h"
+#include "win/zeroed_memory.h"
 
 #include <atomic>
 #include <cstdint>
@@ -139,13 +140,15 @@ public:
     MemoryImageRegistry* mOwner = nullptr;
 
 private:
-    static std::unique_ptr<uint32_t[]> AllocateWords(int width, int height);
-    void AdoptBits(std::unique_ptr<uint32_t[]> bits);
+    // Zeroed words, from pages of their own where large (a fresh full-screen
+    // picture is then neither cleared twice nor faulted in 4 KiB at a time).
+    static platform::ZeroedArray<uint32_t> AllocateWords(int width, int height);
+    void AdoptBits(platform::ZeroedArray<uint32_t> bits);
     void FreeBits();
     void FreePalette();
     uint8_t* BuildRunLengths(const uint8_t* classes);
 
-    std::unique_ptr<uint32_t[]> mBitsStore;
+    platform::ZeroedArray<uint32_t> mBitsStore;
     // Published copy of mBitsStore's pointer: read without the lock.
     std::atomic<uint32_t*> mBits{nullptr};
     std::unique_ptr<char[]> mPackedBits;
