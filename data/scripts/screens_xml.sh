@@ -1,0 +1,302 @@
+# The design of the first layer's newer screens (sourced by xml.sh, which
+# writes the files): their layout in the common skin file, their fonts and
+# colours in the language's skin file, and their English texts. Pictures
+# named here are made by screens.sh. Windows are laid out on a 1280 x 768
+# screen.
+
+# btn <name> <x> <y> <w> <h> <picture stem>: a button with its three
+# pictures and its label's place.
+btn() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5 stem=$6
+  echo "<$name position=\"$x; $y\" dimensions=\"$w; $h\">"
+  echo "  <back normal_image=\"${stem}_normal\" active_image=\"${stem}_active\" selected_image=\"${stem}_selected\" disabled_image=\"${stem}_normal\"/>"
+  echo "  <text normal_position=\"14; 12\" active_position=\"14; 12\" selected_position=\"14; 13\" disabled_position=\"14; 12\"/>"
+  echo "</$name>"
+}
+
+# btn_style <name>: a button label's font and colours (language file).
+btn_style() {
+  echo "<$1><text normal_font=\"main_16\" active_font=\"main_16\" selected_font=\"main_16\" disabled_font=\"main_16\" normal_color=\"40; 28; 16; 255\" active_color=\"120; 60; 10; 255\" selected_color=\"20; 14; 8; 255\" disabled_color=\"120; 120; 120; 255\"/></$1>"
+}
+
+# style <name> [font] [colour]: a text spot's font and colour.
+style() {
+  echo "<$1 font=\"${2:-main_16}\" color=\"${3:-40; 28; 16; 255}\"/>"
+}
+
+# box <name> <buttons...>: a message box, its panel with the picture and the
+# text, and its buttons side by side under the text.
+box() {
+  local name=$1 image=$2
+  shift 2
+  local x=60 button
+  echo "<$name>"
+  echo "  <back_panel spots=\"image_1; text\"><image_1 image=\"$image\" position=\"0; 0\"/><text position=\"24; 24\" max_width=\"430\"/></back_panel>"
+  echo "  <buttons>"
+  for button in "$@"; do
+    echo "    <$button position=\"$x; 160\" dimensions=\"160; 44\" spots=\"image; text\"><image normal_image=\"${image%/back}/button_normal\" active_image=\"${image%/back}/button_active\" selected_image=\"${image%/back}/button_selected\" disabled_image=\"${image%/back}/button_normal\"/><text text_key=\"root/buttons/@$button\" normal_position=\"14; 12\" active_position=\"14; 12\" selected_position=\"14; 13\" disabled_position=\"14; 12\"/></$button>"
+    x=$((x + 200))
+  done
+  echo "  </buttons>"
+  echo "</$name>"
+}
+
+box_style() {
+  local name=$1 button
+  shift
+  echo "<$name><back_panel>$(style text)</back_panel><buttons>"
+  for button in "$@"; do echo "<$button>$(style text)<text normal_font=\"main_16\" active_font=\"main_16\" selected_font=\"main_16\" disabled_font=\"main_16\" normal_color=\"40; 28; 16; 255\" active_color=\"120; 60; 10; 255\" selected_color=\"20; 14; 8; 255\" disabled_color=\"120; 120; 120; 255\"/></$button>"; done
+  echo "</buttons></$name>"
+}
+
+# duel_bar <name> <x> <y> <picture>: a duel side's bar, its frame and icon.
+duel_bar() {
+  echo "<$1><frame image=\"gui/windows/duel/bar_$4_back\" position=\"$2; $3\"/><progress image=\"gui/windows/duel/bar_$4\" position=\"$(($2 + 2)); $(($3 + 2))\"/><icon image=\"gui/windows/duel/icon_$4\" position=\"$(($2 - 34)); $(($3 - 4))\"/></$1>"
+}
+
+# The spells book's layout, both where the duel opens it and where the
+# global spell window does.
+spells_book_inner() {
+  local R=gui/windows/spells_book/row kind
+  echo '<title><text position="30; 20"/></title>'
+  echo '<panel position="50; 70" dimensions="310; 380" first_position="0; 0" y_offset="72"/>'
+  echo '<scroll position="370; 70" dimensions="16; 380"/>'
+  for kind in button button_deny; do
+    local stem=$R
+    [ $kind = button_deny ] && stem=${R}_deny
+    echo "<$kind><back normal_image=\"${stem}_normal\" active_image=\"${stem}_active\" selected_image=\"${stem}_selected\" disabled_image=\"${stem}_normal\"/>"
+    echo '<icon normal_position="4; 4" active_position="4; 4" selected_position="4; 4" disabled_position="4; 4"/>'
+    echo "<text normal_position=\"72; 20\" active_position=\"72; 20\" selected_position=\"72; 21\" disabled_position=\"72; 20\"/></$kind>"
+  done
+  btn close 130 460 160 44 gui/buttons/button
+}
+
+# The common skin's part: layout of every newer screen.
+screens_common_layout() {
+  cat <<XML
+    <arrive_controllers>
+        <common start_speed="1400" delta_speed="-1200"/>
+        <exit_button start_speed="1000" delta_speed="-800"/>
+        <interface_screens start_speed="1600" delta_speed="-1400"/>
+        <task_winner_highscore start_speed="1400" delta_speed="-1200"/>
+    </arrive_controllers>
+    <credits scroll_speed="40" credits_image_x_offset="0" congratulation_start_time="2" credits_start_time="4"/>
+    <tooltips><sleep_back frame_image="gui/windows/task_line"><border left="6" top="6" right="6" bottom="6"/><padding left="10" top="8" right="10" bottom="8"/></sleep_back></tooltips>
+    <gather_gold position="1040; 20"><time_left position="0; 0"/></gather_gold>
+XML
+}
+
+screens_gui_layout() {
+  local B=gui/buttons/button
+  cat <<XML
+    <change_clothing dimensions="300; 420" center_subject_image_pos="150; 400" parts="shirt; hat"/>
+    <game_screens>
+        <duel_building position="140; 84" dimensions="1000; 600" opponent_image_pos="620; 120" opponent_image_scale="0.8">
+            $(btn go_duel 60 520 160 44 $B)
+            <opponent_info>
+                <opponent_name position="60; 60"/><win_prize position="60; 110"/><magic_units position="60; 150"/>
+                <morale position="60; 190"/><discipline position="60; 230"/><charm position="60; 270"/>
+                <intellect position="60; 310"/><strategy position="60; 350" max_width="480"/>
+            </opponent_info>
+        </duel_building>
+        <duel>
+            <prepare_screen opponent_image_pos="700; 120">
+                <change_clothing position="340; 60" dimensions="300; 420"/>
+                $(btn duel_button 780 530 160 44 $B)
+                $(btn exit_button 60 530 160 44 $B)
+                <hero_name><text position="380; 20"/></hero_name>
+                <opponent_name><text position="720; 60"/></opponent_name>
+                <title><text position="40; 16"/></title>
+                <summary><summary_1><text position="360; 490"/></summary_1><summary_2><text position="360; 512"/></summary_2></summary>
+                <items position="30; 60" dimensions="300; 330" button_offset="70; 70" cols="4" first_position="10; 10">
+                    <panel position="0; 0" dimensions="284; 330"/>
+                    <scroll position="284; 0" dimensions="16; 330"/>
+                    <button_common><back normal_image="gui/windows/prepare_duel_slot" active_image="gui/windows/prepare_duel_slot" selected_image="gui/windows/prepare_duel_slot"/></button_common>
+                </items>
+                <selected_item_1 position="60; 420" dimensions="64; 64"><back normal_image="gui/windows/prepare_duel_slot" active_image="gui/windows/prepare_duel_slot" selected_image="gui/windows/prepare_duel_slot"/></selected_item_1>
+                <selected_item_2 position="140; 420" dimensions="64; 64"><back normal_image="gui/windows/prepare_duel_slot" active_image="gui/windows/prepare_duel_slot" selected_image="gui/windows/prepare_duel_slot"/></selected_item_2>
+            </prepare_screen>
+        </duel>
+        <duel_2 skip_round_mana_prc="0.1" opponent_spell_icon_scale="1" opponent_spell_icon_pos="900; 200"
+                hero_attacked_value_pos="200; 300" opponent_attacked_value_pos="1000; 300" tooltip_hero_item_info_pos="80; 560">
+            <current_shields first_pos="40; 420" y_offset="80" width="65"/>
+            <draw_spell position="440; 200" dimensions="400; 400" min_equal_prc="0.6" max_not_equal_prc="0.4" mask_offset="0; 0"/>
+            $(duel_bar hero_morale 40 40 morale)$(duel_bar hero_mana 40 80 magic)$(duel_bar opponent_morale 980 40 morale)$(duel_bar opponent_mana 980 80 magic)
+            $(btn spells_book 40 700 160 44 $B)
+            $(btn skip 240 700 160 44 $B)
+            $(btn menu 1080 700 160 44 $B)
+            <attacked_value><value position="0; 0"/></attacked_value>
+            <hero_items><item_1 position="40; 600"><back position="0; 0"/><item position="4; 4"/></item_1><item_2 position="110; 600"><back position="0; 0"/><item position="4; 4"/></item_2></hero_items>
+        </duel_2>
+        <spells_book position="430; 120" dimensions="420; 520">$(spells_book_inner)</spells_book>
+        <use_spell position="190; 84" dimensions="900; 600" min_equal_prc="0.6" max_not_equal_prc="0.4">
+            <title><text position="40; 20"/></title>
+            <spell_window position="250; 80" dimensions="400; 400"/>
+            <hint text_key="root/screens/use_spell/@hint" position="40; 500" max_width="820"/>
+            <prc_text position="700; 80" dimensions="160; 40"/>
+            $(btn open_book 60 530 160 44 $B)
+            $(btn exit 680 530 160 44 $B)
+        </use_spell>
+        <tasks position="240; 124" dimensions="800; 520">
+            <title><text position="40; 20"/></title>
+            <positions><task_1 position="80; 80" dimensions="640; 72"/><task_2 position="80; 170" dimensions="640; 72"/><task_3 position="80; 260" dimensions="640; 72"/></positions>
+            <task_line>
+                <back normal_image="gui/windows/task_line" active_image="gui/windows/task_line" selected_image="gui/windows/task_line"/>
+                <check_box normal_image="gui/windows/task_box" active_image="gui/windows/task_box" selected_image="gui/windows/task_check" disabled_image="gui/windows/task_check" normal_position="590; 20" active_position="590; 20" selected_position="590; 20" disabled_position="590; 20"/>
+                <icon normal_position="8; 8" active_position="8; 8" selected_position="8; 8" disabled_position="8; 8"/>
+                <description normal_position="80; 24" active_position="80; 24" selected_position="80; 24" disabled_position="80; 24" max_width="500"/>
+            </task_line>
+            $(btn exit 320 450 160 44 $B)
+        </tasks>
+        <task_progress position="240; 144" dimensions="800; 480" line_pos_1="60; 90" line_pos_2="60; 150" line_pos_3="60; 210" line_pos_4="60; 270" line_pos_5="60; 330">
+            <title><text position="40; 20"/></title>
+            <background><back image="gui/windows/task_progress/back" position="0; 0"/><finish image="gui/windows/task_progress/finish" position="700; 80"/></background>
+            $(btn exit 320 410 160 44 $B)
+        </task_progress>
+        <task_winner>
+            <morale_bonus_1 position="400; 620"/><morale_bonus_2 position="400; 620"/><morale_bonus_3 position="400; 620"/><morale_bonus_4 position="400; 620"/>
+        </task_winner>
+        <trophies position="0; 0" dimensions="1280; 768" folder="gui/windows/trophies" time_to_first_talk="1" time_to_end_first_talk="4" time_to_second_talk="5" time_to_end_second_talk="9" time_to_show_trophy="2">
+            $(btn exit 1080 700 160 44 $B)
+        </trophies>
+        <sleep advise_back_padding="12; 8" advise_back_color="0; 0; 0; 150">
+            <info line_y_offset="40" min_width="500" info_center_pos="640; 384">
+                <title position="0; 0"/>
+                <click_to_next position="0; 220"/>
+                <auto_relax_morale position="0; 40"/><auto_relax_morale_icon image="gui/windows/stats/icons/health" position="-40; 40"/><auto_relax_morale_text text_key="root/screens/sleep/@auto_relax_morale_tip" position="0; 40"/>
+                <pets_morale position="0; 80"/><pets_morale_icon image="gui/windows/stats/icons/charm" position="-40; 80"/><pets_morale_text text_key="root/screens/sleep/@pets_morale_tip" position="0; 80"/>
+                <not_eat position="0; 120"/><not_eat_icon image="gui/windows/stats/icons/health" position="-40; 120"/><not_eat_text text_key="root/screens/sleep/@not_eat_tip" position="0; 120"/>
+                <not_eat_time_penalty position="0; 160"/><not_eat_time_penalty_icon image="gui/windows/stats/icons/intellect" position="-40; 160"/><not_eat_time_penalty_text text_key="root/screens/sleep/@not_eat_time_penalty_tip" position="0; 160"/>
+                <morale_time_penalty position="0; 200"/><morale_time_penalty_icon image="gui/windows/stats/icons/charm" position="-40; 200"/><morale_time_penalty_text text_key="root/screens/sleep/@morale_time_penalty_tip" position="0; 200"/>
+            </info>
+        </sleep>
+        <stats position="190; 84" dimensions="900; 600">
+            <title><text position="40; 20"/></title>
+            <change_clothing position="560; 60" dimensions="300; 420"/>
+            <stats position="40; 70" dimensions="480; 200">
+                <skill_panel><icon position="0; 0"/><title position="50; 8"/><values position="380; 8"/></skill_panel>
+                <skills>
+                    <charm position="0; 0" title_offset="50; 8"><progress image="gui/windows/stats/progress" position="160; 12"/><progress_back image="gui/windows/stats/progress_back" position="158; 10"/></charm>
+                    <health position="0; 60" title_offset="50; 8"><progress image="gui/windows/stats/progress" position="160; 12"/><progress_back image="gui/windows/stats/progress_back" position="158; 10"/></health>
+                    <intellect position="0; 120" title_offset="50; 8"><progress image="gui/windows/stats/progress" position="160; 12"/><progress_back image="gui/windows/stats/progress_back" position="158; 10"/></intellect>
+                </skills>
+            </stats>
+            <panel position="40; 290" dimensions="480; 220"><info position="0; 0" max_width="460"/></panel>
+            <scroll position="524; 290" dimensions="16; 220"/>
+            $(btn exit 370 540 160 44 $B)
+        </stats>
+    </game_screens>
+    <message_box>
+        $(box save_failed message_box/back ok)
+        $(box cant_continue gui/message_box/back yes no ok)
+        $(box special_duel gui/message_box/back yes no)
+        $(box task_help_dialog gui/message_box/back yes no ok)
+        $(box not_enough_dialog gui/message_box/back ok)
+        $(box duel_result gui/message_box/back ok)
+    </message_box>
+    <options position="380; 174" dimensions="520; 420">
+        <title position="30; 20" dimensions="460; 40"/>
+        <sfx_text position="40; 90" dimensions="200; 30"/><sfx_volume position="240; 90" dimensions="240; 28"/>
+        <music_text position="40; 140" dimensions="200; 30"/><music_volume position="240; 140" dimensions="240; 28"/>
+        <full_screen_text position="40; 190" dimensions="300; 30"/><full_screen position="400; 190" dimensions="28; 28"/>
+        <custom_cursor_text position="40; 240" dimensions="300; 30"/><custom_cursor position="400; 240" dimensions="28; 28"/>
+        $(btn ok 60 340 160 44 buttons/button)
+        $(btn cancel 300 340 160 44 buttons/button)
+    </options>
+    <spells_book position="430; 120" dimensions="420; 520">$(spells_book_inner)</spells_book>
+    <highscores position="320; 104" dimensions="640; 560" first_pos="0; 0" next_line_y_offset="40">
+        <title><text position="40; 20"/></title>
+        <header><name position="110; 70"/><days position="400; 70"/><points position="480; 70"/></header>
+        <panel position="30; 100" dimensions="560; 380"/>
+        <scroll position="596; 100" dimensions="16; 380"/>
+        <spot_skin><place_image position="4; 2"/><place_text position="10; 8"/><line position="0; 0"/><name position="80; 8"/><head position="40; 0"/><days position="370; 8"/><score position="450; 8"/></spot_skin>
+        $(btn ok 240 496 160 44 buttons/button)
+    </highscores>
+XML
+}
+
+spells_book_styles() {
+  btn_style close
+  btn_style button
+  btn_style button_deny
+  echo '<title><text font="title_24" color="240; 230; 200; 255"/></title>'
+}
+
+# The language skin's part: the fonts and colours of the screens' texts.
+screens_language_styles() {
+  local T='<title><text font="title_24" color="60; 30; 10; 255"/></title>'
+  cat <<XML
+<root>
+<common><text_styles><title font="title_24" color="60; 30; 10; 255"/></text_styles><gather_gold font="title_24" color="250; 220; 60; 255"><time_left font="title_24" color="250; 220; 60; 255"/></gather_gold></common>
+<gui>
+    <game_screens>
+        <duel_building>$(btn_style go_duel)<opponent_info>$(for k in opponent_name win_prize magic_units morale discipline charm intellect strategy; do style $k; done)</opponent_info></duel_building>
+        <duel><prepare_screen>$(btn_style duel_button)$(btn_style exit_button)<hero_name>$(style text title_24)</hero_name><opponent_name>$(style text title_24)</opponent_name>$T<summary><summary_1>$(style text)</summary_1><summary_2>$(style text)</summary_2></summary></prepare_screen></duel>
+        <spells_book>$(spells_book_styles)</spells_book>
+        <use_spell>$(btn_style exit)$(btn_style open_book)<hint font="main_16" color="240; 230; 200; 255"/><prc_text font="title_24" color="240; 230; 200; 255"/><title><text font="title_24" color="240; 230; 200; 255"/></title></use_spell>
+        <tasks>$(btn_style exit)<task_line><description normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="90; 90; 90; 255"/></task_line>$T</tasks>
+        <task_progress>$(btn_style exit)$T</task_progress>
+        <task_winner>$(for i in 1 2 3 4; do style morale_bonus_$i title_24; done)</task_winner>
+        <trophies>$(btn_style exit)</trophies>
+        <duel_2>$(btn_style spells_book)$(btn_style skip)$(btn_style menu)<attacked_value>$(style value title_24 '220; 40; 20; 255')</attacked_value></duel_2>
+        <sleep><info>$(style title title_24 '240; 230; 200; 255')$(style click_to_next main_16 '240; 230; 200; 255')$(for k in auto_relax_morale pets_morale not_eat not_eat_time_penalty morale_time_penalty; do style $k main_16 '240; 230; 200; 255'; style ${k}_text main_16 '240; 230; 200; 255'; done)</info></sleep>
+        <stats>$(btn_style exit)$T<panel>$(style info)</panel><stats><skill_panel>$(style title)$(style values)</skill_panel></stats></stats>
+    </game_screens>
+    <message_box>$(box_style save_failed ok)$(box_style cant_continue yes no ok)$(box_style special_duel yes no)$(box_style task_help_dialog yes no ok)$(box_style not_enough_dialog ok)$(box_style duel_result ok)</message_box>
+    <options>$(btn_style ok)$(btn_style cancel)$(for k in title sfx_text music_text full_screen_text custom_cursor_text; do style $k; done)</options>
+    <spells_book>$(spells_book_styles)</spells_book>
+    <highscores>$(btn_style ok)$T<header>$(style name)$(style days)$(style points)</header></highscores>
+</gui>
+</root>
+XML
+}
+
+# The English texts of the screens (inside en.xml's root).
+screens_texts() {
+  cat <<'XML'
+    <duel_building_screen opponent_name="Opponent: %opponent_name%" win_prize="Prize: %win_prize% coins"
+                          magic_units="Magic: %magic_units%" morale="Morale: %morale%" discipline="Discipline: %discipline%"
+                          charm="Charm: %charm%" intellect="Intellect: %intellect%" strategy="Casts: %strategy%"/>
+    <buttons go_duel="To the duel" back="Back" begin_duel="Duel!" close="Close" duel_open_spell_book="Spells"
+             exit="Leave" exit_trophy_room_home="Home" ok="OK" yes="Yes" no="No" cancel="Cancel"
+             duel_skip_turn="Skip turn"/>
+    <messages learn_any_spell="You know no duel spell yet. Go to the magic tower?"
+              too_weak_for_duel="You are too tired to duel. Rest first."
+              very_few_mana_for_duel="You have too little magic for a duel."
+              begin_special_duel="%opponent_name% waits for you. Duel now?"
+              gather_gold="Catch the gold!" gather_gold_time_left="%time% s left"
+              duel_win="You beat %opponent_name% and win %prize% coins!" duel_lose="You lost this duel."
+              not_enough_mana="Not enough magic for this spell."/>
+    <interface menu="Menu"/>
+    <duel_element_names fire="fire" wind="wind" water="water" energo="lightning"/>
+    <duel_spell_info defence_duration="Shield against %element%, %duration_left% rounds"/>
+    <spell_descs>
+        <global vezun="Gold falls from the sky: catch it!" pir="A feast for the whole town."/>
+        <duel><attack fire="Fire: %value% damage" fire_duration="Fire: %value% damage for %duration% rounds"
+                      wind="Wind: %value% damage" wind_duration="Wind: %value% damage for %duration% rounds"/></duel>
+    </spell_descs>
+    <screens>
+        <titles building_prepare_duel="Get ready" spells_book="Spells book" global_spell="Cast a spell" tasks="Tasks"
+                task_progress="The race" sleep="Night" stats="Your hero" highscores="Best players"/>
+        <use_spell hint="Draw the spell's figure in the circle, or pick it in the book."/>
+        <sleep auto_relax_morale="Rest: +%value% morale" not_eat_time_penalty="Hungry: -%value% time"
+               morale_time_penalty="Gloomy: -%value% time" pets_morale="Pets: +%value% morale"
+               not_eat="Hungry: -%value% morale" auto_relax_morale_tip="A night's rest lifts the mood."
+               pets_morale_tip="Your pets cheer you up." not_eat_tip="You went to bed hungry."
+               not_eat_time_penalty_tip="Hunger costs time tomorrow." morale_time_penalty_tip="Low morale costs time."/>
+        <statistics info="%name%, day %day%. Money earned: %money%. Score: %score%."/>
+        <options title="Options" sfx="Sounds" music="Music" full_screen="Full screen" custom_cursor="Game cursor"/>
+        <highscores name_header="Name" days_header="Days" points_header="Points" exit="Close"/>
+    </screens>
+    <spell_names vezun="Gold rain" pir="Feast" stone="Fire stone" spark="Wind spark"/>
+    <spell_group_names global="Town spells" duel="Duel spells"/>
+    <goods_group_names lavka="Goods"/>
+    <skill_names_stats charm="Charm" intellect="Intellect" health="Health"/>
+    <clothings><info improve_skill="%skill_name% +%value%"/></clothings>
+XML
+}
+
+# The texts under root/common (merged into en.xml's common element).
+screens_common_texts() {
+  echo 'ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max%" time="Time" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved."'
+}
