@@ -46,6 +46,8 @@ button_states() {
 # The shared buttons of the level's screens and boxes.
 button_states $LEVEL/gui/buttons button 160 44 '#e8d0a0'
 button_states $LEVEL/gui/buttons small 44 44 '#e8d0a0'
+button_states $LEVEL/gui/buttons cell 180 128 '#f4ead0'
+label_box $WIN/title_back.png 400 56 '#f0dca0' '' '#b08840'
 
 # Message boxes: the panel in the level (scene boxes) and in the game's
 # pictures (the save-failure notice, shown over any screen).

@@ -54,6 +54,73 @@ duel_bar() {
   echo "<$1><frame image=\"gui/windows/duel/bar_$4_back\" position=\"$2; $3\"/><progress image=\"gui/windows/duel/bar_$4\" position=\"$(($2 + 2)); $(($3 + 2))\"/><icon image=\"gui/windows/duel/icon_$4\" position=\"$(($2 - 34)); $(($3 - 4))\"/></$1>"
 }
 
+# shop_cell <name> <label spot> [extra spots]: a shop's item button, its
+# picture (which gives its size), icon, label and price.
+shop_cell() {
+  local name=$1 label=$2
+  echo "<$name><back normal_image=\"gui/buttons/cell_normal\" active_image=\"gui/buttons/cell_active\" selected_image=\"gui/buttons/cell_selected\" disabled_image=\"gui/buttons/cell_normal\"/>"
+  echo '<icon normal_position="8; 8" active_position="8; 8" selected_position="8; 8" disabled_position="8; 8"/>'
+  echo "<$label normal_position=\"8; 80\" active_position=\"8; 80\" selected_position=\"8; 81\" disabled_position=\"8; 80\" max_width=\"164\"/>"
+  echo '<price normal_position="8; 104" active_position="8; 104" selected_position="8; 105" disabled_position="8; 104"/>'
+  echo "<in_progress normal_position=\"8; 104\" active_position=\"8; 104\" selected_position=\"8; 105\" disabled_position=\"8; 104\"/></$name>"
+}
+
+shop_cell_style() {
+  local name=$1 label=$2 spot out=""
+  for spot in "$label" price in_progress; do
+    out+="<$spot normal_font=\"small_12\" active_font=\"small_12\" selected_font=\"small_12\" disabled_font=\"small_12\" normal_color=\"40; 28; 16; 255\" active_color=\"120; 60; 10; 255\" selected_color=\"20; 14; 8; 255\" disabled_color=\"120; 120; 120; 255\"/>"
+  done
+  echo "<$name>$out</$name>"
+}
+
+# The building screen's frame (every building) and the shops a short run
+# goes through: the magic tower, the goods shop and the tavern; panels slide
+# in at (140, 84) over a 1000 x 600 window.
+building_screens_layout() {
+  local B=gui/buttons/button
+  cat <<XML
+        <main position="0; 0" dimensions="1280; 768" fader_color="0; 0; 0; 150" main_arrive_speed="1600" main_delta_arrive_speed="-1200">
+            <title position="140; 20"><back position="0; 0" image="gui/windows/title_back"/><name position="30; 14"/></title>
+            $(btn exit 1080 700 160 44 $B)
+            $(btn back 880 700 160 44 $B)
+            $(btn go_sleep 40 700 160 44 $B)
+            $(btn shop 240 700 160 44 $B)
+            $(btn work 440 700 160 44 $B)
+            $(btn do_work 640 700 160 44 $B | sed 's|</do_work>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/></do_work>|')
+            <work_info position="440; 640" dimensions="400; 50"><title><text position="0; 0"/></title></work_info>
+        </main>
+        <spells position="140; 84" dimensions="1000; 600" button_offset="12; 12" cols="4">
+            <title><text position="40; 20"/></title>
+            <panel position="40; 70" dimensions="900; 480" first_position="0; 0"/>
+            <scroll position="950; 70" dimensions="16; 480"/>
+            $(for kind in button button_in_progress button_complete button_deny; do shop_cell $kind name; done)
+        </spells>
+        <goods position="140; 84" dimensions="1000; 600" button_offset="12; 12" cols="3">
+            <title><text position="40; 20"/></title>
+            <panel position="40; 70" dimensions="600; 480" first_position="0; 0"/>
+            <scroll position="650; 70" dimensions="16; 480"/>
+            $(shop_cell button goods_name)
+            <shop_cart position="690; 70" dimensions="280; 400" first_pos="0; 0"><title><text position="10; 0"/></title><panel position="0; 30" dimensions="264; 360"/><scroll position="264; 30" dimensions="16; 360"/></shop_cart>
+            $(btn buy 750 500 160 44 $B | sed 's|</buy>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/><price normal_position="14; 50" active_position="14; 50" selected_position="14; 50" disabled_position="14; 50"/></buy>|')
+        </goods>
+        <food position="140; 84" dimensions="1000; 600" button_offset="12; 12" cols="4">
+            <title><text position="40; 20"/></title>
+            <panel position="40; 70" dimensions="900; 480" first_position="0; 0"/>
+            $(shop_cell button food_name)
+            $(shop_cell button_not_food food_name)
+        </food>
+XML
+}
+
+building_screens_styles() {
+  cat <<XML
+        <main>$(for b in exit back go_sleep shop work do_work; do btn_style $b; done)<title>$(style name title_24)</title><work_info><title>$(style text)</title></work_info></main>
+        <spells><title><text font="title_24" color="60; 30; 10; 255"/></title>$(for kind in button button_in_progress button_complete button_deny; do shop_cell_style $kind name; done)</spells>
+        <goods><title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button goods_name)<shop_cart><title>$(style text)</title></shop_cart>$(btn_style buy | sed 's|</buy>|<price normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></buy>|')</goods>
+        <food><title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button food_name)$(shop_cell_style button_not_food food_name)</food>
+XML
+}
+
 # The spells book's layout, both where the duel opens it and where the
 # global spell window does.
 spells_book_inner() {
@@ -91,6 +158,7 @@ screens_gui_layout() {
   cat <<XML
     <change_clothing dimensions="300; 420" center_subject_image_pos="150; 400" parts="shirt; hat"/>
     <game_screens>
+$(building_screens_layout)
         <duel_building position="140; 84" dimensions="1000; 600" opponent_image_pos="620; 120" opponent_image_scale="0.8">
             $(btn go_duel 60 520 160 44 $B)
             <opponent_info>
@@ -230,6 +298,7 @@ screens_language_styles() {
 <common><text_styles><title font="title_24" color="60; 30; 10; 255"/></text_styles><gather_gold font="title_24" color="250; 220; 60; 255"><time_left font="title_24" color="250; 220; 60; 255"/></gather_gold></common>
 <gui>
     <game_screens>
+$(building_screens_styles)
         <duel_building>$(btn_style go_duel)<opponent_info>$(for k in opponent_name win_prize magic_units morale discipline charm intellect strategy; do style $k; done)</opponent_info></duel_building>
         <duel><prepare_screen>$(btn_style duel_button)$(btn_style exit_button)<hero_name>$(style text title_24)</hero_name><opponent_name>$(style text title_24)</opponent_name>$T<summary><summary_1>$(style text)</summary_1><summary_2>$(style text)</summary_2></summary></prepare_screen></duel>
         <spells_book>$(spells_book_styles)</spells_book>
@@ -253,7 +322,7 @@ XML
 
 # The English texts of the screens (inside en.xml's root).
 screens_texts() {
-  cat <<'XML'
+  cat <<XML
     <duel_building_screen opponent_name="Opponent: %opponent_name%" win_prize="Prize: %win_prize% coins"
                           magic_units="Magic: %magic_units%" morale="Morale: %morale%" discipline="Discipline: %discipline%"
                           charm="Charm: %charm%" intellect="Intellect: %intellect%" strategy="Casts: %strategy%"/>
@@ -268,15 +337,17 @@ screens_texts() {
               duel_win="You beat %opponent_name% and win %prize% coins!" duel_lose="You lost this duel."
               not_enough_mana="Not enough magic for this spell."/>
     <interface menu="Menu"/>
+    <spells in_progress="Learning: %percent%%"><info requirements_text="Needs:"/></spells>
     <duel_element_names fire="fire" wind="wind" water="water" energo="lightning"/>
     <duel_spell_info defence_duration="Shield against %element%, %duration_left% rounds"/>
-    <spell_descs>
+    <spell_descs need_mana="Needs %value% magic">
         <global vezun="Gold falls from the sky: catch it!" pir="A feast for the whole town."/>
         <duel><attack fire="Fire: %value% damage" fire_duration="Fire: %value% damage for %duration% rounds"
                       wind="Wind: %value% damage" wind_duration="Wind: %value% damage for %duration% rounds"/></duel>
     </spell_descs>
     <screens>
-        <titles building_prepare_duel="Get ready" spells_book="Spells book" global_spell="Cast a spell" tasks="Tasks"
+        <titles do_work="Work" building_spell="Magic tower" building_goods="Goods" market_shop_cart="Your basket" building_food="Tavern"
+                building_prepare_duel="Get ready" spells_book="Spells book" global_spell="Cast a spell" tasks="Tasks"
                 task_progress="The race" sleep="Night" stats="Your hero" highscores="Best players"/>
         <use_spell hint="Draw the spell's figure in the circle, or pick it in the book."/>
         <sleep auto_relax_morale="Rest: +%value% morale" not_eat_time_penalty="Hungry: -%value% time"
@@ -288,6 +359,7 @@ screens_texts() {
         <options title="Options" sfx="Sounds" music="Music" full_screen="Full screen" custom_cursor="Game cursor"/>
         <highscores name_header="Name" days_header="Days" points_header="Points" exit="Close"/>
     </screens>
+    $(building_names)
     <spell_names vezun="Gold rain" pir="Feast" stone="Fire stone" spark="Wind spark"/>
     <spell_group_names global="Town spells" duel="Duel spells"/>
     <goods_group_names lavka="Goods"/>
@@ -296,7 +368,24 @@ screens_texts() {
 XML
 }
 
+# The buildings' names as their screens title them; the spell shop's
+# building is always called "ministerstvo".
+building_names() {
+  local row name label
+  printf '<building_names ministerstvo="Magic tower"'
+  for row in "${BUILDINGS[@]}"; do
+    read -r name _ _ label _ <<<"$row"
+    printf ' %s="%s"' "$name" "${label//_/ }"
+  done
+  echo '/>'
+}
+
+# The building screen's own buttons (inside en.xml's building_screens).
+screens_building_texts() {
+  echo '        <do_work do_work_button="Work a shift" work_button="Work" back_button="Back" go_sleep_button="Sleep" exit_button="Leave"/>'
+}
+
 # The texts under root/common (merged into en.xml's common element).
 screens_common_texts() {
-  echo 'ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max%" time="Time" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved."'
+  echo 'price="%price% coins" price_text="Price" food_desc="Food" food_relax="Rest" tasty="Tasty!" relaxy="Restful!" already_eaten="You have eaten already." already_learned="You know this spell." not_enough_money="Not enough money." not_enough_time_units="Not enough time today." not_enough_morale="Not enough morale." spell_complete="Spell learned!" spell_complete_prc="%percent% learned" cant_learn_now="You cannot learn this now." disount_sign_text="Sale" disount_sign_value="-%value%%" ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max%" time="Time" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved."'
 }

@@ -306,6 +306,7 @@ XML
   echo '                      furnitures="Furniture" goods="Goods" vehicles="Stable" performances="Theatre"'
   echo '                      character_modifications="Salon" clothing="Atelier" super_market="Wonder shop"'
   echo '                      news_paper="Newspaper" stadion="Arena"/>'
+  screens_building_texts
   echo '    </building_screens>'
   printf '    <buildings'
   for row in "${BUILDINGS[@]}"; do

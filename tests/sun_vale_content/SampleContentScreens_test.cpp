@@ -46,6 +46,9 @@
 #include "sun_vale/info/TaskWindows.h"
 #include "sun_vale/map/GatherGoldInputHandler.h"
 #include "sun_vale/screens/PanelKit.h"
+#include "sun_vale/screens/BaseMainBuildingScreenControl.h"
+#include "sun_vale/screens/SNBuildingScreensFactory.h"
+
 
 #include <gtest/gtest.h>
 
@@ -242,9 +245,16 @@ TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictu
     sv::GameSession high_scores_session(fs::absolute("profiles").string());
     high_scores_session.set_game_resources(resources_);
     sv::SVSaveFailureNotice save_failure;
+    sv::SNBuildingScreensFactory factory;
+    const auto building = [&](const char* screen, const char* group) {
+        return as_control(factory.create_building_screen(screen, group, &scene(), false, 0));
+    };
     const std::vector<ScreensContentCase> cases{
-        {"the arena's panel", [&] { return as_control(boost::make_shared<sv::DuelButtonsControl>(&scene())); },
-         buttons, {}, scroll_bar, {}},
+        {"the arena's panel", [&] { return building("duel", "stadion"); }, buttons, {}, scroll_bar, {}},
+        {"the magic tower", [&] { return building("spells", "bashnya"); },
+         {"gui/buttons/cell_normal", "gui/windows/title_back"}, {}, {}, {}},
+        {"the goods shop", [&] { return building("goods", "lavka"); }, {"gui/buttons/cell_normal"}, {}, {}, {}},
+        {"the tavern", [&] { return building("foods", "taverna"); }, {"gui/buttons/cell_normal"}, {}, {}, {}},
         {"the duel preparation", [&] { return as_control(sv::prepare_duel_screen_maker()(&scene(), "duel")); },
          {"gui/windows/prepare_duel_back", "gui/windows/prepare_duel_items_back", "gui/windows/prepare_duel_slot"},
          {}, {}, {}},
