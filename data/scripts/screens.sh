@@ -48,6 +48,10 @@ button_states $LEVEL/gui/buttons button 160 44 '#e8d0a0'
 button_states $LEVEL/gui/buttons small 44 44 '#e8d0a0'
 button_states $LEVEL/gui/buttons cell 180 128 '#f4ead0'
 label_box $WIN/title_back.png 400 56 '#f0dca0' '' '#b08840'
+# Every building screen's window: the screen-sized frame picture with the
+# panel's place (140, 84, 1000 x 600) drawn in.
+png $WIN/main_window.png -size 1280x768 xc:none \( -size 1000x600 gradient:'#f4ead4-#c8b48c' \) \
+  -geometry +140+84 -composite -fill none -stroke '#4a3420' -strokewidth 3 -draw 'roundrectangle 141,85 1138,682 14,14'
 
 # Message boxes: the panel in the level (scene boxes) and in the game's
 # pictures (the save-failure notice, shown over any screen).

@@ -79,7 +79,7 @@ shop_cell_style() {
 building_screens_layout() {
   local B=gui/buttons/button
   cat <<XML
-        <main position="0; 0" dimensions="1280; 768" fader_color="0; 0; 0; 150" main_arrive_speed="1600" main_delta_arrive_speed="-1200">
+        <main position="0; 0" dimensions="1280; 768" fader_color="0; 0; 0; 150" main_arrive_speed="800" main_delta_arrive_speed="60">
             <title position="140; 20"><back position="0; 0" image="gui/windows/title_back"/><name position="30; 14"/></title>
             $(btn exit 1080 700 160 44 $B)
             $(btn back 880 700 160 44 $B)
@@ -142,10 +142,10 @@ spells_book_inner() {
 screens_common_layout() {
   cat <<XML
     <arrive_controllers>
-        <common start_speed="1400" delta_speed="-1200"/>
-        <exit_button start_speed="1000" delta_speed="-800"/>
-        <interface_screens start_speed="1600" delta_speed="-1400"/>
-        <task_winner_highscore start_speed="1400" delta_speed="-1200"/>
+        <common start_speed="900" delta_speed="3000"/>
+        <exit_button start_speed="600" delta_speed="2000"/>
+        <interface_screens start_speed="1000" delta_speed="3000"/>
+        <task_winner_highscore start_speed="900" delta_speed="3000"/>
     </arrive_controllers>
     <credits scroll_speed="40" credits_image_x_offset="0" congratulation_start_time="2" credits_start_time="4"/>
     <tooltips><sleep_back frame_image="gui/windows/task_line"><border left="6" top="6" right="6" bottom="6"/><padding left="10" top="8" right="10" bottom="8"/></sleep_back></tooltips>
@@ -355,7 +355,7 @@ screens_texts() {
                not_eat="Hungry: -%value% morale" auto_relax_morale_tip="A night's rest lifts the mood."
                pets_morale_tip="Your pets cheer you up." not_eat_tip="You went to bed hungry."
                not_eat_time_penalty_tip="Hunger costs time tomorrow." morale_time_penalty_tip="Low morale costs time."/>
-        <statistics info="%name%, day %day%. Money earned: %money%. Score: %score%."/>
+        <statistics info="%character_name%, day %day%. Money earned: %total_money%. Score: %score%. Played: %time%."/>
         <options title="Options" sfx="Sounds" music="Music" full_screen="Full screen" custom_cursor="Game cursor"/>
         <highscores name_header="Name" days_header="Days" points_header="Points" exit="Close"/>
     </screens>
@@ -363,6 +363,9 @@ screens_texts() {
     <spell_names vezun="Gold rain" pir="Feast" stone="Fire stone" spark="Wind spark"/>
     <spell_group_names global="Town spells" duel="Duel spells"/>
     <goods_group_names lavka="Goods"/>
+    <food_group_names taverna="Tavern"/>
+    <tasks_short buy_goods="Buy a %name%" learn_spell="Learn %spell_name%" eat_food="Eat %food_name%"
+                 duel_win="Win a duel" sleep="Sleep" have_fun="Have fun"/>
     <skill_names_stats charm="Charm" intellect="Intellect" health="Health"/>
     <clothings><info improve_skill="%skill_name% +%value%"/></clothings>
 XML

@@ -147,6 +147,8 @@ protected:
         orvel::kiln::LanguageText::set_create_missing_texts(true);
         for (int i = 0; i < 5; ++i)
             town_->update();
+        // The application's step, which controls take as their frame time.
+        town_->level.app.mStepLength = 10;
         system_ = std::make_unique<orvel::kiln::ScreenSystem>(ScreensContentWidgets::of(town_->level.app));
         shown_ = boost::make_shared<orvel::kiln::BasicScreen>();
         system_->push(shown_);
@@ -172,7 +174,7 @@ protected:
     sv::HeroSceneObject& hero() { return *dynamic_cast<sv::HeroSceneObject*>(town_->scene->hero.get()); }
 
     // Makes the screen on the shown screen, runs two seconds of it and
-    // draws it; then checks what it read.
+    // draws the screen; then checks what it read.
     void check(const ScreensContentCase& c)
     {
         SCOPED_TRACE(c.name);
@@ -184,15 +186,18 @@ protected:
         ASSERT_TRUE(control) << "not made";
         if (!control->parent())
             shown_->control().attach(control.get());
-        for (int i = 0; i < 20; ++i) {
-            town_->update(0.1f);
+        // Two seconds of frames as the application runs them, so that
+        // windows slide in and panels build their buttons.
+        Kiln::WidgetManager* widgets = ScreensContentWidgets::of(town_->level.app);
+        for (int i = 0; i < 200; ++i) {
+            town_->update(0.01f);
             system_->calculate();
-            control->on_update(0.1f);
+            widgets->UpdateFrame();
         }
         Kiln::MemoryImage canvas;
         canvas.Create(sv::window_width(), sv::window_height());
         Kiln::Graphics graphics(&canvas);
-        control->draw_to(&graphics, 0, 0);
+        shown_->control().draw_to(&graphics, 0, 0);
         control->detach();
 
         for (const std::string& node : screens_content_nodes())
