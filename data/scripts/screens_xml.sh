@@ -148,7 +148,10 @@ screens_common_layout() {
         <task_winner_highscore start_speed="900" delta_speed="3000"/>
     </arrive_controllers>
     <credits scroll_speed="40" credits_image_x_offset="0" congratulation_start_time="2" credits_start_time="4"/>
-    <tooltips><sleep_back frame_image="gui/windows/task_line"><border left="6" top="6" right="6" bottom="6"/><padding left="10" top="8" right="10" bottom="8"/></sleep_back></tooltips>
+    <tooltips>
+        <sleep_back frame_image="gui/windows/task_line"><border left="6" top="6" right="6" bottom="6"/><padding left="10" top="8" right="10" bottom="8"/></sleep_back>
+        <sleep_tooltip frame_image="gui/windows/task_line"><border left="6" top="6" right="6" bottom="6"/><padding left="8" top="6" right="8" bottom="6"/></sleep_tooltip>
+    </tooltips>
     <gather_gold position="1040; 20"><time_left position="0; 0"/></gather_gold>
 XML
 }
@@ -228,14 +231,13 @@ $(building_screens_layout)
             $(btn exit 1080 700 160 44 $B)
         </trophies>
         <sleep advise_back_padding="12; 8" advise_back_color="0; 0; 0; 150">
+            <tooltip><text position="0; 0" max_width="300"/></tooltip>
             <info line_y_offset="40" min_width="500" info_center_pos="640; 384">
-                <title position="0; 0"/>
-                <click_to_next position="0; 220"/>
-                <auto_relax_morale position="0; 40"/><auto_relax_morale_icon image="gui/windows/stats/icons/health" position="-40; 40"/><auto_relax_morale_text text_key="root/screens/sleep/@auto_relax_morale_tip" position="0; 40"/>
-                <pets_morale position="0; 80"/><pets_morale_icon image="gui/windows/stats/icons/charm" position="-40; 80"/><pets_morale_text text_key="root/screens/sleep/@pets_morale_tip" position="0; 80"/>
-                <not_eat position="0; 120"/><not_eat_icon image="gui/windows/stats/icons/health" position="-40; 120"/><not_eat_text text_key="root/screens/sleep/@not_eat_tip" position="0; 120"/>
-                <not_eat_time_penalty position="0; 160"/><not_eat_time_penalty_icon image="gui/windows/stats/icons/intellect" position="-40; 160"/><not_eat_time_penalty_text text_key="root/screens/sleep/@not_eat_time_penalty_tip" position="0; 160"/>
-                <morale_time_penalty position="0; 200"/><morale_time_penalty_icon image="gui/windows/stats/icons/charm" position="-40; 200"/><morale_time_penalty_text text_key="root/screens/sleep/@morale_time_penalty_tip" position="0; 200"/>
+                <title position="20; 10"/>
+                <click_to_next position="20; 60"/>
+$(for k in auto_relax_morale auto_relax_mana not_eat_time_penalty morale_time_penalty pets_morale furnitures_mana not_eat; do
+    echo "                <$k position=\"300; 60\"/><${k}_icon image=\"gui/windows/stats/icons/health\" position=\"20; 56\"/><${k}_text text_key=\"root/screens/sleep/@${k}_label\" position=\"70; 60\"/>"
+  done)
             </info>
         </sleep>
         <stats position="190; 84" dimensions="900; 600">
@@ -308,7 +310,7 @@ $(building_screens_styles)
         <task_winner>$(for i in 1 2 3 4; do style morale_bonus_$i title_24; done)</task_winner>
         <trophies>$(btn_style exit)</trophies>
         <duel_2>$(btn_style spells_book)$(btn_style skip)$(btn_style menu)<attacked_value>$(style value title_24 '220; 40; 20; 255')</attacked_value></duel_2>
-        <sleep><info>$(style title title_24 '240; 230; 200; 255')$(style click_to_next main_16 '240; 230; 200; 255')$(for k in auto_relax_morale pets_morale not_eat not_eat_time_penalty morale_time_penalty; do style $k main_16 '240; 230; 200; 255'; style ${k}_text main_16 '240; 230; 200; 255'; done)</info></sleep>
+        <sleep><tooltip>$(style text small_12)</tooltip><info>$(style title title_24)$(style click_to_next small_12)$(for k in auto_relax_morale auto_relax_mana pets_morale furnitures_mana not_eat not_eat_time_penalty morale_time_penalty; do style $k; style ${k}_text; done)</info></sleep>
         <stats>$(btn_style exit)$T<panel>$(style info)</panel><stats><skill_panel>$(style title)$(style values)</skill_panel></stats></stats>
     </game_screens>
     <message_box>$(box_style save_failed ok)$(box_style cant_continue yes no ok)$(box_style special_duel yes no)$(box_style task_help_dialog yes no ok)$(box_style not_enough_dialog ok)$(box_style duel_result ok)</message_box>
@@ -350,11 +352,16 @@ screens_texts() {
                 building_prepare_duel="Get ready" spells_book="Spells book" global_spell="Cast a spell" tasks="Tasks"
                 task_progress="The race" sleep="Night" stats="Your hero" highscores="Best players"/>
         <use_spell hint="Draw the spell's figure in the circle, or pick it in the book."/>
-        <sleep auto_relax_morale="Rest: +%value% morale" not_eat_time_penalty="Hungry: -%value% time"
-               morale_time_penalty="Gloomy: -%value% time" pets_morale="Pets: +%value% morale"
-               not_eat="Hungry: -%value% morale" auto_relax_morale_tip="A night's rest lifts the mood."
-               pets_morale_tip="Your pets cheer you up." not_eat_tip="You went to bed hungry."
-               not_eat_time_penalty_tip="Hunger costs time tomorrow." morale_time_penalty_tip="Low morale costs time."/>
+        <sleep auto_relax_morale="+%value% morale" auto_relax_mana="+%value% magic" not_eat_time_penalty="-%value% time"
+               morale_time_penalty="-%value% time" pets_morale="+%value% morale" furnitures_mana="+%value% magic"
+               not_eat="-%value% morale" auto_relax_morale_label="A night's rest" auto_relax_mana_label="Magic rest"
+               not_eat_time_penalty_label="Hungry morning" morale_time_penalty_label="Gloomy morning"
+               pets_morale_label="Your pets" furnitures_mana_label="Your magic things" not_eat_label="Went to bed hungry">
+            <tooltip auto_relax_morale="Sleep lifts the mood." auto_relax_mana="Sleep brings magic back."
+                     not_eat_time_penalty="Hunger costs time tomorrow." morale_time_penalty="Low morale costs time."
+                     pets_morale="Your pets cheer you up." furnitures_mana="Your lab gives magic."
+                     not_eat="You went to bed hungry."/>
+        </sleep>
         <statistics info="%character_name%, day %day%. Money earned: %total_money%. Score: %score%. Played: %time%."/>
         <options title="Options" sfx="Sounds" music="Music" full_screen="Full screen" custom_cursor="Game cursor"/>
         <highscores name_header="Name" days_header="Days" points_header="Points" exit="Close"/>
