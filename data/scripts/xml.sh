@@ -237,9 +237,11 @@ XML
     </duel_opponents>
     <tasks>
         <set_1>
-            <tasks tasks="buy_goods; learn_spell" opponent_days_1="2" opponent_days_2="3" opponent_days_3="4"
-                   opponent_days_4="5">
-                <buy_goods goods_group="lavka" goods_name="vase"/>
+            <tasks tasks="eat_food; buy_goods; learn_spell" opponent_days_1="2" opponent_days_2="3"
+                   opponent_days_3="4" opponent_days_4="5">
+                <eat_food food_group="taverna" food_name="soup"/>
+                <!-- Bought goods go to no inventory slot: the task counts the purchase with none held. -->
+                <buy_goods goods_group="lavka" goods_name="vase" count="0"/>
                 <learn_spell spell_group="global" spell_name="vezun"/>
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_2"/></on_complete>
@@ -253,9 +255,7 @@ XML
             <on_complete actions="activate_task_set"><activate_task_set name="set_3"/></on_complete>
         </set_2>
         <set_3>
-            <tasks tasks="eat_food; sleep" opponent_days_1="3" opponent_days_2="4" opponent_days_3="5"
-                   opponent_days_4="6">
-                <eat_food food_group="taverna" food_name="soup"/>
+            <tasks tasks="sleep" opponent_days_1="3" opponent_days_2="4" opponent_days_3="5" opponent_days_4="6">
                 <sleep/>
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_4"/></on_complete>

@@ -25,6 +25,8 @@
 #include "orvel_kiln_gui/screens/BasicScreen.h"
 #include "orvel_kiln_gui/screens/KilnScreenSystem.h"
 #include "orvel_kiln_gui/skin/LanguageText.h"
+#include "orvel_kiln_sound/ResourceSoundLoader.h"
+#include "orvel_kiln_sound/SoundResources.h"
 #include "properties/KilnPropertyManager.h"
 #include "properties/PropertyManager.h"
 #include "sun_vale/app/HighScoresWindowView.h"
@@ -45,7 +47,12 @@
 #include "sun_vale/info/SpellsBookView.h"
 #include "sun_vale/info/TaskWindows.h"
 #include "sun_vale/map/GatherGoldInputHandler.h"
+#include "sun_vale/screens/FoodButtonsControl.h"
+#include "sun_vale/screens/GoodsButtonsControl.h"
 #include "sun_vale/screens/PanelKit.h"
+#include "sun_vale/screens/SpellButtonsControl.h"
+#include "sun_vale/tasks/BaseTaskSceneObject.h"
+#include "sun_vale/tasks/TasksSceneObject.h"
 #include "sun_vale/screens/BaseMainBuildingScreenControl.h"
 #include "sun_vale/screens/SNBuildingScreensFactory.h"
 
@@ -137,6 +144,10 @@ protected:
             running.session->start_game(running.game, false);
         });
         ASSERT_TRUE(town_->scene);
+        // Sounds load as the application loads them (the purchases play theirs).
+        town_->level.app.mResourceManager->register_loader(
+            orvel::kiln::sound_resource_kind(),
+            boost::shared_ptr<orvel::resources::ResourceLoader>(new orvel::kiln::ResourceSoundLoader));
         // The skin files as the application registers them.
         auto* selecter = orvel::kiln::PropertyManagerSelecter::instance();
         selecter->register_property_manager("common_property_manager_id", "xml/properties.xml");
@@ -390,6 +401,41 @@ TEST_F(SampleContentScreensTest, TheStartingHeroMayEnterTheArenasDuel)
         EXPECT_GT(record->learn_time, 0.0f) << spell;
         EXPECT_LE(record->learn_units, record->learn_time) << spell;
     }
+}
+
+
+TEST_F(SampleContentScreensTest, TheFirstTaskSetIsDoneByAMealAPurchaseAndALessonOnTheFirstDay)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().tasks);
+    EXPECT_EQ(scene().tasks->current_task_set(), "set_1");
+    ASSERT_EQ(scene().tasks->current_tasks().size(), 3u);
+    // A soup in the tavern (a fed hero also gets no hunger warning at the lesson).
+    auto tavern = boost::make_shared<sv::FoodButtonsControl>("taverna", &scene());
+    shown_->control().attach(tavern.get());
+    tavern->on_update(0.01f);
+    tavern->buy("soup");
+    tavern->on_update(0.01f);
+    tavern->detach();
+    // The goods shop sells the vase the first task asks for.
+    auto goods = boost::make_shared<sv::GoodsButtonsControl>("lavka", &scene());
+    shown_->control().attach(goods.get());
+    goods->on_update(0.01f);
+    goods->add_to_cart("vase");
+    goods->buy();
+    goods->on_update(0.01f);
+    goods->detach();
+    // One lesson in the magic tower teaches the gold game's spell.
+    auto tower = boost::make_shared<sv::SpellButtonsControl>(&scene());
+    shown_->control().attach(tower.get());
+    tower->on_update(0.01f);
+    tower->on_spell_button("global", "vezun", true);
+    tower->on_update(0.01f);
+    tower->detach();
+    EXPECT_TRUE(scene().spells->is_learned("global", "vezun"));
+    for (const auto& task : scene().tasks->current_tasks())
+        EXPECT_TRUE(task->is_complete());
+    EXPECT_EQ(hero().money(), 50.0f - 5.0f - 12.0f - 5.0f);
+    EXPECT_EQ(scene().days, 0);
 }
 
 } // namespace
