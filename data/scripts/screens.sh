@@ -11,6 +11,7 @@ source "$(dirname "$0")/lib.sh"
 
 LEVEL=data/game/levels/main
 WIN=$LEVEL/gui/windows
+LEVEL_DIR=$DATA/$LEVEL
 GUI=data/gui
 # A folder holding animations lists only its animations (not its pictures
 # nor its sub-folders) to the resources walkers. Where a screen names
@@ -59,6 +60,15 @@ label_box $LEVEL/gui/message_box/back.png 480 220 '#f4e8c8' '' '#c8b088'
 label_box $GUI/message_box/back.png 480 220 '#f4e8c8' '' '#c8b088'
 button_states $LEVEL/gui/message_box button 160 44 '#e8d0a0'
 button_states $GUI/message_box button 160 44 '#e8d0a0'
+
+# The HUD's menu buttons, one picture per state (the bar's strips hold
+# all three side by side).
+for button in stat spells tasks task_progress news inventory menu; do
+  for state in normal:0 active:1 selected:2; do
+    png $LEVEL/gui/interface/buttons/${button}_${state%%:*}.png $LEVEL_DIR/gui/interface/buttons/$button.png \
+      -crop 56x48+$((56 * ${state#*:}))+0 +repage
+  done
+done
 
 # The arena's panel and the duel preparation.
 label_box $WIN/duel_building_back.png 1000 600 '#e8c8b0' '' '#905040'

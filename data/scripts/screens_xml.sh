@@ -121,6 +121,21 @@ building_screens_styles() {
 XML
 }
 
+# The HUD's menu bar buttons (inside interface/menu_and_buttons, at
+# 380, 700 on the screen): each with its three state pictures.
+hud_buttons_layout() {
+  local key picture x=12
+  for key in stat spells tasks read_news task_progress inventory menu; do
+    picture=$key
+    [ $key = read_news ] && picture=news
+    echo "            <$key position=\"$x; 10\" dimensions=\"56; 48\"><back normal_image=\"gui/interface/buttons/${picture}_normal\" active_image=\"gui/interface/buttons/${picture}_active\" selected_image=\"gui/interface/buttons/${picture}_selected\" disabled_image=\"gui/interface/buttons/${picture}_normal\"/>"
+    [ $key = read_news ] && echo '              <icon_subscribed position="40; 2"/><icon_not_subscribed position="40; 2"/>'
+    [ $key = menu ] && echo '              <text normal_position="6; 36" active_position="6; 36" selected_position="6; 36" disabled_position="6; 36"/>'
+    echo "            </$key>"
+    x=$((x + 72))
+  done
+}
+
 # The spells book's layout, both where the duel opens it and where the
 # global spell window does.
 spells_book_inner() {
@@ -338,7 +353,7 @@ screens_texts() {
               gather_gold="Catch the gold!" gather_gold_time_left="%time% s left"
               duel_win="You beat %opponent_name% and win %prize% coins!" duel_lose="You lost this duel."
               not_enough_mana="Not enough magic for this spell."/>
-    <interface menu="Menu"/>
+    <interface menu="Menu"><tooltips spells="Cast a spell" read_news="Read the newspaper"/></interface>
     <spells in_progress="Learning: %percent%%"><info requirements_text="Needs:"/></spells>
     <duel_element_names fire="fire" wind="wind" water="water" energo="lightning"/>
     <duel_spell_info defence_duration="Shield against %element%, %duration_left% rounds"/>

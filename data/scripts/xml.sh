@@ -281,7 +281,9 @@ text xml/properties.xml <<XML
 <root>
     <gui>
         <interface>
-            <menu_and_buttons position="380; 700" dimensions="520; 68"/>
+            <menu_and_buttons position="380; 700" dimensions="520; 68">
+$(hud_buttons_layout)
+            </menu_and_buttons>
             <hero_corner position="0; 0" dimensions="200; 120"><apple position="16; 16" dimensions="48; 48"/></hero_corner>
         </interface>
 $(screens_gui_layout)

@@ -27,6 +27,7 @@
 #include "orvel_kiln_gui/skin/LanguageText.h"
 #include "orvel_kiln_sound/ResourceSoundLoader.h"
 #include "orvel_kiln_sound/SoundResources.h"
+#include "properties/KilnPropertyHolder.h"
 #include "properties/KilnPropertyManager.h"
 #include "properties/PropertyManager.h"
 #include "sun_vale/app/HighScoresWindowView.h"
@@ -436,6 +437,28 @@ TEST_F(SampleContentScreensTest, TheFirstTaskSetIsDoneByAMealAPurchaseAndALesson
         EXPECT_TRUE(task->is_complete());
     EXPECT_EQ(hero().money(), 50.0f - 5.0f - 12.0f - 5.0f);
     EXPECT_EQ(scene().days, 0);
+}
+
+
+TEST_F(SampleContentScreensTest, TheHudsMenuButtonsHaveTheirPlacesAndPictures)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    // The buttons that open the statistics, the global spell window, the
+    // tasks, the newspaper, the race, the inventory and the game menu.
+    std::set<std::pair<int, int>> places;
+    for (const char* key : {"stat", "spells", "tasks", "read_news", "task_progress", "inventory", "menu"}) {
+        SCOPED_TRACE(key);
+        const std::string path = std::string("root/gui/interface/menu_and_buttons/") + key;
+        orvel::kiln::KilnPropertyHolder design(path, "common_property_manager_id");
+        const auto size = design.value("dimensions", orvel::math::Dimensions2<int>(0, 0));
+        EXPECT_GT(size.width, 0);
+        EXPECT_GT(size.height, 0);
+        const auto at = design.value("position", orvel::math::Point2<int>(0, 0));
+        EXPECT_TRUE(places.insert({at.x, at.y}).second) << "two buttons share a place";
+        orvel::kiln::KilnPropertyHolder back(path + "/back", "common_property_manager_id");
+        for (const char* state : {"normal_image", "active_image", "selected_image"})
+            EXPECT_TRUE(scene().scene_resources->image(back.value(state, std::string()))) << state;
+    }
 }
 
 } // namespace
