@@ -307,6 +307,17 @@ spells_book_styles() {
   echo '<title><text font="title_24" color="240; 230; 200; 255"/></title>'
 }
 
+# The main menu's buttons (the language skin places them; their font is the
+# manifest's "main_menu" group).
+main_menu_layout() {
+  local name y=330
+  for name in new_game continue high_scores options exit; do
+    echo "<$name position=\"540; $y\"/>"
+    y=$((y + 60))
+  done
+  echo '<button_style on_select_scale="1.1"><normal color="250; 240; 210; 255"/><active color="255; 220; 120; 255"/><disabled color="150; 150; 150; 255"/></button_style>'
+}
+
 # The language skin's part: the fonts and colours of the screens' texts.
 screens_language_styles() {
   local T='<title><text font="title_24" color="60; 30; 10; 255"/></title>'
@@ -331,6 +342,7 @@ $(building_screens_styles)
     <message_box>$(box_style save_failed ok)$(box_style cant_continue yes no ok)$(box_style special_duel yes no)$(box_style task_help_dialog yes no ok)$(box_style not_enough_dialog ok)$(box_style duel_result ok)</message_box>
     <options>$(btn_style ok)$(btn_style cancel)$(for k in title sfx_text music_text full_screen_text custom_cursor_text; do style $k; done)</options>
     <spells_book>$(spells_book_styles)</spells_book>
+    <main_menu>$(main_menu_layout)</main_menu>
     <highscores>$(btn_style ok)$T<header>$(style name)$(style days)$(style points)</header></highscores>
 </gui>
 </root>
@@ -353,6 +365,8 @@ screens_texts() {
               gather_gold="Catch the gold!" gather_gold_time_left="%time% s left"
               duel_win="You beat %opponent_name% and win %prize% coins!" duel_lose="You lost this duel."
               not_enough_mana="Not enough magic for this spell."/>
+    <gui><main_menu><new_game label="New game"/><continue label="Continue"/><high_scores label="Best players"/>
+        <options label="Options"/><exit label="Leave"/></main_menu></gui>
     <interface menu="Menu"><tooltips spells="Cast a spell" read_news="Read the newspaper"/></interface>
     <spells in_progress="Learning: %percent%%"><info requirements_text="Needs:"/></spells>
     <duel_element_names fire="fire" wind="wind" water="water" energo="lightning"/>

@@ -461,4 +461,21 @@ TEST_F(SampleContentScreensTest, TheHudsMenuButtonsHaveTheirPlacesAndPictures)
     }
 }
 
+
+TEST_F(SampleContentScreensTest, TheMainMenusButtonsHaveTheirPlacesAndLabels)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
+    std::set<std::pair<int, int>> places;
+    for (const char* name : {"new_game", "continue", "high_scores", "options", "exit"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string("root/gui/main_menu/") + name;
+        const auto at = skin->position(path);
+        EXPECT_TRUE(at.x > 0 && at.y > 0);
+        EXPECT_TRUE(places.insert({at.x, at.y}).second) << "two buttons share a place";
+        EXPECT_TRUE(skin->text_exists(path + "/@label"));
+    }
+    EXPECT_GT(skin->color("root/gui/main_menu/button_style/normal").mRed, 0);
+}
+
 } // namespace
