@@ -437,6 +437,13 @@ TEST_F(SampleContentScreensTest, TheFirstTaskSetIsDoneByAMealAPurchaseAndALesson
         EXPECT_TRUE(task->is_complete());
     EXPECT_EQ(hero().money(), 50.0f - 5.0f - 12.0f - 5.0f);
     EXPECT_EQ(scene().days, 0);
+    // The finished set goes on to its result: the winner window and then the trophy room.
+    bool presented = false;
+    for (int i = 0; i < 300 && !presented; ++i) {
+        town_->update(0.01f);
+        presented = scene().tasks->presenting_result();
+    }
+    EXPECT_TRUE(presented);
 }
 
 
