@@ -4,6 +4,7 @@
 # texts and the resource manifests.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/town.sh"
+source "$(dirname "$0")/screens_xml.sh"
 
 # Way points: each building has its door and a street point below it; the
 # street points of a row form a road, and the rows join at both ends.
@@ -89,6 +90,7 @@ figure_points() {
     <params hero_point="point_1" hero_home="dom" start_money="50" time_units_k="1" start_task_set="set_1"
             skills="charm; intellect; health"/>
     <skills><charm value="10"/><intellect value="10"/><health value="10"/></skills>
+    <scene_object_names learn_spell="bashnya" get_job="birzha"/>
 XML
   objects_xml
   cat <<'XML'
@@ -112,22 +114,30 @@ XML
         </colledge>
     </skill_courses>
 XML
-  # The spells, each with the points of its figure.
+  # The spells, each with the points of its figure. "vezun" (the gold
+  # game) and "stone" are learned in one lesson, so a short run casts and
+  # duels on the first day; the duel spells' battle nodes give their effects.
   echo '    <spells groups="global; duel">'
   echo '        <global spells="vezun; pir">'
-  echo '            <vezun price="30" learn_units="20">'
+  echo '            <vezun price="5" learn_time="2" learn_units="1" use_units="10">'
   figure_points closed 32,8 49,15 56,32 49,49 32,56 15,49 8,32 15,15 | sed 's/^/                /'
+  echo '                <gather_gold items="coin; bag" total_time="20" min_count="2" max_count="4" min_hold_time="1.5"'
+  echo '                             max_hold_time="2.5" min_time_to_next="0.5" max_time_to_next="1.5">'
+  echo '                    <items><coin gold="2" probability="3"/><bag gold="6" probability="1"/></items>'
+  echo '                </gather_gold>'
   echo '            </vezun>'
-  echo '            <pir price="40" learn_units="25">'
+  echo '            <pir price="40" learn_time="5" learn_units="25" use_units="30">'
   figure_points closed 32,6 58,56 6,56 | sed 's/^/                /'
   echo '            </pir>'
   echo '        </global>'
   echo '        <duel spells="stone; spark">'
-  echo '            <stone price="25" learn_units="15">'
+  echo '            <stone price="5" learn_time="2" learn_units="1" use_units="10">'
   figure_points closed 10,10 54,10 54,54 10,54 | sed 's/^/                /'
+  echo '                <battle spells="attack"><attack type="fire" value="30"/></battle>'
   echo '            </stone>'
-  echo '            <spark price="35" learn_units="20">'
+  echo '            <spark price="35" learn_time="5" learn_units="20" use_units="15">'
   figure_points open 8,56 32,8 56,56 | sed 's/^/                /'
+  echo '                <battle spells="attack"><attack type="wind" value="10"/></battle>'
   echo '            </spark>'
   echo '        </duel>'
   echo '    </spells>'
@@ -207,30 +217,46 @@ XML
         <trainer char_set="boy_set" body="2" head="1" shirt="2" pantaloons="1" shoe="2"/>
         <newsgirl char_set="girl_set" body="1" head="1" shirt="2" skirt="1" shoe="1"/>
     </characters>
+    <duel_opponents opponents="rival_2; rival_1" cycle_to="0">
+        <casual>
+            <regular>
+                <rival_2 win_prize="20" magic_units="50" morale="40" discipline="1" charm="5" intellect="5"
+                         strategy="spark"/>
+                <rival_1 win_prize="30" magic_units="70" morale="60" discipline="2" charm="10" intellect="10"
+                         strategy="spark; stone"/>
+            </regular>
+        </casual>
+        <hardcore>
+            <regular>
+                <rival_2 win_prize="15" magic_units="60" morale="50" discipline="2" charm="5" intellect="5"
+                         strategy="spark"/>
+                <rival_1 win_prize="25" magic_units="80" morale="70" discipline="3" charm="10" intellect="10"
+                         strategy="spark; stone"/>
+            </regular>
+        </hardcore>
+    </duel_opponents>
     <tasks>
         <set_1>
-            <tasks tasks="money; buy_goods; eat_food" opponent_days_1="2" opponent_days_2="3" opponent_days_3="4"
-                   opponent_days_4="5">
-                <money value="80"/>
-                <buy_goods goods_group="lavka" goods_name="vase"/>
+            <tasks tasks="eat_food; buy_goods; learn_spell" opponent_days_1="2" opponent_days_2="3"
+                   opponent_days_3="4" opponent_days_4="5">
                 <eat_food food_group="taverna" food_name="soup"/>
+                <!-- Bought goods go to no inventory slot: the task counts the purchase with none held. -->
+                <buy_goods goods_group="lavka" goods_name="vase" count="0"/>
+                <learn_spell spell_group="global" spell_name="vezun"/>
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_2"/></on_complete>
         </set_1>
         <set_2>
-            <tasks tasks="get_job; learn_skill_course; buy_furniture" opponent_days_1="3" opponent_days_2="4"
-                   opponent_days_3="5" opponent_days_4="6">
-                <get_job job_name="clerk" min_wage="10"/>
-                <learn_skill_course course_group="colledge" course_name="letters"/>
-                <buy_furniture furniture_group="mebel" furniture_name="bed"/>
-            </tasks>
-            <on_complete actions="activate_task_set"><activate_task_set name="set_3"/></on_complete>
-        </set_2>
-        <set_3>
             <tasks tasks="learn_spell; duel_win" opponent_days_1="3" opponent_days_2="4" opponent_days_3="5"
                    opponent_days_4="6">
                 <learn_spell spell_group="duel" spell_name="stone"/>
                 <duel_win need_win="1"/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_3"/></on_complete>
+        </set_2>
+        <set_3>
+            <tasks tasks="sleep" opponent_days_1="3" opponent_days_2="4" opponent_days_3="5" opponent_days_4="6">
+                <sleep/>
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_4"/></on_complete>
         </set_3>
@@ -250,49 +276,39 @@ text xml/app.xml <<'XML'
 XML
 
 # The common skin's values: the HUD's places on a 1280 x 768 screen.
-text xml/properties.xml <<'XML'
+text xml/properties.xml <<XML
 <?xml version="1.0" encoding="utf-8"?>
 <root>
     <gui>
         <interface>
-            <menu_and_buttons position="380; 700" dimensions="520; 68"/>
+            <menu_and_buttons position="380; 700" dimensions="520; 68">
+$(hud_buttons_layout)
+            </menu_and_buttons>
             <hero_corner position="0; 0" dimensions="200; 120"><apple position="16; 16" dimensions="48; 48"/></hero_corner>
         </interface>
-        <main_menu>
-            <new_game position="560; 300"/>
-            <continue position="560; 350"/>
-            <high_scores position="560; 400"/>
-            <options position="560; 450"/>
-            <exit position="560; 500"/>
-        </main_menu>
+$(screens_gui_layout)
     </gui>
-    <common/>
+    <common>
+$(screens_common_layout)
+    </common>
 </root>
 XML
 
-text xml_en/properties_en.xml <<'XML'
-<?xml version="1.0" encoding="utf-8"?>
-<root/>
-XML
+{
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  screens_language_styles
+} | text xml_en/properties_en.xml
 
 # English texts: screen titles, building names and the task texts.
 {
   echo '<?xml version="1.0" encoding="utf-8"?>'
   echo '<root>'
-  echo '    <gui>'
-  echo '        <main_menu>'
-  echo '            <new_game label="New game"/>'
-  echo '            <continue label="Continue"/>'
-  echo '            <high_scores label="High scores"/>'
-  echo '            <options label="Options"/>'
-  echo '            <exit label="Exit"/>'
-  echo '        </main_menu>'
-  echo '    </gui>'
   echo '    <building_screens>'
   echo '        <shop_buttons jobs="Jobs" skill_courses="College" spells="Magic" foods="Tavern" pets="Pet shop"'
   echo '                      furnitures="Furniture" goods="Goods" vehicles="Stable" performances="Theatre"'
   echo '                      character_modifications="Salon" clothing="Atelier" super_market="Wonder shop"'
   echo '                      news_paper="Newspaper" stadion="Arena"/>'
+  screens_building_texts
   echo '    </building_screens>'
   printf '    <buildings'
   for row in "${BUILDINGS[@]}"; do
@@ -303,16 +319,19 @@ XML
   cat <<'XML'
     <tasks money="Have %money% coins" buy_goods="Buy a %name%" eat_food="Eat %food_name%"
            get_job="Earn %min_wage% as %job_name%" learn_skill_course="Learn %course_name%"
-           buy_furniture="Buy a %name%" learn_spell="Learn the spell %name%" duel_win="Win %count% duels"
-           have_fun="Enjoy the town"/>
+           buy_furniture="Buy a %name%" learn_spell="Learn the spell %spell_name%" duel_win="Win %count% duels"
+           have_fun="Enjoy the town" sleep="Sleep until morning"/>
     <job_names clerk="Clerk" cook="Cook" guard="Guard"/>
     <skill_names charm="Charm" intellect="Intellect" health="Health"/>
     <skill_courses_names letters="Letters" law="Law" fencing="Fencing"/>
     <goods_names rug="Rug" vase="Vase" clock="Clock"/>
     <food_names bread="Bread" soup="Soup" pie="Pie"/>
     <opponent_names rival_1="Ada" rival_2="Bram" rival_3="Cora"/>
-</root>
 XML
+  screens_texts
+  echo "    <common $(screens_common_texts)/>"
+  echo '</root>'
+
 } | text xml_en/en.xml
 
 # The manifests: the fonts, the buttons' sounds and the menu pictures.

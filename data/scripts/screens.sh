@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# The pictures and 3D animations of the first layer's newer screens: the
+# arena's panel and the duel, the spells book and the global spell window,
+# the gold-gathering game, the information windows, the final screen,
+# options, high scores and message boxes. Level pictures lie below the
+# level folder (the scene's resources), the application's below data/gui
+# (the game's resources). Every one is a labelled shape or a gradient; the
+# animations are textured quads written by tools/a3d ($A3D, set by make_all).
+source "$(dirname "$0")/lib.sh"
+: "${A3D:?make_all sets A3D to the orvel_a3d program}"
+
+LEVEL=data/game/levels/main
+WIN=$LEVEL/gui/windows
+LEVEL_DIR=$DATA/$LEVEL
+GUI=data/gui
+# A folder holding animations lists only its animations (not its pictures
+# nor its sub-folders) to the resources walkers. Where a screen names
+# pictures and animations side by side, the animations lie in a sub-folder
+# and the folder's "common.xml" lists them under their names.
+
+# listed_animations <folder below data/> <list> <name=sub-path...>: the
+# folder's common.xml naming animations of its sub-folders ("objects" or,
+# loaded on demand, "delay_load_objects").
+listed_animations() {
+  local folder=$1 list=$2 entry attributes=""
+  shift 2
+  for entry in "$@"; do
+    attributes+=" ${entry%%=*}=\"$folder/${entry#*=}\""
+  done
+  printf '<?xml version="1.0" encoding="utf-8"?>\n<root><%s%s/></root>\n' "$list" "$attributes" | text "$folder/common.xml"
+}
+
+# animation <quad|morph> <path of the .a3d below data/> <texture file name beside it>
+screen_animation() {
+  "$A3D" "$1" "$3" "$(out "$2")"
+}
+
+# button_states <folder below data/> <stem> <w> <h> <colour> [label]: the
+# normal, active and selected pictures of a button.
+button_states() {
+  local folder=$1 stem=$2 w=$3 h=$4 colour=$5 label=${6:-}
+  label_box "$folder/${stem}_normal.png" "$w" "$h" "$colour" "$label" '#806848'
+  label_box "$folder/${stem}_active.png" "$w" "$h" '#fff0c8' "$label" "$colour"
+  label_box "$folder/${stem}_selected.png" "$w" "$h" '#a89060' "$label" '#605030'
+}
+
+# The shared buttons of the level's screens and boxes.
+button_states $LEVEL/gui/buttons button 160 44 '#e8d0a0'
+button_states $LEVEL/gui/buttons small 44 44 '#e8d0a0'
+button_states $LEVEL/gui/buttons cell 180 128 '#f4ead0'
+label_box $WIN/title_back.png 400 56 '#f0dca0' '' '#b08840'
+# Every building screen's window: the screen-sized frame picture with the
+# panel's place (140, 84, 1000 x 600) drawn in.
+png $WIN/main_window.png -size 1280x768 xc:none \( -size 1000x600 gradient:'#f4ead4-#c8b48c' \) \
+  -geometry +140+84 -composite -fill none -stroke '#4a3420' -strokewidth 3 -draw 'roundrectangle 141,85 1138,682 14,14'
+
+# Message boxes: the panel in the level (scene boxes) and in the game's
+# pictures (the save-failure notice, shown over any screen).
+label_box $LEVEL/gui/message_box/back.png 480 220 '#f4e8c8' '' '#c8b088'
+label_box $GUI/message_box/back.png 480 220 '#f4e8c8' '' '#c8b088'
+button_states $LEVEL/gui/message_box button 160 44 '#e8d0a0'
+button_states $GUI/message_box button 160 44 '#e8d0a0'
+
+# The HUD's menu buttons, one picture per state (the bar's strips hold
+# all three side by side).
+for button in stat spells tasks task_progress news inventory menu; do
+  for state in normal:0 active:1 selected:2; do
+    png $LEVEL/gui/interface/buttons/${button}_${state%%:*}.png $LEVEL_DIR/gui/interface/buttons/$button.png \
+      -crop 56x48+$((56 * ${state#*:}))+0 +repage
+  done
+done
+
+# The arena's panel and the duel preparation.
+label_box $WIN/duel_building_back.png 1000 600 '#e8c8b0' '' '#905040'
+label_box $WIN/prepare_duel_back.png 1000 600 '#e0d0c0' '' '#806050'
+label_box $WIN/prepare_duel_items_back.png 300 330 '#f0e8d8' '' '#b0a080'
+label_box $WIN/prepare_duel_slot.png 64 64 '#fff8e8' '' '#c0b090'
+
+# The spells book and its spells' buttons, by state.
+label_box $WIN/spells_book/spells_book_back.png 420 520 '#5a3a78' '' '#2a1838'
+for spell in vezun pir stone spark; do
+  label_box $WIN/spells_book/icons/${spell}_normal.png 56 56 '#d8c8f0' "${spell:0:1}" '#8868b0'
+  label_box $WIN/spells_book/icons/${spell}_active.png 56 56 '#f0e8ff' "${spell:0:1}" '#a088d0'
+  label_box $WIN/spells_book/icons/${spell}_selected.png 56 56 '#a890c8' "${spell:0:1}" '#604880'
+  label_box $WIN/spells_book/icons/${spell}_disabled.png 56 56 '#a0a0a0' "${spell:0:1}" '#606060'
+done
+button_states $WIN/spells_book row 300 64 '#e8dcf8'
+button_states $WIN/spells_book row_deny 300 64 '#b0a8b8'
+
+# The global spell window: its panel and the drawing area's frame.
+label_box $WIN/use_global_spell_back.png 900 600 '#2c2450' '' '#100c20'
+png $WIN/use_spell_area.png -size 400x400 xc:'#00000040' -fill none -stroke '#f0e070' -strokewidth 3 \
+  -draw 'roundrectangle 2,2 397,397 12,12'
+
+# The duel screen: the backdrop and the opponent's stand (animations over
+# their textures), the drawing field, its mask, the bars and the result box.
+DUEL_ANIMS=$WIN/duel/anims
+label_box $DUEL_ANIMS/duel_backdrop.png 512 256 '#403060' 'Arena' '#a06040'
+screen_animation quad $DUEL_ANIMS/background.a3d duel_backdrop.png
+label_box $DUEL_ANIMS/enemy_stand.png 128 256 '#c08060' 'Rival' '#603020'
+screen_animation quad $DUEL_ANIMS/enemy_idle.a3d enemy_stand.png
+label_box $WIN/duel/draw_spell_back.png 400 400 '#f8f0d8' '' '#d0c0a0'
+png $WIN/duel/draw_spell_mask.png -size 400x400 xc:black -fill white -draw 'roundrectangle 8,8 391,391 20,20'
+for bar in morale:'#d04030' magic:'#6040d0'; do
+  png $WIN/duel/bar_${bar%%:*}.png -size 240x20 gradient:"${bar#*:}"-'#202020'
+  png $WIN/duel/bar_${bar%%:*}_back.png -size 244x24 xc:'#302820'
+done
+png $WIN/duel/icon_morale.png -size 28x28 xc:none -fill '#d04030' -draw 'circle 14,14 14,2'
+png $WIN/duel/icon_magic.png -size 28x28 xc:none -fill '#6040d0' -draw 'polygon 14,1 27,14 14,27 1,14'
+png $WIN/duel/circle_back.png -size 64x64 xc:none -fill '#fff0d0' -stroke '#806040' -strokewidth 2 -draw 'circle 32,32 32,2'
+png $DUEL_ANIMS/damage_value.png -size 64x64 xc:'#00000000'
+screen_animation morph $DUEL_ANIMS/damage_value.a3d damage_value.png
+for element in fire wind; do
+  for side in hero opponent; do
+    label_box $DUEL_ANIMS/${side}_${element}_attack.png 128 128 '#f0a040' "${element}" '#a03010'
+    screen_animation quad $DUEL_ANIMS/${side}_${element}_attack.a3d ${side}_${element}_attack.png
+  done
+done
+# The duel's animations, loaded when the hero comes to the arena.
+listed_animations $WIN/duel delay_load_objects background=anims/background.a3d enemy_idle=anims/enemy_idle.a3d \
+  damage_value=anims/damage_value.a3d hero_fire_attack=anims/hero_fire_attack.a3d \
+  hero_wind_attack=anims/hero_wind_attack.a3d opponent_fire_attack=anims/opponent_fire_attack.a3d \
+  opponent_wind_attack=anims/opponent_wind_attack.a3d
+
+# The gold-gathering game: the coin and the bag that rise, the gold's
+# floating value.
+png $LEVEL/gui/common/gather_gold_coin.png -size 64x64 xc:none -fill '#f0c020' -stroke '#806010' \
+  -strokewidth 3 -draw 'circle 32,32 32,6' -fill '#806010' -stroke none -font "$SANS_BOLD" -pointsize 24 \
+  -gravity center -annotate +0+0 'G'
+screen_animation quad $LEVEL/gui/common/gather_gold_coin.a3d gather_gold_coin.png
+png $LEVEL/gui/common/gather_gold_bag.png -size 64x64 xc:none -fill '#b08040' -stroke '#604020' \
+  -strokewidth 3 -draw 'ellipse 32,38 24,22 0,360' -fill '#f0c020' -stroke none -font "$SANS_BOLD" \
+  -pointsize 18 -gravity center -annotate +0+6 '$$'
+screen_animation quad $LEVEL/gui/common/gather_gold_bag.a3d gather_gold_bag.png
+png $LEVEL/gui/common/gather_gold_float_value.png -size 64x32 xc:'#00000000'
+screen_animation morph $LEVEL/gui/common/gather_gold_float_value.a3d gather_gold_float_value.png
+
+# The tasks window, the progress window and its lines.
+label_box $WIN/task_window.png 800 520 '#f0e4c0' '' '#b09060'
+label_box $WIN/task_line.png 640 72 '#fff8e0' '' '#d8c8a0'
+png $WIN/task_check.png -size 32x32 xc:white -fill none -stroke '#206020' -strokewidth 4 \
+  -draw 'polyline 6,16 13,25 27,7'
+png $WIN/task_box.png -size 32x32 xc:white -fill none -stroke '#404040' -strokewidth 2 -draw 'rectangle 1,1 30,30'
+for building in lavka bashnya stadion taverna dom; do
+  for state in normal active selected; do
+    label_box $LEVEL/gui/icons/job/${building}_${state}.png 56 56 '#c8b8e0' "${building:0:4}"
+  done
+done
+label_box $WIN/task_progress/back.png 800 480 '#e8e0f8' '' '#9080b0'
+png $WIN/task_progress/finish.png -size 12x360 xc:'#c03030'
+png $WIN/task_progress/green_progress.png -size 600x28 gradient:'#60c060-#206020'
+png $WIN/task_progress/pink_progress.png -size 600x28 gradient:'#f0a0c0-#a04060'
+png $WIN/task_progress/green_ball.png -size 36x36 xc:none -fill '#30a030' -draw 'circle 18,18 18,2'
+png $WIN/task_progress/pink_ball.png -size 36x36 xc:none -fill '#d05080' -draw 'circle 18,18 18,2'
+
+# The task winner's podium, the trophy room and its talker, the sleep
+# screen's night, the final screen's congratulation (level); the credits
+# (the game's pictures).
+label_box $WIN/task_winner/anims/podium.png 512 384 '#f8e090' 'Winners' '#b08020'
+screen_animation quad $WIN/task_winner/anims/task_winner.a3d podium.png
+label_box $WIN/trophies/room/trophy_hall.png 512 384 '#c8a070' 'Trophy room' '#604020'
+screen_animation quad $WIN/trophies/room/trophyroom.a3d trophy_hall.png
+listed_animations $WIN/trophies objects trophyroom=room/trophyroom.a3d
+label_box $WIN/trophies/dumb_speaking_anim/keeper.png 128 192 '#e0c090' 'Keeper' '#806040'
+screen_animation morph $WIN/trophies/dumb_speaking_anim/dumb_speaking.a3d keeper.png
+png $WIN/trophies/dumb_speaking_anim/dust.png -size 64x64 radial-gradient:'#fff8e0-#fff8e000'
+screen_animation morph $WIN/trophies/dumb_speaking_anim/air_dust.a3d dust.png
+label_box $WIN/sleep/anims/night.png 512 384 '#182040' 'Good night' '#404880'
+screen_animation morph $WIN/sleep/anims/sleep.a3d night.png
+label_box $WIN/final/cheers.png 512 256 '#f8d060' 'Well done!' '#c06020'
+screen_animation morph $WIN/final/congratulation.a3d cheers.png
+png $GUI/credits/credits_image.png -size 600x900 gradient:'#203050-#101828' -fill '#f0e8c0' \
+  -font "$SANS_BOLD" -pointsize 28 -gravity north -annotate +0+60 'Sun Vale' \
+  -font "$SANS" -pointsize 20 -annotate +0+140 'Made with Orvel Kiln' -annotate +0+200 'Pictures: ImageMagick' \
+  -annotate +0+240 'Letters: DejaVu' -annotate +0+280 'Sounds: sox' -annotate +0+380 'Thank you for playing'
+label_box $GUI/credits/final_frame_cup.png 160 200 '#f0d040' 'Cup' '#a07010'
+label_box $GUI/credits/final_frame_flowers.png 200 120 '#f080a0' 'Flowers' '#a03060'
+label_box $GUI/credits/anim/stage.png 512 384 '#304060' 'Credits' '#101828'
+screen_animation quad $GUI/credits/anim/credits.a3d stage.png
+listed_animations $GUI/credits objects credits=anim/credits.a3d
+
+# The statistics window.
+label_box $WIN/stats/stats_background.png 900 600 '#e8e0c8' '' '#a09070'
+label_box $WIN/stats/background.png 900 600 '#e8e0c8' '' '#a09070'
+for skill in charm intellect health; do
+  label_box $WIN/stats/icons/$skill.png 40 40 '#b0d0f0' "${skill:0:1}"
+done
+png $WIN/stats/progress.png -size 200x16 gradient:'#40a0e0-#205080'
+png $WIN/stats/progress_back.png -size 204x20 xc:'#303030'
+
+# Scroll bars (the game's pictures), by state.
+for state in normal active selected disabled; do
+  shade='#c8b898'
+  case $state in active) shade='#e8d8b8' ;; selected) shade='#a89878' ;; disabled) shade='#909090' ;; esac
+  png $GUI/buttons/scroll_bar/scroll_up_$state.png -size 16x16 xc:"$shade" -fill '#303030' \
+    -draw 'polygon 8,3 14,12 2,12'
+  png $GUI/buttons/scroll_bar/scroll_down_$state.png -size 16x16 xc:"$shade" -fill '#303030' \
+    -draw 'polygon 2,4 14,4 8,13'
+  png $GUI/buttons/scroll_bar/scroll_$state.png -size 16x32 xc:"$shade" -fill none -stroke '#303030' \
+    -draw 'rectangle 0,0 15,31'
+done
+
+# Options (the game's pictures).
+label_box $GUI/options/background.png 520 420 '#e8e0d0' '' '#908070'
+png $GUI/options/slider.png -size 20x28 xc:'#806040'
+for state in normal active; do
+  png $GUI/buttons/checkbox_$state.png -size 28x28 xc:white -fill none -stroke '#303030' -strokewidth 2 \
+    -draw 'rectangle 1,1 26,26'
+  png $GUI/buttons/checkbox_checked_$state.png -size 28x28 xc:white -fill none -stroke '#303030' \
+    -strokewidth 2 -draw 'rectangle 1,1 26,26' -stroke '#206020' -strokewidth 4 -draw 'polyline 6,14 12,21 22,6'
+done
+button_states $GUI/buttons button 160 44 '#e8d0a0'
+
+# High scores (the game's pictures): the window, rows, medals.
+label_box $GUI/highscores/window_highscore.png 640 560 '#f0e8d0' '' '#a08860'
+png $GUI/highscores/player_passive.png -size 560x36 xc:'#fff8e8'
+png $GUI/highscores/player_active.png -size 560x36 xc:'#f8e0a0'
+medals=('#e8c030' '#c0c0c8' '#c08040')
+for i in 1 2 3; do
+  png $GUI/highscores/medal_$i.png -size 32x32 xc:none -fill "${medals[$((i - 1))]}" -draw 'circle 16,16 16,2' \
+    -fill '#202020' -font "$SANS_BOLD" -pointsize 16 -gravity center -annotate +0+0 "$i"
+done

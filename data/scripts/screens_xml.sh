@@ -1,0 +1,430 @@
+# The design of the first layer's newer screens (sourced by xml.sh, which
+# writes the files): their layout in the common skin file, their fonts and
+# colours in the language's skin file, and their English texts. Pictures
+# named here are made by screens.sh. Windows are laid out on a 1280 x 768
+# screen.
+
+# btn <name> <x> <y> <w> <h> <picture stem>: a button with its three
+# pictures and its label's place.
+btn() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5 stem=$6
+  echo "<$name position=\"$x; $y\" dimensions=\"$w; $h\">"
+  echo "  <back normal_image=\"${stem}_normal\" active_image=\"${stem}_active\" selected_image=\"${stem}_selected\" disabled_image=\"${stem}_normal\"/>"
+  echo "  <text normal_position=\"14; 12\" active_position=\"14; 12\" selected_position=\"14; 13\" disabled_position=\"14; 12\"/>"
+  echo "</$name>"
+}
+
+# btn_style <name>: a button label's font and colours (language file).
+btn_style() {
+  echo "<$1><text normal_font=\"main_16\" active_font=\"main_16\" selected_font=\"main_16\" disabled_font=\"main_16\" normal_color=\"40; 28; 16; 255\" active_color=\"120; 60; 10; 255\" selected_color=\"20; 14; 8; 255\" disabled_color=\"120; 120; 120; 255\"/></$1>"
+}
+
+# style <name> [font] [colour]: a text spot's font and colour.
+style() {
+  echo "<$1 font=\"${2:-main_16}\" color=\"${3:-40; 28; 16; 255}\"/>"
+}
+
+# box <name> <buttons...>: a message box, its panel with the picture and the
+# text, and its buttons side by side under the text.
+box() {
+  local name=$1 image=$2
+  shift 2
+  local x=60 button
+  echo "<$name>"
+  echo "  <back_panel spots=\"image_1; text\"><image_1 image=\"$image\" position=\"0; 0\"/><text position=\"24; 24\" max_width=\"430\"/></back_panel>"
+  echo "  <buttons>"
+  for button in "$@"; do
+    echo "    <$button position=\"$x; 160\" dimensions=\"160; 44\" spots=\"image; text\"><image normal_image=\"${image%/back}/button_normal\" active_image=\"${image%/back}/button_active\" selected_image=\"${image%/back}/button_selected\" disabled_image=\"${image%/back}/button_normal\"/><text text_key=\"root/buttons/@$button\" normal_position=\"14; 12\" active_position=\"14; 12\" selected_position=\"14; 13\" disabled_position=\"14; 12\"/></$button>"
+    x=$((x + 200))
+  done
+  echo "  </buttons>"
+  echo "</$name>"
+}
+
+box_style() {
+  local name=$1 button
+  shift
+  echo "<$name><back_panel>$(style text)</back_panel><buttons>"
+  for button in "$@"; do echo "<$button>$(style text)<text normal_font=\"main_16\" active_font=\"main_16\" selected_font=\"main_16\" disabled_font=\"main_16\" normal_color=\"40; 28; 16; 255\" active_color=\"120; 60; 10; 255\" selected_color=\"20; 14; 8; 255\" disabled_color=\"120; 120; 120; 255\"/></$button>"; done
+  echo "</buttons></$name>"
+}
+
+# duel_bar <name> <x> <y> <picture>: a duel side's bar, its frame and icon.
+duel_bar() {
+  echo "<$1><frame image=\"gui/windows/duel/bar_$4_back\" position=\"$2; $3\"/><progress image=\"gui/windows/duel/bar_$4\" position=\"$(($2 + 2)); $(($3 + 2))\"/><icon image=\"gui/windows/duel/icon_$4\" position=\"$(($2 - 34)); $(($3 - 4))\"/></$1>"
+}
+
+# shop_cell <name> <label spot> [extra spots]: a shop's item button, its
+# picture (which gives its size), icon, label and price.
+shop_cell() {
+  local name=$1 label=$2
+  echo "<$name><back normal_image=\"gui/buttons/cell_normal\" active_image=\"gui/buttons/cell_active\" selected_image=\"gui/buttons/cell_selected\" disabled_image=\"gui/buttons/cell_normal\"/>"
+  echo '<icon normal_position="8; 8" active_position="8; 8" selected_position="8; 8" disabled_position="8; 8"/>'
+  echo "<$label normal_position=\"8; 80\" active_position=\"8; 80\" selected_position=\"8; 81\" disabled_position=\"8; 80\" max_width=\"164\"/>"
+  echo '<price normal_position="8; 104" active_position="8; 104" selected_position="8; 105" disabled_position="8; 104"/>'
+  echo "<in_progress normal_position=\"8; 104\" active_position=\"8; 104\" selected_position=\"8; 105\" disabled_position=\"8; 104\"/></$name>"
+}
+
+shop_cell_style() {
+  local name=$1 label=$2 spot out=""
+  for spot in "$label" price in_progress; do
+    out+="<$spot normal_font=\"small_12\" active_font=\"small_12\" selected_font=\"small_12\" disabled_font=\"small_12\" normal_color=\"40; 28; 16; 255\" active_color=\"120; 60; 10; 255\" selected_color=\"20; 14; 8; 255\" disabled_color=\"120; 120; 120; 255\"/>"
+  done
+  echo "<$name>$out</$name>"
+}
+
+# The building screen's frame (every building) and the shops a short run
+# goes through: the magic tower, the goods shop and the tavern; panels slide
+# in at (140, 84) over a 1000 x 600 window.
+building_screens_layout() {
+  local B=gui/buttons/button
+  cat <<XML
+        <main position="0; 0" dimensions="1280; 768" fader_color="0; 0; 0; 150" main_arrive_speed="800" main_delta_arrive_speed="60">
+            <title position="140; 20"><back position="0; 0" image="gui/windows/title_back"/><name position="30; 14"/></title>
+            $(btn exit 1080 700 160 44 $B)
+            $(btn back 880 700 160 44 $B)
+            $(btn go_sleep 40 700 160 44 $B)
+            $(btn shop 240 700 160 44 $B)
+            $(btn work 440 700 160 44 $B)
+            $(btn do_work 640 700 160 44 $B | sed 's|</do_work>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/></do_work>|')
+            <work_info position="440; 640" dimensions="400; 50"><title><text position="0; 0"/></title></work_info>
+        </main>
+        <spells position="140; 84" dimensions="1000; 600" button_offset="12; 12" cols="4">
+            <title><text position="40; 20"/></title>
+            <panel position="40; 70" dimensions="900; 480" first_position="0; 0"/>
+            <scroll position="950; 70" dimensions="16; 480"/>
+            $(for kind in button button_in_progress button_complete button_deny; do shop_cell $kind name; done)
+        </spells>
+        <goods position="140; 84" dimensions="1000; 600" button_offset="12; 12" cols="3">
+            <title><text position="40; 20"/></title>
+            <panel position="40; 70" dimensions="600; 480" first_position="0; 0"/>
+            <scroll position="650; 70" dimensions="16; 480"/>
+            $(shop_cell button goods_name)
+            <shop_cart position="690; 70" dimensions="280; 400" first_pos="0; 0"><title><text position="10; 0"/></title><panel position="0; 30" dimensions="264; 360"/><scroll position="264; 30" dimensions="16; 360"/></shop_cart>
+            $(btn buy 750 500 160 44 $B | sed 's|</buy>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/><price normal_position="14; 50" active_position="14; 50" selected_position="14; 50" disabled_position="14; 50"/></buy>|')
+        </goods>
+        <food position="140; 84" dimensions="1000; 600" button_offset="12; 12" cols="4">
+            <title><text position="40; 20"/></title>
+            <panel position="40; 70" dimensions="900; 480" first_position="0; 0"/>
+            $(shop_cell button food_name)
+            $(shop_cell button_not_food food_name)
+        </food>
+XML
+}
+
+building_screens_styles() {
+  cat <<XML
+        <main>$(for b in exit back go_sleep shop work do_work; do btn_style $b; done)<title>$(style name title_24)</title><work_info><title>$(style text)</title></work_info></main>
+        <spells><title><text font="title_24" color="60; 30; 10; 255"/></title>$(for kind in button button_in_progress button_complete button_deny; do shop_cell_style $kind name; done)</spells>
+        <goods><title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button goods_name)<shop_cart><title>$(style text)</title></shop_cart>$(btn_style buy | sed 's|</buy>|<price normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></buy>|')</goods>
+        <food><title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button food_name)$(shop_cell_style button_not_food food_name)</food>
+XML
+}
+
+# The HUD's menu bar buttons (inside interface/menu_and_buttons, at
+# 380, 700 on the screen): each with its three state pictures.
+hud_buttons_layout() {
+  local key picture x=12
+  for key in stat spells tasks read_news task_progress inventory menu; do
+    picture=$key
+    [ $key = read_news ] && picture=news
+    echo "            <$key position=\"$x; 10\" dimensions=\"56; 48\"><back normal_image=\"gui/interface/buttons/${picture}_normal\" active_image=\"gui/interface/buttons/${picture}_active\" selected_image=\"gui/interface/buttons/${picture}_selected\" disabled_image=\"gui/interface/buttons/${picture}_normal\"/>"
+    [ $key = read_news ] && echo '              <icon_subscribed position="40; 2"/><icon_not_subscribed position="40; 2"/>'
+    [ $key = menu ] && echo '              <text normal_position="6; 36" active_position="6; 36" selected_position="6; 36" disabled_position="6; 36"/>'
+    echo "            </$key>"
+    x=$((x + 72))
+  done
+}
+
+# The spells book's layout, both where the duel opens it and where the
+# global spell window does.
+spells_book_inner() {
+  local R=gui/windows/spells_book/row kind
+  echo '<title><text position="30; 20"/></title>'
+  echo '<panel position="50; 70" dimensions="310; 380" first_position="0; 0" y_offset="72"/>'
+  echo '<scroll position="370; 70" dimensions="16; 380"/>'
+  for kind in button button_deny; do
+    local stem=$R
+    [ $kind = button_deny ] && stem=${R}_deny
+    echo "<$kind><back normal_image=\"${stem}_normal\" active_image=\"${stem}_active\" selected_image=\"${stem}_selected\" disabled_image=\"${stem}_normal\"/>"
+    echo '<icon normal_position="4; 4" active_position="4; 4" selected_position="4; 4" disabled_position="4; 4"/>'
+    echo "<text normal_position=\"72; 20\" active_position=\"72; 20\" selected_position=\"72; 21\" disabled_position=\"72; 20\"/></$kind>"
+  done
+  btn close 130 460 160 44 gui/buttons/button
+}
+
+# The common skin's part: layout of every newer screen.
+screens_common_layout() {
+  cat <<XML
+    <arrive_controllers>
+        <common start_speed="900" delta_speed="3000"/>
+        <exit_button start_speed="600" delta_speed="2000"/>
+        <interface_screens start_speed="1000" delta_speed="3000"/>
+        <task_winner_highscore start_speed="900" delta_speed="3000"/>
+    </arrive_controllers>
+    <credits scroll_speed="40" credits_image_x_offset="0" congratulation_start_time="2" credits_start_time="4"/>
+    <tooltips>
+        <sleep_back frame_image="gui/windows/task_line"><border left="6" top="6" right="6" bottom="6"/><padding left="10" top="8" right="10" bottom="8"/></sleep_back>
+        <sleep_tooltip frame_image="gui/windows/task_line"><border left="6" top="6" right="6" bottom="6"/><padding left="8" top="6" right="8" bottom="6"/></sleep_tooltip>
+    </tooltips>
+    <gather_gold position="1040; 20"><time_left position="0; 0"/></gather_gold>
+XML
+}
+
+screens_gui_layout() {
+  local B=gui/buttons/button
+  cat <<XML
+    <change_clothing dimensions="300; 420" center_subject_image_pos="150; 400" parts="shirt; hat"/>
+    <game_screens>
+$(building_screens_layout)
+        <duel_building position="140; 84" dimensions="1000; 600" opponent_image_pos="620; 120" opponent_image_scale="0.8">
+            $(btn go_duel 60 520 160 44 $B)
+            <opponent_info>
+                <opponent_name position="60; 60"/><win_prize position="60; 110"/><magic_units position="60; 150"/>
+                <morale position="60; 190"/><discipline position="60; 230"/><charm position="60; 270"/>
+                <intellect position="60; 310"/><strategy position="60; 350" max_width="480"/>
+            </opponent_info>
+        </duel_building>
+        <duel>
+            <prepare_screen opponent_image_pos="700; 120">
+                <change_clothing position="340; 60" dimensions="300; 420"/>
+                $(btn duel_button 780 530 160 44 $B)
+                $(btn exit_button 60 530 160 44 $B)
+                <hero_name><text position="380; 20"/></hero_name>
+                <opponent_name><text position="720; 60"/></opponent_name>
+                <title><text position="40; 16"/></title>
+                <summary><summary_1><text position="360; 490"/></summary_1><summary_2><text position="360; 512"/></summary_2></summary>
+                <items position="30; 60" dimensions="300; 330" button_offset="70; 70" cols="4" first_position="10; 10">
+                    <panel position="0; 0" dimensions="284; 330"/>
+                    <scroll position="284; 0" dimensions="16; 330"/>
+                    <button_common><back normal_image="gui/windows/prepare_duel_slot" active_image="gui/windows/prepare_duel_slot" selected_image="gui/windows/prepare_duel_slot"/></button_common>
+                </items>
+                <selected_item_1 position="60; 420" dimensions="64; 64"><back normal_image="gui/windows/prepare_duel_slot" active_image="gui/windows/prepare_duel_slot" selected_image="gui/windows/prepare_duel_slot"/></selected_item_1>
+                <selected_item_2 position="140; 420" dimensions="64; 64"><back normal_image="gui/windows/prepare_duel_slot" active_image="gui/windows/prepare_duel_slot" selected_image="gui/windows/prepare_duel_slot"/></selected_item_2>
+            </prepare_screen>
+        </duel>
+        <duel_2 skip_round_mana_prc="0.1" opponent_spell_icon_scale="1" opponent_spell_icon_pos="900; 200"
+                hero_attacked_value_pos="200; 300" opponent_attacked_value_pos="1000; 300" tooltip_hero_item_info_pos="80; 560">
+            <current_shields first_pos="40; 420" y_offset="80" width="65"/>
+            <draw_spell position="440; 200" dimensions="400; 400" min_equal_prc="0.6" max_not_equal_prc="0.4" mask_offset="0; 0"/>
+            $(duel_bar hero_morale 40 40 morale)$(duel_bar hero_mana 40 80 magic)$(duel_bar opponent_morale 980 40 morale)$(duel_bar opponent_mana 980 80 magic)
+            $(btn spells_book 40 700 160 44 $B)
+            $(btn skip 240 700 160 44 $B)
+            $(btn menu 1080 700 160 44 $B)
+            <attacked_value><value position="0; 0"/></attacked_value>
+            <hero_items><item_1 position="40; 600"><back position="0; 0"/><item position="4; 4"/></item_1><item_2 position="110; 600"><back position="0; 0"/><item position="4; 4"/></item_2></hero_items>
+        </duel_2>
+        <spells_book position="430; 120" dimensions="420; 520">$(spells_book_inner)</spells_book>
+        <use_spell position="190; 84" dimensions="900; 600" min_equal_prc="0.6" max_not_equal_prc="0.4">
+            <title><text position="40; 20"/></title>
+            <spell_window position="250; 80" dimensions="400; 400"/>
+            <hint text_key="root/screens/use_spell/@hint" position="40; 500" max_width="820"/>
+            <prc_text position="700; 80" dimensions="160; 40"/>
+            $(btn open_book 60 530 160 44 $B)
+            $(btn exit 680 530 160 44 $B)
+        </use_spell>
+        <tasks position="240; 124" dimensions="800; 520">
+            <title><text position="40; 20"/></title>
+            <positions><task_1 position="80; 80" dimensions="640; 72"/><task_2 position="80; 170" dimensions="640; 72"/><task_3 position="80; 260" dimensions="640; 72"/></positions>
+            <task_line>
+                <back normal_image="gui/windows/task_line" active_image="gui/windows/task_line" selected_image="gui/windows/task_line"/>
+                <check_box normal_image="gui/windows/task_box" active_image="gui/windows/task_box" selected_image="gui/windows/task_check" disabled_image="gui/windows/task_check" normal_position="590; 20" active_position="590; 20" selected_position="590; 20" disabled_position="590; 20"/>
+                <icon normal_position="8; 8" active_position="8; 8" selected_position="8; 8" disabled_position="8; 8"/>
+                <description normal_position="80; 24" active_position="80; 24" selected_position="80; 24" disabled_position="80; 24" max_width="500"/>
+            </task_line>
+            $(btn exit 320 450 160 44 $B)
+        </tasks>
+        <task_progress position="240; 144" dimensions="800; 480" line_pos_1="60; 90" line_pos_2="60; 150" line_pos_3="60; 210" line_pos_4="60; 270" line_pos_5="60; 330">
+            <title><text position="40; 20"/></title>
+            <background><back image="gui/windows/task_progress/back" position="0; 0"/><finish image="gui/windows/task_progress/finish" position="700; 80"/></background>
+            $(btn exit 320 410 160 44 $B)
+        </task_progress>
+        <task_winner>
+            <morale_bonus_1 position="400; 620"/><morale_bonus_2 position="400; 620"/><morale_bonus_3 position="400; 620"/><morale_bonus_4 position="400; 620"/>
+        </task_winner>
+        <trophies position="0; 0" dimensions="1280; 768" folder="gui/windows/trophies" time_to_first_talk="1" time_to_end_first_talk="4" time_to_second_talk="5" time_to_end_second_talk="9" time_to_show_trophy="2">
+            $(btn exit 1080 700 160 44 $B)
+        </trophies>
+        <sleep advise_back_padding="12; 8" advise_back_color="0; 0; 0; 150">
+            <tooltip><text position="0; 0" max_width="300"/></tooltip>
+            <info line_y_offset="40" min_width="500" info_center_pos="640; 384">
+                <title position="20; 10"/>
+                <click_to_next position="20; 60"/>
+$(for k in auto_relax_morale auto_relax_mana not_eat_time_penalty morale_time_penalty pets_morale furnitures_mana not_eat; do
+    echo "                <$k position=\"300; 60\"/><${k}_icon image=\"gui/windows/stats/icons/health\" position=\"20; 56\"/><${k}_text text_key=\"root/screens/sleep/@${k}_label\" position=\"70; 60\"/>"
+  done)
+            </info>
+        </sleep>
+        <stats position="190; 84" dimensions="900; 600">
+            <title><text position="40; 20"/></title>
+            <change_clothing position="560; 60" dimensions="300; 420"/>
+            <stats position="40; 70" dimensions="480; 200">
+                <skill_panel><icon position="0; 0"/><title position="50; 8"/><values position="380; 8"/></skill_panel>
+                <skills>
+                    <charm position="0; 0" title_offset="50; 8"><progress image="gui/windows/stats/progress" position="160; 12"/><progress_back image="gui/windows/stats/progress_back" position="158; 10"/></charm>
+                    <health position="0; 60" title_offset="50; 8"><progress image="gui/windows/stats/progress" position="160; 12"/><progress_back image="gui/windows/stats/progress_back" position="158; 10"/></health>
+                    <intellect position="0; 120" title_offset="50; 8"><progress image="gui/windows/stats/progress" position="160; 12"/><progress_back image="gui/windows/stats/progress_back" position="158; 10"/></intellect>
+                </skills>
+            </stats>
+            <panel position="40; 290" dimensions="480; 220"><info position="0; 0" max_width="460"/></panel>
+            <scroll position="524; 290" dimensions="16; 220"/>
+            $(btn exit 370 540 160 44 $B)
+        </stats>
+    </game_screens>
+    <message_box>
+        $(box save_failed message_box/back ok)
+        $(box cant_continue gui/message_box/back yes no ok)
+        $(box special_duel gui/message_box/back yes no)
+        $(box task_help_dialog gui/message_box/back yes no ok)
+        $(box not_enough_dialog gui/message_box/back ok)
+        $(box duel_result gui/message_box/back ok)
+    </message_box>
+    <options position="380; 174" dimensions="520; 420">
+        <title position="30; 20" dimensions="460; 40"/>
+        <sfx_text position="40; 90" dimensions="200; 30"/><sfx_volume position="240; 90" dimensions="240; 28"/>
+        <music_text position="40; 140" dimensions="200; 30"/><music_volume position="240; 140" dimensions="240; 28"/>
+        <full_screen_text position="40; 190" dimensions="300; 30"/><full_screen position="400; 190" dimensions="28; 28"/>
+        <custom_cursor_text position="40; 240" dimensions="300; 30"/><custom_cursor position="400; 240" dimensions="28; 28"/>
+        $(btn ok 60 340 160 44 buttons/button)
+        $(btn cancel 300 340 160 44 buttons/button)
+    </options>
+    <spells_book position="430; 120" dimensions="420; 520">$(spells_book_inner)</spells_book>
+    <highscores position="320; 104" dimensions="640; 560" first_pos="0; 0" next_line_y_offset="40">
+        <title><text position="40; 20"/></title>
+        <header><name position="110; 70"/><days position="400; 70"/><points position="480; 70"/></header>
+        <panel position="30; 100" dimensions="560; 380"/>
+        <scroll position="596; 100" dimensions="16; 380"/>
+        <spot_skin><place_image position="4; 2"/><place_text position="10; 8"/><line position="0; 0"/><name position="80; 8"/><head position="40; 0"/><days position="370; 8"/><score position="450; 8"/></spot_skin>
+        $(btn ok 240 496 160 44 buttons/button)
+    </highscores>
+XML
+}
+
+spells_book_styles() {
+  btn_style close
+  btn_style button
+  btn_style button_deny
+  echo '<title><text font="title_24" color="240; 230; 200; 255"/></title>'
+}
+
+# The main menu's buttons (the language skin places them; their font is the
+# manifest's "main_menu" group).
+main_menu_layout() {
+  local name y=330
+  for name in new_game continue high_scores options exit; do
+    echo "<$name position=\"540; $y\"/>"
+    y=$((y + 60))
+  done
+  echo '<button_style on_select_scale="1.1"><normal color="250; 240; 210; 255"/><active color="255; 220; 120; 255"/><disabled color="150; 150; 150; 255"/></button_style>'
+}
+
+# The language skin's part: the fonts and colours of the screens' texts.
+screens_language_styles() {
+  local T='<title><text font="title_24" color="60; 30; 10; 255"/></title>'
+  cat <<XML
+<root>
+<common><text_styles><title font="title_24" color="60; 30; 10; 255"/></text_styles><gather_gold font="title_24" color="250; 220; 60; 255"><time_left font="title_24" color="250; 220; 60; 255"/></gather_gold></common>
+<gui>
+    <game_screens>
+$(building_screens_styles)
+        <duel_building>$(btn_style go_duel)<opponent_info>$(for k in opponent_name win_prize magic_units morale discipline charm intellect strategy; do style $k; done)</opponent_info></duel_building>
+        <duel><prepare_screen>$(btn_style duel_button)$(btn_style exit_button)<hero_name>$(style text title_24)</hero_name><opponent_name>$(style text title_24)</opponent_name>$T<summary><summary_1>$(style text)</summary_1><summary_2>$(style text)</summary_2></summary></prepare_screen></duel>
+        <spells_book>$(spells_book_styles)</spells_book>
+        <use_spell>$(btn_style exit)$(btn_style open_book)<hint font="main_16" color="240; 230; 200; 255"/><prc_text font="title_24" color="240; 230; 200; 255"/><title><text font="title_24" color="240; 230; 200; 255"/></title></use_spell>
+        <tasks>$(btn_style exit)<task_line><description normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="90; 90; 90; 255"/></task_line>$T</tasks>
+        <task_progress>$(btn_style exit)$T</task_progress>
+        <task_winner>$(for i in 1 2 3 4; do style morale_bonus_$i title_24; done)</task_winner>
+        <trophies>$(btn_style exit)</trophies>
+        <duel_2>$(btn_style spells_book)$(btn_style skip)$(btn_style menu)<attacked_value>$(style value title_24 '220; 40; 20; 255')</attacked_value></duel_2>
+        <sleep><tooltip>$(style text small_12)</tooltip><info>$(style title title_24)$(style click_to_next small_12)$(for k in auto_relax_morale auto_relax_mana pets_morale furnitures_mana not_eat not_eat_time_penalty morale_time_penalty; do style $k; style ${k}_text; done)</info></sleep>
+        <stats>$(btn_style exit)$T<panel>$(style info)</panel><stats><skill_panel>$(style title)$(style values)</skill_panel></stats></stats>
+    </game_screens>
+    <message_box>$(box_style save_failed ok)$(box_style cant_continue yes no ok)$(box_style special_duel yes no)$(box_style task_help_dialog yes no ok)$(box_style not_enough_dialog ok)$(box_style duel_result ok)</message_box>
+    <options>$(btn_style ok)$(btn_style cancel)$(for k in title sfx_text music_text full_screen_text custom_cursor_text; do style $k; done)</options>
+    <spells_book>$(spells_book_styles)</spells_book>
+    <main_menu>$(main_menu_layout)</main_menu>
+    <highscores>$(btn_style ok)$T<header>$(style name)$(style days)$(style points)</header></highscores>
+</gui>
+</root>
+XML
+}
+
+# The English texts of the screens (inside en.xml's root).
+screens_texts() {
+  cat <<XML
+    <duel_building_screen opponent_name="Opponent: %opponent_name%" win_prize="Prize: %win_prize% coins"
+                          magic_units="Magic: %magic_units%" morale="Morale: %morale%" discipline="Discipline: %discipline%"
+                          charm="Charm: %charm%" intellect="Intellect: %intellect%" strategy="Casts: %strategy%"/>
+    <buttons go_duel="To the duel" back="Back" begin_duel="Duel!" close="Close" duel_open_spell_book="Spells"
+             exit="Leave" exit_trophy_room_home="Home" ok="OK" yes="Yes" no="No" cancel="Cancel"
+             duel_skip_turn="Skip turn"/>
+    <messages learn_any_spell="You know no duel spell yet. Go to the magic tower?"
+              too_weak_for_duel="You are too tired to duel. Rest first."
+              very_few_mana_for_duel="You have too little magic for a duel."
+              begin_special_duel="%opponent_name% waits for you. Duel now?"
+              gather_gold="Catch the gold!" gather_gold_time_left="%time% s left"
+              duel_win="You beat %opponent_name% and win %prize% coins!" duel_lose="You lost this duel."
+              not_enough_mana="Not enough magic for this spell."/>
+    <gui><main_menu><new_game label="New game"/><continue label="Continue"/><high_scores label="Best players"/>
+        <options label="Options"/><exit label="Leave"/></main_menu></gui>
+    <interface menu="Menu"><tooltips spells="Cast a spell" read_news="Read the newspaper"/></interface>
+    <spells in_progress="Learning: %percent%%"><info requirements_text="Needs:"/></spells>
+    <duel_element_names fire="fire" wind="wind" water="water" energo="lightning"/>
+    <duel_spell_info defence_duration="Shield against %element%, %duration_left% rounds"/>
+    <spell_descs need_mana="Needs %value% magic">
+        <global vezun="Gold falls from the sky: catch it!" pir="A feast for the whole town."/>
+        <duel><attack fire="Fire: %value% damage" fire_duration="Fire: %value% damage for %duration% rounds"
+                      wind="Wind: %value% damage" wind_duration="Wind: %value% damage for %duration% rounds"/></duel>
+    </spell_descs>
+    <screens>
+        <titles do_work="Work" building_spell="Magic tower" building_goods="Goods" market_shop_cart="Your basket" building_food="Tavern"
+                building_prepare_duel="Get ready" spells_book="Spells book" global_spell="Cast a spell" tasks="Tasks"
+                task_progress="The race" sleep="Night" stats="Your hero" highscores="Best players"/>
+        <use_spell hint="Draw the spell's figure in the circle, or pick it in the book."/>
+        <sleep auto_relax_morale="+%value% morale" auto_relax_mana="+%value% magic" not_eat_time_penalty="-%value% time"
+               morale_time_penalty="-%value% time" pets_morale="+%value% morale" furnitures_mana="+%value% magic"
+               not_eat="-%value% morale" auto_relax_morale_label="A night's rest" auto_relax_mana_label="Magic rest"
+               not_eat_time_penalty_label="Hungry morning" morale_time_penalty_label="Gloomy morning"
+               pets_morale_label="Your pets" furnitures_mana_label="Your magic things" not_eat_label="Went to bed hungry">
+            <tooltip auto_relax_morale="Sleep lifts the mood." auto_relax_mana="Sleep brings magic back."
+                     not_eat_time_penalty="Hunger costs time tomorrow." morale_time_penalty="Low morale costs time."
+                     pets_morale="Your pets cheer you up." furnitures_mana="Your lab gives magic."
+                     not_eat="You went to bed hungry."/>
+        </sleep>
+        <statistics info="%character_name%, day %day%. Money earned: %total_money%. Score: %score%. Played: %time%."/>
+        <options title="Options" sfx="Sounds" music="Music" full_screen="Full screen" custom_cursor="Game cursor"/>
+        <highscores name_header="Name" days_header="Days" points_header="Points" exit="Close"/>
+    </screens>
+    $(building_names)
+    <spell_names vezun="Gold rain" pir="Feast" stone="Fire stone" spark="Wind spark"/>
+    <spell_group_names global="Town spells" duel="Duel spells"/>
+    <goods_group_names lavka="Goods"/>
+    <food_group_names taverna="Tavern"/>
+    <tasks_short buy_goods="Buy a %name%" learn_spell="Learn %spell_name%" eat_food="Eat %food_name%"
+                 duel_win="Win a duel" sleep="Sleep" have_fun="Have fun"/>
+    <skill_names_stats charm="Charm" intellect="Intellect" health="Health"/>
+    <clothings><info improve_skill="%skill_name% +%value%"/></clothings>
+XML
+}
+
+# The buildings' names as their screens title them; the spell shop's
+# building is always called "ministerstvo".
+building_names() {
+  local row name label
+  printf '<building_names ministerstvo="Magic tower"'
+  for row in "${BUILDINGS[@]}"; do
+    read -r name _ _ label _ <<<"$row"
+    printf ' %s="%s"' "$name" "${label//_/ }"
+  done
+  echo '/>'
+}
+
+# The building screen's own buttons (inside en.xml's building_screens).
+screens_building_texts() {
+  echo '        <do_work do_work_button="Work a shift" work_button="Work" back_button="Back" go_sleep_button="Sleep" exit_button="Leave"/>'
+}
+
+# The texts under root/common (merged into en.xml's common element).
+screens_common_texts() {
+  echo 'price="%price% coins" price_text="Price" food_desc="Food" food_relax="Rest" tasty="Tasty!" relaxy="Restful!" already_eaten="You have eaten already." already_learned="You know this spell." not_enough_money="Not enough money." not_enough_time_units="Not enough time today." not_enough_morale="Not enough morale." spell_complete="Spell learned!" spell_complete_prc="%percent% learned" cant_learn_now="You cannot learn this now." disount_sign_text="Sale" disount_sign_value="-%value%%" ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max%" time="Time" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved."'
+}

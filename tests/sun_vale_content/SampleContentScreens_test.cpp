@@ -1,0 +1,488 @@
+// The first layer's newer screens made from the sample content's packed
+// archives alone: every panel, window and box is made by the maker the game
+// uses, over the town built from the archives with a first-layer game, then
+// updated and drawn. What each reads must be designed in the content: it
+// asks the skin files for no layout node they lack (the property holders
+// make a missing node, so a new node is a missing design), it shows no text
+// the language file lacks (missing texts are made while the test runs, so a
+// changed text store is a missing text), and the pictures and animations it
+// names load.
+
+#include "sun_vale_content/SampleContentTown.h"
+
+#include "game/gui/resources/GameResources.h"
+#include "game/gui/spots/MessageBoxControl.h"
+#include "game/logic/Game.h"
+#include "game/logic/GameLayerHooks.h"
+#include "game/logic/GameScreenParts.h"
+#include "game/logic/GameSession.h"
+#include "a3d/AnimationRender.h"
+#include "kiln/base/PakInterface.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/Image.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "kiln/widgets/WidgetManager.h"
+#include "orvel_kiln_gui/screens/BasicScreen.h"
+#include "orvel_kiln_gui/screens/KilnScreenSystem.h"
+#include "orvel_kiln_gui/skin/LanguageText.h"
+#include "orvel_kiln_sound/ResourceSoundLoader.h"
+#include "orvel_kiln_sound/SoundResources.h"
+#include "properties/KilnPropertyHolder.h"
+#include "properties/KilnPropertyManager.h"
+#include "properties/PropertyManager.h"
+#include "sun_vale/app/HighScoresWindowView.h"
+#include "sun_vale/app/SVOptionsScreenControl.h"
+#include "sun_vale/app/SVSaveFailureNotice.h"
+#include "sun_vale/app/SunValeHooks.h"
+#include "sun_vale/catalogues/SpellScreenServices.h"
+#include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/duel/DuelButtonsControl.h"
+#include "sun_vale/duel/DuelOpponentsSceneObject.h"
+#include "sun_vale/duel/DuelScreenView.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/hud/LayerControlMakers.h"
+#include "sun_vale/info/PrepareDuelView.h"
+#include "sun_vale/info/SleepScreenControl.h"
+#include "sun_vale/info/SpellHintView.h"
+#include "sun_vale/info/SpellsBookView.h"
+#include "sun_vale/info/TaskWindows.h"
+#include "sun_vale/map/GatherGoldInputHandler.h"
+#include "sun_vale/screens/FoodButtonsControl.h"
+#include "sun_vale/screens/GoodsButtonsControl.h"
+#include "sun_vale/screens/PanelKit.h"
+#include "sun_vale/screens/SpellButtonsControl.h"
+#include "sun_vale/tasks/BaseTaskSceneObject.h"
+#include "sun_vale/tasks/TasksSceneObject.h"
+#include "sun_vale/screens/BaseMainBuildingScreenControl.h"
+#include "sun_vale/screens/SNBuildingScreensFactory.h"
+
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sv = orvel::kiln_game::sun_vale;
+
+// The application's widget manager, which the engine keeps to itself.
+struct ScreensContentWidgets : Kiln::KilnAppBase
+{
+    static Kiln::WidgetManager* of(Kiln::KilnAppBase& app)
+    {
+        return (app.*(&ScreensContentWidgets::mWidgetManager)).get();
+    }
+};
+
+// The design nodes of both skin files.
+std::set<std::string> screens_content_nodes()
+{
+    std::set<std::string> nodes;
+    for (const char* id : {"common_property_manager_id", "lang_property_manager_id"})
+        if (orvel::properties::PropertyManager* manager = orvel::kiln::property_manager(id))
+            for (const auto& [path, node] : manager->registry())
+                nodes.insert(std::string(id) + ": " + path);
+    return nodes;
+}
+
+// What a screen reads besides its layout and texts: pictures and 3D
+// animations of the level (the scene's resources) and of the application
+// (the game's resources).
+struct ScreensContentCase
+{
+    const char* name;
+    std::function<boost::shared_ptr<orvel::kiln::Control>()> make;
+    std::vector<std::string> level_pictures;
+    std::vector<std::string> level_animations;
+    std::vector<std::string> game_pictures;
+    std::vector<std::string> game_animations;
+};
+
+class SampleContentScreensTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        fs::remove_all(packages());
+        const std::string command = "'" + (sun_vale_test::content_folder() / "scripts" / "pack").string() +
+                                    "' '" + ORVEL_PAK_TOOL + "' '" + packages().string() + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    static void TearDownTestSuite() { fs::remove_all(packages()); }
+    // A folder outside the checkout, so nothing is read from the disk.
+    static fs::path packages()
+    {
+        return fs::temp_directory_path() / ("sun_vale_content_screens_" + std::to_string(::getpid()));
+    }
+
+    void SetUp() override
+    {
+        pak_ = dynamic_cast<paklib::PakInterface*>(Kiln::find_pak_interface());
+        if (!pak_) {
+            own_pak_ = std::make_unique<paklib::PakInterface>();
+            pak_ = own_pak_.get();
+        }
+        for (const char* archive : {"xml.pak", "xml_en.pak", "data.pak", "data_en.pak", "data_logo.pak"})
+            ASSERT_TRUE(pak_->MountArchive((packages() / archive).string())) << archive;
+        hooks_before_ = sv::game_layer_hooks();
+        screen_makers_before_ = sv::game_screen_makers();
+        sv::install_game_layer_hooks();
+        town_ = std::make_unique<sun_vale_test::SampleContentTown>(false, [this](sun_vale_test::RunningGame& running) {
+            // The game's resources and a first-layer game, as the program has them.
+            resources_ = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui",
+                                                                             "sounds");
+            resources_->fill();
+            resources_->load_all();
+            running.session->set_game_resources(resources_);
+            running.session->stop_game();
+            auto game = boost::make_shared<sv::Game>();
+            game->set_input_enabled(true);
+            running.game = game;
+            running.session->start_game(running.game, false);
+        });
+        ASSERT_TRUE(town_->scene);
+        // Sounds load as the application loads them (the purchases play theirs).
+        town_->level.app.mResourceManager->register_loader(
+            orvel::kiln::sound_resource_kind(),
+            boost::shared_ptr<orvel::resources::ResourceLoader>(new orvel::kiln::ResourceSoundLoader));
+        // The skin files as the application registers them.
+        auto* selecter = orvel::kiln::PropertyManagerSelecter::instance();
+        selecter->register_property_manager("common_property_manager_id", "xml/properties.xml");
+        selecter->register_property_manager("lang_property_manager_id", "xml_en/properties_en.xml");
+        // Nothing read from the archives is written back to the working folder.
+        selecter->close_files();
+        orvel::kiln::Skin::instance()->disable_text_saving();
+        orvel::kiln::LanguageText::set_create_missing_texts(true);
+        for (int i = 0; i < 5; ++i)
+            town_->update();
+        // The application's step, which controls take as their frame time.
+        town_->level.app.mStepLength = 10;
+        system_ = std::make_unique<orvel::kiln::ScreenSystem>(ScreensContentWidgets::of(town_->level.app));
+        shown_ = boost::make_shared<orvel::kiln::BasicScreen>();
+        system_->push(shown_);
+        system_->calculate();
+        shown_->control().set_dimensions({sv::window_width(), sv::window_height()});
+    }
+    void TearDown() override
+    {
+        orvel::kiln::LanguageText::set_create_missing_texts(false);
+        if (system_)
+            system_->clear();
+        // The screen system leaves the application's widget manager before the application goes.
+        system_.reset();
+        shown_.reset();
+        town_.reset();
+        sv::game_layer_hooks() = hooks_before_;
+        sv::game_screen_makers() = screen_makers_before_;
+        sv::set_task_window_makers({});
+        sv::set_layer_control_makers({});
+    }
+
+    sv::Scene& scene() { return *town_->scene; }
+    sv::HeroSceneObject& hero() { return *dynamic_cast<sv::HeroSceneObject*>(town_->scene->hero.get()); }
+
+    // Makes the screen on the shown screen, runs two seconds of it and
+    // draws the screen; then checks what it read.
+    void check(const ScreensContentCase& c)
+    {
+        SCOPED_TRACE(c.name);
+        const boost::shared_ptr<orvel::kiln::LanguageText> texts = orvel::kiln::Skin::language_text();
+        ASSERT_TRUE(texts);
+        texts->load(texts->file());
+        const std::set<std::string> before = screens_content_nodes();
+        const boost::shared_ptr<orvel::kiln::Control> control = c.make();
+        ASSERT_TRUE(control) << "not made";
+        if (!control->parent())
+            shown_->control().attach(control.get());
+        // Two seconds of frames as the application runs them, so that
+        // windows slide in and panels build their buttons.
+        Kiln::WidgetManager* widgets = ScreensContentWidgets::of(town_->level.app);
+        for (int i = 0; i < 200; ++i) {
+            town_->update(0.01f);
+            system_->calculate();
+            widgets->UpdateFrame();
+        }
+        Kiln::MemoryImage canvas;
+        canvas.Create(sv::window_width(), sv::window_height());
+        Kiln::Graphics graphics(&canvas);
+        shown_->control().draw_to(&graphics, 0, 0);
+        control->detach();
+
+        for (const std::string& node : screens_content_nodes())
+            EXPECT_TRUE(before.count(node)) << "no design for " << node;
+        EXPECT_FALSE(texts->modified()) << "a text it shows is missing from " << texts->file();
+        for (const std::string& name : c.level_pictures)
+            EXPECT_TRUE(scene().scene_resources->image(name)) << "level picture " << name;
+        for (const std::string& name : c.level_animations)
+            EXPECT_TRUE(scene().scene_resources->animation(name)) << "level animation " << name;
+        for (const std::string& name : c.game_pictures) {
+            boost::shared_ptr<Kiln::Image> image;
+            resources_->get_image(image, name);
+            EXPECT_TRUE(image) << "game picture " << name;
+        }
+        for (const std::string& name : c.game_animations) {
+            boost::shared_ptr<orvel::kiln::a3d::Animation> animation;
+            resources_->get_animation(animation, name);
+            EXPECT_TRUE(animation) << "game animation " << name;
+        }
+    }
+
+    static boost::shared_ptr<orvel::kiln::Control> as_control(const boost::shared_ptr<orvel::kiln::Control>& c)
+    {
+        return c;
+    }
+    boost::shared_ptr<orvel::kiln::Control> box(const std::string& name, const std::string& buttons)
+    {
+        return sv::create_message_box(buttons, scene(), name, L"A question?", {});
+    }
+
+    paklib::PakInterface* pak_ = nullptr;
+    std::unique_ptr<paklib::PakInterface> own_pak_;
+    sv::GameLayerHooks hooks_before_;
+    sv::GameScreenMakers screen_makers_before_;
+    boost::shared_ptr<orvel::kiln_game::GameResources> resources_;
+    std::unique_ptr<sun_vale_test::SampleContentTown> town_;
+    std::unique_ptr<orvel::kiln::ScreenSystem> system_;
+    boost::shared_ptr<orvel::kiln::BasicScreen> shown_;
+};
+
+TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictures)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const std::vector<std::string> buttons{"gui/buttons/button_normal", "gui/buttons/button_active",
+                                           "gui/buttons/button_selected"};
+    const std::vector<std::string> box_pictures{"gui/message_box/back", "gui/message_box/button_normal"};
+    const std::vector<std::string> scroll_bar{"buttons/scroll_bar/scroll_up_normal",
+                                              "buttons/scroll_bar/scroll_down_normal",
+                                              "buttons/scroll_bar/scroll_normal"};
+    sv::GameSession high_scores_session(fs::absolute("profiles").string());
+    high_scores_session.set_game_resources(resources_);
+    sv::SVSaveFailureNotice save_failure;
+    sv::SNBuildingScreensFactory factory;
+    const auto building = [&](const char* screen, const char* group) {
+        return as_control(factory.create_building_screen(screen, group, &scene(), false, 0));
+    };
+    const std::vector<ScreensContentCase> cases{
+        {"the arena's panel", [&] { return building("duel", "stadion"); }, buttons, {}, scroll_bar, {}},
+        {"the magic tower", [&] { return building("spells", "bashnya"); },
+         {"gui/buttons/cell_normal", "gui/windows/title_back"}, {}, {}, {}},
+        {"the goods shop", [&] { return building("goods", "lavka"); }, {"gui/buttons/cell_normal"}, {}, {}, {}},
+        {"the tavern", [&] { return building("foods", "taverna"); }, {"gui/buttons/cell_normal"}, {}, {}, {}},
+        {"the duel preparation", [&] { return as_control(sv::prepare_duel_screen_maker()(&scene(), "duel")); },
+         {"gui/windows/prepare_duel_back", "gui/windows/prepare_duel_items_back", "gui/windows/prepare_duel_slot"},
+         {}, {}, {}},
+        {"the spells book",
+         [&] {
+             return as_control(sv::spells_book_maker()(&scene(), false, "common_property_manager_id",
+                                                       "root/gui/game_screens/spells_book", "global", {}));
+         },
+         {"gui/windows/spells_book/spells_book_back", "gui/windows/spells_book/row_deny_normal",
+          "gui/windows/spells_book/icons/vezun_normal", "gui/windows/spells_book/icons/pir_disabled"},
+         {}, scroll_bar, {}},
+        {"the global spell window",
+         [&] { return sv::spell_screen_services().make_use_spell_screen(&scene(), "global"); },
+         {"gui/windows/use_global_spell_back", "spells/global/vezun", "spells/global/vezun_mask"}, {}, {}, {}},
+        {"the duel screen", [&] { return sv::duel_screen_maker()(&scene()); },
+         {"gui/windows/duel/draw_spell_back", "gui/windows/duel/draw_spell_mask", "gui/windows/duel/bar_morale",
+          "gui/windows/duel/bar_magic", "gui/windows/duel/icon_morale", "gui/windows/duel/circle_back"},
+         {"gui/windows/duel/background", "gui/windows/duel/enemy_idle", "gui/windows/duel/damage_value",
+          "gui/windows/duel/hero_fire_attack", "gui/windows/duel/opponent_wind_attack"},
+         {},
+         {}},
+        {"the duel's result box", [&] { return box("duel_result", "ok"); }, box_pictures, {}, {}, {}},
+        {"the duel refusal box", [&] { return box("cant_continue", "yes; no"); }, box_pictures, {}, {}, {}},
+        {"the notice box", [&] { return box("cant_continue", "ok"); }, box_pictures, {}, {}, {}},
+        {"the special duel box", [&] { return box("special_duel", "yes; no"); }, box_pictures, {}, {}, {}},
+        {"the task help box", [&] { return box("task_help_dialog", "yes; no"); }, box_pictures, {}, {}, {}},
+        {"the shop's shortage box", [&] { return box("not_enough_dialog", "ok"); }, box_pictures, {}, {}, {}},
+        {"the tasks window", [&] { return as_control(sv::task_window_makers().make_tasks_screen(scene())); },
+         {"gui/windows/task_window", "gui/windows/task_line", "gui/icons/job/lavka_normal",
+          "gui/icons/job/bashnya_normal"},
+         {}, {}, {}},
+        {"the task progress window",
+         [&] { return as_control(sv::task_window_makers().make_task_progress_screen(scene())); },
+         {"gui/windows/task_progress/back", "gui/windows/task_progress/green_progress",
+          "gui/windows/task_progress/pink_ball"},
+         {}, {}, {}},
+        {"the task winner window",
+         [&] { return as_control(sv::task_window_makers().make_task_winner_screen(scene())); }, {},
+         {"gui/windows/task_winner/anims/task_winner"}, {}, {}},
+        {"the trophy room", [&] { return as_control(sv::task_window_makers().make_trophy_room(scene(), {})); }, {},
+         {"gui/windows/trophies/trophyroom", "gui/windows/trophies/dumb_speaking_anim/dumb_speaking",
+          "gui/windows/trophies/dumb_speaking_anim/air_dust"},
+         {}, {}},
+        {"the final screen", [&] { return as_control(sv::task_window_makers().make_final_screen(scene())); }, {},
+         {"gui/windows/final/congratulation"},
+         {"credits/credits_image", "credits/final_frame_cup", "credits/final_frame_flowers"}, {"credits/credits"}},
+        {"the sleep screen",
+         [&] {
+             return as_control(
+                 sv::layer_control_makers().make_sleep_screen(scene(), sv::SleepValues{5, 0, 2, 0, 3, 4, 1}));
+         },
+         {"gui/windows/stats/icons/health"}, {"gui/windows/sleep/anims/sleep"}, {}, {}},
+        {"the statistics window", [&] { return sv::layer_control_makers().make_stat_screen(scene()); },
+         {"gui/windows/stats/stats_background", "gui/windows/stats/icons/charm", "gui/windows/stats/progress"}, {},
+         {}, {}},
+        {"the options window",
+         [&] { return as_control(boost::make_shared<sv::SVOptionsScreenControl>(scene().owner(), resources_)); },
+         {}, {}, {"options/background", "options/slider", "buttons/checkbox_normal", "buttons/checkbox_checked_normal"},
+         {}},
+        {"the high scores window", [&] { return as_control(sv::make_high_scores_window(high_scores_session)); }, {},
+         {}, {"highscores/window_highscore", "highscores/player_passive", "highscores/medal_1"}, {}},
+        {"the save failure notice",
+         [&] {
+             save_failure.save_failed("disk full");
+             system_->calculate();
+             save_failure.show_pending(*system_, resources_);
+             return as_control(save_failure.box());
+         },
+         {}, {}, {"message_box/back", "message_box/button_normal"}, {}},
+    };
+    for (const ScreensContentCase& c : cases)
+        check(c);
+}
+
+TEST_F(SampleContentScreensTest, TheGoldGameRaisesItsItemsAndCountsDown)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const boost::shared_ptr<orvel::kiln::LanguageText> texts = orvel::kiln::Skin::language_text();
+    texts->load(texts->file());
+    const std::set<std::string> before = screens_content_nodes();
+    auto game = boost::make_shared<sv::GatherGoldInputHandler>("vezun");
+    scene().add_object(game);
+    bool animated = false;
+    for (int i = 0; i < 40 && !animated; ++i) {
+        town_->update(0.1f);
+        for (const auto& item : game->falling_items)
+            animated = animated || (item.animation && item.animation->has_animation());
+    }
+    EXPECT_EQ(game->item_kinds.size(), 2u);
+    EXPECT_TRUE(animated) << "no item rose with its animation";
+    EXPECT_GT(game->countdown_builds(), 0u);
+    EXPECT_TRUE(game->time_panel());
+    EXPECT_TRUE(scene().scene_resources->animation("gui/common/gather_gold_float_value"));
+    for (const std::string& node : screens_content_nodes())
+        EXPECT_TRUE(before.count(node)) << "no design for " << node;
+    EXPECT_FALSE(texts->modified()) << "a text it shows is missing";
+}
+
+TEST_F(SampleContentScreensTest, TheSpellHintRevealsTheSpellsPicture)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const boost::shared_ptr<Kiln::Image> picture = scene().scene_resources->image("spells/global/vezun");
+    ASSERT_TRUE(picture);
+    const boost::shared_ptr<sv::SpellHintView> hint = sv::spell_hint_maker()(picture, 0.5f);
+    ASSERT_TRUE(hint);
+    hint->activate();
+    EXPECT_TRUE(hint->is_active());
+    for (int i = 0; i < 30 && !hint->is_finished(); ++i)
+        hint->update(0.1f);
+    EXPECT_TRUE(hint->is_finished());
+}
+
+TEST_F(SampleContentScreensTest, TheStartingHeroMayEnterTheArenasDuel)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    // The opponents' lists are read once the game is idle.
+    ASSERT_TRUE(scene().duel_opponents);
+    EXPECT_GT(scene().duel_opponents->opponent_count(), 0u);
+    EXPECT_GE(hero().param("morale"), sv::DuelButtonsControl::least_morale);
+    EXPECT_GE(hero().param("magic_units"), sv::DuelButtonsControl::least_magic_units);
+    // One lesson of the magic tower teaches the duel spell and the gold game's spell.
+    ASSERT_TRUE(scene().spells);
+    for (const auto& [group, spell] :
+         std::vector<std::pair<std::string, std::string>>{{"duel", "stone"}, {"global", "vezun"}}) {
+        const auto record = scene().spells->find_item(group, spell);
+        ASSERT_TRUE(record) << spell;
+        EXPECT_LE(record->price, hero().money()) << spell;
+        EXPECT_GT(record->learn_time, 0.0f) << spell;
+        EXPECT_LE(record->learn_units, record->learn_time) << spell;
+    }
+}
+
+
+TEST_F(SampleContentScreensTest, TheFirstTaskSetIsDoneByAMealAPurchaseAndALessonOnTheFirstDay)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().tasks);
+    EXPECT_EQ(scene().tasks->current_task_set(), "set_1");
+    ASSERT_EQ(scene().tasks->current_tasks().size(), 3u);
+    // A soup in the tavern (a fed hero also gets no hunger warning at the lesson).
+    auto tavern = boost::make_shared<sv::FoodButtonsControl>("taverna", &scene());
+    shown_->control().attach(tavern.get());
+    tavern->on_update(0.01f);
+    tavern->buy("soup");
+    tavern->on_update(0.01f);
+    tavern->detach();
+    // The goods shop sells the vase the first task asks for.
+    auto goods = boost::make_shared<sv::GoodsButtonsControl>("lavka", &scene());
+    shown_->control().attach(goods.get());
+    goods->on_update(0.01f);
+    goods->add_to_cart("vase");
+    goods->buy();
+    goods->on_update(0.01f);
+    goods->detach();
+    // One lesson in the magic tower teaches the gold game's spell.
+    auto tower = boost::make_shared<sv::SpellButtonsControl>(&scene());
+    shown_->control().attach(tower.get());
+    tower->on_update(0.01f);
+    tower->on_spell_button("global", "vezun", true);
+    tower->on_update(0.01f);
+    tower->detach();
+    EXPECT_TRUE(scene().spells->is_learned("global", "vezun"));
+    for (const auto& task : scene().tasks->current_tasks())
+        EXPECT_TRUE(task->is_complete());
+    EXPECT_EQ(hero().money(), 50.0f - 5.0f - 12.0f - 5.0f);
+    EXPECT_EQ(scene().days, 0);
+    // The finished set goes on to its result: the winner window and then the trophy room.
+    bool presented = false;
+    for (int i = 0; i < 300 && !presented; ++i) {
+        town_->update(0.01f);
+        presented = scene().tasks->presenting_result();
+    }
+    EXPECT_TRUE(presented);
+}
+
+
+TEST_F(SampleContentScreensTest, TheHudsMenuButtonsHaveTheirPlacesAndPictures)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    // The buttons that open the statistics, the global spell window, the
+    // tasks, the newspaper, the race, the inventory and the game menu.
+    std::set<std::pair<int, int>> places;
+    for (const char* key : {"stat", "spells", "tasks", "read_news", "task_progress", "inventory", "menu"}) {
+        SCOPED_TRACE(key);
+        const std::string path = std::string("root/gui/interface/menu_and_buttons/") + key;
+        orvel::kiln::KilnPropertyHolder design(path, "common_property_manager_id");
+        const auto size = design.value("dimensions", orvel::math::Dimensions2<int>(0, 0));
+        EXPECT_GT(size.width, 0);
+        EXPECT_GT(size.height, 0);
+        const auto at = design.value("position", orvel::math::Point2<int>(0, 0));
+        EXPECT_TRUE(places.insert({at.x, at.y}).second) << "two buttons share a place";
+        orvel::kiln::KilnPropertyHolder back(path + "/back", "common_property_manager_id");
+        for (const char* state : {"normal_image", "active_image", "selected_image"})
+            EXPECT_TRUE(scene().scene_resources->image(back.value(state, std::string()))) << state;
+    }
+}
+
+
+TEST_F(SampleContentScreensTest, TheMainMenusButtonsHaveTheirPlacesAndLabels)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
+    std::set<std::pair<int, int>> places;
+    for (const char* name : {"new_game", "continue", "high_scores", "options", "exit"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string("root/gui/main_menu/") + name;
+        const auto at = skin->position(path);
+        EXPECT_TRUE(at.x > 0 && at.y > 0);
+        EXPECT_TRUE(places.insert({at.x, at.y}).second) << "two buttons share a place";
+        EXPECT_TRUE(skin->text_exists(path + "/@label"));
+    }
+    EXPECT_GT(skin->color("root/gui/main_menu/button_style/normal").mRed, 0);
+}
+
+} // namespace
