@@ -72,7 +72,7 @@ effect_frame() {
 building_effect() {
   case $1 in
   dom | taverna | konushnya) echo "smoke #dddddd" ;;
-  birzha | mebel | teatr | gazeta) echo "windows #ffe070" ;;
+  ratusha | mebel | teatr | gazeta) echo "windows #ffe070" ;;
   bashnya | salon | lavka_chudes) echo "star #f0d040" ;;
   *) echo "flag #d03030" ;;
   esac

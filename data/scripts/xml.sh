@@ -90,7 +90,7 @@ figure_points() {
     <params hero_point="point_1" hero_home="dom" start_money="50" time_units_k="1" start_task_set="set_1"
             skills="charm; intellect; health"/>
     <skills><charm value="10"/><intellect value="10"/><health value="10"/></skills>
-    <scene_object_names learn_spell="bashnya" get_job="birzha"/>
+    <scene_object_names learn_spell="bashnya" get_job="ratusha"/>
 XML
   objects_xml
   cat <<'XML'
@@ -102,7 +102,7 @@ XML
         <repair repair_part_names="fence; window"/>
     </home>
     <jobs jobs="clerk; cook; guard">
-        <clerk wage="10" building="birzha" times_to_expert="3"/>
+        <clerk wage="10" building="ratusha" times_to_expert="3"/>
         <cook wage="14" building="taverna" times_to_expert="4"/>
         <guard wage="20" building="stadion" times_to_expert="5"/>
     </jobs>

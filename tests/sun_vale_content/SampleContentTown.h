@@ -61,7 +61,7 @@ inline const std::vector<ContentBuilding>& content_buildings()
 {
     static const std::vector<ContentBuilding> buildings{
         {"dom", "home", "home"},
-        {"birzha", "jobs", "birzha"},
+        {"ratusha", "jobs", "ratusha"},
         {"colledge", "skill_courses", "colledge"},
         {"bashnya", "spells", "bashnya"},
         {"taverna", "foods", "taverna"},
