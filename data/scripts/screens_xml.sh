@@ -278,6 +278,7 @@ $(for k in auto_relax_morale auto_relax_mana not_eat_time_penalty morale_time_pe
         $(box task_help_dialog gui/message_box/back yes no ok)
         $(box not_enough_dialog gui/message_box/back ok)
         $(box duel_result gui/message_box/back ok)
+        $(box tutorial_buildings_desc gui/message_box/back ok)
     </message_box>
     <options position="380; 174" dimensions="520; 420">
         <title position="30; 20" dimensions="460; 40"/>
@@ -339,7 +340,7 @@ $(building_screens_styles)
         <sleep><tooltip>$(style text small_12)</tooltip><info>$(style title title_24)$(style click_to_next small_12)$(for k in auto_relax_morale auto_relax_mana pets_morale furnitures_mana not_eat not_eat_time_penalty morale_time_penalty; do style $k; style ${k}_text; done)</info></sleep>
         <stats>$(btn_style exit)$T<panel>$(style info)</panel><stats><skill_panel>$(style title)$(style values)</skill_panel></stats></stats>
     </game_screens>
-    <message_box>$(box_style save_failed ok)$(box_style cant_continue yes no ok)$(box_style special_duel yes no)$(box_style task_help_dialog yes no ok)$(box_style not_enough_dialog ok)$(box_style duel_result ok)</message_box>
+    <message_box>$(box_style save_failed ok)$(box_style cant_continue yes no ok)$(box_style special_duel yes no)$(box_style task_help_dialog yes no ok)$(box_style not_enough_dialog ok)$(box_style duel_result ok)$(box_style tutorial_buildings_desc ok)</message_box>
     <options>$(btn_style ok)$(btn_style cancel)$(for k in title sfx_text music_text full_screen_text custom_cursor_text; do style $k; done)</options>
     <spells_book>$(spells_book_styles)</spells_book>
     <main_menu>$(main_menu_layout)</main_menu>
@@ -426,5 +427,5 @@ screens_building_texts() {
 
 # The texts under root/common (merged into en.xml's common element).
 screens_common_texts() {
-  echo 'price="%price% coins" price_text="Price" food_desc="Food" food_relax="Rest" tasty="Tasty!" relaxy="Restful!" already_eaten="You have eaten already." already_learned="You know this spell." not_enough_money="Not enough money." not_enough_time_units="Not enough time today." not_enough_morale="Not enough morale." spell_complete="Spell learned!" spell_complete_prc="%percent% learned" cant_learn_now="You cannot learn this now." disount_sign_text="Sale" disount_sign_value="-%value%%" ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max%" time="Time" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved."'
+  echo 'price="%price% coins" price_text="Price" food_desc="Food" food_relax="Rest" tasty="Tasty!" relaxy="Restful!" already_eaten="You have eaten already." already_learned="You know this spell." not_enough_money="Not enough money." not_enough_time_units="Not enough time today." not_enough_morale="Not enough morale." spell_complete="Spell learned!" spell_complete_prc="%percent% learned" cant_learn_now="You cannot learn this now." disount_sign_text="Sale" disount_sign_value="-%value%%" ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max%" time="Time" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved." complete_tutorial_first="Finish the first lessons first."'
 }

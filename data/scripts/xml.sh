@@ -38,7 +38,11 @@ objects_xml() {
     read -r name screen group label colour <<<"$row"
     type=building
     [ "$name" = dom ] && type=home
-    echo "        <$name object_type=\"$type\" subject_point=\"point_$((2 * i + 1))\" screen_name=\"$screen\" screen_group=\"$group\"/>"
+    # A click walks the hero to the building; arriving opens its screen.
+    echo "        <$name object_type=\"$type\" subject_point=\"point_$((2 * i + 1))\" screen_name=\"$screen\" screen_group=\"$group\">"
+    echo "            <on_click_actions actions=\"move_hero_to_building\"><move_hero_to_building building_name=\"$name\" instantly=\"false\" call_on_arrive=\"true\"/></on_click_actions>"
+    echo "            <on_arrive_actions actions=\"visit_building\"><visit_building building_name=\"$name\"/></on_arrive_actions>"
+    echo "        </$name>"
     i=$((i + 1))
   done
   echo "    </objects>"
@@ -327,6 +331,7 @@ XML
     <goods_names rug="Rug" vase="Vase" clock="Clock"/>
     <food_names bread="Bread" soup="Soup" pie="Pie"/>
     <opponent_names rival_1="Ada" rival_2="Bram" rival_3="Cora"/>
+    <tutorial><other_building_click visit_ratusha="Visit the town hall first: it has work for you."/></tutorial>
 XML
   screens_texts
   echo "    <common $(screens_common_texts)/>"

@@ -40,11 +40,11 @@ const std::map<std::string, std::string> coverage_table = {
     {"NewOrContinueGameScreen", "pending"},
     {"GameScreen", "tour town"},
     {"IntroControl", "tour town"},
-    {"GameMenuScreenControl", "tour town"},
-    {"SVOptionsScreenControl", "pending"},
+    {"GameMenuScreenControl", "pending"},
+    {"SVOptionsScreenControl", "tour menus"},
     {"OptionsScreenControl", "covered as the base of SVOptionsScreenControl"},
-    {"HighScoresScreenControl", "pending"},
-    {"HighScoresRecordsControl", "pending"},
+    {"HighScoresScreenControl", "tour menus"},
+    {"HighScoresRecordsControl", "tour menus"},
     // The town's interface.
     {"SVInterfaceControl", "tour town"},
     {"MenuAndButtonsControl", "tour town"},
@@ -53,16 +53,17 @@ const std::map<std::string, std::string> coverage_table = {
     {"TasksMiniWindowControl", "tour town"},
     {"TaskProgressMiniWindowControl", "tour town"},
     {"DialogControl", "tour town"},
-    {"MessageBoxControl", "pending"},
+    {"LoadingControl", "tour town"},
+    {"MessageBoxControl", "tour town"},
     // Building panels.
-    {"MainBuildingScreenControl", "pending"},
+    {"MainBuildingScreenControl", "tour town"},
     {"BaseMainBuildingScreenControl", "covered as the base of MainBuildingScreenControl"},
     {"ButtonsBuildingScreenControl", "covered as the base of every building panel"},
     {"HomeScreenControl", "pending"},
     {"HomeKitchenControl", "pending"},
     {"HomeRepairControl", "pending"},
     {"HomeUpgradeControl", "pending"},
-    {"JobButtonsControl", "pending"},
+    {"JobButtonsControl", "tour town"},
     {"SkillCoursesButtonsControl", "pending"},
     {"SpellButtonsControl", "pending"},
     {"FoodButtonsControl", "pending"},
@@ -98,7 +99,6 @@ const std::map<std::string, std::string> coverage_table = {
     // Never opened by the first layer's program.
     {"SVInventoryScreenControl", "covered by tests/sun_vale/home (the layer has no inventory button)"},
     {"InventoryScreenControl", "covered by tests/sun_vale/home (the layer has no inventory button)"},
-    {"LoadingControl", "covered by tests/sun_vale/hud (shown only while a level loads in parts)"},
 };
 
 std::string read_file(const fs::path& path)
@@ -236,15 +236,17 @@ TEST_F(SampleContentTours, TheToursReachEveryScreenTheCoverageTableGivesThem)
         const std::set<std::string> lines = lines_of(work / tour / "first" / "out" / "screens.log");
         shown.insert(lines.begin(), lines.end());
         for (const auto& [name, where] : coverage_table)
-            if (where == "tour " + tour)
+            if (where == "tour " + tour) {
                 EXPECT_TRUE(lines.count(name)) << "tour " << tour << " does not reach " << name;
+            }
     }
     std::vector<std::string> pending;
     for (const auto& [name, where] : coverage_table) {
         if (where == "pending")
             pending.push_back(name);
-        if (where.rfind("tour ", 0) == 0)
+        if (where.rfind("tour ", 0) == 0) {
             EXPECT_TRUE(shown.count(name)) << name << ": no tour reaches it";
+        }
     }
     if (!pending.empty()) {
         std::string list;

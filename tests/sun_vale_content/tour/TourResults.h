@@ -1,8 +1,8 @@
 #pragma once
 // What a tour left in its profile, read back field by field into text lines
 // that two runs can compare: the player's saved game summary
-// ("last_game_info.sav"), the saved game itself ("game.sav", its size and a
-// checksum of its bytes) and the high-score table ("highscores.hs").
+// ("last_game_info.sav"), the saved game itself ("game.sav", its size) and
+// the high-score table ("highscores.hs").
 
 #include <filesystem>
 #include <string>
