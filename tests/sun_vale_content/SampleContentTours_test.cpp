@@ -124,6 +124,14 @@ pid_t start_playback(const std::string& tour, const fs::path& folder)
     fs::remove_all(folder);
     fs::create_directories(folder / "profile");
     const std::string demo = "-demofile=" + (tours_dir / tour / "tour.dmo").string();
+    // The program writes settings beside its executable; a link of its own
+    // keeps the two runs that play at once (and later runs) apart. Where
+    // no hard link can be made the shared one serves.
+    std::string program = (folder / "sun_vale_tour").string();
+    std::error_code error;
+    fs::create_hard_link(SUN_VALE_TOUR_PROGRAM, program, error);
+    if (error)
+        program = SUN_VALE_TOUR_PROGRAM;
     const pid_t child = ::fork();
     if (child == 0) {
         ::setenv("XDG_DATA_HOME", (folder / "profile").c_str(), 1);
@@ -134,7 +142,7 @@ pid_t start_playback(const std::string& tour, const fs::path& folder)
         const std::string log = (folder / "run.log").string();
         if (FILE* out = std::freopen(log.c_str(), "w", stderr))
             (void)out;
-        ::execl(SUN_VALE_TOUR_PROGRAM, SUN_VALE_TOUR_PROGRAM, "-play", demo.c_str(), static_cast<char*>(nullptr));
+        ::execl(program.c_str(), program.c_str(), "-play", demo.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     return child;

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <fstream>
-#include <iterator>
 
 namespace sun_vale_tour {
 
