@@ -155,6 +155,21 @@ uint32_t apply_op(DWORD op, uint32_t a, uint32_t b, int first, int last)
     return out;
 }
 
+// One texture stage's colour and alpha operations on the colour so far.
+uint32_t combine_stage(const StageState& stage, uint32_t diffuse, uint32_t current, uint32_t texel, uint32_t factor)
+{
+    const uint32_t c1 = stage_arg(stage.color_arg1, diffuse, current, texel, factor);
+    const uint32_t c2 = stage_arg(stage.color_arg2, diffuse, current, texel, factor);
+    const uint32_t rgb = apply_op(stage.color_op, c1, c2, 0, 2);
+    uint32_t alpha = current & 0xFF000000u;
+    if (stage.alpha_op != D3DTOP_DISABLE) {
+        const uint32_t a1 = stage_arg(stage.alpha_arg1, diffuse, current, texel, factor);
+        const uint32_t a2 = stage_arg(stage.alpha_arg2, diffuse, current, texel, factor);
+        alpha = apply_op(stage.alpha_op, a1, a2, 3, 3);
+    }
+    return rgb | alpha;
+}
+
 uint32_t blend_factor(DWORD factor, uint32_t src, uint32_t dst, int i)
 {
     switch (factor) {
@@ -253,16 +268,7 @@ void shade_pixel(const RasterState& st, int x, int y, const PixelInputs& in)
             texel = stage.linear ? sample_linear(stage.texture, in.u[s], in.v[s], stage.wrap_u, stage.wrap_v)
                                  : sample_point(stage.texture, in.u[s], in.v[s], stage.wrap_u, stage.wrap_v);
         }
-        uint32_t c1 = stage_arg(stage.color_arg1, diffuse, current, texel, st.texture_factor);
-        uint32_t c2 = stage_arg(stage.color_arg2, diffuse, current, texel, st.texture_factor);
-        uint32_t rgb = apply_op(stage.color_op, c1, c2, 0, 2);
-        uint32_t alpha = current & 0xFF000000u;
-        if (stage.alpha_op != D3DTOP_DISABLE) {
-            uint32_t a1 = stage_arg(stage.alpha_arg1, diffuse, current, texel, st.texture_factor);
-            uint32_t a2 = stage_arg(stage.alpha_arg2, diffuse, current, texel, st.texture_factor);
-            alpha = apply_op(stage.alpha_op, a1, a2, 3, 3);
-        }
-        current = rgb | alpha;
+        current = combine_stage(stage, diffuse, current, texel, st.texture_factor);
     }
 
     if (st.alpha_test && !compare(st.alpha_func, float(current >> 24), float(st.alpha_ref)))
@@ -305,16 +311,7 @@ bool solid_color(const RasterState& st, uint32_t diffuse, uint32_t& current, boo
     for (int s = 0; s < st.stage_count; ++s) {
         const StageState& stage = st.stages[s];
         const uint32_t texel = 0xFFFFFFFF;
-        uint32_t c1 = stage_arg(stage.color_arg1, diffuse, current, texel, st.texture_factor);
-        uint32_t c2 = stage_arg(stage.color_arg2, diffuse, current, texel, st.texture_factor);
-        uint32_t rgb = apply_op(stage.color_op, c1, c2, 0, 2);
-        uint32_t alpha = current & 0xFF000000u;
-        if (stage.alpha_op != D3DTOP_DISABLE) {
-            uint32_t a1 = stage_arg(stage.alpha_arg1, diffuse, current, texel, st.texture_factor);
-            uint32_t a2 = stage_arg(stage.alpha_arg2, diffuse, current, texel, st.texture_factor);
-            alpha = apply_op(stage.alpha_op, a1, a2, 3, 3);
-        }
-        current = rgb | alpha;
+        current = combine_stage(stage, diffuse, current, texel, st.texture_factor);
     }
     drawn = !st.alpha_test || compare(st.alpha_func, float(current >> 24), float(st.alpha_ref));
     return true;
