@@ -31,6 +31,10 @@ public:
     virtual void handle_action(const logic::BaseAction& action) = 0;
     // The switches are kept and applied to the control when it exists.
     virtual void show_panel_buttons(bool show) = 0;
+    // The tutorial hides the HUD's full controls until the first night is
+    // over: they are the panel buttons and the current-task display, so the
+    // choice is kept (and saved) with their switch.
+    void show_full_interface(bool show) { show_panel_buttons(show); }
     virtual void enable_discounts(bool enable) = 0;
     virtual void show_global_spells_button(bool show) = 0;
     virtual void show_mana_panel(bool show) = 0;

@@ -298,10 +298,13 @@ void MainBuildingScreenControl::on_update(float seconds)
             fader_ += fader_alpha_speed_ * seconds;
             if (fader_ >= 1) {
                 fader_ = 1;
-                if (can_work_)
+                if (side_chosen_) {
+                    // The chosen side's back button already stands there.
+                } else if (can_work_) {
                     controller_->show("exit", "orig_exit_showed_position", "orig_exit_hidden_position");
-                else
+                } else {
                     controller_->show("exit");
+                }
             }
         }
         if (offset_y_ != 0) {
@@ -309,7 +312,13 @@ void MainBuildingScreenControl::on_update(float seconds)
             speed_ += main_delta_arrive_speed_;
             if (offset_y_ >= 0) {
                 offset_y_ = 0;
-                if (can_work_) {
+                if (can_work_ && hint_ != Hint::none) {
+                    side_chosen_ = true;
+                    if (hint_ == Hint::work)
+                        on_work_button();
+                    else
+                        on_shop_button();
+                } else if (can_work_) {
                     controller_->show("work");
                     controller_->show("shop");
                 } else {

@@ -3,12 +3,15 @@
 // darkening town, the building's title, animation and discount sign
 // appear, and the panel slides in; in a workplace the hero first chooses
 // between working a shift (the work side) and the panel (the shop side).
-// The exit, back and go-to-sleep buttons slide up from the bottom. Made only
-// by the building screens factory, which then calls create. Main thread
-// only.
+// The exit, back and go-to-sleep buttons slide up from the bottom. The
+// tutorial's hints, given before the window arrives, choose a workplace's
+// side in the hero's place: the work side, or the panel for a meal. Made
+// only by the building screens factory, which then calls create. Main
+// thread only.
 #include "game/gui/spots/SpotsPanel.h"
 #include "kiln/graphics/Color.h"
 #include "sun_vale/screens/BaseMainBuildingScreenControl.h"
+#include "sun_vale/screens/MainBuildingHints.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -39,7 +42,7 @@ class OperationImpossibleTextControl;
 class Scene;
 class WorkStatControl;
 
-class MainBuildingScreenControl : public BaseMainBuildingScreenControl
+class MainBuildingScreenControl : public BaseMainBuildingScreenControl, public MainBuildingHints
 {
 public:
     explicit MainBuildingScreenControl(Scene* scene);
@@ -59,6 +62,11 @@ public:
     bool is_closed() const override;
     bool is_opened() const override;
     void set_building_flag(bool) override {}
+
+    // MainBuildingHints: heeded when the window arrives, so only before.
+    bool has_work_option() const override { return can_work_; }
+    void work_hint() override { hint_ = Hint::work; }
+    void eat_hint() override { hint_ = Hint::eat; }
 
     // One shift of the hero's job.
     void do_work();
@@ -107,6 +115,10 @@ private:
     float main_delta_arrive_speed_ = 100;
     float fader_alpha_speed_ = 1;
     bool work_opened_ = false;
+    enum class Hint { none, work, eat };
+    Hint hint_ = Hint::none;
+    // A side chosen by a hint put the back button in the exit's place.
+    bool side_chosen_ = false;
     boost::shared_ptr<kiln::a3d::AnimationRender> back_animation_;
     std::string back_animation_name_;
     boost::shared_ptr<Kiln::Image> main_window_;

@@ -22,7 +22,6 @@
 #include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
-#include "sun_vale/hud/FullInterfaceSwitch.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/InterfaceSceneObject.h"
 #include "sun_vale/hud/MessageBoxPlacement.h"
@@ -130,8 +129,8 @@ void TutorialSceneObject::show_full_interface(bool show)
     const Scene* owner = town();
     if (!owner)
         return;
-    if (auto* hud = dynamic_cast<FullInterfaceSwitch*>(owner->interface.get()))
-        hud->show_full_interface(show);
+    if (owner->interface)
+        owner->interface->show_full_interface(show);
 }
 
 void TutorialSceneObject::show_box(const std::wstring& text)

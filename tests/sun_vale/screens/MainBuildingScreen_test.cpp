@@ -219,6 +219,45 @@ TEST(MainBuildingScreen, TheWorkSideAndBackSlideTheRightControls)
     EXPECT_TRUE(screen->slides().is_showing("buttons"));
 }
 
+// The tutorial's hints choose a workplace's side as the window arrives; the
+// chosen side's back button keeps the exit's place once the town has
+// darkened. A screen without work ignores them.
+TEST(MainBuildingScreen, HintsChooseTheSideOnArrival)
+{
+    struct Case
+    {
+        const char* hint;
+        bool can_work;
+        std::vector<const char*> shown;
+        std::vector<const char*> hidden;
+    };
+    const std::vector<Case> cases{
+        {"work", true, {"work_stat", "do_work", "back"}, {"work", "shop", "buttons", "exit"}},
+        {"eat", true, {"buttons", "back"}, {"work", "shop", "work_stat", "do_work", "exit"}},
+        {"work", false, {"buttons", "exit"}, {"work", "shop", "work_stat", "do_work", "back"}},
+        {"", true, {"work", "shop", "exit"}, {"buttons", "work_stat", "do_work", "back"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hint) + (c.can_work ? " in a workplace" : " in a shop"));
+        Workplace place;
+        const auto screen = place.open("mill", c.can_work);
+        sv::MainBuildingHints& hints = *screen;
+        EXPECT_EQ(hints.has_work_option(), c.can_work);
+        if (std::string(c.hint) == "work")
+            hints.work_hint();
+        else if (std::string(c.hint) == "eat")
+            hints.eat_hint();
+        for (int i = 0; i < 200; ++i)
+            screen->on_update(0.05f);
+        ASSERT_TRUE(screen->is_opened());
+        for (const char* name : c.shown)
+            EXPECT_TRUE(screen->slides().is_shown(name)) << name;
+        for (const char* name : c.hidden)
+            EXPECT_FALSE(screen->slides().is_shown(name) || screen->slides().is_showing(name)) << name;
+        EXPECT_EQ(screen->work_opened(), std::string(c.hint) == "work" && c.can_work);
+    }
+}
+
 TEST(MainBuildingScreen, TheShiftPreviewShowsOnlyWhileTheWorkButtonHasTheCursor)
 {
     Workplace place;

@@ -10,6 +10,7 @@
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/hud/SVInterfaceSceneObject.h"
 #include "sun_vale/scene/LayerActions.h"
 #include "sun_vale/tasks/TaskActions.h"
 #include "sun_vale/tasks/TutorialSceneObject.h"
@@ -67,6 +68,9 @@ TEST(Tutorial, TheScriptedFirstDay)
     TasksTown town(tutorial_town_xml, 0, tutorial_pictures);
     sv::TutorialSceneObject* tutorial = tutorial_of(town);
     ASSERT_TRUE(tutorial);
+    const auto* hud = dynamic_cast<const sv::SVInterfaceSceneObject*>(town.scene->interface.get());
+    ASSERT_TRUE(hud);
+    EXPECT_FALSE(hud->buttons_shown()) << "the HUD's full controls wait for the first night";
     // The set ends without windows once its money task is met.
     town.windows->windows = false;
     town.tasks().activate_task_set("first_day");
@@ -137,6 +141,7 @@ TEST(Tutorial, TheScriptedFirstDay)
     EXPECT_TRUE(town.user->has_flag("tutorial_played"));
     EXPECT_TRUE(tutorial->target_name().empty());
     EXPECT_FALSE(mill->click_filter) << "the blocks are lifted";
+    EXPECT_TRUE(hud->buttons_shown());
     // The next day's reminder to eat, once no dialog runs.
     town.hero().params.time_units = 40;
     town.update();
@@ -268,11 +273,14 @@ TEST(Tutorial, WithTheSwitchOffItLeavesAtTheFirstInteractiveFrame)
     TasksTown town(tutorial_town_xml, 0, tutorial_pictures);
     town.game->set_tutorial_enabled(false);
     ASSERT_TRUE(town.scene->tutorial);
+    const auto* hud = dynamic_cast<const sv::SVInterfaceSceneObject*>(town.scene->interface.get());
+    ASSERT_TRUE(hud);
     town.update();
     EXPECT_TRUE(town.scene->tutorial);
     town.game->set_input_enabled(true);
     town.update();
     EXPECT_FALSE(town.scene->tutorial);
+    EXPECT_TRUE(hud->buttons_shown()) << "the full HUD comes back at once";
 }
 
 // A block of the version with every flag set but the six duel tips.
