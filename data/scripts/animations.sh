@@ -121,6 +121,9 @@ animation morph $LEVEL/gui/common/lost_money.a3d lost_money.png
 animation quad $LEVEL/gui/common/not_eat_alarm.a3d not_eat_alarm.png
 animation morph $LEVEL/gui/common/current_task.a3d current_task.png
 animation morph $LEVEL/gui/common/secondary_task.a3d secondary_task.png
+# The tutorial's marker over the building it sends the hero to.
+label_box $LEVEL/gui/common/tutorial_building_target.png 32 40 '#f0c020' 'v'
+animation morph $LEVEL/gui/common/tutorial_building_target.a3d tutorial_building_target.png
 
 # The first layer's intro: five pages, each a frame and a talker, in the
 # language's folder (the talkers' names as the intro's loader spells them).

@@ -60,6 +60,9 @@ label_box $LEVEL/gui/message_box/back.png 480 220 '#f4e8c8' '' '#c8b088'
 label_box $GUI/message_box/back.png 480 220 '#f4e8c8' '' '#c8b088'
 button_states $LEVEL/gui/message_box button 160 44 '#e8d0a0'
 button_states $GUI/message_box button 160 44 '#e8d0a0'
+# The frame of the dialogs' speech balloons (the game's pictures: dialogs
+# take their balloons and fonts from there).
+label_box $GUI/dialogs/baloon.png 64 48 '#fff8e0' '' '#f0e0b8'
 
 # The HUD's menu buttons, one picture per state (the bar's strips hold
 # all three side by side).

@@ -346,6 +346,7 @@ $(building_screens_styles)
     <main_menu>$(main_menu_layout)</main_menu>
     <highscores>$(btn_style ok)$T<header>$(style name)$(style days)$(style points)</header></highscores>
 </gui>
+$(dialogs_language_styles)
 </root>
 XML
 }

@@ -5,6 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/town.sh"
 source "$(dirname "$0")/screens_xml.sh"
+source "$(dirname "$0")/dialogs_xml.sh"
 
 # Way points: each building has its door and a street point below it; the
 # street points of a row form a road, and the rows join at both ends.
@@ -97,6 +98,7 @@ figure_points() {
     <scene_object_names learn_spell="bashnya" get_job="ratusha"/>
 XML
   objects_xml
+  dialogs_level_xml
   cat <<'XML'
     <home>
         <upgrades>
@@ -294,6 +296,7 @@ $(screens_gui_layout)
     </gui>
     <common>
 $(screens_common_layout)
+$(dialogs_common_layout)
     </common>
 </root>
 XML
@@ -334,6 +337,7 @@ XML
     <tutorial><other_building_click visit_ratusha="Visit the town hall first: it has work for you."/></tutorial>
 XML
   screens_texts
+  dialogs_texts
   echo "    <common $(screens_common_texts)/>"
   echo '</root>'
 

@@ -10,7 +10,10 @@
 
 #include "sun_vale_content/SampleContentTown.h"
 
+#include "game/gui/dialogs/DialogControl.h"
+#include "game/gui/dialogs/DialogPageBaloonSpot.h"
 #include "game/gui/resources/GameResources.h"
+#include "game/logic/SceneDialogs.h"
 #include "game/gui/spots/MessageBoxControl.h"
 #include "game/logic/Game.h"
 #include "game/logic/GameLayerHooks.h"
@@ -61,6 +64,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <regex>
 #include <set>
 #include <unistd.h>
 
@@ -382,6 +387,62 @@ TEST_F(SampleContentScreensTest, TheSpellHintRevealsTheSpellsPicture)
     for (int i = 0; i < 30 && !hint->is_finished(); ++i)
         hint->update(0.1f);
     EXPECT_TRUE(hint->is_finished());
+}
+
+// The names of the dialogs the tutorial shows, read from its sources, so a
+// dialog added there without content fails here.
+std::set<std::string> screens_tutorial_dialog_names()
+{
+    std::set<std::string> names;
+    const fs::path folder = sun_vale_test::content_folder().parent_path() / "src" / "sun_vale" / "tasks";
+    for (const char* file : {"TutorialSceneObject.cpp", "TutorialSceneObject_actions.cpp"}) {
+        std::ifstream in(folder / file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::regex shown(R"(show\("([a-z_/]+)\")");
+        for (std::sregex_iterator it(text.begin(), text.end(), shown), end; it != end; ++it)
+            names.insert((*it)[1].str());
+    }
+    return names;
+}
+
+TEST_F(SampleContentScreensTest, EveryTutorialDialogSpeaksOnEachPage)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const std::set<std::string> names = screens_tutorial_dialog_names();
+    ASSERT_GE(names.size(), 15u) << "the tutorial's sources were not read";
+    const boost::shared_ptr<orvel::kiln::LanguageText> texts = orvel::kiln::Skin::language_text();
+    ASSERT_TRUE(texts);
+    texts->load(texts->file());
+    const std::set<std::string> before = screens_content_nodes();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        scene().dialogs().clear();
+        sv::push_scene_dialog(scene().dialogs(), town_->scene, name);
+        scene().dialogs().update(0.0f);
+        const boost::shared_ptr<orvel::kiln_game::gui::DialogControl> dialog =
+            scene().dialogs().current_dialog_control();
+        ASSERT_TRUE(dialog);
+        const auto& pages = dialog->pages();
+        ASSERT_FALSE(pages.empty());
+        orvel::kiln::KilnPropertyHolder description(dialog->base_path(), "main");
+        EXPECT_EQ(description.int_value("pages_count", 0), static_cast<int>(pages.size()))
+            << "no description at " << dialog->base_path();
+        for (const auto& page : pages) {
+            ASSERT_TRUE(page);
+            const auto found = page->spots().find("baloon");
+            ASSERT_NE(found, page->spots().end()) << "a page without its balloon";
+            auto* balloon = dynamic_cast<orvel::kiln_game::gui::DialogPageBaloonSpot*>(found->second.get());
+            ASSERT_TRUE(balloon);
+            const boost::shared_ptr<Kiln::MemoryImage> picture = balloon->image();
+            ASSERT_TRUE(picture) << "the balloon has no frame design";
+            EXPECT_GT(picture->GetWidth(), 200);
+            EXPECT_GT(picture->GetHeight(), 30) << "the balloon holds no text";
+        }
+    }
+    scene().dialogs().clear();
+    for (const std::string& node : screens_content_nodes())
+        EXPECT_TRUE(before.count(node)) << "no design for " << node;
+    EXPECT_FALSE(texts->modified()) << "a text a dialog shows is missing from " << texts->file();
 }
 
 TEST_F(SampleContentScreensTest, TheStartingHeroMayEnterTheArenasDuel)

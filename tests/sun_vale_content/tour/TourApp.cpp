@@ -3,7 +3,9 @@
 #include "game/gui/screens/GameScreenSystem.h"
 #include "kiln/app/KilnAppDemoBridge.h"
 #include "kiln/widgets/WidgetManager.h"
+#include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/controls/Control.h"
+#include "resources/GroupResourceManager.h"
 
 #include "windows.h"
 
@@ -16,8 +18,21 @@ namespace {
 
 // A wait for a screen longer than this (a minute of updates) has failed.
 constexpr int wait_for_limit = 6000;
+// A played demo draws after every this many updates.
+constexpr int played_draw_interval = 10;
 // A played demo that has ended must have closed the program by then.
 constexpr int updates_after_playback_limit = 500;
+// Loading that takes longer than this (in real milliseconds) is left to run
+// on with the updates; the run may then differ from others.
+constexpr DWORD loading_wait_limit_ms = 20000;
+
+// Waits for the resource manager's loading threads to finish their work.
+void tour_await_loading()
+{
+    orvel::resources::GroupResourceManager* manager = orvel::kiln::app_resource_manager();
+    for (DWORD waited = 0; manager && !manager->is_idle() && waited < loading_wait_limit_ms; ++waited)
+        Sleep(1);
+}
 
 } // namespace
 
@@ -37,6 +52,11 @@ void TourApp::UpdateFrames()
     log_appearances(census);
     if (!record_.failure.empty() || mShutdown)
         return;
+    if (jump_set_ && mPlayingDemo && mUpdateCount % played_draw_interval == 0) {
+        // The playback's loop draws after an update that asks for a step.
+        mStepOne = true;
+        draw_due_ = true;
+    }
     if (jump_set_) {
         if (!mPlayingDemo && ++updates_after_playback_ > updates_after_playback_limit)
             fail("the demo ended without closing the program");
@@ -49,6 +69,42 @@ void TourApp::UpdateFrames()
         ++step_;
         phase_ = 0;
     }
+}
+
+bool TourApp::DrawDirtyStuff()
+{
+    if (jump_set_ && mPlayingDemo) {
+        if (!draw_due_)
+            return false;
+        draw_due_ = false;
+    }
+    return SunValeApp::DrawDirtyStuff();
+}
+
+DWORD TourApp::ClockMs()
+{
+    // The suspension is set before the demo restarts the time accumulation
+    // and lifted before it restarts it again, so both readings fall on the
+    // held clock.
+    const DWORD real = SunValeApp::ClockMs();
+    if (mDemoSuspended && !clock_held_) {
+        clock_held_ = true;
+        held_ms_ = real - clock_offset_ms_;
+    } else if (!mDemoSuspended && clock_held_) {
+        clock_held_ = false;
+        clock_offset_ms_ = real - held_ms_;
+    }
+    return clock_held_ ? held_ms_ : real - clock_offset_ms_;
+}
+
+void TourApp::SleepMs(DWORD milliseconds)
+{
+    if (!clock_held_) {
+        SunValeApp::SleepMs(milliseconds);
+        return;
+    }
+    tour_await_loading();
+    held_ms_ += milliseconds;
 }
 
 bool TourApp::can_close()

@@ -4,7 +4,14 @@
 // records like a player's input); recording or playing, it logs each screen,
 // panel and window of the game as it appears, and takes a screenshot of the
 // last frame when the program shuts down. A played demo runs
-// without pacing to its end. Main thread only.
+// without pacing to its end. While a building's resources load the demo
+// is suspended and updates run unrecorded at the clock's pace; here the
+// clock then stands still and moves only by the application's sleeps,
+// each of which first awaits the loading, so every run makes the same
+// updates while it loads. A played demo draws every tenth update and no
+// other (the application otherwise draws about once a second while it
+// plays back), since pictures added between two draws start with the time
+// that passed before them. Main thread only.
 
 #include "ScreenCensus.h"
 #include "TourScript.h"
@@ -40,6 +47,9 @@ public:
     TourApp(std::vector<TourStep> steps, TourRecord& record);
 
     void UpdateFrames() override;
+    bool DrawDirtyStuff() override;
+    DWORD ClockMs() override;
+    void SleepMs(DWORD milliseconds) override;
     bool can_close() override;
     void Shutdown() override;
 
@@ -61,6 +71,13 @@ private:
     int updates_after_playback_ = 0;
     std::set<std::string> previous_;
     TourRecord& record_;
+    // The loading clock: while `clock_held_` the clock reads `held_ms_`;
+    // otherwise the real clock less the time it was held.
+    bool clock_held_ = false;
+    DWORD held_ms_ = 0;
+    DWORD clock_offset_ms_ = 0;
+    // Set at an update after which a played demo draws.
+    bool draw_due_ = false;
 };
 
 } // namespace sun_vale_tour
