@@ -90,7 +90,7 @@ building_screens_layout() {
             <work_info position="440; 640" dimensions="400; 50"><title><text position="0; 0"/></title></work_info>
         </main>
         <spells position="140; 84" dimensions="1000; 600" button_offset="12; 12" cols="4">
-            <title><text position="40; 20"/></title>
+            <title><text position="40; 20"/></title>$TOOLTIP
             <panel position="40; 70" dimensions="900; 480" first_position="0; 0"/>
             <scroll position="950; 70" dimensions="16; 480"/>
             $(for kind in button button_in_progress button_complete button_deny; do shop_cell $kind name; done)
@@ -99,7 +99,7 @@ building_screens_layout() {
             <title><text position="40; 20"/></title>
             <panel position="40; 70" dimensions="600; 480" first_position="0; 0"/>
             <scroll position="650; 70" dimensions="16; 480"/>
-            $(shop_cell button goods_name)
+            $(shop_cell button goods_name)$TOOLTIP
             <shop_cart position="690; 70" dimensions="280; 400" first_pos="0; 0"><title><text position="10; 0"/></title><panel position="0; 30" dimensions="264; 360"/><scroll position="264; 30" dimensions="16; 360"/></shop_cart>
             $(btn buy 750 500 160 44 $B | sed 's|</buy>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/><price normal_position="14; 50" active_position="14; 50" selected_position="14; 50" disabled_position="14; 50"/></buy>|')
         </goods>
@@ -115,8 +115,8 @@ XML
 building_screens_styles() {
   cat <<XML
         <main>$(for b in exit back go_sleep shop work do_work; do btn_style $b; done)<title>$(style name title_24)</title><work_info><title>$(style text)</title></work_info></main>
-        <spells><title><text font="title_24" color="60; 30; 10; 255"/></title>$(for kind in button button_in_progress button_complete button_deny; do shop_cell_style $kind name; done)</spells>
-        <goods><title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button goods_name)<shop_cart><title>$(style text)</title></shop_cart>$(btn_style buy | sed 's|</buy>|<price normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></buy>|')</goods>
+        <spells>$TOOLTIP_STYLE<title><text font="title_24" color="60; 30; 10; 255"/></title>$(for kind in button button_in_progress button_complete button_deny; do shop_cell_style $kind name; done)</spells>
+        <goods>$TOOLTIP_STYLE<title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button goods_name)<shop_cart><title>$(style text)</title></shop_cart>$(btn_style buy | sed 's|</buy>|<price normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></buy>|')</goods>
         <food><title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button food_name)$(shop_cell_style button_not_food food_name)</food>
 XML
 }
@@ -166,6 +166,7 @@ screens_common_layout() {
     <tooltips>
         <sleep_back frame_image="gui/windows/task_line"><border left="6" top="6" right="6" bottom="6"/><padding left="10" top="8" right="10" bottom="8"/></sleep_back>
         <sleep_tooltip frame_image="gui/windows/task_line"><border left="6" top="6" right="6" bottom="6"/><padding left="8" top="6" right="8" bottom="6"/></sleep_tooltip>
+        $(info_tooltip_layout)
     </tooltips>
     <gather_gold position="1040; 20"><time_left position="0; 0"/></gather_gold>
 XML

@@ -65,6 +65,11 @@ pt() {
 }
 
 TITLE='<title><text position="40; 20"/></title>'
+
+# An item tooltip's lines (the code lays further lines below the first by
+# its offsets): title, icon, description, gains and requirements.
+TOOLTIP='<tooltip left_bottom_pos="180; 560" desc_lines_offset="4" title_offset_y="24" requirements_y_offset="22" improve_y_offset="20"><title position="0; 0"/><icon position="0; 24"/><desc position="0; 24" max_width="320"/><need_mana position="0; 24" max_width="320"/><improve_text position="0; 24"/><improve_param position="0; 46"/><requirements_text position="0; 24"/><requirements_check_box position="0; 46"/><requirements_param position="24; 46" max_width="300"/></tooltip>'
+TOOLTIP_STYLE="<tooltip>$(for k in desc need_mana improve_text improve_param requirements_text requirements_param; do echo "<$k font=\"small_12\" color=\"40; 28; 16; 255\"/>"; done | tr -d '\n')<title font=\"main_16\" color=\"60; 30; 10; 255\"/></tooltip>"
 TITLE_STYLE='<title><text font="title_24" color="60; 30; 10; 255"/></title>'
 
 # The colour customizer (root/gui/color_customizer, the game's pictures).
@@ -142,7 +147,7 @@ home_styles() {
 # tower's.
 college_theatre_layout() {
   local kind
-  echo "<skill_courses position=\"140; 84\" dimensions=\"1000; 600\" button_offset=\"12; 12\" cols=\"4\">$TITLE"
+  echo "<skill_courses position=\"140; 84\" dimensions=\"1000; 600\" button_offset=\"12; 12\" cols=\"4\">$TITLE$TOOLTIP"
   echo '  <panel position="40; 70" dimensions="900; 480" first_position="0; 0"/><scroll position="950; 70" dimensions="16; 480"/>'
   for kind in button button_in_progress button_complete button_deny; do
     cell $kind course_name "$(at in_progress 8 104)$(img complete gui/windows/galka 140 8)<progress image=\"gui/windows/course_progress\" normal_image=\"gui/windows/course_progress\" active_image=\"gui/windows/course_progress\" selected_image=\"gui/windows/course_progress\" disabled_image=\"gui/windows/course_progress\" normal_position=\"8; 96\" active_position=\"8; 96\" selected_position=\"8; 96\" disabled_position=\"8; 96\"/>"
@@ -157,7 +162,7 @@ college_theatre_layout() {
 college_theatre_styles() {
   local kind out=""
   for kind in button button_in_progress button_complete button_deny; do out+="<$kind>$(tss course_name price in_progress)</$kind>"; done
-  echo "<skill_courses>$TITLE_STYLE$out</skill_courses>"
+  echo "<skill_courses>$TITLE_STYLE$TOOLTIP_STYLE$out</skill_courses>"
   echo "<performance>$TITLE_STYLE<button>$(tss performance_name price)</button></performance>"
 }
 
@@ -366,6 +371,11 @@ change_clothing_buttons() {
     sbtn ${part%%:*}_left 10 $y 44 44 gui/buttons/small "$(img icon gui/icons/arrow_left 6 6)"
     sbtn ${part%%:*}_right 246 $y 44 44 gui/buttons/small "$(img icon gui/icons/arrow_right 6 6)"
   done
+}
+
+# The frame of every item tooltip (root/common/tooltips/info).
+info_tooltip_layout() {
+  echo '<info frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/><padding left="10" top="8" right="10" bottom="8"/></info>'
 }
 
 # Everything above, inside game_screens of the common skin file.
