@@ -90,7 +90,7 @@ building_screens_layout() {
             <work_info position="440; 640" dimensions="400; 50"><title><text position="0; 0"/></title></work_info>
         </main>
         <spells position="140; 84" dimensions="1000; 600" button_offset="12; 12" cols="4">
-            <title><text position="40; 20"/></title>
+            <title><text position="40; 20"/></title>$TOOLTIP
             <panel position="40; 70" dimensions="900; 480" first_position="0; 0"/>
             <scroll position="950; 70" dimensions="16; 480"/>
             $(for kind in button button_in_progress button_complete button_deny; do shop_cell $kind name; done)
@@ -99,7 +99,7 @@ building_screens_layout() {
             <title><text position="40; 20"/></title>
             <panel position="40; 70" dimensions="600; 480" first_position="0; 0"/>
             <scroll position="650; 70" dimensions="16; 480"/>
-            $(shop_cell button goods_name)
+            $(shop_cell button goods_name)$TOOLTIP
             <shop_cart position="690; 70" dimensions="280; 400" first_pos="0; 0"><title><text position="10; 0"/></title><panel position="0; 30" dimensions="264; 360"/><scroll position="264; 30" dimensions="16; 360"/></shop_cart>
             $(btn buy 750 500 160 44 $B | sed 's|</buy>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/><price normal_position="14; 50" active_position="14; 50" selected_position="14; 50" disabled_position="14; 50"/></buy>|')
         </goods>
@@ -115,8 +115,8 @@ XML
 building_screens_styles() {
   cat <<XML
         <main>$(for b in exit back go_sleep shop work do_work; do btn_style $b; done)<title>$(style name title_24)</title><work_info><title>$(style text)</title></work_info></main>
-        <spells><title><text font="title_24" color="60; 30; 10; 255"/></title>$(for kind in button button_in_progress button_complete button_deny; do shop_cell_style $kind name; done)</spells>
-        <goods><title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button goods_name)<shop_cart><title>$(style text)</title></shop_cart>$(btn_style buy | sed 's|</buy>|<price normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></buy>|')</goods>
+        <spells>$TOOLTIP_STYLE<title><text font="title_24" color="60; 30; 10; 255"/></title>$(for kind in button button_in_progress button_complete button_deny; do shop_cell_style $kind name; done)</spells>
+        <goods>$TOOLTIP_STYLE<title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button goods_name)<shop_cart><title>$(style text)</title></shop_cart>$(btn_style buy | sed 's|</buy>|<price normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></buy>|')</goods>
         <food><title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button food_name)$(shop_cell_style button_not_food food_name)</food>
 XML
 }
@@ -166,6 +166,7 @@ screens_common_layout() {
     <tooltips>
         <sleep_back frame_image="gui/windows/task_line"><border left="6" top="6" right="6" bottom="6"/><padding left="10" top="8" right="10" bottom="8"/></sleep_back>
         <sleep_tooltip frame_image="gui/windows/task_line"><border left="6" top="6" right="6" bottom="6"/><padding left="8" top="6" right="8" bottom="6"/></sleep_tooltip>
+        $(info_tooltip_layout)
     </tooltips>
     <gather_gold position="1040; 20"><time_left position="0; 0"/></gather_gold>
 XML
@@ -174,9 +175,10 @@ XML
 screens_gui_layout() {
   local B=gui/buttons/button
   cat <<XML
-    <change_clothing dimensions="300; 420" center_subject_image_pos="150; 400" parts="shirt; hat"/>
+    <change_clothing dimensions="300; 420" center_subject_image_pos="150; 400" parts="shirt; hat">$(change_clothing_buttons)</change_clothing>
     <game_screens>
 $(building_screens_layout)
+$(shops_layout)
         <duel_building position="140; 84" dimensions="1000; 600" opponent_image_pos="620; 120" opponent_image_scale="0.8">
             $(btn go_duel 60 520 160 44 $B)
             <opponent_info>
@@ -271,6 +273,7 @@ $(for k in auto_relax_morale auto_relax_mana not_eat_time_penalty morale_time_pe
             $(btn exit 370 540 160 44 $B)
         </stats>
     </game_screens>
+$(color_customizer_layout)
     <message_box>
         $(box save_failed message_box/back ok)
         $(box cant_continue gui/message_box/back yes no ok)
@@ -328,6 +331,7 @@ screens_language_styles() {
 <gui>
     <game_screens>
 $(building_screens_styles)
+$(shops_styles)
         <duel_building>$(btn_style go_duel)<opponent_info>$(for k in opponent_name win_prize magic_units morale discipline charm intellect strategy; do style $k; done)</opponent_info></duel_building>
         <duel><prepare_screen>$(btn_style duel_button)$(btn_style exit_button)<hero_name>$(style text title_24)</hero_name><opponent_name>$(style text title_24)</opponent_name>$T<summary><summary_1>$(style text)</summary_1><summary_2>$(style text)</summary_2></summary></prepare_screen></duel>
         <spells_book>$(spells_book_styles)</spells_book>
@@ -341,6 +345,7 @@ $(building_screens_styles)
         <stats>$(btn_style exit)$T<panel>$(style info)</panel><stats><skill_panel>$(style title)$(style values)</skill_panel></stats></stats>
     </game_screens>
     <message_box>$(box_style save_failed ok)$(box_style cant_continue yes no ok)$(box_style special_duel yes no)$(box_style task_help_dialog yes no ok)$(box_style not_enough_dialog ok)$(box_style duel_result ok)$(box_style tutorial_buildings_desc ok)</message_box>
+    <color_customizer><back_button>$(ts text)</back_button></color_customizer>
     <options>$(btn_style ok)$(btn_style cancel)$(for k in title sfx_text music_text full_screen_text custom_cursor_text; do style $k; done)</options>
     <spells_book>$(spells_book_styles)</spells_book>
     <main_menu>$(main_menu_layout)</main_menu>
@@ -359,7 +364,7 @@ screens_texts() {
                           charm="Charm: %charm%" intellect="Intellect: %intellect%" strategy="Casts: %strategy%"/>
     <buttons go_duel="To the duel" back="Back" begin_duel="Duel!" close="Close" duel_open_spell_book="Spells"
              exit="Leave" exit_trophy_room_home="Home" ok="OK" yes="Yes" no="No" cancel="Cancel"
-             duel_skip_turn="Skip turn"/>
+             duel_skip_turn="Skip turn" $(shops_button_texts)/>
     <messages learn_any_spell="You know no duel spell yet. Go to the magic tower?"
               too_weak_for_duel="You are too tired to duel. Rest first."
               very_few_mana_for_duel="You have too little magic for a duel."
@@ -381,7 +386,8 @@ screens_texts() {
     <screens>
         <titles do_work="Work" building_spell="Magic tower" building_goods="Goods" market_shop_cart="Your basket" building_food="Tavern"
                 building_prepare_duel="Get ready" spells_book="Spells book" global_spell="Cast a spell" tasks="Tasks"
-                task_progress="The race" sleep="Night" stats="Your hero" highscores="Best players"/>
+                task_progress="The race" sleep="Night" stats="Your hero" highscores="Best players"
+                $(shops_title_texts)/>
         <use_spell hint="Draw the spell's figure in the circle, or pick it in the book."/>
         <sleep auto_relax_morale="+%value% morale" auto_relax_mana="+%value% magic" not_eat_time_penalty="-%value% time"
                morale_time_penalty="-%value% time" pets_morale="+%value% morale" furnitures_mana="+%value% magic"
@@ -406,6 +412,7 @@ screens_texts() {
                  duel_win="Win a duel" sleep="Sleep" have_fun="Have fun"/>
     <skill_names_stats charm="Charm" intellect="Intellect" health="Health"/>
     <clothings><info improve_skill="%skill_name% +%value%"/></clothings>
+$(shops_texts)
 XML
 }
 
@@ -413,7 +420,7 @@ XML
 # building is always called "ministerstvo".
 building_names() {
   local row name label
-  printf '<building_names ministerstvo="Magic tower"'
+  printf '<building_names ministerstvo="Magic tower" morf="Salon" alchim="Wonder shop"'
   for row in "${BUILDINGS[@]}"; do
     read -r name _ _ label _ <<<"$row"
     printf ' %s="%s"' "$name" "${label//_/ }"

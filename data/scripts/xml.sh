@@ -6,6 +6,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/town.sh"
 source "$(dirname "$0")/screens_xml.sh"
 source "$(dirname "$0")/dialogs_xml.sh"
+source "$(dirname "$0")/shops_xml.sh"
 
 # Way points: each building has its door and a street point below it; the
 # street points of a row form a road, and the rows join at both ends.
@@ -155,11 +156,12 @@ XML
             <pie price="8" time="2" morale="4" food="true"/>
         </taverna>
     </foods>
-    <super_market groups="lavka_chudes">
-        <lavka_chudes items="green_potion; red_potion">
+    <!-- The home's kitchen serves the potions of the group "alchim". -->
+    <super_market groups="alchim">
+        <alchim items="green_potion; red_potion">
             <green_potion price="12" morale="3" time_units="1" magic_units="2"/>
             <red_potion price="18" morale="1" time_units="3" magic_units="0"/>
-        </lavka_chudes>
+        </alchim>
     </super_market>
     <clothings groups="atelie" morale_bonus="1">
         <atelie>
@@ -316,6 +318,7 @@ XML
   echo '                      character_modifications="Salon" clothing="Atelier" super_market="Wonder shop"'
   echo '                      news_paper="Newspaper" stadion="Arena"/>'
   screens_building_texts
+  shops_building_texts
   echo '    </building_screens>'
   printf '    <buildings'
   for row in "${BUILDINGS[@]}"; do
@@ -327,7 +330,7 @@ XML
     <tasks money="Have %money% coins" buy_goods="Buy a %name%" eat_food="Eat %food_name%"
            get_job="Earn %min_wage% as %job_name%" learn_skill_course="Learn %course_name%"
            buy_furniture="Buy a %name%" learn_spell="Learn the spell %spell_name%" duel_win="Win %count% duels"
-           have_fun="Enjoy the town" sleep="Sleep until morning"/>
+           have_fun="Enjoy the town" sleep="Sleep until morning" all_complete="Every task is done!"/>
     <job_names clerk="Clerk" cook="Cook" guard="Guard"/>
     <skill_names charm="Charm" intellect="Intellect" health="Health"/>
     <skill_courses_names letters="Letters" law="Law" fencing="Fencing"/>
@@ -338,7 +341,7 @@ XML
 XML
   screens_texts
   dialogs_texts
-  echo "    <common $(screens_common_texts)/>"
+  echo "    <common $(screens_common_texts) $(shops_common_texts)/>"
   echo '</root>'
 
 } | text xml_en/en.xml

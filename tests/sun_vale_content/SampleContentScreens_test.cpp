@@ -14,6 +14,10 @@
 #include "game/gui/dialogs/DialogPageBaloonSpot.h"
 #include "game/gui/resources/GameResources.h"
 #include "game/logic/SceneDialogs.h"
+#include "game/gui/resources/GameResourcesImageLoader.h"
+#include "game/logic/AppFileLayout.h"
+#include "sun_vale/characters/SubjectImage.h"
+#include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/MessageBoxControl.h"
 #include "game/logic/Game.h"
 #include "game/logic/GameLayerHooks.h"
@@ -24,6 +28,7 @@
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/Image.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln_gui/screens/BasicScreen.h"
 #include "orvel_kiln_gui/screens/KilnScreenSystem.h"
@@ -45,6 +50,7 @@
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/LayerControlMakers.h"
+#include "sun_vale/hud/NewsControl.h"
 #include "sun_vale/info/PrepareDuelView.h"
 #include "sun_vale/info/SleepScreenControl.h"
 #include "sun_vale/info/SpellHintView.h"
@@ -59,6 +65,19 @@
 #include "sun_vale/tasks/TasksSceneObject.h"
 #include "sun_vale/screens/BaseMainBuildingScreenControl.h"
 #include "sun_vale/screens/SNBuildingScreensFactory.h"
+#include "sun_vale/screens/HomeScreenControl.h"
+#include "sun_vale/screens/SuperMarketButtonsControl.h"
+#include "sun_vale/screens/shops/PetButtonsControl.h"
+#include "sun_vale/screens/shops/FurnitureButtonsControl.h"
+#include "sun_vale/catalogues/SkillCoursesSceneObject.h"
+#include "sun_vale/catalogues/SVPerformancesSceneObject.h"
+#include "sun_vale/catalogues/SuperMarketSceneObject.h"
+#include "sun_vale/catalogues/VehiclesSceneObject.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
+#include "sun_vale/catalogues/FurnituresSceneObject.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
+#include "sun_vale/catalogues/FoodsSceneObject.h"
+#include "sun_vale/catalogues/GoodsSceneObject.h"
 
 
 #include <gtest/gtest.h>
@@ -66,6 +85,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -105,7 +125,52 @@ struct ScreensContentCase
     std::vector<std::string> level_animations;
     std::vector<std::string> game_pictures;
     std::vector<std::string> game_animations;
+    // The buttons a building panel shows over the building window's panel
+    // place: its catalogue group's items and its own fixed buttons.
+    std::optional<std::size_t> panel_buttons = std::nullopt;
 };
+
+// The game's screen and the building window's place for the panels (the
+// frame picture's panel).
+constexpr int screens_width = 1280;
+constexpr int screens_height = 768;
+constexpr int screens_panel_left = 140;
+constexpr int screens_panel_top = 84;
+constexpr int screens_panel_right = 1140;
+constexpr int screens_panel_bottom = 684;
+
+// The shown buttons under `widget` (hidden branches skipped).
+void screens_shown_buttons(Kiln::WidgetContainer& container, std::vector<orvel::kiln_game::gui::ButtonWithSpots*>& out)
+{
+    for (Kiln::Widget* widget : container.Children()) {
+        if (!widget || !widget->IsVisible())
+            continue;
+        if (orvel::kiln::Control* control = orvel::kiln::Control::control_of(widget)) {
+            if (!control->visible())
+                continue;
+            if (auto* button = dynamic_cast<orvel::kiln_game::gui::ButtonWithSpots*>(control))
+                out.push_back(button);
+        }
+        screens_shown_buttons(*widget, out);
+    }
+}
+
+// The share of the button's pixels it draws on its own (its pictures).
+double screens_drawn_share(orvel::kiln_game::gui::ButtonWithSpots& button)
+{
+    const auto size = button.dimensions();
+    Kiln::MemoryImage canvas;
+    canvas.Create(size.width, size.height);
+    canvas.ClearBits();
+    Kiln::Graphics graphics(&canvas);
+    button.draw_to(&graphics, 0, 0);
+    const std::uint32_t* bits = canvas.GetBits();
+    std::size_t drawn = 0;
+    const std::size_t total = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+    for (std::size_t i = 0; i < total; ++i)
+        drawn += (bits[i] >> 24) != 0 ? 1 : 0;
+    return total ? static_cast<double>(drawn) / static_cast<double>(total) : 0.0;
+}
 
 class SampleContentScreensTest : public ::testing::Test
 {
@@ -164,8 +229,11 @@ protected:
         orvel::kiln::LanguageText::set_create_missing_texts(true);
         for (int i = 0; i < 5; ++i)
             town_->update();
-        // The application's step, which controls take as their frame time.
+        // The application's step, which controls take as their frame time,
+        // and the game's window, which the panels lay themselves out on.
         town_->level.app.mStepLength = 10;
+        town_->level.app.mWidth = 1280;
+        town_->level.app.mHeight = 768;
         system_ = std::make_unique<orvel::kiln::ScreenSystem>(ScreensContentWidgets::of(town_->level.app));
         shown_ = boost::make_shared<orvel::kiln::BasicScreen>();
         system_->push(shown_);
@@ -215,6 +283,8 @@ protected:
         canvas.Create(sv::window_width(), sv::window_height());
         Kiln::Graphics graphics(&canvas);
         shown_->control().draw_to(&graphics, 0, 0);
+        if (c.panel_buttons)
+            check_panel_buttons(*control, *c.panel_buttons);
         control->detach();
 
         for (const std::string& node : screens_content_nodes())
@@ -234,6 +304,40 @@ protected:
             resources_->get_animation(animation, name);
             EXPECT_TRUE(animation) << "game animation " << name;
         }
+    }
+
+    // Every shown button has a place on the screen and draws its pictures;
+    // `expected` of them lie over the building window's panel place.
+    static void check_panel_buttons(orvel::kiln::Control& control, std::size_t expected)
+    {
+        std::vector<orvel::kiln_game::gui::ButtonWithSpots*> buttons;
+        if (Kiln::Widget* widget = control.widget())
+            screens_shown_buttons(*widget, buttons);
+        std::size_t inside = 0;
+        for (orvel::kiln_game::gui::ButtonWithSpots* button : buttons) {
+            // A button not built yet (no spots) shows nothing.
+            if (button->spot_count() == 0)
+                continue;
+            const auto at = button->absolute_position();
+            const auto size = button->dimensions();
+            SCOPED_TRACE(button->property_path() + " at " + std::to_string(at.x) + ", " + std::to_string(at.y));
+            EXPECT_GT(size.width, 0);
+            EXPECT_GT(size.height, 0);
+            // Buttons slid away lie wholly off the screen; none lies across its edge.
+            if (at.x >= screens_width || at.y >= screens_height || at.x + size.width <= 0 ||
+                at.y + size.height <= 0)
+                continue;
+            EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.width <= screens_width &&
+                        at.y + size.height <= screens_height)
+                << "across the screen's edge";
+            if (size.width > 0 && size.height > 0)
+                EXPECT_GT(screens_drawn_share(*button), 0.5) << "its pictures are missing";
+            inside += at.x >= screens_panel_left && at.y >= screens_panel_top &&
+                              at.x + size.width <= screens_panel_right && at.y + size.height <= screens_panel_bottom
+                          ? 1
+                          : 0;
+        }
+        EXPECT_EQ(inside, expected) << "buttons over the panel place";
     }
 
     static boost::shared_ptr<orvel::kiln::Control> as_control(const boost::shared_ptr<orvel::kiln::Control>& c)
@@ -271,12 +375,113 @@ TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictu
     const auto building = [&](const char* screen, const char* group) {
         return as_control(factory.create_building_screen(screen, group, &scene(), false, 0));
     };
+    // The hero's picture, as a new game makes it: the atelier lists the
+    // clothes of its set, the statistics window and the arena dress it.
+    auto picture = boost::make_shared<sv::SubjectImage>();
+    const auto loader = orvel::kiln_game::gui::make_game_resources_image_loader(resources_);
+    ASSERT_TRUE(picture->create(sv::character_gui_path("hero"), "hero", "boy_set", loader.get()));
+    scene().set_hero_look({"boy_set", "boy_set"}, picture);
+    // The home's windows open on the home panel as its buttons open them.
+    const auto home_window = [&](void (sv::HomeScreenControl::*open)()) {
+        auto home = boost::make_shared<sv::HomeScreenControl>(&scene());
+        ((*home).*open)();
+        return as_control(home);
+    };
+    const std::vector<std::string> home_pictures{"gui/buttons/wide_normal", "gui/icons/home/sleep_normal"};
+    // What each panel lists, from the catalogues read from the archives.
+    const std::size_t courses = scene().skill_courses->group_item_count("colledge");
+    const std::size_t spells = scene().spells->group_item_count("global") + scene().spells->group_item_count("duel");
+    const std::size_t goods = scene().goods->group_item_count("lavka");
+    const std::size_t foods = scene().foods->group_item_count("taverna");
+    const auto* performances = dynamic_cast<sv::SVPerformancesSceneObject*>(scene().performances.get());
+    const std::size_t shows = performances ? performances->group_item_count("teatr") : 0;
+    const std::size_t potions = scene().super_market->group_item_count("alchim");
+    const std::size_t vehicles = scene().vehicles->group_item_count("konushnya");
+    std::vector<std::string> names;
+    scene().pets->sub_groups("zoopark", names);
+    const std::size_t pet_groups = names.size();
+    std::vector<std::string> small;
+    scene().pets->sub_group_items("zoopark", "small", small);
+    const std::size_t small_pets = small.size();
+    const std::size_t furniture_groups = scene().furnitures->sub_groups("mebel").size();
+    const std::size_t beds = 1;
+    std::vector<std::string> clothing_groups_list;
+    scene().clothings->distinct_item_values("atelie", clothing_groups_list);
+    ASSERT_FALSE(clothing_groups_list.empty());
+    const std::size_t clothing_groups = clothing_groups_list.size();
+    std::vector<std::string> first_group;
+    scene().clothings->items_of_sub_group("atelie", clothing_groups_list.front(), first_group);
+    const std::size_t first_group_clothes = first_group.size();
+    const std::size_t home_upgrades = 2;
+    const std::size_t repair_parts = 2;
     const std::vector<ScreensContentCase> cases{
-        {"the arena's panel", [&] { return building("duel", "stadion"); }, buttons, {}, scroll_bar, {}},
+        {"the home", [&] { return building("home", "dom"); }, home_pictures, {}, {}, {}, 6},
+        {"the home's upgrade window", [&] { return home_window(&sv::HomeScreenControl::show_upgrade); },
+         {"gui/windows/home_window_back", "gui/icons/home_upgrade/level_1/roof_normal"}, {}, {}, {},
+         home_upgrades},
+        {"the home's kitchen",
+         [&] {
+             // The kitchen serves the potions bought in the wonder shop.
+             sv::SuperMarketButtonsControl market("alchim", &scene());
+             for (const auto& item : market.item_controls())
+                 item->buy(1);
+             return home_window(&sv::HomeScreenControl::show_kitchen);
+         },
+         {"gui/windows/home_potionbox", "gui/windows/kitchen/green_potion_normal"}, {}, {}, {}, potions},
+        {"the home's repair window", [&] { return home_window(&sv::HomeScreenControl::show_repair); },
+         {"gui/windows/home_repair_back", "gui/icons/home_repair/fence_normal"}, {}, {}, {}, repair_parts},
+        {"the college", [&] { return building("skill_courses", "colledge"); },
+         {"gui/buttons/cell_normal", "gui/icons/skill_courses/colledge/letters_normal"}, {}, {}, {}, courses},
         {"the magic tower", [&] { return building("spells", "bashnya"); },
-         {"gui/buttons/cell_normal", "gui/windows/title_back"}, {}, {}, {}},
-        {"the goods shop", [&] { return building("goods", "lavka"); }, {"gui/buttons/cell_normal"}, {}, {}, {}},
-        {"the tavern", [&] { return building("foods", "taverna"); }, {"gui/buttons/cell_normal"}, {}, {}, {}},
+         {"gui/buttons/cell_normal", "gui/windows/title_back", "gui/icons/spells/global/vezun_normal"}, {}, {}, {},
+         spells},
+        {"the goods shop", [&] { return building("goods", "lavka"); },
+         {"gui/buttons/cell_normal", "gui/icons/goods/lavka/vase_normal"}, {}, {}, {}, goods},
+        {"the tavern", [&] { return building("foods", "taverna"); },
+         {"gui/buttons/cell_normal", "gui/icons/food/taverna/soup_normal"}, {}, {}, {}, foods},
+        {"the theatre", [&] { return building("performances", "teatr"); },
+         {"gui/icons/performance/teatr/comedy_normal"}, {}, {}, {}, shows},
+        {"the wonder shop", [&] { return building("super_market", "alchim"); },
+         {"gui/windows/super_market_item", "gui/icons/super_market/alchim/green_potion"}, {}, {}, {}, 2 * potions},
+        {"the stable", [&] { return building("vehicles", "konushnya"); },
+         {"gui/windows/vehicle_card", "gui/icons/vehicles/pony_normal"}, {}, {}, {}, vehicles + 1},
+        {"the pet shop", [&] { return building("pets", "zoopark"); },
+         {"gui/windows/pets_back", "gui/icons/pets/sub_groups/small"}, {}, {}, {}, pet_groups},
+        {"the pet shop's pets",
+         [&] {
+             auto panel = boost::make_shared<sv::PetButtonsControl>("zoopark", &scene());
+             panel->on_sub_group_button("small");
+             panel->on_pet_button("cat");
+             return as_control(panel);
+         },
+         {"gui/buttons/object_zoom", "gui/icons/pets/pets/small/cat"}, {}, {"color_customizer/slider_thumb"}, {},
+         small_pets + 3},
+        {"the furniture shop", [&] { return building("furnitures", "mebel"); },
+         {"gui/windows/furnitures_back", "gui/icons/furnitures/bed_normal"}, {}, {}, {}, furniture_groups},
+        {"the furniture shop's pieces",
+         [&] {
+             auto panel = boost::make_shared<sv::FurnitureButtonsControl>("mebel", &scene());
+             panel->on_sub_group_button("bed");
+             panel->on_furniture_button("bed");
+             return as_control(panel);
+         },
+         {"gui/icons/furnitures/bed_normal"}, {}, {}, {}, beds + 2},
+        {"the salon", [&] { return building("character_modifications", "salon"); },
+         {"gui/windows/salon_mirror", "gui/icons/char_mod/hair_normal"}, {}, {"color_customizer/back"}, {}, 3},
+        {"the atelier", [&] { return building("clothing", "atelie"); },
+         {"gui/windows/clothing_groups_back", "gui/icons/clothings/groups/shirt_normal",
+          "gui/icons/clothings/boy_set/hat_1_normal"},
+         {}, {}, {}, clothing_groups + first_group_clothes},
+        {"the newspaper", [&] { return building("news_paper", "gazeta"); },
+         // Subscribing is offered once the town's discounts are on.
+         {"gui/windows/newspaper/newspaper_back", "gui/icons/news/read_normal"}, {}, {}, {}, 1},
+        {"the newspaper page",
+         [&] {
+             return as_control(sv::layer_control_makers().make_news_control(
+                 scene(), "root/gui/game_screens/news_paper/news_screen", "common_property_manager_id"));
+         },
+         {"gui/windows/newspaper/news_name", "gui/windows/newspaper/discount_images/taverna"}, {}, {}, {}, 1},
+        {"the arena's panel", [&] { return building("duel", "stadion"); }, buttons, {}, scroll_bar, {}},
         {"the duel preparation", [&] { return as_control(sv::prepare_duel_screen_maker()(&scene(), "duel")); },
          {"gui/windows/prepare_duel_back", "gui/windows/prepare_duel_items_back", "gui/windows/prepare_duel_slot"},
          {}, {}, {}},

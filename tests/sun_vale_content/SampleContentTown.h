@@ -72,7 +72,7 @@ inline const std::vector<ContentBuilding>& content_buildings()
         {"teatr", "performances", "teatr"},
         {"salon", "character_modifications", "salon"},
         {"atelie", "clothing", "atelie"},
-        {"lavka_chudes", "super_market", "lavka_chudes"},
+        {"lavka_chudes", "super_market", "alchim"},
         {"gazeta", "news_paper", "gazeta"},
         {"stadion", "duel", "stadion"},
     };

@@ -264,7 +264,7 @@ TEST_F(SampleContentTownTest, EveryCatalogueGroupHoldsItsItems)
         {"duel spells", "duel", {"stone", "spark"}, content_finds(&sv::Scene::spells)},
         {"foods", "taverna", {"bread", "soup", "pie"}, content_finds(&sv::Scene::foods)},
         {"super market",
-         "lavka_chudes",
+         "alchim",
          {"green_potion", "red_potion"},
          content_finds(&sv::Scene::super_market)},
         {"pets", "zoopark", {"cat", "owl"}, content_finds(&sv::Scene::pets)},

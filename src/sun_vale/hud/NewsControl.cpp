@@ -65,7 +65,9 @@ void NewsControl::choose_news(logic::BaseScene& scene)
     if (!discounts)
         return;
     const DiscountsSceneObject::DiscountData* today = discounts->todays_discounts();
-    if (!today)
+    // A day without a discount (no place named) has no news: the page
+    // stays empty rather than showing a text path built from no place.
+    if (!today || today->place.empty())
         return;
     const std::string& place = today->place;
     orvel::TextParams params;

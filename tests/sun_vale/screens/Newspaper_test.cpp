@@ -178,3 +178,16 @@ TEST(NewspaperPage, PicksTheNewsByTheRuleOrder)
         EXPECT_TRUE(page.is_closed());
     }
 }
+
+TEST(NewspaperPage, ADayWithoutADiscountShowsNoNews)
+{
+    // No discount record: the day's discount names no place.
+    sun_vale_test::HeroTown town;
+    sun_vale_test::ScreensDesign design{"<root/>", news_texts};
+    town.update();
+    sv::NewsControl page(*town.scene, sv::game_screen_path("news_paper") + "/news_screen",
+                         "common_property_manager_id");
+    EXPECT_EQ(page.news_text(), L"");
+    EXPECT_FALSE(page.news_image());
+    EXPECT_FALSE(page.shows_sales());
+}

@@ -105,6 +105,10 @@ VehicleButtonsControl::VehicleButtonsControl(Scene* scene, const std::string& bu
     move_controller_ =
         std::make_unique<MoveControlsController>("root/common/arrive_controllers/common", vehicle_manager);
     settings_.read(*properties_);
+    // The panel takes the design's rectangle: its window, card and buy
+    // button lie inside it, and a panel of no size would clip them all away.
+    set_position(properties_->position());
+    set_dimensions(properties_->dimensions());
     const boost::shared_ptr<SceneResourcesObject> resources = scene_ ? scene_resources(*scene_) : nullptr;
     if (const boost::shared_ptr<Kiln::Image> back =
             resources ? resources->image("gui/windows/vehicles_back") : boost::shared_ptr<Kiln::Image>()) {

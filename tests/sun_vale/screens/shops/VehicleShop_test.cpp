@@ -36,8 +36,8 @@ const char* const vehicle_shop_texts =
 
 struct VehicleShop
 {
-    explicit VehicleShop(const std::string& params = "")
-        : town(params, "", vehicle_shop_more)
+    explicit VehicleShop(const std::string& params = "", const char* design_xml = vehicle_shop_design)
+        : town(params, "", vehicle_shop_more), design(design_xml, vehicle_shop_texts)
     {
         town.scene->add_object(vehicles);
         town.update();
@@ -55,7 +55,7 @@ struct VehicleShop
     }
 
     sun_vale_test::HeroTown town;
-    sun_vale_test::ScreensDesign design{vehicle_shop_design, vehicle_shop_texts};
+    sun_vale_test::ScreensDesign design;
     boost::shared_ptr<sv::VehiclesSceneObject> vehicles = boost::make_shared<sv::VehiclesSceneObject>();
     std::vector<std::string> actions;
     sun_vale_test::RecordingHost host;
@@ -157,4 +157,23 @@ TEST(VehicleShop, TheFactoryRowMakesThePanelForItsBuilding)
             return;
         }
     FAIL() << "no vehicles row";
+}
+
+TEST(VehicleShop, ThePanelTakesTheDesignsRectangleSoItsControlsShow)
+{
+    // Without a place in the design, the panel covers the 1024 x 768 screen
+    // its default rectangle names; with one, it takes that one.
+    {
+        VehicleShop shop;
+        const auto panel = shop.open();
+        EXPECT_EQ(panel->position(), orvel::math::Point2<int>(0, 0));
+        EXPECT_EQ(panel->dimensions(), orvel::math::Dimensions2<int>(1024, 768));
+    }
+    {
+        VehicleShop shop(
+            "", R"(<root><gui><game_screens><vehicles position="10; 20" dimensions="1280; 768"/></game_screens></gui></root>)");
+        const auto panel = shop.open();
+        EXPECT_EQ(panel->position(), orvel::math::Point2<int>(10, 20));
+        EXPECT_EQ(panel->dimensions(), orvel::math::Dimensions2<int>(1280, 768));
+    }
 }

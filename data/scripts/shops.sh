@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The pictures shops_xml.sh names: the building panels' item icons by state
+# (the tavern, goods shop and magic tower included), the home's buttons and
+# windows, the stable's card, the wonder shop's boxes, the salon's mirror,
+# the atelier's cells, the newspaper page and the colour customizer's
+# pieces. Level pictures lie below the level folder (the scene's
+# resources), the colour customizer's below data/gui (the game's).
+source "$(dirname "$0")/lib.sh"
+
+LEVEL=data/game/levels/main
+WIN=$LEVEL/gui/windows
+ICONS=$LEVEL/gui/icons
+
+# states <stem below data/> <w> <h> <colour> <label> [suffix of normal]:
+# the normal, active, selected and disabled pictures of an icon or button
+# (the normal one's suffix may be empty, as the pet shop names it).
+states() {
+  local stem=$1 w=$2 h=$3 colour=$4 label=$5 normal=${6-_normal}
+  label_box "$stem$normal.png" "$w" "$h" "$colour" "$label" '#ffffff'
+  label_box "${stem}_active.png" "$w" "$h" '#fff0c8' "$label" "$colour"
+  label_box "${stem}_selected.png" "$w" "$h" "$colour" "$label" '#806848'
+  [ -n "$normal" ] && label_box "${stem}_disabled.png" "$w" "$h" '#c8c8c8' "$label" '#909090'
+  return 0
+}
+
+# item_icons <folder below the icons> <colour> <items...>: 64 x 64 state
+# icons of catalogue items.
+item_icons() {
+  local folder=$1 colour=$2 item
+  shift 2
+  for item in "$@"; do
+    states "$ICONS/$folder/$item" 64 64 "$colour" "${item##*/}"
+  done
+}
+
+item_icons food/taverna '#d89860' bread soup pie
+item_icons goods/lavka '#e0c870' rug vase clock
+item_icons spells/global '#b090d8' vezun pir
+item_icons spells/duel '#b090d8' stone spark
+item_icons skill_courses/colledge '#90b8e0' letters law fencing
+item_icons performance/teatr '#d87890' comedy drama concert
+item_icons vehicles '#b08858' pony cart
+item_icons furnitures '#c8a888' bed table lamp cauldron still
+item_icons home_upgrade/level_1 '#d8b070' roof porch
+item_icons home_upgrade/level_2 '#d8b070' tower garden
+item_icons home_repair '#d8b070' fence window
+item_icons clothings/groups '#80c0c0' hat shirt pantaloons skirt
+item_icons clothings/boy_set '#80c0c0' shirt_1 shirt_2 hat_1
+item_icons clothings/girl_set '#80c0c0' shirt_1 shirt_2
+for part in fence window; do
+  for n in 1 2 3; do states "$ICONS/home_repair/${part}_$n" 56 56 '#d8b070' "$n"; done
+done
+for item in small bird; do states "$ICONS/pets/sub_groups/$item" 64 64 '#98c878' "$item" ''; done
+states "$ICONS/pets/pets/small/cat" 64 64 '#98c878' cat ''
+states "$ICONS/pets/pets/bird/owl" 64 64 '#98c878' owl ''
+for item in green_potion red_potion; do
+  label_box "$ICONS/super_market/alchim/$item.png" 64 64 '#c0d060' "${item%_potion}"
+  states "$WIN/kitchen/$item" 120 120 '#c0d060' "${item%_potion}"
+done
+
+# Small icons of the labelled buttons (home, salon, newspaper).
+for name in sleep relax upgrade kitchen repair trophy; do states "$ICONS/home/$name" 36 32 '#d8b070' "${name:0:2}"; done
+for name in skin hair eye cancel pay; do states "$ICONS/char_mod/$name" 36 32 '#e8a0c8' "${name:0:2}"; done
+for name in read subscribe; do states "$ICONS/news/$name" 36 32 '#c8c8c8' "${name:0:2}"; done
+
+for count in 1 7; do states "$ICONS/coins_$count" 32 32 '#f0d060' "$count"; done
+# The building window's title icons of these buildings (the salon's is
+# "morf", the magic tower's school "ministerstvo").
+for building in colledge zoopark mebel konushnya teatr morf atelie lavka_chudes gazeta ministerstvo; do
+  for state in normal active selected; do
+    label_box $ICONS/job/${building}_${state}.png 56 56 '#c8b8e0' "${building:0:4}"
+  done
+done
+
+for side in left right; do
+  arrow='polygon 26,6 8,16 26,26'
+  [ $side = right ] && arrow='polygon 6,6 24,16 6,26'
+  for state in normal active selected disabled; do
+    png $ICONS/arrow_${side}_$state.png -size 32x32 xc:none -fill '#604020' -draw "$arrow"
+  done
+done
+
+# Buttons and cells beyond the shared ones.
+states $LEVEL/gui/buttons/wide 220 52 '#e8d0a0' ''
+states $LEVEL/gui/buttons/cell_done 180 128 '#d8f0c8' ''
+states $LEVEL/gui/buttons/part 64 64 '#f4ead0' ''
+states $LEVEL/gui/buttons/part_chosen 64 64 '#e0b870' ''
+states $LEVEL/gui/buttons/clothing 80 96 '#f4ead0' ''
+states $LEVEL/gui/buttons/clothing_chosen 80 96 '#e0b870' ''
+# The chosen vehicle's frame: an outline over its cell.
+for state in normal active selected; do
+  png $LEVEL/gui/buttons/cell_frame_$state.png -size 180x128 xc:none -fill none -stroke '#c03020' -strokewidth 4 \
+    -draw 'roundrectangle 2,2 177,125 10,10'
+done
+
+# Windows and their pieces: each panel's back over the building window's
+# panel place, the shops' pages a little narrower beside the zoom.
+for name in spells food skill_courses theatre; do
+  png $WIN/${name}_back.png -size 1000x600 xc:none -fill '#fffaf020' -stroke '#8a6a40' -strokewidth 2 \
+    -draw 'roundrectangle 20,60 979,579 10,10'
+done
+for name in pets furnitures; do label_box $WIN/${name}_back.png 640 600 '#f8f0dc' '' '#d8c8a4'; done
+label_box $WIN/vehicles_back.png 560 600 '#f8f0dc' '' '#d8c8a4'
+label_box $WIN/object_back.png 1000 600 '#fbf5e6' '' '#e0d0b0'
+label_box $WIN/goods/shop_cart_back.png 280 400 '#f8f0dc' '' '#d0c0a0'
+
+label_box $WIN/home_window_back.png 700 600 '#f4ead4' '' '#d0b890'
+label_box $WIN/home_potionbox.png 600 160 '#e8dcc0' '' '#c0a880'
+label_box $WIN/home_repair_back.png 700 600 '#f4ead4' '' '#c8b090'
+label_box $WIN/tooltip_frame.png 48 48 '#fffbe8' '' '#f0e4c0'
+label_box $LEVEL/gui/tooltips/positive.png 18 18 '#60c060' ''
+label_box $LEVEL/gui/tooltips/negative.png 18 18 '#d05040' ''
+label_box $WIN/galka.png 32 32 '#60c060' 'v'
+png $WIN/course_progress.png -size 164x6 xc:'#4080c0'
+label_box $WIN/super_market_item.png 440 220 '#f4f0d8' '' '#c8c090'
+label_box $WIN/vehicle_card.png 360 300 '#f4ead4' '' '#c8b090'
+png $WIN/card_progress.png -size 160x12 gradient:'#60c060-#207020'
+label_box $WIN/salon_mirror.png 240 500 '#e8f0f8' '' '#a0b0c8'
+label_box $WIN/clothing_groups_back.png 360 200 '#f0ece0' '' '#c0b8a0'
+label_box $WIN/clothing_cart_back.png 360 300 '#f0ece0' '' '#c0b8a0'
+label_box $LEVEL/gui/buttons/object_zoom.png 300 300 '#fffaf0' '' '#d8d0c0'
+label_box $WIN/newspaper/newspaper_back.png 600 580 '#f8f6f0' '' '#d8d4c8'
+label_box $WIN/newspaper/news_name.png 520 70 '#f8f6f0' 'Sun Vale News'
+# The news pictures, one per place a discount of the day may name.
+label_box $WIN/newspaper/discount_images/taverna.png 360 180 '#f0e0c0' 'Tavern' '#c8a878'
+label_box $WIN/newspaper/discount_images/atelie.png 360 180 '#f0e0c0' 'Atelier' '#c8a878'
+label_box $WIN/newspaper/sales.png 140 80 '#e04030' 'SALE' '#a02010'
+
+# The colour customizer (the game's pictures).
+label_box data/gui/color_customizer/back.png 360 300 '#f4ead4' '' '#c8b090'
+label_box data/gui/color_customizer/slider_thumb.png 14 28 '#e8d0a0' ''
+label_box data/gui/color_customizer/slider_thumb_active.png 14 28 '#fff0c8' ''
+label_box data/gui/color_customizer/slider_thumb_selected.png 14 28 '#a89060' ''
