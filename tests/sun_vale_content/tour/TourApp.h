@@ -44,7 +44,8 @@ public:
     void Shutdown() override;
 
 private:
-    void log_appearances(const std::vector<CensusEntry>& census);
+    // `loading`: a game screen loads its scene (see the definition).
+    void log_appearances(const std::vector<CensusEntry>& census, bool loading);
     // Carries out (a part of) the current step; true when it is done.
     bool run_step(const TourStep& step, const std::vector<CensusEntry>& census);
     void fail(const std::string& message);
@@ -60,6 +61,8 @@ private:
     bool close_asked_ = false;
     int updates_after_playback_ = 0;
     std::set<std::string> previous_;
+    // Appeared while a scene loaded, not logged yet.
+    std::set<std::string> held_;
     TourRecord& record_;
 };
 
