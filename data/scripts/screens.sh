@@ -223,3 +223,21 @@ for i in 1 2 3; do
   png $GUI/highscores/medal_$i.png -size 32x32 xc:none -fill "${medals[$((i - 1))]}" -draw 'circle 16,16 16,2' \
     -fill '#202020' -font "$SANS_BOLD" -pointsize 16 -gravity center -annotate +0+0 "$i"
 done
+
+# The game menu and the new-or-continue question (the game's pictures): the
+# window with the plates of its text buttons drawn in, at the rectangles
+# their design nodes give (screens_xml.sh).
+# plated_window <path> <w> <h> <plate w> <plate h> <x,y...>
+plated_window() {
+  local path=$1 w=$2 h=$3 pw=$4 ph=$5 at draw=""
+  shift 5
+  for at in "$@"; do
+    local x=${at%,*} y=${at#*,}
+    draw+=" roundrectangle $x,$y $((x + pw - 1)),$((y + ph - 1)) 8,8"
+  done
+  label_box "$path" "$w" "$h" '#f0e8d0' '' '#b09870'
+  "$CONVERT" "$DATA/$path" -fill '#e8d0a0' -stroke '#806848' -strokewidth 2 -draw "$draw" \
+    -strip -define png:exclude-chunks=date,time,tEXt,zTXt "PNG32:$DATA/$path"
+}
+plated_window $GUI/game_menu/background.png 400 380 200 44 100,150 100,220 100,290
+plated_window $GUI/new_or_continue_game/background.png 480 240 130 44 30,170 175,170 320,170

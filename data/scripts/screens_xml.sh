@@ -301,6 +301,7 @@ $(color_customizer_layout)
         <spot_skin><place_image position="4; 2"/><place_text position="10; 8"/><line position="0; 0"/><name position="80; 8"/><head position="40; 0"/><days position="370; 8"/><score position="450; 8"/></spot_skin>
         $(btn ok 240 496 160 44 buttons/button)
     </highscores>
+$(menu_windows_layout)
 XML
 }
 
@@ -350,6 +351,7 @@ $(shops_styles)
     <spells_book>$(spells_book_styles)</spells_book>
     <main_menu>$(main_menu_layout)</main_menu>
     <highscores>$(btn_style ok)$T<header>$(style name)$(style days)$(style points)</header></highscores>
+$(menu_windows_styles)
 </gui>
 $(dialogs_language_styles)
 </root>
@@ -385,6 +387,7 @@ screens_texts() {
     </spell_descs>
     <screens>
         <titles do_work="Work" building_spell="Magic tower" building_goods="Goods" market_shop_cart="Your basket" building_food="Tavern"
+                game_menu="Game menu" new_or_continue_game="You have a saved game: go on with it, or start a new one?"
                 building_prepare_duel="Get ready" spells_book="Spells book" global_spell="Cast a spell" tasks="Tasks"
                 task_progress="The race" sleep="Night" stats="Your hero" highscores="Best players"
                 $(shops_title_texts)/>
@@ -402,6 +405,7 @@ screens_texts() {
         <statistics info="%character_name%, day %day%. Money earned: %total_money%. Score: %score%. Played: %time%."/>
         <options title="Options" sfx="Sounds" music="Music" full_screen="Full screen" custom_cursor="Game cursor"/>
         <highscores name_header="Name" days_header="Days" points_header="Points" exit="Close"/>
+$(menu_windows_texts)
     </screens>
     $(building_names)
     <spell_names vezun="Gold rain" pir="Feast" stone="Fire stone" spark="Wind spark"/>
@@ -414,6 +418,41 @@ screens_texts() {
     <clothings><info improve_skill="%skill_name% +%value%"/></clothings>
 $(shops_texts)
 XML
+}
+
+# The game menu (Escape or the HUD's menu button) and the main menu's
+# new-or-continue question: text buttons over plates their background
+# pictures draw (screens.sh); a button's node gives the plate's rectangle,
+# its label is centred on it.
+menu_windows_layout() {
+  cat <<XML
+    <game_menu position="440; 194" dimensions="400; 380">
+        <title><text position="40; 24"/></title>
+        <pause position="40; 76" dimensions="320; 40"/>
+        <continue position="100; 150" dimensions="200; 44" text_key="root/screens/game_menu/@continue"/>
+        <options position="100; 220" dimensions="200; 44" text_key="root/screens/game_menu/@options"/>
+        <save_and_exit position="100; 290" dimensions="200; 44" text_key="root/screens/game_menu/@save_and_exit"/>
+    </game_menu>
+    <new_or_continue_game dimensions="480; 240" background="new_or_continue_game/background">
+        <title><text position="40; 24" max_width="400"/></title>
+        <new position="30; 170" dimensions="130; 44" text_key="root/screens/new_or_continue_game/@new"/>
+        <continue position="175; 170" dimensions="130; 44" text_key="root/screens/new_or_continue_game/@continue"/>
+        <cancel position="320; 170" dimensions="130; 44" text_key="root/screens/new_or_continue_game/@cancel"/>
+    </new_or_continue_game>
+XML
+}
+
+# Their fonts and colours: the menu button style both use, the pause text.
+menu_windows_styles() {
+  echo '    <button_styles><menu normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="120; 120; 120; 255" on_select_scale="1.05"/></button_styles>'
+  local S='button_style="root/gui/button_styles/menu"'
+  echo "    <game_menu>$(style pause)<continue $S/><options $S/><save_and_exit $S/></game_menu>"
+  echo "    <new_or_continue_game><new $S/><continue $S/><cancel $S/></new_or_continue_game>"
+}
+
+menu_windows_texts() {
+  echo '        <game_menu pause="The game is paused." continue="Go on playing" options="Options" save_and_exit="Save and leave"/>'
+  echo '        <new_or_continue_game new="New game" continue="Continue" cancel="Cancel"/>'
 }
 
 # The buildings' names as their screens title them; the spell shop's

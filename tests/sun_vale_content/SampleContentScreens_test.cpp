@@ -38,7 +38,9 @@
 #include "properties/KilnPropertyHolder.h"
 #include "properties/KilnPropertyManager.h"
 #include "properties/PropertyManager.h"
+#include "sun_vale/app/GameMenuScreenControl.h"
 #include "sun_vale/app/HighScoresWindowView.h"
+#include "sun_vale/app/NewOrContinueGameScreen.h"
 #include "sun_vale/app/SVOptionsScreenControl.h"
 #include "sun_vale/app/SVSaveFailureNotice.h"
 #include "sun_vale/app/SunValeHooks.h"
@@ -543,6 +545,11 @@ TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictu
          {}},
         {"the high scores window", [&] { return as_control(sv::make_high_scores_window(high_scores_session)); }, {},
          {}, {"highscores/window_highscore", "highscores/player_passive", "highscores/medal_1"}, {}},
+        {"the game menu", [&] { return as_control(boost::make_shared<sv::GameMenuScreenControl>(scene().owner())); },
+         {}, {}, {"game_menu/background"}, {}},
+        {"the new-or-continue question",
+         [&] { return as_control(boost::make_shared<sv::NewOrContinueGameScreen>(scene().owner(), resources_)); }, {},
+         {}, {"new_or_continue_game/background"}, {}},
         {"the save failure notice",
          [&] {
              save_failure.save_failed("disk full");

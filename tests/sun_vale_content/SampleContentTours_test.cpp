@@ -37,10 +37,10 @@ const fs::path tours_dir = SUN_VALE_TOURS_DIR;
 const std::map<std::string, std::string> coverage_table = {
     // Program and menus.
     {"SVMainMenuScreen", "tour town"},
-    {"NewOrContinueGameScreen", "pending"},
+    {"NewOrContinueGameScreen", "tour game_menu"},
     {"GameScreen", "tour town"},
     {"IntroControl", "tour town"},
-    {"GameMenuScreenControl", "pending"},
+    {"GameMenuScreenControl", "tour game_menu"},
     {"SVOptionsScreenControl", "tour menus"},
     {"OptionsScreenControl", "covered as the base of SVOptionsScreenControl"},
     {"HighScoresScreenControl", "tour menus"},

@@ -73,10 +73,14 @@ GameMenuScreenControl::GameMenuScreenControl(logic::BaseGame* game) : game_(game
         entry.button->push_button().set_callback([this, action] { (this->*action)(); });
     }
 
+    // The style is named before the spot binds its properties: a style set
+    // afterwards is never read, and the title would look for its font at its
+    // own node.
     const kiln::Skin* skin = kiln::Skin::instance();
-    auto title = gui::make_spots_panel_text_spot(skin ? skin->text("root/screens/titles/@game_menu") : std::wstring(),
-                                                 path + "/title/text", game_menu_manager, fonts);
+    auto title = boost::make_shared<gui::SpotsPanelTextSpot>(path + "/title/text", game_menu_manager, fonts);
+    title->set_text(skin ? skin->text("root/screens/titles/@game_menu") : std::wstring());
     title->set_text_style(title_text_style());
+    title->register_properties();
     title_->add_spot(title);
 }
 

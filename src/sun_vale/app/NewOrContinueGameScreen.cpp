@@ -17,6 +17,8 @@
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/ScenePaths.h"
 
+#include <boost/make_shared.hpp>
+
 namespace orvel::kiln_game::sun_vale {
 
 namespace {
@@ -60,11 +62,13 @@ NewOrContinueGameScreen::NewOrContinueGameScreen(logic::BaseGame* game,
         button->push_button().set_callback([this, answer] { set_choice(answer); });
     }
 
+    // The style is named before the spot binds its properties (see the game
+    // menu).
     const kiln::Skin* skin = kiln::Skin::instance();
-    auto title = gui::make_spots_panel_text_spot(
-        skin ? skin->text("root/screens/titles/@new_or_continue_game") : std::wstring(), path + "/title/text",
-        question_manager, fonts);
+    auto title = boost::make_shared<gui::SpotsPanelTextSpot>(path + "/title/text", question_manager, fonts);
+    title->set_text(skin ? skin->text("root/screens/titles/@new_or_continue_game") : std::wstring());
     title->set_text_style(title_text_style());
+    title->register_properties();
     title_->add_spot(title);
 }
 

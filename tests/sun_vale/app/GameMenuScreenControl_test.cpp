@@ -1,5 +1,5 @@
-// The in-game pause menu: its three choices, and Escape or a click outside
-// it meaning continue while it swallows every event.
+// The in-game pause menu: its three choices, Escape or a click outside it
+// meaning continue while it swallows every event, and its title's style.
 
 #include "sun_vale/SunValeTestSupport.h"
 
@@ -8,6 +8,8 @@
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/screens/Input.h"
 #include "orvel_kiln_gui/widgets/StringPushButton.h"
+#include "properties/KilnPropertyHolder.h"
+#include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/app/GameMenuScreenControl.h"
 
@@ -102,6 +104,19 @@ TEST(GameMenuScreenControl, EscapeOrAClickOutsideContinuesAndEveryEventIsSwallow
         EXPECT_EQ(other.choice(), 1);
         EXPECT_TRUE(other.closed());
     }
+}
+
+// The title's font and colour are the title text style's: the menu reads no
+// style at the title's own node (a holder makes the node it reads).
+TEST(GameMenuScreenControl, TheTitleTakesItsLookFromTheTitleTextStyle)
+{
+    GameMenuDesigns designs;
+    GameMenuScreenControl menu(nullptr);
+    orvel::properties::PropertyManager* texts = orvel::kiln::find_property_manager("lang_property_manager_id");
+    ASSERT_TRUE(texts);
+    const auto nodes = texts->registry();
+    EXPECT_TRUE(nodes.count("root/common/text_styles/title"));
+    EXPECT_FALSE(nodes.count("root/gui/game_menu/title/text"));
 }
 
 } // namespace

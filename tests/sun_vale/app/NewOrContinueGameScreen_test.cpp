@@ -1,5 +1,5 @@
-// The new-or-continue question: its default size, its three answers, and
-// Escape cancelling unless another control took it.
+// The new-or-continue question: its default size, its three answers,
+// Escape cancelling unless another control took it, and its title's style.
 
 #include "sun_vale/SunValeTestSupport.h"
 
@@ -8,6 +8,7 @@
 #include "orvel_kiln_gui/screens/Input.h"
 #include "orvel_kiln_gui/widgets/StringPushButton.h"
 #include "properties/KilnPropertyHolder.h"
+#include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/app/NewOrContinueGameScreen.h"
 
@@ -85,6 +86,19 @@ TEST(NewOrContinueGameScreen, EscapeCancelsUnlessAlreadyHandled)
 
     EXPECT_TRUE(bool(question.handle(orvel::kiln::KeyPressEvent(input, 27))));
     EXPECT_EQ(question.choice(), 3);
+}
+
+// The title's font and colour are the title text style's, not a style at
+// the title's own node (a holder makes the node it reads).
+TEST(NewOrContinueGameScreen, TheTitleTakesItsLookFromTheTitleTextStyle)
+{
+    QuestionDesigns designs;
+    NewOrContinueGameScreen question(nullptr);
+    orvel::properties::PropertyManager* texts = orvel::kiln::find_property_manager("lang_property_manager_id");
+    ASSERT_TRUE(texts);
+    const auto nodes = texts->registry();
+    EXPECT_TRUE(nodes.count("root/common/text_styles/title"));
+    EXPECT_FALSE(nodes.count("root/gui/new_or_continue_game/title/text"));
 }
 
 } // namespace

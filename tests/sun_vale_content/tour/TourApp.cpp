@@ -1,6 +1,7 @@
 #include "TourApp.h"
 
 #include "game/gui/screens/GameScreenSystem.h"
+#include "game/logic/GameScreen.h"
 #include "kiln/app/KilnAppDemoBridge.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
@@ -34,6 +35,17 @@ void tour_await_loading()
         Sleep(1);
 }
 
+// Whether a game screen on the stack is loading its scene's resources.
+bool tour_scene_loading(orvel::kiln_game::gui::GameScreenSystem* screens)
+{
+    if (screens)
+        for (const auto& screen : screens->stack())
+            if (const auto* game = dynamic_cast<const orvel::kiln_game::sun_vale::GameScreen*>(screen.get()))
+                if (game->loading())
+                    return true;
+    return false;
+}
+
 } // namespace
 
 TourApp::TourApp(std::vector<TourStep> steps, TourRecord& record) : steps_(std::move(steps)), record_(record) {}
@@ -49,7 +61,7 @@ void TourApp::UpdateFrames()
     }
     const std::vector<CensusEntry> census = mWidgetManager ? take_census(*mWidgetManager, game_screen_system())
                                                            : std::vector<CensusEntry>();
-    log_appearances(census);
+    log_appearances(census, tour_scene_loading(game_screen_system()));
     if (!record_.failure.empty() || mShutdown)
         return;
     if (jump_set_ && mPlayingDemo && mUpdateCount % played_draw_interval == 0) {
@@ -120,6 +132,10 @@ void TourApp::Shutdown()
     // demo's close command: both at the same update.
     if (!mShutdown && record_.screenshot.empty())
         record_.screenshot = TakeScreenshot();
+    // A run that closes while a scene loads still logs what it showed.
+    for (const std::string& name : held_)
+        record_.screen_log.push_back(name);
+    held_.clear();
     // The recorded close asked the application first (which saves a running
     // game); the played one goes straight to the shutdown, so it is asked
     // here, and both runs leave the same files.
@@ -128,7 +144,7 @@ void TourApp::Shutdown()
     SunValeApp::Shutdown();
 }
 
-void TourApp::log_appearances(const std::vector<CensusEntry>& census)
+void TourApp::log_appearances(const std::vector<CensusEntry>& census, bool loading)
 {
     std::set<std::string> now;
     for (const CensusEntry& entry : census)
@@ -136,9 +152,17 @@ void TourApp::log_appearances(const std::vector<CensusEntry>& census)
             now.insert(entry.type);
     for (const std::string& name : now) {
         if (!previous_.count(name))
-            record_.screen_log.push_back(name);
+            held_.insert(name);
         record_.shown.insert(name);
     }
+    // A scene's resources load on a thread of their own, so the updates a
+    // loading takes differ between runs: what appears meanwhile is logged
+    // once it is over, as if it had all appeared at that update.
+    if (loading)
+        return;
+    for (const std::string& name : held_)
+        record_.screen_log.push_back(name);
+    held_.clear();
     previous_ = std::move(now);
 }
 

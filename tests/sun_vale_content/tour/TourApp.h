@@ -54,7 +54,8 @@ public:
     void Shutdown() override;
 
 private:
-    void log_appearances(const std::vector<CensusEntry>& census);
+    // `loading`: a game screen loads its scene (see the definition).
+    void log_appearances(const std::vector<CensusEntry>& census, bool loading);
     // Carries out (a part of) the current step; true when it is done.
     bool run_step(const TourStep& step, const std::vector<CensusEntry>& census);
     void fail(const std::string& message);
@@ -70,6 +71,8 @@ private:
     bool close_asked_ = false;
     int updates_after_playback_ = 0;
     std::set<std::string> previous_;
+    // Appeared while a scene loaded, not logged yet.
+    std::set<std::string> held_;
     TourRecord& record_;
     // The loading clock: while `clock_held_` the clock reads `held_ms_`;
     // otherwise the real clock less the time it was held.
