@@ -407,6 +407,11 @@ void GameScreen::start_loading(const boost::shared_ptr<io::Object>& scene)
     }
 }
 
+bool GameScreen::loader_done() const
+{
+    return !loader_target_ || loader_failed_.load() || loader_target_->loaded_count() >= loader_target_->total_count();
+}
+
 void GameScreen::stop_loader()
 {
     if (loader_thread_.joinable()) {

@@ -130,6 +130,9 @@ public:
     std::int32_t hide_city_count() const { return hide_city_count_; }
     bool loading() const { return loading_resources_ != nullptr; }
     bool loader_running() const { return loader_thread_.joinable(); }
+    // Whether the loader thread has loaded everything (or given up): the
+    // next update then ends the loading. True without a loading.
+    bool loader_done() const;
     const boost::shared_ptr<BaseProgressRenderable>& loading_renderable() const { return loading_renderable_; }
     const boost::shared_ptr<IntroControl>& intro_control() const { return intro_control_; }
     const boost::shared_ptr<gui::BaseIntro>& intro() const { return intro_; }

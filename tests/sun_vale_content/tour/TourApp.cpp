@@ -35,6 +35,19 @@ void tour_await_loading()
         Sleep(1);
 }
 
+// Waits for the loader thread of every game screen that loads its scene,
+// so that the loading ends at the next update in every run.
+void tour_await_scene_loading(orvel::kiln_game::gui::GameScreenSystem* screens)
+{
+    if (!screens)
+        return;
+    for (const auto& screen : screens->stack())
+        if (const auto* game = dynamic_cast<const orvel::kiln_game::sun_vale::GameScreen*>(screen.get()))
+            for (DWORD waited = 0; game->loading() && !game->loader_done() && waited < loading_wait_limit_ms;
+                 ++waited)
+                Sleep(1);
+}
+
 // Whether a game screen on the stack is loading its scene's resources.
 bool tour_scene_loading(orvel::kiln_game::gui::GameScreenSystem* screens)
 {
@@ -52,6 +65,7 @@ TourApp::TourApp(std::vector<TourStep> steps, TourRecord& record) : steps_(std::
 
 void TourApp::UpdateFrames()
 {
+    tour_await_scene_loading(game_screen_system());
     SunValeApp::UpdateFrames();
     if (mPlayingDemo && !jump_set_ && mDemoBridge) {
         // The recorded updates run back to back, without the pacing of a

@@ -8,7 +8,8 @@
 // is suspended and updates run unrecorded at the clock's pace; here the
 // clock then stands still and moves only by the application's sleeps,
 // each of which first awaits the loading, so every run makes the same
-// updates while it loads. A played demo draws every tenth update and no
+// updates while it loads; a scene's resources, loaded on a thread while
+// the game runs on, are awaited before each update likewise. A played demo draws every tenth update and no
 // other (the application otherwise draws about once a second while it
 // plays back), since pictures added between two draws start with the time
 // that passed before them. Main thread only.
