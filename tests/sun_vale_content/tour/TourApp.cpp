@@ -81,7 +81,7 @@ void TourApp::UpdateFrames()
     if (jump_set_ && mPlayingDemo && mUpdateCount % played_draw_interval == 0) {
         // The playback's loop draws after an update that asks for a step.
         mStepOne = true;
-        draw_due_ = true;
+        draw_update_ = mUpdateCount;
     }
     if (jump_set_) {
         if (!mPlayingDemo && ++updates_after_playback_ > updates_after_playback_limit)
@@ -99,11 +99,10 @@ void TourApp::UpdateFrames()
 
 bool TourApp::DrawDirtyStuff()
 {
-    if (jump_set_ && mPlayingDemo) {
-        if (!draw_due_)
-            return false;
-        draw_due_ = false;
-    }
+    // Only right after the update that asked for it: the playback's own
+    // draws, once a second, fall on any update.
+    if (jump_set_ && mPlayingDemo && draw_update_ != mUpdateCount)
+        return false;
     return SunValeApp::DrawDirtyStuff();
 }
 

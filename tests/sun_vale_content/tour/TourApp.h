@@ -80,8 +80,8 @@ private:
     bool clock_held_ = false;
     DWORD held_ms_ = 0;
     DWORD clock_offset_ms_ = 0;
-    // Set at an update after which a played demo draws.
-    bool draw_due_ = false;
+    // The update after which a played demo draws.
+    int draw_update_ = -1;
 };
 
 } // namespace sun_vale_tour
