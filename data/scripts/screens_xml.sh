@@ -392,7 +392,7 @@ screens_texts() {
                           magic_units="Magic: %magic_units%" morale="Morale: %morale%" discipline="Discipline: %discipline%"
                           charm="Charm: %charm%" intellect="Intellect: %intellect%" strategy="Casts: %strategy%"/>
     <buttons go_duel="To the duel" back="Back" begin_duel="Duel!" close="Close" duel_open_spell_book="Spells"
-             exit="Leave" exit_trophy_room_home="Home" ok="OK" yes="Yes" no="No" cancel="Cancel"
+             exit="Leave" exit_trophy_room="Back to town" exit_trophy_room_home="Home" ok="OK" yes="Yes" no="No" cancel="Cancel"
              duel_skip_turn="Skip turn"/>
     <messages learn_any_spell="You know no duel spell yet. Go to the magic tower?"
               too_weak_for_duel="You are too tired to duel. Rest first."
