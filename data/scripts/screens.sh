@@ -48,6 +48,12 @@ button_states() {
 button_states $LEVEL/gui/buttons button 160 44 '#e8d0a0'
 button_states $LEVEL/gui/buttons small 44 44 '#e8d0a0'
 button_states $LEVEL/gui/buttons cell 180 128 '#f4ead0'
+# The jobs panel's rows (open and closed jobs), the progress towards
+# expertise and the badge of the hero's job.
+button_states $LEVEL/gui/buttons job_row 600 72 '#f4ead0'
+button_states $LEVEL/gui/buttons job_row_deny 600 72 '#c8c0b0'
+png $LEVEL/gui/buttons/job_progress.png -size 160x12 gradient:'#60c060-#206020'
+label_box $LEVEL/gui/buttons/job_your.png 96 24 '#f0d060' 'your job'
 label_box $WIN/title_back.png 400 56 '#f0dca0' '' '#b08840'
 # Every building screen's window: the screen-sized frame picture with the
 # panel's place (140, 84, 1000 x 600) drawn in.
@@ -144,7 +150,7 @@ label_box $WIN/task_line.png 640 72 '#fff8e0' '' '#d8c8a0'
 png $WIN/task_check.png -size 32x32 xc:white -fill none -stroke '#206020' -strokewidth 4 \
   -draw 'polyline 6,16 13,25 27,7'
 png $WIN/task_box.png -size 32x32 xc:white -fill none -stroke '#404040' -strokewidth 2 -draw 'rectangle 1,1 30,30'
-for building in lavka bashnya stadion taverna dom; do
+for building in lavka bashnya stadion taverna dom ratusha; do
   for state in normal active selected; do
     label_box $LEVEL/gui/icons/job/${building}_${state}.png 56 56 '#c8b8e0' "${building:0:4}"
   done

@@ -73,20 +73,46 @@ shop_cell_style() {
   echo "<$name>$out</$name>"
 }
 
+# job_row <name> <picture stem>: a job's row in the jobs panel, its picture
+# (which gives its size), the building's icon, the job's and the building's
+# names, the wage, the progress towards expertise and the hero's-job badge.
+job_row() {
+  local name=$1 stem=$2 spot
+  echo "<$name><back normal_image=\"${stem}_normal\" active_image=\"${stem}_active\" selected_image=\"${stem}_selected\" disabled_image=\"${stem}_normal\"/>"
+  echo '<icon normal_position="8; 8" active_position="8; 8" selected_position="8; 8" disabled_position="8; 8"/>'
+  echo '<progress normal_image="gui/buttons/job_progress" active_image="gui/buttons/job_progress" selected_image="gui/buttons/job_progress" disabled_image="gui/buttons/job_progress" normal_position="300; 46" active_position="300; 46" selected_position="300; 46" disabled_position="300; 46"/>'
+  echo '<your_job normal_image="gui/buttons/job_your" active_image="gui/buttons/job_your" selected_image="gui/buttons/job_your" disabled_image="gui/buttons/job_your" normal_position="490; 8" active_position="490; 8" selected_position="490; 8" disabled_position="490; 8"/>'
+  for spot in "job_name 80; 10" "building_name 80; 40" "wage 300; 10" "in_progress 470; 40"; do
+    echo "<${spot%% *} normal_position=\"${spot#* }\" active_position=\"${spot#* }\" selected_position=\"${spot#* }\" disabled_position=\"${spot#* }\"/>"
+  done
+  echo "</$name>"
+}
+
+job_row_style() {
+  local name=$1 spot out=""
+  for spot in job_name building_name wage in_progress; do
+    out+="<$spot normal_font=\"main_16\" active_font=\"main_16\" selected_font=\"main_16\" disabled_font=\"main_16\" normal_color=\"40; 28; 16; 255\" active_color=\"120; 60; 10; 255\" selected_color=\"20; 14; 8; 255\" disabled_color=\"120; 120; 120; 255\"/>"
+  done
+  echo "<$name>$out</$name>"
+}
+
 # The building screen's frame (every building) and the shops a short run
 # goes through: the magic tower, the goods shop and the tavern; panels slide
 # in at (140, 84) over a 1000 x 600 window.
+# The frame's buttons keep clear of the HUD's bar (380 to 900 at the
+# bottom), which takes the clicks over it: the work side (work, a shift)
+# lies above the bottom row.
 building_screens_layout() {
   local B=gui/buttons/button
   cat <<XML
         <main position="0; 0" dimensions="1280; 768" fader_color="0; 0; 0; 150" main_arrive_speed="800" main_delta_arrive_speed="60">
             <title position="140; 20"><back position="0; 0" image="gui/windows/title_back"/><name position="30; 14"/></title>
             $(btn exit 1080 700 160 44 $B)
-            $(btn back 880 700 160 44 $B)
+            $(btn back 900 700 160 44 $B)
             $(btn go_sleep 40 700 160 44 $B)
             $(btn shop 240 700 160 44 $B)
-            $(btn work 440 700 160 44 $B)
-            $(btn do_work 640 700 160 44 $B | sed 's|</do_work>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/></do_work>|')
+            $(btn work 240 640 160 44 $B)
+            $(btn do_work 40 640 160 44 $B | sed 's|</do_work>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/></do_work>|')
             <work_info position="440; 640" dimensions="400; 50"><title><text position="0; 0"/></title></work_info>
         </main>
         <spells position="140; 84" dimensions="1000; 600" button_offset="12; 12" cols="4">
@@ -103,6 +129,14 @@ building_screens_layout() {
             <shop_cart position="690; 70" dimensions="280; 400" first_pos="0; 0"><title><text position="10; 0"/></title><panel position="0; 30" dimensions="264; 360"/><scroll position="264; 30" dimensions="16; 360"/></shop_cart>
             $(btn buy 750 500 160 44 $B | sed 's|</buy>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/><price normal_position="14; 50" active_position="14; 50" selected_position="14; 50" disabled_position="14; 50"/></buy>|')
         </goods>
+        <job position="140; 84" dimensions="1000; 600" button_offset="0; 10" cols="1">
+            <title><text position="40; 20"/></title>
+            <panel position="40; 70" dimensions="620; 480" first_position="0; 0"/>
+            <scroll position="670; 70" dimensions="16; 480"/>
+            $(job_row button gui/buttons/job_row)
+            $(job_row button_deny gui/buttons/job_row_deny)
+            <tooltip left_bottom_pos="720; 520"><title position="0; 0"/><negative_morale position="0; 30"/><positive_morale position="0; 30"/><zero_morale position="0; 30"/><requirements_text position="0; 0"/><requirements_check_box position="0; 0"/><requirements_param position="28; 0"/></tooltip>
+        </job>
         <food position="140; 84" dimensions="1000; 600" button_offset="12; 12" cols="4">
             <title><text position="40; 20"/></title>
             <panel position="40; 70" dimensions="900; 480" first_position="0; 0"/>
@@ -117,6 +151,7 @@ building_screens_styles() {
         <main>$(for b in exit back go_sleep shop work do_work; do btn_style $b; done)<title>$(style name title_24)</title><work_info><title>$(style text)</title></work_info></main>
         <spells>$TOOLTIP_STYLE<title><text font="title_24" color="60; 30; 10; 255"/></title>$(for kind in button button_in_progress button_complete button_deny; do shop_cell_style $kind name; done)</spells>
         <goods>$TOOLTIP_STYLE<title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button goods_name)<shop_cart><title>$(style text)</title></shop_cart>$(btn_style buy | sed 's|</buy>|<price normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></buy>|')</goods>
+        <job><title><text font="title_24" color="60; 30; 10; 255"/></title>$(job_row_style button)$(job_row_style button_deny)<tooltip>$(for k in title negative_morale positive_morale zero_morale requirements_text requirements_param; do style $k small_12; done)</tooltip></job>
         <food><title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button food_name)$(shop_cell_style button_not_food food_name)</food>
 XML
 }
@@ -365,7 +400,7 @@ screens_texts() {
                           magic_units="Magic: %magic_units%" morale="Morale: %morale%" discipline="Discipline: %discipline%"
                           charm="Charm: %charm%" intellect="Intellect: %intellect%" strategy="Casts: %strategy%"/>
     <buttons go_duel="To the duel" back="Back" begin_duel="Duel!" close="Close" duel_open_spell_book="Spells"
-             exit="Leave" exit_trophy_room_home="Home" ok="OK" yes="Yes" no="No" cancel="Cancel"
+             exit="Leave" exit_trophy_room="Back to town" exit_trophy_room_home="Home" ok="OK" yes="Yes" no="No" cancel="Cancel"
              duel_skip_turn="Skip turn" $(shops_button_texts)/>
     <messages learn_any_spell="You know no duel spell yet. Go to the magic tower?"
               too_weak_for_duel="You are too tired to duel. Rest first."
@@ -377,6 +412,11 @@ screens_texts() {
     <gui><main_menu><new_game label="New game"/><continue label="Continue"/><high_scores label="Best players"/>
         <options label="Options"/><exit label="Leave"/></main_menu></gui>
     <interface menu="Menu"><tooltips spells="Cast a spell" read_news="Read the newspaper"/></interface>
+    <job in_progress="Expert: %percent%%" in_progress_complete="Expert!" go_work="This is your job. Go to work now?"
+         your_job=" (your job)">
+        <info negative_morale="Morale -%morale% a shift" positive_morale="Morale +%morale% a shift"
+              zero_morale="Morale unchanged" requirements_text="Needs:" building_disabled="The building is closed."/>
+    </job>
     <spells in_progress="Learning: %percent%%"><info requirements_text="Needs:"/></spells>
     <duel_element_names fire="fire" wind="wind" water="water" energo="lightning"/>
     <duel_spell_info defence_duration="Shield against %element%, %duration_left% rounds"/>
@@ -386,7 +426,7 @@ screens_texts() {
                       wind="Wind: %value% damage" wind_duration="Wind: %value% damage for %duration% rounds"/></duel>
     </spell_descs>
     <screens>
-        <titles do_work="Work" building_spell="Magic tower" building_goods="Goods" market_shop_cart="Your basket" building_food="Tavern"
+        <titles do_work="Work" building_jobs="Jobs" building_spell="Magic tower" building_goods="Goods" market_shop_cart="Your basket" building_food="Tavern"
                 game_menu="Game menu" new_or_continue_game="You have a saved game: go on with it, or start a new one?"
                 building_prepare_duel="Get ready" spells_book="Spells book" global_spell="Cast a spell" tasks="Tasks"
                 task_progress="The race" sleep="Night" stats="Your hero" highscores="Best players"
@@ -412,7 +452,7 @@ $(menu_windows_texts)
     <spell_group_names global="Town spells" duel="Duel spells"/>
     <goods_group_names lavka="Goods"/>
     <food_group_names taverna="Tavern"/>
-    <tasks_short buy_goods="Buy a %name%" learn_spell="Learn %spell_name%" eat_food="Eat %food_name%"
+    <tasks_short money="Have %money% coins" buy_goods="Buy a %name%" learn_spell="Learn %spell_name%" eat_food="Eat %food_name%"
                  duel_win="Win a duel" sleep="Sleep" have_fun="Have fun"/>
     <skill_names_stats charm="Charm" intellect="Intellect" health="Health"/>
     <clothings><info improve_skill="%skill_name% +%value%"/></clothings>
@@ -474,5 +514,5 @@ screens_building_texts() {
 
 # The texts under root/common (merged into en.xml's common element).
 screens_common_texts() {
-  echo 'price="%price% coins" price_text="Price" food_desc="Food" food_relax="Rest" tasty="Tasty!" relaxy="Restful!" already_eaten="You have eaten already." already_learned="You know this spell." not_enough_money="Not enough money." not_enough_time_units="Not enough time today." not_enough_morale="Not enough morale." spell_complete="Spell learned!" spell_complete_prc="%percent% learned" cant_learn_now="You cannot learn this now." disount_sign_text="Sale" disount_sign_value="-%value%%" ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max%" time="Time" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved." complete_tutorial_first="Finish the first lessons first."'
+  echo 'price="%price% coins" price_text="Price" food_desc="Food" food_relax="Rest" tasty="Tasty!" relaxy="Restful!" already_eaten="You have eaten already." already_learned="You know this spell." not_enough_money="Not enough money." not_enough_time_units="Not enough time today." not_enough_morale="Not enough morale." spell_complete="Spell learned!" spell_complete_prc="%percent% learned" cant_learn_now="You cannot learn this now." disount_sign_text="Sale" disount_sign_value="-%value%%" ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max%" time="Time" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved." complete_tutorial_first="Finish the first lessons first." wage="%wage% coins a shift" new_job="You have a new job!" cant_job_now="You cannot take this job now."'
 }

@@ -109,7 +109,7 @@ XML
         <repair repair_part_names="fence; window"/>
     </home>
     <jobs jobs="clerk; cook; guard">
-        <clerk wage="10" building="ratusha" times_to_expert="3"/>
+        <clerk wage="10" time="10" building="ratusha" times_to_expert="3"/>
         <cook wage="14" building="taverna" times_to_expert="4"/>
         <guard wage="20" building="stadion" times_to_expert="5"/>
     </jobs>
@@ -244,26 +244,31 @@ XML
         </hardcore>
     </duel_opponents>
     <tasks>
+        <!-- The first day's set, which the tutorial leads through: two shifts of the
+             first job (the clerk's, in the town hall: 50 + 2 x 10 coins) meet the money
+             task, and a soup in the tavern is the meal. -->
         <set_1>
-            <tasks tasks="eat_food; buy_goods; learn_spell" opponent_days_1="2" opponent_days_2="3"
-                   opponent_days_3="4" opponent_days_4="5">
+            <tasks tasks="money; eat_food" opponent_days_1="2" opponent_days_2="3" opponent_days_3="4"
+                   opponent_days_4="5">
+                <money value="70"/>
                 <eat_food food_group="taverna" food_name="soup"/>
-                <!-- Bought goods go to no inventory slot: the task counts the purchase with none held. -->
-                <buy_goods goods_group="lavka" goods_name="vase" count="0"/>
-                <learn_spell spell_group="global" spell_name="vezun"/>
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_2"/></on_complete>
         </set_1>
         <set_2>
-            <tasks tasks="learn_spell; duel_win" opponent_days_1="3" opponent_days_2="4" opponent_days_3="5"
+            <tasks tasks="buy_goods; learn_spell" opponent_days_1="3" opponent_days_2="4" opponent_days_3="5"
                    opponent_days_4="6">
-                <learn_spell spell_group="duel" spell_name="stone"/>
-                <duel_win need_win="1"/>
+                <!-- Bought goods go to no inventory slot: the task counts the purchase with none held. -->
+                <buy_goods goods_group="lavka" goods_name="vase" count="0"/>
+                <learn_spell spell_group="global" spell_name="vezun"/>
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_3"/></on_complete>
         </set_2>
         <set_3>
-            <tasks tasks="sleep" opponent_days_1="3" opponent_days_2="4" opponent_days_3="5" opponent_days_4="6">
+            <tasks tasks="learn_spell; duel_win; sleep" opponent_days_1="4" opponent_days_2="5" opponent_days_3="6"
+                   opponent_days_4="7">
+                <learn_spell spell_group="duel" spell_name="stone"/>
+                <duel_win need_win="1"/>
                 <sleep/>
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_4"/></on_complete>
@@ -337,7 +342,9 @@ XML
     <goods_names rug="Rug" vase="Vase" clock="Clock"/>
     <food_names bread="Bread" soup="Soup" pie="Pie"/>
     <opponent_names rival_1="Ada" rival_2="Bram" rival_3="Cora"/>
-    <tutorial><other_building_click visit_ratusha="Visit the town hall first: it has work for you."/></tutorial>
+    <tutorial><other_building_click visit_ratusha="Visit the town hall first: it has work for you."
+                                    earn_money="Go to work first: your job waits for you." go_eat="You are hungry: go to the tavern first."
+                                    go_sleep="It is late: go home and sleep first."/></tutorial>
 XML
   screens_texts
   dialogs_texts

@@ -61,6 +61,11 @@
 #include "sun_vale/map/GatherGoldInputHandler.h"
 #include "sun_vale/screens/FoodButtonsControl.h"
 #include "sun_vale/screens/GoodsButtonsControl.h"
+#include "sun_vale/screens/JobButtonsControl.h"
+#include "sun_vale/screens/MainBuildingScreenControl.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/tasks/MoneyTaskSceneObject.h"
+#include "game/gui/spots/ButtonWithSpots.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/screens/SpellButtonsControl.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
@@ -484,6 +489,11 @@ TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictu
          },
          {"gui/windows/newspaper/news_name", "gui/windows/newspaper/discount_images/taverna"}, {}, {}, {}, 1},
         {"the arena's panel", [&] { return building("duel", "stadion"); }, buttons, {}, scroll_bar, {}},
+        {"the jobs panel", [&] { return building("jobs", "ratusha"); },
+         {"gui/buttons/job_row_normal", "gui/buttons/job_row_deny_normal", "gui/buttons/job_progress",
+          "gui/buttons/job_your", "gui/icons/job/ratusha_normal", "gui/icons/job/taverna_normal",
+          "gui/icons/job/stadion_normal"},
+         {}, scroll_bar, {}},
         {"the duel preparation", [&] { return as_control(sv::prepare_duel_screen_maker()(&scene(), "duel")); },
          {"gui/windows/prepare_duel_back", "gui/windows/prepare_duel_items_back", "gui/windows/prepare_duel_slot"},
          {}, {}, {}},
@@ -678,19 +688,98 @@ TEST_F(SampleContentScreensTest, TheStartingHeroMayEnterTheArenasDuel)
 }
 
 
-TEST_F(SampleContentScreensTest, TheFirstTaskSetIsDoneByAMealAPurchaseAndALessonOnTheFirstDay)
+// The first day as the tutorial leads it: the jobs panel offers every job
+// as a designed row, the first (cheapest) job is taken, a few shifts of it
+// meet the first set's money task (the tutorial waits for such a task to
+// move on, and counts from the second shift), and a soup is the meal; then
+// the set's result is presented.
+TEST_F(SampleContentScreensTest, TheFirstDaysSetIsMetByAFewShiftsOfTheFirstJobAndAMeal)
 {
-    ASSERT_TRUE(town_ && town_->scene && scene().tasks);
+    ASSERT_TRUE(town_ && town_->scene && scene().tasks && scene().jobs);
     EXPECT_EQ(scene().tasks->current_task_set(), "set_1");
-    ASSERT_EQ(scene().tasks->current_tasks().size(), 3u);
-    // A soup in the tavern (a fed hero also gets no hunger warning at the lesson).
+    const sv::MoneyTaskSceneObject* money = nullptr;
+    for (const auto& task : scene().tasks->current_tasks())
+        if (const auto* found = dynamic_cast<const sv::MoneyTaskSceneObject*>(task.get()))
+            money = found;
+    ASSERT_TRUE(money) << "the tutorial moves on only at a money task of the first set";
+    EXPECT_GT(money->value(), hero().money()) << "met before any work";
+
+    auto jobs = boost::make_shared<sv::JobButtonsControl>(&scene());
+    shown_->control().attach(jobs.get());
+    jobs->on_update(0.01f);
+    ASSERT_EQ(jobs->buttons().size(), scene().jobs->job_names.size());
+    for (const auto& row : jobs->buttons()) {
+        SCOPED_TRACE(row->name);
+        EXPECT_TRUE(row->enabled);
+        // The row's picture gives its size: more than the icon alone.
+        EXPECT_GT(row->button->dimensions().width, 100);
+        EXPECT_GT(row->button->dimensions().height, 40);
+    }
+    const std::string first = jobs->buttons().front()->name;
+    EXPECT_EQ(first, "clerk");
+    jobs->on_job_button(first, true);
+    jobs->on_update(0.01f);
+    jobs->detach();
+    EXPECT_EQ(hero().params.job, first);
+    const auto job = scene().jobs->find_job(first);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->building, "ratusha") << "the first job is done in the town hall itself";
+
+    // The program's start configuration walks the hero at 100 a second; a
+    // still hero would trip the hunger alarm, which refuses the shift.
+    hero().subject_walker().set_speed(100.0f);
+    auto frame = boost::make_shared<sv::MainBuildingScreenControl>(&scene());
+    frame->create(L"Jobs", boost::shared_ptr<sv::ButtonsBuildingScreenControl>(), true);
+    int shifts = 0;
+    while (hero().money() < money->value() && shifts < 10) {
+        const float before = hero().money();
+        frame->do_work();
+        ++shifts;
+        ASSERT_GT(hero().money(), before) << "shift " << shifts << " refused; time " << hero().params.time_units
+                                          << ", speed " << hero().subject_walker().speed() << ", alarm day "
+                                          << scene().not_eat_alarm_day;
+    }
+    EXPECT_GE(shifts, 2) << "the tutorial looks at the money from the second shift on";
+    EXPECT_LE(shifts, 3);
+    // The task sees the money in the town's next frame; a later purchase
+    // does not undo it.
+    town_->update(0.01f);
+    EXPECT_GE(hero().params.time_units, 50.0f) << "the day has room for the walks and the meal";
+
     auto tavern = boost::make_shared<sv::FoodButtonsControl>("taverna", &scene());
     shown_->control().attach(tavern.get());
     tavern->on_update(0.01f);
     tavern->buy("soup");
     tavern->on_update(0.01f);
     tavern->detach();
-    // The goods shop sells the vase the first task asks for.
+    EXPECT_TRUE(hero().params.ate_today) << "the soup was not sold";
+    town_->update(0.01f);
+    for (const auto& task : scene().tasks->current_tasks())
+        EXPECT_TRUE(task->is_complete());
+    EXPECT_EQ(scene().days, 0);
+    bool presented = false;
+    for (int i = 0; i < 300 && !presented; ++i) {
+        town_->update(0.01f);
+        presented = scene().tasks->presenting_result();
+    }
+    EXPECT_TRUE(presented);
+}
+
+// The later sets are played on later days: the goods shop sells the vase
+// and one lesson of the magic tower teaches the gold game's spell.
+TEST_F(SampleContentScreensTest, TheSecondSetIsDoneByAPurchaseAndALesson)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().tasks);
+    scene().tasks->activate_task_set("set_2");
+    town_->update(0.01f);
+    ASSERT_EQ(scene().tasks->current_tasks().size(), 2u);
+    // Bread first: a fed hero gets no hunger warning at the lesson.
+    auto tavern = boost::make_shared<sv::FoodButtonsControl>("taverna", &scene());
+    shown_->control().attach(tavern.get());
+    tavern->on_update(0.01f);
+    tavern->buy("bread");
+    tavern->on_update(0.01f);
+    tavern->detach();
     auto goods = boost::make_shared<sv::GoodsButtonsControl>("lavka", &scene());
     shown_->control().attach(goods.get());
     goods->on_update(0.01f);
@@ -698,7 +787,6 @@ TEST_F(SampleContentScreensTest, TheFirstTaskSetIsDoneByAMealAPurchaseAndALesson
     goods->buy();
     goods->on_update(0.01f);
     goods->detach();
-    // One lesson in the magic tower teaches the gold game's spell.
     auto tower = boost::make_shared<sv::SpellButtonsControl>(&scene());
     shown_->control().attach(tower.get());
     tower->on_update(0.01f);
@@ -706,11 +794,10 @@ TEST_F(SampleContentScreensTest, TheFirstTaskSetIsDoneByAMealAPurchaseAndALesson
     tower->on_update(0.01f);
     tower->detach();
     EXPECT_TRUE(scene().spells->is_learned("global", "vezun"));
+    town_->update(0.01f);
     for (const auto& task : scene().tasks->current_tasks())
         EXPECT_TRUE(task->is_complete());
-    EXPECT_EQ(hero().money(), 50.0f - 5.0f - 12.0f - 5.0f);
-    EXPECT_EQ(scene().days, 0);
-    // The finished set goes on to its result: the winner window and then the trophy room.
+    EXPECT_EQ(hero().money(), 50.0f - 3.0f - 12.0f - 5.0f);
     bool presented = false;
     for (int i = 0; i < 300 && !presented; ++i) {
         town_->update(0.01f);

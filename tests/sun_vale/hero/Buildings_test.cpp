@@ -393,6 +393,32 @@ TEST(Buildings, ASecondMoveClearsTheFirstArrivalAndSwapsTheGroups)
     EXPECT_EQ(town.count("hero_begin_moving_to_building"), 1u);
 }
 
+// The frame's Leave, the panels and the tutorial close the open building
+// screen with the general "close_screen".
+TEST(Buildings, TheGeneralCloseScreenClosesTheOpenBuildingScreen)
+{
+    HeroTown town;
+    town.update();
+    sv::BuildingSceneObject& mill = *town.buildings["mill"];
+    // Nothing is open: nothing happens.
+    town.custom("close_screen");
+    EXPECT_EQ(town.count("building_screen_closing:shop|foods; goods"), 0u);
+    town.custom("visit_building", {{"building_name", "mill"}});
+    town.makers->loadings.back()->done();
+    auto screen = town.scene->factory->screens.front();
+    town.update();
+    screen->opened = true;
+    town.update();
+    ASSERT_TRUE(mill.open_screen);
+    town.custom("close_screen");
+    EXPECT_TRUE(screen->closing);
+    EXPECT_FALSE(mill.open_screen);
+    EXPECT_EQ(town.count("building_screen_closing:shop|foods; goods"), 1u);
+    screen->closed = true;
+    town.update();
+    EXPECT_TRUE(town.scene->current_building.empty());
+}
+
 TEST(Buildings, AVisitWhileTheScreenClosesWaitsOnlyForARequirementTarget)
 {
     HeroTown town;
