@@ -8,6 +8,7 @@
 #include "kiln/sound/SoundPaths.h"
 #include "orvel/IStream.h"
 #include "orvel/StreamBufEx.h"
+#include "orvel/ThreadSpare.h"
 #include "orvel/SharedPtrIo.h"
 #include "orvel_kiln/PakStream.h"
 #include "orvel_kiln_sound/SoundResources.h"
@@ -225,7 +226,6 @@ struct KeptFileBytes
     std::unique_ptr<char[]> bytes;
     std::size_t capacity = 0;
 };
-thread_local KeptFileBytes kept_file_bytes;
 
 // The whole file as the stream reads it: the record is parsed from memory
 // instead of with one archive read per field. A string buffer's reads and
@@ -250,10 +250,11 @@ public:
                 capacity = std::size_t(length) + 1;
         }
         Kiln::pak_file_seek(file, 0, SEEK_SET);
-        if (kept_file_bytes.capacity >= capacity) {
-            bytes_ = std::move(kept_file_bytes.bytes);
-            capacity = kept_file_bytes.capacity;
-            kept_file_bytes.capacity = 0;
+        KeptFileBytes* kept = ThreadSpare<KeptFileBytes>::get();
+        if (kept && kept->capacity >= capacity) {
+            bytes_ = std::move(kept->bytes);
+            capacity = kept->capacity;
+            kept->capacity = 0;
         } else {
             bytes_.reset(new char[capacity]);
         }
@@ -281,9 +282,12 @@ public:
     // with it.
     ~FileBytes() override
     {
-        if (bytes_ && capacity_ > kept_file_bytes.capacity && capacity_ <= kept_file_bytes_limit) {
-            kept_file_bytes.bytes = std::move(bytes_);
-            kept_file_bytes.capacity = capacity_;
+        if (!bytes_ || capacity_ > kept_file_bytes_limit)
+            return;
+        KeptFileBytes* kept = ThreadSpare<KeptFileBytes>::get();
+        if (kept && capacity_ > kept->capacity) {
+            kept->bytes = std::move(bytes_);
+            kept->capacity = capacity_;
         }
     }
 

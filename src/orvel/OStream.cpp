@@ -3,6 +3,7 @@
 #include "orvel/ErrorInfo.h"
 #include "orvel/Object.h"
 #include "orvel/Registry.h"
+#include "orvel/ThreadSpare.h"
 #include "win/type_names.h"
 
 #include <bit>
@@ -21,7 +22,10 @@ namespace {
 // fault per page each save (on virtual machines several microseconds each,
 // more than the writing itself); storage larger than this is let go.
 constexpr std::size_t kept_staging_limit = std::size_t{1} << 20;
-thread_local std::string kept_staging;
+struct KeptStaging
+{
+    std::string text;
+};
 
 } // namespace
 
@@ -34,9 +38,12 @@ OStream::OStream(std::streambuf* buffer, Registry* registry)
 
 OStream::~OStream()
 {
-    if (staging_.capacity() > kept_staging.capacity() && staging_.capacity() <= kept_staging_limit) {
+    if (staging_.capacity() <= std::string().capacity() || staging_.capacity() > kept_staging_limit)
+        return;
+    KeptStaging* kept = ThreadSpare<KeptStaging>::get();
+    if (kept && staging_.capacity() > kept->text.capacity()) {
         staging_.clear();
-        kept_staging.swap(staging_);
+        kept->text.swap(staging_);
     }
 }
 
@@ -148,8 +155,11 @@ void OStream::write_object(const Object* object, const char* type_name)
         object->write(*this);
         return;
     }
-    if (staging_depth_ == 0 && staging_.empty() && staging_.capacity() < kept_staging.capacity())
-        staging_.swap(kept_staging);
+    if (staging_depth_ == 0 && staging_.empty()) {
+        KeptStaging* kept = ThreadSpare<KeptStaging>::get();
+        if (kept && staging_.capacity() < kept->text.capacity())
+            staging_.swap(kept->text);
+    }
     ++staging_depth_;
     try {
         const std::size_t p0 = staging_.size();
