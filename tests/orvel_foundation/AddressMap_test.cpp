@@ -77,8 +77,9 @@ TEST(AddressMap, MatchesANodeMapUnderInsertionAndErasure)
             } else {
                 auto [value, made] = map.try_emplace(key);
                 EXPECT_EQ(made, reference.count(key) == 0);
-                if (made)
+                if (made) {
                     EXPECT_EQ(*value, 0);
+                }
                 *value = step;
                 reference[key] = step;
             }
