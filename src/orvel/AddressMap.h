@@ -8,13 +8,6 @@
 // caller's mistake cannot make an entry that reads as an empty slot). Any
 // insertion or erasure invalidates pointers to values and the walk order;
 // the order of for_each is unspecified. One thread at a time.
-//
-// The slot arrays a map lets go of (its values destroyed) are kept by the
-// thread for its next maps of the same value type, two of at most 1 MB: a
-// stream's tables reach hundreds of kilobytes per save, and fresh memory costs
-// a page fault per page.
-
-#include "orvel/ThreadSpare.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +20,6 @@ namespace orvel {
 template <class V> class AddressMap
 {
 public:
-    AddressMap() = default;
-    AddressMap(const AddressMap&) = delete;
-    AddressMap& operator=(const AddressMap&) = delete;
-    ~AddressMap() { give_back(std::move(slots_)); }
-
     // The value stored for `key`, or null.
     V* find(const void* key)
     {
@@ -110,7 +98,6 @@ public:
 
     void clear()
     {
-        give_back(std::move(slots_));
         slots_.clear();
         size_ = 0;
     }
@@ -141,63 +128,9 @@ private:
 
     void grow() { rehash(slots_.empty() ? 16 : 2 * slots_.size()); }
 
-    // Slot arrays let go of, for the thread's next maps.
-    struct SpareSlots
-    {
-        static constexpr std::size_t kept = 2;
-        static constexpr std::size_t limit_bytes = std::size_t{1} << 20;
-        SpareSlots() { arrays.reserve(kept); }
-        std::vector<std::vector<Slot>> arrays;
-    };
-
-    // `count` empty slots, in a kept array when one is large enough.
-    static std::vector<Slot> take(std::size_t count)
-    {
-        std::vector<Slot> slots;
-        if (SpareSlots* spare = ThreadSpare<SpareSlots>::get()) {
-            for (std::size_t i = 0; i < spare->arrays.size(); ++i) {
-                if (spare->arrays[i].capacity() >= count) {
-                    slots = std::move(spare->arrays[i]);
-                    spare->arrays.erase(spare->arrays.begin() + static_cast<std::ptrdiff_t>(i));
-                    break;
-                }
-            }
-        }
-        slots.clear();
-        slots.resize(count);
-        return slots;
-    }
-
-    // Destroys the values and keeps the array when it is among the largest.
-    static void give_back(std::vector<Slot>&& slots) noexcept
-    {
-        slots.clear();
-        const std::size_t capacity = slots.capacity();
-        if (capacity == 0 || capacity * sizeof(Slot) > SpareSlots::limit_bytes)
-            return;
-        SpareSlots* spare = nullptr;
-        try {
-            spare = ThreadSpare<SpareSlots>::get();
-        } catch (...) {
-            return; // no room to keep it: the array is simply freed
-        }
-        if (!spare)
-            return;
-        if (spare->arrays.size() < SpareSlots::kept) {
-            spare->arrays.push_back(std::move(slots)); // within the reserved room
-            return;
-        }
-        std::size_t smallest = 0;
-        for (std::size_t i = 1; i < spare->arrays.size(); ++i)
-            if (spare->arrays[i].capacity() < spare->arrays[smallest].capacity())
-                smallest = i;
-        if (spare->arrays[smallest].capacity() < capacity)
-            spare->arrays[smallest] = std::move(slots);
-    }
-
     void rehash(std::size_t capacity)
     {
-        std::vector<Slot> old = take(capacity);
+        std::vector<Slot> old(capacity);
         old.swap(slots_);
         shift_ = 64;
         for (std::size_t c = capacity; c > 1; c /= 2)
@@ -210,7 +143,6 @@ private:
                 i = next(i);
             slots_[i] = std::move(slot);
         }
-        give_back(std::move(old));
     }
 
     std::vector<Slot> slots_;

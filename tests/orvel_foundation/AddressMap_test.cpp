@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <random>
 #include <stdexcept>
 #include <unordered_map>
@@ -122,39 +121,4 @@ TEST(AddressMap, NullAddressHasNoEntry)
     EXPECT_EQ(map.find(nullptr), nullptr);
     EXPECT_FALSE(map.erase(nullptr));
     EXPECT_TRUE(map.empty());
-}
-
-// A map's slot array goes on to the thread's next map once the map lets go
-// of it: the values go with the map, and the next map starts empty.
-TEST(AddressMap, ArraysHandedOnCarryNoEntries)
-{
-    int anchors[3000];
-    std::weak_ptr<int> watched;
-    {
-        orvel::AddressMap<std::shared_ptr<int>> first;
-        for (int& anchor : anchors)
-            *first.try_emplace(&anchor).first = std::make_shared<int>(1);
-        watched = *first.find(&anchors[7]);
-        EXPECT_FALSE(watched.expired());
-    }
-    EXPECT_TRUE(watched.expired());
-    for (int round = 0; round < 3; ++round) {
-        orvel::AddressMap<std::shared_ptr<int>> next;
-        EXPECT_EQ(next.find(&anchors[7]), nullptr);
-        for (int i = 0; i < 2000; i += 2)
-            next.try_emplace(&anchors[i]);
-        EXPECT_EQ(next.size(), 1000u);
-        for (int i = 0; i < 3000; ++i) {
-            const std::shared_ptr<int>* value = next.find(&anchors[i]);
-            EXPECT_EQ(value != nullptr, i < 2000 && i % 2 == 0) << i;
-            if (value) {
-                EXPECT_EQ(*value, nullptr) << i;
-            }
-        }
-        std::size_t walked = 0;
-        next.for_each([&](const void*, const std::shared_ptr<int>&) { ++walked; });
-        EXPECT_EQ(walked, 1000u);
-        next.clear();
-        EXPECT_EQ(next.find(&anchors[0]), nullptr);
-    }
 }
