@@ -8,6 +8,7 @@
 #include "kiln/sound/SoundPaths.h"
 #include "orvel/IStream.h"
 #include "orvel/StreamBufEx.h"
+#include "orvel/ThreadSpare.h"
 #include "orvel/SharedPtrIo.h"
 #include "orvel_kiln/PakStream.h"
 #include "orvel_kiln_sound/SoundResources.h"
@@ -215,6 +216,17 @@ void find_variants(Animation::SoundInfo& info, const std::string& folder)
 
 namespace {
 
+// The storage of the thread's last animation file, kept for the next one:
+// fresh memory the size of a file costs a page fault per page each load (on
+// virtual machines several microseconds each, as much as parsing the page).
+// Storage larger than this is let go.
+constexpr std::size_t kept_file_bytes_limit = std::size_t{2} << 20;
+struct KeptFileBytes
+{
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+};
+
 // The whole file as the stream reads it: the record is parsed from memory
 // instead of with one archive read per field. A string buffer's reads and
 // seeks over bytes read straight into place (a string would be cleared
@@ -238,7 +250,14 @@ public:
                 capacity = std::size_t(length) + 1;
         }
         Kiln::pak_file_seek(file, 0, SEEK_SET);
-        bytes_.reset(new char[capacity]);
+        KeptFileBytes* kept = ThreadSpare<KeptFileBytes>::get();
+        if (kept && kept->capacity >= capacity) {
+            bytes_ = std::move(kept->bytes);
+            capacity = kept->capacity;
+            kept->capacity = 0;
+        } else {
+            bytes_.reset(new char[capacity]);
+        }
         for (;;) {
             if (size == capacity) {
                 const std::size_t larger = capacity + capacity / 2;
@@ -254,8 +273,22 @@ public:
             size += static_cast<std::size_t>(n);
         }
         Kiln::pak_file_close(file);
+        capacity_ = capacity;
         setg(bytes_.get(), bytes_.get(), bytes_.get() + size);
         return true;
+    }
+
+    // Hands the storage on to the thread's next file; the stream must be done
+    // with it.
+    ~FileBytes() override
+    {
+        if (!bytes_ || capacity_ > kept_file_bytes_limit)
+            return;
+        KeptFileBytes* kept = ThreadSpare<KeptFileBytes>::get();
+        if (kept && capacity_ > kept->capacity) {
+            kept->bytes = std::move(bytes_);
+            kept->capacity = capacity_;
+        }
     }
 
     const SystemErrorInfo* error_info() const override { return nullptr; }
@@ -287,6 +320,7 @@ protected:
 
 private:
     std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_ = 0;
 };
 
 } // namespace

@@ -85,9 +85,8 @@ bool BasicRegistry::write_reference(OStream& stream, const void* object, const c
     std::uint32_t id = 0;
     bool is_new = false;
     if (object) {
-        auto it = objects_written_.find(object);
-        if (it != objects_written_.end()) {
-            id = it->second;
+        if (const std::uint32_t* known = objects_written_.find(object)) {
+            id = *known;
         } else {
             // Ids are counters, not addresses: 0 and 1 are reserved, and an
             // id never repeats within the stream.
@@ -106,7 +105,7 @@ bool BasicRegistry::write_reference(OStream& stream, const void* object, const c
         return false;
     if (!write_factory(stream, type_name))
         return false;
-    objects_written_.emplace(object, id);
+    *objects_written_.try_emplace(object).first = id;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // The tables and the object references common to both encodings; the two
 // subclasses encode factory references (Registry2 current, Registry1 legacy).
 
+#include "orvel/AddressMap.h"
 #include "orvel/Registry.h"
 
 #include <memory>
@@ -88,7 +89,7 @@ private:
 
     ReadTable objects_read_;
     std::vector<AbstractFactory*> factories_read_;
-    std::unordered_map<const void*, std::uint32_t> objects_written_;
+    AddressMap<std::uint32_t> objects_written_;
     std::uint32_t next_id_ = 2;
     // Looked up by the C string each object's reference brings, without
     // making a string of it.

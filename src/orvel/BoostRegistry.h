@@ -4,11 +4,10 @@
 // for the life of the stream, so that every boost::shared_ptr to an object
 // maps to one count block when written and one boost::shared_ptr when read.
 
+#include "orvel/AddressMap.h"
 #include "orvel/PtrRefs.h"
 
 #include <boost/shared_ptr.hpp>
-
-#include <map>
 
 namespace orvel::io::stream {
 
@@ -44,7 +43,7 @@ private:
         boost::shared_ptr<void> shared;
         RefHold ptr;
     };
-    std::map<const void*, Entry> entries_;
+    AddressMap<Entry> entries_;
 };
 
 } // namespace orvel::io::stream

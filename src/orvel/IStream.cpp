@@ -46,11 +46,11 @@ void IStream::release_shared_blocks()
 
 PtrRefs* IStream::shared_block(const void* address) const
 {
-    auto it = shared_blocks_.find(address);
+    PtrRefs* const* found = shared_blocks_.find(address);
     // A block whose object is gone no longer speaks for the address.
-    if (it == shared_blocks_.end() || it->second->object_address() != address)
+    if (!found || (*found)->object_address() != address)
         return nullptr;
-    return it->second;
+    return *found;
 }
 
 void IStream::remember_shared_block(const void* address, PtrRefs* refs)
@@ -62,7 +62,7 @@ void IStream::remember_shared_block(const void* address, PtrRefs* refs)
     ++refs->weak_count;
     kept_blocks_.push_back(refs);
     if (address)
-        shared_blocks_[address] = refs;
+        *shared_blocks_.try_emplace(address).first = refs;
 }
 
 void IStream::adopt_object(Object* object)
@@ -78,7 +78,7 @@ void IStream::adopt_object(Object* object)
     refs->use_count = 1;
     refs->weak_count = 1;
     adopted_blocks_.push_back(refs);
-    shared_blocks_[address] = refs;
+    *shared_blocks_.try_emplace(address).first = refs;
 }
 
 void IStream::read_header()

@@ -5,6 +5,7 @@
 // the input holds: strings and containers grow as they are read, and
 // impossible values fail the stream with a message naming them.
 
+#include "orvel/AddressMap.h"
 #include "orvel/Registry.h"
 #include "orvel/Stream.h"
 
@@ -238,13 +239,13 @@ private:
     Object* read_body(AbstractFactory& factory, std::uint32_t id);
     // Whether a block was recorded for the address, even one that has since
     // deleted its object.
-    bool had_shared_block(const void* address) const { return shared_blocks_.count(address) != 0; }
+    bool had_shared_block(const void* address) const { return shared_blocks_.contains(address); }
     // A new object at `address`: an older record there is stale.
     void forget_shared_block(const void* address) { shared_blocks_.erase(address); }
     void release_shared_blocks();
 
     std::unique_ptr<Registry1> legacy_registry_;
-    std::unordered_map<const void*, PtrRefs*> shared_blocks_;
+    AddressMap<PtrRefs*> shared_blocks_;
     // The input position, counted as bytes come, so that framing objects
     // does not ask the buffer (a system call for files) twice per object.
     // Reading the buffer past the stream makes it wrong.

@@ -3,6 +3,8 @@
 #include "orvel/ErrorInfo.h"
 #include "orvel/Object.h"
 #include "orvel/Registry.h"
+#include "orvel/ThreadSpare.h"
+#include "win/type_names.h"
 
 #include <bit>
 #include <cstring>
@@ -13,11 +15,36 @@ namespace orvel::io {
 
 static_assert(std::endian::native == std::endian::little, "values are stored in memory order, little-endian");
 
+namespace {
+
+// The gathering storage of the thread's last stream, kept for the next one.
+// A saved game is gathered whole, and fresh memory of that size costs a page
+// fault per page each save (on virtual machines several microseconds each,
+// more than the writing itself); storage larger than this is let go.
+constexpr std::size_t kept_staging_limit = std::size_t{1} << 20;
+struct KeptStaging
+{
+    std::string text;
+};
+
+} // namespace
+
 OStream::OStream() = default;
 
 OStream::OStream(std::streambuf* buffer, Registry* registry)
 {
     init(buffer, registry);
+}
+
+OStream::~OStream()
+{
+    if (staging_.capacity() <= std::string().capacity() || staging_.capacity() > kept_staging_limit)
+        return;
+    KeptStaging* kept = ThreadSpare<KeptStaging>::get();
+    if (kept && staging_.capacity() > kept->text.capacity()) {
+        staging_.clear();
+        kept->text.swap(staging_);
+    }
 }
 
 void OStream::write_header()
@@ -128,6 +155,11 @@ void OStream::write_object(const Object* object, const char* type_name)
         object->write(*this);
         return;
     }
+    if (staging_depth_ == 0 && staging_.empty()) {
+        KeptStaging* kept = ThreadSpare<KeptStaging>::get();
+        if (kept && staging_.capacity() < kept->text.capacity())
+            staging_.swap(kept->text);
+    }
     ++staging_depth_;
     try {
         const std::size_t p0 = staging_.size();
@@ -171,6 +203,23 @@ void OStream::write_ref_block(const void* address, std::int32_t size, const char
         return;
     write_raw32(size);
     write_typed(address, size);
+}
+
+const char* OStream::stored_type_name(const std::type_info& type)
+{
+    // Two type_info objects of one type (one per shared library) only make
+    // two entries of the same text.
+    auto [entry, made] = type_name_index_.try_emplace(&type);
+    if (made) {
+        try {
+            type_names_.push_back(platform::type_name(type));
+        } catch (...) {
+            type_name_index_.erase(&type);
+            throw;
+        }
+        *entry = &type_names_.back();
+    }
+    return (*entry)->c_str();
 }
 
 } // namespace orvel::io

@@ -2,11 +2,14 @@
 // The output object stream. Typed writes on a stream with an error bit
 // (other than 8) write nothing and set nothing.
 
+#include "orvel/AddressMap.h"
 #include "orvel/Stream.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace orvel::io {
 
@@ -16,6 +19,7 @@ class OStream : public virtual Stream
 {
 public:
     explicit OStream(std::streambuf* buffer, Registry* registry = nullptr);
+    ~OStream() override;
 
     // The 17 header bytes and the flags word; a buffer that cannot tell its
     // position gets flags without 2 (no object lengths).
@@ -62,6 +66,12 @@ public:
     // met its size and bytes.
     void write_ref_block(const void* address, std::int32_t size, const char* type_name);
 
+    // platform::type_name of `type`, asked once per type and stream: a saved
+    // graph names the class of each of its objects, and the shared table's
+    // look-up costs a lock, a hash of the mangled name and a copy. The text
+    // stays valid as long as the stream.
+    const char* stored_type_name(const std::type_info& type);
+
 protected:
     OStream();
 
@@ -71,8 +81,14 @@ private:
     void put(const char* data, std::streamsize n);
     void flush_staging();
 
+    // Holds the outermost object being gathered. Its storage is handed on to
+    // the thread's next stream (see OStream.cpp).
     std::string staging_;
     int staging_depth_ = 0;
+    // The names asked for, by the address of their type_info; a deque keeps
+    // each text where it was made.
+    std::deque<std::string> type_names_;
+    AddressMap<const std::string*> type_name_index_;
 };
 
 } // namespace orvel::io

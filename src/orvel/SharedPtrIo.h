@@ -50,9 +50,9 @@ template <class T> void write_shared(OStream& stream, T* object, PtrRefs* refs)
 {
     static_assert(std::is_base_of_v<Object, T>, "shared references are stream objects");
     if (object)
-        stream.write_object(object, platform::type_name(typeid(*object)));
+        stream.write_object(object, stream.stored_type_name(typeid(*object)));
     else
-        stream.write_object(nullptr, platform::type_name(typeid(T)));
+        stream.write_object(nullptr, stream.stored_type_name(typeid(T)));
     write_counts(stream, object ? refs : nullptr);
 }
 

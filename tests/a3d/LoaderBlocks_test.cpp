@@ -6,10 +6,14 @@
 #include "a3d/A3dWriter.h"
 #include "a3d/Animation.h"
 #include "a3d/AnimationLoader.h"
+#include "orvel/Exception.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -93,3 +97,58 @@ TEST(LoaderBlocks, AnObjectKeptPastItsAnimationStaysWhole)
 }
 
 } // namespace
+
+namespace {
+
+// What the test compares of a loaded animation: every object's name,
+// placement and vertex count.
+std::string blocks_summary(const Animation& animation)
+{
+    std::string text;
+    for (const auto& object : animation.objects)
+        text += object->name() + "/" + object->placement_name() + "/" +
+                std::to_string(object->mesh().vertices.size()) + ";";
+    return text;
+}
+
+} // namespace
+
+// A file is read into the storage the thread's last file left: a smaller
+// file after a larger one must read only its own bytes, so a file cut short
+// fails as it does on a thread that never loaded one.
+TEST(LoaderBlocks, StorageOfTheLastFileLeavesNoTrace)
+{
+    BlocksNoImages images;
+    const std::string large = blocks_file(400);
+    const std::string small = blocks_file(3);
+    std::string bytes;
+    {
+        std::ifstream in(large, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string cut = large + ".cut.a3d";
+    a3dwriter::write_file(cut, bytes.substr(0, bytes.size() / 2));
+
+    std::string large_alone;
+    std::string small_alone;
+    bool cut_failed_alone = false;
+    std::thread([&] {
+        large_alone = blocks_summary(*load_animation(large, 2, images));
+        small_alone = blocks_summary(*load_animation(small, 2, images));
+    }).join();
+    std::thread([&] {
+        try {
+            load_animation(cut, 2, images);
+        } catch (const orvel::io::Failure&) {
+            cut_failed_alone = true;
+        }
+    }).join();
+    ASSERT_TRUE(cut_failed_alone);
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(blocks_summary(*load_animation(large, 2, images)), large_alone);
+        EXPECT_EQ(blocks_summary(*load_animation(small, 2, images)), small_alone);
+        EXPECT_EQ(blocks_summary(*load_animation(large, 2, images)), large_alone);
+        EXPECT_THROW(load_animation(cut, 2, images), orvel::io::Failure);
+    }
+}

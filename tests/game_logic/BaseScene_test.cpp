@@ -379,3 +379,79 @@ TEST_F(BaseSceneTest, ACountOfMinusTwoIsFollowedByTheRealCount)
     ASSERT_EQ(target.objects().size(), 2u);
     EXPECT_EQ(static_cast<RecordingObject*>(target.objects()[1].get())->value, 2);
 }
+
+namespace {
+
+// Writes the scene block with `object` listed `times` times, as only a
+// damaged stream has it.
+std::string base_scene_block_listing(const boost::shared_ptr<BaseSceneObject>& object, int times)
+{
+    std::stringbuf buf;
+    orvel::io::OStream out(&buf);
+    out.write_header();
+    out.write_raw32(std::int32_t{0});
+    out.write_string(std::string("town"));
+    out.write_raw32(std::int32_t{times});
+    for (int i = 0; i < times; ++i)
+        orvel::io::write_shared_ptr(out, object);
+    return buf.str();
+}
+
+} // namespace
+
+TEST_F(BaseSceneTest, AnObjectListedTwiceIsHeldOnce)
+{
+    const std::string bytes = base_scene_block_listing(make("twice", 5), 3);
+    for (const bool active : {false, true}) {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        RecordingScene target;
+        if (active)
+            target.activate();
+        take();
+        std::stringbuf in_buf(bytes);
+        orvel::io::IStream in(&in_buf);
+        in.read_header();
+        target.read(in);
+        EXPECT_FALSE(in.has_failed());
+        ASSERT_EQ(target.objects().size(), 1u);
+        EXPECT_EQ(target.objects()[0]->scene(), &target);
+        EXPECT_EQ(take(), active ? (Strings{"twice.activate", "scene.object_activated:twice"}) : (Strings{}));
+    }
+}
+
+// Into an inactive scene, objects read fresh are only linked; an object the
+// stream shares with a scene read before still leaves that scene through
+// its whole removal, as it does into an active scene.
+TEST_F(BaseSceneTest, ReadingAnObjectHeldByAnotherSceneRemovesItThere)
+{
+    auto a = make("a");
+    auto b = make("b");
+    RecordingScene source("town");
+    source.add_object(a);
+    source.add_object(b);
+    std::stringbuf buf;
+    {
+        orvel::io::OStream out(&buf);
+        out.write_header();
+        source.write(out);
+        source.write(out);
+    }
+    RecordingScene first;
+    RecordingScene second;
+    std::stringbuf in_buf(buf.str());
+    orvel::io::IStream in(&in_buf);
+    in.read_header();
+    first.read(in);
+    ASSERT_EQ(first.objects().size(), 2u);
+    EXPECT_EQ(first.objects()[1]->scene(), &first);
+    take();
+    second.read(in);
+    EXPECT_FALSE(in.has_failed());
+    ASSERT_EQ(second.objects().size(), 2u);
+    EXPECT_TRUE(first.objects().empty());
+    EXPECT_EQ(static_cast<RecordingObject*>(second.objects()[1].get())->name, "b");
+    for (const auto& entry : second.objects())
+        EXPECT_EQ(entry->scene(), &second);
+    EXPECT_EQ(take(),
+              (Strings{"scene.object_removed:a", "a.removed", "scene.object_removed:b", "b.removed"}));
+}

@@ -1,10 +1,10 @@
 #include "game/core/BaseScene.h"
 
 #include "game/core/SceneResourceGroups.h"
+#include "orvel/AddressMap.h"
 #include "orvel/SharedPtrIo.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace orvel::kiln_game::logic {
 
@@ -206,14 +206,24 @@ void BaseScene::read(orvel::io::IStream& stream)
     }
     objects_.clear();
     const std::int32_t count = stream.read_count(true);
-    std::unordered_set<const BaseSceneObject*> seen;
+    orvel::AddressMap<bool> seen;
     for (std::int32_t i = 0; i < count && stream.good(); ++i) {
         Entry entry;
         orvel::io::read_shared_ptr(stream, entry);
         // A skipped object (no factory for its stored name) leaves no entry,
         // and an object listed twice by a damaged stream is held once.
-        if (entry && seen.insert(entry.get()).second)
-            objects_.push_back(entry);
+        if (entry && seen.try_emplace(entry.get()).second)
+            objects_.push_back(std::move(entry));
+    }
+    // Objects that belong to no scene, read into an inactive scene, run no
+    // hook: linking them is all the walk below would do, and its copy of the
+    // list costs a count change per object.
+    const bool linked_elsewhere = std::any_of(objects_.begin(), objects_.end(),
+                                              [](const Entry& entry) { return entry->scene_ != nullptr; });
+    if (!active_ && !linked_elsewhere) {
+        for (const Entry& entry : objects_)
+            entry->scene_ = this;
+        return;
     }
     const std::vector<Entry> pass = objects_;
     for (const Entry& entry : pass) {

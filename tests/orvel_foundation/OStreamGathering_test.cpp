@@ -1,0 +1,108 @@
+#include "orvel/OStream.h"
+#include "orvel/RefPtr.h"
+#include "orvel/SharedPtrIo.h"
+#include "win/type_names.h"
+
+#include "orvel_foundation/StreamFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <thread>
+
+using namespace fixtures;
+
+namespace {
+
+// A node holding `leaves` named leaves: one outermost object whose gathered
+// bytes grow with the count.
+orvel::RefPtr<Node> gathering_node(int leaves, const std::string& prefix)
+{
+    orvel::RefPtr<Node> node(new Node);
+    node->value = leaves;
+    for (int i = 0; i < leaves; ++i) {
+        orvel::RefPtr<Node> child(new Node);
+        child->value = i;
+        child->leaf.reset(new Leaf);
+        child->leaf->value = i * 3;
+        child->leaf->name = prefix + std::to_string(i);
+        node->children.push_back(child);
+    }
+    return node;
+}
+
+std::string gathering_bytes(const orvel::RefPtr<Node>& root)
+{
+    std::stringbuf buf;
+    orvel::io::OStream out(&buf);
+    out.write_header();
+    orvel::io::write_ptr_refs(out, root);
+    EXPECT_TRUE(out.good());
+    return buf.str();
+}
+
+// The same graph written on a thread of its own, whose streams have never
+// gathered anything before.
+std::string gathering_bytes_on_fresh_thread(const orvel::RefPtr<Node>& root)
+{
+    std::string bytes;
+    std::thread([&] { bytes = gathering_bytes(root); }).join();
+    return bytes;
+}
+
+} // namespace
+
+// A stream takes over the gathering storage the thread's previous stream
+// left: whatever that stream gathered must not show in the next one, a
+// smaller or a larger one, nor in a stream made while another holds it.
+TEST(OStreamGathering, StorageHandedOnLeavesNoTraceOfTheLastStream)
+{
+    const orvel::RefPtr<Node> large = gathering_node(3000, "large leaf ");
+    const orvel::RefPtr<Node> small = gathering_node(3, "s");
+    const orvel::RefPtr<Node> larger = gathering_node(6000, "larger leaf number ");
+    const std::string small_alone = gathering_bytes_on_fresh_thread(small);
+    const std::string large_alone = gathering_bytes_on_fresh_thread(large);
+    const std::string larger_alone = gathering_bytes_on_fresh_thread(larger);
+    ASSERT_GT(large_alone.size(), 60000u);
+
+    EXPECT_EQ(gathering_bytes(large), large_alone);
+    EXPECT_EQ(gathering_bytes(small), small_alone);
+    EXPECT_EQ(gathering_bytes(larger), larger_alone);
+    EXPECT_EQ(gathering_bytes(large), large_alone);
+
+    // Two streams at once: the first holds the kept storage, the second
+    // gathers in its own.
+    std::stringbuf first_buf;
+    orvel::io::OStream first(&first_buf);
+    first.write_header();
+    orvel::io::write_ptr_refs(first, large);
+    EXPECT_EQ(gathering_bytes(small), small_alone);
+    orvel::io::write_ptr_refs(first, small);
+    std::stringbuf first_again_buf;
+    orvel::io::OStream first_again(&first_again_buf);
+    first_again.write_header();
+    orvel::io::write_ptr_refs(first_again, large);
+    orvel::io::write_ptr_refs(first_again, small);
+    EXPECT_EQ(first_buf.str(), first_again_buf.str());
+    for (const auto& root : {large, small, larger})
+        unlink(root);
+}
+
+// The names a stream writes for classes are those the shared table gives,
+// for every type asked, however many are asked in between.
+TEST(OStreamGathering, StoredTypeNamesAreTheRegisteredOnes)
+{
+    std::stringbuf buf;
+    orvel::io::OStream out(&buf);
+    const char* node = out.stored_type_name(typeid(Node));
+    const std::type_info* types[] = {&typeid(Leaf),  &typeid(int),     &typeid(long long),
+                                     &typeid(Liar),  &typeid(Unknown), &typeid(std::string),
+                                     &typeid(float), &typeid(Node)};
+    for (int round = 0; round < 3; ++round) {
+        for (const std::type_info* type : types)
+            EXPECT_EQ(std::string(out.stored_type_name(*type)), platform::type_name(*type)) << type->name();
+    }
+    EXPECT_EQ(out.stored_type_name(typeid(Node)), node);
+    EXPECT_EQ(std::string(node), platform::type_name(typeid(Node)));
+}
