@@ -45,7 +45,7 @@ box_style() {
   local name=$1 button
   shift
   echo "<$name><back_panel>$(style text)</back_panel><buttons>"
-  for button in "$@"; do echo "<$button>$(style text)<text normal_font=\"main_16\" active_font=\"main_16\" selected_font=\"main_16\" disabled_font=\"main_16\" normal_color=\"40; 28; 16; 255\" active_color=\"120; 60; 10; 255\" selected_color=\"20; 14; 8; 255\" disabled_color=\"120; 120; 120; 255\"/></$button>"; done
+  for button in "$@"; do echo "<$button><text font=\"main_16\" color=\"40; 28; 16; 255\" normal_font=\"main_16\" active_font=\"main_16\" selected_font=\"main_16\" disabled_font=\"main_16\" normal_color=\"40; 28; 16; 255\" active_color=\"120; 60; 10; 255\" selected_color=\"20; 14; 8; 255\" disabled_color=\"120; 120; 120; 255\"/></$button>"; done
   echo "</buttons></$name>"
 }
 

@@ -344,7 +344,22 @@ XML
     <opponent_names rival_1="Ada" rival_2="Bram" rival_3="Cora"/>
     <tutorial><other_building_click visit_ratusha="Visit the town hall first: it has work for you."
                                     earn_money="Go to work first: your job waits for you." go_eat="You are hungry: go to the tavern first."
-                                    go_sleep="It is late: go home and sleep first."/></tutorial>
+                                    go_sleep="It is late: go home and sleep first."/>
+        <buildings_desc dom="Your home: sleep here to end the day, rest, cook potions and make the house finer."
+                        ratusha="The town hall: pick a job here. Each shift you work pays your wage."
+                        colledge="The college: courses raise your skills, a lesson a day."
+                        bashnya="The magic tower: learn spells here, for the town and for duels."
+                        taverna="The tavern: a meal a day keeps your morale up."
+                        zoopark="The pet shop: a pet cheers you up every day."
+                        mebel="The furniture shop: fine things at home raise your morale."
+                        lavka="The goods shop: things your tasks may ask you to buy."
+                        konushnya="The stable: a mount or a cart takes you about town faster."
+                        teatr="The theatre: a show lifts your mood."
+                        salon="The salon: a new look for your hero."
+                        atelie="The atelier: clothes to wear and to show off."
+                        lavka_chudes="The wonder shop: potions that give you time, magic and morale."
+                        gazeta="The newspaper: read where the town has its sales."
+                        stadion="The arena: duel your rivals with spells for prizes."/></tutorial>
 XML
   screens_texts
   dialogs_texts
