@@ -337,8 +337,9 @@ protected:
             EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.width <= screens_width &&
                         at.y + size.height <= screens_height)
                 << "across the screen's edge";
-            if (size.width > 0 && size.height > 0)
+            if (size.width > 0 && size.height > 0) {
                 EXPECT_GT(screens_drawn_share(*button), 0.5) << "its pictures are missing";
+            }
             inside += at.x >= screens_panel_left && at.y >= screens_panel_top &&
                               at.x + size.width <= screens_panel_right && at.y + size.height <= screens_panel_bottom
                           ? 1
