@@ -27,11 +27,13 @@ constexpr int updates_after_playback_limit = 500;
 // on with the updates; the run may then differ from others.
 constexpr DWORD loading_wait_limit_ms = 20000;
 
-// Waits for the resource manager's loading threads to finish their work.
+// Waits for the groups a loading screen awaits, so that its next poll finds
+// them loaded in every run. Background groups are not awaited: a town
+// queues many, and they would hold every building's loading for long.
 void tour_await_loading()
 {
     orvel::resources::GroupResourceManager* manager = orvel::kiln::app_resource_manager();
-    for (DWORD waited = 0; manager && !manager->is_idle() && waited < loading_wait_limit_ms; ++waited)
+    for (DWORD waited = 0; manager && !manager->is_wait_done() && waited < loading_wait_limit_ms; ++waited)
         Sleep(1);
 }
 

@@ -93,7 +93,12 @@ int main(int argc, char** argv)
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     std::filesystem::create_directories(folder, error);
-    std::filesystem::create_directory_symlink(SUN_VALE_PACKAGES_DIR, folder / "packages", error);
+    // SUN_VALE_TOUR_PACKAGES names other archives (content packed from
+    // another tree with data/scripts/pack) for a runner built elsewhere.
+    const char* packages = std::getenv("SUN_VALE_TOUR_PACKAGES");
+    std::filesystem::create_directory_symlink(packages && *packages ? std::filesystem::absolute(packages)
+                                                                    : std::filesystem::path(SUN_VALE_PACKAGES_DIR),
+                                              folder / "packages", error);
     if (error || ::chdir(folder.c_str()) != 0) {
         std::fprintf(stderr, "sun_vale_tour: cannot make the program folder %s\n", folder.c_str());
         return 2;
