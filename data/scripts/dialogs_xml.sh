@@ -35,6 +35,13 @@ DIALOGS=(
 
 DIALOG_BALOON_WIDTH=360
 
+# Actions a dialog's last page runs when it is left. The town spell's tip
+# shows the HUD's spells button it speaks of, whichever town spell came
+# first (the task set's spell task shows it too).
+declare -A DIALOG_ACTIONS=(
+  [global_spell_task_help]='<actions actions="show_global_spells_button"><show_global_spells_button show="true"/></actions>'
+)
+
 # dialog_pages <name> -> the pages' descriptions, one a line.
 dialog_pages() {
   local row
@@ -73,6 +80,7 @@ level_dialog() {
     printf ' tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/%s/@text"' "$key"
     printf ' min_width="200" max_width="%s" die_on_page="%s" actions="show"><show show_time="0.2" alpha="1"/></baloon>' \
       "$DIALOG_BALOON_WIDTH" "$n"
+    ((n == count)) && printf '%s' "${DIALOG_ACTIONS[$name]:-}"
     printf '</page_%s>' "$n"
   done < <(dialog_pages "$name")
   printf '</%s>' "$leaf"

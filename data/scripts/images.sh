@@ -87,8 +87,12 @@ png data_en/gui/menu/title.png -size 640x120 xc:none -fill '#f8e8a0' -stroke '#4
 png data/logo/studio.png -size 640x360 gradient:'#101010-#303848' -fill '#e0e0e0' -font "$SANS_BOLD" \
   -pointsize 40 -gravity center -annotate +0+0 'Orvel Kiln'
 
-# Spell figures: the picture and the mask of the figure the player draws
-# (white on black), and the dot that marks a drawn point.
+# Spell figures: the picture, and the mask the drawings are compared with.
+# The game reads a mask by alpha (a stroke pixel is opaque, the rest clear)
+# and compares it with a drawing stretched to 64 x 64 and stamped with an
+# 8 x 8 pen, so each mask is the spell's own figure made that way: its
+# points stretched to 64 x 64, a square stamp every pixel of a stroke,
+# on 72 x 72 with the figure's corner at (4, 4).
 figures=(vezun:'circle 32,32 32,8' pir:'polygon 32,6 58,56 6,56' stone:'rectangle 10,10 54,54'
   spark:'polyline 8,56 32,8 56,56')
 for entry in "${figures[@]}"; do
@@ -97,7 +101,8 @@ for entry in "${figures[@]}"; do
   group=global
   case $spell in stone | spark) group=duel ;; esac
   png $LEVEL/spells/$group/$spell.png -size 64x64 xc:none -fill none -stroke '#f0e070' -strokewidth 4 -draw "$shape"
-  png $LEVEL/spells/$group/${spell}_mask.png -size 64x64 xc:black -fill none -stroke white -strokewidth 8 \
-    -draw "$shape"
+  stamps=$(figure_stamps $(spell_figure $spell))
+  png $LEVEL/spells/$group/${spell}_mask.png -size 72x72 xc:none +antialias -fill white -stroke none \
+    -draw "$stamps"
 done
 png $LEVEL/spells/dot.png -size 8x8 xc:none -fill '#fff0a0' -draw 'circle 4,4 4,1'

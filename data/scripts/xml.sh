@@ -127,23 +127,23 @@ XML
   echo '    <spells groups="global; duel">'
   echo '        <global spells="vezun; pir">'
   echo '            <vezun price="5" learn_time="2" learn_units="1" use_units="10">'
-  figure_points closed 32,8 49,15 56,32 49,49 32,56 15,49 8,32 15,15 | sed 's/^/                /'
+  figure_points $(spell_figure vezun) | sed 's/^/                /'
   echo '                <gather_gold items="coin; bag" total_time="20" min_count="2" max_count="4" min_hold_time="1.5"'
   echo '                             max_hold_time="2.5" min_time_to_next="0.5" max_time_to_next="1.5">'
   echo '                    <items><coin gold="2" probability="3"/><bag gold="6" probability="1"/></items>'
   echo '                </gather_gold>'
   echo '            </vezun>'
   echo '            <pir price="40" learn_time="5" learn_units="25" use_units="30">'
-  figure_points closed 32,6 58,56 6,56 | sed 's/^/                /'
+  figure_points $(spell_figure pir) | sed 's/^/                /'
   echo '            </pir>'
   echo '        </global>'
   echo '        <duel spells="stone; spark">'
   echo '            <stone price="5" learn_time="2" learn_units="1" use_units="10">'
-  figure_points closed 10,10 54,10 54,54 10,54 | sed 's/^/                /'
+  figure_points $(spell_figure stone) | sed 's/^/                /'
   echo '                <battle spells="attack"><attack type="fire" value="30"/></battle>'
   echo '            </stone>'
   echo '            <spark price="35" learn_time="5" learn_units="20" use_units="15">'
-  figure_points open 8,56 32,8 56,56 | sed 's/^/                /'
+  figure_points $(spell_figure spark) | sed 's/^/                /'
   echo '                <battle spells="attack"><attack type="wind" value="10"/></battle>'
   echo '            </spark>'
   echo '        </duel>'
@@ -255,13 +255,18 @@ XML
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_2"/></on_complete>
         </set_1>
+        <!-- The second day's set opens the newspaper's sales (and the HUD's newspaper
+             button); its town spell brings the HUD's spells button. -->
         <set_2>
             <tasks tasks="buy_goods; learn_spell" opponent_days_1="3" opponent_days_2="4" opponent_days_3="5"
                    opponent_days_4="6">
                 <!-- Bought goods go to no inventory slot: the task counts the purchase with none held. -->
                 <buy_goods goods_group="lavka" goods_name="vase" count="0"/>
-                <learn_spell spell_group="global" spell_name="vezun"/>
+                <learn_spell spell_group="global" spell_name="vezun">
+                    <on_complete actions="show_global_spells_button"><show_global_spells_button show="true"/></on_complete>
+                </learn_spell>
             </tasks>
+            <on_start actions="enable_discounts"><enable_discounts enable="true"/></on_start>
             <on_complete actions="activate_task_set"><activate_task_set name="set_3"/></on_complete>
         </set_2>
         <set_3>
