@@ -83,7 +83,7 @@ const std::map<std::string, std::string> coverage_table = {
     {"PrepareDuelScreenControl", "tour duel"},
     {"DuelScreenControl2", "tour duel"},
     {"SpellsBookControl", "tour duel"},
-    {"UseSpellScreenControl", "pending"},
+    {"UseSpellScreenControl", "tour spells"},
     // Information windows and the end of the game.
     {"TasksScreenControl", "tour first_day"},
     {"TaskProgressScreenControl", "tour first_day"},
