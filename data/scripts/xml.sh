@@ -251,7 +251,14 @@ XML
             <tasks tasks="money; eat_food" opponent_days_1="2" opponent_days_2="3" opponent_days_3="4"
                    opponent_days_4="5">
                 <money value="70"/>
-                <eat_food food_group="taverna" food_name="soup"/>
+                <!-- The meal ends the tutorial's first day: the home's upgrade, kitchen
+                     and repair open for the evening at home. -->
+                <eat_food food_group="taverna" food_name="soup">
+                    <on_complete actions="enable_home_function_1; enable_home_function_2; enable_home_function_3">
+                        <enable_home_function_1 name="upgrade"/><enable_home_function_2 name="kitchen"/>
+                        <enable_home_function_3 name="repair"/>
+                    </on_complete>
+                </eat_food>
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_2"/></on_complete>
         </set_1>
