@@ -88,5 +88,12 @@ inline std::string sox()
     return find("sox", "--version", "SoX");
 }
 constexpr const char* sox_missing = "SoX's sox was not found (scripts/setup installs the package sox)";
+// libxml2's xmllint: a reader of XML independent of the program's.
+inline std::string xmllint()
+{
+    return find("xmllint", "--version", "libxml");
+}
+constexpr const char* xmllint_missing =
+    "libxml2's xmllint was not found (scripts/setup installs the package libxml2-utils)";
 
 } // namespace external_tool

@@ -24,13 +24,19 @@ for row in "${BUILDINGS[@]}"; do
   label_box "$LEVEL/building_icons/$name.png" 48 48 "$colour" "${label:0:1}"
 done
 
+# The ring drawn under the hero on the map (it pulses while the hero
+# stands), also under the rivals' trips.
+png $LEVEL/subjects/hero/transport_icon.png -size 60x60 xc:none -fill '#f8e06040' -stroke '#f0c020' \
+  -strokewidth 3 -draw 'circle 30,30 30,4'
+
 # The texture of the clouds over a locked building (its animation is made
 # by animations.sh).
 png $LEVEL/locked_buildings/clouds.png -size 64x64 radial-gradient:'#f0f0f0-#f0f0f000'
 
 # The HUD: the corner behind the hero's picture, the apple by hunger stage,
 # the bars of the three budgets, the menu bar and its buttons.
-label_box $LEVEL/gui/interface/hero_corner_back.png 200 120 '#e8d8b0' '' '#a08850'
+# The corner holds the apple and, right of it, the hero's whole figure.
+label_box $LEVEL/gui/interface/hero_corner_back.png 200 160 '#e8d8b0' '' '#a08850'
 stages=('#d03020' '#e08020' '#d0c020' '#60b030')
 for i in 0 1 2 3; do
   png $LEVEL/gui/interface/apples/level_$i.png -size 48x48 xc:none -fill "${stages[$i]}" \

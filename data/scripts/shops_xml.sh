@@ -428,7 +428,7 @@ shops_texts() {
     <performance_names comedy="Comedy" drama="Drama" concert="Concert"/>
     <pet_names cat="Cat" owl="Owl"/>
     <pet_group_names small="Small pets" bird="Birds"/>
-    <vehicle_names pony="Pony" cart="Cart"/>
+    <vehicle_names pony="Pony" cart="Cart" foot="On foot"/>
     <furniture_group_names bed="Beds" table="Tables" lamp="Lamps" lab="Magic lab"/>
     <furniture_names bed="Bed" table="Table" lamp="Lamp" cauldron="Cauldron" still="Still"/>
 XML

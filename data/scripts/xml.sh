@@ -94,7 +94,7 @@ figure_points() {
   points_xml
   cat <<'XML'
     <params hero_point="point_1" hero_home="dom" start_money="50" time_units_k="1" start_task_set="set_1"
-            skills="charm; intellect; health"/>
+            vehicle_group="walk" vehicle="foot" skills="charm; intellect; health"/>
     <skills><charm value="10"/><intellect value="10"/><health value="10"/></skills>
     <scene_object_names learn_spell="bashnya" get_job="ratusha"/>
 XML
@@ -148,6 +148,9 @@ XML
   echo '            </spark>'
   echo '        </duel>'
   echo '    </spells>'
+  # The vehicles: the stable's, and "foot" in a group no building sells,
+  # the hero's start (params above), so that the walking hero draws its
+  # own figure.
   cat <<'XML'
     <foods groups="taverna">
         <taverna foods="bread; soup; pie">
@@ -198,11 +201,12 @@ XML
             <rug price="30"/><vase price="12"/><clock price="25"/>
         </lavka>
     </goods>
-    <vehicles groups="konushnya" morale_bonus="1">
+    <vehicles groups="konushnya; walk" morale_bonus="1">
         <konushnya vehicles="pony; cart">
             <pony price="80" speed="60" fun_factor="1"/>
             <cart price="120" speed="90" fun_factor="0.5"/>
         </konushnya>
+        <walk vehicles="foot"><foot price="0" speed="100" fun_factor="1"/></walk>
     </vehicles>
     <performances performances="teatr">
         <teatr performances="comedy; drama; concert">
@@ -305,11 +309,11 @@ text xml/properties.xml <<XML
 <?xml version="1.0" encoding="utf-8"?>
 <root>
     <gui>
-        <interface>
+        <interface subject_image_pos="120; 3">
             <menu_and_buttons position="380; 700" dimensions="520; 68">
 $(hud_buttons_layout)
             </menu_and_buttons>
-            <hero_corner position="0; 0" dimensions="200; 120"><apple position="16; 16" dimensions="48; 48"/></hero_corner>
+            <hero_corner position="0; 0" dimensions="200; 160"><apple position="16; 16" dimensions="48; 48"/></hero_corner>
         </interface>
 $(screens_gui_layout)
     </gui>

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <string_view>
@@ -139,6 +140,21 @@ private:
     size_t count_ = 0;
 };
 
+// A name of the document appended to a path in the tree's text, with the
+// escapes of names that are not XML names undone (xml_name_of).
+void append_document_name(std::string& path, const char* name)
+{
+    if (std::strstr(name, "_x"))
+        path += name_of_xml_name(ansi_of_utf8(name));
+    else
+        append_ansi_of_utf8(path, name);
+}
+
+std::string name_in_tree(const char* name)
+{
+    return std::strstr(name, "_x") ? name_of_xml_name(ansi_of_utf8(name)) : ansi_of_utf8(name);
+}
+
 // Reads the file into the reader as a property file: false for one
 // without any element (it has no nodes); a malformed one throws.
 bool read_document(xml::PugiXmlNodeReader& reader, const char* file)
@@ -218,7 +234,7 @@ void KilnPropertyManager::load_file(const char* file)
         path.resize(at.parent_length);
         if (!path.empty())
             path += '/';
-        append_ansi_of_utf8(path, at.element.name());
+        append_document_name(path, at.element.name());
         if (!path.empty() && path.back() == '.')
             path += five_digits(++counters[path]);
         pugi::xml_attribute attribute = at.element.first_attribute();
@@ -226,8 +242,8 @@ void KilnPropertyManager::load_file(const char* file)
         if (attribute && !known.contains(path, hash)) {
             FileNode node{boost::make_shared<properties::Properties>(path), properties.size(), 0};
             for (; attribute; attribute = attribute.next_attribute())
-                properties.push_back(boost::make_shared<properties::Property>(ansi_of_utf8(attribute.name()),
-                                                                              ansi_of_utf8(attribute.value())));
+                properties.push_back(boost::make_shared<properties::Property>(
+                    name_in_tree(attribute.name()), ansi_of_utf8(attribute.value())));
             node.count = properties.size() - node.first;
             nodes.push_back(std::move(node));
             known.add(nodes.size() - 1, hash);

@@ -1,7 +1,8 @@
 // The document the property file holds, built from the registry: the
 // elements the node paths name, laid out and escaped as pugixml saves a
-// document indented by two blanks with a byte-order mark, written straight
-// into the text without building a pugixml document first.
+// document indented by two blanks with a byte-order mark (names that are
+// not XML names escaped, xml_name_of), written straight into the text
+// without building a pugixml document first.
 
 #include "properties/KilnPropertyManager.h"
 
@@ -126,10 +127,16 @@ void append_utf8(std::string& out, std::string_view ansi, bool escape)
     }
 }
 
+// An empty name as the saved document writes it; any other as an XML name
+// the reader takes back (xml_name_of): "1_place" or "my prop" written as
+// they are would make the whole file unreadable, and its save be refused.
 void append_name(std::string& out, std::string_view ansi)
 {
-    if (ansi.empty() || ansi[0] == '\0')
+    ansi = ansi.substr(0, ansi.find('\0'));
+    if (ansi.empty())
         out += ":anonymous";
+    else if (xml_name_needs_escape(ansi))
+        append_utf8(out, xml_name_of(ansi), false);
     else
         append_utf8(out, ansi, false);
 }

@@ -7,6 +7,52 @@
 namespace orvel::kiln {
 namespace {
 
+bool name_start_byte(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+}
+
+bool name_byte(unsigned char c)
+{
+    return name_start_byte(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+int hex_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The code of the "_xHHHH_" at `at`, or -1 when none starts there.
+int escape_at(std::string_view name, size_t at)
+{
+    if (name.size() - at < 7 || name[at] != '_' || name[at + 1] != 'x' || name[at + 6] != '_')
+        return -1;
+    int code = 0;
+    for (size_t i = at + 2; i < at + 6; ++i) {
+        const int digit = hex_value(name[i]);
+        if (digit < 0)
+            return -1;
+        code = code * 16 + digit;
+    }
+    return code;
+}
+
+// Whether the byte at `i` of the name is written as it is. '?' always is:
+// it is what the reading put in place of a character the code page lacks,
+// and such a name must keep the save refused (and the file as it was)
+// rather than be written back renamed.
+bool kept_as_is(std::string_view name, size_t i)
+{
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    return c == '?' || ((i == 0 ? name_start_byte(c) : name_byte(c)) && escape_at(name, i) < 0);
+}
+
 bool is_ascii(const char* text, size_t& length)
 {
     const char* at = text;
@@ -113,6 +159,47 @@ std::string utf8_of_ansi(const std::string& text)
     out.reserve(text.size() * 2);
     for (wchar_t unit : wide)
         append_utf8(out, uint32_t(unit) & 0xFFFF);
+    return out;
+}
+
+bool xml_name_needs_escape(std::string_view name)
+{
+    for (size_t i = 0; i < name.size(); ++i)
+        if (!kept_as_is(name, i))
+            return true;
+    return false;
+}
+
+std::string xml_name_of(std::string_view name)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(name.size() + 8);
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (kept_as_is(name, i)) {
+            out += char(c);
+            continue;
+        }
+        const char code[] = {'_', 'x', '0', '0', digits[c >> 4], digits[c & 15], '_'};
+        out.append(code, sizeof code);
+    }
+    return out;
+}
+
+std::string name_of_xml_name(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        const int code = escape_at(name, i);
+        if (code >= 0 && code < 0x100) {
+            out += char(code);
+            i += 6;
+        } else {
+            out += name[i];
+        }
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 // The property file's document as the writer lays it out, against the same
-// document built as a pugixml tree element by element and saved by pugixml:
+// document built as a pugixml tree element by element (names that are not
+// XML names escaped as the writer escapes them) and saved by pugixml:
 // random registries of plain, dotted, list item and broken paths, names and
 // values with every byte, transient and inheriting properties.
 
@@ -33,6 +34,15 @@ using orvel::kiln::KilnPropertyManager;
 using orvel::kiln::PropertyPathPiece;
 using orvel::properties::Properties;
 using orvel::properties::Property;
+
+// A name as the writer puts it into the document (a name that is not an
+// XML name escaped), up to its first 0 as pugixml takes it.
+std::string document_name(const std::string& ansi)
+{
+    const std::string name = ansi.substr(0, ansi.find('\0'));
+    return orvel::kiln::utf8_of_ansi(orvel::kiln::xml_name_needs_escape(name) ? orvel::kiln::xml_name_of(name)
+                                                                              : name);
+}
 
 // The pugixml tree: each element made by appending to its parent, the n-th
 // child of a name found by walking the parent's children.
@@ -69,7 +79,7 @@ private:
         if (budget_ == 0)
             throw std::length_error("budget");
         --budget_;
-        pugi::xml_node element = parent.append_child(orvel::kiln::utf8_of_ansi(name).c_str());
+        pugi::xml_node element = parent.append_child(document_name(name).c_str());
         made_[{parent.internal_object(), name}].push_back(element);
         return element;
     }
@@ -97,8 +107,7 @@ std::string pugixml_text(const KilnPropertyManager& manager)
         for (Property* property : node->properties_in_order()) {
             if (property->is_transient() || property->inherits_persistent())
                 continue;
-            pugi::xml_attribute attribute =
-                element.append_attribute(orvel::kiln::utf8_of_ansi(property->name()).c_str());
+            pugi::xml_attribute attribute = element.append_attribute(document_name(property->name()).c_str());
             attribute.set_value(orvel::kiln::utf8_of_ansi(property->value()).c_str());
         }
     }

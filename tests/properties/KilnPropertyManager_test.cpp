@@ -9,6 +9,7 @@
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyHolder.h"
+#include "tests/ExternalTool.h"
 #include "tests/TestFiles.h"
 #include "tests/properties/PropertiesTestSupport.h"
 
@@ -260,10 +261,6 @@ TEST(KilnPropertyManager, SaveThatWouldNotReadBackKeepsTheFile)
         std::string path;
         std::string property;
     } cases[] = {
-        {"blank in a property name", "a", "my prop"},
-        {"property name starting with a digit", "a", "1st"},
-        {"blank in an element name", "my node", "v"},
-        {"element name starting with a digit", "a/1st", "v"},
         // Read from a UTF-8 file, the i with diaeresis is not in the code page.
         {"character the code page lacks", "a", "na?ve"},
         {"elements nested too deep", deep, "v"},
@@ -308,6 +305,63 @@ TEST(KilnPropertyManager, SaveThatWouldNotReadBackKeepsTheFile)
     reread.load(file);
     EXPECT_EQ(reread.registry().size(), 1u);
     reread.close();
+}
+
+// Names that are not XML names ("1_place" is one the game itself makes)
+// are written escaped, so that the file reads back with the same names, in
+// the program and in another reader, instead of the whole save failing.
+TEST(KilnPropertyManager, NamesThatAreNotXmlNamesAreSavedAndReadBack)
+{
+    const struct
+    {
+        const char* name;
+        std::string path;
+        std::string property;
+    } cases[] = {
+        {"property name starting with a digit", "root/a", "1_place"},
+        {"blank in a property name", "root/a", "my prop"},
+        {"markup and a colon in a property name", "root/a", "x<y>&\"'=:z"},
+        {"dash and dot first", "root/a", "-x"},
+        {"control byte", "root/a", "tab\there"},
+        {"an escape's own form", "root/a", "_x0031_"},
+        {"an escape's form in an element name", "root/_x002E_/b", "v"},
+        {"element name starting with a digit", "root/a/1st", "v"},
+        {"blank in an element name", "root/my node", "v"},
+        {"list item of a digit name", "root/list/9.00002", "v"},
+        {"code page text after a digit", "root/a", "1\xCF\xF0"},
+    };
+    const std::string lint = external_tool::xmllint();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        MessageBoxes boxes;
+        const std::string file = folder.file("p.xml");
+        KilnPropertyManager manager;
+        // One root element, so that the file is a whole document to any reader.
+        add(manager, "root/plain", "v", "kept");
+        add(manager, c.path, c.property, "1");
+        manager.save_file(file.c_str());
+        EXPECT_TRUE(boxes.shown().empty());
+        ASSERT_TRUE(std::filesystem::exists(file));
+        KilnPropertyManager reread;
+        reread.load(file);
+        EXPECT_EQ(paths(reread), paths(manager));
+        const boost::shared_ptr<Properties> node = reread.find_properties(c.path);
+        ASSERT_TRUE(node);
+        ASSERT_TRUE(node->property(c.property));
+        EXPECT_EQ(node->property(c.property)->value(), "1");
+        EXPECT_EQ(reread.find_properties("root/plain")->property("v")->value(), "kept");
+        EXPECT_EQ(reread.document_text(), read_file(file));
+        reread.close();
+        ASSERT_FALSE(lint.empty()) << external_tool::xmllint_missing;
+        int status = -1;
+        const std::string errors =
+            external_tool::output_of(external_tool::quoted(lint) + " --noout " + external_tool::quoted(file) +
+                                         " 2>&1",
+                                     &status);
+        EXPECT_EQ(status, 0) << errors;
+        manager.close();
+    }
 }
 
 // A save checks what it wrote without making the nodes: the check must

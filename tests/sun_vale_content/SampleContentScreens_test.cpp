@@ -534,9 +534,14 @@ TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictu
         {"the task winner window",
          [&] { return as_control(sv::task_window_makers().make_task_winner_screen(scene())); }, {},
          {"gui/windows/task_winner/anims/task_winner"}, {}, {}},
-        {"the trophy room", [&] { return as_control(sv::task_window_makers().make_trophy_room(scene(), {})); }, {},
-         {"gui/windows/trophies/trophyroom", "gui/windows/trophies/dumb_speaking_anim/dumb_speaking",
-          "gui/windows/trophies/dumb_speaking_anim/air_dust"},
+        // The room's picture is drawn under everything (without it the room
+        // is a blank window); a won set's cup and its highlight are animations.
+        {"the trophy room", [&] { return as_control(sv::task_window_makers().make_trophy_room(scene(), {})); },
+         {"gui/windows/trophies/trophyroom"},
+         {"gui/windows/trophies/dumb_speaking_anim/dumb_speaking", "gui/windows/trophies/dumb_speaking_anim/air_dust",
+          "gui/windows/trophies/trophies_anim/set_1", "gui/windows/trophies/trophies_anim/set_1_active",
+          "gui/windows/trophies/trophies_anim/set_2", "gui/windows/trophies/trophies_anim/set_3",
+          "gui/windows/trophies/trophies_anim/set_4", "gui/windows/trophies/trophies_anim/set_4_active"},
          {}, {}},
         {"the final screen", [&] { return as_control(sv::task_window_makers().make_final_screen(scene())); }, {},
          {"gui/windows/final/congratulation"},

@@ -24,6 +24,10 @@
 #include "sun_vale/characters/OpponentsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/characters/SubjectRenderable.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "game/gui/resources/GameResources.h"
 #include "sun_vale/home/HomeSceneObject.h"
 #include "sun_vale/home/SVHomeUpgradeSceneObject.h"
 #include "sun_vale/scene/ScenePaths.h"
@@ -205,6 +209,57 @@ TEST_F(SampleContentTownTest, TheHeroStartsAtHomeWithTheStartValuesAndWalksToABu
     town.update(0.1f);
     EXPECT_EQ(hero->subject_walker().current_point(),
               scene_value(sv::scene_object_path("main", "stadion"), "subject_point"));
+}
+
+// The hero's renderable drawn alone on a black window: whether anything
+// shows at the hero's place.
+bool content_hero_drawn(sv::HeroSceneObject& hero)
+{
+    const boost::shared_ptr<orvel::kiln_game::BaseRenderable>& figure = hero.subject_renderable();
+    if (!figure)
+        return false;
+    Kiln::MemoryImage target;
+    target.Create(1280, 768);
+    target.FillRect(Kiln::Rect(0, 0, 1280, 768), Kiln::Color(0, 0, 0, 255), 0);
+    {
+        Kiln::Graphics graphics(&target);
+        figure->draw(&graphics);
+    }
+    const orvel::math::Point2<int> at = hero.subject_walker().position();
+    if (at.x < 0 || at.y < 0 || at.x >= 1280 || at.y >= 768)
+        return false;
+    return (target.GetBits()[static_cast<std::size_t>(at.y) * 1280 + static_cast<std::size_t>(at.x)] &
+            0xffffffu) != 0;
+}
+
+TEST_F(SampleContentTownTest, TheNewGamesHeroHasAFigureThatShowsStandingAndWalking)
+{
+    ASSERT_TRUE(town.scene);
+    auto* hero = dynamic_cast<sv::HeroSceneObject*>(town.scene->hero.get());
+    ASSERT_NE(hero, nullptr);
+    // The game's resources, as the program has them: the hero's picture is
+    // made from their character pieces.
+    auto resources = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    resources->fill();
+    resources->load_all();
+    town.running.session->set_game_resources(resources);
+    // The new game's start: a picture of the boy's set, walking on foot.
+    town.update();
+    town.update();
+    ASSERT_TRUE(hero->image);
+    EXPECT_EQ(hero->image_set, "boy_set");
+    EXPECT_EQ(hero->current_vehicle(), "foot");
+    EXPECT_TRUE(town.scene->scene_resources->image("subjects/hero/transport_icon"));
+    auto* figure = dynamic_cast<sv::SubjectRenderable*>(hero->subject_renderable().get());
+    ASSERT_NE(figure, nullptr);
+    EXPECT_TRUE(figure->image) << "the head composed for the map";
+    EXPECT_TRUE(content_hero_drawn(*hero)) << "standing at home";
+    town.custom("move_hero_to_building",
+                {{"building_name", "stadion"}, {"instantly", "false"}, {"call_on_arrive", "false"}});
+    town.update(0.1f);
+    town.update(0.1f);
+    ASSERT_FALSE(hero->subject_walker().is_stopped());
+    EXPECT_TRUE(content_hero_drawn(*hero)) << "on the way";
 }
 
 TEST_F(SampleContentTownTest, EverySpellsFigureIsAChainOfLinkedPoints)

@@ -46,6 +46,7 @@ namespace orvel::kiln_game::sun_vale {
 
 class MoveControlsController;
 class NewsControl;
+class Scene;
 class SleepScreenControl;
 class SubjectImage;
 
@@ -175,6 +176,12 @@ public:
 
 private:
     void read_start_values();
+    // A new game's hero without a picture (the scene description stores
+    // none and the first layer has no character maker) takes one of the
+    // boy's set in the first set of each part, dressed as the scene dresses
+    // a new hero picture: without it the hero has no figure on the map and
+    // none in the HUD's corner. Nothing changes when the set has no pieces.
+    void give_start_image(Scene& town);
     void walk_alarm_step(float seconds);
     void record_start_part_sets();
     void morning();

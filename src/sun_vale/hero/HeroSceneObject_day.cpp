@@ -32,7 +32,9 @@
 #include "sun_vale/catalogues/PetsSceneObject.h"
 #include "sun_vale/catalogues/SelectBuildingPropertyValueSelecter.h"
 #include "sun_vale/catalogues/SelectSubjectPointPrortyValueSelecter.h"
+#include "sun_vale/characters/SubjectCreater.h"
 #include "sun_vale/characters/SubjectImage.h"
+#include "sun_vale/characters/SubjectImageGenerator.h"
 #include "sun_vale/characters/SubjectRenderable.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HeroLookups.h"
@@ -232,6 +234,8 @@ void HeroSceneObject::read_start_values()
     params.accumulate_increase(start_money);
     set_vehicle(group, vehicle_id);
     walker.set_speed(orvel::kiln::startup_config::default_hero_speed.get());
+    if (!image)
+        give_start_image(*town);
     apply_faculty();
     params.time_units = hero_max_or_number(time_text, params.max_time_units);
     params.magic_units = hero_max_or_number(magic_text, effective_max_magic_units());
@@ -259,6 +263,27 @@ void HeroSceneObject::read_start_values()
         value_selecters_register(*registry, path, "vehicle",
                                  make_vehicles_pvs(path, "vehicle_group", town->name(), false, false));
     }
+}
+
+void HeroSceneObject::give_start_image(Scene& town)
+{
+    auto picture = boost::make_shared<SubjectImage>();
+    const boost::shared_ptr<orvel::kiln::ImageLoader> loader =
+        gui::make_game_resources_image_loader(game_resources(town));
+    const std::string folder = character_gui_path("hero");
+    if (!picture->create(folder, "hero", SubjectImageGenerator::boy_set, loader.get()))
+        return;
+    // The first set of every part the description holds: a picture without
+    // pieces would show nothing.
+    bool dressed = false;
+    for (const auto& [part, sets] : SubjectCreater::instance().parts(folder, "hero", SubjectImageGenerator::boy_set))
+        if (!sets.empty()) {
+            picture->set_part_set(part, 0);
+            dressed = true;
+        }
+    if (!dressed)
+        return;
+    town.set_hero_look({SubjectImageGenerator::boy_set, SubjectImageGenerator::boy_set}, picture);
 }
 
 void HeroSceneObject::walk_alarm_step(float seconds)
