@@ -166,6 +166,10 @@ private:
                 storage.resize(std::bit_floor(storage.capacity()));
                 return storage;
             }
+            // Too small to serve: let it go before the larger table is made,
+            // so that keeping storage never adds to the memory in use.
+            if (spare)
+                std::vector<Slot>().swap(spare->slots);
         }
         storage.resize(capacity);
         return storage;
