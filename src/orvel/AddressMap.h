@@ -147,7 +147,7 @@ private:
     // Tables from this many slots take and leave spare storage, up to the
     // byte limit; smaller ones come from the allocator's warm free lists.
     static constexpr std::size_t spare_min_slots = 1024;
-    static constexpr std::size_t spare_max_bytes = std::size_t{1} << 20;
+    static constexpr std::size_t spare_max_bytes = std::size_t{1} << 18;
     struct Spare
     {
         std::vector<Slot> slots; // empty, its capacity a power of two
