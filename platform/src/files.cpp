@@ -195,23 +195,46 @@ DWORD deliver_path(const std::string& text, DWORD size, LPSTR buffer)
 
 } // namespace
 
-std::string native_path_utf8(const std::string& utf8_name)
+namespace {
+
+std::string resolve_path(const std::string& utf8_name, bool& found)
 {
     std::string path = utf8_name;
     std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.empty() || exists(path))
+    found = false;
+    if (path.empty())
         return path;
+    if (exists(path)) {
+        found = true;
+        return path;
+    }
 
     std::string result = path[0] == '/' ? "/" : "";
     size_t pos = path[0] == '/' ? 1 : 0;
+    // A folder that exists as spelt needs no walk: every folder on its way
+    // exists as spelt too, so only the last component is looked for (the
+    // usual case of a file about to be made in a known folder).
+    bool known_missing = false; // the next candidate is the whole path, found missing above
+    const size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
+        const std::string folder = path.substr(0, slash);
+        if (exists(folder)) {
+            result = folder + '/';
+            pos = slash + 1;
+            known_missing = true;
+        }
+    }
     bool searching = true;
+    bool matched_last = false; // the last component was found by its folded name
     while (pos <= path.size()) {
         size_t end = path.find('/', pos);
         if (end == std::string::npos)
             end = path.size();
         std::string component = path.substr(pos, end - pos);
         std::string candidate = result + component;
-        if (searching && !component.empty() && component != "." && component != ".." && !exists(candidate)) {
+        const bool last = end == path.size();
+        if (searching && !component.empty() && component != "." && component != ".." &&
+            ((known_missing && last) || !exists(candidate))) {
             std::string best;
             std::wstring want = folded(component);
             if (DIR* dir = ::opendir(result.empty() ? "." : result.c_str())) {
@@ -222,22 +245,41 @@ std::string native_path_utf8(const std::string& utf8_name)
                 }
                 ::closedir(dir);
             }
-            if (best.empty())
+            if (best.empty()) {
                 searching = false;
-            else
+            } else {
                 candidate = result + best;
+                matched_last = last;
+            }
         }
         result = candidate;
         if (end < path.size())
             result += '/';
         pos = end + 1;
     }
+    // Otherwise the result was not looked at as a whole: a folder on the way
+    // was matched by its folded name and the rest was found as spelt.
+    found = matched_last || (searching && result != path && exists(result));
     return result;
+}
+
+} // namespace
+
+std::string native_path_utf8(const std::string& utf8_name)
+{
+    bool found = false;
+    return resolve_path(utf8_name, found);
 }
 
 std::string native_path(const char* ansi_name)
 {
-    return native_path_utf8(ansi_to_utf8(ansi_name ? ansi_name : ""));
+    bool found = false;
+    return resolve_path(ansi_to_utf8(ansi_name ? ansi_name : ""), found);
+}
+
+std::string native_path(const char* ansi_name, bool& found)
+{
+    return resolve_path(ansi_to_utf8(ansi_name ? ansi_name : ""), found);
 }
 
 FILETIME to_file_time(int64_t seconds, long nanoseconds)
@@ -289,8 +331,8 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     // refused by a share-read hold leaves the file untouched.
     const bool truncate = (flags & O_TRUNC) != 0;
     flags &= ~O_TRUNC;
-    std::string path = native_path(name);
-    bool existed = platform::exists(path);
+    bool existed = false;
+    std::string path = platform::native_path(name, existed);
     mode_t permissions = (flags_and_attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     int fd;
     do
@@ -551,9 +593,11 @@ BOOL DeleteFileA(LPCSTR name)
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
 {
-    std::string source = native_path(from);
-    std::string target = native_path(to);
-    if (source.empty() || !platform::exists(source)) {
+    bool source_found = false;
+    bool target_found = false;
+    std::string source = platform::native_path(from, source_found);
+    std::string target = platform::native_path(to, target_found);
+    if (source.empty() || !source_found) {
         platform::set_error_for(ENOENT, source);
         return FALSE;
     }
@@ -561,7 +605,7 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    if (platform::exists(target) && target != source) {
+    if (target_found && target != source) {
         if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
             SetLastError(ERROR_ALREADY_EXISTS);
             return FALSE;

@@ -8,7 +8,15 @@
 // caller's mistake cannot make an entry that reads as an empty slot). Any
 // insertion or erasure invalidates pointers to values and the walk order;
 // the order of for_each is unspecified. One thread at a time.
+//
+// A table of many entries (a saved game's objects) takes the storage of the
+// thread's last large table of its kind, whole, instead of growing into fresh
+// memory: on the virtual machines the game is measured on, every fresh page
+// costs a fault of several microseconds, more than filling the table.
 
+#include "orvel/ThreadSpare.h"
+
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -20,6 +28,13 @@ namespace orvel {
 template <class V> class AddressMap
 {
 public:
+    AddressMap() = default;
+    AddressMap(const AddressMap&) = default;
+    AddressMap(AddressMap&&) noexcept = default;
+    AddressMap& operator=(const AddressMap&) = default;
+    AddressMap& operator=(AddressMap&&) noexcept = default;
+    ~AddressMap() { keep_storage(slots_); }
+
     // The value stored for `key`, or null.
     V* find(const void* key)
     {
@@ -98,6 +113,7 @@ public:
 
     void clear()
     {
+        keep_storage(slots_);
         slots_.clear();
         size_ = 0;
     }
@@ -128,9 +144,56 @@ private:
 
     void grow() { rehash(slots_.empty() ? 16 : 2 * slots_.size()); }
 
+    // Tables from this many slots take and leave spare storage, up to the
+    // byte limit; smaller ones come from the allocator's warm free lists.
+    static constexpr std::size_t spare_min_slots = 1024;
+    static constexpr std::size_t spare_max_bytes = std::size_t{1} << 18;
+    struct Spare
+    {
+        std::vector<Slot> slots; // empty, its capacity a power of two
+    };
+
+    // Empty slots for at least `capacity` entries: the thread's spare
+    // storage when the table is large and the spare holds enough, taken
+    // whole (its slot count, a power of two, may exceed `capacity`).
+    static std::vector<Slot> new_storage(std::size_t capacity)
+    {
+        std::vector<Slot> storage;
+        if (capacity >= spare_min_slots) {
+            Spare* spare = ThreadSpare<Spare>::get();
+            if (spare && spare->slots.capacity() >= capacity) {
+                storage.swap(spare->slots);
+                storage.resize(std::bit_floor(storage.capacity()));
+                return storage;
+            }
+            // Too small to serve: let it go before the larger table is made,
+            // so that keeping storage never adds to the memory in use.
+            if (spare)
+                std::vector<Slot>().swap(spare->slots);
+        }
+        storage.resize(capacity);
+        return storage;
+    }
+
+    // Keeps the storage of a large table (its entries destroyed) for the
+    // thread's next one when it is larger than the spare held.
+    static void keep_storage(std::vector<Slot>& storage)
+    {
+        const std::size_t capacity = storage.capacity();
+        if (capacity < spare_min_slots || capacity * sizeof(Slot) > spare_max_bytes ||
+            !std::has_single_bit(capacity))
+            return;
+        Spare* spare = ThreadSpare<Spare>::get();
+        if (!spare || spare->slots.capacity() >= capacity)
+            return;
+        storage.clear();
+        spare->slots.swap(storage);
+    }
+
     void rehash(std::size_t capacity)
     {
-        std::vector<Slot> old(capacity);
+        std::vector<Slot> old = new_storage(capacity);
+        capacity = old.size();
         old.swap(slots_);
         shift_ = 64;
         for (std::size_t c = capacity; c > 1; c /= 2)
@@ -143,6 +206,7 @@ private:
                 i = next(i);
             slots_[i] = std::move(slot);
         }
+        keep_storage(old);
     }
 
     std::vector<Slot> slots_;

@@ -1,5 +1,7 @@
 #include "orvel/BasicFileBuf.h"
 
+#include "orvel/SpareBytes.h"
+
 #include <algorithm>
 #include <new>
 
@@ -54,19 +56,47 @@ bool BasicFileBuf::enter_input()
 {
     if (!is_open() || !(file_->mode() & AbstractFile::in) || in_output_ || in_error_)
         return false;
-    if (!internal_ && !allocate(nullptr, default_buffer_size()))
-        return false;
-    filled_ = external_.get();
+    if (!internal_) {
+        if (!allocate(nullptr, default_buffer_size()))
+            return false;
+        default_buffer_ = true;
+    }
+    choose_read_area();
+    filled_ = area_;
     in_input_ = true;
     return true;
+}
+
+void BasicFileBuf::choose_read_area()
+{
+    area_ = external_.get();
+    area_size_ = external_size_;
+    // A binary file that is only read, with the buffer left to this class,
+    // is read whole: one read instead of one per buffer, into the thread's
+    // spare storage, whose pages are warm. The bytes, positions and ends are
+    // those of reading buffer by buffer.
+    const int32_t mode = file_->mode();
+    if (!default_buffer_ || !(mode & AbstractFile::binary) || (mode & AbstractFile::out))
+        return;
+    const uint64_t size = file_->size();
+    if (size <= area_size_ || size > spare_bytes_limit)
+        return;
+    if (whole_.empty())
+        take_spare_bytes(whole_);
+    whole_.resize(static_cast<size_t>(size));
+    area_ = whole_.data();
+    area_size_ = whole_.size();
 }
 
 bool BasicFileBuf::enter_output()
 {
     if (!is_open() || !(file_->mode() & AbstractFile::out) || in_input_ || in_error_)
         return false;
-    if (!internal_ && !allocate(nullptr, default_buffer_size()))
-        return false;
+    if (!internal_) {
+        if (!allocate(nullptr, default_buffer_size()))
+            return false;
+        default_buffer_ = true;
+    }
     // The last character stays free for the one that overflows.
     setp(internal_, internal_ + internal_size_ - 1);
     in_output_ = true;
@@ -107,14 +137,14 @@ BasicFileBuf::int_type BasicFileBuf::underflow()
     }
     if (gptr() && gptr() < egptr())
         return traits_type::to_int_type(*gptr());
-    if (external_size_ > 0x7fffffff)
+    if (area_size_ > 0x7fffffff)
         return input_error();
-    int32_t n = file_->read(external_.get(), static_cast<int32_t>(external_size_));
+    int32_t n = file_->read(area_, static_cast<int32_t>(area_size_));
     // Nothing read: end of input for now; input mode stays, so a later call reads again.
     if (n <= 0)
         return traits_type::eof();
-    setg(external_.get(), external_.get(), external_.get() + n);
-    filled_ = external_.get() + n;
+    setg(area_, area_, area_ + n);
+    filled_ = area_ + n;
     return traits_type::to_int_type(*gptr());
 }
 
@@ -122,7 +152,7 @@ std::streamsize BasicFileBuf::xsgetn(char_type* s, std::streamsize count)
 {
     // Text mode keeps the buffered path: its positions are estimated from
     // the bytes read ahead, and a bulk read would change the estimate.
-    if (count < static_cast<std::streamsize>(external_size_ ? external_size_ : default_buffer_size()) ||
+    if (count < static_cast<std::streamsize>(area_size_ ? area_size_ : default_buffer_size()) ||
         in_putback_ || !is_open() || !(file_->mode() & AbstractFile::binary) || (!in_input_ && !enter_input()))
         return std::streambuf::xsgetn(s, count);
     std::streamsize done = 0;
@@ -134,8 +164,8 @@ std::streamsize BasicFileBuf::xsgetn(char_type* s, std::streamsize count)
     if (done == count)
         return done;
     // The get area is spent: empty it, so a later seek counts nothing read ahead.
-    setg(external_.get(), external_.get(), external_.get());
-    filled_ = external_.get();
+    setg(area_, area_, area_);
+    filled_ = area_;
     while (done < count) {
         std::streamsize want = std::min<std::streamsize>(count - done, 0x7fffffff);
         int32_t n = file_->read(s + done, static_cast<int32_t>(want));
@@ -266,7 +296,7 @@ BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type offset, std::ios_base::see
     if (how != 1 || !in_input_)
         return end_seek(file_->seek(offset, how));
 
-    char* start = external_.get();
+    char* start = area_;
     int64_t consumed = gptr() ? gptr() - eback() : 0;
     if (consumed > filled_ - start)
         return failed;
@@ -323,8 +353,11 @@ BasicFileBuf* BasicFileBuf::close()
     in_input_ = in_output_ = in_error_ = in_putback_ = false;
     setg(nullptr, nullptr, nullptr);
     setp(nullptr, nullptr);
-    filled_ = external_.get();
     saved_get_[0] = saved_get_[1] = saved_get_[2] = nullptr;
+    keep_spare_bytes(whole_);
+    area_ = external_.get();
+    area_size_ = external_size_;
+    filled_ = area_;
     return ok ? this : nullptr;
 }
 

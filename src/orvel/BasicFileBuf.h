@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "orvel/AbstractFile.h"
 #include "orvel/StreamBufEx.h"
@@ -52,6 +53,7 @@ private:
 
     bool allocate(char* given, size_t size);
     bool enter_input();
+    void choose_read_area();
     bool enter_output();
     int_type input_error();
     int_type output_error();
@@ -71,6 +73,13 @@ private:
     std::unique_ptr<char[]> external_;
     size_t external_size_ = 0;
     char* filled_ = nullptr;
+    // Where input is read to: the external buffer, or `whole_` when the
+    // file is read whole (see choose_read_area).
+    char* area_ = nullptr;
+    size_t area_size_ = 0;
+    std::string whole_;
+    // The buffers are this class's own, of the default size (no setbuf).
+    bool default_buffer_ = false;
 
     char* saved_get_[3] = {};
     char putback_[putback_size] = {};

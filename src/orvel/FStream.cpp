@@ -67,6 +67,12 @@ OFStream::OFStream(const char* name, std::int32_t mode, std::uint32_t mask)
 
 OFStream::~OFStream()
 {
+    try {
+        while (gathering())
+            end_gathering();
+    } catch (...) {
+        // The state has the failure; a destructor cannot report it.
+    }
     file_buf_.close();
 }
 
@@ -78,8 +84,20 @@ void OFStream::open(const char* name, std::int32_t mode, std::uint32_t mask)
 
 void OFStream::close()
 {
+    while (gathering())
+        end_gathering();
     if (is_open() && !file_buf_.close())
         add_state(failed);
+}
+
+void OFStream::flush_to_disk()
+{
+    while (gathering())
+        end_gathering();
+    if (!is_open() || file_buf_.pubsync() == -1 || !file_buf_.file().flush()) {
+        ErrorInfo info("the file", file_buf_.error_info());
+        add_state(failed, &info);
+    }
 }
 
 } // namespace orvel::io

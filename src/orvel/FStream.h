@@ -46,15 +46,22 @@ class OFStream : public OStream, public FStreamMixin
 public:
     OFStream();
     OFStream(const char* name, std::int32_t mode = 18, std::uint32_t mask = 13);
-    // Closes the file; a failure here can no longer be reported.
+    // Writes what is still gathered and closes the file; a failure here can
+    // no longer be reported.
     ~OFStream() override;
 
     // Closes a file already open, then opens `name` with mode | out | binary.
     void open(const char* name, std::int32_t mode = 18, std::uint32_t mask = 13);
-    // Writes what is pending and closes the file; a failure sets bit 4 (the
-    // mask is consulted), so a caller that must not lose data closes
-    // explicitly rather than leaving it to the destructor.
+    // Writes what is pending (gathered bytes included) and closes the file;
+    // a failure sets bit 4 (the mask is consulted), so a caller that must
+    // not lose data closes explicitly rather than leaving it to the
+    // destructor.
     void close();
+    // Writes what is pending (gathered bytes included) and waits until the
+    // system has the file's bytes on the disk; a failure sets bit 4 (the
+    // mask is consulted). Files that replace saved data call this before
+    // they are renamed over it.
+    void flush_to_disk();
 };
 
 } // namespace orvel::io

@@ -42,9 +42,9 @@ bool File::open_file(const char* name, int32_t mode, uint32_t attributes)
         creation = OPEN_ALWAYS;
         break;
     case out | trunc:
+        // CREATE_ALWAYS truncates (after the share check) by itself.
         access = GENERIC_WRITE;
         creation = CREATE_ALWAYS;
-        truncate = true;
         break;
     case in | out:
         access = GENERIC_READ | GENERIC_WRITE;

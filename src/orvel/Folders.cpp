@@ -22,6 +22,10 @@ bool create_directories(const std::string& path)
     if (last == std::string::npos)
         return true;
     std::string folder = path.substr(0, last + 1);
+    // A folder that exists already (as it does for every save but the
+    // first) needs no look at each folder on its way.
+    if (last > 0 && GetFileAttributesA(path.substr(0, last).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
 
     std::string built;
     size_t pos = 0;

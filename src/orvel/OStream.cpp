@@ -3,7 +3,7 @@
 #include "orvel/ErrorInfo.h"
 #include "orvel/Object.h"
 #include "orvel/Registry.h"
-#include "orvel/ThreadSpare.h"
+#include "orvel/SpareBytes.h"
 #include "win/type_names.h"
 
 #include <bit>
@@ -15,19 +15,6 @@ namespace orvel::io {
 
 static_assert(std::endian::native == std::endian::little, "values are stored in memory order, little-endian");
 
-namespace {
-
-// The gathering storage of the thread's last stream, kept for the next one.
-// A saved game is gathered whole, and fresh memory of that size costs a page
-// fault per page each save (on virtual machines several microseconds each,
-// more than the writing itself); storage larger than this is let go.
-constexpr std::size_t kept_staging_limit = std::size_t{1} << 20;
-struct KeptStaging
-{
-    std::string text;
-};
-
-} // namespace
 
 OStream::OStream() = default;
 
@@ -36,15 +23,25 @@ OStream::OStream(std::streambuf* buffer, Registry* registry)
     init(buffer, registry);
 }
 
+// The gathering storage goes back to the thread's spare (SpareBytes.h): a
+// saved game is gathered whole, and fresh memory of that size would cost a
+// page fault per page each save.
 OStream::~OStream()
 {
-    if (staging_.capacity() <= std::string().capacity() || staging_.capacity() > kept_staging_limit)
-        return;
-    KeptStaging* kept = ThreadSpare<KeptStaging>::get();
-    if (kept && staging_.capacity() > kept->text.capacity()) {
-        staging_.clear();
-        kept->text.swap(staging_);
-    }
+    keep_spare_bytes(staging_);
+}
+
+void OStream::begin_gathering()
+{
+    if (staging_depth_ == 0 && staging_.empty())
+        take_spare_bytes(staging_);
+    ++staging_depth_;
+}
+
+void OStream::end_gathering()
+{
+    if (staging_depth_ > 0 && --staging_depth_ == 0)
+        flush_staging();
 }
 
 void OStream::write_header()
@@ -155,12 +152,7 @@ void OStream::write_object(const Object* object, const char* type_name)
         object->write(*this);
         return;
     }
-    if (staging_depth_ == 0 && staging_.empty()) {
-        KeptStaging* kept = ThreadSpare<KeptStaging>::get();
-        if (kept && staging_.capacity() < kept->text.capacity())
-            staging_.swap(kept->text);
-    }
-    ++staging_depth_;
+    begin_gathering();
     try {
         const std::size_t p0 = staging_.size();
         write_raw32(std::int32_t{-1});
@@ -187,8 +179,7 @@ void OStream::write_object(const Object* object, const char* type_name)
         }
         throw;
     }
-    if (--staging_depth_ == 0)
-        flush_staging();
+    end_gathering();
 }
 
 void OStream::write_object(const Object* object, const std::string& type_name)

@@ -72,6 +72,17 @@ public:
     // stays valid as long as the stream.
     const char* stored_type_name(const std::type_info& type);
 
+    // Holds everything written from here on in memory until the matching
+    // end_gathering hands it to the buffer in one piece, so that a file
+    // takes a whole saved game in one write. Meanwhile tell gives the
+    // positions the bytes will have and seek fails, as inside an object.
+    // Calls nest; the storage is the thread's spare (SpareBytes.h).
+    void begin_gathering();
+    // Ends one begin_gathering; the outermost hands the bytes on (a short
+    // transfer sets 6, the mask consulted).
+    void end_gathering();
+    bool gathering() const { return staging_depth_ > 0; }
+
 protected:
     OStream();
 

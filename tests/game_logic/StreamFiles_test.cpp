@@ -45,3 +45,33 @@ TEST(StreamFiles, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(fs::exists(blocked + ".tmp"));
     fs::remove_all(folder);
 }
+
+// The whole stream leaves in one write: the file holds the bytes a file
+// stream writing object by object leaves, for a small body and one of many
+// values, and a second save replaces the first whole.
+TEST(StreamFiles, OneWriteLeavesTheBytesOfAPlainFileStream)
+{
+    const fs::path folder = fs::temp_directory_path() / ("game_logic_streams_one_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string path = (folder / "game.sav").string();
+    for (int count : {1, 30000, 3}) {
+        auto body = [count](orvel::io::OStream& out) {
+            for (int i = 0; i < count; ++i) {
+                out.write_string("value " + std::to_string(i));
+                out.write_raw32(std::int32_t{i});
+            }
+        };
+        ASSERT_TRUE(write_stream_file(path, body));
+        const std::string plain_path = (folder / "plain.sav").string();
+        {
+            orvel::io::OFStream plain(plain_path.c_str(), 18, 13);
+            body(plain);
+            plain.close();
+            ASSERT_TRUE(plain.good());
+        }
+        EXPECT_EQ(test_files::read_file(path), test_files::read_file(plain_path)) << count;
+        EXPECT_FALSE(fs::exists(path + ".tmp"));
+    }
+    fs::remove_all(folder);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <unordered_map>
@@ -121,4 +122,58 @@ TEST(AddressMap, NullAddressHasNoEntry)
     EXPECT_EQ(map.find(nullptr), nullptr);
     EXPECT_FALSE(map.erase(nullptr));
     EXPECT_TRUE(map.empty());
+}
+
+// A large table takes the storage the thread's last large table of its kind
+// left: none of that table's entries may show, its values must have been
+// destroyed with it, and the new table must behave as a fresh one.
+TEST(AddressMap, LargeTablesTakeOverStorageWithoutTraces)
+{
+    std::vector<std::weak_ptr<int>> first_values;
+    std::vector<const void*> first_keys;
+    {
+        orvel::AddressMap<std::shared_ptr<int>> first;
+        for (std::uintptr_t i = 1; i <= 5000; ++i) {
+            first_keys.push_back(address_map_key(i * 64));
+            auto value = std::make_shared<int>(int(i));
+            first_values.push_back(value);
+            *first.try_emplace(first_keys.back()).first = value;
+        }
+    }
+    for (const auto& value : first_values)
+        EXPECT_TRUE(value.expired());
+
+    orvel::AddressMap<std::shared_ptr<int>> second;
+    for (std::uintptr_t i = 1; i <= 3000; ++i)
+        *second.try_emplace(address_map_key(i * 64 + 8)).first = std::make_shared<int>(-int(i));
+    EXPECT_EQ(second.size(), 3000u);
+    for (const void* key : first_keys)
+        EXPECT_EQ(second.find(key), nullptr) << key;
+    std::size_t walked = 0;
+    second.for_each([&](const void* key, std::shared_ptr<int>& value) {
+        ++walked;
+        ASSERT_TRUE(value);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(key), std::uintptr_t(-*value) * 64 + 8);
+    });
+    EXPECT_EQ(walked, 3000u);
+
+    // Tables of plain values, one after the other, against a node map.
+    std::mt19937 random(7);
+    for (int round = 0; round < 4; ++round) {
+        orvel::AddressMap<int> map;
+        std::unordered_map<const void*, int> reference;
+        std::vector<const void*> keys;
+        const int count = round % 2 ? 1500 : 6000;
+        for (int i = 0; i < count; ++i) {
+            const void* key = address_map_key((random() % 100000 + 1) * 16);
+            keys.push_back(key);
+            *map.try_emplace(key).first = i;
+            reference[key] = i;
+            if (i % 3 == 0) {
+                const void* gone = keys[random() % keys.size()];
+                EXPECT_EQ(map.erase(gone), reference.erase(gone) == 1);
+            }
+        }
+        address_map_expect_same(map, reference, keys);
+    }
 }

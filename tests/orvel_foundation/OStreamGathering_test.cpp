@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace fixtures;
 
@@ -105,4 +106,51 @@ TEST(OStreamGathering, StoredTypeNamesAreTheRegisteredOnes)
     }
     EXPECT_EQ(out.stored_type_name(typeid(Node)), node);
     EXPECT_EQ(std::string(node), platform::type_name(typeid(Node)));
+}
+
+// A stream gathered whole from before its header (as saved games are, to
+// leave in one write) gives the bytes and positions of one that hands each
+// outermost object on as it ends; seeking is refused while gathering.
+TEST(OStreamGathering, WholeStreamGatheringWritesTheSameBytes)
+{
+    const orvel::RefPtr<Node> first = gathering_node(700, "first ");
+    const orvel::RefPtr<Node> second = gathering_node(5, "second ");
+    auto write_graph = [&](orvel::io::OStream& out, std::vector<std::int64_t>& positions) {
+        out.write_header();
+        positions.push_back(out.tell());
+        orvel::io::write_ptr_refs(out, first);
+        positions.push_back(out.tell());
+        out.write_string("between");
+        positions.push_back(out.tell());
+        orvel::io::write_ptr_refs(out, second);
+        orvel::io::write_ptr_refs(out, first); // a reference only
+        positions.push_back(out.tell());
+    };
+
+    std::stringbuf plain_buf;
+    std::vector<std::int64_t> plain_positions;
+    {
+        orvel::io::OStream plain(&plain_buf);
+        write_graph(plain, plain_positions);
+        EXPECT_TRUE(plain.good());
+    }
+
+    std::stringbuf whole_buf;
+    std::vector<std::int64_t> whole_positions;
+    {
+        orvel::io::OStream whole(&whole_buf);
+        whole.begin_gathering();
+        write_graph(whole, whole_positions);
+        EXPECT_TRUE(whole.gathering());
+        EXPECT_EQ(whole.seek(0), -1);
+        // Nothing reaches the buffer before the gathering ends.
+        EXPECT_TRUE(whole_buf.str().empty());
+        whole.end_gathering();
+        EXPECT_FALSE(whole.gathering());
+        EXPECT_TRUE(whole.good());
+    }
+    EXPECT_EQ(whole_positions, plain_positions);
+    EXPECT_EQ(whole_buf.str(), plain_buf.str());
+    unlink(first);
+    unlink(second);
 }

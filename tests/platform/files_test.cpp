@@ -120,6 +120,60 @@ TEST_F(Files, BackslashesAndCaseInsensitiveLookup)
     CloseHandle(h);
 }
 
+// A path whose folder exists as spelt looks only its last component up; one
+// whose folder differs in case walks every component. Both tell whether the
+// result exists, which CreateFileA and MoveFileExA answer from.
+TEST_F(Files, ResolvedPathsTellWhetherTheyExist)
+{
+    fs::create_directories(root / "Data" / "Sub");
+    write("Data/Sub/Level.XML", "<x/>");
+    write("Data/plain.txt", "p");
+    struct Case
+    {
+        const char* name;
+        const char* resolved;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Data/plain.txt", "Data/plain.txt", true},          // as spelt
+        {"Data/Sub/level.xml", "Data/Sub/Level.XML", true},  // folder as spelt, name folded
+        {"Data/Sub/missing.xml", "Data/Sub/missing.xml", false},
+        {"data/sub/LEVEL.xml", "Data/Sub/Level.XML", true},  // folders folded too
+        {"DATA/Plain.TXT", "Data/plain.txt", true},
+        {"data/SUB/missing.xml", "Data/Sub/missing.xml", false},
+        {"data/none/level.xml", "Data/none/level.xml", false}, // a folder that matches nothing
+        {"Data/Sub/../PLAIN.txt", "Data/Sub/../plain.txt", true},
+        {"Data/Sub/", "Data/Sub/", true},
+    };
+    for (const Case& c : cases) {
+        bool found = !c.found;
+        EXPECT_EQ(platform::native_path(path(c.name).c_str(), found), path(c.resolved)) << c.name;
+        EXPECT_EQ(found, c.found) << c.name;
+        EXPECT_EQ(platform::native_path(path(c.name).c_str()), path(c.resolved)) << c.name;
+    }
+
+    // An existing file under another spelling is reported as existing.
+    HANDLE h = CreateFileA(path("Data/Sub/LEVEL.xml").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    CloseHandle(h);
+    h = CreateFileA(path("Data/Sub/fresh.xml").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    CloseHandle(h);
+    EXPECT_TRUE(fs::exists(root / "Data" / "Sub" / "fresh.xml"));
+
+    // A rename onto an existing file of another spelling needs the replace flag.
+    EXPECT_FALSE(MoveFileExA(path("Data/Sub/fresh.xml").c_str(), path("data/PLAIN.txt").c_str(), 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_TRUE(MoveFileExA(path("data/sub/FRESH.xml").c_str(), path("data/PLAIN.txt").c_str(),
+                            MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(fs::exists(root / "Data" / "Sub" / "fresh.xml"));
+    EXPECT_TRUE(fs::exists(root / "Data" / "plain.txt"));
+    EXPECT_FALSE(MoveFileExA(path("Data/Sub/fresh.xml").c_str(), path("Data/other.txt").c_str(), 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
 TEST_F(Files, AttributesDeleteMoveAndFolders)
 {
     EXPECT_EQ(GetFileAttributesA(root.string().c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));

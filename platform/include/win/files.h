@@ -167,6 +167,9 @@ namespace platform {
 std::string native_path(const char* ansi_name);
 // The same for a name given in UTF-8.
 std::string native_path_utf8(const std::string& utf8_name);
+// The same, telling in `found` whether the result names an entry that
+// exists (lstat), so that callers need not ask the file system again.
+std::string native_path(const char* ansi_name, bool& found);
 
 // 100-nanosecond units since 1601-01-01, from seconds and nanoseconds since 1970.
 FILETIME to_file_time(int64_t seconds, long nanoseconds);

@@ -22,25 +22,21 @@ bool write_stream_file(const std::string& path, const boost::function<void(orvel
     try {
         if (!orvel::create_directories(path))
             return fail("its folder cannot be created");
-        orvel::io::OFStream out(temporary.c_str(), 18, 13);
+        // The whole stream is gathered in memory and leaves in one write.
+        orvel::io::OFStream out;
+        out.begin_gathering();
+        out.open(temporary.c_str(), 18, 13);
         body(out);
-        // Closing flushes; a failure here throws through the mask.
+        // The bytes reach the disk before the name does, so a crash right
+        // after the rename cannot leave an empty file in place of the old
+        // one. A failure here or in closing throws through the mask.
+        out.flush_to_disk();
         out.close();
         if (!out.good())
             return fail("the file cannot be written");
     } catch (const std::exception& e) {
         return fail(e.what());
     }
-    // The bytes reach the disk before the name does, so a crash right after
-    // the rename cannot leave an empty file in place of the old one.
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return fail("the written file cannot be reopened");
-    const BOOL flushed = FlushFileBuffers(file);
-    CloseHandle(file);
-    if (!flushed)
-        return fail("the file cannot be flushed");
     if (!MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return fail("the new file cannot replace the old one");
     return true;

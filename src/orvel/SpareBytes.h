@@ -1,0 +1,48 @@
+#pragma once
+// Byte storage a thread hands from one large transfer to the next: the
+// gathering of an output stream (a whole saved game) and the whole-file read
+// of an input file buffer (a saved game read back). Fresh memory costs a page
+// fault per page on every use (on the virtual machines the game is measured
+// on, several microseconds each, more than moving the bytes). One store
+// serves both kinds, since a thread writes and reads its files one after the
+// other: keeping it costs no more resident memory than one transfer.
+
+#include "orvel/ThreadSpare.h"
+
+#include <cstddef>
+#include <string>
+
+namespace orvel {
+
+// Storage larger than this is let go rather than kept.
+constexpr std::size_t spare_bytes_limit = std::size_t{1} << 20;
+
+namespace detail {
+struct SpareBytes
+{
+    std::string text;
+};
+} // namespace detail
+
+// Swaps the thread's kept storage into the empty `text` when it is larger
+// than text's own; `text` stays empty either way.
+inline void take_spare_bytes(std::string& text)
+{
+    detail::SpareBytes* kept = ThreadSpare<detail::SpareBytes>::get();
+    if (kept && text.empty() && text.capacity() < kept->text.capacity())
+        text.swap(kept->text);
+}
+
+// Empties `text` and keeps its storage for the thread's next transfer when it
+// is larger than what is kept and within the limit.
+inline void keep_spare_bytes(std::string& text)
+{
+    text.clear();
+    if (text.capacity() <= std::string().capacity() || text.capacity() > spare_bytes_limit)
+        return;
+    detail::SpareBytes* kept = ThreadSpare<detail::SpareBytes>::get();
+    if (kept && text.capacity() > kept->text.capacity())
+        kept->text.swap(text);
+}
+
+} // namespace orvel
