@@ -31,6 +31,15 @@ DIALOGS=(
   "tutorial/not_eat_alarm=tutorial/not_eat_alarm|640,300|180,-10||"
   "global_spell_task_help=tutorial/global_spell_task_help|492,700|40,10|v|"
   "new_global_spell_dialog=tutorial/new_global_spell|492,700|40,10|v|"
+  # The first duel's tips, as its screen meets them: the spells book's
+  # button, the book, the drawing area, the opponent's morale bar, the
+  # opponent's next spell and the skip button.
+  "tutorial/duel/spells_book_button=tutorial/duel/spells_book_button|120,700|40,10|v|"
+  "tutorial/duel/select_spell=tutorial/duel/select_spell|850,200|-10,-10||"
+  "tutorial/duel/draw_spell=tutorial/duel/draw_spell|840,300|-10,-10||"
+  "tutorial/duel/opponent_morale=tutorial/duel/opponent_morale|1100,70|380,-20||"
+  "tutorial/duel/opponent_spell=tutorial/duel/opponent_spell|930,260|380,-10||"
+  "tutorial/duel/skip_button=tutorial/duel/skip_button|320,700|40,10|v|"
 )
 
 DIALOG_BALOON_WIDTH=360
@@ -51,18 +60,6 @@ dialog_pages() {
       return
     fi
   done
-}
-
-# dialog_tree <name> <emit one page: a function given the page's number and
-# fields> -> the dialog's nodes nested along its name ("tutorial/x" lies in
-# <tutorial><x>).
-dialog_tree() {
-  local name=$1 emit=$2 leaf=${1##*/} folder=
-  [ "$leaf" != "$name" ] && folder=${name%/*}
-  [ -n "$folder" ] && printf '<%s>' "$folder"
-  "$emit" "$name" "$leaf"
-  [ -n "$folder" ] && printf '</%s>' "$folder"
-  return 0
 }
 
 level_dialog() {
@@ -96,27 +93,34 @@ language_dialog() {
   printf '</%s>' "$leaf"
 }
 
-# Nodes of the dialogs that share a folder are joined, so each folder
-# appears once.
+# dialogs_nodes <emit one dialog: a function given its name and leaf>
+# [folder] -> the nodes of the dialogs in the folder (all of them without
+# one), nested along their names ("tutorial/duel/x" lies in
+# <tutorial><duel><x>): the folder's own dialogs first, then each sub-folder
+# once, in the order the list first names it.
 dialogs_nodes() {
-  local emit=$1 row name folder
-  local -a folders=()
+  local emit=$1 prefix=${2:-} row name rest sub
+  local -a subs=()
   for row in "${DIALOGS[@]}"; do
     name=${row%%=*}
-    if [ "${name##*/}" = "$name" ]; then
-      dialog_tree "$name" "$emit"
+    if [ -z "$prefix" ]; then
+      rest=$name
+    elif [ "${name#"$prefix"/}" != "$name" ]; then
+      rest=${name#"$prefix"/}
     else
-      folder=${name%/*}
-      [[ " ${folders[*]} " == *" $folder "* ]] || folders+=("$folder")
+      continue
+    fi
+    if [ "${rest%%/*}" = "$rest" ]; then
+      "$emit" "$name" "$rest"
+    else
+      sub=${rest%%/*}
+      [[ " ${subs[*]} " == *" $sub "* ]] || subs+=("$sub")
     fi
   done
-  for folder in "${folders[@]}"; do
-    printf '<%s>' "$folder"
-    for row in "${DIALOGS[@]}"; do
-      name=${row%%=*}
-      [ "${name%/*}" = "$folder" ] && [ "$name" != "${name##*/}" ] && "$emit" "$name" "${name##*/}"
-    done
-    printf '</%s>' "$folder"
+  for sub in "${subs[@]}"; do
+    printf '<%s>' "$sub"
+    dialogs_nodes "$emit" "${prefix:+$prefix/}$sub"
+    printf '</%s>' "$sub"
   done
   return 0
 }
@@ -181,6 +185,14 @@ dialogs_texts() {
             <not_eat_alarm text="You have not eaten today! Visit the tavern before the day ends."/>
             <global_spell_task_help text="You know a town spell now! Cast it with the spells button below."/>
             <new_global_spell text="A new town spell is in your book: cast it with the spells button below."/>
+            <duel>
+                <spells_book_button text="Your first duel! Open your spells book with this button."/>
+                <select_spell text="Pick the spell to cast: its figure then shows where you draw."/>
+                <draw_spell text="Trace the figure here with the mouse button held. A good drawing casts the spell."/>
+                <opponent_morale text="Your spell hit! When your rival's morale runs out, you win the duel."/>
+                <opponent_spell text="This is the spell your rival casts next. Cast one back, or shield yourself."/>
+                <skip_button text="Too little magic for a spell? Skip a turn to win some back."/>
+            </duel>
         </tutorial>
     </dialogs>
 XML

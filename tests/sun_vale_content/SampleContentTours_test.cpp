@@ -94,7 +94,7 @@ const std::map<std::string, std::string> coverage_table = {
     {"StatScreenControl", "tour first_day"},
     {"SVTrophyRoomScreenControl", "tour first_day"},
     {"TrophyRoomScreenControl", "covered as the base of SVTrophyRoomScreenControl"},
-    {"SVFinalScreenControl", "pending"},
+    {"SVFinalScreenControl", "tour final"},
     {"FinalScreenControl", "covered as the base of SVFinalScreenControl"},
     // Never opened by the first layer's program.
     {"SVInventoryScreenControl", "covered by tests/sun_vale/home (the layer has no inventory button)"},

@@ -167,6 +167,12 @@ private:
     void open_message_box(const std::string& name, const std::wstring& text);
     void take_closed_box();
     void update_tutorial();
+    // The scene shows its dialogs in the town's layers, which the duel's
+    // modal state hides and freezes: a tip left there could be neither seen
+    // nor clicked away, and the tutorial, waiting for it to end, would keep
+    // the drawing disabled for good. The showing dialog is moved into the
+    // duel screen's own layer, above it.
+    void raise_dialog();
     void release_tooltip(boost::shared_ptr<orvel::kiln::Control>& tooltip);
     // The drawing control is shown and holds no cast hint.
     bool drawing_ready() const;

@@ -5,6 +5,7 @@
 
 #include "a3d/AnimationRender.h"
 #include "game/core/ActionDispatcher.h"
+#include "game/gui/dialogs/DialogControl.h"
 #include "game/gui/renderables/BaseRenderable.h"
 #include "game/gui/screens/GameActions.h"
 #include "game/gui/spots/MessageBoxControl.h"
@@ -344,8 +345,22 @@ void DuelScreenControl2::take_closed_box()
         scene->duel_opponents->select_special_opponent("");
 }
 
+void DuelScreenControl2::raise_dialog()
+{
+    if (!scene->dialogs().has_dialog() || !parent())
+        return;
+    orvel::kiln::Control* dialog = scene->dialogs().current_dialog_control().get();
+    if (!dialog || dialog->parent() == parent())
+        return;
+    if (dialog->parent())
+        dialog->detach();
+    if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene))
+        dispatcher->dispatch(AttachControlEvent(dialog, 2, 1));
+}
+
 void DuelScreenControl2::update_tutorial()
 {
+    raise_dialog();
     if (!tutorial_flags)
         return;
     std::array<bool, 6>& flags = *tutorial_flags;

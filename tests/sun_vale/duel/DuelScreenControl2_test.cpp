@@ -10,6 +10,8 @@
 #include "sun_vale/hero/HeroTown.h"
 #include "sun_vale/screens/ScreensTestSupport.h"
 
+#include "game/gui/dialogs/DialogControl.h"
+#include "game/gui/screens/GameActions.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/MessageBoxControl.h"
 #include "game/logic/Game.h"
@@ -362,6 +364,61 @@ TEST(DuelScreen, TheSixTutorialHintsComeInTheirOrderEachOnce)
     arena.book->entries.push_back({"costly", true, {}});
     run(3);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// The scene puts a dialog into the town's layers (container 0), which the
+// duel's modal state hides and freezes: a tip left there could never be
+// clicked away, and the tutorial would keep the drawing off after the first
+// round. The duel moves the showing tip into its own layer, above itself,
+// once, and the drawing comes back when the tip has ended.
+TEST(DuelScreen, ATipIsMovedAboveTheDuelAndTheDrawingReturnsWhenItEnds)
+{
+    DuelArena arena(0, true);
+    orvel::kiln::Control town_layers;
+    struct Attach
+    {
+        orvel::kiln::Control* control;
+        std::int32_t container;
+        std::int32_t order;
+    };
+    std::vector<Attach> attaches;
+    arena.session->dispatcher().register_handler(
+        orvel::kiln_game::logic::ActionId("attach_control"), [&](const orvel::kiln_game::logic::BaseAction& action) {
+            const auto& attach = static_cast<const orvel::kiln_game::AttachControlEvent&>(action);
+            attaches.push_back({attach.control, attach.container, attach.order});
+            (attach.container == 2 ? arena.system_screen->control() : town_layers).attach(attach.control);
+        });
+    sv::DuelScreenControl2& screen = arena.open();
+    auto& flags = *screen.tutorial_flags;
+    flags = {true, true, true, false, false, false};
+    arena.step();
+    ASSERT_TRUE(flags[3]);
+    EXPECT_FALSE(screen.draw_spell->enabled);
+    // The scene's next update starts the tip in the town's layers.
+    arena.scene->dialogs().update(0.0f);
+    ASSERT_TRUE(arena.scene->dialogs().has_dialog());
+    orvel::kiln::Control* tip = arena.scene->dialogs().current_dialog_control().get();
+    ASSERT_EQ(attaches.size(), 1u);
+    EXPECT_EQ(attaches[0].container, 0);
+    EXPECT_EQ(tip->parent(), &town_layers);
+
+    arena.step();
+    ASSERT_EQ(attaches.size(), 2u);
+    EXPECT_EQ(attaches[1].control, tip);
+    EXPECT_EQ(attaches[1].container, 2);
+    EXPECT_GT(attaches[1].order, 0);
+    EXPECT_EQ(tip->parent(), screen.parent());
+    EXPECT_FALSE(flags[4]);
+    EXPECT_FALSE(screen.draw_spell->enabled);
+    arena.step();
+    EXPECT_EQ(attaches.size(), 2u);
+
+    arena.scene->dialogs().current_dialog_control()->next_page();
+    arena.scene->dialogs().update(0.0f);
+    ASSERT_FALSE(arena.scene->dialogs().has_dialog());
+    arena.step();
+    EXPECT_TRUE(flags[4]);
+    EXPECT_TRUE(screen.draw_spell->enabled);
 }
 
 TEST(DuelScreen, TheHardcoreTutorialNeverShowsTheOpponentSpellHint)
