@@ -64,8 +64,9 @@ TEST_F(FileBufWholeReads, SeeWhatBufferByBufferReadingSees)
                 ASSERT_EQ(a, b);
                 const std::int64_t expected = std::min<std::int64_t>(want, std::int64_t(size) - position);
                 ASSERT_EQ(got_a, std::max<std::int64_t>(expected, 0));
-                if (got_a > 0)
+                if (got_a > 0) {
                     ASSERT_EQ(a.substr(0, std::size_t(got_a)), bytes.substr(std::size_t(position), std::size_t(got_a)));
+                }
                 position += std::max<std::streamsize>(got_a, 0);
             } else if (kind < 7) {
                 const int a = whole.sbumpc();
