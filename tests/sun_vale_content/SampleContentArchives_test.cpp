@@ -3,6 +3,7 @@
 // its path in the program's folder with the same bytes, and the logos come
 // from their own archive only.
 
+#include "sun_vale_content/SampleContentPackages.h"
 #include "sun_vale_content/SampleContentTown.h"
 
 #include "kiln/base/PakFile.h"
@@ -38,10 +39,7 @@ class SampleContentArchivesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fs::remove_all(folder);
-        const std::string command = "'" + (sun_vale_test::content_folder() / "scripts" / "pack").string() +
-                                    "' '" + ORVEL_PAK_TOOL + "' '" + folder.string() + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_EQ(sun_vale_test::pack_content(folder), "");
     }
     void TearDown() override { fs::remove_all(folder); }
 
@@ -84,14 +82,9 @@ TEST_F(SampleContentArchivesTest, TheTownBuildsFromTheArchivesAlone)
 {
     // The process's archive interface serves the program's file functions.
     std::unique_ptr<paklib::PakInterface> own;
-    auto* pak = dynamic_cast<paklib::PakInterface*>(Kiln::find_pak_interface());
-    if (!pak) {
-        own = std::make_unique<paklib::PakInterface>();
-        pak = own.get();
-    }
+    paklib::PakInterface* pak = nullptr;
+    ASSERT_EQ(sun_vale_test::mount_content(folder, own, pak), "");
     ASSERT_EQ(Kiln::find_pak_interface(), pak);
-    for (const char* archive : {"xml.pak", "xml_en.pak", "data.pak", "data_en.pak", "data_logo.pak"})
-        ASSERT_TRUE(pak->MountArchive((folder / archive).string())) << archive;
     sun_vale_test::SampleContentTown town(false);
     ASSERT_FALSE(fs::exists("xml")) << "the working folder holds loose content";
     ASSERT_TRUE(town.scene);

@@ -4,6 +4,7 @@
 // picture changes as the game screen's layers play it; left, it plays its
 // cycle to the end and stands still again.
 
+#include "sun_vale_content/SampleContentPackages.h"
 #include "sun_vale_content/SampleContentTown.h"
 
 #include "a3d/Animation.h"
@@ -98,18 +99,9 @@ class SampleContentBuildingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fs::remove_all(folder);
-        const std::string command = "'" + (sun_vale_test::content_folder() / "scripts" / "pack").string() +
-                                    "' '" + ORVEL_PAK_TOOL + "' '" + folder.string() + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        pak = dynamic_cast<paklib::PakInterface*>(Kiln::find_pak_interface());
-        if (!pak) {
-            own = std::make_unique<paklib::PakInterface>();
-            pak = own.get();
-        }
+        ASSERT_EQ(sun_vale_test::pack_content(folder), "");
+        ASSERT_EQ(sun_vale_test::mount_content(folder, own, pak), "");
         ASSERT_EQ(Kiln::find_pak_interface(), pak);
-        for (const char* archive : {"xml.pak", "xml_en.pak", "data.pak", "data_en.pak", "data_logo.pak"})
-            ASSERT_TRUE(pak->MountArchive((folder / archive).string())) << archive;
     }
     void TearDown() override { fs::remove_all(folder); }
 

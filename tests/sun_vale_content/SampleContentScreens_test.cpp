@@ -8,6 +8,7 @@
 // changed text store is a missing text), and the pictures and animations it
 // names load.
 
+#include "sun_vale_content/SampleContentPackages.h"
 #include "sun_vale_content/SampleContentTown.h"
 
 #include "game/gui/dialogs/DialogControl.h"
@@ -184,10 +185,7 @@ class SampleContentScreensTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        fs::remove_all(packages());
-        const std::string command = "'" + (sun_vale_test::content_folder() / "scripts" / "pack").string() +
-                                    "' '" + ORVEL_PAK_TOOL + "' '" + packages().string() + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_EQ(sun_vale_test::pack_content(packages()), "");
     }
     static void TearDownTestSuite() { fs::remove_all(packages()); }
     // A folder outside the checkout, so nothing is read from the disk.
@@ -198,13 +196,7 @@ protected:
 
     void SetUp() override
     {
-        pak_ = dynamic_cast<paklib::PakInterface*>(Kiln::find_pak_interface());
-        if (!pak_) {
-            own_pak_ = std::make_unique<paklib::PakInterface>();
-            pak_ = own_pak_.get();
-        }
-        for (const char* archive : {"xml.pak", "xml_en.pak", "data.pak", "data_en.pak", "data_logo.pak"})
-            ASSERT_TRUE(pak_->MountArchive((packages() / archive).string())) << archive;
+        ASSERT_EQ(sun_vale_test::mount_content(packages(), own_pak_, pak_), "");
         hooks_before_ = sv::game_layer_hooks();
         screen_makers_before_ = sv::game_screen_makers();
         sv::install_game_layer_hooks();

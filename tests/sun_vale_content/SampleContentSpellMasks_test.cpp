@@ -4,6 +4,7 @@
 // stroke, must be recognised as that spell by the game's comparison with the
 // content's thresholds, and no other figure of its book (its group) may.
 
+#include "sun_vale_content/SampleContentPackages.h"
 #include "sun_vale_content/SampleContentTown.h"
 
 #include "game/gui/ways/SubjectPointsHolder.h"
@@ -48,10 +49,7 @@ class SampleContentSpellMasksTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fs::remove_all(folder);
-        const std::string command = "'" + (sun_vale_test::content_folder() / "scripts" / "pack").string() +
-                                    "' '" + ORVEL_PAK_TOOL + "' '" + folder.string() + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_EQ(sun_vale_test::pack_content(folder), "");
     }
     void TearDown() override { fs::remove_all(folder); }
 
@@ -85,14 +83,9 @@ protected:
 TEST_F(SampleContentSpellMasksTest, EverySpellsOwnFigureIsRecognisedAndNoOtherOne)
 {
     std::unique_ptr<paklib::PakInterface> own;
-    auto* pak = dynamic_cast<paklib::PakInterface*>(Kiln::find_pak_interface());
-    if (!pak) {
-        own = std::make_unique<paklib::PakInterface>();
-        pak = own.get();
-    }
+    paklib::PakInterface* pak = nullptr;
+    ASSERT_EQ(sun_vale_test::mount_content(folder, own, pak), "");
     ASSERT_EQ(Kiln::find_pak_interface(), pak);
-    for (const char* archive : {"xml.pak", "xml_en.pak", "data.pak", "data_en.pak", "data_logo.pak"})
-        ASSERT_TRUE(pak->MountArchive((folder / archive).string())) << archive;
     sun_vale_test::SampleContentTown town(false);
     ASSERT_FALSE(fs::exists("xml")) << "the working folder holds loose content";
     ASSERT_TRUE(town.scene);
