@@ -44,7 +44,13 @@ public:
     template <class T> void write_value(const T& value)
     {
         static_assert(std::is_trivially_copyable_v<T>, "only plain records are written as blocks");
-        write_typed(&value, sizeof(T));
+        // A saved game is tens of thousands of such values, gathered: while
+        // the gathering storage has room they go straight in, on the same
+        // terms as write_typed (a good stream with a buffer).
+        if (staging_depth_ > 0 && staging_.capacity() - staging_.size() >= sizeof(T) && good() && buffer())
+            staging_.append(reinterpret_cast<const char*>(&value), sizeof(T));
+        else
+            write_typed(&value, sizeof(T));
     }
 
     void write_string(const char* text, std::int32_t length);

@@ -154,3 +154,53 @@ TEST(OStreamGathering, WholeStreamGatheringWritesTheSameBytes)
     unlink(first);
     unlink(second);
 }
+
+// Fixed-width values go straight into the gathering storage while it has
+// room: the bytes, the growth past the room and the state rules are those of
+// a stream that hands every value on at once.
+TEST(OStreamGathering, GatheredValuesAreTheValuesWritten)
+{
+    auto write_values = [](orvel::io::OStream& out, int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            out.write_raw8(static_cast<std::uint8_t>(i));
+            out.write_raw16(static_cast<std::int16_t>(-i));
+            out.write_raw32(static_cast<std::int32_t>(i * 65537));
+            out.write_raw64(std::int64_t{i} << 40);
+            out.write_float(float(i) / 3);
+            out.write_bool(i % 3 == 0);
+            out.write_string("v" + std::to_string(i));
+        }
+    };
+    for (int rounds : {1, 7, 5000}) {
+        std::stringbuf plain_buf;
+        orvel::io::OStream plain(&plain_buf);
+        write_values(plain, rounds);
+        plain.set_state(orvel::io::Stream::failed);
+        write_values(plain, 2);
+        plain.set_state(orvel::io::Stream::skipped);
+        write_values(plain, 1);
+
+        std::stringbuf gathered_buf;
+        orvel::io::OStream gathered(&gathered_buf);
+        gathered.begin_gathering();
+        write_values(gathered, rounds);
+        // A failed stream writes nothing; bit 8 alone is still good.
+        gathered.set_state(orvel::io::Stream::failed);
+        write_values(gathered, 2);
+        gathered.set_state(orvel::io::Stream::skipped);
+        write_values(gathered, 1);
+        EXPECT_TRUE(gathered_buf.str().empty());
+        gathered.end_gathering();
+        EXPECT_EQ(gathered.state(), orvel::io::Stream::skipped);
+        EXPECT_EQ(gathered_buf.str(), plain_buf.str()) << rounds;
+    }
+
+    // Without a buffer a value fails the stream, gathering or not.
+    orvel::io::OStream no_buffer(nullptr);
+    no_buffer.clear_state();
+    no_buffer.begin_gathering();
+    no_buffer.set_state(0);
+    no_buffer.write_raw32(std::int32_t{1});
+    EXPECT_EQ(no_buffer.state(), orvel::io::Stream::no_buffer | orvel::io::Stream::failed);
+    no_buffer.end_gathering();
+}
