@@ -77,6 +77,7 @@ void BasicRegistry::clear_objects()
 void BasicRegistry::clear_factories()
 {
     factories_read_.clear();
+    names_by_address_.clear();
     names_written_.clear();
 }
 
@@ -85,28 +86,39 @@ bool BasicRegistry::write_reference(OStream& stream, const void* object, const c
     std::uint32_t id = 0;
     bool is_new = false;
     if (object) {
-        if (const std::uint32_t* known = objects_written_.find(object)) {
-            id = *known;
+        // One probe of the table for a new object: its entry is made at
+        // once and taken back when the object is not written after all.
+        auto [entry, made] = objects_written_.try_emplace(object);
+        if (!made) {
+            id = *entry;
         } else {
             // Ids are counters, not addresses: 0 and 1 are reserved, and an
             // id never repeats within the stream.
             if (next_id_ < 2) {
+                objects_written_.erase(object);
                 stream.add_state_text(Stream::failed, "Too many objects in one stream.");
                 return false;
             }
             id = next_id_++;
+            *entry = id;
             is_new = true;
         }
     }
     stream.write_raw32(tag_reference);
     stream.write_raw32(id);
     stream.write_raw32(std::uint32_t{0});
-    if (!stream.good() || !is_new)
+    if (!is_new)
         return false;
-    if (!write_factory(stream, type_name))
-        return false;
-    *objects_written_.try_emplace(object).first = id;
-    return true;
+    bool written = false;
+    try {
+        written = stream.good() && write_factory(stream, type_name);
+    } catch (...) {
+        objects_written_.erase(object);
+        throw;
+    }
+    if (!written)
+        objects_written_.erase(object);
+    return written;
 }
 
 bool BasicRegistry::read_id(IStream& stream, std::uint32_t& id)
@@ -211,14 +223,24 @@ AbstractFactory* BasicRegistry::factory_by_id(IStream& stream, std::uint32_t id)
 
 std::uint32_t BasicRegistry::written_name_id(const char* name) const
 {
+    // The text at an address may have changed since (a caller's buffer
+    // reused), so a remembered entry counts only when its name still matches.
+    if (const WrittenName* const* seen = names_by_address_.find(name); seen && (*seen)->first == name)
+        return (*seen)->second;
     auto it = names_written_.find(std::string_view(name));
-    return it != names_written_.end() ? it->second : 0;
+    if (it == names_written_.end())
+        return 0;
+    if (*name)
+        *names_by_address_.try_emplace(name).first = &*it;
+    return it->second;
 }
 
 void BasicRegistry::enter_written_name(const char* name)
 {
     const std::uint32_t id = static_cast<std::uint32_t>(names_written_.size()) + 1;
-    names_written_.emplace(name, id);
+    auto [it, made] = names_written_.emplace(name, id);
+    if (made && *name)
+        *names_by_address_.try_emplace(name).first = &*it;
 }
 
 } // namespace orvel::io

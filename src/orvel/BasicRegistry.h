@@ -99,6 +99,12 @@ private:
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
     };
     std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> names_written_;
+    // The entries above by the address of the text last looked up for them:
+    // a saved game names the same few types thousands of times, from the
+    // same stored texts, and hashing each name again cost more than the
+    // rest of writing a reference.
+    using WrittenName = std::pair<const std::string, std::uint32_t>;
+    mutable AddressMap<const WrittenName*> names_by_address_;
 };
 
 } // namespace orvel::io
