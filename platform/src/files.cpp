@@ -16,17 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel_object.h"
+#include "file_object.h"
 
 namespace platform {
 namespace {
-
-struct FileObject : KernelObject
-{
-    explicit FileObject(int fd) : KernelObject(Kind::file), fd(fd) {}
-    ~FileObject() override { ::close(fd); }
-    const int fd;
-};
 
 struct FindObject : KernelObject
 {
@@ -34,11 +27,6 @@ struct FindObject : KernelObject
     std::vector<WIN32_FIND_DATAA> entries;
     size_t next = 0;
 };
-
-FileObject* file_object(HANDLE handle)
-{
-    return static_cast<FileObject*>(kernel_object(handle, KernelObject::Kind::file));
-}
 
 // Case folding for the letters the game's names use: Latin and Cyrillic.
 wchar_t fold(wchar_t c)

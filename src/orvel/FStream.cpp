@@ -82,6 +82,21 @@ void OFStream::open(const char* name, std::int32_t mode, std::uint32_t mask)
         write_header();
 }
 
+void OFStream::attach(HANDLE file, std::uint32_t mask)
+{
+    if (file_buf_.is_open())
+        file_buf_.close();
+    init(&file_buf_);
+    set_exceptions(mask);
+    if (file_buf_.file().attach(file, mode_out | mode_binary)) {
+        if (!has_failed())
+            write_header();
+        return;
+    }
+    TextualErrorInfo info("the file handle is not valid");
+    add_state(failed, &info);
+}
+
 void OFStream::close()
 {
     while (gathering())

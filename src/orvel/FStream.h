@@ -52,6 +52,10 @@ public:
 
     // Closes a file already open, then opens `name` with mode | out | binary.
     void open(const char* name, std::int32_t mode = 18, std::uint32_t mask = 13);
+    // As open, but writes to `file`, a handle of another owner open for
+    // writing, which stays open when the stream closes; an invalid handle
+    // sets bit 4 (the mask is consulted).
+    void attach(HANDLE file, std::uint32_t mask = 13);
     // Writes what is pending (gathered bytes included) and closes the file;
     // a failure sets bit 4 (the mask is consulted), so a caller that must
     // not lose data closes explicitly rather than leaving it to the

@@ -3,10 +3,13 @@
 #include "orvel/OStream.h"
 
 #include "TestFiles.h"
+#include "windows.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -73,5 +76,41 @@ TEST(StreamFiles, OneWriteLeavesTheBytesOfAPlainFileStream)
         EXPECT_EQ(test_files::read_file(path), test_files::read_file(plain_path)) << count;
         EXPECT_FALSE(fs::exists(path + ".tmp"));
     }
+    fs::remove_all(folder);
+}
+
+// Where the file system has no nameless files the temporary is named: the
+// saved bytes are the same either way, and neither way leaves a trace when
+// the body fails.
+TEST(StreamFiles, NamedAndNamelessTemporariesSaveTheSameBytes)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("game_logic_streams_ways_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    auto body = [](orvel::io::OStream& out) {
+        for (int i = 0; i < 2000; ++i) {
+            out.write_string("object " + std::to_string(i));
+            out.write_float(float(i) / 4);
+        }
+    };
+    std::string saved[2];
+    for (bool nameless : {true, false}) {
+        platform::allow_nameless_files(nameless);
+        const std::string path = (folder / (nameless ? "nameless.sav" : "named.sav")).string();
+        std::ofstream(path) << "old";
+        ASSERT_TRUE(write_stream_file(path, body)) << nameless;
+        saved[nameless] = test_files::read_file(path);
+        std::string error;
+        EXPECT_FALSE(write_stream_file(
+            path, [](orvel::io::OStream&) { throw std::runtime_error("stopped"); }, &error));
+        EXPECT_EQ(error, path + ": stopped");
+        EXPECT_EQ(test_files::read_file(path), saved[nameless]) << nameless;
+        EXPECT_FALSE(fs::exists(path + ".tmp")) << nameless;
+    }
+    platform::allow_nameless_files(true);
+    EXPECT_EQ(saved[0], saved[1]);
+    EXPECT_GT(saved[0].size(), 20000u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
     fs::remove_all(folder);
 }

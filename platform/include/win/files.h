@@ -171,6 +171,26 @@ std::string native_path_utf8(const std::string& utf8_name);
 // exists (lstat), so that callers need not ask the file system again.
 std::string native_path(const char* ansi_name, bool& found);
 
+// Files that replace another whole (saved games). The bytes go to a file
+// without a name in the target's folder, which takes the target's place only
+// when committed: until then the old file stays whole, and a program stopped
+// half-way leaves nothing behind. Where the file system has no nameless
+// files, the file is "<target>.tmp" (spelt exactly so, in the folder found
+// for the target), removed again when its handle is closed uncommitted.
+//
+// Makes the file, open for writing (WriteFile, FlushFileBuffers, CloseHandle);
+// the target's folder must exist. INVALID_HANDLE_VALUE with the last error
+// on failure.
+HANDLE create_replacement_file(const char* target);
+// Renames the file over the target found when it was made (a temporary of
+// that name left by a stopped save gives way). The handle stays open. FALSE
+// with the last error when the target cannot be replaced (a folder stands in
+// its place): the old target is kept, and the file goes when closed.
+BOOL commit_replacement_file(HANDLE file);
+// Whether replacement files may be nameless (true at start); false makes
+// them take the named way, as on a file system without nameless files. For tests.
+void allow_nameless_files(bool allowed);
+
 // 100-nanosecond units since 1601-01-01, from seconds and nanoseconds since 1970.
 FILETIME to_file_time(int64_t seconds, long nanoseconds);
 

@@ -1,20 +1,52 @@
 #include "game/logic/StreamFiles.h"
 
+#include "orvel/ErrorInfo.h"
 #include "orvel/FStream.h"
 #include "orvel/Folders.h"
-#include "orvel/Paths.h"
 #include "windows.h"
 
 #include <exception>
 
 namespace orvel::kiln_game::logic {
+namespace {
+
+// Closes the replacement file, which takes its temporary with it unless it
+// was committed.
+class ReplacementHandle
+{
+public:
+    explicit ReplacementHandle(const std::string& target)
+        : handle_(platform::create_replacement_file(target.c_str()))
+    {
+    }
+    ~ReplacementHandle()
+    {
+        if (valid())
+            CloseHandle(handle_);
+    }
+    ReplacementHandle(const ReplacementHandle&) = delete;
+    ReplacementHandle& operator=(const ReplacementHandle&) = delete;
+
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+std::string system_error_text()
+{
+    char text[512];
+    SystemErrorInfo(0).format(text, sizeof text);
+    return text;
+}
+
+} // namespace
 
 bool write_stream_file(const std::string& path, const boost::function<void(orvel::io::OStream&)>& body,
                        std::string* error)
 {
-    const std::string temporary = path + ".tmp";
     auto fail = [&](const std::string& why) {
-        orvel::delete_file(temporary.c_str());
         if (error)
             *error = path + ": " + why;
         return false;
@@ -22,23 +54,28 @@ bool write_stream_file(const std::string& path, const boost::function<void(orvel
     try {
         if (!orvel::create_directories(path))
             return fail("its folder cannot be created");
-        // The whole stream is gathered in memory and leaves in one write.
-        orvel::io::OFStream out;
-        out.begin_gathering();
-        out.open(temporary.c_str(), 18, 13);
-        body(out);
-        // The bytes reach the disk before the name does, so a crash right
-        // after the rename cannot leave an empty file in place of the old
-        // one. A failure here or in closing throws through the mask.
-        out.flush_to_disk();
-        out.close();
-        if (!out.good())
-            return fail("the file cannot be written");
+        ReplacementHandle file(path);
+        if (!file.valid())
+            return fail("the file cannot be created: " + system_error_text());
+        {
+            // The whole stream is gathered in memory and leaves in one write.
+            orvel::io::OFStream out;
+            out.begin_gathering();
+            out.attach(file.get(), 13);
+            body(out);
+            // The bytes reach the disk before the name does, so a crash right
+            // after the rename cannot leave an empty file in place of the old
+            // one. A failure here or in closing throws through the mask.
+            out.flush_to_disk();
+            out.close();
+            if (!out.good())
+                return fail("the file cannot be written");
+        }
+        if (!platform::commit_replacement_file(file.get()))
+            return fail("the new file cannot replace the old one");
     } catch (const std::exception& e) {
         return fail(e.what());
     }
-    if (!MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return fail("the new file cannot replace the old one");
     return true;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Object-stream files that hold the player's data (profiles, the profile
 // list, saved games). Writing never loses the previous file: the stream goes
-// to "<path>.tmp", is flushed and closed, and only then renamed over the
-// target; on any failure the temporary file is removed and the target is
-// left as it was. Main thread only.
+// to a temporary file in the target's folder (nameless where the file system
+// allows, else "<path>.tmp"), is flushed to the disk, and only then renamed
+// over the target; on any failure the temporary file is removed and the
+// target is left as it was. Main thread only.
 
 #include <boost/function.hpp>
 

@@ -1,0 +1,130 @@
+#include "win/errors.h"
+#include "win/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "file_object.h"
+
+namespace platform {
+namespace {
+
+std::atomic<bool> nameless_allowed{true};
+
+// A file on its way to replacing `target` (resolved when it was made). A
+// nameless file needs a name only at the commit; a named one (`temporary`)
+// is removed again unless it was committed.
+struct ReplacementFile : FileObject
+{
+    ReplacementFile(int fd, std::string target, std::string temporary)
+        : FileObject(fd), target(std::move(target)), temporary(std::move(temporary))
+    {
+    }
+    ~ReplacementFile() override
+    {
+        if (!committed && !temporary.empty())
+            ::unlink(temporary.c_str());
+    }
+
+    const std::string target;
+    std::string temporary;
+    bool committed = false;
+};
+
+std::string folder_of(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int open_retrying(const char* path, int flags)
+{
+    int fd;
+    do
+        fd = ::open(path, flags, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Gives the nameless file `fd` the name `path` (which must be free): through
+// /proc, else by the descriptor itself, which needs a privilege.
+bool link_nameless(int fd, const std::string& path)
+{
+    char proc_path[64];
+    std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, proc_path, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+} // namespace
+
+HANDLE create_replacement_file(const char* target)
+{
+    if (!target || !*target) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::string path = native_path(target);
+    // A nameless file is neither looked for nor met by anyone, and its
+    // flush to the disk leaves the folder alone (a new name is flushed with
+    // its folder).
+    int fd = nameless_allowed.load()
+                 ? open_retrying(folder_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC)
+                 : -1;
+    if (fd >= 0)
+        return new ReplacementFile(fd, std::move(path), std::string());
+    // The file system has none: the temporary is named after the target, in
+    // the folder found for it, spelt exactly as it is made.
+    std::string temporary = path + ".tmp";
+    fd = open_retrying(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        SetLastError(error == ENOENT ? ERROR_PATH_NOT_FOUND : error_from_errno(error));
+        return INVALID_HANDLE_VALUE;
+    }
+    return new ReplacementFile(fd, std::move(path), std::move(temporary));
+}
+
+BOOL commit_replacement_file(HANDLE file)
+{
+    auto* replacement = dynamic_cast<ReplacementFile*>(file_object(file));
+    if (!replacement || replacement->committed) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (replacement->temporary.empty()) {
+        // A temporary left behind by a save that was stopped gives way.
+        std::string temporary = replacement->target + ".tmp";
+        bool linked = link_nameless(replacement->fd, temporary);
+        if (!linked && errno == EEXIST && ::unlink(temporary.c_str()) == 0)
+            linked = link_nameless(replacement->fd, temporary);
+        if (!linked) {
+            set_last_error_from_errno(errno);
+            return FALSE;
+        }
+        replacement->temporary = std::move(temporary);
+    }
+    if (::rename(replacement->temporary.c_str(), replacement->target.c_str()) != 0) {
+        set_last_error_from_errno(errno);
+        return FALSE;
+    }
+    replacement->committed = true;
+    return TRUE;
+}
+
+void allow_nameless_files(bool allowed)
+{
+    nameless_allowed.store(allowed);
+}
+
+} // namespace platform
