@@ -2,6 +2,7 @@
 #include "win/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -66,6 +67,15 @@ bool link_nameless(int fd, const std::string& path)
     return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
 }
 
+bool is_plain_file(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return true;
+    errno = EEXIST;
+    return false;
+}
+
 } // namespace
 
 HANDLE create_replacement_file(const char* target)
@@ -103,11 +113,15 @@ BOOL commit_replacement_file(HANDLE file)
         return FALSE;
     }
     if (replacement->temporary.empty()) {
-        // A temporary left behind by a save that was stopped gives way.
+        // A temporary left behind by a save that was stopped gives way; what
+        // else holds the name (a folder, a link) was put there by someone
+        // else and stays, failing the commit.
         std::string temporary = replacement->target + ".tmp";
         bool linked = link_nameless(replacement->fd, temporary);
-        if (!linked && errno == EEXIST && ::unlink(temporary.c_str()) == 0)
-            linked = link_nameless(replacement->fd, temporary);
+        if (!linked && errno == EEXIST && is_plain_file(temporary)) {
+            if (::unlink(temporary.c_str()) == 0)
+                linked = link_nameless(replacement->fd, temporary);
+        }
         if (!linked) {
             set_last_error_from_errno(errno);
             return FALSE;

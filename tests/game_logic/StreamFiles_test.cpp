@@ -1,5 +1,6 @@
 #include "game/logic/StreamFiles.h"
 #include "orvel/FStream.h"
+#include "orvel/LogFilter.h"
 #include "orvel/OStream.h"
 
 #include "TestFiles.h"
@@ -7,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -112,5 +116,39 @@ TEST(StreamFiles, NamedAndNamelessTemporariesSaveTheSameBytes)
     EXPECT_EQ(saved[0], saved[1]);
     EXPECT_GT(saved[0].size(), 20000u);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    fs::remove_all(folder);
+}
+
+// The disk refusing bytes part-way (here the process's file size limit) fails
+// the save, either way of making the temporary, and keeps the old file.
+TEST(StreamFiles, AWriteThatStopsPartWayKeepsTheOldFile)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("game_logic_streams_limit_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string path = (folder / "game.sav").string();
+    for (bool nameless : {true, false}) {
+        platform::allow_nameless_files(nameless);
+        std::ofstream(path) << "old";
+        // The log is a file past the limit already: only the save may trip it.
+        const orvel::LogSuspension quiet;
+        struct rlimit saved_limit;
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+        struct rlimit limit = saved_limit;
+        limit.rlim_cur = 4096;
+        auto saved_signal = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        std::string error;
+        const bool saved = write_stream_file(
+            path, [](orvel::io::OStream& out) { out.write_string(std::string(20000, 'x')); }, &error);
+        ::setrlimit(RLIMIT_FSIZE, &saved_limit);
+        std::signal(SIGXFSZ, saved_signal);
+        EXPECT_FALSE(saved) << nameless;
+        EXPECT_FALSE(error.empty()) << nameless;
+        EXPECT_EQ(test_files::read_file(path), "old") << nameless;
+        EXPECT_FALSE(fs::exists(path + ".tmp")) << nameless;
+    }
+    platform::allow_nameless_files(true);
     fs::remove_all(folder);
 }

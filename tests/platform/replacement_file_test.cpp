@@ -110,6 +110,33 @@ TEST_P(ReplacementFile, AFileNotCommittedLeavesNothingBehind)
     EXPECT_TRUE(fs::is_directory(root / "blocked" / "inside"));
     EXPECT_EQ(names(), (std::set<std::string>{"blocked", "save.bin"}));
 
+    // A folder in the temporary's place is not taken for a stopped save's
+    // leftover: the save fails, by the file or by its commit, and the folder stays.
+    write("kept.bin", "old");
+    fs::create_directories(root / "kept.bin.tmp" / "inside");
+    file = platform::create_replacement_file(path("kept.bin").c_str());
+    if (file != INVALID_HANDLE_VALUE) {
+        EXPECT_TRUE(GetParam());
+        put(file, "new");
+        EXPECT_FALSE(platform::commit_replacement_file(file));
+        CloseHandle(file);
+    }
+    EXPECT_EQ(read("kept.bin"), "old");
+    EXPECT_TRUE(fs::is_directory(root / "kept.bin.tmp" / "inside"));
+    if (GetParam()) {
+        // Nor is a link, which a nameless file never follows.
+        write("elsewhere.bin", "elsewhere");
+        fs::create_symlink(root / "elsewhere.bin", root / "linked.bin.tmp");
+        file = platform::create_replacement_file(path("linked.bin").c_str());
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        put(file, "new");
+        EXPECT_FALSE(platform::commit_replacement_file(file));
+        CloseHandle(file);
+        EXPECT_TRUE(fs::is_symlink(root / "linked.bin.tmp"));
+        EXPECT_EQ(read("elsewhere.bin"), "elsewhere");
+        EXPECT_FALSE(fs::exists(root / "linked.bin"));
+    }
+
     // A missing folder, and handles that are no replacement files.
     EXPECT_EQ(platform::create_replacement_file(path("none/save.bin").c_str()), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));

@@ -182,10 +182,11 @@ std::string native_path(const char* ansi_name, bool& found);
 // the target's folder must exist. INVALID_HANDLE_VALUE with the last error
 // on failure.
 HANDLE create_replacement_file(const char* target);
-// Renames the file over the target found when it was made (a temporary of
-// that name left by a stopped save gives way). The handle stays open. FALSE
-// with the last error when the target cannot be replaced (a folder stands in
-// its place): the old target is kept, and the file goes when closed.
+// Renames the file over the target found when it was made (a file left as
+// "<target>.tmp" by a stopped save gives way; a folder or link of that name
+// stays and fails the commit). The handle stays open. FALSE with the last
+// error when the target cannot be replaced (a folder stands in its place):
+// the old target is kept, and the file goes when closed.
 BOOL commit_replacement_file(HANDLE file);
 // Whether replacement files may be nameless (true at start); false makes
 // them take the named way, as on a file system without nameless files. For tests.
