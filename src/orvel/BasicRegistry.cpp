@@ -8,6 +8,7 @@
 #include "orvel/OStream.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace orvel::io {
@@ -225,7 +226,8 @@ std::uint32_t BasicRegistry::written_name_id(const char* name) const
 {
     // The text at an address may have changed since (a caller's buffer
     // reused), so a remembered entry counts only when its name still matches.
-    if (const WrittenName* const* seen = names_by_address_.find(name); seen && (*seen)->first == name)
+    const WrittenName* const* seen = names_by_address_.find(name);
+    if (seen && std::strcmp((*seen)->first.c_str(), name) == 0)
         return (*seen)->second;
     auto it = names_written_.find(std::string_view(name));
     if (it == names_written_.end())
