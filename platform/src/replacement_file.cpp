@@ -54,17 +54,31 @@ int open_retrying(const char* path, int flags)
     return fd;
 }
 
-// Gives the nameless file `fd` the name `path` (which must be free): through
-// /proc, else by the descriptor itself, which needs a privilege.
+// The name under /proc by which a nameless file is given a name (linking by
+// the descriptor itself needs a privilege).
+std::string proc_path_of(int fd)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    return path;
+}
+
+// Gives the nameless file `fd` the name `path`, which must be free.
 bool link_nameless(int fd, const std::string& path)
 {
-    char proc_path[64];
-    std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
-    if (::linkat(AT_FDCWD, proc_path, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    if (errno != ENOENT)
-        return false;
-    return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
+    return ::linkat(AT_FDCWD, proc_path_of(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A nameless file in `folder` that can be named later, or -1 (no nameless
+// files there, or no /proc to name them through).
+int open_nameless(const std::string& folder)
+{
+    const int fd = open_retrying(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC);
+    if (fd >= 0 && ::access(proc_path_of(fd).c_str(), F_OK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool is_plain_file(const std::string& path)
@@ -88,9 +102,7 @@ HANDLE create_replacement_file(const char* target)
     // A nameless file is neither looked for nor met by anyone, and its
     // flush to the disk leaves the folder alone (a new name is flushed with
     // its folder).
-    int fd = nameless_allowed.load()
-                 ? open_retrying(folder_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC)
-                 : -1;
+    int fd = nameless_allowed.load() ? open_nameless(folder_of(path)) : -1;
     if (fd >= 0)
         return new ReplacementFile(fd, std::move(path), std::string());
     // The file system has none: the temporary is named after the target, in
