@@ -116,7 +116,8 @@ void convert(const YuvPlanes& p, uint32_t* pixels, int pitch, bool alpha)
                     to = steps(p, (p.width - step) & ~1);
             }
         }
-        for (int r = 0; r < (two ? 2 : 1); ++r) {
+        // Rows the vectors covered whole skip the tables (and their lookup).
+        for (int r = 0; (head > 0 || to < p.width) && r < (two ? 2 : 1); ++r) {
             uint8_t* at = line + ptrdiff_t(r) * pitch;
             if (alpha) {
                 alpha_columns(p, row + r, 0, head, at);
