@@ -181,9 +181,8 @@ TEST(VP8Stream, AlphaFlagsFollowThePixels)
         ASSERT_TRUE(stream.read_frame());
         ASSERT_TRUE(stream.copy_frame(&image));
         const uint32_t* bits = image.GetBits();
-        if (!c.alphaMode)
-            for (size_t i = 0; i < count; ++i)
-                ASSERT_EQ(bits[i] >> 24, (*c.pixels)[i] >> 24) << i;
+        for (size_t i = 0; i < count && !c.alphaMode; ++i)
+            ASSERT_EQ(bits[i] >> 24, (*c.pixels)[i] >> 24) << i;
         const Kiln::AlphaKinds kinds = Kiln::scan_alpha_by_pixel(bits, count);
         EXPECT_EQ(image.mHasTrans, kinds.transparent) << c.alphaMode;
         EXPECT_EQ(image.mHasAlpha, kinds.partial) << c.alphaMode;
