@@ -15,10 +15,12 @@
 #include <vpx/vpx_decoder.h>
 #include <vpx/vpx_encoder.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,6 +98,19 @@ std::string ivf_file(const std::vector<Frame>& frames)
     return out;
 }
 
+// The best of `rounds` runs of each, the two run in turn, so that a busy
+// spell of the machine falls on both rather than on one of them alone.
+template <class Ours, class Reference>
+std::pair<double, double> best_in_turn(Ours&& ours, Reference&& reference, int rounds = 5)
+{
+    double bestOurs = 1e300, bestReference = 1e300;
+    for (int i = 0; i < rounds; ++i) {
+        bestOurs = std::min(bestOurs, bench::best_seconds(ours, 1));
+        bestReference = std::min(bestReference, bench::best_seconds(reference, 1));
+    }
+    return {bestOurs, bestReference};
+}
+
 } // namespace
 
 int main()
@@ -106,21 +121,22 @@ int main()
 
     Kiln::MemoryImage image;
     image.Create(kWidth, kHeight);
-    const double ours = bench::best_seconds([&] {
-        Kiln::VP8Stream stream(path.string());
-        while (stream.read_frame())
-            stream.copy_frame(&image);
-    });
-    const double decodeOnly = bench::best_seconds([&] {
-        vpx_codec_ctx_t decoder;
-        vpx_codec_dec_init(&decoder, vpx_codec_vp8_dx(), nullptr, 0);
-        for (const Frame& frame : frames) {
-            vpx_codec_decode(&decoder, frame.data.data(), unsigned(frame.data.size()), nullptr, 0);
-            vpx_codec_iter_t iter = nullptr;
-            vpx_codec_get_frame(&decoder, &iter);
-        }
-        vpx_codec_destroy(&decoder);
-    });
+    const auto [ours, decodeOnly] = best_in_turn(
+        [&] {
+            Kiln::VP8Stream stream(path.string());
+            while (stream.read_frame())
+                stream.copy_frame(&image);
+        },
+        [&] {
+            vpx_codec_ctx_t decoder;
+            vpx_codec_dec_init(&decoder, vpx_codec_vp8_dx(), nullptr, 0);
+            for (const Frame& frame : frames) {
+                vpx_codec_decode(&decoder, frame.data.data(), unsigned(frame.data.size()), nullptr, 0);
+                vpx_codec_iter_t iter = nullptr;
+                vpx_codec_get_frame(&decoder, &iter);
+            }
+            vpx_codec_destroy(&decoder);
+        });
     bench::report("vp8 720p decode to ARGB vs libvpx decode", ours, decodeOnly);
 
     // The decoded pictures, kept for both conversions.
@@ -149,18 +165,19 @@ int main()
         vpx_codec_destroy(&decoder);
     }
     std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-    const double convert = bench::best_seconds([&] {
-        for (size_t i = 0; i < y.size(); ++i) {
-            Kiln::YuvPlanes planes{y[i].data(), u[i].data(), v[i].data(), kWidth,
-                                   kWidth / 2,  kWidth / 2,  kWidth,      kHeight};
-            Kiln::yuv_to_rgb(planes, pixels.data(), kWidth * 4);
-        }
-    });
-    const double libyuv = bench::best_seconds([&] {
-        for (size_t i = 0; i < y.size(); ++i)
-            libyuv::I420ToARGB(y[i].data(), kWidth, u[i].data(), kWidth / 2, v[i].data(), kWidth / 2,
-                               reinterpret_cast<uint8_t*>(pixels.data()), kWidth * 4, kWidth, kHeight);
-    });
+    const auto [convert, libyuv] = best_in_turn(
+        [&] {
+            for (size_t i = 0; i < y.size(); ++i) {
+                Kiln::YuvPlanes planes{y[i].data(), u[i].data(), v[i].data(), kWidth,
+                                       kWidth / 2,  kWidth / 2,  kWidth,      kHeight};
+                Kiln::yuv_to_rgb(planes, pixels.data(), kWidth * 4);
+            }
+        },
+        [&] {
+            for (size_t i = 0; i < y.size(); ++i)
+                libyuv::I420ToARGB(y[i].data(), kWidth, u[i].data(), kWidth / 2, v[i].data(), kWidth / 2,
+                                   reinterpret_cast<uint8_t*>(pixels.data()), kWidth * 4, kWidth, kHeight);
+        });
     bench::report("yuv to argb 720p vs libyuv I420ToARGB", convert, libyuv);
     std::filesystem::remove(path);
     return 0;

@@ -1,3 +1,4 @@
+#include "kiln/graphics/AlphaScan.h"
 #include "kiln/graphics/ExactPalette.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/graphics/MemoryImageRegistry.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <set>
 #include <thread>
@@ -78,6 +80,85 @@ TEST(MemoryImage, AlphaFlagsScanOrAreForced)
     forced.SetBits(&clear, 1, 1, true);
     EXPECT_FALSE(forced.mHasTrans);
     EXPECT_EQ(forced.GetTriangleFormat(), 0x888);
+}
+
+// A lock that keeps every alpha byte may skip the alpha scan; its flags,
+// pixels and change count must be those of a plain writing lock.
+TEST(MemoryImage, LocksKeepingAlphaEndAsWritingLocksDo)
+{
+    constexpr int w = 16, h = 8;
+    const std::vector<uint32_t> opaque = Gradient(w, h);
+    std::vector<uint32_t> mixed = opaque;
+    mixed[5] &= 0x00FFFFFF;
+    mixed[40] = (mixed[40] & 0x00FFFFFF) | 0x80000000u;
+    enum State
+    {
+        Scanned,
+        // Scanned from other pixels, then given these without a scan.
+        ScanDue,
+        // Flags assumed while the pixels were packed away, not read.
+        Assumed,
+        Palettised,
+        Forced,
+    };
+    struct Case
+    {
+        const std::vector<uint32_t>* pixels;
+        const std::vector<uint32_t>* other;
+        State state;
+        Kiln::Rect rect;
+    };
+    const Kiln::Rect all(0, 0, w, h), part(2, 1, 9, 5);
+    const Case cases[] = {
+        {&opaque, &mixed, Scanned, all},    {&mixed, &opaque, Scanned, part},
+        {&opaque, &mixed, ScanDue, all},    {&mixed, &opaque, ScanDue, part},
+        {&opaque, &mixed, Assumed, all},    {&mixed, &opaque, Assumed, part},
+        {&opaque, &mixed, Palettised, all}, {&mixed, &opaque, Palettised, part},
+        {&mixed, &opaque, Forced, all},
+    };
+    auto prepare = [&](MemoryImage& image, const Case& c) {
+        if (c.state == Forced)
+            image.SetAlphaFlags(false, false);
+        if (c.state == ScanDue)
+            image.SetBits(c.other->data(), w, h, true);
+        image.SetBits(c.pixels->data(), w, h, c.state != ScanDue && c.state != Assumed);
+        if (c.state == Assumed) {
+            image.PurgeBits();
+            ASSERT_FALSE(image.HasBits());
+            image.UpdateAlphaFlags();
+        }
+        if (c.state == Palettised) {
+            ASSERT_TRUE(image.MakePalettized());
+            ASSERT_FALSE(image.HasBits());
+        }
+    };
+    auto recolour = [&](MemoryImage& image, const Kiln::Rect& rect, int mode) {
+        Kiln::Image::Lock lock(&image, rect, mode);
+        ASSERT_NE(lock.mBits, nullptr);
+        for (int y = 0; y < rect.mHeight; ++y)
+            for (int x = 0; x < rect.mWidth; ++x) {
+                uint32_t& p = lock.mBits[size_t(y) * size_t(lock.mPitch / 4) + size_t(x)];
+                p = (p & 0xFF000000u) | ((uint32_t(x * 37 + y * 101) * 2654435761u) >> 8);
+            }
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        MemoryImage kept(nullptr), plain(nullptr);
+        prepare(kept, c);
+        prepare(plain, c);
+        recolour(kept, c.rect, Kiln::Image::Lock::kKeepsAlpha);
+        recolour(plain, c.rect, 0);
+        EXPECT_EQ(kept.mHasTrans, plain.mHasTrans) << i;
+        EXPECT_EQ(kept.mHasAlpha, plain.mHasAlpha) << i;
+        EXPECT_EQ(kept.mAlphaScanDue, plain.mAlphaScanDue) << i;
+        EXPECT_EQ(kept.mChangeCount, plain.mChangeCount) << i;
+        EXPECT_EQ(std::memcmp(kept.GetBits(), plain.GetBits(), sizeof(uint32_t) * w * h), 0) << i;
+        if (c.state != Forced) {
+            const Kiln::AlphaKinds kinds = Kiln::scan_alpha_by_pixel(kept.GetBits(), size_t(w) * h);
+            EXPECT_EQ(kept.mHasTrans, kinds.transparent) << i;
+            EXPECT_EQ(kept.mHasAlpha, kinds.partial) << i;
+        }
+    }
 }
 
 TEST(MemoryImage, PurgeAndRestoreAreByteIdentical)

@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 #include "kiln_base/MemoryPak.h"
 
+#include "kiln/graphics/AlphaScan.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/video/VP8Stream.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -153,6 +155,38 @@ TEST(VP8Stream, DecodesColourAndAlpha)
     ASSERT_TRUE(alpha.copy_frame(&image));
     EXPECT_NEAR(int(image.GetBits()[0] >> 24), rgb[2], 6);
     EXPECT_NEAR(int(image.GetBits()[0] & 0xFF), rgb[2], 6);
+}
+
+// The colour leaves every alpha byte as it was (the image need not scan them
+// again); the alpha mode writes them. Either way the image's alpha flags are
+// those of its pixels.
+TEST(VP8Stream, AlphaFlagsFollowThePixels)
+{
+    const fs::path path = temp_clip("flags.ivf", video_test::make_ivf(33, 17, {video_test::red}));
+    constexpr size_t count = 33 * 17;
+    std::vector<uint32_t> opaque(count, 0xFF204060u), mixed(count);
+    for (size_t i = 0; i < count; ++i)
+        mixed[i] = uint32_t(i * 13 % 256) << 24 | 0x204060u;
+    struct Case
+    {
+        bool alphaMode;
+        const std::vector<uint32_t>* pixels;
+    };
+    const Case cases[] = {{false, &opaque}, {false, &mixed}, {true, &opaque}, {true, &mixed}};
+    for (const Case& c : cases) {
+        Kiln::MemoryImage image;
+        image.SetBits(c.pixels->data(), 33, 17, true);
+        Kiln::VP8Stream stream(path.string());
+        stream.set_alpha_mode(c.alphaMode);
+        ASSERT_TRUE(stream.read_frame());
+        ASSERT_TRUE(stream.copy_frame(&image));
+        const uint32_t* bits = image.GetBits();
+        for (size_t i = 0; i < count && !c.alphaMode; ++i)
+            ASSERT_EQ(bits[i] >> 24, (*c.pixels)[i] >> 24) << i;
+        const Kiln::AlphaKinds kinds = Kiln::scan_alpha_by_pixel(bits, count);
+        EXPECT_EQ(image.mHasTrans, kinds.transparent) << c.alphaMode;
+        EXPECT_EQ(image.mHasAlpha, kinds.partial) << c.alphaMode;
+    }
 }
 
 TEST(VP8Stream, ReadsFromAnArchive)

@@ -16,17 +16,20 @@ namespace {
 using Kiln::YuvPlanes;
 using Kiln::YuvVectors;
 
-// The forms this processor runs besides the tables.
+// The forms this processor runs besides the tables, whichever of them the
+// conversions chose.
 std::vector<YuvVectors> vector_forms()
 {
-    static const YuvVectors best = Kiln::yuv_vectors();
-    if (best == YuvVectors::Avx512)
-        return {YuvVectors::Sse2, YuvVectors::Avx2, YuvVectors::Avx512};
-    if (best == YuvVectors::Avx2)
-        return {YuvVectors::Sse2, YuvVectors::Avx2};
-    if (best == YuvVectors::Sse2)
-        return {YuvVectors::Sse2};
+#if defined(__SSE2__) && defined(__x86_64__)
+    std::vector<YuvVectors> forms = {YuvVectors::Sse2};
+    if (__builtin_cpu_supports("avx2"))
+        forms.push_back(YuvVectors::Avx2);
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        forms.push_back(YuvVectors::Avx512);
+    return forms;
+#else
     return {};
+#endif
 }
 
 // Restores the form chosen at start.

@@ -46,7 +46,12 @@ public:
     class Lock
     {
     public:
-        // mode 1 reads only; 0, 2 and 3 may write.
+        // Writes colour bytes only: every pixel's alpha byte is left as it
+        // was, so an image whose alpha flags describe its pixels keeps them
+        // without scanning the pixels again.
+        static constexpr int kKeepsAlpha = 4;
+
+        // mode 1 reads only; 0, 2, 3 and kKeepsAlpha may write.
         Lock(Image* image, const Rect& rect, int mode);
         virtual ~Lock();
         Lock(const Lock&) = delete;

@@ -47,7 +47,7 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     : Image(other), mChangeCount(other.mChangeCount), mTextureFlags(other.mTextureFlags),
       mForced(other.mForced), mHasTrans(other.mHasTrans), mHasAlpha(other.mHasAlpha),
       mVolatile(other.mVolatile), mPurgeWanted(other.mPurgeWanted), mPalettizeWanted(other.mPalettizeWanted),
-      mAlphaScanDue(other.mAlphaScanDue), mOwner(other.mOwner)
+      mAlphaScanDue(other.mAlphaScanDue), mOwner(other.mOwner), mAlphaFromPixels(other.mAlphaFromPixels)
 {
     MemoryImage& src = const_cast<MemoryImage&>(other);
     bool restored = false;
@@ -239,7 +239,13 @@ void MemoryImage::do_unlock(Lock& lock)
 {
     if (lock.mMode == 1)
         return;
+    // Colour written around unchanged alpha bytes leaves flags that were
+    // scanned from the pixels true; the scan would read every pixel again
+    // (a whole video frame each frame) to find the same answer.
+    const bool alphaKept = lock.mMode == Lock::kKeepsAlpha && !mAlphaScanDue && mAlphaFromPixels;
     MarkBitsChanged();
+    if (alphaKept)
+        mAlphaScanDue = false;
     UpdateAlphaFlags();
 }
 
@@ -280,11 +286,14 @@ void MemoryImage::UpdateAlphaFlags()
     };
     if (uint32_t* bits = mBits.load(std::memory_order_acquire)) {
         scan(bits, PixelCount(mWidth, mHeight));
+        mAlphaFromPixels = true;
     } else if (mPalette) {
         scan(mPalette.get(), 256);
+        mAlphaFromPixels = true;
     } else {
         mHasTrans = true;
         mHasAlpha = false;
+        mAlphaFromPixels = false;
     }
     mAlphaScanDue = false;
 }

@@ -148,6 +148,11 @@ private:
     void FreePalette();
     uint8_t* BuildRunLengths(const uint8_t* classes);
 
+    // Whether the last alpha scan read the pixels (or a palette standing for
+    // them) rather than assuming them, so that the flags stay true of pixels
+    // whose alpha bytes have not changed since.
+    bool mAlphaFromPixels = false;
+
     platform::ZeroedArray<uint32_t> mBitsStore;
     // Published copy of mBitsStore's pointer: read without the lock.
     std::atomic<uint32_t*> mBits{nullptr};

@@ -186,7 +186,10 @@ bool VP8Stream::copy_frame(Image* image)
     planes.height = std::min<int>(int(picture->d_h), image->GetHeight());
     if (planes.width <= 0 || planes.height <= 0)
         return true;
-    Image::Lock lock(image, Rect(0, 0, planes.width, planes.height), 0);
+    // The colour conversion keeps every alpha byte (an alpha clip may own
+    // them), which the lock tells the image so that it need not scan them.
+    Image::Lock lock(image, Rect(0, 0, planes.width, planes.height),
+                     mAlphaMode ? 0 : Image::Lock::kKeepsAlpha);
     if (!lock.mBits)
         return true;
     if (mAlphaMode)

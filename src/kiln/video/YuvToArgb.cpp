@@ -49,11 +49,13 @@ void alpha_columns(const YuvPlanes& p, int row, int from, int to, uint8_t* line)
         line[x * 4 + 3] = t.Clamp(luma[x] + t.blueFromCb[cb[x / 2]]);
 }
 
+// AVX2 even where AVX-512 is there too: 512-bit work lowers the core's clock
+// for a while after it, and the frame decoding that follows each conversion
+// then costs more than the wider steps save (a few rows converted at 512
+// bits slow a 720p frame's decoding by about a tenth).
 YuvVectors best_vectors()
 {
 #if defined(__SSE2__) && defined(__x86_64__)
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-        return YuvVectors::Avx512;
     return __builtin_cpu_supports("avx2") ? YuvVectors::Avx2 : YuvVectors::Sse2;
 #else
     return YuvVectors::None;
@@ -114,7 +116,8 @@ void convert(const YuvPlanes& p, uint32_t* pixels, int pitch, bool alpha)
                     to = steps(p, (p.width - step) & ~1);
             }
         }
-        for (int r = 0; r < (two ? 2 : 1); ++r) {
+        // Rows the vectors covered whole skip the tables (and their lookup).
+        for (int r = 0; (head > 0 || to < p.width) && r < (two ? 2 : 1); ++r) {
             uint8_t* at = line + ptrdiff_t(r) * pitch;
             if (alpha) {
                 alpha_columns(p, row + r, 0, head, at);

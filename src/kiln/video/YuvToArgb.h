@@ -20,11 +20,11 @@ struct YuvPlanes
     int height = 0;
 };
 
-// The vector form the conversions use: AVX-512 (its byte-wise instructions)
-// or AVX2 where the processor has them, else SSE2 (the build's baseline); the
-// tables alone for None. Every form gives
-// every pixel the tables give it. Set once at start; tests switch it to
-// compare the forms.
+// The vector form the conversions use: AVX2 where the processor has it, else
+// SSE2 (the build's baseline); the tables alone for None. AVX-512 (its
+// byte-wise instructions) is used only when set here: see best_vectors in
+// YuvToArgb.cpp. Every form gives every pixel the tables give it. Set once at
+// start; tests switch it to compare the forms.
 enum class YuvVectors
 {
     None,

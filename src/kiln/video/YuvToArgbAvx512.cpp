@@ -1,5 +1,5 @@
 // The AVX-512 form of the YUV conversions (YuvToArgb_local.h has the
-// arithmetic), for processors that have AVX-512BW (asked at run time):
+// arithmetic), for processors that have AVX-512BW when it is asked for:
 // sixty-four pixels of each of two rows a step. Its stores are masked to the
 // bytes a pixel gets, so the target is never read to keep the others.
 
