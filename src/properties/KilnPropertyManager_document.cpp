@@ -111,7 +111,7 @@ bool is_ascii(std::string_view text)
 
 // The text in UTF-8 up to its first 0 (the saved document holds C
 // strings), an empty name as the saved document writes it.
-void append_utf8(std::string& out, std::string_view ansi, bool escape)
+void append_utf8_general(std::string& out, std::string_view ansi, bool escape)
 {
     ansi = ansi.substr(0, ansi.find('\0'));
     if (!is_ascii(ansi)) {
@@ -127,18 +127,89 @@ void append_utf8(std::string& out, std::string_view ansi, bool escape)
     }
 }
 
+// What a byte of a value or a name is to the fast writes: kCare marks the
+// bytes of a value that take the general path (a 0 ends the text, bytes
+// from 0x80 are converted) and kEscape those written as an escape; kFirst
+// and kNext the ASCII characters of an XML name that stand as they are at
+// its start and after it.
+enum TextByte : unsigned char
+{
+    kCare = 1,
+    kEscape = 2,
+    kFirst = 4,
+    kNext = 8,
+    kUnderscore = 16,
+};
+constexpr std::array<unsigned char, 256> kTextBytes = [] {
+    std::array<unsigned char, 256> table{};
+    table[0] = kCare;
+    for (int b = 0x80; b < 0x100; ++b)
+        table[b] = kCare;
+    for (int b = 0; b < 0x100; ++b)
+        if (kEscaped[b])
+            table[b] |= kEscape;
+    for (int b = 'a'; b <= 'z'; ++b)
+        table[b] |= kFirst | kNext;
+    for (int b = 'A'; b <= 'Z'; ++b)
+        table[b] |= kFirst | kNext;
+    for (int b = '0'; b <= '9'; ++b)
+        table[b] |= kNext;
+    table['_'] |= kFirst | kNext | kUnderscore;
+    table['-'] |= kNext;
+    table['.'] |= kNext;
+    return table;
+}();
+
+// A value as append_utf8_general writes it with escapes: the common value,
+// ASCII without a 0, is scanned once and written as it stands or escaped,
+// without the search for the 0 and the test for a conversion.
+void append_value(std::string& out, std::string_view ansi)
+{
+    unsigned seen = 0;
+    for (const char c : ansi)
+        seen |= kTextBytes[static_cast<unsigned char>(c)];
+    if (seen & kCare)
+        append_utf8_general(out, ansi, true);
+    else if (seen & kEscape)
+        append_escaped(out, ansi);
+    else
+        out.append(ansi);
+}
+
 // An empty name as the saved document writes it; any other as an XML name
 // the reader takes back (xml_name_of): "1_place" or "my prop" written as
 // they are would make the whole file unreadable, and its save be refused.
-void append_name(std::string& out, std::string_view ansi)
+void append_name_general(std::string& out, std::string_view ansi)
 {
     ansi = ansi.substr(0, ansi.find('\0'));
     if (ansi.empty())
         out += ":anonymous";
     else if (xml_name_needs_escape(ansi))
-        append_utf8(out, xml_name_of(ansi), false);
+        append_utf8_general(out, xml_name_of(ansi), false);
     else
-        append_utf8(out, ansi, false);
+        append_utf8_general(out, ansi, false);
+}
+
+// The same: a name of ASCII name characters that starts as an XML name and
+// holds no "_x" (which xml_name_of escapes) is written as it stands, every
+// other goes the general way.
+void append_name(std::string& out, std::string_view ansi)
+{
+    // Every byte's class ANDed (all name characters?) and ORed (an '_'?).
+    const auto* at = reinterpret_cast<const unsigned char*>(ansi.data());
+    const auto* const end = at + ansi.size();
+    unsigned all = at != end ? (kTextBytes[*at] & kFirst) | kNext : 0;
+    unsigned any = 0;
+    for (; at != end; ++at) {
+        all &= kTextBytes[*at] | kFirst;
+        any |= kTextBytes[*at];
+    }
+    const bool plain = (all & kFirst) && (all & kNext) &&
+                       (!(any & kUnderscore) || ansi.find("_x") == std::string_view::npos);
+    if (plain)
+        out.append(ansi);
+    else
+        append_name_general(out, ansi);
 }
 
 // The elements of the document in the order they are made: for each node in
@@ -233,7 +304,7 @@ public:
                     out += ' ';
                     append_name(out, property->name());
                     out += "=\"";
-                    append_utf8(out, property->value(), true);
+                    append_value(out, property->value());
                     out += '"';
                 }
             if (e.last_child < 0) {
