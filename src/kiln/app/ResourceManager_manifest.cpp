@@ -267,6 +267,22 @@ XMLAttributeView ResourceManager::KeepAttributes(const std::map<std::wstring, st
     return XMLAttributeView::Over(names, values, attributes.size());
 }
 
+bool ResourceManager::AddRecord(ResMap& map, std::string id, BaseRes* res)
+{
+    ResMap* const own[] = {&mImageMap, &mSoundMap, &mFontMap};
+    const size_t kind = size_t(std::find(std::begin(own), std::end(own), &map) - std::begin(own));
+    if (kind == std::size(own))
+        return map.emplace(std::move(id), res).second;
+    ResMap::iterator& last = mLastAdded[kind];
+    const auto hint = last == map.end() ? map.end() : std::next(last);
+    const auto at = map.emplace_hint(hint, std::move(id), res);
+    // An identifier already there keeps its record.
+    if (at->second != res)
+        return false;
+    last = at;
+    return true;
+}
+
 bool ResourceManager::ParseSections()
 {
     ParsedXMLElement element;
@@ -366,7 +382,7 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
         id += FileStem(res->mPath);
     res->mResGroup = mCurResGroup;
     res->mId = id;
-    if (!map.emplace(std::move(id), res).second)
+    if (!AddRecord(map, std::move(id), res))
         return RecordFailure("Resource already defined.");
     if (mCurResGroupList)
         mCurResGroupList->push_back(res);
