@@ -494,7 +494,18 @@ std::string KilnPropertyManager::document_text() const
 {
     DocumentTree tree(1000000 + 64 * registry_unlocked().size(), registry_unlocked().size());
     size_t bytes = 64;
-    for (const auto& [path, node] : registry_unlocked()) {
+    // The nodes and their paths lie all over memory: those of the entry a
+    // few places ahead are fetched while this one is read.
+    const auto& registry = registry_unlocked();
+    auto ahead = registry.begin();
+    for (int i = 0; i < 4 && ahead != registry.end(); ++i)
+        ++ahead;
+    for (const auto& [path, node] : registry) {
+        if (ahead != registry.end()) {
+            __builtin_prefetch(ahead->second.get());
+            __builtin_prefetch(ahead->first.data());
+            ++ahead;
+        }
         if (node->is_transient() || node->properties_in_order().empty())
             continue;
         const int element = tree.element_of(path);
