@@ -208,6 +208,24 @@ bool read_document(xml::PugiXmlNodeReader& reader, const char* file)
                              std::to_string(KilnPropertyManager::kMaxDepth));
 }
 
+// Stops at the first element, in document order, nested deeper than a
+// property file may be.
+class DepthCheck : public pugi::xml_tree_walker
+{
+public:
+    bool for_each(pugi::xml_node& node) override
+    {
+        // The walk counts the document's children as depth 0, the load as 1.
+        if (depth() + 1 > KilnPropertyManager::kMaxDepth && node.type() == pugi::node_element) {
+            too_deep = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool too_deep = false;
+};
+
 } // namespace
 
 KilnPropertyManager::~KilnPropertyManager()
@@ -221,23 +239,12 @@ void KilnPropertyManager::check_file(const char* file)
     if (!read_document(reader, file))
         return;
     // Only elements have children, so a node's depth in the tree is its
-    // element depth; walked without a stack through the parent links.
-    const pugi::xml_node document = reader.document();
-    int depth = 1;
-    for (pugi::xml_node at = document.first_child(); at;) {
-        if (depth > kMaxDepth && at.type() == pugi::node_element)
-            throw_too_deep(file);
-        if (pugi::xml_node child = at.first_child()) {
-            at = child;
-            ++depth;
-            continue;
-        }
-        while (!at.next_sibling() && at.parent() != document) {
-            at = at.parent();
-            --depth;
-        }
-        at = at.next_sibling();
-    }
+    // element depth. The document's own walk visits every node with its
+    // depth, without a call into the library for each step.
+    DepthCheck check;
+    reader.document().traverse(check);
+    if (check.too_deep)
+        throw_too_deep(file);
 }
 
 void KilnPropertyManager::load_file(const char* file)
