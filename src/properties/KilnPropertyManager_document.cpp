@@ -7,7 +7,9 @@
 #include "properties/KilnPropertyManager.h"
 
 #include <array>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -160,20 +162,58 @@ constexpr std::array<unsigned char, 256> kTextBytes = [] {
     return table;
 }();
 
+// The document's bytes written through a cursor into the string's own
+// storage: a piece makes room for its largest form once, instead of each
+// append checking the room and ending the string anew.
+class TextOut
+{
+public:
+    // Room for about `expected` bytes from the start.
+    TextOut(std::string& out, size_t expected) : out_(out) { out_.resize(expected); }
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+
+    // At least `bytes` of room at the cursor; the piece written there is
+    // kept by advance().
+    char* room(size_t bytes)
+    {
+        if (out_.size() - used_ < bytes)
+            out_.resize(std::max(out_.size() * 2, used_ + bytes + 4096));
+        return out_.data() + used_;
+    }
+    void advance(const char* to) { used_ = size_t(to - out_.data()); }
+    void put(std::string_view text)
+    {
+        char* to = room(text.size());
+        std::memcpy(to, text.data(), text.size());
+        advance(to + text.size());
+    }
+    // The string holds what was written, and only that.
+    void finish() { out_.resize(used_); }
+
+private:
+    std::string& out_;
+    size_t used_ = 0;
+};
+
 // A value as append_utf8_general writes it with escapes: the common value,
 // ASCII without a 0, is scanned once and written as it stands or escaped,
 // without the search for the 0 and the test for a conversion.
-void append_value(std::string& out, std::string_view ansi)
+void put_value(TextOut& out, std::string_view ansi)
 {
     unsigned seen = 0;
     for (const char c : ansi)
         seen |= kTextBytes[static_cast<unsigned char>(c)];
-    if (seen & kCare)
-        append_utf8_general(out, ansi, true);
-    else if (seen & kEscape)
-        append_escaped(out, ansi);
-    else
-        out.append(ansi);
+    if (!(seen & (kCare | kEscape))) {
+        out.put(ansi);
+    } else {
+        std::string text;
+        if (seen & kCare)
+            append_utf8_general(text, ansi, true);
+        else
+            append_escaped(text, ansi);
+        out.put(text);
+    }
 }
 
 // An empty name as the saved document writes it; any other as an XML name
@@ -193,7 +233,7 @@ void append_name_general(std::string& out, std::string_view ansi)
 // The same: a name of ASCII name characters that starts as an XML name and
 // holds no "_x" (which xml_name_of escapes) is written as it stands, every
 // other goes the general way.
-void append_name(std::string& out, std::string_view ansi)
+void put_name(TextOut& out, std::string_view ansi)
 {
     // Every byte's class ANDed (all name characters?) and ORed (an '_'?).
     const auto* at = reinterpret_cast<const unsigned char*>(ansi.data());
@@ -206,10 +246,23 @@ void append_name(std::string& out, std::string_view ansi)
     }
     const bool plain = (all & kFirst) && (all & kNext) &&
                        (!(any & kUnderscore) || ansi.find("_x") == std::string_view::npos);
-    if (plain)
-        out.append(ansi);
-    else
-        append_name_general(out, ansi);
+    if (plain) {
+        out.put(ansi);
+    } else {
+        std::string name;
+        append_name_general(name, ansi);
+        out.put(name);
+    }
+}
+
+// Two blanks a level, and the text after them.
+void put_indented(TextOut& out, size_t depth, std::string_view text)
+{
+    char* to = out.room(depth * 2 + text.size());
+    std::memset(to, ' ', depth * 2);
+    to += depth * 2;
+    std::memcpy(to, text.data(), text.size());
+    out.advance(to + text.size());
 }
 
 // The elements of the document in the order they are made: for each node in
@@ -270,9 +323,11 @@ public:
         e.last_group = group;
     }
 
-    void write(std::string& out) const
+    // Replaces the text with the document; `expected` is about its size.
+    void write(std::string& text, size_t expected) const
     {
-        out += "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n";
+        TextOut out(text, expected);
+        out.put("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n");
         // Depth first, each entry an element and its depth.
         std::vector<std::pair<int, int>> stack;
         for (int child = elements_[0].last_child; child >= 0; child = elements_[size_t(child)].previous)
@@ -284,38 +339,37 @@ public:
             while (!open.empty() && int(open.size()) - 1 >= next_depth) {
                 const int closing = open.back();
                 open.pop_back();
-                out.append(open.size() * 2, ' ');
-                out += "</";
-                append_name(out, elements_[size_t(closing)].name);
-                out += ">\n";
+                put_indented(out, open.size(), "</");
+                put_name(out, elements_[size_t(closing)].name);
+                out.put(">\n");
             }
             if (stack.empty())
                 break;
             const auto [index, depth] = stack.back();
             stack.pop_back();
             const Element& e = elements_[size_t(index)];
-            out.append(size_t(depth) * 2, ' ');
-            out += '<';
-            append_name(out, e.name);
+            put_indented(out, size_t(depth), "<");
+            put_name(out, e.name);
             for (int group = e.first_group; group >= 0; group = groups_[size_t(group)].next)
                 for (properties::Property* property : groups_[size_t(group)].node->properties_in_order()) {
                     if (property->is_transient() || property->inherits_persistent())
                         continue;
-                    out += ' ';
-                    append_name(out, property->name());
-                    out += "=\"";
-                    append_value(out, property->value());
-                    out += '"';
+                    out.put(" ");
+                    put_name(out, property->name());
+                    out.put("=\"");
+                    put_value(out, property->value());
+                    out.put("\"");
                 }
             if (e.last_child < 0) {
-                out += " />\n";
+                out.put(" />\n");
                 continue;
             }
-            out += ">\n";
+            out.put(">\n");
             open.push_back(index);
             for (int child = e.last_child; child >= 0; child = elements_[size_t(child)].previous)
                 stack.push_back({child, depth + 1});
         }
+        out.finish();
     }
 
 private:
@@ -515,8 +569,7 @@ std::string KilnPropertyManager::document_text() const
         bytes += path.size() * 2 + 64;
     }
     std::string text;
-    text.reserve(bytes);
-    tree.write(text);
+    tree.write(text, bytes);
     return text;
 }
 
