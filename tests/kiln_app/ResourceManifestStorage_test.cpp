@@ -254,4 +254,51 @@ TEST_F(ResourceManifestStorageTest, IdentifiersInAnyOrderFillTheMapsAsPlainInser
     }
 }
 
+// Paths and identifiers of plain ASCII are narrowed straight into the
+// record; every other takes the general conversion. Each must give what the
+// default folder and prefix joined with the general conversion give (a text
+// the code page lacks narrows to nothing, so its path is refused).
+TEST_F(ResourceManifestStorageTest, PathsAndIdentifiersNarrowAsTheGeneralConversion)
+{
+    const struct
+    {
+        const char* name;
+        std::string path;
+        std::string id;
+        std::wstring wide_path;
+        std::wstring wide_id;
+    } cases[] = {
+        {"ascii", "pic.png", "A", L"pic.png", L"A"},
+        {"latin path", "caf\xC3\xA9.png", "B", L"caf\u00E9.png", L"B"},
+        {"latin id", "b.png", "\xC3\xA9t\xC3\xA9", L"b.png", L"\u00E9t\u00E9"},
+        {"program", "!program", "C", L"!program", L"C"},
+        {"absolute", "!abs/x.png", "D", L"!abs/x.png", L"D"},
+        {"cyrillic path", "\xD0\x96.png", "E", L"\u0416.png", L"E"},
+        {"cyrillic id", "e.png", "\xD0\x96", L"e.png", L"\u0416"},
+        {"bang only", "!", "F", L"!", L"F"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = (folder / "narrow.xml").string();
+        test_files::write_file(file, "\xEF\xBB\xBF<ResourceManifest><Resources id=\"G\">"
+                                     "<SetDefaults path=\"images/dir\" idprefix=\"IMG_\"/>"
+                                     "<Image id=\"" +
+                                         c.id + "\" path=\"" + c.path +
+                                         "\"/></Resources></ResourceManifest>");
+        const std::string path = Kiln::NarrowString(c.wide_path);
+        const std::string id = "IMG_" + Kiln::NarrowString(c.wide_id);
+        ResourceManager manager(nullptr);
+        EXPECT_EQ(manager.LoadManifest(file), !path.empty()) << c.name << ": " << manager.ErrorText();
+        if (path.empty()) {
+            EXPECT_EQ(manager.ErrorText().rfind("No path specified.", 0), 0u) << c.name;
+            continue;
+        }
+        ASSERT_EQ(manager.ImageMap().size(), 1u) << c.name;
+        const auto& [key, record] = *manager.ImageMap().begin();
+        EXPECT_EQ(key, id) << c.name;
+        EXPECT_EQ(record->mId, id) << c.name;
+        EXPECT_EQ(record->mPath, path[0] == '!' ? path : "images/dir/" + path) << c.name;
+        EXPECT_EQ(record->mFromProgram, path == "!program") << c.name;
+    }
+}
+
 } // namespace

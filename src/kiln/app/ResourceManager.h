@@ -201,6 +201,8 @@ protected:
     };
     std::array<SharedNames, 4> mSharedNames;
     size_t mNextSharedNames = 0;
+    // The one that served last, tried first: records of a kind come in runs.
+    size_t mLastSharedNames = 0;
     // The nodes of the maps and group lists below, kept apart from the
     // records so that walking a map stays in few pages.
     MonotonicArena mIndexStorage;

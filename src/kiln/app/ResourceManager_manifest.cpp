@@ -206,6 +206,26 @@ std::string FileStem(const std::string& path)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+bool IsAscii(std::wstring_view text)
+{
+    for (const wchar_t c : text)
+        if (static_cast<uint32_t>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// `out` becomes `prefix` followed by the ASCII text, each character its own
+// byte (what NarrowString makes of ASCII), sized once.
+void AssignJoined(std::string& out, const std::string& prefix, std::wstring_view ascii)
+{
+    out.resize(prefix.size() + ascii.size());
+    char* to = out.data();
+    for (const char c : prefix)
+        *to++ = c;
+    for (const wchar_t c : ascii)
+        *to++ = static_cast<char>(c);
+}
+
 // A frame count, delay or map entry beyond this is no picture anyone draws;
 // it only keeps a hostile manifest from asking for gigabytes.
 constexpr int kMaxFrames = 1 << 16;
@@ -249,16 +269,21 @@ XMLAttributeView ResourceManager::KeepAttributes(const std::map<std::wstring, st
     if (attributes.empty())
         return XMLAttributeView();
     const Span* names = nullptr;
-    for (const SharedNames& shared : mSharedNames)
+    for (size_t i = 0; i < mSharedNames.size(); ++i) {
+        const size_t at = (mLastSharedNames + i) % mSharedNames.size();
+        const SharedNames& shared = mSharedNames[at];
         if (shared.names && XMLAttributeView::NamesMatch(shared.names, shared.count, attributes)) {
             names = shared.names;
+            mLastSharedNames = at;
             break;
         }
+    }
     if (!names) {
         const size_t spans = XMLAttributeView::NamesStorage(attributes);
         names = XMLAttributeView::StoreNames(
             attributes, static_cast<Span*>(mRecords.Allocate(spans * sizeof(Span), alignof(Span))));
         mSharedNames[mNextSharedNames] = {names, attributes.size()};
+        mLastSharedNames = mNextSharedNames;
         mNextSharedNames = (mNextSharedNames + 1) % mSharedNames.size();
     }
     const size_t spans = XMLAttributeView::ValuesStorage(attributes);
@@ -322,13 +347,13 @@ bool ResourceManager::DoParseResources()
         if (element.type != E::TYPE_START)
             continue;
         bool ok = false;
-        if (element.value == L"Image")
+        if (SameName(element.value, L"Image"))
             ok = ParseImageResource(element);
-        else if (element.value == L"Sound")
+        else if (SameName(element.value, L"Sound"))
             ok = ParseSoundResource(element);
-        else if (element.value == L"Font")
+        else if (SameName(element.value, L"Font"))
             ok = ParseFontResource(element);
-        else if (element.value == L"SetDefaults")
+        else if (SameName(element.value, L"SetDefaults"))
             ok = ParseSetDefaults(element);
         else
             return RecordFailure("Invalid Section '" + NarrowString(element.value) + "'");
@@ -363,23 +388,31 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
     res->mXMLAttributes = KeepAttributes(element.attributes);
     const XMLAttributeView& attributes = res->mXMLAttributes;
     const size_t path_at = attributes.find(L"path");
-    const std::string path =
-        path_at == attributes.size() ? std::string() : NarrowString(attributes.value(path_at));
-    if (path.empty())
-        return RecordFailure("No path specified.");
+    const std::wstring_view path_text =
+        path_at == attributes.size() ? std::wstring_view() : attributes.value(path_at);
     res->mFromProgram = false;
-    if (path[0] == '!') {
-        res->mPath = path;
-        if (path == "!program")
-            res->mFromProgram = true;
+    if (!path_text.empty() && path_text[0] != L'!' && IsAscii(path_text)) {
+        // The usual path, narrowed straight behind the default folder.
+        AssignJoined(res->mPath, mDefaultPath, path_text);
     } else {
-        res->mPath = mDefaultPath + path;
+        const std::string path = NarrowString(path_text);
+        if (path.empty())
+            return RecordFailure("No path specified.");
+        if (path[0] == '!') {
+            res->mPath = path;
+            if (path == "!program")
+                res->mFromProgram = true;
+        } else {
+            res->mPath = mDefaultPath + path;
+        }
     }
-    std::string id = mDefaultIdPrefix;
-    if (const size_t id_at = attributes.find(L"id"); id_at != attributes.size())
-        id += NarrowString(attributes.value(id_at));
+    std::string id;
+    if (const size_t id_at = attributes.find(L"id"); id_at == attributes.size())
+        id = mDefaultIdPrefix + FileStem(res->mPath);
+    else if (const std::wstring_view id_text = attributes.value(id_at); IsAscii(id_text))
+        AssignJoined(id, mDefaultIdPrefix, id_text);
     else
-        id += FileStem(res->mPath);
+        id = mDefaultIdPrefix + NarrowString(id_text);
     res->mResGroup = mCurResGroup;
     res->mId = id;
     if (!AddRecord(map, std::move(id), res))
