@@ -161,9 +161,6 @@ void Properties::add_property(boost::shared_ptr<Property>&& property)
 {
     if (!property || find_own(property->name()) != std::string::npos)
         return;
-    // Room for a few at once: most nodes hold a handful.
-    if (own_.empty())
-        own_.reserve(4);
     Property* const added = property.get();
     own_.push_back(std::move(property));
     if (own_index_)

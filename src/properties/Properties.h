@@ -11,6 +11,7 @@
 // Inheritance never forms a cycle: a parent that would make a node its own
 // ancestor is refused and the node is named on the "properties" log.
 
+#include <boost/container/small_vector.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
@@ -72,7 +73,7 @@ public:
     class InOrder
     {
     public:
-        using Own = std::vector<boost::shared_ptr<Property>>;
+        using Own = boost::container::small_vector<boost::shared_ptr<Property>, 4>;
         class iterator
         {
         public:
@@ -161,11 +162,11 @@ private:
     PropertyManager* manager_ = nullptr;
     bool transient_ = false;
     // The node's own properties in the order added: a node holds a handful,
-    // found by comparing names, in one block instead of an allocation each;
-    // callers walk the same block as plain pointers (InOrder). A node with
-    // many has an index by name as well (views of the properties' own
-    // names, which never change).
-    std::vector<boost::shared_ptr<Property>> own_;
+    // found by comparing names, inside the node up to four and in one block
+    // beyond, instead of an allocation each; callers walk the same list as
+    // plain pointers (InOrder). A node with many has an index by name as
+    // well (views of the properties' own names, which never change).
+    InOrder::Own own_;
     std::unique_ptr<std::unordered_map<std::string_view, size_t>> own_index_;
     // Inheritance and listener tables: most nodes of a file have none, so
     // they are made at the first entry (a file's nodes are many).
