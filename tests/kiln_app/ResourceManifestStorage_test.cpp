@@ -239,8 +239,9 @@ TEST_F(ResourceManifestStorageTest, IdentifiersInAnyOrderFillTheMapsAsPlainInser
         test_files::write_file(file, text);
         ResourceManager manager(nullptr);
         EXPECT_EQ(manager.LoadManifest(file), !refused) << c.name;
-        if (refused)
+        if (refused) {
             EXPECT_EQ(manager.ErrorText().rfind("Resource already defined.", 0), 0u) << c.name;
+        }
         const ResourceManager::ResMap* maps[] = {&manager.ImageMap(), &manager.SoundMap(),
                                                  &manager.FontMap()};
         for (size_t kind = 0; kind < 3; ++kind) {
