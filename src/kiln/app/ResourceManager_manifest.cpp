@@ -206,6 +206,7 @@ std::string FileStem(const std::string& path)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// ASCII narrows to itself in every code page.
 bool IsAscii(std::wstring_view text)
 {
     for (const wchar_t c : text)
@@ -392,7 +393,8 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
         path_at == attributes.size() ? std::wstring_view() : attributes.value(path_at);
     res->mFromProgram = false;
     if (!path_text.empty() && path_text[0] != L'!' && IsAscii(path_text)) {
-        // The usual path, narrowed straight behind the default folder.
+        // The usual path (not a program or absolute one, marked by '!'),
+        // narrowed straight behind the default folder.
         AssignJoined(res->mPath, mDefaultPath, path_text);
     } else {
         const std::string path = NarrowString(path_text);
