@@ -388,7 +388,17 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
     // are found in the copy too, which is quicker to search than the map.
     res->mXMLAttributes = KeepAttributes(element.attributes);
     const XMLAttributeView& attributes = res->mXMLAttributes;
-    const size_t path_at = attributes.find(L"path");
+    // The two names every record reads, found in one pass over the few
+    // names (each appears once).
+    size_t path_at = attributes.size();
+    size_t id_at = attributes.size();
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        const std::wstring_view name = attributes.name(i);
+        if (SameName(name, L"path"))
+            path_at = i;
+        else if (SameName(name, L"id"))
+            id_at = i;
+    }
     const std::wstring_view path_text =
         path_at == attributes.size() ? std::wstring_view() : attributes.value(path_at);
     res->mFromProgram = false;
@@ -409,7 +419,7 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
         }
     }
     std::string id;
-    if (const size_t id_at = attributes.find(L"id"); id_at == attributes.size())
+    if (id_at == attributes.size())
         id = mDefaultIdPrefix + FileStem(res->mPath);
     else if (const std::wstring_view id_text = attributes.value(id_at); IsAscii(id_text))
         AssignJoined(id, mDefaultIdPrefix, id_text);
