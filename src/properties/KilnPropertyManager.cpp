@@ -3,7 +3,6 @@
 #include <boost/make_shared.hpp>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -19,12 +18,27 @@
 namespace orvel::kiln {
 namespace {
 
-std::string five_digits(unsigned number)
+// The numbers of list items by the path of their stem ("screen/item."),
+// counted over the whole file. The items of a list mostly come one after
+// another, so the last stem counted is tried before the map.
+class ListNumbers
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%05u", number);
-    return text;
-}
+public:
+    unsigned next(const std::string& stem)
+    {
+        if (!last_ || stem != last_stem_) {
+            last_ = &numbers_[stem];
+            last_stem_ = stem;
+        }
+        return ++*last_;
+    }
+
+private:
+    std::map<std::string, unsigned> numbers_;
+    // Map entries stay where they are while the map grows.
+    unsigned* last_ = nullptr;
+    std::string last_stem_;
+};
 
 // A node read from the file, with its properties still outside it: this
 // many from this place on in the file's one list of properties.
@@ -83,9 +97,7 @@ bool holds_no_element(const char* file)
 class KnownPaths
 {
 public:
-    explicit KnownPaths(const std::vector<FileNode>& nodes) : nodes_(nodes)
-    {
-    }
+    explicit KnownPaths(const std::vector<FileNode>& nodes) : nodes_(nodes) {}
 
     bool contains(std::string_view path, size_t hash) const
     {
@@ -140,19 +152,40 @@ private:
     size_t count_ = 0;
 };
 
+// Any name of the document in the tree's text: converted from UTF-8, with
+// the escapes of names that are not XML names undone (xml_name_of).
+std::string name_in_tree_general(const char* name)
+{
+    return std::strstr(name, "_x") ? name_of_xml_name(ansi_of_utf8(name)) : ansi_of_utf8(name);
+}
+
+// The length of a document name that reads as it stands: ASCII (no
+// conversion) without "_x" (no escape to undo); npos for any other name.
+size_t plain_name_length(const char* name)
+{
+    const char* at = name;
+    for (; *at; ++at) {
+        const unsigned char c = static_cast<unsigned char>(*at);
+        if (c >= 0x80 || (c == '_' && at[1] == 'x'))
+            return std::string::npos;
+    }
+    return size_t(at - name);
+}
+
 // A name of the document appended to a path in the tree's text, with the
 // escapes of names that are not XML names undone (xml_name_of).
 void append_document_name(std::string& path, const char* name)
 {
-    if (std::strstr(name, "_x"))
-        path += name_of_xml_name(ansi_of_utf8(name));
+    if (const size_t length = plain_name_length(name); length != std::string::npos)
+        path.append(name, length);
     else
-        append_ansi_of_utf8(path, name);
+        path += name_in_tree_general(name);
 }
 
 std::string name_in_tree(const char* name)
 {
-    return std::strstr(name, "_x") ? name_of_xml_name(ansi_of_utf8(name)) : ansi_of_utf8(name);
+    const size_t length = plain_name_length(name);
+    return length != std::string::npos ? std::string(name, length) : name_in_tree_general(name);
 }
 
 // Reads the file into the reader as a property file: false for one
@@ -175,6 +208,24 @@ bool read_document(xml::PugiXmlNodeReader& reader, const char* file)
                              std::to_string(KilnPropertyManager::kMaxDepth));
 }
 
+// Stops at the first element, in document order, nested deeper than a
+// property file may be.
+class DepthCheck : public pugi::xml_tree_walker
+{
+public:
+    bool for_each(pugi::xml_node& node) override
+    {
+        // The walk counts the document's children as depth 0, the load as 1.
+        if (depth() + 1 > KilnPropertyManager::kMaxDepth && node.type() == pugi::node_element) {
+            too_deep = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool too_deep = false;
+};
+
 } // namespace
 
 KilnPropertyManager::~KilnPropertyManager()
@@ -188,23 +239,12 @@ void KilnPropertyManager::check_file(const char* file)
     if (!read_document(reader, file))
         return;
     // Only elements have children, so a node's depth in the tree is its
-    // element depth; walked without a stack through the parent links.
-    const pugi::xml_node document = reader.document();
-    int depth = 1;
-    for (pugi::xml_node at = document.first_child(); at;) {
-        if (depth > kMaxDepth && at.type() == pugi::node_element)
-            throw_too_deep(file);
-        if (pugi::xml_node child = at.first_child()) {
-            at = child;
-            ++depth;
-            continue;
-        }
-        while (!at.next_sibling() && at.parent() != document) {
-            at = at.parent();
-            --depth;
-        }
-        at = at.next_sibling();
-    }
+    // element depth. The document's own walk visits every node with its
+    // depth, without a call into the library for each step.
+    DepthCheck check;
+    reader.document().traverse(check);
+    if (check.too_deep)
+        throw_too_deep(file);
 }
 
 void KilnPropertyManager::load_file(const char* file)
@@ -218,7 +258,7 @@ void KilnPropertyManager::load_file(const char* file)
     std::vector<FileNode> nodes;
     std::vector<boost::shared_ptr<properties::Property>> properties;
     KnownPaths known(nodes);
-    std::map<std::string, unsigned> counters;
+    ListNumbers numbers;
     std::vector<Pending> stack;
     for (pugi::xml_node child = reader.document().last_child(); child; child = child.previous_sibling())
         if (child.type() == pugi::node_element)
@@ -236,7 +276,7 @@ void KilnPropertyManager::load_file(const char* file)
             path += '/';
         append_document_name(path, at.element.name());
         if (!path.empty() && path.back() == '.')
-            path += five_digits(++counters[path]);
+            append_list_number(path, numbers.next(path));
         pugi::xml_attribute attribute = at.element.first_attribute();
         const size_t hash = attribute ? std::hash<std::string_view>()(path) : 0;
         if (attribute && !known.contains(path, hash)) {
@@ -254,10 +294,13 @@ void KilnPropertyManager::load_file(const char* file)
     }
     // Registered first and then filled, so that the manager's listeners hear
     // each node and then each of its properties, as with any other addition.
-    for (const FileNode& node : nodes) {
+    // The lists hand their references over as they go: dropped at the end,
+    // they would each touch every node and property once more.
+    for (FileNode& node : nodes) {
         add_properties(node.node);
         for (size_t i = node.first; i < node.first + node.count; ++i)
-            node.node->add_property(properties[i]);
+            node.node->add_property(std::move(properties[i]));
+        node.node.reset();
     }
 }
 

@@ -7,7 +7,9 @@
 #include "properties/KilnPropertyManager.h"
 
 #include <array>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -111,7 +113,7 @@ bool is_ascii(std::string_view text)
 
 // The text in UTF-8 up to its first 0 (the saved document holds C
 // strings), an empty name as the saved document writes it.
-void append_utf8(std::string& out, std::string_view ansi, bool escape)
+void append_utf8_general(std::string& out, std::string_view ansi, bool escape)
 {
     ansi = ansi.substr(0, ansi.find('\0'));
     if (!is_ascii(ansi)) {
@@ -127,18 +129,140 @@ void append_utf8(std::string& out, std::string_view ansi, bool escape)
     }
 }
 
+// What a byte of a value or a name is to the fast writes: kCare marks the
+// bytes of a value that take the general path (a 0 ends the text, bytes
+// from 0x80 are converted) and kEscape those written as an escape; kFirst
+// and kNext the ASCII characters of an XML name that stand as they are at
+// its start and after it.
+enum TextByte : unsigned char
+{
+    kCare = 1,
+    kEscape = 2,
+    kFirst = 4,
+    kNext = 8,
+    kUnderscore = 16,
+};
+constexpr std::array<unsigned char, 256> kTextBytes = [] {
+    std::array<unsigned char, 256> table{};
+    table[0] = kCare;
+    for (int b = 0x80; b < 0x100; ++b)
+        table[b] = kCare;
+    for (int b = 0; b < 0x100; ++b)
+        if (kEscaped[b])
+            table[b] |= kEscape;
+    for (int b = 'a'; b <= 'z'; ++b)
+        table[b] |= kFirst | kNext;
+    for (int b = 'A'; b <= 'Z'; ++b)
+        table[b] |= kFirst | kNext;
+    for (int b = '0'; b <= '9'; ++b)
+        table[b] |= kNext;
+    table['_'] |= kFirst | kNext | kUnderscore;
+    table['-'] |= kNext;
+    table['.'] |= kNext;
+    return table;
+}();
+
+// The document's bytes written through a cursor into the string's own
+// storage: a piece makes room for its largest form once, instead of each
+// append checking the room and ending the string anew.
+class TextOut
+{
+public:
+    // Room for about `expected` bytes from the start.
+    TextOut(std::string& out, size_t expected) : out_(out) { out_.resize(expected); }
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+
+    // At least `bytes` of room at the cursor; the piece written there is
+    // kept by advance().
+    char* room(size_t bytes)
+    {
+        if (out_.size() - used_ < bytes)
+            out_.resize(std::max(out_.size() * 2, used_ + bytes + 4096));
+        return out_.data() + used_;
+    }
+    void advance(const char* to) { used_ = size_t(to - out_.data()); }
+    void put(std::string_view text)
+    {
+        char* to = room(text.size());
+        std::memcpy(to, text.data(), text.size());
+        advance(to + text.size());
+    }
+    // The string holds what was written, and only that.
+    void finish() { out_.resize(used_); }
+
+private:
+    std::string& out_;
+    size_t used_ = 0;
+};
+
+// A value as append_utf8_general writes it with escapes: the common value,
+// ASCII without a 0, is scanned once and written as it stands or escaped,
+// without the search for the 0 and the test for a conversion.
+void put_value(TextOut& out, std::string_view ansi)
+{
+    unsigned seen = 0;
+    for (const char c : ansi)
+        seen |= kTextBytes[static_cast<unsigned char>(c)];
+    if (!(seen & (kCare | kEscape))) {
+        out.put(ansi);
+    } else {
+        std::string text;
+        if (seen & kCare)
+            append_utf8_general(text, ansi, true);
+        else
+            append_escaped(text, ansi);
+        out.put(text);
+    }
+}
+
 // An empty name as the saved document writes it; any other as an XML name
 // the reader takes back (xml_name_of): "1_place" or "my prop" written as
 // they are would make the whole file unreadable, and its save be refused.
-void append_name(std::string& out, std::string_view ansi)
+void append_name_general(std::string& out, std::string_view ansi)
 {
     ansi = ansi.substr(0, ansi.find('\0'));
     if (ansi.empty())
         out += ":anonymous";
     else if (xml_name_needs_escape(ansi))
-        append_utf8(out, xml_name_of(ansi), false);
+        append_utf8_general(out, xml_name_of(ansi), false);
     else
-        append_utf8(out, ansi, false);
+        append_utf8_general(out, ansi, false);
+}
+
+// The same: a name of ASCII name characters that starts as an XML name and
+// holds no "_x" (which xml_name_of escapes) is written as it stands, every
+// other goes the general way.
+void put_name(TextOut& out, std::string_view ansi)
+{
+    // Every byte's class ANDed (all name characters?) and ORed (an '_'?).
+    const auto* at = reinterpret_cast<const unsigned char*>(ansi.data());
+    const auto* const end = at + ansi.size();
+    unsigned all = at != end ? (kTextBytes[*at] & kFirst) | kNext : 0;
+    unsigned any = 0;
+    for (; at != end; ++at) {
+        all &= kTextBytes[*at] | kFirst;
+        any |= kTextBytes[*at];
+    }
+    const bool plain = (all & kFirst) && (all & kNext) &&
+                       (!(any & kUnderscore) || ansi.find("_x") == std::string_view::npos);
+    if (plain) {
+        out.put(ansi);
+    } else {
+        std::string name;
+        append_name_general(name, ansi);
+        out.put(name);
+    }
+}
+
+// Two blanks a level, and the text after them.
+void put_indented(TextOut& out, size_t depth, std::string_view text)
+{
+    char* to = out.room(depth * 2 + text.size());
+    std::memset(to, ' ', depth * 2);
+    to += depth * 2;
+    std::memcpy(to, text.data(), text.size());
+    out.advance(to + text.size());
 }
 
 // The elements of the document in the order they are made: for each node in
@@ -199,9 +323,11 @@ public:
         e.last_group = group;
     }
 
-    void write(std::string& out) const
+    // Replaces the text with the document; `expected` is about its size.
+    void write(std::string& text, size_t expected) const
     {
-        out += "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n";
+        TextOut out(text, expected);
+        out.put("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n");
         // Depth first, each entry an element and its depth.
         std::vector<std::pair<int, int>> stack;
         for (int child = elements_[0].last_child; child >= 0; child = elements_[size_t(child)].previous)
@@ -213,38 +339,37 @@ public:
             while (!open.empty() && int(open.size()) - 1 >= next_depth) {
                 const int closing = open.back();
                 open.pop_back();
-                out.append(open.size() * 2, ' ');
-                out += "</";
-                append_name(out, elements_[size_t(closing)].name);
-                out += ">\n";
+                put_indented(out, open.size(), "</");
+                put_name(out, elements_[size_t(closing)].name);
+                out.put(">\n");
             }
             if (stack.empty())
                 break;
             const auto [index, depth] = stack.back();
             stack.pop_back();
             const Element& e = elements_[size_t(index)];
-            out.append(size_t(depth) * 2, ' ');
-            out += '<';
-            append_name(out, e.name);
+            put_indented(out, size_t(depth), "<");
+            put_name(out, e.name);
             for (int group = e.first_group; group >= 0; group = groups_[size_t(group)].next)
                 for (properties::Property* property : groups_[size_t(group)].node->properties_in_order()) {
                     if (property->is_transient() || property->inherits_persistent())
                         continue;
-                    out += ' ';
-                    append_name(out, property->name());
-                    out += "=\"";
-                    append_utf8(out, property->value(), true);
-                    out += '"';
+                    out.put(" ");
+                    put_name(out, property->name());
+                    out.put("=\"");
+                    put_value(out, property->value());
+                    out.put("\"");
                 }
             if (e.last_child < 0) {
-                out += " />\n";
+                out.put(" />\n");
                 continue;
             }
-            out += ">\n";
+            out.put(">\n");
             open.push_back(index);
             for (int child = e.last_child; child >= 0; child = elements_[size_t(child)].previous)
                 stack.push_back({child, depth + 1});
         }
+        out.finish();
     }
 
 private:
@@ -423,7 +548,18 @@ std::string KilnPropertyManager::document_text() const
 {
     DocumentTree tree(1000000 + 64 * registry_unlocked().size(), registry_unlocked().size());
     size_t bytes = 64;
-    for (const auto& [path, node] : registry_unlocked()) {
+    // The nodes and their paths lie all over memory: those of the entry a
+    // few places ahead are fetched while this one is read.
+    const auto& registry = registry_unlocked();
+    auto ahead = registry.begin();
+    for (int i = 0; i < 4 && ahead != registry.end(); ++i)
+        ++ahead;
+    for (const auto& [path, node] : registry) {
+        if (ahead != registry.end()) {
+            __builtin_prefetch(ahead->second.get());
+            __builtin_prefetch(ahead->first.data());
+            ++ahead;
+        }
         if (node->is_transient() || node->properties_in_order().empty())
             continue;
         const int element = tree.element_of(path);
@@ -433,8 +569,7 @@ std::string KilnPropertyManager::document_text() const
         bytes += path.size() * 2 + 64;
     }
     std::string text;
-    text.reserve(bytes);
-    tree.write(text);
+    tree.write(text, bytes);
     return text;
 }
 

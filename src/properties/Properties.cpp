@@ -154,22 +154,22 @@ boost::shared_ptr<Property> Properties::shared_property(const std::string& name)
 
 void Properties::add_property(const boost::shared_ptr<Property>& property)
 {
+    add_property(boost::shared_ptr<Property>(property));
+}
+
+void Properties::add_property(boost::shared_ptr<Property>&& property)
+{
     if (!property || find_own(property->name()) != std::string::npos)
         return;
-    // Room for a few at once: most nodes hold a handful.
-    if (own_.empty()) {
-        own_.reserve(4);
-        order_.reserve(4);
-    }
-    own_.push_back(property);
+    Property* const added = property.get();
+    own_.push_back(std::move(property));
     if (own_index_)
-        own_index_->emplace(property->name(), own_.size() - 1);
+        own_index_->emplace(added->name(), own_.size() - 1);
     else if (own_.size() > kUnindexedProperties)
         index_names();
-    property->set_owner(this);
-    order_.push_back(property.get());
+    added->set_owner(this);
     if (manager_)
-        manager_->fire_property_added(property.get());
+        manager_->fire_property_added(added);
 }
 
 void Properties::remove_property(const std::string& name)
@@ -183,7 +183,6 @@ void Properties::remove_property(const std::string& name)
     // A listener may have removed it meanwhile.
     found = find_own(name);
     if (found != std::string::npos && own_[found] == keep) {
-        order_.erase(std::find(order_.begin(), order_.end(), keep.get()));
         own_.erase(own_.begin() + std::ptrdiff_t(found));
         index_names();
     }
@@ -291,7 +290,10 @@ void Properties::propagate(Property* property, const std::string& previous, int 
     if (property->is_link() && property->owner() == this && previous != value) {
         remove_inherited(previous);
         if (Properties* parent = add_inherited(value)) {
-            const std::vector<Property*> announced = parent->order_;
+            std::vector<Property*> announced;
+            announced.reserve(parent->own_.size());
+            for (const boost::shared_ptr<Property>& own : parent->own_)
+                announced.push_back(own.get());
             for (Property* own : announced)
                 if (parent->own_property(own->name()) == own)
                     parent->propagate(own, own->value(), depth + 1);

@@ -11,8 +11,11 @@
 // Inheritance never forms a cycle: a parent that would make a node its own
 // ancestor is refused and the node is named on the "properties" log.
 
+#include <boost/container/small_vector.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
+#include <iterator>
 #include <list>
 #include <map>
 #include <memory>
@@ -58,9 +61,62 @@ public:
     // Adds a property of a name the node does not hold yet (one of a name it
     // holds is ignored) and tells the manager.
     void add_property(const boost::shared_ptr<Property>& property);
+    // The same, taking the caller's reference over (a file's load hands
+    // over each property it made without touching its count twice).
+    void add_property(boost::shared_ptr<Property>&& property);
     // Tells the manager, drops the property and every listener of its name.
     void remove_property(const std::string& name);
-    const std::vector<Property*>& properties_in_order() const { return order_; }
+
+    // The own properties in the order added, as plain pointers: a view of
+    // the node's own list (no copy), valid until a property is added or
+    // removed.
+    class InOrder
+    {
+    public:
+        using Own = boost::container::small_vector<boost::shared_ptr<Property>, 4>;
+        class iterator
+        {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Property*;
+            using difference_type = std::ptrdiff_t;
+            using pointer = Property* const*;
+            using reference = Property*;
+
+            iterator() = default;
+            explicit iterator(Own::const_iterator at) : at_(at) {}
+            Property* operator*() const { return at_->get(); }
+            iterator& operator++()
+            {
+                ++at_;
+                return *this;
+            }
+            iterator operator++(int)
+            {
+                iterator before = *this;
+                ++at_;
+                return before;
+            }
+            bool operator==(const iterator& other) const { return at_ == other.at_; }
+            bool operator!=(const iterator& other) const { return at_ != other.at_; }
+
+        private:
+            Own::const_iterator at_;
+        };
+
+        explicit InOrder(const Own& own) : own_(&own) {}
+        iterator begin() const { return iterator(own_->begin()); }
+        iterator end() const { return iterator(own_->end()); }
+        size_t size() const { return own_->size(); }
+        bool empty() const { return own_->empty(); }
+        Property* operator[](size_t i) const { return (*own_)[i].get(); }
+        Property* front() const { return own_->front().get(); }
+        Property* back() const { return own_->back().get(); }
+
+    private:
+        const Own* own_;
+    };
+    InOrder properties_in_order() const { return InOrder(own_); }
 
     // The parent node of the path (found in the manager), or null when the
     // manager has none or it would close a cycle.
@@ -106,14 +162,12 @@ private:
     PropertyManager* manager_ = nullptr;
     bool transient_ = false;
     // The node's own properties in the order added: a node holds a handful,
-    // found by comparing names, in one block instead of an allocation each.
-    // A node with many has an index by name as well (views of the
-    // properties' own names, which never change).
-    std::vector<boost::shared_ptr<Property>> own_;
+    // found by comparing names, inside the node up to four and in one block
+    // beyond, instead of an allocation each; callers walk the same list as
+    // plain pointers (InOrder). A node with many has an index by name as
+    // well (views of the properties' own names, which never change).
+    InOrder::Own own_;
     std::unique_ptr<std::unordered_map<std::string_view, size_t>> own_index_;
-    // The same properties as own_, in the same order, for callers that walk
-    // them: one block, not a list cell each.
-    std::vector<Property*> order_;
     // Inheritance and listener tables: most nodes of a file have none, so
     // they are made at the first entry (a file's nodes are many).
     struct Links;

@@ -162,6 +162,21 @@ std::string utf8_of_ansi(const std::string& text)
     return out;
 }
 
+void append_list_number(std::string& out, unsigned number)
+{
+    // Written by hand: a format call costs more than the rest of a path.
+    char digits[16];
+    size_t count = 0;
+    do {
+        digits[count++] = char('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    if (count < 5)
+        out.append(5 - count, '0');
+    while (count > 0)
+        out += digits[--count];
+}
+
 bool xml_name_needs_escape(std::string_view name)
 {
     for (size_t i = 0; i < name.size(); ++i)

@@ -16,6 +16,10 @@ void append_ansi_of_utf8(std::string& out, const char* text);
 // The ANSI code page to UTF-8.
 std::string utf8_of_ansi(const std::string& text);
 
+// The number of a list item as the node paths write it ("%05u": at least
+// five digits, more when it needs them), appended to `out`.
+void append_list_number(std::string& out, unsigned number);
+
 // Names in the document. An XML name starts with a letter or '_' and goes
 // on with letters, digits, '_', '-' and '.'; the property tree's names are
 // any text ("1_place", "my prop"). A name written as it is would make the

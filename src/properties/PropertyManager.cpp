@@ -25,9 +25,16 @@ PropertyManager::~PropertyManager()
     for (PropertyHolder* holder : holders)
         holder->forget_manager();
     std::lock_guard<std::recursive_mutex> guard(registry_lock_);
-    for (auto& [path, node] : registry_)
+    // One walk: each node is let go as soon as it no longer names this
+    // manager (a node's destruction touches no manager), so that a large
+    // registry's nodes are visited once, not once here and again when the
+    // map is cleared.
+    for (auto& [path, node] : registry_) {
         if (node->manager() == this)
             node->set_manager(nullptr);
+        node.reset();
+    }
+    last_added_ = registry_.end();
     registry_.clear();
 }
 
@@ -59,11 +66,17 @@ void PropertyManager::add_properties(const boost::shared_ptr<Properties>& node)
     {
         std::lock_guard<std::recursive_mutex> registry_guard(registry_lock_);
         // A file's nodes come mostly in the registry's order: a path after
-        // the last one goes in at the end without a search. A path already
-        // there gets the new node.
-        auto it = registry_.emplace_hint(registry_.end(), node->name(), node);
+        // the last one goes in at the end, one right after the node added
+        // before goes there, both without a search. A path already there
+        // gets the new node.
+        const std::string& path = node->name();
+        auto hint = registry_.end();
+        if (last_added_ != registry_.end() && !(registry_.rbegin()->first < path))
+            hint = std::next(last_added_);
+        auto it = registry_.emplace_hint(hint, path, node);
         if (it->second != node)
             it->second = node;
+        last_added_ = it;
     }
     node->set_manager(this);
     changed_ = true;
@@ -81,6 +94,7 @@ void PropertyManager::remove_properties(const std::string& path)
             return;
         node = found->second;
         registry_.erase(found);
+        last_added_ = registry_.end();
     }
     fire([&](PropertyManagerEvents* listener) { listener->on_properties_removed(node.get()); });
     {
@@ -123,6 +137,7 @@ void PropertyManager::load(const std::string& file)
     {
         std::lock_guard<std::recursive_mutex> registry_guard(registry_lock_);
         previous.swap(registry_);
+        last_added_ = registry_.end();
     }
     for (auto& [path, node] : previous)
         if (node->manager() == this)

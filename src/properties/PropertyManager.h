@@ -86,6 +86,11 @@ private:
     void close_handle();
 
     Registry registry_;
+    // The entry add_properties made or found last, end() when there is none:
+    // a file's nodes that do not sort after all others mostly sort right
+    // after the one added before them ("list10" after "list1"). Reset by
+    // every erase and swap of the registry.
+    Registry::iterator last_added_ = registry_.end();
     bool changed_ = false;
     bool closed_ = false;
     HANDLE handle_ = INVALID_HANDLE_VALUE;

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -183,6 +185,121 @@ TEST_F(ResourceManifestStorageTest, ARefusedRecordLeavesTheKeptOnesAlone)
     EXPECT_EQ(first->mRows, 0);
     EXPECT_EQ(first->mXMLAttributes.at(L"path"), L"pic0.png");
     EXPECT_EQ(manager.CountGroupResources(""), 460);
+}
+
+// The maps guess where each identifier goes from the one listed before it:
+// whatever the order of the identifiers, each map must hold what plain
+// insertions in document order give, and a taken identifier must be refused
+// wherever it comes.
+TEST_F(ResourceManifestStorageTest, IdentifiersInAnyOrderFillTheMapsAsPlainInsertions)
+{
+    std::vector<int> ascending(300);
+    for (int i = 0; i < 300; ++i)
+        ascending[size_t(i)] = i;
+    std::vector<int> descending(ascending.rbegin(), ascending.rend());
+    std::vector<int> shuffled = ascending;
+    std::mt19937 random(38);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    std::vector<int> strided;
+    for (int i = 0; i < 300; ++i)
+        strided.push_back((i * 7) % 300);
+    const struct
+    {
+        const char* name;
+        std::vector<int> numbers;
+        // The position of a repeat of an earlier identifier, or -1.
+        int repeat_at;
+    } cases[] = {
+        {"ascending", ascending, -1},
+        {"descending", descending, -1},
+        {"shuffled", shuffled, -1},
+        {"strided", strided, -1},
+        {"ascending, repeat", ascending, 150},
+        {"shuffled, repeat", shuffled, 77},
+        {"descending, repeat", descending, 299},
+    };
+    const char* const kinds[] = {"Image", "Sound", "Font"};
+    for (const auto& c : cases) {
+        std::string text = "<ResourceManifest>\n<Resources id=\"G\">\n";
+        std::map<std::string, std::string> expected[3];
+        bool refused = false;
+        for (size_t i = 0; i < c.numbers.size(); ++i) {
+            // Kinds in turn, so that each map sees every third identifier.
+            const size_t kind = size_t(c.numbers[i]) % 3;
+            std::string id = "R" + std::to_string(c.numbers[i]);
+            if (int(i) == c.repeat_at)
+                id = "R" + std::to_string(c.numbers[i - 3]);
+            const std::string path = "p" + std::to_string(i) + ".x";
+            text += std::string("<") + kinds[kind] + " id=\"" + id + "\" path=\"" + path + "\"/>\n";
+            if (!refused && !expected[kind].emplace(id, path).second)
+                refused = true;
+        }
+        text += "</Resources>\n</ResourceManifest>\n";
+        const std::string file = (folder / "order.xml").string();
+        test_files::write_file(file, text);
+        ResourceManager manager(nullptr);
+        EXPECT_EQ(manager.LoadManifest(file), !refused) << c.name;
+        if (refused) {
+            EXPECT_EQ(manager.ErrorText().rfind("Resource already defined.", 0), 0u) << c.name;
+        }
+        const ResourceManager::ResMap* maps[] = {&manager.ImageMap(), &manager.SoundMap(),
+                                                 &manager.FontMap()};
+        for (size_t kind = 0; kind < 3; ++kind) {
+            std::map<std::string, std::string> got;
+            for (const auto& [id, record] : *maps[kind]) {
+                EXPECT_EQ(record->mId, id) << c.name;
+                got.emplace(id, record->mPath);
+            }
+            EXPECT_EQ(got, expected[kind]) << c.name << " " << kinds[kind];
+        }
+    }
+}
+
+// Paths and identifiers of plain ASCII are narrowed straight into the
+// record; every other takes the general conversion. Each must give what the
+// default folder and prefix joined with the general conversion give (a text
+// the code page lacks narrows to nothing, so its path is refused).
+TEST_F(ResourceManifestStorageTest, PathsAndIdentifiersNarrowAsTheGeneralConversion)
+{
+    const struct
+    {
+        const char* name;
+        std::string path;
+        std::string id;
+        std::wstring wide_path;
+        std::wstring wide_id;
+    } cases[] = {
+        {"ascii", "pic.png", "A", L"pic.png", L"A"},
+        {"latin path", "caf\xC3\xA9.png", "B", L"caf\u00E9.png", L"B"},
+        {"latin id", "b.png", "\xC3\xA9t\xC3\xA9", L"b.png", L"\u00E9t\u00E9"},
+        {"program", "!program", "C", L"!program", L"C"},
+        {"absolute", "!abs/x.png", "D", L"!abs/x.png", L"D"},
+        {"cyrillic path", "\xD0\x96.png", "E", L"\u0416.png", L"E"},
+        {"cyrillic id", "e.png", "\xD0\x96", L"e.png", L"\u0416"},
+        {"bang only", "!", "F", L"!", L"F"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = (folder / "narrow.xml").string();
+        test_files::write_file(file, "\xEF\xBB\xBF<ResourceManifest><Resources id=\"G\">"
+                                     "<SetDefaults path=\"images/dir\" idprefix=\"IMG_\"/>"
+                                     "<Image id=\"" +
+                                         c.id + "\" path=\"" + c.path +
+                                         "\"/></Resources></ResourceManifest>");
+        const std::string path = Kiln::NarrowString(c.wide_path);
+        const std::string id = "IMG_" + Kiln::NarrowString(c.wide_id);
+        ResourceManager manager(nullptr);
+        EXPECT_EQ(manager.LoadManifest(file), !path.empty()) << c.name << ": " << manager.ErrorText();
+        if (path.empty()) {
+            EXPECT_EQ(manager.ErrorText().rfind("No path specified.", 0), 0u) << c.name;
+            continue;
+        }
+        ASSERT_EQ(manager.ImageMap().size(), 1u) << c.name;
+        const auto& [key, record] = *manager.ImageMap().begin();
+        EXPECT_EQ(key, id) << c.name;
+        EXPECT_EQ(record->mId, id) << c.name;
+        EXPECT_EQ(record->mPath, path[0] == '!' ? path : "images/dir/" + path) << c.name;
+        EXPECT_EQ(record->mFromProgram, path == "!program") << c.name;
+    }
 }
 
 } // namespace

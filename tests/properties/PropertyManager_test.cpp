@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <string>
+
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyHolder.h"
@@ -110,6 +114,47 @@ TEST(PropertyManager, RemovingANodeUnlinksItEverywhere)
     EXPECT_EQ(other.own_property("shared")->inherited_from(), nullptr);
     parent.reset();
     manager.remove_properties("absent");
+}
+
+// Nodes go in at the end, right after the node added before, or by a search:
+// whatever the order of their paths, with nodes removed, replaced and moved
+// in between, the registry must hold what a plain map of the same steps
+// holds, each path with the node added last.
+TEST(PropertyManager, RegistryGuessesMatchAPlainMap)
+{
+    std::mt19937 random(38);
+    for (int round = 0; round < 20; ++round) {
+        PropertyManager manager;
+        PropertyManager other;
+        std::map<std::string, Properties*> expected;
+        for (int step = 0; step < 300; ++step) {
+            // Numbered siblings: "n10" sorts after "n1", before "n2".
+            const std::string path = "list/n" + std::to_string(round % 2 ? step : int(random() % 120));
+            switch (random() % 8) {
+            case 0:
+                manager.remove_properties(path);
+                expected.erase(path);
+                break;
+            case 1: {
+                // A node of another manager moves here.
+                boost::shared_ptr<Properties> node = other.create_properties(path);
+                manager.add_properties(node);
+                expected[path] = node.get();
+                break;
+            }
+            default: {
+                boost::shared_ptr<Properties> node = manager.create_properties(path);
+                expected[path] = node.get();
+            }
+            }
+        }
+        std::map<std::string, Properties*> got;
+        for (const auto& [path, node] : manager.registry_unlocked()) {
+            EXPECT_EQ(node->name(), path);
+            got.emplace(path, node.get());
+        }
+        ASSERT_EQ(got, expected) << "round " << round;
+    }
 }
 
 } // namespace

@@ -184,6 +184,9 @@ protected:
     // Copies the element's attributes into the record storage; the names
     // are shared with an earlier record that had the same ones.
     XMLAttributeView KeepAttributes(const std::map<std::wstring, std::wstring>& attributes);
+    // Lists the record under its identifier; false, with the map as it was,
+    // when the identifier is taken.
+    bool AddRecord(ResMap& map, std::string id, BaseRes* res);
 
     // Every record and its attributes, owned here and released all at once
     // with the manager: declared first, so it goes after the maps and lists
@@ -198,12 +201,20 @@ protected:
     };
     std::array<SharedNames, 4> mSharedNames;
     size_t mNextSharedNames = 0;
+    // The one that served last, tried first: records of a kind come in runs.
+    size_t mLastSharedNames = 0;
     // The nodes of the maps and group lists below, kept apart from the
     // records so that walking a map stays in few pages.
     MonotonicArena mIndexStorage;
     ResMap mImageMap{&mIndexStorage};
     ResMap mSoundMap{&mIndexStorage};
     ResMap mFontMap{&mIndexStorage};
+    // The record each of the three maps above took last. A manifest mostly
+    // lists identifiers in order, so the next one goes right after it: two
+    // comparisons instead of a walk down the tree (a wrong guess costs those
+    // two more). Records are never taken out of the maps, so these stay
+    // valid.
+    std::array<ResMap::iterator, 3> mLastAdded{mImageMap.end(), mSoundMap.end(), mFontMap.end()};
     XMLParser* mXMLParser = nullptr;
     std::string mError;
     bool mHasFailed = false;

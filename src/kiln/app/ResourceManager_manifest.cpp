@@ -206,6 +206,27 @@ std::string FileStem(const std::string& path)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// ASCII narrows to itself in every code page.
+bool IsAscii(std::wstring_view text)
+{
+    for (const wchar_t c : text)
+        if (static_cast<uint32_t>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// `out` becomes `prefix` followed by the ASCII text, each character its own
+// byte (what NarrowString makes of ASCII), sized once.
+void AssignJoined(std::string& out, const std::string& prefix, std::wstring_view ascii)
+{
+    out.resize(prefix.size() + ascii.size());
+    char* to = out.data();
+    for (const char c : prefix)
+        *to++ = c;
+    for (const wchar_t c : ascii)
+        *to++ = static_cast<char>(c);
+}
+
 // A frame count, delay or map entry beyond this is no picture anyone draws;
 // it only keeps a hostile manifest from asking for gigabytes.
 constexpr int kMaxFrames = 1 << 16;
@@ -249,22 +270,43 @@ XMLAttributeView ResourceManager::KeepAttributes(const std::map<std::wstring, st
     if (attributes.empty())
         return XMLAttributeView();
     const Span* names = nullptr;
-    for (const SharedNames& shared : mSharedNames)
+    for (size_t i = 0; i < mSharedNames.size(); ++i) {
+        const size_t at = (mLastSharedNames + i) % mSharedNames.size();
+        const SharedNames& shared = mSharedNames[at];
         if (shared.names && XMLAttributeView::NamesMatch(shared.names, shared.count, attributes)) {
             names = shared.names;
+            mLastSharedNames = at;
             break;
         }
+    }
     if (!names) {
         const size_t spans = XMLAttributeView::NamesStorage(attributes);
         names = XMLAttributeView::StoreNames(
             attributes, static_cast<Span*>(mRecords.Allocate(spans * sizeof(Span), alignof(Span))));
         mSharedNames[mNextSharedNames] = {names, attributes.size()};
+        mLastSharedNames = mNextSharedNames;
         mNextSharedNames = (mNextSharedNames + 1) % mSharedNames.size();
     }
     const size_t spans = XMLAttributeView::ValuesStorage(attributes);
     const Span* values = XMLAttributeView::StoreValues(
         attributes, static_cast<Span*>(mRecords.Allocate(spans * sizeof(Span), alignof(Span))));
     return XMLAttributeView::Over(names, values, attributes.size());
+}
+
+bool ResourceManager::AddRecord(ResMap& map, std::string id, BaseRes* res)
+{
+    ResMap* const own[] = {&mImageMap, &mSoundMap, &mFontMap};
+    const size_t kind = size_t(std::find(std::begin(own), std::end(own), &map) - std::begin(own));
+    if (kind == std::size(own))
+        return map.emplace(std::move(id), res).second;
+    ResMap::iterator& last = mLastAdded[kind];
+    const auto hint = last == map.end() ? map.end() : std::next(last);
+    const auto at = map.emplace_hint(hint, std::move(id), res);
+    // An identifier already there keeps its record.
+    if (at->second != res)
+        return false;
+    last = at;
+    return true;
 }
 
 bool ResourceManager::ParseSections()
@@ -306,13 +348,13 @@ bool ResourceManager::DoParseResources()
         if (element.type != E::TYPE_START)
             continue;
         bool ok = false;
-        if (element.value == L"Image")
+        if (SameName(element.value, L"Image"))
             ok = ParseImageResource(element);
-        else if (element.value == L"Sound")
+        else if (SameName(element.value, L"Sound"))
             ok = ParseSoundResource(element);
-        else if (element.value == L"Font")
+        else if (SameName(element.value, L"Font"))
             ok = ParseFontResource(element);
-        else if (element.value == L"SetDefaults")
+        else if (SameName(element.value, L"SetDefaults"))
             ok = ParseSetDefaults(element);
         else
             return RecordFailure("Invalid Section '" + NarrowString(element.value) + "'");
@@ -346,27 +388,46 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
     // are found in the copy too, which is quicker to search than the map.
     res->mXMLAttributes = KeepAttributes(element.attributes);
     const XMLAttributeView& attributes = res->mXMLAttributes;
-    const size_t path_at = attributes.find(L"path");
-    const std::string path =
-        path_at == attributes.size() ? std::string() : NarrowString(attributes.value(path_at));
-    if (path.empty())
-        return RecordFailure("No path specified.");
-    res->mFromProgram = false;
-    if (path[0] == '!') {
-        res->mPath = path;
-        if (path == "!program")
-            res->mFromProgram = true;
-    } else {
-        res->mPath = mDefaultPath + path;
+    // The two names every record reads, found in one pass over the few
+    // names (each appears once).
+    size_t path_at = attributes.size();
+    size_t id_at = attributes.size();
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        const std::wstring_view name = attributes.name(i);
+        if (SameName(name, L"path"))
+            path_at = i;
+        else if (SameName(name, L"id"))
+            id_at = i;
     }
-    std::string id = mDefaultIdPrefix;
-    if (const size_t id_at = attributes.find(L"id"); id_at != attributes.size())
-        id += NarrowString(attributes.value(id_at));
+    const std::wstring_view path_text =
+        path_at == attributes.size() ? std::wstring_view() : attributes.value(path_at);
+    res->mFromProgram = false;
+    if (!path_text.empty() && path_text[0] != L'!' && IsAscii(path_text)) {
+        // The usual path (not a program or absolute one, marked by '!'),
+        // narrowed straight behind the default folder.
+        AssignJoined(res->mPath, mDefaultPath, path_text);
+    } else {
+        const std::string path = NarrowString(path_text);
+        if (path.empty())
+            return RecordFailure("No path specified.");
+        if (path[0] == '!') {
+            res->mPath = path;
+            if (path == "!program")
+                res->mFromProgram = true;
+        } else {
+            res->mPath = mDefaultPath + path;
+        }
+    }
+    std::string id;
+    if (id_at == attributes.size())
+        id = mDefaultIdPrefix + FileStem(res->mPath);
+    else if (const std::wstring_view id_text = attributes.value(id_at); IsAscii(id_text))
+        AssignJoined(id, mDefaultIdPrefix, id_text);
     else
-        id += FileStem(res->mPath);
+        id = mDefaultIdPrefix + NarrowString(id_text);
     res->mResGroup = mCurResGroup;
     res->mId = id;
-    if (!map.emplace(std::move(id), res).second)
+    if (!AddRecord(map, std::move(id), res))
         return RecordFailure("Resource already defined.");
     if (mCurResGroupList)
         mCurResGroupList->push_back(res);
