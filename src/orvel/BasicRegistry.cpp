@@ -15,14 +15,8 @@ namespace orvel::io {
 
 // An id lives in one place: a page when its page existed (or could be made)
 // when it was set, the map otherwise.
-bool BasicRegistry::ReadTable::find(std::uint32_t id, Entry& found) const
+bool BasicRegistry::ReadTable::find_sparse(std::uint32_t id, Entry& found) const
 {
-    if (const Slot* s = slot(id); s && s->used) {
-        found = Entry{s->object, s->kind};
-        return true;
-    }
-    if (sparse_.empty())
-        return false;
     auto it = sparse_.find(id);
     if (it == sparse_.end())
         return false;
@@ -30,7 +24,7 @@ bool BasicRegistry::ReadTable::find(std::uint32_t id, Entry& found) const
     return true;
 }
 
-void BasicRegistry::ReadTable::set(std::uint32_t id, const Entry& entry)
+void BasicRegistry::ReadTable::set_elsewhere(std::uint32_t id, const Entry& entry)
 {
     if (!sparse_.empty()) {
         auto it = sparse_.find(id);

@@ -67,12 +67,33 @@ private:
     {
     public:
         // Whether `id` has an entry; copies it into `found` when it has.
-        bool find(std::uint32_t id, Entry& found) const;
-        void set(std::uint32_t id, const Entry& entry);
+        bool find(std::uint32_t id, Entry& found) const
+        {
+            if (const Slot* s = slot(id); s && s->used) {
+                found = Entry{s->object, s->kind};
+                return true;
+            }
+            return !sparse_.empty() && find_sparse(id, found);
+        }
+        void set(std::uint32_t id, const Entry& entry)
+        {
+            // The usual case, an id on a page made already, inline.
+            if (sparse_.empty()) {
+                if (Slot* s = slot(id)) {
+                    count_ += s->used ? 0 : 1;
+                    *s = Slot{entry.object, entry.kind, true};
+                    return;
+                }
+            }
+            set_elsewhere(id, entry);
+        }
         void erase(std::uint32_t id);
         void clear();
 
     private:
+        bool find_sparse(std::uint32_t id, Entry& found) const;
+        void set_elsewhere(std::uint32_t id, const Entry& entry);
+
         static constexpr std::uint32_t page_bits = 12;
         static constexpr std::uint32_t page_size = 1u << page_bits;
         // Plain, so that a page is made zeroed (all unused) at once, and

@@ -253,9 +253,10 @@ void IStream::read_string(std::string& text)
         add_state_text(failed, "Invalid string length (" + std::to_string(length) + ").");
         return;
     }
-    // A text the buffer holds whole is copied out of its memory at once.
+    // A text the buffer holds whole is copied out of its memory at once
+    // (onto the emptied text, so no overlap need be minded).
     if (std::streambuf* source = buffer(); source && detail::GetArea::held(*source) >= std::size_t(length)) {
-        text.assign(detail::GetArea::next(*source), std::size_t(length));
+        text.append(detail::GetArea::next(*source), std::size_t(length));
         detail::GetArea::advance(*source, length);
         took(length);
         return;

@@ -4,6 +4,7 @@
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "orvel/Registry1.h"
+#include "orvel/Registry2.h"
 
 #include "orvel_foundation/StreamFixtures.h"
 
@@ -531,4 +532,34 @@ TEST(StreamObjects, ReadsFromMemoryMatchReadsThroughTheBuffer)
             }
         }
     }
+}
+
+// An id first held aside (far beyond the ids read so far) stays in one
+// place when the ids read later reach its range: replacing and removing its
+// object there leaves no older record behind.
+TEST(StreamObjects, AnIdHeldAsideIsReplacedAndRemovedInOnePlace)
+{
+    Registry2 registry;
+    Leaf first;
+    Leaf second;
+    Leaf other;
+    registry.add_object(&first, 8000, RefKind::object);
+    for (std::uint32_t id = 2; id < 4300; ++id)
+        registry.add_object(&other, id, RefKind::object);
+    registry.add_object(&second, 8000, RefKind::object);
+    {
+        std::stringbuf buf(reference(8000));
+        IStream in(&buf, &registry);
+        EXPECT_EQ(in.read_object(), &second);
+        EXPECT_EQ(in.state(), 0u);
+    }
+    registry.remove_object(8000);
+    std::stringbuf buf(reference(8000) + new_name(leaf_name) + le32(12) + le32(2) + le32(31) + le32(0));
+    IStream in(&buf, &registry);
+    Object* read = in.read_object();
+    EXPECT_EQ(in.state(), 0u);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read, &first);
+    EXPECT_EQ(static_cast<Leaf*>(read)->value, 31);
+    delete read;
 }
