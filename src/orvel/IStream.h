@@ -197,7 +197,11 @@ public:
     // a null reference or a skipped one. A new object is made by `factory`
     // when given, else by the factory the stream names; without one it is
     // skipped (state bit 8). The caller owns a new object.
-    Object* read_object(AbstractFactory* factory = nullptr);
+    Object* read_object(AbstractFactory* factory = nullptr)
+    {
+        bool is_new = false;
+        return read_object(factory, is_new);
+    }
     // read_object, telling whether the object is new (false for a repeated
     // reference or null).
     Object* read_object(AbstractFactory* factory, bool& is_new);

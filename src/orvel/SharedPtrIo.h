@@ -204,10 +204,13 @@ template <class T> void read_shared_ptr(IStream& stream, boost::shared_ptr<T>& t
             return;
         }
     }
-    // The boost::shared_ptr owns the object from now on; the table keeps a
-    // use of the engine block that it never gives back.
+    // The boost::shared_ptr owns the object from now on; the engine block
+    // keeps a use that is never given back, so that it never deletes the
+    // object itself. The table holds only the boost::shared_ptr: letting go
+    // of it at the end of the stream need not touch the block again.
+    ++ptr.refs()->use_count;
     boost::shared_ptr<T> made(ptr.get());
-    table.set(boost::shared_ptr<void>(made, address), stream::RefHold{address, ptr.refs()});
+    table.set(boost::shared_ptr<void>(made, address), stream::RefHold{address, nullptr});
     target = std::move(made);
 }
 

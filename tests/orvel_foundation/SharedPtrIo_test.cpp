@@ -333,3 +333,74 @@ TEST(SharedPtrIo, StreamCastTellsTheObjectPartsOfOneClassApart)
         EXPECT_EQ(detail::stream_cast<Front>(nullptr), nullptr);
     }
 }
+
+namespace {
+
+// Counts the instances alive, to see each one deleted once.
+struct Tracked : Object
+{
+    static inline int alive = 0;
+    Tracked() { ++alive; }
+    ~Tracked() override { --alive; }
+    void write(OStream& s) const override { s.write_raw32(std::int32_t{0}); }
+    void read(IStream& s) override
+    {
+        std::int32_t v = 0;
+        s.read_raw32(v);
+    }
+};
+
+orvel::Factory<Tracked> tracked_factory("struct Tracked");
+platform::TypeNameRegistration<Tracked> tracked_type("struct Tracked");
+
+} // namespace
+
+// An object read once through a boost::shared_ptr and once through the
+// engine's pointer, in either order, belongs to the boost::shared_ptr: it is
+// deleted once, when the last boost::shared_ptr lets go, whenever the engine
+// pointer and the stream let go.
+TEST(SharedPtrIo, AnObjectHeldThroughBothPointersIsDeletedOnce)
+{
+    std::stringbuf buf;
+    {
+        OStream out(&buf);
+        out.write_header();
+        auto object = boost::shared_ptr<Tracked>(new Tracked);
+        write_shared_ptr(out, object);
+        write_shared_ptr(out, object);
+    }
+    ASSERT_EQ(Tracked::alive, 0);
+    for (const bool boost_first : {true, false}) {
+        for (const bool engine_kept : {false, true}) {
+            SCOPED_TRACE(std::string(boost_first ? "boost first" : "engine first") +
+                         (engine_kept ? ", engine pointer kept" : ""));
+            std::stringbuf in_buf(buf.str());
+            boost::shared_ptr<Tracked> shared;
+            RefPtr<Tracked> engine;
+            {
+                IStream in(&in_buf);
+                in.read_header();
+                if (boost_first) {
+                    read_shared_ptr(in, shared);
+                    read_ptr_refs(in, engine);
+                } else {
+                    read_ptr_refs(in, engine);
+                    read_shared_ptr(in, shared);
+                }
+                EXPECT_EQ(in.state(), 0u);
+                ASSERT_TRUE(shared);
+                EXPECT_EQ(engine.get(), shared.get());
+            }
+            EXPECT_EQ(Tracked::alive, 1);
+            if (!engine_kept)
+                engine.release();
+            EXPECT_EQ(Tracked::alive, 1);
+            shared.reset();
+            EXPECT_EQ(Tracked::alive, 0);
+            // The engine pointer that outlived the object only gives its
+            // counts back.
+            engine.release();
+            EXPECT_EQ(Tracked::alive, 0);
+        }
+    }
+}
