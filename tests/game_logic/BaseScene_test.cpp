@@ -459,9 +459,8 @@ TEST_F(BaseSceneTest, RepeatsAnywhereInTheListAreHeldOnce)
         std::string held;
     };
     const Case cases[] = {
-        {"", "abc", "abc"},    {"", "abab", "ab"},       {"", "abcdbea", "abcde"},
-        {"c", "abc", "abc"},   {"b", "abcb", "abc"},     {"ba", "cab", "cab"},
-        {"a", "aaa", "a"},     {"", "abcdefc", "abcdef"},
+        {"", "abc", "abc"},   {"", "abab", "ab"},   {"", "abcdbea", "abcde"}, {"c", "abc", "abc"},
+        {"b", "abcb", "abc"}, {"ba", "cab", "cab"}, {"a", "aaa", "a"},        {"", "abcdefc", "abcdef"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before + " / " + c.listing);
