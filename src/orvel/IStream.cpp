@@ -148,8 +148,7 @@ std::streamsize IStream::take(void* data, std::streamsize n)
     if (n <= std::numeric_limits<int>::max() && detail::GetArea::held(*source) >= std::size_t(n)) {
         std::memcpy(data, detail::GetArea::next(*source), std::size_t(n));
         detail::GetArea::advance(*source, static_cast<int>(n));
-        if (position_known_)
-            position_ += n;
+        took(n);
         return n;
     }
     std::streamsize got = 0;

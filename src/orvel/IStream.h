@@ -260,11 +260,9 @@ private:
     // Up to n bytes from the buffer, counted into the position; the state
     // is left to the caller, but a throwing buffer sets 5 and rethrows.
     std::streamsize take(void* data, std::streamsize n);
-    void took(std::streamsize n)
-    {
-        if (position_known_)
-            position_ += n;
-    }
+    // Counts taken bytes into the position whether it is known or not: an
+    // unknown one is asked for afresh before it is used.
+    void took(std::streamsize n) { position_ += n; }
     // On a good stream whose buffer holds at least n bytes in memory, takes
     // them into `data` and answers true; otherwise takes nothing. n fits an
     // int.
@@ -289,7 +287,8 @@ private:
     AddressMap<PtrRefs*> shared_blocks_;
     // The input position, counted as bytes come, so that framing objects
     // does not ask the buffer (a system call for files) twice per object.
-    // Reading the buffer past the stream makes it wrong.
+    // Reading the buffer past the stream makes it wrong. Meaningful only
+    // while position_known_.
     std::int64_t position_ = -1;
     bool position_known_ = false;
     // One weak count of each block made while reading.
