@@ -12,10 +12,9 @@ std::size_t FactoryNameHash::operator()(const std::string& name) const noexcept
     return h;
 }
 
-AbstractFactory::AbstractFactory(const char* name) : name_(name ? name : "")
+void AbstractFactory::enter(const char* name)
 {
-    if (name_.empty())
-        return;
+    name_ = name;
     Map& map = registry();
     auto [it, inserted] = map.try_emplace(name_, this);
     if (!inserted) {
@@ -24,10 +23,8 @@ AbstractFactory::AbstractFactory(const char* name) : name_(name ? name : "")
     }
 }
 
-AbstractFactory::~AbstractFactory()
+void AbstractFactory::leave()
 {
-    if (name_.empty())
-        return;
     // Factories die in reverse order of construction, so this one is the
     // entry's current value and the chain unwinds like a stack.
     Map& map = registry();

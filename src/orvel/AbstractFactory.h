@@ -32,8 +32,18 @@ public:
     // Registers the factory under `name`; a later factory of the same name
     // hides the earlier one until it is destroyed. A null or empty name makes
     // a factory that is never entered into the registry.
-    explicit AbstractFactory(const char* name);
-    virtual ~AbstractFactory();
+    explicit AbstractFactory(const char* name)
+    {
+        // Nameless factories are made on the stack around single reads:
+        // they cost nothing to make and to destroy.
+        if (name && *name)
+            enter(name);
+    }
+    virtual ~AbstractFactory()
+    {
+        if (!name_.empty())
+            leave();
+    }
 
     AbstractFactory(const AbstractFactory&) = delete;
     AbstractFactory& operator=(const AbstractFactory&) = delete;
@@ -73,6 +83,9 @@ public:
     static Map& registry();
 
 private:
+    void enter(const char* name);
+    void leave();
+
     std::string name_;
     AbstractFactory* shadowed_ = nullptr;
 };

@@ -15,17 +15,16 @@ namespace orvel::io {
 
 // An id lives in one place: a page when its page existed (or could be made)
 // when it was set, the map otherwise.
-const BasicRegistry::Entry* BasicRegistry::ReadTable::find(std::uint32_t id) const
+bool BasicRegistry::ReadTable::find_sparse(std::uint32_t id, Entry& found) const
 {
-    if (const Slot* s = slot(id); s && s->used)
-        return &s->entry;
-    if (sparse_.empty())
-        return nullptr;
     auto it = sparse_.find(id);
-    return it == sparse_.end() ? nullptr : &it->second;
+    if (it == sparse_.end())
+        return false;
+    found = it->second;
+    return true;
 }
 
-void BasicRegistry::ReadTable::set(std::uint32_t id, const Entry& entry)
+void BasicRegistry::ReadTable::set_elsewhere(std::uint32_t id, const Entry& entry)
 {
     if (!sparse_.empty()) {
         auto it = sparse_.find(id);
@@ -39,12 +38,12 @@ void BasicRegistry::ReadTable::set(std::uint32_t id, const Entry& entry)
         const std::size_t page = id >> page_bits;
         if (pages_.size() <= page)
             pages_.resize(page + 1);
-        pages_[page].reset(new Slot[page_size]);
+        pages_[page].reset(new Slot[page_size]());
         s = slot(id);
     }
     if (s) {
         count_ += s->used ? 0 : 1;
-        *s = Slot{entry, true};
+        *s = Slot{entry.object, entry.kind, true};
         return;
     }
     sparse_.emplace(id, entry);
@@ -124,6 +123,17 @@ bool BasicRegistry::write_reference(OStream& stream, const void* object, const c
 
 bool BasicRegistry::read_id(IStream& stream, std::uint32_t& id)
 {
+    // The form this system writes, taken whole when the buffer holds it:
+    // the reference tag, the id and the unused word.
+    if (const char* at = stream.held_bytes(12)) {
+        std::uint32_t words[3];
+        std::memcpy(words, at, sizeof words);
+        if (words[0] == tag_reference) {
+            stream.skip_held(sizeof words);
+            id = words[1];
+            return id != 0;
+        }
+    }
     id = 0;
     std::uint32_t tag = 0;
     stream.read_raw32(tag);
@@ -151,13 +161,13 @@ bool BasicRegistry::read_reference(IStream& stream, RefKind kind, void*& object,
     if (!read_id(stream, id))
         return false;
     if (id != 1) {
-        if (const Entry* known = objects_read_.find(id)) {
-            if (known->kind != kind) {
+        if (Entry known; objects_read_.find(id, known)) {
+            if (known.kind != kind) {
                 stream.add_state_text(Stream::failed, "Object id " + std::to_string(id) +
                                                           " refers to something of another kind.");
                 return false;
             }
-            object = known->object;
+            object = known.object;
             return false;
         }
     }
@@ -184,7 +194,7 @@ bool BasicRegistry::skip_reference(IStream& stream)
     std::uint32_t id = 0;
     if (!read_id(stream, id))
         return false;
-    if (id == 1 || !objects_read_.find(id))
+    if (Entry known; id == 1 || !objects_read_.find(id, known))
         read_factory(stream, false);
     return true;
 }
@@ -210,11 +220,9 @@ AbstractFactory* BasicRegistry::read_factory_name(IStream& stream, std::uint32_t
     return factory;
 }
 
-AbstractFactory* BasicRegistry::factory_by_id(IStream& stream, std::uint32_t id)
+AbstractFactory* BasicRegistry::invalid_factory_id(IStream& stream, std::uint32_t id)
 {
     const std::uint32_t count = factories_read_count();
-    if (id >= 1 && id <= count)
-        return factories_read_[id - 1];
     stream_error("Invalid factory id (" + std::to_string(id) + ") while loading object. There are " +
                  std::to_string(count) + " factories loaded at the time.");
     InvalidFactoryIdError info(id, count);

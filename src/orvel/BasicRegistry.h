@@ -42,7 +42,12 @@ protected:
     // Reads a name of `length` bytes and looks its factory up.
     AbstractFactory* read_factory_name(IStream& stream, std::uint32_t length, bool report_missing);
     // Factory id k (from 1) among the names read, or the invalid-id failure.
-    AbstractFactory* factory_by_id(IStream& stream, std::uint32_t id);
+    AbstractFactory* factory_by_id(IStream& stream, std::uint32_t id)
+    {
+        if (id >= 1 && id <= factories_read_.size())
+            return factories_read_[id - 1];
+        return invalid_factory_id(stream, id);
+    }
     // The id of a name written before, 0 when new.
     std::uint32_t written_name_id(const char* name) const;
     void enter_written_name(const char* name);
@@ -61,18 +66,43 @@ private:
     class ReadTable
     {
     public:
-        const Entry* find(std::uint32_t id) const;
-        void set(std::uint32_t id, const Entry& entry);
+        // Whether `id` has an entry; copies it into `found` when it has.
+        bool find(std::uint32_t id, Entry& found) const
+        {
+            if (const Slot* s = slot(id); s && s->used) {
+                found = Entry{s->object, s->kind};
+                return true;
+            }
+            return !sparse_.empty() && find_sparse(id, found);
+        }
+        void set(std::uint32_t id, const Entry& entry)
+        {
+            // The usual case, an id on a page made already, inline.
+            if (sparse_.empty()) {
+                if (Slot* s = slot(id)) {
+                    count_ += s->used ? 0 : 1;
+                    *s = Slot{entry.object, entry.kind, true};
+                    return;
+                }
+            }
+            set_elsewhere(id, entry);
+        }
         void erase(std::uint32_t id);
         void clear();
 
     private:
+        bool find_sparse(std::uint32_t id, Entry& found) const;
+        void set_elsewhere(std::uint32_t id, const Entry& entry);
+
         static constexpr std::uint32_t page_bits = 12;
         static constexpr std::uint32_t page_size = 1u << page_bits;
+        // Plain, so that a page is made zeroed (all unused) at once, and
+        // small: a saved game's ids fill pages of them.
         struct Slot
         {
-            Entry entry;
-            bool used = false;
+            void* object;
+            RefKind kind;
+            bool used;
         };
         Slot* slot(std::uint32_t id) const
         {
@@ -84,6 +114,7 @@ private:
         std::size_t count_ = 0;
     };
 
+    AbstractFactory* invalid_factory_id(IStream& stream, std::uint32_t id);
     // Reads the tag and id; false for null. Sets `id`.
     bool read_id(IStream& stream, std::uint32_t& id);
 

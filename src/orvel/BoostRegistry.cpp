@@ -1,5 +1,7 @@
 #include "orvel/BoostRegistry.h"
 
+#include <utility>
+
 namespace orvel::io::stream {
 
 BoostRegistry::~BoostRegistry()
@@ -25,17 +27,29 @@ boost::shared_ptr<void> BoostRegistry::find_shared(const void* address) const
 
 void BoostRegistry::set(const boost::shared_ptr<void>& shared, const RefHold& ptr)
 {
-    if (!shared)
-        return;
-    auto [entry, inserted] = entries_.try_emplace(shared.get());
+    if (Entry* entry = add(shared.get(), ptr))
+        entry->shared = shared;
+}
+
+void BoostRegistry::set(boost::shared_ptr<void>&& shared, const RefHold& ptr)
+{
+    if (Entry* entry = add(shared.get(), ptr))
+        entry->shared = std::move(shared);
+}
+
+BoostRegistry::Entry* BoostRegistry::add(const void* address, const RefHold& ptr)
+{
+    if (!address)
+        return nullptr;
+    auto [entry, inserted] = entries_.try_emplace(address);
     if (!inserted)
-        return;
-    entry->shared = shared;
+        return nullptr;
     entry->ptr = ptr;
     if (ptr.refs) {
         ++ptr.refs->use_count;
         ++ptr.refs->weak_count;
     }
+    return entry;
 }
 
 } // namespace orvel::io::stream

@@ -36,6 +36,8 @@ public:
     // Records both owners of the object `shared` points to; the entry takes
     // one use and one weak count of `ptr.refs`. An existing entry is kept.
     void set(const boost::shared_ptr<void>& shared, const RefHold& ptr);
+    // The same, taking `shared` over rather than copying it.
+    void set(boost::shared_ptr<void>&& shared, const RefHold& ptr);
 
 private:
     struct Entry
@@ -43,6 +45,10 @@ private:
         boost::shared_ptr<void> shared;
         RefHold ptr;
     };
+    // The new entry for `address` with `ptr` taken, or null when there is
+    // one already (or no address); the caller stores the shared pointer.
+    Entry* add(const void* address, const RefHold& ptr);
+
     AddressMap<Entry> entries_;
 };
 

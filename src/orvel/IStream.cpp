@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace orvel::io {
@@ -140,23 +141,15 @@ std::streamsize IStream::take(void* data, std::streamsize n)
         add_state(short_transfer | failed);
         return 0;
     }
-    // A few bytes the buffer holds already are taken a byte at a time
-    // through its inline access: most fields are four bytes, for which the
-    // buffer's block read (a virtual call and a copy loop) costs several
-    // times more. The bytes and the buffer's position are the same.
-    if (n <= 16 && source->in_avail() >= n) {
-        using Traits = std::streambuf::traits_type;
-        auto* to = static_cast<char*>(data);
-        std::streamsize got = 0;
-        for (; got < n; ++got) {
-            const Traits::int_type c = source->sbumpc();
-            if (Traits::eq_int_type(c, Traits::eof()))
-                break;
-            to[got] = Traits::to_char_type(c);
-        }
-        if (position_known_)
-            position_ += got;
-        return got;
+    // Bytes the buffer holds already in memory are copied out here: most
+    // reads are a few bytes, for which the buffer's block read (a virtual
+    // call and a copy loop) costs several times more. The bytes and the
+    // buffer's position are the same.
+    if (n <= std::numeric_limits<int>::max() && detail::GetArea::held(*source) >= std::size_t(n)) {
+        std::memcpy(data, detail::GetArea::next(*source), std::size_t(n));
+        detail::GetArea::advance(*source, static_cast<int>(n));
+        took(n);
+        return n;
     }
     std::streamsize got = 0;
     try {
@@ -257,6 +250,14 @@ void IStream::read_string(std::string& text)
         return;
     if (length < 0) {
         add_state_text(failed, "Invalid string length (" + std::to_string(length) + ").");
+        return;
+    }
+    // A text the buffer holds whole is copied out of its memory at once
+    // (onto the emptied text, so no overlap need be minded).
+    if (std::streambuf* source = buffer(); source && detail::GetArea::held(*source) >= std::size_t(length)) {
+        text.append(detail::GetArea::next(*source), std::size_t(length));
+        detail::GetArea::advance(*source, length);
+        took(length);
         return;
     }
     for (std::int32_t done = 0; done < length && good();) {

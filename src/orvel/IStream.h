@@ -29,6 +29,27 @@ namespace orvel::io {
 class Object;
 class Registry1;
 
+namespace detail {
+
+// A stream buffer's get area, reached without calling the buffer: sbumpc
+// takes bytes from [gptr, egptr) one at a time and calls the buffer only
+// when that range is empty, so copying a run of bytes out of the range and
+// moving gptr past them leaves the buffer as that many sbumpc calls would.
+// The members are the buffer's protected ones, named through this class.
+class GetArea : public std::streambuf
+{
+public:
+    static std::size_t held(const std::streambuf& buffer)
+    {
+        return static_cast<std::size_t>((buffer.*&GetArea::egptr)() - (buffer.*&GetArea::gptr)());
+    }
+    static const char* next(const std::streambuf& buffer) { return (buffer.*&GetArea::gptr)(); }
+    // n is at most held(buffer).
+    static void advance(std::streambuf& buffer, int n) { (buffer.*&GetArea::gbump)(n); }
+};
+
+} // namespace detail
+
 class IStream : public virtual Stream
 {
 public:
@@ -93,27 +114,12 @@ public:
     template <class T> void read_value(T& value)
     {
         static_assert(std::is_trivially_copyable_v<T>, "only plain records are read as blocks");
-        // A small record the buffer holds already is taken here, through the
-        // buffer's inline access: the same bytes and state as the calls
-        // below, without them (most fields are four bytes).
+        // Most fields are four bytes that the buffer holds already: they are
+        // copied out of its memory here, inline, leaving the same bytes and
+        // state as the calls below.
         if constexpr (sizeof(T) <= 16) {
-            std::streambuf* source = buffer();
-            if (good() && source && source->in_avail() >= std::streamsize(sizeof(T))) {
-                using Traits = std::streambuf::traits_type;
-                unsigned char bytes[sizeof(T)];
-                for (std::size_t i = 0; i < sizeof(T); ++i) {
-                    const Traits::int_type c = source->sbumpc();
-                    if (Traits::eq_int_type(c, Traits::eof())) {
-                        took(std::streamsize(i));
-                        add_state(short_transfer | failed);
-                        return;
-                    }
-                    bytes[i] = static_cast<unsigned char>(Traits::to_char_type(c));
-                }
-                took(std::streamsize(sizeof(T)));
-                std::memcpy(static_cast<void*>(&value), bytes, sizeof(T));
+            if (take_held(&value, sizeof(T)))
                 return;
-            }
         }
         if (!check_good())
             return;
@@ -191,7 +197,11 @@ public:
     // a null reference or a skipped one. A new object is made by `factory`
     // when given, else by the factory the stream names; without one it is
     // skipped (state bit 8). The caller owns a new object.
-    Object* read_object(AbstractFactory* factory = nullptr);
+    Object* read_object(AbstractFactory* factory = nullptr)
+    {
+        bool is_new = false;
+        return read_object(factory, is_new);
+    }
     // read_object, telling whether the object is new (false for a repeated
     // reference or null).
     Object* read_object(AbstractFactory* factory, bool& is_new);
@@ -199,6 +209,25 @@ public:
 
     // Reads a length field and moves past that many bytes.
     bool skip_object_data();
+
+    // The next n bytes (n fits an int) when the stream is good and its
+    // buffer holds them in memory, else null; nothing is taken. For readers
+    // of fixed layouts that decide on several fields at once; what they
+    // take they take with skip_held, so the buffer and the stream's
+    // position end as if each field had been read.
+    const char* held_bytes(std::size_t n) const
+    {
+        std::streambuf* source = buffer();
+        if (!good() || !source || detail::GetArea::held(*source) < n)
+            return nullptr;
+        return detail::GetArea::next(*source);
+    }
+    // Takes n bytes that held_bytes(n) has just shown.
+    void skip_held(std::size_t n)
+    {
+        detail::GetArea::advance(*buffer(), static_cast<int>(n));
+        took(std::streamsize(n));
+    }
 
     // A shared value block; the storage read before for a repeated
     // reference, new storage (from `factory`, else the allocator), or null.
@@ -231,10 +260,20 @@ private:
     // Up to n bytes from the buffer, counted into the position; the state
     // is left to the caller, but a throwing buffer sets 5 and rethrows.
     std::streamsize take(void* data, std::streamsize n);
-    void took(std::streamsize n)
+    // Counts taken bytes into the position whether it is known or not: an
+    // unknown one is asked for afresh before it is used.
+    void took(std::streamsize n) { position_ += n; }
+    // On a good stream whose buffer holds at least n bytes in memory, takes
+    // them into `data` and answers true; otherwise takes nothing. n fits an
+    // int.
+    bool take_held(void* data, std::size_t n)
     {
-        if (position_known_)
-            position_ += n;
+        const char* at = held_bytes(n);
+        if (!at)
+            return false;
+        std::memcpy(data, at, n);
+        skip_held(n);
+        return true;
     }
     Object* read_body(AbstractFactory& factory, std::uint32_t id);
     // Whether a block was recorded for the address, even one that has since
@@ -248,7 +287,8 @@ private:
     AddressMap<PtrRefs*> shared_blocks_;
     // The input position, counted as bytes come, so that framing objects
     // does not ask the buffer (a system call for files) twice per object.
-    // Reading the buffer past the stream makes it wrong.
+    // Reading the buffer past the stream makes it wrong. Meaningful only
+    // while position_known_.
     std::int64_t position_ = -1;
     bool position_known_ = false;
     // One weak count of each block made while reading.

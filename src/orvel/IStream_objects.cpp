@@ -47,12 +47,6 @@ struct DepthGuard
 
 } // namespace
 
-Object* IStream::read_object(AbstractFactory* factory)
-{
-    bool is_new = false;
-    return read_object(factory, is_new);
-}
-
 Object* IStream::read_object(AbstractFactory* factory, bool& is_new)
 {
     is_new = false;
@@ -185,7 +179,9 @@ void* IStream::read_ref_block(AbstractFactory* factory, bool& is_new)
             return nullptr;
         }
         try {
-            read(storage, size);
+            // A count block's four bytes are mostly in the buffer already.
+            if (!take_held(storage, static_cast<std::size_t>(size)))
+                read(storage, size);
         } catch (...) {
             factory->destroy(storage);
             throw;

@@ -22,7 +22,9 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
 #include <typeinfo>
+#include <utility>
 
 namespace orvel::io {
 
@@ -63,12 +65,43 @@ template <class T> void write_ptr_refs(OStream& stream, const RefPtr<T>& ptr)
     detail::write_shared(stream, ptr.get(), ptr.refs());
 }
 
-template <class T> void read_ptr_refs(IStream& stream, RefPtr<T>& target)
+namespace detail {
+
+// dynamic_cast<T*>(object), with the answer for the last kind of object met
+// remembered by the thread: a saved scene holds long runs of one class, and
+// the cast walks the class's bases (comparing type names) on every call. The
+// answer depends only on the complete object's class and on which Object
+// part of it `object` is, so both make the key.
+template <class T> T* stream_cast(Object* object)
+{
+    if (!object)
+        return nullptr;
+    struct Last
+    {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t part = 0;
+        std::ptrdiff_t offset = 0;
+        bool is_t = false;
+    };
+    thread_local Last last;
+    char* const at = reinterpret_cast<char*>(object);
+    const std::type_info* type = &typeid(*object);
+    const std::ptrdiff_t part = at - static_cast<const char*>(dynamic_cast<const void*>(object));
+    if (last.type == type && last.part == part)
+        return last.is_t ? reinterpret_cast<T*>(at + last.offset) : nullptr;
+    T* typed = dynamic_cast<T*>(object);
+    last = Last{type, part, typed ? reinterpret_cast<char*>(typed) - at : 0, typed != nullptr};
+    return typed;
+}
+
+// read_ptr_refs, answering whether the object was read new from the stream
+// (false for an empty result).
+template <class T> bool read_refs(IStream& stream, RefPtr<T>& target)
 {
     static_assert(std::is_base_of_v<Object, T>, "shared references are stream objects");
     bool object_is_new = false;
     Object* object = stream.read_object(nullptr, object_is_new);
-    T* typed = object ? dynamic_cast<T*>(object) : nullptr;
+    T* typed = stream_cast<T>(object);
     const void* address = object ? dynamic_cast<const void*>(object) : nullptr;
     auto refuse = [&](const char* why) {
         if (object_is_new)
@@ -78,7 +111,7 @@ template <class T> void read_ptr_refs(IStream& stream, RefPtr<T>& target)
     };
     if (object && !typed) {
         refuse("A shared reference names an object of another class.");
-        return;
+        return false;
     }
     // The block that already owns the object, when one was read before.
     PtrRefs* owner = typed ? stream.shared_block(address) : nullptr;
@@ -101,28 +134,36 @@ template <class T> void read_ptr_refs(IStream& stream, RefPtr<T>& target)
     }
     if (!typed) {
         target.release();
-        return;
+        return false;
     }
     if (refs && block_is_new && owner) {
         refuse("An object is shared through two count blocks.");
-        return;
+        return false;
     }
     if (refs && !block_is_new && refs->object_address() != address) {
         refuse("A count block belongs to another object.");
-        return;
+        return false;
     }
     if (!refs)
         refs = owner;
     if (!refs) {
         if (!object_is_new) {
             refuse("A shared object has no count block.");
-            return;
+            return false;
         }
         target.reset(typed);
         stream.remember_shared_block(address, target.refs());
-        return;
+        return true;
     }
     target.reset(typed, refs);
+    return object_is_new;
+}
+
+} // namespace detail
+
+template <class T> void read_ptr_refs(IStream& stream, RefPtr<T>& target)
+{
+    detail::read_refs(stream, target);
 }
 
 template <class T> void write_shared_ptr(OStream& stream, const boost::shared_ptr<T>& shared)
@@ -142,25 +183,41 @@ template <class T> void write_shared_ptr(OStream& stream, const boost::shared_pt
     detail::write_shared(stream, object, hold.refs);
 }
 
-template <class T> void read_shared_ptr(IStream& stream, boost::shared_ptr<T>& target)
+// read_shared_ptr, telling whether the object was read new from the stream
+// (false for an empty target): a new object is held nowhere else yet.
+template <class T> void read_shared_ptr(IStream& stream, boost::shared_ptr<T>& target, bool& is_new)
 {
     RefPtr<T> ptr;
-    read_ptr_refs(stream, ptr);
+    is_new = detail::read_refs(stream, ptr);
     if (!ptr) {
+        is_new = false;
         target.reset();
         return;
     }
     void* address = dynamic_cast<void*>(ptr.get());
     stream::BoostRegistry& table = stream.boost_registry();
-    if (boost::shared_ptr<void> found = table.find_shared(address)) {
-        target = boost::shared_ptr<T>(found, ptr.get());
-        return;
+    // The table holds each of its objects alive until the stream ends, so an
+    // object just made cannot be in it.
+    if (!is_new) {
+        if (boost::shared_ptr<void> found = table.find_shared(address)) {
+            target = boost::shared_ptr<T>(found, ptr.get());
+            return;
+        }
     }
-    // The boost::shared_ptr owns the object from now on; the table keeps a
-    // use of the engine block that it never gives back.
+    // The boost::shared_ptr owns the object from now on; the engine block
+    // keeps a use that is never given back, so that it never deletes the
+    // object itself. The table holds only the boost::shared_ptr: letting go
+    // of it at the end of the stream need not touch the block again.
+    ++ptr.refs()->use_count;
     boost::shared_ptr<T> made(ptr.get());
-    table.set(boost::shared_ptr<void>(made, address), stream::RefHold{address, ptr.refs()});
-    target = made;
+    table.set(boost::shared_ptr<void>(made, address), stream::RefHold{address, nullptr});
+    target = std::move(made);
+}
+
+template <class T> void read_shared_ptr(IStream& stream, boost::shared_ptr<T>& target)
+{
+    bool is_new = false;
+    read_shared_ptr(stream, target, is_new);
 }
 
 } // namespace orvel::io

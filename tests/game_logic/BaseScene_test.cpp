@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 using namespace logic_test;
@@ -416,6 +417,69 @@ TEST_F(BaseSceneTest, AnObjectListedTwiceIsHeldOnce)
         ASSERT_EQ(target.objects().size(), 1u);
         EXPECT_EQ(target.objects()[0]->scene(), &target);
         EXPECT_EQ(take(), active ? (Strings{"twice.activate", "scene.object_activated:twice"}) : (Strings{}));
+    }
+}
+
+namespace {
+
+// A scene block listing the objects named by `listing` ('a', 'b', ...), each
+// written in full at its first listing and as a reference after; the
+// objects named by `before` are written ahead of the block, as a stream
+// holding them in another list would.
+std::string scene_block_listing(const std::string& before, const std::string& listing)
+{
+    std::map<char, boost::shared_ptr<BaseSceneObject>> objects;
+    for (char name : before + listing)
+        if (!objects.count(name))
+            objects[name] = make(std::string(1, name), name);
+    std::stringbuf buf;
+    orvel::io::OStream out(&buf);
+    out.write_header();
+    for (char name : before)
+        orvel::io::write_shared_ptr(out, objects[name]);
+    out.write_raw32(std::int32_t{0});
+    out.write_string(std::string("town"));
+    out.write_raw32(static_cast<std::int32_t>(listing.size()));
+    for (char name : listing)
+        orvel::io::write_shared_ptr(out, objects[name]);
+    return buf.str();
+}
+
+} // namespace
+
+// Whether an object comes listed again right away, later, or after objects
+// read earlier in the stream, the scene holds each object once, in the order
+// of first listing.
+TEST_F(BaseSceneTest, RepeatsAnywhereInTheListAreHeldOnce)
+{
+    struct Case
+    {
+        std::string before;
+        std::string listing;
+        std::string held;
+    };
+    const Case cases[] = {
+        {"", "abc", "abc"},   {"", "abab", "ab"},   {"", "abcdbea", "abcde"}, {"c", "abc", "abc"},
+        {"b", "abcb", "abc"}, {"ba", "cab", "cab"}, {"a", "aaa", "a"},        {"", "abcdefc", "abcdef"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before + " / " + c.listing);
+        const std::string bytes = scene_block_listing(c.before, c.listing);
+        std::stringbuf in_buf(bytes);
+        orvel::io::IStream in(&in_buf);
+        in.read_header();
+        std::vector<boost::shared_ptr<BaseSceneObject>> held_before(c.before.size());
+        for (auto& object : held_before)
+            orvel::io::read_shared_ptr(in, object);
+        RecordingScene target;
+        target.read(in);
+        EXPECT_FALSE(in.has_failed());
+        std::string held;
+        for (const auto& entry : target.objects()) {
+            held += static_cast<RecordingObject*>(entry.get())->name;
+            EXPECT_EQ(entry->scene(), &target);
+        }
+        EXPECT_EQ(held, c.held);
     }
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace orvel::io;
 using namespace fixtures;
 using orvel::RefPtr;
@@ -208,4 +211,196 @@ TEST(SharedPtrIo, FailureInsideACycleFreesEachObjectOnce)
     RefPtr<Node> read;
     EXPECT_THROW(read_ptr_refs(in, read), Failure);
     EXPECT_FALSE(read);
+}
+
+namespace {
+
+// Holders of Shape read objects of several classes. Shape's stream-object
+// part is a virtual base, so where it sits relative to the Shape part
+// differs from class to class.
+struct Shape : virtual Object
+{
+    std::int32_t value = 0;
+    void write(OStream& s) const override { s.write_raw32(value); }
+    void read(IStream& s) override { s.read_raw32(value); }
+};
+
+struct Square : Shape
+{
+    std::int32_t side = 0;
+};
+
+struct Circle : Shape
+{
+    double radius[3] = {};
+};
+
+// A stream object that is no Shape.
+struct Label : Object
+{
+    void write(OStream& s) const override { s.write_raw32(std::int32_t{0}); }
+    void read(IStream& s) override
+    {
+        std::int32_t v = 0;
+        s.read_raw32(v);
+    }
+};
+
+orvel::Factory<Square> square_factory("struct Square");
+orvel::Factory<Circle> circle_factory("struct Circle");
+orvel::Factory<Label> label_factory("struct Label");
+platform::TypeNameRegistration<Square> square_type("struct Square");
+platform::TypeNameRegistration<Circle> circle_type("struct Circle");
+platform::TypeNameRegistration<Label> label_type("struct Label");
+
+// Two stream-object parts in one object.
+struct Front : Object
+{
+    void write(OStream&) const override {}
+    void read(IStream&) override {}
+};
+struct Back : Object
+{
+    std::int32_t padding = 0;
+    void write(OStream&) const override {}
+    void read(IStream&) override {}
+};
+struct Both : Back, Front
+{
+};
+
+} // namespace
+
+// Each object read through a holder of Shape is the Shape part of the object
+// read, whichever classes came before it; an object of another class is
+// refused. The stream writes a run of objects, each one held through its own
+// count block, and they are read back in streams of their own and in one.
+TEST(SharedPtrIo, SharedReferencesTakeTheHoldersPartOfEachClass)
+{
+    const std::vector<std::string> runs = {"SCSSCCS", "CSLSC", "LCS", "SLS", "CCLC"};
+    for (const std::string& run : runs) {
+        std::vector<RefPtr<Object>> written;
+        std::stringbuf buf;
+        {
+            OStream out(&buf);
+            out.write_header();
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                Object* object = run[i] == 'S'   ? static_cast<Object*>(new Square)
+                                 : run[i] == 'C' ? static_cast<Object*>(new Circle)
+                                                 : static_cast<Object*>(new Label);
+                if (auto* shape = dynamic_cast<Shape*>(object))
+                    shape->value = std::int32_t(100 + i);
+                written.emplace_back(object);
+                write_ptr_refs(out, written.back());
+            }
+        }
+        IStream in(&buf);
+        in.read_header();
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            SCOPED_TRACE(run + " at " + std::to_string(i));
+            RefPtr<Shape> read;
+            read_ptr_refs(in, read);
+            if (run[i] == 'L') {
+                EXPECT_FALSE(read);
+                EXPECT_TRUE(in.has_failed());
+                break;
+            }
+            ASSERT_TRUE(read);
+            EXPECT_EQ(in.state(), 0u);
+            EXPECT_EQ(read->value, std::int32_t(100 + i));
+            EXPECT_EQ(read.get(), dynamic_cast<Shape*>(static_cast<Object*>(read.get())));
+            if (run[i] == 'S')
+                EXPECT_NE(dynamic_cast<Square*>(read.get()), nullptr);
+            else
+                EXPECT_NE(dynamic_cast<Circle*>(read.get()), nullptr);
+        }
+    }
+}
+
+// The cast keeps apart the two stream-object parts of one object: each leads
+// to the same part of the class asked for.
+TEST(SharedPtrIo, StreamCastTellsTheObjectPartsOfOneClassApart)
+{
+    Both both;
+    Object* from_front = static_cast<Front*>(&both);
+    Object* from_back = static_cast<Back*>(&both);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(detail::stream_cast<Front>(from_back), static_cast<Front*>(&both));
+        EXPECT_EQ(detail::stream_cast<Front>(from_front), static_cast<Front*>(&both));
+        EXPECT_EQ(detail::stream_cast<Back>(from_front), static_cast<Back*>(&both));
+        EXPECT_EQ(detail::stream_cast<Back>(from_back), static_cast<Back*>(&both));
+        EXPECT_EQ(detail::stream_cast<Shape>(from_front), nullptr);
+        EXPECT_EQ(detail::stream_cast<Front>(nullptr), nullptr);
+    }
+}
+
+namespace {
+
+// Counts the instances alive, to see each one deleted once.
+struct Tracked : Object
+{
+    static inline int alive = 0;
+    Tracked() { ++alive; }
+    ~Tracked() override { --alive; }
+    void write(OStream& s) const override { s.write_raw32(std::int32_t{0}); }
+    void read(IStream& s) override
+    {
+        std::int32_t v = 0;
+        s.read_raw32(v);
+    }
+};
+
+orvel::Factory<Tracked> tracked_factory("struct Tracked");
+platform::TypeNameRegistration<Tracked> tracked_type("struct Tracked");
+
+} // namespace
+
+// An object read once through a boost::shared_ptr and once through the
+// engine's pointer, in either order, belongs to the boost::shared_ptr: it is
+// deleted once, when the last boost::shared_ptr lets go, whenever the engine
+// pointer and the stream let go.
+TEST(SharedPtrIo, AnObjectHeldThroughBothPointersIsDeletedOnce)
+{
+    std::stringbuf buf;
+    {
+        OStream out(&buf);
+        out.write_header();
+        auto object = boost::shared_ptr<Tracked>(new Tracked);
+        write_shared_ptr(out, object);
+        write_shared_ptr(out, object);
+    }
+    ASSERT_EQ(Tracked::alive, 0);
+    for (const bool boost_first : {true, false}) {
+        for (const bool engine_kept : {false, true}) {
+            SCOPED_TRACE(std::string(boost_first ? "boost first" : "engine first") +
+                         (engine_kept ? ", engine pointer kept" : ""));
+            std::stringbuf in_buf(buf.str());
+            boost::shared_ptr<Tracked> shared;
+            RefPtr<Tracked> engine;
+            {
+                IStream in(&in_buf);
+                in.read_header();
+                if (boost_first) {
+                    read_shared_ptr(in, shared);
+                    read_ptr_refs(in, engine);
+                } else {
+                    read_ptr_refs(in, engine);
+                    read_shared_ptr(in, shared);
+                }
+                EXPECT_EQ(in.state(), 0u);
+                ASSERT_TRUE(shared);
+                EXPECT_EQ(engine.get(), shared.get());
+            }
+            EXPECT_EQ(Tracked::alive, 1);
+            if (!engine_kept)
+                engine.release();
+            EXPECT_EQ(Tracked::alive, 1);
+            shared.reset();
+            EXPECT_EQ(Tracked::alive, 0);
+            // The engine pointer that outlived the object only gives its
+            // counts back.
+            engine.release();
+            EXPECT_EQ(Tracked::alive, 0);
+        }
+    }
 }

@@ -11,7 +11,9 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <streambuf>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -147,6 +149,86 @@ struct LogCapture
                 return true;
         return false;
     }
+};
+
+// Hands out its bytes a few at a time (no get area longer than `step`), and
+// may claim more bytes ahead than it holds: the typed reads must not trust
+// that claim, nor need a get area at all. Seeks stay within the bytes.
+class TricklingBuf : public std::streambuf
+{
+public:
+    TricklingBuf(std::string bytes, std::streamsize step, bool overclaim)
+        : bytes_(std::move(bytes)), step_(step), overclaim_(overclaim)
+    {
+        setg(bytes_.data(), bytes_.data(), bytes_.data());
+    }
+
+protected:
+    int_type underflow() override
+    {
+        char* at = egptr();
+        char* end = bytes_.data() + bytes_.size();
+        if (at == end)
+            return traits_type::eof();
+        setg(bytes_.data(), at, std::min(end, at + step_));
+        return traits_type::to_int_type(*gptr());
+    }
+    std::streamsize showmanyc() override { return overclaim_ ? 1000 : egptr() - gptr(); }
+    // Moves within the bytes (from the start or the current position); the
+    // get area starts empty there.
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override
+    {
+        const off_type from = direction == std::ios_base::beg ? 0 : off_type(gptr() - bytes_.data());
+        if (direction == std::ios_base::end || from + offset < 0 || from + offset > off_type(bytes_.size()))
+            return pos_type(off_type(-1));
+        if (offset != 0 || direction != std::ios_base::cur)
+            setg(bytes_.data(), bytes_.data() + from + offset, bytes_.data() + from + offset);
+        return pos_type(from + offset);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode mode) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, mode);
+    }
+
+private:
+    std::string bytes_;
+    std::streamsize step_;
+    bool overclaim_;
+};
+
+// No get area at all: every byte comes through uflow, so typed reads take
+// the buffer's block read, the reference of the other paths. Seeks stay
+// within the bytes.
+class UnbufferedBuf : public std::streambuf
+{
+public:
+    explicit UnbufferedBuf(std::string bytes) : bytes_(std::move(bytes)) {}
+
+protected:
+    int_type underflow() override
+    {
+        return at_ < bytes_.size() ? traits_type::to_int_type(bytes_[at_]) : traits_type::eof();
+    }
+    int_type uflow() override
+    {
+        return at_ < bytes_.size() ? traits_type::to_int_type(bytes_[at_++]) : traits_type::eof();
+    }
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override
+    {
+        const off_type from = direction == std::ios_base::beg ? 0 : off_type(at_);
+        if (direction == std::ios_base::end || from + offset < 0 || from + offset > off_type(bytes_.size()))
+            return pos_type(off_type(-1));
+        at_ = std::size_t(from + offset);
+        return pos_type(from + offset);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode mode) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, mode);
+    }
+
+private:
+    std::string bytes_;
+    std::size_t at_ = 0;
 };
 
 // Little-endian bytes of a 32-bit value.

@@ -4,6 +4,7 @@
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "orvel/Registry1.h"
+#include "orvel/Registry2.h"
 
 #include "orvel_foundation/StreamFixtures.h"
 
@@ -13,10 +14,12 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace orvel::io;
 using namespace fixtures;
+using orvel::RefPtr;
 
 namespace {
 
@@ -404,4 +407,159 @@ TEST(StreamObjects, RepeatedIdsFindTheirObjectsInAnyRange)
             ASSERT_EQ(static_cast<Leaf*>(object)->value, value) << id;
         }
     }
+}
+
+namespace {
+
+// Objects new and repeated in every reference form, null, objects holding a
+// text, and a graph of engine- and boost-shared references (without a cycle,
+// which a cut input would leave unbroken).
+std::string mixed_object_stream()
+{
+    Written w;
+    Leaf a;
+    a.value = 5;
+    a.name = "alpha";
+    Leaf b;
+    b.value = 6;
+    RefPtr<Node> n(new Node);
+    RefPtr<Node> m(new Node);
+    n->value = 1;
+    m->value = 2;
+    n->children = {m, m};
+    n->leaf.reset(new Leaf);
+    n->leaf->value = 40;
+    n->leaf->name = "shared";
+    m->leaf = n->leaf;
+    w.out.write_object(&a, leaf_name);
+    w.out.write_object(&b, leaf_name);
+    w.out.write_object(&a, leaf_name);
+    w.out.write_object(nullptr, leaf_name);
+    write_ptr_refs(w.out, n);
+    w.out.write_object(&b, leaf_name);
+    // The short forms older writers used: a tag and the id, or the id alone.
+    return w.buf.str() + le32(0xFFFFFF00) + le32(2) + le32(3) + le32(0xFFFFFF02) + le32(3) + le32(77);
+}
+
+// What reading that stream leaves: each object (by the order it first came
+// in), the stream's state and position, and the failure when the mask makes
+// the stream throw.
+std::string read_mixed(std::streambuf& buf, std::uint32_t mask)
+{
+    IStream in(&buf);
+    in.set_exceptions(mask);
+    std::vector<Object*> seen;
+    std::vector<std::unique_ptr<Object>> owned;
+    RefPtr<Node> root;
+    std::string out;
+    auto describe = [&](Object* object, bool is_new) {
+        if (!object)
+            return std::string("null");
+        auto at = std::find(seen.begin(), seen.end(), object);
+        const std::string index = "#" + std::to_string(at - seen.begin());
+        if (at != seen.end())
+            return "again " + index;
+        seen.push_back(object);
+        std::string text = index + (is_new ? " new" : " old");
+        if (auto* leaf = dynamic_cast<Leaf*>(object))
+            text += " leaf " + std::to_string(leaf->value) + " '" + leaf->name + "'";
+        return text;
+    };
+    try {
+        in.read_header();
+        for (int i = 0; i < 4; ++i) {
+            bool is_new = false;
+            Object* object = in.read_object(nullptr, is_new);
+            out += describe(object, is_new) + "; ";
+            if (is_new)
+                owned.emplace_back(object);
+        }
+        read_ptr_refs(in, root);
+        if (root) {
+            out += "node " + std::to_string(root->value) + " children";
+            for (const auto& child : root->children)
+                out += " " + (child ? std::to_string(child->value) : std::string("null"));
+            out += root->leaf ? " leaf " + std::to_string(root->leaf->value) + " '" + root->leaf->name + "'"
+                              : std::string(" no leaf");
+            if (root->children.size() == 2 && root->children[0]) {
+                out += root->children[0]->leaf == root->leaf ? " shared" : " not shared";
+                out += root->children[0].get() == root->children[1].get() ? " same" : " two";
+            }
+            out += "; ";
+        }
+        for (int i = 0; i < 4; ++i) {
+            bool is_new = false;
+            Object* object = in.read_object(nullptr, is_new);
+            out += describe(object, is_new) + "; ";
+            if (is_new)
+                owned.emplace_back(object);
+        }
+        out += "word " + std::to_string(in.read_int()) + "; ";
+    } catch (const orvel::Exception& e) {
+        // The failure without the buffer's description, which names its class.
+        const std::string what = e.what();
+        out += "threw " + what.substr(0, what.find(" ('")) + "; ";
+    }
+    return out + "state " + std::to_string(in.state()) + " at " + std::to_string(in.tell());
+}
+
+} // namespace
+
+// Object references, factory references, lengths and blocks read from the
+// buffer's memory leave what reading them through the buffer's block read
+// leaves: for every length the input is cut to, over buffers that hold it
+// all or hand it out a few bytes at a time, with and without exceptions.
+TEST(StreamObjects, ReadsFromMemoryMatchReadsThroughTheBuffer)
+{
+    const std::string stored = mixed_object_stream();
+    {
+        UnbufferedBuf whole(stored);
+        EXPECT_EQ(read_mixed(whole, 0),
+                  "#0 new leaf 5 'alpha'; #1 new leaf 6 ''; again #0; null; node 1 children 2 2 leaf 40 "
+                  "'shared' shared same; again #1; again #0; again #1; again #1; word 77; state 0 at " +
+                      std::to_string(stored.size()));
+    }
+    for (std::size_t cut = 0; cut <= stored.size(); ++cut) {
+        const std::string input = stored.substr(0, cut);
+        for (std::uint32_t mask : {0u, Stream::failed}) {
+            UnbufferedBuf reference_buf(input);
+            const std::string expected = read_mixed(reference_buf, mask);
+            std::stringbuf whole(input);
+            EXPECT_EQ(read_mixed(whole, mask), expected) << cut;
+            for (std::streamsize step : {1, 3, 4, 7, 12, 13, 64}) {
+                TricklingBuf trickle(input, step, false);
+                EXPECT_EQ(read_mixed(trickle, mask), expected) << cut << " step " << step;
+            }
+        }
+    }
+}
+
+// An id first held aside (far beyond the ids read so far) stays in one
+// place when the ids read later reach its range: replacing and removing its
+// object there leaves no older record behind.
+TEST(StreamObjects, AnIdHeldAsideIsReplacedAndRemovedInOnePlace)
+{
+    Registry2 registry;
+    Leaf first;
+    Leaf second;
+    Leaf other;
+    registry.add_object(&first, 8000, RefKind::object);
+    for (std::uint32_t id = 2; id < 4300; ++id)
+        registry.add_object(&other, id, RefKind::object);
+    registry.add_object(&second, 8000, RefKind::object);
+    {
+        std::stringbuf buf(reference(8000));
+        IStream in(&buf, &registry);
+        EXPECT_EQ(in.read_object(), &second);
+        EXPECT_EQ(in.state(), 0u);
+    }
+    registry.remove_object(8000);
+    std::stringbuf buf(reference(8000) + new_name(leaf_name) + le32(12) + le32(2) + le32(31) + le32(0));
+    IStream in(&buf, &registry);
+    Object* read = in.read_object();
+    EXPECT_EQ(in.state(), 0u);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read, &first);
+    EXPECT_EQ(static_cast<Leaf*>(read)->value, 31);
+    delete read;
 }

@@ -14,6 +14,8 @@
 
 using namespace orvel::io;
 using fixtures::le32;
+using fixtures::TricklingBuf;
+using fixtures::UnbufferedBuf;
 
 namespace {
 
@@ -266,70 +268,6 @@ TEST(Stream, FailureTextNamesTheBufferOrTheGivenContext)
 }
 
 namespace {
-
-// Hands out its bytes a few at a time (no get area longer than `step`), and
-// may claim more bytes ahead than it holds: the typed reads must not trust
-// that claim, nor need a get area at all.
-class TricklingBuf : public std::streambuf
-{
-public:
-    TricklingBuf(std::string bytes, std::streamsize step, bool overclaim)
-        : bytes_(std::move(bytes)), step_(step), overclaim_(overclaim)
-    {
-        setg(bytes_.data(), bytes_.data(), bytes_.data());
-    }
-
-protected:
-    int_type underflow() override
-    {
-        char* at = egptr();
-        char* end = bytes_.data() + bytes_.size();
-        if (at == end)
-            return traits_type::eof();
-        setg(bytes_.data(), at, std::min(end, at + step_));
-        return traits_type::to_int_type(*gptr());
-    }
-    std::streamsize showmanyc() override { return overclaim_ ? 1000 : egptr() - gptr(); }
-    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override
-    {
-        if (direction != std::ios_base::cur || offset != 0)
-            return pos_type(off_type(-1));
-        return pos_type(off_type(gptr() - bytes_.data()));
-    }
-
-private:
-    std::string bytes_;
-    std::streamsize step_;
-    bool overclaim_;
-};
-
-// No get area at all: every byte comes through uflow, so typed reads take
-// the buffer's block read, the reference of the other paths.
-class UnbufferedBuf : public std::streambuf
-{
-public:
-    explicit UnbufferedBuf(std::string bytes) : bytes_(std::move(bytes)) {}
-
-protected:
-    int_type underflow() override
-    {
-        return at_ < bytes_.size() ? traits_type::to_int_type(bytes_[at_]) : traits_type::eof();
-    }
-    int_type uflow() override
-    {
-        return at_ < bytes_.size() ? traits_type::to_int_type(bytes_[at_++]) : traits_type::eof();
-    }
-    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override
-    {
-        if (direction != std::ios_base::cur || offset != 0)
-            return pos_type(off_type(-1));
-        return pos_type(off_type(at_));
-    }
-
-private:
-    std::string bytes_;
-    size_t at_ = 0;
-};
 
 struct Record
 {

@@ -7,6 +7,14 @@
 #include <algorithm>
 
 namespace orvel::kiln_game::logic {
+namespace {
+
+// The most list entries made room for ahead of reading a scene's objects,
+// so that a damaged count costs no more than that; a larger scene grows its
+// list as it is read.
+constexpr std::int32_t max_reserved_objects = 1 << 14;
+
+} // namespace
 
 bool is_safe_scene_name(const std::string& name)
 {
@@ -206,14 +214,29 @@ void BaseScene::read(orvel::io::IStream& stream)
     }
     objects_.clear();
     const std::int32_t count = stream.read_count(true);
-    orvel::AddressMap<bool> seen;
+    // Room for the stored count, up to a bound.
+    objects_.reserve(static_cast<std::size_t>(std::min(count, max_reserved_objects)));
+    // An object listed twice by a damaged stream is held once. Only an
+    // object read before can be listed already (one just made is held
+    // nowhere else), so the table of listed objects is made when the first
+    // such object comes.
+    orvel::AddressMap<bool> listed;
+    bool listing = false;
     for (std::int32_t i = 0; i < count && stream.good(); ++i) {
         Entry entry;
-        orvel::io::read_shared_ptr(stream, entry);
-        // A skipped object (no factory for its stored name) leaves no entry,
-        // and an object listed twice by a damaged stream is held once.
-        if (entry && seen.try_emplace(entry.get()).second)
-            objects_.push_back(std::move(entry));
+        bool is_new = false;
+        orvel::io::read_shared_ptr(stream, entry, is_new);
+        // A skipped object (no factory for its stored name) leaves no entry.
+        if (!entry)
+            continue;
+        if (!is_new && !listing) {
+            listing = true;
+            for (const Entry& held : objects_)
+                listed.try_emplace(held.get());
+        }
+        if (listing && !listed.try_emplace(entry.get()).second)
+            continue;
+        objects_.push_back(std::move(entry));
     }
     // Objects that belong to no scene, read into an inactive scene, run no
     // hook: linking them is all the walk below would do, and its copy of the
