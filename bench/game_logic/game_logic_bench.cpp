@@ -80,21 +80,23 @@ void save_and_load_game(const fs::path& folder)
     }
     game->add_object(scene);
 
-    std::size_t bytes = 0;
-    const double ours = bench::best_seconds([&] {
+    auto save_and_load = [&] {
         logic::write_stream_file(path, [&](orvel::io::OStream& out) { game->write(out); });
         BenchGame back;
         orvel::io::IFStream in(path.c_str(), 1, 5);
         back.read(in);
         bench::keep(back.scenes().size());
-        bytes = fs::file_size(path);
-    }, 20);
+    };
+    save_and_load();
+    const std::size_t bytes = fs::file_size(path);
 
     // The reference writes the same bytes as safely as a save must: they
-    // reach the disk (fsync) before the file counts as written.
+    // reach the disk (fsync) before the file counts as written. The two run
+    // in turn, since the disk's flush time changes over seconds and would
+    // otherwise fall on one side only.
     std::vector<char> data(bytes, 'x');
     const std::string raw = (folder / "raw.bin").string();
-    const double reference = bench::best_seconds([&] {
+    const auto [ours, reference] = bench::best_in_turn(save_and_load, [&] {
         std::FILE* out = std::fopen(raw.c_str(), "wb");
         std::fwrite(data.data(), 1, data.size(), out);
         std::fflush(out);

@@ -15,12 +15,10 @@
 #include <vpx/vpx_decoder.h>
 #include <vpx/vpx_encoder.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -98,19 +96,6 @@ std::string ivf_file(const std::vector<Frame>& frames)
     return out;
 }
 
-// The best of `rounds` runs of each, the two run in turn, so that a busy
-// spell of the machine falls on both rather than on one of them alone.
-template <class Ours, class Reference>
-std::pair<double, double> best_in_turn(Ours&& ours, Reference&& reference, int rounds = 5)
-{
-    double bestOurs = 1e300, bestReference = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        bestOurs = std::min(bestOurs, bench::best_seconds(ours, 1));
-        bestReference = std::min(bestReference, bench::best_seconds(reference, 1));
-    }
-    return {bestOurs, bestReference};
-}
-
 } // namespace
 
 int main()
@@ -121,7 +106,7 @@ int main()
 
     Kiln::MemoryImage image;
     image.Create(kWidth, kHeight);
-    const auto [ours, decodeOnly] = best_in_turn(
+    const auto [ours, decodeOnly] = bench::best_in_turn(
         [&] {
             Kiln::VP8Stream stream(path.string());
             while (stream.read_frame())
@@ -165,7 +150,7 @@ int main()
         vpx_codec_destroy(&decoder);
     }
     std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-    const auto [convert, libyuv] = best_in_turn(
+    const auto [convert, libyuv] = bench::best_in_turn(
         [&] {
             for (size_t i = 0; i < y.size(); ++i) {
                 Kiln::YuvPlanes planes{y[i].data(), u[i].data(), v[i].data(), kWidth,
