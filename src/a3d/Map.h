@@ -19,6 +19,7 @@ class VideoImage;
 namespace orvel::kiln::a3d {
 
 class AnimationLoaderBase;
+class TextureLookup;
 
 class Map : public g::ControlledObj
 {
@@ -59,7 +60,12 @@ public:
     void clear_frames() { frames_.clear(); }
     void add_frame(const std::string& name);
     void set_alpha_source(bool on);
+    // Strips the texture name's extension and resolves it (`folder` ends in
+    // a slash or is empty): a video beside it, else its image, or the
+    // image of each frame.
     void load_textures(AnimationLoaderBase& loader, const std::string& folder, int texture_mode);
+    // The same with the answers of the lookup, shared by the maps of one load.
+    void load_textures(TextureLookup& lookup);
     void attach_video_controller(bool loop);
     void play_video(float time);
     int memory_size() const;
@@ -70,7 +76,6 @@ private:
     std::vector<Frame> frames_;
     std::vector<boost::shared_ptr<Kiln::Image>> frame_images_;
     boost::shared_ptr<Kiln::Image> image_;
-    std::string folder_;
     std::int32_t frame_index_ = 0;
     bool wrap_v_ = true;
     bool wrap_u_ = true;

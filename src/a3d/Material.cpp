@@ -124,6 +124,12 @@ void Material::load_textures(AnimationLoaderBase& loader, const std::string& fol
     alpha_map_.load_textures(loader, folder, texture_mode);
 }
 
+void Material::load_textures(TextureLookup& lookup)
+{
+    map_.load_textures(lookup);
+    alpha_map_.load_textures(lookup);
+}
+
 bool Material::set_texture(const std::string& name, const boost::shared_ptr<Kiln::Image>& image)
 {
     if (!map_.frames().empty())

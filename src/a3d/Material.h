@@ -35,6 +35,7 @@ public:
     const Map& alpha_map() const { return alpha_map_; }
 
     void load_textures(AnimationLoaderBase& loader, const std::string& folder, int texture_mode);
+    void load_textures(TextureLookup& lookup);
     // Only the first map takes part; false when it has frames.
     bool set_texture(const std::string& name, const boost::shared_ptr<Kiln::Image>& image);
     int memory_size() const;

@@ -327,28 +327,36 @@ std::string mesh_text(const Mesh& m, orvel::io::IStream& s)
 
 } // namespace
 
-// Meshes read in blocks as field by field, whole and cut at every byte.
+// Meshes read in blocks as field by field, whole and cut at every byte (the
+// larger one, which takes two blocks of vertices, at every eleventh).
 TEST(Controller, MeshesReadInBlocksAsFieldByField)
 {
-    Mesh mesh;
-    for (int i = 0; i < 9; ++i) {
-        mesh.indices.push_back(std::uint16_t(i * 7 + 60000));
-        mesh.vertices.push_back(
-            {Vec3{float(i), float(-i), 0.5f * float(i)}, 0.25f * float(i), 1.0f, 0xFF00FF00u + i});
-    }
-    mesh.center = {1, 2, 3};
-    std::stringbuf out_buf;
-    orvel::io::OStream out(&out_buf);
-    write_mesh(out, mesh);
-    const std::string bytes = out_buf.str();
-    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
-        std::stringbuf a(bytes.substr(0, cut)), b(bytes.substr(0, cut));
-        orvel::io::IStream blocks(&a), fields(&b);
-        blocks.tell();
-        fields.tell();
-        Mesh read, expected;
-        read_mesh(blocks, read);
-        read_mesh_by_field(fields, expected);
-        ASSERT_EQ(mesh_text(read, blocks), mesh_text(expected, fields)) << cut;
+    for (int count : {9, 100}) {
+        Mesh mesh;
+        for (int i = 0; i < count; ++i) {
+            mesh.indices.push_back(std::uint16_t(i * 7 + 60000));
+            mesh.vertices.push_back(
+                {Vec3{float(i), float(-i), 0.5f * float(i)}, 0.25f * float(i), 1.0f, 0xFF00FF00u + i});
+        }
+        mesh.center = {1, 2, 3};
+        std::stringbuf out_buf;
+        orvel::io::OStream out(&out_buf);
+        write_mesh(out, mesh);
+        const std::string bytes = out_buf.str();
+        const size_t step = count > 9 ? 11 : 1;
+        std::vector<size_t> cuts;
+        for (size_t cut = 0; cut < bytes.size(); cut += step)
+            cuts.push_back(cut);
+        cuts.push_back(bytes.size());
+        for (size_t cut : cuts) {
+            std::stringbuf a(bytes.substr(0, cut)), b(bytes.substr(0, cut));
+            orvel::io::IStream blocks(&a), fields(&b);
+            blocks.tell();
+            fields.tell();
+            Mesh read, expected;
+            read_mesh(blocks, read);
+            read_mesh_by_field(fields, expected);
+            ASSERT_EQ(mesh_text(read, blocks), mesh_text(expected, fields)) << count << " cut " << cut;
+        }
     }
 }
