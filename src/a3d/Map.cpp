@@ -1,5 +1,6 @@
 #include "a3d/Map.h"
 
+#include "a3d/RecordCursor.h"
 #include "a3d/TextureControllers.h"
 #include "a3d/TextureLookup.h"
 #include "kiln/video/TheoraVideoImage.h"
@@ -107,6 +108,27 @@ void Map::read(io::IStream& s)
         s.read_bool(wrap_v_);
     }
     read_controllers(s);
+}
+
+bool Map::PlainRecord::take(RecordCursor& c)
+{
+    RecordCursor t = c;
+    std::int32_t version = 0, frames = 0;
+    std::uint32_t controllers = 0;
+    if (!t.take(version) || version < 2 || !t.take_string(texture_name) || !t.take_count(frames) ||
+        frames != 0 || !t.take_bool(wrap_u) || !t.take_bool(wrap_v) || !t.take(controllers) ||
+        controllers != 0)
+        return false;
+    c = t;
+    return true;
+}
+
+void Map::assign(const PlainRecord& record)
+{
+    texture_name_.assign(record.texture_name);
+    frames_.clear();
+    wrap_u_ = record.wrap_u;
+    wrap_v_ = record.wrap_v;
 }
 
 void Map::set_frame(std::int32_t index)

@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Kiln {
@@ -19,6 +20,7 @@ class VideoImage;
 namespace orvel::kiln::a3d {
 
 class AnimationLoaderBase;
+class RecordCursor;
 class TextureLookup;
 
 class Map : public g::ControlledObj
@@ -31,8 +33,22 @@ public:
         std::int32_t x = 0, y = 0, width = 0, height = 0;
     };
 
+    // A map record of version 2 or later without frames or controllers, as
+    // taken from memory.
+    struct PlainRecord
+    {
+        std::string_view texture_name;
+        bool wrap_u = true;
+        bool wrap_v = true;
+        // True when the cursor is at such a record whole, then moved past
+        // it; false, with the cursor unmoved, otherwise.
+        bool take(RecordCursor& c);
+    };
+
     void write(io::OStream& s) const override;
     void read(io::IStream& s) override;
+    // What read leaves when it reads the record.
+    void assign(const PlainRecord& record);
 
     void set_image(const boost::shared_ptr<Kiln::Image>& image) { image_ = image; }
     const boost::shared_ptr<Kiln::Image>& image() const { return image_; }

@@ -18,6 +18,10 @@ public:
 
     void write(io::OStream& s) const override;
     void read(io::IStream& s) override;
+    // read from memory, for a record of version 6 or later whose material
+    // and maps have no controllers and whose maps no frames: true when
+    // taken; false, with the cursor and the material unchanged, otherwise.
+    bool take_plain(RecordCursor& c);
     // Runs its own controllers, then both maps'.
     void update(float time) override;
 

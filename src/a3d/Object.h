@@ -13,6 +13,8 @@
 
 namespace orvel::kiln::a3d {
 
+class AnimationBytes;
+
 class Object : public g::ControlledObj
 {
 public:
@@ -39,6 +41,7 @@ public:
 private:
     friend void read_object(io::IStream&, Object&);
     friend void read_new_object(io::IStream&, Object&);
+    friend void read_new_object(io::IStream&, Object&, AnimationBytes&);
     friend void write_object(io::OStream&, const Object&);
 
     g::TransformationController transformation_;
@@ -54,6 +57,11 @@ private:
 void read_object(io::IStream& stream, Object& object);
 // read_object for an object just constructed, which needs no clearing first.
 void read_new_object(io::IStream& stream, Object& object);
+// read_new_object for a stream reading `bytes` (its buffer, over a registry
+// of the engine's own kinds or none): the parts of a record in the newest
+// layout are taken straight from memory, the others read by the stream,
+// with the same object, stream position and failure as read_new_object.
+void read_new_object(io::IStream& stream, Object& object, AnimationBytes& bytes);
 // Writes the newest object record (version 6).
 void write_object(io::OStream& stream, const Object& object);
 
