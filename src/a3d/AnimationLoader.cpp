@@ -63,12 +63,12 @@ void read_animation(io::IStream& s, Animation& a)
             block = boost::make_shared_noinit<Object[]>(block_size);
             used = 0;
         }
-        auto object = boost::shared_ptr<Object>(block, &block[used++]);
-        a.objects.push_back(object);
+        Object& object = block[used++];
+        a.objects.emplace_back(block, &object);
         if (bytes)
-            read_new_object(s, *object, *bytes);
+            read_new_object(s, object, *bytes);
         else
-            read_new_object(s, *object);
+            read_new_object(s, object);
     }
     if (version > 0) {
         a.named_transformations.clear();
