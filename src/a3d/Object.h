@@ -57,12 +57,14 @@ private:
 void read_object(io::IStream& stream, Object& object);
 // read_object for an object just constructed, which needs no clearing first.
 void read_new_object(io::IStream& stream, Object& object);
-// read_new_object for a stream reading `bytes` (its buffer, over a registry
-// of the engine's own kinds or none): the parts of a record in the newest
-// layout are taken straight from memory, the others read by the stream,
-// with the same object, stream position and failure as read_new_object.
+// read_new_object for a stream whose buffer is `bytes`: the parts of a record
+// in the newest layout are taken straight from memory, the others read by
+// the stream, with the same object, stream position and failure as
+// read_new_object. A stream over another buffer, or over a registry of
+// another kind than the engine's own (whose null references may read
+// otherwise), is read by read_new_object alone.
 void read_new_object(io::IStream& stream, Object& object, AnimationBytes& bytes);
-// Writes the newest object record (version 6).
+// Writes the newest object record (version 7).
 void write_object(io::OStream& stream, const Object& object);
 
 // Turns an object of an older record into a sprite whose frames come from

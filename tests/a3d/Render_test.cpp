@@ -136,8 +136,9 @@ TEST(Render, RebuiltChunksAreTheChunksBuiltAfresh)
         std::sort(fresh.begin(), fresh.end());
         std::sort(rebuilt.begin(), rebuilt.end());
         EXPECT_EQ(rebuilt, fresh) << round;
-        if (held)
+        if (held) {
             EXPECT_EQ(chunk_text(*held), held_text) << round;
+        }
         if (round % 3 == 0 && !chunks.empty()) {
             held = chunks.front();
             held_text = chunk_text(*held);
