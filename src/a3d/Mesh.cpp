@@ -41,26 +41,32 @@ void read_vertices(io::IStream& s, std::vector<Mesh::Vertex>& vertices)
     // The records a stack block at a time, each field as the stream stores
     // it: the same vertices and the same failure as field by field, without
     // a second list of the stored records. The list grows by the records
-    // that came, never by the stored count.
+    // that came, never by the stored count; a failure that throws leaves it
+    // empty, as it did when the records were gathered first.
     constexpr std::size_t block = 64;
     StoredVertex stored[block];
-    for (std::size_t left = std::size_t(count); left > 0;) {
-        const std::size_t want = std::min(left, block);
-        const std::size_t got = s.read_values(stored, want);
-        if (vertices.capacity() < vertices.size() + got)
-            vertices.reserve(std::max(vertices.size() + got, 2 * vertices.capacity()));
-        for (std::size_t i = 0; i < got; ++i) {
-            const StoredVertex& r = stored[i];
-            Mesh::Vertex v;
-            v.position = {r.x, r.y, r.z};
-            v.u = r.u;
-            v.v = r.v;
-            v.color = r.color;
-            vertices.push_back(v);
+    try {
+        for (std::size_t left = std::size_t(count); left > 0;) {
+            const std::size_t want = std::min(left, block);
+            const std::size_t got = s.read_values(stored, want);
+            if (vertices.capacity() < vertices.size() + got)
+                vertices.reserve(std::max(vertices.size() + got, 2 * vertices.capacity()));
+            for (std::size_t i = 0; i < got; ++i) {
+                const StoredVertex& r = stored[i];
+                Mesh::Vertex v;
+                v.position = {r.x, r.y, r.z};
+                v.u = r.u;
+                v.v = r.v;
+                v.color = r.color;
+                vertices.push_back(v);
+            }
+            if (got < want)
+                return;
+            left -= want;
         }
-        if (got < want)
-            return;
-        left -= want;
+    } catch (...) {
+        vertices.clear();
+        throw;
     }
 }
 

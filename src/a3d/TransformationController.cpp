@@ -44,8 +44,9 @@ void TransformationBase<Track, Key>::read_fields(io::IStream& s)
     float fields[10] = {position.x, position.y, position.z, rotation.x, rotation.y,
                         rotation.z, rotation.w, scale.x,    scale.y,    scale.z};
     s.read_values(fields, 10);
-    s.read_values(base.m.data(), base.m.size());
     assign_fields(fields);
+    s.read_values(base.m.data(), base.m.size());
+    assign_base_inverse();
 }
 
 template <template <class> class Track, template <class> class Key>
@@ -54,6 +55,11 @@ void TransformationBase<Track, Key>::assign_fields(const float (&fields)[10])
     position = {fields[0], fields[1], fields[2]};
     rotation = {fields[3], fields[4], fields[5], fields[6]};
     scale = {fields[7], fields[8], fields[9]};
+}
+
+template <template <class> class Track, template <class> class Key>
+void TransformationBase<Track, Key>::assign_base_inverse()
+{
     // Most bases are the identity, whose inverse is computed once.
     static const math::Matrix4 identity = math::Matrix4::identity();
     static const math::Matrix4 identity_inverse = identity.inverse();
@@ -124,8 +130,9 @@ bool TransformationController::take_plain(kiln::a3d::RecordCursor& c)
     position_track.release();
     rotation_track.release();
     scale_track.release();
-    base = read_base;
     assign_fields(fields);
+    base = read_base;
+    assign_base_inverse();
     c = t;
     return true;
 }

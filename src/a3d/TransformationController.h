@@ -84,8 +84,9 @@ protected:
     void write_fields(io::OStream& s) const;
     void read_fields(io::IStream& s);
     // What read_fields leaves once the ten floats of position, rotation and
-    // scale and those of the base (in `base`) are read.
+    // scale are read, and once the base is read (into `base`).
     void assign_fields(const float (&fields)[10]);
+    void assign_base_inverse();
 };
 
 class TransformationController final : public TransformationBase<LinearInterpolator, LinearKey>
