@@ -1,6 +1,7 @@
 #include "a3d/Animation.h"
 
 #include "a3d/FileProbe.h"
+#include "a3d/TextureLookup.h"
 #include "orvel/Profiler.h"
 
 namespace orvel::kiln::a3d {
@@ -23,12 +24,13 @@ void Animation::load_textures(AnimationLoaderBase& loader, const std::string& fo
 {
     ProfileScope scope("Animation::load_textures");
     // Every map looks for videos beside its texture: one listing per folder
-    // for the whole load answers them.
+    // for the whole load answers them, and one lookup each texture name.
     FileProbe probe;
     FileProbeScope probing(probe);
+    TextureLookup lookup(loader, folder, texture_mode);
     for (const auto& object : objects)
         if (object)
-            object->material().load_textures(loader, folder, texture_mode);
+            object->material().load_textures(lookup);
 }
 
 bool Animation::set_texture(const std::string& name, const boost::shared_ptr<Kiln::Image>& image)

@@ -151,6 +151,11 @@ public:
     std::int32_t range_last = -1;
     std::vector<boost::shared_ptr<SoundInfo>> sounds;
     bool repeat_sounds = false;
+
+private:
+    // The transformed vertices of the object written into `chunk` (its
+    // storage kept); false when the object is not drawn.
+    bool fill_chunk(const Object& object, RenderChunk& chunk) const;
 };
 
 // Drops the render target of the device pixel test; the application calls it

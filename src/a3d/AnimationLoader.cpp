@@ -1,18 +1,16 @@
 #include "a3d/AnimationLoader.h"
 
 #include "a3d/Animation.h"
+#include "a3d/AnimationBytes.h"
 #include "a3d/Registry.h"
 #include "kiln/app/KilnAppBase.h"
 #include "kiln/app/ResourceImage.h"
 #include "kiln/base/PakFile.h"
 #include "kiln/sound/SoundPaths.h"
 #include "orvel/IStream.h"
-#include "orvel/StreamBufEx.h"
-#include "orvel/ThreadSpare.h"
 #include "orvel/SharedPtrIo.h"
 #include "orvel_kiln/PakStream.h"
 #include "orvel_kiln_sound/SoundResources.h"
-#include "win/type_names.h"
 
 #include <boost/smart_ptr/make_shared_array.hpp>
 
@@ -20,10 +18,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <sstream>
-#include <typeinfo>
 
 namespace orvel::kiln::a3d {
 
@@ -60,15 +55,20 @@ void read_animation(io::IStream& s, Animation& a)
     boost::shared_ptr<Object[]> block;
     std::uint32_t block_size = 0;
     std::uint32_t used = 0;
+    // A file in memory gives its records straight from its bytes.
+    AnimationBytes* bytes = dynamic_cast<AnimationBytes*>(s.buffer());
     for (std::uint32_t i = 0; i < count && s.good(); ++i) {
         if (used == block_size) {
             block_size = std::min(count - i, kObjectBlock);
             block = boost::make_shared_noinit<Object[]>(block_size);
             used = 0;
         }
-        auto object = boost::shared_ptr<Object>(block, &block[used++]);
-        a.objects.push_back(object);
-        read_new_object(s, *object);
+        Object& object = block[used++];
+        a.objects.emplace_back(block, &object);
+        if (bytes)
+            read_new_object(s, object, *bytes);
+        else
+            read_new_object(s, object);
     }
     if (version > 0) {
         a.named_transformations.clear();
@@ -214,122 +214,11 @@ void find_variants(Animation::SoundInfo& info, const std::string& folder)
 
 } // namespace
 
-namespace {
-
-// The storage of the thread's last animation file, kept for the next one:
-// fresh memory the size of a file costs a page fault per page each load (on
-// virtual machines several microseconds each, as much as parsing the page).
-// Storage larger than this is let go.
-constexpr std::size_t kept_file_bytes_limit = std::size_t{2} << 20;
-struct KeptFileBytes
-{
-    std::unique_ptr<char[]> bytes;
-    std::size_t capacity = 0;
-};
-
-// The whole file as the stream reads it: the record is parsed from memory
-// instead of with one archive read per field. A string buffer's reads and
-// seeks over bytes read straight into place (a string would be cleared
-// first); it describes itself in failure messages as the string buffer it
-// stands for.
-class FileBytes : public io::StreamBufEx
-{
-public:
-    // False when the file cannot be opened.
-    bool read(const std::string& path)
-    {
-        Kiln::PakFileHandle* file = Kiln::pak_file_open(path.c_str(), "rb");
-        if (!file)
-            return false;
-        // Sized by the file's length where it tells it (then the last read
-        // finds the end), grown by halves otherwise.
-        std::size_t size = 0, capacity = 65536;
-        if (Kiln::pak_file_seek(file, 0, SEEK_END) == 0) {
-            const std::int32_t length = Kiln::pak_file_tell(file);
-            if (length >= 0)
-                capacity = std::size_t(length) + 1;
-        }
-        Kiln::pak_file_seek(file, 0, SEEK_SET);
-        KeptFileBytes* kept = ThreadSpare<KeptFileBytes>::get();
-        if (kept && kept->capacity >= capacity) {
-            bytes_ = std::move(kept->bytes);
-            capacity = kept->capacity;
-            kept->capacity = 0;
-        } else {
-            bytes_.reset(new char[capacity]);
-        }
-        for (;;) {
-            if (size == capacity) {
-                const std::size_t larger = capacity + capacity / 2;
-                std::unique_ptr<char[]> grown(new char[larger]);
-                std::memcpy(grown.get(), bytes_.get(), size);
-                bytes_ = std::move(grown);
-                capacity = larger;
-            }
-            const int want = static_cast<int>(std::min<std::size_t>(capacity - size, std::size_t(1) << 30));
-            const int n = Kiln::pak_file_read(bytes_.get() + size, 1, want, file);
-            if (n <= 0)
-                break;
-            size += static_cast<std::size_t>(n);
-        }
-        Kiln::pak_file_close(file);
-        capacity_ = capacity;
-        setg(bytes_.get(), bytes_.get(), bytes_.get() + size);
-        return true;
-    }
-
-    // Hands the storage on to the thread's next file; the stream must be done
-    // with it.
-    ~FileBytes() override
-    {
-        if (!bytes_ || capacity_ > kept_file_bytes_limit)
-            return;
-        KeptFileBytes* kept = ThreadSpare<KeptFileBytes>::get();
-        if (kept && capacity_ > kept->capacity) {
-            kept->bytes = std::move(bytes_);
-            kept->capacity = capacity_;
-        }
-    }
-
-    const SystemErrorInfo* error_info() const override { return nullptr; }
-    const char* name() const override
-    {
-        static const std::string described = platform::type_name(typeid(std::stringbuf));
-        return described.c_str();
-    }
-
-protected:
-    pos_type seekoff(off_type offset, std::ios_base::seekdir direction,
-                     std::ios_base::openmode which) override
-    {
-        if (!(which & std::ios_base::in))
-            return pos_type(off_type(-1));
-        const off_type base = direction == std::ios_base::beg   ? 0
-                              : direction == std::ios_base::cur ? off_type(gptr() - eback())
-                                                                : off_type(egptr() - eback());
-        const off_type target = base + offset;
-        if (target < 0 || target > off_type(egptr() - eback()))
-            return pos_type(off_type(-1));
-        setg(eback(), eback() + target, egptr());
-        return pos_type(target);
-    }
-    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
-    {
-        return seekoff(off_type(position), std::ios_base::beg, which);
-    }
-
-private:
-    std::unique_ptr<char[]> bytes_;
-    std::size_t capacity_ = 0;
-};
-
-} // namespace
-
 bool load_animation_file(Animation& a, const std::string& path, int texture_mode, AnimationLoaderBase& loader)
 {
     if (!Kiln::pak_file_exists(path.c_str()))
         return false;
-    FileBytes buffer;
+    AnimationBytes buffer;
     if (!buffer.read(path))
         return false;
     const std::size_t slash = path.find_last_of("\\/");

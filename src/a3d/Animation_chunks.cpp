@@ -149,9 +149,18 @@ boost::shared_ptr<Animation::RenderChunk> Animation::build_chunk(const Object& o
     if (!drawn(object))
         return {};
     auto chunk = boost::shared_ptr<RenderChunk>(new RenderChunk);
+    return fill_chunk(object, *chunk) ? chunk : nullptr;
+}
+
+bool Animation::fill_chunk(const Object& object, RenderChunk& chunk) const
+{
+    if (!drawn(object))
+        return false;
     const Material& material = object.material();
-    chunk->material = &material;
-    chunk->alpha = material.alpha() * object.visibility;
+    chunk.material = &material;
+    chunk.alpha = material.alpha() * object.visibility;
+    chunk.depth = RenderChunk().depth;
+    chunk.vertices.clear();
     Matrix4 p = object.transformation().current;
     // The source vertices of one object at a time: kept between calls, so a
     // build does not grow a fresh list for every object.
@@ -169,7 +178,7 @@ boost::shared_ptr<Animation::RenderChunk> Animation::build_chunk(const Object& o
         p = p * Matrix4::scale(1, -1, 1);
     const Map& second = material.alpha_map();
     const bool second_coords = !second.texture_name().empty() || !second.frame_images().empty();
-    chunk->vertices.reserve(source.size());
+    chunk.vertices.reserve(source.size());
     for (const SourceVertex& s : source) {
         float o[4];
         p.transform(s.p.x, s.p.y, s.p.z, o);
@@ -179,18 +188,16 @@ boost::shared_ptr<Animation::RenderChunk> Animation::build_chunk(const Object& o
         v.y = o[1] * r - 0.5f;
         v.z = o[2] * r;
         v.w = r;
-        chunk->depth = std::max(chunk->depth, v.z);
+        chunk.depth = std::max(chunk.depth, v.z);
         texture_pair(material.map(), s.u, s.v, v.s1, v.t1);
         if (second_coords)
             texture_pair(second, s.u, s.v, v.s2, v.t2);
         else
             v.s2 = s.u, v.t2 = s.v;
         v.color = s.color;
-        chunk->vertices.push_back(v);
+        chunk.vertices.push_back(v);
     }
-    if (current_camera && chunk->depth < 0)
-        return {};
-    return chunk;
+    return !(current_camera && chunk.depth < 0);
 }
 
 const std::vector<boost::shared_ptr<Animation::RenderChunk>>& Animation::get_render_chunks(float time)
@@ -200,12 +207,28 @@ const std::vector<boost::shared_ptr<Animation::RenderChunk>>& Animation::get_ren
         return render_chunks;
     set_time(time);
     chunks_time = time;
+    // Chunks of the last build that nobody else holds are built again in
+    // place, keeping their vertex storage: a build then asks the heap for
+    // nothing, and whether a freed list goes back to the system or is found
+    // again no longer depends on where the heap happens to have room.
+    std::vector<boost::shared_ptr<RenderChunk>> previous;
+    previous.swap(render_chunks);
+    std::size_t reuse = 0;
     render_chunks.reserve(objects.size());
-    render_chunks.clear();
-    for (const auto& object : objects)
-        if (object)
-            if (auto chunk = build_chunk(*object))
-                render_chunks.push_back(chunk);
+    boost::shared_ptr<RenderChunk> chunk;
+    for (const auto& object : objects) {
+        if (!object)
+            continue;
+        while (!chunk && reuse < previous.size()) {
+            if (previous[reuse].use_count() == 1)
+                chunk = std::move(previous[reuse]);
+            ++reuse;
+        }
+        if (!chunk)
+            chunk.reset(new RenderChunk);
+        if (fill_chunk(*object, *chunk))
+            render_chunks.push_back(std::move(chunk));
+    }
     std::stable_sort(render_chunks.begin(), render_chunks.end(),
                      [](const auto& a, const auto& b) { return a->depth > b->depth; });
     return render_chunks;

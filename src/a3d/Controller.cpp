@@ -1,5 +1,6 @@
 #include "a3d/Controller.h"
 
+#include "a3d/RecordCursor.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 
@@ -106,6 +107,47 @@ void Controller::read(io::IStream& s)
         s.read_float(end_time);
         s.read_float(time_offset);
         s.read_float(speed);
+    }
+    target = nullptr;
+}
+
+bool Controller::PlainBase::take(kiln::a3d::RecordCursor& c)
+{
+    kiln::a3d::RecordCursor t = c;
+    // The version word is optional: a word below 0xFF00 is the record's
+    // first field, as Controller::read reads it back.
+    std::uint16_t word = 0xFF00;
+    if (t.take(word) && word < 0xFF00) {
+        t = c;
+        word = 0xFF00;
+    }
+    short_form = word == 0xFF00;
+    if (short_form) {
+        std::int32_t flag = 0;
+        if (!t.take(flag) || !t.take_null_reference())
+            return false;
+        enabled = flag != 0;
+    } else {
+        dropped = false;
+        if (!t.take_bool(enabled) || (word >= 0xFF02 && !t.take_bool(dropped)) || !t.take_null_reference() ||
+            !t.take(repeat_mode) || !t.take(begin_time) || !t.take(end_time) || !t.take(time_offset) ||
+            !t.take(speed))
+            return false;
+    }
+    c = t;
+    return true;
+}
+
+void Controller::assign_base(const PlainBase& base)
+{
+    enabled = base.enabled;
+    if (!base.short_form) {
+        dropped = base.dropped;
+        repeat_mode = base.repeat_mode;
+        begin_time = base.begin_time;
+        end_time = base.end_time;
+        time_offset = base.time_offset;
+        speed = base.speed;
     }
     target = nullptr;
 }

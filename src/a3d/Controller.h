@@ -9,6 +9,10 @@
 #include <limits>
 #include <string>
 
+namespace orvel::kiln::a3d {
+class RecordCursor;
+}
+
 namespace orvel::g {
 
 class ControlledObj;
@@ -21,8 +25,24 @@ public:
     Controller(const Controller& other);
     Controller& operator=(const Controller& other);
 
+    // The fields of a controller record whose stored target is a null
+    // reference, as taken from memory.
+    struct PlainBase
+    {
+        bool short_form = false; // the 0xFF00 layout: the enabled flag only
+        bool enabled = true;
+        bool dropped = false;
+        std::int32_t repeat_mode = 1;
+        float begin_time = 0, end_time = 0, time_offset = 0, speed = 1;
+        // True when the cursor is at such a record whole, then moved past
+        // it; false, with the cursor unmoved, otherwise.
+        bool take(kiln::a3d::RecordCursor& c);
+    };
+
     void write(io::OStream& stream) const override;
     void read(io::IStream& stream) override;
+    // What Controller::read leaves when it reads the record.
+    void assign_base(const PlainBase& base);
     // Computes the local time and writes the value into the target; does
     // nothing while disabled.
     virtual void update(float time) = 0;

@@ -1,8 +1,8 @@
 #include "a3d/Map.h"
 
-#include "a3d/FileProbe.h"
-#include "a3d/TextureCache.h"
+#include "a3d/RecordCursor.h"
 #include "a3d/TextureControllers.h"
+#include "a3d/TextureLookup.h"
 #include "kiln/video/TheoraVideoImage.h"
 #include "kiln/video/VP8VideoImage.h"
 #include "orvel/IStream.h"
@@ -110,6 +110,27 @@ void Map::read(io::IStream& s)
     read_controllers(s);
 }
 
+bool Map::PlainRecord::take(RecordCursor& c)
+{
+    RecordCursor t = c;
+    std::int32_t version = 0, frames = 0;
+    std::uint32_t controllers = 0;
+    if (!t.take(version) || version < 2 || !t.take_string(texture_name) || !t.take_count(frames) ||
+        frames != 0 || !t.take_bool(wrap_u) || !t.take_bool(wrap_v) || !t.take(controllers) ||
+        controllers != 0)
+        return false;
+    c = t;
+    return true;
+}
+
+void Map::assign(const PlainRecord& record)
+{
+    texture_name_.assign(record.texture_name);
+    frames_.clear();
+    wrap_u_ = record.wrap_u;
+    wrap_v_ = record.wrap_v;
+}
+
 void Map::set_frame(std::int32_t index)
 {
     frame_index_ = index;
@@ -138,27 +159,20 @@ void Map::set_alpha_source(bool on)
 
 void Map::load_textures(AnimationLoaderBase& loader, const std::string& folder, int texture_mode)
 {
-    folder_ = folder;
+    TextureLookup lookup(loader, folder, texture_mode);
+    load_textures(lookup);
+}
+
+void Map::load_textures(TextureLookup& lookup)
+{
+    const std::string& folder = lookup.folder();
     const std::size_t dot = texture_name_.rfind('.');
     if (dot != std::string::npos)
         texture_name_.erase(dot);
     // A map without a texture name has no video to look for.
-    // Both names are asked in one string (every map asks, and they are
-    // nearly always missing).
-    if (!texture_name_.empty()) {
-        std::string path;
-        path.reserve(folder.size() + texture_name_.size() + 4);
-        path += folder;
-        path += texture_name_;
-        path += ".ogv";
-        if (file_exists(path)) {
-            video_name_ = texture_name_ + ".ogv";
-        } else {
-            path.replace(path.size() - 3, 3, "ivf");
-            if (file_exists(path))
-                video_name_ = texture_name_ + ".ivf";
-        }
-    }
+    if (!texture_name_.empty())
+        if (const char* extension = lookup.video_extension(texture_name_))
+            video_name_ = texture_name_ + extension;
     if (frames_.empty()) {
         if (!video_name_.empty()) {
             const bool loop = lower(video_name_).find("_loop") != std::string::npos;
@@ -170,12 +184,12 @@ void Map::load_textures(AnimationLoaderBase& loader, const std::string& folder, 
             }
         }
         if (!texture_name_.empty())
-            image_ = texture_cache_load(texture_name_, folder, loader, texture_mode);
+            image_ = lookup.image(texture_name_);
         return;
     }
     frame_images_.clear();
     for (const Frame& f : frames_)
-        frame_images_.push_back(texture_cache_load(f.name, folder, loader, texture_mode));
+        frame_images_.push_back(lookup.image(f.name));
     image_ = frame_images_.front();
 }
 

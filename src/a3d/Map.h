@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Kiln {
@@ -19,6 +20,8 @@ class VideoImage;
 namespace orvel::kiln::a3d {
 
 class AnimationLoaderBase;
+class RecordCursor;
+class TextureLookup;
 
 class Map : public g::ControlledObj
 {
@@ -30,8 +33,22 @@ public:
         std::int32_t x = 0, y = 0, width = 0, height = 0;
     };
 
+    // A map record of version 2 or later without frames or controllers, as
+    // taken from memory.
+    struct PlainRecord
+    {
+        std::string_view texture_name;
+        bool wrap_u = true;
+        bool wrap_v = true;
+        // True when the cursor is at such a record whole, then moved past
+        // it; false, with the cursor unmoved, otherwise.
+        bool take(RecordCursor& c);
+    };
+
     void write(io::OStream& s) const override;
     void read(io::IStream& s) override;
+    // What read leaves when it reads the record.
+    void assign(const PlainRecord& record);
 
     void set_image(const boost::shared_ptr<Kiln::Image>& image) { image_ = image; }
     const boost::shared_ptr<Kiln::Image>& image() const { return image_; }
@@ -59,7 +76,12 @@ public:
     void clear_frames() { frames_.clear(); }
     void add_frame(const std::string& name);
     void set_alpha_source(bool on);
+    // Strips the texture name's extension and resolves it (`folder` ends in
+    // a slash or is empty): a video beside it, else its image, or the
+    // image of each frame.
     void load_textures(AnimationLoaderBase& loader, const std::string& folder, int texture_mode);
+    // The same with the answers of the lookup, shared by the maps of one load.
+    void load_textures(TextureLookup& lookup);
     void attach_video_controller(bool loop);
     void play_video(float time);
     int memory_size() const;
@@ -70,7 +92,6 @@ private:
     std::vector<Frame> frames_;
     std::vector<boost::shared_ptr<Kiln::Image>> frame_images_;
     boost::shared_ptr<Kiln::Image> image_;
-    std::string folder_;
     std::int32_t frame_index_ = 0;
     bool wrap_v_ = true;
     bool wrap_u_ = true;

@@ -1,5 +1,6 @@
 #include "a3d/Material.h"
 
+#include "a3d/RecordCursor.h"
 #include "a3d/TextureControllers.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
@@ -113,6 +114,28 @@ void Material::read(io::IStream& s)
     alpha_map_.read(s);
 }
 
+bool Material::take_plain(RecordCursor& c)
+{
+    RecordCursor t = c;
+    std::int32_t version = 0, draw_mode = 0, unused = 0, r = 0, g = 0, b = 0;
+    std::uint32_t controllers = 0;
+    float alpha = 0;
+    bool two_sided = false;
+    Map::PlainRecord map, alpha_map;
+    if (!t.take(version) || version < 6 || !t.take(alpha) || !t.take(draw_mode) || !t.take(controllers) ||
+        controllers != 0 || !t.take(unused) || !t.take(r) || !t.take(g) || !t.take(b) ||
+        !t.take_bool(two_sided) || !map.take(t) || !alpha_map.take(t))
+        return false;
+    alpha_ = alpha;
+    draw_mode_ = draw_mode;
+    diffuse_color_ = Kiln::Color(r, g, b, diffuse_color_.mAlpha);
+    two_sided_ = two_sided;
+    map_.assign(map);
+    alpha_map_.assign(alpha_map);
+    c = t;
+    return true;
+}
+
 void read_material(io::IStream& stream, Material& material)
 {
     material.read(stream);
@@ -122,6 +145,12 @@ void Material::load_textures(AnimationLoaderBase& loader, const std::string& fol
 {
     map_.load_textures(loader, folder, texture_mode);
     alpha_map_.load_textures(loader, folder, texture_mode);
+}
+
+void Material::load_textures(TextureLookup& lookup)
+{
+    map_.load_textures(lookup);
+    alpha_map_.load_textures(lookup);
 }
 
 bool Material::set_texture(const std::string& name, const boost::shared_ptr<Kiln::Image>& image)

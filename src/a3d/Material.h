@@ -18,6 +18,10 @@ public:
 
     void write(io::OStream& s) const override;
     void read(io::IStream& s) override;
+    // read from memory, for a record of version 6 or later whose material
+    // and maps have no controllers and whose maps no frames: true when
+    // taken; false, with the cursor and the material unchanged, otherwise.
+    bool take_plain(RecordCursor& c);
     // Runs its own controllers, then both maps'.
     void update(float time) override;
 
@@ -35,6 +39,7 @@ public:
     const Map& alpha_map() const { return alpha_map_; }
 
     void load_textures(AnimationLoaderBase& loader, const std::string& folder, int texture_mode);
+    void load_textures(TextureLookup& lookup);
     // Only the first map takes part; false when it has frames.
     bool set_texture(const std::string& name, const boost::shared_ptr<Kiln::Image>& image);
     int memory_size() const;

@@ -4,13 +4,6 @@
 
 namespace orvel::math {
 
-Matrix4 Matrix4::identity()
-{
-    Matrix4 r;
-    r(0, 0) = r(1, 1) = r(2, 2) = r(3, 3) = 1;
-    return r;
-}
-
 Matrix4 Matrix4::scale(float x, float y, float z)
 {
     Matrix4 r = identity();

@@ -51,7 +51,8 @@ struct Matrix4
     float operator()(int r, int c) const { return m[r * 4 + c]; }
     bool operator==(const Matrix4&) const = default;
 
-    static Matrix4 identity();
+    // Inline: every object, material map and placement starts from it.
+    static Matrix4 identity() { return {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}; }
     static Matrix4 scale(float x, float y, float z);
     static Matrix4 translation(float x, float y, float z);
     // Rotation about the x axis (or z axis) by `angle` radians, left-handed.

@@ -1,9 +1,11 @@
 #include "a3d/Mesh.h"
 
+#include "a3d/RecordCursor.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace orvel::kiln::a3d {
 
@@ -36,18 +38,35 @@ void read_vertices(io::IStream& s, std::vector<Mesh::Vertex>& vertices)
 {
     vertices.clear();
     const std::int32_t count = s.read_count();
-    // The records in blocks, each field as the stream stores it: the same
-    // vertices and the same failure as field by field.
-    std::vector<StoredVertex> stored;
-    s.read_values(stored, std::size_t(count));
-    vertices.reserve(stored.size());
-    for (const StoredVertex& r : stored) {
-        Mesh::Vertex v;
-        v.position = {r.x, r.y, r.z};
-        v.u = r.u;
-        v.v = r.v;
-        v.color = r.color;
-        vertices.push_back(v);
+    // The records a stack block at a time, each field as the stream stores
+    // it: the same vertices and the same failure as field by field, without
+    // a second list of the stored records. The list grows by the records
+    // that came, never by the stored count; a failure that throws leaves it
+    // empty, as it did when the records were gathered first.
+    constexpr std::size_t block = 64;
+    StoredVertex stored[block];
+    try {
+        for (std::size_t left = std::size_t(count); left > 0;) {
+            const std::size_t want = std::min(left, block);
+            const std::size_t got = s.read_values(stored, want);
+            if (vertices.capacity() < vertices.size() + got)
+                vertices.reserve(std::max(vertices.size() + got, 2 * vertices.capacity()));
+            for (std::size_t i = 0; i < got; ++i) {
+                const StoredVertex& r = stored[i];
+                Mesh::Vertex v;
+                v.position = {r.x, r.y, r.z};
+                v.u = r.u;
+                v.v = r.v;
+                v.color = r.color;
+                vertices.push_back(v);
+            }
+            if (got < want)
+                return;
+            left -= want;
+        }
+    } catch (...) {
+        vertices.clear();
+        throw;
     }
 }
 
@@ -99,6 +118,40 @@ void read_mesh(io::IStream& s, Mesh& mesh)
     } else {
         mesh.center = bounding_center(mesh.vertices, mesh.center);
     }
+}
+
+bool take_plain_mesh(RecordCursor& c, Mesh& mesh)
+{
+    RecordCursor t = c;
+    std::int32_t version = 0, index_count = 0, vertex_count = 0;
+    if (!t.take(version) || version < 2 || !t.take_count(index_count))
+        return false;
+    const char* indices = t.take_bytes(std::size_t(index_count) * sizeof(std::uint16_t));
+    if (!indices || !t.take_count(vertex_count))
+        return false;
+    const char* vertices = t.take_bytes(std::size_t(vertex_count) * sizeof(StoredVertex));
+    math::Vec3 center;
+    if (!vertices || !t.take(center.x) || !t.take(center.y) || !t.take(center.z))
+        return false;
+    mesh.indices.clear();
+    mesh.indices.resize(std::size_t(index_count));
+    if (index_count > 0)
+        std::memcpy(mesh.indices.data(), indices, std::size_t(index_count) * sizeof(std::uint16_t));
+    mesh.vertices.clear();
+    mesh.vertices.reserve(std::size_t(vertex_count));
+    for (std::int32_t i = 0; i < vertex_count; ++i) {
+        StoredVertex r;
+        std::memcpy(&r, vertices + std::size_t(i) * sizeof(StoredVertex), sizeof r);
+        Mesh::Vertex v;
+        v.position = {r.x, r.y, r.z};
+        v.u = r.u;
+        v.v = r.v;
+        v.color = r.color;
+        mesh.vertices.push_back(v);
+    }
+    mesh.center = center;
+    c = t;
+    return true;
 }
 
 void write_mesh(io::OStream& s, const Mesh& mesh)

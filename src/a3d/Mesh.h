@@ -14,6 +14,8 @@ class OStream;
 
 namespace orvel::kiln::a3d {
 
+class RecordCursor;
+
 class Mesh
 {
 public:
@@ -43,6 +45,10 @@ void read_indices(io::IStream& s, std::vector<std::uint16_t>& indices, bool wide
 void write_indices(io::OStream& s, const std::vector<std::uint16_t>& indices);
 
 void read_mesh(io::IStream& s, Mesh& mesh);
+// read_mesh from memory, for a record of version 2 or later (16-bit indices
+// and a stored centre): true when taken; false, with the cursor and the mesh
+// unchanged, for an older record or one the bytes left do not hold whole.
+bool take_plain_mesh(RecordCursor& c, Mesh& mesh);
 void write_mesh(io::OStream& s, const Mesh& mesh);
 
 } // namespace orvel::kiln::a3d

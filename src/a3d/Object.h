@@ -13,6 +13,8 @@
 
 namespace orvel::kiln::a3d {
 
+class AnimationBytes;
+
 class Object : public g::ControlledObj
 {
 public:
@@ -39,6 +41,7 @@ public:
 private:
     friend void read_object(io::IStream&, Object&);
     friend void read_new_object(io::IStream&, Object&);
+    friend void read_new_object(io::IStream&, Object&, AnimationBytes&);
     friend void write_object(io::OStream&, const Object&);
 
     g::TransformationController transformation_;
@@ -54,7 +57,14 @@ private:
 void read_object(io::IStream& stream, Object& object);
 // read_object for an object just constructed, which needs no clearing first.
 void read_new_object(io::IStream& stream, Object& object);
-// Writes the newest object record (version 6).
+// read_new_object for a stream whose buffer is `bytes`: the parts of a record
+// in the newest layout are taken straight from memory, the others read by
+// the stream, with the same object, stream position and failure as
+// read_new_object. A stream over another buffer, or over a registry of
+// another kind than the engine's own (whose null references may read
+// otherwise), is read by read_new_object alone.
+void read_new_object(io::IStream& stream, Object& object, AnimationBytes& bytes);
+// Writes the newest object record (version 7).
 void write_object(io::OStream& stream, const Object& object);
 
 // Turns an object of an older record into a sprite whose frames come from

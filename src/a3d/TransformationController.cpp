@@ -1,5 +1,6 @@
 #include "a3d/TransformationController.h"
 
+#include "a3d/RecordCursor.h"
 #include "orvel/SharedPtrIo.h"
 
 #include <cstring>
@@ -43,10 +44,22 @@ void TransformationBase<Track, Key>::read_fields(io::IStream& s)
     float fields[10] = {position.x, position.y, position.z, rotation.x, rotation.y,
                         rotation.z, rotation.w, scale.x,    scale.y,    scale.z};
     s.read_values(fields, 10);
+    assign_fields(fields);
+    s.read_values(base.m.data(), base.m.size());
+    assign_base_inverse();
+}
+
+template <template <class> class Track, template <class> class Key>
+void TransformationBase<Track, Key>::assign_fields(const float (&fields)[10])
+{
     position = {fields[0], fields[1], fields[2]};
     rotation = {fields[3], fields[4], fields[5], fields[6]};
     scale = {fields[7], fields[8], fields[9]};
-    s.read_values(base.m.data(), base.m.size());
+}
+
+template <template <class> class Track, template <class> class Key>
+void TransformationBase<Track, Key>::assign_base_inverse()
+{
     // Most bases are the identity, whose inverse is computed once.
     static const math::Matrix4 identity = math::Matrix4::identity();
     static const math::Matrix4 identity_inverse = identity.inverse();
@@ -83,6 +96,45 @@ void TransformationController::read(io::IStream& s)
         read_tracks(s, old);
     }
     read_fields(s);
+}
+
+bool TransformationController::take_plain(kiln::a3d::RecordCursor& c)
+{
+    kiln::a3d::RecordCursor t = c;
+    PlainBase controller;
+    if (!controller.take(t))
+        return false;
+    // The tag is optional, as read takes it: a word outside the tags is the
+    // first track's reference.
+    const kiln::a3d::RecordCursor before_tag = t;
+    std::uint32_t word = 0;
+    if (!t.take(word))
+        return false;
+    if (word < 0xFFFFFF00u || word > 0xFFFFFF02u)
+        t = before_tag;
+    // Each track a null object and a null count block; the tag -255 adds
+    // the three discrete tracks of an older layout, read and let go.
+    const int tracks = word == 0xFFFFFF01u ? 6 : 3;
+    for (int i = 0; i < tracks; ++i)
+        if (!t.take_null_reference() || !t.take_null_reference())
+            return false;
+    float fields[10];
+    math::Matrix4 read_base;
+    for (float& f : fields)
+        if (!t.take(f))
+            return false;
+    for (float& f : read_base.m)
+        if (!t.take(f))
+            return false;
+    assign_base(controller);
+    position_track.release();
+    rotation_track.release();
+    scale_track.release();
+    assign_fields(fields);
+    base = read_base;
+    assign_base_inverse();
+    c = t;
+    return true;
 }
 
 void DiscreteTransformationController::write(io::OStream& s) const

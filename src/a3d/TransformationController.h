@@ -83,6 +83,10 @@ public:
 protected:
     void write_fields(io::OStream& s) const;
     void read_fields(io::IStream& s);
+    // What read_fields leaves once the ten floats of position, rotation and
+    // scale are read, and once the base is read (into `base`).
+    void assign_fields(const float (&fields)[10]);
+    void assign_base_inverse();
 };
 
 class TransformationController final : public TransformationBase<LinearInterpolator, LinearKey>
@@ -90,6 +94,10 @@ class TransformationController final : public TransformationBase<LinearInterpola
 public:
     void write(io::OStream& s) const override;
     void read(io::IStream& s) override;
+    // read from memory, for a record whose target and tracks are null
+    // references: true when taken; false, with the cursor and the
+    // controller unchanged, otherwise.
+    bool take_plain(kiln::a3d::RecordCursor& c);
     math::Matrix4 evaluate(float t) const override { return evaluate_core(t); }
 };
 

@@ -8,6 +8,7 @@
 #include "a3d/TextureAnimation.h"
 #include "a3d/TextureControllers.h"
 #include "a3d/TransformationController.h"
+#include "orvel/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,42 @@ TEST(Controller, PlacementFieldsReadAsWrittenAndCutRecordsKeepTheRest)
     }
 }
 
+// A placement cut in its fields and read as the loader reads, with the
+// failure thrown: the floats of a block that came whole are kept where the
+// block is read into (the base itself), the others are left as they were,
+// and nothing after the failure runs (the inverse stays the old one).
+TEST(Controller, PlacementsCutUnderExceptionsKeepWhatCameBeforeTheFailure)
+{
+    TransformationController c;
+    c.set_position({1, 2, 3});
+    c.set_rotation({0.5f, 0.5f, 0.5f, 0.5f});
+    c.set_scale({4, 5, 6});
+    Matrix4 base = Matrix4::identity();
+    for (size_t i = 0; i < 16; ++i)
+        base.m[i] = float(i) + 0.5f;
+    c.set_base(base);
+    const std::string bytes = written(c);
+    for (size_t cut = bytes.size() - 104; cut < bytes.size(); cut += 2) {
+        std::stringbuf buf(bytes.substr(0, cut));
+        orvel::io::IStream in(&buf);
+        in.set_exceptions(orvel::io::Stream::failed);
+        TransformationController back;
+        back.set_position({-1, -2, -3});
+        EXPECT_THROW(back.read(in), orvel::io::Failure);
+        const size_t whole = (cut - (bytes.size() - 104)) / 4;
+        TransformationController expected;
+        expected.set_position({-1, -2, -3});
+        if (whole >= 10) {
+            expected.set_position(c.position);
+            expected.set_rotation(c.rotation);
+            expected.set_scale(c.scale);
+            for (size_t i = 10; i < whole; ++i)
+                expected.base.m[i - 10] = c.base.m[i - 10];
+        }
+        EXPECT_EQ(fields_of(back), fields_of(expected)) << " cut " << cut;
+    }
+}
+
 namespace {
 
 // A mesh read field by field: the reading the block reads must match.
@@ -327,28 +364,59 @@ std::string mesh_text(const Mesh& m, orvel::io::IStream& s)
 
 } // namespace
 
-// Meshes read in blocks as field by field, whole and cut at every byte.
+// Meshes read in blocks as field by field, whole and cut at every byte (the
+// larger one, which takes two blocks of vertices, at every eleventh).
 TEST(Controller, MeshesReadInBlocksAsFieldByField)
 {
-    Mesh mesh;
-    for (int i = 0; i < 9; ++i) {
-        mesh.indices.push_back(std::uint16_t(i * 7 + 60000));
-        mesh.vertices.push_back(
-            {Vec3{float(i), float(-i), 0.5f * float(i)}, 0.25f * float(i), 1.0f, 0xFF00FF00u + i});
+    for (int count : {9, 100}) {
+        Mesh mesh;
+        for (int i = 0; i < count; ++i) {
+            mesh.indices.push_back(std::uint16_t(i * 7 + 60000));
+            mesh.vertices.push_back(
+                {Vec3{float(i), float(-i), 0.5f * float(i)}, 0.25f * float(i), 1.0f, 0xFF00FF00u + i});
+        }
+        mesh.center = {1, 2, 3};
+        std::stringbuf out_buf;
+        orvel::io::OStream out(&out_buf);
+        write_mesh(out, mesh);
+        const std::string bytes = out_buf.str();
+        const size_t step = count > 9 ? 11 : 1;
+        std::vector<size_t> cuts;
+        for (size_t cut = 0; cut < bytes.size(); cut += step)
+            cuts.push_back(cut);
+        cuts.push_back(bytes.size());
+        for (size_t cut : cuts) {
+            std::stringbuf a(bytes.substr(0, cut)), b(bytes.substr(0, cut));
+            orvel::io::IStream blocks(&a), fields(&b);
+            blocks.tell();
+            fields.tell();
+            Mesh read, expected;
+            read_mesh(blocks, read);
+            read_mesh_by_field(fields, expected);
+            ASSERT_EQ(mesh_text(read, blocks), mesh_text(expected, fields)) << count << " cut " << cut;
+        }
     }
-    mesh.center = {1, 2, 3};
+}
+
+// A mesh whose vertices are cut, read with the failure thrown, keeps none of
+// them, however many blocks came whole before the cut.
+TEST(Controller, MeshesCutUnderExceptionsKeepNoVertex)
+{
+    Mesh mesh;
+    mesh.indices = {0, 1, 2};
+    for (int i = 0; i < 150; ++i)
+        mesh.vertices.push_back({Vec3{float(i), 0, 0}, 0, 0, 0});
     std::stringbuf out_buf;
     orvel::io::OStream out(&out_buf);
     write_mesh(out, mesh);
     const std::string bytes = out_buf.str();
-    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
-        std::stringbuf a(bytes.substr(0, cut)), b(bytes.substr(0, cut));
-        orvel::io::IStream blocks(&a), fields(&b);
-        blocks.tell();
-        fields.tell();
-        Mesh read, expected;
-        read_mesh(blocks, read);
-        read_mesh_by_field(fields, expected);
-        ASSERT_EQ(mesh_text(read, blocks), mesh_text(expected, fields)) << cut;
+    for (size_t cut = bytes.size() - 12 - 150 * 28; cut < bytes.size() - 12; cut += 97) {
+        std::stringbuf buf(bytes.substr(0, cut));
+        orvel::io::IStream in(&buf);
+        in.set_exceptions(orvel::io::Stream::failed);
+        Mesh read;
+        EXPECT_THROW(read_mesh(in, read), orvel::io::Failure);
+        EXPECT_EQ(read.indices.size(), 3u);
+        EXPECT_TRUE(read.vertices.empty()) << cut;
     }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace orvel::kiln::a3d;
 namespace math = orvel::math;
 
@@ -88,6 +90,60 @@ TEST(Render, LargeChunksDrawAndTheCacheIsBuiltOncePerTime)
     const auto first = a.get_render_chunks(0).front();
     EXPECT_EQ(a.get_render_chunks(0).front(), first);
     EXPECT_NE(a.get_render_chunks(0.001f).front(), first);
+}
+
+namespace {
+
+std::string chunk_text(const Animation::RenderChunk& c)
+{
+    std::string text = std::to_string(reinterpret_cast<std::uintptr_t>(c.material)) + " " +
+                       std::to_string(c.depth) + " " + std::to_string(c.alpha) + ":";
+    for (const auto& v : c.vertices)
+        for (float f : {v.x, v.y, v.z, v.w, v.s1, v.t1, v.s2, v.t2, float(v.color)})
+            text += " " + std::to_string(f);
+    return text;
+}
+
+} // namespace
+
+// Chunks rebuilt in the storage of the last build are the chunks a fresh
+// build makes, while objects come and go and change their vertex counts;
+// a chunk someone still holds keeps what it had.
+TEST(Render, RebuiltChunksAreTheChunksBuiltAfresh)
+{
+    Animation a;
+    const auto image = solid(8, 8, 0xFFFFFFFF);
+    for (int i = 0; i < 6; ++i) {
+        a.objects.push_back(square("o" + std::to_string(i), float(4 + i), image, 2 + 3 * i));
+        a.objects.back()->transformation().set_position({float(i), float(-i), float(i % 3)});
+    }
+    boost::shared_ptr<Animation::RenderChunk> held;
+    std::string held_text;
+    for (int round = 0; round < 12; ++round) {
+        // Objects hidden, shown, grown and shrunk between builds.
+        for (int i = 0; i < 6; ++i) {
+            Object& o = *a.objects[std::size_t(i)];
+            o.visibility = (i + round) % 4 == 0 ? 0.0f : 0.5f;
+            o.mesh().indices.resize(std::size_t(3 * (1 + (i * 7 + round * 5) % 9)), 1);
+        }
+        const auto& chunks = a.get_render_chunks(float(round) + 0.5f);
+        std::vector<std::string> fresh, rebuilt;
+        for (const auto& o : a.objects)
+            if (auto c = a.build_chunk(*o))
+                fresh.push_back(chunk_text(*c));
+        for (const auto& c : chunks)
+            rebuilt.push_back(chunk_text(*c));
+        std::sort(fresh.begin(), fresh.end());
+        std::sort(rebuilt.begin(), rebuilt.end());
+        EXPECT_EQ(rebuilt, fresh) << round;
+        if (held) {
+            EXPECT_EQ(chunk_text(*held), held_text) << round;
+        }
+        if (round % 3 == 0 && !chunks.empty()) {
+            held = chunks.front();
+            held_text = chunk_text(*held);
+        }
+    }
 }
 
 TEST(Render, ChunkAlphaAndDrawModeFilter)
