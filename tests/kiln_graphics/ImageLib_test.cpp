@@ -414,11 +414,12 @@ TEST_F(ImageLibTest, EveryFormatKeepsToThePixelLimit)
     ImageLib::MaxImagePixels = 4096 * 4096;
 
     // A 20-byte TGA that declares 8192 x 8192 pixels, and 4096 x 4097.
-    std::vector<uint8_t> header(18, 0);
+    std::vector<uint8_t> header(20, 0);
     header[2] = 2;
     header[13] = header[15] = 0x20;
     header[16] = 32;
-    header.insert(header.end(), {1, 2});
+    header[18] = 1;
+    header[19] = 2;
     fixtures::write_bytes(folder.path("huge.tga"), header);
     EXPECT_FALSE(ImageLib::ReadTgaFile(folder.path("huge.tga")));
     EXPECT_NE(ImageLib::LastError().find("8192x8192 is larger than the limit"), std::string::npos);
