@@ -6,6 +6,7 @@
 // impossible values fail the stream with a message naming them.
 
 #include "orvel/AddressMap.h"
+#include "orvel/RefsPool.h"
 #include "orvel/Registry.h"
 #include "orvel/Stream.h"
 
@@ -246,6 +247,9 @@ public:
     // Takes ownership of an object read from this stream that no holder
     // could take (a broken stream); it is deleted with the stream.
     void adopt_object(Object* object);
+    // Where the count blocks of objects read for boost::shared_ptr owners
+    // are made (see RefsPool.h).
+    RefsPool& refs_pool() { return refs_pool_; }
 
     // Object bodies nest at most this deep; a deeper stream is refused
     // rather than overflowing the reader's stack.
@@ -295,6 +299,7 @@ private:
     std::vector<PtrRefs*> kept_blocks_;
     // One use and one weak count of each block of an adopted object.
     std::vector<PtrRefs*> adopted_blocks_;
+    RefsPool refs_pool_;
     int depth_ = 0;
 };
 

@@ -6,9 +6,11 @@
 #include "orvel/SpareBytes.h"
 #include "win/type_names.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace orvel::io {
@@ -38,6 +40,15 @@ void OStream::begin_gathering()
     ++staging_depth_;
 }
 
+void OStream::make_room(std::size_t n)
+{
+    if (staging_.size() - staged_ >= n)
+        return;
+    // Zeroed room costs a pass over it, so it grows by doubling; within the
+    // capacity nothing moves.
+    staging_.resize(std::max({staging_.size() * 2, std::size_t{4096}, staged_ + n}));
+}
+
 void OStream::end_gathering()
 {
     if (staging_depth_ > 0 && --staging_depth_ == 0)
@@ -61,9 +72,11 @@ void OStream::write(const void* data, std::streamsize n)
         add_state(short_transfer | failed);
         return;
     }
-    if (staging_depth_ > 0)
-        staging_.append(static_cast<const char*>(data), static_cast<std::size_t>(n));
-    else
+    if (staging_depth_ > 0) {
+        make_room(static_cast<std::size_t>(n));
+        std::memcpy(staging_.data() + staged_, data, static_cast<std::size_t>(n));
+        staged_ += static_cast<std::size_t>(n);
+    } else
         put(static_cast<const char*>(data), n);
 }
 
@@ -77,8 +90,9 @@ void OStream::flush_staging()
 {
     std::string bytes;
     bytes.swap(staging_);
-    if (!bytes.empty())
-        put(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::size_t staged = std::exchange(staged_, 0);
+    if (staged > 0)
+        put(bytes.data(), static_cast<std::streamsize>(staged));
     bytes.clear();
     if (staging_.empty())
         staging_.swap(bytes); // keep the capacity for the next object
@@ -102,7 +116,7 @@ std::int64_t OStream::tell()
     const std::int64_t position = buffer()->pubseekoff(0, std::ios_base::cur, std::ios_base::out);
     if (position == -1 || staging_depth_ == 0)
         return position;
-    return position + static_cast<std::int64_t>(staging_.size());
+    return position + static_cast<std::int64_t>(staged_);
 }
 
 std::int64_t OStream::seek(std::int64_t position)
@@ -154,11 +168,11 @@ void OStream::write_object(const Object* object, const char* type_name)
     }
     begin_gathering();
     try {
-        const std::size_t p0 = staging_.size();
+        const std::size_t p0 = staged_;
         write_raw32(std::int32_t{-1});
         if (good()) {
             object->write(*this);
-            const std::size_t length = staging_.size() - p0 - 4;
+            const std::size_t length = staged_ - p0 - 4;
             if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
                 // The placeholder stays; the object reads back with a length mismatch.
                 add_state(skipped);
@@ -171,11 +185,10 @@ void OStream::write_object(const Object* object, const char* type_name)
         // What was gathered still goes out, as it would have without gathering.
         // The state records a short write, but the exception under way is
         // the one the caller sees.
-        if (--staging_depth_ == 0 && !staging_.empty()) {
-            const auto n = static_cast<std::streamsize>(staging_.size());
+        if (--staging_depth_ == 0 && staged_ > 0) {
+            const auto n = static_cast<std::streamsize>(std::exchange(staged_, 0));
             if (buffer()->sputn(staging_.data(), n) < n)
                 set_state(state() | short_transfer | failed);
-            staging_.clear();
         }
         throw;
     }

@@ -6,6 +6,7 @@
 #include "orvel/Stream.h"
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <type_traits>
@@ -47,9 +48,10 @@ public:
         // A saved game is tens of thousands of such values, gathered: while
         // the gathering storage has room they go straight in, on the same
         // terms as write_typed (a good stream with a buffer).
-        if (staging_depth_ > 0 && staging_.capacity() - staging_.size() >= sizeof(T) && good() && buffer())
-            staging_.append(reinterpret_cast<const char*>(&value), sizeof(T));
-        else
+        if (staging_depth_ > 0 && staging_.size() - staged_ >= sizeof(T) && good() && buffer()) {
+            std::memcpy(staging_.data() + staged_, &value, sizeof(T));
+            staged_ += sizeof(T);
+        } else
             write_typed(&value, sizeof(T));
     }
 
@@ -98,9 +100,16 @@ private:
     void put(const char* data, std::streamsize n);
     void flush_staging();
 
-    // Holds the outermost object being gathered. Its storage is handed on to
-    // the thread's next stream (see OStream.cpp).
+    // Room for more gathered bytes at the end of the storage (grown within
+    // its capacity first), so that a value is copied in without the checks
+    // and the call of a string append.
+    void make_room(std::size_t n);
+
+    // Holds the outermost object being gathered: its first staged_ bytes;
+    // the rest of its size is room for more. Its storage is handed on to the
+    // thread's next stream (see OStream.cpp).
     std::string staging_;
+    std::size_t staged_ = 0;
     int staging_depth_ = 0;
     // The names asked for, by the address of their type_info; a deque keeps
     // each text where it was made.

@@ -2,10 +2,12 @@
 // A nameless factory made on the stack around one object just read from a
 // stream: it turns the shared count block that follows the object into a new
 // PtrRefs block for that object. It is never entered into the registry.
+// Given a pool, it makes the block there (see RefsPool.h).
 
 #include "orvel/AbstractFactory.h"
 #include "orvel/FactoryExc.h"
 #include "orvel/PtrRefs.h"
+#include "orvel/RefsPool.h"
 
 #include <new>
 
@@ -16,7 +18,10 @@ template <class T> class RefsIoFactory final : public AbstractFactory
 public:
     using Block = PtrRefsImpl<T*, CheckedDeleter<T>>;
 
-    explicit RefsIoFactory(T* object) : AbstractFactory(nullptr), object_(object) {}
+    explicit RefsIoFactory(T* object, RefsPool* pool = nullptr)
+        : AbstractFactory(nullptr), object_(object), pool_(pool)
+    {
+    }
 
     T* object() const { return object_; }
 
@@ -42,7 +47,8 @@ public:
     // part, into which the stream reads the stored count.
     void* create() override
     {
-        PtrRefsData* counts = new (std::nothrow) Block(object_);
+        PtrRefsData* counts = pool_ ? static_cast<PtrRefs*>(make_pooled_refs(*pool_, object_))
+                                    : static_cast<PtrRefs*>(new (std::nothrow) Block(object_));
         return counts;
     }
 
@@ -57,6 +63,7 @@ public:
 
 private:
     T* object_ = nullptr;
+    RefsPool* pool_ = nullptr;
 };
 
 } // namespace orvel

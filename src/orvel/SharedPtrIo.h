@@ -95,8 +95,9 @@ template <class T> T* stream_cast(Object* object)
 }
 
 // read_ptr_refs, answering whether the object was read new from the stream
-// (false for an empty result).
-template <class T> bool read_refs(IStream& stream, RefPtr<T>& target)
+// (false for an empty result). A new count block is made in the stream's
+// pool when `pooled` (the object goes to a boost::shared_ptr owner).
+template <class T> bool read_refs(IStream& stream, RefPtr<T>& target, bool pooled = false)
 {
     static_assert(std::is_base_of_v<Object, T>, "shared references are stream objects");
     bool object_is_new = false;
@@ -118,7 +119,7 @@ template <class T> bool read_refs(IStream& stream, RefPtr<T>& target)
     PtrRefs* refs = nullptr;
     bool block_is_new = false;
     try {
-        RefsIoFactory<T> factory(typed);
+        RefsIoFactory<T> factory(typed, pooled ? &stream.refs_pool() : nullptr);
         if (void* counts = stream.read_ref_block(&factory, block_is_new))
             refs = PtrRefs::from_counts(static_cast<PtrRefsData*>(counts));
         if (refs && block_is_new) {
@@ -174,13 +175,7 @@ template <class T> void write_shared_ptr(OStream& stream, const boost::shared_pt
         return;
     }
     const void* address = dynamic_cast<const void*>(object);
-    stream::BoostRegistry& table = stream.boost_registry();
-    stream::RefHold hold = table.find_ptr(address);
-    if (!hold.refs) {
-        hold = stream::RefHold{object, new PtrRefsImpl<T*, CheckedDeleter<T>>(object)};
-        table.set(boost::shared_ptr<void>(shared, const_cast<void*>(address)), hold);
-    }
-    detail::write_shared(stream, object, hold.refs);
+    detail::write_shared(stream, object, stream.boost_registry().writing_block(shared, address));
 }
 
 // read_shared_ptr, telling whether the object was read new from the stream
@@ -188,7 +183,7 @@ template <class T> void write_shared_ptr(OStream& stream, const boost::shared_pt
 template <class T> void read_shared_ptr(IStream& stream, boost::shared_ptr<T>& target, bool& is_new)
 {
     RefPtr<T> ptr;
-    is_new = detail::read_refs(stream, ptr);
+    is_new = detail::read_refs(stream, ptr, true);
     if (!ptr) {
         is_new = false;
         target.reset();

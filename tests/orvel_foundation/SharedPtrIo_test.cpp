@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -403,4 +404,57 @@ TEST(SharedPtrIo, AnObjectHeldThroughBothPointersIsDeletedOnce)
             EXPECT_EQ(Tracked::alive, 0);
         }
     }
+}
+
+// Writing keeps each boost-held object alive for the rest of the stream,
+// so that a new object cannot take the address of one written already and
+// be written as a mere reference to it; the table answers for it by address
+// and gives every meeting of the object the same count block.
+TEST(SharedPtrIo, WrittenObjectsAreHeldAndShareOneBlockForTheStream)
+{
+    std::stringbuf buf;
+    const void* address = nullptr;
+    {
+        OStream out(&buf);
+        out.write_header();
+        std::vector<const void*> addresses;
+        for (int i = 0; i < 300; ++i) {
+            auto object = boost::shared_ptr<Tracked>(new Tracked);
+            write_shared_ptr(out, object);
+            addresses.push_back(object.get());
+            if (i == 150) {
+                address = object.get();
+                write_shared_ptr(out, object); // references only
+            }
+        }
+        EXPECT_EQ(Tracked::alive, 300);
+        std::sort(addresses.begin(), addresses.end());
+        EXPECT_EQ(std::adjacent_find(addresses.begin(), addresses.end()), addresses.end());
+
+        stream::BoostRegistry& table = out.boost_registry();
+        boost::shared_ptr<void> shared = table.find_shared(address);
+        EXPECT_EQ(shared.get(), address);
+        const stream::RefHold hold = table.find_ptr(address);
+        ASSERT_NE(hold.refs, nullptr);
+        EXPECT_EQ(hold.refs->object_address(), address);
+        EXPECT_EQ(table.find_ptr(&buf).refs, nullptr);
+        EXPECT_FALSE(table.find_shared(&buf));
+    }
+    EXPECT_EQ(Tracked::alive, 0);
+
+    // Read back: 300 objects, the repeated one shared.
+    std::stringbuf in_buf(buf.str());
+    std::vector<boost::shared_ptr<Tracked>> back(301);
+    {
+        IStream in(&in_buf);
+        in.read_header();
+        for (auto& object : back)
+            read_shared_ptr(in, object);
+        EXPECT_EQ(in.state(), 0u);
+    }
+    EXPECT_EQ(Tracked::alive, 300);
+    EXPECT_EQ(back[150].get(), back[151].get());
+    EXPECT_EQ(back[150].use_count(), 2);
+    back.clear();
+    EXPECT_EQ(Tracked::alive, 0);
 }
