@@ -48,6 +48,21 @@ protected:
             return factories_read_[id - 1];
         return invalid_factory_id(stream, id);
     }
+    // Whether an object or value was read under `id`.
+    bool object_read(std::uint32_t id) const
+    {
+        Entry known;
+        return objects_read_.find(id, known);
+    }
+    // Factory id k (from 1) among the names read: true with its factory
+    // (null when its name had none), false when there is no such id.
+    bool factory_read(std::uint32_t id, AbstractFactory*& factory) const
+    {
+        if (id < 1 || id > factories_read_.size())
+            return false;
+        factory = factories_read_[id - 1];
+        return true;
+    }
     // The id of a name written before, 0 when new.
     std::uint32_t written_name_id(const char* name) const;
     void enter_written_name(const char* name);

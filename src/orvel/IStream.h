@@ -280,6 +280,8 @@ private:
         return true;
     }
     Object* read_body(AbstractFactory& factory, std::uint32_t id);
+    // The body after its stored length (-1 when lengths are not stored).
+    Object* read_body(AbstractFactory& factory, std::uint32_t id, std::int32_t length);
     // Whether a block was recorded for the address, even one that has since
     // deleted its object.
     bool had_shared_block(const void* address) const { return shared_blocks_.contains(address); }

@@ -38,6 +38,9 @@ struct ObjectReadScope
     }
 };
 
+// The reference, factory id and stored length of a new object: 20 bytes.
+constexpr std::size_t new_object_head = 20;
+
 struct DepthGuard
 {
     int& depth;
@@ -51,6 +54,23 @@ Object* IStream::read_object(AbstractFactory* factory, bool& is_new)
 {
     is_new = false;
     Registry& registry = default_registry();
+    // A saved game is thousands of new objects: the reference, the factory
+    // id and the length of one are taken in one piece when the buffer holds
+    // them, in the form this system writes. Anything else reads as below.
+    if (!factory && (flags() & flag_lengths)) {
+        if (const char* at = held_bytes(new_object_head)) {
+            std::uint32_t id = 0;
+            AbstractFactory* named = nullptr;
+            if (registry.new_reference(at, id, named) && named) {
+                std::int32_t length = 0;
+                std::memcpy(&length, at + 16, sizeof length);
+                skip_held(new_object_head);
+                Object* object = read_body(*named, id, length);
+                is_new = object != nullptr;
+                return object;
+            }
+        }
+    }
     void* found = nullptr;
     AbstractFactory* chosen = factory;
     std::uint32_t id = 0;
@@ -80,6 +100,11 @@ Object* IStream::read_body(AbstractFactory& factory, std::uint32_t id)
         if (!good())
             return nullptr;
     }
+    return read_body(factory, id, length);
+}
+
+Object* IStream::read_body(AbstractFactory& factory, std::uint32_t id, std::int32_t length)
+{
     if (depth_ >= max_object_depth) {
         add_state_text(failed, "Objects nested deeper than " + std::to_string(max_object_depth) +
                                    " levels at `" + factory.name() + "'.");
@@ -156,6 +181,31 @@ void* IStream::read_ref_block(AbstractFactory* factory, bool& is_new)
 {
     is_new = false;
     Registry& registry = default_registry();
+    // A new count block (reference, factory id, size and value) in one
+    // piece, as after each new object of a saved game; the factory given
+    // makes it, whatever factory the stream names.
+    if (factory) {
+        const std::size_t size = factory->value_size();
+        if (const char* at = held_bytes(new_object_head + size)) {
+            std::uint32_t id = 0;
+            AbstractFactory* named = nullptr;
+            std::int32_t stored = 0;
+            std::memcpy(&stored, at + 16, sizeof stored);
+            if (static_cast<std::size_t>(stored) == size && registry.new_reference(at, id, named)) {
+                void* storage = factory->create();
+                if (!storage) {
+                    skip_held(new_object_head);
+                    add_state_text(failed, "Could not make storage for a shared value.");
+                    return nullptr;
+                }
+                std::memcpy(storage, at + new_object_head, size);
+                skip_held(new_object_head + size);
+                registry.add_object(storage, id, RefKind::factory_value);
+                is_new = true;
+                return storage;
+            }
+        }
+    }
     void* found = nullptr;
     AbstractFactory* named = factory;
     std::uint32_t id = 0;

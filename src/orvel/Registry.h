@@ -54,6 +54,21 @@ public:
     virtual bool read_reference(IStream& stream, RefKind kind, void*& object, AbstractFactory*& factory,
                                 std::uint32_t& id) = 0;
 
+    // A reference to a new object in the form this system writes, taken from
+    // memory the stream holds: `bytes` are 16, the reference tag, the id,
+    // the unused word and a factory id. True, with `id` and `factory` (null
+    // when the stream named no known factory), when they are that form, the
+    // id is new and the factory id is one met before; false, with nothing
+    // changed, for anything else, which the caller reads with read_reference.
+    // Either way the bytes are the caller's to take.
+    virtual bool new_reference(const char* bytes, std::uint32_t& id, AbstractFactory*& factory)
+    {
+        (void)bytes;
+        (void)id;
+        (void)factory;
+        return false;
+    }
+
     // Records `object` under `id`, replacing an earlier record; id 1 never.
     virtual void add_object(void* object, std::uint32_t id, RefKind kind) = 0;
     virtual void remove_object(std::uint32_t id) = 0;

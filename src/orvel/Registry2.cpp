@@ -37,6 +37,22 @@ bool Registry2::write_factory(OStream& stream, const char* name)
     return false;
 }
 
+bool Registry2::new_reference(const char* bytes, std::uint32_t& id, AbstractFactory*& factory)
+{
+    // Ids 0 and 1 (null, unshared) and factory word 0 (a name follows) take
+    // the general path, as does anything it would refuse.
+    std::uint32_t words[4];
+    std::memcpy(words, bytes, sizeof words);
+    if (words[0] != tag_reference || words[1] < 2 || words[3] == 0 || object_read(words[1]))
+        return false;
+    AbstractFactory* named = nullptr;
+    if (!factory_read(words[3], named))
+        return false;
+    id = words[1];
+    factory = named;
+    return true;
+}
+
 AbstractFactory* Registry2::read_factory(IStream& stream, bool report_missing)
 {
     std::uint32_t word = 0;

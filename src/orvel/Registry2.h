@@ -11,6 +11,7 @@ class Registry2 : public BasicRegistry
 public:
     bool write_factory(OStream& stream, const char* name) override;
     AbstractFactory* read_factory(IStream& stream, bool report_missing) override;
+    bool new_reference(const char* bytes, std::uint32_t& id, AbstractFactory*& factory) override;
 };
 
 } // namespace orvel::io

@@ -563,3 +563,51 @@ TEST(StreamObjects, AnIdHeldAsideIsReplacedAndRemovedInOnePlace)
     EXPECT_EQ(static_cast<Leaf*>(read)->value, 31);
     delete read;
 }
+
+// A reference to an object read before is 12 bytes; whatever follows it,
+// even a word that could pass for a factory id, belongs to the next field.
+// Likewise a repeated count block: the value after it is the caller's.
+TEST(StreamObjects, RepeatedReferencesEndWhereTheyEnd)
+{
+    for (const std::uint32_t next : {0u, 1u, 2u, 3u, 0xFFFFFF01u, 77u}) {
+        SCOPED_TRACE(next);
+        Written w;
+        Leaf leaf;
+        leaf.value = 9;
+        w.out.write_object(&leaf, leaf_name);
+        w.out.write_object(&leaf, leaf_name);
+        w.out.write_raw32(next);
+        w.out.write_raw32(next);
+        RefPtr<Leaf> shared(new Leaf);
+        write_ptr_refs(w.out, shared);
+        write_ptr_refs(w.out, shared);
+        w.out.write_raw32(next);
+        w.out.write_raw32(next);
+        w.out.write_raw32(next);
+
+        std::stringbuf buf(w.buf.str());
+        IStream in(&buf);
+        in.read_header();
+        bool is_new = false;
+        std::unique_ptr<Object> first(in.read_object(nullptr, is_new));
+        EXPECT_TRUE(is_new);
+        EXPECT_EQ(in.read_object(nullptr, is_new), first.get());
+        EXPECT_FALSE(is_new);
+        std::uint32_t word = 0;
+        in.read_raw32(word);
+        EXPECT_EQ(word, next);
+        in.read_raw32(word);
+        RefPtr<Leaf> a;
+        RefPtr<Leaf> b;
+        read_ptr_refs(in, a);
+        read_ptr_refs(in, b);
+        EXPECT_EQ(a.get(), b.get());
+        EXPECT_EQ(a.refs(), b.refs());
+        for (int i = 0; i < 3; ++i) {
+            in.read_raw32(word);
+            EXPECT_EQ(word, next);
+        }
+        EXPECT_EQ(in.state(), 0u);
+        EXPECT_EQ(in.tell(), static_cast<std::int64_t>(w.buf.str().size()));
+    }
+}
