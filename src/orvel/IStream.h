@@ -250,6 +250,8 @@ public:
     // Where the count blocks of objects read for boost::shared_ptr owners
     // are made (see RefsPool.h).
     RefsPool& refs_pool() { return refs_pool_; }
+    // Where the control blocks of those boost::shared_ptr owners are made.
+    OwnerPool& owner_pool() { return owner_pool_; }
 
     // Object bodies nest at most this deep; a deeper stream is refused
     // rather than overflowing the reader's stack.
@@ -302,6 +304,7 @@ private:
     // One use and one weak count of each block of an adopted object.
     std::vector<PtrRefs*> adopted_blocks_;
     RefsPool refs_pool_;
+    OwnerPool owner_pool_;
     int depth_ = 0;
 };
 

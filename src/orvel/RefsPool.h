@@ -1,12 +1,11 @@
 #pragma once
-// Storage for the count blocks a stream makes while it reads objects that a
-// boost::shared_ptr will own. Such a block normally ends with the stream
-// (the boost::shared_ptr owns the object, the block only ties the stream's
-// references together), and a saved game reads thousands: one allocation
-// and one free each cost more than reading them. The pool hands out slots
-// of chunks instead; a chunk is freed once the pool and every block made in
-// it have ended, so a block that a RefPtr took lives on safely after the
-// stream.
+// Storage for the small blocks a stream makes, thousands at a time, for the
+// objects it reads for boost::shared_ptr owners: their count blocks (which
+// normally end with the stream) and the owners' control blocks (which end
+// with the objects). One allocation and one free each cost more than
+// reading the objects; a pool hands out slots of chunks instead. A chunk is
+// freed once the pool and every block made in it have ended, so a block
+// may outlive the stream, and end on any thread.
 
 #include "orvel/PtrRefs.h"
 
@@ -17,30 +16,85 @@
 
 namespace orvel {
 
-class RefsPool
+template <std::size_t SlotSize> class SlotPool
 {
 public:
     class Chunk;
 
-    RefsPool() = default;
-    RefsPool(const RefsPool&) = delete;
-    RefsPool& operator=(const RefsPool&) = delete;
-    // Lets go of the chunks; one still holding blocks ends with its last.
-    ~RefsPool();
+    SlotPool() = default;
+    SlotPool(const SlotPool&) = delete;
+    SlotPool& operator=(const SlotPool&) = delete;
+    // Lets go of the chunk in use; one still holding blocks ends with its last.
+    ~SlotPool();
 
-    // Storage for one block, in `chunk`; null when memory runs out. The
-    // block's destroy must give it back through give_back.
+    // Storage for one block of up to SlotSize bytes, in `chunk`; null when
+    // memory runs out. Whatever ends the block gives it back with give_back.
     void* take(Chunk*& chunk) noexcept;
     // Ends the use of a slot taken from `chunk`.
-    static void give_back(Chunk* chunk) noexcept;
+    static void give_back(Chunk* chunk) noexcept { chunk->release(1); }
 
-    // Every block fits a slot of this size.
-    static constexpr std::size_t slot_size = 4 * sizeof(void*);
+    static constexpr std::size_t slot_size = SlotSize;
 
 private:
     Chunk* chunk_ = nullptr; // the chunk slots are taken from
     std::size_t used_ = 0;   // slots taken from it
 };
+
+// A chunk's count starts at its slot count plus one for the pool; every
+// slot not taken is given back when the pool lets go. Whoever brings it to
+// 0 (the pool or the last block, on whatever thread) frees the chunk.
+template <std::size_t SlotSize> class SlotPool<SlotSize>::Chunk
+{
+public:
+    // With the count, within 4 KiB.
+    static constexpr std::size_t slots = (4096 - sizeof(std::atomic<std::size_t>)) / SlotSize;
+
+    static Chunk* make() noexcept
+    {
+        void* memory = ::operator new(sizeof(Chunk), std::nothrow);
+        return memory ? new (memory) Chunk : nullptr;
+    }
+    void* slot(std::size_t i) noexcept { return storage_ + i * SlotSize; }
+    void release(std::size_t count) noexcept
+    {
+        if (holds_.fetch_sub(count, std::memory_order_acq_rel) == count) {
+            this->~Chunk();
+            ::operator delete(this);
+        }
+    }
+
+private:
+    Chunk() = default;
+
+    std::atomic<std::size_t> holds_{slots + 1};
+    alignas(std::max_align_t) unsigned char storage_[slots * SlotSize];
+};
+
+template <std::size_t SlotSize> SlotPool<SlotSize>::~SlotPool()
+{
+    if (chunk_)
+        chunk_->release(Chunk::slots - used_ + 1);
+}
+
+template <std::size_t SlotSize> void* SlotPool<SlotSize>::take(Chunk*& chunk) noexcept
+{
+    if (!chunk_ || used_ == Chunk::slots) {
+        Chunk* fresh = Chunk::make();
+        if (!fresh)
+            return nullptr;
+        if (chunk_)
+            chunk_->release(1);
+        chunk_ = fresh;
+        used_ = 0;
+    }
+    chunk = chunk_;
+    return chunk_->slot(used_++);
+}
+
+// Count blocks.
+using RefsPool = SlotPool<4 * sizeof(void*)>;
+// Control blocks of boost::shared_ptr owners (see SlotAllocator).
+using OwnerPool = SlotPool<6 * sizeof(void*)>;
 
 // A count block in a pool's slot: the same as PtrRefsImpl<T*,
 // CheckedDeleter<T>>, except where its storage comes from and goes to.
@@ -79,11 +133,46 @@ private:
 // A new block for `object` from `pool`, its counts 0; null when memory runs out.
 template <class T> PooledRefs<T>* make_pooled_refs(RefsPool& pool, T* object) noexcept
 {
-    static_assert(sizeof(PooledRefs<T>) <= RefsPool::slot_size && alignof(PooledRefs<T>) <= alignof(void*),
-                  "a pooled block fits its slot");
+    static_assert(sizeof(PooledRefs<T>) <= RefsPool::slot_size, "a pooled block fits its slot");
     RefsPool::Chunk* chunk = nullptr;
     void* slot = pool.take(chunk);
     return slot ? new (slot) PooledRefs<T>(object, chunk) : nullptr;
 }
+
+// The allocator of one boost::shared_ptr control block, in a slot taken
+// from an OwnerPool ahead: it hands out that slot (once) and gives it back
+// to its chunk. The control block keeps a copy, through which it ends.
+template <class T> class SlotAllocator
+{
+public:
+    using value_type = T;
+
+    SlotAllocator(OwnerPool::Chunk* chunk, void* slot) noexcept : chunk_(chunk), slot_(slot) {}
+    template <class U>
+    SlotAllocator(const SlotAllocator<U>& other) noexcept : chunk_(other.chunk_), slot_(other.slot_)
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        static_assert(sizeof(T) <= OwnerPool::slot_size && alignof(T) <= alignof(std::max_align_t),
+                      "a control block fits its slot");
+        if (n != 1 || !slot_)
+            throw std::bad_alloc();
+        return static_cast<T*>(slot_);
+    }
+    void deallocate(T*, std::size_t) noexcept { OwnerPool::give_back(chunk_); }
+
+    template <class U> bool operator==(const SlotAllocator<U>& other) const noexcept
+    {
+        return chunk_ == other.chunk_ && slot_ == other.slot_;
+    }
+    template <class U> bool operator!=(const SlotAllocator<U>& other) const noexcept { return !(*this == other); }
+
+private:
+    template <class U> friend class SlotAllocator;
+    OwnerPool::Chunk* chunk_ = nullptr;
+    void* slot_ = nullptr;
+};
 
 } // namespace orvel

@@ -20,6 +20,7 @@
 #include "orvel/RefsIoFactory.h"
 #include "win/type_names.h"
 
+#include <boost/checked_delete.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
@@ -92,6 +93,17 @@ template <class T> T* stream_cast(Object* object)
     T* typed = dynamic_cast<T*>(object);
     last = Last{type, part, typed ? reinterpret_cast<char*>(typed) - at : 0, typed != nullptr};
     return typed;
+}
+
+// The first boost::shared_ptr of an object just read, its control block
+// made in the stream's pool (the allocator when the pool has no memory).
+template <class T> boost::shared_ptr<T> new_owner(IStream& stream, T* object)
+{
+    OwnerPool::Chunk* chunk = nullptr;
+    void* slot = stream.owner_pool().take(chunk);
+    if (!slot)
+        return boost::shared_ptr<T>(object);
+    return boost::shared_ptr<T>(object, boost::checked_deleter<T>(), SlotAllocator<T>(chunk, slot));
 }
 
 // read_ptr_refs, answering whether the object was read new from the stream
@@ -204,7 +216,7 @@ template <class T> void read_shared_ptr(IStream& stream, boost::shared_ptr<T>& t
     // object itself. The table holds only the boost::shared_ptr: letting go
     // of it at the end of the stream need not touch the block again.
     ++ptr.refs()->use_count;
-    boost::shared_ptr<T> made(ptr.get());
+    boost::shared_ptr<T> made = detail::new_owner(stream, ptr.get());
     table.set(boost::shared_ptr<void>(made, address), stream::RefHold{address, nullptr});
     target = std::move(made);
 }
