@@ -49,6 +49,18 @@ void OStream::make_room(std::size_t n)
     staging_.resize(std::max({staging_.size() * 2, std::size_t{4096}, staged_ + n}));
 }
 
+bool OStream::gathered_whole(const void* data, std::size_t n, std::int32_t size)
+{
+    if (staging_depth_ == 0 || !good() || !buffer())
+        return false;
+    make_room(sizeof size + n);
+    char* at = staging_.data() + staged_;
+    std::memcpy(at, &size, sizeof size);
+    std::memcpy(at + sizeof size, data, n);
+    staged_ += sizeof size + n;
+    return true;
+}
+
 void OStream::end_gathering()
 {
     if (staging_depth_ > 0 && --staging_depth_ == 0)
@@ -128,6 +140,9 @@ std::int64_t OStream::seek(std::int64_t position)
 
 void OStream::write_string(const char* text, std::int32_t length)
 {
+    // While gathering, the length and the text go in as one piece.
+    if (length > 0 && gathered_whole(text, static_cast<std::size_t>(length), length))
+        return;
     write_raw32(length);
     if (good() && length > 0)
         write(text, length);
@@ -205,12 +220,17 @@ void OStream::write_ref_block(const void* address, std::int32_t size, const char
     Registry& registry = default_registry();
     if (!registry.write_reference(*this, address, type_name))
         return;
+    if (size > 0 && gathered_whole(address, static_cast<std::size_t>(size), size))
+        return;
     write_raw32(size);
     write_typed(address, size);
 }
 
 const char* OStream::stored_type_name(const std::type_info& type)
 {
+    // A saved scene names one class many times in a row.
+    if (&type == last_type_)
+        return last_type_name_;
     // Two type_info objects of one type (one per shared library) only make
     // two entries of the same text.
     auto [entry, made] = type_name_index_.try_emplace(&type);
@@ -223,7 +243,9 @@ const char* OStream::stored_type_name(const std::type_info& type)
         }
         *entry = &type_names_.back();
     }
-    return (*entry)->c_str();
+    last_type_ = &type;
+    last_type_name_ = (*entry)->c_str();
+    return last_type_name_;
 }
 
 } // namespace orvel::io

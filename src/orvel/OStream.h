@@ -104,6 +104,10 @@ private:
     // its capacity first), so that a value is copied in without the checks
     // and the call of a string append.
     void make_room(std::size_t n);
+    // While gathering on a good stream with a buffer: the 4-byte `size`
+    // and then the n bytes at `data`, in one piece, and true; else nothing
+    // and false.
+    bool gathered_whole(const void* data, std::size_t n, std::int32_t size);
 
     // Holds the outermost object being gathered: its first staged_ bytes;
     // the rest of its size is room for more. Its storage is handed on to the
@@ -115,6 +119,8 @@ private:
     // each text where it was made.
     std::deque<std::string> type_names_;
     AddressMap<const std::string*> type_name_index_;
+    const std::type_info* last_type_ = nullptr;
+    const char* last_type_name_ = nullptr;
 };
 
 } // namespace orvel::io
