@@ -108,8 +108,9 @@ TEST_F(FileBufWholeReads, ABufferReusedForFilesOfEveryKindSeesWhatAFreshOneSees)
         std::size_t size;
         std::int32_t mode; // 1 in, 2 out, 32 binary
     };
-    const Step steps[] = {{150001, 1 | 32}, {9, 1 | 32}, {150001, 1 | 32}, {5000, 1},     {70003, 1 | 2 | 32},
-                          {0, 1 | 32},      {4097, 1 | 32}, {200000, 1 | 2}, {150001, 1 | 32}};
+    const Step steps[] = {{150001, 1 | 32}, {9, 1 | 32},         {150001, 1 | 32},
+                          {5000, 1},        {70003, 1 | 2 | 32}, {0, 1 | 32},
+                          {4097, 1 | 32},   {200000, 1 | 2},     {150001, 1 | 32}};
     FileBuf reused;
     unsigned seed = 50;
     for (const Step& step : steps) {

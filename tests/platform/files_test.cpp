@@ -183,8 +183,8 @@ TEST_F(Files, AnsiNamesResolveAsTheirUtf8Forms)
     write("Data/Level.XML", "<x/>");
     write("Data/\xD0\x9F\xD1\x80\xD0\xB8.txt", "hi"); // "При.txt" in UTF-8
     const std::string names[] = {
-        "data/level.xml",      "Data/Level.XML",          "data\\new.txt",  "Data/\xCF\xF0\xE8.txt",
-        "DATA/\xEF\xD0\xC8.TXT", "\xC0" "bc/\xFF.txt",        "data/x\x80y.txt", "Data/Level.XML\xE8",
+        "data/level.xml",        "Data/Level.XML", "data\\new.txt",   "Data/\xCF\xF0\xE8.txt",
+        "DATA/\xEF\xD0\xC8.TXT", "\xC0/\xFF.txt",  "data/x\x80y.txt", "Data/Level.XML\xE8",
     };
     for (const std::string& name : names) {
         const std::string full = root.string() + "/" + name;
