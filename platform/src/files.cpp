@@ -185,9 +185,8 @@ DWORD deliver_path(const std::string& text, DWORD size, LPSTR buffer)
 
 namespace {
 
-std::string resolve_path(const std::string& utf8_name, bool& found)
+std::string resolve_path(std::string path, bool& found)
 {
-    std::string path = utf8_name;
     std::replace(path.begin(), path.end(), '\\', '/');
     found = false;
     if (path.empty())
@@ -251,6 +250,19 @@ std::string resolve_path(const std::string& utf8_name, bool& found)
     return result;
 }
 
+// A name in plain ASCII, as nearly every path the game opens is, reads the
+// same in the code page as in UTF-8, so it is taken as it is rather than
+// converted through wide characters.
+std::string utf8_of_ansi(const char* ansi_name)
+{
+    if (!ansi_name)
+        return std::string();
+    const char* end = ansi_name;
+    while (*end && !(static_cast<unsigned char>(*end) & 0x80))
+        ++end;
+    return *end ? ansi_to_utf8(ansi_name) : std::string(ansi_name, end);
+}
+
 } // namespace
 
 std::string native_path_utf8(const std::string& utf8_name)
@@ -262,12 +274,12 @@ std::string native_path_utf8(const std::string& utf8_name)
 std::string native_path(const char* ansi_name)
 {
     bool found = false;
-    return resolve_path(ansi_to_utf8(ansi_name ? ansi_name : ""), found);
+    return resolve_path(utf8_of_ansi(ansi_name), found);
 }
 
 std::string native_path(const char* ansi_name, bool& found)
 {
-    return resolve_path(ansi_to_utf8(ansi_name ? ansi_name : ""), found);
+    return resolve_path(utf8_of_ansi(ansi_name), found);
 }
 
 FILETIME to_file_time(int64_t seconds, long nanoseconds)

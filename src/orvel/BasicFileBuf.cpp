@@ -29,74 +29,82 @@ const SystemErrorInfo* BasicFileBuf::error_info() const
     return file_ ? &file_->error_info() : nullptr;
 }
 
-bool BasicFileBuf::allocate(char* given, size_t size)
+void BasicFileBuf::size_buffers(char* given, size_t size)
 {
-    if (given) {
-        internal_ = given;
-    } else {
-        owned_internal_.reset(new (std::nothrow) char[size]);
-        if (!owned_internal_)
-            return false;
+    internal_ = given;
+    internal_size_ = size;
+    external_size_ = size;
+}
+
+void BasicFileBuf::size_default_buffers()
+{
+    if (internal_size_)
+        return;
+    size_buffers(nullptr, default_buffer_size());
+    default_buffer_ = true;
+}
+
+bool BasicFileBuf::make_internal()
+{
+    if (!internal_) {
+        owned_internal_.reset(new (std::nothrow) char[internal_size_]);
         internal_ = owned_internal_.get();
     }
-    internal_size_ = size;
-    external_.reset(new (std::nothrow) char[size]);
-    if (!external_) {
-        owned_internal_.reset();
-        internal_ = nullptr;
-        internal_size_ = 0;
-        return false;
-    }
-    external_size_ = size;
-    filled_ = external_.get();
-    return true;
+    return internal_ != nullptr;
+}
+
+bool BasicFileBuf::make_external()
+{
+    if (!external_)
+        external_.reset(new (std::nothrow) char[external_size_]);
+    return external_ != nullptr;
 }
 
 bool BasicFileBuf::enter_input()
 {
     if (!is_open() || !(file_->mode() & AbstractFile::in) || in_output_ || in_error_)
         return false;
-    if (!internal_) {
-        if (!allocate(nullptr, default_buffer_size()))
-            return false;
-        default_buffer_ = true;
-    }
-    choose_read_area();
+    size_default_buffers();
+    if (!choose_read_area())
+        return false;
     filled_ = area_;
     in_input_ = true;
     return true;
 }
 
-void BasicFileBuf::choose_read_area()
+bool BasicFileBuf::choose_read_area()
 {
-    area_ = external_.get();
-    area_size_ = external_size_;
     // A binary file that is only read, with the buffer left to this class,
     // is read whole: one read instead of one per buffer, into the thread's
     // spare storage, whose pages are warm. The bytes, positions and ends are
-    // those of reading buffer by buffer.
+    // those of reading buffer by buffer. Such a file needs no buffer of its
+    // own, so none is made for it.
     const int32_t mode = file_->mode();
-    if (!default_buffer_ || !(mode & AbstractFile::binary) || (mode & AbstractFile::out))
-        return;
-    const uint64_t size = file_->size();
-    if (size <= area_size_ || size > spare_bytes_limit)
-        return;
-    if (whole_.empty())
-        take_spare_bytes(whole_);
-    whole_.resize(static_cast<size_t>(size));
-    area_ = whole_.data();
-    area_size_ = whole_.size();
+    if (default_buffer_ && (mode & AbstractFile::binary) && !(mode & AbstractFile::out)) {
+        const uint64_t size = file_->size();
+        if (size > external_size_ && size <= spare_bytes_limit) {
+            if (whole_.empty())
+                take_spare_bytes(whole_);
+            whole_.resize(static_cast<size_t>(size));
+            area_ = whole_.data();
+            area_size_ = whole_.size();
+            return true;
+        }
+    }
+    if (!make_external())
+        return false;
+    area_ = external_.get();
+    area_size_ = external_size_;
+    return true;
 }
 
 bool BasicFileBuf::enter_output()
 {
     if (!is_open() || !(file_->mode() & AbstractFile::out) || in_input_ || in_error_)
         return false;
-    if (!internal_) {
-        if (!allocate(nullptr, default_buffer_size()))
-            return false;
-        default_buffer_ = true;
-    }
+    size_default_buffers();
+    if (!make_internal())
+        return false;
     // The last character stays free for the one that overflows.
     setp(internal_, internal_ + internal_size_ - 1);
     in_output_ = true;
@@ -327,12 +335,12 @@ BasicFileBuf::pos_type BasicFileBuf::seekpos(pos_type position, std::ios_base::o
 
 std::streambuf* BasicFileBuf::setbuf(char_type* buffer, std::streamsize size)
 {
-    if (in_input_ || in_output_ || in_error_ || internal_)
+    if (in_input_ || in_output_ || in_error_ || internal_size_)
         return this;
     if (!buffer && size == 0)
-        allocate(nullptr, 1);
+        size_buffers(nullptr, 1);
     else if (buffer && size > 0)
-        allocate(buffer, static_cast<size_t>(size));
+        size_buffers(buffer, static_cast<size_t>(size));
     return this;
 }
 

@@ -51,9 +51,15 @@ protected:
 private:
     static constexpr int putback_size = 8;
 
-    bool allocate(char* given, size_t size);
+    // The buffer size is chosen once (by setbuf or the first transfer); each
+    // buffer is made when a transfer first needs it.
+    void size_buffers(char* given, size_t size);
+    void size_default_buffers();
+    bool make_internal();
+    bool make_external();
     bool enter_input();
-    void choose_read_area();
+    // Sets the area input is read to; false when its buffer cannot be made.
+    bool choose_read_area();
     bool enter_output();
     int_type input_error();
     int_type output_error();
@@ -66,7 +72,8 @@ private:
     bool in_error_ = false;
     bool in_putback_ = false;
 
-    // The put area (internal) and the bytes as read from the file (external).
+    // The put area (internal) and the bytes as read from the file (external),
+    // of one size; internal_size_ is 0 until the size is chosen.
     char* internal_ = nullptr;
     size_t internal_size_ = 0;
     std::unique_ptr<char[]> owned_internal_;

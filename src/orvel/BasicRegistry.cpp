@@ -6,6 +6,7 @@
 #include "orvel/IStream.h"
 #include "orvel/StreamLog.h"
 #include "orvel/OStream.h"
+#include "orvel/ThreadSpare.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,7 +39,7 @@ void BasicRegistry::ReadTable::set_elsewhere(std::uint32_t id, const Entry& entr
         const std::size_t page = id >> page_bits;
         if (pages_.size() <= page)
             pages_.resize(page + 1);
-        pages_[page].reset(new Slot[page_size]());
+        pages_[page] = new_page();
         s = slot(id);
     }
     if (s) {
@@ -60,9 +61,33 @@ void BasicRegistry::ReadTable::erase(std::uint32_t id)
     count_ -= sparse_.erase(id);
 }
 
+BasicRegistry::ReadTable::Page BasicRegistry::ReadTable::new_page()
+{
+    SparePages* spare = ThreadSpare<SparePages>::get();
+    if (spare && !spare->pages.empty()) {
+        Page page = std::move(spare->pages.back());
+        spare->pages.pop_back();
+        return page;
+    }
+    return Page(new Slot[page_size]());
+}
+
+void BasicRegistry::ReadTable::give_back_pages()
+{
+    SparePages* spare = ThreadSpare<SparePages>::get();
+    for (Page& page : pages_) {
+        if (!page || !spare || spare->pages.size() >= spare_pages_max)
+            continue;
+        // Every slot unused again, as a new page is made.
+        std::fill_n(page.get(), page_size, Slot{});
+        spare->pages.push_back(std::move(page));
+    }
+    pages_.clear();
+}
+
 void BasicRegistry::ReadTable::clear()
 {
-    pages_.clear();
+    give_back_pages();
     sparse_.clear();
     count_ = 0;
 }
@@ -77,6 +102,8 @@ void BasicRegistry::clear_objects()
 void BasicRegistry::clear_factories()
 {
     factories_read_.clear();
+    recent_names_.fill(RecentName{});
+    recent_next_ = 0;
     names_by_address_.clear();
     names_written_.clear();
 }
@@ -230,27 +257,43 @@ AbstractFactory* BasicRegistry::invalid_factory_id(IStream& stream, std::uint32_
     return nullptr;
 }
 
-std::uint32_t BasicRegistry::written_name_id(const char* name) const
+std::uint32_t BasicRegistry::looked_up_name_id(const char* name) const
 {
-    // The text at an address may have changed since (a caller's buffer
-    // reused), so a remembered entry counts only when its name still matches.
     const WrittenName* const* seen = names_by_address_.find(name);
-    if (seen && std::strcmp((*seen)->first.c_str(), name) == 0)
+    if (seen && std::strcmp((*seen)->first.c_str(), name) == 0) {
+        remember_name(name, *seen);
         return (*seen)->second;
+    }
     auto it = names_written_.find(std::string_view(name));
     if (it == names_written_.end())
         return 0;
-    if (*name)
+    if (*name) {
         *names_by_address_.try_emplace(name).first = &*it;
+        remember_name(name, &*it);
+    }
     return it->second;
+}
+
+void BasicRegistry::remember_name(const char* address, const WrittenName* entry) const
+{
+    for (RecentName& recent : recent_names_) {
+        if (recent.address == address) {
+            recent.entry = entry;
+            return;
+        }
+    }
+    recent_names_[recent_next_] = RecentName{address, entry};
+    recent_next_ = (recent_next_ + 1) % recent_name_count;
 }
 
 void BasicRegistry::enter_written_name(const char* name)
 {
     const std::uint32_t id = static_cast<std::uint32_t>(names_written_.size()) + 1;
     auto [it, made] = names_written_.emplace(name, id);
-    if (made && *name)
+    if (made && *name) {
         *names_by_address_.try_emplace(name).first = &*it;
+        remember_name(name, &*it);
+    }
 }
 
 } // namespace orvel::io

@@ -5,6 +5,8 @@
 #include "orvel/AddressMap.h"
 #include "orvel/Registry.h"
 
+#include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,7 +66,15 @@ protected:
         return true;
     }
     // The id of a name written before, 0 when new.
-    std::uint32_t written_name_id(const char* name) const;
+    std::uint32_t written_name_id(const char* name) const
+    {
+        // The text at an address may have changed since (a caller's buffer
+        // reused), so a remembered entry counts only when its name still matches.
+        for (const RecentName& recent : recent_names_)
+            if (recent.address == name && std::strcmp(recent.entry->first.c_str(), name) == 0)
+                return recent.entry->second;
+        return looked_up_name_id(name);
+    }
     void enter_written_name(const char* name);
 
 private:
@@ -78,9 +88,20 @@ private:
     // list indexed by id hold them (a page is made only for an id below
     // twice the ids held, plus a page); an id beyond that, as only a damaged
     // stream has, goes to a map.
+    //
+    // Pages outlive their table: a cleared table hands its first pages,
+    // emptied, to the thread's next one (see give_back_pages). A page is
+    // larger than the allocator keeps on its quick lists, and freeing it
+    // made the allocator merge every small free block it held, once for
+    // each stream read.
     class ReadTable
     {
     public:
+        ReadTable() = default;
+        ReadTable(const ReadTable&) = delete;
+        ReadTable& operator=(const ReadTable&) = delete;
+        ~ReadTable() { give_back_pages(); }
+
         // Whether `id` has an entry; copies it into `found` when it has.
         bool find(std::uint32_t id, Entry& found) const
         {
@@ -105,9 +126,15 @@ private:
         void erase(std::uint32_t id);
         void clear();
 
+        // Pages a thread keeps for its next table, at most.
+        static constexpr std::size_t spare_pages_max = 4;
+
     private:
         bool find_sparse(std::uint32_t id, Entry& found) const;
         void set_elsewhere(std::uint32_t id, const Entry& entry);
+        // Empties the pages and keeps up to spare_pages_max of them for the
+        // thread's next table (when it still has a spare); frees the rest.
+        void give_back_pages();
 
         static constexpr std::uint32_t page_bits = 12;
         static constexpr std::uint32_t page_size = 1u << page_bits;
@@ -124,7 +151,15 @@ private:
             const std::size_t page = id >> page_bits;
             return page < pages_.size() && pages_[page] ? &pages_[page][id & (page_size - 1)] : nullptr;
         }
-        std::vector<std::unique_ptr<Slot[]>> pages_;
+        using Page = std::unique_ptr<Slot[]>;
+        // An empty page: the thread's kept one when there is one.
+        static Page new_page();
+        struct SparePages
+        {
+            std::vector<Page> pages; // all slots unused
+        };
+
+        std::vector<Page> pages_;
         std::unordered_map<std::uint32_t, Entry> sparse_;
         std::size_t count_ = 0;
     };
@@ -151,6 +186,22 @@ private:
     // rest of writing a reference.
     using WrittenName = std::pair<const std::string, std::uint32_t>;
     mutable AddressMap<const WrittenName*> names_by_address_;
+    // The last few of them in front of that: objects of one class and the
+    // blocks they hold alternate between two or three names, each looked
+    // up twice per object, and probing the table cost more than the rest of
+    // writing the factory reference.
+    struct RecentName
+    {
+        const char* address = nullptr;
+        const WrittenName* entry = nullptr;
+    };
+    static constexpr std::size_t recent_name_count = 4;
+    mutable std::array<RecentName, recent_name_count> recent_names_{};
+    mutable std::size_t recent_next_ = 0;
+
+    std::uint32_t looked_up_name_id(const char* name) const;
+    // Files `entry` under the non-empty text at `address`.
+    void remember_name(const char* address, const WrittenName* entry) const;
 };
 
 } // namespace orvel::io

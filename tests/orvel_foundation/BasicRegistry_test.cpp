@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace orvel::io;
 using namespace fixtures;
@@ -73,4 +76,43 @@ TEST(BasicRegistry, AnObjectWhoseNameFailedIsWrittenInFullLater)
     out.write_object(&leaf, leaf_name);
     ASSERT_EQ(out.state(), 0u);
     EXPECT_EQ(buf.str(), reference(2) + reference(3) + new_name(leaf_name) + leaf_block(7) + reference(3));
+}
+
+// Names from stored texts and from buffers written over between objects, in
+// runs of two alternating names, rotations of more names than are kept by
+// address, and at random: each text keeps the id of its first writing, as a
+// table of the texts alone gives it.
+TEST(BasicRegistry, NameIdsFollowTheTextsWhateverTheirAddresses)
+{
+    const char* texts[] = {"class A", "long", "class B", "class C", "class D", "class E", "class F"};
+    constexpr int count = 7;
+    constexpr int objects = 900;
+    char buffers[3][16] = {};
+    std::mt19937 random(5);
+    std::vector<Leaf> leaves(objects);
+    Registry2 registry;
+    std::stringbuf buf;
+    OStream out(&buf, &registry);
+    std::map<std::string, std::uint32_t> ids;
+    std::string expected;
+    for (int i = 0; i < objects; ++i) {
+        const char* name = nullptr;
+        if (i < 300) {
+            name = texts[i % 2];
+        } else if (i < 600) {
+            name = texts[i % count];
+        } else {
+            char* buffer = buffers[random() % 3];
+            std::strcpy(buffer, texts[random() % count]);
+            name = buffer;
+        }
+        leaves[i].value = i;
+        out.write_object(&leaves[i], name);
+        expected += reference(static_cast<std::uint32_t>(i) + 2);
+        auto [known, made] = ids.emplace(name, static_cast<std::uint32_t>(ids.size()) + 1);
+        expected += made ? new_name(name) : le32(known->second);
+        expected += leaf_block(i);
+    }
+    ASSERT_EQ(out.state(), 0u);
+    EXPECT_EQ(buf.str(), expected);
 }

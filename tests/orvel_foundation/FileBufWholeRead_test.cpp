@@ -96,3 +96,57 @@ TEST_F(FileBufWholeReads, SeeWhatBufferByBufferReadingSees)
         EXPECT_TRUE(plain.close());
     }
 }
+
+// One buffer object opened again and again: a file read whole makes no
+// buffer of its own, so the next file (small, text, read and written) has to
+// get its buffers then. Each file must read, write and seek as through a
+// fresh buffer given by setbuf.
+TEST_F(FileBufWholeReads, ABufferReusedForFilesOfEveryKindSeesWhatAFreshOneSees)
+{
+    struct Step
+    {
+        std::size_t size;
+        std::int32_t mode; // 1 in, 2 out, 32 binary
+    };
+    const Step steps[] = {{150001, 1 | 32}, {9, 1 | 32},         {150001, 1 | 32},
+                          {5000, 1},        {70003, 1 | 2 | 32}, {0, 1 | 32},
+                          {4097, 1 | 32},   {200000, 1 | 2},     {150001, 1 | 32}};
+    FileBuf reused;
+    unsigned seed = 50;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("size " + std::to_string(step.size) + " mode " + std::to_string(step.mode));
+        const std::string bytes = whole_read_bytes(step.size, seed++);
+        const std::string name_a = path("a" + std::to_string(seed) + ".bin");
+        const std::string name_b = path("b" + std::to_string(seed) + ".bin");
+        core_test::write_file(name_a, bytes);
+        core_test::write_file(name_b, bytes);
+        std::vector<char> storage(4096);
+        FileBuf plain;
+        plain.pubsetbuf(storage.data(), static_cast<std::streamsize>(storage.size()));
+        ASSERT_EQ(reused.open(name_a.c_str(), step.mode), &reused);
+        ASSERT_EQ(plain.open(name_b.c_str(), step.mode), &plain);
+
+        std::string a(3000, '\0');
+        std::string b(3000, '\0');
+        ASSERT_EQ(reused.sgetn(a.data(), 3000), plain.sgetn(b.data(), 3000));
+        ASSERT_EQ(a, b);
+        ASSERT_EQ(reused.sbumpc(), plain.sbumpc());
+        ASSERT_EQ(reused.pubseekoff(0, std::ios_base::cur), plain.pubseekoff(0, std::ios_base::cur));
+        if (step.mode & 2) {
+            // Written over in the middle, then read back from the start.
+            ASSERT_EQ(reused.pubseekpos(1000), plain.pubseekpos(1000));
+            const std::string text(5000, 'w');
+            ASSERT_EQ(reused.sputn(text.data(), 5000), plain.sputn(text.data(), 5000));
+            ASSERT_EQ(reused.sputc('v'), plain.sputc('v'));
+            ASSERT_EQ(reused.pubseekpos(0), plain.pubseekpos(0));
+        }
+        a.assign(step.size + 10, '\0');
+        b.assign(step.size + 10, '\0');
+        const std::streamsize got = reused.sgetn(a.data(), static_cast<std::streamsize>(a.size()));
+        ASSERT_EQ(got, plain.sgetn(b.data(), static_cast<std::streamsize>(b.size())));
+        ASSERT_EQ(a, b);
+        EXPECT_EQ(reused.close(), &reused);
+        EXPECT_EQ(plain.close(), &plain);
+        EXPECT_EQ(core_test::read_file(name_a), core_test::read_file(name_b));
+    }
+}

@@ -611,3 +611,44 @@ TEST(StreamObjects, RepeatedReferencesEndWhereTheyEnd)
         EXPECT_EQ(in.tell(), static_cast<std::int64_t>(w.buf.str().size()));
     }
 }
+
+// The pages of a table that was cleared or has gone serve the thread's next
+// table: none of the objects they held may show through there, in any slot
+// of any page, whether the next table is the same one cleared or a new one.
+TEST(StreamObjects, PagesOfAnEarlierTableHoldNoneOfItsObjects)
+{
+    constexpr std::uint32_t page = 4096;
+    constexpr std::uint32_t last = 5 * page; // more pages than a thread keeps
+    Leaf old_leaf;
+    Leaf new_leaf;
+    for (bool same_registry : {true, false}) {
+        auto first = std::make_unique<Registry2>();
+        for (std::uint32_t id = 2; id < last; ++id)
+            first->add_object(&old_leaf, id, RefKind::object);
+        std::unique_ptr<Registry2> next;
+        if (same_registry) {
+            first->clear_objects();
+            next = std::move(first);
+        } else {
+            first.reset();
+            next = std::make_unique<Registry2>();
+        }
+        // Even ids only: every page is made again, its odd slots unused.
+        for (std::uint32_t id = 2; id < last; id += 2)
+            next->add_object(&new_leaf, id, RefKind::object);
+        LogCapture log;
+        for (std::uint32_t id = 3; id < last; id += 2) {
+            const bool edge = id % page < 3 || id % page > page - 3;
+            if (!edge && id % 61 != 1)
+                continue;
+            // An unknown id with a factory id this stream never read fails.
+            std::stringbuf buf(reference(id) + le32(1));
+            IStream in(&buf, next.get());
+            EXPECT_EQ(in.read_object(), nullptr) << id;
+            EXPECT_NE(in.state() & Stream::failed, 0u) << id;
+        }
+        std::stringbuf buf(reference(last - 2));
+        IStream in(&buf, next.get());
+        EXPECT_EQ(in.read_object(), &new_leaf);
+    }
+}

@@ -174,6 +174,30 @@ TEST_F(Files, ResolvedPathsTellWhetherTheyExist)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+// Names in plain ASCII are taken as UTF-8 as they are, names with letters
+// of the code page are converted first: either way a name resolves, and is
+// found or not, as its UTF-8 form does.
+TEST_F(Files, AnsiNamesResolveAsTheirUtf8Forms)
+{
+    fs::create_directories(root / "Data");
+    write("Data/Level.XML", "<x/>");
+    write("Data/\xD0\x9F\xD1\x80\xD0\xB8.txt", "hi"); // "При.txt" in UTF-8
+    const std::string names[] = {
+        "data/level.xml",        "Data/Level.XML", "data\\new.txt",   "Data/\xCF\xF0\xE8.txt",
+        "DATA/\xEF\xD0\xC8.TXT", "\xC0/\xFF.txt",  "data/x\x80y.txt", "Data/Level.XML\xE8",
+    };
+    for (const std::string& name : names) {
+        const std::string full = root.string() + "/" + name;
+        bool found = false;
+        const std::string resolved = platform::native_path(full.c_str(), found);
+        EXPECT_EQ(resolved, platform::native_path_utf8(platform::ansi_to_utf8(full))) << name;
+        EXPECT_EQ(platform::native_path(full.c_str()), resolved) << name;
+        EXPECT_EQ(found, fs::exists(fs::path(resolved))) << name;
+    }
+    EXPECT_EQ(platform::native_path(nullptr), "");
+    EXPECT_EQ(platform::native_path(""), "");
+}
+
 TEST_F(Files, AttributesDeleteMoveAndFolders)
 {
     EXPECT_EQ(GetFileAttributesA(root.string().c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
