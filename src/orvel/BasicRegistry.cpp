@@ -131,9 +131,10 @@ bool BasicRegistry::write_reference(OStream& stream, const void* object, const c
             is_new = true;
         }
     }
-    stream.write_raw32(tag_reference);
-    stream.write_raw32(id);
-    stream.write_raw32(std::uint32_t{0});
+    // The tag, the id and the unused word as one value: the same bytes,
+    // and the same state after a short transfer, with one look at the stream.
+    const std::uint32_t words[3] = {tag_reference, id, 0};
+    stream.write_value(words);
     if (!is_new)
         return false;
     bool written = false;
