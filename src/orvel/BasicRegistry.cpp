@@ -6,7 +6,6 @@
 #include "orvel/IStream.h"
 #include "orvel/StreamLog.h"
 #include "orvel/OStream.h"
-#include "orvel/ThreadSpare.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,7 +38,7 @@ void BasicRegistry::ReadTable::set_elsewhere(std::uint32_t id, const Entry& entr
         const std::size_t page = id >> page_bits;
         if (pages_.size() <= page)
             pages_.resize(page + 1);
-        pages_[page] = new_page();
+        pages_[page].reset(new Slot[page_size]());
         s = slot(id);
     }
     if (s) {
@@ -61,33 +60,9 @@ void BasicRegistry::ReadTable::erase(std::uint32_t id)
     count_ -= sparse_.erase(id);
 }
 
-BasicRegistry::ReadTable::Page BasicRegistry::ReadTable::new_page()
-{
-    SparePages* spare = ThreadSpare<SparePages>::get();
-    if (spare && !spare->pages.empty()) {
-        Page page = std::move(spare->pages.back());
-        spare->pages.pop_back();
-        return page;
-    }
-    return Page(new Slot[page_size]());
-}
-
-void BasicRegistry::ReadTable::give_back_pages()
-{
-    SparePages* spare = ThreadSpare<SparePages>::get();
-    for (Page& page : pages_) {
-        if (!page || !spare || spare->pages.size() >= spare_pages_max)
-            continue;
-        // Every slot unused again, as a new page is made.
-        std::fill_n(page.get(), page_size, Slot{});
-        spare->pages.push_back(std::move(page));
-    }
-    pages_.clear();
-}
-
 void BasicRegistry::ReadTable::clear()
 {
-    give_back_pages();
+    pages_.clear();
     sparse_.clear();
     count_ = 0;
 }

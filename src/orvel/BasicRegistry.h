@@ -88,20 +88,9 @@ private:
     // list indexed by id hold them (a page is made only for an id below
     // twice the ids held, plus a page); an id beyond that, as only a damaged
     // stream has, goes to a map.
-    //
-    // Pages outlive their table: a cleared table hands its first pages,
-    // emptied, to the thread's next one (see give_back_pages). A page is
-    // larger than the allocator keeps on its quick lists, and freeing it
-    // made the allocator merge every small free block it held, once for
-    // each stream read.
     class ReadTable
     {
     public:
-        ReadTable() = default;
-        ReadTable(const ReadTable&) = delete;
-        ReadTable& operator=(const ReadTable&) = delete;
-        ~ReadTable() { give_back_pages(); }
-
         // Whether `id` has an entry; copies it into `found` when it has.
         bool find(std::uint32_t id, Entry& found) const
         {
@@ -126,15 +115,9 @@ private:
         void erase(std::uint32_t id);
         void clear();
 
-        // Pages a thread keeps for its next table, at most.
-        static constexpr std::size_t spare_pages_max = 4;
-
     private:
         bool find_sparse(std::uint32_t id, Entry& found) const;
         void set_elsewhere(std::uint32_t id, const Entry& entry);
-        // Empties the pages and keeps up to spare_pages_max of them for the
-        // thread's next table (when it still has a spare); frees the rest.
-        void give_back_pages();
 
         static constexpr std::uint32_t page_bits = 12;
         static constexpr std::uint32_t page_size = 1u << page_bits;
@@ -151,15 +134,7 @@ private:
             const std::size_t page = id >> page_bits;
             return page < pages_.size() && pages_[page] ? &pages_[page][id & (page_size - 1)] : nullptr;
         }
-        using Page = std::unique_ptr<Slot[]>;
-        // An empty page: the thread's kept one when there is one.
-        static Page new_page();
-        struct SparePages
-        {
-            std::vector<Page> pages; // all slots unused
-        };
-
-        std::vector<Page> pages_;
+        std::vector<std::unique_ptr<Slot[]>> pages_;
         std::unordered_map<std::uint32_t, Entry> sparse_;
         std::size_t count_ = 0;
     };

@@ -105,9 +105,10 @@ void OStream::flush_staging()
     const std::size_t staged = std::exchange(staged_, 0);
     if (staged > 0)
         put(bytes.data(), static_cast<std::streamsize>(staged));
-    bytes.clear();
+    // The storage and its room stay for the next object: making room again
+    // would zero it again.
     if (staging_.empty())
-        staging_.swap(bytes); // keep the capacity for the next object
+        staging_.swap(bytes);
 }
 
 void OStream::write_typed(const void* data, std::streamsize n)
