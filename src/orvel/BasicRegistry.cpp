@@ -106,10 +106,11 @@ bool BasicRegistry::write_reference(OStream& stream, const void* object, const c
             is_new = true;
         }
     }
-    // The tag, the id and the unused word as one value: the same bytes,
-    // and the same state after a short transfer, with one look at the stream.
-    const std::uint32_t words[3] = {tag_reference, id, 0};
-    stream.write_value(words);
+    // The tag and the id as one 8-byte value (made in a register: copying
+    // an array of three words just stored would wait for the stores), then
+    // the unused word.
+    stream.write_value(std::uint64_t{tag_reference} | std::uint64_t{id} << 32);
+    stream.write_raw32(std::uint32_t{0});
     if (!is_new)
         return false;
     bool written = false;
