@@ -72,6 +72,7 @@ void BasicRegistry::clear_objects()
     objects_read_.clear();
     objects_written_.clear();
     next_id_ = 2;
+    ++generation_;
 }
 
 void BasicRegistry::clear_factories()
@@ -122,6 +123,32 @@ bool BasicRegistry::write_reference(OStream& stream, const void* object, const c
     }
     if (!written)
         objects_written_.erase(object);
+    return written;
+}
+
+bool BasicRegistry::write_own_reference(OStream& stream, OwnReference& own, const char* type_name)
+{
+    const bool is_new = own.id == 0 || own.generation != generation_;
+    if (is_new) {
+        if (next_id_ < 2) {
+            stream.add_state_text(Stream::failed, "Too many objects in one stream.");
+            return false;
+        }
+        own = OwnReference{next_id_++, generation_};
+    }
+    stream.write_value(std::uint64_t{tag_reference} | std::uint64_t{own.id} << 32);
+    stream.write_raw32(std::uint32_t{0});
+    if (!is_new)
+        return false;
+    bool written = false;
+    try {
+        written = stream.good() && write_factory(stream, type_name);
+    } catch (...) {
+        own = OwnReference{};
+        throw;
+    }
+    if (!written)
+        own = OwnReference{};
     return written;
 }
 

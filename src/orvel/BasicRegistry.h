@@ -26,6 +26,7 @@ public:
     void clear_objects() override;
     void clear_factories() override;
     bool write_reference(OStream& stream, const void* object, const char* type_name) override;
+    bool write_own_reference(OStream& stream, OwnReference& own, const char* type_name) override;
     bool read_reference(IStream& stream, RefKind kind, void*& object, AbstractFactory*& factory,
                         std::uint32_t& id) override;
     void add_object(void* object, std::uint32_t id, RefKind kind) override;
@@ -147,6 +148,9 @@ private:
     std::vector<AbstractFactory*> factories_read_;
     AddressMap<std::uint32_t> objects_written_;
     std::uint32_t next_id_ = 2;
+    // Counts the clearings of objects_written_: an own reference of an
+    // earlier one is new again, as an address would be.
+    std::uint32_t generation_ = 1;
     // Looked up by the C string each object's reference brings, without
     // making a string of it.
     struct NameHash

@@ -6,6 +6,7 @@
 
 #include "orvel/AddressMap.h"
 #include "orvel/PtrRefs.h"
+#include "orvel/Registry.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -49,8 +50,12 @@ public:
     // one made and recorded with `shared` the first time the object is met.
     // A block made here belongs to the table: it ends with the table, never
     // owns its object, and is handed out only to be written.
-    template <class T> PtrRefs* writing_block(const boost::shared_ptr<T>& shared, const void* address)
+    // `own` is set for a block of the table's own: the id its count block
+    // is written under, kept in the block rather than the stream's table.
+    template <class T>
+    PtrRefs* writing_block(const boost::shared_ptr<T>& shared, const void* address, OwnReference*& own)
     {
+        own = nullptr;
         if (!entries_.empty()) {
             const Entry* entry = entries_.find(address);
             if (entry && entry->ptr.refs)
@@ -59,6 +64,7 @@ public:
         auto [block, made] = writing_entry(address);
         if (made && !find_entry_shared(address))
             block->keep = boost::shared_ptr<void>(shared, const_cast<void*>(address));
+        own = &block->written;
         return block;
     }
 
@@ -75,6 +81,7 @@ private:
 
         const void* object_ = nullptr;
         boost::shared_ptr<void> keep;
+        OwnReference written;
     };
 
     struct Entry

@@ -227,6 +227,17 @@ void OStream::write_ref_block(const void* address, std::int32_t size, const char
     write_typed(address, size);
 }
 
+void OStream::write_own_ref_block(OwnReference& own, const void* data, std::int32_t size, const char* type_name)
+{
+    Registry& registry = default_registry();
+    if (!registry.write_own_reference(*this, own, type_name))
+        return;
+    if (size > 0 && gathered_whole(data, static_cast<std::size_t>(size), size))
+        return;
+    write_raw32(size);
+    write_typed(data, size);
+}
+
 const char* OStream::stored_type_name(const std::type_info& type)
 {
     // A saved scene names one class many times in a row.

@@ -3,6 +3,7 @@
 // (other than 8) write nothing and set nothing.
 
 #include "orvel/AddressMap.h"
+#include "orvel/Registry.h"
 #include "orvel/Stream.h"
 
 #include <cstdint>
@@ -73,6 +74,9 @@ public:
     // A shared value block: the reference, and the first time the address is
     // met its size and bytes.
     void write_ref_block(const void* address, std::int32_t size, const char* type_name);
+    // The same for a block only its owner writes, which keeps the id in `own`
+    // rather than the registry's table of addresses.
+    void write_own_ref_block(OwnReference& own, const void* data, std::int32_t size, const char* type_name);
 
     // platform::type_name of `type`, asked once per type and stream: a saved
     // graph names the class of each of its objects, and the shared table's

@@ -28,6 +28,14 @@ enum class RefKind : std::uint8_t
     factory_value
 };
 
+// The id of something only its owner ever writes, kept by the owner rather
+// than by a table: the id, and which clearing of the registry it belongs to.
+struct OwnReference
+{
+    std::uint32_t id = 0;
+    std::uint32_t generation = 0;
+};
+
 class Registry
 {
 public:
@@ -53,6 +61,11 @@ public:
     // to a recorded entry of another kind fails the stream.
     virtual bool read_reference(IStream& stream, RefKind kind, void*& object, AbstractFactory*& factory,
                                 std::uint32_t& id) = 0;
+
+    // write_reference for something only its owner writes, which keeps its
+    // id in `own` instead of a table: the same bytes and the same ids as
+    // write_reference gives a new address and then the same one again.
+    virtual bool write_own_reference(OStream& stream, OwnReference& own, const char* type_name) = 0;
 
     // A reference to a new object in the form this system writes, taken from
     // memory the stream holds: `bytes` are 16, the reference tag, the id,

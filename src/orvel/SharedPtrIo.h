@@ -49,13 +49,21 @@ inline void write_counts(OStream& stream, PtrRefs* refs)
     stream.write_ref_block(&refs->use_count, 4, "long");
 }
 
-template <class T> void write_shared(OStream& stream, T* object, PtrRefs* refs)
+// `own` (when given) holds the id of a count block that only the stream's
+// table of boost::shared_ptr objects writes; its use count, as any block's,
+// is stored as 0.
+template <class T> void write_shared(OStream& stream, T* object, PtrRefs* refs, OwnReference* own = nullptr)
 {
     static_assert(std::is_base_of_v<Object, T>, "shared references are stream objects");
     if (object)
         stream.write_object(object, stream.stored_type_name(typeid(*object)));
     else
         stream.write_object(nullptr, stream.stored_type_name(typeid(T)));
+    if (object && refs && own) {
+        const std::int32_t stored = 0;
+        stream.write_own_ref_block(*own, &stored, sizeof stored, "long");
+        return;
+    }
     write_counts(stream, object ? refs : nullptr);
 }
 
@@ -187,7 +195,9 @@ template <class T> void write_shared_ptr(OStream& stream, const boost::shared_pt
         return;
     }
     const void* address = dynamic_cast<const void*>(object);
-    detail::write_shared(stream, object, stream.boost_registry().writing_block(shared, address));
+    OwnReference* own = nullptr;
+    PtrRefs* refs = stream.boost_registry().writing_block(shared, address, own);
+    detail::write_shared(stream, object, refs, own);
 }
 
 // read_shared_ptr, telling whether the object was read new from the stream

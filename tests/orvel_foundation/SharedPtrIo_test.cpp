@@ -458,3 +458,39 @@ TEST(SharedPtrIo, WrittenObjectsAreHeldAndShareOneBlockForTheStream)
     back.clear();
     EXPECT_EQ(Tracked::alive, 0);
 }
+
+// An object held through a boost::shared_ptr is written exactly as one held
+// through the engine's pointer: object, count block, then references only,
+// and all of it anew after the registry forgets what it wrote.
+TEST(SharedPtrIo, BoostHeldObjectsAreFramedAsEngineHeldOnes)
+{
+    auto write = [](auto&& write_both) {
+        std::stringbuf buf;
+        OStream out(&buf);
+        out.write_header();
+        write_both(out);
+        write_both(out);
+        out.default_registry().clear_objects();
+        write_both(out);
+        write_both(out);
+        EXPECT_TRUE(out.good());
+        return buf.str();
+    };
+    RefPtr<Leaf> engine_a(new Leaf);
+    RefPtr<Leaf> engine_b(new Leaf);
+    auto boost_a = boost::shared_ptr<Leaf>(new Leaf);
+    auto boost_b = boost::shared_ptr<Leaf>(new Leaf);
+    for (Leaf* leaf : {engine_a.get(), boost_a.get()})
+        leaf->value = 1;
+    for (Leaf* leaf : {engine_b.get(), boost_b.get()})
+        leaf->name = "b";
+    const std::string engine = write([&](OStream& out) {
+        write_ptr_refs(out, engine_a);
+        write_ptr_refs(out, engine_b);
+    });
+    const std::string boost = write([&](OStream& out) {
+        write_shared_ptr(out, boost_a);
+        write_shared_ptr(out, boost_b);
+    });
+    EXPECT_EQ(boost, engine);
+}
