@@ -107,23 +107,7 @@ bool BasicRegistry::write_reference(OStream& stream, const void* object, const c
             is_new = true;
         }
     }
-    // The tag and the id as one 8-byte value (made in a register: copying
-    // an array of three words just stored would wait for the stores), then
-    // the unused word.
-    stream.write_value(std::uint64_t{tag_reference} | std::uint64_t{id} << 32);
-    stream.write_raw32(std::uint32_t{0});
-    if (!is_new)
-        return false;
-    bool written = false;
-    try {
-        written = stream.good() && write_factory(stream, type_name);
-    } catch (...) {
-        objects_written_.erase(object);
-        throw;
-    }
-    if (!written)
-        objects_written_.erase(object);
-    return written;
+    return write_reference_words(stream, id, is_new, type_name, [&] { objects_written_.erase(object); });
 }
 
 bool BasicRegistry::write_own_reference(OStream& stream, OwnReference& own, const char* type_name)
@@ -136,7 +120,17 @@ bool BasicRegistry::write_own_reference(OStream& stream, OwnReference& own, cons
         }
         own = OwnReference{next_id_++, generation_};
     }
-    stream.write_value(std::uint64_t{tag_reference} | std::uint64_t{own.id} << 32);
+    return write_reference_words(stream, own.id, is_new, type_name, [&] { own = OwnReference{}; });
+}
+
+template <class Forget>
+bool BasicRegistry::write_reference_words(OStream& stream, std::uint32_t id, bool is_new, const char* type_name,
+                                          Forget&& forget)
+{
+    // The tag and the id as one 8-byte value (made in a register: copying
+    // an array of three words just stored would wait for the stores), then
+    // the unused word.
+    stream.write_value(std::uint64_t{tag_reference} | std::uint64_t{id} << 32);
     stream.write_raw32(std::uint32_t{0});
     if (!is_new)
         return false;
@@ -144,11 +138,11 @@ bool BasicRegistry::write_own_reference(OStream& stream, OwnReference& own, cons
     try {
         written = stream.good() && write_factory(stream, type_name);
     } catch (...) {
-        own = OwnReference{};
+        forget();
         throw;
     }
     if (!written)
-        own = OwnReference{};
+        forget();
     return written;
 }
 

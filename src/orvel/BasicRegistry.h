@@ -141,6 +141,12 @@ private:
     };
 
     AbstractFactory* invalid_factory_id(IStream& stream, std::uint32_t id);
+    // The reference words of `id` and, when it is new, the factory reference
+    // of `type_name`; `forget` takes the id back when that fails. True when
+    // the body must follow.
+    template <class Forget>
+    bool write_reference_words(OStream& stream, std::uint32_t id, bool is_new, const char* type_name,
+                               Forget&& forget);
     // Reads the tag and id; false for null. Sets `id`.
     bool read_id(IStream& stream, std::uint32_t& id);
 
