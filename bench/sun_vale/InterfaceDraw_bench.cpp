@@ -50,7 +50,7 @@ public:
     std::string target_building() const override { return "mill"; }
 };
 
-class HudBenchTasks : public sun_vale::TasksSceneObject, public sun_vale::CurrentTasks
+class HudBenchTasks : public sun_vale::TasksSceneObject
 {
 public:
     const TaskList& current_tasks() const override { return tasks; }
