@@ -6,7 +6,7 @@
 // impossible values fail the stream with a message naming them.
 
 #include "orvel/AddressMap.h"
-#include "orvel/RefsPool.h"
+#include "orvel/SlotPool.h"
 #include "orvel/Registry.h"
 #include "orvel/Stream.h"
 
@@ -248,7 +248,7 @@ public:
     // could take (a broken stream); it is deleted with the stream.
     void adopt_object(Object* object);
     // Where the count blocks of objects read for boost::shared_ptr owners
-    // are made (see RefsPool.h).
+    // are made (see SlotPool.h).
     RefsPool& refs_pool() { return refs_pool_; }
     // Where the control blocks of those boost::shared_ptr owners are made.
     OwnerPool& owner_pool() { return owner_pool_; }

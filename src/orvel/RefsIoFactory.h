@@ -2,12 +2,12 @@
 // A nameless factory made on the stack around one object just read from a
 // stream: it turns the shared count block that follows the object into a new
 // PtrRefs block for that object. It is never entered into the registry.
-// Given a pool, it makes the block there (see RefsPool.h).
+// Given a pool, it makes the block there (see SlotPool.h).
 
 #include "orvel/AbstractFactory.h"
 #include "orvel/FactoryExc.h"
 #include "orvel/PtrRefs.h"
-#include "orvel/RefsPool.h"
+#include "orvel/PooledRefs.h"
 
 #include <new>
 

@@ -18,6 +18,7 @@
 #include "orvel/Object.h"
 #include "orvel/RefPtr.h"
 #include "orvel/RefsIoFactory.h"
+#include "orvel/SlotAllocator.h"
 #include "win/type_names.h"
 
 #include <boost/checked_delete.hpp>

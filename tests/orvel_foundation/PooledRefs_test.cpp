@@ -1,4 +1,4 @@
-#include "orvel/RefsPool.h"
+#include "orvel/PooledRefs.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ PtrRefs* held_block(RefsPool& pool)
 // Blocks of several chunks end in any order: before the pool, after it, or
 // some of each; a block that outlives the pool still works and gives its
 // object and storage back (the address sanitizer sees any slip).
-TEST(RefsPool, BlocksEndBeforeOrAfterThePool)
+TEST(PooledRefs, BlocksEndBeforeOrAfterThePool)
 {
     for (const int kept_every : {1, 2, 100, 1000}) {
         std::vector<PtrRefs*> kept;
@@ -59,7 +59,7 @@ TEST(RefsPool, BlocksEndBeforeOrAfterThePool)
 
 // A block made in a pool behaves as any count block: the object goes when
 // the last use does, the block when the last holder does.
-TEST(RefsPool, UsesAndHoldersAreCountedApart)
+TEST(PooledRefs, UsesAndHoldersAreCountedApart)
 {
     RefsPool pool;
     PtrRefs* refs = held_block(pool);

@@ -7,12 +7,9 @@
 // freed once the pool and every block made in it have ended, so a block
 // may outlive the stream, and end on any thread.
 
-#include "orvel/PtrRefs.h"
-
 #include <atomic>
 #include <cstddef>
 #include <new>
-#include <type_traits>
 
 namespace orvel {
 
@@ -95,84 +92,5 @@ template <std::size_t SlotSize> void* SlotPool<SlotSize>::take(Chunk*& chunk) no
 using RefsPool = SlotPool<4 * sizeof(void*)>;
 // Control blocks of boost::shared_ptr owners (see SlotAllocator).
 using OwnerPool = SlotPool<6 * sizeof(void*)>;
-
-// A count block in a pool's slot: the same as PtrRefsImpl<T*,
-// CheckedDeleter<T>>, except where its storage comes from and goes to.
-template <class T> class PooledRefs final : public PtrRefs
-{
-public:
-    PooledRefs(T* object, RefsPool::Chunk* chunk) : object_(object), chunk_(chunk) {}
-
-    void dispose() override
-    {
-        T* object = object_;
-        object_ = nullptr;
-        CheckedDeleter<T>()(object);
-    }
-
-    void destroy() override
-    {
-        RefsPool::Chunk* chunk = chunk_;
-        this->~PooledRefs();
-        RefsPool::give_back(chunk);
-    }
-
-    const void* object_address() const override
-    {
-        if constexpr (std::is_polymorphic_v<T>)
-            return object_ ? dynamic_cast<const void*>(object_) : nullptr;
-        else
-            return object_;
-    }
-
-private:
-    T* object_ = nullptr;
-    RefsPool::Chunk* chunk_ = nullptr;
-};
-
-// A new block for `object` from `pool`, its counts 0; null when memory runs out.
-template <class T> PooledRefs<T>* make_pooled_refs(RefsPool& pool, T* object) noexcept
-{
-    static_assert(sizeof(PooledRefs<T>) <= RefsPool::slot_size, "a pooled block fits its slot");
-    RefsPool::Chunk* chunk = nullptr;
-    void* slot = pool.take(chunk);
-    return slot ? new (slot) PooledRefs<T>(object, chunk) : nullptr;
-}
-
-// The allocator of one boost::shared_ptr control block, in a slot taken
-// from an OwnerPool ahead: it hands out that slot (once) and gives it back
-// to its chunk. The control block keeps a copy, through which it ends.
-template <class T> class SlotAllocator
-{
-public:
-    using value_type = T;
-
-    SlotAllocator(OwnerPool::Chunk* chunk, void* slot) noexcept : chunk_(chunk), slot_(slot) {}
-    template <class U>
-    SlotAllocator(const SlotAllocator<U>& other) noexcept : chunk_(other.chunk_), slot_(other.slot_)
-    {
-    }
-
-    T* allocate(std::size_t n)
-    {
-        static_assert(sizeof(T) <= OwnerPool::slot_size && alignof(T) <= alignof(std::max_align_t),
-                      "a control block fits its slot");
-        if (n != 1 || !slot_)
-            throw std::bad_alloc();
-        return static_cast<T*>(slot_);
-    }
-    void deallocate(T*, std::size_t) noexcept { OwnerPool::give_back(chunk_); }
-
-    template <class U> bool operator==(const SlotAllocator<U>& other) const noexcept
-    {
-        return chunk_ == other.chunk_ && slot_ == other.slot_;
-    }
-    template <class U> bool operator!=(const SlotAllocator<U>& other) const noexcept { return !(*this == other); }
-
-private:
-    template <class U> friend class SlotAllocator;
-    OwnerPool::Chunk* chunk_ = nullptr;
-    void* slot_ = nullptr;
-};
 
 } // namespace orvel
