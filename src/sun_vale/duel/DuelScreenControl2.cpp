@@ -381,6 +381,12 @@ boost::shared_ptr<Kiln::MemoryImage> make_opponent_image(Kiln::Image* character,
     return image;
 }
 
+// g++ 12 takes the copy of a boost::function holding a lambda without state
+// for a read of uninitialized bytes (its small-object buffer is copied whole).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 void install_duel_screen_maker()
 {
     duel_screen_maker() = [](Scene* scene) -> boost::shared_ptr<orvel::kiln::Control> {
@@ -389,5 +395,8 @@ void install_duel_screen_maker()
         return boost::make_shared<DuelScreenControl2>(scene);
     };
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace orvel::kiln_game::sun_vale

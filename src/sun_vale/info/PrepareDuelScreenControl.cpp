@@ -63,6 +63,12 @@ PrepareDuelScreenMaker& prepare_duel_screen_maker()
     return maker;
 }
 
+// g++ 12 takes the copy of a boost::function holding a lambda without state
+// for a read of uninitialized bytes (its small-object buffer is copied whole).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 void install_prepare_duel_screen_maker()
 {
     prepare_duel_screen_maker() = [](Scene* scene,
@@ -70,6 +76,9 @@ void install_prepare_duel_screen_maker()
         return boost::make_shared<PrepareDuelScreenControl>(scene, host);
     };
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 PrepareDuelScreenControl::PrepareDuelScreenControl(Scene* scene, const std::string& host)
     : scene_(scene), host_name_(host), clothing_changer_(prepare_clothings(scene), prepare_clothing_group,

@@ -412,6 +412,12 @@ void SpellsBookControl::on_draw(Kiln::Graphics* graphics)
     title_panel_.draw(graphics);
 }
 
+// g++ 12 takes the copy of a boost::function holding a lambda without state
+// for a read of uninitialized bytes (its small-object buffer is copied whole).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 void install_spells_book_maker()
 {
     spells_book_maker() = [](Scene* scene, bool usable_only, const std::string& manager_id, const std::string& layout,
@@ -420,5 +426,8 @@ void install_spells_book_maker()
             boost::make_shared<SpellsBookControl>(scene, usable_only, manager_id, layout, group, pen));
     };
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace orvel::kiln_game::sun_vale
