@@ -85,9 +85,12 @@ bool BasicFileBuf::choose_read_area()
         if (size > external_size_ && size <= spare_bytes_limit) {
             if (whole_.empty())
                 take_spare_bytes(whole_);
-            whole_.resize(static_cast<size_t>(size));
+            // Only room the storage lacks is made (and zeroed); the read
+            // fills the first `size` bytes.
+            if (whole_.size() < size)
+                whole_.resize(static_cast<size_t>(size));
             area_ = whole_.data();
-            area_size_ = whole_.size();
+            area_size_ = static_cast<size_t>(size);
             return true;
         }
     }

@@ -6,6 +6,11 @@
 // on, several microseconds each, more than moving the bytes). One store
 // serves both kinds, since a thread writes and reads its files one after the
 // other: keeping it costs no more resident memory than one transfer.
+//
+// The storage keeps its length and its bytes from one use to the next:
+// making it longer writes zeros over what it adds, a pass over memory on
+// every transfer that the caller is about to write anyway. Callers write
+// before they read, and track how much of it they use themselves.
 
 #include "orvel/ThreadSpare.h"
 
@@ -24,8 +29,8 @@ struct SpareBytes
 };
 } // namespace detail
 
-// Swaps the thread's kept storage into the empty `text` when it is larger
-// than text's own; `text` stays empty either way.
+// Swaps the thread's kept storage, with whatever bytes it holds, into the
+// empty `text` when it is larger than text's own.
 inline void take_spare_bytes(std::string& text)
 {
     detail::SpareBytes* kept = ThreadSpare<detail::SpareBytes>::get();
@@ -33,16 +38,19 @@ inline void take_spare_bytes(std::string& text)
         text.swap(kept->text);
 }
 
-// Empties `text` and keeps its storage for the thread's next transfer when it
-// is larger than what is kept and within the limit.
+// Keeps the storage of `text` (its bytes too) for the thread's next transfer
+// when it is larger than what is kept and within the limit; `text` is left
+// empty either way.
 inline void keep_spare_bytes(std::string& text)
 {
-    text.clear();
-    if (text.capacity() <= std::string().capacity() || text.capacity() > spare_bytes_limit)
+    if (text.capacity() <= std::string().capacity() || text.capacity() > spare_bytes_limit) {
+        text.clear();
         return;
+    }
     detail::SpareBytes* kept = ThreadSpare<detail::SpareBytes>::get();
     if (kept && text.capacity() > kept->text.capacity())
         kept->text.swap(text);
+    text.clear();
 }
 
 } // namespace orvel
