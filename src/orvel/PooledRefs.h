@@ -4,23 +4,14 @@
 #include "orvel/PtrRefs.h"
 #include "orvel/SlotPool.h"
 
-#include <type_traits>
-
 namespace orvel {
 
 // A count block in a pool's slot: the same as PtrRefsImpl<T*,
 // CheckedDeleter<T>>, except where its storage comes from and goes to.
-template <class T> class PooledRefs final : public PtrRefs
+template <class T> class PooledRefs final : public OwningRefs<T, CheckedDeleter<T>>
 {
 public:
-    PooledRefs(T* object, RefsPool::Chunk* chunk) : object_(object), chunk_(chunk) {}
-
-    void dispose() override
-    {
-        T* object = object_;
-        object_ = nullptr;
-        CheckedDeleter<T>()(object);
-    }
+    PooledRefs(T* object, RefsPool::Chunk* chunk) : OwningRefs<T, CheckedDeleter<T>>(object), chunk_(chunk) {}
 
     void destroy() override
     {
@@ -29,16 +20,7 @@ public:
         RefsPool::give_back(chunk);
     }
 
-    const void* object_address() const override
-    {
-        if constexpr (std::is_polymorphic_v<T>)
-            return object_ ? dynamic_cast<const void*>(object_) : nullptr;
-        else
-            return object_;
-    }
-
 private:
-    T* object_ = nullptr;
     RefsPool::Chunk* chunk_ = nullptr;
 };
 

@@ -52,12 +52,13 @@ template <class T> struct CheckedDeleter
     }
 };
 
-template <class P, class D> class PtrRefsImpl;
-
-template <class T, class D> class PtrRefsImpl<T*, D> final : public PtrRefs
+// The part of a block that owns its object: what disposing of it does and
+// where it is. Where the block itself comes from and goes to is the
+// derived block's own.
+template <class T, class D> class OwningRefs : public PtrRefs
 {
 public:
-    explicit PtrRefsImpl(T* object) : object_(object) {}
+    explicit OwningRefs(T* object) : object_(object) {}
 
     void dispose() override
     {
@@ -65,8 +66,6 @@ public:
         object_ = nullptr;
         deleter_(object);
     }
-
-    void destroy() override { delete this; }
 
     const void* object_address() const override
     {
@@ -78,7 +77,18 @@ public:
 
 private:
     T* object_ = nullptr;
-    D deleter_;
+    [[no_unique_address]] D deleter_;
+};
+
+template <class P, class D> class PtrRefsImpl;
+
+// A block of its own allocation.
+template <class T, class D> class PtrRefsImpl<T*, D> final : public OwningRefs<T, D>
+{
+public:
+    explicit PtrRefsImpl(T* object) : OwningRefs<T, D>(object) {}
+
+    void destroy() override { delete this; }
 };
 
 inline int PtrRefs::release(void*& object, PtrRefs*& refs)
