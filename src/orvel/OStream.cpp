@@ -219,19 +219,19 @@ void OStream::write_object(const Object* object, const std::string& type_name)
 void OStream::write_ref_block(const void* address, std::int32_t size, const char* type_name)
 {
     Registry& registry = default_registry();
-    if (!registry.write_reference(*this, address, type_name))
-        return;
-    if (size > 0 && gathered_whole(address, static_cast<std::size_t>(size), size))
-        return;
-    write_raw32(size);
-    write_typed(address, size);
+    if (registry.write_reference(*this, address, type_name))
+        write_block_value(address, size);
 }
 
 void OStream::write_own_ref_block(OwnReference& own, const void* data, std::int32_t size, const char* type_name)
 {
     Registry& registry = default_registry();
-    if (!registry.write_own_reference(*this, own, type_name))
-        return;
+    if (registry.write_own_reference(*this, own, type_name))
+        write_block_value(data, size);
+}
+
+void OStream::write_block_value(const void* data, std::int32_t size)
+{
     if (size > 0 && gathered_whole(data, static_cast<std::size_t>(size), size))
         return;
     write_raw32(size);

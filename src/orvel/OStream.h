@@ -112,6 +112,8 @@ private:
     // and then the n bytes at `data`, in one piece, and true; else nothing
     // and false.
     bool gathered_whole(const void* data, std::size_t n, std::int32_t size);
+    // A shared value block's size and bytes, after its reference.
+    void write_block_value(const void* data, std::int32_t size);
 
     // Holds the outermost object being gathered: its first staged_ bytes;
     // the rest of its size is room for more. Its storage is handed on to the
