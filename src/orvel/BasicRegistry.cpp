@@ -130,7 +130,22 @@ bool BasicRegistry::write_reference_words(OStream& stream, std::uint32_t id, boo
     // The tag and the id as one 8-byte value (made in a register: copying
     // an array of three words just stored would wait for the stores), then
     // the unused word.
-    stream.write_value(std::uint64_t{tag_reference} | std::uint64_t{id} << 32);
+    const std::uint64_t head = std::uint64_t{tag_reference} | std::uint64_t{id} << 32;
+    // A new object of a class written before, as most of a saved game's
+    // objects are: the unused word and the factory's word follow in one
+    // piece while the gathering storage has room.
+    if (is_new) {
+        if (char* at = stream.gathering_room(2 * sizeof head)) {
+            if (const std::uint32_t word = known_factory_word(type_name)) {
+                const std::uint64_t tail = std::uint64_t{word} << 32;
+                std::memcpy(at, &head, sizeof head);
+                std::memcpy(at + sizeof head, &tail, sizeof tail);
+                stream.add_gathered(2 * sizeof head);
+                return true;
+            }
+        }
+    }
+    stream.write_value(head);
     stream.write_raw32(std::uint32_t{0});
     if (!is_new)
         return false;

@@ -35,6 +35,9 @@ public:
 
     // Writes the factory reference of `name`; false on failure.
     virtual bool write_factory(OStream& stream, const char* name) = 0;
+    // The 4-byte word write_factory writes, and nothing else, for a name
+    // written before; 0 when it writes anything else.
+    virtual std::uint32_t known_factory_word(const char* /*name*/) const { return 0; }
     // Reads a factory reference; null when the stream failed or no factory
     // bears the name (the name still counts).
     virtual AbstractFactory* read_factory(IStream& stream, bool report_missing) = 0;

@@ -94,6 +94,16 @@ public:
     // transfer sets 6, the mask consulted).
     void end_gathering();
     bool gathering() const { return staging_depth_ > 0; }
+    // While gathering on a good stream with a buffer and room for n more
+    // bytes: where they go, for add_gathered(n) to take in once written;
+    // else null. Lets a writer put a record of several values in one piece.
+    char* gathering_room(std::size_t n)
+    {
+        if (staging_depth_ > 0 && staging_.size() - staged_ >= n && good() && buffer())
+            return staging_.data() + staged_;
+        return nullptr;
+    }
+    void add_gathered(std::size_t n) { staged_ += n; }
 
 protected:
     OStream();
