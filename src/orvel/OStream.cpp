@@ -49,14 +49,44 @@ void OStream::make_room(std::size_t n)
     staging_.resize(std::max({staging_.size() * 2, std::size_t{4096}, staged_ + n}));
 }
 
+namespace {
+
+// Copies n bytes. The short runs a saved game is made of (a name, a count
+// block's value) go as two overlapping moves of a fixed width rather than
+// through a call; neither reads or writes outside the n bytes.
+inline void copy_run(char* to, const void* data, std::size_t n)
+{
+    const char* from = static_cast<const char*>(data);
+    if (n >= 8 && n <= 16) {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
+} // namespace
+
 bool OStream::gathered_whole(const void* data, std::size_t n, std::int32_t size)
 {
     if (staging_depth_ == 0 || !good() || !buffer())
         return false;
-    make_room(sizeof size + n);
+    if (staging_.size() - staged_ < sizeof size + n)
+        make_room(sizeof size + n);
     char* at = staging_.data() + staged_;
     std::memcpy(at, &size, sizeof size);
-    std::memcpy(at + sizeof size, data, n);
+    copy_run(at + sizeof size, data, n);
     staged_ += sizeof size + n;
     return true;
 }

@@ -10,7 +10,10 @@ class Registry2 : public BasicRegistry
 {
 public:
     bool write_factory(OStream& stream, const char* name) override;
-    std::uint32_t known_factory_word(const char* name) const override { return written_name_id(name ? name : ""); }
+    std::uint32_t known_factory_word(const char* name) const override
+    {
+        return written_name_id(name ? name : "");
+    }
     AbstractFactory* read_factory(IStream& stream, bool report_missing) override;
     bool new_reference(const char* bytes, std::uint32_t& id, AbstractFactory*& factory) override;
 };

@@ -169,6 +169,12 @@ TEST(OStreamGathering, GatheredValuesAreTheValuesWritten)
             out.write_float(float(i) / 3);
             out.write_bool(i % 3 == 0);
             out.write_string("v" + std::to_string(i));
+            // Texts of every length up to 40, no two bytes of one alike
+            // within 26, so a short run copied from the wrong place shows.
+            std::string text(static_cast<std::size_t>(i % 41), ' ');
+            for (std::size_t k = 0; k < text.size(); ++k)
+                text[k] = static_cast<char>('a' + (k + static_cast<std::size_t>(i)) % 26);
+            out.write_string(text);
         }
     };
     for (int rounds : {1, 7, 5000}) {
