@@ -79,12 +79,10 @@ void Stream::set_registry(Registry* registry)
     registry_ = registry;
 }
 
-Registry& Stream::default_registry()
+Registry& Stream::make_default_registry()
 {
-    if (!registry_) {
-        owned_registry_ = std::make_unique<Registry2>();
-        registry_ = owned_registry_.get();
-    }
+    owned_registry_ = std::make_unique<Registry2>();
+    registry_ = owned_registry_.get();
     return *registry_;
 }
 
@@ -95,10 +93,9 @@ void Stream::reset()
         registry_->clear();
 }
 
-stream::BoostRegistry& Stream::boost_registry()
+stream::BoostRegistry& Stream::make_boost_registry()
 {
-    if (!boost_registry_)
-        boost_registry_ = std::make_unique<stream::BoostRegistry>();
+    boost_registry_ = std::make_unique<stream::BoostRegistry>();
     return *boost_registry_;
 }
 

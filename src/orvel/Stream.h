@@ -86,12 +86,16 @@ public:
     // Uses `registry` without owning it; drops the tables when it changes.
     void set_registry(Registry* registry);
     // Makes an owned default registry (current encoding) when there is none.
-    Registry& default_registry();
+    // Asked for on every reference written or read, so inline.
+    Registry& default_registry() { return registry_ ? *registry_ : make_default_registry(); }
     // Drops the tables and clears the registry's memory of objects and names.
     void reset();
 
     // The stream's boost::shared_ptr table and keep-alive set, made on first request.
-    stream::BoostRegistry& boost_registry();
+    stream::BoostRegistry& boost_registry()
+    {
+        return boost_registry_ ? *boost_registry_ : make_boost_registry();
+    }
     KeepAliveSet& shared_objects();
     // Keeps `shared` alive as long as the stream.
     void keep_alive(const boost::shared_ptr<void>& shared);
@@ -115,6 +119,9 @@ protected:
     virtual void attached() {}
 
 private:
+    Registry& make_default_registry();
+    stream::BoostRegistry& make_boost_registry();
+
     std::streambuf* buffer_ = nullptr;
     StreamBufEx* buffer_ex_ = nullptr;
     Registry* registry_ = nullptr;
