@@ -43,8 +43,10 @@ bool split_path(std::string_view path, std::vector<PathPiece>& pieces, bool& ind
         PathPiece piece{
             path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)};
         whole = whole && !piece.name.empty();
-        const size_t dot = piece.name.rfind('.');
-        if (dot != std::string_view::npos && piece.name.size() - dot - 1 == 5) {
+        // A list item's last dot stands six from the end, before five
+        // digits (which hold no dot): looked at there, not searched for.
+        const size_t dot = piece.name.size() >= 6 ? piece.name.size() - 6 : std::string_view::npos;
+        if (dot != std::string_view::npos && piece.name[dot] == '.') {
             unsigned number = 0;
             bool digits = true;
             for (size_t i = dot + 1; i < piece.name.size(); ++i) {
@@ -198,22 +200,27 @@ private:
 
 // A value as append_utf8_general writes it with escapes: the common value,
 // ASCII without a 0, is scanned once and written as it stands or escaped,
-// without the search for the 0 and the test for a conversion.
+// without the search for the 0 and the test for a conversion. The scans
+// stop at the first byte that matters: a loop over the whole text is made
+// into vector code that costs more than it saves on texts this short.
 void put_value(TextOut& out, std::string_view ansi)
 {
-    unsigned seen = 0;
-    for (const char c : ansi)
-        seen |= kTextBytes[static_cast<unsigned char>(c)];
-    if (!(seen & (kCare | kEscape))) {
+    const auto* at = reinterpret_cast<const unsigned char*>(ansi.data());
+    const auto* const end = at + ansi.size();
+    while (at != end && !(kTextBytes[*at] & (kCare | kEscape)))
+        ++at;
+    if (at == end) {
         out.put(ansi);
-    } else {
-        std::string text;
-        if (seen & kCare)
-            append_utf8_general(text, ansi, true);
-        else
-            append_escaped(text, ansi);
-        out.put(text);
+        return;
     }
+    while (at != end && !(kTextBytes[*at] & kCare))
+        ++at;
+    std::string text;
+    if (at != end)
+        append_utf8_general(text, ansi, true);
+    else
+        append_escaped(text, ansi);
+    out.put(text);
 }
 
 // An empty name as the saved document writes it; any other as an XML name
@@ -235,18 +242,17 @@ void append_name_general(std::string& out, std::string_view ansi)
 // other goes the general way.
 void put_name(TextOut& out, std::string_view ansi)
 {
-    // Every byte's class ANDed (all name characters?) and ORed (an '_'?).
+    // Stops at the first byte that is not a name character (see put_value).
     const auto* at = reinterpret_cast<const unsigned char*>(ansi.data());
     const auto* const end = at + ansi.size();
-    unsigned all = at != end ? (kTextBytes[*at] & kFirst) | kNext : 0;
-    unsigned any = 0;
-    for (; at != end; ++at) {
-        all &= kTextBytes[*at] | kFirst;
-        any |= kTextBytes[*at];
+    bool plain = at != end && (kTextBytes[*at] & kFirst);
+    unsigned underscore = 0;
+    for (; plain && at != end; ++at) {
+        const unsigned byte = kTextBytes[*at];
+        plain = byte & kNext;
+        underscore |= byte & kUnderscore;
     }
-    const bool plain = (all & kFirst) && (all & kNext) &&
-                       (!(any & kUnderscore) || ansi.find("_x") == std::string_view::npos);
-    if (plain) {
+    if (plain && (!underscore || ansi.find("_x") == std::string_view::npos)) {
         out.put(ansi);
     } else {
         std::string name;

@@ -225,6 +225,63 @@ TEST(KilnPropertyManagerDocument, EveryByteIsWrittenAsPugixmlWritesIt)
     EXPECT_EQ(manager.document_text(), pugixml_text(manager));
 }
 
+// The scans of names and values stop at the first byte that matters: the
+// bytes that matter at the start, in the middle and at the end of a text,
+// after another that matters, and "_x" after an earlier '_'; list item
+// pieces with the dot six from the end and elsewhere.
+TEST(KilnPropertyManagerDocument, TextsWhoseFirstOddByteIsAnywhereAreWrittenAsPugixmlWritesThem)
+{
+    const std::string texts[] = {"",
+                                 "a",
+                                 "_",
+                                 "_x",
+                                 "a_b_x1",
+                                 "a_b_c",
+                                 "x_",
+                                 "1abc",
+                                 "a-b.c",
+                                 "-a",
+                                 ".a",
+                                 "a b",
+                                 "ab&",
+                                 "&ab",
+                                 "a&b<c\"d",
+                                 "a&b\xE9",
+                                 "\xE9&b",
+                                 "ab\x01",
+                                 "\tab",
+                                 "abc\xE9",
+                                 "a\xFF"
+                                 "b",
+                                 "abcdefgh&ij",
+                                 "abcdefg_x",
+                                 "abc_d_xe",
+                                 std::string("a\0b", 3),
+                                 std::string("a&\0\xE9", 4),
+                                 "?a",
+                                 "a?",
+                                 "ab:c",
+                                 "a/b",
+                                 "a_x0041_",
+                                 "b_c_x0020_",
+                                 "_x00e9_b"};
+    KilnPropertyManager manager;
+    int n = 0;
+    for (const std::string& text : texts) {
+        const std::string path = "texts/t" + std::to_string(n++);
+        boost::shared_ptr<Properties> node = manager.create_properties(path);
+        node->add_property(boost::shared_ptr<Property>(new Property("v", text)));
+        node->add_property(boost::shared_ptr<Property>(new Property("w" + text, text + text)));
+        if (!text.empty() && text.find('/') == std::string::npos)
+            manager.create_properties("names/" + text)
+                ->add_property(boost::shared_ptr<Property>(new Property(text, "1")));
+    }
+    for (const char* path : {"l/item.00002", "l/item.0002", "l/item.000002", "l/it.m.00001", "l/i.00.01",
+                             "l/.00004", "l/a.0000b", "l/a.b0001", "l/a.00000", "m.00001/b.00002/c"})
+        manager.create_properties(path)->add_property(boost::shared_ptr<Property>(new Property("v", path)));
+    EXPECT_EQ(manager.document_text(), pugixml_text(manager));
+}
+
 // List items far beyond the nodes refuse the document as the tree does.
 TEST(KilnPropertyManagerDocument, HugeListNumbersAreRefused)
 {
