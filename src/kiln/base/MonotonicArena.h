@@ -13,6 +13,7 @@
 // (what it handed out points into it).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory_resource>
 
 namespace Kiln {
@@ -28,7 +29,15 @@ public:
     // Uninitialised storage of `bytes`, aligned to `alignment` (a power of two
     // no larger than alignof(std::max_align_t)), valid until the arena is
     // destroyed. Throws std::bad_alloc.
-    void* Allocate(size_t bytes, size_t alignment);
+    void* Allocate(size_t bytes, size_t alignment)
+    {
+        char* at = AlignUp(next_, alignment);
+        if (next_ && at <= end_ && bytes <= size_t(end_ - at)) {
+            next_ = at + bytes;
+            return at;
+        }
+        return AllocateInNewBlock(bytes, alignment);
+    }
 
     // Bytes taken from the system so far, for tests and diagnostics.
     size_t ReservedBytes() const { return reserved_; }
@@ -48,6 +57,13 @@ private:
     };
 
     void* AllocateInNewBlock(size_t bytes, size_t alignment);
+    // The alignment is a power of two: a mask, where a division by a
+    // variable took longer than the rest of an allocation.
+    static char* AlignUp(char* at, size_t alignment)
+    {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(at);
+        return at + ((0 - address) & (alignment - 1));
+    }
 
     // Small owners stay small; large ones grow to blocks that the system
     // allocator gives back whole.
