@@ -193,16 +193,31 @@ protected:
     // that point into it.
     RecordStore<BaseRes> mRecords;
     // Names columns stored lately, in mRecords, tried before a new one is
-    // stored: the records of a kind repeat their attribute names.
+    // stored: the records of a kind repeat their attribute names. What the
+    // reader makes of each name is worked out once, when the column is
+    // stored, for every record that shares it.
     struct SharedNames
     {
         const XMLAttributeView::Span* names = nullptr;
         size_t count = 0;
+        // For each attribute the records' kinds read (the manifest reader's
+        // list), its index among the names or none, in mRecords.
+        const uint32_t* indices = nullptr;
+        // Where "path" and "id" are among the names; count when absent.
+        size_t path_at = 0;
+        size_t id_at = 0;
     };
+    // The shared names the view's column is, or null (a view made by an
+    // override, or mReadByShape off).
+    const SharedNames* ShapeOf(const XMLAttributeView& attributes) const;
     std::array<SharedNames, 4> mSharedNames;
     size_t mNextSharedNames = 0;
     // The one that served last, tried first: records of a kind come in runs.
     size_t mLastSharedNames = 0;
+    // Records read through their shared names' shape; off, each record's
+    // names are looked at one by one, which is what the shape must give
+    // (tests compare the two).
+    bool mReadByShape = true;
     // The nodes of the maps and group lists below, kept apart from the
     // records so that walking a map stays in few pages.
     MonotonicArena mIndexStorage;

@@ -93,6 +93,26 @@ bool XMLAttributeView::NamesMatch(const Span* names, size_t count, const Map& at
     return true;
 }
 
+size_t XMLAttributeView::MatchingValuesStorage(const Span* names, size_t count, const Map& attributes)
+{
+    if (count == 0 || count != attributes.size())
+        return 0;
+    const auto* text = reinterpret_cast<const wchar_t*>(names + count);
+    const Span* span = names;
+    size_t length = 0;
+    for (const auto& [name, value] : attributes) {
+        if (span->size != name.size())
+            return 0;
+        const wchar_t* kept = text + span->at;
+        for (size_t i = 0; i < name.size(); ++i)
+            if (kept[i] != name[i])
+                return 0;
+        length += value.size();
+        ++span;
+    }
+    return ColumnSpans(count, length);
+}
+
 size_t XMLAttributeView::find(std::wstring_view name) const
 {
     // The map's order is std::wstring's, which Compare keeps.

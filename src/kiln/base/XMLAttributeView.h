@@ -42,6 +42,10 @@ public:
     static const Span* StoreValues(const Map& attributes, Span* storage);
     // True when the names column holds exactly the map's names.
     static bool NamesMatch(const Span* names, size_t count, const Map& attributes);
+    // ValuesStorage(attributes) when NamesMatch(names, count, attributes),
+    // found in one walk over the map instead of two; 0 otherwise (the
+    // column of a map with entries takes at least one span).
+    static size_t MatchingValuesStorage(const Span* names, size_t count, const Map& attributes);
     // The view of a names column and a values column of `count` entries
     // (both null when count is 0).
     static XMLAttributeView Over(const Span* names, const Span* values, size_t count)
