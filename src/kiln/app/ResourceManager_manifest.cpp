@@ -318,36 +318,32 @@ XMLAttributeView ResourceManager::KeepAttributes(const std::map<std::wstring, st
     using Span = XMLAttributeView::Span;
     if (attributes.empty())
         return XMLAttributeView();
-    const Span* names = nullptr;
-    size_t spans = 0;
+    auto allocate = [this](size_t spans) {
+        return static_cast<Span*>(mRecords.Allocate(spans * sizeof(Span), alignof(Span)));
+    };
     for (size_t i = 0; i < mSharedNames.size(); ++i) {
         const size_t at = (mLastSharedNames + i) % mSharedNames.size();
         const SharedNames& shared = mSharedNames[at];
-        if (shared.names &&
-            (spans = XMLAttributeView::MatchingValuesStorage(shared.names, shared.count, attributes)) != 0) {
-            names = shared.names;
+        if (!shared.names)
+            continue;
+        if (const Span* values =
+                XMLAttributeView::StoreValuesIfNamesMatch(shared.names, shared.count, attributes, allocate)) {
             mLastSharedNames = at;
-            break;
+            return XMLAttributeView::Over(shared.names, values, shared.count);
         }
     }
-    if (!names) {
-        const size_t count = attributes.size();
-        const size_t name_spans = XMLAttributeView::NamesStorage(attributes);
-        names = XMLAttributeView::StoreNames(
-            attributes, static_cast<Span*>(mRecords.Allocate(name_spans * sizeof(Span), alignof(Span))));
-        SharedNames& shared = mSharedNames[mNextSharedNames];
-        const XMLAttributeView stored = XMLAttributeView::Over(names, nullptr, count);
-        using Indices = RecordAttributes::Indices;
-        auto* indices = ::new (mRecords.Allocate(sizeof(Indices), alignof(Indices))) Indices;
-        RecordAttributes::Index(stored, *indices);
-        shared = {names, count, indices->data()};
-        FindPathAndId(stored, shared.path_at, shared.id_at);
-        mLastSharedNames = mNextSharedNames;
-        mNextSharedNames = (mNextSharedNames + 1) % mSharedNames.size();
-        spans = XMLAttributeView::ValuesStorage(attributes);
-    }
-    const Span* values = XMLAttributeView::StoreValues(
-        attributes, static_cast<Span*>(mRecords.Allocate(spans * sizeof(Span), alignof(Span))));
+    const size_t count = attributes.size();
+    const Span* names = XMLAttributeView::StoreNames(attributes, allocate(XMLAttributeView::NamesStorage(attributes)));
+    SharedNames& shared = mSharedNames[mNextSharedNames];
+    const XMLAttributeView stored = XMLAttributeView::Over(names, nullptr, count);
+    using Indices = RecordAttributes::Indices;
+    auto* indices = ::new (mRecords.Allocate(sizeof(Indices), alignof(Indices))) Indices;
+    RecordAttributes::Index(stored, *indices);
+    shared = {names, count, indices->data()};
+    FindPathAndId(stored, shared.path_at, shared.id_at);
+    mLastSharedNames = mNextSharedNames;
+    mNextSharedNames = (mNextSharedNames + 1) % mSharedNames.size();
+    const Span* values = XMLAttributeView::StoreValues(attributes, allocate(XMLAttributeView::ValuesStorage(attributes)));
     return XMLAttributeView::Over(names, values, attributes.size());
 }
 

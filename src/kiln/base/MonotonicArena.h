@@ -34,6 +34,11 @@ public:
         char* at = AlignUp(next_, alignment);
         if (next_ && at <= end_ && bytes <= size_t(end_ - at)) {
             next_ = at + bytes;
+            // A line a little ahead is asked for now, to be written soon:
+            // what is handed out is written at once, and the stores to a
+            // block's fresh lines waited on memory. A prefetch past the
+            // block's end is harmless.
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(next_) + kWriteAhead), 1);
             return at;
         }
         return AllocateInNewBlock(bytes, alignment);
@@ -69,6 +74,8 @@ private:
     // allocator gives back whole.
     static constexpr size_t kFirstBlockSize = 4 * 1024;
     static constexpr size_t kLargestBlockSize = 256 * 1024;
+    // About a record and its attributes ahead of the next one.
+    static constexpr size_t kWriteAhead = 512;
 
     Block* block_ = nullptr;
     char* next_ = nullptr;

@@ -11,8 +11,9 @@ namespace {
 
 using Span = XMLAttributeView::Span;
 
-// A column of `count` spans and `length` characters, in spans.
-size_t ColumnSpans(size_t count, size_t length)
+} // namespace
+
+size_t XMLAttributeView::ColumnSpans(size_t count, size_t length)
 {
     // Offsets are 32-bit: an element's attributes past 4 G characters are no
     // document this reads, and would not fit in memory as wide text anyway.
@@ -20,6 +21,8 @@ size_t ColumnSpans(size_t count, size_t length)
         throw std::length_error("XML attributes too long");
     return count + (length * sizeof(wchar_t) + sizeof(Span) - 1) / sizeof(Span);
 }
+
+namespace {
 
 // Names and values are a few characters long: a plain loop is cheaper than a
 // library call for each.
@@ -91,26 +94,6 @@ bool XMLAttributeView::NamesMatch(const Span* names, size_t count, const Map& at
         ++span;
     }
     return true;
-}
-
-size_t XMLAttributeView::MatchingValuesStorage(const Span* names, size_t count, const Map& attributes)
-{
-    if (count == 0 || count != attributes.size())
-        return 0;
-    const auto* text = reinterpret_cast<const wchar_t*>(names + count);
-    const Span* span = names;
-    size_t length = 0;
-    for (const auto& [name, value] : attributes) {
-        if (span->size != name.size())
-            return 0;
-        const wchar_t* kept = text + span->at;
-        for (size_t i = 0; i < name.size(); ++i)
-            if (kept[i] != name[i])
-                return 0;
-        length += value.size();
-        ++span;
-    }
-    return ColumnSpans(count, length);
 }
 
 size_t XMLAttributeView::find(std::wstring_view name) const
