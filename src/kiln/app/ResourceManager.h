@@ -214,9 +214,11 @@ protected:
     size_t mNextSharedNames = 0;
     // The one that served last, tried first: records of a kind come in runs.
     size_t mLastSharedNames = 0;
-    // Records read through their shared names' shape; off, each record's
-    // names are looked at one by one, which is what the shape must give
-    // (tests compare the two).
+    // Records read through what is known of their shared names: the values
+    // stored in the walk that matches the names, and the attributes each
+    // kind reads found once per names column. Off, each record's names are
+    // matched, its values stored and its names looked at one by one: the
+    // general reading, which tests compare the other with.
     bool mReadByShape = true;
     // The nodes of the maps and group lists below, kept apart from the
     // records so that walking a map stays in few pages.

@@ -326,8 +326,12 @@ XMLAttributeView ResourceManager::KeepAttributes(const std::map<std::wstring, st
         const SharedNames& shared = mSharedNames[at];
         if (!shared.names)
             continue;
-        if (const Span* values =
-                XMLAttributeView::StoreValuesIfNamesMatch(shared.names, shared.count, attributes, allocate)) {
+        const Span* values = nullptr;
+        if (mReadByShape)
+            values = XMLAttributeView::StoreValuesIfNamesMatch(shared.names, shared.count, attributes, allocate);
+        else if (XMLAttributeView::NamesMatch(shared.names, shared.count, attributes))
+            values = XMLAttributeView::StoreValues(attributes, allocate(XMLAttributeView::ValuesStorage(attributes)));
+        if (values) {
             mLastSharedNames = at;
             return XMLAttributeView::Over(shared.names, values, shared.count);
         }
