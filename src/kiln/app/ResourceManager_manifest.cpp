@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -511,7 +510,7 @@ bool ResourceManager::ParseSoundResource(ParsedXMLElement& element)
     const RecordAttributes attributes(res->mXMLAttributes, shape ? shape->indices : nullptr);
     using A = RecordAttributes;
     if (attributes.Has(A::Volume))
-        res->mVolume = std::strtod(attributes.Get(A::Volume).c_str(), nullptr);
+        res->mVolume = ManifestDouble(attributes.View(A::Volume));
     if (attributes.Has(A::Pan))
         res->mPanning = ManifestInt(attributes.View(A::Pan));
     return true;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -110,8 +111,6 @@ const XMLAttributeView::Span* XMLAttributeView::StoreValuesIfNamesMatch(const Sp
 {
     if (count == 0 || count != attributes.size())
         return nullptr;
-    // Names and values are a few characters long: plain loops, no library
-    // calls.
     constexpr size_t kRemembered = 16;
     const std::wstring* values[kRemembered];
     const auto* name_text = reinterpret_cast<const wchar_t*>(names + count);
@@ -120,10 +119,8 @@ const XMLAttributeView::Span* XMLAttributeView::StoreValuesIfNamesMatch(const Sp
     for (const auto& [name, value] : attributes) {
         if (names[i].size != name.size())
             return nullptr;
-        const wchar_t* kept = name_text + names[i].at;
-        for (size_t c = 0; c < name.size(); ++c)
-            if (kept[c] != name[c])
-                return nullptr;
+        if (std::memcmp(name_text + names[i].at, name.data(), name.size() * sizeof(wchar_t)) != 0)
+            return nullptr;
         if (i < kRemembered)
             values[i] = &value;
         length += value.size();
@@ -137,9 +134,7 @@ const XMLAttributeView::Span* XMLAttributeView::StoreValuesIfNamesMatch(const Sp
     for (i = 0; i < count; ++i) {
         const std::wstring& value = *values[i];
         storage[i] = Span{at, uint32_t(value.size())};
-        const wchar_t* from = value.data();
-        for (size_t c = 0; c < value.size(); ++c)
-            text[at + c] = from[c];
+        std::memcpy(text + at, value.data(), value.size() * sizeof(wchar_t));
         at += uint32_t(value.size());
     }
     return storage;
