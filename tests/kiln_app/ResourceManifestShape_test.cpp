@@ -29,7 +29,8 @@ public:
     const ResGroupMap& Groups() const { return mResGroupMap; }
 };
 
-void ExpectSameAttributes(const Kiln::XMLAttributeView& a, const Kiln::XMLAttributeView& b, const std::string& id)
+void ExpectSameAttributes(const Kiln::XMLAttributeView& a, const Kiln::XMLAttributeView& b,
+                          const std::string& id)
 {
     ASSERT_EQ(a.size(), b.size()) << id;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -152,10 +153,13 @@ std::string ManyShapes(int records)
         "<Sound id=\"S%\" path=\"sounds/s%.ogg\" volume=\"0.5\" pan=\"-%\"/>",
         "<Font id=\"F%\" path=\"fonts/f%.txt\" tags=\"bold, small\" image=\"f%.png\"/>",
         "<Image path=\"stem%.png\"/>",
-        "<Image cols=\"3\" path=\"p%.png\" id=\"R%\" rows=\"%\" anim=\"PingPong\" begindelay=\"7\" enddelay=\"9\"/>",
-        "<Image id=\"A%\" path=\"a%.png\" alphaimage=\"m%.png\" alphagrid=\"g.png\" variant=\"de\" noalpha=\"\" "
+        "<Image cols=\"3\" path=\"p%.png\" id=\"R%\" rows=\"%\" anim=\"PingPong\" begindelay=\"7\" "
+        "enddelay=\"9\"/>",
+        "<Image id=\"A%\" path=\"a%.png\" alphaimage=\"m%.png\" alphagrid=\"g.png\" variant=\"de\" "
+        "noalpha=\"\" "
         "a4r4g4b4=\"\" a8r8g8b8=\"1\" minsubdivide=\"0\"/>",
-        "<Image id=\"P%\" path=\"q%.png\" anim=\"once\" perframedelay=\"1,0,%,x\" framemap=\"0,2,1\" rows=\"1\" "
+        "<Image id=\"P%\" path=\"q%.png\" anim=\"once\" perframedelay=\"1,0,%,x\" framemap=\"0,2,1\" "
+        "rows=\"1\" "
         "cols=\"%\"/>",
         "<Font id=\"Y%\" path=\"!sys:Arial\" size=\"1%\" bold=\"\" italic=\"\" underline=\"\" shadow=\"\"/>",
         "<Sound id=\"Q%\" path=\"q%.wav\"/>",
@@ -167,8 +171,8 @@ std::string ManyShapes(int records)
     std::string body;
     for (int i = 0; i < records; ++i) {
         if (i % 40 == 0)
-            body += (i ? "</Resources>\n" : "") + std::string("<Resources id=\"Group") + std::to_string(i / 40) +
-                    "\">\n";
+            body += (i ? "</Resources>\n" : "") + std::string("<Resources id=\"Group") +
+                    std::to_string(i / 40) + "\">\n";
         if (i % 60 == 30)
             body += "<SetDefaults path=\"images/set" + std::to_string(i) + "\\\" idprefix=\"P" +
                     std::to_string(i) + "_\"/>\n";
@@ -228,9 +232,10 @@ TEST_F(ResourceManifestShapeTest, OddRecordsReadAsTheGeneralReading)
         const char* name;
         std::string body;
     } cases[] = {
-        {"entities in values", "<Resources id=\"E\"><Image id=\"a&amp;b\" path=\"x&lt;y&gt;.png\" "
-                               "variant=\"&quot;&apos;&nbsp;&cr;&bogus;\" rows=\"&#50;\"/>"
-                               "<Image id=\"c&amp;d\" path=\"x&lt;z.png\" variant=\"v\" rows=\"2\"/></Resources>"},
+        {"entities in values",
+         "<Resources id=\"E\"><Image id=\"a&amp;b\" path=\"x&lt;y&gt;.png\" "
+         "variant=\"&quot;&apos;&nbsp;&cr;&bogus;\" rows=\"&#50;\"/>"
+         "<Image id=\"c&amp;d\" path=\"x&lt;z.png\" variant=\"v\" rows=\"2\"/></Resources>"},
         {"entities in names", "<Resources id=\"E\"><Image id=\"n1\" path=\"n.png\" r&amp;ows=\"2\" "
                               "&lt;cols=\"3\"/><Image id=\"n2\" path=\"m.png\" r&amp;ows=\"4\" "
                               "&lt;cols=\"5\"/></Resources>"},
@@ -247,26 +252,31 @@ TEST_F(ResourceManifestShapeTest, OddRecordsReadAsTheGeneralReading)
          "<Resources id=\"W\"><Image id=\"\xC3\xA9t\xC3\xA9\" path=\"caf\xC3\xA9.png\"/>"
          "<Image id=\"abcdefghijklmnopq\xC3\xA9\" path=\"abcdefghijklmnopqrstuvwxyz0123456789\xD0\x96.png\"/>"
          "<Image id=\"k\" path=\"abcdefghijklmno\xE2\x82\xAC.png\"/>"
-         "<Image id=\"l\" path=\"\xE2\x82\xAC\"/><Image id=\"m\" path=\"abcdefghijklmnop\xC2\x80.png\"/></Resources>"},
+         "<Image id=\"l\" path=\"\xE2\x82\xAC\"/><Image id=\"m\" "
+         "path=\"abcdefghijklmnop\xC2\x80.png\"/></Resources>"},
         {"empty and missing values",
-         "<Resources id=\"M\"><Image id=\"\" path=\"e.png\"/><Image id=\"e2\" path=\"e2.png\" rows=\"\" cols=\"\" "
+         "<Resources id=\"M\"><Image id=\"\" path=\"e.png\"/><Image id=\"e2\" path=\"e2.png\" rows=\"\" "
+         "cols=\"\" "
          "anim=\"\" alphacolor=\"\"/><Sound id=\"s\" path=\"s\" volume=\"\" pan=\"\"/>"
          "<Sound id=\"t\" path=\"t\" volume=\"nan\" pan=\"99999999999\"/></Resources>"},
         {"slash attribute", "<Resources id=\"S\"><Image id=\"s1\" path=\"a\" /><Image id=\"s2\" path=\"b/\"/>"
                             "<Image id=\"s3\" path=\"c\" rows=\"2\" /></Resources>"},
         {"records with end tags", "<Resources id=\"T\"><Image id=\"t1\" path=\"a\"></Image>"
                                   "<Sound id=\"t2\" path=\"b\"></Sound></Resources>"},
-        {"same names in another order",
-         "<Resources id=\"O\"><Image id=\"o1\" path=\"a\" rows=\"2\"/><Image rows=\"3\" path=\"b\" id=\"o2\"/>"
-         "<Image path=\"c\" rows=\"4\" id=\"o3\"/></Resources>"},
-        {"duplicate identifier", "<Resources id=\"X\"><Image id=\"d\" path=\"a\"/><Sound id=\"d\" path=\"b\"/>"
-                                 "<Image id=\"d\" path=\"c\" rows=\"5\"/><Image id=\"e\" path=\"d\"/></Resources>"},
-        {"no path", "<Resources id=\"N\"><Image id=\"a\" path=\"a\"/><Image id=\"b\" rows=\"2\"/></Resources>"},
+        {"same names in another order", "<Resources id=\"O\"><Image id=\"o1\" path=\"a\" rows=\"2\"/><Image "
+                                        "rows=\"3\" path=\"b\" id=\"o2\"/>"
+                                        "<Image path=\"c\" rows=\"4\" id=\"o3\"/></Resources>"},
+        {"duplicate identifier",
+         "<Resources id=\"X\"><Image id=\"d\" path=\"a\"/><Sound id=\"d\" path=\"b\"/>"
+         "<Image id=\"d\" path=\"c\" rows=\"5\"/><Image id=\"e\" path=\"d\"/></Resources>"},
+        {"no path",
+         "<Resources id=\"N\"><Image id=\"a\" path=\"a\"/><Image id=\"b\" rows=\"2\"/></Resources>"},
         {"bad animation",
          "<Resources id=\"A\"><Image id=\"a\" path=\"a\" anim=\"loop\"/><Image id=\"b\" path=\"b\" "
          "anim=\"blink\"/></Resources>"},
         {"system font without size", "<Resources id=\"F\"><Font id=\"a\" path=\"!sys:Arial\"/></Resources>"},
-        {"unknown element", "<Resources id=\"U\"><Image id=\"a\" path=\"a\"/><Picture id=\"b\"/></Resources>"},
+        {"unknown element",
+         "<Resources id=\"U\"><Image id=\"a\" path=\"a\"/><Picture id=\"b\"/></Resources>"},
         {"text in a group", "<Resources id=\"U\"><Image id=\"a\" path=\"a\"/>stray</Resources>"},
         {"nested record", "<Resources id=\"U\"><Image id=\"a\" path=\"a\"><Image id=\"b\" "
                           "path=\"b\"/></Image></Resources>"},

@@ -128,7 +128,8 @@ ViewMap numbered_map(int count, const wchar_t* value_prefix)
 {
     ViewMap map;
     for (int i = 0; i < count; ++i)
-        map[L"n" + std::to_wstring(i)] = value_prefix + std::wstring(size_t(i % 5), L'v') + std::to_wstring(i);
+        map[L"n" + std::to_wstring(i)] =
+            value_prefix + std::wstring(size_t(i % 5), L'v') + std::to_wstring(i);
     return map;
 }
 
@@ -155,13 +156,15 @@ TEST(XMLAttributeView, ValuesStoredWhileMatchingNamesAreTheGeneralColumn)
                     got.assign(spans, Span{0xABABABABu, 0xCDCDCDCDu});
                     return got.data();
                 });
-            const bool match = !a.empty() && Kiln::XMLAttributeView::NamesMatch(names.names.data(), a.size(), b);
+            const bool match =
+                !a.empty() && Kiln::XMLAttributeView::NamesMatch(names.names.data(), a.size(), b);
             ASSERT_EQ(values != nullptr, match) << a.size() << " " << b.size();
             EXPECT_EQ(asked, match ? 1u : 0u);
             if (!match)
                 continue;
             EXPECT_EQ(values, got.data());
-            std::vector<Span> expected(Kiln::XMLAttributeView::ValuesStorage(b), Span{0xABABABABu, 0xCDCDCDCDu});
+            std::vector<Span> expected(Kiln::XMLAttributeView::ValuesStorage(b),
+                                       Span{0xABABABABu, 0xCDCDCDCDu});
             Kiln::XMLAttributeView::StoreValues(b, expected.data());
             ASSERT_EQ(got.size(), expected.size());
             // The spans, then the characters they point at, as the general

@@ -88,7 +88,7 @@ double ManifestDouble(std::wstring_view text)
     // rounds the decimal (in the same rounding mode). Only where the
     // locale's decimal point is '.'; blanks, exponents, hex, inf and nan
     // and any other form are the general path's.
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     size_t at = text.size() > 0 && (text[0] == L'-' || text[0] == L'+') ? 1 : 0;
     uint64_t digits = 0;

@@ -327,16 +327,19 @@ XMLAttributeView ResourceManager::KeepAttributes(const std::map<std::wstring, st
             continue;
         const Span* values = nullptr;
         if (mReadByShape)
-            values = XMLAttributeView::StoreValuesIfNamesMatch(shared.names, shared.count, attributes, allocate);
+            values =
+                XMLAttributeView::StoreValuesIfNamesMatch(shared.names, shared.count, attributes, allocate);
         else if (XMLAttributeView::NamesMatch(shared.names, shared.count, attributes))
-            values = XMLAttributeView::StoreValues(attributes, allocate(XMLAttributeView::ValuesStorage(attributes)));
+            values = XMLAttributeView::StoreValues(attributes,
+                                                   allocate(XMLAttributeView::ValuesStorage(attributes)));
         if (values) {
             mLastSharedNames = at;
             return XMLAttributeView::Over(shared.names, values, shared.count);
         }
     }
     const size_t count = attributes.size();
-    const Span* names = XMLAttributeView::StoreNames(attributes, allocate(XMLAttributeView::NamesStorage(attributes)));
+    const Span* names =
+        XMLAttributeView::StoreNames(attributes, allocate(XMLAttributeView::NamesStorage(attributes)));
     SharedNames& shared = mSharedNames[mNextSharedNames];
     const XMLAttributeView stored = XMLAttributeView::Over(names, nullptr, count);
     using Indices = RecordAttributes::Indices;
@@ -346,7 +349,8 @@ XMLAttributeView ResourceManager::KeepAttributes(const std::map<std::wstring, st
     FindPathAndId(stored, shared.path_at, shared.id_at);
     mLastSharedNames = mNextSharedNames;
     mNextSharedNames = (mNextSharedNames + 1) % mSharedNames.size();
-    const Span* values = XMLAttributeView::StoreValues(attributes, allocate(XMLAttributeView::ValuesStorage(attributes)));
+    const Span* values =
+        XMLAttributeView::StoreValues(attributes, allocate(XMLAttributeView::ValuesStorage(attributes)));
     return XMLAttributeView::Over(names, values, attributes.size());
 }
 
@@ -440,7 +444,8 @@ const ResourceManager::SharedNames* ResourceManager::ShapeOf(const XMLAttributeV
 {
     // The record just kept took the shared names that served last.
     const SharedNames& last = mSharedNames[mLastSharedNames];
-    if (!mReadByShape || attributes.empty() || last.names != attributes.names() || last.count != attributes.size())
+    if (!mReadByShape || attributes.empty() || last.names != attributes.names() ||
+        last.count != attributes.size())
         return nullptr;
     return &last;
 }

@@ -7,7 +7,6 @@ namespace Kiln {
 
 namespace {
 
-
 // The block header is padded so that a block's first byte is max-aligned.
 constexpr size_t HeaderBytes(size_t header)
 {

@@ -38,7 +38,8 @@ public:
             // what is handed out is written at once, and the stores to a
             // block's fresh lines waited on memory. A prefetch past the
             // block's end is harmless.
-            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(next_) + kWriteAhead), 1);
+            __builtin_prefetch(
+                reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(next_) + kWriteAhead), 1);
             return at;
         }
         return AllocateInNewBlock(bytes, alignment);

@@ -107,7 +107,8 @@ private:
 
 template <class Allocate>
 const XMLAttributeView::Span* XMLAttributeView::StoreValuesIfNamesMatch(const Span* names, size_t count,
-                                                                        const Map& attributes, Allocate&& allocate)
+                                                                        const Map& attributes,
+                                                                        Allocate&& allocate)
 {
     if (count == 0 || count != attributes.size())
         return nullptr;
