@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,91 @@ TEST(ManifestValues, InlineReadingsMatchTheGeneralPath)
         EXPECT_EQ(Kiln::ManifestHex(text), Kiln::ManifestHexGeneral(narrow)) << shown;
         EXPECT_EQ(Kiln::ManifestAnimType(text), Kiln::ManifestAnimTypeGeneral(narrow)) << shown;
     }
+}
+
+// Decimal texts near the limits of the inline reading: digit counts, places
+// of the point, signs, and the forms only strtod reads.
+std::vector<std::wstring> manifest_number_texts()
+{
+    std::vector<std::wstring> texts = {
+        L"0.5",
+        L"1",
+        L"-0",
+        L"-0.0",
+        L"+0",
+        L"0.1",
+        L"0.3",
+        L"0.7",
+        L"1.1",
+        L"2.675",
+        L"1e3",
+        L"1E-2",
+        L"0x10",
+        L"0x1p3",
+        L"inf",
+        L"-inf",
+        L"nan",
+        L"NAN(1)",
+        L" 0.5",
+        L"0.5 ",
+        L"0.5x",
+        L"1.2.3",
+        L".",
+        L"-.",
+        L"+.5",
+        L".5",
+        L"5.",
+        L"-.5",
+        L"0.000000000000001",
+        L"0.0000000000000001",
+        L"123456789012345",
+        L"1234567890123456",
+        L"9007199254740993",
+        L"999999999999999",
+        L"99999999999999.9",
+        L"0.123456789012345",
+        L"00000000000000001",
+        L"1,5",
+        L"\u0661.5",
+        L"1\u00a0",
+    };
+    const wchar_t alphabet[] = {L'0', L'5', L'9', L'.', L'-', L'+', L'e', L' '};
+    for (wchar_t a : alphabet)
+        for (wchar_t b : alphabet)
+            for (wchar_t c : alphabet)
+                for (wchar_t d : alphabet)
+                    texts.push_back(std::wstring{a, b, c, d});
+    // Every place of the point in digit strings of up to seventeen digits.
+    for (size_t length = 1; length <= 17; ++length) {
+        std::wstring digits;
+        for (size_t i = 0; i < length; ++i)
+            digits += wchar_t(L'1' + (i * 7 + length) % 9);
+        for (size_t point = 0; point <= length; ++point) {
+            const std::wstring text = digits.substr(0, point) + L"." + digits.substr(point);
+            texts.push_back(text);
+            texts.push_back(L"-" + text);
+        }
+        texts.push_back(digits);
+    }
+    return texts;
+}
+
+TEST(ManifestValues, NumbersReadAsStrtod)
+{
+    std::vector<std::wstring> texts = manifest_number_texts();
+    for (const std::wstring& text : manifest_value_texts())
+        texts.push_back(text);
+    for (const std::wstring& text : texts) {
+        const std::string narrow = Kiln::NarrowString(text);
+        const double inline_value = Kiln::ManifestDouble(text);
+        const double general = Kiln::ManifestDoubleGeneral(narrow);
+        // Bit for bit: the sign of a zero and the payload of a NaN count.
+        EXPECT_EQ(std::memcmp(&inline_value, &general, sizeof(double)), 0)
+            << "text of " << text.size() << " units: " << narrow << " gives " << inline_value << ", not "
+            << general;
+    }
+    EXPECT_EQ(Kiln::ManifestDoubleGeneral("0.5"), 0.5);
+    EXPECT_EQ(Kiln::ManifestDoubleGeneral(" -2.5e1x"), -25.0);
 }
 
 // The general path itself, as the records have always read these values.

@@ -277,6 +277,13 @@ TEST_F(ResourceManifestStorageTest, PathsAndIdentifiersNarrowAsTheGeneralConvers
         {"cyrillic path", "\xD0\x96.png", "E", L"\u0416.png", L"E"},
         {"cyrillic id", "e.png", "\xD0\x96", L"e.png", L"\u0416"},
         {"bang only", "!", "F", L"!", L"F"},
+        // Past the characters the ASCII test takes at once, and at its edge.
+        {"long latin path", "abcdefghijklmnopqrstuvwxyz_\xC3\xA9.png", "G",
+         L"abcdefghijklmnopqrstuvwxyz_\u00E9.png", L"G"},
+        {"long cyrillic id", "g.png", "abcdefghijklmnop\xD0\x96", L"g.png", L"abcdefghijklmnop\u0416"},
+        {"first of the upper half", "abcdefghijklmno\xC2\x80.png", "H", L"abcdefghijklmno\u0080.png", L"H"},
+        {"long ascii", "abcdefghijklmnopqrstuvwxyz0123456789/x.png", "abcdefghijklmnopqrstuvwxyz",
+         L"abcdefghijklmnopqrstuvwxyz0123456789/x.png", L"abcdefghijklmnopqrstuvwxyz"},
     };
     for (const auto& c : cases) {
         const std::string file = (folder / "narrow.xml").string();

@@ -122,6 +122,62 @@ TEST(XMLAttributeView, NamesColumnsMatchOnlyTheSameNames)
     EXPECT_FALSE(Kiln::XMLAttributeView::NamesMatch(storage.names.data(), 2, longer_name));
 }
 
+// Maps of many attributes: more than the values remembered in the walk that
+// matches the names, and exactly as many.
+ViewMap numbered_map(int count, const wchar_t* value_prefix)
+{
+    ViewMap map;
+    for (int i = 0; i < count; ++i)
+        map[L"n" + std::to_wstring(i)] =
+            value_prefix + std::wstring(size_t(i % 5), L'v') + std::to_wstring(i);
+    return map;
+}
+
+// Storing the values in the walk that matches the names must give the
+// column StoreValues gives, exactly when NamesMatch holds, and take no
+// storage otherwise.
+TEST(XMLAttributeView, ValuesStoredWhileMatchingNamesAreTheGeneralColumn)
+{
+    std::vector<ViewMap> maps(std::begin(view_cases), std::end(view_cases));
+    for (int count : {15, 16, 17, 40})
+        for (const wchar_t* prefix : {L"", L"&amp;\u00e9"})
+            maps.push_back(numbered_map(count, prefix));
+    maps.push_back({{L"id", L"2"}, {L"path", L"q"}});
+    maps.push_back({{L"id", L""}, {L"path", L""}});
+    using Span = Kiln::XMLAttributeView::Span;
+    for (const ViewMap& a : maps)
+        for (const ViewMap& b : maps) {
+            const ViewStorage names(a);
+            std::vector<Span> got;
+            size_t asked = 0;
+            const Span* values = Kiln::XMLAttributeView::StoreValuesIfNamesMatch(
+                names.names.data(), a.size(), b, [&](size_t spans) {
+                    ++asked;
+                    got.assign(spans, Span{0xABABABABu, 0xCDCDCDCDu});
+                    return got.data();
+                });
+            const bool match =
+                !a.empty() && Kiln::XMLAttributeView::NamesMatch(names.names.data(), a.size(), b);
+            ASSERT_EQ(values != nullptr, match) << a.size() << " " << b.size();
+            EXPECT_EQ(asked, match ? 1u : 0u);
+            if (!match)
+                continue;
+            EXPECT_EQ(values, got.data());
+            std::vector<Span> expected(Kiln::XMLAttributeView::ValuesStorage(b),
+                                       Span{0xABABABABu, 0xCDCDCDCDu});
+            Kiln::XMLAttributeView::StoreValues(b, expected.data());
+            ASSERT_EQ(got.size(), expected.size());
+            // The spans, then the characters they point at, as the general
+            // column has them (the bytes after the last character are
+            // padding neither writes).
+            for (size_t i = 0; i < b.size(); ++i) {
+                EXPECT_EQ(got[i].at, expected[i].at) << i;
+                EXPECT_EQ(got[i].size, expected[i].size) << i;
+            }
+            ExpectViewMatchesMap(Kiln::XMLAttributeView::Over(names.names.data(), values, b.size()), b);
+        }
+}
+
 TEST(XMLAttributeView, CompareOrdersAsWideStrings)
 {
     const std::wstring names[] = {L"",       L"a",       L"b",       L"ab",    L"abc",    L"abd",

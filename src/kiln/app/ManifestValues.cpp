@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Kiln {
@@ -71,6 +73,46 @@ uint32_t ManifestHex(std::wstring_view text)
         value = value * 16 + uint32_t(digit);
     }
     return value;
+}
+
+double ManifestDoubleGeneral(const std::string& narrow)
+{
+    return std::strtod(narrow.c_str(), nullptr);
+}
+
+double ManifestDouble(std::wstring_view text)
+{
+    // A sign, digits and at most one '.', fifteen digits at most: the digits
+    // are an exact integer below 2^53 and the power of ten dividing it is
+    // exact, so the one division rounds the exact value once, as strtod
+    // rounds the decimal (in the same rounding mode). Only where the
+    // locale's decimal point is '.'; blanks, exponents, hex, inf and nan
+    // and any other form are the general path's.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t at = text.size() > 0 && (text[0] == L'-' || text[0] == L'+') ? 1 : 0;
+    uint64_t digits = 0;
+    size_t count = 0;
+    size_t fraction = 0;
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        const wchar_t c = text[at];
+        if (c == L'.' && !point) {
+            point = true;
+        } else if (const int digit = DigitValue(c); digit >= 0) {
+            digits = digits * 10 + uint64_t(digit);
+            ++count;
+            fraction += point ? 1 : 0;
+        } else {
+            count = 0;
+            break;
+        }
+    }
+    const char* decimal_point = std::localeconv()->decimal_point;
+    if (count == 0 || count > 15 || decimal_point[0] != '.' || decimal_point[1] != '\0')
+        return ManifestDoubleGeneral(NarrowString(text));
+    const double value = double(digits) / kPowers[fraction];
+    return text[0] == L'-' ? -value : value;
 }
 
 int ManifestAnimTypeGeneral(const std::string& narrow)

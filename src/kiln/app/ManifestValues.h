@@ -21,6 +21,10 @@ int ManifestIntGeneral(const std::string& narrow);
 uint32_t ManifestHex(std::wstring_view text);
 uint32_t ManifestHexGeneral(const std::string& narrow);
 
+// A number as strtod reads it in the current locale.
+double ManifestDouble(std::wstring_view text);
+double ManifestDoubleGeneral(const std::string& narrow);
+
 // "none", "once", "pingpong", "loop" in any case: 0 to 3; -1 for anything
 // else.
 int ManifestAnimType(std::wstring_view text);

@@ -193,16 +193,33 @@ protected:
     // that point into it.
     RecordStore<BaseRes> mRecords;
     // Names columns stored lately, in mRecords, tried before a new one is
-    // stored: the records of a kind repeat their attribute names.
+    // stored: the records of a kind repeat their attribute names. What the
+    // reader makes of each name is worked out once, when the column is
+    // stored, for every record that shares it.
     struct SharedNames
     {
         const XMLAttributeView::Span* names = nullptr;
         size_t count = 0;
+        // For each attribute the records' kinds read (the manifest reader's
+        // list), its index among the names or none, in mRecords.
+        const uint32_t* indices = nullptr;
+        // Where "path" and "id" are among the names; count when absent.
+        size_t path_at = 0;
+        size_t id_at = 0;
     };
+    // The shared names the view's column is, or null (a view made by an
+    // override, or mReadByShape off).
+    const SharedNames* ShapeOf(const XMLAttributeView& attributes) const;
     std::array<SharedNames, 4> mSharedNames;
     size_t mNextSharedNames = 0;
     // The one that served last, tried first: records of a kind come in runs.
     size_t mLastSharedNames = 0;
+    // Records read through what is known of their shared names: the values
+    // stored in the walk that matches the names, and the attributes each
+    // kind reads found once per names column. Off, each record's names are
+    // matched, its values stored and its names looked at one by one: the
+    // general reading, which tests compare the other with.
+    bool mReadByShape = true;
     // The nodes of the maps and group lists below, kept apart from the
     // records so that walking a map stays in few pages.
     MonotonicArena mIndexStorage;

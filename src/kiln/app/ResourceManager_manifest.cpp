@@ -10,10 +10,12 @@
 #include "kiln/base/XMLParser.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <memory>
+#include <new>
 #include <string_view>
 
 namespace Kiln {
@@ -21,6 +23,9 @@ namespace Kiln {
 namespace {
 
 using E = ParsedXMLElement;
+// Literals of known length: a wide literal made a view counts its
+// characters at run time.
+using namespace std::string_view_literals;
 
 CriticalSection& CommonResourceLock()
 {
@@ -148,32 +153,55 @@ public:
     };
     static_assert(kCount == std::size(kRecordNames));
 
-    explicit RecordAttributes(const XMLAttributeView& attributes)
+    // Where each attribute of a record's kind is among a view's names, or
+    // kAbsent: what Index makes of the view, worked out once for a names
+    // column that many records share.
+    using Indices = std::array<uint32_t, kCount>;
+    static constexpr uint32_t kAbsent = UINT32_MAX;
+    static void Index(const XMLAttributeView& attributes, Indices& indices)
     {
-        // Each name is looked for only among the names of its first letter
-        // (every name read starts with a lower-case letter).
-        for (size_t i = 0; i < attributes.size(); ++i) {
-            const std::wstring_view key = attributes.name(i);
-            if (key.empty() || key[0] < L'a' || key[0] > L'z')
-                continue;
-            const size_t letter = size_t(key[0] - L'a');
-            for (size_t n = kLetters.first[letter]; n < kLetters.first[letter + 1]; ++n)
-                if (SameName(key, kRecordNames[n])) {
-                    values_[n] = attributes.value(i);
-                    present_[n] = true;
-                    break;
-                }
-        }
+        indices.fill(kAbsent);
+        for (size_t i = 0; i < attributes.size(); ++i)
+            if (const size_t n = Find(attributes.name(i)); n != kCount)
+                indices[n] = uint32_t(i);
     }
-    bool Has(Name name) const { return present_[name]; }
+
+    // `indices` are the kCount of Index of the view, or null to index it
+    // here. The view must outlive this.
+    explicit RecordAttributes(const XMLAttributeView& attributes, const uint32_t* indices = nullptr)
+        : attributes_(attributes)
+    {
+        if (indices)
+            std::copy(indices, indices + kCount, indices_.begin());
+        else
+            Index(attributes, indices_);
+    }
+    bool Has(Name name) const { return indices_[name] != kAbsent; }
     // The value narrowed; empty when absent.
-    std::string Get(Name name) const { return NarrowString(values_[name]); }
+    std::string Get(Name name) const { return NarrowString(View(name)); }
     // The value as it stands; empty when absent.
-    std::wstring_view View(Name name) const { return values_[name]; }
+    std::wstring_view View(Name name) const
+    {
+        return Has(name) ? attributes_.value(indices_[name]) : std::wstring_view();
+    }
 
 private:
-    std::wstring_view values_[kCount] = {};
-    bool present_[kCount] = {};
+    // The attribute the name is, or kCount. Each name is looked for only
+    // among the names of its first letter (every name read starts with a
+    // lower-case letter).
+    static size_t Find(std::wstring_view key)
+    {
+        if (key.empty() || key[0] < L'a' || key[0] > L'z')
+            return kCount;
+        const size_t letter = size_t(key[0] - L'a');
+        for (size_t n = kLetters.first[letter]; n < kLetters.first[letter + 1]; ++n)
+            if (SameName(key, kRecordNames[n]))
+                return n;
+        return kCount;
+    }
+
+    const XMLAttributeView& attributes_;
+    Indices indices_;
 };
 
 std::vector<int> ToIntList(const std::string& text)
@@ -206,30 +234,50 @@ std::string FileStem(const std::string& path)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-// ASCII narrows to itself in every code page.
+// ASCII narrows to itself in every code page. The texts are short and
+// nearly always ASCII: one pass without an early way out, which the compiler
+// does many characters at a time.
 bool IsAscii(std::wstring_view text)
 {
+    uint32_t all = 0;
     for (const wchar_t c : text)
-        if (static_cast<uint32_t>(c) >= 0x80)
-            return false;
-    return true;
+        all |= static_cast<uint32_t>(c);
+    return all < 0x80;
 }
 
 // `out` becomes `prefix` followed by the ASCII text, each character its own
-// byte (what NarrowString makes of ASCII), sized once.
+// byte (what NarrowString makes of ASCII), sized once. The characters are
+// written through pointers the compiler may take as apart, so that it
+// narrows many at a time.
 void AssignJoined(std::string& out, const std::string& prefix, std::wstring_view ascii)
 {
     out.resize(prefix.size() + ascii.size());
-    char* to = out.data();
-    for (const char c : prefix)
-        *to++ = c;
-    for (const wchar_t c : ascii)
-        *to++ = static_cast<char>(c);
+    char* __restrict to = out.data();
+    std::memcpy(to, prefix.data(), prefix.size());
+    to += prefix.size();
+    const wchar_t* __restrict from = ascii.data();
+    for (size_t i = 0, n = ascii.size(); i < n; ++i)
+        to[i] = static_cast<char>(from[i]);
 }
 
 // A frame count, delay or map entry beyond this is no picture anyone draws;
 // it only keeps a hostile manifest from asking for gigabytes.
 constexpr int kMaxFrames = 1 << 16;
+
+// Where "path" and "id" are among the names (each appears once); the view's
+// size for one that is absent.
+void FindPathAndId(const XMLAttributeView& attributes, size_t& path_at, size_t& id_at)
+{
+    path_at = attributes.size();
+    id_at = attributes.size();
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        const std::wstring_view name = attributes.name(i);
+        if (SameName(name, L"path"sv))
+            path_at = i;
+        else if (SameName(name, L"id"sv))
+            id_at = i;
+    }
+}
 
 // Reads and completes the animation record from the record's attributes.
 void ReadImageAnimation(ResourceManager::ImageRes* res, const RecordAttributes& attributes);
@@ -269,27 +317,40 @@ XMLAttributeView ResourceManager::KeepAttributes(const std::map<std::wstring, st
     using Span = XMLAttributeView::Span;
     if (attributes.empty())
         return XMLAttributeView();
-    const Span* names = nullptr;
+    auto allocate = [this](size_t spans) {
+        return static_cast<Span*>(mRecords.Allocate(spans * sizeof(Span), alignof(Span)));
+    };
     for (size_t i = 0; i < mSharedNames.size(); ++i) {
         const size_t at = (mLastSharedNames + i) % mSharedNames.size();
         const SharedNames& shared = mSharedNames[at];
-        if (shared.names && XMLAttributeView::NamesMatch(shared.names, shared.count, attributes)) {
-            names = shared.names;
+        if (!shared.names)
+            continue;
+        const Span* values = nullptr;
+        if (mReadByShape)
+            values =
+                XMLAttributeView::StoreValuesIfNamesMatch(shared.names, shared.count, attributes, allocate);
+        else if (XMLAttributeView::NamesMatch(shared.names, shared.count, attributes))
+            values = XMLAttributeView::StoreValues(attributes,
+                                                   allocate(XMLAttributeView::ValuesStorage(attributes)));
+        if (values) {
             mLastSharedNames = at;
-            break;
+            return XMLAttributeView::Over(shared.names, values, shared.count);
         }
     }
-    if (!names) {
-        const size_t spans = XMLAttributeView::NamesStorage(attributes);
-        names = XMLAttributeView::StoreNames(
-            attributes, static_cast<Span*>(mRecords.Allocate(spans * sizeof(Span), alignof(Span))));
-        mSharedNames[mNextSharedNames] = {names, attributes.size()};
-        mLastSharedNames = mNextSharedNames;
-        mNextSharedNames = (mNextSharedNames + 1) % mSharedNames.size();
-    }
-    const size_t spans = XMLAttributeView::ValuesStorage(attributes);
-    const Span* values = XMLAttributeView::StoreValues(
-        attributes, static_cast<Span*>(mRecords.Allocate(spans * sizeof(Span), alignof(Span))));
+    const size_t count = attributes.size();
+    const Span* names =
+        XMLAttributeView::StoreNames(attributes, allocate(XMLAttributeView::NamesStorage(attributes)));
+    SharedNames& shared = mSharedNames[mNextSharedNames];
+    const XMLAttributeView stored = XMLAttributeView::Over(names, nullptr, count);
+    using Indices = RecordAttributes::Indices;
+    auto* indices = ::new (mRecords.Allocate(sizeof(Indices), alignof(Indices))) Indices;
+    RecordAttributes::Index(stored, *indices);
+    shared = {names, count, indices->data()};
+    FindPathAndId(stored, shared.path_at, shared.id_at);
+    mLastSharedNames = mNextSharedNames;
+    mNextSharedNames = (mNextSharedNames + 1) % mSharedNames.size();
+    const Span* values =
+        XMLAttributeView::StoreValues(attributes, allocate(XMLAttributeView::ValuesStorage(attributes)));
     return XMLAttributeView::Over(names, values, attributes.size());
 }
 
@@ -348,13 +409,13 @@ bool ResourceManager::DoParseResources()
         if (element.type != E::TYPE_START)
             continue;
         bool ok = false;
-        if (SameName(element.value, L"Image"))
+        if (SameName(element.value, L"Image"sv))
             ok = ParseImageResource(element);
-        else if (SameName(element.value, L"Sound"))
+        else if (SameName(element.value, L"Sound"sv))
             ok = ParseSoundResource(element);
-        else if (SameName(element.value, L"Font"))
+        else if (SameName(element.value, L"Font"sv))
             ok = ParseFontResource(element);
-        else if (SameName(element.value, L"SetDefaults"))
+        else if (SameName(element.value, L"SetDefaults"sv))
             ok = ParseSetDefaults(element);
         else
             return RecordFailure("Invalid Section '" + NarrowString(element.value) + "'");
@@ -379,6 +440,16 @@ bool ResourceManager::ParseSetDefaults(ParsedXMLElement& element)
     return true;
 }
 
+const ResourceManager::SharedNames* ResourceManager::ShapeOf(const XMLAttributeView& attributes) const
+{
+    // The record just kept took the shared names that served last.
+    const SharedNames& last = mSharedNames[mLastSharedNames];
+    if (!mReadByShape || attributes.empty() || last.names != attributes.names() ||
+        last.count != attributes.size())
+        return nullptr;
+    return &last;
+}
+
 bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* res, ResMap& map)
 {
     AutoCriticalSection guard(CommonResourceLock());
@@ -388,16 +459,14 @@ bool ResourceManager::ParseCommonResource(ParsedXMLElement& element, BaseRes* re
     // are found in the copy too, which is quicker to search than the map.
     res->mXMLAttributes = KeepAttributes(element.attributes);
     const XMLAttributeView& attributes = res->mXMLAttributes;
-    // The two names every record reads, found in one pass over the few
-    // names (each appears once).
-    size_t path_at = attributes.size();
-    size_t id_at = attributes.size();
-    for (size_t i = 0; i < attributes.size(); ++i) {
-        const std::wstring_view name = attributes.name(i);
-        if (SameName(name, L"path"))
-            path_at = i;
-        else if (SameName(name, L"id"))
-            id_at = i;
+    // The two names every record reads, known from the shared names.
+    size_t path_at = 0;
+    size_t id_at = 0;
+    if (const SharedNames* shape = ShapeOf(attributes)) {
+        path_at = shape->path_at;
+        id_at = shape->id_at;
+    } else {
+        FindPathAndId(attributes, path_at, id_at);
     }
     const std::wstring_view path_text =
         path_at == attributes.size() ? std::wstring_view() : attributes.value(path_at);
@@ -442,10 +511,11 @@ bool ResourceManager::ParseSoundResource(ParsedXMLElement& element)
     // A record that failed stays unlisted in the record storage.
     if (!ParseCommonResource(element, res, mSoundMap))
         return false;
-    const RecordAttributes attributes(res->mXMLAttributes);
+    const SharedNames* shape = ShapeOf(res->mXMLAttributes);
+    const RecordAttributes attributes(res->mXMLAttributes, shape ? shape->indices : nullptr);
     using A = RecordAttributes;
     if (attributes.Has(A::Volume))
-        res->mVolume = std::strtod(attributes.Get(A::Volume).c_str(), nullptr);
+        res->mVolume = ManifestDouble(attributes.View(A::Volume));
     if (attributes.Has(A::Pan))
         res->mPanning = ManifestInt(attributes.View(A::Pan));
     return true;
@@ -459,7 +529,8 @@ bool ResourceManager::ParseImageResource(ParsedXMLElement& element)
     // A record that failed stays unlisted in the record storage.
     if (!ParseCommonResource(element, res, mImageMap))
         return false;
-    const RecordAttributes attributes(res->mXMLAttributes);
+    const SharedNames* shape = ShapeOf(res->mXMLAttributes);
+    const RecordAttributes attributes(res->mXMLAttributes, shape ? shape->indices : nullptr);
     using A = RecordAttributes;
     if (attributes.Has(A::AlphaImage))
         res->mAlphaImage = mDefaultPath + attributes.Get(A::AlphaImage);
@@ -560,7 +631,8 @@ bool ResourceManager::ParseFontResource(ParsedXMLElement& element)
     // A record that failed stays unlisted in the record storage.
     if (!ParseCommonResource(element, res, mFontMap))
         return false;
-    const RecordAttributes attributes(res->mXMLAttributes);
+    const SharedNames* shape = ShapeOf(res->mXMLAttributes);
+    const RecordAttributes attributes(res->mXMLAttributes, shape ? shape->indices : nullptr);
     using A = RecordAttributes;
     if (attributes.Has(A::ImageName))
         res->mImagePath = attributes.Get(A::ImageName);

@@ -7,12 +7,6 @@ namespace Kiln {
 
 namespace {
 
-char* AlignUp(char* at, size_t alignment)
-{
-    const uintptr_t address = reinterpret_cast<uintptr_t>(at);
-    return at + ((alignment - address % alignment) % alignment);
-}
-
 // The block header is padded so that a block's first byte is max-aligned.
 constexpr size_t HeaderBytes(size_t header)
 {
@@ -28,16 +22,6 @@ MonotonicArena::~MonotonicArena()
         ::operator delete(static_cast<void*>(block));
         block = previous;
     }
-}
-
-void* MonotonicArena::Allocate(size_t bytes, size_t alignment)
-{
-    char* at = AlignUp(next_, alignment);
-    if (next_ && at <= end_ && bytes <= size_t(end_ - at)) {
-        next_ = at + bytes;
-        return at;
-    }
-    return AllocateInNewBlock(bytes, alignment);
 }
 
 void* MonotonicArena::AllocateInNewBlock(size_t bytes, size_t alignment)

@@ -13,6 +13,7 @@
 // (what it handed out points into it).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory_resource>
 
 namespace Kiln {
@@ -28,7 +29,21 @@ public:
     // Uninitialised storage of `bytes`, aligned to `alignment` (a power of two
     // no larger than alignof(std::max_align_t)), valid until the arena is
     // destroyed. Throws std::bad_alloc.
-    void* Allocate(size_t bytes, size_t alignment);
+    void* Allocate(size_t bytes, size_t alignment)
+    {
+        char* at = AlignUp(next_, alignment);
+        if (next_ && at <= end_ && bytes <= size_t(end_ - at)) {
+            next_ = at + bytes;
+            // A line a little ahead is asked for now, to be written soon:
+            // what is handed out is written at once, and the stores to a
+            // block's fresh lines waited on memory. A prefetch past the
+            // block's end is harmless.
+            __builtin_prefetch(
+                reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(next_) + kWriteAhead), 1);
+            return at;
+        }
+        return AllocateInNewBlock(bytes, alignment);
+    }
 
     // Bytes taken from the system so far, for tests and diagnostics.
     size_t ReservedBytes() const { return reserved_; }
@@ -48,11 +63,20 @@ private:
     };
 
     void* AllocateInNewBlock(size_t bytes, size_t alignment);
+    // The alignment is a power of two: a mask, where a division by a
+    // variable took longer than the rest of an allocation.
+    static char* AlignUp(char* at, size_t alignment)
+    {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(at);
+        return at + ((0 - address) & (alignment - 1));
+    }
 
     // Small owners stay small; large ones grow to blocks that the system
     // allocator gives back whole.
     static constexpr size_t kFirstBlockSize = 4 * 1024;
     static constexpr size_t kLargestBlockSize = 256 * 1024;
+    // About a record and its attributes ahead of the next one.
+    static constexpr size_t kWriteAhead = 512;
 
     Block* block_ = nullptr;
     char* next_ = nullptr;

@@ -11,8 +11,9 @@ namespace {
 
 using Span = XMLAttributeView::Span;
 
-// A column of `count` spans and `length` characters, in spans.
-size_t ColumnSpans(size_t count, size_t length)
+} // namespace
+
+size_t XMLAttributeView::ColumnSpans(size_t count, size_t length)
 {
     // Offsets are 32-bit: an element's attributes past 4 G characters are no
     // document this reads, and would not fit in memory as wide text anyway.
@@ -20,6 +21,8 @@ size_t ColumnSpans(size_t count, size_t length)
         throw std::length_error("XML attributes too long");
     return count + (length * sizeof(wchar_t) + sizeof(Span) - 1) / sizeof(Span);
 }
+
+namespace {
 
 // Names and values are a few characters long: a plain loop is cheaper than a
 // library call for each.

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -42,6 +43,14 @@ public:
     static const Span* StoreValues(const Map& attributes, Span* storage);
     // True when the names column holds exactly the map's names.
     static bool NamesMatch(const Span* names, size_t count, const Map& attributes);
+    // When NamesMatch(names, count, attributes): the map's values column,
+    // written into allocate(spans), which returns uninitialised storage for
+    // that many spans. The names are matched, the values sized and, for a
+    // few attributes, remembered in one walk over the map. Null otherwise,
+    // with nothing allocated.
+    template <class Allocate>
+    static const Span* StoreValuesIfNamesMatch(const Span* names, size_t count, const Map& attributes,
+                                               Allocate&& allocate);
     // The view of a names column and a values column of `count` entries
     // (both null when count is 0).
     static XMLAttributeView Over(const Span* names, const Span* values, size_t count)
@@ -77,6 +86,9 @@ public:
     const Span* values() const { return values_; }
 
 private:
+    // A column of `count` spans and `length` characters, in spans.
+    static size_t ColumnSpans(size_t count, size_t length);
+
     XMLAttributeView(const Span* names, const Span* values, size_t count)
         : names_(names), values_(values), count_(count)
     {
@@ -92,5 +104,41 @@ private:
     const Span* values_ = nullptr;
     size_t count_ = 0;
 };
+
+template <class Allocate>
+const XMLAttributeView::Span* XMLAttributeView::StoreValuesIfNamesMatch(const Span* names, size_t count,
+                                                                        const Map& attributes,
+                                                                        Allocate&& allocate)
+{
+    if (count == 0 || count != attributes.size())
+        return nullptr;
+    constexpr size_t kRemembered = 16;
+    const std::wstring* values[kRemembered];
+    const auto* name_text = reinterpret_cast<const wchar_t*>(names + count);
+    size_t length = 0;
+    size_t i = 0;
+    for (const auto& [name, value] : attributes) {
+        if (names[i].size != name.size())
+            return nullptr;
+        if (std::memcmp(name_text + names[i].at, name.data(), name.size() * sizeof(wchar_t)) != 0)
+            return nullptr;
+        if (i < kRemembered)
+            values[i] = &value;
+        length += value.size();
+        ++i;
+    }
+    Span* const storage = allocate(ColumnSpans(count, length));
+    if (count > kRemembered)
+        return StoreValues(attributes, storage);
+    auto* const text = reinterpret_cast<wchar_t*>(storage + count);
+    uint32_t at = 0;
+    for (i = 0; i < count; ++i) {
+        const std::wstring& value = *values[i];
+        storage[i] = Span{at, uint32_t(value.size())};
+        std::memcpy(text + at, value.data(), value.size() * sizeof(wchar_t));
+        at += uint32_t(value.size());
+    }
+    return storage;
+}
 
 } // namespace Kiln
