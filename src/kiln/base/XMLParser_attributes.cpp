@@ -275,9 +275,23 @@ bool XMLParser::StoreOrder(ParsedXMLElement& element, const PlainAttribute* attr
     if (attributes[count - 1].name_end - attributes[count - 1].name == 1 &&
         attributes[count - 1].name[0] == '/')
         --listed_count;
-    for (int i = 0; i < listed_count; ++i)
-        if (!attributes[i].listed)
-            SetOrderEntry(order, size_t(i), *names[i]);
+    // The list grows to its length first, from the spare names as
+    // SetOrderEntry would take them, and is then written by position: an
+    // entry appended one call at a time has the list's end stored and read
+    // back at once, which stalls. Appended entries were never listed.
+    for (size_t size = order.size(); size < size_t(listed_count); ++size) {
+        if (spare_order_.empty()) {
+            order.emplace_back();
+        } else {
+            order.push_back(std::move(spare_order_.back()));
+            spare_order_.pop_back();
+        }
+    }
+    std::wstring* entries = order.data();
+    for (int i = 0; i < listed_count; ++i) {
+        if (!attributes[i].listed && !xml_local::same_text(entries[i], *names[i]))
+            entries[i] = *names[i];
+    }
     order_count = size_t(listed_count);
     return true;
 }
