@@ -210,6 +210,11 @@ TEST(XMLParserFastPath, HeldAttributeSetsServeOnlyTheSameNames)
         ("<r><a k=\"1\"/><b l=\"2\"/><c m=\"3\"/><d n=\"4\"/><e o=\"5\"/><a k=\"6\"/><e o=\"&lt;\"/>"
          "<d n=\"8\"/><a k=\"9\" /><b l=\"10\" x=\"\"/></r>"),
         "<r><a id=\"1\"><b id=\"2\" n=\"3\"><c id=\"4\"/></b></a><a id=\"5\"></a></r>",
+        // A held set that matches all but the last name is given values as
+        // it is compared; its own names must come back with their own.
+        ("<r><a id=\"1\" n=\"2\" v=\"3\"/><b id=\"4\" n=\"5\" w=\"6\"/><a id=\"7\" n=\"8\" v=\"9\"/>"
+         "<b id=\"10\" n=\"11&amp;\" w=\"12\"/><a v=\"13\" n=\"14\" id=\"15\"/><b id=\"16\" n=\"\" w=\"17\"/>"
+         "<a id=\"18\" n=\"19\" v=\"\"/></r>"),
     };
     for (const char* document : documents) {
         const std::string bytes_path = write_input_file(document),

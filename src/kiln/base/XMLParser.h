@@ -207,6 +207,15 @@ private:
                            const uint8_t* sorted, int count);
     bool StorePlainAttributes(ParsedXMLElement& element, const PlainAttribute* attributes, int count,
                               size_t& order_count);
+    // When the set holds exactly the attributes' names at the positions its
+    // `sorted` gives, stores the values in its entries and each position's
+    // entry name in `names`; false otherwise, with some of the set's values
+    // overwritten (a held set's values are never read).
+    static bool TakeHeldValues(HeldSet& set, const PlainAttribute* attributes, int count,
+                               const std::wstring** names);
+    // Sets the order list from the entry names of the attributes' positions.
+    bool StoreOrder(ParsedXMLElement& element, const PlainAttribute* attributes, int count,
+                    const std::wstring* const* names, size_t& order_count);
     // Order entries keep their storage: a list emptied whole is held for the
     // next one, an entry trimmed off goes to the spare names, and a new one
     // is taken from there.

@@ -161,45 +161,45 @@ bool XMLParser::StorePlainAttributes(ParsedXMLElement& element, const PlainAttri
     using namespace xml_local;
     // A held set with these names: mostly they come in the order they came
     // in the set's last element, whose positions in the map's order the set
-    // keeps, so the names need no sorting to be compared.
-    HeldSet* same = nullptr;
-    const uint8_t* sorted = nullptr;
+    // keeps, so the names need no sorting to be compared. The values go in
+    // as the names are compared, in one walk of the map: a set found not to
+    // match keeps values nobody reads, as every later use of a held entry
+    // assigns its value first.
+    auto& map = element.attributes;
+    // Each position's entry in the map, for the order list.
+    const std::wstring* names[kMaxPlainAttributes + 1];
     for (HeldSet& set : held_sets_) {
-        if (set.sorted_count == count && NamesMatch(set.attributes, attributes, set.sorted, count)) {
-            same = &set;
-            sorted = set.sorted;
-            break;
+        if (set.sorted_count == count && TakeHeldValues(set, attributes, count, names)) {
+            map.swap(set.attributes);
+            std::copy(set.sorted, set.sorted + count, element_sorted_);
+            element_sorted_count_ = count;
+            return StoreOrder(element, attributes, count, names, order_count);
         }
     }
     // Otherwise the positions in the map's order of the names; a repeated
     // name is the loop's to store (the last value wins, both are listed).
     uint8_t by_name[kMaxPlainAttributes + 1];
-    if (!same) {
-        for (int i = 0; i < count; ++i) {
-            int j = i;
-            for (; j > 0; --j) {
-                const PlainAttribute& before = attributes[by_name[j - 1]];
-                int order =
-                    compare_names(before.name, before.name_end, attributes[i].name, attributes[i].name_end);
-                if (order == 0)
-                    return false;
-                if (order < 0)
-                    break;
-                by_name[j] = by_name[j - 1];
-            }
-            by_name[j] = uint8_t(i);
-        }
-        sorted = by_name;
-        for (HeldSet& set : held_sets_) {
-            if (NamesMatch(set.attributes, attributes, sorted, count)) {
-                same = &set;
+    const uint8_t* sorted = by_name;
+    for (int i = 0; i < count; ++i) {
+        int j = i;
+        for (; j > 0; --j) {
+            const PlainAttribute& before = attributes[by_name[j - 1]];
+            int order = compare_names(before.name, before.name_end, attributes[i].name, attributes[i].name_end);
+            if (order == 0)
+                return false;
+            if (order < 0)
                 break;
-            }
+            by_name[j] = by_name[j - 1];
+        }
+        by_name[j] = uint8_t(i);
+    }
+    HeldSet* same = nullptr;
+    for (HeldSet& set : held_sets_) {
+        if (NamesMatch(set.attributes, attributes, sorted, count)) {
+            same = &set;
+            break;
         }
     }
-    auto& map = element.attributes;
-    // Each position's entry in the map, for the order list.
-    const std::wstring* names[kMaxPlainAttributes + 1];
     if (same) {
         // The entries of an element with the same names, given the new values.
         map.swap(same->attributes);
@@ -240,6 +240,32 @@ bool XMLParser::StorePlainAttributes(ParsedXMLElement& element, const PlainAttri
     // Kept with the map, for its next element.
     std::copy(sorted, sorted + count, element_sorted_);
     element_sorted_count_ = count;
+    return StoreOrder(element, attributes, count, names, order_count);
+}
+
+bool XMLParser::TakeHeldValues(HeldSet& set, const PlainAttribute* attributes, int count,
+                               const std::wstring** names)
+{
+    using namespace xml_local;
+    if (set.attributes.size() != size_t(count))
+        return false;
+    int k = 0;
+    for (auto it = set.attributes.begin(); k < count; ++it, ++k) {
+        const PlainAttribute& a = attributes[set.sorted[k]];
+        if (!same_name(it->first, a.name, a.name_end))
+            return false;
+        if (a.entity)
+            assign_decoded_bytes(it->second, a.value, a.value_end);
+        else
+            assign_bytes(it->second, a.value, a.value_end);
+        names[set.sorted[k]] = &it->first;
+    }
+    return true;
+}
+
+bool XMLParser::StoreOrder(ParsedXMLElement& element, const PlainAttribute* attributes, int count,
+                           const std::wstring* const* names, size_t& order_count)
+{
     // Mostly the names come in the order of the last tag with attributes.
     auto& order = element.attribute_order;
     if (order.empty())
@@ -249,9 +275,23 @@ bool XMLParser::StorePlainAttributes(ParsedXMLElement& element, const PlainAttri
     if (attributes[count - 1].name_end - attributes[count - 1].name == 1 &&
         attributes[count - 1].name[0] == '/')
         --listed_count;
-    for (int i = 0; i < listed_count; ++i)
-        if (!attributes[i].listed)
-            SetOrderEntry(order, size_t(i), *names[i]);
+    // The list grows to its length first, from the spare names as
+    // SetOrderEntry would take them, and is then written by position: an
+    // entry appended one call at a time has the list's end stored and read
+    // back at once, which stalls. Appended entries were never listed.
+    for (size_t size = order.size(); size < size_t(listed_count); ++size) {
+        if (spare_order_.empty()) {
+            order.emplace_back();
+        } else {
+            order.push_back(std::move(spare_order_.back()));
+            spare_order_.pop_back();
+        }
+    }
+    std::wstring* entries = order.data();
+    for (int i = 0; i < listed_count; ++i) {
+        if (!attributes[i].listed && !xml_local::same_text(entries[i], *names[i]))
+            entries[i] = *names[i];
+    }
     order_count = size_t(listed_count);
     return true;
 }
