@@ -51,29 +51,29 @@ void OStream::make_room(std::size_t n)
 
 namespace {
 
+// Copies n bytes, from sizeof(Word) to twice that, as two overlapping moves
+// of a Word each; neither reads or writes outside the n bytes.
+template <class Word> inline void copy_two_words(char* to, const char* from, std::size_t n)
+{
+    Word head = 0;
+    Word tail = 0;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies n bytes. The short runs a saved game is made of (a name, a count
-// block's value) go as two overlapping moves of a fixed width rather than
-// through a call; neither reads or writes outside the n bytes.
+// block's value) go as fixed-width moves rather than through a call.
 inline void copy_run(char* to, const void* data, std::size_t n)
 {
     const char* from = static_cast<const char*>(data);
-    if (n >= 8 && n <= 16) {
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + n - 8, &tail, 8);
-    } else if (n >= 4 && n < 8) {
-        std::uint32_t head = 0;
-        std::uint32_t tail = 0;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + n - 4, &tail, 4);
-    } else {
+    if (n >= 8 && n <= 16)
+        copy_two_words<std::uint64_t>(to, from, n);
+    else if (n >= 4 && n < 8)
+        copy_two_words<std::uint32_t>(to, from, n);
+    else
         std::memcpy(to, from, n);
-    }
 }
 
 } // namespace
