@@ -8,9 +8,9 @@
 
 #include "a3d/Camera.h"
 #include "a3d/Fog.h"
-#include "a3d/Interpolator.h"
+#include "a3d/controllers/Interpolator.h"
 #include "a3d/Object.h"
-#include "a3d/TransformationController.h"
+#include "a3d/controllers/TransformationController.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>

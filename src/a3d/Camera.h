@@ -3,9 +3,9 @@
 // turns its placement, field of view and viewport into view, projection and
 // combined matrices. Looks along its local -y axis with +z up.
 
-#include "a3d/ControlledObj.h"
+#include "a3d/controllers/ControlledObj.h"
 #include "a3d/Math3D.h"
-#include "a3d/TransformationController.h"
+#include "a3d/controllers/TransformationController.h"
 
 namespace orvel::kiln::a3d {
 

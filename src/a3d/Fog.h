@@ -1,7 +1,7 @@
 #pragma once
 // The fog of an animation: switch, density and colour handed to the drawing state.
 
-#include "a3d/ControlledObj.h"
+#include "a3d/controllers/ControlledObj.h"
 #include "a3d/RgbaF.h"
 #include "kiln/graphics/Color.h"
 

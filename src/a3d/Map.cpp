@@ -1,7 +1,7 @@
 #include "a3d/Map.h"
 
 #include "a3d/RecordCursor.h"
-#include "a3d/TextureControllers.h"
+#include "a3d/controllers/TextureControllers.h"
 #include "a3d/TextureLookup.h"
 #include "kiln/video/TheoraVideoImage.h"
 #include "kiln/video/VP8VideoImage.h"

@@ -3,7 +3,7 @@
 // image, to one image per sprite frame, or to a video; controllers switch its
 // frame, move its texture coordinates or play its video.
 
-#include "a3d/ControlledObj.h"
+#include "a3d/controllers/ControlledObj.h"
 #include "a3d/Math3D.h"
 
 #include <boost/shared_ptr.hpp>

@@ -1,7 +1,7 @@
 #include "a3d/Material.h"
 
 #include "a3d/RecordCursor.h"
-#include "a3d/TextureControllers.h"
+#include "a3d/controllers/TextureControllers.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "orvel/StreamContainers.h"

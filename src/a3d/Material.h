@@ -2,7 +2,7 @@
 // The material of a scene object: diffuse colour, alpha, draw mode, culling
 // switch and two texture maps (the second one an alpha source).
 
-#include "a3d/ControlledObj.h"
+#include "a3d/controllers/ControlledObj.h"
 #include "a3d/Map.h"
 #include "a3d/RgbaF.h"
 #include "kiln/graphics/Color.h"

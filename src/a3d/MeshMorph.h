@@ -2,8 +2,8 @@
 // A morphing mesh: vertex lists (targets) sharing one index list, and a track
 // of target indices over the morph time, which its method controller sets.
 
-#include "a3d/ControlledObj.h"
-#include "a3d/Interpolator.h"
+#include "a3d/controllers/ControlledObj.h"
+#include "a3d/controllers/Interpolator.h"
 #include "a3d/Mesh.h"
 
 namespace orvel::kiln::a3d {

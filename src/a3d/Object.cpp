@@ -1,7 +1,7 @@
 #include "a3d/Object.h"
 
-#include "a3d/TextureControllers.h"
-#include "a3d/VisibilityController.h"
+#include "a3d/controllers/TextureControllers.h"
+#include "a3d/controllers/VisibilityController.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "orvel/SharedPtrIo.h"

@@ -3,11 +3,11 @@
 // visibility, name and the kind of geometry it draws (0 mesh, 1 morph,
 // 2 sprite, 3 nothing), plus controllers of its own.
 
-#include "a3d/ControlledObj.h"
+#include "a3d/controllers/ControlledObj.h"
 #include "a3d/Material.h"
 #include "a3d/Mesh.h"
 #include "a3d/MeshMorph.h"
-#include "a3d/TransformationController.h"
+#include "a3d/controllers/TransformationController.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "a3d/Registry.h"
 
 #include "a3d/TextureAnimation.h"
-#include "a3d/TextureControllers.h"
-#include "a3d/VisibilityController.h"
+#include "a3d/controllers/TextureControllers.h"
+#include "a3d/controllers/VisibilityController.h"
 #include "orvel/Factory.h"
 #include "win/type_names.h"
 

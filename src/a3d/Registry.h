@@ -6,7 +6,7 @@
 
 #include "a3d/Camera.h"
 #include "a3d/Fog.h"
-#include "a3d/LinearController.h"
+#include "a3d/controllers/LinearController.h"
 #include "a3d/Material.h"
 #include "a3d/MeshMorph.h"
 

@@ -2,7 +2,7 @@
 // Texture animations pick a map's frame by time: a sequence at a fixed rate,
 // or a switcher keyed by time. Shared by the controllers that drive them.
 
-#include "a3d/Interpolator.h"
+#include "a3d/controllers/Interpolator.h"
 #include "orvel/Object.h"
 
 #include <string>

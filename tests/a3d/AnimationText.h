@@ -4,7 +4,7 @@
 // tracks by identity within the animation (which object shares which).
 
 #include "a3d/Animation.h"
-#include "a3d/ControlledObj.h"
+#include "a3d/controllers/ControlledObj.h"
 
 #include <cstdint>
 #include <cstring>

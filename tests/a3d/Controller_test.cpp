@@ -1,13 +1,13 @@
 #include "A3dTestSupport.h"
 #include "a3d/Camera.h"
-#include "a3d/ControlledObj.h"
+#include "a3d/controllers/ControlledObj.h"
 #include "a3d/Fog.h"
 #include "a3d/Map.h"
 #include "a3d/Mesh.h"
 #include "a3d/Registry.h"
 #include "a3d/TextureAnimation.h"
-#include "a3d/TextureControllers.h"
-#include "a3d/TransformationController.h"
+#include "a3d/controllers/TextureControllers.h"
+#include "a3d/controllers/TransformationController.h"
 #include "orvel/Exception.h"
 
 #include <gtest/gtest.h>

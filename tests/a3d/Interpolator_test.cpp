@@ -1,5 +1,5 @@
 #include "A3dTestSupport.h"
-#include "a3d/Interpolator.h"
+#include "a3d/controllers/Interpolator.h"
 #include "a3d/Registry.h"
 
 #include <gtest/gtest.h>

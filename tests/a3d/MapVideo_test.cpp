@@ -6,7 +6,7 @@
 #include "a3d/A3dWriter.h"
 #include "a3d/Animation.h"
 #include "a3d/AnimationLoader.h"
-#include "a3d/TextureControllers.h"
+#include "a3d/controllers/TextureControllers.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/graphics/TriangleRasterizer.h"

@@ -65,7 +65,7 @@
 #include "sun_vale/screens/JobButtonsControl.h"
 #include "sun_vale/screens/MainBuildingScreenControl.h"
 #include "sun_vale/catalogues/JobsSceneObject.h"
-#include "sun_vale/tasks/MoneyTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/MoneyTaskSceneObject.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/screens/SpellButtonsControl.h"

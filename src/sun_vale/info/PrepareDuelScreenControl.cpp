@@ -26,7 +26,7 @@
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/MainBuildingScreenControl.h"
-#include "sun_vale/tasks/OpponentDuelWinTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/OpponentDuelWinTaskSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 
 #include <boost/make_shared.hpp>

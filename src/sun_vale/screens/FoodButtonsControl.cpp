@@ -28,7 +28,7 @@
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/ShopPanelKit.h"
 #include "sun_vale/tasks/CurrentTasks.h"
-#include "sun_vale/tasks/EatFoodTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/EatFoodTaskSceneObject.h"
 #include "sun_vale/tasks/TaskActions.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 

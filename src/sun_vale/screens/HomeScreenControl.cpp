@@ -26,7 +26,7 @@
 #include "sun_vale/screens/HomeUpgradeControl.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/CurrentTasks.h"
-#include "sun_vale/tasks/RelaxTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/RelaxTaskSceneObject.h"
 #include "sun_vale/tasks/TaskActions.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 

@@ -18,7 +18,7 @@
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/screens/MainBuildingHints.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
-#include "sun_vale/tasks/MoneyTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/MoneyTaskSceneObject.h"
 #include "sun_vale/tasks/TaskActions.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 

@@ -19,7 +19,7 @@
 #include "sun_vale/info/PrepareDuelView.h"
 #include "sun_vale/screens/MainBuildingScreenControl.h"
 #include "sun_vale/screens/SNBuildingScreensFactory.h"
-#include "sun_vale/tasks/OpponentDuelWinTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/OpponentDuelWinTaskSceneObject.h"
 #include "sun_vale/tasks/TaskFactory.h"
 
 #include <gtest/gtest.h>

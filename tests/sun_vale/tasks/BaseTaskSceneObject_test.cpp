@@ -6,8 +6,8 @@
 #include "sun_vale/tasks/TaskTestHarness.h"
 
 #include "orvel/Exception.h"
-#include "sun_vale/tasks/CompleteTaskSceneObject.h"
-#include "sun_vale/tasks/HaveFunTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/CompleteTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/HaveFunTaskSceneObject.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "sun_vale/tasks/TaskTestHarness.h"
 
-#include "sun_vale/tasks/DuelWinTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/DuelWinTaskSceneObject.h"
 
 #include <gtest/gtest.h>
 

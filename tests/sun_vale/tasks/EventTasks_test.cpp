@@ -9,10 +9,10 @@
 #include "properties/PropertyValueSelecter.h"
 #include "sun_vale/catalogues/PerformanceViewedAction.h"
 #include "sun_vale/scene/LayerActions.h"
-#include "sun_vale/tasks/OpponentDuelWinTaskSceneObject.h"
-#include "sun_vale/tasks/SpendMoneyTaskSceneObject.h"
-#include "sun_vale/tasks/TalkToSubjectTaskSceneObject.h"
-#include "sun_vale/tasks/WatchPerformanceTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/OpponentDuelWinTaskSceneObject.h"
+#include "sun_vale/tasks/purchases/SpendMoneyTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/TalkToSubjectTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/WatchPerformanceTaskSceneObject.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "sun_vale/tasks/TaskTestHarness.h"
 
-#include "sun_vale/tasks/HOSTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/HOSTaskSceneObject.h"
 
 #include <gtest/gtest.h>
 

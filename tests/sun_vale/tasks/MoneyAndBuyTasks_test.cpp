@@ -4,8 +4,8 @@
 
 #include "sun_vale/tasks/TaskTestHarness.h"
 
-#include "sun_vale/tasks/BuyGoodsTaskSceneObject.h"
-#include "sun_vale/tasks/MoneyTaskSceneObject.h"
+#include "sun_vale/tasks/purchases/BuyGoodsTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/MoneyTaskSceneObject.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 
 #include "sun_vale/tasks/TaskTestHarness.h"
 
-#include "sun_vale/tasks/BuyGoodsTaskSceneObject.h"
-#include "sun_vale/tasks/LearnSpellTaskSceneObject.h"
+#include "sun_vale/tasks/purchases/BuyGoodsTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/LearnSpellTaskSceneObject.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 
 #include <gtest/gtest.h>

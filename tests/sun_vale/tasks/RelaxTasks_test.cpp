@@ -2,7 +2,7 @@
 
 #include "sun_vale/tasks/TaskTestHarness.h"
 
-#include "sun_vale/tasks/RelaxTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/RelaxTaskSceneObject.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 
 #include "sun_vale/catalogues/DiscountsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
-#include "sun_vale/tasks/SkillValueTaskSceneObject.h"
-#include "sun_vale/tasks/SleepTaskSceneObject.h"
-#include "sun_vale/tasks/SubscribeNewsTaskSceneObject.h"
-#include "sun_vale/tasks/VisitBuildingTaskSceneObject.h"
-#include "sun_vale/tasks/WaitForMarkTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/SkillValueTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/SleepTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/SubscribeNewsTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/VisitBuildingTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/WaitForMarkTaskSceneObject.h"
 
 #include <gtest/gtest.h>
 

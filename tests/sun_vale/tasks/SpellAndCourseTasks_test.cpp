@@ -4,8 +4,8 @@
 
 #include "sun_vale/tasks/TaskTestHarness.h"
 
-#include "sun_vale/tasks/ApplySpellTaskSceneObject.h"
-#include "sun_vale/tasks/LearnSpellTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/ApplySpellTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/LearnSpellTaskSceneObject.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "sun_vale/tasks/TaskTestHarness.h"
 
 #include "sun_vale/scene/LayerActions.h"
-#include "sun_vale/tasks/SpendMoneyIconRenderable.h"
-#include "sun_vale/tasks/SpendMoneyTaskSceneObject.h"
+#include "sun_vale/tasks/purchases/SpendMoneyIconRenderable.h"
+#include "sun_vale/tasks/purchases/SpendMoneyTaskSceneObject.h"
 
 #include <gtest/gtest.h>
 

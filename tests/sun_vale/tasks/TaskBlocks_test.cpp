@@ -5,10 +5,10 @@
 
 #include "sun_vale/tasks/TaskTestHarness.h"
 
-#include "sun_vale/tasks/ApplySpellTaskSceneObject.h"
-#include "sun_vale/tasks/DuelWinTaskSceneObject.h"
-#include "sun_vale/tasks/HOSTaskSceneObject.h"
-#include "sun_vale/tasks/RelaxTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/ApplySpellTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/DuelWinTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/HOSTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/RelaxTaskSceneObject.h"
 
 #include <gtest/gtest.h>
 

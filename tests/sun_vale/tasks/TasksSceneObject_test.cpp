@@ -9,9 +9,9 @@
 #include "orvel/LogStream.h"
 #include "orvel/Paths.h"
 #include "sun_vale/app/LayerLogChannels.h"
-#include "sun_vale/tasks/MoneyTaskSceneObject.h"
-#include "sun_vale/tasks/SleepTaskSceneObject.h"
-#include "sun_vale/tasks/TalkToSubjectTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/MoneyTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/SleepTaskSceneObject.h"
+#include "sun_vale/tasks/kinds/TalkToSubjectTaskSceneObject.h"
 
 #include <gtest/gtest.h>
 

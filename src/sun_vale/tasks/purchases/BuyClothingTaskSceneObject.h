@@ -1,0 +1,39 @@
+#pragma once
+// The task "buy_clothing": buy an item of the clothing catalogue, any item of a
+// sub-group, or any item of a shop ("clothing_group", "clothing_sub_group",
+// "clothing_name"; an empty one is no restriction). Completed by "clothing_buyed"
+// whether or not the task is active, or at activation when the named item
+// was bought before.
+//
+// Stored block: int32 version 0 (read and not examined), the base block.
+#include "sun_vale/tasks/BaseTaskSceneObject.h"
+#include "sun_vale/tasks/purchases/BuyItemRules.h"
+
+namespace orvel::kiln_game::sun_vale {
+
+class BuyClothingTaskSceneObject : public BaseTaskSceneObject
+{
+public:
+    using BaseTaskSceneObject::BaseTaskSceneObject;
+    ~BuyClothingTaskSceneObject() override;
+
+    void write(orvel::io::OStream& stream) const override;
+    void read(orvel::io::IStream& stream) override;
+    void activate() override;
+    void deactivate() override;
+
+    std::wstring text() const override;
+    std::wstring short_text() const override;
+    // the group (the shop building)
+    std::string target_building() const override;
+
+    void on_purchase(const logic::BaseAction& action);
+
+    const BuyItemFilter& filter() const { return filter_; }
+
+private:
+    BuyItemFilter filter_;
+    boost::shared_ptr<logic::PacketActionRegistrator> kind_registrator_;
+};
+
+} // namespace orvel::kiln_game::sun_vale
