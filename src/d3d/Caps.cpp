@@ -220,6 +220,7 @@ void begin_init()
 {
     if (d3d_p)
         exit();
+    debug_log_channel();
     texture_log_channel();
     texture_error_log_channel();
     log_message("--- begin d3d::init() ---\n");

@@ -250,34 +250,34 @@ VertexBuffer* Device::get_dynamic_vertex_buffer(DWORD, UINT vertex_size, UINT co
 IDirect3DTexture9* Device::create_direct3d_texture(UINT width, UINT height, D3DFORMAT format, UINT levels,
                                                    DWORD usage, D3DPOOL pool)
 {
-    log_message("texture size is %dx%d", int(width), int(height));
-    log_message("texture D3DFORMAT is %s", format_name(format));
-    log_message("texture D3DPOOL is %d", int(pool));
-    log_message("texture usage is %d", int(usage));
-    log_message("calling m_device_p->CreateTexture()...");
+    debug_message("texture size is %dx%d", int(width), int(height));
+    debug_message("texture D3DFORMAT is %s", format_name(format));
+    debug_message("texture D3DPOOL is %d", int(pool));
+    debug_message("texture usage is %d", int(usage));
+    debug_message("calling m_device_p->CreateTexture()...");
     IDirect3DTexture9* texture = nullptr;
     HRESULT hr = m_device_p->CreateTexture(width, height, levels, usage, format, pool, &texture, nullptr);
     check_res(hr);
     if (!texture)
         throw_d3d(FAILED(hr) ? hr : D3DERR_DEVICELOST);
-    log_message("--- end Device::create_direct3d_texture() ---");
+    debug_message("--- end Device::create_direct3d_texture() ---");
     return texture;
 }
 
 IDirect3DVertexBuffer9* Device::create_vertex_buffer(UINT size, DWORD usage, DWORD fvf, D3DPOOL pool)
 {
-    log_message("--- begin Device::create_vertex_buffer() ---");
-    log_message("calling m_device_p->CreateVertexBuffer()");
-    log_message("size  = %d", int(size));
-    log_message("usage = 0x0%08X", unsigned(usage));
-    log_message("fvf   = 0x0%08X", unsigned(fvf));
-    log_message("pool  = 0x0%08X", unsigned(pool));
+    debug_message("--- begin Device::create_vertex_buffer() ---");
+    debug_message("calling m_device_p->CreateVertexBuffer()");
+    debug_message("size  = %d", int(size));
+    debug_message("usage = 0x0%08X", unsigned(usage));
+    debug_message("fvf   = 0x0%08X", unsigned(fvf));
+    debug_message("pool  = 0x0%08X", unsigned(pool));
     IDirect3DVertexBuffer9* buffer = nullptr;
     HRESULT hr = m_device_p->CreateVertexBuffer(size, usage, fvf, pool, &buffer, nullptr);
     check_res(hr);
     if (!buffer)
         throw_d3d(FAILED(hr) ? hr : D3DERR_DEVICELOST);
-    log_message("--- end Device::create_vertex_buffer() ---");
+    debug_message("--- end Device::create_vertex_buffer() ---");
     return buffer;
 }
 

@@ -250,10 +250,55 @@ int32_t pel_format(D3DFORMAT format)
     }
 }
 
+namespace {
+
+LogStream& d3d_log_stream()
+{
+    static LogStream& stream = channel_stream("d3d.log");
+    return stream;
+}
+
+LogChannel& make_debug_log_channel()
+{
+    LogLockGuard guard;
+    // A level file read before this names the channel when it wants the
+    // lines; otherwise they stay out. A level file read later applies on top.
+    const bool named_by_level_file = find_log_filter(debug_log_channel_name) != nullptr;
+    auto* channel =
+        new LogChannel(d3d_log_stream(), debug_log_channel_name, LogChannel::info, debug_log_level);
+    if (!named_by_level_file)
+        log_filter(debug_log_channel_name)->disable_from(log_infos, debug_log_level);
+    return *channel;
+}
+
+// Formats only a line that the channel admits.
+void write_line(LogChannel& channel, const char* format, va_list args)
+{
+    LogMessage message = channel.message();
+    if (!message.stream)
+        return;
+    char text[1024] = {};
+    if (format) {
+        int n = std::vsnprintf(text, sizeof text, format, args);
+        if (n < 0 || size_t(n) >= sizeof text)
+            std::snprintf(text, sizeof text, "%s", "too long message");
+    }
+    *message.stream << text << std::endl;
+}
+
+} // namespace
+
 LogChannel& log_channel()
 {
-    static const char* const file = "d3d.log";
-    static LogChannel channel(channel_stream(file), LogChannel::info, 0);
+    static LogChannel channel(d3d_log_stream(), LogChannel::info, 0);
+    return channel;
+}
+
+LogChannel& debug_log_channel()
+{
+    // Never destroyed, like its stream: resources freed by the destructors
+    // of other globals may still log.
+    static LogChannel& channel = make_debug_log_channel();
     return channel;
 }
 
@@ -273,18 +318,18 @@ LogChannel& texture_error_log_channel()
 
 void log_message(const char* format, ...)
 {
-    char text[1024] = {};
-    if (format) {
-        va_list args;
-        va_start(args, format);
-        int n = std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        if (n < 0 || size_t(n) >= sizeof text)
-            std::snprintf(text, sizeof text, "%s", "too long message");
-    }
-    LogMessage message = log_channel().message();
-    if (message.stream)
-        *message.stream << text << std::endl;
+    va_list args;
+    va_start(args, format);
+    write_line(log_channel(), format, args);
+    va_end(args);
+}
+
+void debug_message(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    write_line(debug_log_channel(), format, args);
+    va_end(args);
 }
 
 } // namespace orvel::g::d3d

@@ -3,11 +3,13 @@
 // adapter capability tree, device modes, the device with its state caches,
 // its resources, shaders and text font. Everything runs on the main thread.
 // Progress of start-up, mode selection, creation, restoration and release is
-// written line by line into "d3d.log".
+// written line by line into "d3d.log"; the creation of each resource only at
+// a debug level that is off by default.
 
 #include "d3d/Caps.h"
 #include "o/g/d3d/excd3d.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,10 +51,19 @@ int32_t pel_format(D3DFORMAT format);
 // printf-style; one line on the unnamed channel, "d3d.log". A line that does
 // not fit in 1023 characters is written as "too long message".
 void log_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same at the debug level on the channel "d3d_debug", also into
+// "d3d.log": the lines of every texture and vertex buffer made, thousands in
+// a session. The channel keeps them out unless the level file opens it
+// ("[d3d_debug]" with "info = +*", or any value from debug_log_level up).
+void debug_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The three channels, made on first use: "" ("d3d.log"), "d3d_texture",
-// "d3d_texture_err".
+inline constexpr int32_t debug_log_level = 10;
+inline constexpr const char* debug_log_channel_name = "d3d_debug";
+
+// The four channels, made on first use: "" and "d3d_debug" ("d3d.log"),
+// "d3d_texture" and "d3d_texture_err".
 LogChannel& log_channel();
+LogChannel& debug_log_channel();
 LogChannel& texture_log_channel();
 LogChannel& texture_error_log_channel();
 

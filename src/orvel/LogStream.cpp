@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "orvel/LogCapture.h"
 #include "orvel/LogFilter.h"
 
 namespace orvel {
@@ -132,6 +133,9 @@ LogFileBuf::int_type LogFileBuf::write_out(int_type c)
     }
     if (text[length - 1] == '\n')
         at_line_start_ = true;
+
+    static const std::string unnamed;
+    LogCapture::deliver(has_name_ ? message_name_ : unnamed, output);
 
     bool done = false;
     if (debugger_echo_) {

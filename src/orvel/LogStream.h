@@ -6,7 +6,8 @@
 // File::open_placed, on its first write-out. Text reaches the file when the
 // writer ends it with std::endl or a flush, when the buffer fills, when a
 // message of another name or severity begins, and when the buffer is
-// destroyed.
+// destroyed; what it writes out goes to the live LogCaptures of the
+// message's name as well.
 
 #include <memory>
 #include <ostream>

@@ -84,7 +84,9 @@ TEST_F(DeviceTest, CreateSendsEveryCachedStateOnce)
          "initializing pointer to back buffer capabilities...", "calling Device::update_pel_equs()...",
          "calling Device::update_render_state_vals()...",
          "calling Device::update_texture_stage_state_vals()...", "calling Device::update_texture_vals()...",
-         "texture D3DFORMAT is D3DFMT_A4R4G4B4", "--- end Device::create() ---"}));
+         "--- end Device::create() ---"}));
+    // The textures made meanwhile log only at the debug level.
+    EXPECT_EQ(mark.text().find("texture D3DFORMAT"), std::string::npos);
     ASSERT_NE(device->back_buffer_caps(), nullptr);
     EXPECT_EQ(device->back_buffer_caps()->format, D3DFMT_X8R8G8B8);
     auto& c = counter();

@@ -1,46 +1,21 @@
 #pragma once
-// Reads what the device layer wrote into "d3d.log" (beside the test
-// program) after a mark, so that each test looks at its own lines only.
+// What the device layer logs on its unnamed channel ("d3d.log") from a mark
+// on, captured in memory, so that each test looks at its own lines only and
+// runs of the test program at the same time do not read each other's file.
 
 #include "d3d/d3d.h"
-#include "windows.h"
+#include "orvel/LogCapture.h"
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace d3dtest {
 
-inline std::string log_path()
-{
-    char path[4096] = {};
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string p = path;
-    return p.substr(0, p.find_last_of('/') + 1) + "d3d.log";
-}
-
-inline std::string read_log()
-{
-    std::ifstream in(log_path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class LogMark
 {
 public:
-    LogMark()
-    {
-        orvel::g::d3d::log_message("mark");
-        start_ = read_log().size();
-    }
-    std::string text() const
-    {
-        std::string all = read_log();
-        return start_ <= all.size() ? all.substr(start_) : std::string();
-    }
+    std::string text() const { return capture_.text(); }
     std::vector<std::string> lines() const
     {
         std::vector<std::string> out;
@@ -58,7 +33,7 @@ public:
     }
 
 private:
-    size_t start_ = 0;
+    orvel::LogCapture capture_{""};
 };
 
 // True when `wanted` appear in `lines` in this order (others may lie between).

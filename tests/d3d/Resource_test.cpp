@@ -3,8 +3,12 @@
 #include "d3d/VertexBuffer.h"
 
 #include "DeviceFixture.h"
+#include "orvel/LogCapture.h"
+#include "orvel/LogFilter.h"
+#include "orvel/LogLevels.h"
 
 #include <cstring>
+#include <sstream>
 
 using namespace orvel::g::d3d;
 using d3dtest::DeviceFixture;
@@ -77,6 +81,35 @@ TEST_F(ResourceTest, VertexBufferSizesAndWritePositions)
     EXPECT_EQ(b.lock_count(), 0);
     b.set_as_stream(0, 24, 0);
     EXPECT_EQ(device->stream(0).buffer, b.buffer());
+}
+
+// Thousands of textures are made in a session: their lines stay out of
+// "d3d.log" unless the level file opens the debug channel.
+TEST_F(ResourceTest, MadeResourcesAreLoggedOnlyAtTheDebugLevelWhichIsOffByDefault)
+{
+    create();
+    auto make = [this] {
+        Texture texture(device.get());
+        texture.create_direct(16, 8, D3DFMT_A8R8G8B8, 1, D3DPOOL_MANAGED, 0, 1, nullptr);
+        VertexBuffer buffer(device.get());
+        buffer.create(64, 0, D3DPOOL_MANAGED);
+        buffer.lock(0, 16, 0);
+        buffer.unlock();
+    };
+    orvel::LogCapture plain("");
+    orvel::LogCapture debug(debug_log_channel_name);
+    make();
+    EXPECT_EQ(plain.count("texture"), 0u) << plain.text();
+    EXPECT_EQ(plain.count("CreateVertexBuffer"), 0u) << plain.text();
+    EXPECT_EQ(debug.text(), "");
+
+    std::istringstream levels("[d3d_debug]\ninfo = +*\n");
+    orvel::apply_log_levels(levels);
+    make();
+    orvel::log_filter(debug_log_channel_name)->disable_from(orvel::log_infos, debug_log_level);
+    EXPECT_EQ(debug.count("[d3d_debug] texture size is 16x8\n"), 1u) << debug.text();
+    EXPECT_EQ(debug.count("[d3d_debug] calling m_device_p->CreateVertexBuffer()\n"), 1u) << debug.text();
+    EXPECT_EQ(plain.text(), "") << "the debug lines go only to their own channel";
 }
 
 TEST_F(ResourceTest, DefaultPoolBuffersComeBackAfterAReset)
