@@ -222,7 +222,10 @@ void TasksSceneObject::activate_task_set(const std::string& name)
         const std::string path = tasks_path(manager) + "/" + name + "/tasks";
         auto* selecter = orvel::kiln::PropertyManagerSelecter::instance();
         auto* properties = selecter ? selecter->property_manager(manager) : nullptr;
-        if (properties && !properties->find_properties(tasks_path(manager) + "/" + name) &&
+        // The set's own node carries no values, so the description holds
+        // no entry of it: its "tasks" node, which lists the tasks, is the
+        // set's mark.
+        if (properties && !properties->find_properties(path) &&
             std::find(missing_sets_logged_.begin(), missing_sets_logged_.end(), name) ==
                 missing_sets_logged_.end()) {
             // Such a set has no tasks and would never complete; say so once.

@@ -5,18 +5,12 @@
 #include "sun_vale/tasks/TasksTown.h"
 
 #include "orvel/Exception.h"
-#include "orvel/LogFile.h"
-#include "orvel/LogStream.h"
-#include "orvel/Paths.h"
-#include "sun_vale/app/LayerLogChannels.h"
+#include "orvel/LogCapture.h"
 #include "sun_vale/tasks/kinds/MoneyTaskSceneObject.h"
 #include "sun_vale/tasks/kinds/SleepTaskSceneObject.h"
 #include "sun_vale/tasks/kinds/TalkToSubjectTaskSceneObject.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace sun_vale_test {
 
@@ -389,34 +383,17 @@ TEST(TasksSceneObject, CustomActionsOpenAndCloseTheWindows)
     EXPECT_FALSE(town.tasks().task_progress_screen());
 }
 
-// The text the default log has gained since `from`.
-std::string tasks_test_log_since(std::size_t from)
-{
-    if (orvel::LogMessage end = sv::log_channels::hero().message(); end.stream)
-        *end.stream << "end of tasks" << std::endl;
-    orvel::default_log_stream().flush();
-    orvel::PathBuffer module;
-    orvel::module_path(module);
-    const std::string folder = module.str().substr(0, module.str().find_last_of('/') + 1);
-    std::ifstream file(folder + orvel::default_log_file_name(), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string all = text.str();
-    return from < all.size() ? all.substr(from) : std::string();
-}
-
-TEST(TasksSceneObject, AMissingSetIsLoggedOnceByName)
+TEST(TasksSceneObject, OnlyASetWithoutTasksIsLoggedAndOnceByName)
 {
     TasksTown town(chain_xml);
-    const std::size_t from = tasks_test_log_since(0).size();
+    orvel::LogCapture log("SunVale.Tasks");
+    // The sets' own nodes hold no values; their "tasks" nodes describe them.
+    town.tasks().activate_task_set("set_b");
+    town.tasks().activate_task_set("set_a");
+    EXPECT_EQ(log.count("not described"), 0u) << log.text();
     town.tasks().activate_task_set("nowhere_set");
     town.tasks().activate_task_set("nowhere_set");
-    const std::string log = tasks_test_log_since(from);
-    std::size_t found = 0;
-    for (std::size_t at = log.find("\"nowhere_set\""); at != std::string::npos;
-         at = log.find("\"nowhere_set\"", at + 1))
-        ++found;
-    EXPECT_EQ(found, 1u) << log;
+    EXPECT_EQ(log.count("\"nowhere_set\""), 1u) << log.text();
     EXPECT_TRUE(town.tasks().current_tasks().empty());
 }
 
