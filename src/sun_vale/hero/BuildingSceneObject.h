@@ -94,7 +94,8 @@ public:
     std::vector<std::pair<std::string, std::wstring>> tooltip_lines() const;
 
     // The first active, incomplete current task with a map marker whose
-    // target is this building gives "/task_info" with its short text; the
+    // target is this building gives "/task_info" with its short text, or a
+    // gather-items task that marks this building the gathering hint; the
     // castle lists the first unfinished spell of each spell group, the
     // castle and the cathedral the first unfinished course of each group of
     // their screen ("/progress_not_complete").

@@ -26,6 +26,7 @@
 #include "sun_vale/tasks/TasksSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/map/GatherItemsTaskSceneObject.h"
 #include "sun_vale/scene/ImageSceneObjectRenderable.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
@@ -97,12 +98,16 @@ void BuildingSceneObject::tooltip_task_line(std::vector<std::pair<std::string, s
     const auto* current = table ? dynamic_cast<const CurrentTasks*>(table->tasks.get()) : nullptr;
     if (!current)
         return;
-    // FIXME: a gather-items task whose building set holds this building
-    // gives "root/common/@gather_items_building_info" here once that task
-    // kind is built.
     for (const boost::shared_ptr<BaseTaskSceneObject>& task : current->current_tasks()) {
         if (!task || task->is_complete() || !task->is_active())
             continue;
+        // Items to gather have no marker of their own: the buildings that
+        // hide them say so.
+        if (const auto* gather = dynamic_cast<const GatherItemsTaskSceneObject*>(task.get());
+            gather && gather->marked_buildings().count(name())) {
+            lines.emplace_back("/task_info", tooltip_text("root/common/@gather_items_building_info"));
+            return;
+        }
         if (task->target_building() == name() && task->has_map_marker()) {
             lines.emplace_back("/task_info", task->short_text());
             return;

@@ -3,6 +3,7 @@
 // placement, saved blocks, and a whole visit from the walk to the closed
 // screen with the daily bonus.
 #include "sun_vale/hero/HeroTown.h"
+#include "sun_vale/screens/ScreensTestSupport.h"
 
 #include "a3d/A3dWriter.h"
 #include "game/gui/renderables/Animation3DRenderable.h"
@@ -12,11 +13,13 @@
 #include "sun_vale/catalogues/SelectSubjectPointPrortyValueSelecter.h"
 #include "sun_vale/catalogues/DiscountsSceneObject.h"
 #include "sun_vale/hero/HeroLookups.h"
+#include "sun_vale/map/GatherItemsTaskSceneObject.h"
 #include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/scene/SceneObjectsCreator.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/CurrentTasks.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
+#include "sun_vale/tasks/TaskFactory.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +211,35 @@ TEST(Buildings, TheTooltipShowsTheFirstMarkedTaskOfTheBuilding)
     EXPECT_EQ(lines[2].first, "/task_info");
     EXPECT_EQ(lines[2].second, L"Go to mill");
     EXPECT_EQ(town.buildings["home"]->tooltip_lines().size(), 2u);
+}
+
+TEST(Buildings, AGatherItemsTaskHintsAtEachBuildingItMarks)
+{
+    HeroTown town(
+        "", "",
+        R"(<tasks><set1><tasks><gather_items items_name="ring" marked_buildings="mill; home"/></tasks></set1></tasks>)");
+    sun_vale_test::ScreensDesign design{"<root/>",
+                                        R"(<root><common gather_items_building_info="Look inside"/></root>)"};
+    const auto gather =
+        boost::dynamic_pointer_cast<sv::GatherItemsTaskSceneObject>(sv::create_task("gather_items", "set1"));
+    ASSERT_TRUE(gather);
+    auto tasks = boost::make_shared<BuildingsTestCurrentTasks>();
+    tasks->tasks = {boost::make_shared<BuildingsTestTask>("home", true), gather};
+    town.scene->add_object(tasks);
+    town.scene->add_object(gather);
+    town.update();
+    ASSERT_EQ(gather->marked_buildings(), (std::set<std::string>{"home", "mill"}));
+    auto task_line = [&town](const char* building) {
+        for (const auto& [spot, text] : town.buildings[building]->tooltip_lines())
+            if (spot == "/task_info")
+                return text;
+        return std::wstring(L"(none)");
+    };
+    EXPECT_EQ(task_line("mill"), L"Look inside");
+    EXPECT_EQ(task_line("home"), L"Go to home") << "the first task with a line wins";
+    EXPECT_EQ(task_line("taverna"), L"(none)");
+    gather->take_item("ring");
+    EXPECT_EQ(task_line("mill"), L"(none)") << "a complete task hints no more";
 }
 
 TEST(Buildings, TheTooltipIsPlacedByItsAlignAndHeldInsideTheWindow)
