@@ -37,14 +37,19 @@ SVHomeUpgradeSceneObject* repair_upgrades(Scene* scene)
     return scene ? dynamic_cast<SVHomeUpgradeSceneObject*>(scene->home_upgrade.get()) : nullptr;
 }
 
-std::vector<std::string> repair_color_texts(const SubjectImage& picture, const std::string& part)
+std::vector<std::string> repair_texts(const std::vector<SubjectColor>& colors)
 {
-    std::vector<SubjectColor> colors;
-    picture.part_colors(part, colors);
     std::vector<std::string> texts;
     for (const SubjectColor& color : colors)
         texts.push_back(format_color_channels(color));
     return texts;
+}
+
+std::vector<std::string> repair_color_texts(const SubjectImage& picture, const std::string& part)
+{
+    std::vector<SubjectColor> colors;
+    picture.part_colors(part, colors);
+    return repair_texts(colors);
 }
 
 std::vector<SubjectColor> repair_colors(const std::vector<std::string>& texts)
@@ -233,6 +238,11 @@ void HomeRepairGroupsControl::select_part(const std::string& design)
     colors_ = repair_color_texts(*image, part);
     if (const auto& customizer = owner_->customizer()) {
         customizer->clear();
+        // A design's palette: one row per colour layer, each the layer's
+        // preset colours of the design's pieces.
+        for (std::int32_t layer = 0; layer < 4; ++layer)
+            customizer->add_palette_row(repair_texts(image->default_part_colors(part, index, layer)),
+                                        layer == 0);
         customizer->set_slot_colors(colors_);
         customizer->set_visible(true);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The home screen's repair window: the repairable parts of the home's
 // interior picture (the home-upgrade object's "repair_part_names"), the
-// designs of a chosen part and, while a design is being edited, apply
+// designs of a chosen part and, while a design is being edited, its palette
+// in the colour customiser (one row per colour layer), apply
 // (reports "home_repaired") and cancel (restores the design and colours the
 // part had when the design was chosen). Changes show at once in the picture
 // behind the window. Repairs cost nothing. Main thread only.

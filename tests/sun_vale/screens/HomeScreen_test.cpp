@@ -18,6 +18,7 @@
 #include "sun_vale/screens/HomeScreenControl.h"
 #include "sun_vale/screens/HomeUpgradeControl.h"
 #include "sun_vale/screens/TrophyRoomView.h"
+#include "sun_vale/screens/shops/ColorCustomizerControl.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +315,47 @@ TEST(HomeScreen, ACancelledRepairRestoresTheHomeExactly)
     groups.back();
     EXPECT_EQ(groups.selected_group(), "");
     EXPECT_TRUE(groups.part_buttons().empty());
+}
+
+TEST(HomeScreen, TheRepairOffersTheChosenDesignsPaletteOneRowPerColourLayer)
+{
+    Home home;
+    home.upgrades->repair_part_names = {"shirt"};
+    character_test::KidSubject kid;
+    sv::SubjectImage& interior = home.upgrades->home_image;
+    ASSERT_TRUE(interior.create(character_test::kid_folder, "doll", "kid", &kid.loader));
+    interior.set_part_set("shirt", 1);
+    interior.set_part_colors("shirt", {sv::SubjectColor(0.3f, 0.1f, 0.2f)});
+    struct Maker
+    {
+        Maker() { sv::install_color_customizer_maker(); }
+        ~Maker() { sv::color_customizer_maker() = {}; }
+    } maker;
+    const auto screen = home.open();
+    const auto customizer =
+        boost::dynamic_pointer_cast<sv::ColorCustomizerControl>(screen->repair_control()->customizer());
+    ASSERT_TRUE(customizer);
+    sv::HomeRepairGroupsControl& groups = screen->repair_control()->groups();
+    groups.select_group("shirt");
+    groups.select_part("shirt_1");
+    auto texts = [](const std::vector<sv::SubjectColor>& colors) {
+        std::vector<std::string> out;
+        for (const auto& color : colors)
+            out.push_back(sv::format_color_channels(color));
+        return out;
+    };
+    ASSERT_EQ(customizer->color_sets().size(), 4u);
+    for (std::int32_t layer = 0; layer < 4; ++layer) {
+        std::vector<sv::SubjectColor> row;
+        for (const sv::ColorElement& element : customizer->color_sets()[std::size_t(layer)])
+            row.push_back(element.color);
+        EXPECT_EQ(texts(row), texts(interior.default_part_colors("shirt", 0, layer))) << "layer " << layer;
+    }
+    EXPECT_EQ(texts(interior.default_part_colors("shirt", 0, 0)),
+              (std::vector<std::string>{"0.50; 0.00; 0.50", "0.00; 0.00; 0.00"}));
+    EXPECT_EQ(customizer->slot_colors(), home_repair_colors(interior))
+        << "the slots show the picture's colours";
+    EXPECT_TRUE(customizer->visible());
 }
 
 namespace {
