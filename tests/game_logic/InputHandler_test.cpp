@@ -28,6 +28,7 @@ public:
     {
     }
     bool is_visible() const override { return visible; }
+    bool is_input_enabled() const override { return enabled; }
     bool inside(const Point2<int>& p) const override { return p.x >= left && p.x < right; }
     std::string cursor() const override { return wanted; }
     void on_over() override { events.push_back(name + ".over"); }
@@ -40,6 +41,7 @@ public:
     int right;
     std::string wanted;
     bool visible = true;
+    bool enabled = true;
 };
 
 class MapScene : public logic::BaseScene, public sun_vale::MapInputSource
@@ -104,8 +106,17 @@ TEST_F(InputHandlerTest, HoverFollowsTheTopmostObjectAndAsksForItsCursor)
     high->visible = false;
     handler->move_to({61, 0}, false);
     EXPECT_EQ(take(), (Strings{"high.leave", "low.over", "cursor:hand"}));
+    // Shown again but disabled: still passed over.
+    high->visible = true;
+    high->enabled = false;
+    handler->move_to({62, 0}, false);
+    EXPECT_EQ(take(), (Strings{}));
+    high->enabled = true;
+    handler->move_to({63, 0}, false);
+    EXPECT_EQ(take(), (Strings{"low.leave", "high.over", "cursor:talk"}));
+    high->visible = false;
     handler->move_to({500, 0}, false);
-    EXPECT_EQ(take(), (Strings{"low.leave", "cursor:normal"}));
+    EXPECT_EQ(take(), (Strings{"high.leave", "cursor:normal"}));
 }
 
 TEST_F(InputHandlerTest, TheFirstMoveAlwaysSetsTheCursor)

@@ -44,7 +44,7 @@ boost::shared_ptr<ClickableMapObject> InputHandler::object_under_pointer() const
         return {};
     for (std::size_t i = source->clickable_count(); i-- > 0;) {
         boost::shared_ptr<ClickableMapObject> object = source->clickable(i);
-        if (object && object->is_visible() && object->inside(position()))
+        if (object && object->is_visible() && object->is_input_enabled() && object->inside(position()))
             return object;
     }
     return {};

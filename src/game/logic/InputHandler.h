@@ -1,9 +1,15 @@
 #pragma once
 // The first layer's map input handler, which its scene creates and keeps in
 // itself: it tracks the clickable object under the pointer (the topmost
-// visible one whose shape holds the point), calls its over, leave, click and
-// release operations, and asks for the cursor that object wants ("normal"
-// over nothing). Mini-game and spell handlers lock it while they are active.
+// visible, input-enabled one whose shape holds the point), calls its over,
+// leave, click and release operations, and asks for the cursor that object
+// wants ("normal" over nothing). Mini-game and spell handlers lock it while
+// they are active.
+//
+// "Topmost" is by drawing depth, the scene's deep levels (of equal levels
+// the one added later), not by the order in which objects were added: the
+// player points at what is drawn on top, and an object added later but drawn
+// beneath another must not take the click of the one the player sees.
 // Its scene must be a MapInputSource; in any other scene it sees no objects
 // and keeps the map's input off. Its stored block is only the version word;
 // its fields are not saved.
@@ -39,7 +45,8 @@ public:
 private:
     MapInputSource* map() const;
     bool takes_input(bool handled) const;
-    // The topmost live, visible object whose shape holds the position.
+    // The topmost live, visible, input-enabled object whose shape holds the
+    // position.
     boost::shared_ptr<ClickableMapObject> object_under_pointer() const;
 
     boost::weak_ptr<ClickableMapObject> hovered_;

@@ -21,6 +21,9 @@ public:
     virtual ~ClickableMapObject() = default;
 
     virtual bool is_visible() const = 0;
+    // A visible object may still be out of the pointer's reach for a while:
+    // a disabled one is passed over as if it were not there.
+    virtual bool is_input_enabled() const = 0;
     // Whether the point (scene-area coordinates) hits the object.
     virtual bool inside(const orvel::math::Point2<int>& point) const = 0;
     // The cursor the object wants while hovered.

@@ -43,6 +43,10 @@ public:
     void on_ready() override;
 
     bool is_visible() const override { return visible(); }
+    // On from construction; not saved. While off, the pointer passes the
+    // object over (it is neither hovered nor clicked) though it is drawn.
+    bool is_input_enabled() const override { return input_enabled_; }
+    void set_input_enabled(bool enabled) { input_enabled_ = enabled; }
     bool inside(const orvel::math::Point2<int>& point) const override;
     std::string cursor() const override { return cursor_; }
     void on_over() override;
@@ -72,6 +76,7 @@ private:
     boost::shared_ptr<orvel::kiln::KilnPropertyHolder> leave_properties_;
     bool cursor_saved_ = false;
     bool hovered_ = false;
+    bool input_enabled_ = true;
     boost::shared_ptr<Kiln::Image> input_image_;
     orvel::math::Vector2<int> input_offset_;
 };

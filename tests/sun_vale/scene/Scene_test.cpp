@@ -4,8 +4,10 @@
 #include "sun_vale/SunValeTestSupport.h"
 
 #include "game/core/ActionDispatcher.h"
+#include "game/core/BaseGameSession.h"
 #include "game/core/BaseInputHandler.h"
 #include "game/core/LogicActions.h"
+#include "game/logic/InputHandler.h"
 #include "game/logic/CustomAction.h"
 #include "game/logic/Game.h"
 #include "orvel/Exception.h"
@@ -198,6 +200,47 @@ TEST_F(SceneTest, MapInputSeesMaterialsByDeepLevelAndClicksRunTheirLists)
     EXPECT_FALSE(scene->clickable(2));
     well->on_click({10, 20});
     EXPECT_EQ(sent, (std::vector<std::string>{"set_mark"}));
+}
+
+TEST_F(SceneTest, ThePointerReachesTheTopmostEnabledMaterialByDepthNotByAddition)
+{
+    sun_vale_test::load_all(*resources);
+    // Both pictures cover (10..13, 20..23); the well is drawn above the
+    // tower though it was added first.
+    auto well = boost::make_shared<MaterialSceneObject>("well");
+    auto tower = boost::make_shared<MaterialSceneObject>("tower");
+    scene->add_object(well);
+    scene->add_object(tower);
+    logic::BaseGameSession session;
+    auto game = boost::make_shared<sun_vale::Game>();
+    session.start_game(game, false);
+    game->set_input_enabled(true);
+    std::vector<std::string> clicked;
+    session.dispatcher().register_handler(logic::ActionId("click_material_object"),
+                                          [&](const logic::BaseAction& a) {
+                                              auto object = boost::dynamic_pointer_cast<MaterialSceneObject>(
+                                                  static_cast<const logic::ObjectAction&>(a).object);
+                                              clicked.push_back(object ? object->name() : "?");
+                                          });
+    game->add_object(scene);
+    ASSERT_TRUE(scene->map_input_enabled());
+    auto handler = boost::dynamic_pointer_cast<sun_vale::InputHandler>(scene->input_handler);
+    ASSERT_TRUE(handler);
+    auto click = [&handler](orvel::math::Point2<int> at) {
+        handler->move_to(at, false);
+        handler->mouse_down(false);
+        handler->mouse_up(false);
+    };
+    click({11, 21});
+    well->set_input_enabled(false);
+    click({12, 22});
+    tower->set_input_enabled(false);
+    click({13, 23});
+    EXPECT_EQ(clicked, (std::vector<std::string>{"well", "tower"}));
+    EXPECT_FALSE(handler->hovered()) << "nothing enabled under the pointer";
+    while (!game->scenes().empty())
+        game->remove_object(game->scenes().front().get());
+    session.stop_game();
 }
 
 TEST_F(SceneTest, FlyingTextsGoWhenTheyDie)
