@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -178,7 +179,8 @@ float compare_figure_masks(Kiln::MemoryImage& reference, Kiln::MemoryImage& draw
     }
     if (stray && clear_count > 0)
         *stray = static_cast<float>(stray_count) / static_cast<float>(clear_count);
-    return set_count > 0 ? static_cast<float>(covered) / static_cast<float>(set_count) : 0.0f;
+    return set_count > 0 ? static_cast<float>(covered) / static_cast<float>(set_count)
+                         : std::numeric_limits<float>::quiet_NaN();
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -56,8 +56,10 @@ void draw_stroke_segment(const orvel::math::Point2<int>& to, const boost::shared
 // The share of the reference's set pixels that the drawn mask also sets.
 // With `stray`, and when the reference has clear pixels, the share of its
 // clear pixels that the drawn mask sets. Drawn pixels beyond the drawn
-// image count as clear. A reference without set pixels gives 0, so it never
-// qualifies instead of comparing a quotient of nothing.
+// image count as clear. A reference without set pixels has no share to
+// cover: it gives a quiet NaN, which fails every threshold comparison, so
+// such a mask never qualifies, whatever the lowest share asked for (0 would
+// pass a threshold of 0 or below).
 float compare_figure_masks(Kiln::MemoryImage& reference, Kiln::MemoryImage& drawn, float* stray = nullptr);
 
 } // namespace orvel::kiln_game::sun_vale

@@ -16,6 +16,8 @@ int best_matching_spell(const std::vector<SpellCandidate>& candidates, Kiln::Mem
             continue;
         float not_equal = 0.0f;
         const float equal = compare_figure_masks(*candidate.mask, figure, &not_equal);
+        // Written so that a NaN share (a blank mask's) fails whatever the
+        // thresholds.
         if (!(equal >= min_equal_prc) || !(not_equal <= max_not_equal_prc))
             continue;
         const float score = equal - min_equal_prc + max_not_equal_prc - not_equal;

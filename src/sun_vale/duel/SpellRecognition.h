@@ -4,7 +4,8 @@
 // their mask and straying onto at most max_not_equal of the rest qualify,
 // and the best score (equal - min_equal + max_not_equal - not_equal) wins;
 // of equal scores the earlier candidate. A mask without clear pixels counts
-// no stray share (0). Main thread only.
+// no stray share (0); a blank mask (no set pixel) never qualifies, whatever
+// the thresholds. Main thread only.
 #include <boost/shared_ptr.hpp>
 
 #include <string>

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -120,7 +121,7 @@ TEST(FigureMasks, MasksOfOneKindOfPixelDivideByNothing)
     const Image empty = figure_image(4, 4, [](int, int) { return false; });
     const Image full = figure_image(4, 4, [](int, int) { return true; });
     float stray = -1.0f;
-    EXPECT_EQ(sv::compare_figure_masks(*empty, *full, &stray), 0.0f);
+    EXPECT_TRUE(std::isnan(sv::compare_figure_masks(*empty, *full, &stray))) << "nothing to cover";
     EXPECT_EQ(stray, 1.0f);
     stray = -1.0f;
     EXPECT_EQ(sv::compare_figure_masks(*full, *full, &stray), 1.0f);
@@ -152,6 +153,21 @@ TEST(FigureRecognition, ThresholdsTiesAndCastability)
     // A mask with no clear pixel has no stray share to fail on.
     const Image full = figure_image(10, 10, [](int, int) { return true; });
     EXPECT_EQ(sv::best_matching_spell({{"full", true, full}}, *full, 0.7f, 0.3f), 0);
+}
+
+TEST(FigureRecognition, ABlankMaskNeverQualifiesWhateverTheThresholds)
+{
+    const Image blank = figure_image(10, 10, [](int, int) { return false; });
+    const Image reference = figure_image(10, 10, [](int x, int) { return x < 5; });
+    const Image drawn = figure_image(10, 10, [](int x, int) { return x < 5; });
+    for (const float min_equal : {0.7f, 0.0f, -1.0f})
+        for (const float max_not_equal : {0.3f, 1.0f, 2.0f}) {
+            EXPECT_EQ(sv::best_matching_spell({{"blank", true, blank}}, *drawn, min_equal, max_not_equal), -1)
+                << min_equal << " " << max_not_equal;
+            EXPECT_EQ(sv::best_matching_spell({{"blank", true, blank}, {"bolt", true, reference}}, *drawn,
+                                              min_equal, max_not_equal),
+                      1);
+        }
 }
 
 TEST(FigureRecognition, SyntheticStrokesFindTheirSpell)
