@@ -331,7 +331,9 @@ void FoodButtonsControl::buy(const std::string& name)
     const float time_left = time_units - item->time;
     if (time_left < 0) {
         request_go_sleep();
-        if (time_units == 0) {
+        // Some time left takes the purchase to the day's end; none (or a
+        // deficit) refuses it.
+        if (time_units <= 0) {
             show_message(screen_text("root/common/@not_enough_time_units"));
             return;
         }
@@ -354,7 +356,9 @@ void FoodButtonsControl::buy(const std::string& name)
     hero->params.morale = std::min(hero->params.morale + item->morale, morale_top);
     if (item->food)
         hero->params.ate_today = true;
-    // A free meal spends no money, so it reports none.
+    // A free meal spends no money, so it reports none: the spend-money task
+    // would count coins never spent towards its sum, and the scene would
+    // show coins lost and ring the coin sound.
     if (dispatcher && !free)
         dispatcher->dispatch(NameValueAction(food_money_spent_id, group_name_, price));
     if (item->food) {

@@ -4,8 +4,10 @@
 // tooltip and previews the hero's time units and morale in the HUD; a press
 // buys and consumes the item at once. Once the hero has eaten, further food
 // is refused unless an open eat-food task asks for it; the day's discount
-// may make one food free, which is claimed only when the meal goes through.
-// Buttons are built once; main thread only.
+// may make one food free, which is claimed only when the meal goes through
+// and reports no money spent. A hero short of time units eats into the
+// day's end; one with none (or fewer) is refused. Buttons are built once;
+// main thread only.
 #include "game/gui/spots/SpotsPanel.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/screens/ButtonsBuildingScreenControl.h"

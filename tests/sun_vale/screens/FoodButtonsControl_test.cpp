@@ -119,8 +119,10 @@ TEST(FoodShop, BuysFoodAndPastimesInTheirOrder)
         // Three time units for a cost of five: sleep is offered, the meal goes on.
         {"soup", 100, 3, 10, false, 95, 0, 20, true, L"Tasty", 1,
          {"get_stat_param_effect", "spend_stat_param_effect", "money_spent", "food_eaten"}},
-        // No time units at all: the offer and a refusal.
+        // No time units at all, or fewer than none: the offer and a refusal.
         {"soup", 100, 0, 10, false, 100, 0, 10, false, L"No time", 1, {}},
+        {"soup", 100, -2, 10, false, 100, -2, 10, false, L"No time", 1, {}},
+        {"cards", 100, -0.5f, 10, false, 100, -0.5f, 10, false, L"No time", 1, {}},
         // Exactly the price is enough.
         {"soup", 5, 50, 10, false, 0, 45, 20, true, L"Tasty", 0,
          {"get_stat_param_effect", "spend_stat_param_effect", "money_spent", "food_eaten"}},
