@@ -91,11 +91,24 @@ protected:
             });
     }
 
+    // The well and the tower of the description, both at (10, 20), added
+    // in that order; their pictures loaded.
+    void add_well_and_tower()
+    {
+        sun_vale_test::load_all(*resources);
+        well = boost::make_shared<MaterialSceneObject>("well");
+        tower = boost::make_shared<MaterialSceneObject>("tower");
+        scene->add_object(well);
+        scene->add_object(tower);
+    }
+
     sun_vale_test::LevelFolder level{"sun_vale_scene"};
     sun_vale_test::SceneProperties properties{"town", town_xml};
     sun_vale_test::RunningGame running;
     boost::shared_ptr<Scene> scene;
     boost::shared_ptr<SceneResourcesObject> resources;
+    boost::shared_ptr<MaterialSceneObject> well;
+    boost::shared_ptr<MaterialSceneObject> tower;
     std::vector<std::string> sent;
 };
 
@@ -186,11 +199,7 @@ TEST_F(SceneTest, WaysFollowDuskAndTheNearestPointIsFound)
 
 TEST_F(SceneTest, MapInputSeesMaterialsByDeepLevelAndClicksRunTheirLists)
 {
-    sun_vale_test::load_all(*resources);
-    auto well = boost::make_shared<MaterialSceneObject>("well");
-    auto tower = boost::make_shared<MaterialSceneObject>("tower");
-    scene->add_object(well);
-    scene->add_object(tower);
+    add_well_and_tower();
     EXPECT_FALSE(scene->map_input_enabled()); // no first-layer game
     running.game->add_object(scene);
     // Deep levels came from the description at activation.
@@ -204,13 +213,9 @@ TEST_F(SceneTest, MapInputSeesMaterialsByDeepLevelAndClicksRunTheirLists)
 
 TEST_F(SceneTest, ThePointerReachesTheTopmostEnabledMaterialByDepthNotByAddition)
 {
-    sun_vale_test::load_all(*resources);
     // Both pictures cover (10..13, 20..23); the well is drawn above the
     // tower though it was added first.
-    auto well = boost::make_shared<MaterialSceneObject>("well");
-    auto tower = boost::make_shared<MaterialSceneObject>("tower");
-    scene->add_object(well);
-    scene->add_object(tower);
+    add_well_and_tower();
     logic::BaseGameSession session;
     auto game = boost::make_shared<sun_vale::Game>();
     session.start_game(game, false);

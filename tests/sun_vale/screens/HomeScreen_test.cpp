@@ -258,29 +258,47 @@ TEST(HomeScreen, EscapeClosesOnlyWhenNoChildTookTheKey)
 
 namespace {
 
-std::vector<std::string> home_repair_colors(const sv::SubjectImage& image)
+std::vector<std::string> home_repair_texts(const std::vector<sv::SubjectColor>& colors)
 {
-    std::vector<sv::SubjectColor> colors;
-    image.part_colors("shirt", colors);
     std::vector<std::string> texts;
     for (const auto& color : colors)
         texts.push_back(sv::format_color_channels(color));
     return texts;
 }
 
+std::vector<std::string> home_repair_colors(const sv::SubjectImage& image)
+{
+    std::vector<sv::SubjectColor> colors;
+    image.part_colors("shirt", colors);
+    return home_repair_texts(colors);
+}
+
+// The home whose interior is the doll's picture with one repair group, the
+// shirt, showing the given design. The doll's world installs a property
+// selecter of its own, so the screens read default designs.
+struct RepairHome
+{
+    explicit RepairHome(std::int32_t design)
+    {
+        home.upgrades->repair_part_names = {"shirt"};
+        created = interior.create(character_test::kid_folder, "doll", "kid", &kid.loader);
+        interior.set_part_set("shirt", design);
+    }
+
+    Home home;
+    character_test::KidSubject kid;
+    sv::SubjectImage& interior = home.upgrades->home_image;
+    bool created = false;
+};
+
 } // namespace
 
 TEST(HomeScreen, ACancelledRepairRestoresTheHomeExactly)
 {
-    Home home;
-    home.upgrades->repair_part_names = {"shirt"};
-    // The doll's picture as the home's interior. Its world installs a
-    // property selecter of its own, so the screen below reads default
-    // designs.
-    character_test::KidSubject kid;
-    sv::SubjectImage& interior = home.upgrades->home_image;
-    ASSERT_TRUE(interior.create(character_test::kid_folder, "doll", "kid", &kid.loader));
-    interior.set_part_set("shirt", 0);
+    RepairHome repair(0);
+    ASSERT_TRUE(repair.created);
+    Home& home = repair.home;
+    sv::SubjectImage& interior = repair.interior;
     interior.set_part_colors("shirt", {sv::SubjectColor(0.3f, 0.1f, 0.2f), sv::SubjectColor(0.6f, 0.0f, 0.4f)});
     const std::vector<std::string> before = home_repair_colors(interior);
     ASSERT_FALSE(before.empty());
@@ -319,39 +337,31 @@ TEST(HomeScreen, ACancelledRepairRestoresTheHomeExactly)
 
 TEST(HomeScreen, TheRepairOffersTheChosenDesignsPaletteOneRowPerColourLayer)
 {
-    Home home;
-    home.upgrades->repair_part_names = {"shirt"};
-    character_test::KidSubject kid;
-    sv::SubjectImage& interior = home.upgrades->home_image;
-    ASSERT_TRUE(interior.create(character_test::kid_folder, "doll", "kid", &kid.loader));
-    interior.set_part_set("shirt", 1);
+    RepairHome repair(1);
+    ASSERT_TRUE(repair.created);
+    sv::SubjectImage& interior = repair.interior;
     interior.set_part_colors("shirt", {sv::SubjectColor(0.3f, 0.1f, 0.2f)});
     struct Maker
     {
         Maker() { sv::install_color_customizer_maker(); }
         ~Maker() { sv::color_customizer_maker() = {}; }
     } maker;
-    const auto screen = home.open();
+    const auto screen = repair.home.open();
     const auto customizer =
         boost::dynamic_pointer_cast<sv::ColorCustomizerControl>(screen->repair_control()->customizer());
     ASSERT_TRUE(customizer);
     sv::HomeRepairGroupsControl& groups = screen->repair_control()->groups();
     groups.select_group("shirt");
     groups.select_part("shirt_1");
-    auto texts = [](const std::vector<sv::SubjectColor>& colors) {
-        std::vector<std::string> out;
-        for (const auto& color : colors)
-            out.push_back(sv::format_color_channels(color));
-        return out;
-    };
     ASSERT_EQ(customizer->color_sets().size(), 4u);
     for (std::int32_t layer = 0; layer < 4; ++layer) {
         std::vector<sv::SubjectColor> row;
         for (const sv::ColorElement& element : customizer->color_sets()[std::size_t(layer)])
             row.push_back(element.color);
-        EXPECT_EQ(texts(row), texts(interior.default_part_colors("shirt", 0, layer))) << "layer " << layer;
+        EXPECT_EQ(home_repair_texts(row), home_repair_texts(interior.default_part_colors("shirt", 0, layer)))
+            << "layer " << layer;
     }
-    EXPECT_EQ(texts(interior.default_part_colors("shirt", 0, 0)),
+    EXPECT_EQ(home_repair_texts(interior.default_part_colors("shirt", 0, 0)),
               (std::vector<std::string>{"0.50; 0.00; 0.50", "0.00; 0.00; 0.00"}));
     EXPECT_EQ(customizer->slot_colors(), home_repair_colors(interior))
         << "the slots show the picture's colours";
