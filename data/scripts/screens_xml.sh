@@ -405,6 +405,7 @@ screens_texts() {
     <messages learn_any_spell="You know no duel spell yet. Go to the magic tower?"
               too_weak_for_duel="You are too tired to duel. Rest first."
               very_few_mana_for_duel="You have too little magic for a duel."
+              no_duel_opponent="Nobody is waiting for a duel here now."
               begin_special_duel="%opponent_name% waits for you. Duel now?"
               gather_gold="Catch the gold!" gather_gold_time_left="%time% s left"
               duel_win="You beat %opponent_name% and win %prize% coins!" duel_lose="You lost this duel."

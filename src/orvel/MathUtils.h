@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers of the engine's math over its number and point types:
-// clamping a value in place and rounding a point of floats to whole pixels.
+// clamping a value in place or into a range that a NaN cannot slip past, and
+// rounding a point of floats to whole pixels.
 
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -21,6 +23,17 @@ template <class T> void clamp(T& value, std::type_identity_t<T> lower, std::type
         value = lower;
     else if (upper < value)
         value = upper;
+}
+
+// The value in [lower, upper]; a NaN, which compares with nothing and so
+// passes a plain clamp unchanged, becomes `if_nan` (meant to lie in the
+// range). For numbers from saves and data that are then turned into
+// integers, colours or sizes, where a NaN or a huge value is undefined.
+inline float clamp_number(float value, float lower, float upper, float if_nan = 0.0f)
+{
+    if (std::isnan(value))
+        return if_nan;
+    return value < lower ? lower : upper < value ? upper : value;
 }
 
 // Both coordinates rounded by round_to_int (halves away from zero).

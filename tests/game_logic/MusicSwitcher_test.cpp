@@ -36,7 +36,8 @@ public:
     void PlayMusic(int id, int offset, bool no_loop) override
     {
         playing.insert(id);
-        log.push_back("play " + short_name(id) + (no_loop ? " once" : " loop") + " @" + std::to_string(offset));
+        log.push_back("play " + short_name(id) + (no_loop ? " once" : " loop") + " @" +
+                      std::to_string(offset));
     }
     void FadeOut(int id, bool stop_when_faded, double speed) override
     {
@@ -211,7 +212,8 @@ TEST_F(MusicSwitcherTest, EachPlaylistTrackIsFollowedByThePause)
     }
     std::vector<std::string> sorted = heard;
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<std::string>{"music_iw1", "music_iw2", "music_iw3", "music_iw4", "music_iw5"}));
+    EXPECT_EQ(sorted,
+              (std::vector<std::string>{"music_iw1", "music_iw2", "music_iw3", "music_iw4", "music_iw5"}));
     // After the fifth track the playlist is refilled and does not start
     // with the track just started.
     EXPECT_EQ(switcher.playlist.size(), 5u);
@@ -277,4 +279,56 @@ TEST_F(MusicSwitcherTest, TheSwitcherReleasesWhatItHoldsWhenItGoes)
         held = own.music;
     }
     EXPECT_EQ(std::count(music->unloaded.begin(), music->unloaded.end(), held), 1);
+}
+
+// With no track held no stop will ever come to start a pending mode: the
+// last town track ended and was unloaded, or a file is missing. The new
+// mode's track then starts at once, and the pause before a playlist's next
+// track does not outlive its mode.
+TEST_F(MusicSwitcherTest, AChangeWithNoTrackHeldStartsTheNewTrackAtOnce)
+{
+    const std::set<std::string> playlist_files{"data/music/music_iw1.ogg", "data/music/music_iw2.ogg",
+                                               "data/music/music_iw3.ogg", "data/music/music_iw4.ogg",
+                                               "data/music/music_iw5.ogg"};
+    const struct
+    {
+        const char* name;
+        std::set<std::string> missing;
+        float pause;
+        std::int32_t from;
+        std::int32_t to;
+        const char* track;
+    } cases[] = {
+        {"after the playlist's one track", {}, 0.0f, 3, 4, "music_duel"},
+        {"in the pause between playlist tracks", {}, 120.0f, 3, 4, "music_duel"},
+        {"credits after the playlist's one track", {}, 0.0f, 3, 5, "music_credits"},
+        {"the town after a missing duel track", {"data/music/music_duel.ogg"}, 0.0f, 4, 3, "music_iw"},
+        {"the duel after missing town tracks", playlist_files, 120.0f, 3, 4, "music_duel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        music->missing = c.missing;
+        sv::MusicSwitcher fresh;
+        fresh.pause = c.pause;
+        fresh.set_mode(c.from);
+        if (fresh.music != -1) {
+            music->end(fresh.music);
+            fresh.update(0.1f);
+        }
+        ASSERT_EQ(fresh.music, -1);
+        music->log.clear();
+        fresh.set_mode(c.to);
+        EXPECT_EQ(fresh.mode, c.to);
+        EXPECT_TRUE(fresh.started);
+        ASSERT_NE(fresh.music, -1);
+        const std::string name = music->short_name(fresh.music);
+        EXPECT_EQ(name.rfind(c.track, 0), 0u) << name;
+        EXPECT_TRUE(music->playing.count(fresh.music));
+        // No pause of the mode left fires into the new one.
+        const int held = fresh.music;
+        fresh.update(c.pause + 1.0f);
+        EXPECT_EQ(fresh.music, held);
+        EXPECT_EQ(music->log.size(), 2u) << "one load and one play";
+        music->end(fresh.music);
+    }
 }

@@ -291,6 +291,28 @@ TEST(MathUtils, ClampKeepsTheValueWithinTheBounds)
     EXPECT_TRUE(std::isnan(nan));
 }
 
+TEST(MathUtils, ClampNumberLetsNoNaNThrough)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float value;
+        float lower;
+        float upper;
+        float if_nan;
+        float clamped;
+    } cases[] = {
+        {0.5f, 0, 1, 0, 0.5f}, {1e30f, 0, 1, 0, 1},     {-1e30f, 0, 1, 0, 0},     {inf, 0, 1, 0, 1},
+        {-inf, 0, 1, 0, 0},    {nan, 0, 1, 0, 0},       {nan, -1, 1, 0.5f, 0.5f}, {-nan, -255, 255, 0, 0},
+        {1, 0, 1, 0, 1},       {-0.0f, 0, 1, 0, -0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " in " << c.lower << ".." << c.upper);
+        EXPECT_EQ(orvel::math::clamp_number(c.value, c.lower, c.upper, c.if_nan), c.clamped);
+    }
+}
+
 TEST(CommaDecimalLocale, NumbersReadAndWriteAsInTheCLocale)
 {
     test_locale::CommaDecimalLocale locale;

@@ -119,14 +119,25 @@ void MusicSwitcher::set_mode(std::int32_t new_mode)
             else
                 make_playlist(-1, -1);
         }
+        // The pause before the next playlist track belongs to the mode left.
+        countdown = 0.0f;
+        mode = new_mode;
+        if (music == -1) {
+            // Nothing held (between tracks, after a track that ended or
+            // failed to load): no stop will come to start the new track,
+            // so it starts now.
+            started = true;
+            play_mode(new_mode);
+            return;
+        }
         started = false;
         if (held_playing)
             sound::fade_out_music(music, true, kFadeSpeed);
-        mode = new_mode;
         return;
     case 0:
         if (held_playing)
             sound::fade_out_music(music, true, kFadeSpeed);
+        countdown = 0.0f;
         mode = 0;
         return;
     default:

@@ -7,7 +7,9 @@
 //   shuffled order with `pause` seconds between them, 4 "music/music_duel"
 //   looped, 5 "music/music_credits" looped; other numbers are ignored.
 // A change while a track plays fades it out; the next update that finds it
-// stopped unloads it and starts the new mode's track. Every track the
+// stopped unloads it and starts the new mode's track. A change while no
+// track is held starts the new track at once, and any change ends the pause
+// before a playlist's next track. Every track the
 // switcher drops is unloaded once it has stopped, also one replaced while it
 // still fades. The playlist is shuffled over platform::rand(), the recorded
 // generator, so demos replay. Main thread only.

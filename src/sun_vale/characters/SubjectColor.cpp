@@ -1,6 +1,7 @@
 #include "sun_vale/characters/SubjectColor.h"
 
 #include "orvel/IStream.h"
+#include "orvel/MathUtils.h"
 #include "orvel/OStream.h"
 #include "orvel/ValueText.h"
 
@@ -39,8 +40,8 @@ std::string color_two_decimals(float value)
 } // namespace
 
 SubjectColor::SubjectColor(float h, float w, float b)
-    : hue(std::clamp(h, 0.0f, 1.0f)), whiteness(std::clamp(w, 0.0f, 1.0f)),
-      blackness(std::clamp(b, 0.0f, 1.0f))
+    : hue(orvel::math::clamp_number(h, 0.0f, 1.0f)), whiteness(orvel::math::clamp_number(w, 0.0f, 1.0f)),
+      blackness(orvel::math::clamp_number(b, 0.0f, 1.0f))
 {
 }
 
@@ -97,12 +98,22 @@ void SubjectColor::read(orvel::io::IStream& stream)
     stream.read_float(hue);
     stream.read_float(whiteness);
     stream.read_float(blackness);
+    // A damaged save may hold any float; outside 0..1 the colour's integer
+    // channels would be undefined.
+    hue = orvel::math::clamp_number(hue, 0.0f, 1.0f);
+    whiteness = orvel::math::clamp_number(whiteness, 0.0f, 1.0f);
+    blackness = orvel::math::clamp_number(blackness, 0.0f, 1.0f);
     if (version < 1)
         return;
     stream.read_float(hsb_hue_shift);
     stream.read_float(hsb_saturation_shift);
     stream.read_float(hsb_intensity_shift);
     stream.read_bool(use_hsb);
+    hsb_hue_shift = orvel::math::clamp_number(hsb_hue_shift, -max_hue_shift, max_hue_shift);
+    hsb_saturation_shift =
+        orvel::math::clamp_number(hsb_saturation_shift, -max_saturation_shift, max_saturation_shift);
+    hsb_intensity_shift =
+        orvel::math::clamp_number(hsb_intensity_shift, -max_intensity_shift, max_intensity_shift);
 }
 
 std::string SubjectColor::to_text() const

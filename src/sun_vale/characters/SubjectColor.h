@@ -25,7 +25,7 @@ namespace orvel::kiln_game::sun_vale {
 struct SubjectColor
 {
     SubjectColor() = default;
-    // Each value clamped to 0..1; shifts 0, use_hsb false.
+    // Each value clamped to 0..1 (a NaN as 0); shifts 0, use_hsb false.
     SubjectColor(float hue, float whiteness, float blackness);
 
     // lighten applies the whiteness, darken the blackness; a use_hsb colour
@@ -36,9 +36,18 @@ struct SubjectColor
     bool operator==(const SubjectColor& other) const;
     bool operator!=(const SubjectColor& other) const { return !(*this == other); }
 
+    // The shifts' widest useful ranges: a hue or saturation shift beyond a
+    // whole turn or the whole scale, an intensity shift beyond the channel
+    // range, changes nothing more.
+    static constexpr float max_hue_shift = 1.0f;
+    static constexpr float max_saturation_shift = 1.0f;
+    static constexpr float max_intensity_shift = 255.0f;
+
     void write(orvel::io::OStream& stream) const;
     // Reads hue, whiteness and blackness, and the rest only from version 1;
-    // no version is rejected.
+    // no version is rejected. What it reads is brought into range: hue,
+    // whiteness and blackness into 0..1, the shifts into their ranges above,
+    // a NaN as 0.
     void read(orvel::io::IStream& stream);
 
     std::string to_text() const;

@@ -189,6 +189,16 @@ void DuelButtonsControl::on_go_duel()
 {
     if (!scene_)
         return;
+    // A duel needs an opponent at the position in use; without one it could
+    // not begin.
+    const DuelOpponentsSceneObject* opponents = scene_->duel_opponents.get();
+    if (!opponents || !opponents->has_opponent()) {
+        message_box_ = create_message_box("ok", *scene_, "cant_continue",
+                                          screen_text("root/messages/@no_duel_opponent"), {});
+        if (message_box_)
+            show_box(*message_box_);
+        return;
+    }
     bool learned = false;
     if (SpellsSceneObject* spells = scene_->spells.get()) {
         const unsigned count = spells->group_item_count("duel");

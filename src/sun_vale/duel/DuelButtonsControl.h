@@ -3,13 +3,14 @@
 // characteristics, and the go-duel button. The opponent is chosen once, at
 // construction: the opponent of the first unfinished special duel task of
 // the current tasks when no special opponent is selected yet (which selects
-// it), else the current entry of the opponents list. The button refuses an
-// unfit hero with a box, in this order: no learned duel spell besides the
-// three shields (offering a walk to the spell school), morale below 50,
-// magic below 50; a fit hero gets the duel preparation slid in (made by
-// prepare_duel_screen_maker, see PrepareDuelView.h), from which the duel starts,
-// and the building's exit button hidden until the preparation asks to
-// close. Main thread only.
+// it), else the current entry of the opponents list. The button refuses
+// with a box when the duel opponents object has no opponent at the position
+// in use (an empty list), then an unfit hero, in this order: no learned
+// duel spell besides the three shields (offering a walk to the spell
+// school), morale below 50, magic below 50; a fit hero gets the duel
+// preparation slid in (made by prepare_duel_screen_maker, see
+// PrepareDuelView.h), from which the duel starts, and the building's exit
+// button hidden until the preparation asks to close. Main thread only.
 #include "game/gui/spots/SpotsPanel.h"
 #include "orvel/Math2D.h"
 #include "sun_vale/screens/ButtonsBuildingScreenControl.h"

@@ -58,7 +58,8 @@ void duel_log(const std::string& line)
 
 // The preload's work, on its own thread: no exception leaves it.
 void preload_duel_resources(std::vector<std::string> paths, boost::shared_ptr<DuelResourceLoading> loading,
-                            std::atomic<bool>& stop, std::atomic<bool>& loaded, std::atomic<bool>& done)
+                            std::atomic<bool>& stop, std::atomic<bool>& loaded, std::atomic<bool>& failed,
+                            std::atomic<bool>& done)
 {
     try {
         for (const std::string& path : paths) {
@@ -71,8 +72,10 @@ void preload_duel_resources(std::vector<std::string> paths, boost::shared_ptr<Du
             loaded.store(true);
     } catch (const std::exception& e) {
         duel_log(std::string("The duel's resources were not preloaded: ") + e.what());
+        failed.store(true);
     } catch (...) {
         duel_log("The duel's resources were not preloaded.");
+        failed.store(true);
     }
     done.store(true);
 }
@@ -165,7 +168,8 @@ void DuelOpponentsSceneObject::on_update(float /*seconds*/)
     if (!lists_read_ && properties_ && game_idle()) {
         lists_read_ = true;
         listen_list(*properties_, "opponents", [this](const std::string& text) { read_list(text, false); });
-        listen_list(*properties_, "special_opponents", [this](const std::string& text) { read_list(text, true); });
+        listen_list(*properties_, "special_opponents",
+                    [this](const std::string& text) { read_list(text, true); });
     }
     if (open_requested_ && game_idle()) {
         open_requested_ = false;
@@ -180,7 +184,11 @@ void DuelOpponentsSceneObject::on_update(float /*seconds*/)
     const Scene* owner = town();
     const bool at_stadium = owner && owner->current_building == duel_building;
     if (!loader_thread_.joinable()) {
-        if (!delay_loaded_.load() && at_stadium)
+        // A failed preload would fail again: it is tried anew only at the
+        // hero's next visit.
+        if (!at_stadium)
+            preload_failed_.store(false);
+        if (!delay_loaded_.load() && at_stadium && !preload_failed_.load())
             start_preload();
         else if (delay_loaded_.load() && !duel_control_ && !at_stadium)
             release_delay_loaded();
@@ -196,6 +204,16 @@ void DuelOpponentsSceneObject::read_list(const std::string& text, bool special)
     map.clear();
     names.clear();
     orvel::split_list(names, text);
+    const auto size = static_cast<std::int64_t>(names.size());
+    if (special && special_index != -1 && (special_index < 0 || special_index >= size)) {
+        duel_log("The special opponent " + std::to_string(special_index) + " is not among the " +
+                 std::to_string(size) + " special opponents: the regular opponents come next.");
+        special_index = -1;
+    } else if (!special && !names.empty() && (regular_index < 0 || regular_index >= size)) {
+        duel_log("The regular opponent " + std::to_string(regular_index) + " is not among the " +
+                 std::to_string(size) + " regular opponents.");
+        regular_index = regular_index < 0 ? 0 : cycle_start();
+    }
     const Scene* owner = town();
     const std::string scene_name = owner ? owner->name() : std::string();
     const auto* game = owner ? dynamic_cast<const Game*>(owner->owner()) : nullptr;
@@ -212,10 +230,11 @@ void DuelOpponentsSceneObject::read_list(const std::string& text, bool special)
         bind_float(holder, "discipline", record->discipline);
         bind_float(holder, "charm", record->charm);
         bind_float(holder, "intellect", record->intellect);
-        listen_record_list(holder, "strategy", record, [](OpponentDataProp& opponent, const std::string& list) {
-            opponent.strategy.clear();
-            orvel::split_list(opponent.strategy, list);
-        });
+        listen_record_list(holder, "strategy", record,
+                           [](OpponentDataProp& opponent, const std::string& list) {
+                               opponent.strategy.clear();
+                               orvel::split_list(opponent.strategy, list);
+                           });
         if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters())
             orvel::properties::value_selecters_register(*registry, holder_path(holder), "strategy",
                                                         make_spells_by_group_pvs("duel"));
@@ -227,8 +246,8 @@ void DuelOpponentsSceneObject::read_delay_load_objects()
     if (!delay_load_objects.empty())
         return;
     const Scene* owner = town();
-    const std::string file =
-        data_folder() + "/game/levels/" + (owner ? owner->name() : std::string()) + "/gui/windows/duel/common.xml";
+    const std::string file = data_folder() + "/game/levels/" + (owner ? owner->name() : std::string()) +
+                             "/gui/windows/duel/common.xml";
     orvel::kiln::xml::XmlNodeReader document;
     if (!document.load(file)) {
         duel_log("No duel resources to preload: " + file + " was not read.");
@@ -240,8 +259,9 @@ void DuelOpponentsSceneObject::read_delay_load_objects()
     std::vector<const orvel::kiln::xml::Attribute*> ordered;
     for (const auto& entry : node->attributes)
         ordered.push_back(&entry.second);
-    std::sort(ordered.begin(), ordered.end(),
-              [](const auto* left, const auto* right) { return orvel::kiln::xml::attribute_order_less(*left, *right); });
+    std::sort(ordered.begin(), ordered.end(), [](const auto* left, const auto* right) {
+        return orvel::kiln::xml::attribute_order_less(*left, *right);
+    });
     for (const auto* attribute : ordered)
         delay_load_objects.push_back("gui/windows/duel/" + attribute->name);
 }
@@ -249,7 +269,8 @@ void DuelOpponentsSceneObject::read_delay_load_objects()
 boost::shared_ptr<DuelResourceLoading> DuelOpponentsSceneObject::resource_loading()
 {
     const boost::shared_ptr<SceneResourcesObject> resources = object_scene_resources(*this);
-    return make_loader_resource_loading(resources ? resources->loader() : boost::shared_ptr<ResourcesLoader>());
+    return make_loader_resource_loading(resources ? resources->loader()
+                                                  : boost::shared_ptr<ResourcesLoader>());
 }
 
 void DuelOpponentsSceneObject::start_preload()
@@ -259,8 +280,10 @@ void DuelOpponentsSceneObject::start_preload()
     read_delay_load_objects();
     loader_stop_.store(false);
     loader_done_.store(false);
-    loader_thread_ = std::thread(preload_duel_resources, delay_load_objects, resource_loading(),
-                                 std::ref(loader_stop_), std::ref(delay_loaded_), std::ref(loader_done_));
+    preload_failed_.store(false);
+    loader_thread_ =
+        std::thread(preload_duel_resources, delay_load_objects, resource_loading(), std::ref(loader_stop_),
+                    std::ref(delay_loaded_), std::ref(preload_failed_), std::ref(loader_done_));
 }
 
 void DuelOpponentsSceneObject::join_preload(bool stop)
@@ -295,7 +318,8 @@ const std::string& DuelOpponentsSceneObject::opponent_name_at(unsigned index) co
     return names[index];
 }
 
-DuelOpponentsSceneObject::OpponentDataProp* DuelOpponentsSceneObject::find_opponent(const std::string& name) const
+DuelOpponentsSceneObject::OpponentDataProp*
+DuelOpponentsSceneObject::find_opponent(const std::string& name) const
 {
     const auto found = special_opponents.find(name);
     return found == special_opponents.end() ? nullptr : found->second.get();
@@ -311,13 +335,32 @@ void DuelOpponentsSceneObject::select_special_opponent(const std::string& name)
         special_index = static_cast<std::int32_t>(found - special_opponent_names.begin());
 }
 
+std::int32_t DuelOpponentsSceneObject::cycle_start() const
+{
+    const auto size = static_cast<std::int64_t>(opponent_names.size());
+    if (static_cast<std::int64_t>(cycle_to) < size)
+        return static_cast<std::int32_t>(cycle_to);
+    // Past the list the cycle keeps to its last opponent: the one nearest
+    // to where the data asks it to start.
+    duel_log("\"cycle_to\" " + std::to_string(cycle_to) + " lies past the " + std::to_string(size) +
+             " regular opponents: the cycle starts again at the last one.");
+    return size > 0 ? static_cast<std::int32_t>(size - 1) : 0;
+}
+
 void DuelOpponentsSceneObject::advance_regular_opponent()
 {
     if (special_index != -1)
         return;
-    ++regular_index;
-    if (regular_index >= static_cast<std::int32_t>(opponent_names.size()))
-        regular_index = static_cast<std::int32_t>(cycle_to);
+    if (regular_index < 0 || regular_index >= static_cast<std::int32_t>(opponent_names.size()) - 1)
+        regular_index = cycle_start();
+    else
+        ++regular_index;
+}
+
+bool DuelOpponentsSceneObject::has_opponent() const
+{
+    const std::int32_t position = current_position();
+    return position >= 0 && static_cast<unsigned>(position) < opponent_count();
 }
 
 boost::shared_ptr<orvel::kiln::Control> DuelOpponentsSceneObject::create_screen_control()
@@ -328,6 +371,11 @@ boost::shared_ptr<orvel::kiln::Control> DuelOpponentsSceneObject::create_screen_
 
 void DuelOpponentsSceneObject::open_duel_screen()
 {
+    if (!duel_state.duel_active && !has_opponent()) {
+        duel_log("No opponent at position " + std::to_string(current_position()) + " of " +
+                 std::to_string(opponent_count()) + ": the duel does not open.");
+        return;
+    }
     if (!delay_loaded_.load()) {
         start_preload();
         join_preload(false);
@@ -394,7 +442,8 @@ DuelOpponentsSceneObject::make_opponent_name_selecter()
     const DuelOpponentsSceneObject* duel = current_duel_opponents();
     if (!duel)
         return duel_names_selecter({});
-    return duel_names_selecter(duel->special_index == -1 ? duel->opponent_names : duel->special_opponent_names);
+    return duel_names_selecter(duel->special_index == -1 ? duel->opponent_names
+                                                         : duel->special_opponent_names);
 }
 
 boost::shared_ptr<orvel::properties::StringsContainerPropertyValueSelecter>

@@ -89,13 +89,20 @@ public:
     // regular opponents for an empty or unknown name.
     void select_special_opponent(const std::string& name);
     // After a won duel against a regular opponent: the next one, starting
-    // again at cycle_to after the last.
+    // again at cycle_to after the last (at the last one when cycle_to lies
+    // past the list, logged).
     void advance_regular_opponent();
+    // Whether the position in use names an opponent of its list: a duel may
+    // begin only then.
+    bool has_opponent() const;
     // Waits for the preload, makes and attaches the screen on layer 2,
-    // enters the modal state and switches to the duel music (mode 4).
+    // enters the modal state and switches to the duel music (mode 4). With
+    // no duel in progress and no opponent (has_opponent) it logs and opens
+    // nothing.
     void open_duel_screen();
     static logic::BaseAction make_push_modal_state_action();
-    static boost::shared_ptr<orvel::properties::StringsContainerPropertyValueSelecter> make_opponent_name_selecter();
+    static boost::shared_ptr<orvel::properties::StringsContainerPropertyValueSelecter>
+    make_opponent_name_selecter();
     static boost::shared_ptr<orvel::properties::StringsContainerPropertyValueSelecter>
     make_special_opponent_name_selecter();
 
@@ -113,6 +120,9 @@ public:
     // being stopped.
     bool preload_stop_requested() const { return loader_stop_.load(); }
     bool delay_loaded() const { return delay_loaded_.load(); }
+    // The last preload failed; it is not started again before the hero has
+    // left the stadium.
+    bool preload_failed() const { return preload_failed_.load(); }
     const boost::shared_ptr<orvel::kiln::Control>& duel_control() const { return duel_control_; }
     bool lists_read() const { return lists_read_; }
     bool open_requested() const { return open_requested_; }
@@ -131,7 +141,12 @@ private:
     Scene* town() const;
     // Whether the game lets the object act now: input enabled and no dialog.
     bool game_idle() const;
+    // Reads a list and brings a position that lies outside it (a saved
+    // index, a list edited shorter) back inside: the regular one as past the
+    // last opponent, the special one to the regular opponents.
     void read_list(const std::string& text, bool special);
+    // Where the regular cycle starts again: cycle_to, kept inside the list.
+    std::int32_t cycle_start() const;
     void read_delay_load_objects();
     void start_preload();
     // Stops (when `stop`) and joins a running preload.
@@ -149,6 +164,7 @@ private:
     std::atomic<bool> delay_loaded_{false};
     std::atomic<bool> loader_done_{false};
     std::atomic<bool> loader_stop_{false};
+    std::atomic<bool> preload_failed_{false};
 };
 
 } // namespace orvel::kiln_game::sun_vale

@@ -8,6 +8,7 @@
 #include "game/logic/CustomAction.h"
 #include "game/logic/GameClassFactories.h"
 #include "orvel/IStream.h"
+#include "orvel/LogChannel.h"
 #include "orvel/SharedPtrIo.h"
 #include "orvel/OStream.h"
 #include "properties/KilnPropertyHolder.h"
@@ -37,6 +38,8 @@ const logic::ActionId inventory_item_added_id("inventory_item_added");
 const logic::ActionId inventory_item_removed_id("inventory_item_removed");
 
 const char* const inventory_screen_name = "inventory_screen";
+
+orvel::LogChannel inventory_log("SunVale.InventorySceneObject", orvel::LogChannel::info, 0);
 
 } // namespace
 
@@ -283,6 +286,12 @@ void InventorySceneObject::add_items_from_action(const NamedProperties& action)
     read_action_list(holder.value("actions", std::string()), path, manager_id, use_actions);
     if (slot_name.empty())
         slot_name = name;
+    if (count > max_items_per_request) {
+        if (orvel::LogMessage message = inventory_log.message(); message.stream)
+            *message.stream << "\"add_inventory_item\" asks for " << count << " of \"" << name << "\"; "
+                            << max_items_per_request << " are added." << std::endl;
+        count = max_items_per_request;
+    }
     for (int i = 0; i < count; ++i) {
         auto item = boost::make_shared<InventoryItemSceneObject>(name, slot_name);
         item->assign_use_actions(use_actions);

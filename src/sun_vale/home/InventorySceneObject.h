@@ -4,7 +4,8 @@
 // inventory keeps weak references, so an item that left the scene is skipped
 // by every scan. A slot is never empty and is named by its last item.
 // Removals asked for by actions are queued and carried out at the next
-// update. No capacity limit. "open_screen" "inventory" makes the inventory
+// update. No capacity limit (one action adds at most max_items_per_request
+// items). "open_screen" "inventory" makes the inventory
 // screen, attaches it and slides it down into place; "close_screen" slides it
 // up, and it is released once hidden. The screen is rebuilt whenever an item
 // joins or a queued removal is carried out.
@@ -44,6 +45,10 @@ public:
     using ItemRef = boost::weak_ptr<InventoryItemSceneObject>;
     using Slot = std::vector<ItemRef>;
     using ItemPtr = boost::shared_ptr<InventoryItemSceneObject>;
+
+    // The most items one "add_inventory_item" adds: a larger "count" (from
+    // damaged data) is capped and logged rather than filling the memory.
+    static constexpr int max_items_per_request = 100;
 
     InventorySceneObject();
     ~InventorySceneObject() override;

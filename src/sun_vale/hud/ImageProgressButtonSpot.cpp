@@ -2,6 +2,7 @@
 
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/Image.h"
+#include "orvel/MathUtils.h"
 #include "orvel/Profiler.h"
 
 namespace orvel::kiln_game::sun_vale {
@@ -20,7 +21,11 @@ void ImageProgressButtonSpot::draw(Kiln::Graphics* graphics, State state)
     const boost::shared_ptr<Kiln::Image>& picture = image(state);
     if (!graphics || !picture)
         return;
-    const int width = static_cast<int>(static_cast<float>(picture->GetWidth()) * progress + 0.5f);
+    // The share comes from saved learn progress over data's units: kept in
+    // 0..1 (a NaN as nothing) so that the width is defined and within the
+    // picture.
+    const float share = orvel::math::clamp_number(progress, 0.0f, 1.0f);
+    const int width = static_cast<int>(static_cast<float>(picture->GetWidth()) * share + 0.5f);
     graphics->DrawImage_src(picture.get(), at.x, at.y, Kiln::Rect(0, 0, width, picture->GetHeight()));
 }
 

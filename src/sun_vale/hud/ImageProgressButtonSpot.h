@@ -1,9 +1,9 @@
 #pragma once
 // orvel::kiln_game::sun_vale::ImageProgressButtonSpot: a button spot that
 // draws the left part of its state image in proportion to a progress
-// (0 nothing, 1 the whole width): the progress bars of the job and course
-// buttons, configured under the button's path + "/progress". Main thread
-// only.
+// (0 nothing, 1 the whole width; drawn clamped to 0..1, a NaN as 0): the
+// progress bars of the job and course buttons, configured under the
+// button's path + "/progress". Main thread only.
 #include "game/gui/spots/ImageButtonSpot.h"
 
 #include <boost/shared_ptr.hpp>

@@ -48,6 +48,24 @@ const logic::ActionId gather_gold_set_cursor_id("set_cursor");
 const logic::ActionId gather_gold_spell_applied_id("spell_applied");
 const char* const gather_gold_common_manager = "common_property_manager_id";
 
+// A count as the data gives it (negative, or huge from a slip in the design
+// mode's property window) kept to the batches the game can show.
+unsigned gather_gold_batch_count(int value)
+{
+    return static_cast<unsigned>(
+        std::clamp(value, 0, static_cast<int>(GatherGoldInputHandler::max_batch_count)));
+}
+
+// Binds a count as a signed number: the unsigned field would turn a negative
+// text into a count of billions.
+unsigned bind_batch_count(orvel::kiln::KilnPropertyHolder& holder, const std::string& key, unsigned& field)
+{
+    return gather_gold_batch_count(holder.int_value(
+        key, 1,
+        orvel::properties::make_property_value_updater<int>(boost::function<void(const int&)>(
+            [&field](const int& value) { field = gather_gold_batch_count(value); }))));
+}
+
 // The rising "+N" where gold was collected: the value, rounded, drawn into
 // the image "@Damage_value" of its animation; it dies when the animation
 // has played, and at once without the animation.
@@ -196,8 +214,8 @@ void GatherGoldInputHandler::activate()
     max_hold_time = properties_->float_value("max_hold_time", 2.0f, make_value_updater(&max_hold_time));
     min_time_to_next = properties_->float_value("min_time_to_next", 1.0f, make_value_updater(&min_time_to_next));
     max_time_to_next = properties_->float_value("max_time_to_next", 2.0f, make_value_updater(&max_time_to_next));
-    min_count = static_cast<unsigned>(std::max(0, properties_->int_value("min_count", 1, make_value_updater(&min_count))));
-    max_count = static_cast<unsigned>(std::max(0, properties_->int_value("max_count", 1, make_value_updater(&max_count))));
+    min_count = bind_batch_count(*properties_, "min_count", min_count);
+    max_count = bind_batch_count(*properties_, "max_count", max_count);
     set_items(properties_->value("items", std::string(),
                                  orvel::properties::make_property_value_updater<std::string>(
                                      [this](const std::string& text) { set_items(text); })));

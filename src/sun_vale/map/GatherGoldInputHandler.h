@@ -41,6 +41,9 @@ class GatherGoldInputHandler : public logic::BaseInputHandler
 {
 public:
     static constexpr std::int32_t io_version = 0;
+    // The bounds of the batch counts: "min_count" and "max_count" are read
+    // (and edited in design mode) into 0..max_batch_count.
+    static constexpr unsigned max_batch_count = 100;
 
     struct FallingItem
     {

@@ -13,6 +13,7 @@
 #include "game/logic/SceneLookups.h"
 #include "game/logic/SceneResourcesObject.h"
 #include "kiln/graphics/Graphics.h"
+#include "orvel/MathUtils.h"
 #include "orvel/Profiler.h"
 #include "orvel/TextParams.h"
 #include "orvel_kiln/StartupConfigValues.h"
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -50,6 +52,13 @@ const logic::ActionId spell_money_spent_id("money_spent");
 const logic::ActionId spell_spend_stat_id("spend_stat_param_effect");
 const logic::ActionId spell_job_maked_id("job_maked");
 const logic::ActionId spell_not_eat_alarm_id("not_eat_alarm");
+
+// Learned units as a damaged save may hold them: below 0 or NaN counts as
+// nothing learned yet.
+float saved_learn_units(float units)
+{
+    return orvel::math::clamp_number(units, 0.0f, std::numeric_limits<float>::max());
+}
 
 boost::shared_ptr<Kiln::Image> spell_image(const Scene& scene, const std::string& name)
 {
@@ -207,10 +216,13 @@ void SpellButtonsControl::recreate_buttons()
             const bool conditions_met = spells->conditions_met(group, spell->name);
             float units = 0;
             const bool started = spells->get_learn_progress(group, spell->name, units);
+            units = saved_learn_units(units);
             const float price = hero ? hero->discounted_price(spell->price, spell_building) : spell->price;
             const bool learned = started && spell->learn_units <= units;
             const bool denied = !started && (!conditions_met || !hero || hero->params.money < price);
-            const float progress = spell->learn_units > 0 ? units / spell->learn_units : 0.0f;
+            const float progress = spell->learn_units > 0
+                                       ? orvel::math::clamp_number(units / spell->learn_units, 0.0f, 1.0f)
+                                       : 0.0f;
             auto data = boost::make_shared<ButtonData>();
             data->group = group;
             data->name = spell->name;
@@ -311,6 +323,7 @@ void SpellButtonsControl::on_spell_button(const std::string& group, const std::s
     }
     float units = 0;
     const bool has_entry = spells->get_learn_progress(group, name, units);
+    units = saved_learn_units(units);
     // Tested before any money is taken: a spell that can give no lesson (learned, or
     // with nothing to learn) must not charge again on every press.
     if (spell->learn_units <= units) {

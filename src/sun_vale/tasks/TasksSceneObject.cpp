@@ -89,8 +89,13 @@ void TasksSceneObject::activate()
         const std::string index = std::to_string(n);
         tasks_holder_->float_value("morale_bonus_" + index, 1.0f - 0.1f * static_cast<float>(n - 1),
                                    make_value_updater(&morale_bonus_[n - 1]));
-        tasks_holder_->int_value("score_bonus_" + index, static_cast<int>(1000 - 200 * (n - 1)),
-                                 make_value_updater(&score_bonus_[n - 1]));
+        // Read as a signed number: a negative text would reach an unsigned
+        // field as a huge bonus; it gives none.
+        std::uint32_t& score = score_bonus_[n - 1];
+        tasks_holder_->int_value(
+            "score_bonus_" + index, static_cast<int>(1000 - 200 * (n - 1)),
+            orvel::properties::make_property_value_updater<int>(boost::function<void(const int&)>(
+                [&score](const int& bonus) { score = static_cast<std::uint32_t>(std::max(bonus, 0)); })));
     }
     registrator_.reset();
     if (logic::ActionDispatcher* dispatcher = find_object_dispatcher(*this)) {

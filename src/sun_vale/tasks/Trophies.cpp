@@ -46,6 +46,10 @@ void read_trophies(orvel::io::IStream& stream, std::vector<Trophies::Trophy>& tr
         stream.read_raw32(reserved);
         stream.read_string(trophy.task_set);
         stream.read_raw32(trophy.place);
+        // The screens show place + 1: a place that no ranking gives (below
+        // -1, or one that would overflow) reads as not ranked.
+        if (trophy.place < -1 || trophy.place > max_trophy_place)
+            trophy.place = -1;
         const std::int32_t texts = read_bounded_list_count(stream, trophy_text_min_bytes);
         for (std::int32_t t = 0; t < texts && stream.good(); ++t) {
             std::wstring text;

@@ -2,6 +2,7 @@
 // The records of the task-set chain: one activation per activated set and
 // one trophy per finished set (shown by the trophy room).
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,16 @@ namespace Trophies {
 struct Trophy
 {
     std::string task_set;
-    // The hero's 0-based place; -1 when the hero was not ranked.
+    // The hero's 0-based place; -1 when the hero was not ranked; at most
+    // max_trophy_place, so that the 1-based place shown is an int too.
     std::int32_t place = -1;
     // The full text of every task of the set, in list order.
     std::vector<std::wstring> task_texts;
 };
 
 } // namespace Trophies
+
+constexpr std::int32_t max_trophy_place = std::numeric_limits<std::int32_t>::max() - 1;
 
 // The trophy list's saved form inside the tasks object's block: an int 0,
 // the count, then per trophy an int 0, the set name, the place and the
@@ -42,7 +46,8 @@ struct Trophy
 // Reading empties the list, accepts the count form -2 (the count follows)
 // and checks every count against the bytes left before it drives the
 // loop, so a damaged count fails the stream instead of asking for room;
-// the trophies read whole before a failure stay in the list.
+// the trophies read whole before a failure stay in the list. A place below
+// -1 or past max_trophy_place is read as -1 (not ranked).
 void write_trophies(orvel::io::OStream& stream, const std::vector<Trophies::Trophy>& trophies);
 void read_trophies(orvel::io::IStream& stream, std::vector<Trophies::Trophy>& trophies);
 void write_trophy(orvel::io::OStream& stream, const Trophies::Trophy& trophy);

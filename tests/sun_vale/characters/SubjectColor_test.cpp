@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -104,6 +105,54 @@ TEST(HsbColor, BlockReadsVersionsZeroAndOne)
     EXPECT_EQ(kept.hsb_hue_shift, 0.1f);
     EXPECT_EQ(kept.hsb_intensity_shift, 3.0f);
     EXPECT_TRUE(kept.use_hsb);
+}
+
+// A damaged save may hold any float. What is read is brought into range
+// (a NaN as 0), so that turning it into a colour is defined.
+TEST(HsbColor, ABlockReadsItsValuesIntoRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float stored[6];
+        float read[6];
+    } cases[] = {
+        {{1e30f, nan, 1e10f, 1e30f, nan, 1e9f}, {1, 0, 1, 1, 0, 255}},
+        {{nan, 1e10f, -1e10f, -5, -1e30f, -1e9f}, {0, 1, 0, -1, -1, -255}},
+        {{-inf, inf, nan, inf, 7, -inf}, {0, 1, 0, 1, 1, -255}},
+        {{0.25f, 0.5f, 0.75f, -0.5f, 0.25f, 40}, {0.25f, 0.5f, 0.75f, -0.5f, 0.25f, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored[0] << " " << c.stored[1] << " " << c.stored[2]);
+        std::string bytes("\x01\0\0\0", 4);
+        for (float value : c.stored)
+            bytes.append(reinterpret_cast<const char*>(&value), 4);
+        bytes.push_back('\0');
+        for (const std::string& block : {bytes, std::string(4, '\0') + bytes.substr(4, 12)}) {
+            const bool old = block[0] == '\0';
+            std::stringbuf buffer(block);
+            orvel::io::IStream in(&buffer);
+            SubjectColor color;
+            color.read(in);
+            ASSERT_TRUE(in.good());
+            const float read[6] = {color.hue,
+                                   color.whiteness,
+                                   color.blackness,
+                                   color.hsb_hue_shift,
+                                   color.hsb_saturation_shift,
+                                   color.hsb_intensity_shift};
+            for (int i = 0; i < (old ? 3 : 6); ++i)
+                EXPECT_EQ(read[i], c.read[i]) << "value " << i << (old ? " of version 0" : "");
+            // Defined whatever was stored (the sanitizers would stop here).
+            const Kiln::Color tint = color.to_color(true, true);
+            EXPECT_EQ(tint.mAlpha, 255);
+        }
+    }
+    const SubjectColor made(nan, nan, nan);
+    EXPECT_EQ(made.hue, 0.0f);
+    EXPECT_EQ(made.whiteness, 0.0f);
+    EXPECT_EQ(made.blackness, 0.0f);
 }
 
 TEST(HsbColor, TextFormRoundTripsThreeValues)

@@ -31,7 +31,8 @@ namespace sv = orvel::kiln_game::sun_vale;
 const char* const arena_texts = R"(<root>
     <buttons go_duel="Go"/>
     <building_screens><shop_buttons stadion="Stadium"/></building_screens>
-    <messages learn_any_spell="Learn" too_weak_for_duel="Weak" very_few_mana_for_duel="Mana"/>
+    <messages learn_any_spell="Learn" too_weak_for_duel="Weak" very_few_mana_for_duel="Mana"
+        no_duel_opponent="Nobody"/>
     <spell_names bolt="Bolt" frost="Frost" shit="Shield"/>
     <duel_building_screen opponent_name="Name %opponent_name%" win_prize="Prize %win_prize%"
         magic_units="Magic %magic_units%" morale="Morale %morale%" discipline="Discipline %discipline%"
@@ -101,7 +102,8 @@ struct Arena
         hero.params.morale = 50;
         hero.params.magic_units = 50;
         spells->learn_progress["duel"]["bolt"] = 10;
-        sv::prepare_duel_screen_maker() = [this](sv::Scene*, const std::string& name) -> boost::shared_ptr<orvel::kiln::Control> {
+        sv::prepare_duel_screen_maker() =
+            [this](sv::Scene*, const std::string& name) -> boost::shared_ptr<orvel::kiln::Control> {
             made_for.push_back(name);
             preparation = boost::make_shared<ArenaPreparation>();
             preparation->set_position({40, 60});
@@ -229,15 +231,22 @@ TEST(DuelBuildingPanel, TheGoDuelRefusalTable)
         float morale;
         float magic;
         const char* box;
+        bool opponents = true;
     };
     const Case cases[] = {
         {"shields only", false, 100, 100, "learn"},
         {"too weak first", true, 49.9f, 10, "Weak"},
         {"little magic", true, 50, 49.9f, "Mana"},
         {"fit at exactly 50", true, 50, 50, nullptr},
+        {"nobody to duel", true, 100, 100, "Nobody", false},
+        {"nobody comes before an unfit hero", false, 0, 0, "Nobody", false},
     };
     for (const Case& c : cases) {
         Arena arena;
+        if (!c.opponents) {
+            arena.duel->opponent_names.clear();
+            arena.duel->opponents.clear();
+        }
         if (!c.bolt_learned)
             arena.spells->learn_progress["duel"]["bolt"] = 9.99f;
         arena.spells->learn_progress["duel"]["shit"] = 10;

@@ -54,6 +54,8 @@ public:
         if (wait_for_stop && stop_source)
             while (!stop_source->preload_stop_requested())
                 std::this_thread::yield();
+        if (fail)
+            throw std::runtime_error("cannot read " + path);
     }
     void release(const std::string& path) override { released.push_back(path); }
     std::vector<std::string> loads()
@@ -66,6 +68,7 @@ public:
     std::vector<std::string> loaded;
     std::vector<std::string> released;
     std::atomic<bool> wait_for_stop{false};
+    std::atomic<bool> fail{false};
     const sv::DuelOpponentsSceneObject* stop_source = nullptr;
 };
 
@@ -104,10 +107,12 @@ protected:
         auto& bus = session->dispatcher();
         bus.register_handler(logic::ActionId("attach_control"), [this](const logic::BaseAction& a) {
             const auto& attach = static_cast<const orvel::kiln_game::AttachControlEvent&>(a);
-            events.push_back("attach:" + std::to_string(attach.container) + "," + std::to_string(attach.order));
+            events.push_back("attach:" + std::to_string(attach.container) + "," +
+                             std::to_string(attach.order));
         });
         for (const char* id : {"push_modal_state", "pop_modal_state"})
-            bus.register_handler(logic::ActionId(id), [this, id](const logic::BaseAction&) { events.push_back(id); });
+            bus.register_handler(logic::ActionId(id),
+                                 [this, id](const logic::BaseAction&) { events.push_back(id); });
         sv::duel_screen_maker() = [this](sv::Scene*) {
             screen = boost::make_shared<FakeDuelScreen>();
             return screen;
@@ -121,13 +126,16 @@ protected:
         session->stop_game();
     }
 
-    // A town with the object, its lists read at its first idle update.
-    boost::shared_ptr<TestDuelOpponents> add_duel(std::int32_t mode = 0)
+    // A town with the object (a new one unless given), its lists read at
+    // its first idle update.
+    boost::shared_ptr<TestDuelOpponents> add_duel(std::int32_t mode = 0,
+                                                  boost::shared_ptr<TestDuelOpponents> duel = {})
     {
         game->set_game_mode(mode);
         scene = boost::make_shared<sv::Scene>("town");
         game->add_object(scene);
-        auto duel = boost::make_shared<TestDuelOpponents>();
+        if (!duel)
+            duel = boost::make_shared<TestDuelOpponents>();
         duel->loading->stop_source = duel.get();
         scene->add_object(duel);
         duel->on_update(0.0f);
@@ -202,6 +210,80 @@ TEST_F(DuelOpponentsTest, RegularOpponentsCycleBackToCycleTo)
     EXPECT_EQ(seen, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 2, 3, 4, 2}));
 }
 
+TEST_F(DuelOpponentsTest, ACycleToPastTheListKeepsToTheLastOpponent)
+{
+    const struct
+    {
+        const char* cycle_to;
+        std::vector<std::int32_t> order;
+    } cases[] = {
+        {"4", {0, 1, 2, 3, 4, 4, 4}},   {"5", {0, 1, 2, 3, 4, 4, 4}},
+        {"700", {0, 1, 2, 3, 4, 4, 4}}, {"-1", {0, 1, 2, 3, 4, 4, 4}}, // read as the largest unsigned number
+        {"0", {0, 1, 2, 3, 4, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cycle_to);
+        const auto duel = add_duel();
+        catalogue_test::Town::edit("root/scenes/town/duel_opponents", "cycle_to", c.cycle_to);
+        std::vector<std::int32_t> seen;
+        for (std::size_t i = 0; i < c.order.size(); ++i) {
+            seen.push_back(duel->regular_index);
+            EXPECT_TRUE(duel->has_opponent());
+            duel->advance_regular_opponent();
+        }
+        EXPECT_EQ(seen, c.order);
+        game->remove_object(scene.get());
+    }
+}
+
+// A saved position is read before the lists are: once they are, a position
+// past its list comes back inside it.
+TEST_F(DuelOpponentsTest, ASavedPositionOutsideItsListIsBroughtBackInside)
+{
+    const struct
+    {
+        std::int32_t regular;
+        std::int32_t special;
+        std::int32_t regular_after;
+        std::int32_t special_after;
+    } cases[] = {
+        {3, -1, 3, -1},  {4, 0, 4, 0},  {5, -1, 2, -1}, {2000000000, -1, 2, -1},
+        {-4, -1, 0, -1}, {0, 1, 0, -1}, {1, -9, 1, -1}, {2147483647, 7, 2, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.regular) + "/" + std::to_string(c.special));
+        sv::DuelOpponentsSceneObject saved;
+        saved.regular_index = c.regular;
+        saved.special_index = c.special;
+        const std::string bytes = logic_test::saved([&](orvel::io::OStream& out) { saved.write(out); });
+        auto read = boost::make_shared<TestDuelOpponents>();
+        ASSERT_EQ(catalogue_test::load_into(*read, bytes), "");
+        const auto duel = add_duel(0, read);
+        EXPECT_EQ(duel->regular_index, c.regular_after);
+        EXPECT_EQ(duel->special_index, c.special_after);
+        EXPECT_TRUE(duel->has_opponent());
+        game->remove_object(scene.get());
+    }
+}
+
+TEST_F(DuelOpponentsTest, WithoutAnOpponentNoDuelOpens)
+{
+    const auto duel = add_duel();
+    catalogue_test::Town::edit("root/scenes/town/duel_opponents", "opponents", "");
+    ASSERT_EQ(duel->opponent_count(), 0u);
+    EXPECT_FALSE(duel->has_opponent());
+    duel->advance_regular_opponent();
+    EXPECT_EQ(duel->regular_index, 0);
+    ASSERT_NO_THROW(duel->open_duel_screen());
+    EXPECT_FALSE(screen);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(music->modes.empty());
+    // A duel already in progress keeps its sides and still opens.
+    duel->duel_state.duel_active = true;
+    duel->open_duel_screen();
+    EXPECT_TRUE(screen);
+}
+
 TEST_F(DuelOpponentsTest, ASpecialOpponentTakesOverTheListInUse)
 {
     const auto duel = add_duel();
@@ -257,7 +339,8 @@ TEST_F(DuelOpponentsTest, TheBlockKeepsTheOrderAndTheDuel)
     EXPECT_EQ(catalogue_test::load_into(older, old), "");
     EXPECT_EQ(older.regular_index, 4);
     EXPECT_EQ(older.special_index, -1);
-    EXPECT_EQ(catalogue_test::load_into(older, catalogue_test::header_only(2)), catalogue_test::newer_text(2, 1));
+    EXPECT_EQ(catalogue_test::load_into(older, catalogue_test::header_only(2)),
+              catalogue_test::newer_text(2, 1));
 }
 
 TEST_F(DuelOpponentsTest, PreloadAtTheStadiumAndReleaseAfterLeaving)
@@ -269,7 +352,8 @@ TEST_F(DuelOpponentsTest, PreloadAtTheStadiumAndReleaseAfterLeaving)
     duel->on_update(0.0f);
     finish_preload(*duel);
     EXPECT_TRUE(duel->delay_loaded());
-    const std::vector<std::string> paths{"gui/windows/duel/back", "gui/windows/duel/frame", "gui/windows/duel/anim"};
+    const std::vector<std::string> paths{"gui/windows/duel/back", "gui/windows/duel/frame",
+                                         "gui/windows/duel/anim"};
     EXPECT_EQ(duel->delay_load_objects, paths);
     EXPECT_EQ(duel->loading->loads(), paths);
     duel->on_update(0.0f);
@@ -278,6 +362,30 @@ TEST_F(DuelOpponentsTest, PreloadAtTheStadiumAndReleaseAfterLeaving)
     duel->on_update(0.0f);
     EXPECT_FALSE(duel->delay_loaded());
     EXPECT_EQ(duel->loading->released, paths);
+}
+
+TEST_F(DuelOpponentsTest, AFailedPreloadWaitsForTheHerosNextVisit)
+{
+    const auto duel = add_duel();
+    duel->loading->fail = true;
+    scene->current_building = "stadion";
+    for (int frame = 0; frame < 20; ++frame) {
+        duel->on_update(0.0f);
+        finish_preload(*duel);
+    }
+    EXPECT_EQ(duel->loading->loads().size(), 1u) << "one attempt while the hero stays";
+    EXPECT_TRUE(duel->preload_failed());
+    EXPECT_FALSE(duel->delay_loaded());
+    scene->current_building.clear();
+    duel->on_update(0.0f);
+    EXPECT_FALSE(duel->preload_failed());
+    EXPECT_FALSE(duel->preload_running());
+    duel->loading->fail = false;
+    scene->current_building = "stadion";
+    duel->on_update(0.0f);
+    finish_preload(*duel);
+    EXPECT_TRUE(duel->delay_loaded());
+    EXPECT_EQ(duel->loading->loads().size(), 4u);
 }
 
 TEST_F(DuelOpponentsTest, AnEarlyCloseStopsThePreloadBetweenLoadsAndJoinsIt)

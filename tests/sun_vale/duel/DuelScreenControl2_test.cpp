@@ -53,16 +53,31 @@ const char* const arena_texts = R"(<root>
 <messages duel_win="Beat %opponent_name% for %prize%" duel_lose="Lost" not_enough_mana="No mana"/>
 </root>)";
 
-std::string arena_more()
+// The regular opponents, each with the same record, and where their cycle
+// starts again.
+struct ArenaOpponents
 {
-    const std::string grim =
-        R"(<grim win_prize="100" magic_units="50" morale="50" discipline="0" charm="0" intellect="0" strategy="bolt"/>)";
+    std::vector<std::string> names{"grim"};
+    std::string cycle_to = "0";
+};
+
+std::string arena_more(const ArenaOpponents& opponents)
+{
+    std::string list;
+    std::string records;
+    for (const std::string& name : opponents.names) {
+        list += (list.empty() ? "" : "; ") + name;
+        records +=
+            "<" + name +
+            R"( win_prize="100" magic_units="50" morale="50" discipline="0" charm="0" intellect="0" strategy="bolt"/>)";
+    }
     return R"(<spells groups="duel"><duel spells="bolt; costly">
   <bolt use_units="10" learn_units="1"><battle spells="attack"><attack type="fire" value="30" duration="0"/></battle></bolt>
   <costly use_units="500" learn_units="1"><battle spells="attack"><attack type="fire" value="1" duration="0"/></battle></costly>
 </duel></spells>
-<duel_opponents opponents="grim"><casual><regular>)" +
-           grim + R"(</regular></casual><hardcore><regular>)" + grim +
+<duel_opponents opponents=")" +
+           list + R"(" cycle_to=")" + opponents.cycle_to + R"("><casual><regular>)" + records +
+           R"(</regular></casual><hardcore><regular>)" + records +
            R"(</regular></hardcore></duel_opponents>)";
 }
 
@@ -131,9 +146,11 @@ struct ArenaWidgets : app_test::ClockApp
 class DuelArena
 {
 public:
-    explicit DuelArena(std::int32_t mode, bool tutorial = false)
+    explicit DuelArena(std::int32_t mode, bool tutorial = false, const ArenaOpponents& opponents = {})
+        : properties("main", sun_vale_test::hero_town_xml("", "", arena_more(opponents)))
     {
-        sun_vale_test::LevelFolder::picture("main", "gui/windows/duel/draw_spell_mask", sun_vale_test::solid(300, 300));
+        sun_vale_test::LevelFolder::picture("main", "gui/windows/duel/draw_spell_mask",
+                                            sun_vale_test::solid(300, 300));
         game->set_game_mode(mode);
         session->start_game(game, false);
         game->set_input_enabled(true);
@@ -160,8 +177,8 @@ public:
         spells->learn_progress["duel"]["costly"] = 1;
         sun_vale_test::record_actions(session->dispatcher(), {"duel_win"}, log);
 
-        sv::spells_book_maker() = [this](sv::Scene*, bool, const std::string&, const std::string&, const std::string&,
-                                         const boost::shared_ptr<Kiln::MemoryImage>&) {
+        sv::spells_book_maker() = [this](sv::Scene*, bool, const std::string&, const std::string&,
+                                         const std::string&, const boost::shared_ptr<Kiln::MemoryImage>&) {
             return boost::shared_ptr<sv::SpellsBookView>(book);
         };
         sv::opponent_spell_icon_maker() = [this](const std::string& spell, sv::Scene*, float) {
@@ -193,6 +210,8 @@ public:
 
     sv::DuelScreenControl2& open()
     {
+        if (screen && screen->parent())
+            screen->detach();
         screen = boost::make_shared<sv::DuelScreenControl2>(scene.get());
         system_screen->control().attach(screen.get());
         return *screen;
@@ -224,7 +243,7 @@ public:
     sv::DuelState& state() { return duel->duel_state; }
 
     sun_vale_test::LevelFolder level{"sun_vale_duel_screen"};
-    sun_vale_test::SceneProperties properties{"main", sun_vale_test::hero_town_xml("", "", arena_more())};
+    sun_vale_test::SceneProperties properties;
     sun_vale_test::ScreensDesign design{arena_design, arena_texts};
     boost::shared_ptr<orvel::kiln_game::logic::BaseGameSession> session =
         boost::make_shared<orvel::kiln_game::logic::BaseGameSession>();
@@ -277,6 +296,30 @@ TEST(DuelScreen, ADrawnStrokeCastsOnlyOnceTheDrawingHasFadedOut)
     EXPECT_FALSE(arena.state().duel_active);
 }
 
+// A "cycle_to" past the list must not send the duel after the last
+// opponent to a position that names nobody: the next duel would end the
+// program as it begins.
+TEST(DuelScreen, ACycleToPastTheListKeepsTheNextDuelOnTheLastOpponent)
+{
+    DuelArena arena(0, false, ArenaOpponents{{"grim", "vex"}, "5"});
+    std::vector<std::string> fought;
+    for (int duel = 0; duel < 2; ++duel) {
+        arena.open();
+        fought.push_back(arena.state().opponent.name);
+        arena.state().opponent.stats["morale"] = 10; // one bolt wins
+        arena.frames(11);
+        arena.draw_triangle();
+        arena.frames(40);
+        ASSERT_FALSE(arena.state().duel_active) << duel;
+    }
+    EXPECT_EQ(arena.log, (std::vector<std::string>{"duel_win", "duel_win"}));
+    ASSERT_NO_THROW(arena.open());
+    fought.push_back(arena.state().opponent.name);
+    EXPECT_EQ(fought, (std::vector<std::string>{"grim", "vex", "vex"}));
+    EXPECT_TRUE(arena.state().duel_active);
+    EXPECT_FLOAT_EQ(arena.state().opponent.stat("morale"), 50.0f);
+}
+
 TEST(DuelScreen, TheOpponentsSpellShowsBeforeTheDrawingOnlyInACasualGame)
 {
     for (const std::int32_t mode : {0, 1}) {
@@ -322,7 +365,8 @@ TEST(DuelScreen, TheSkipButtonComesOnlyWhileABookSpellIsBeyondTheHerosMagic)
     // The drawing fades out for the round: both buttons leave.
     arena.step();
     for (const char* name : {"skip_button", "spells_book_button"})
-        EXPECT_TRUE(screen.move_controller->is_hiding(name) || screen.move_controller->is_hidden(name)) << name;
+        EXPECT_TRUE(screen.move_controller->is_hiding(name) || screen.move_controller->is_hidden(name))
+            << name;
 }
 
 TEST(DuelScreen, TheSixTutorialHintsComeInTheirOrderEachOnce)
@@ -383,7 +427,8 @@ TEST(DuelScreen, ATipIsMovedAboveTheDuelAndTheDrawingReturnsWhenItEnds)
     };
     std::vector<Attach> attaches;
     arena.session->dispatcher().register_handler(
-        orvel::kiln_game::logic::ActionId("attach_control"), [&](const orvel::kiln_game::logic::BaseAction& action) {
+        orvel::kiln_game::logic::ActionId("attach_control"),
+        [&](const orvel::kiln_game::logic::BaseAction& action) {
             const auto& attach = static_cast<const orvel::kiln_game::AttachControlEvent&>(action);
             attaches.push_back({attach.control, attach.container, attach.order});
             (attach.container == 2 ? arena.system_screen->control() : town_layers).attach(attach.control);

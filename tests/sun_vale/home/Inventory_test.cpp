@@ -131,6 +131,20 @@ TEST_F(InventoryTest, AddActionMakesCountItemsSharingTheirUseActions)
     EXPECT_EQ(inventory->slots.size(), 1u);
 }
 
+// A "count" from damaged data is capped (and logged) rather than making
+// billions of items.
+TEST_F(InventoryTest, AHugeAddCountIsCapped)
+{
+    const int most = InventorySceneObject::max_items_per_request;
+    const std::pair<int, int> cases[] = {{most, most}, {most + 1, most}, {2147483647, most}, {-5, 0}};
+    for (const auto& [count, added] : cases) {
+        SCOPED_TRACE(count);
+        const unsigned before = inventory->slot_item_count("big_potion");
+        add_potions(count);
+        EXPECT_EQ(inventory->slot_item_count("big_potion") - before, unsigned(added));
+    }
+}
+
 TEST_F(InventoryTest, QueuedRemovalsHappenAtTheNextUpdate)
 {
     inventory->add_item(item("red", "gems"), false);

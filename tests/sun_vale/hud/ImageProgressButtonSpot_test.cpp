@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;
@@ -57,6 +59,18 @@ TEST(ImageProgressButtonSpot, DrawsTheLeftShareOfTheStatePicture)
         auto spot = sv::make_image_progress_button_spot("root/job/progress", "buttons", loader, progress);
         auto& bar = static_cast<sv::ImageProgressButtonSpot&>(*spot);
         EXPECT_FLOAT_EQ(bar.progress, progress);
+        EXPECT_EQ(button_progress_drawn(bar, ButtonState::normal), drawn) << progress;
+    }
+    // A share from a damaged save is drawn within the picture: nothing for
+    // NaN or below 0, the whole picture beyond 1.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, std::pair<int, int>> damaged[] = {
+        {nan, {-1, 0}},    {-1e30f, {-1, 0}}, {-inf, {-1, 0}},  {-0.5f, {-1, 0}},
+        {1e30f, {3, 101}}, {inf, {3, 101}},   {2.0f, {3, 101}},
+    };
+    for (const auto& [progress, drawn] : damaged) {
+        sv::ImageProgressButtonSpot bar("root/job/progress", "buttons", loader, progress);
         EXPECT_EQ(button_progress_drawn(bar, ButtonState::normal), drawn) << progress;
     }
     // No picture for the state: nothing.

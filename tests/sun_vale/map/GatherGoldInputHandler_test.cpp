@@ -9,6 +9,7 @@
 #include "game/logic/GameClassFactories.h"
 #include "game/logic/InputHandler.h"
 #include "game_logic/LogicTestHelpers.h"
+#include "properties/KilnPropertyHolder.h"
 #include "sun_vale/hud/SpotsPanelRenderable.h"
 #include "sun_vale/map/GatherGoldInputHandler.h"
 #include "sun_vale/scene/PacketRenderables.h"
@@ -166,6 +167,33 @@ TEST(GatherGold, BatchesKindsAndPlacesFollowTheSeededGenerator)
         const double share = double(g2) / double(seen);
         EXPECT_GT(share, 0.68);
         EXPECT_LT(share, 0.82);
+    }
+}
+
+// The counts are unsigned fields: read, and edited in the design mode's
+// property window, as signed numbers kept to the batches the game shows.
+TEST(GatherGold, BatchCountsStayWithinTheirBounds)
+{
+    const struct
+    {
+        const char* text;
+        unsigned count;
+    } cases[] = {{"3", 3},     {"0", 0},     {"-1", 0},           {"-2147483648", 0},
+                 {"100", 100}, {"101", 100}, {"99999999999", 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        GatherGoldTown world(std::string(R"(min_count=")") + c.text + R"(" max_count=")" + c.text + R"(")");
+        auto game = world.start();
+        EXPECT_EQ(game->min_count, c.count);
+        EXPECT_EQ(game->max_count, c.count);
+        orvel::kiln::KilnPropertyHolder design(game->properties_path(), "main");
+        design.write("min_count", "7");
+        design.write("max_count", "8");
+        ASSERT_EQ(game->min_count, 7u);
+        design.write("min_count", c.text);
+        design.write("max_count", c.text);
+        EXPECT_EQ(game->min_count, c.count) << "edited";
+        EXPECT_EQ(game->max_count, c.count) << "edited";
     }
 }
 

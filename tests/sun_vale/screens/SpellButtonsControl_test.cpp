@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;
@@ -129,6 +131,44 @@ TEST(SpellSchool, ASpellWithNothingToLearnChargesNothing)
     EXPECT_FLOAT_EQ(school.town.hero->params.time_units, 50.0f);
     EXPECT_TRUE(school.actions.empty());
     EXPECT_EQ(school.host.messages.back(), L"Learned");
+}
+
+// Learned units from a damaged save: NaN or below 0 count as nothing learned
+// yet (the lesson adds to 0), beyond the spell's units as learned.
+TEST(SpellSchool, SavedProgressOutsideItsRangeIsTakenAsItsNearestEnd)
+{
+    std::wstring fresh_message;
+    float fresh_units = 0;
+    {
+        SpellSchool school;
+        school.panel->on_spell_button("water", "spark", true);
+        fresh_message = school.host.messages.back();
+        fresh_units = school.spells->learn_progress["water"]["spark"];
+    }
+    ASSERT_GT(fresh_units, 0.0f);
+    ASSERT_LT(fresh_units, 100.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float saved;
+        bool learned;
+    } cases[] = {{nan, false}, {-1e30f, false}, {-inf, false}, {1e30f, true}, {inf, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        SpellSchool school;
+        school.spells->learn_progress["water"]["spark"] = c.saved;
+        school.panel->recreate_buttons();
+        school.panel->on_spell_button("water", "spark", true);
+        if (c.learned) {
+            EXPECT_EQ(school.host.messages.back(), L"Learned");
+            EXPECT_FLOAT_EQ(school.town.hero->params.time_units, 50.0f);
+            continue;
+        }
+        EXPECT_EQ(school.host.messages.back(), fresh_message);
+        EXPECT_FLOAT_EQ(school.spells->learn_progress["water"]["spark"], fresh_units);
+        EXPECT_FLOAT_EQ(school.town.hero->params.money, 100.0f) << "a started spell is not paid again";
+    }
 }
 
 TEST(SpellSchool, TheAnyCourseDialogAndTheHoverByName)

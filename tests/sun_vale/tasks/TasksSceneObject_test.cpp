@@ -80,6 +80,25 @@ TEST(TasksSceneObject, BonusTablesByPlaceAndMode)
     }
 }
 
+// The bonuses are unsigned: a negative text in the data gives no bonus, not
+// a huge one.
+TEST(TasksSceneObject, ANegativeScoreBonusGivesNone)
+{
+    const std::string xml =
+        R"(<tasks score_bonus_1="-5" score_bonus_2="-2147483648" score_bonus_3="99999999999" score_bonus_4="3">
+        <set_a><tasks tasks="sleep"/></set_a></tasks>)";
+    for (const std::int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        TasksTown town(xml, mode);
+        sv::TasksSceneObject& tasks = town.tasks();
+        EXPECT_EQ(tasks.score_bonus(), (std::vector<std::uint32_t>{0, 0, 2147483647, 3, 200}));
+        EXPECT_EQ(tasks.score_bonus_for_place(0), 0u);
+        EXPECT_EQ(tasks.score_bonus_for_place(1), 0u);
+        EXPECT_EQ(tasks.score_bonus_for_place(3), 3u);
+        EXPECT_GE(tasks.score_bonus_for_place(2), 2147483647u);
+    }
+}
+
 TEST(TasksSceneObject, ActivationMakesTheListedTasksInOrder)
 {
     TasksTown town(chain_xml);

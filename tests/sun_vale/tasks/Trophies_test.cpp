@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 namespace sun_vale_test {
@@ -89,6 +90,27 @@ TEST(Trophies, AListRoundTripsInsideTheTasksBlock)
     }
     // Written again by the block's own writer, byte for byte.
     EXPECT_EQ(trophies_written(tasks), bytes);
+}
+
+// The screens show place + 1: a place that no ranking gives reads as not
+// ranked.
+TEST(Trophies, APlaceNoRankingGivesReadsAsNotRanked)
+{
+    const std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t least = std::numeric_limits<std::int32_t>::min();
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {0, 0}, {5, 5}, {-1, -1}, {most - 1, most - 1}, {most, -1}, {-2, -1}, {least, -1},
+    };
+    for (const auto& [stored, read] : cases) {
+        SCOPED_TRACE(stored);
+        const std::string bytes = trophies_block([&, stored = stored](orvel::io::OStream& out) {
+            sv::write_trophies(out, {trophies_make("set_1", stored, {L"Work"})});
+        });
+        sv::TasksSceneObject tasks;
+        ASSERT_TRUE(trophies_read_block(tasks, bytes));
+        ASSERT_EQ(tasks.trophies().size(), 1u);
+        EXPECT_EQ(tasks.trophies()[0].place, read);
+    }
 }
 
 TEST(Trophies, TheEscapedCountFormIsRead)
