@@ -30,8 +30,7 @@ namespace sv = orvel::kiln_game::sun_vale;
 TEST_F(SunValeAppTest, AFailedSavesBoxIsAsLargeAsItsPicturesAndAClickOnItsButtonClosesIt)
 {
     logic_test::WorkingFolder folder("sun_vale_notice_box");
-    SvHeadlessApp app;
-    app.Init();
+    const SvStartedApp started;
     std::filesystem::create_directories("data/gui/message_box");
     fixtures::write_png("data/gui/message_box/back.png", sun_vale_test::solid(480, 220), 6);
     fixtures::write_png("data/gui/message_box/button.png", sun_vale_test::solid(160, 44, 0xff808080u), 6);
@@ -47,9 +46,9 @@ TEST_F(SunValeAppTest, AFailedSavesBoxIsAsLargeAsItsPicturesAndAClickOnItsButton
                selected_image="message_box/button" disabled_image="message_box/button"/></ok></buttons>
            </save_failed></message_box></gui></root>)",
         R"(<root><common game_not_saved="Not saved."/></root>)");
-    auto* system = dynamic_cast<sv::SunValeScreenSystem*>(app.game_screen_system());
+    sv::SunValeScreenSystem* system = started.system;
+    sv::GameSession* session = started.session;
     ASSERT_NE(system, nullptr);
-    auto* session = dynamic_cast<sv::GameSession*>(system->session().get());
     ASSERT_NE(session, nullptr);
     session->set_game_resources(resources);
     auto screen = boost::make_shared<orvel::kiln::BasicScreen>();

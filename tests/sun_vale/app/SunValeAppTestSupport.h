@@ -3,8 +3,10 @@
 // folder of its own, for the tests of the application, its menu and its
 // notices.
 
+#include "game/logic/GameSession.h"
 #include "orvel_kiln/PathManager.h"
 #include "sun_vale/app/SunValeApp.h"
+#include "sun_vale/app/SunValeScreenSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,22 @@ public:
         mDemoLink = nullptr;
         mProductName = "SunValeAppTest";
     }
+};
+
+// The application once started, with its layer's screen system and session
+// (null when they are not the layer's).
+struct SvStartedApp
+{
+    SvStartedApp()
+    {
+        app.Init();
+        system = dynamic_cast<orvel::kiln_game::sun_vale::SunValeScreenSystem*>(app.game_screen_system());
+        if (system)
+            session = dynamic_cast<orvel::kiln_game::sun_vale::GameSession*>(system->session().get());
+    }
+    SvHeadlessApp app;
+    orvel::kiln_game::sun_vale::SunValeScreenSystem* system = nullptr;
+    orvel::kiln_game::sun_vale::GameSession* session = nullptr;
 };
 
 class SunValeAppTest : public testing::Test

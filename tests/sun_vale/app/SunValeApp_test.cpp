@@ -52,11 +52,8 @@ using namespace orvel::kiln_game;
 
 TEST_F(SunValeAppTest, ClosingSavesOnlyAPlayersRunningGame)
 {
-    SvHeadlessApp app;
-    app.Init();
-    auto* system = dynamic_cast<sun_vale::SunValeScreenSystem*>(app.game_screen_system());
-    ASSERT_NE(system, nullptr);
-    auto* session = dynamic_cast<sun_vale::GameSession*>(system->session().get());
+    SvStartedApp started;
+    auto& [app, system, session] = started;
     ASSERT_NE(session, nullptr);
     EXPECT_TRUE(boost::dynamic_pointer_cast<sun_vale::GameScreen>(system->create_game_screen()));
 
@@ -88,11 +85,8 @@ TEST_F(SunValeAppTest, ClosingSavesOnlyAPlayersRunningGame)
 // plays on (and the next close asks again), "yes" closes unsaved.
 TEST_F(SunValeAppTest, ClosingWhileTheSaveFailsAsksWhetherToLeaveUnsaved)
 {
-    SvHeadlessApp app;
-    app.Init();
-    auto* system = dynamic_cast<sun_vale::SunValeScreenSystem*>(app.game_screen_system());
-    ASSERT_NE(system, nullptr);
-    auto* session = dynamic_cast<sun_vale::GameSession*>(system->session().get());
+    SvStartedApp started;
+    auto& [app, system, session] = started;
     ASSERT_NE(session, nullptr);
     session->set_user(session->users().add_user(L"Ann"));
     session->start_game(boost::make_shared<sun_vale::Game>(), true);
