@@ -237,6 +237,8 @@ TEST_F(GameSessionTest, RequestsWaitForTheNextUpdate)
     session->stop_game();
 }
 
+// A saved game that cannot be read loads as nothing, with the reason, and is
+// moved aside with its summary as ".bad" before anything may replace it.
 TEST_F(GameSessionTest, DamagedFilesLoadAsNothing)
 {
     ASSERT_TRUE(session->save(make_game(7), user));
@@ -244,8 +246,16 @@ TEST_F(GameSessionTest, DamagedFilesLoadAsNothing)
     const std::string info_bytes = read_file(info_path());
     for (std::size_t cut : {std::size_t{0}, std::size_t{5}, std::size_t{17}, std::size_t{30}, std::size_t{60}}) {
         if (cut < game_bytes.size()) {
-            std::ofstream(game_path(), std::ios::binary | std::ios::trunc) << game_bytes.substr(0, game_bytes.size() - 1 - cut);
+            const std::string cut_bytes = game_bytes.substr(0, game_bytes.size() - 1 - cut);
+            std::ofstream(game_path(), std::ios::binary | std::ios::trunc) << cut_bytes;
+            std::ofstream(info_path(), std::ios::binary | std::ios::trunc) << info_bytes;
             EXPECT_EQ(session->load(user), nullptr) << cut;
+            EXPECT_FALSE(session->last_load_error().empty()) << cut;
+            EXPECT_FALSE(session->unreadable_save_in_place()) << cut;
+            EXPECT_FALSE(fs::exists(game_path())) << cut;
+            EXPECT_FALSE(fs::exists(info_path())) << cut;
+            EXPECT_EQ(read_file(game_path() + ".bad"), cut_bytes) << cut;
+            EXPECT_EQ(read_file(info_path() + ".bad"), info_bytes) << cut;
         }
         if (cut < info_bytes.size()) {
             std::ofstream(info_path(), std::ios::binary | std::ios::trunc) << info_bytes.substr(0, info_bytes.size() - 1 - cut);
@@ -256,7 +266,20 @@ TEST_F(GameSessionTest, DamagedFilesLoadAsNothing)
     EXPECT_FALSE(fs::exists(game_path()));
     EXPECT_FALSE(fs::exists(info_path()));
     EXPECT_EQ(session->load(user), nullptr);
+    EXPECT_TRUE(session->last_load_error().empty()) << "no saved game is no fault";
     EXPECT_EQ(session->load_last_game_info(user), nullptr);
+    ASSERT_TRUE(session->save(make_game(7), user));
+    EXPECT_TRUE(session->load(user));
+    EXPECT_TRUE(session->last_load_error().empty());
+
+    // A folder where the copy would go: the save and its summary stay.
+    fs::remove(game_path() + ".bad");
+    fs::create_directories(game_path() + ".bad/in_the_way");
+    std::ofstream(game_path(), std::ios::binary | std::ios::trunc) << game_bytes.substr(0, 20);
+    EXPECT_EQ(session->load(user), nullptr);
+    EXPECT_TRUE(session->unreadable_save_in_place());
+    EXPECT_EQ(read_file(game_path()), game_bytes.substr(0, 20));
+    EXPECT_TRUE(fs::exists(info_path()));
 }
 
 // Each version reads the fields it has: the game mode since 1, the job and

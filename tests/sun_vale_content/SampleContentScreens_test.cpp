@@ -43,6 +43,7 @@
 #include "sun_vale/app/HighScoresWindowView.h"
 #include "sun_vale/app/NewOrContinueGameScreen.h"
 #include "sun_vale/app/SVOptionsScreenControl.h"
+#include "sun_vale/app/SVNoticeBox.h"
 #include "sun_vale/app/SVSaveFailureNotice.h"
 #include "sun_vale/app/SunValeHooks.h"
 #include "sun_vale/catalogues/SpellScreenServices.h"

@@ -118,23 +118,52 @@ void GameSession::report_save_failure(const std::string& reason)
 
 boost::shared_ptr<logic::BaseGame> GameSession::load(const boost::shared_ptr<logic::User>& user)
 {
+    last_load_error_.clear();
+    unreadable_save_in_place_ = false;
     if (!user)
         return {};
     const std::string path = game_save_path(*user);
-    orvel::kiln::DemoIFStream in(path.c_str());
-    if (!in.is_open())
-        return {};
     boost::shared_ptr<logic::BaseGame> game;
-    try {
-        in.set_exceptions(read_failures);
-        orvel::io::read_shared_ptr(in, game);
-        if (!in.good())
-            game.reset();
-    } catch (const std::exception& e) {
-        log_line("The saved game " + path + " cannot be read: " + e.what());
-        game.reset();
+    std::string reason;
+    {
+        orvel::kiln::DemoIFStream in(path.c_str());
+        if (!in.is_open())
+            return {};
+        try {
+            in.set_exceptions(read_failures);
+            orvel::io::read_shared_ptr(in, game);
+            if (!in.good())
+                reason = "the stream failed";
+            else if (!game)
+                reason = "it holds no game";
+        } catch (const std::exception& e) {
+            reason = e.what();
+        }
     }
-    return game;
+    if (reason.empty())
+        return game;
+    game.reset();
+    keep_unreadable_save(*user, reason);
+    return {};
+}
+
+void GameSession::keep_unreadable_save(const logic::User& user, const std::string& reason)
+{
+    const std::string path = game_save_path(user);
+    last_load_error_ = reason;
+    log_line("The saved game " + path + " cannot be read: " + reason);
+    // The summary describes the game that was lost and goes with it; it
+    // stays beside a game that could not be moved.
+    for (const std::string& file : {path, last_game_info_path(user)}) {
+        std::string error;
+        if (logic::keep_damaged_file(file, &error)) {
+            log_line("Kept " + file + " as " + file + ".bad");
+        } else if (!error.empty()) {
+            log_line("The unreadable saved game was not kept aside: " + error);
+            unreadable_save_in_place_ = file == path;
+            return;
+        }
+    }
 }
 
 boost::shared_ptr<LastGameInfo> GameSession::load_last_game_info(const boost::shared_ptr<logic::User>& user)

@@ -10,7 +10,10 @@
 // game: each file is written to "<name>.tmp", flushed and renamed over the
 // old one; the summary is written only after the game was saved; a failed
 // save leaves both old files, is logged and is reported to the player
-// through the installed SaveFailureNotice. Main thread only.
+// through the installed SaveFailureNotice. A saved game that is there but
+// cannot be read is moved aside with its summary ("game.sav.bad",
+// "last_game_info.sav.bad") as soon as the load finds it so, before a new
+// game may write or delete anything. Main thread only.
 
 #include "game/core/BaseGameSession.h"
 #include "game/logic/Users.h"
@@ -48,7 +51,8 @@ public:
     // logged and leaves the saved game in place.
     bool save(const boost::shared_ptr<logic::BaseGame>& game, const boost::shared_ptr<logic::User>& user);
     // The game read from the player's "game.sav"; empty when it is missing
-    // or damaged.
+    // or cannot be read. One that cannot be read is logged and kept aside
+    // (see above), and the reason stays in last_load_error.
     boost::shared_ptr<logic::BaseGame> load(const boost::shared_ptr<logic::User>& user);
     // The player's summary; empty when it is missing or damaged.
     boost::shared_ptr<LastGameInfo> load_last_game_info(const boost::shared_ptr<logic::User>& user);
@@ -65,6 +69,12 @@ public:
     void set_music_switcher(const boost::shared_ptr<MusicSwitcher>& switcher) { music_switcher_ = switcher; }
     void set_save_failure_notice(const boost::shared_ptr<SaveFailureNotice>& notice) { save_failure_notice_ = notice; }
     const std::string& last_save_error() const { return last_save_error_; }
+    // Why the last load found a saved game it could not read; empty when it
+    // read one or found none.
+    const std::string& last_load_error() const { return last_load_error_; }
+    // True when that save could not be moved aside and is still in place, so
+    // that nothing may replace it.
+    bool unreadable_save_in_place() const { return unreadable_save_in_place_; }
     bool save_requested() const { return save_requested_; }
     bool load_requested() const { return load_requested_; }
 
@@ -73,6 +83,7 @@ protected:
 
 private:
     void report_save_failure(const std::string& reason);
+    void keep_unreadable_save(const logic::User& user, const std::string& reason);
 
     logic::Users users_;
     boost::shared_ptr<HighScoreTable> high_scores_;
@@ -82,6 +93,8 @@ private:
     std::unique_ptr<logic::PacketActionRegistrator> registrator_;
     boost::shared_ptr<SaveFailureNotice> save_failure_notice_;
     std::string last_save_error_;
+    std::string last_load_error_;
+    bool unreadable_save_in_place_ = false;
 };
 
 } // namespace orvel::kiln_game::sun_vale

@@ -3,6 +3,8 @@
 #include "orvel/ErrorInfo.h"
 #include "orvel/FStream.h"
 #include "orvel/Folders.h"
+#include "orvel/Paths.h"
+#include "orvel_kiln/DemoStreamSource.h"
 #include "windows.h"
 
 #include <exception>
@@ -77,6 +79,19 @@ bool write_stream_file(const std::string& path, const boost::function<void(orvel
         return fail(e.what());
     }
     return true;
+}
+
+bool keep_damaged_file(const std::string& path, std::string* error)
+{
+    const boost::shared_ptr<orvel::kiln::DemoStreamSource> demo = orvel::kiln::demo_stream_source();
+    if ((demo && demo->is_playing_demo()) || !orvel::file_exists(path.c_str()))
+        return false;
+    const std::string kept = path + ".bad";
+    if (MoveFileExA(path.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    if (error)
+        *error = path + " cannot be moved to " + kept + ": " + system_error_text();
+    return false;
 }
 
 } // namespace orvel::kiln_game::logic

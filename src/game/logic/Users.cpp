@@ -225,8 +225,8 @@ boost::shared_ptr<User> Users::load_user(const std::wstring& name)
                  e.what());
     }
     // The damaged file is kept aside; the folder and the saved games in it stay.
-    if (!playing_demo())
-        MoveFileExA(path.c_str(), (path + ".bad").c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (std::string error; !keep_damaged_file(path, &error) && !error.empty())
+        log_line("The damaged profile was not kept: " + error);
     user.reset();
     create_user(user, name, folder);
     return user;

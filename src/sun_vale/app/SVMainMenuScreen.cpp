@@ -15,11 +15,13 @@
 #include "sun_vale/app/HighScoresScreenControl.h"
 #include "sun_vale/app/LayerLogChannels.h"
 #include "sun_vale/app/NewOrContinueGameScreen.h"
+#include "sun_vale/app/SVNoticeBox.h"
 #include "sun_vale/app/SVOptionsScreenControl.h"
 
 #include <boost/make_shared.hpp>
 
 #include <filesystem>
+#include <utility>
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -48,6 +50,9 @@ SVMainMenuScreen::SVMainMenuScreen(gui::GameScreenSystem& system) : system_(syst
 
 SVMainMenuScreen::~SVMainMenuScreen()
 {
+    if (notice_)
+        notice_->detach();
+    notice_.reset();
     question_.reset();
     options_.reset();
     high_scores_.reset();
@@ -179,12 +184,16 @@ void SVMainMenuScreen::record_high_scores()
 void SVMainMenuScreen::continue_game()
 {
     GameSession* game_session = session();
-    if (!game_session)
+    if (!game_session || notice_)
         return;
     ensure_player();
     boost::shared_ptr<logic::BaseGame> game;
     if (game_session->user())
         game = game_session->load(game_session->user());
+    if (!game && !game_session->last_load_error().empty()) {
+        tell_unreadable_save();
+        return;
+    }
     if (!game) {
         log_line("Can't load game, start new");
         start_new_game();
@@ -193,9 +202,27 @@ void SVMainMenuScreen::continue_game()
     game_session->start_game(game, true);
 }
 
+void SVMainMenuScreen::tell_unreadable_save()
+{
+    GameSession* game_session = session();
+    if (notice_ || !game_session)
+        return;
+    // The session moved the save aside; one still in place would be deleted
+    // by the new game's first step.
+    new_game_after_notice_ = !game_session->unreadable_save_in_place();
+    log_line(
+        new_game_after_notice_
+            ? "The saved game cannot be read and is kept as .bad: a new game starts once the player was told"
+            : "The saved game cannot be read nor kept aside: no new game starts");
+    notice_ = SVNoticeBox::show(menu_control(), "save_unreadable",
+                                new_game_after_notice_ ? "root/common/@saved_game_unreadable"
+                                                       : "root/common/@saved_game_not_kept",
+                                "ok", game_session->game_resources());
+}
+
 void SVMainMenuScreen::ask_new_or_continue()
 {
-    if (question_)
+    if (question_ || notice_)
         return;
     if (!has_saved_game()) {
         start_new_game();
@@ -214,7 +241,7 @@ void SVMainMenuScreen::ask_new_or_continue()
 
 void SVMainMenuScreen::open_options()
 {
-    if (options_ || question_ || high_scores_)
+    if (options_ || question_ || high_scores_ || notice_)
         return;
     GameSession* game_session = session();
     options_ = std::make_unique<SVOptionsScreenControl>(
@@ -229,7 +256,7 @@ void SVMainMenuScreen::open_options()
 
 void SVMainMenuScreen::open_high_scores()
 {
-    if (high_scores_ || options_ || question_)
+    if (high_scores_ || options_ || question_ || notice_)
         return;
     high_scores_ = std::make_unique<HighScoresScreenControl>(session());
     menu_control().attach(high_scores_.get());
@@ -246,6 +273,12 @@ void SVMainMenuScreen::on_calculate()
     if (high_scores_ && high_scores_->exit_pressed()) {
         high_scores_->detach();
         high_scores_.reset();
+    }
+    if (notice_ && notice_->is_closed()) {
+        notice_->detach();
+        notice_.reset();
+        if (std::exchange(new_game_after_notice_, false))
+            start_new_game();
     }
     if (!question_ || question_->choice() == NewOrContinueGameScreen::none)
         return;

@@ -11,10 +11,17 @@
 // game and summary, builds the scene
 // "main", starts the game and asks the game screen for the intro; continue
 // loads the player's "game.sav" and starts it, or starts a new game when
-// there is none or it cannot be read. Main thread only.
+// there is none. One that cannot be read is kept aside by the session
+// ("game.sav.bad") and the player is told so by a notice box (the design
+// "save_unreadable", the text "root/common/@saved_game_unreadable"); the
+// new game starts at the next calculation after the box was closed. When
+// the save could not be set aside the box says so (the text
+// "root/common/@saved_game_not_kept") and no new game starts, since its
+// first step would delete the save. Main thread only.
 #include "game/gui/screens/BaseMainMenuScreen.h"
 
 #include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
 
 #include <memory>
 #include <string>
@@ -33,6 +40,7 @@ namespace orvel::kiln_game::sun_vale {
 class GameSession;
 class HighScoresScreenControl;
 class NewOrContinueGameScreen;
+class SVNoticeBox;
 class SVOptionsScreenControl;
 
 class SVMainMenuScreen : public gui::BaseMainMenuScreen
@@ -58,6 +66,8 @@ public:
     // table.
     void record_high_scores();
     void continue_game();
+    // The box telling that the saved game cannot be read, while it is open.
+    SVNoticeBox* unreadable_save_notice() const { return notice_.get(); }
     // With a saved game, opens the new-or-continue question over the menu
     // (its answer is acted on at the next calculation, outside the button's
     // callback); without one, starts a new game at once.
@@ -84,6 +94,7 @@ public:
 private:
     void add_button(kiln::Control& menu, const std::string& name, const boost::function<void()>& action);
     GameSession* session() const;
+    void tell_unreadable_save();
 
     gui::GameScreenSystem& system_;
     std::vector<std::pair<std::string, std::unique_ptr<kiln::StringPushButton>>> buttons_;
@@ -91,6 +102,8 @@ private:
     std::unique_ptr<NewOrContinueGameScreen> question_;
     std::unique_ptr<SVOptionsScreenControl> options_;
     std::unique_ptr<HighScoresScreenControl> high_scores_;
+    boost::shared_ptr<SVNoticeBox> notice_;
+    bool new_game_after_notice_ = false;
 };
 
 } // namespace orvel::kiln_game::sun_vale

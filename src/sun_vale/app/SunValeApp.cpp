@@ -3,7 +3,9 @@
 #include "game/gui/screens/BaseGameScreen.h"
 #include "game/logic/GameSession.h"
 #include "orvel_kiln/StartupConfigValues.h"
+#include "sun_vale/app/SVSaveFailureNotice.h"
 #include "sun_vale/app/SunValeScreenSystem.h"
+#include "windows.h"
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -13,15 +15,27 @@ SunValeApp::~SunValeApp() = default;
 
 bool SunValeApp::can_close()
 {
+    if (leaving_unsaved_)
+        return true;
     gui::GameScreenSystem* system = game_screen_system();
-    if (system && system->game_screen() && system->game_screen_shown()) {
-        auto* session = dynamic_cast<GameSession*>(system->session().get());
-        // A failed save keeps the last good files and tells the player; the
-        // window closes all the same.
-        if (session && session->user() && session->game())
-            session->save(session->game(), session->user());
-    }
-    return true;
+    if (!system || !system->game_screen() || !system->game_screen_shown())
+        return true;
+    auto* session = dynamic_cast<GameSession*>(system->session().get());
+    if (!session || !session->user() || !session->game() || session->save(session->game(), session->user()))
+        return true;
+    // The last good files are kept; closing now would lose the session.
+    auto* layer_system = dynamic_cast<SunValeScreenSystem*>(system);
+    if (!layer_system)
+        return true;
+    layer_system->save_failure_notice().ask_before_leaving();
+    return false;
+}
+
+void SunValeApp::leave_without_saving()
+{
+    leaving_unsaved_ = true;
+    if (mMainWindow)
+        PostMessageW(mMainWindow, WM_CLOSE, 0, 0);
 }
 
 std::unique_ptr<gui::GameScreenSystem> SunValeApp::create_screen_system()

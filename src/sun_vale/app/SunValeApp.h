@@ -1,10 +1,11 @@
 #pragma once
 // orvel::kiln_game::sun_vale::SunValeApp: the first layer's application. Its
 // screen system is the SunValeScreenSystem; closing the window saves the
-// game being played by the current player and is never refused. The
-// window's size is the wide one or the 4:3 one as the player's
-// "options/@wide_screen" chooses, once the configuration is loaded. Main
-// thread only.
+// game being played by the current player. When that save fails the window
+// stays and the player is asked whether to leave without saving (the save
+// failure notice); leaving closes it, staying plays on. The window's size
+// is the wide one or the 4:3 one as the player's "options/@wide_screen"
+// chooses, once the configuration is loaded. Main thread only.
 #include "game/gui/screens/App.h"
 
 namespace orvel::kiln_game::sun_vale {
@@ -16,8 +17,12 @@ public:
     ~SunValeApp() override;
 
     // Saves the running game of the session's current player when the game
-    // screen is shown; always true.
+    // screen is shown; false, with the question noted, when that failed.
+    // True once the player chose to leave without saving.
     bool can_close() override;
+    // The player chose to leave although the game could not be saved: the
+    // window is asked to close again, and now closes.
+    void leave_without_saving();
     std::unique_ptr<gui::GameScreenSystem> create_screen_system() override;
     void on_user_config_loaded() override;
 
@@ -34,6 +39,7 @@ private:
     int wide_height_ = 768;
     int narrow_width_ = 1024;
     int narrow_height_ = 768;
+    bool leaving_unsaved_ = false;
 };
 
 } // namespace orvel::kiln_game::sun_vale

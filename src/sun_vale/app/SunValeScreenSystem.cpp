@@ -5,6 +5,7 @@
 #include "game/logic/GameScreen.h"
 #include "game/logic/GameSession.h"
 #include "sun_vale/app/SVSaveFailureNotice.h"
+#include "sun_vale/app/SunValeApp.h"
 
 #include <boost/make_shared.hpp>
 
@@ -30,6 +31,9 @@ void SunValeScreenSystem::update()
     if (save_failure_notice_->pending())
         save_failure_notice_->show_pending(*this, session() ? session()->game_resources()
                                                             : boost::shared_ptr<GameResources>());
+    if (save_failure_notice_->take_leave_choice())
+        if (auto* layer_app = dynamic_cast<SunValeApp*>(app()))
+            layer_app->leave_without_saving();
 }
 
 boost::shared_ptr<gui::BaseGameScreen> SunValeScreenSystem::create_game_screen()

@@ -3,7 +3,8 @@
 // screen system. Its session is the first layer's GameSession (profiles,
 // saved games, high scores, music) and the screen a started game is played
 // on is the first layer's GameScreen. A save that failed is shown to the
-// player by the session's notice at the next frame. Main thread only.
+// player by the session's notice at the next frame; when the player answers
+// its question by leaving, the application closes unsaved. Main thread only.
 #include "game/gui/screens/GameScreenSystem.h"
 
 #include <boost/shared_ptr.hpp>

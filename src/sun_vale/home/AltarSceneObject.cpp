@@ -16,6 +16,7 @@
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/A3dSceneObjectRenderable.h"
 #include "sun_vale/scene/Scene.h"
+#include "sun_vale/scene/SceneDispatch.h"
 
 #include <boost/make_shared.hpp>
 

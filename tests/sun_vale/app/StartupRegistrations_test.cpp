@@ -1,6 +1,7 @@
 // The first layer's start-up registrations: its log channels, the class
-// factories of its scene classes, and the property listener that carries a
-// bound value.
+// factories of its scene classes (in this test program and in the layer's
+// program as it was built), and the property listener that carries a bound
+// value.
 
 #include "game/logic/GameClassFactories.h"
 #include "sun_vale/app/LayerLogChannels.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -42,6 +46,35 @@ TEST(StartupRegistrations, TheSceneClassesAreCreatableByTheirStoredNames)
         ASSERT_TRUE(row) << name;
         EXPECT_EQ(row->capability, 2) << name;
     }
+}
+
+// The program links the whole layer, so every first-layer row of the class
+// table is registered there, whether or not other code of the program
+// reaches the class's source, and nothing else is.
+TEST(StartupRegistrations, TheProgramRegistersEveryFirstLayerClassOfTheTable)
+{
+    std::set<std::string> expected;
+    const std::string layer = "class orvel::kiln_game::sun_vale::";
+    for (const logic::GameClass& row : logic::game_class_table())
+        if (std::string(row.type_name).rfind(layer, 0) == 0)
+            expected.insert(row.type_name);
+    ASSERT_EQ(expected.size(), 96u);
+
+    std::FILE* listing = ::popen((std::string("'") + SUN_VALE_PROGRAM + "' -list-game-classes").c_str(), "r");
+    ASSERT_NE(listing, nullptr);
+    std::multiset<std::string> registered;
+    char line[512];
+    while (std::fgets(line, sizeof line, listing)) {
+        std::string name(line);
+        if (!name.empty() && name.back() == '\n')
+            name.pop_back();
+        registered.insert(name);
+    }
+    EXPECT_EQ(::pclose(listing), 0);
+    for (const std::string& name : expected)
+        EXPECT_EQ(registered.count(name), 1u) << name;
+    for (const std::string& name : registered)
+        EXPECT_EQ(expected.count(name), 1u) << "not a first-layer row of the table: " << name;
 }
 
 TEST(AnyValueUpdater1Arg, CallsItsFunctionWithTheBoundValueOnceSet)

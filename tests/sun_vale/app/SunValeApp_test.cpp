@@ -1,9 +1,12 @@
 // The first layer's application started headless: its screen system makes
 // the layer's session and game screen, closing saves only a running game of
-// the current player and always closes, and the main menu keeps one player
-// and starts and continues games.
+// the current player and closes once it is saved (or the player chose to
+// leave unsaved), and the main menu keeps one player and starts and
+// continues games.
 
 #include "sun_vale/app/SunValeApp.h"
+
+#include "sun_vale/app/SunValeAppTestSupport.h"
 
 #include "sun_vale/SunValeTestSupport.h"
 
@@ -31,7 +34,7 @@
 #include "orvel_kiln_gui/widgets/StringPushButton.h"
 #include "sun_vale/app/SunValeScreenSystem.h"
 #include "sun_vale/app/SVSaveFailureNotice.h"
-#include "game/gui/spots/MessageBoxControl.h"
+#include "sun_vale/app/SVNoticeBox.h"
 #include "orvel_kiln_gui/screens/BasicScreen.h"
 
 #include <gtest/gtest.h>
@@ -47,42 +50,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace orvel::kiln_game;
 
-class SvHeadlessApp : public sun_vale::SunValeApp
+TEST_F(SunValeAppTest, ClosingSavesOnlyAPlayersRunningGame)
 {
-public:
-    SvHeadlessApp()
-    {
-        mDemoLink = nullptr;
-        mProductName = "SunValeAppTest";
-    }
-};
-
-class SunValeAppTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        data_home = fs::temp_directory_path() / ("sun_vale_app_" + std::to_string(::getpid()));
-        fs::remove_all(data_home);
-        fs::create_directories(data_home);
-        ::setenv("XDG_DATA_HOME", data_home.c_str(), 1);
-        orvel::kiln::PathManager::set_postfix("Kestrel41/SunValeAppTest/kestrel41");
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove_all(data_home, error);
-    }
-    fs::path data_home;
-};
-
-TEST_F(SunValeAppTest, ClosingSavesOnlyAPlayersRunningGameAndAlwaysCloses)
-{
-    SvHeadlessApp app;
-    app.Init();
-    auto* system = dynamic_cast<sun_vale::SunValeScreenSystem*>(app.game_screen_system());
-    ASSERT_NE(system, nullptr);
-    auto* session = dynamic_cast<sun_vale::GameSession*>(system->session().get());
+    SvStartedApp started;
+    auto& [app, system, session] = started;
     ASSERT_NE(session, nullptr);
     EXPECT_TRUE(boost::dynamic_pointer_cast<sun_vale::GameScreen>(system->create_game_screen()));
 
@@ -108,6 +79,43 @@ TEST_F(SunValeAppTest, ClosingSavesOnlyAPlayersRunningGameAndAlwaysCloses)
     fs::remove(saved);
     EXPECT_TRUE(app.can_close());
     EXPECT_FALSE(fs::exists(saved)) << "no game attached";
+}
+
+// Closing while the game cannot be saved keeps the window and asks: "no"
+// plays on (and the next close asks again), "yes" closes unsaved.
+TEST_F(SunValeAppTest, ClosingWhileTheSaveFailsAsksWhetherToLeaveUnsaved)
+{
+    SvStartedApp started;
+    auto& [app, system, session] = started;
+    ASSERT_NE(session, nullptr);
+    session->set_user(session->users().add_user(L"Ann"));
+    session->start_game(boost::make_shared<sun_vale::Game>(), true);
+    system->calculate();
+    ASSERT_TRUE(system->game_screen_shown());
+    // A folder in the saved game's place: the save cannot replace it.
+    const fs::path saved = session->game_save_path(*session->user());
+    fs::create_directories(saved / "in_the_way");
+    sun_vale::SVSaveFailureNotice& notice = system->save_failure_notice();
+
+    for (const char* answer : {"no", "yes"}) {
+        SCOPED_TRACE(answer);
+        EXPECT_FALSE(app.can_close()) << "the session would be lost";
+        EXPECT_FALSE(session->last_save_error().empty());
+        system->update();
+        ASSERT_TRUE(notice.box());
+        EXPECT_EQ(notice.box()->text_path(), "root/common/@game_not_saved_leave");
+        EXPECT_EQ(notice.box()->parent(), &system->game_screen()->control());
+        ASSERT_TRUE(notice.box()->button("yes"));
+        const auto button = notice.box()->button(answer);
+        ASSERT_TRUE(button);
+        static_cast<orvel::kiln::BasicButton&>(*button).set_selected(true);
+        system->update();
+        EXPECT_FALSE(notice.take_leave_choice()) << "the answer is taken once";
+    }
+    EXPECT_TRUE(app.can_close()) << "the player chose to leave unsaved";
+    EXPECT_TRUE(fs::is_directory(saved / "in_the_way"));
+    session->stop_game();
+    system->calculate();
 }
 
 TEST_F(SunValeAppTest, TheMenuKeepsOnePlayerAndContinuesOrStartsGames)
@@ -249,7 +257,7 @@ TEST_F(SunValeAppTest, AFailedSaveShowsOneBoxOverTheTopScreenAtTheNextFrame)
     EXPECT_EQ(notice.box()->parent(), &second->control());
 
     // Another failure replaces the box.
-    const boost::shared_ptr<gui::MessageBoxControl> old_box = notice.box();
+    const boost::shared_ptr<sun_vale::SVNoticeBox> old_box = notice.box();
     EXPECT_FALSE(session->save(boost::make_shared<sun_vale::Game>(), {}));
     system.update();
     ASSERT_TRUE(notice.box());

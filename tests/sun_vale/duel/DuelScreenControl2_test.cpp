@@ -36,7 +36,7 @@ namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;
 
-const char* const arena_design = R"(<root>
+const char* const screen2_arena_design = R"(<root>
 <common><arrive_controllers>
   <interface_screens start_speed="100000" delta_speed="0"/><exit_button start_speed="100000" delta_speed="0"/>
 </arrive_controllers></common>
@@ -48,7 +48,7 @@ const char* const arena_design = R"(<root>
 </duel_2></game_screens></gui>
 </root>)";
 
-const char* const arena_texts = R"(<root>
+const char* const screen2_arena_texts = R"(<root>
 <buttons duel_open_spell_book="Book" duel_skip_turn="Skip"/><interface menu="Menu"/>
 <messages duel_win="Beat %opponent_name% for %prize%" duel_lose="Lost" not_enough_mana="No mana"/>
 </root>)";
@@ -132,11 +132,11 @@ public:
 
 // The widget manager of the level's application, where the screen system
 // finds the stacked screens' root controls.
-struct ArenaWidgets : app_test::ClockApp
+struct Screen2ArenaWidgets : app_test::ClockApp
 {
     static Kiln::WidgetManager* of(app_test::ClockApp& app)
     {
-        return (app.*(&ArenaWidgets::mWidgetManager)).get();
+        return (app.*(&Screen2ArenaWidgets::mWidgetManager)).get();
     }
 };
 
@@ -244,7 +244,7 @@ public:
 
     sun_vale_test::LevelFolder level{"sun_vale_duel_screen"};
     sun_vale_test::SceneProperties properties;
-    sun_vale_test::ScreensDesign design{arena_design, arena_texts};
+    sun_vale_test::ScreensDesign design{screen2_arena_design, screen2_arena_texts};
     boost::shared_ptr<orvel::kiln_game::logic::BaseGameSession> session =
         boost::make_shared<orvel::kiln_game::logic::BaseGameSession>();
     boost::shared_ptr<sv::Game> game = boost::make_shared<sv::Game>();
@@ -257,7 +257,7 @@ public:
     boost::shared_ptr<ArenaIcon> icon;
     std::vector<std::string> icon_spells;
     std::vector<std::string> log;
-    orvel::kiln::ScreenSystem system{ArenaWidgets::of(level.app)};
+    orvel::kiln::ScreenSystem system{Screen2ArenaWidgets::of(level.app)};
     boost::shared_ptr<orvel::kiln::BasicScreen> system_screen;
     boost::shared_ptr<sv::DuelScreenControl2> screen;
 };

@@ -1,0 +1,223 @@
+// The main menu's "continue" with a saved game that cannot be read: the
+// save and its summary are kept as ".bad", the player is told, and only
+// once the box is closed does a new game start; a save that cannot be set
+// aside is never replaced by a new game.
+
+#include "sun_vale/app/SVMainMenuScreen.h"
+
+#include "sun_vale/SunValeTestSupport.h"
+#include "sun_vale/app/SunValeAppTestSupport.h"
+
+#include "game/core/User.h"
+#include "game/gui/spots/ButtonWithSpots.h"
+#include "game/logic/Game.h"
+#include "game/logic/GameLayerHooks.h"
+#include "game/logic/GameScreenParts.h"
+#include "game/logic/GameSession.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "sun_vale/app/SVNoticeBox.h"
+#include "sun_vale/app/SunValeHooks.h"
+#include "sun_vale/app/SunValeScreenSystem.h"
+#include "sun_vale/hud/SVInterfaceSceneObject.h"
+#include "sun_vale/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sv = orvel::kiln_game::sun_vale;
+
+std::string menu_test_read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void menu_test_write(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Flips the lowest bit of the byte `offset` bytes after the first `text`.
+void flip_after(std::string& bytes, const std::string& text, std::size_t offset)
+{
+    const std::size_t at = bytes.find(text);
+    ASSERT_NE(at, std::string::npos) << text;
+    bytes[at + offset] = static_cast<char>(bytes[at + offset] ^ 1);
+}
+
+// The hud block's version, the first int32 after its stored name, made one
+// newer than this program reads.
+void make_hud_block_newer(std::string& bytes)
+{
+    const std::string name = "class orvel::kiln_game::sun_vale::SVInterfaceSceneObject";
+    const std::size_t at = bytes.find(name);
+    ASSERT_NE(at, std::string::npos);
+    const std::string version("\x04\x00\x00\x00", 4);
+    const std::size_t found = bytes.find(version, at + name.size());
+    ASSERT_LT(found, at + name.size() + 16) << "no version after the name";
+    bytes[found] = 5;
+}
+
+struct DamageCase
+{
+    const char* what;
+    std::function<void(std::string&)> damage;
+    // A part of the reason the session gives.
+    const char* reason;
+};
+
+// The menu over the layer's screen system, with the level "main" that a new
+// game builds.
+class UnreadableSaveTest : public SunValeAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SunValeAppTest::SetUp();
+        level = std::make_unique<sun_vale_test::LevelFolder>("sun_vale_menu_unreadable_save");
+        sun_vale_test::LevelFolder::picture("main", "well", sun_vale_test::solid(4, 4));
+        fs::create_directories("xml/levels");
+        test_files::write_file("xml/levels/main.xml", "<root/>");
+        orvel::kiln::PropertyManagerSelecter::set_instance(
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(
+                new orvel::kiln::PropertyManagerSelecter));
+        hooks_before = sv::game_layer_hooks();
+        makers_before = sv::game_screen_makers();
+        sv::install_game_layer_hooks();
+        system = std::make_unique<sv::SunValeScreenSystem>(nullptr);
+        system->start();
+        session = dynamic_cast<sv::GameSession*>(system->session().get());
+        menu = std::make_unique<sv::SVMainMenuScreen>(*system);
+    }
+    void TearDown() override
+    {
+        menu.reset();
+        if (session) {
+            session->stop_game();
+            system->calculate();
+            session->set_user({});
+        }
+        system.reset();
+        sv::game_layer_hooks() = hooks_before;
+        sv::game_screen_makers() = makers_before;
+        orvel::kiln::PropertyManagerSelecter::set_instance({});
+        level.reset();
+        SunValeAppTest::TearDown();
+    }
+
+    // A game whose town holds the hud, saved for the player, with its summary.
+    void save_game()
+    {
+        auto game = boost::make_shared<sv::Game>();
+        auto town = boost::make_shared<sv::Scene>("town");
+        town->add_object(boost::make_shared<sv::SVInterfaceSceneObject>());
+        game->add_object(town);
+        ASSERT_TRUE(session->save(game, session->user()));
+    }
+    fs::path game_path() const { return session->game_save_path(*session->user()); }
+    fs::path info_path() const { return session->last_game_info_path(*session->user()); }
+
+    void press_ok(sv::SVNoticeBox& box)
+    {
+        const boost::shared_ptr<orvel::kiln_game::gui::ButtonWithSpots> ok = box.button("ok");
+        ASSERT_TRUE(ok);
+        static_cast<orvel::kiln::BasicButton&>(*ok).set_selected(true);
+        ASSERT_TRUE(box.is_closed());
+    }
+
+    std::unique_ptr<sun_vale_test::LevelFolder> level;
+    sv::GameLayerHooks hooks_before;
+    sv::GameScreenMakers makers_before;
+    std::unique_ptr<sv::SunValeScreenSystem> system;
+    sv::GameSession* session = nullptr;
+    std::unique_ptr<sv::SVMainMenuScreen> menu;
+};
+
+TEST_F(UnreadableSaveTest, IsKeptAsBadAndThePlayerToldBeforeANewGameStarts)
+{
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->user());
+    const std::vector<DamageCase> cases{
+        {"cut in half", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }, ""},
+        {"a flipped bit in the stream's header", [](std::string& bytes) { bytes[3] ^= 1; }, ""},
+        {"a class this program does not register",
+         [](std::string& bytes) { flip_after(bytes, "class orvel::kiln_game::sun_vale::Game", 37); },
+         "factory"},
+        {"a newer block refused", make_hud_block_newer, "newer version"},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        save_game();
+        std::string damaged = menu_test_read(game_path());
+        const std::string summary = menu_test_read(info_path());
+        ASSERT_FALSE(summary.empty());
+        c.damage(damaged);
+        menu_test_write(game_path(), damaged);
+
+        menu->continue_game();
+        EXPECT_NE(session->last_load_error().find(c.reason), std::string::npos) << session->last_load_error();
+        EXPECT_FALSE(session->game()) << "no new game before the player was told";
+        EXPECT_FALSE(fs::exists(game_path()));
+        EXPECT_FALSE(fs::exists(info_path()));
+        EXPECT_EQ(menu_test_read(game_path().string() + ".bad"), damaged);
+        EXPECT_EQ(menu_test_read(info_path().string() + ".bad"), summary);
+        sv::SVNoticeBox* notice = menu->unreadable_save_notice();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->parent(), &menu->menu_control());
+        EXPECT_EQ(notice->text_path(), "root/common/@saved_game_unreadable");
+        menu->continue_game();
+        menu->ask_new_or_continue();
+        EXPECT_FALSE(session->game()) << "the box waits for its answer";
+        EXPECT_EQ(menu->question(), nullptr);
+
+        press_ok(*notice);
+        menu->on_calculate();
+        EXPECT_EQ(menu->unreadable_save_notice(), nullptr);
+        const auto game = boost::dynamic_pointer_cast<sv::Game>(session->game());
+        ASSERT_TRUE(game) << "the new game starts once the box is closed";
+        ASSERT_TRUE(game->current_scene());
+        EXPECT_EQ(game->current_scene()->name(), "main");
+        EXPECT_EQ(menu_test_read(game_path().string() + ".bad"), damaged) << "the new game leaves the copy";
+        EXPECT_EQ(menu_test_read(info_path().string() + ".bad"), summary);
+        session->stop_game();
+        system->calculate();
+        fs::remove(game_path().string() + ".bad");
+        fs::remove(info_path().string() + ".bad");
+    }
+}
+
+TEST_F(UnreadableSaveTest, ThatCannotBeSetAsideStaysAndNoNewGameStarts)
+{
+    ASSERT_NE(session, nullptr);
+    save_game();
+    std::string damaged = menu_test_read(game_path());
+    damaged.resize(damaged.size() / 2);
+    menu_test_write(game_path(), damaged);
+    // A folder in the copy's place: the save cannot be moved there.
+    fs::create_directories(game_path().string() + ".bad/in_the_way");
+
+    menu->continue_game();
+    EXPECT_FALSE(session->last_load_error().empty());
+    EXPECT_EQ(menu_test_read(game_path()), damaged);
+    EXPECT_TRUE(fs::exists(info_path())) << "the summary stays beside its game";
+    sv::SVNoticeBox* notice = menu->unreadable_save_notice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text_path(), "root/common/@saved_game_not_kept");
+    press_ok(*notice);
+    menu->on_calculate();
+    EXPECT_EQ(menu->unreadable_save_notice(), nullptr);
+    EXPECT_FALSE(session->game());
+    EXPECT_EQ(menu_test_read(game_path()), damaged);
+}
+
+} // namespace
