@@ -9,7 +9,10 @@
 #include "properties/PropertyValueSelecter.h"
 #include "windows.h"
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace orvel::kiln_game::sun_vale {
@@ -55,12 +58,52 @@ template <class Counts> bool enough_entries(const std::string& list, const std::
     return false;
 }
 
-bool condition_holds(const std::string& piece, const std::string& base, const std::string& manager_id,
+// A condition list as read from its text below one base: each name with its
+// kind and its node's path. Checks run every frame for tasks and dialogs, so
+// a list is split once and kept with its text and base (main thread only).
+struct ParsedCondition
+{
+    std::string piece;
+    std::string kind;
+    std::string path;
+};
+
+using ParsedConditions = boost::shared_ptr<const std::vector<ParsedCondition>>;
+
+// Lists are few (one per distinct text and base in the content); should made
+// bases ever pile them up, the kept ones are dropped and made anew.
+constexpr std::size_t kKeptConditionLists = 4096;
+
+ParsedConditions parsed_conditions(const std::string& conditions, const std::string& base)
+{
+    static std::map<std::string, std::map<std::string, ParsedConditions, std::less<>>, std::less<>> parsed;
+    static std::size_t kept = 0;
+    if (auto texts = parsed.find(conditions); texts != parsed.end())
+        if (auto found = texts->second.find(base); found != texts->second.end())
+            return found->second;
+    if (kept >= kKeptConditionLists) {
+        parsed.clear();
+        kept = 0;
+    }
+    std::vector<std::string> pieces;
+    orvel::split_list(pieces, conditions);
+    auto list = boost::make_shared<std::vector<ParsedCondition>>();
+    for (std::string& piece : pieces) {
+        std::string kind = action_kind(piece);
+        std::string path = base + "/" + piece;
+        list->push_back({std::move(piece), std::move(kind), std::move(path)});
+    }
+    ++kept;
+    return parsed[conditions][base] = list;
+}
+
+bool condition_holds(const ParsedCondition& condition, const std::string& base, const std::string& manager_id,
                      ActionScene* scene)
 {
-    logic::PropertyNode node(base + "/" + piece, manager_id);
+    const std::string& piece = condition.piece;
+    logic::PropertyNode node(condition.path, manager_id);
     const std::string& path = node.path();
-    const std::string kind = action_kind(piece);
+    const std::string& kind = condition.kind;
     if (kind == "random")
         return random_holds(node.float_value("percent", 0.25f));
     if (kind == "have_mark") {
@@ -145,15 +188,14 @@ bool check_conditions(const NamedProperties& record, ActionScene* scene)
     if (!record.get_value("conditions", conditions) || !record.get_value("conditions_prop_base", base) ||
         !record.get_value("property_manager_id", manager_id))
         return true;
-    std::vector<std::string> pieces;
-    orvel::split_list(pieces, conditions);
-    if (pieces.empty())
+    const ParsedConditions pieces = parsed_conditions(conditions, base);
+    if (pieces->empty())
         return true;
     offer(base, "conditions", kConditionKinds, true);
-    for (const std::string& piece : pieces) {
+    for (const ParsedCondition& piece : *pieces) {
         // Without a scene nothing can be read; only unknown kinds would hold.
         if (!scene) {
-            const std::string kind = action_kind(piece);
+            const std::string& kind = piece.kind;
             if (kind == "random" || kind == "have_mark" || kind == "enough_skill" || kind == "enough_money" ||
                 kind == "item_exist" || kind == "furniture_exist" || kind == "skill_course_learned" ||
                 kind == "job_expert" || kind == "job_expert_any" || kind == "item_in_inventory" ||
