@@ -143,6 +143,21 @@ TEST(CheckConditions, KeptListsFollowTheirBaseAndTheCurrentValues)
     EXPECT_FALSE(check_conditions(conditions_record("enough_money", "root/d"), &scene));
     scene.money = 60;
     EXPECT_TRUE(check_conditions(conditions_record("enough_money", "root/d"), &scene));
+    // The node removed from its manager, and then the manager replaced under
+    // its id: the kept holders must not answer from either.
+    town->remove_properties("root/d/enough_money");
+    EXPECT_TRUE(check_conditions(conditions_record("enough_money", "root/d"), &scene)); // default 0
+}
+
+TEST(CheckConditions, KeptListsReadTheManagerNowUnderTheirId)
+{
+    FakeScene scene;
+    scene.money = 50;
+    for (const auto& [value, holds] : {std::pair{"10", true}, std::pair{"90", false}, std::pair{"50", true}}) {
+        TownProperties properties(std::string(R"(<root><k><enough_money value=")") + value + R"("/></k></root>)");
+        EXPECT_EQ(check_conditions(conditions_record("enough_money", "root/k"), &scene), holds) << value;
+        EXPECT_EQ(check_conditions(conditions_record("enough_money", "root/k"), &scene), holds) << value;
+    }
 }
 
 TEST(CheckConditions, RandomDrawsFromTheSeededGenerator)
