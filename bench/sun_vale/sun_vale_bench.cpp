@@ -18,6 +18,7 @@
 #include <boost/make_shared.hpp>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using namespace orvel::kiln_game;
@@ -56,8 +57,18 @@ struct Box
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // With a case name only that case runs (for profiling one case).
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (!only.empty()) {
+        Kiln::InitTriangleRasterizers();
+        if (only == "catalogue_activation")
+            bench_catalogue_activation();
+        else if (auto found = sun_vale_bench::cases().find(only); found != sun_vale_bench::cases().end())
+            found->second();
+        return 0;
+    }
     Kiln::InitTriangleRasterizers();
     auto animation = sun_vale_bench::square_animation(size, 8, 0xff0000ffu);
     sun_vale::Scene scene("bench");

@@ -1,10 +1,12 @@
 #include "properties/PropertyHolder.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <vector>
 
 #include "orvel/NumberText.h"
 #include "orvel/ValueText.h"
+#include "properties/DefaultNumberText.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
@@ -12,6 +14,18 @@
 #include "properties/PropertyView.h"
 
 namespace orvel::properties {
+
+std::string default_number_text(int value)
+{
+    char text[16];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::string default_number_text(float value)
+{
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, double(value), std::chars_format::general, 6).ptr);
+}
 
 PropertyHolder::PropertyHolder(PropertyManager* manager, const std::string& path) : manager_(manager)
 {
@@ -140,7 +154,7 @@ int PropertyHolder::int_value(const std::string& name, int default_value, const 
 {
     if (!node_)
         return default_value;
-    const std::string text = value(name, orvel::to_string(default_value), listener);
+    const std::string text = value(name, default_number_text(default_value), listener);
     record_view(name, kIntegerType);
     return std::atoi(text.c_str());
 }
@@ -149,7 +163,7 @@ float PropertyHolder::float_value(const std::string& name, float default_value, 
 {
     if (!node_)
         return default_value;
-    const std::string text = value(name, orvel::to_string(default_value), listener);
+    const std::string text = value(name, default_number_text(default_value), listener);
     record_view(name, kFloatType);
     return text_to_float(text);
 }

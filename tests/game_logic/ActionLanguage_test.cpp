@@ -1,6 +1,10 @@
 #include "ActionTestScene.h"
 
 #include "game/logic/ActionLanguage.h"
+#include "game/logic/PropertyNode.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "windows.h"
@@ -109,6 +113,51 @@ TEST(CheckConditions, TableOfKinds)
     scene.has_jobs = false;
     EXPECT_FALSE(check_conditions(conditions_record("job_expert_any"), &scene));
     EXPECT_FALSE(check_conditions(conditions_record("have_mark"), nullptr));
+}
+
+// Condition lists are split once and kept with their text and base: a kept
+// list must answer as a fresh read of the same text below its own base would,
+// and still read the values the property files hold now.
+TEST(CheckConditions, KeptListsFollowTheirBaseAndTheCurrentValues)
+{
+    TownProperties properties(R"(<root>
+        <c><have_mark name="door"/><enough_money value="100"/></c>
+        <d><have_mark name="gate"/><enough_money value="10"/></d>
+    </root>)");
+    FakeScene scene;
+    scene.marks = {"door"};
+    scene.money = 50;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(check_conditions(conditions_record("have_mark", "root/c"), &scene));
+        EXPECT_FALSE(check_conditions(conditions_record("have_mark", "root/d"), &scene));
+        EXPECT_FALSE(check_conditions(conditions_record("have_mark; enough_money", "root/c"), &scene));
+        EXPECT_TRUE(check_conditions(conditions_record("enough_money", "root/d"), &scene));
+        EXPECT_FALSE(check_conditions(conditions_record("enough_money", "root/c"), &scene));
+        EXPECT_FALSE(check_conditions(conditions_record("have_mark", "root/c"), nullptr));
+        EXPECT_TRUE(check_conditions(conditions_record("unknown_kind", "root/c"), nullptr));
+    }
+    orvel::properties::PropertyManager* town = logic::find_property_manager("town");
+    ASSERT_NE(town, nullptr);
+    town->find_properties("root/d/enough_money")->property("value")->set_value("60");
+    EXPECT_FALSE(check_conditions(conditions_record("enough_money", "root/d"), &scene));
+    scene.money = 60;
+    EXPECT_TRUE(check_conditions(conditions_record("enough_money", "root/d"), &scene));
+    // The node removed from its manager, and then the manager replaced under
+    // its id: the kept holders must not answer from either.
+    town->remove_properties("root/d/enough_money");
+    EXPECT_TRUE(check_conditions(conditions_record("enough_money", "root/d"), &scene)); // default 0
+}
+
+TEST(CheckConditions, KeptListsReadTheManagerNowUnderTheirId)
+{
+    FakeScene scene;
+    scene.money = 50;
+    for (const auto& [value, holds] : {std::pair{"10", true}, std::pair{"90", false}, std::pair{"50", true}}) {
+        TownProperties properties(std::string(R"(<root><k><enough_money value=")") + value + R"("/></k></root>)");
+        EXPECT_EQ(check_conditions(conditions_record("enough_money", "root/k"), &scene), holds) << value;
+        EXPECT_EQ(check_conditions(conditions_record("enough_money", "root/k"), &scene), holds) << value;
+    }
 }
 
 TEST(CheckConditions, RandomDrawsFromTheSeededGenerator)

@@ -283,6 +283,51 @@ TEST(MemoryImageDraw, FilteredDrawsAtWholePixelsCopyEveryPixel)
     EXPECT_EQ(At(*turned, 0, 0) & 0xFFFF00FF, pixels[15] & 0xFFFF00FF);
 }
 
+// An unrotated draw at a whole-pixel position reads one source pixel per
+// destination pixel; turning about a half-pixel centre by no angle samples
+// the same places through the general filtered path, which must agree to
+// the byte for every tint, mode, clip and position.
+TEST(MemoryImageDraw, WholePixelDrawsMatchTheFilteredPath)
+{
+    std::mt19937 random(7);
+    std::vector<uint32_t> pixels(7 * 5);
+    const uint32_t alphas[] = {0x00, 0xFF, 0x80, 0x01, 0xFE};
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = alphas[i % 5] << 24 | (random() & 0xFFFFFFu);
+    MemoryImage source(nullptr);
+    source.SetBits(pixels.data(), 7, 5, true);
+    std::vector<uint32_t> under(12 * 10);
+    for (uint32_t& word : under)
+        word = random();
+    struct Case
+    {
+        float x, y;
+        Rect src, clip;
+        Color tint;
+        int mode;
+    };
+    const Case cases[] = {
+        {2, 3, Rect(0, 0, 7, 5), Rect(0, 0, 12, 10), Color::White(), 0},
+        {2, 3, Rect(0, 0, 7, 5), Rect(0, 0, 12, 10), Color(200, 100, 50, 128), 0},
+        {-3, -2, Rect(1, 1, 6, 4), Rect(0, 0, 12, 10), Color::White(), 0},
+        {9, 8, Rect(0, 0, 7, 5), Rect(0, 0, 12, 10), Color(255, 255, 255, 77), 0},
+        {1, 1, Rect(0, 0, 7, 5), Rect(3, 2, 5, 4), Color::White(), 0},
+        {4, 0, Rect(2, 0, 3, 5), Rect(0, 0, 12, 10), Color::White(), 1},
+        {0, 5, Rect(0, 0, 7, 5), Rect(0, 0, 12, 10), Color(90, 180, 30, 200), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " mode " << c.mode);
+        MemoryImage fast(nullptr), general(nullptr);
+        fast.SetBits(under.data(), 12, 10, true);
+        general.SetBits(under.data(), 12, 10, true);
+        fast.BltF(&source, c.x, c.y, c.src, c.clip, c.tint, c.mode);
+        general.BltRotated(&source, c.x, c.y, c.src, c.clip, c.tint, c.mode, 0.0, 0.5f, 0.5f);
+        EXPECT_EQ(std::vector<uint32_t>(fast.GetBits(), fast.GetBits() + under.size()),
+                  std::vector<uint32_t>(general.GetBits(), general.GetBits() + under.size()));
+        EXPECT_NE(std::vector<uint32_t>(fast.GetBits(), fast.GetBits() + under.size()), under);
+    }
+}
+
 TEST(MemoryImageDraw, StretchesNearestAndFiltered)
 {
     MemoryImage source(nullptr);

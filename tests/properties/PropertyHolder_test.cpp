@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "orvel/NumberText.h"
+#include "properties/DefaultNumberText.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
@@ -199,6 +201,33 @@ TEST(PropertyHolder, ViewsRecordTheLastReadType)
     orvel::properties::destroy_property_view_holder();
     EXPECT_EQ(orvel::properties::view("n", "b"), nullptr);
     holder.value("later", "x"); // no holder: skipped
+}
+
+} // namespace
+
+namespace {
+
+// The typed reads write a missing property's default without a string
+// stream; the text must stay the stream's to the byte.
+TEST(PropertyHolder, DefaultNumberTextsMatchTheStreamForm)
+{
+    const float floats[] = {0.0f,   -0.0f,    1.0f,     0.25f,    -1.0f,      1.0f / 3.0f, 123456.0f, 1234567.0f,
+                            1e-5f,  1.5e-4f,  0.0001f,  99999.95f, -2.75e10f, 3.4e38f,     1e-38f,    100.0f,
+                            0.1f,   16.7f,    1e6f,     5e-7f};
+    for (float f : floats) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(orvel::properties::default_number_text(f), orvel::to_string(f));
+    }
+    const int ints[] = {0, 1, -1, 42, -42, 2147483647, -2147483647 - 1};
+    for (int i : ints)
+        EXPECT_EQ(orvel::properties::default_number_text(i), orvel::to_string(i));
+
+    PropertyManager manager;
+    PropertyHolder holder(&manager, "n");
+    holder.float_value("f", 1.0f / 3.0f);
+    holder.int_value("i", -42);
+    EXPECT_EQ(holder.properties()->own_property("f")->default_text(), orvel::to_string(1.0f / 3.0f));
+    EXPECT_EQ(holder.properties()->own_property("i")->default_text(), "-42");
 }
 
 } // namespace

@@ -9,7 +9,11 @@
 #include "properties/PropertyValueSelecter.h"
 #include "windows.h"
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <optional>
 
 namespace orvel::kiln_game::sun_vale {
@@ -55,12 +59,63 @@ template <class Counts> bool enough_entries(const std::string& list, const std::
     return false;
 }
 
-bool condition_holds(const std::string& piece, const std::string& base, const std::string& manager_id,
-                     ActionScene* scene)
+// A condition list as read from its text below one base of one property
+// manager: each name with its kind and its node. Checks run every frame for
+// tasks and dialogs, so a list is split once and kept with its text, base and
+// manager id, and so is the holder of each node (main thread only).
+struct ParsedCondition
 {
-    logic::PropertyNode node(base + "/" + piece, manager_id);
+    std::string piece;
+    std::string kind;
+    std::string path;
+    boost::shared_ptr<logic::PropertyNode> node;
+};
+
+using ParsedConditions = boost::shared_ptr<std::vector<ParsedCondition>>;
+
+// Lists are few (one per distinct text and base in the content); should made
+// bases ever pile them up, the kept ones are dropped and made anew.
+constexpr std::size_t kKeptConditionLists = 4096;
+
+ParsedConditions parsed_conditions(const std::string& conditions, const std::string& base,
+                                   const std::string& manager_id)
+{
+    using Key = std::tuple<std::string, std::string, std::string>;
+    static std::map<Key, ParsedConditions, std::less<>> parsed;
+    if (auto found = parsed.find(std::tie(conditions, base, manager_id)); found != parsed.end())
+        return found->second;
+    if (parsed.size() >= kKeptConditionLists)
+        parsed.clear();
+    std::vector<std::string> pieces;
+    orvel::split_list(pieces, conditions);
+    auto list = boost::make_shared<std::vector<ParsedCondition>>();
+    for (std::string& piece : pieces) {
+        std::string kind = action_kind(piece);
+        std::string path = base + "/" + piece;
+        list->push_back({std::move(piece), std::move(kind), std::move(path), {}});
+    }
+    return parsed[Key(conditions, base, manager_id)] = list;
+}
+
+// The kept holder of the condition's node, made anew when its manager went
+// away or was replaced under the id, or its node was removed: it then reads
+// as a holder made for this check would.
+logic::PropertyNode& condition_node(ParsedCondition& condition, const std::string& manager_id,
+                                    const orvel::properties::PropertyManager* manager)
+{
+    const logic::PropertyNode* kept = condition.node.get();
+    if (!kept || !kept->properties() || kept->manager() != manager)
+        condition.node = boost::make_shared<logic::PropertyNode>(condition.path, manager_id);
+    return *condition.node;
+}
+
+bool condition_holds(ParsedCondition& condition, const std::string& base, const std::string& manager_id,
+                     const orvel::properties::PropertyManager* manager, ActionScene* scene)
+{
+    const std::string& piece = condition.piece;
+    logic::PropertyNode& node = condition_node(condition, manager_id, manager);
     const std::string& path = node.path();
-    const std::string kind = action_kind(piece);
+    const std::string& kind = condition.kind;
     if (kind == "random")
         return random_holds(node.float_value("percent", 0.25f));
     if (kind == "have_mark") {
@@ -139,21 +194,27 @@ bool condition_holds(const std::string& piece, const std::string& base, const st
 
 bool check_conditions(const NamedProperties& record, ActionScene* scene)
 {
-    std::string conditions;
-    std::string base;
-    std::string manager_id;
-    if (!record.get_value("conditions", conditions) || !record.get_value("conditions_prop_base", base) ||
-        !record.get_value("property_manager_id", manager_id))
+    // Read in place: the texts are only looked up, never kept.
+    static const std::string conditions_key = "conditions", base_key = "conditions_prop_base",
+                             manager_key = "property_manager_id";
+    const auto conditions_entry = record.params.find(conditions_key);
+    const auto base_entry = record.params.find(base_key);
+    const auto manager_entry = record.params.find(manager_key);
+    if (conditions_entry == record.params.end() || base_entry == record.params.end() ||
+        manager_entry == record.params.end())
         return true;
-    std::vector<std::string> pieces;
-    orvel::split_list(pieces, conditions);
-    if (pieces.empty())
+    const std::string& conditions = conditions_entry->second;
+    const std::string& base = base_entry->second;
+    const std::string& manager_id = manager_entry->second;
+    const ParsedConditions pieces = parsed_conditions(conditions, base, manager_id);
+    if (pieces->empty())
         return true;
     offer(base, "conditions", kConditionKinds, true);
-    for (const std::string& piece : pieces) {
+    const orvel::properties::PropertyManager* manager = logic::find_property_manager(manager_id);
+    for (ParsedCondition& piece : *pieces) {
         // Without a scene nothing can be read; only unknown kinds would hold.
         if (!scene) {
-            const std::string kind = action_kind(piece);
+            const std::string& kind = piece.kind;
             if (kind == "random" || kind == "have_mark" || kind == "enough_skill" || kind == "enough_money" ||
                 kind == "item_exist" || kind == "furniture_exist" || kind == "skill_course_learned" ||
                 kind == "job_expert" || kind == "job_expert_any" || kind == "item_in_inventory" ||
@@ -161,7 +222,7 @@ bool check_conditions(const NamedProperties& record, ActionScene* scene)
                 return false;
             continue;
         }
-        if (!condition_holds(piece, base, manager_id, scene))
+        if (!condition_holds(piece, base, manager_id, manager, scene))
             return false;
     }
     return true;

@@ -111,6 +111,7 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
     uint32_t* bits = GetBits();
     SourcePixels sp = src->GetSourcePixels();
     const int64_t hiU = int64_t(S.mWidth - 1) * 65536, hiV = int64_t(S.mHeight - 1) * 65536;
+    const bool whole = angle == 0.0 && cx == 0.0f && cy == 0.0f && x == std::floor(x) && y == std::floor(y);
 
     WithFetch(sp, [&](const auto& fetch) {
         for (int j = 0; double(j) < box.mHeight; ++j) {
@@ -127,22 +128,14 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
             first = std::max<int64_t>(first, inImage.mX - BX);
             last = std::min<int64_t>(last, int64_t(inImage.mX) + inImage.mWidth - 1 - BX);
             uint32_t* out = bits + size_t(row) * mWidth;
-            for (int64_t i = first; i <= last; ++i) {
-                const int64_t u = us + i * du, v = vs + i * dv;
-                const int col = int(u >> 16), srow = int(v >> 16);
-                const int col1 = std::min(col + 1, S.mWidth - 1), row1 = std::min(srow + 1, S.mHeight - 1);
-                const uint32_t t00 = fetch(S.mX + col, S.mY + srow), t10 = fetch(S.mX + col1, S.mY + srow);
-                const uint32_t t01 = fetch(S.mX + col, S.mY + row1), t11 = fetch(S.mX + col1, S.mY + row1);
-                const uint32_t fx = (uint32_t(u) & 0xFFFE) + 1, fy = (uint32_t(v) & 0xFFFE) + 1;
-                uint32_t w00 = ((((0x10000 - fx) * (0x10000 - fy)) >> 16) * (t00 >> 24)) >> 16;
-                uint32_t w10 = (((fx * (0x10000 - fy)) >> 16) * (t10 >> 24)) >> 16;
-                uint32_t w01 = ((((0x10000 - fx) * fy) >> 16) * (t01 >> 24)) >> 16;
-                uint32_t w11 = (((fx * fy) >> 16) * (t11 >> 24)) >> 16;
+            // The filtered sample of four source pixels over the destination
+            // pixel, each with its weight (its bilinear share times its alpha).
+            auto blend = [&](uint32_t& dpx, uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t w00,
+                             uint32_t w10, uint32_t w01, uint32_t w11) {
                 auto sums = [&](uint32_t a, uint32_t b, uint32_t cc, uint32_t d, int shift) {
                     return ((t00 >> shift) & 0xFF) * a + ((t10 >> shift) & 0xFF) * b +
                            ((t01 >> shift) & 0xFF) * cc + ((t11 >> shift) & 0xFF) * d;
                 };
-                uint32_t& dpx = out[BX + i];
                 if (drawMode != 0) {
                     uint32_t pr = sums(w00, w10, w01, w11, 16), pg = sums(w00, w10, w01, w11, 8),
                              pb = sums(w00, w10, w01, w11, 0);
@@ -160,7 +153,7 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
                     }
                     dpx = (dpx & 0xFF000000) | (Saturate(((dpx >> 16) & 0xFF) + ar) << 16) |
                           (Saturate(((dpx >> 8) & 0xFF) + ag) << 8) | Saturate((dpx & 0xFF) + ab);
-                    continue;
+                    return;
                 }
                 if (!white) {
                     w00 = (w00 * ka) >> 8;
@@ -170,7 +163,7 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
                 }
                 const uint32_t A = w00 + w10 + w01 + w11;
                 if (A == 0)
-                    continue;
+                    return;
                 uint32_t P[3] = {sums(w00, w10, w01, w11, 16), sums(w00, w10, w01, w11, 8),
                                  sums(w00, w10, w01, w11, 0)};
                 if (!white) {
@@ -186,7 +179,7 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
                     // source at a whole-pixel position keeps its exact colour.
                     dpx = 0xFF000000 | (Saturate(P[0] / A) << 16) | (Saturate(P[1] / A) << 8) |
                           Saturate(P[2] / A);
-                    continue;
+                    return;
                 }
                 const uint32_t da = dpx >> 24, f = 256 - A, g = 256 - (((256 - da) * f) >> 8);
                 uint32_t outc[3];
@@ -195,6 +188,28 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
                     outc[ch] = Saturate((((dc * da) >> 8) * f + (P[ch] & ~0xFFu)) / g);
                 }
                 dpx = ((g - 1) << 24) | (outc[0] << 16) | (outc[1] << 8) | outc[2];
+            };
+            if (whole) {
+                // Unrotated at a whole-pixel position: every sample falls on a
+                // source pixel (fx = fy = 1), so the other three weights are 0
+                // and only that pixel is read.
+                const int srow = int(vs >> 16);
+                for (int64_t i = first; i <= last; ++i) {
+                    const uint32_t t00 = fetch(S.mX + int((us >> 16) + i), S.mY + srow);
+                    blend(out[BX + i], t00, 0, 0, 0, (0xFFFEu * (t00 >> 24)) >> 16, 0, 0, 0);
+                }
+                continue;
+            }
+            for (int64_t i = first; i <= last; ++i) {
+                const int64_t u = us + i * du, v = vs + i * dv;
+                const int col = int(u >> 16), srow = int(v >> 16);
+                const int col1 = std::min(col + 1, S.mWidth - 1), row1 = std::min(srow + 1, S.mHeight - 1);
+                const uint32_t t00 = fetch(S.mX + col, S.mY + srow), t10 = fetch(S.mX + col1, S.mY + srow);
+                const uint32_t t01 = fetch(S.mX + col, S.mY + row1), t11 = fetch(S.mX + col1, S.mY + row1);
+                const uint32_t fx = (uint32_t(u) & 0xFFFE) + 1, fy = (uint32_t(v) & 0xFFFE) + 1;
+                blend(out[BX + i], t00, t10, t01, t11, ((((0x10000 - fx) * (0x10000 - fy)) >> 16) * (t00 >> 24)) >> 16,
+                      (((fx * (0x10000 - fy)) >> 16) * (t10 >> 24)) >> 16,
+                      ((((0x10000 - fx) * fy) >> 16) * (t01 >> 24)) >> 16, (((fx * fy) >> 16) * (t11 >> 24)) >> 16);
             }
         }
     });
