@@ -6,6 +6,8 @@
 
 #include "XvfbChild.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +66,52 @@ TEST_F(RealDisplayChild, DISABLED_OnXvfb)
     ASSERT_TRUE(SetWindowPos(w, HWND_NOTOPMOST, 64, 64, 320, 240, 0));
     pump();
     EXPECT_TRUE(IsWindowVisible(w));
+    DestroyWindow(w);
+}
+
+// The game asks for a 1280 x 768 client area in a window with a caption on
+// a 1280 x 1024 screen: the window manager's frame lies outside the SDL
+// window, so the window fits the screen's width as asked and its SDL window
+// is exactly the client area.
+TEST(RealDisplay, CaptionedWindowKeepsTheClientSizeAskedFor)
+{
+    const xvfb_child::Result run =
+        xvfb_child::run("RealDisplayChild.DISABLED_CaptionedWindowOnXvfb", "1280x1024x24", 91, 60);
+    ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
+    EXPECT_EQ(run.exitCode, 0) << "the window test on " << run.display << " failed (see its output above)";
+}
+
+TEST_F(RealDisplayChild, DISABLED_CaptionedWindowOnXvfb)
+{
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    const DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    RECT outer{0, 0, 1280, 768};
+    ASSERT_TRUE(AdjustWindowRect(&outer, style, FALSE));
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_LE(outer.right - outer.left, work.right - work.left);
+    EXPECT_LE(outer.bottom - outer.top, work.bottom - work.top);
+
+    HWND w = make(L"TestClicks", style | WS_VISIBLE, 0, 64, 1280, 768);
+    ASSERT_NE(w, nullptr);
+    pump();
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(w, &client));
+    EXPECT_EQ(client.right, 1280);
+    EXPECT_EQ(client.bottom, 768);
+    RECT window{};
+    ASSERT_TRUE(GetWindowRect(w, &window));
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    EXPECT_EQ(origin.x, window.left);
+    EXPECT_EQ(origin.y, window.top);
+
+    auto* sdl = static_cast<SDL_Window*>(platform::sdl_window_of(w));
+    ASSERT_NE(sdl, nullptr);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 768);
     DestroyWindow(w);
 }
 
