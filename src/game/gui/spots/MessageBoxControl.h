@@ -7,7 +7,14 @@
 // owner polls is_closed and pressed_button and then releases the box; a
 // button kept beyond the box then presses nothing.
 // Unless told to pass input, the box swallows every cursor event that
-// reaches it and no child handled. Main thread only.
+// reaches it and no child handled, so a box must always be seen and
+// answered: without any node of its design it is built in a plain look (a
+// framed panel with the "text" parameter and a row of plain buttons
+// captioned with the language's "root/buttons/@<name>"), and a picture of
+// its design that does not load gets a plain back behind the panel, or a
+// plain face over the button's rectangle (which then takes the clicks).
+// Each of these is logged on "kiln_game.MessageBox" with the missing path
+// and listed by missing(). Main thread only.
 
 #include "game/gui/spots/SpotsPanel.h"
 #include "orvel_kiln_gui/controls/Control.h"
@@ -31,6 +38,7 @@ class KilnPropertyHolder;
 namespace orvel::kiln_game::gui {
 
 class ButtonWithSpots;
+class PlainPanelSpot;
 
 class MessageBoxControl : public orvel::kiln::Control
 {
@@ -59,12 +67,16 @@ public:
 
     SpotsPanel& panel() { return panel_; }
     boost::shared_ptr<ButtonWithSpots> button(const std::string& name) const;
+    // The design path or the picture names that build found missing.
+    const std::vector<std::string>& missing() const { return missing_; }
 
 protected:
     void on_button_pressed(const std::string& name);
 
 private:
     void set_spots_(const std::string& list);
+    void build_plain_(const std::vector<std::string>& names);
+    void note_missing_picture_(const std::string& node, const std::string& picture);
 
     boost::shared_ptr<orvel::kiln::ImageLoader> image_loader_;
     boost::shared_ptr<orvel::kiln::FontLoader> font_loader_;
@@ -81,6 +93,9 @@ private:
     std::string pressed_button_;
     std::map<std::string, std::wstring> texts_;
     std::map<std::string, boost::shared_ptr<Kiln::Image>> images_;
+    // The plain back drawn behind the panel, when the design has none to show.
+    boost::shared_ptr<PlainPanelSpot> plain_back_;
+    std::vector<std::string> missing_;
 };
 
 // A spot name's kind: the name without trailing digits and one underscore
