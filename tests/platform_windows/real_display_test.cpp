@@ -6,9 +6,12 @@
 
 #include "XvfbChild.h"
 
+#include <unistd.h>
+
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -113,6 +116,67 @@ TEST_F(RealDisplayChild, DISABLED_CaptionedWindowOnXvfb)
     EXPECT_EQ(width, 1280);
     EXPECT_EQ(height, 768);
     DestroyWindow(w);
+}
+
+// A message box on a display is a dialog of the platform's own controls,
+// which needs no dialog helper program and no fonts of the X server (this
+// Xvfb has neither): its caption, its text and one button per answer, the
+// answer being the button pressed.
+TEST(RealDisplay, MessageBoxIsShownAsADialogOfOwnControls)
+{
+    const xvfb_child::Result run = xvfb_child::run("RealDisplayChild.DISABLED_MessageBoxOnXvfb", "800x600x24", 91, 60);
+    ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
+    EXPECT_EQ(run.exitCode, 0) << "the message box test on " << run.display << " failed (see its output above)";
+}
+
+TEST_F(RealDisplayChild, DISABLED_MessageBoxOnXvfb)
+{
+    struct Seen
+    {
+        std::string caption, text, yes, no;
+    } seen;
+    const platform::DialogDriver previous = platform::set_dialog_driver([&seen](HWND dialog) {
+        char buffer[512] = {};
+        GetWindowTextA(dialog, buffer, sizeof buffer);
+        seen.caption = buffer;
+        GetDlgItemTextA(dialog, 0xFFFF, buffer, sizeof buffer);
+        seen.text = buffer;
+        GetDlgItemTextA(dialog, IDYES, buffer, sizeof buffer);
+        seen.yes = buffer;
+        GetDlgItemTextA(dialog, IDNO, buffer, sizeof buffer);
+        seen.no = buffer;
+        platform::click_dialog_item(dialog, IDNO);
+    });
+    const int answer = MessageBoxW(nullptr, L"The game's archive \"packages/data.pak\" is missing.", L"The game cannot start",
+                                   MB_YESNO | MB_ICONERROR);
+    platform::set_dialog_driver(previous);
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(seen.caption, "The game cannot start");
+    EXPECT_EQ(seen.text, "The game's archive \"packages/data.pak\" is missing.");
+    EXPECT_EQ(seen.yes, "Yes");
+    EXPECT_EQ(seen.no, "No");
+}
+
+// A box the user is looking at, and the program is asked to end (SIGTERM,
+// which SDL turns into closing every window): the box closes as its close
+// box would, and the modal loop, which was waiting for input, ends with it.
+TEST(RealDisplay, MessageBoxClosesWhenTheProgramIsAskedToEnd)
+{
+    const xvfb_child::Result run =
+        xvfb_child::run("RealDisplayChild.DISABLED_MessageBoxAndSignalOnXvfb", "800x600x24", 91, 60);
+    ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
+    EXPECT_EQ(run.exitCode, 0) << "the message box test on " << run.display << " failed or hung";
+}
+
+TEST_F(RealDisplayChild, DISABLED_MessageBoxAndSignalOnXvfb)
+{
+    std::thread asker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::kill(::getpid(), SIGTERM);
+    });
+    const int answer = MessageBoxW(nullptr, L"Waiting", L"Box", MB_OK);
+    asker.join();
+    EXPECT_EQ(answer, IDOK);
 }
 
 } // namespace
