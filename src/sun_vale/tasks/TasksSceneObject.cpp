@@ -24,6 +24,7 @@
 #include "sun_vale/info/TaskWindows.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
+#include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/kinds/HaveFunTaskSceneObject.h"
 #include "sun_vale/tasks/kinds/TalkToSubjectTaskSceneObject.h"
@@ -49,11 +50,6 @@ const logic::ActionId tasks_cheat_action("cheat_tasks_complete");
 const logic::ActionId tasks_subject_talked_action("subject_talked");
 const logic::ActionId tasks_opponents_first_action("opponents_pre_term_complete");
 const logic::ActionId tasks_set_complete_action("task_set_complete");
-
-std::string tasks_path(const std::string& scene)
-{
-    return "root/scenes/" + scene + "/tasks";
-}
 
 } // namespace
 
