@@ -129,6 +129,23 @@ struct AppScreensTest : ::testing::Test
         platform::inject_input(event);
     }
 
+    // Shows the application's window with a logging screen over all of it
+    // (null when the application did not start).
+    boost::shared_ptr<gui_test::LogScreen> show(ScreensApp& shown, gui_test::Log& log)
+    {
+        shown.init_and_show();
+        if (!shown.mInitialized || !shown.screens)
+            return {};
+        window = shown.mMainWindow;
+        app = &shown;
+        pump(shown);
+        auto screen = boost::make_shared<gui_test::LogScreen>(log, "s");
+        shown.screens->push(screen);
+        shown.screens->calculate();
+        screen->control().set_dimensions({shown.mWidth, shown.mHeight});
+        return screen;
+    }
+
     Events events;
     Kiln::KilnAppBase* app = nullptr;
     HWND window = nullptr;
@@ -140,20 +157,11 @@ TEST_F(AppScreensTest, HoverLeaveKeysClicksAndEscapeFromInjectedInputHeadless)
 {
     write_application_config("mouse_hover_time=\"30\"");
     ScreensApp app(events);
-    app.init_and_show();
-    ASSERT_TRUE(app.mInitialized);
-    ASSERT_NE(app.screens, nullptr);
-    window = app.mMainWindow;
-    this->app = &app;
-    pump(app);
-
     gui_test::Log log;
-    ScreenSystem& system = *app.screens;
     {
-        auto screen = boost::make_shared<gui_test::LogScreen>(log, "s");
-        system.push(screen);
-        system.calculate();
-        screen->control().set_dimensions({app.mWidth, app.mHeight});
+        const auto screen = show(app, log);
+        ASSERT_TRUE(screen);
+        ScreenSystem& system = *app.screens;
         Recorder recorder;
         screen->control().attach(&recorder);
         recorder.set_position({100, 100});
@@ -218,20 +226,11 @@ TEST_F(AppScreensTest, HoverLeaveKeysClicksAndEscapeFromInjectedInputHeadless)
 TEST_F(AppScreensTest, CheckBoxTogglesOnEveryClickFromInjectedInput)
 {
     ScreensApp app(events);
-    app.init_and_show();
-    ASSERT_TRUE(app.mInitialized);
-    ASSERT_NE(app.screens, nullptr);
-    window = app.mMainWindow;
-    this->app = &app;
-    pump(app);
-
     gui_test::Log log;
-    ScreenSystem& system = *app.screens;
     {
-        auto screen = boost::make_shared<gui_test::LogScreen>(log, "s");
-        system.push(screen);
-        system.calculate();
-        screen->control().set_dimensions({app.mWidth, app.mHeight});
+        const auto screen = show(app, log);
+        ASSERT_TRUE(screen);
+        ScreenSystem& system = *app.screens;
         ImageCheckButton box(&screen->control(), "");
         box.set_position({100, 100});
         box.set_dimensions({20, 20});

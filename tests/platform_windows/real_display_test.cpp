@@ -19,11 +19,17 @@
 
 namespace {
 
+// Runs the named disabled test in a child on a private Xvfb display.
+void expect_passes_on_xvfb(const char* child, const char* screen)
+{
+    const xvfb_child::Result run = xvfb_child::run(std::string("RealDisplayChild.") + child, screen, 91, 60);
+    ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
+    EXPECT_EQ(run.exitCode, 0) << child << " on " << run.display << " failed or hung (see its output above)";
+}
+
 TEST(RealDisplay, WindowsAndInputUnderXvfb)
 {
-    const xvfb_child::Result run = xvfb_child::run("RealDisplayChild.DISABLED_OnXvfb", "800x600x24", 91, 60);
-    ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
-    EXPECT_EQ(run.exitCode, 0) << "the window test on " << run.display << " failed (see its output above)";
+    expect_passes_on_xvfb("DISABLED_OnXvfb", "800x600x24");
 }
 
 using RealDisplayChild = WindowTest;
@@ -78,10 +84,7 @@ TEST_F(RealDisplayChild, DISABLED_OnXvfb)
 // is exactly the client area.
 TEST(RealDisplay, CaptionedWindowKeepsTheClientSizeAskedFor)
 {
-    const xvfb_child::Result run =
-        xvfb_child::run("RealDisplayChild.DISABLED_CaptionedWindowOnXvfb", "1280x1024x24", 91, 60);
-    ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
-    EXPECT_EQ(run.exitCode, 0) << "the window test on " << run.display << " failed (see its output above)";
+    expect_passes_on_xvfb("DISABLED_CaptionedWindowOnXvfb", "1280x1024x24");
 }
 
 TEST_F(RealDisplayChild, DISABLED_CaptionedWindowOnXvfb)
@@ -124,9 +127,7 @@ TEST_F(RealDisplayChild, DISABLED_CaptionedWindowOnXvfb)
 // answer being the button pressed.
 TEST(RealDisplay, MessageBoxIsShownAsADialogOfOwnControls)
 {
-    const xvfb_child::Result run = xvfb_child::run("RealDisplayChild.DISABLED_MessageBoxOnXvfb", "800x600x24", 91, 60);
-    ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
-    EXPECT_EQ(run.exitCode, 0) << "the message box test on " << run.display << " failed (see its output above)";
+    expect_passes_on_xvfb("DISABLED_MessageBoxOnXvfb", "800x600x24");
 }
 
 TEST_F(RealDisplayChild, DISABLED_MessageBoxOnXvfb)
@@ -162,10 +163,7 @@ TEST_F(RealDisplayChild, DISABLED_MessageBoxOnXvfb)
 // box would, and the modal loop, which was waiting for input, ends with it.
 TEST(RealDisplay, MessageBoxClosesWhenTheProgramIsAskedToEnd)
 {
-    const xvfb_child::Result run =
-        xvfb_child::run("RealDisplayChild.DISABLED_MessageBoxAndSignalOnXvfb", "800x600x24", 91, 60);
-    ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
-    EXPECT_EQ(run.exitCode, 0) << "the message box test on " << run.display << " failed or hung";
+    expect_passes_on_xvfb("DISABLED_MessageBoxAndSignalOnXvfb", "800x600x24");
 }
 
 TEST_F(RealDisplayChild, DISABLED_MessageBoxAndSignalOnXvfb)

@@ -5,6 +5,7 @@
 // written no setting beside itself and nothing into the profile folder.
 
 #include "sun_vale_content/SampleContentPackages.h"
+#include "sun_vale_content/TourRunner.h"
 
 #include "TestFiles.h"
 
@@ -57,11 +58,7 @@ protected:
     // did not end by itself.
     int run()
     {
-        std::string program = (folder / "sun_vale_tour").string();
-        std::error_code error;
-        fs::create_hard_link(SUN_VALE_TOUR_PROGRAM, program, error);
-        if (error)
-            program = SUN_VALE_TOUR_PROGRAM;
+        const std::string program = sun_vale_test::tour_runner_in(folder);
         const pid_t child = ::fork();
         if (child == 0) {
             ::setenv("XDG_DATA_HOME", (folder / "profile").c_str(), 1);
@@ -96,32 +93,31 @@ protected:
         return found;
     }
 
+    // The run ends with 1 after the box with the text, having written nothing.
+    void expect_refused(const std::string& text)
+    {
+        EXPECT_EQ(run(), 1);
+        const std::string log = test_files::read_file(folder / "run.log");
+        EXPECT_NE(log.find("Message box \"The game cannot start\": " + text), std::string::npos) << log;
+        EXPECT_EQ(written(), std::set<std::string>{});
+    }
+
     fs::path folder;
 };
 
 TEST_F(ProgramStartFailures, MissingDataArchiveIsNamedToThePlayer)
 {
     fs::remove(folder / "packages" / "data.pak");
-    EXPECT_EQ(run(), 1);
-    const std::string log = test_files::read_file(folder / "run.log");
-    EXPECT_NE(log.find("Message box \"The game cannot start\": The game's archive \"packages/data.pak\" is missing"),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(written(), std::set<std::string>{});
+    expect_refused("The game's archive \"packages/data.pak\" is missing");
 }
 
 TEST_F(ProgramStartFailures, DamagedXmlArchiveIsNamedToThePlayer)
 {
+    // Also no profile of a product without a name.
     const std::string whole = test_files::read_file(folder / "packages" / "xml.pak");
     ASSERT_GT(whole.size(), 100u);
     test_files::write_file(folder / "packages" / "xml.pak", whole.substr(0, 100));
-    EXPECT_EQ(run(), 1);
-    const std::string log = test_files::read_file(folder / "run.log");
-    EXPECT_NE(log.find("Message box \"The game cannot start\": The game's archive \"packages/xml.pak\" is damaged"),
-              std::string::npos)
-        << log;
-    // No profile of a product without a name, no settings.
-    EXPECT_EQ(written(), std::set<std::string>{});
+    expect_refused("The game's archive \"packages/xml.pak\" is damaged");
 }
 
 } // namespace

@@ -3,16 +3,15 @@
 
 #include "sun_vale/app/ProgramArchives.h"
 
-#include "kiln/base/PakFormat.h"
 #include "kiln/base/PakInterface.h"
 
+#include "PakArchiveBytes.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -24,33 +23,7 @@ namespace fs = std::filesystem;
 using orvel::kiln_game::sun_vale::mount_base_archives;
 using orvel::kiln_game::sun_vale::mount_language_archives;
 
-void put32(std::string& out, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// A pack archive of the entries, as the packing tool writes it.
-std::string archive(const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    std::string plain;
-    put32(plain, paklib::pak_magic);
-    put32(plain, paklib::pak_version);
-    for (const auto& [name, data] : entries) {
-        plain += '\0';
-        plain += static_cast<char>(name.size());
-        plain += name;
-        put32(plain, static_cast<std::uint32_t>(data.size()));
-        put32(plain, 0);
-        put32(plain, 0);
-    }
-    plain += static_cast<char>(paklib::pak_end_of_directory);
-    for (const auto& entry : entries)
-        plain += entry.second;
-    for (char& c : plain)
-        c = static_cast<char>(c ^ paklib::default_scramble_key);
-    return plain;
-}
+using pak_test::archive;
 
 // A program folder of its own, the working folder while the test runs.
 class ProgramArchives : public testing::Test

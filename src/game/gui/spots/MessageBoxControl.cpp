@@ -211,15 +211,7 @@ void MessageBoxControl::build(const std::string& path, std::string manager_id, c
         auto holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(
             button.get(), button_path, button->position(), button->dimensions(), manager_id);
         button->set_keep_alive(holder);
-        attach(button.get());
-        // The owner may keep a button past the box (or a screen may still
-        // hand it a click): a press then reaches nothing.
-        button->set_callback([this, name, box = orvel::VitalityToken(*this)] {
-            if (box.alive())
-                on_button_pressed(name);
-        });
-        buttons_[name] = button;
-        made_buttons_.push_back(button);
+        add_button_(name, button);
         const boost::weak_ptr<ButtonWithSpots> weak(button);
         const auto pictures = boost::make_shared<MissingPictures>(images);
         holder->value("spots", "",
@@ -256,6 +248,19 @@ void MessageBoxControl::build(const std::string& path, std::string manager_id, c
     }
 }
 
+void MessageBoxControl::add_button_(const std::string& name, const boost::shared_ptr<ButtonWithSpots>& button)
+{
+    attach(button.get());
+    // The owner may keep a button past the box (or a screen may still hand
+    // it a click): a press then reaches nothing.
+    button->set_callback([this, name, box = orvel::VitalityToken(*this)] {
+        if (box.alive())
+            on_button_pressed(name);
+    });
+    buttons_[name] = button;
+    made_buttons_.push_back(button);
+}
+
 void MessageBoxControl::note_missing_picture_(const std::string& node, const std::string& picture)
 {
     if (orvel::LogMessage m = message_box_log.message(); m.stream)
@@ -286,13 +291,7 @@ void MessageBoxControl::build_plain_(const std::vector<std::string>& names)
                              plain_button_label(name)),
                          0);
         button->set_inside_by_rectangle(true);
-        attach(button.get());
-        button->set_callback([this, name, box = orvel::VitalityToken(*this)] {
-            if (box.alive())
-                on_button_pressed(name);
-        });
-        buttons_[name] = button;
-        made_buttons_.push_back(button);
+        add_button_(name, button);
         x += plain_button_size.width + plain_button_gap;
     }
     plain_back_->set_height(std::max(2 * PlainPanelSpot::margin,

@@ -76,6 +76,7 @@ protected:
 private:
     void set_spots_(const std::string& list);
     void build_plain_(const std::vector<std::string>& names);
+    void add_button_(const std::string& name, const boost::shared_ptr<ButtonWithSpots>& button);
     void note_missing_picture_(const std::string& node, const std::string& picture);
 
     boost::shared_ptr<orvel::kiln::ImageLoader> image_loader_;
