@@ -254,4 +254,24 @@ TEST_F(MessageBoxFile, BoxWhosePicturesAreMissingIsDrawnPlainAndAnswered)
     box.detach();
 }
 
+// A designed box asked for a button its design does not place: the button
+// comes plain in a row below the designed ones, and answers the box.
+TEST_F(MessageBoxFile, ButtonWithoutADesignIsShownPlainBelowTheOthers)
+{
+    MessageBoxControl box;
+    box.build(kBox, orvel::kiln::kCommonPropertyManagerId, "ok; later", images, fonts, false);
+    EXPECT_EQ(box.missing(), std::vector<std::string>{kBox + "/buttons/later"});
+    const auto later = box.button("later");
+    ASSERT_TRUE(later);
+    // Below the designed buttons, which end at 100 + 28.
+    EXPECT_GE(later->position().y, 128);
+    EXPECT_GT(later->dimensions().width, 0);
+    screen->control().attach(&box);
+    box.set_dimensions(box.content_size());
+    click(later->position().x + 10, later->position().y + 10);
+    EXPECT_TRUE(box.is_closed());
+    EXPECT_EQ(box.pressed_button(), "later");
+    box.detach();
+}
+
 } // namespace

@@ -203,11 +203,14 @@ void MessageBoxControl::build(const std::string& path, std::string manager_id, c
         boost::shared_ptr<ButtonWithSpots> button;
         std::string path;
         boost::shared_ptr<MissingPictures> pictures;
+        bool designed;
     };
     std::vector<Made> made;
     for (const std::string& name : names) {
         auto button = boost::make_shared<ButtonWithSpots>();
         const std::string button_path = path + "/buttons/" + name;
+        // Asked before the holder makes the node.
+        const bool designed = design_node_exists(button_path, manager_id);
         auto holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(
             button.get(), button_path, button->position(), button->dimensions(), manager_id);
         button->set_keep_alive(holder);
@@ -220,14 +223,14 @@ void MessageBoxControl::build(const std::string& path, std::string manager_id, c
                               set_button_spots(list, weak, button_path, manager_id, pictures, fonts);
                           }));
         register_spot_choices(button_path);
-        made.push_back(Made{button, button_path, pictures});
+        made.push_back(Made{button, button_path, pictures, designed});
     }
 
     // Missing pictures: a plain back behind what the design placed, a plain
     // face over each button's rectangle, each named in the log.
     for (const std::string& name : back_pictures->missing)
         note_missing_picture_(back_panel_path_, name);
-    for (const auto& [button, button_path, pictures] : made) {
+    for (const auto& [button, button_path, pictures, designed] : made) {
         if (pictures->missing.empty())
             continue;
         for (const std::string& name : pictures->missing)
@@ -240,12 +243,38 @@ void MessageBoxControl::build(const std::string& path, std::string manager_id, c
         button->add_spot(face, 0);
         button->set_inside_by_rectangle(true);
     }
+    // A button the design does not place: a plain one in a row below
+    // everything else.
+    const int row_top = content_size().height + plain_button_gap;
+    int x = 0;
+    for (const auto& [button, button_path, pictures, designed] : made) {
+        if (designed)
+            continue;
+        if (orvel::LogMessage m = message_box_log.message(); m.stream)
+            *m.stream << "message box button \"" << button_path << "\" has no design: a plain button is shown"
+                      << std::endl;
+        missing_.push_back(button_path);
+        make_plain_button_(*button, {x, row_top}, button_path.substr(button_path.rfind('/') + 1));
+        x += plain_button_size.width + plain_button_gap;
+    }
     if (!back_pictures->missing.empty()) {
         // Behind everything the design placed, faces included.
         const orvel::math::Dimensions2<int> content = content_size();
         plain_back_ = boost::make_shared<PlainPanelSpot>(content.width + PlainPanelSpot::margin, std::wstring());
         plain_back_->set_height(content.height + PlainPanelSpot::margin);
     }
+}
+
+void MessageBoxControl::make_plain_button_(ButtonWithSpots& button, const orvel::math::Point2<int>& at,
+                                           const std::string& name)
+{
+    button.set_position(at);
+    button.set_dimensions(plain_button_size);
+    button.add_spot(boost::make_shared<PlainButtonSpot>(
+                        orvel::math::Box2<int>(0, 0, plain_button_size.width, plain_button_size.height),
+                        plain_button_label(name)),
+                    0);
+    button.set_inside_by_rectangle(true);
 }
 
 void MessageBoxControl::add_button_(const std::string& name, const boost::shared_ptr<ButtonWithSpots>& button)
@@ -284,13 +313,7 @@ void MessageBoxControl::build_plain_(const std::vector<std::string>& names)
     int x = (plain_box_width - row_width) / 2;
     for (const std::string& name : names) {
         auto button = boost::make_shared<ButtonWithSpots>();
-        button->set_position({x, row_top});
-        button->set_dimensions(plain_button_size);
-        button->add_spot(boost::make_shared<PlainButtonSpot>(
-                             orvel::math::Box2<int>(0, 0, plain_button_size.width, plain_button_size.height),
-                             plain_button_label(name)),
-                         0);
-        button->set_inside_by_rectangle(true);
+        make_plain_button_(*button, {x, row_top}, name);
         add_button_(name, button);
         x += plain_button_size.width + plain_button_gap;
     }

@@ -10,9 +10,11 @@
 // reaches it and no child handled, so a box must always be seen and
 // answered: without any node of its design it is built in a plain look (a
 // framed panel with the "text" parameter and a row of plain buttons
-// captioned with the language's "root/buttons/@<name>"), and a picture of
-// its design that does not load gets a plain back behind the panel, or a
-// plain face over the button's rectangle (which then takes the clicks).
+// captioned with the language's "root/buttons/@<name>"); a button its
+// design does not place is such a plain button in a row below the rest; and
+// a picture of its design that does not load gets a plain back behind the
+// panel, or a plain face over the button's rectangle (which then takes the
+// clicks).
 // Each of these is logged on "kiln_game.MessageBox" with the missing path
 // and listed by missing(). Main thread only.
 
@@ -67,7 +69,8 @@ public:
 
     SpotsPanel& panel() { return panel_; }
     boost::shared_ptr<ButtonWithSpots> button(const std::string& name) const;
-    // The design path or the picture names that build found missing.
+    // What build found missing: the design's path, the paths of buttons
+    // without a design, the names of pictures that did not load.
     const std::vector<std::string>& missing() const { return missing_; }
 
 protected:
@@ -77,6 +80,8 @@ private:
     void set_spots_(const std::string& list);
     void build_plain_(const std::vector<std::string>& names);
     void add_button_(const std::string& name, const boost::shared_ptr<ButtonWithSpots>& button);
+    static void make_plain_button_(ButtonWithSpots& button, const orvel::math::Point2<int>& at,
+                                   const std::string& name);
     void note_missing_picture_(const std::string& node, const std::string& picture);
 
     boost::shared_ptr<orvel::kiln::ImageLoader> image_loader_;
