@@ -320,6 +320,7 @@ $(color_customizer_layout)
         $(box not_enough_dialog gui/message_box/back ok)
         $(box duel_result gui/message_box/back ok)
         $(box tutorial_buildings_desc gui/message_box/back ok)
+        $(box subscribe_news gui/message_box/back yes no ok)
     </message_box>
     <options position="380; 174" dimensions="520; 420">
         <title position="30; 20" dimensions="460; 40"/>
@@ -383,7 +384,7 @@ $(shops_styles)
         <sleep><tooltip>$(style text small_12)</tooltip><info>$(style title title_24)$(style click_to_next small_12)$(for k in auto_relax_morale auto_relax_mana pets_morale furnitures_mana not_eat not_eat_time_penalty morale_time_penalty; do style $k; style ${k}_text; done)</info></sleep>
         <stats>$(btn_style exit)$T<panel>$(style info)</panel><stats><skill_panel>$(style title)$(style values)</skill_panel></stats></stats>
     </game_screens>
-    <message_box>$(box_style save_failed ok)$(box_style leave_unsaved yes no)$(box_style save_unreadable ok)$(box_style cant_continue yes no ok)$(box_style special_duel yes no)$(box_style task_help_dialog yes no ok)$(box_style not_enough_dialog ok)$(box_style duel_result ok)$(box_style tutorial_buildings_desc ok)</message_box>
+    <message_box>$(box_style save_failed ok)$(box_style leave_unsaved yes no)$(box_style save_unreadable ok)$(box_style cant_continue yes no ok)$(box_style special_duel yes no)$(box_style task_help_dialog yes no ok)$(box_style not_enough_dialog ok)$(box_style duel_result ok)$(box_style tutorial_buildings_desc ok)$(box_style subscribe_news yes no ok)</message_box>
     <color_customizer><back_button>$(ts text)</back_button></color_customizer>
     <options>$(btn_style ok)$(btn_style cancel)$(for k in title sfx_text music_text full_screen_text custom_cursor_text; do style $k; done)</options>
     <spells_book>$(spells_book_styles)</spells_book>
@@ -412,7 +413,9 @@ screens_texts() {
               begin_special_duel="%opponent_name% waits for you. Duel now?"
               gather_gold="Catch the gold!" gather_gold_time_left="%time% s left"
               duel_win="You beat %opponent_name% and win %prize% coins!" duel_lose="You lost this duel."
-              not_enough_mana="Not enough magic for this spell."/>
+              not_enough_mana="Not enough magic for this spell."
+              subscribe_news="Get the newspaper for a week for %price% coins?"
+              news_subscribed="The newspaper already comes to you."/>
     <gui><main_menu><new_game label="New game"/><continue label="Continue"/><high_scores label="Best players"/>
         <options label="Options"/><exit label="Leave"/></main_menu></gui>
     <interface menu="Menu"><tooltips spells="Cast a spell" read_news="Read the newspaper"/></interface>
@@ -518,5 +521,5 @@ screens_building_texts() {
 
 # The texts under root/common (merged into en.xml's common element).
 screens_common_texts() {
-  echo 'price="%price% coins" price_text="Price" food_desc="Food" food_relax="Rest" tasty="Tasty!" relaxy="Restful!" already_eaten="You have eaten already." already_learned="You know this spell." not_enough_money="Not enough money." not_enough_time_units="Not enough time today." not_enough_morale="Not enough morale." spell_complete="Spell learned!" spell_complete_prc="%percent% learned" cant_learn_now="You cannot learn this now." disount_sign_text="Sale" disount_sign_value="-%value%%" ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max%" time="Time" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved." game_not_saved_leave="The game could not be saved; your last saved game is kept. Leave without saving?" saved_game_unreadable="Your saved game cannot be read. It is kept in your profile folder as game.sav.bad, and a new game begins." saved_game_not_kept="Your saved game cannot be read, and it could not be set aside either: it is left as it is, and no new game begins." complete_tutorial_first="Finish the first lessons first." wage="%wage% coins a shift" new_job="You have a new job!" cant_job_now="You cannot take this job now."'
+  echo 'price="%price% coins" price_text="Price" food_desc="Food" food_relax="Rest" tasty="Tasty!" relaxy="Restful!" already_eaten="You have eaten already." already_learned="You know this spell." not_enough_money="Not enough money." not_enough_time_units="Not enough time today." not_enough_morale="Not enough morale." spell_complete="Spell learned!" spell_complete_prc="%percent% learned" cant_learn_now="You cannot learn this now." disount_sign_text="Sale" disount_sign_value="-%value%%" ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max%" time="Time" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved." game_not_saved_leave="The game could not be saved; your last saved game is kept. Leave without saving?" saved_game_unreadable="Your saved game cannot be read. It is kept in your profile folder as game.sav.bad, and a new game begins." saved_game_not_kept="Your saved game cannot be read, and it could not be set aside either: it is left as it is, and no new game begins." complete_tutorial_first="Finish the first lessons first." wage="%wage% coins a shift" new_job="You have a new job!" cant_job_now="You cannot take this job now." news_subscribed="The newspaper comes to you for a week."'
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "XmlTestFiles.h"
+#include "PakArchiveBytes.h"
 #include "kiln/base/PakFormat.h"
 #include "kiln/base/PakInterface.h"
 #include "orvel_kiln/Config.h"
@@ -25,32 +26,7 @@ namespace {
 using namespace std::string_literals;
 using orvel_kiln_test::ScratchDir;
 
-void put32(std::string& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-std::string archive(const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    std::string plain;
-    put32(plain, paklib::pak_magic);
-    put32(plain, paklib::pak_version);
-    for (const auto& [name, data] : entries) {
-        plain += '\0';
-        plain += static_cast<char>(name.size());
-        plain += name;
-        put32(plain, static_cast<uint32_t>(data.size()));
-        put32(plain, 0);
-        put32(plain, 0);
-    }
-    plain += static_cast<char>(paklib::pak_end_of_directory);
-    for (const auto& entry : entries)
-        plain += entry.second;
-    for (char& c : plain)
-        c = static_cast<char>(c ^ paklib::default_scramble_key);
-    return plain;
-}
+using pak_test::archive;
 
 TEST(XmlArchive, ReadersTakeDocumentsFromArchives)
 {

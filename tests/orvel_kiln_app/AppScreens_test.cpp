@@ -21,6 +21,7 @@
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln/CurrentLanguage.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
+#include "orvel_kiln_gui/widgets/ImageCheckButton.h"
 #include "orvel_kiln_gui/widgets/TooltipHidden.h"
 #include "tests/orvel_kiln_gui/GuiTestSupport.h"
 
@@ -112,6 +113,12 @@ struct AppScreensTest : ::testing::Test
 
     void inject(platform::InputEvent::Kind kind, int x = 0, int y = 0, int button = 0, UINT key = 0)
     {
+        inject_only(kind, x, y, button, key);
+        pump(*app);
+    }
+    // Queued only: what the next pump delivers in one step.
+    void inject_only(platform::InputEvent::Kind kind, int x = 0, int y = 0, int button = 0, UINT key = 0)
+    {
         platform::InputEvent event;
         event.kind = kind;
         event.window = window;
@@ -120,7 +127,23 @@ struct AppScreensTest : ::testing::Test
         event.button = button;
         event.key = key;
         platform::inject_input(event);
-        pump(*app);
+    }
+
+    // Shows the application's window with a logging screen over all of it
+    // (null when the application did not start).
+    boost::shared_ptr<gui_test::LogScreen> show(ScreensApp& shown, gui_test::Log& log)
+    {
+        shown.init_and_show();
+        if (!shown.mInitialized || !shown.screens)
+            return {};
+        window = shown.mMainWindow;
+        app = &shown;
+        pump(shown);
+        auto screen = boost::make_shared<gui_test::LogScreen>(log, "s");
+        shown.screens->push(screen);
+        shown.screens->calculate();
+        screen->control().set_dimensions({shown.mWidth, shown.mHeight});
+        return screen;
     }
 
     Events events;
@@ -134,20 +157,11 @@ TEST_F(AppScreensTest, HoverLeaveKeysClicksAndEscapeFromInjectedInputHeadless)
 {
     write_application_config("mouse_hover_time=\"30\"");
     ScreensApp app(events);
-    app.init_and_show();
-    ASSERT_TRUE(app.mInitialized);
-    ASSERT_NE(app.screens, nullptr);
-    window = app.mMainWindow;
-    this->app = &app;
-    pump(app);
-
     gui_test::Log log;
-    ScreenSystem& system = *app.screens;
     {
-        auto screen = boost::make_shared<gui_test::LogScreen>(log, "s");
-        system.push(screen);
-        system.calculate();
-        screen->control().set_dimensions({app.mWidth, app.mHeight});
+        const auto screen = show(app, log);
+        ASSERT_TRUE(screen);
+        ScreenSystem& system = *app.screens;
         Recorder recorder;
         screen->control().attach(&recorder);
         recorder.set_position({100, 100});
@@ -198,9 +212,45 @@ TEST_F(AppScreensTest, HoverLeaveKeysClicksAndEscapeFromInjectedInputHeadless)
         for (const std::string& seen : recorder.seen)
             if (seen != "PositionEvent")
                 clicks.push_back(seen);
-        EXPECT_EQ(clicks, (std::vector<std::string>{"SelectPressEvent", "SelectReleaseEvent", "OpenEventA",
-                                                    "SelectReleaseEvent", "ContextPressEvent",
+        EXPECT_EQ(clicks, (std::vector<std::string>{"SelectPressEvent", "SelectReleaseEvent", "SelectPressEvent",
+                                                    "OpenEventA", "SelectReleaseEvent", "ContextPressEvent",
                                                     "ContextReleaseEvent"}));
+        system.clear();
+    }
+}
+
+// A check box on a screen, clicked through the window: each click toggles
+// it, also the second of two quick ones at one place (which the window
+// reports as a double click) and a tap whose press and release the loop
+// delivers in one step.
+TEST_F(AppScreensTest, CheckBoxTogglesOnEveryClickFromInjectedInput)
+{
+    ScreensApp app(events);
+    gui_test::Log log;
+    {
+        const auto screen = show(app, log);
+        ASSERT_TRUE(screen);
+        ScreenSystem& system = *app.screens;
+        ImageCheckButton box(&screen->control(), "");
+        box.set_position({100, 100});
+        box.set_dimensions({20, 20});
+        std::vector<bool> heard;
+        box.set_check_callback([&heard](bool checked) { heard.push_back(checked); });
+
+        inject(Kind::mouse_move, 110, 110);
+        inject(Kind::button_down, 110, 110, 1);
+        inject(Kind::button_up, 110, 110, 1);
+        EXPECT_EQ(heard, std::vector<bool>{true});
+        // At once and without a move: the double click.
+        inject(Kind::button_down, 110, 110, 1);
+        inject(Kind::button_up, 110, 110, 1);
+        EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+        // A tap: press and release in one step of the loop.
+        inject_only(Kind::button_down, 110, 110, 1);
+        inject_only(Kind::button_up, 110, 110, 1);
+        pump(app);
+        EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
+        EXPECT_TRUE(box.checked());
         system.clear();
     }
 }

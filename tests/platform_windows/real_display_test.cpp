@@ -6,7 +6,12 @@
 
 #include "XvfbChild.h"
 
+#include <unistd.h>
+
+#include <SDL.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,11 +19,17 @@
 
 namespace {
 
+// Runs the named disabled test in a child on a private Xvfb display.
+void expect_passes_on_xvfb(const char* child, const char* screen)
+{
+    const xvfb_child::Result run = xvfb_child::run(std::string("RealDisplayChild.") + child, screen, 91, 60);
+    ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
+    EXPECT_EQ(run.exitCode, 0) << child << " on " << run.display << " failed or hung (see its output above)";
+}
+
 TEST(RealDisplay, WindowsAndInputUnderXvfb)
 {
-    const xvfb_child::Result run = xvfb_child::run("RealDisplayChild.DISABLED_OnXvfb", "800x600x24", 91, 60);
-    ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
-    EXPECT_EQ(run.exitCode, 0) << "the window test on " << run.display << " failed (see its output above)";
+    expect_passes_on_xvfb("DISABLED_OnXvfb", "800x600x24");
 }
 
 using RealDisplayChild = WindowTest;
@@ -65,6 +76,105 @@ TEST_F(RealDisplayChild, DISABLED_OnXvfb)
     pump();
     EXPECT_TRUE(IsWindowVisible(w));
     DestroyWindow(w);
+}
+
+// The game asks for a 1280 x 768 client area in a window with a caption on
+// a 1280 x 1024 screen: the window manager's frame lies outside the SDL
+// window, so the window fits the screen's width as asked and its SDL window
+// is exactly the client area.
+TEST(RealDisplay, CaptionedWindowKeepsTheClientSizeAskedFor)
+{
+    expect_passes_on_xvfb("DISABLED_CaptionedWindowOnXvfb", "1280x1024x24");
+}
+
+TEST_F(RealDisplayChild, DISABLED_CaptionedWindowOnXvfb)
+{
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    const DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    RECT outer{0, 0, 1280, 768};
+    ASSERT_TRUE(AdjustWindowRect(&outer, style, FALSE));
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_LE(outer.right - outer.left, work.right - work.left);
+    EXPECT_LE(outer.bottom - outer.top, work.bottom - work.top);
+
+    HWND w = make(L"TestClicks", style | WS_VISIBLE, 0, 64, 1280, 768);
+    ASSERT_NE(w, nullptr);
+    pump();
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(w, &client));
+    EXPECT_EQ(client.right, 1280);
+    EXPECT_EQ(client.bottom, 768);
+    RECT window{};
+    ASSERT_TRUE(GetWindowRect(w, &window));
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    EXPECT_EQ(origin.x, window.left);
+    EXPECT_EQ(origin.y, window.top);
+
+    auto* sdl = static_cast<SDL_Window*>(platform::sdl_window_of(w));
+    ASSERT_NE(sdl, nullptr);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 768);
+    DestroyWindow(w);
+}
+
+// A message box on a display is a dialog of the platform's own controls,
+// which needs no dialog helper program and no fonts of the X server (this
+// Xvfb has neither): its caption, its text and one button per answer, the
+// answer being the button pressed.
+TEST(RealDisplay, MessageBoxIsShownAsADialogOfOwnControls)
+{
+    expect_passes_on_xvfb("DISABLED_MessageBoxOnXvfb", "800x600x24");
+}
+
+TEST_F(RealDisplayChild, DISABLED_MessageBoxOnXvfb)
+{
+    struct Seen
+    {
+        std::string caption, text, yes, no;
+    } seen;
+    const platform::DialogDriver previous = platform::set_dialog_driver([&seen](HWND dialog) {
+        char buffer[512] = {};
+        GetWindowTextA(dialog, buffer, sizeof buffer);
+        seen.caption = buffer;
+        GetDlgItemTextA(dialog, 0xFFFF, buffer, sizeof buffer);
+        seen.text = buffer;
+        GetDlgItemTextA(dialog, IDYES, buffer, sizeof buffer);
+        seen.yes = buffer;
+        GetDlgItemTextA(dialog, IDNO, buffer, sizeof buffer);
+        seen.no = buffer;
+        platform::click_dialog_item(dialog, IDNO);
+    });
+    const int answer = MessageBoxW(nullptr, L"The game's archive \"packages/data.pak\" is missing.", L"The game cannot start",
+                                   MB_YESNO | MB_ICONERROR);
+    platform::set_dialog_driver(previous);
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(seen.caption, "The game cannot start");
+    EXPECT_EQ(seen.text, "The game's archive \"packages/data.pak\" is missing.");
+    EXPECT_EQ(seen.yes, "Yes");
+    EXPECT_EQ(seen.no, "No");
+}
+
+// A box the user is looking at, and the program is asked to end (SIGTERM,
+// which SDL turns into closing every window): the box closes as its close
+// box would, and the modal loop, which was waiting for input, ends with it.
+TEST(RealDisplay, MessageBoxClosesWhenTheProgramIsAskedToEnd)
+{
+    expect_passes_on_xvfb("DISABLED_MessageBoxAndSignalOnXvfb", "800x600x24");
+}
+
+TEST_F(RealDisplayChild, DISABLED_MessageBoxAndSignalOnXvfb)
+{
+    std::thread asker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::kill(::getpid(), SIGTERM);
+    });
+    const int answer = MessageBoxW(nullptr, L"Waiting", L"Box", MB_OK);
+    asker.join();
+    EXPECT_EQ(answer, IDOK);
 }
 
 } // namespace

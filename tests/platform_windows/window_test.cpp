@@ -103,19 +103,19 @@ TEST_F(Window, SubclassingChainsProceduresAndRestores)
 
 TEST_F(Window, SetWindowPosSendsMoveAndSizeInClientTerms)
 {
+    // A top-level window's frame is the window manager's, outside the SDL
+    // window: its rectangle is its client area.
     HWND w = make();
     seen().clear();
-    RECT outer_rect{};
-    GetWindowRect(w, &outer_rect);
     ASSERT_TRUE(SetWindowPos(w, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
     auto moves = only(seen(), WM_MOVE, WM_MOVE);
     ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(GET_X_LPARAM(moves[0].lparam), 303); // the frame: 3 at the side, 26 on top
-    EXPECT_EQ(GET_Y_LPARAM(moves[0].lparam), 226);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lparam), 300);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lparam), 200);
     EXPECT_TRUE(only(seen(), WM_SIZE, WM_SIZE).empty());
 
     seen().clear();
-    ASSERT_TRUE(MoveWindow(w, 300, 200, 406, 329, TRUE));
+    ASSERT_TRUE(MoveWindow(w, 300, 200, 400, 300, TRUE));
     auto sizes = only(seen(), WM_SIZE, WM_SIZE);
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_EQ(LOWORD(sizes[0].lparam), 400);
@@ -123,13 +123,44 @@ TEST_F(Window, SetWindowPosSendsMoveAndSizeInClientTerms)
 
     POINT p{10, 20};
     ClientToScreen(w, &p);
-    EXPECT_EQ(p.x, 313);
-    EXPECT_EQ(p.y, 246);
+    EXPECT_EQ(p.x, 310);
+    EXPECT_EQ(p.y, 220);
     ScreenToClient(w, &p);
     EXPECT_EQ(p.x, 10);
     EXPECT_EQ(p.y, 20);
-    EXPECT_EQ(WindowFromPoint(POINT{305, 230}), w);
+    EXPECT_EQ(WindowFromPoint(POINT{300, 230}), w);
     EXPECT_EQ(WindowFromPoint(POINT{299, 230}), nullptr);
+}
+
+// The frame AdjustWindowRect adds: none for a top-level window, whatever its
+// style; the style's own around a child window.
+TEST_F(Window, FramesBelongToChildWindowsOnly)
+{
+    struct Case
+    {
+        DWORD style;
+        DWORD ex_style;
+        int side;
+    };
+    const Case cases[] = {
+        {WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0}, // the game's window
+        {WS_OVERLAPPEDWINDOW, WS_EX_CLIENTEDGE, 0},
+        {WS_POPUP | WS_BORDER, 0, 0},
+        {WS_CHILD | WS_BORDER, 0, 1},
+        {WS_CHILD | WS_DLGFRAME, 0, 3},
+        {WS_CHILD | WS_BORDER | WS_THICKFRAME, 0, 2},
+        {WS_CHILD | WS_BORDER, WS_EX_CLIENTEDGE, 3},
+        {WS_CHILD, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.style << " " << c.ex_style);
+        RECT r{100, 80, 300, 180};
+        ASSERT_TRUE(AdjustWindowRectEx(&r, c.style, FALSE, c.ex_style));
+        EXPECT_EQ(r.left, 100 - c.side);
+        EXPECT_EQ(r.top, 80 - c.side);
+        EXPECT_EQ(r.right, 300 + c.side);
+        EXPECT_EQ(r.bottom, 180 + c.side);
+    }
 }
 
 TEST_F(Window, MinimiseAndRestoreShowInPlacementAndActivation)
@@ -152,7 +183,7 @@ TEST_F(Window, MinimiseAndRestoreShowInPlacementAndActivation)
     EXPECT_FALSE(IsIconic(w));
     GetWindowPlacement(w, &placement);
     EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
-    EXPECT_EQ(placement.rcNormalPosition.left, 97);
+    EXPECT_EQ(placement.rcNormalPosition.left, 100); // the client area's left: no frame of our own
     EXPECT_EQ(GetActiveWindow(), w);
 }
 

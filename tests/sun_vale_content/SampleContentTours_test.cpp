@@ -6,6 +6,8 @@
 // the first layer with the tour that reaches it, or the tests that cover
 // one the program never opens.
 
+#include "sun_vale_content/TourRunner.h"
+
 #include "kiln/graphics/ImageLib.h"
 
 #include <gtest/gtest.h>
@@ -124,14 +126,7 @@ pid_t start_playback(const std::string& tour, const fs::path& folder)
     fs::remove_all(folder);
     fs::create_directories(folder / "profile");
     const std::string demo = "-demofile=" + (tours_dir / tour / "tour.dmo").string();
-    // The program writes settings beside its executable; a link of its own
-    // keeps the two runs that play at once (and later runs) apart. Where
-    // no hard link can be made the shared one serves.
-    std::string program = (folder / "sun_vale_tour").string();
-    std::error_code error;
-    fs::create_hard_link(SUN_VALE_TOUR_PROGRAM, program, error);
-    if (error)
-        program = SUN_VALE_TOUR_PROGRAM;
+    const std::string program = sun_vale_test::tour_runner_in(folder);
     const pid_t child = ::fork();
     if (child == 0) {
         ::setenv("XDG_DATA_HOME", (folder / "profile").c_str(), 1);

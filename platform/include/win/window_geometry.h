@@ -1,9 +1,12 @@
 #pragma once
 // Showing, placing, activating and painting windows; the screen and its
 // metrics. Rectangles are in screen coordinates; the screen is SDL's first
-// display (1024 x 768 when no video driver can be had). The frame around the
-// client area follows the style: a caption adds 3 pixels on each side and 23
-// more on top, WS_THICKFRAME 4 on each side, WS_BORDER alone 1.
+// display (1024 x 768 when no video driver can be had). A top-level window
+// is an SDL window whose caption and frame the window manager draws outside
+// it, so its rectangle is its client area and AdjustWindowRect leaves a
+// top-level style's rectangle as it is. Around a child window (WS_CHILD) the
+// frame follows the style: WS_BORDER or WS_DLGFRAME 1 or 3 pixels on each
+// side, WS_THICKFRAME 1 more, WS_EX_CLIENTEDGE 2 more.
 
 #include "win/types.h"
 

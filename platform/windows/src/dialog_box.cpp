@@ -436,13 +436,18 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE, LPCDLGTEMPLATE dialog_template, HWND 
 
 BOOL EndDialog(HWND dialog, INT_PTR result)
 {
-    DialogState& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    auto found = s.dialogs.find(dialog);
-    if (found == s.dialogs.end())
-        return FALSE;
-    found->second.ended = true;
-    found->second.result = result;
+    {
+        DialogState& s = state();
+        std::lock_guard<std::mutex> guard(s.lock);
+        auto found = s.dialogs.find(dialog);
+        if (found == s.dialogs.end())
+            return FALSE;
+        found->second.ended = true;
+        found->second.result = result;
+    }
+    // The modal loop may be waiting for a message (the dialog was ended from
+    // inside the pump, by a window-manager close or a signal): wake it.
+    PostMessageW(dialog, WM_NULL, 0, 0);
     return TRUE;
 }
 

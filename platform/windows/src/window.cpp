@@ -29,6 +29,12 @@ Window* find_window(WindowState& state, HWND handle)
 
 RECT frame_of(DWORD style, DWORD ex_style)
 {
+    // The window manager frames a top-level window outside its SDL window,
+    // which is the client area: counting a frame of our own would shrink
+    // the client area below what the caller asked for (and a window that
+    // just fits the screen would be squeezed to fit).
+    if (!(style & WS_CHILD))
+        return RECT{0, 0, 0, 0};
     int side = 0, top = 0;
     if ((style & WS_CAPTION) == WS_CAPTION) {
         side = 3;

@@ -45,8 +45,15 @@ void KilnInputProcessor::mouse_pressed(int, int, int click_code)
         break;
     }
     case 2: {
-        OpenEventA event(input_);
-        system_.dispatch(event);
+        // A double click is a click first: the window reports the second
+        // press as the double, and a control that counts presses (a check
+        // box, a button) must not lose it.
+        {
+            SelectPressEvent press(input_);
+            system_.dispatch(press);
+        }
+        OpenEventA open(input_);
+        system_.dispatch(open);
         break;
     }
     case 3: {

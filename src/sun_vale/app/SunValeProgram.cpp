@@ -14,9 +14,11 @@
 #include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "resources/GroupResourceManager.h"
+#include "sun_vale/app/ProgramArchives.h"
 #include "sun_vale/app/SVMainMenuScreen.h"
 #include "sun_vale/app/SunValeApp.h"
 #include "sun_vale/app/SunValeHooks.h"
+#include "win/dialogs.h"
 #include "win/version_resource.h"
 
 #include <boost/make_shared.hpp>
@@ -35,13 +37,12 @@ const wchar_t version_text[] = L"1.0.0.1(2158)";
 // this many loaded bytes.
 constexpr std::uint64_t resource_memory_budget = 0x20000000;
 
-// Missing archives are skipped: the files may lie loose in the folders.
-void mount_archives(paklib::PakInterface& pak, const std::string& language)
+// The player hears why the game does not start, whatever the terminal; the
+// product's own name is in an archive, which may be the one at fault.
+int refuse_to_start(const std::wstring& problem)
 {
-    for (const std::string& name : {std::string("packages/xml.pak"), "packages/xml_" + language + ".pak",
-                                    std::string("packages/data.pak"), "packages/data_" + language + ".pak",
-                                    std::string("packages/data_logo.pak")})
-        pak.MountArchive(name);
+    MessageBoxW(nullptr, problem.c_str(), L"The game cannot start", MB_OK | MB_ICONERROR);
+    return 1;
 }
 
 void set_up_skin(SunValeApp& app, const std::string& language)
@@ -63,13 +64,19 @@ void set_up_skin(SunValeApp& app, const std::string& language)
 int run_sun_vale_program(const std::function<std::unique_ptr<SunValeApp>()>& make_app)
 {
     platform::set_product_version(version_text);
+    // The archives come first: reading a setting writes its file when it is
+    // missing, and a game without its archives must not leave settings or a
+    // profile of a product it cannot even name.
+    paklib::PakInterface pak;
+    if (const std::wstring problem = mount_base_archives(pak); !problem.empty())
+        return refuse_to_start(problem);
     // "log_enabled" of "app.xml" other than exactly "true" silences every
     // log channel for the whole run.
     if (!log_enabled())
         orvel::log_disable_from(orvel::log_all_kinds, -2147483647);
     const std::string language = current_language();
-    paklib::PakInterface pak;
-    mount_archives(pak, language);
+    if (const std::wstring problem = mount_language_archives(pak, language); !problem.empty())
+        return refuse_to_start(problem);
 
     install_game_layer_hooks();
 

@@ -1,8 +1,9 @@
 // A message box read from its property file (tests/data/game_gui/
 // message_boxes.xml with its language file), shown on a screen with the
 // system's DejaVu fonts and pressed by input injected through the screen
-// system's input processor; and a cut-off file, which gives an error naming
-// it and a box without content.
+// system's input processor; boxes whose design or pictures are missing,
+// shown plain and answered; and a cut-off file, which gives an error naming
+// it and a plain box.
 
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/MessageBoxControl.h"
@@ -163,7 +164,7 @@ TEST_F(MessageBoxFile, BoxThatPassesInputLetsClicksBesideItsButtonsThrough)
     box.detach();
 }
 
-TEST_F(MessageBoxFile, CutOffFileGivesAnErrorNamingItAndAnEmptyBox)
+TEST_F(MessageBoxFile, CutOffFileGivesAnErrorNamingItAndAPlainBox)
 {
     const std::string broken = (folder / "broken_message_boxes.xml").string();
     try {
@@ -174,17 +175,102 @@ TEST_F(MessageBoxFile, CutOffFileGivesAnErrorNamingItAndAnEmptyBox)
     }
     EXPECT_EQ(orvel::kiln::PropertyManagerSelecter::instance()->property_manager("boxes"), nullptr);
 
-    // A box built from the manager that never came is empty and harmless.
+    // A box built from the manager that never came has no design: it comes
+    // plain, and its button answers it.
     MessageBoxControl box;
     box.build(kBox, "boxes", "ok; cancel", images, fonts, false);
-    EXPECT_EQ(box.panel().spot_count(), 0u);
+    EXPECT_EQ(box.missing(), std::vector<std::string>{kBox});
     ASSERT_TRUE(box.button("ok"));
-    EXPECT_EQ(box.button("ok")->spot_count(), 0u);
-    EXPECT_EQ(box.content_size(), D(0, 0));
     screen->control().attach(&box);
-    box.set_dimensions({200, 200});
-    click(50, 50);
+    box.set_dimensions(box.content_size());
+    const auto ok = box.button("ok");
+    click(ok->position().x + 10, ok->position().y + 10);
+    EXPECT_TRUE(box.is_closed());
+    EXPECT_EQ(box.pressed_button(), "ok");
+    box.detach();
+}
+
+// The newspaper's subscription box, which the content does not design: the
+// box comes in the plain look, shows its text and buttons, and a click on a
+// button answers it.
+TEST_F(MessageBoxFile, BoxWithoutADesignIsShownPlainAndAnswered)
+{
+    const std::string path = "root/gui/message_box/subscribe_news";
+    MessageBoxControl box;
+    box.set_parameter("text", L"Subscribe to the news for 30 coins?");
+    box.build(path, orvel::kiln::kCommonPropertyManagerId, "yes; no", images, fonts, false);
+    EXPECT_EQ(box.missing(), std::vector<std::string>{path});
+    ASSERT_TRUE(box.button("yes"));
+    ASSERT_TRUE(box.button("no"));
+    const auto yes = box.button("yes");
+    const auto no = box.button("no");
+    // Side by side below the text, both within the box.
+    EXPECT_EQ(yes->position().y, no->position().y);
+    EXPECT_LT(yes->position().x + yes->dimensions().width, no->position().x);
+    const D size = box.content_size();
+    EXPECT_GE(size.width, no->position().x + no->dimensions().width);
+    EXPECT_GE(size.height, no->position().y + no->dimensions().height);
+
+    screen->control().attach(&box);
+    box.set_dimensions(size);
+    // Drawn: the frame, the text and the captions in light colours.
+    EXPECT_GT(bright_pixels(0, 0, 300, 1), 250) << "frame";
+    EXPECT_GT(bright_pixels(24, 24, 250, 20), 100) << "text";
+    EXPECT_GT(bright_pixels(no->position().x, no->position().y, no->dimensions().width, no->dimensions().height),
+              150)
+        << "No";
+
+    // A click beside the buttons is the box's; one on a button answers it.
+    click(5, size.height - 5);
     EXPECT_FALSE(box.is_closed());
+    click(no->position().x + 60, no->position().y + 18);
+    EXPECT_TRUE(box.is_closed());
+    EXPECT_EQ(box.pressed_button(), "no");
+    box.detach();
+}
+
+// A designed box whose pictures do not load: a plain back behind its text,
+// a plain face over its button's rectangle, which takes the click.
+TEST_F(MessageBoxFile, BoxWhosePicturesAreMissingIsDrawnPlainAndAnswered)
+{
+    MessageBoxControl box;
+    box.set_parameter("text", L"Not saved");
+    box.build("root/gui/message_box/lost_pictures", orvel::kiln::kCommonPropertyManagerId, "ok", images, fonts,
+              false);
+    EXPECT_EQ(box.missing(), (std::vector<std::string>{"no_such_back", "no_such_face"}));
+    // A margin round what the design placed: the text and the face (20, 60)
+    // 90 x 28.
+    EXPECT_GE(box.content_size().width, 110 + 24);
+    EXPECT_EQ(box.content_size().height, 88 + 24);
+
+    screen->control().attach(&box);
+    box.set_dimensions(box.content_size());
+    EXPECT_GT(bright_pixels(0, 0, 130, 1), 120) << "the plain back's frame";
+    EXPECT_GT(bright_pixels(20, 16, 80, 18), 40) << "the text";
+    EXPECT_GT(bright_pixels(20, 60, 90, 1), 80) << "the button's face";
+    click(20 + 45, 60 + 14);
+    EXPECT_TRUE(box.is_closed());
+    EXPECT_EQ(box.pressed_button(), "ok");
+    box.detach();
+}
+
+// A designed box asked for a button its design does not place: the button
+// comes plain in a row below the designed ones, and answers the box.
+TEST_F(MessageBoxFile, ButtonWithoutADesignIsShownPlainBelowTheOthers)
+{
+    MessageBoxControl box;
+    box.build(kBox, orvel::kiln::kCommonPropertyManagerId, "ok; later", images, fonts, false);
+    EXPECT_EQ(box.missing(), std::vector<std::string>{kBox + "/buttons/later"});
+    const auto later = box.button("later");
+    ASSERT_TRUE(later);
+    // Below the designed buttons, which end at 100 + 28.
+    EXPECT_GE(later->position().y, 128);
+    EXPECT_GT(later->dimensions().width, 0);
+    screen->control().attach(&box);
+    box.set_dimensions(box.content_size());
+    click(later->position().x + 10, later->position().y + 10);
+    EXPECT_TRUE(box.is_closed());
+    EXPECT_EQ(box.pressed_button(), "later");
     box.detach();
 }
 

@@ -219,7 +219,8 @@ TEST_F(MessageBoxTest, EmptyBoxAndInputRule)
         SCOPED_TRACE(pass ? "pass input" : "swallow");
         MessageBoxControl message;
         message.build("root/gui/message_box/empty", "common_property_manager_id", "", images_, fonts_, pass);
-        EXPECT_EQ(message.content_size(), D(0, 0));
+        // No design: the plain panel alone.
+        EXPECT_EQ(message.content_size(), D(480, 48));
         EXPECT_FALSE(message.is_closed());
         EXPECT_TRUE(bool(message.accepts(press)));
         EXPECT_EQ(bool(message.handle(press)), !pass);

@@ -7,7 +7,16 @@
 // owner polls is_closed and pressed_button and then releases the box; a
 // button kept beyond the box then presses nothing.
 // Unless told to pass input, the box swallows every cursor event that
-// reaches it and no child handled. Main thread only.
+// reaches it and no child handled, so a box must always be seen and
+// answered: without any node of its design it is built in a plain look (a
+// framed panel with the "text" parameter and a row of plain buttons
+// captioned with the language's "root/buttons/@<name>"); a button its
+// design does not place is such a plain button in a row below the rest; and
+// a picture of its design that does not load gets a plain back behind the
+// panel, or a plain face over the button's rectangle (which then takes the
+// clicks).
+// Each of these is logged on "kiln_game.MessageBox" with the missing path
+// and listed by missing(). Main thread only.
 
 #include "game/gui/spots/SpotsPanel.h"
 #include "orvel_kiln_gui/controls/Control.h"
@@ -31,6 +40,7 @@ class KilnPropertyHolder;
 namespace orvel::kiln_game::gui {
 
 class ButtonWithSpots;
+class PlainPanelSpot;
 
 class MessageBoxControl : public orvel::kiln::Control
 {
@@ -59,12 +69,20 @@ public:
 
     SpotsPanel& panel() { return panel_; }
     boost::shared_ptr<ButtonWithSpots> button(const std::string& name) const;
+    // What build found missing: the design's path, the paths of buttons
+    // without a design, the names of pictures that did not load.
+    const std::vector<std::string>& missing() const { return missing_; }
 
 protected:
     void on_button_pressed(const std::string& name);
 
 private:
     void set_spots_(const std::string& list);
+    void build_plain_(const std::vector<std::string>& names);
+    void add_button_(const std::string& name, const boost::shared_ptr<ButtonWithSpots>& button);
+    static void make_plain_button_(ButtonWithSpots& button, const orvel::math::Point2<int>& at,
+                                   const std::string& name);
+    void note_missing_picture_(const std::string& node, const std::string& picture);
 
     boost::shared_ptr<orvel::kiln::ImageLoader> image_loader_;
     boost::shared_ptr<orvel::kiln::FontLoader> font_loader_;
@@ -81,6 +99,9 @@ private:
     std::string pressed_button_;
     std::map<std::string, std::wstring> texts_;
     std::map<std::string, boost::shared_ptr<Kiln::Image>> images_;
+    // The plain back drawn behind the panel, when the design has none to show.
+    boost::shared_ptr<PlainPanelSpot> plain_back_;
+    std::vector<std::string> missing_;
 };
 
 // A spot name's kind: the name without trailing digits and one underscore
