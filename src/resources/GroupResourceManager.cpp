@@ -35,11 +35,11 @@ boost::shared_ptr<Resource> GroupResourceManager::load(const std::string& kind, 
                                                        const std::string& options)
 {
     GroupResourceDesc desc(kind, path, options);
+    std::shared_ptr<Group> current;
     if (!thread_task().empty()) {
         std::unique_lock<std::shared_mutex> guard(nested_keys_lock_);
         nested_keys_.insert(desc.key);
     } else {
-        std::shared_ptr<Group> current;
         {
             std::lock_guard<std::mutex> guard(current_group_lock_);
             current = current_group_;
@@ -55,7 +55,21 @@ boost::shared_ptr<Resource> GroupResourceManager::load(const std::string& kind, 
         }
         catch_all->add_resource(kind, path, options);
     }
-    return load_resource(desc);
+    // A load that gave nothing is nothing the screen used: the town asks for
+    // an image under each building's animation name first. Kept, it would be
+    // preloaded with the group (next run too), and a loading screen waiting
+    // for the group would take it for a broken file.
+    boost::shared_ptr<Resource> resource;
+    try {
+        resource = load_resource(desc);
+    } catch (...) {
+        if (current)
+            current->remove_descriptor(desc.key);
+        throw;
+    }
+    if (current && (!resource || resource->is_empty()))
+        current->remove_descriptor(desc.key);
+    return resource;
 }
 
 boost::shared_ptr<Resource> GroupResourceManager::load_resource(const GroupResourceDesc& desc)

@@ -68,7 +68,9 @@ public:
     // --- cache, groups and requests ---
     // Records the resource in the current group (or, inside another
     // resource's load, in the nested keys) and in the catch-all group, then
-    // returns the cached resource or loads it on this thread. Any thread.
+    // returns the cached resource or loads it on this thread. The current
+    // group forgets it again when the load gives nothing or throws. Any
+    // thread.
     boost::shared_ptr<Resource> load(const std::string& kind, const std::string& path,
                                      const std::string& options) override;
     // The cached resource, else loads it through do_load and caches it. An
