@@ -15,6 +15,7 @@
 // that passed before them. Main thread only.
 
 #include "ScreenCensus.h"
+#include "TourLoads.h"
 #include "TourScript.h"
 
 #include "sun_vale/app/SunValeApp.h"
@@ -38,6 +39,9 @@ struct TourRecord
     std::string screenshot;
     // Empty unless a step failed or the playback ended without a close.
     std::string failure;
+    // What the game loaded (filled by the installed resource manager) and
+    // what loading screens reported failed.
+    TourLoads loads;
 };
 
 class TourApp : public orvel::kiln_game::sun_vale::SunValeApp
@@ -57,6 +61,7 @@ public:
 private:
     // `loading`: a game screen loads its scene (see the definition).
     void log_appearances(const std::vector<CensusEntry>& census, bool loading);
+    void note_reported_failures();
     // Carries out (a part of) the current step; true when it is done.
     bool run_step(const TourStep& step, const std::vector<CensusEntry>& census);
     void fail(const std::string& message);
