@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+namespace orvel::kiln {
+class GrmLoadingScreen;
+}
+
 namespace sun_vale_tour {
 
 // What a run showed; kept by the runner, since the application is gone when
@@ -87,6 +91,9 @@ private:
     DWORD clock_offset_ms_ = 0;
     // The update after which a played demo draws.
     int draw_update_ = -1;
+    // The loading screens seen on the stack, held until they completed: one
+    // completes and leaves within one update.
+    std::vector<boost::shared_ptr<const orvel::kiln::GrmLoadingScreen>> loading_screens_;
 };
 
 } // namespace sun_vale_tour
