@@ -97,14 +97,23 @@ const std::map<std::string, std::string> coverage_table = {
     {"InventoryScreenControl", "covered by tests/sun_vale/home (the layer has no inventory button)"},
 };
 
+// The sub-folders of `folder` with steps and a demo, in name order.
+std::vector<fs::path> played_folders(const fs::path& folder)
+{
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (fs::exists(entry.path() / "tour.txt") && fs::exists(entry.path() / "tour.dmo"))
+            found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 std::vector<std::string> tour_names()
 {
     std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(tours_dir, error))
-        if (fs::exists(entry.path() / "tour.txt") && fs::exists(entry.path() / "tour.dmo"))
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
+    for (const fs::path& tour : played_folders(tours_dir))
+        names.push_back(tour.filename().string());
     return names;
 }
 
@@ -112,15 +121,7 @@ std::vector<std::string> tour_names()
 // name order; none for a tour of one process.
 std::vector<fs::path> legs_of(const fs::path& tour)
 {
-    std::vector<fs::path> legs;
-    std::error_code error;
-    if (fs::exists(tour / "tour.txt"))
-        return legs;
-    for (const auto& entry : fs::directory_iterator(tour, error))
-        if (fs::exists(entry.path() / "tour.txt") && fs::exists(entry.path() / "tour.dmo"))
-            legs.push_back(entry.path());
-    std::sort(legs.begin(), legs.end());
-    return legs;
+    return fs::exists(tour / "tour.txt") ? std::vector<fs::path>() : played_folders(tour);
 }
 
 std::vector<std::string> restart_tour_names()
