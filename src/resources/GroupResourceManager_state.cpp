@@ -19,8 +19,8 @@ namespace {
 
 // The groups as they are, but those naming one of `keys`, which are copies
 // without those descriptors and delays.
-std::map<std::string, std::shared_ptr<Group>> without_keys(const std::map<std::string, std::shared_ptr<Group>>& groups,
-                                                           const std::set<std::string>& keys)
+std::map<std::string, std::shared_ptr<Group>>
+without_keys(const std::map<std::string, std::shared_ptr<Group>>& groups, const std::set<std::string>& keys)
 {
     if (keys.empty())
         return groups;
@@ -29,9 +29,10 @@ std::map<std::string, std::shared_ptr<Group>> without_keys(const std::map<std::s
         const std::set<GroupResourceDesc> descriptors = group->descriptors();
         const std::map<std::string, uint64_t> delays = group->delays();
         const auto named = [&](const std::string& key) { return keys.count(key) != 0; };
-        const bool touched = std::any_of(descriptors.begin(), descriptors.end(),
-                                         [&](const GroupResourceDesc& desc) { return named(desc.key); }) ||
-                             std::any_of(delays.begin(), delays.end(), [&](const auto& delay) { return named(delay.first); });
+        const bool touched =
+            std::any_of(descriptors.begin(), descriptors.end(),
+                        [&](const GroupResourceDesc& desc) { return named(desc.key); }) ||
+            std::any_of(delays.begin(), delays.end(), [&](const auto& delay) { return named(delay.first); });
         if (!touched) {
             kept[name] = group;
             continue;

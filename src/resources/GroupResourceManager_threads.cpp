@@ -162,7 +162,8 @@ bool GroupResourceManager::load_step()
 void GroupResourceManager::log_failed_preload(const std::string& key, const std::string& reason)
 {
     if (LogMessage m = default_warning_log().message_named("grm"); m.stream)
-        *m.stream << "preloading " << key << " failed: " << reason << "; it is loaded when it is used" << std::endl;
+        *m.stream << "preloading " << key << " failed: " << reason << "; it is loaded when it is used"
+                  << std::endl;
 }
 
 void GroupResourceManager::mark_loader_urgent(const std::string& key)

@@ -349,7 +349,8 @@ TEST_F(GrmStateTest, AStateFileThatCannotBeUsedCostsOnlyItsPreloading)
     EXPECT_TRUE(manager->is_wait_done());
     EXPECT_TRUE(manager->is_group_loaded("town"));
     EXPECT_TRUE(manager->is_cached(key("house")));
-    for (const std::string& failed : {key("missing_gone"), key("throw_broken"), std::string("later_f?_tree_o?_")}) {
+    for (const std::string& failed :
+         {key("missing_gone"), key("throw_broken"), std::string("later_f?_tree_o?_")}) {
         EXPECT_FALSE(manager->is_cached(failed)) << failed;
         EXPECT_TRUE(manager->has_failed(failed)) << failed;
     }

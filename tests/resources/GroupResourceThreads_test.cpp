@@ -96,7 +96,8 @@ TEST_F(GroupThreadsTest, ALoaderThatThrowsWakesTheWaitAndKeepsItsThread)
     EXPECT_TRUE(manager.has_failed(key("throw1")));
     EXPECT_TRUE(manager.is_group_loaded("broken"));
     EXPECT_FALSE(manager.is_loading(key("throw1")));
-    EXPECT_NE(default_log().find("preloading fake_f?_throw1_o?_ failed: cannot read throw1"), std::string::npos);
+    EXPECT_NE(default_log().find("preloading fake_f?_throw1_o?_ failed: cannot read throw1"),
+              std::string::npos);
     manager.wait_group("broken");
     manager.begin_wait(nullptr);
     ASSERT_TRUE(eventually([this] { return manager.is_wait_done(); }));

@@ -193,7 +193,8 @@ struct SampleContentTours : ::testing::Test
         for (const std::string& tour : tour_names())
             for (const char* run : {"first", "second"}) {
                 const fs::path folder = work / tour / run;
-                runs.emplace_back(tour + "/" + run, start_playback(tours_dir / tour, folder, folder / "profile"));
+                runs.emplace_back(tour + "/" + run,
+                                  start_playback(tours_dir / tour, folder, folder / "profile"));
             }
         for (const std::string& tour : restart_tour_names()) {
             const std::set<std::string> restart_failures = play_restart_tour(tour, work / tour);
@@ -259,22 +260,25 @@ TEST_F(SampleContentTours, EveryRestartTourPlaysAlikeWithAndWithoutTheStateFile)
         EXPECT_FALSE(state_files(work / tour / "profile").empty()) << "the first leg left no state file";
         // (run, its folder, the stored leg)
         std::vector<std::tuple<std::string, fs::path, fs::path>> runs;
-        runs.emplace_back(legs.front().filename().string(), work / tour / legs.front().filename(), legs.front());
+        runs.emplace_back(legs.front().filename().string(), work / tour / legs.front().filename(),
+                          legs.front());
         for (size_t i = 1; i < legs.size(); ++i)
             for (const char* variant : {"kept", "dropped"}) {
                 const fs::path leg = legs[i].filename();
-                runs.emplace_back(std::string(variant) + "/" + leg.string(), work / tour / variant / leg, legs[i]);
+                runs.emplace_back(std::string(variant) + "/" + leg.string(), work / tour / variant / leg,
+                                  legs[i]);
             }
         for (const auto& [name, folder, stored] : runs) {
             SCOPED_TRACE(name);
-            EXPECT_FALSE(failed.count(tour + "/" + name))
-                << folder << " did not end cleanly:\n" << read_file(folder / "run.log");
+            EXPECT_FALSE(failed.count(tour + "/" + name)) << folder << " did not end cleanly:\n"
+                                                          << read_file(folder / "run.log");
             for (const char* file : {"screens.log", "results.txt", "loads.txt"}) {
                 const std::string expected = read_file(stored / file);
                 EXPECT_FALSE(expected.empty()) << file;
                 EXPECT_EQ(read_file(folder / "out" / file), expected) << file;
             }
-            const double from_stored = picture_difference(folder / "out" / "last_frame.png", stored / "last_frame.png");
+            const double from_stored =
+                picture_difference(folder / "out" / "last_frame.png", stored / "last_frame.png");
             EXPECT_GE(from_stored, 0.0);
             EXPECT_LE(from_stored, largest_picture_share);
         }

@@ -64,7 +64,8 @@ inline pid_t start_playback(const fs::path& leg, const fs::path& folder, const f
 inline bool finished_cleanly(pid_t child)
 {
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 // The share of pixels (0 to 1) of which a channel differs by more than

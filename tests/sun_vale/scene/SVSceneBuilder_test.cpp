@@ -208,7 +208,8 @@ TEST_F(SVSceneBuilderTest, ATownReadInANewProcessIsPlacedAsItWasBuilt)
 
     orvel::kiln::PropertyManagerSelecter::set_instance(
         boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
-    orvel::kiln::PropertyManagerSelecter::instance()->register_property_manager("main", "xml/levels/main.xml");
+    orvel::kiln::PropertyManagerSelecter::instance()->register_property_manager("main",
+                                                                                "xml/levels/main.xml");
     logic_test::LoadStream load(bytes);
     const auto scene = boost::dynamic_pointer_cast<Scene>(load.read_shared<logic::BaseScene>());
     ASSERT_TRUE(load.in.good());
@@ -226,9 +227,10 @@ TEST_F(SVSceneBuilderTest, ATownReadInANewProcessIsPlacedAsItWasBuilt)
     running.game->add_object(scene);
     sun_vale_test::load_all(*scene->scene_resources);
     scene->on_update(0.0f);
-    for (const auto& [object, at] : {std::pair{boost::static_pointer_cast<RenderableSceneObject>(well), Point2<int>(10, 20)},
-                                     {tower, Point2<int>(100, 200)},
-                                     {boost::static_pointer_cast<RenderableSceneObject>(gate), Point2<int>(40, 40)}}) {
+    for (const auto& [object, at] :
+         {std::pair{boost::static_pointer_cast<RenderableSceneObject>(well), Point2<int>(10, 20)},
+          {tower, Point2<int>(100, 200)},
+          {boost::static_pointer_cast<RenderableSceneObject>(gate), Point2<int>(40, 40)}}) {
         ASSERT_TRUE(object->renderable()) << object->name();
         EXPECT_EQ(object->renderable()->position(), at) << object->name();
     }

@@ -70,7 +70,8 @@ std::vector<CensusEntry> take_census(Kiln::WidgetManager& widgets, orvel::kiln_g
         for (const auto& screen : screens->stack())
             if (const orvel::screens::Screen* shown = screen.get()) {
                 entries.push_back(entry_of(typeid(*shown)));
-                entries.back().loading_screen = dynamic_cast<const orvel::kiln::GrmLoadingScreen*>(shown) != nullptr;
+                entries.back().loading_screen =
+                    dynamic_cast<const orvel::kiln::GrmLoadingScreen*>(shown) != nullptr;
             }
     }
     visit(widgets, entries);

@@ -191,7 +191,8 @@ void TourApp::note_reported_failures()
     if (orvel::kiln_game::gui::GameScreenSystem* screens = game_screen_system())
         for (const auto& screen : screens->stack())
             if (auto loading = boost::dynamic_pointer_cast<const orvel::kiln::GrmLoadingScreen>(screen))
-                if (std::find(loading_screens_.begin(), loading_screens_.end(), loading) == loading_screens_.end())
+                if (std::find(loading_screens_.begin(), loading_screens_.end(), loading) ==
+                    loading_screens_.end())
                     loading_screens_.push_back(loading);
     for (const auto& loading : loading_screens_)
         for (const std::string& key : loading->failed_loads())

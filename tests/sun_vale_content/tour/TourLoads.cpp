@@ -11,9 +11,8 @@ std::vector<std::string> TourLoads::lines() const
     return all;
 }
 
-boost::shared_ptr<orvel::resources::Resource> TourResourceManager::load(const std::string& kind,
-                                                                        const std::string& path,
-                                                                        const std::string& options)
+boost::shared_ptr<orvel::resources::Resource>
+TourResourceManager::load(const std::string& kind, const std::string& path, const std::string& options)
 {
     if (std::this_thread::get_id() != main_thread_ || !thread_task().empty())
         return GroupResourceManager::load(kind, path, options);

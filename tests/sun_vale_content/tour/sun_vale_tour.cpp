@@ -11,8 +11,8 @@
 // (every one shown), "last_frame.png" (the frame when the window was asked
 // to close), "results.txt" (the saved game, its summary and the high
 // scores, field by field) and "loads.txt" (the resources the game asked
-// for and the loads loading screens reported failed, TourLoads.h). Exit code 0 when the run ended through its own
-// close with every step done.
+// for and the loads loading screens reported failed, TourLoads.h). Exit code 0 when the run ended through its
+// own close with every step done.
 
 #include "TourApp.h"
 #include "TourResults.h"
