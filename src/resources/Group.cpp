@@ -39,6 +39,12 @@ void Group::clear_resources()
     descriptors_.clear();
 }
 
+void Group::remove_descriptor(const std::string& key)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    std::erase_if(descriptors_, [&](const GroupResourceDesc& desc) { return desc.key == key; });
+}
+
 void Group::restart_stopwatch()
 {
     std::lock_guard<std::mutex> guard(lock_);

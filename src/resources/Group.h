@@ -31,6 +31,8 @@ public:
     void set_delay(const std::string& key, uint64_t ms);
     // Removes every descriptor; the delays stay.
     void clear_resources();
+    // Removes the key's descriptor; its delay stays.
+    void remove_descriptor(const std::string& key);
     // Zero and running; a screen calls it when it is shown.
     void restart_stopwatch();
     // The recorded delay, no_delay when the key has none.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "orvel/Exception.h"
 #include "orvel/LogChannel.h"
 #include "orvel/Profiler.h"
 
@@ -34,11 +35,11 @@ boost::shared_ptr<Resource> GroupResourceManager::load(const std::string& kind, 
                                                        const std::string& options)
 {
     GroupResourceDesc desc(kind, path, options);
+    std::shared_ptr<Group> current;
     if (!thread_task().empty()) {
         std::unique_lock<std::shared_mutex> guard(nested_keys_lock_);
         nested_keys_.insert(desc.key);
     } else {
-        std::shared_ptr<Group> current;
         {
             std::lock_guard<std::mutex> guard(current_group_lock_);
             current = current_group_;
@@ -54,7 +55,21 @@ boost::shared_ptr<Resource> GroupResourceManager::load(const std::string& kind, 
         }
         catch_all->add_resource(kind, path, options);
     }
-    return load_resource(desc);
+    // A load that gave nothing is nothing the screen used: the town asks for
+    // an image under each building's animation name first. Kept, it would be
+    // preloaded with the group (next run too), and a loading screen waiting
+    // for the group would take it for a broken file.
+    boost::shared_ptr<Resource> resource;
+    try {
+        resource = load_resource(desc);
+    } catch (...) {
+        if (current)
+            current->remove_descriptor(desc.key);
+        throw;
+    }
+    if (current && (!resource || resource->is_empty()))
+        current->remove_descriptor(desc.key);
+    return resource;
 }
 
 boost::shared_ptr<Resource> GroupResourceManager::load_resource(const GroupResourceDesc& desc)
@@ -112,12 +127,23 @@ boost::shared_ptr<Resource> GroupResourceManager::load_resource(const GroupResou
     try {
         resource = do_load(desc.kind, desc.path, desc.options);
     } catch (...) {
-        // A job has no caller to throw to: the failure is cached like an
-        // unreadable file before the wait flags clear, so that a loading
-        // screen ends its wait and finds the failure.
+        remember_result(desc.key, true);
+        // A job has no caller to throw to; its failure ends the job like an
+        // empty result, below.
         if (!as_job)
             throw;
-        resource = failed_job(desc);
+        log_failed_preload(desc.key, orvel::current_exception_reason());
+        return {};
+    }
+    const bool failed = !resource || resource->is_empty();
+    remember_result(desc.key, failed);
+    if (failed && as_job) {
+        // Not cached: a preload names what an earlier run used, and the
+        // resource may load when the game itself asks for it (a loader
+        // registered since, an archive mounted since). Awaiting screens end
+        // their wait as after any job.
+        log_failed_preload(desc.key, "nothing was loaded");
+        return resource;
     }
     const uint64_t elapsed = static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count());
@@ -222,7 +248,7 @@ void GroupResourceManager::begin_wait(WaitInfo* info)
         for (const auto& desc : group->descriptors()) {
             if (!met.insert(desc.key).second)
                 continue;
-            if (is_cached(desc.key))
+            if (is_cached(desc.key) || has_failed(desc.key))
                 continue;
             urgent_jobs_.push_back(desc);
             expected_total_ += expected_load_time(desc.key);
@@ -268,10 +294,26 @@ bool GroupResourceManager::is_group_loaded(const std::string& name)
     std::shared_ptr<Group> group = find_group(name);
     if (!group)
         return false;
+    // A failed preload is not cached, but it is as loaded as it gets.
     for (const auto& desc : group->descriptors())
-        if (!is_cached(desc.key))
+        if (!is_cached(desc.key) && !has_failed(desc.key))
             return false;
     return true;
+}
+
+bool GroupResourceManager::has_failed(const std::string& key)
+{
+    std::shared_lock<std::shared_mutex> guard(failed_keys_lock_);
+    return failed_keys_.count(key) != 0;
+}
+
+void GroupResourceManager::remember_result(const std::string& key, bool failed)
+{
+    std::unique_lock<std::shared_mutex> guard(failed_keys_lock_);
+    if (failed)
+        failed_keys_.insert(key);
+    else
+        failed_keys_.erase(key);
 }
 
 void GroupResourceManager::memory_usage(std::pair<uint64_t, uint64_t>& usage)
@@ -301,6 +343,10 @@ void GroupResourceManager::check_and_reload()
                 ++it;
         }
         copy = cache_;
+    }
+    {
+        std::unique_lock<std::shared_mutex> guard(failed_keys_lock_);
+        failed_keys_.clear();
     }
     for (const auto& entry : copy) {
         set_thread_task(entry.first);

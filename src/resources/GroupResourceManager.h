@@ -68,13 +68,18 @@ public:
     // --- cache, groups and requests ---
     // Records the resource in the current group (or, inside another
     // resource's load, in the nested keys) and in the catch-all group, then
-    // returns the cached resource or loads it on this thread. Any thread.
+    // returns the cached resource or loads it on this thread. The current
+    // group forgets it again when the load gives nothing or throws. Any
+    // thread.
     boost::shared_ptr<Resource> load(const std::string& kind, const std::string& path,
                                      const std::string& options) override;
     // The cached resource, else loads it through do_load and caches it. An
     // exception of the loader passes through after the loading table and the
     // thread's task are restored. Any thread.
     boost::shared_ptr<Resource> load_resource(const GroupResourceDesc& desc);
+    // Whether the last load of the key gave nothing (or threw) and no load
+    // has given something since. Any thread.
+    bool has_failed(const std::string& key);
 
     std::shared_ptr<Group> get_group(const std::string& name);  // main; creates
     std::shared_ptr<Group> find_group(const std::string& name); // main
@@ -89,12 +94,14 @@ public:
     void begin_wait(WaitInfo* info);
     bool is_wait_done();
     float wait_progress();
+    // True when every resource of the group is cached or has failed.
     bool is_group_loaded(const std::string& name);
     // Nothing queued (urgent or background), awaited or being loaded. Main.
     bool is_idle();
     // (total bytes, bytes in use) of the cached resources. Any thread.
     virtual void memory_usage(std::pair<uint64_t, uint64_t>& usage);
-    // Drops failed loads, then lets every resource reload a changed source.
+    // Drops failed loads (and forgets that they failed, so that preloads
+    // try them again), then lets every resource reload a changed source.
     virtual void check_and_reload();
 
     bool is_cached(const std::string& key);
@@ -119,6 +126,9 @@ public:
     // The thread bodies' single steps; the threads run them, and tests may
     // run them on their own thread instead of starting the threads.
     // Takes one job (urgent first) and loads it; true when it loaded one.
+    // A job is a preload, so its failure is logged and remembered but not
+    // cached: the load that later asks for the resource tries it itself,
+    // and a group remembered from an older state file costs no load.
     bool load_step();
     // Refills the background jobs from the requests above level 0.
     void rebuild_background_jobs();
@@ -130,6 +140,9 @@ public:
     // --- state file, statistics and exit report ---
     void set_file_source(const FileSource& source) { file_source_ = source; }
     void load_state(const std::string& path);
+    // Writes the groups without the resources that failed: a load that gave
+    // nothing (an image asked for under an animation's name, a file gone
+    // since) is nothing a screen used, and preloading it would only fail.
     virtual void save_state();
     virtual void write_statistics();
     const std::map<std::string, uint64_t>& load_times() const { return load_times_; }
@@ -158,9 +171,8 @@ private:
     void mark_loader_urgent(const std::string& key);
     uint64_t expected_load_time(const std::string& key) const;
     boost::shared_ptr<Resource> load_resource(const GroupResourceDesc& desc, bool as_job);
-    // Called inside a catch block: logs the current exception of a job's
-    // load and gives the empty resource cached in its place.
-    boost::shared_ptr<Resource> failed_job(const GroupResourceDesc& job);
+    void remember_result(const std::string& key, bool failed);
+    void log_failed_preload(const std::string& key, const std::string& reason);
     void report_and_clear_cache();
     bool default_file_source(const std::string& path, std::string& bytes);
 
@@ -172,6 +184,7 @@ private:
     std::map<std::string, boost::shared_ptr<Resource>> cache_;
     std::map<std::string, std::shared_ptr<Group>> groups_;
     std::set<std::string> nested_keys_;
+    std::set<std::string> failed_keys_;
     std::vector<std::shared_ptr<Group>> awaited_groups_;
     uint64_t expected_total_ = 0;
     uint64_t expected_finished_ = 0;
@@ -201,6 +214,7 @@ private:
     mutable std::shared_mutex loading_lock_;
     mutable std::shared_mutex nested_keys_lock_;
     mutable std::shared_mutex measured_times_lock_;
+    mutable std::shared_mutex failed_keys_lock_;
     // The current group is read by loads on any thread while the main thread
     // pushes and pops.
     mutable std::mutex current_group_lock_;

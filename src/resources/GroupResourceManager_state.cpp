@@ -2,6 +2,7 @@
 
 #include "resources/GroupResourceManager.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <typeinfo>
@@ -13,6 +14,42 @@
 #include "resources/StateFile.h"
 
 namespace orvel::resources {
+
+namespace {
+
+// The groups as they are, but those naming one of `keys`, which are copies
+// without those descriptors and delays.
+std::map<std::string, std::shared_ptr<Group>>
+without_keys(const std::map<std::string, std::shared_ptr<Group>>& groups, const std::set<std::string>& keys)
+{
+    if (keys.empty())
+        return groups;
+    std::map<std::string, std::shared_ptr<Group>> kept;
+    for (const auto& [name, group] : groups) {
+        const std::set<GroupResourceDesc> descriptors = group->descriptors();
+        const std::map<std::string, uint64_t> delays = group->delays();
+        const auto named = [&](const std::string& key) { return keys.count(key) != 0; };
+        const bool touched =
+            std::any_of(descriptors.begin(), descriptors.end(),
+                        [&](const GroupResourceDesc& desc) { return named(desc.key); }) ||
+            std::any_of(delays.begin(), delays.end(), [&](const auto& delay) { return named(delay.first); });
+        if (!touched) {
+            kept[name] = group;
+            continue;
+        }
+        auto copy = std::make_shared<Group>(name);
+        for (const GroupResourceDesc& desc : descriptors)
+            if (!named(desc.key))
+                copy->add_descriptor(desc);
+        for (const auto& [key, ms] : delays)
+            if (!named(key))
+                copy->set_delay(key, ms);
+        kept[name] = copy;
+    }
+    return kept;
+}
+
+} // namespace
 
 bool GroupResourceManager::default_file_source(const std::string& path, std::string& bytes)
 {
@@ -60,7 +97,13 @@ void GroupResourceManager::save_state()
             load_times_[entry.first] = entry.second;
         times = load_times_;
     }
-    const std::string bytes = write_state_file(stamp_, times, groups_);
+    std::set<std::string> failed;
+    {
+        std::shared_lock<std::shared_mutex> guard(failed_keys_lock_);
+        failed = failed_keys_;
+    }
+    std::erase_if(times, [&](const auto& entry) { return failed.count(entry.first) != 0; });
+    const std::string bytes = write_state_file(stamp_, times, without_keys(groups_, failed));
     if (state_path_.empty())
         return;
     create_directories(state_path_);

@@ -6,9 +6,6 @@
 #include <chrono>
 #include <exception>
 
-#include <boost/make_shared.hpp>
-
-#include "orvel/Exception.h"
 #include "orvel/LogChannel.h"
 #include "orvel/Paths.h"
 #include "orvel/Profiler.h"
@@ -31,14 +28,6 @@ void lower_thread_priority()
     setpriority(PRIO_PROCESS, static_cast<id_t>(tid), 5);
 #endif
 }
-
-// What a loader thread caches for a load that threw: nothing is loaded.
-class FailedResource : public Resource
-{
-public:
-    using Resource::Resource;
-    bool is_empty() const override { return true; }
-};
 
 } // namespace
 
@@ -148,7 +137,7 @@ bool GroupResourceManager::load_step()
             std::unique_lock<std::shared_mutex> states(thread_states_lock_);
             thread_states_[self].busy = true;
         }
-        if (is_cached(job.key)) {
+        if (is_cached(job.key) || has_failed(job.key)) {
             busy = false;
         } else if (is_loading(job.key)) {
             if (urgent)
@@ -170,12 +159,11 @@ bool GroupResourceManager::load_step()
     return true;
 }
 
-boost::shared_ptr<Resource> GroupResourceManager::failed_job(const GroupResourceDesc& job)
+void GroupResourceManager::log_failed_preload(const std::string& key, const std::string& reason)
 {
-    const std::string reason = orvel::current_exception_reason();
-    if (LogMessage m = default_error_log().message_named("grm"); m.stream)
-        *m.stream << "loading " << job.key << " failed: " << reason << std::endl;
-    return boost::make_shared<FailedResource>(job.path, job.options);
+    if (LogMessage m = default_warning_log().message_named("grm"); m.stream)
+        *m.stream << "preloading " << key << " failed: " << reason << "; it is loaded when it is used"
+                  << std::endl;
 }
 
 void GroupResourceManager::mark_loader_urgent(const std::string& key)
@@ -230,7 +218,7 @@ void GroupResourceManager::rebuild_background_jobs()
         for (const auto& desc : entry.second->descriptors()) {
             if (!met.insert(desc.key).second)
                 continue;
-            if (is_cached(desc.key) || is_loading(desc.key))
+            if (is_cached(desc.key) || is_loading(desc.key) || has_failed(desc.key))
                 continue;
             std::unique_lock<std::shared_mutex> guard(background_jobs_lock_);
             background_jobs_.push_back(desc);

@@ -334,7 +334,9 @@ TEST_F(AppTest, TheGroupManagerServesByDefaultAndWritesItsStateFile)
     ASSERT_TRUE(std::filesystem::exists(state));
     orvel::resources::GroupResourceManager reader;
     reader.load_state(state);
-    EXPECT_EQ(reader.load_times().count(key), 1u);
+    EXPECT_EQ(reader.groups().count(orvel::resources::GroupResourceManager::catch_all_group), 1u);
+    // What gave nothing is not remembered for the next run's preloading.
+    EXPECT_EQ(reader.load_times().count(key), 0u);
     std::filesystem::remove(state);
 }
 

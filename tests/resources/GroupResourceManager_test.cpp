@@ -90,15 +90,21 @@ TEST_F(GroupManagerTest, ANestedLoadIsKeptOutOfTheCurrentGroup)
     EXPECT_EQ(manager.thread_task(), "");
 }
 
+// A load that gave nothing (or threw) is cached as it was, but the screen's
+// group does not keep it: nothing of it was used.
 TEST_F(GroupManagerTest, AnEmptyResourceIsCachedUntilTheReloadCheck)
 {
     manager.push_group("screen");
+    manager.load("fake", "a", "");
     auto empty = manager.load("fake", "missing", "");
     EXPECT_TRUE(empty->is_empty());
-    EXPECT_TRUE(manager.is_group_loaded("screen"));
+    EXPECT_TRUE(manager.is_cached(key("missing")));
+    EXPECT_THROW(manager.load("fake", "throw1", ""), std::runtime_error);
+    const auto kept = manager.get_group("screen")->descriptors();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.begin()->key, key("a"));
     manager.check_and_reload();
     EXPECT_FALSE(manager.is_cached(key("missing")));
-    EXPECT_FALSE(manager.is_group_loaded("screen"));
     EXPECT_FALSE(manager.is_group_loaded("never seen"));
     manager.load("fake", "missing", "");
     EXPECT_EQ(loader->calls("missing"), 2);

@@ -289,6 +289,92 @@ TEST_F(GrmStateTest, NoStateAndNoFallbackStartsEmpty)
     EXPECT_EQ(manager->groups().size(), 2u); // the catch-all and the stack's bottom
 }
 
+// The town asks for an image under each animation's name first: such a
+// load gives nothing, and neither it nor a load that threw is remembered
+// for the next run, whose loading screen would only wait for them again.
+TEST_F(GrmStateTest, LoadsThatGaveNothingAreNotRememberedForTheNextRun)
+{
+    const fs::path state = root / "grm.dat";
+    {
+        auto manager = make(0);
+        manager->start(state.string(), "", 0);
+        manager->push_group("town");
+        manager->load("fake", "house", "");
+        EXPECT_TRUE(manager->load("fake", "missing_probe", "")->is_empty());
+        EXPECT_THROW(manager->load("fake", "throw_broken", ""), std::runtime_error);
+        manager->pop_group();
+        EXPECT_TRUE(manager->is_group_loaded("town"));
+        manager->save_state();
+        manager->shutdown();
+    }
+    StateFileContent content;
+    std::string error;
+    ASSERT_TRUE(orvel::resources::read_state_file(read(state), 0, content, error)) << error;
+    const auto town = content.groups.at("town");
+    ASSERT_EQ(town->descriptor_count(), 1u);
+    EXPECT_EQ(town->descriptors().begin()->key, key("house"));
+    EXPECT_EQ(town->delays().size(), 1u);
+    EXPECT_EQ(content.load_times.count(key("missing_probe")), 0u);
+    EXPECT_EQ(content.load_times.count(key("throw_broken")), 0u);
+
+    auto manager = make(0);
+    manager->start(state.string(), "", 0);
+    GroupResourceManager::WaitInfo info;
+    manager->wait_group("town");
+    manager->begin_wait(&info);
+    EXPECT_EQ(info.jobs, 1);
+}
+
+// A state file from an older run names what cannot be loaded now (a file
+// gone, a broken file, a kind whose loader comes later): preloading them
+// fails, the wait still ends, the group counts as loaded, and the loads the
+// game makes afterwards try for themselves. The next state file forgets
+// what still fails.
+TEST_F(GrmStateTest, AStateFileThatCannotBeUsedCostsOnlyItsPreloading)
+{
+    const fs::path state = root / "grm.dat";
+    Bytes file;
+    file.i32(1).i32(0).i32(0).i32(1);
+    file.str("town").i32(1).str("town").i32(4);
+    file.desc("fake", "house", "").desc("fake", "missing_gone", "").desc("fake", "throw_broken", "");
+    file.desc("later", "tree", "").i32(0);
+    write(state, file.out);
+
+    auto manager = make(0);
+    manager->start(state.string(), "", 0);
+    manager->wait_group("town");
+    manager->begin_wait(nullptr);
+    while (manager->load_step()) {
+    }
+    EXPECT_TRUE(manager->is_wait_done());
+    EXPECT_TRUE(manager->is_group_loaded("town"));
+    EXPECT_TRUE(manager->is_cached(key("house")));
+    for (const std::string& failed :
+         {key("missing_gone"), key("throw_broken"), std::string("later_f?_tree_o?_")}) {
+        EXPECT_FALSE(manager->is_cached(failed)) << failed;
+        EXPECT_TRUE(manager->has_failed(failed)) << failed;
+    }
+
+    manager->register_loader("later", loader);
+    manager->push_group("town");
+    const boost::shared_ptr<Resource> tree = manager->load("later", "tree", "");
+    ASSERT_TRUE(tree);
+    EXPECT_FALSE(tree->is_empty());
+    EXPECT_TRUE(manager->load("fake", "missing_gone", "")->is_empty());
+    EXPECT_EQ(loader->calls("missing_gone"), 2);
+    manager->pop_group();
+    manager->save_state();
+    manager->shutdown();
+
+    StateFileContent content;
+    std::string error;
+    ASSERT_TRUE(orvel::resources::read_state_file(read(state), 0, content, error)) << error;
+    std::vector<std::string> kept;
+    for (const GroupResourceDesc& desc : content.groups.at("town")->descriptors())
+        kept.push_back(desc.key);
+    EXPECT_EQ(kept, (std::vector<std::string>{key("house"), "later_f?_tree_o?_"}));
+}
+
 TEST_F(GrmStateTest, StatisticsAndExitReportTexts)
 {
     auto manager = make(0);

@@ -82,7 +82,8 @@ TEST_F(GroupThreadsTest, ANestedLoadDoesNotEndTheWaitForTheOuterOne)
 }
 
 // A loader that throws must not kill its thread nor leave the screen
-// waiting: the failure is logged and cached as an empty resource.
+// waiting: the failure is logged and remembered, and the preload is not
+// tried again until the reload check.
 TEST_F(GroupThreadsTest, ALoaderThatThrowsWakesTheWaitAndKeepsItsThread)
 {
     manager.set_loader_thread_count(1);
@@ -92,11 +93,15 @@ TEST_F(GroupThreadsTest, ALoaderThatThrowsWakesTheWaitAndKeepsItsThread)
     manager.wait_group("broken");
     manager.begin_wait(nullptr);
     ASSERT_TRUE(eventually([this] { return manager.is_wait_done(); }));
-    auto failed = manager.find_cached(key("throw1"));
-    ASSERT_NE(failed, nullptr);
-    EXPECT_TRUE(failed->is_empty());
+    EXPECT_TRUE(manager.has_failed(key("throw1")));
+    EXPECT_TRUE(manager.is_group_loaded("broken"));
     EXPECT_FALSE(manager.is_loading(key("throw1")));
-    EXPECT_NE(default_log().find("loading fake_f?_throw1_o?_ failed: cannot read throw1"), std::string::npos);
+    EXPECT_NE(default_log().find("preloading fake_f?_throw1_o?_ failed: cannot read throw1"),
+              std::string::npos);
+    manager.wait_group("broken");
+    manager.begin_wait(nullptr);
+    ASSERT_TRUE(eventually([this] { return manager.is_wait_done(); }));
+    EXPECT_EQ(loader->calls("throw1"), 1);
 
     // The one loader thread is still there for the next screen.
     manager.get_group("next")->add_resource("fake", "fine2", "");
@@ -105,9 +110,9 @@ TEST_F(GroupThreadsTest, ALoaderThatThrowsWakesTheWaitAndKeepsItsThread)
     ASSERT_TRUE(eventually([this] { return manager.is_wait_done(); }));
     EXPECT_TRUE(manager.is_group_loaded("next"));
 
-    // The reload check drops the failure so that a later request retries.
+    // The reload check forgets the failure so that preloads try again.
     manager.check_and_reload();
-    EXPECT_FALSE(manager.is_cached(key("throw1")));
+    EXPECT_FALSE(manager.has_failed(key("throw1")));
 }
 
 TEST_F(GroupThreadsTest, RequestedGroupsAreLoadedInTheBackground)

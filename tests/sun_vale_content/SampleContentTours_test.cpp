@@ -2,35 +2,29 @@
 // each tour's demo is played twice, headless, in fresh profiles; both runs
 // must give the same screen log, saved game, summary and high scores, and a
 // last frame within a small tolerance, and all must equal what is stored
-// beside the demo. A coverage table names every screen, panel and window of
+// beside the demo. A restart tour's legs play one after another on one
+// profile, each later leg with and without the state file the legs before
+// left, and every run must equal what is stored beside its leg, what it
+// loaded included. A coverage table names every screen, panel and window of
 // the first layer with the tour that reaches it, or the tests that cover
 // one the program never opens.
 
-#include "sun_vale_content/TourRunner.h"
-
-#include "kiln/graphics/ImageLib.h"
+#include "TourPlayback.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path tours_dir = SUN_VALE_TOURS_DIR;
+using namespace sun_vale_tours;
 
 // Where each screen, panel and window of the first layer is shown: "tour
 // <name>" for those a tour reaches, "covered <tests>" for those the program
@@ -103,83 +97,89 @@ const std::map<std::string, std::string> coverage_table = {
     {"InventoryScreenControl", "covered by tests/sun_vale/home (the layer has no inventory button)"},
 };
 
-std::string read_file(const fs::path& path)
+// The sub-folders of `folder` with steps and a demo, in name order.
+std::vector<fs::path> played_folders(const fs::path& folder)
 {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (fs::exists(entry.path() / "tour.txt") && fs::exists(entry.path() / "tour.dmo"))
+            found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 std::vector<std::string> tour_names()
 {
     std::vector<std::string> names;
+    for (const fs::path& tour : played_folders(tours_dir))
+        names.push_back(tour.filename().string());
+    return names;
+}
+
+// The legs of a tour that spans processes: its sub-folders with a demo, in
+// name order; none for a tour of one process.
+std::vector<fs::path> legs_of(const fs::path& tour)
+{
+    return fs::exists(tour / "tour.txt") ? std::vector<fs::path>() : played_folders(tour);
+}
+
+std::vector<std::string> restart_tour_names()
+{
+    std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(tours_dir, error))
-        if (fs::exists(entry.path() / "tour.txt") && fs::exists(entry.path() / "tour.dmo"))
+        if (!legs_of(entry.path()).empty())
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-// Starts one playback of a tour in `folder` (its profile and outputs).
-pid_t start_playback(const std::string& tour, const fs::path& folder)
+// The group resource manager's state files of a profile.
+std::vector<fs::path> state_files(const fs::path& profile)
 {
-    fs::remove_all(folder);
-    fs::create_directories(folder / "profile");
-    const std::string demo = "-demofile=" + (tours_dir / tour / "tour.dmo").string();
-    const std::string program = sun_vale_test::tour_runner_in(folder);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setenv("XDG_DATA_HOME", (folder / "profile").c_str(), 1);
-        ::setenv("SUN_VALE_TOUR_OUT", (folder / "out").c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::unsetenv("SUN_VALE_TOUR");
-        const std::string log = (folder / "run.log").string();
-        if (FILE* out = std::freopen(log.c_str(), "w", stderr))
-            (void)out;
-        ::execl(program.c_str(), program.c_str(), "-play", demo.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(profile, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file() && it->path().filename() == "grm.dat")
+            found.push_back(it->path());
+    return found;
+}
+
+// A restart tour's runs: the first leg once, then each later leg in two
+// profiles made from what the first left, one keeping the state file the
+// runs before left ("kept") and one without it ("dropped"). Returns the
+// runs that did not end cleanly, by "<tour>/<variant>/<leg>".
+std::set<std::string> play_restart_tour(const std::string& tour, const fs::path& base)
+{
+    std::set<std::string> failed;
+    const std::vector<fs::path> legs = legs_of(tours_dir / tour);
+    const fs::path first = legs.front().filename();
+    if (!finished_cleanly(start_playback(legs.front(), base / first, base / "profile")))
+        failed.insert(tour + "/" + first.string());
+    for (const char* variant : {"kept", "dropped"}) {
+        std::error_code error;
+        fs::create_directories(base / variant, error);
+        fs::copy(base / "profile", base / variant / "profile", fs::copy_options::recursive, error);
     }
-    return child;
-}
-
-bool finished_cleanly(pid_t child)
-{
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// The share of pixels (0 to 1) of which a channel differs by more than
-// `slack` between two pictures of one size, or -1 when either is missing
-// or the sizes differ.
-double picture_difference(const fs::path& a, const fs::path& b, int slack = 8)
-{
-    const ImageLib::ImagePtr first = ImageLib::ReadPngFile(a.string());
-    const ImageLib::ImagePtr second = ImageLib::ReadPngFile(b.string());
-    if (!first || !second || first->mWidth != second->mWidth || first->mHeight != second->mHeight)
-        return -1;
-    const size_t count = size_t(first->mWidth) * size_t(first->mHeight);
-    size_t differing = 0;
-    for (size_t i = 0; i < count; ++i)
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int x = int((first->mBits[i] >> shift) & 0xFF);
-            const int y = int((second->mBits[i] >> shift) & 0xFF);
-            if (std::abs(x - y) > slack) {
-                ++differing;
-                break;
-            }
+    for (size_t i = 1; i < legs.size(); ++i) {
+        std::vector<std::pair<std::string, pid_t>> runs;
+        for (const char* variant : {"kept", "dropped"}) {
+            const fs::path profile = base / variant / "profile";
+            if (std::string(variant) == "dropped")
+                for (const fs::path& file : state_files(profile)) {
+                    std::error_code error;
+                    fs::remove(file, error);
+                }
+            const fs::path leg = legs[i].filename();
+            runs.emplace_back(tour + "/" + variant + "/" + leg.string(),
+                              start_playback(legs[i], base / variant / leg, profile));
         }
-    return count ? double(differing) / double(count) : 0.0;
-}
-
-std::set<std::string> lines_of(const fs::path& path)
-{
-    std::set<std::string> lines;
-    std::istringstream text(read_file(path));
-    for (std::string line; std::getline(text, line);)
-        if (!line.empty())
-            lines.insert(line);
-    return lines;
+        for (const auto& [name, child] : runs)
+            if (!finished_cleanly(child))
+                failed.insert(name);
+    }
+    return failed;
 }
 
 struct SampleContentTours : ::testing::Test
@@ -188,10 +188,18 @@ struct SampleContentTours : ::testing::Test
     {
         work = fs::temp_directory_path() / ("sun_vale_tours_" + std::to_string(::getpid()));
         // Both playbacks of every tour run at once: each is one process.
+        // The restart tours' legs follow each other meanwhile.
         std::vector<std::pair<std::string, pid_t>> runs;
         for (const std::string& tour : tour_names())
-            for (const char* run : {"first", "second"})
-                runs.emplace_back(tour + "/" + run, start_playback(tour, work / tour / run));
+            for (const char* run : {"first", "second"}) {
+                const fs::path folder = work / tour / run;
+                runs.emplace_back(tour + "/" + run,
+                                  start_playback(tours_dir / tour, folder, folder / "profile"));
+            }
+        for (const std::string& tour : restart_tour_names()) {
+            const std::set<std::string> restart_failures = play_restart_tour(tour, work / tour);
+            failed.insert(restart_failures.begin(), restart_failures.end());
+        }
         for (const auto& [name, child] : runs)
             if (!finished_cleanly(child))
                 failed.insert(name);
@@ -226,18 +234,54 @@ TEST_F(SampleContentTours, EveryTourPlaysTwiceWithTheStoredResults)
             EXPECT_EQ(read_file(first / "out" / file), read_file(second / "out" / file)) << file;
             EXPECT_EQ(read_file(first / "out" / file), expected) << file;
         }
-        // Everything a player meets replays update for update, but a
-        // marker's looping animation over the town can stand at another
-        // phase from run to run. The slack per channel keeps a compressor's
-        // or a font library's update from failing a tour; the share of
-        // pixels allows such a marker and no changed screen.
-        constexpr double largest_share = 0.01;
+        constexpr double largest_share = largest_picture_share;
         const double between = picture_difference(first / "out" / "last_frame.png", second / "out" / "last_frame.png");
         EXPECT_GE(between, 0.0);
         EXPECT_LE(between, largest_share);
         const double from_stored = picture_difference(first / "out" / "last_frame.png", stored / "last_frame.png");
         EXPECT_GE(from_stored, 0.0);
         EXPECT_LE(from_stored, largest_share);
+    }
+}
+
+// A game played, saved and left, continued by a second process and by a
+// third that then starts a new game, shows, saves and loads the same whether
+// the group resource manager's state file that the runs before left is
+// there or not; a run whose state file names what cannot be loaded costs
+// only its preloading.
+TEST_F(SampleContentTours, EveryRestartTourPlaysAlikeWithAndWithoutTheStateFile)
+{
+    const std::vector<std::string> tours = restart_tour_names();
+    ASSERT_FALSE(tours.empty()) << "no restart tour below " << tours_dir;
+    for (const std::string& tour : tours) {
+        SCOPED_TRACE(tour);
+        const std::vector<fs::path> legs = legs_of(tours_dir / tour);
+        ASSERT_GE(legs.size(), 2u);
+        EXPECT_FALSE(state_files(work / tour / "profile").empty()) << "the first leg left no state file";
+        // (run, its folder, the stored leg)
+        std::vector<std::tuple<std::string, fs::path, fs::path>> runs;
+        runs.emplace_back(legs.front().filename().string(), work / tour / legs.front().filename(),
+                          legs.front());
+        for (size_t i = 1; i < legs.size(); ++i)
+            for (const char* variant : {"kept", "dropped"}) {
+                const fs::path leg = legs[i].filename();
+                runs.emplace_back(std::string(variant) + "/" + leg.string(), work / tour / variant / leg,
+                                  legs[i]);
+            }
+        for (const auto& [name, folder, stored] : runs) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(failed.count(tour + "/" + name)) << folder << " did not end cleanly:\n"
+                                                          << read_file(folder / "run.log");
+            for (const char* file : {"screens.log", "results.txt", "loads.txt"}) {
+                const std::string expected = read_file(stored / file);
+                EXPECT_FALSE(expected.empty()) << file;
+                EXPECT_EQ(read_file(folder / "out" / file), expected) << file;
+            }
+            const double from_stored =
+                picture_difference(folder / "out" / "last_frame.png", stored / "last_frame.png");
+            EXPECT_GE(from_stored, 0.0);
+            EXPECT_LE(from_stored, largest_picture_share);
+        }
     }
 }
 

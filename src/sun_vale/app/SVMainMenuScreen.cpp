@@ -9,6 +9,7 @@
 #include "game/logic/GameSession.h"
 #include "game/logic/HighScoreTable.h"
 #include "game/logic/LastGameInfo.h"
+#include "game/logic/MusicSwitcher.h"
 #include "orvel/LogChannel.h"
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "orvel_kiln_gui/widgets/StringPushButton.h"
@@ -28,6 +29,8 @@ namespace orvel::kiln_game::sun_vale {
 namespace {
 
 const logic::ActionId start_game_intro_action("start_game_intro");
+// The music switcher's town playlist.
+constexpr std::int32_t town_music_mode = 3;
 
 void log_line(const std::string& text)
 {
@@ -200,6 +203,10 @@ void SVMainMenuScreen::continue_game()
         return;
     }
     game_session->start_game(game, true);
+    // A continued game plays no intro, whose end gives a new game the
+    // town's music.
+    if (game_session->music_switcher())
+        game_session->music_switcher()->set_mode(town_music_mode);
 }
 
 void SVMainMenuScreen::tell_unreadable_save()

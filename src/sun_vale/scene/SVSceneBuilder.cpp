@@ -61,7 +61,7 @@ template <class T> void add_if_made(Scene& scene, std::unique_ptr<T> object)
 }
 
 // The layout record's placing, as the defaults of the object's own
-// properties.
+// properties; the visibility only while it is not the object's own.
 void place_by_layout(RenderableSceneObject& object, const NamedProperties& layout)
 {
     std::string text;
@@ -77,6 +77,8 @@ void place_by_layout(RenderableSceneObject& object, const NamedProperties& layou
     if (layout.get_value("deep_level", text))
         level = static_cast<std::int32_t>(std::atoi(text.c_str()));
     object.set_deep_level(level);
+    if (object.visible_initialised())
+        return;
     bool visible = true;
     if (layout.get_value("visible", text))
         visible = text == "true";
@@ -144,6 +146,19 @@ void SVSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
     add_if_made(*town, town->create_tutorial());
     add_if_made(*town, boost::make_shared<EyesSceneObject>());
     add_if_made(*town, boost::make_shared<RequirementsHelperSceneObject>());
+}
+
+void SVSceneBuilder::place_read_map_objects(Scene& scene)
+{
+    LayerPositions layout;
+    if (!layout.load(level_path(scene.name()), true))
+        return;
+    for (const logic::BaseScene::Entry& entry : scene.objects()) {
+        auto* object = dynamic_cast<RenderableSceneObject*>(entry.get());
+        NamedProperties record;
+        if (object && layout.get(object->name(), record))
+            place_by_layout(*object, record);
+    }
 }
 
 boost::shared_ptr<logic::BaseSceneObject> SVSceneBuilder::make_map_object(Scene& scene, const std::string& name,

@@ -35,6 +35,13 @@ public:
     // placed by the record. Empty for an unknown type.
     static boost::shared_ptr<logic::BaseSceneObject> make_map_object(Scene& scene, const std::string& name,
                                                                      const NamedProperties& layout);
+    // Places the map objects of a scene read from a saved game as a build
+    // places them. Their positions and deep levels are not saved: the level's
+    // description gives them at activation, with the layout's values as
+    // defaults, so without this a level placed by its layout alone came
+    // back with every picture at (0, 0) (and the property tree kept those
+    // for the rest of the process). A saved visibility stays.
+    static void place_read_map_objects(Scene& scene);
 };
 
 } // namespace orvel::kiln_game::sun_vale

@@ -38,6 +38,7 @@
 #include "sun_vale/hero/HeroView.h"
 #include "sun_vale/hero/InventorySceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/scene/SVSceneBuilder.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/NotEatAlarmRenderable.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
@@ -188,6 +189,8 @@ void Scene::read(orvel::io::IStream& stream)
         stream.read_bool(teleport_shown);
     if (stored >= 11)
         stream.read_bool(dusk_);
+    if (stream.good())
+        SVSceneBuilder::place_read_map_objects(*this);
 }
 
 bool Scene::resources_loaded() const

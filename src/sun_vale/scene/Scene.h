@@ -26,7 +26,8 @@
 // items, 10 the teleport flag, 11 dusk. An older block leaves the later
 // fields as they were; a newer one throws IOVersionException before anything
 // is read. Reading never runs the object-added hook: the table comes from
-// the file.
+// the file. A block read whole places the map objects by the level's layout
+// again, as a build does (their places are not saved).
 #include "game/core/BaseScene.h"
 #include "game/gui/dialogs/DialogManager.h"
 #include "game/gui/renderables/ControllerList.h"

@@ -331,3 +331,42 @@ TEST_F(SunValeAppTest, TheHighScoresButtonOpensTheWindowUntilItsExit)
     system->pop();
     system->calculate();
 }
+
+#include "game/logic/MusicSwitcher.h"
+
+namespace {
+
+// The modes asked of the music, without playing any.
+class ModeRecorder : public sun_vale::MusicSwitcher
+{
+public:
+    void set_mode(std::int32_t mode) override { modes.push_back(mode); }
+    void update(float) override {}
+    std::vector<std::int32_t> modes;
+};
+
+} // namespace
+
+// A continued game plays no intro, whose end gives a new game the town's
+// music: continuing asks for the town's music itself, once the game runs.
+TEST_F(SunValeAppTest, AContinuedGameHasTheTownsMusic)
+{
+    SvHeadlessApp app;
+    app.Init();
+    gui::GameScreenSystem* system = app.game_screen_system();
+    ASSERT_NE(system, nullptr);
+    auto* session = dynamic_cast<sun_vale::GameSession*>(system->session().get());
+    ASSERT_NE(session, nullptr);
+    const auto music = boost::make_shared<ModeRecorder>();
+    session->set_music_switcher(music);
+    sun_vale::SVMainMenuScreen menu(*system);
+    menu.continue_game();
+    EXPECT_TRUE(music->modes.empty()) << "nothing saved and no town to start";
+
+    ASSERT_TRUE(session->save(boost::make_shared<sun_vale::Game>(), session->user()));
+    menu.continue_game();
+    ASSERT_TRUE(session->game());
+    EXPECT_EQ(music->modes, (std::vector<std::int32_t>{3}));
+    session->stop_game();
+    session->set_music_switcher({});
+}

@@ -194,6 +194,51 @@ TEST_F(SVSceneBuilderTest, TheTopmostVisibleMaterialUnderThePointerTakesTheInput
     session.stop_game();
 }
 
+// Places are not saved: a town read back (in a new process nothing else
+// holds them) is placed by its layout again, so that it is drawn where it
+// was built; the description still wins at activation, and a visibility
+// the object made its own stays.
+TEST_F(SVSceneBuilderTest, ATownReadInANewProcessIsPlacedAsItWasBuilt)
+{
+    const boost::shared_ptr<Scene> built = build("main");
+    running.game->add_object(built);
+    object_named<RenderableSceneObject>(*built, "tower")->set_visible(true);
+    const std::string bytes = logic_test::saved_shared(built);
+    running.game->remove_object(built.get());
+
+    orvel::kiln::PropertyManagerSelecter::set_instance(
+        boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
+    orvel::kiln::PropertyManagerSelecter::instance()->register_property_manager("main",
+                                                                                "xml/levels/main.xml");
+    logic_test::LoadStream load(bytes);
+    const auto scene = boost::dynamic_pointer_cast<Scene>(load.read_shared<logic::BaseScene>());
+    ASSERT_TRUE(load.in.good());
+    ASSERT_TRUE(scene);
+    const auto well = object_named<MaterialSceneObject>(*scene, "well");
+    const auto tower = object_named<RenderableSceneObject>(*scene, "tower");
+    const auto gate = object_named<MaterialSceneObject>(*scene, "gate");
+    ASSERT_TRUE(well && tower && gate);
+    EXPECT_EQ(well->position(), (Point2<int>(10, 20)));
+    EXPECT_EQ(well->deep_level(), 3);
+    EXPECT_EQ(tower->position(), (Point2<int>(100, 200)));
+    EXPECT_EQ(tower->deep_level(), 2);
+    EXPECT_TRUE(tower->visible()) << "its own since its first activation";
+
+    running.game->add_object(scene);
+    sun_vale_test::load_all(*scene->scene_resources);
+    scene->on_update(0.0f);
+    for (const auto& [object, at] :
+         {std::pair{boost::static_pointer_cast<RenderableSceneObject>(well), Point2<int>(10, 20)},
+          {tower, Point2<int>(100, 200)},
+          {boost::static_pointer_cast<RenderableSceneObject>(gate), Point2<int>(40, 40)}}) {
+        ASSERT_TRUE(object->renderable()) << object->name();
+        EXPECT_EQ(object->renderable()->position(), at) << object->name();
+    }
+    ASSERT_EQ(scene->materials.size(), 2u);
+    EXPECT_EQ(scene->materials[0].lock(), gate);
+    EXPECT_EQ(scene->materials[1].lock(), well);
+}
+
 TEST_F(SVSceneBuilderTest, AnEmptyFactoryThrowsBeforeBuilding)
 {
     boost::shared_ptr<logic::BaseScene> made;

@@ -4,6 +4,7 @@
 #include "kiln/widgets/Widget.h"
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln_gui/controls/Control.h"
+#include "orvel_kiln_gui/screens/GrmLoadingScreen.h"
 #include "orvel_kiln_gui/screens/Screen.h"
 
 #include <cxxabi.h>
@@ -67,8 +68,11 @@ std::vector<CensusEntry> take_census(Kiln::WidgetManager& widgets, orvel::kiln_g
     std::vector<CensusEntry> entries;
     if (screens) {
         for (const auto& screen : screens->stack())
-            if (const orvel::screens::Screen* shown = screen.get())
+            if (const orvel::screens::Screen* shown = screen.get()) {
                 entries.push_back(entry_of(typeid(*shown)));
+                entries.back().loading_screen =
+                    dynamic_cast<const orvel::kiln::GrmLoadingScreen*>(shown) != nullptr;
+            }
     }
     visit(widgets, entries);
     return entries;

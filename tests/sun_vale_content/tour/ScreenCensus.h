@@ -28,6 +28,9 @@ struct CensusEntry
     bool game_class = false;                   // of the game's layers (orvel::kiln_game)
     std::string path;                          // the control's skin path, may be empty
     orvel::kiln::Control* control = nullptr;   // null for a screen
+    // A resource-group loading screen, which shows only while a state file's
+    // preloads run.
+    bool loading_screen = false;
 };
 
 // Screens first (bottom to top), then the shown controls in tree order.

@@ -6,6 +6,7 @@
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/controls/Control.h"
+#include "orvel_kiln_gui/screens/GrmLoadingScreen.h"
 #include "resources/GroupResourceManager.h"
 
 #include "windows.h"
@@ -78,6 +79,7 @@ void TourApp::UpdateFrames()
     const std::vector<CensusEntry> census = mWidgetManager ? take_census(*mWidgetManager, game_screen_system())
                                                            : std::vector<CensusEntry>();
     log_appearances(census, tour_scene_loading(game_screen_system()));
+    note_reported_failures();
     if (!record_.failure.empty() || mShutdown)
         return;
     if (jump_set_ && mPlayingDemo && mUpdateCount % played_draw_interval == 0) {
@@ -161,9 +163,12 @@ void TourApp::Shutdown()
 
 void TourApp::log_appearances(const std::vector<CensusEntry>& census, bool loading)
 {
+    // A loading screen tells of the profile's state file, not of the game:
+    // it shows while remembered groups preload, and a run without the file
+    // shows the same game without it.
     std::set<std::string> now;
     for (const CensusEntry& entry : census)
-        if (entry.game_class)
+        if (entry.game_class && !entry.loading_screen)
             now.insert(entry.type);
     for (const std::string& name : now) {
         if (!previous_.count(name))
@@ -179,6 +184,20 @@ void TourApp::log_appearances(const std::vector<CensusEntry>& census, bool loadi
         record_.screen_log.push_back(name);
     held_.clear();
     previous_ = std::move(now);
+}
+
+void TourApp::note_reported_failures()
+{
+    if (orvel::kiln_game::gui::GameScreenSystem* screens = game_screen_system())
+        for (const auto& screen : screens->stack())
+            if (auto loading = boost::dynamic_pointer_cast<const orvel::kiln::GrmLoadingScreen>(screen))
+                if (std::find(loading_screens_.begin(), loading_screens_.end(), loading) ==
+                    loading_screens_.end())
+                    loading_screens_.push_back(loading);
+    for (const auto& loading : loading_screens_)
+        for (const std::string& key : loading->failed_loads())
+            record_.loads.reported.insert("loading screen: " + key);
+    std::erase_if(loading_screens_, [](const auto& loading) { return loading->completed(); });
 }
 
 void TourApp::fail(const std::string& message)

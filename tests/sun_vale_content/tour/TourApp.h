@@ -15,6 +15,7 @@
 // that passed before them. Main thread only.
 
 #include "ScreenCensus.h"
+#include "TourLoads.h"
 #include "TourScript.h"
 
 #include "sun_vale/app/SunValeApp.h"
@@ -22,6 +23,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+namespace orvel::kiln {
+class GrmLoadingScreen;
+}
 
 namespace sun_vale_tour {
 
@@ -38,6 +43,9 @@ struct TourRecord
     std::string screenshot;
     // Empty unless a step failed or the playback ended without a close.
     std::string failure;
+    // What the game loaded (filled by the installed resource manager) and
+    // what loading screens reported failed.
+    TourLoads loads;
 };
 
 class TourApp : public orvel::kiln_game::sun_vale::SunValeApp
@@ -57,6 +65,7 @@ public:
 private:
     // `loading`: a game screen loads its scene (see the definition).
     void log_appearances(const std::vector<CensusEntry>& census, bool loading);
+    void note_reported_failures();
     // Carries out (a part of) the current step; true when it is done.
     bool run_step(const TourStep& step, const std::vector<CensusEntry>& census);
     void fail(const std::string& message);
@@ -82,6 +91,9 @@ private:
     DWORD clock_offset_ms_ = 0;
     // The update after which a played demo draws.
     int draw_update_ = -1;
+    // The loading screens seen on the stack, held until they completed: one
+    // completes and leaves within one update.
+    std::vector<boost::shared_ptr<const orvel::kiln::GrmLoadingScreen>> loading_screens_;
 };
 
 } // namespace sun_vale_tour

@@ -9,9 +9,10 @@
 // the out folder: "screens.log" (the game's
 // screens, panels and windows by the update they appeared), "shown.txt"
 // (every one shown), "last_frame.png" (the frame when the window was asked
-// to close) and "results.txt" (the saved game, its summary and the high
-// scores, field by field). Exit code 0 when the run ended through its own
-// close with every step done.
+// to close), "results.txt" (the saved game, its summary and the high
+// scores, field by field) and "loads.txt" (the resources the game asked
+// for and the loads loading screens reported failed, TourLoads.h). Exit code 0 when the run ended through its
+// own close with every step done.
 
 #include "TourApp.h"
 #include "TourResults.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
         return 2;
     }
     sun_vale_tour::TourRecord record;
+    sun_vale_tour::install_tour_resource_manager(record.loads);
     const int result = orvel::kiln_game::sun_vale::run_sun_vale_program([&] {
         return std::make_unique<sun_vale_tour::TourApp>(steps, record);
     });
@@ -115,6 +117,7 @@ int main(int argc, char** argv)
     if (!screenshot.empty())
         std::filesystem::copy_file(screenshot, out / "last_frame.png", error);
     write_lines(out / "results.txt", sun_vale_tour::read_tour_results(profile));
+    write_lines(out / "loads.txt", record.loads.lines());
     if (!record.failure.empty())
         return 1;
     return result;
