@@ -11,7 +11,8 @@ namespace {
 
 // Every game class that saved games and profiles hold, in registration
 // order: the first layer's classes (create only), then the second layer's
-// (create and copy, but for two).
+// (create and copy, but for three: the game, whose first-layer base cannot
+// be copied, the bonuses and the teleport handler).
 const GameClass table[] = {
     {"class orvel::kiln_game::sun_vale::Game", 2},
     {"class orvel::kiln_game::sun_vale::Scene", 2},
@@ -109,7 +110,7 @@ const GameClass table[] = {
     {"class orvel::kiln_game::sun_vale::WolfSceneObject", 2},
     {"class orvel::kiln_game::sun_vale::BloodAltarSceneObject", 2},
     {"class orvel::kiln_game::sun_vale::BloodAltarTaskSceneObject", 2},
-    {"class orvel::kiln_game::ash_hollow::AHGame", 3},
+    {"class orvel::kiln_game::ash_hollow::AHGame", 2},
     {"class orvel::kiln_game::ash_hollow::AHScene", 3},
     {"class orvel::kiln_game::ash_hollow::AHHeroSceneObject", 3},
     {"class orvel::kiln_game::ash_hollow::AHDuelOpponentsSceneObject", 3},
