@@ -46,7 +46,8 @@ std::string find_program(const std::string& name)
 }
 
 // The argument vector execv takes, pointing into `storage`.
-std::vector<char*> argument_vector(const std::vector<std::string>& arguments, std::vector<std::string>& storage)
+std::vector<char*> argument_vector(const std::vector<std::string>& arguments,
+                                   std::vector<std::string>& storage)
 {
     storage = arguments;
     std::vector<char*> argv;
@@ -219,8 +220,8 @@ std::string file_uri(const std::string& path)
     static const char hex[] = "0123456789ABCDEF";
     std::string uri = "file://";
     for (unsigned char c : path) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
         if (plain) {
             uri += char(c);
         } else {
@@ -239,10 +240,11 @@ bool show_in_folder(const std::string& folder, const std::vector<std::string>& f
         std::string items = "array:string:";
         for (size_t i = 0; i < files.size(); ++i)
             items += (i ? "," : "") + file_uri(files[i]);
-        const int status = run_program({"dbus-send", "--session", "--print-reply", "--reply-timeout=5000",
-                                        "--dest=org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                        "org.freedesktop.FileManager1.ShowItems", items, "string:"},
-                                       6000);
+        const int status =
+            run_program({"dbus-send", "--session", "--print-reply", "--reply-timeout=5000",
+                         "--dest=org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                         "org.freedesktop.FileManager1.ShowItems", items, "string:"},
+                        6000);
         if (status == 0)
             return true;
     }

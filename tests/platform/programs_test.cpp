@@ -37,8 +37,8 @@ struct ProgramFolder
     {
         fs::create_directories(folder);
         std::ofstream out(script);
-        out << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << record.string() << ".part\"\nmv \"" << record.string()
-            << ".part\" \"" << record.string() << "\"\nexit \"$1\"\n";
+        out << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << record.string() << ".part\"\nmv \""
+            << record.string() << ".part\" \"" << record.string() << "\"\nexit \"$1\"\n";
         out.close();
         fs::permissions(script, fs::perms::owner_all);
     }

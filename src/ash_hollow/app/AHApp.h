@@ -14,6 +14,7 @@
 // the developer file commands. Closing saves as the first layer's does.
 #include "sun_vale/app/SunValeApp.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace orvel::kiln_game::ash_hollow {

@@ -92,7 +92,8 @@ void log_refused(const std::string& value)
 
 } // namespace
 
-DeveloperCommands::DeveloperCommands(gui::App& app) : DeveloperCommands(PlacesSource([&app] { return places_of(app); }))
+DeveloperCommands::DeveloperCommands(gui::App& app)
+    : DeveloperCommands(PlacesSource([&app] { return places_of(app); }))
 {
 }
 
@@ -100,7 +101,9 @@ DeveloperCommands::DeveloperCommands(const PlacesSource& places) : places_(place
 {
     register_commands();
     listener_id_ = orvel::kiln::PropertyWnd::instance()->add_command_listener(
-        [this](const std::string&, const std::string&, std::vector<std::string>& names) { list_commands(names); },
+        [this](const std::string&, const std::string&, std::vector<std::string>& names) {
+            list_commands(names);
+        },
         [this](const std::string& command, const std::string& path, const std::string& property,
                const std::string& manager_id) { execute(command, path, property, manager_id); });
 }
@@ -127,8 +130,8 @@ void DeveloperCommands::list_commands(std::vector<std::string>& names) const
     names.push_back(edit_command);
 }
 
-void DeveloperCommands::execute(const std::string& command, const std::string& path, const std::string& property,
-                                const std::string& manager_id)
+void DeveloperCommands::execute(const std::string& command, const std::string& path,
+                                const std::string& property, const std::string& manager_id)
 {
     const auto found = commands_.find(command);
     if (found != commands_.end())
@@ -176,8 +179,10 @@ std::vector<std::string> DeveloperCommands::candidates(const Places& places, con
     return found;
 }
 
-std::vector<std::string> DeveloperCommands::resolve_files(const std::string& path, const std::string& property,
-                                                          const std::string& manager_id, bool with_alpha) const
+std::vector<std::string> DeveloperCommands::resolve_files(const std::string& path,
+                                                          const std::string& property,
+                                                          const std::string& manager_id,
+                                                          bool with_alpha) const
 {
     orvel::kiln::KilnPropertyHolder holder(path, manager_id);
     const std::string value = orvel::properties::PropertyLink(&holder, property).string_value();
@@ -213,21 +218,24 @@ std::string DeveloperCommands::resolve_file(const std::string& path, const std::
     return files.empty() ? std::string() : files.front();
 }
 
-void DeveloperCommands::browse(const std::string& path, const std::string& property, const std::string& manager_id)
+void DeveloperCommands::browse(const std::string& path, const std::string& property,
+                               const std::string& manager_id)
 {
     const std::vector<std::string> files = resolve_files(path, property, manager_id, true);
     if (!files.empty())
         platform::show_in_folder(fs::path(files.front()).parent_path().string(), files);
 }
 
-void DeveloperCommands::view(const std::string& path, const std::string& property, const std::string& manager_id)
+void DeveloperCommands::view(const std::string& path, const std::string& property,
+                             const std::string& manager_id)
 {
     const std::string file = resolve_file(path, property, manager_id);
     if (!file.empty())
         platform::open_with_desktop(file);
 }
 
-void DeveloperCommands::edit(const std::string& path, const std::string& property, const std::string& manager_id)
+void DeveloperCommands::edit(const std::string& path, const std::string& property,
+                             const std::string& manager_id)
 {
     const std::string file = resolve_file(path, property, manager_id);
     if (file.empty())

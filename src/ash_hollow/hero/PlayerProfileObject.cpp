@@ -10,8 +10,8 @@ namespace {
 
 const char player_object_name[] = "player";
 
-const logic::GameClassRegistration<PlayerProfileObject, 3> player_profile_object_registration(
-    "class orvel::kiln_game::ash_hollow::PlayerProfileObject");
+const logic::GameClassRegistration<PlayerProfileObject, 3>
+    player_profile_object_registration("class orvel::kiln_game::ash_hollow::PlayerProfileObject");
 
 } // namespace
 

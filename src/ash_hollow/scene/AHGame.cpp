@@ -13,7 +13,8 @@ namespace orvel::kiln_game::ash_hollow {
 
 namespace {
 
-const logic::GameClassRegistration<AHGame, 2> ah_game_registration("class orvel::kiln_game::ash_hollow::AHGame");
+const logic::GameClassRegistration<AHGame, 2>
+    ah_game_registration("class orvel::kiln_game::ash_hollow::AHGame");
 
 } // namespace
 

@@ -137,7 +137,8 @@ TEST_F(AHAppTest, TheResourceManagerKeeps512MiBAndTheScreensAreTheFirstLayers)
     ASSERT_NE(groups, nullptr);
     EXPECT_EQ(groups->memory_level(0).preload_limit, 0u);
     EXPECT_EQ(groups->memory_level(0).clean_threshold, 536870912u);
-    EXPECT_NE(dynamic_cast<orvel::kiln_game::sun_vale::SunValeScreenSystem*>(app.game_screen_system()), nullptr);
+    EXPECT_NE(dynamic_cast<orvel::kiln_game::sun_vale::SunValeScreenSystem*>(app.game_screen_system()),
+              nullptr);
 }
 
 TEST_F(AHAppTest, TheApplicationOwnsItsDeveloperCommands)

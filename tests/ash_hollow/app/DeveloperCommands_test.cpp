@@ -44,7 +44,8 @@ protected:
         fs::create_directories(program);
         program = fs::canonical(program);
         orvel::kiln::PropertyManagerSelecter::set_instance(
-            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(
+                new orvel::kiln::PropertyManagerSelecter));
         orvel::kiln::PropertyManagerSelecter::instance()->register_property_manager(
             orvel::kiln::kCommonPropertyManagerId, (program / "common.xml").string());
         previous_hook = platform::set_program_hook([this](const Strings& arguments, bool wait) {
@@ -73,12 +74,13 @@ protected:
         if (orvel::properties::Property* existing = properties->property(property))
             existing->set_value(value);
         else
-            properties->add_property(
-                boost::shared_ptr<orvel::properties::Property>(new orvel::properties::Property(property, value)));
+            properties->add_property(boost::shared_ptr<orvel::properties::Property>(
+                new orvel::properties::Property(property, value)));
     }
     std::string resolve(DeveloperCommands& commands, const std::string& property)
     {
-        const std::string found = commands.resolve_file(node, property, orvel::kiln::kCommonPropertyManagerId);
+        const std::string found =
+            commands.resolve_file(node, property, orvel::kiln::kCommonPropertyManagerId);
         return found.empty() ? found : fs::relative(found, program).string();
     }
     DeveloperCommands::Places places(const std::string& scene, bool resources) const
@@ -96,8 +98,8 @@ TEST_F(DeveloperCommandsTest, CandidatesComeInTheirOrder)
     const std::string p = program.string();
     EXPECT_EQ(DeveloperCommands::candidates(places("main", true), "title_font", "a\\b.png"),
               (Strings{p + "/data_en/fonts/a/b.png", p + "/data_en/game/levels/main/a/b.png",
-                       p + "/data/game/levels/main/a/b.png", p + "/data_en/gui/a/b.png", p + "/data_en/a/b.png",
-                       p + "/data/gui/a/b.png", p + "/data/a/b.png"}));
+                       p + "/data/game/levels/main/a/b.png", p + "/data_en/gui/a/b.png",
+                       p + "/data_en/a/b.png", p + "/data/gui/a/b.png", p + "/data/a/b.png"}));
     // Before any game runs: the font candidate and the four folders.
     EXPECT_EQ(DeveloperCommands::candidates(places("", true), "font", "f"),
               (Strings{p + "/data_en/fonts/f", p + "/data_en/gui/f", p + "/data_en/f", p + "/data/gui/f",
@@ -112,8 +114,8 @@ TEST_F(DeveloperCommandsTest, CandidatesComeInTheirOrder)
 
 TEST_F(DeveloperCommandsTest, ValuesThatCouldLeaveTheDataFoldersAreRefused)
 {
-    for (const char* value : {"../secret.png", "gui/../../x", "..\\x", "/etc/passwd", "\\etc\\passwd", "C:/x.png",
-                              "c:x.png", "gui/a:b", ""}) {
+    for (const char* value : {"../secret.png", "gui/../../x", "..\\x", "/etc/passwd", "\\etc\\passwd",
+                              "C:/x.png", "c:x.png", "gui/a:b", ""}) {
         EXPECT_FALSE(DeveloperCommands::is_safe_value(value)) << value;
         EXPECT_TRUE(DeveloperCommands::candidates(places("main", true), "font", value).empty()) << value;
     }

@@ -18,9 +18,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ash_hollow_test::raw32;
 using orvel::kiln_game::ash_hollow::PlayerProfileObject;
 using orvel::kiln_game::logic::User;
-using ash_hollow_test::raw32;
 
 TEST(PlayerProfileObject, ANewOneIsThePlayersBoySet)
 {
@@ -73,8 +73,9 @@ TEST(PlayerProfileObject, ANewerBlockIsRefusedBeforeTheSetIsRead)
         player.read(load.in);
         ADD_FAILURE() << "a version 1 block was read";
     } catch (const orvel::io::IOVersionException& error) {
-        EXPECT_STREQ(error.what(),
-                     "Attempt to load a newer version (1) of io-block IO. The maximum supported loadable version: 0");
+        EXPECT_STREQ(
+            error.what(),
+            "Attempt to load a newer version (1) of io-block IO. The maximum supported loadable version: 0");
     }
     EXPECT_EQ(player.character_set(), "mine");
 }

@@ -29,7 +29,8 @@ boost::shared_ptr<orvel::kiln_game::GameResources> thumb_resources(const std::ve
     const fixtures::Pixels pixels{5, 7, std::vector<std::uint32_t>(5 * 7, 0xff336699u)};
     for (const std::string& name : names)
         fixtures::write_png("data/gui/buttons/scroll_bar/" + name + ".png", pixels, 6);
-    auto resources = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_none", "fonts", "gui", "sounds");
+    auto resources =
+        boost::make_shared<orvel::kiln_game::GameResources>("data", "data_none", "fonts", "gui", "sounds");
     resources->fill();
     return resources;
 }
@@ -44,8 +45,8 @@ TEST(LayerScrollBar, AVerticalBarTakesTheThumbsOnly)
     const auto arrow = bar.first_arrow().normal_image();
     const auto second = bar.second_arrow().normal_image();
     orvel::kiln_game::ash_hollow::init_scroll_bar(bar, *resources);
-    for (const auto& thumb : {bar.thumb().normal_image(), bar.thumb().active_image(), bar.thumb().selected_image(),
-                              bar.thumb().disabled_image()}) {
+    for (const auto& thumb : {bar.thumb().normal_image(), bar.thumb().active_image(),
+                              bar.thumb().selected_image(), bar.thumb().disabled_image()}) {
         ASSERT_TRUE(thumb);
         EXPECT_EQ(thumb->GetWidth(), 5);
     }
@@ -56,7 +57,8 @@ TEST(LayerScrollBar, AVerticalBarTakesTheThumbsOnly)
 TEST(LayerScrollBar, ABarOfAnotherKindIsLeftAlone)
 {
     sun_vale_test::LevelFolder level("ash_hollow_scroll_bar_across");
-    auto resources = thumb_resources({"scroll_normal", "scroll_active", "scroll_selected", "scroll_disabled"});
+    auto resources =
+        thumb_resources({"scroll_normal", "scroll_active", "scroll_selected", "scroll_disabled"});
     orvel::kiln::ScrollBarControl across(0);
     across.set_default_images();
     const auto own = across.thumb().normal_image();

@@ -45,7 +45,8 @@ TEST_F(AHGameFiles, AGameRoundTripsByteForByte)
 {
     set_statistics_game(7, 1234);
     const auto game = filled_game();
-    const std::string bytes = saved_file(file, [&](orvel::io::OStream& out) { orvel::io::write_shared_ptr(out, game); });
+    const std::string bytes =
+        saved_file(file, [&](orvel::io::OStream& out) { orvel::io::write_shared_ptr(out, game); });
     ASSERT_NE(bytes.find("class orvel::kiln_game::ash_hollow::AHGame"), std::string::npos);
 
     set_statistics_game(0, 0);
@@ -67,7 +68,8 @@ TEST_F(AHGameFiles, AGameRoundTripsByteForByte)
     EXPECT_EQ(WebStatistics::instance().game_seconds(), 1234);
 
     const fs::path again = fs::absolute("again.sav");
-    EXPECT_EQ(saved_file(again, [&](orvel::io::OStream& out) { orvel::io::write_shared_ptr(out, back); }), bytes);
+    EXPECT_EQ(saved_file(again, [&](orvel::io::OStream& out) { orvel::io::write_shared_ptr(out, back); }),
+              bytes);
 }
 
 // The block alone, as written after the stream header: version, the first
@@ -191,7 +193,8 @@ TEST_F(AHGameBlock, TheCachesVersionWordIsSkipped)
 TEST(AHGame, ItBuildsWithTheSecondLayersBuilderAndScenes)
 {
     AHGame game;
-    EXPECT_TRUE(boost::dynamic_pointer_cast<orvel::kiln_game::sun_vale::SVSceneBuilder>(game.scene_builder()));
+    EXPECT_TRUE(
+        boost::dynamic_pointer_cast<orvel::kiln_game::sun_vale::SVSceneBuilder>(game.scene_builder()));
     const auto scene = game.scene_factory()("harbour");
     ASSERT_TRUE(boost::dynamic_pointer_cast<orvel::kiln_game::sun_vale::Scene>(scene));
     EXPECT_EQ(scene->name(), "harbour");

@@ -9,8 +9,8 @@
 
 namespace {
 
-using orvel::kiln_game::ash_hollow::ClothingColorsCache;
 using ash_hollow_test::raw32;
+using orvel::kiln_game::ash_hollow::ClothingColorsCache;
 using Colors = ClothingColorsCache::Colors;
 
 TEST(ClothingColorsCache, LookupsLeaveTheCallersListForUnknownItems)
@@ -97,7 +97,8 @@ TEST(ClothingColorsCache, DamagedCountsFailTheStreamWithoutAllocating)
         {"a negative list", raw32(1) + raw32(3) + "hat" + raw32(-7), 0},
     };
     for (const Case& c : cases) {
-        const std::string bytes = logic_test::saved([&](orvel::io::OStream& out) { out.write(c.table.data(), c.table.size()); });
+        const std::string bytes =
+            logic_test::saved([&](orvel::io::OStream& out) { out.write(c.table.data(), c.table.size()); });
         std::stringbuf buf(bytes);
         orvel::io::IStream in(&buf);
         in.read_header();
