@@ -6,11 +6,9 @@
 #include "kiln/graphics/Graphics.h"
 #include "orvel/Profiler.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
+#include "sun_vale/screens/LoadingProgressRenderable.h"
 
 #include <boost/make_shared.hpp>
-
-#include <chrono>
-#include <thread>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -19,23 +17,6 @@ namespace {
 const char* const loading_data_folder = "data";
 constexpr int loading_pause_milliseconds = 50;
 
-AHLoadingProgressRenderable::Pause& ah_loading_default_pause()
-{
-    static AHLoadingProgressRenderable::Pause pause;
-    return pause;
-}
-
-void ah_loading_sleep(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-AHLoadingProgressRenderable::Pause ah_loading_current_pause()
-{
-    const AHLoadingProgressRenderable::Pause& installed = ah_loading_default_pause();
-    return installed ? installed : AHLoadingProgressRenderable::Pause(&ah_loading_sleep);
-}
-
 boost::shared_ptr<kiln::a3d::Animation> load_loading_animation(const char* name)
 {
     return kiln::a3d::load_animation(std::string(loading_data_folder) + "/loading/" + name + "/" + name + ".a3d");
@@ -43,7 +24,8 @@ boost::shared_ptr<kiln::a3d::Animation> load_loading_animation(const char* name)
 
 } // namespace
 
-AHLoadingProgressRenderable::AHLoadingProgressRenderable() : pause_(ah_loading_current_pause())
+AHLoadingProgressRenderable::AHLoadingProgressRenderable()
+    : pause_(sun_vale::LoadingProgressRenderable::default_pause())
 {
     orvel::ProfileScope profile("AHLoadingProgressRenderable::ctor");
     progress_animation_ = load_loading_animation("loading_not_cyclic");
@@ -58,11 +40,6 @@ AHLoadingProgressRenderable::AHLoadingProgressRenderable(
 }
 
 AHLoadingProgressRenderable::~AHLoadingProgressRenderable() = default;
-
-void AHLoadingProgressRenderable::set_default_pause(const Pause& pause)
-{
-    ah_loading_default_pause() = pause;
-}
 
 float AHLoadingProgressRenderable::progress_time() const
 {

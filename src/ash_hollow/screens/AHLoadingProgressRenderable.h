@@ -4,7 +4,8 @@
 // follows the loading progress from its first frame (0) to its last (1),
 // and above it a second animation running on the renderable's own clock.
 // After each picture the main thread pauses (50 ms unless another pause is
-// installed), which leaves the processor to the loading threads.
+// installed, with sun_vale::LoadingProgressRenderable::set_default_pause, for
+// both layers' pictures), which leaves the processor to the loading threads.
 #include "game/gui/renderables/BaseProgressRenderable.h"
 
 #include <boost/function.hpp>
@@ -33,9 +34,6 @@ public:
     float progress_time() const;
     const boost::shared_ptr<kiln::a3d::Animation>& progress_animation() const { return progress_animation_; }
     const boost::shared_ptr<kiln::a3d::Animation>& cyclic_animation() const { return cyclic_animation_; }
-
-    // The pause of every new renderable; an empty one restores the sleep.
-    static void set_default_pause(const Pause& pause);
 
 protected:
     void on_update(float seconds) override;

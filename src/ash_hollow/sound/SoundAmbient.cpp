@@ -13,7 +13,7 @@ namespace {
 // Volume units per second: a whole fade takes half a second.
 constexpr float ambient_fade_rate = 2.0f;
 
-using AmbientState = SoundAmbient::State;
+using AmbientState = SoundAmbientBase::State;
 
 // The state both sound units share: the loaded sound and the instance
 // playing it. The fades read the instance's volume back each time, so they
@@ -91,151 +91,107 @@ int volume_percent(float volume)
     return int(std::clamp(volume, 0.0f, 1.0f) * 100.0f + 0.5f);
 }
 
-struct SoundAmbient::Impl
+struct SoundAmbientBase::Sound : AmbientSoundHandle
 {
-    AmbientSoundHandle sound;
+};
+
+SoundAmbientBase::SoundAmbientBase() : sound_(std::make_unique<Sound>()) {}
+
+SoundAmbientBase::~SoundAmbientBase()
+{
+    sound_->stop_instance();
+}
+
+void SoundAmbientBase::load(const std::string& path)
+{
+    sound_->load(path);
+}
+
+void SoundAmbientBase::unload()
+{
+    sound_->unload();
+}
+
+void SoundAmbientBase::stop()
+{
+    sound_->stop();
+}
+
+void SoundAmbientBase::set_volume(float volume)
+{
+    sound_->set_volume(volume);
+}
+
+void SoundAmbientBase::fade_out()
+{
+    sound_->state = AmbientState::fading_out;
+}
+
+bool SoundAmbientBase::is_playing()
+{
+    return sound::is_sound_playing(sound_->handle);
+}
+
+SoundAmbientBase::State SoundAmbientBase::state() const
+{
+    return sound_->state;
+}
+
+int SoundAmbientBase::handle() const
+{
+    return sound_->handle;
+}
+
+struct SoundAmbient::Timing
+{
     float length = 0;
     float elapsed = 0;
     float fade_in_time = 0;
 };
 
-SoundAmbient::SoundAmbient() : impl_(std::make_unique<Impl>()) {}
+SoundAmbient::SoundAmbient() : timing_(std::make_unique<Timing>()) {}
 
-SoundAmbient::~SoundAmbient()
-{
-    impl_->sound.stop_instance();
-}
-
-void SoundAmbient::load(const std::string& path)
-{
-    impl_->sound.load(path);
-}
-
-void SoundAmbient::unload()
-{
-    impl_->sound.unload();
-}
+SoundAmbient::~SoundAmbient() = default;
 
 bool SoundAmbient::play()
 {
     // Once: the fade-out is timed to end with the sound, and a looping
     // instance would outlive a unit that plays again or goes.
-    const bool started = impl_->sound.start(false);
-    impl_->length = sound::sound_length(impl_->sound.handle);
-    impl_->elapsed = 0;
+    const bool started = sound().start(false);
+    timing_->length = sound::sound_length(sound().handle);
+    timing_->elapsed = 0;
     return started;
 }
 
 void SoundAmbient::update(float seconds)
 {
-    Impl& d = *impl_;
-    if (d.sound.state != AmbientState::stopped)
+    Sound& s = sound();
+    Timing& d = *timing_;
+    if (s.state != AmbientState::stopped)
         d.elapsed += seconds;
-    if (d.sound.state == AmbientState::fading_in && d.sound.fade_in_step(seconds))
+    if (s.state == AmbientState::fading_in && s.fade_in_step(seconds))
         d.fade_in_time = d.elapsed;
     // The fade-out lasts as long as the fade-in did, so it ends with the sound.
-    if (d.sound.state == AmbientState::playing && d.length <= d.elapsed + d.fade_in_time)
-        d.sound.state = AmbientState::fading_out;
-    if (d.sound.state == AmbientState::fading_out)
-        d.sound.fade_out_step(seconds);
-}
-
-void SoundAmbient::stop()
-{
-    impl_->sound.stop();
-}
-
-void SoundAmbient::set_volume(float volume)
-{
-    impl_->sound.set_volume(volume);
-}
-
-void SoundAmbient::fade_out()
-{
-    impl_->sound.state = AmbientState::fading_out;
-}
-
-bool SoundAmbient::is_playing()
-{
-    return sound::is_sound_playing(impl_->sound.handle);
-}
-
-SoundAmbient::State SoundAmbient::state() const
-{
-    return impl_->sound.state;
-}
-
-int SoundAmbient::handle() const
-{
-    return impl_->sound.handle;
-}
-
-struct SoundAmbientLoop::Impl
-{
-    AmbientSoundHandle sound;
-};
-
-SoundAmbientLoop::SoundAmbientLoop() : impl_(std::make_unique<Impl>()) {}
-
-SoundAmbientLoop::~SoundAmbientLoop()
-{
-    impl_->sound.stop_instance();
-}
-
-void SoundAmbientLoop::load(const std::string& path)
-{
-    impl_->sound.load(path);
-}
-
-void SoundAmbientLoop::unload()
-{
-    impl_->sound.unload();
-}
-
-bool SoundAmbientLoop::play()
-{
-    if (impl_->sound.handle != 0)
-        return true;
-    return impl_->sound.start(true);
-}
-
-void SoundAmbientLoop::update(float seconds)
-{
-    AmbientSoundHandle& s = impl_->sound;
-    if (s.state == AmbientState::fading_in)
-        s.fade_in_step(seconds);
+    if (s.state == AmbientState::playing && d.length <= d.elapsed + d.fade_in_time)
+        s.state = AmbientState::fading_out;
     if (s.state == AmbientState::fading_out)
         s.fade_out_step(seconds);
 }
 
-void SoundAmbientLoop::stop()
+bool SoundAmbientLoop::play()
 {
-    impl_->sound.stop();
+    if (sound().handle != 0)
+        return true;
+    return sound().start(true);
 }
 
-void SoundAmbientLoop::set_volume(float volume)
+void SoundAmbientLoop::update(float seconds)
 {
-    impl_->sound.set_volume(volume);
-}
-
-void SoundAmbientLoop::fade_out()
-{
-    impl_->sound.state = AmbientState::fading_out;
-}
-
-bool SoundAmbientLoop::is_playing()
-{
-    return sound::is_sound_playing(impl_->sound.handle);
-}
-
-SoundAmbient::State SoundAmbientLoop::state() const
-{
-    return impl_->sound.state;
-}
-
-int SoundAmbientLoop::handle() const
-{
-    return impl_->sound.handle;
+    Sound& s = sound();
+    if (s.state == AmbientState::fading_in)
+        s.fade_in_step(seconds);
+    if (s.state == AmbientState::fading_out)
+        s.fade_out_step(seconds);
 }
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -2,9 +2,9 @@
 // orvel::kiln_game::ash_hollow::SoundAmbient: a sound played once with a
 // half-second fade-in and a fade-out timed to end with the sound.
 // SoundAmbientLoop: a looping sound with the same fade-in that plays until
-// it is faded out or stopped. Both hold one play handle: a sound started
-// again stops its earlier instance first, so a replayed entry never leaves
-// an instance nobody can stop. Main thread only.
+// it is faded out or stopped. Both hold one play handle (SoundAmbientBase):
+// a sound started again stops its earlier instance first, so a replayed
+// entry never leaves an instance nobody can stop. Main thread only.
 
 #include "ash_hollow/sound/AudioUnitBase.h"
 
@@ -12,7 +12,7 @@
 
 namespace orvel::kiln_game::ash_hollow {
 
-class SoundAmbient : public AudioUnitBase
+class SoundAmbientBase : public AudioUnitBase
 {
 public:
     enum class State
@@ -23,13 +23,12 @@ public:
         stopped
     };
 
-    SoundAmbient();
-    ~SoundAmbient() override;
+    SoundAmbientBase();
+    // Stops the instance; the loaded sound is given back by unload.
+    ~SoundAmbientBase() override;
 
     void load(const std::string& path) override;
     void unload() override;
-    void update(float seconds) override;
-    bool play() override;
     void stop() override;
     void set_volume(float volume) override;
     void fade_out() override;
@@ -38,33 +37,34 @@ public:
     State state() const;
     int handle() const;
 
+protected:
+    struct Sound;
+    Sound& sound() const { return *sound_; }
+
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Sound> sound_;
 };
 
-class SoundAmbientLoop : public AudioUnitBase
+class SoundAmbient : public SoundAmbientBase
 {
 public:
-    SoundAmbientLoop();
-    ~SoundAmbientLoop() override;
+    SoundAmbient();
+    ~SoundAmbient() override;
 
-    void load(const std::string& path) override;
-    void unload() override;
+    void update(float seconds) override;
+    bool play() override;
+
+private:
+    struct Timing;
+    std::unique_ptr<Timing> timing_;
+};
+
+class SoundAmbientLoop : public SoundAmbientBase
+{
+public:
     void update(float seconds) override;
     // Starts the loop once; while a handle is held it only answers true.
     bool play() override;
-    void stop() override;
-    void set_volume(float volume) override;
-    void fade_out() override;
-    bool is_playing() override;
-
-    SoundAmbient::State state() const;
-    int handle() const;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -7,6 +7,7 @@
 #include "a3d/A3dWriter.h"
 #include "a3d/Animation.h"
 #include "ash_hollow/screens/AHLoadingProgressRenderable.h"
+#include "sun_vale/screens/LoadingProgressRenderable.h"
 #include "game/logic/GameScreenParts.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
@@ -57,9 +58,9 @@ protected:
     {
         write_loading_animation("loading_not_cyclic", 16, 0xFFFF0000u, false);
         write_loading_animation("loading_cyclic", 4, 0xFF00FF00u, true);
-        ah::AHLoadingProgressRenderable::set_default_pause([this](int ms) { pauses.push_back(ms); });
+        orvel::kiln_game::sun_vale::LoadingProgressRenderable::set_default_pause([this](int ms) { pauses.push_back(ms); });
     }
-    void TearDown() override { ah::AHLoadingProgressRenderable::set_default_pause({}); }
+    void TearDown() override { orvel::kiln_game::sun_vale::LoadingProgressRenderable::set_default_pause({}); }
 
     // (red width on row 6, green width on row 0) of a fresh drawing.
     std::pair<int, int> widths(ah::AHLoadingProgressRenderable& picture)
