@@ -23,8 +23,8 @@ float duel_effect_length(const boost::shared_ptr<sun_vale::DuelEffect>& effect)
 
 } // namespace
 
-AHDuelRoundSpellsRenderable::AHDuelRoundSpellsRenderable(sun_vale::Scene* scene,
-                                                         const boost::shared_ptr<Kiln::MemoryImage>& opponent_image)
+AHDuelRoundSpellsRenderable::AHDuelRoundSpellsRenderable(
+    sun_vale::Scene* scene, const boost::shared_ptr<Kiln::MemoryImage>& opponent_image)
     : DuelRoundSpellsRenderable(scene, opponent_image)
 {
 }
@@ -45,7 +45,8 @@ std::string AHDuelRoundSpellsRenderable::decoration_path(const std::string& side
 bool AHDuelRoundSpellsRenderable::exchange(bool hero_casts, Flags& attack,
                                            const sun_vale::DuelRoundRecord& target_record, float& t)
 {
-    const auto found = std::find_if(attack.begin(), attack.end(), [](const auto& spell) { return spell.second; });
+    const auto found =
+        std::find_if(attack.begin(), attack.end(), [](const auto& spell) { return spell.second; });
     if (found == attack.end())
         return false;
     const std::string spell = found->first;

@@ -15,7 +15,8 @@ namespace orvel::kiln_game::ash_hollow {
 class AHDuelRoundSpellsRenderable : public sun_vale::DuelRoundSpellsRenderable
 {
 public:
-    AHDuelRoundSpellsRenderable(sun_vale::Scene* scene, const boost::shared_ptr<Kiln::MemoryImage>& opponent_image);
+    AHDuelRoundSpellsRenderable(sun_vale::Scene* scene,
+                                const boost::shared_ptr<Kiln::MemoryImage>& opponent_image);
     ~AHDuelRoundSpellsRenderable() override;
 
     // Uses the attack sets, both round records and the failed-attack flag;
@@ -26,7 +27,8 @@ public:
 
     // "gui/windows/duel/<side>_boy_<spell>_<kind>", kind "attack" or
     // "damage": the second layer's figures are the boy's on both sides.
-    static std::string effect_path(const std::string& side, const std::string& spell, const std::string& kind);
+    static std::string effect_path(const std::string& side, const std::string& spell,
+                                   const std::string& kind);
     // "gui/windows/duel/<side>_<spell>_decor".
     static std::string decoration_path(const std::string& side, const std::string& spell);
 

@@ -19,7 +19,8 @@ constexpr int loading_pause_milliseconds = 50;
 
 boost::shared_ptr<kiln::a3d::Animation> load_loading_animation(const char* name)
 {
-    return kiln::a3d::load_animation(std::string(loading_data_folder) + "/loading/" + name + "/" + name + ".a3d");
+    return kiln::a3d::load_animation(std::string(loading_data_folder) + "/loading/" + name + "/" + name +
+                                     ".a3d");
 }
 
 } // namespace

@@ -26,7 +26,8 @@ public:
     AHLoadingProgressRenderable();
     // Given animations (either may be empty) and pause, for tests.
     AHLoadingProgressRenderable(const boost::shared_ptr<kiln::a3d::Animation>& progress_animation,
-                                const boost::shared_ptr<kiln::a3d::Animation>& cyclic_animation, const Pause& pause);
+                                const boost::shared_ptr<kiln::a3d::Animation>& cyclic_animation,
+                                const Pause& pause);
     ~AHLoadingProgressRenderable() override;
 
     float elapsed() const { return elapsed_; }

@@ -9,7 +9,8 @@ namespace orvel::kiln_game::ash_hollow {
 
 WhirlFlyToInventorySlotRenderable::WhirlFlyToInventorySlotRenderable(
     const orvel::math::Dimensions2<int>& slot_size, const boost::shared_ptr<Kiln::Image>& image,
-    const orvel::math::Point2<int>& start, const orvel::math::Point2<int>& slot, float speed, float acceleration)
+    const orvel::math::Point2<int>& start, const orvel::math::Point2<int>& slot, float speed,
+    float acceleration)
     : slot_position_(slot), slot_width_(slot_size.width), slot_height_(slot_size.height), speed_(speed),
       acceleration_(acceleration), picture_(boost::make_shared<ImageRenderable>(image, 0))
 {

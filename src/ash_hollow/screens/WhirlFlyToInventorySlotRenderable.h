@@ -27,8 +27,8 @@ public:
     // The picture of the image stands at the start position at once.
     WhirlFlyToInventorySlotRenderable(const orvel::math::Dimensions2<int>& slot_size,
                                       const boost::shared_ptr<Kiln::Image>& image,
-                                      const orvel::math::Point2<int>& start, const orvel::math::Point2<int>& slot,
-                                      float speed, float acceleration);
+                                      const orvel::math::Point2<int>& start,
+                                      const orvel::math::Point2<int>& slot, float speed, float acceleration);
     ~WhirlFlyToInventorySlotRenderable() override;
 
     const boost::shared_ptr<ImageRenderable>& picture() const { return picture_; }

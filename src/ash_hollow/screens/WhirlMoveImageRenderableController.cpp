@@ -54,8 +54,8 @@ void WhirlMoveImageRenderableController::set_up(ImageRenderable& picture)
     picture.get_corners(corners_[0], corners_[1], corners_[2], corners_[3]);
     const auto& [top_left, top_right, bottom_right, bottom_left] = corners_;
     start_centre_ = top_right;
-    intersect_lines({top_left, fly_minus(bottom_right, top_left)}, {top_right, fly_minus(bottom_left, top_right)},
-                    start_centre_);
+    intersect_lines({top_left, fly_minus(bottom_right, top_left)},
+                    {top_right, fly_minus(bottom_left, top_right)}, start_centre_);
     target_centre_ = {float(slot_position_.x + slot_width_ / 2), float(slot_position_.y + slot_height_ / 2)};
     // A side of no length gives no scale of its own.
     const float width = fly_length(fly_minus(top_right, top_left));

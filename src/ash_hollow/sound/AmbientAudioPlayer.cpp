@@ -43,9 +43,8 @@ AmbientUpdater ambient_text_updater(const boost::function<void(const std::string
 void register_ambient_picker(const std::string& group, const std::string& name, const char* values)
 {
     if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters())
-        orvel::properties::value_selecters_register(*registry, group, name,
-                                                    orvel::properties::make_strings_selecter(values, false, false,
-                                                                                             false));
+        orvel::properties::value_selecters_register(
+            *registry, group, name, orvel::properties::make_strings_selecter(values, false, false, false));
 }
 
 // "min; max": each the leading number of its piece (0 when there is none);
@@ -112,7 +111,10 @@ struct AmbientAudioInfo
             holder->write("type", "sound");
     }
     void set_time_interval(const std::string& text) { parse_ambient_interval(text, time_min, time_max); }
-    void set_start_delay_interval(const std::string& text) { parse_ambient_interval(text, start_delay_min, start_delay_max); }
+    void set_start_delay_interval(const std::string& text)
+    {
+        parse_ambient_interval(text, start_delay_min, start_delay_max);
+    }
 
     void bind_properties()
     {
@@ -121,12 +123,14 @@ struct AmbientAudioInfo
         holder->float_value("pause", 0.0f, make_value_updater<float>(&pause));
         holder->value("start_delay_interval", "0; 0",
                       ambient_text_updater(boost::bind(&AmbientAudioInfo::set_start_delay_interval, this,
-                                               boost::placeholders::_1)));
+                                                       boost::placeholders::_1)));
         holder->value("time_interval", "0; 0",
-                      ambient_text_updater(boost::bind(&AmbientAudioInfo::set_time_interval, this, boost::placeholders::_1)));
+                      ambient_text_updater(
+                          boost::bind(&AmbientAudioInfo::set_time_interval, this, boost::placeholders::_1)));
         register_ambient_picker(holder_path, "type", "sound; music");
-        holder->value("type", std::string(),
-                      ambient_text_updater(boost::bind(&AmbientAudioInfo::set_type, this, boost::placeholders::_1)));
+        holder->value(
+            "type", std::string(),
+            ambient_text_updater(boost::bind(&AmbientAudioInfo::set_type, this, boost::placeholders::_1)));
     }
 
     // Stops and gives back the unit; the caption goes blank.
@@ -216,10 +220,11 @@ struct AmbientAudioPlayer::Impl : public orvel::kiln::KilnPropertyHolder
             unit = boost::make_shared<SoundAmbientLoop>();
             break;
         default:
-            orvel::throw_runtime_error(orvel::SourceLocation{"AmbientAudioPlayer", __LINE__,
-                                                             "orvel::kiln_game::ash_hollow::AmbientAudioPlayer::"
-                                                             "Impl::create_audio"},
-                                       "Attempt to create audio not known type");
+            orvel::throw_runtime_error(
+                orvel::SourceLocation{"AmbientAudioPlayer", __LINE__,
+                                      "orvel::kiln_game::ash_hollow::AmbientAudioPlayer::"
+                                      "Impl::create_audio"},
+                "Attempt to create audio not known type");
         }
         unit->load("data/" + entry.path);
         return unit;
@@ -289,7 +294,8 @@ void AmbientAudioPlayer::start()
 {
     Impl& d = *impl_;
     register_ambient_picker(d.holder_path, "type", "sequence; random");
-    d.value("type", "sequence", ambient_text_updater(boost::bind(&Impl::set_type, &d, boost::placeholders::_1)));
+    d.value("type", "sequence",
+            ambient_text_updater(boost::bind(&Impl::set_type, &d, boost::placeholders::_1)));
     const int sections = d.has_property("audio_count") ? 0 : d.count_sections();
     d.int_value("audio_count", sections,
                 AmbientUpdater(new orvel::properties::PropertyValueUpdater<int>(

@@ -68,7 +68,8 @@ public:
     std::map<const sv::DuelEffect*, std::string> names;
 };
 
-sv::DuelRoundRecord duel_record(std::map<std::string, float> damages, std::map<std::string, float> shields = {})
+sv::DuelRoundRecord duel_record(std::map<std::string, float> damages,
+                                std::map<std::string, float> shields = {})
 {
     sv::DuelRoundRecord record;
     record.damages = std::move(damages);
@@ -83,10 +84,11 @@ protected:
     {
         sun_vale_test::LevelFolder::picture("arena", "gui/windows/duel/t", sun_vale_test::solid(8, 8));
         const std::pair<const char*, float> animations[] = {
-            {"hero_boy_fire_attack", 1.0f},     {"opponent_boy_fire_damage", 2.0f}, {"hero_fire_decor", 0.5f},
-            {"hero_boy_ice_attack", 1.0f},      {"opponent_boy_ice_damage", 1.0f},  {"hero_ice_decor", 1.5f},
-            {"opponent_boy_earth_attack", 1.0f}, {"hero_boy_earth_damage", 0.5f},   {"opponent_earth_decor", 1.0f},
-            {"hero_fail_attack", 1.0f},
+            {"hero_boy_fire_attack", 1.0f},      {"opponent_boy_fire_damage", 2.0f},
+            {"hero_fire_decor", 0.5f},           {"hero_boy_ice_attack", 1.0f},
+            {"opponent_boy_ice_damage", 1.0f},   {"hero_ice_decor", 1.5f},
+            {"opponent_boy_earth_attack", 1.0f}, {"hero_boy_earth_damage", 0.5f},
+            {"opponent_earth_decor", 1.0f},      {"hero_fail_attack", 1.0f},
         };
         for (const auto& [name, seconds] : animations)
             write_duel_animation(name, seconds);
@@ -133,11 +135,11 @@ TEST_F(AHDuelRoundTest, HeroAttacksInNameOrderThenTheOpponentsThenTheFailedAttac
 
 TEST_F(AHDuelRoundTest, OnlyTheOpponentOrOnlyTheFailureStartAtOnce)
 {
-    round->add_spell_items({}, {}, {{"fire", false}}, {{"earth", true}}, duel_record({{"earth", 2}}), {}, false,
-                           false);
-    EXPECT_EQ(round->timeline(), (std::vector<std::string>{"opponent_boy_earth_attack@0.00",
-                                                           "hero_boy_earth_damage@0.00!=hero:2",
-                                                           "opponent_earth_decor@0.00"}));
+    round->add_spell_items({}, {}, {{"fire", false}}, {{"earth", true}}, duel_record({{"earth", 2}}), {},
+                           false, false);
+    EXPECT_EQ(round->timeline(),
+              (std::vector<std::string>{"opponent_boy_earth_attack@0.00",
+                                        "hero_boy_earth_damage@0.00!=hero:2", "opponent_earth_decor@0.00"}));
     round->add_spell_items({}, {}, {}, {}, {}, {}, true, false);
     EXPECT_EQ(round->timeline(), (std::vector<std::string>{"hero_fail_attack@0.00!"}));
 }

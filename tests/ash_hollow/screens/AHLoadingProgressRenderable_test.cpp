@@ -58,7 +58,8 @@ protected:
     {
         write_loading_animation("loading_not_cyclic", 16, 0xFFFF0000u, false);
         write_loading_animation("loading_cyclic", 4, 0xFF00FF00u, true);
-        orvel::kiln_game::sun_vale::LoadingProgressRenderable::set_default_pause([this](int ms) { pauses.push_back(ms); });
+        orvel::kiln_game::sun_vale::LoadingProgressRenderable::set_default_pause(
+            [this](int ms) { pauses.push_back(ms); });
     }
     void TearDown() override { orvel::kiln_game::sun_vale::LoadingProgressRenderable::set_default_pause({}); }
 
@@ -123,7 +124,8 @@ TEST_F(AHLoadingProgressTest, WithoutAnimationsOnlyTheBlackAndThePauseRemain)
 
 TEST_F(AHLoadingProgressTest, TheGameScreensMakeItOnceInstalled)
 {
-    const orvel::kiln_game::sun_vale::GameScreenMakers before = orvel::kiln_game::sun_vale::game_screen_makers();
+    const orvel::kiln_game::sun_vale::GameScreenMakers before =
+        orvel::kiln_game::sun_vale::game_screen_makers();
     ah::install_ah_loading_progress_renderable();
     ASSERT_TRUE(orvel::kiln_game::sun_vale::game_screen_makers().loading_renderable);
     const auto made = orvel::kiln_game::sun_vale::game_screen_makers().loading_renderable();

@@ -37,7 +37,8 @@ std::string caption(int n)
 int playing_caption(int count)
 {
     for (int n = 1; n <= count; ++n) {
-        const auto* style = orvel::properties::node_style(std::string(map_path) + "/audio." + std::to_string(n));
+        const auto* style =
+            orvel::properties::node_style(std::string(map_path) + "/audio." + std::to_string(n));
         if (style && style->label.find("(playing)") != std::string::npos)
             return n;
     }
@@ -55,7 +56,9 @@ TEST_F(AmbientAudioTest, TheEntryCountComesFromConsecutiveSectionsOrTheFile)
     };
     const Case cases[] = {
         {"<ambient/>", 0},
-        {"<ambient>" + entry(1, "path=\"sounds/one.wav\"") + entry(2, "pause=\"0\"") + entry(4, "pause=\"0\"") + "</ambient>", 2},
+        {"<ambient>" + entry(1, "path=\"sounds/one.wav\"") + entry(2, "pause=\"0\"") +
+             entry(4, "pause=\"0\"") + "</ambient>",
+         2},
         {"<ambient audio_count=\"3\">" + entry(1, "") + entry(2, "") + "</ambient>", 3},
         {"<ambient audio_count=\"-4\">" + entry(1, "") + "</ambient>", 0},
     };
@@ -88,7 +91,8 @@ TEST_F(AmbientAudioTest, AnUnknownPlayTypeBecomesSequenceInTheFile)
 TEST_F(AmbientAudioTest, TheSequenceWaitsEachEntrysPauseAfterItStopped)
 {
     orvel::properties::create_property_wnd_style_holder();
-    properties("<ambient type=\"sequence\">" + entry(1, "path=\"sounds/one.wav\" pause=\"1\" type=\"sound\"") +
+    properties("<ambient type=\"sequence\">" +
+               entry(1, "path=\"sounds/one.wav\" pause=\"1\" type=\"sound\"") +
                entry(2, "path=\"sounds\\two.wav\" pause=\"2\" type=\"sound\"") + "</ambient>");
     ah::AmbientAudioPlayer player(map_path, ambient_id());
     player.start();
@@ -191,8 +195,8 @@ TEST_F(AmbientAudioTest, StopFadesEveryUnitOutAndMusicPlaysOnce)
 
 TEST_F(AmbientAudioTest, StopBeforeAnythingPlayedIsAtOnceSilent)
 {
-    properties("<ambient type=\"random\">" + entry(1, "path=\"sounds/one.wav\" start_delay_interval=\"5; 5\"") +
-               "</ambient>");
+    properties("<ambient type=\"random\">" +
+               entry(1, "path=\"sounds/one.wav\" start_delay_interval=\"5; 5\"") + "</ambient>");
     ah::AmbientAudioPlayer player(map_path, ambient_id());
     player.start();
     player.update(1.0f);

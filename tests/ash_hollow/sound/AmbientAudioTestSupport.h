@@ -73,7 +73,10 @@ protected:
         selecter->register_property_manager(ambient_id(), (work.path() / "ambient.xml").string());
         selecter->close_files();
     }
-    Kiln::BassMusicInterface& music() { return static_cast<Kiln::BassMusicInterface&>(*app->mMusicInterface); }
+    Kiln::BassMusicInterface& music()
+    {
+        return static_cast<Kiln::BassMusicInterface&>(*app->mMusicInterface);
+    }
 
     // The play handles after `before` that still play.
     static int playing_handles_after(int before, int span = 2000)

@@ -136,9 +136,10 @@ TEST_F(AmbientAudioTest, MusicPlaysOnceAndFadesOutToSilence)
         music_test::calls().clear();
         ASSERT_TRUE(piece.play());
         EXPECT_TRUE(piece.is_playing());
-        EXPECT_EQ(std::count_if(music_test::calls().begin(), music_test::calls().end(),
-                                [](const std::string& call) { return call.rfind("BASS_ChannelPlay", 0) == 0; }),
-                  1);
+        EXPECT_EQ(
+            std::count_if(music_test::calls().begin(), music_test::calls().end(),
+                          [](const std::string& call) { return call.rfind("BASS_ChannelPlay", 0) == 0; }),
+            1);
         piece.set_volume(0.5f);
         piece.fade_out();
         for (int i = 0; i < 300 && piece.is_playing(); ++i)

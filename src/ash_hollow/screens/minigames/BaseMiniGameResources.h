@@ -12,7 +12,7 @@
 namespace Kiln {
 class Font;
 class Image;
-}
+} // namespace Kiln
 
 namespace orvel::kiln_game::ash_hollow {
 

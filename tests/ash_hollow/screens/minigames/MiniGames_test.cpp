@@ -59,7 +59,8 @@ TEST_F(MiniGamesTest, CompleteRunsTheActionsOnceAndThePanelGoes)
     EXPECT_EQ(panel()->complete_button().parent(), panel());
     const int width = panel()->dimensions().width;
     const int height = panel()->dimensions().height;
-    EXPECT_EQ(panel()->complete_button().position(), orvel::math::Point2<int>((width - 100) / 2, height - 300));
+    EXPECT_EQ(panel()->complete_button().position(),
+              orvel::math::Point2<int>((width - 100) / 2, height - 300));
     EXPECT_EQ(panel()->leave_button().position(), orvel::math::Point2<int>((width - 100) / 2, height - 265));
 
     host.update();
@@ -106,7 +107,9 @@ TEST_F(MiniGamesTest, ThePanelDrawsHeadlessAndSharesOneFont)
     {
         Kiln::Graphics graphics(&target);
         panel()->on_draw(&graphics);
-        const auto rgb = [&target](int x, int y) { return uint32_t(target.GetPixel(x, y).ToInt()) & 0xFFFFFFu; };
+        const auto rgb = [&target](int x, int y) {
+            return uint32_t(target.GetPixel(x, y).ToInt()) & 0xFFFFFFu;
+        };
         EXPECT_EQ(rgb((width - 500) / 2 + 2, (height - 500) / 2 + 2), 0x6464FFu) << "the square";
         int dark = 0;
         for (int x = width / 2 - 60; x < width / 2 + 60; ++x)
