@@ -2,6 +2,7 @@
 
 #include "a3d/AnimationRender.h"
 #include "ash_hollow/app/LayerTexts.h"
+#include "ash_hollow/screens/SelectPresses.h"
 #include "ash_hollow/screens/Tarnglass3HintRenderable.h"
 #include "game/gui/resources/GameResources.h"
 #include "orvel/MathUtils.h"
@@ -75,8 +76,7 @@ void HintControl::start(const float* rect)
 
 orvel::kiln::AcceptResult HintControl::accepts(const orvel::kiln::events::Event& event)
 {
-    orvel::kiln::AcceptResult result;
-    return result.set(dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event) != nullptr);
+    return accept_select_presses(event);
 }
 
 orvel::kiln::HandleResult HintControl::handle(const orvel::kiln::events::Event& event)
