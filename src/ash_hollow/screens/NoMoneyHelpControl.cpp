@@ -1,6 +1,7 @@
 #include "ash_hollow/screens/NoMoneyHelpControl.h"
 
 #include "ash_hollow/app/LayerTexts.h"
+#include "ash_hollow/screens/PopupKit.h"
 #include "ash_hollow/screens/SelectPresses.h"
 #include "ash_hollow/screens/TooltipContentControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
@@ -23,14 +24,12 @@ NoMoneyHelpControl::NoMoneyHelpControl(const logic::BaseScene* scene) : impl_(ne
     impl_->scene = scene;
     impl_->content = boost::make_shared<TooltipContentControl>();
     auto button = boost::make_shared<gui::ButtonWithSpots>();
-    const auto fonts = scene ? sun_vale::game_font_loader(*scene) : boost::shared_ptr<orvel::kiln::FontLoader>();
+    const auto fonts = scene_fonts(scene);
     for (const char* part : {"desc", "goto"})
         button->add_spot(gui::make_text_button_spot(sun_vale::screen_text(help_path + "/@" + part),
                                                     help_path + "/" + part, texts::lang_property_manager_id, fonts),
                          0);
-    const orvel::math::Point2<int> top_left = button->spots_top_left();
-    const orvel::math::Point2<int> bottom_right = button->spots_bottom_right();
-    button->set_dimensions({bottom_right.x - top_left.x, bottom_right.y - top_left.y});
+    fit_button_to_spots(*button);
     Impl* impl = impl_;
     button->set_callback([impl] {
         if (impl->on_goto)

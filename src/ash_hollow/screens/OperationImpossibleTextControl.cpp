@@ -1,5 +1,6 @@
 #include "ash_hollow/screens/OperationImpossibleTextControl.h"
 
+#include "ash_hollow/screens/PopupKit.h"
 #include "game/gui/spots/SpotsPanelTextSpot.h"
 #include "game/logic/SceneLookups.h"
 #include "game/logic/SceneResourcesObject.h"
@@ -30,11 +31,7 @@ struct OperationImpossibleTextControl::Impl
 
     boost::shared_ptr<Kiln::Image> plate_image_(orvel::kiln::KilnPropertyHolder& holder, const std::string& key) const
     {
-        const std::string name = holder.value(key, std::string());
-        if (name.empty() || !scene)
-            return {};
-        const boost::shared_ptr<sun_vale::SceneResourcesObject> resources = sun_vale::scene_resources(*scene);
-        return resources ? resources->image(name) : boost::shared_ptr<Kiln::Image>();
+        return scene_image(scene, holder.value(key, std::string()));
     }
 
     void show(const std::wstring& text)

@@ -1,6 +1,7 @@
 #include "ash_hollow/screens/RequirementsControl.h"
 
 #include "ash_hollow/app/LayerTexts.h"
+#include "ash_hollow/screens/PopupKit.h"
 #include "ash_hollow/screens/TooltipContentControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/TextButtonSpot.h"
@@ -28,13 +29,6 @@ boost::shared_ptr<sun_vale::BuildingSceneObject> building_of(const logic::BaseSc
 {
     const auto* table = dynamic_cast<const sun_vale::SceneObjectTable*>(scene);
     return table && !name.empty() ? table->find_building(name).lock() : boost::shared_ptr<sun_vale::BuildingSceneObject>();
-}
-
-void fit_to_spots(gui::ButtonWithSpots& button)
-{
-    const orvel::math::Point2<int> top_left = button.spots_top_left();
-    const orvel::math::Point2<int> bottom_right = button.spots_bottom_right();
-    button.set_dimensions({bottom_right.x - top_left.x, bottom_right.y - top_left.y});
 }
 
 } // namespace
@@ -72,7 +66,7 @@ RequirementsControl::RequirementsControl(const logic::BaseScene* scene, const su
     orvel::TextParams params;
     params.set_text(L"%name%", sun_vale::screen_text(get_type_base(requirement.type) + "/@" + requirement.name));
     params.set_text(L"%building%", sun_vale::screen_text("root/building_desc/@" + building));
-    const auto fonts = scene ? sun_vale::game_font_loader(*scene) : boost::shared_ptr<orvel::kiln::FontLoader>();
+    const auto fonts = scene_fonts(scene);
     const std::string& manager = texts::common_property_manager_id;
 
     if (!building.empty()) {
@@ -89,7 +83,7 @@ RequirementsControl::RequirementsControl(const logic::BaseScene* scene, const su
                 0);
             button->add_spot(
                 gui::make_text_button_spot(sun_vale::screen_text(look + "/@goto"), look + "/goto", manager, fonts), 0);
-            fit_to_spots(*button);
+            fit_button_to_spots(*button);
             button->set_callback([impl] {
                 if (impl->on_goto)
                     impl->on_goto(impl->requirement);
@@ -100,7 +94,7 @@ RequirementsControl::RequirementsControl(const logic::BaseScene* scene, const su
                                            control_path + "/building_disallow/desc", manager, fonts),
                 0);
             button->set_inside_by_rectangle(true);
-            fit_to_spots(*button);
+            fit_button_to_spots(*button);
             button->set_callback([impl] {
                 if (impl->on_click)
                     impl->on_click();

@@ -1,6 +1,7 @@
 #include "ash_hollow/screens/TabSelectorControl.h"
 
 #include "ash_hollow/app/LayerTexts.h"
+#include "ash_hollow/screens/PopupKit.h"
 #include "ash_hollow/screens/TooltipContentControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/ImageButtonSpot.h"
@@ -53,20 +54,10 @@ struct TabSelectorControl::Impl
 
     boost::shared_ptr<Kiln::Image> scene_image(const std::string& name) const
     {
-        const boost::shared_ptr<sun_vale::SceneResourcesObject> resources =
-            scene ? sun_vale::scene_resources(*scene) : boost::shared_ptr<sun_vale::SceneResourcesObject>();
-        return resources && !name.empty() ? resources->image(name) : boost::shared_ptr<Kiln::Image>();
+        return ash_hollow::scene_image(scene, name);
     }
-
-    boost::shared_ptr<orvel::kiln::FontLoader> fonts() const
-    {
-        return scene ? sun_vale::game_font_loader(*scene) : boost::shared_ptr<orvel::kiln::FontLoader>();
-    }
-
-    boost::shared_ptr<orvel::kiln::ImageLoader> images() const
-    {
-        return scene ? sun_vale::scene_image_loader(*scene) : boost::shared_ptr<orvel::kiln::ImageLoader>();
-    }
+    boost::shared_ptr<orvel::kiln::FontLoader> fonts() const { return scene_fonts(scene); }
+    boost::shared_ptr<orvel::kiln::ImageLoader> images() const { return scene_images(scene); }
 
     void load_background()
     {
@@ -136,9 +127,7 @@ struct TabSelectorControl::Impl
             content->add_spot(gui::make_text_button_spot(sun_vale::screen_text(tooltip_path + "/@tasks_title"),
                                                          tooltip_path + "/tasks_title", manager, font_loader),
                               0);
-        const orvel::math::Point2<int> top_left = content->spots_top_left();
-        const orvel::math::Point2<int> bottom_right = content->spots_bottom_right();
-        content->set_dimensions({bottom_right.x - top_left.x, bottom_right.y - top_left.y});
+        fit_button_to_spots(*content);
         return content;
     }
 

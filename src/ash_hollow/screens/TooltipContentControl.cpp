@@ -1,6 +1,7 @@
 #include "ash_hollow/screens/TooltipContentControl.h"
 
 #include "ash_hollow/app/LayerTexts.h"
+#include "ash_hollow/screens/PopupKit.h"
 #include "game/logic/SceneLookups.h"
 #include "game/logic/SceneResourcesObject.h"
 #include "kiln/fonts/TextSpot.h"
@@ -93,8 +94,7 @@ boost::shared_ptr<orvel::kiln::Tooltip> make_info_tooltip(const boost::shared_pt
     orvel::kiln::KilnPropertyHolder holder(path, texts::common_property_manager_id);
     auto tooltip = boost::make_shared<orvel::kiln::Tooltip>(path, texts::common_property_manager_id);
     const std::string frame = holder.value("frame_image", std::string());
-    const boost::shared_ptr<sun_vale::SceneResourcesObject> resources = sun_vale::scene_resources(scene);
-    tooltip->set_frame_image(resources && !frame.empty() ? resources->image(frame) : boost::shared_ptr<Kiln::Image>());
+    tooltip->set_frame_image(scene_image(&scene, frame));
     tooltip->set_content(content);
     return tooltip;
 }

@@ -1,6 +1,7 @@
 #include "ash_hollow/tasks/QuestResultControl.h"
 
 #include "ash_hollow/app/LayerTexts.h"
+#include "ash_hollow/screens/PopupKit.h"
 #include "game/logic/SceneLookups.h"
 #include "game/logic/SceneResourcesObject.h"
 #include "kiln/graphics/Graphics.h"
@@ -85,11 +86,7 @@ struct QuestResultControl::Impl
 
     boost::shared_ptr<Kiln::Image> resource(orvel::kiln::KilnPropertyHolder& holder) const
     {
-        const std::string name = holder.value("path", std::string());
-        if (name.empty() || !scene)
-            return {};
-        const boost::shared_ptr<sun_vale::SceneResourcesObject> resources = sun_vale::scene_resources(*scene);
-        return resources ? resources->image(name) : boost::shared_ptr<Kiln::Image>();
+        return scene_image(scene, holder.value("path", std::string()));
     }
 
     float elapsed() const { return scene && elapsed_days ? elapsed_days(*scene) : 0.0f; }
