@@ -49,22 +49,24 @@ std::string RequirementsControl::get_type_base(std::int32_t kind)
 }
 
 RequirementsControl::RequirementsControl(const logic::BaseScene* scene, const sun_vale::RequirementData& requirement)
-    : impl_(new Impl)
 {
+    // What refuses an unknown kind comes before anything is held.
+    const std::string building = sun_vale::get_building_by_requirement(requirement);
+    const std::string kind = sun_vale::name_of(requirement.type);
+    const std::string name_table = get_type_base(requirement.type);
+    impl_ = new Impl;
     impl_->owner = this;
     impl_->scene = scene;
     impl_->requirement = requirement;
     impl_->content = boost::make_shared<TooltipContentControl>();
 
-    const std::string building = sun_vale::get_building_by_requirement(requirement);
     const boost::shared_ptr<sun_vale::BuildingSceneObject> object = building_of(scene, building);
     const bool job = requirement.type == sun_vale::requirement_job_expert ||
                      requirement.type == sun_vale::requirement_job_expert_any;
     impl_->allowed = object && object->is_enabled() && !job;
 
-    const std::string kind = sun_vale::name_of(requirement.type);
     orvel::TextParams params;
-    params.set_text(L"%name%", sun_vale::screen_text(get_type_base(requirement.type) + "/@" + requirement.name));
+    params.set_text(L"%name%", sun_vale::screen_text(name_table + "/@" + requirement.name));
     params.set_text(L"%building%", sun_vale::screen_text("root/building_desc/@" + building));
     const auto fonts = scene_fonts(scene);
     const std::string& manager = texts::common_property_manager_id;

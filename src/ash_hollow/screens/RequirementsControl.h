@@ -46,7 +46,7 @@ public:
     static std::string get_type_base(std::int32_t kind);
 
 private:
-    Impl* impl_;
+    Impl* impl_ = nullptr;
 };
 
 struct RequirementsControl::Impl

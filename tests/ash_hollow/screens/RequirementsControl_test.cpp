@@ -143,6 +143,9 @@ TEST(RequirementsControl, EveryKindHasANameTableAndOthersAreRefused)
     EXPECT_EQ(ah::RequirementsControl::get_type_base(7), "root/building_disabled");
     EXPECT_THROW(ah::RequirementsControl::get_type_base(8), std::runtime_error);
     EXPECT_THROW(ah::RequirementsControl::get_type_base(-1), std::runtime_error);
+    // The control refuses such a kind as a whole, holding nothing.
+    RequirementTown place;
+    EXPECT_THROW(place.make(9, "", "x", 0.0f), std::runtime_error);
 }
 
 } // namespace
