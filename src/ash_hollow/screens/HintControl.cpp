@@ -18,7 +18,8 @@ namespace orvel::kiln_game::ash_hollow {
 struct HintControl::Impl
 {
     Impl(const logic::BaseScene* owner_scene, HintControl* owner, const orvel::math::Point2<int>& from)
-        : scene(owner_scene), control(owner), start_x(static_cast<float>(from.x)), start_y(static_cast<float>(from.y))
+        : scene(owner_scene), control(owner), start_x(static_cast<float>(from.x)),
+          start_y(static_cast<float>(from.y))
     {
         // Each delivered offset moves the start once more, as the design
         // window's changes arrive.

@@ -27,7 +27,8 @@ NoMoneyHelpControl::NoMoneyHelpControl(const logic::BaseScene* scene) : impl_(ne
     const auto fonts = scene_fonts(scene);
     for (const char* part : {"desc", "goto"})
         button->add_spot(gui::make_text_button_spot(sun_vale::screen_text(help_path + "/@" + part),
-                                                    help_path + "/" + part, texts::lang_property_manager_id, fonts),
+                                                    help_path + "/" + part, texts::lang_property_manager_id,
+                                                    fonts),
                          0);
     fit_button_to_spots(*button);
     Impl* impl = impl_;

@@ -20,8 +20,8 @@ void ObjectVisibilityRegistry::set_single_visible(orvel::kiln::a3d::Animation* a
     object->visibility = visible ? 1.0f : 0.0f;
 }
 
-void ObjectVisibilityRegistry::set_visible(orvel::kiln::a3d::Animation* animation, orvel::kiln::a3d::Object* object,
-                                           bool visible)
+void ObjectVisibilityRegistry::set_visible(orvel::kiln::a3d::Animation* animation,
+                                           orvel::kiln::a3d::Object* object, bool visible)
 {
     if (!object)
         return;

@@ -18,7 +18,8 @@ class ObjectVisibilityRegistry
 {
 public:
     // Records the object's value at its first change, then sets 1 or 0.
-    void set_single_visible(orvel::kiln::a3d::Animation* animation, orvel::kiln::a3d::Object* object, bool visible);
+    void set_single_visible(orvel::kiln::a3d::Animation* animation, orvel::kiln::a3d::Object* object,
+                            bool visible);
     // The object, then every object named exactly name + "_shadow", then
     // name + "_cover", in the animation's order.
     void set_visible(orvel::kiln::a3d::Animation* animation, orvel::kiln::a3d::Object* object, bool visible);

@@ -29,7 +29,8 @@ struct OperationImpossibleTextControl::Impl
         center_image = plate_image_(background, "center_image");
     }
 
-    boost::shared_ptr<Kiln::Image> plate_image_(orvel::kiln::KilnPropertyHolder& holder, const std::string& key) const
+    boost::shared_ptr<Kiln::Image> plate_image_(orvel::kiln::KilnPropertyHolder& holder,
+                                                const std::string& key) const
     {
         return scene_image(scene, holder.value(key, std::string()));
     }
@@ -41,7 +42,8 @@ struct OperationImpossibleTextControl::Impl
             text_image.reset();
             return;
         }
-        gui::SpotsPanelTextSpot spot(design_path + "/text", property_manager_id, sun_vale::game_font_loader(*scene));
+        gui::SpotsPanelTextSpot spot(design_path + "/text", property_manager_id,
+                                     sun_vale::game_font_loader(*scene));
         spot.set_text(text);
         spot.register_properties();
         orvel::math::Point2<int> at{0, 0};
@@ -169,8 +171,8 @@ const boost::shared_ptr<Kiln::MemoryImage>& OperationImpossibleTextControl::plat
     return impl_->plate_image;
 }
 
-boost::shared_ptr<Kiln::MemoryImage> make_text_plate(Kiln::Image* left, Kiln::Image* center, Kiln::Image* right,
-                                                     int width)
+boost::shared_ptr<Kiln::MemoryImage> make_text_plate(Kiln::Image* left, Kiln::Image* center,
+                                                     Kiln::Image* right, int width)
 {
     // A centre without width would tile forever (and divides by zero).
     if (!left || !center || !right || center->GetWidth() <= 0 || left->GetHeight() <= 0 || width < 0)

@@ -60,7 +60,7 @@ private:
 // Draws the plate for a text `width` pixels wide: left, the centre image
 // tiled (its left part filling the remainder), right; empty when an image is
 // missing or has no width or height.
-boost::shared_ptr<Kiln::MemoryImage> make_text_plate(Kiln::Image* left, Kiln::Image* center, Kiln::Image* right,
-                                                     int width);
+boost::shared_ptr<Kiln::MemoryImage> make_text_plate(Kiln::Image* left, Kiln::Image* center,
+                                                     Kiln::Image* right, int width);
 
 } // namespace orvel::kiln_game::ash_hollow

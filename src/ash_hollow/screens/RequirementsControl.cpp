@@ -25,10 +25,12 @@ namespace {
 
 const std::string control_path = "root/gui/requirements_control";
 
-boost::shared_ptr<sun_vale::BuildingSceneObject> building_of(const logic::BaseScene* scene, const std::string& name)
+boost::shared_ptr<sun_vale::BuildingSceneObject> building_of(const logic::BaseScene* scene,
+                                                             const std::string& name)
 {
     const auto* table = dynamic_cast<const sun_vale::SceneObjectTable*>(scene);
-    return table && !name.empty() ? table->find_building(name).lock() : boost::shared_ptr<sun_vale::BuildingSceneObject>();
+    return table && !name.empty() ? table->find_building(name).lock()
+                                  : boost::shared_ptr<sun_vale::BuildingSceneObject>();
 }
 
 } // namespace
@@ -38,8 +40,8 @@ std::string RequirementsControl::get_type_base(std::int32_t kind)
     // Spells have a table of their own, so that a spell requirement shows
     // the spell school's help instead of ending the program.
     static const std::array<const char*, 8> tables = {
-        "root/skill_names",       "root/goods_names", "root/furniture_names", "root/skill_courses_names",
-        "root/job_names",         "root/job_names",   "root/spell_names",     "root/building_disabled"};
+        "root/skill_names", "root/goods_names", "root/furniture_names", "root/skill_courses_names",
+        "root/job_names",   "root/job_names",   "root/spell_names",     "root/building_disabled"};
     if (kind < 0 || kind >= static_cast<std::int32_t>(tables.size()))
         orvel::throw_runtime_error(
             orvel::SourceLocation{"RequirementsControl", __LINE__,
@@ -48,7 +50,8 @@ std::string RequirementsControl::get_type_base(std::int32_t kind)
     return tables[static_cast<std::size_t>(kind)];
 }
 
-RequirementsControl::RequirementsControl(const logic::BaseScene* scene, const sun_vale::RequirementData& requirement)
+RequirementsControl::RequirementsControl(const logic::BaseScene* scene,
+                                         const sun_vale::RequirementData& requirement)
 {
     // What refuses an unknown kind comes before anything is held.
     const std::string building = sun_vale::get_building_by_requirement(requirement);
@@ -76,25 +79,27 @@ RequirementsControl::RequirementsControl(const logic::BaseScene* scene, const su
         Impl* impl = impl_;
         if (impl_->allowed) {
             const std::string look = control_path + "/building";
-            button->add_spot(gui::make_text_button_spot(sun_vale::screen_text("root/building_desc/@" + building),
-                                                        look + "/name", manager, fonts),
-                             0);
             button->add_spot(
-                gui::make_text_button_spot(sun_vale::screen_text(control_path + "/title_allow/@" + kind, params),
-                                           look + "/desc", manager, fonts),
+                gui::make_text_button_spot(sun_vale::screen_text("root/building_desc/@" + building),
+                                           look + "/name", manager, fonts),
                 0);
-            button->add_spot(
-                gui::make_text_button_spot(sun_vale::screen_text(look + "/@goto"), look + "/goto", manager, fonts), 0);
+            button->add_spot(gui::make_text_button_spot(
+                                 sun_vale::screen_text(control_path + "/title_allow/@" + kind, params),
+                                 look + "/desc", manager, fonts),
+                             0);
+            button->add_spot(gui::make_text_button_spot(sun_vale::screen_text(look + "/@goto"),
+                                                        look + "/goto", manager, fonts),
+                             0);
             fit_button_to_spots(*button);
             button->set_callback([impl] {
                 if (impl->on_goto)
                     impl->on_goto(impl->requirement);
             });
         } else {
-            button->add_spot(
-                gui::make_text_button_spot(sun_vale::screen_text(control_path + "/title_disallow/@" + kind, params),
-                                           control_path + "/building_disallow/desc", manager, fonts),
-                0);
+            button->add_spot(gui::make_text_button_spot(
+                                 sun_vale::screen_text(control_path + "/title_disallow/@" + kind, params),
+                                 control_path + "/building_disallow/desc", manager, fonts),
+                             0);
             button->set_inside_by_rectangle(true);
             fit_button_to_spots(*button);
             button->set_callback([impl] {
@@ -105,10 +110,10 @@ RequirementsControl::RequirementsControl(const logic::BaseScene* scene, const su
         impl_->content->add_control({0, 0}, button);
     }
 
-    WebStatistics::instance().post_event(std::string("requirements") +
-                                         (impl_->allowed ? "&allowed=true" : "&allowed=false") +
-                                         "&building_name=" + building + "&group=" + requirement.group +
-                                         "&name=" + requirement.name + "&value=" + orvel::format_float(requirement.value));
+    WebStatistics::instance().post_event(
+        std::string("requirements") + (impl_->allowed ? "&allowed=true" : "&allowed=false") +
+        "&building_name=" + building + "&group=" + requirement.group + "&name=" + requirement.name +
+        "&value=" + orvel::format_float(requirement.value));
 
     attach(impl_->content.get());
     set_dimensions(impl_->content->dimensions());

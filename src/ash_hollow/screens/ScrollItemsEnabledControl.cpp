@@ -29,7 +29,8 @@ struct ScrollItemsEnabledControl::Impl
         holder.value<orvel::math::Point2<int>>(
             "button_start_position", {0, 0},
             orvel::properties::make_value_updater(&button_start_position, [this] { layout(); }));
-        holder.int_value("button_dy", 5, orvel::properties::make_value_updater(&button_dy, [this] { layout(); }));
+        holder.int_value("button_dy", 5,
+                         orvel::properties::make_value_updater(&button_dy, [this] { layout(); }));
         holder.value<orvel::math::Vector2<int>>(
             "close_button_offset", {0, 0},
             orvel::properties::make_value_updater(&close_button_offset, [this] { layout(); }));
@@ -75,10 +76,9 @@ struct ScrollItemsEnabledControl::Impl
     boost::shared_ptr<gui::ButtonWithSpots> make_line(const std::string& name)
     {
         auto button = boost::make_shared<gui::ButtonWithSpots>();
-        button->add_spot(gui::make_text_button_spot(
-                             sun_vale::screen_text("root/building_desc/@" + name), design_path + "/button/text",
-                             texts::common_property_manager_id,
-                             scene_fonts(scene)),
+        button->add_spot(gui::make_text_button_spot(sun_vale::screen_text("root/building_desc/@" + name),
+                                                    design_path + "/button/text",
+                                                    texts::common_property_manager_id, scene_fonts(scene)),
                          0);
         button->set_inside_by_rectangle(true);
         fit_button_to_spots(*button);
@@ -92,8 +92,8 @@ struct ScrollItemsEnabledControl::Impl
 
     void build_fixed(gui::ButtonWithSpots& button, const std::string& path)
     {
-        button.set_keep_alive(
-            boost::make_shared<orvel::kiln::PropertyControlHolder>(&button, path, texts::common_property_manager_id));
+        button.set_keep_alive(boost::make_shared<orvel::kiln::PropertyControlHolder>(
+            &button, path, texts::common_property_manager_id));
         button.add_spot(gui::make_image_button_spot(path + "/back", texts::common_property_manager_id,
                                                     scene_images(scene)),
                         0);
@@ -156,7 +156,8 @@ void ScrollItemsEnabledControl::init_buttons(const logic::BaseScene* scene)
 void ScrollItemsEnabledControl::add_item(const std::string& building)
 {
     auto& items = impl_->items;
-    if (std::any_of(items.begin(), items.end(), [&building](const Impl::Line& line) { return line.first == building; }))
+    if (std::any_of(items.begin(), items.end(),
+                    [&building](const Impl::Line& line) { return line.first == building; }))
         return;
     if (impl_->max_rows >= 1 && static_cast<int>(items.size()) >= impl_->max_rows && !items.empty())
         items.pop_front();

@@ -88,21 +88,24 @@ struct TabSelectorControl::Impl
         const boost::shared_ptr<Kiln::Image> normal = lit ? active : scene_image(pictures + "_normal");
         const boost::shared_ptr<orvel::kiln::ImageLoader> loader = images();
         button->add_spot(gui::make_image_button_spot(normal, active, scene_image(pictures + "_selected"),
-                                                     scene_image(pictures + "_disabled"), button_path + "/icon",
-                                                     texts::common_property_manager_id, loader),
+                                                     scene_image(pictures + "_disabled"),
+                                                     button_path + "/icon", texts::common_property_manager_id,
+                                                     loader),
                          0);
-        button->add_spot(gui::make_image_button_spot(button_path + "/back", texts::common_property_manager_id, loader),
-                         0);
-        button->add_spot(gui::make_text_button_spot(sun_vale::screen_text("root/scroll_control_tabs/tooltips/@" + tab),
-                                                    button_path + "/text", texts::common_property_manager_id, fonts()),
-                         0);
+        button->add_spot(
+            gui::make_image_button_spot(button_path + "/back", texts::common_property_manager_id, loader), 0);
+        button->add_spot(
+            gui::make_text_button_spot(sun_vale::screen_text("root/scroll_control_tabs/tooltips/@" + tab),
+                                       button_path + "/text", texts::common_property_manager_id, fonts()),
+            0);
         button->set_callback([this, tab] { on_tab_chosen(tab); });
         return button;
     }
 
     boost::shared_ptr<orvel::kiln::Tooltip> create_tab_tooltip(const std::string& tab)
     {
-        return scene ? make_info_tooltip(create_tooltip_content(tab), *scene) : boost::shared_ptr<orvel::kiln::Tooltip>();
+        return scene ? make_info_tooltip(create_tooltip_content(tab), *scene)
+                     : boost::shared_ptr<orvel::kiln::Tooltip>();
     }
 
     boost::shared_ptr<gui::ButtonWithSpots> create_tooltip_content(const std::string& tab)
@@ -112,21 +115,23 @@ struct TabSelectorControl::Impl
         auto content = boost::make_shared<gui::ButtonWithSpots>();
         const auto font_loader = fonts();
         const std::string& manager = texts::common_property_manager_id;
-        content->add_spot(gui::make_text_button_spot(sun_vale::screen_text(tooltip_path + "/@description_" + tab),
-                                                     tooltip_path + "/description", manager, font_loader),
-                          0);
+        content->add_spot(
+            gui::make_text_button_spot(sun_vale::screen_text(tooltip_path + "/@description_" + tab),
+                                       tooltip_path + "/description", manager, font_loader),
+            0);
         int line = 0;
         for (const auto& task : open_tasks(tab)) {
-            auto spot = boost::make_shared<gui::TextButtonSpot>(task->short_text(), tooltip_path + "/task_info",
-                                                                manager, font_loader, true);
+            auto spot = boost::make_shared<gui::TextButtonSpot>(
+                task->short_text(), tooltip_path + "/task_info", manager, font_loader, true);
             spot->set_offset({0, line * step});
             content->add_spot(spot, 0);
             ++line;
         }
         if (line > 0)
-            content->add_spot(gui::make_text_button_spot(sun_vale::screen_text(tooltip_path + "/@tasks_title"),
-                                                         tooltip_path + "/tasks_title", manager, font_loader),
-                              0);
+            content->add_spot(
+                gui::make_text_button_spot(sun_vale::screen_text(tooltip_path + "/@tasks_title"),
+                                           tooltip_path + "/tasks_title", manager, font_loader),
+                0);
         fit_button_to_spots(*content);
         return content;
     }
@@ -134,8 +139,8 @@ struct TabSelectorControl::Impl
     void create_title()
     {
         title.add_spot(gui::make_text_button_spot(sun_vale::screen_text("root/common/@tab_selector_title"),
-                                                  root_path + "/title/text", texts::common_property_manager_id,
-                                                  fonts()),
+                                                  root_path + "/title/text",
+                                                  texts::common_property_manager_id, fonts()),
                        0);
         title.set_keep_alive(boost::make_shared<orvel::kiln::PropertyControlHolder>(
             &title, root_path + "/title", texts::common_property_manager_id));

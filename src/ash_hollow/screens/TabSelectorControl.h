@@ -33,8 +33,8 @@ class TabSelectorControl : public orvel::kiln::Control
 public:
     struct Impl;
 
-    TabSelectorControl(const logic::BaseScene* scene, const std::string& building, const std::string* tab_names,
-                       std::size_t count);
+    TabSelectorControl(const logic::BaseScene* scene, const std::string& building,
+                       const std::string* tab_names, std::size_t count);
     ~TabSelectorControl() override;
 
     orvel::kiln::AcceptResult accepts(const orvel::kiln::events::Event& event) override;

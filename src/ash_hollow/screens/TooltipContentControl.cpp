@@ -87,8 +87,8 @@ orvel::math::Dimensions2<int> TooltipContentControl::children_extent(const Child
     return {width, height};
 }
 
-boost::shared_ptr<orvel::kiln::Tooltip> make_info_tooltip(const boost::shared_ptr<orvel::kiln::Control>& content,
-                                                          const logic::BaseScene& scene)
+boost::shared_ptr<orvel::kiln::Tooltip>
+make_info_tooltip(const boost::shared_ptr<orvel::kiln::Control>& content, const logic::BaseScene& scene)
 {
     const std::string path = "root/common/tooltips/info";
     orvel::kiln::KilnPropertyHolder holder(path, texts::common_property_manager_id);

@@ -34,10 +34,12 @@ public:
     void on_draw(Kiln::Graphics* graphics) override;
 
     // Shifts the child by the offset, keeps and attaches it, then re-measures.
-    void add_control(const orvel::math::Vector2<int>& offset, const boost::shared_ptr<orvel::kiln::Control>& child);
+    void add_control(const orvel::math::Vector2<int>& offset,
+                     const boost::shared_ptr<orvel::kiln::Control>& child);
     // Wraps the prop in a control placed where its design put the spot,
     // shifted by the offset; the spot itself moves to the wrapper's origin.
-    void add_text_spot(const orvel::math::Vector2<int>& offset, const boost::shared_ptr<orvel::kiln::TextSpotProp>& prop);
+    void add_text_spot(const orvel::math::Vector2<int>& offset,
+                       const boost::shared_ptr<orvel::kiln::TextSpotProp>& prop);
 
     const Children& children() const { return children_; }
 
@@ -52,7 +54,7 @@ private:
 // The framed tooltip of "root/common/tooltips/info" around the content, its
 // frame the scene resource named by "frame_image". Placing and showing it
 // are the caller's.
-boost::shared_ptr<orvel::kiln::Tooltip> make_info_tooltip(const boost::shared_ptr<orvel::kiln::Control>& content,
-                                                          const logic::BaseScene& scene);
+boost::shared_ptr<orvel::kiln::Tooltip>
+make_info_tooltip(const boost::shared_ptr<orvel::kiln::Control>& content, const logic::BaseScene& scene);
 
 } // namespace orvel::kiln_game::ash_hollow

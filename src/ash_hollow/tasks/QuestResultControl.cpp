@@ -76,11 +76,11 @@ struct QuestResultControl::Impl
             holders.push_back(border);
         }
         day_mark = resource(stick);
-        auto progress = boost::make_shared<orvel::kiln::KilnPropertyHolder>(design_root + "/progress",
-                                                                            texts::common_property_manager_id);
+        auto progress = boost::make_shared<orvel::kiln::KilnPropertyHolder>(
+            design_root + "/progress", texts::common_property_manager_id);
         progress_image = resource(*progress);
         progress->value<orvel::math::Point2<int>>("position", {0, 0},
-                                                 orvel::properties::make_value_updater(&progress_position));
+                                                  orvel::properties::make_value_updater(&progress_position));
         holders.push_back(progress);
     }
 
@@ -132,7 +132,8 @@ struct QuestResultControl::Impl
         const float step = t / static_cast<float>(n);
         const float first = static_cast<float>(start.x) + (static_cast<float>(width) - t);
         for (int i = 0; i < n; ++i)
-            day_marks.emplace_back(first + static_cast<float>(i) * step - static_cast<float>(mark_width) * 0.5f,
+            day_marks.emplace_back(first + static_cast<float>(i) * step -
+                                       static_cast<float>(mark_width) * 0.5f,
                                    static_cast<float>(start.y));
     }
 
@@ -152,8 +153,8 @@ struct QuestResultControl::Impl
                 icon.holder->value("offset", "0; 0", follower);
                 holders.push_back(icon.holder);
             }
-            icon.position = {static_cast<float>(left) +
-                                 static_cast<float>(frame_width) * (1.0f - current->result_time[index] / total),
+            icon.position = {static_cast<float>(left) + static_cast<float>(frame_width) *
+                                                            (1.0f - current->result_time[index] / total),
                              0.0f};
             if (kind == sun_vale::QuestResultKind::bronze)
                 break;
@@ -264,7 +265,8 @@ orvel::math::Vector2<float> QuestResultControl::icon_place(int kind) const
     const auto found = impl_->icons.find(static_cast<sun_vale::QuestResultKind>(kind));
     if (found == impl_->icons.end())
         return {0.0f, 0.0f};
-    return {found->second.position.x + found->second.offset.x, found->second.position.y + found->second.offset.y};
+    return {found->second.position.x + found->second.offset.x,
+            found->second.position.y + found->second.offset.y};
 }
 
 std::size_t QuestResultControl::holder_count() const

@@ -130,7 +130,8 @@ void TaskHelper::choose_help(sv::BaseTaskSceneObject& task)
     };
 
     if (auto* spell = dynamic_cast<sv::LearnSpellTaskSceneObject*>(&task)) {
-        target_requirement(requirement_of(sv::requirement_spell_learned, spell->spell_group(), spell->spell_name()));
+        target_requirement(
+            requirement_of(sv::requirement_spell_learned, spell->spell_group(), spell->spell_name()));
     } else if (auto* food = dynamic_cast<sv::EatFoodTaskSceneObject*>(&task)) {
         target("foods", place, food->food_group(), "", food->food_name());
     } else if (auto* goods = dynamic_cast<sv::BuyGoodsTaskSceneObject*>(&task)) {
@@ -139,11 +140,12 @@ void TaskHelper::choose_help(sv::BaseTaskSceneObject& task)
         target("performances", place, show->performance_group(), show->performance_sub_group(),
                show->performance_name());
     } else if (auto* course = dynamic_cast<sv::LearnSkillCourseTaskSceneObject*>(&task)) {
-        target_requirement(
-            requirement_of(sv::requirement_skill_course_learned, course->course_group(), course->course_name()));
+        target_requirement(requirement_of(sv::requirement_skill_course_learned, course->course_group(),
+                                          course->course_name()));
     } else if (auto* furniture = dynamic_cast<sv::BuyFurnitureTaskSceneObject*>(&task)) {
         const sv::BuyItemFilter& item = furniture->filter();
-        target(place == "mansion" ? "furnitures1" : "furnitures", place, item.group, item.sub_group, item.name);
+        target(place == "mansion" ? "furnitures1" : "furnitures", place, item.group, item.sub_group,
+               item.name);
     } else if (auto* pet = dynamic_cast<sv::BuyPetTaskSceneObject*>(&task)) {
         const sv::BuyItemFilter& item = pet->filter();
         target("pets", place, item.group, item.sub_group, item.name);
@@ -184,8 +186,8 @@ void TaskHelper::choose_help(sv::BaseTaskSceneObject& task)
     if (building_object && !dynamic_cast<sv::GatherItemsTaskSceneObject*>(&task)) {
         orvel::TextParams params;
         params.set_text(L"%task_desc%", task.text());
-        box_ = make_task_helper_control(texts::yes_no, *scene_, "task_help_dialog", sv::screen_text(text_path, params),
-                                        true);
+        box_ = make_task_helper_control(texts::yes_no, *scene_, "task_help_dialog",
+                                        sv::screen_text(text_path, params), true);
         building_ = place;
         return;
     }
@@ -200,8 +202,9 @@ void TaskHelper::choose_help(sv::BaseTaskSceneObject& task)
             if (spend->remaining_money(building) > 0.0f) {
                 orvel::TextParams params;
                 params.set_text(L"%building_name%", building_text(building));
-                box_ = make_task_helper_control(texts::yes_no, *scene_, "spend_money_task_help_dialog",
-                                                sv::screen_text("root/messages/@spend_money_task_help", params), true);
+                box_ = make_task_helper_control(
+                    texts::yes_no, *scene_, "spend_money_task_help_dialog",
+                    sv::screen_text("root/messages/@spend_money_task_help", params), true);
                 building_ = building;
                 break;
             }
@@ -225,7 +228,8 @@ void TaskHelper::choose_help(sv::BaseTaskSceneObject& task)
         if (!gather->items().empty())
             plain("root/messages/@gather_items_task_help_" + *gather->items().begin());
     } else if (dynamic_cast<sv::MapItemsTaskSceneObject*>(&task)) {
-        box_ = make_task_helper_control(texts::ok, *scene_, "map_items_task_help_dialog", task.help_text(), true);
+        box_ = make_task_helper_control(texts::ok, *scene_, "map_items_task_help_dialog", task.help_text(),
+                                        true);
     } else if (dynamic_cast<sv::HaveFunTaskSceneObject*>(&task)) {
         plain("root/messages/@have_fun_task_help");
     }

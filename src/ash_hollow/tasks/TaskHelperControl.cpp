@@ -61,16 +61,15 @@ void TaskHelperControl::set_keep_on_outside_click(bool keep)
     flags_->keep_on_outside_click = keep;
 }
 
-boost::shared_ptr<TaskHelperControl> make_task_helper_control(const std::string& buttons,
-                                                              const logic::BaseScene& scene,
-                                                              const std::string& name, const std::wstring& text,
-                                                              bool keep_on_outside_click)
+boost::shared_ptr<TaskHelperControl>
+make_task_helper_control(const std::string& buttons, const logic::BaseScene& scene, const std::string& name,
+                         const std::wstring& text, bool keep_on_outside_click)
 {
     auto box = boost::make_shared<TaskHelperControl>();
     if (!text.empty())
         box->set_parameter("text", text);
-    box->build("root/gui/message_box/" + name, texts::common_property_manager_id, buttons, scene_images(&scene),
-               scene_fonts(&scene), false);
+    box->build("root/gui/message_box/" + name, texts::common_property_manager_id, buttons,
+               scene_images(&scene), scene_fonts(&scene), false);
     box->set_keep_on_outside_click(keep_on_outside_click);
     return box;
 }

@@ -38,9 +38,8 @@ private:
 
 // A box of the design "root/gui/message_box/" + name with the buttons
 // ("ok" or "yes; no") and the text as its "text" parameter.
-boost::shared_ptr<TaskHelperControl> make_task_helper_control(const std::string& buttons,
-                                                              const logic::BaseScene& scene,
-                                                              const std::string& name, const std::wstring& text,
-                                                              bool keep_on_outside_click);
+boost::shared_ptr<TaskHelperControl>
+make_task_helper_control(const std::string& buttons, const logic::BaseScene& scene, const std::string& name,
+                         const std::wstring& text, bool keep_on_outside_click);
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -40,7 +40,8 @@ struct Help
 
     sun_vale_test::HeroTown town;
     sun_vale_test::ScreensDesign design{help_design, help_texts};
-    boost::shared_ptr<ah::NoMoneyHelpControl> help = boost::make_shared<ah::NoMoneyHelpControl>(town.scene.get());
+    boost::shared_ptr<ah::NoMoneyHelpControl> help =
+        boost::make_shared<ah::NoMoneyHelpControl>(town.scene.get());
     boost::shared_ptr<orvel::kiln::Control> window = boost::make_shared<orvel::kiln::Control>();
     orvel::kiln::Input input;
     int gotos = 0;

@@ -54,8 +54,8 @@ protected:
 
 TEST_F(ObjectVisibility, AnObjectGoesWithItsShadowsAndCoverAndComesBackAsItWas)
 {
-    auto room = interior("room.a3d",
-                         {"vase", "vase_shadow", "chair", "vase_shadow", "vase_cover", "Vase_shadow", "vase_shadow_shadow"});
+    auto room = interior("room.a3d", {"vase", "vase_shadow", "chair", "vase_shadow", "vase_cover",
+                                      "Vase_shadow", "vase_shadow_shadow"});
     ASSERT_TRUE(room);
     object(*room, "vase_cover")->visibility = 0.5f;
     ObjectVisibilityRegistry registry;

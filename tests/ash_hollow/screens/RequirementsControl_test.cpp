@@ -69,7 +69,8 @@ std::string last_event()
 orvel::kiln_game::gui::ButtonWithSpots* button_of(ah::RequirementsControl& control)
 {
     const auto& children = control.content()->children();
-    return children.empty() ? nullptr : dynamic_cast<orvel::kiln_game::gui::ButtonWithSpots*>(children.front().get());
+    return children.empty() ? nullptr
+                            : dynamic_cast<orvel::kiln_game::gui::ButtonWithSpots*>(children.front().get());
 }
 
 struct LookCase
@@ -125,7 +126,8 @@ TEST(RequirementsControl, TheGoButtonHandsOverTheRequirementAndTheOtherLookCalls
     const auto allowed = place.make(0, "", "intellect", 30.0f);
     std::vector<std::string> gone;
     button_of(*allowed)->callback()();
-    allowed->set_goto_callback([&gone](sv::RequirementData requirement) { gone.push_back(requirement.name); });
+    allowed->set_goto_callback(
+        [&gone](sv::RequirementData requirement) { gone.push_back(requirement.name); });
     button_of(*allowed)->callback()();
     EXPECT_EQ(gone, (std::vector<std::string>{"intellect"}));
 

@@ -32,16 +32,18 @@ const std::string path = "root/gui/enable_scroll_items/content";
 struct ItemsWindow
 {
     explicit ItemsWindow(const std::string& max_rows = "")
-        : town("", "", "", [] {
-              sun_vale_test::LevelFolder::picture("main", "close", sun_vale_test::solid(16, 16));
-              sun_vale_test::LevelFolder::picture("main", "open", sun_vale_test::solid(30, 12));
-          }),
+        : town("", "", "",
+               [] {
+                   sun_vale_test::LevelFolder::picture("main", "close", sun_vale_test::solid(16, 16));
+                   sun_vale_test::LevelFolder::picture("main", "open", sun_vale_test::solid(30, 12));
+               }),
           design(items_design(max_rows), R"(<root><building_desc mill="Mill" taverna="Taverna"/></root>)")
     {
         control->init_buttons(town.scene.get());
         control->set_on_item_pressed([this](const std::string& name) { pressed.push_back(name); });
         control->set_on_close_pressed([this] { pressed.push_back("close"); });
-        control->set_on_activate_pressed([this] { pressed.push_back("activate:" + std::to_string(control->dimensions().height)); });
+        control->set_on_activate_pressed(
+            [this] { pressed.push_back("activate:" + std::to_string(control->dimensions().height)); });
     }
     // A line's size is its text spot's, which the test sets.
     void resize_line(const std::string& name, int width, int height)
@@ -50,7 +52,8 @@ struct ItemsWindow
     }
     sun_vale_test::HeroTown town;
     sun_vale_test::ScreensDesign design;
-    boost::shared_ptr<ah::ScrollItemsEnabledControl> control = boost::make_shared<ah::ScrollItemsEnabledControl>(path);
+    boost::shared_ptr<ah::ScrollItemsEnabledControl> control =
+        boost::make_shared<ah::ScrollItemsEnabledControl>(path);
     std::vector<std::string> pressed;
 };
 

@@ -48,12 +48,14 @@ const char* const selector_design = R"(<root><gui><tab-selector-control position
 
 struct Selector
 {
-    Selector() : town("", {"gui/interface/scroll/buttons/foods_active", "gui/interface/scroll/buttons/foods_normal"})
+    Selector()
+        : town("", {"gui/interface/scroll/buttons/foods_active", "gui/interface/scroll/buttons/foods_normal"})
     {
     }
     boost::shared_ptr<ah::TabSelectorControl> make(const std::vector<std::string>& tabs)
     {
-        auto selector = boost::make_shared<ah::TabSelectorControl>(town.scene.get(), "mill", tabs.data(), tabs.size());
+        auto selector =
+            boost::make_shared<ah::TabSelectorControl>(town.scene.get(), "mill", tabs.data(), tabs.size());
         selector->set_tab_chosen([this](const std::string& tab) { chosen.push_back(tab); });
         return selector;
     }
@@ -64,7 +66,8 @@ struct Selector
     std::vector<std::string> chosen;
 };
 
-std::vector<boost::shared_ptr<orvel::kiln_game::gui::ButtonWithSpots>> buttons(ah::TabSelectorControl& selector)
+std::vector<boost::shared_ptr<orvel::kiln_game::gui::ButtonWithSpots>>
+buttons(ah::TabSelectorControl& selector)
 {
     return {selector.buttons().begin(), selector.buttons().end()};
 }

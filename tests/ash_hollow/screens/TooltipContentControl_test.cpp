@@ -44,12 +44,11 @@ TEST_P(TooltipContentExtent, ReachesTheFarthestEdges)
     EXPECT_EQ(content->children().size(), GetParam().children.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Children, TooltipContentExtent,
-    testing::Values(ExtentCase{{{10, 5, 100, 20}}, {110, 25}},
-                    ExtentCase{{{0, 0, 200, 10}, {0, 10, 50, 30}}, {200, 40}},
-                    // Negative places do not widen the content to the left.
-                    ExtentCase{{{-30, -10, 40, 20}, {5, 0, 10, 5}}, {15, 10}}));
+INSTANTIATE_TEST_SUITE_P(Children, TooltipContentExtent,
+                         testing::Values(ExtentCase{{{10, 5, 100, 20}}, {110, 25}},
+                                         ExtentCase{{{0, 0, 200, 10}, {0, 10, 50, 30}}, {200, 40}},
+                                         // Negative places do not widen the content to the left.
+                                         ExtentCase{{{-30, -10, 40, 20}, {5, 0, 10, 5}}, {15, 10}}));
 
 TEST(TooltipContent, AnOffsetShiftsTheChildAndTheChildJoinsTheTree)
 {
@@ -70,9 +69,8 @@ const char* const tip_texts = R"(<root><tip line="Hello"/></root>)";
 TEST(TooltipContent, ATextSpotStandsWhereItsDesignPutItShiftedByTheOffset)
 {
     sun_vale_test::ScreensDesign design(tip_design, tip_texts);
-    auto prop = boost::make_shared<orvel::kiln::TextSpotProp>(nullptr, "root/tip/line", "root/tip/@line",
-                                                              "common_property_manager_id",
-                                                              "lang_property_manager_id");
+    auto prop = boost::make_shared<orvel::kiln::TextSpotProp>(
+        nullptr, "root/tip/line", "root/tip/@line", "common_property_manager_id", "lang_property_manager_id");
     auto content = boost::make_shared<ah::TooltipContentControl>();
     content->add_text_spot({0, 30}, prop);
     ASSERT_EQ(content->children().size(), 1u);

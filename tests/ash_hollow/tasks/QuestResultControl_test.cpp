@@ -20,7 +20,8 @@ namespace sv = orvel::kiln_game::sun_vale;
 std::string quest_town(const std::string& limits)
 {
     return R"(<quests quests_count="2"><quests>
-        <quest_1 )" + limits + R"(>
+        <quest_1 )" +
+           limits + R"(>
             <actions actions="show_dialog"><show_dialog name="dlg_1"/></actions>
         </quest_1>
         <quest_2 time_gold="1" time_silver="2" time_bronze="3">
@@ -95,8 +96,9 @@ TEST(QuestResult, TheMedalsStillInReachFollowTheDays)
         bool shown;
         int reached;
     };
-    for (const Step& step : {Step{1.5f, true, 0}, Step{2.0f, true, 0}, Step{3.0f, true, 1}, Step{4.0f, true, 1},
-                             Step{5.0f, true, 2}, Step{6.0f, true, 2}, Step{6.01f, false, 3}}) {
+    for (const Step& step :
+         {Step{1.5f, true, 0}, Step{2.0f, true, 0}, Step{3.0f, true, 1}, Step{4.0f, true, 1},
+          Step{5.0f, true, 2}, Step{6.0f, true, 2}, Step{6.01f, false, 3}}) {
         place.days = step.days;
         place.control.on_update(0.1f);
         EXPECT_EQ(place.control.shown(), step.shown) << step.days;
@@ -128,11 +130,12 @@ TEST_P(QuestResultLimits, OnlyAscendingPositiveLimitsAreShown)
         EXPECT_EQ(place.control.day_marks().size(), GetParam().marks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, QuestResultLimits,
-                         testing::Values(LimitCase{R"(time_gold="1" time_silver="2" time_bronze="6.4")", true, 5},
-                                         LimitCase{R"(time_gold="1" time_silver="2" time_bronze="6.6")", true, 6},
-                                         LimitCase{R"(time_gold="5" time_silver="3" time_bronze="6")", false, 0},
-                                         LimitCase{R"(time_gold="0" time_silver="0" time_bronze="0")", false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Limits, QuestResultLimits,
+    testing::Values(LimitCase{R"(time_gold="1" time_silver="2" time_bronze="6.4")", true, 5},
+                    LimitCase{R"(time_gold="1" time_silver="2" time_bronze="6.6")", true, 6},
+                    LimitCase{R"(time_gold="5" time_silver="3" time_bronze="6")", false, 0},
+                    LimitCase{R"(time_gold="0" time_silver="0" time_bronze="0")", false, 0}));
 
 TEST(QuestResult, AnotherLayoutReusesTheMedalsHolders)
 {

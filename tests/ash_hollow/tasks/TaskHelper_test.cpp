@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TargetCase{"buy_goods_2", "goods1", "shop", "shop", "", "lamp"},
                     TargetCase{"buy_furniture", "furnitures1", "mansion", "mansion", "beds", "bed_1"},
                     TargetCase{"buy_furniture_2", "furnitures", "store", "store", "beds", "bed_2"},
-                    TargetCase{"watch_performance", "performances", "theatre", "theatre", "plays", "comedy"}));
+                    TargetCase{"watch_performance", "performances", "theatre", "theatre", "plays",
+                               "comedy"}));
 
 struct RequirementCase
 {
@@ -199,7 +200,8 @@ TEST(TaskHelper, ATaskAtABuildingOffersTheJourneyAndYesSendsTheHero)
                 place.helper.arrive_controller().is_shown("message_box_screen"));
     place.helper.box()->button("yes")->callback()();
     place.settle();
-    EXPECT_EQ(place.customs(), (std::vector<std::string>{"custom:move_hero_to_building", "custom:close_screen"}));
+    EXPECT_EQ(place.customs(),
+              (std::vector<std::string>{"custom:move_hero_to_building", "custom:close_screen"}));
     EXPECT_FALSE(place.helper.box());
 }
 
@@ -221,7 +223,8 @@ TEST(TaskHelper, ASkillValueTaskNamesTheBuildingWhereTheSkillIsTaught)
     EXPECT_EQ(place.helper.building(), "cathedral");
     place.helper.box()->button("yes")->callback()();
     place.settle();
-    EXPECT_EQ(place.customs(), (std::vector<std::string>{"custom:move_hero_to_building", "custom:close_screen"}));
+    EXPECT_EQ(place.customs(),
+              (std::vector<std::string>{"custom:move_hero_to_building", "custom:close_screen"}));
 }
 
 TEST(TaskHelper, KindsWithoutHelpOrWithNothingLeftShowNoBox)
@@ -239,8 +242,9 @@ TEST(TaskHelper, AnApplySpellTaskWithNothingToLearnOpensTheSpellScreen)
     place.helper.show_help(place.task("apply_spell"));
     EXPECT_FALSE(place.helper.box());
     place.town.update();
-    EXPECT_EQ(place.customs(), (std::vector<std::string>{"custom:close_screen", "custom:close_building_screen",
-                                                        "custom:open_screen=use_spell"}));
+    EXPECT_EQ(place.customs(),
+              (std::vector<std::string>{"custom:close_screen", "custom:close_building_screen",
+                                        "custom:open_screen=use_spell"}));
 }
 
 TEST(TaskHelper, EscapeClosesEveryBoxAndAPressBesideItOnlyTheCompleteTasksBox)
