@@ -126,8 +126,9 @@ TEST_P(QuestResultLimits, OnlyAscendingPositiveLimitsAreShown)
     place.start("set_q");
     EXPECT_EQ(place.control.laid_out(), GetParam().laid_out);
     EXPECT_EQ(place.control.shown(), GetParam().laid_out);
-    if (GetParam().laid_out)
+    if (GetParam().laid_out) {
         EXPECT_EQ(place.control.day_marks().size(), GetParam().marks);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
