@@ -83,9 +83,8 @@ RequirementsControl::RequirementsControl(const logic::BaseScene* scene,
                 gui::make_text_button_spot(sun_vale::screen_text("root/building_desc/@" + building),
                                            look + "/name", manager, fonts),
                 0);
-            button->add_spot(gui::make_text_button_spot(
-                                 sun_vale::screen_text(control_path + "/title_allow/@" + kind, params),
-                                 look + "/desc", manager, fonts),
+            impl_->description = sun_vale::screen_text(control_path + "/title_allow/@" + kind, params);
+            button->add_spot(gui::make_text_button_spot(impl_->description, look + "/desc", manager, fonts),
                              0);
             button->add_spot(gui::make_text_button_spot(sun_vale::screen_text(look + "/@goto"),
                                                         look + "/goto", manager, fonts),
@@ -96,9 +95,10 @@ RequirementsControl::RequirementsControl(const logic::BaseScene* scene,
                     impl->on_goto(impl->requirement);
             });
         } else {
-            button->add_spot(gui::make_text_button_spot(
-                                 sun_vale::screen_text(control_path + "/title_disallow/@" + kind, params),
-                                 control_path + "/building_disallow/desc", manager, fonts),
+            impl_->description = sun_vale::screen_text(control_path + "/title_disallow/@" + kind, params);
+            button->add_spot(gui::make_text_button_spot(impl_->description,
+                                                        control_path + "/building_disallow/desc", manager,
+                                                        fonts),
                              0);
             button->set_inside_by_rectangle(true);
             fit_button_to_spots(*button);

@@ -58,6 +58,9 @@ struct RequirementsControl::Impl
     boost::function<void(sun_vale::RequirementData)> on_goto;
     boost::function<void()> on_click;
     bool allowed = false;
+    // The description shown (its placeholders filled); empty without a
+    // building.
+    std::wstring description;
 };
 
 } // namespace orvel::kiln_game::ash_hollow

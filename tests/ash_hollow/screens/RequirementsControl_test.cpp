@@ -50,8 +50,10 @@ struct RequirementTown
     sun_vale_test::ScreensDesign design{requirement_design, R"texts(<root>
         <building_desc cathedral="the Cathedral" cityhall="the City Hall" castle="the Castle"/>
         <skill_names intellect="Intellect"/><job_names smith="Smith"/><spell_names fire="Fire"/>
+        <skill_courses_names latin="Latin"/>
         <gui><requirements_control>
-            <title_allow enough_skill="Learn %name%" spell_learned="Learn the spell %name%"/>
+            <title_allow enough_skill="Learn %name%" spell_learned="Learn the spell %name%"
+                skill_course_learned="Study %name%"/>
             <title_disallow job_expert="Be a %name% (%building%)" enough_skill="%name% at %building%"/>
         </requirements_control></gui></root>)texts"};
     std::map<std::string, boost::shared_ptr<sv::BuildingSceneObject>> buildings;
@@ -83,6 +85,7 @@ struct LookCase
     bool allowed;
     std::size_t spots;
     std::string event;
+    std::wstring description;
 };
 
 class RequirementLooks : public testing::TestWithParam<LookCase>
@@ -100,25 +103,31 @@ TEST_P(RequirementLooks, ChoosesTheLookAndPostsTheEvent)
     auto* button = button_of(*control);
     EXPECT_EQ(button ? button->spot_count() : 0u, c.spots);
     EXPECT_EQ(last_event(), c.event);
+    EXPECT_EQ(control->impl().description, c.description);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RequirementLooks,
     testing::Values(
         LookCase{0, "", "intellect", 30.0f, "", true, 3,
-                 "requirements&allowed=true&building_name=cathedral&group=&name=intellect&value=30.00"},
+                 "requirements&allowed=true&building_name=cathedral&group=&name=intellect&value=30.00",
+                 L"Learn Intellect"},
         // A job's requirement never offers the journey.
         LookCase{4, "", "smith", 2.0f, "", false, 1,
-                 "requirements&allowed=false&building_name=cityhall&group=&name=smith&value=2.00"},
+                 "requirements&allowed=false&building_name=cityhall&group=&name=smith&value=2.00",
+                 L"Be a Smith (the City Hall)"},
         LookCase{3, "academy", "latin", 0.0f, "", true, 3,
-                 "requirements&allowed=true&building_name=cathedral&group=academy&name=latin&value=0.00"},
+                 "requirements&allowed=true&building_name=cathedral&group=academy&name=latin&value=0.00",
+                 L"Study Latin"},
         LookCase{0, "", "intellect", 12.5f, "cathedral", false, 1,
-                 "requirements&allowed=false&building_name=cathedral&group=&name=intellect&value=12.50"},
+                 "requirements&allowed=false&building_name=cathedral&group=&name=intellect&value=12.50",
+                 L"Intellect at the Cathedral"},
         LookCase{2, "home", "bed", 0.0f, "", false, 0,
-                 "requirements&allowed=false&building_name=&group=home&name=bed&value=0.00"},
+                 "requirements&allowed=false&building_name=&group=home&name=bed&value=0.00", L""},
         // A spell's requirement names the castle and the spell.
         LookCase{6, "fire_school", "fire", 0.0f, "", true, 3,
-                 "requirements&allowed=true&building_name=castle&group=fire_school&name=fire&value=0.00"}));
+                 "requirements&allowed=true&building_name=castle&group=fire_school&name=fire&value=0.00",
+                 L"Learn the spell Fire"}));
 
 TEST(RequirementsControl, TheGoButtonHandsOverTheRequirementAndTheOtherLookCallsOnClick)
 {
