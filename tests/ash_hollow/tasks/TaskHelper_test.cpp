@@ -23,7 +23,10 @@ namespace {
 namespace ah = orvel::kiln_game::ash_hollow;
 namespace sv = orvel::kiln_game::sun_vale;
 
-const char* const helper_tasks = R"(<tasks><set1><tasks>
+const char* const helper_tasks =
+    R"(<jobs jobs="smith"><smith wage="10" building="mill" times_to_expert="2"/></jobs>
+<tasks><set1><tasks>
+    <money value="100"/>
     <eat_food food_group="mill" food_name="pie"/>
     <buy_goods goods_group="mansion" goods_name="rug"/>
     <buy_goods_2 goods_group="shop" goods_name="lamp"/>
@@ -225,6 +228,23 @@ TEST(TaskHelper, ASkillValueTaskNamesTheBuildingWhereTheSkillIsTaught)
     place.settle();
     EXPECT_EQ(place.customs(),
               (std::vector<std::string>{"custom:move_hero_to_building", "custom:close_screen"}));
+}
+
+TEST(TaskHelper, AMoneyTaskSendsTheHeroToWorkAtHisJobsBuilding)
+{
+    HelperTown place;
+    place.town.hero().job = "smith";
+    place.helper.show_help(place.task("money"));
+    EXPECT_EQ(place.target().screen, "do_work");
+    EXPECT_EQ(place.target().building, "mill");
+    ASSERT_TRUE(place.helper.box());
+    EXPECT_EQ(place.helper.building(), "mill");
+
+    // Without a job: no target, and no building to send the hero to.
+    HelperTown jobless;
+    jobless.helper.show_help(jobless.task("money"));
+    EXPECT_FALSE(jobless.target().active);
+    EXPECT_FALSE(jobless.helper.box());
 }
 
 TEST(TaskHelper, KindsWithoutHelpOrWithNothingLeftShowNoBox)
