@@ -89,6 +89,10 @@ TaskHelper::~TaskHelper()
 
 void TaskHelper::reset()
 {
+    if (location_pushed_) {
+        location_pushed_ = false;
+        orvel::web_location_pop();
+    }
     box_.reset();
     building_.clear();
     close_requested = false;
@@ -249,6 +253,7 @@ void TaskHelper::show_box()
     box_->set_position(hidden);
     arrive_controller_->show(box_screen);
     orvel::web_location_push("task_help");
+    location_pushed_ = true;
 }
 
 void TaskHelper::update(float seconds)
@@ -265,7 +270,6 @@ void TaskHelper::update(float seconds)
             arrive_controller_->hide(box_screen);
         if (arrive_controller_->is_hidden(box_screen)) {
             reset();
-            orvel::web_location_pop();
             return;
         }
     }

@@ -31,7 +31,8 @@ public:
 
     void show_help(const boost::shared_ptr<sun_vale::BaseTaskSceneObject>& task);
     void update(float seconds);
-    // Drops the box at once, forgets the building and the close request.
+    // Drops the box at once, forgets the building and the close request;
+    // the location "task_help" its box pushed is popped.
     void reset();
 
     const boost::shared_ptr<TaskHelperControl>& box() const { return box_; }
@@ -51,6 +52,9 @@ private:
     boost::shared_ptr<TaskHelperControl> box_;
     std::unique_ptr<sun_vale::MoveControlsController> arrive_controller_;
     std::string building_;
+    // Whether the box on display pushed "task_help" that is still to pop:
+    // a box dropped by a new help must not leave it on the stack.
+    bool location_pushed_ = false;
 };
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -12,6 +12,7 @@
 #include "sun_vale/screens/ScreensTestSupport.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 #include "sun_vale/tasks/TaskTestHarness.h"
+#include "webstats/LocationTracker.h"
 #include "webstats/WebStatistics.h"
 
 #include <boost/make_shared.hpp>
@@ -245,6 +246,22 @@ TEST(TaskHelper, AMoneyTaskSendsTheHeroToWorkAtHisJobsBuilding)
     jobless.helper.show_help(jobless.task("money"));
     EXPECT_FALSE(jobless.target().active);
     EXPECT_FALSE(jobless.helper.box());
+}
+
+TEST(TaskHelper, TheLocationIsPoppedOnceForEveryBoxShown)
+{
+    HelperTown place;
+    const std::size_t depth = orvel::web_location_stack().size();
+    place.helper.show_help(place.task("visit_building"));
+    EXPECT_EQ(orvel::web_location_stack().size(), depth + 1);
+    EXPECT_EQ(orvel::web_location_stack().front(), "task_help");
+    // A new help drops the box on display at once.
+    place.helper.show_help(place.task("have_fun"));
+    EXPECT_EQ(orvel::web_location_stack().size(), depth + 1);
+    place.helper.close_requested = true;
+    place.settle();
+    EXPECT_FALSE(place.helper.box());
+    EXPECT_EQ(orvel::web_location_stack().size(), depth);
 }
 
 TEST(TaskHelper, KindsWithoutHelpOrWithNothingLeftShowNoBox)
