@@ -9,6 +9,8 @@
 #include "game_logic/LogicTestHelpers.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/screens/Input.h"
+#include "a3d/A3dWriter.h"
+#include "sun_vale/hero/HeroTown.h"
 #include "sun_vale/screens/ScreensTestSupport.h"
 
 #include <boost/make_shared.hpp>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -154,6 +157,34 @@ TEST(HintControl, AnEmptyTargetMakesNoHintAndTheControlLeavesAtItsFirstUpdate)
     EXPECT_FALSE(hint->renderable());
     hint->on_update(0.02f);
     EXPECT_EQ(hint->parent(), nullptr);
+}
+
+TEST(HintControl, TheDesignsScaleEnlargesTheHintAnimationOnly)
+{
+    sun_vale_test::HeroTown town;
+    std::filesystem::create_directories("data/gui/hint");
+    for (const char* name : {"hint_anim", "hint_anim_star"}) {
+        a3dwriter::Scene scene;
+        scene.objects.push_back(a3dwriter::textured_quad(name, "", 10));
+        std::ostringstream bytes;
+        a3dwriter::write_a3d(bytes, scene);
+        ASSERT_TRUE(a3dwriter::write_file(std::string("data/gui/hint/") + name + ".a3d", bytes.str()));
+    }
+    auto resources =
+        boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    resources->fill();
+    town.running.session->set_game_resources(resources);
+    sun_vale_test::ScreensDesign design{hint_design, "<root/>"};
+    ah::HintControl hint(town.scene.get(), {300, 700});
+    const float rect[4] = {100, 50, 121, 60};
+    hint.start(rect);
+    auto* shown = dynamic_cast<ah::Tarnglass3HintRenderable*>(hint.renderable());
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->hint_anim()->has_animation());
+    EXPECT_FLOAT_EQ(shown->hint_anim()->scale(), 2.0f);
+    ASSERT_TRUE(shown->star()->has_animation());
+    EXPECT_FLOAT_EQ(shown->star()->scale(), 1.0f);
+    town.running.session->set_game_resources({});
 }
 
 } // namespace
