@@ -3,6 +3,8 @@
 // reuse their holders.
 #include "ash_hollow/tasks/QuestResultControl.h"
 
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "sun_vale/screens/ScreensTestSupport.h"
 #include "sun_vale/tasks/QuestsSceneObject.h"
 #include "sun_vale/tasks/TasksTown.h"
@@ -42,8 +44,8 @@ std::string quest_town(const std::string& limits)
 const char* const result_design = R"(<root><gui><quest-result-control>
     <stick dimensions="120; 10" start_position="10; 30" path="mark"/>
     <border path="frame" position="10; 0"/>
-    <progress path="bar" position="12; 2"/>
-    <icons><gold path="medal" offset="0; -5"/><silver path="medal"/><bronze path="medal"/></icons>
+    <progress path="bar" position="40; 20"/>
+    <icons><gold path="medal" offset="0; 40"/><silver path="medal" offset="0; 40"/><bronze path="medal" offset="0; 40"/></icons>
 </quest-result-control></gui></root>)";
 
 struct ResultTown
@@ -81,7 +83,7 @@ TEST(QuestResult, MarksEveryWholeDayFromTheBarsRightEndAndPlacesTheMedals)
     EXPECT_EQ(xs, (std::vector<float>{28, 48, 68, 88, 108}));
     // The frame (4 wide at x 10): gold at 2/6 of the bar from its right end.
     EXPECT_NEAR(place.control.icon_place(0).x, 10 + 4 * (1 - 2.0f / 6), 1e-4);
-    EXPECT_FLOAT_EQ(place.control.icon_place(0).y, -5.0f);
+    EXPECT_FLOAT_EQ(place.control.icon_place(0).y, 40.0f);
     EXPECT_NEAR(place.control.icon_place(1).x, 10 + 4 * (1 - 4.0f / 6), 1e-4);
     EXPECT_FLOAT_EQ(place.control.icon_place(2).x, 10.0f);
 }
@@ -151,6 +153,59 @@ TEST(QuestResult, AnotherLayoutReusesTheMedalsHolders)
     place.start("set_q");
     EXPECT_TRUE(place.control.laid_out());
     EXPECT_EQ(place.control.holder_count(), holders);
+}
+
+// Whether the pixel of a drawing is the test pictures' colour (0x336699),
+// each channel within a drawing step.
+bool painted(Kiln::MemoryImage& image, int x, int y)
+{
+    const std::uint32_t pixel = image.GetBits()[y * image.GetWidth() + x];
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((pixel >> shift) & 255u) -
+                     static_cast<int>((0x336699u >> shift) & 255u)) > 2)
+            return false;
+    return true;
+}
+
+TEST(QuestResult, DrawsTheProgressPartTheMarksTheFrameAndTheMedalsInReach)
+{
+    ResultTown place;
+    place.start("set_q");
+    place.days = 3.0f;
+    place.control.on_update(0.1f);
+    Kiln::MemoryImage canvas;
+    canvas.Create(160, 60);
+    canvas.ClearBits();
+    {
+        Kiln::Graphics graphics(&canvas);
+        place.control.on_draw(&graphics);
+    }
+    // Half of the 4-pixel bar at (40, 20): two columns.
+    EXPECT_TRUE(painted(canvas, 41, 21));
+    EXPECT_FALSE(painted(canvas, 42, 21));
+    // A day mark at (28, 30) and the frame at (10, 0).
+    EXPECT_TRUE(painted(canvas, 29, 31));
+    EXPECT_TRUE(painted(canvas, 10, 0));
+    // Silver (from x 11) and bronze (from x 10) are in reach, gold (from x
+    // 12, the only one reaching x 15) is not.
+    EXPECT_TRUE(painted(canvas, 11, 41));
+    EXPECT_FALSE(painted(canvas, 15, 41));
+    place.days = 1.0f;
+    place.control.on_update(0.1f);
+    {
+        Kiln::Graphics graphics(&canvas);
+        place.control.on_draw(&graphics);
+    }
+    EXPECT_TRUE(painted(canvas, 15, 41));
+
+    place.days = 7.0f;
+    place.control.on_update(0.1f);
+    canvas.ClearBits();
+    {
+        Kiln::Graphics graphics(&canvas);
+        place.control.on_draw(&graphics);
+    }
+    EXPECT_FALSE(painted(canvas, 10, 0)) << "past the bronze limit nothing is drawn";
 }
 
 TEST(QuestResult, LimitsAscendAsASortedCopy)
