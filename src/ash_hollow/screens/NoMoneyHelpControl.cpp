@@ -14,7 +14,7 @@ namespace orvel::kiln_game::ash_hollow {
 
 namespace {
 
-const std::string help_path = "root/gui/help_no_money_control";
+const std::string no_money_path = "root/gui/help_no_money_control";
 
 } // namespace
 
@@ -26,9 +26,9 @@ NoMoneyHelpControl::NoMoneyHelpControl(const logic::BaseScene* scene) : impl_(ne
     auto button = boost::make_shared<gui::ButtonWithSpots>();
     const auto fonts = scene_fonts(scene);
     for (const char* part : {"desc", "goto"})
-        button->add_spot(gui::make_text_button_spot(sun_vale::screen_text(help_path + "/@" + part),
-                                                    help_path + "/" + part, texts::lang_property_manager_id,
-                                                    fonts),
+        button->add_spot(gui::make_text_button_spot(sun_vale::screen_text(no_money_path + "/@" + part),
+                                                    no_money_path + "/" + part,
+                                                    texts::lang_property_manager_id, fonts),
                          0);
     fit_button_to_spots(*button);
     Impl* impl = impl_;

@@ -23,10 +23,10 @@ namespace orvel::kiln_game::ash_hollow {
 
 namespace {
 
-const std::string control_path = "root/gui/requirements_control";
+const std::string requirements_path = "root/gui/requirements_control";
 
-boost::shared_ptr<sun_vale::BuildingSceneObject> building_of(const logic::BaseScene* scene,
-                                                             const std::string& name)
+boost::shared_ptr<sun_vale::BuildingSceneObject> requirement_building(const logic::BaseScene* scene,
+                                                                      const std::string& name)
 {
     const auto* table = dynamic_cast<const sun_vale::SceneObjectTable*>(scene);
     return table && !name.empty() ? table->find_building(name).lock()
@@ -63,7 +63,7 @@ RequirementsControl::RequirementsControl(const logic::BaseScene* scene,
     impl_->requirement = requirement;
     impl_->content = boost::make_shared<TooltipContentControl>();
 
-    const boost::shared_ptr<sun_vale::BuildingSceneObject> object = building_of(scene, building);
+    const boost::shared_ptr<sun_vale::BuildingSceneObject> object = requirement_building(scene, building);
     const bool job = requirement.type == sun_vale::requirement_job_expert ||
                      requirement.type == sun_vale::requirement_job_expert_any;
     impl_->allowed = object && object->is_enabled() && !job;
@@ -78,12 +78,12 @@ RequirementsControl::RequirementsControl(const logic::BaseScene* scene,
         auto button = boost::make_shared<gui::ButtonWithSpots>();
         Impl* impl = impl_;
         if (impl_->allowed) {
-            const std::string look = control_path + "/building";
+            const std::string look = requirements_path + "/building";
             button->add_spot(
                 gui::make_text_button_spot(sun_vale::screen_text("root/building_desc/@" + building),
                                            look + "/name", manager, fonts),
                 0);
-            impl_->description = sun_vale::screen_text(control_path + "/title_allow/@" + kind, params);
+            impl_->description = sun_vale::screen_text(requirements_path + "/title_allow/@" + kind, params);
             button->add_spot(gui::make_text_button_spot(impl_->description, look + "/desc", manager, fonts),
                              0);
             button->add_spot(gui::make_text_button_spot(sun_vale::screen_text(look + "/@goto"),
@@ -95,10 +95,11 @@ RequirementsControl::RequirementsControl(const logic::BaseScene* scene,
                     impl->on_goto(impl->requirement);
             });
         } else {
-            impl_->description = sun_vale::screen_text(control_path + "/title_disallow/@" + kind, params);
+            impl_->description =
+                sun_vale::screen_text(requirements_path + "/title_disallow/@" + kind, params);
             button->add_spot(gui::make_text_button_spot(impl_->description,
-                                                        control_path + "/building_disallow/desc", manager,
-                                                        fonts),
+                                                        requirements_path + "/building_disallow/desc",
+                                                        manager, fonts),
                              0);
             button->set_inside_by_rectangle(true);
             fit_button_to_spots(*button);

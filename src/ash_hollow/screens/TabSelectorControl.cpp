@@ -25,9 +25,9 @@ namespace orvel::kiln_game::ash_hollow {
 
 namespace {
 
-const std::string root_path = "root/gui/tab-selector-control";
-const std::string button_path = root_path + "/button";
-const std::string tooltip_path = root_path + "/tooltip";
+const std::string selector_path = "root/gui/tab-selector-control";
+const std::string selector_button_path = selector_path + "/button";
+const std::string selector_tooltip_path = selector_path + "/tooltip";
 
 } // namespace
 
@@ -36,7 +36,7 @@ struct TabSelectorControl::Impl
     Impl(TabSelectorControl* control, const logic::BaseScene* owner_scene, const std::string& building_name,
          const std::string* names, std::size_t count)
         : owner(control), scene(owner_scene), building(building_name), tabs(names, names + count),
-          layout(control, root_path, texts::common_property_manager_id)
+          layout(control, selector_path, texts::common_property_manager_id)
     {
     }
 
@@ -61,13 +61,14 @@ struct TabSelectorControl::Impl
 
     void load_background()
     {
-        orvel::kiln::KilnPropertyHolder holder(root_path + "/background", texts::common_property_manager_id);
+        orvel::kiln::KilnPropertyHolder holder(selector_path + "/background",
+                                               texts::common_property_manager_id);
         background = scene_image(holder.value("path", std::string()));
     }
 
     void create_buttons()
     {
-        const std::string place = root_path + "/buttons_" + std::to_string(tabs.size());
+        const std::string place = selector_path + "/buttons_" + std::to_string(tabs.size());
         for (std::size_t i = 0; i < tabs.size(); ++i) {
             const bool lit = !open_tasks(tabs[i]).empty();
             marks.push_back(lit);
@@ -89,15 +90,16 @@ struct TabSelectorControl::Impl
         const boost::shared_ptr<orvel::kiln::ImageLoader> loader = images();
         button->add_spot(gui::make_image_button_spot(normal, active, scene_image(pictures + "_selected"),
                                                      scene_image(pictures + "_disabled"),
-                                                     button_path + "/icon", texts::common_property_manager_id,
-                                                     loader),
+                                                     selector_button_path + "/icon",
+                                                     texts::common_property_manager_id, loader),
                          0);
-        button->add_spot(
-            gui::make_image_button_spot(button_path + "/back", texts::common_property_manager_id, loader), 0);
-        button->add_spot(
-            gui::make_text_button_spot(sun_vale::screen_text("root/scroll_control_tabs/tooltips/@" + tab),
-                                       button_path + "/text", texts::common_property_manager_id, fonts()),
-            0);
+        button->add_spot(gui::make_image_button_spot(selector_button_path + "/back",
+                                                     texts::common_property_manager_id, loader),
+                         0);
+        button->add_spot(gui::make_text_button_spot(
+                             sun_vale::screen_text("root/scroll_control_tabs/tooltips/@" + tab),
+                             selector_button_path + "/text", texts::common_property_manager_id, fonts()),
+                         0);
         button->set_callback([this, tab] { on_tab_chosen(tab); });
         return button;
     }
@@ -110,27 +112,27 @@ struct TabSelectorControl::Impl
 
     boost::shared_ptr<gui::ButtonWithSpots> create_tooltip_content(const std::string& tab)
     {
-        orvel::kiln::KilnPropertyHolder tooltip(tooltip_path, texts::common_property_manager_id);
+        orvel::kiln::KilnPropertyHolder tooltip(selector_tooltip_path, texts::common_property_manager_id);
         const int step = tooltip.int_value("tasks_info_lines_offset", 20);
         auto content = boost::make_shared<gui::ButtonWithSpots>();
         const auto font_loader = fonts();
         const std::string& manager = texts::common_property_manager_id;
         content->add_spot(
-            gui::make_text_button_spot(sun_vale::screen_text(tooltip_path + "/@description_" + tab),
-                                       tooltip_path + "/description", manager, font_loader),
+            gui::make_text_button_spot(sun_vale::screen_text(selector_tooltip_path + "/@description_" + tab),
+                                       selector_tooltip_path + "/description", manager, font_loader),
             0);
         int line = 0;
         for (const auto& task : open_tasks(tab)) {
             auto spot = boost::make_shared<gui::TextButtonSpot>(
-                task->short_text(), tooltip_path + "/task_info", manager, font_loader, true);
+                task->short_text(), selector_tooltip_path + "/task_info", manager, font_loader, true);
             spot->set_offset({0, line * step});
             content->add_spot(spot, 0);
             ++line;
         }
         if (line > 0)
             content->add_spot(
-                gui::make_text_button_spot(sun_vale::screen_text(tooltip_path + "/@tasks_title"),
-                                           tooltip_path + "/tasks_title", manager, font_loader),
+                gui::make_text_button_spot(sun_vale::screen_text(selector_tooltip_path + "/@tasks_title"),
+                                           selector_tooltip_path + "/tasks_title", manager, font_loader),
                 0);
         fit_button_to_spots(*content);
         return content;
@@ -139,11 +141,11 @@ struct TabSelectorControl::Impl
     void create_title()
     {
         title.add_spot(gui::make_text_button_spot(sun_vale::screen_text("root/common/@tab_selector_title"),
-                                                  root_path + "/title/text",
+                                                  selector_path + "/title/text",
                                                   texts::common_property_manager_id, fonts()),
                        0);
         title.set_keep_alive(boost::make_shared<orvel::kiln::PropertyControlHolder>(
-            &title, root_path + "/title", texts::common_property_manager_id));
+            &title, selector_path + "/title", texts::common_property_manager_id));
         owner->attach(&title);
     }
 

@@ -26,9 +26,9 @@ namespace orvel::kiln_game::ash_hollow {
 
 namespace {
 
-const std::string design_root = "root/gui/quest-result-control";
+const std::string quest_result_path = "root/gui/quest-result-control";
 
-float task_set_days(const logic::BaseScene& scene)
+float quest_task_set_days(const logic::BaseScene& scene)
 {
     const auto* town = dynamic_cast<const sun_vale::Scene*>(&scene);
     if (!town)
@@ -60,11 +60,12 @@ struct QuestResultControl::Impl
     Impl(QuestResultControl* owner, const std::string& path, const logic::BaseScene* owner_scene)
         : scene(owner_scene), layout_holder(owner, path, texts::common_property_manager_id)
     {
-        orvel::kiln::KilnPropertyHolder stick(design_root + "/stick", texts::common_property_manager_id);
+        orvel::kiln::KilnPropertyHolder stick(quest_result_path + "/stick",
+                                              texts::common_property_manager_id);
         bar_size = stick.value<orvel::math::Dimensions2<int>>("dimensions", {0, 0});
         bar_start = stick.value<orvel::math::Point2<int>>("start_position", {0, 0});
 
-        auto border = boost::make_shared<orvel::kiln::KilnPropertyHolder>(design_root + "/border",
+        auto border = boost::make_shared<orvel::kiln::KilnPropertyHolder>(quest_result_path + "/border",
                                                                           texts::common_property_manager_id);
         if (const boost::shared_ptr<Kiln::Image> image = resource(*border)) {
             border->value<orvel::math::Point2<int>>(
@@ -77,7 +78,7 @@ struct QuestResultControl::Impl
         }
         day_mark = resource(stick);
         auto progress = boost::make_shared<orvel::kiln::KilnPropertyHolder>(
-            design_root + "/progress", texts::common_property_manager_id);
+            quest_result_path + "/progress", texts::common_property_manager_id);
         progress_image = resource(*progress);
         progress->value<orvel::math::Point2<int>>("position", {0, 0},
                                                   orvel::properties::make_value_updater(&progress_position));
@@ -144,7 +145,8 @@ struct QuestResultControl::Impl
             const std::size_t index = static_cast<std::size_t>(kind);
             if (!icon.holder) {
                 icon.holder = boost::make_shared<orvel::kiln::KilnPropertyHolder>(
-                    design_root + "/icons/" + sun_vale::name_of(kind), texts::common_property_manager_id);
+                    quest_result_path + "/icons/" + sun_vale::name_of(kind),
+                    texts::common_property_manager_id);
                 icon.image = resource(*icon.holder);
                 auto follower = sun_vale::make_any_value_updater(kind);
                 follower->function = [this](sun_vale::QuestResultKind which, const std::string& text) {
@@ -211,7 +213,7 @@ struct QuestResultControl::Impl
     orvel::math::Point2<int> bar_start{0, 0};
     bool shown = false;
     int reached = 3;
-    ElapsedDays elapsed_days = task_set_days;
+    ElapsedDays elapsed_days = quest_task_set_days;
 };
 
 QuestResultControl::QuestResultControl(const std::string& property_path, const logic::BaseScene* scene)

@@ -49,19 +49,20 @@ namespace sv = sun_vale;
 
 namespace {
 
-const char* const box_screen = "message_box_screen";
+const char* const task_help_box = "message_box_screen";
 
-std::wstring text(const std::string& path)
+std::wstring task_help_text(const std::string& path)
 {
     return sv::screen_text(path);
 }
 
-std::wstring building_text(const std::string& building)
+std::wstring task_help_building_text(const std::string& building)
 {
-    return text("root/building_desc/@" + building);
+    return task_help_text("root/building_desc/@" + building);
 }
 
-sv::RequirementData requirement_of(std::int32_t type, const std::string& group, const std::string& name)
+sv::RequirementData task_help_requirement(std::int32_t type, const std::string& group,
+                                          const std::string& name)
 {
     sv::RequirementData requirement;
     requirement.type = type;
@@ -105,7 +106,7 @@ void TaskHelper::show_help(const boost::shared_ptr<sv::BaseTaskSceneObject>& tas
     reset();
     if (task->is_complete()) {
         box_ = make_task_helper_control(texts::ok, *scene_, "task_help_dialog",
-                                        text("root/messages/@task_complete_help"), false);
+                                        task_help_text("root/messages/@task_complete_help"), false);
         show_box();
         return;
     }
@@ -135,7 +136,7 @@ void TaskHelper::choose_help(sv::BaseTaskSceneObject& task)
 
     if (auto* spell = dynamic_cast<sv::LearnSpellTaskSceneObject*>(&task)) {
         target_requirement(
-            requirement_of(sv::requirement_spell_learned, spell->spell_group(), spell->spell_name()));
+            task_help_requirement(sv::requirement_spell_learned, spell->spell_group(), spell->spell_name()));
     } else if (auto* food = dynamic_cast<sv::EatFoodTaskSceneObject*>(&task)) {
         target("foods", place, food->food_group(), "", food->food_name());
     } else if (auto* goods = dynamic_cast<sv::BuyGoodsTaskSceneObject*>(&task)) {
@@ -144,8 +145,8 @@ void TaskHelper::choose_help(sv::BaseTaskSceneObject& task)
         target("performances", place, show->performance_group(), show->performance_sub_group(),
                show->performance_name());
     } else if (auto* course = dynamic_cast<sv::LearnSkillCourseTaskSceneObject*>(&task)) {
-        target_requirement(requirement_of(sv::requirement_skill_course_learned, course->course_group(),
-                                          course->course_name()));
+        target_requirement(task_help_requirement(sv::requirement_skill_course_learned, course->course_group(),
+                                                 course->course_name()));
     } else if (auto* furniture = dynamic_cast<sv::BuyFurnitureTaskSceneObject*>(&task)) {
         const sv::BuyItemFilter& item = furniture->filter();
         target(place == "mansion" ? "furnitures1" : "furnitures", place, item.group, item.sub_group,
@@ -176,13 +177,13 @@ void TaskHelper::choose_help(sv::BaseTaskSceneObject& task)
         }
     } else if (auto* skill = dynamic_cast<sv::SkillValueTaskSceneObject*>(&task)) {
         const sv::RequirementData requirement =
-            requirement_of(sv::requirement_enough_skill, "", skill->skill_name());
+            task_help_requirement(sv::requirement_enough_skill, "", skill->skill_name());
         target_requirement(requirement);
         building_ = sv::get_building_by_requirement(requirement);
         orvel::TextParams params;
-        params.set_text(L"%building_name%", building_text(building_));
-        params.set_text(L"%skill_name%", text("root/skill_names/@" + skill->skill_name()));
-        params.set_text(L"%value%", std::to_wstring(sv::round_for_text(skill->value())));
+        params.set_text(L"%building_name%", task_help_building_text(building_));
+        params.set_text(L"%skill_name%", task_help_text("root/skill_names/@" + skill->skill_name()));
+        params.set_float(L"%value%", skill->value());
         box_ = make_task_helper_control(texts::yes_no, *scene_, "skill_value_task_help_dialog",
                                         sv::screen_text("root/messages/@skill_value", params), true);
     }
@@ -197,7 +198,7 @@ void TaskHelper::choose_help(sv::BaseTaskSceneObject& task)
     }
 
     auto plain = [this](const std::string& path) {
-        box_ = make_task_helper_control(texts::ok, *scene_, "task_help_dialog", text(path), true);
+        box_ = make_task_helper_control(texts::ok, *scene_, "task_help_dialog", task_help_text(path), true);
     };
     if (dynamic_cast<sv::AltarTaskSceneObject*>(&task)) {
         plain("root/messages/@altar_task_help");
@@ -205,7 +206,7 @@ void TaskHelper::choose_help(sv::BaseTaskSceneObject& task)
         for (const std::string& building : spend->buildings())
             if (spend->remaining_money(building) > 0.0f) {
                 orvel::TextParams params;
-                params.set_text(L"%building_name%", building_text(building));
+                params.set_text(L"%building_name%", task_help_building_text(building));
                 box_ = make_task_helper_control(
                     texts::yes_no, *scene_, "spend_money_task_help_dialog",
                     sv::screen_text("root/messages/@spend_money_task_help", params), true);
@@ -249,9 +250,9 @@ void TaskHelper::show_box()
     const orvel::math::Point2<int> shown{(width - size.width) / 2, (height - size.height) / 2};
     logic::scene_dispatcher(*scene_).dispatch(AttachControlEvent(box_.get(), 2, 1));
     const orvel::math::Point2<int> hidden{shown.x, -size.height};
-    arrive_controller_->add_control(box_screen, box_, shown, hidden);
+    arrive_controller_->add_control(task_help_box, box_, shown, hidden);
     box_->set_position(hidden);
-    arrive_controller_->show(box_screen);
+    arrive_controller_->show(task_help_box);
     orvel::web_location_push("task_help");
     location_pushed_ = true;
 }
@@ -266,9 +267,9 @@ void TaskHelper::update(float seconds)
             building_.clear();
             dispatch_close_screen(*scene_);
         }
-        if (!arrive_controller_->is_hiding(box_screen))
-            arrive_controller_->hide(box_screen);
-        if (arrive_controller_->is_hidden(box_screen)) {
+        if (!arrive_controller_->is_hiding(task_help_box))
+            arrive_controller_->hide(task_help_box);
+        if (arrive_controller_->is_hidden(task_help_box)) {
             reset();
             return;
         }
