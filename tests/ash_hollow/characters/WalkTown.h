@@ -22,6 +22,7 @@
 #include <boost/make_shared.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,11 +148,14 @@ public:
 class WalkTown
 {
 public:
+    // `prepare` writes more files into the level before its resources load.
     explicit WalkTown(const std::string& scene_xml = walk_town_xml(),
-                      const std::string& common_xml = walk_common_xml())
+                      const std::string& common_xml = walk_common_xml(), const std::function<void()>& prepare = {})
         : properties(scene_xml, common_xml)
     {
         write_walk_animations();
+        if (prepare)
+            prepare();
         scene = boost::make_shared<orvel::kiln_game::sun_vale::Scene>("town");
         resources = boost::make_shared<orvel::kiln_game::sun_vale::SceneResourcesObject>();
         scene->add_object(resources);
