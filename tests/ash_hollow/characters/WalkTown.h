@@ -112,7 +112,7 @@ inline void write_walk_animation(const std::string& path, std::uint32_t argb, fl
 // The broom's spot of the effect "spark": right of and above the centre.
 inline std::array<float, 3> walk_spark_spot()
 {
-    return {6, 4, 0};
+    return {24, 8, 0};
 }
 
 inline void write_walk_animations()
