@@ -1,6 +1,7 @@
 #include "ash_hollow/characters/AHPopulationSceneObject.h"
 
 #include "ash_hollow/app/LayerRegistrations.h"
+#include "ash_hollow/map/TownActions.h"
 #include "ash_hollow/characters/AHSubjectRenderable.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/PacketActionRegistrator.h"
@@ -205,12 +206,8 @@ void AHPopulationSceneObject::read(orvel::io::IStream& stream)
 void AHPopulationSceneObject::activate()
 {
     SubjectSceneObject::activate();
-    if (logic::ActionDispatcher* dispatcher = sun_vale::find_object_dispatcher(*this)) {
-        impl_->registrator = boost::make_shared<logic::PacketActionRegistrator>(dispatcher);
-        Impl* d = impl_.get();
-        for (LayerAction action : {LayerAction::hide_city, LayerAction::custom_action})
-            impl_->registrator->register_action(action_id(action), [d](const logic::BaseAction& a) { d->on_action(a); });
-    }
+    Impl* d = impl_.get();
+    impl_->registrator = register_town_actions(*this, [d](const logic::BaseAction& a) { d->on_action(a); });
 }
 
 void AHPopulationSceneObject::deactivate()
