@@ -23,7 +23,7 @@ namespace {
 using namespace ash_hollow_test;
 using orvel::kiln_game::ash_hollow::AHPopulationSceneObject;
 
-std::string population_xml(const std::string& attributes, const std::string& vehicles = "")
+std::string population_town_xml(const std::string& attributes, const std::string& vehicles = "")
 {
     std::string xml = walk_town_xml();
     xml.replace(xml.find("<population/>"), 13, "<population " + attributes + "/>");
@@ -39,7 +39,7 @@ class PopulationTown
 {
 public:
     explicit PopulationTown(const std::string& attributes, const std::string& vehicles = "")
-        : walk(population_xml(attributes, vehicles))
+        : walk(population_town_xml(attributes, vehicles))
     {
         platform::srand(11);
         walk.scene->add_object(people);
@@ -68,11 +68,11 @@ public:
     boost::shared_ptr<AHPopulationSceneObject> people = boost::make_shared<AHPopulationSceneObject>();
 };
 
-const char* const always = R"(probability="1" min_idle_time="10" max_idle_time="20" points="l; r; u; d")";
+const char* const population_always = R"(probability="1" min_idle_time="10" max_idle_time="20" points="l; r; u; d")";
 
 TEST(Population, IdleTimesComeInHundredthsOfTheirRange)
 {
-    PopulationTown t(always);
+    PopulationTown t(population_always);
     EXPECT_FALSE(t.shown()) << "hidden when ready";
     EXPECT_EQ(t.people->points(), (std::vector<std::string>{"l", "r", "u", "d"}));
     std::set<float> waits;
@@ -95,7 +95,7 @@ TEST(Population, IdleTimesComeInHundredthsOfTheirRange)
 
 TEST(Population, ADueWalkPlacesTheCharacterAtAPointAndSendsItToAnother)
 {
-    PopulationTown t(always);
+    PopulationTown t(population_always);
     t.wait_idle();
     AHPopulationSceneObject& people = *t.people;
     ASSERT_FALSE(people.target().empty());
@@ -119,7 +119,7 @@ TEST(Population, ADueWalkPlacesTheCharacterAtAPointAndSendsItToAnother)
 TEST(Population, ADuskStopsNewWalksAndLetsARunningOneFinish)
 {
     for (const char* name : {"enable_dusk", "enable_blood_dusk"}) {
-        PopulationTown t(always);
+        PopulationTown t(population_always);
         t.enable(name, true);
         EXPECT_TRUE(t.people->dusk());
         t.wait_idle();
@@ -137,7 +137,7 @@ TEST(Population, ADuskStopsNewWalksAndLetsARunningOneFinish)
 
 TEST(Population, WhileTheTownIsHiddenNoIdleTimeIsDrawn)
 {
-    PopulationTown t(always);
+    PopulationTown t(population_always);
     t.hide_city(true);
     t.people->on_update(1.0f);
     EXPECT_FLOAT_EQ(t.people->idle_timer(), 0.0f);
@@ -152,7 +152,7 @@ TEST(Population, WhileTheTownIsHiddenNoIdleTimeIsDrawn)
 
 TEST(Population, TheHerosOwnTowerVehicleIsNeverChosen)
 {
-    PopulationTown t(always);
+    PopulationTown t(population_always);
     const auto& vehicles = *t.walk.vehicles;
     EXPECT_EQ(AHPopulationSceneObject::eligible_vehicles(vehicles, "tower", "broom"),
               std::vector<std::string>{"carpet"});
@@ -206,7 +206,7 @@ TEST(Population, WithoutTwoUsablePointsOrAVehicleNoWalkStarts)
 
 TEST(Population, TheBlockKeepsTheFlagsAndALoadedWalkerStaysHidden)
 {
-    PopulationTown t(always);
+    PopulationTown t(population_always);
     t.enable("enable_dusk", true);
     t.people->on_update(0);
     const std::string bytes = logic_test::saved([&](orvel::io::OStream& out) { t.people->write(out); });
@@ -234,7 +234,7 @@ TEST(Population, TheBlockKeepsTheFlagsAndALoadedWalkerStaysHidden)
 
 TEST(Population, ACopyIsANewCharacterWithItsOwnHandlers)
 {
-    PopulationTown t(always);
+    PopulationTown t(population_always);
     t.wait_idle();
     ASSERT_TRUE(t.shown());
     auto copy = boost::make_shared<AHPopulationSceneObject>(*t.people);

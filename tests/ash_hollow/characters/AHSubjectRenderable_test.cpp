@@ -18,7 +18,7 @@ using orvel::kiln_game::ash_hollow::AHSubjectRenderable;
 
 // What an animation draws at its centre, which tells the test's animations
 // apart (each lookup of the resources makes a new animation object).
-std::uint32_t centre_colour(const boost::shared_ptr<orvel::kiln::a3d::Animation>& animation)
+std::uint32_t walking_centre_colour(const boost::shared_ptr<orvel::kiln::a3d::Animation>& animation)
 {
     return animation ? animation->get_pixel(0, 0, 0, true, 1) & 0xFFFFFFu : 0u;
 }
@@ -73,14 +73,14 @@ TEST_F(WalkingCharacter, EachDirectionTakesItsAnimationMirroredForTheLeft)
             continue;
         }
         ASSERT_TRUE(render) << c.point;
-        EXPECT_EQ(centre_colour(render->animation()),
-                  centre_colour(town.resources->animation(std::string("subjects/hero/broom/") + c.animation)))
+        EXPECT_EQ(walking_centre_colour(render->animation()),
+                  walking_centre_colour(town.resources->animation(std::string("subjects/hero/broom/") + c.animation)))
             << c.point;
         EXPECT_EQ(render->mirrored(), c.mirrored) << c.point;
     }
-    EXPECT_EQ(centre_colour(drawn.idle_render()->animation()),
-              centre_colour(town.resources->animation("subjects/hero/broom/idle")));
-    EXPECT_NE(centre_colour(drawn.idle_render()->animation()), centre_colour(drawn.direction_render(1)->animation()));
+    EXPECT_EQ(walking_centre_colour(drawn.idle_render()->animation()),
+              walking_centre_colour(town.resources->animation("subjects/hero/broom/idle")));
+    EXPECT_NE(walking_centre_colour(drawn.idle_render()->animation()), walking_centre_colour(drawn.direction_render(1)->animation()));
 }
 
 TEST_F(WalkingCharacter, WithoutAVehicleTheFootAnimationsAreUsed)
@@ -88,10 +88,10 @@ TEST_F(WalkingCharacter, WithoutAVehicleTheFootAnimationsAreUsed)
     AHSubjectRenderable& drawn = start(false);
     EXPECT_EQ(AHSubjectRenderable::animation_folder("hero", ""), "subjects/hero/foot");
     ASSERT_TRUE(drawn.direction_render(1));
-    EXPECT_EQ(centre_colour(drawn.direction_render(1)->animation()),
-              centre_colour(town.resources->animation("subjects/hero/foot/right")));
-    EXPECT_NE(centre_colour(drawn.direction_render(1)->animation()),
-              centre_colour(town.resources->animation("subjects/hero/broom/right")));
+    EXPECT_EQ(walking_centre_colour(drawn.direction_render(1)->animation()),
+              walking_centre_colour(town.resources->animation("subjects/hero/foot/right")));
+    EXPECT_NE(walking_centre_colour(drawn.direction_render(1)->animation()),
+              walking_centre_colour(town.resources->animation("subjects/hero/broom/right")));
     EXPECT_FALSE(drawn.idle_render()->animation()) << "no standing animation on foot";
     EXPECT_TRUE(drawn.particles().empty());
 }

@@ -192,7 +192,7 @@ TEST(AHHero, TheBlockIsVersionZeroThenTheFirstLayersAndANewerIsRefused)
     t.hero->params.time_units = 42;
     const std::string bytes = logic_test::saved([&](orvel::io::OStream& out) { t.hero->write(out); });
     const std::string first = logic_test::saved([&](orvel::io::OStream& out) {
-        t.hero->sun_vale::HeroSceneObject::write(out);
+        t.hero->orvel::kiln_game::sun_vale::HeroSceneObject::write(out);
     });
     const std::size_t header = logic_test::saved([](orvel::io::OStream&) {}).size();
     EXPECT_EQ(bytes, first.substr(0, header) + raw32(0) + first.substr(header));

@@ -96,6 +96,21 @@ TEST(Bonuses, ASecondBonusReplacesTheFirstAndItsIcon)
     EXPECT_EQ(bonuses.current_bonus(), "wise");
 }
 
+TEST(Bonuses, TheIconFollowsTheGameAreaWhenTheWindowIsMadeAgain)
+{
+    BonusTown t;
+    POINT& offset = t.town.level.app.GameAreaOffset();
+    offset = POINT{5, 7};
+    t.bonuses->activate_bonus("fast");
+    const auto icon = t.maker.made.at(0).lock();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->position(), orvel::math::Point2<int>(15, 27));
+    offset = POINT{105, 17};
+    t.town.send("make_app_window");
+    EXPECT_EQ(icon->position(), orvel::math::Point2<int>(115, 37));
+    offset = POINT{0, 0};
+}
+
 TEST(Bonuses, EditingTheNamesRebuildsTheDefinitionsAndKeepsTheRunningBonus)
 {
     BonusTown t;

@@ -48,7 +48,7 @@ public:
     std::vector<orvel::kiln_game::AddRenderableEvent> announced;
 };
 
-int colour_alpha(const BloodDuskSceneObject& dusk)
+int dusk_colour_alpha(const BloodDuskSceneObject& dusk)
 {
     return dusk.renderable()->render().color().mAlpha;
 }
@@ -68,10 +68,10 @@ TEST(BloodDusk, TheVisionFadesInWithTheSwitchAndTheWalkCostsNothing)
     t.enable(true);
     EXPECT_TRUE(dusk->renderable()->is_visible());
     EXPECT_FALSE(t.listener_on());
-    std::vector<int> alphas{colour_alpha(*dusk)};
+    std::vector<int> alphas{dusk_colour_alpha(*dusk)};
     for (int i = 0; i < 20; ++i) {
         dusk->on_update(0.1f);
-        alphas.push_back(colour_alpha(*dusk));
+        alphas.push_back(dusk_colour_alpha(*dusk));
     }
     EXPECT_EQ(alphas[0], 0);
     EXPECT_EQ(alphas[1], 13);
@@ -81,7 +81,7 @@ TEST(BloodDusk, TheVisionFadesInWithTheSwitchAndTheWalkCostsNothing)
 
     // On again while on: the fade starts over from 0.
     t.enable(true);
-    EXPECT_EQ(colour_alpha(*dusk), 0);
+    EXPECT_EQ(dusk_colour_alpha(*dusk), 0);
     EXPECT_TRUE(dusk->fading_in());
     dusk->on_update(100.0f);
     EXPECT_FLOAT_EQ(dusk->alpha(), 1.0f) << "never beyond 1";
@@ -95,10 +95,10 @@ TEST(BloodDusk, SwitchedOffItShowsAtFullOpacityAndFadesOutOfSight)
     dusk->on_update(0.5f);
     t.enable(false);
     EXPECT_TRUE(t.listener_on());
-    EXPECT_EQ(colour_alpha(*dusk), 255);
+    EXPECT_EQ(dusk_colour_alpha(*dusk), 255);
     EXPECT_TRUE(dusk->fading_out());
     dusk->on_update(1.0f);
-    EXPECT_EQ(colour_alpha(*dusk), 128);
+    EXPECT_EQ(dusk_colour_alpha(*dusk), 128);
     EXPECT_TRUE(dusk->renderable()->is_visible());
     dusk->on_update(100.0f);
     EXPECT_FLOAT_EQ(dusk->alpha(), 0.0f) << "never below 0";
@@ -141,7 +141,7 @@ TEST(BloodDusk, ALoadedBloodDuskContinuesItsFadeAndPutsTheListenerBack)
         dusk->read(load.in);
         t.add(dusk);
         EXPECT_TRUE(dusk->renderable()->is_visible());
-        EXPECT_EQ(colour_alpha(*dusk), 64) << "at the saved opacity";
+        EXPECT_EQ(dusk_colour_alpha(*dusk), 64) << "at the saved opacity";
         dusk->on_update(0.1f);
         EXPECT_FALSE(t.listener_on()) << "the blood dusk is on: walking costs nothing";
         EXPECT_TRUE(dusk->fading_in());
