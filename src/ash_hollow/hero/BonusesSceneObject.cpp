@@ -87,7 +87,7 @@ struct BonusesSceneObject::Impl
         orvel::split_list(names, text);
         for (const std::string& name : names) {
             auto data = boost::make_shared<BonusDataProp>();
-            data->holder = boost::make_shared<orvel::kiln::KilnPropertyHolder>(holder->properties::PropertyHolder::name() +
+            data->holder = boost::make_shared<orvel::kiln::KilnPropertyHolder>(holder->orvel::properties::PropertyHolder::name() +
                                                                                    "/" + name,
                                                                                holder->manager_id());
             data->lifetime = data->holder->float_value("lifetime", 1.0f,
@@ -97,7 +97,7 @@ struct BonusesSceneObject::Impl
                                 orvel::properties::make_property_value_updater<const std::string&>(
                                     [weak](const std::string& skills) { set_skills(skills, weak); }));
             if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters())
-                orvel::properties::value_selecters_register(*registry, data->holder->properties::PropertyHolder::name(),
+                orvel::properties::value_selecters_register(*registry, data->holder->orvel::properties::PropertyHolder::name(),
                                                             "skills",
                                                             boost::make_shared<BonusSkillsPropertyValueSelecter>());
             bonuses[name] = data;
@@ -113,7 +113,7 @@ struct BonusesSceneObject::Impl
         std::vector<std::string> names;
         orvel::split_list(names, text);
         for (const std::string& skill : names) {
-            orvel::kiln::KilnPropertyHolder node(data->holder->properties::PropertyHolder::name() + "/skills/" + skill,
+            orvel::kiln::KilnPropertyHolder node(data->holder->orvel::properties::PropertyHolder::name() + "/skills/" + skill,
                                                  data->holder->manager_id());
             data->skills[skill] = node.float_value("value", 0.0f);
         }
