@@ -112,7 +112,7 @@ const GameClass table[] = {
     {"class orvel::kiln_game::sun_vale::BloodAltarTaskSceneObject", 2},
     {"class orvel::kiln_game::ash_hollow::AHGame", 2},
     {"class orvel::kiln_game::ash_hollow::AHScene", 3},
-    {"class orvel::kiln_game::ash_hollow::AHHeroSceneObject", 3},
+    {"class orvel::kiln_game::ash_hollow::AHHeroSceneObject", 2},
     {"class orvel::kiln_game::ash_hollow::AHDuelOpponentsSceneObject", 3},
     {"class orvel::kiln_game::ash_hollow::AHTasksSceneObject", 3},
     {"class orvel::kiln_game::ash_hollow::AHSpellsSceneObject", 3},
