@@ -20,7 +20,7 @@ using namespace catalogue_test;
 using orvel::kiln_game::ash_hollow::AHPerformancesSceneObject;
 using Names = std::vector<std::string>;
 
-const char* const town_xml = R"(<root><scenes>
+const char* const performances_town_xml = R"(<root><scenes>
     <town>
         <performances performances="circus; theatre ;empty">
             <circus performances="clowns; lions; clowns">
@@ -42,7 +42,7 @@ protected:
         town.session->dispatcher().dispatch(sun_vale::PerformanceViewedAction(group, name));
     }
 
-    Town town{town_xml};
+    Town town{performances_town_xml};
     boost::shared_ptr<AHPerformancesSceneObject> performances = town.add<AHPerformancesSceneObject>();
 };
 

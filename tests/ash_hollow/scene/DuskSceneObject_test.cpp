@@ -19,7 +19,7 @@ namespace {
 using namespace catalogue_test;
 using orvel::kiln_game::ash_hollow::DuskSceneObject;
 
-const char* const town_xml = R"(<root><scenes><town><objects>
+const char* const dusk_town_xml = R"(<root><scenes><town><objects>
     <dusk render_level="3" alpha_speed="0.25"/>
 </objects></town></scenes></root>)";
 
@@ -53,7 +53,7 @@ protected:
             dusk->on_update(seconds);
     }
 
-    Town town{town_xml};
+    Town town{dusk_town_xml};
     boost::shared_ptr<WalkingHero> hero = town.add<WalkingHero>();
     std::vector<boost::shared_ptr<BaseRenderable>> added;
     boost::shared_ptr<DuskSceneObject> dusk;
