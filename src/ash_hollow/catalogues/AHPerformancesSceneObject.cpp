@@ -40,13 +40,7 @@ void AHPerformancesSceneObject::write(orvel::io::OStream& stream) const
 {
     stream.write_raw32(io_version);
     stream.write_raw32(std::int32_t{0});
-    stream.write_count(todays_lists_.size());
-    for (const auto& [group, list] : todays_lists_) {
-        if (!stream.good())
-            return;
-        stream.write_string(group);
-        orvel::io::write_strings(stream, list);
-    }
+    write_todays_lists(stream);
     orvel::io::write_string_map(stream, selected_items);
 }
 
@@ -55,21 +49,11 @@ void AHPerformancesSceneObject::read(orvel::io::IStream& stream)
     const std::int32_t version = orvel::io::read_version(stream, "IO", io_version);
     std::int32_t reserved = 0;
     stream.read_raw32(reserved);
-    todays_lists_.clear();
     if (version >= 2) {
-        const std::int32_t count = stream.good() ? sun_vale::read_bounded_count(stream, 8) : 0;
-        for (std::int32_t i = 0; i < count && stream.good(); ++i) {
-            std::string group;
-            stream.read_string(group);
-            std::vector<std::string> list;
-            if (stream.good())
-                sun_vale::read_name_list(stream, list);
-            if (!stream.good())
-                return;
-            todays_lists_[group] = std::move(list);
-        }
+        read_todays_lists(stream);
     } else {
         // One list of an unknown group: the group's own list is made again.
+        todays_lists_.clear();
         std::vector<std::string> single;
         sun_vale::read_name_list(stream, single);
     }

@@ -1,8 +1,7 @@
 #include "ash_hollow/hero/AHHomeUpgradeSceneObject.h"
 
+#include "ash_hollow/scene/EmptyBlock.h"
 #include "game/logic/GameClassFactories.h"
-#include "orvel/IStream.h"
-#include "orvel/OStream.h"
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -15,15 +14,12 @@ const logic::GameClassRegistration<AHHomeUpgradeSceneObject, 3>
 
 void AHHomeUpgradeSceneObject::write(orvel::io::OStream& stream) const
 {
-    stream.write_raw32(std::int32_t{0});
-    stream.write_raw32(std::int32_t{0});
+    write_empty_block(stream);
 }
 
 void AHHomeUpgradeSceneObject::read(orvel::io::IStream& stream)
 {
-    std::int32_t ignored = 0;
-    stream.read_raw32(ignored);
-    stream.read_raw32(ignored);
+    read_empty_block(stream);
 }
 
 } // namespace orvel::kiln_game::ash_hollow

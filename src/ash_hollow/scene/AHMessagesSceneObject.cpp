@@ -1,13 +1,12 @@
 #include "ash_hollow/scene/AHMessagesSceneObject.h"
 
+#include "ash_hollow/scene/EmptyBlock.h"
 #include "ash_hollow/scene/LayerScreenMakers.h"
 #include "ash_hollow/scene/SceneObjectLookup.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/gui/screens/AppSize.h"
 #include "game/gui/screens/GameActions.h"
 #include "game/logic/GameClassFactories.h"
-#include "orvel/IStream.h"
-#include "orvel/OStream.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/scene/ScenePaths.h"
@@ -54,15 +53,12 @@ void AHMessagesSceneObject::show_text(const std::wstring& text)
 
 void AHMessagesSceneObject::write(orvel::io::OStream& stream) const
 {
-    stream.write_raw32(std::int32_t{0});
-    stream.write_raw32(std::int32_t{0});
+    write_empty_block(stream);
 }
 
 void AHMessagesSceneObject::read(orvel::io::IStream& stream)
 {
-    std::int32_t ignored = 0;
-    stream.read_raw32(ignored);
-    stream.read_raw32(ignored);
+    read_empty_block(stream);
 }
 
 void AHMessagesSceneObject::on_ready()

@@ -32,21 +32,6 @@ namespace {
 // the factory it registers, and recognised by its stored name.
 const char* const blood_rain_class = "class orvel::kiln_game::ash_hollow::BloodRainSceneObject";
 
-bool text_parameter(const NamedProperties& action, const std::string& key, std::string& value)
-{
-    return action.get_value(key, value);
-}
-
-// Present, and true only for the text "true".
-bool bool_parameter(const NamedProperties& action, const std::string& key, bool& value)
-{
-    std::string text;
-    if (!action.get_value(key, text))
-        return false;
-    value = text == "true";
-    return true;
-}
-
 // A custom action of the scene's own, run at once or after `delay`.
 void send_custom(AHScene& scene, const std::string& name, const char* delay,
                  const std::map<std::string, std::string>& values = {})
@@ -97,24 +82,25 @@ void AHScene::handle_layer_action(const logic::BaseAction& action)
     }
 }
 
+// A parameter counts when present; a flag is true only for the text "true".
 void AHScene::Impl::run_custom_action(const NamedProperties& action)
 {
     std::string path;
     std::string text;
     bool flag = false;
     if (action.name == "enable_blood_rain") {
-        if (bool_parameter(action, "enable", flag) && flag)
+        if (action.get_value("enable", flag) && flag)
             enable_blood_rain();
     } else if (action.name == "show_inventory_item_screen") {
         const ItemScreenMaker& maker = item_screen_maker();
-        if (!text_parameter(action, "path", path) || !maker)
+        if (!action.get_value("path", path) || !maker)
             return;
         item_screen = maker(path, scene);
         if (item_screen)
             if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(scene))
                 dispatcher->dispatch(AttachControlEvent(item_screen.get(), 2, 9));
     } else if (action.name == "play_animation3d" || action.name == "play_outro") {
-        if (!text_parameter(action, "path", path) || !bool_parameter(action, "can_skip", flag))
+        if (!action.get_value("path", path) || !action.get_value("can_skip", flag))
             return;
         const bool is_outro = action.name == "play_outro";
         const boost::shared_ptr<CutSceneView> made = start_cut_scene(path, flag, is_outro);
@@ -124,8 +110,8 @@ void AHScene::Impl::run_custom_action(const NamedProperties& action)
             cut_scene = made;
     } else if (action.name == "enable_scroll_item") {
         std::string group;
-        if (!text_parameter(action, "group_name", group) || !text_parameter(action, "item_name", text) ||
-            !bool_parameter(action, "enable", flag))
+        if (!action.get_value("group_name", group) || !action.get_value("item_name", text) ||
+            !action.get_value("enable", flag))
             return;
         enable_scroll_items(group, text, flag);
     } else if (action.name == "set_max_morale") {

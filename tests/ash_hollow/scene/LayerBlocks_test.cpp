@@ -12,6 +12,7 @@
 #include "ash_hollow/tasks/AHTasksSceneObject.h"
 
 #include "ash_hollow/AshHollowTestSupport.h"
+#include "sun_vale/catalogues/CatalogueTestSupport.h"
 
 #include "orvel/Exception.h"
 #include "orvel/SharedPtrIo.h"
@@ -49,19 +50,7 @@ file_round_trip(const std::vector<boost::shared_ptr<logic::BaseSceneObject>>& ob
 // The error text of reading the bytes, "" when none.
 std::string read_error(orvel::io::Object& object, const std::string& bytes)
 {
-    logic_test::LoadStream load(bytes);
-    try {
-        object.read(load.in);
-    } catch (const orvel::io::IOVersionException& e) {
-        return e.what();
-    }
-    return {};
-}
-
-std::string newer(int version, int max)
-{
-    return "Attempt to load a newer version (" + std::to_string(version) +
-           ") of io-block IO. The maximum supported loadable version: " + std::to_string(max);
+    return catalogue_test::load_into(object, bytes);
 }
 
 // Saved words behind the stream header.
@@ -167,7 +156,7 @@ TEST(LayerBlocks, NewerVersionsAreRefused)
     };
     for (const Case& c : cases) {
         const auto object = c.make();
-        EXPECT_EQ(read_error(*object, words({c.version, 0, 0})), newer(c.version, c.max)) << c.version;
+        EXPECT_EQ(read_error(*object, words({c.version, 0, 0})), catalogue_test::newer_text(c.version, c.max)) << c.version;
     }
 }
 
