@@ -17,6 +17,8 @@
 // refused with orvel::io::IOVersionException. Main thread only.
 #include "sun_vale/scene/SceneObject.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include <cstdint>
 #include <memory>
 
