@@ -225,6 +225,38 @@ TEST(AHScene, AfterTheOutroTheGameOverBoxSlidesInAndAwayOnceAnswered)
     EXPECT_EQ(box->position(), (orvel::math::Point2<int>(centre.x, -box->dimensions().height)));
 }
 
+class FakeItemScreen : public ah::ItemScreenView
+{
+public:
+    bool closed() const override { return done; }
+    bool done = false;
+};
+
+TEST(AHScene, AnItemScreenIsAttachedAndReleasedOnceClosed)
+{
+    AHTown town;
+    town.update();
+    town.attached.clear();
+    Names paths;
+    const ah::ItemScreenMaker previous = ah::item_screen_maker();
+    const auto screen = boost::make_shared<FakeItemScreen>();
+    ah::item_screen_maker() = [&](const std::string& path, sv::Scene&) {
+        paths.push_back(path);
+        return screen;
+    };
+    town.custom("show_inventory_item_screen", {});
+    town.custom("show_inventory_item_screen", {{"path", "items/ring"}});
+    ah::item_screen_maker() = previous;
+    EXPECT_EQ(paths, Names{"items/ring"});
+    EXPECT_EQ(town.scene->item_screen(), screen);
+    EXPECT_EQ(town.attached, (std::vector<std::pair<int, int>>{{2, 9}}));
+    town.update();
+    EXPECT_EQ(town.scene->item_screen(), screen);
+    screen->done = true;
+    town.update();
+    EXPECT_FALSE(town.scene->item_screen());
+}
+
 TEST(AHScene, FullMoraleAndManaAreAnnounced)
 {
     AHTown town;
