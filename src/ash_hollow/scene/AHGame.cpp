@@ -1,10 +1,10 @@
 #include "ash_hollow/scene/AHGame.h"
 
+#include "ash_hollow/scene/AHScene.h"
+#include "ash_hollow/scene/AHSceneBuilder.h"
 #include "game/logic/GameClassFactories.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
-#include "sun_vale/scene/SVSceneBuilder.h"
-#include "sun_vale/scene/Scene.h"
 #include "webstats/WebStatistics.h"
 
 #include <boost/make_shared.hpp>
@@ -30,16 +30,14 @@ AHGame::SceneFactory AHGame::scene_factory() const
     return &AHGame::create_scene;
 }
 
-// FIXME: the first layer's scene and builder stand in for the second
-// layer's, which come with the second layer's scene.
 AHGame::ScenePtr AHGame::create_scene(const std::string& name)
 {
-    return boost::make_shared<sun_vale::Scene>(name);
+    return boost::make_shared<AHScene>(name);
 }
 
 boost::shared_ptr<sun_vale::SceneBuilderBase> AHGame::create_scene_builder()
 {
-    return boost::make_shared<sun_vale::SVSceneBuilder>();
+    return boost::make_shared<AHSceneBuilder>();
 }
 
 void AHGame::write(orvel::io::OStream& stream) const

@@ -1,0 +1,23 @@
+#pragma once
+// orvel::kiln_game::ash_hollow::AHSceneBuilder: builds a second-layer
+// scene: the first layer's build (SVSceneBuilder: resources, the objects of
+// the scene's description, the catalogues), then the second layer's fixed
+// objects, new ones for every scene, in this order, which is the order
+// they start, update, save and are found in: the messages, the quest
+// statistics, the dusk, the usage statistics and the home object. The
+// tutorial, the weather, the vehicle sound, the awards, the scroll items,
+// the bonuses and the population take their places in the list with their
+// own classes. A failure of the first layer's build adds none of them.
+// Stateless; main thread only.
+#include "sun_vale/scene/SVSceneBuilder.h"
+
+namespace orvel::kiln_game::ash_hollow {
+
+class AHSceneBuilder : public sun_vale::SVSceneBuilder
+{
+public:
+    void build_scene(boost::shared_ptr<logic::BaseScene>& scene, const std::string& name,
+                     const SceneFactory& factory) override;
+};
+
+} // namespace orvel::kiln_game::ash_hollow
