@@ -70,8 +70,9 @@ TEST_F(AmbientAudioTest, TheEntryCountComesFromConsecutiveSectionsOrTheFile)
         EXPECT_EQ(player.mode(), ah::AmbientPlayMode::sequence);
         player.update(0.1f);
         player.stop();
-        if (c.entries == 0)
+        if (c.entries == 0) {
             EXPECT_FALSE(player.is_playing());
+        }
     }
 }
 
