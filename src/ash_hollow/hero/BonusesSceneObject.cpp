@@ -3,6 +3,7 @@
 #include "ash_hollow/app/LayerRegistrations.h"
 #include "ash_hollow/hero/ActiveBonusControlMaker.h"
 #include "ash_hollow/hero/BonusSkillsPropertyValueSelecter.h"
+#include "ash_hollow/scene/SceneObjectLookup.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/BaseScene.h"
 #include "game/core/PacketActionRegistrator.h"
@@ -167,10 +168,7 @@ BonusesSceneObject::~BonusesSceneObject() = default;
 
 boost::shared_ptr<BonusesSceneObject> BonusesSceneObject::find(const logic::BaseScene& scene)
 {
-    for (const logic::BaseScene::Entry& entry : scene.objects())
-        if (auto bonuses = boost::dynamic_pointer_cast<BonusesSceneObject>(entry))
-            return bonuses;
-    return {};
+    return find_scene_object<BonusesSceneObject>(&scene);
 }
 
 void BonusesSceneObject::write(orvel::io::OStream& stream) const

@@ -3,6 +3,7 @@
 #include "ash_hollow/app/LayerRegistrations.h"
 #include "ash_hollow/map/TownActions.h"
 #include "ash_hollow/map/WeatherAnimations.h"
+#include "ash_hollow/scene/SceneObjectLookup.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/BaseScene.h"
 #include "game/core/PacketActionRegistrator.h"
@@ -75,6 +76,11 @@ BloodRainSceneObject::BloodRainSceneObject(const BloodRainSceneObject& other)
 }
 
 BloodRainSceneObject::~BloodRainSceneObject() = default;
+
+boost::shared_ptr<BloodRainSceneObject> BloodRainSceneObject::find(const logic::BaseScene* scene)
+{
+    return find_scene_object<BloodRainSceneObject>(scene);
+}
 
 void BloodRainSceneObject::write(orvel::io::OStream& stream) const
 {

@@ -19,6 +19,8 @@
 // renderables when activated. Main thread only.
 #include "sun_vale/scene/SceneObject.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include <cstdint>
 #include <memory>
 
@@ -45,6 +47,9 @@ public:
     BloodRainSceneObject(const BloodRainSceneObject& other);
     BloodRainSceneObject& operator=(const BloodRainSceneObject&) = delete;
     ~BloodRainSceneObject() override;
+
+    // The scene's first blood rain, or empty.
+    static boost::shared_ptr<BloodRainSceneObject> find(const logic::BaseScene* scene);
 
     void write(orvel::io::OStream& stream) const override;
     void read(orvel::io::IStream& stream) override;

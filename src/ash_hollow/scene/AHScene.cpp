@@ -3,6 +3,9 @@
 #include "ash_hollow/app/LayerRegistrations.h"
 #include "ash_hollow/catalogues/AHSpellsSceneObject.h"
 #include "ash_hollow/duel/AHDuelOpponentsSceneObject.h"
+#include "ash_hollow/hero/AHHeroSceneObject.h"
+#include "ash_hollow/hero/BonusesSceneObject.h"
+#include "ash_hollow/home/AHHomeSceneObject.h"
 #include "ash_hollow/home/AHInventorySceneObject.h"
 #include "ash_hollow/scene/AHMessagesSceneObject.h"
 #include "ash_hollow/scene/AHSceneObjectsCreator.h"
@@ -65,6 +68,11 @@ boost::shared_ptr<logic::BaseSceneObject> AHScene::create_tasks()
     return boost::make_shared<AHTasksSceneObject>();
 }
 
+boost::shared_ptr<logic::BaseSceneObject> AHScene::create_hero()
+{
+    return boost::make_shared<AHHeroSceneObject>();
+}
+
 boost::shared_ptr<logic::BaseSceneObject> AHScene::create_duel_opponents()
 {
     return boost::make_shared<AHDuelOpponentsSceneObject>();
@@ -88,6 +96,16 @@ boost::shared_ptr<logic::BaseSceneObject> AHScene::create_tutorial()
 boost::shared_ptr<AHMessagesSceneObject> AHScene::messages() const
 {
     return AHMessagesSceneObject::find(this);
+}
+
+boost::shared_ptr<BonusesSceneObject> AHScene::bonuses_object() const
+{
+    return BonusesSceneObject::find(*this);
+}
+
+boost::shared_ptr<AHHomeSceneObject> AHScene::home_object() const
+{
+    return AHHomeSceneObject::find(this);
 }
 
 bool AHScene::force_enable_scroll_items() const { return impl_->force_enable_scroll_items; }

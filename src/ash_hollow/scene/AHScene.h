@@ -5,7 +5,7 @@
 // actions of the second layer and the game-over box that follows the outro.
 //
 // While active it answers, besides the first layer's actions:
-// - "custom_action": "enable_blood_rain" (adds the blood rain object when
+// - "custom_action": "enable_blood_rain" (adds a BloodRainSceneObject when
 //   the scene has none), "show_inventory_item_screen" ("path"),
 //   "play_animation3d" and "play_outro" ("path", "can_skip"; the outro
 //   with the hero's face), "enable_scroll_item" ("group_name", "item_name"
@@ -33,7 +33,9 @@ class MessageBoxControl;
 
 namespace orvel::kiln_game::ash_hollow {
 
+class AHHomeSceneObject;
 class AHMessagesSceneObject;
+class BonusesSceneObject;
 class CutSceneView;
 class ItemScreenView;
 
@@ -54,6 +56,8 @@ public:
 
     boost::shared_ptr<logic::BaseSceneObject> create_quests() override;
     boost::shared_ptr<logic::BaseSceneObject> create_tasks() override;
+    // The second layer's hero, AHHeroSceneObject.
+    boost::shared_ptr<logic::BaseSceneObject> create_hero() override;
     boost::shared_ptr<logic::BaseSceneObject> create_duel_opponents() override;
     boost::shared_ptr<logic::BaseSceneObject> create_spells() override;
     boost::shared_ptr<logic::BaseSceneObject> create_inventory() override;
@@ -62,6 +66,9 @@ public:
 
     // The scene's messages object, empty when it holds none.
     boost::shared_ptr<AHMessagesSceneObject> messages() const;
+    // The scene's bonuses object and home object, empty when it holds none.
+    boost::shared_ptr<BonusesSceneObject> bonuses_object() const;
+    boost::shared_ptr<AHHomeSceneObject> home_object() const;
     // Group name to the items not yet enabled (the first layer's table).
     std::map<std::string, std::set<std::string>>& disabled_scroll_items() { return scroll_items; }
     // While set, disabled scroll items count as enabled.

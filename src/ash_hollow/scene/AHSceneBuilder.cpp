@@ -1,6 +1,11 @@
 #include "ash_hollow/scene/AHSceneBuilder.h"
 
+#include "ash_hollow/characters/AHPopulationSceneObject.h"
+#include "ash_hollow/hero/BonusesSceneObject.h"
+#include "ash_hollow/hero/HeroVehicleSoundSceneObject.h"
 #include "ash_hollow/home/AHHomeSceneObject.h"
+#include "ash_hollow/map/BloodDuskSceneObject.h"
+#include "ash_hollow/map/RainSceneObject.h"
 #include "ash_hollow/scene/AHMessagesSceneObject.h"
 #include "ash_hollow/scene/DuskSceneObject.h"
 #include "ash_hollow/statistics/HeroParamsStatistics.h"
@@ -21,10 +26,15 @@ void AHSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
     scene->add_object(boost::make_shared<HeroParamsStatistics>());
     // The tutorial's place.
     scene->add_object(boost::make_shared<DuskSceneObject>());
-    // The blood dusk's, the vehicle sound's and the awards' places.
+    scene->add_object(boost::make_shared<BloodDuskSceneObject>());
+    scene->add_object(boost::make_shared<HeroVehicleSoundSceneObject>());
+    // The awards' place.
     scene->add_object(boost::make_shared<WebStatisticsSceneObject>());
     scene->add_object(boost::make_shared<AHHomeSceneObject>());
-    // The scroll items', the bonuses', the rain's and the population's places.
+    // The scroll items' place.
+    scene->add_object(boost::make_shared<BonusesSceneObject>());
+    scene->add_object(boost::make_shared<RainSceneObject>());
+    scene->add_object(boost::make_shared<AHPopulationSceneObject>());
 }
 
 } // namespace orvel::kiln_game::ash_hollow

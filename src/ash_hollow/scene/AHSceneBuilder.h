@@ -4,10 +4,11 @@
 // the scene's description, the catalogues), then the second layer's fixed
 // objects, new ones for every scene, in this order, which is the order
 // they start, update, save and are found in: the messages, the quest
-// statistics, the dusk, the usage statistics and the home object. The
-// tutorial, the weather, the vehicle sound, the awards, the scroll items,
-// the bonuses and the population take their places in the list with their
-// own classes. A failure of the first layer's build adds none of them.
+// statistics, the dusk, the blood dusk, the hero's vehicle sound, the usage
+// statistics, the home object, the bonuses, the rain and the passer-by. The
+// tutorial, the awards and the scroll items take their places in the list
+// with their own classes. A failure of the first layer's build adds none of
+// them.
 // Stateless; main thread only.
 #include "sun_vale/scene/SVSceneBuilder.h"
 

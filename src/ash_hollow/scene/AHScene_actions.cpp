@@ -3,6 +3,7 @@
 #include "ash_hollow/scene/AHScene.h"
 
 #include "ash_hollow/app/LayerRegistrations.h"
+#include "ash_hollow/map/BloodRainSceneObject.h"
 #include "ash_hollow/scene/AHScene_impl.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/gui/resources/GameResources.h"
@@ -11,7 +12,6 @@
 #include "game/logic/ActionLanguage.h"
 #include "game/logic/CustomAction.h"
 #include "game/logic/GameScreenActions.h"
-#include "orvel/AbstractFactory.h"
 #include "orvel/ListText.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
@@ -20,17 +20,12 @@
 #include "sun_vale/scene/LayerActions.h"
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
-#include "win/type_names.h"
 
 #include <cstdint>
 
 namespace orvel::kiln_game::ash_hollow {
 
 namespace {
-
-// The blood rain's class comes with the town's weather; it is made through
-// the factory it registers, and recognised by its stored name.
-const char* const blood_rain_class = "class orvel::kiln_game::ash_hollow::BloodRainSceneObject";
 
 // A custom action of the scene's own, run at once or after `delay`.
 void send_custom(AHScene& scene, const std::string& name, const char* delay,
@@ -125,21 +120,8 @@ void AHScene::Impl::run_custom_action(const NamedProperties& action)
 
 void AHScene::Impl::enable_blood_rain()
 {
-    for (const Entry& entry : scene.objects()) {
-        const logic::BaseSceneObject* object = entry.get();
-        if (object && platform::type_name(typeid(*object)) == blood_rain_class)
-            return;
-    }
-    orvel::AbstractFactory* factory = orvel::AbstractFactory::find(blood_rain_class);
-    void* made = factory ? factory->create() : nullptr;
-    if (!made)
-        return;
-    auto* object = dynamic_cast<logic::BaseSceneObject*>(factory->object_of(made));
-    if (!object) {
-        factory->destroy(made);
-        return;
-    }
-    scene.add_object(Entry(object, [factory, made](logic::BaseSceneObject*) { factory->destroy(made); }));
+    if (!BloodRainSceneObject::find(&scene))
+        scene.add_object(boost::make_shared<BloodRainSceneObject>());
 }
 
 boost::shared_ptr<CutSceneView> AHScene::Impl::start_cut_scene(const std::string& path, bool can_skip,

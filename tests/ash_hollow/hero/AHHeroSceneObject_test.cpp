@@ -7,25 +7,32 @@
 #include "ash_hollow/characters/AHSubjectRenderable.h"
 #include "ash_hollow/hero/AHHeroWalkListener.h"
 #include "ash_hollow/hero/BonusTown.h"
+#include "ash_hollow/scene/AHScene.h"
 
 #include "orvel/Exception.h"
 #include "sun_vale/tasks/TaskActions.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 using namespace ash_hollow_test;
 using orvel::kiln_game::ash_hollow::AHHeroSceneObject;
 
-// The bonus town whose first-layer hero is replaced by the second layer's.
+// The bonus town whose first-layer hero is replaced by the one the second
+// layer's scene makes.
 class AHHeroTown : public BonusTown
 {
 public:
     explicit AHHeroTown(const std::string& more = bonuses_xml()) : BonusTown(more)
     {
         town.scene->remove_object(town.hero.get());
-        hero = boost::make_shared<AHHeroSceneObject>();
+        hero = boost::dynamic_pointer_cast<AHHeroSceneObject>(
+            orvel::kiln_game::ash_hollow::AHScene().create_hero());
+        if (!hero)
+            throw std::logic_error("the second layer's scene made another hero");
         // The start values are the test's own: a full day of 100 units at
         // the walker's default speed on the first point.
         hero->start_pending = false;

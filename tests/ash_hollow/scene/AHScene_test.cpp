@@ -10,9 +10,16 @@
 #include "ash_hollow/catalogues/AHPerformancesSceneObject.h"
 #include "ash_hollow/catalogues/AHSpellsSceneObject.h"
 #include "ash_hollow/duel/AHDuelOpponentsSceneObject.h"
+#include "ash_hollow/characters/AHPopulationSceneObject.h"
+#include "ash_hollow/hero/AHHeroSceneObject.h"
 #include "ash_hollow/hero/AHHomeUpgradeSceneObject.h"
+#include "ash_hollow/hero/BonusesSceneObject.h"
+#include "ash_hollow/hero/HeroVehicleSoundSceneObject.h"
 #include "ash_hollow/home/AHHomeSceneObject.h"
 #include "ash_hollow/home/AHInventorySceneObject.h"
+#include "ash_hollow/map/BloodDuskSceneObject.h"
+#include "ash_hollow/map/BloodRainSceneObject.h"
+#include "ash_hollow/map/RainSceneObject.h"
 #include "ash_hollow/scene/AHMessagesSceneObject.h"
 #include "ash_hollow/scene/DuskSceneObject.h"
 #include "ash_hollow/scene/LayerScreenMakers.h"
@@ -23,9 +30,7 @@
 #include "game/gui/screens/AppSize.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/MessageBoxControl.h"
-#include "game/logic/GameClassFactories.h"
 #include "game/logic/GameScreenActions.h"
-#include "orvel/AbstractFactory.h"
 #include "orvel/Exception.h"
 #include "orvel/SharedPtrIo.h"
 #include "sun_vale/hero/HeroSceneObject.h"
@@ -72,31 +77,52 @@ struct CutScenes
     Names paths;
 };
 
+// The classes the builder adds after the first layer's objects, in order.
+template <class... T> std::vector<bool (*)(const logic::BaseScene::Entry&)> layer_classes()
+{
+    return {
+        [](const logic::BaseScene::Entry& entry) { return bool(boost::dynamic_pointer_cast<T>(entry)); }...};
+}
+
 TEST(AHScene, TheBuilderAddsTheLayersObjectsInOrderAfterTheFirstLayers)
 {
     AHTown town;
+    const auto expected =
+        layer_classes<ah::AHMessagesSceneObject, ah::HeroParamsStatistics, ah::DuskSceneObject,
+                      ah::BloodDuskSceneObject, ah::HeroVehicleSoundSceneObject, ah::WebStatisticsSceneObject,
+                      ah::AHHomeSceneObject, ah::BonusesSceneObject, ah::RainSceneObject,
+                      ah::AHPopulationSceneObject>();
     // A scene as the builder leaves it, before any activation adds more.
     const auto built = AHTown::build();
     ASSERT_TRUE(built);
     const auto& list = built->objects();
-    ASSERT_GE(list.size(), 5u);
-    const std::size_t last = list.size() - 5;
-    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::AHMessagesSceneObject>(list[last]));
-    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::HeroParamsStatistics>(list[last + 1]));
-    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::DuskSceneObject>(list[last + 2]));
-    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::WebStatisticsSceneObject>(list[last + 3]));
-    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::AHHomeSceneObject>(list[last + 4]));
+    ASSERT_GE(list.size(), expected.size());
+    const std::size_t last = list.size() - expected.size();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const logic::BaseSceneObject& object = *list[last + i];
+        EXPECT_TRUE(expected[i](list[last + i])) << "place " << i << ": " << typeid(object).name();
+    }
     // The first layer's objects come first: its resources and its hero.
     EXPECT_EQ(list.front(), built->scene_resources);
     EXPECT_LT(std::find(list.begin(), list.end(), built->hero) - list.begin(), std::ptrdiff_t(last));
+    for (std::size_t i = 0; i < last; ++i)
+        for (const auto& is : expected)
+            EXPECT_FALSE(is(list[i])) << "a layer's object among the first layer's at " << i;
 
+    // The lookups find each named object of the town's own scene.
     const auto& objects = town.scene->objects();
     const std::size_t first = last;
+    ASSERT_GE(objects.size(), list.size());
     EXPECT_EQ(town.scene->messages(), objects[first]);
     EXPECT_EQ(ah::HeroParamsStatistics::find(town.scene.get()), objects[first + 1]);
-    EXPECT_EQ(ah::AHHomeSceneObject::find(town.scene.get()), objects[first + 4]);
+    EXPECT_EQ(town.scene->home_object(), objects[first + 6]);
+    EXPECT_EQ(ah::AHHomeSceneObject::find(town.scene.get()), objects[first + 6]);
+    EXPECT_EQ(town.scene->bonuses_object(), objects[first + 7]);
+    EXPECT_FALSE(ah::BloodRainSceneObject::find(town.scene.get()));
 
     // The layer's own classes through the factories and the creator.
+    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::AHHeroSceneObject>(town.scene->hero));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::AHHeroSceneObject>(built->hero));
     EXPECT_TRUE(boost::dynamic_pointer_cast<ah::AHTasksSceneObject>(town.scene->tasks));
     EXPECT_TRUE(boost::dynamic_pointer_cast<ah::AHSpellsSceneObject>(town.scene->spells));
     EXPECT_TRUE(boost::dynamic_pointer_cast<ah::AHInventorySceneObject>(town.scene->inventory));
@@ -106,13 +132,16 @@ TEST(AHScene, TheBuilderAddsTheLayersObjectsInOrderAfterTheFirstLayers)
     EXPECT_TRUE(town.scene->quests);
     EXPECT_FALSE(town.scene->tutorial);
 
-    // Another build makes another set.
+    // Another build makes another set: no object is shared.
     const auto again = AHTown::build();
     ASSERT_TRUE(again);
-    const auto messages = ah::AHMessagesSceneObject::find(again.get());
-    ASSERT_TRUE(messages);
-    EXPECT_NE(messages, ah::AHMessagesSceneObject::find(built.get()));
-    EXPECT_EQ(again->objects().size(), list.size());
+    ASSERT_EQ(again->objects().size(), list.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(expected[i](again->objects()[last + i])) << "place " << i;
+        EXPECT_NE(again->objects()[last + i], list[last + i]) << "place " << i;
+    }
+    EXPECT_NE(again->bonuses_object(), built->bonuses_object());
+    EXPECT_NE(again->hero, built->hero);
 }
 
 TEST(AHScene, ScrollItemsAreEnabledAndDisabledByTrimmedLists)
@@ -132,24 +161,14 @@ TEST(AHScene, ScrollItemsAreEnabledAndDisabledByTrimmedLists)
     EXPECT_TRUE(table.empty());
 }
 
-// A stand-in for the town weather's blood rain when its class is not in
-// this program.
-class StandInBloodRain : public sv::SceneObject
-{
-};
-
 TEST(AHScene, BloodRainIsMadeOnce)
 {
-    const char* name = "class orvel::kiln_game::ash_hollow::BloodRainSceneObject";
-    std::unique_ptr<logic::GameClassRegistration<StandInBloodRain, 2>> stand_in;
-    if (!orvel::AbstractFactory::find(name))
-        stand_in = std::make_unique<logic::GameClassRegistration<StandInBloodRain, 2>>(name);
     AHTown town;
     const auto count = [&] {
-        return std::count_if(town.scene->objects().begin(), town.scene->objects().end(), [&](const auto& entry) {
-            const logic::BaseSceneObject* object = entry.get();
-            return platform::type_name(typeid(*object)) == name;
-        });
+        return std::count_if(town.scene->objects().begin(), town.scene->objects().end(),
+                             [](const auto& entry) {
+                                 return bool(boost::dynamic_pointer_cast<ah::BloodRainSceneObject>(entry));
+                             });
     };
     town.custom("enable_blood_rain", {{"enable", "false"}});
     town.custom("enable_blood_rain", {});
@@ -157,6 +176,9 @@ TEST(AHScene, BloodRainIsMadeOnce)
     town.custom("enable_blood_rain", {{"enable", "true"}});
     town.custom("enable_blood_rain", {{"enable", "true"}});
     EXPECT_EQ(count(), 1);
+    const auto rain = ah::BloodRainSceneObject::find(town.scene.get());
+    ASSERT_TRUE(rain);
+    EXPECT_EQ(rain, town.scene->objects().back());
 }
 
 TEST(AHScene, TheOutroFaceFollowsTheHeadsPartSet)
