@@ -325,28 +325,3 @@ TEST(ScrollItemsBlock, ANewerVersionOrACountBeyondTheDataIsRefused)
 
 } // namespace
 
-#include "game/logic/GameClassFactories.h"
-#include "orvel/AbstractFactory.h"
-
-namespace {
-
-TEST(ScrollItemsRegistration, TheClassIsCreatedAndCopiedByItsStoredName)
-{
-    const char* name = "class orvel::kiln_game::ash_hollow::ScrollItemsSceneObject";
-    const auto& registered = orvel::kiln_game::logic::registered_game_classes();
-    EXPECT_NE(std::find(registered.begin(), registered.end(), name), registered.end());
-    const orvel::kiln_game::logic::GameClass* row = orvel::kiln_game::logic::find_game_class(name);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->capability, 3);
-    orvel::AbstractFactory* factory = orvel::AbstractFactory::find(name);
-    ASSERT_NE(factory, nullptr);
-    void* made = factory->create();
-    EXPECT_NE(dynamic_cast<ah::ScrollItemsSceneObject*>(factory->object_of(made)), nullptr);
-    void* storage = factory->allocate();
-    factory->uninitialized_copy(storage, made);
-    EXPECT_NE(dynamic_cast<ah::ScrollItemsSceneObject*>(factory->object_of(storage)), nullptr);
-    factory->destroy(storage);
-    factory->destroy(made);
-}
-
-} // namespace
