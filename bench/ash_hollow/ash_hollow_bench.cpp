@@ -6,6 +6,7 @@
 // budget (600 frames in 10 s).
 
 #include "BenchCommon.h"
+#include "bench/ash_hollow/ScrollWindowBench.h"
 
 #include "DeviceTestHost.h"
 #include "ash_hollow/characters/WalkTown.h"
@@ -150,5 +151,6 @@ int main()
     std::printf("walking characters: %.3f ms a frame (budget 16.667), %.1f sparks a frame\n",
                 ours * 1000.0 / walking_bench_frames, double(sparks) / walking_bench_frames);
     std::printf("within_budget %s\n", ours <= walking_bench_frames / 60.0 ? "yes" : "no");
+    bench_scroll_window_frame();
     return 0;
 }

@@ -1,6 +1,6 @@
-// The hero's and the town life's classes are registered under their stored
-// names with the class table's capabilities: the hero and the bonuses
-// create-only, the others also copy.
+// The hero's, the town life's and the scroll items panel's classes are
+// registered under their stored names with the class table's capabilities:
+// the hero and the bonuses create-only, the others also copy.
 #include "ash_hollow/characters/AHPopulationSceneObject.h"
 #include "ash_hollow/hero/AHHeroSceneObject.h"
 #include "ash_hollow/hero/BonusesSceneObject.h"
@@ -8,6 +8,7 @@
 #include "ash_hollow/map/BloodDuskSceneObject.h"
 #include "ash_hollow/map/BloodRainSceneObject.h"
 #include "ash_hollow/map/RainSceneObject.h"
+#include "ash_hollow/scene/ScrollItemsSceneObject.h"
 
 #include "game/logic/GameClassFactories.h"
 #include "orvel/AbstractFactory.h"
@@ -44,6 +45,8 @@ TEST(TownLifeRegistrations, EachClassHasItsRowAndItsFactory)
          [](orvel::io::Object* o) { return dynamic_cast<BloodDuskSceneObject*>(o) != nullptr; }},
         {"class orvel::kiln_game::ash_hollow::AHPopulationSceneObject", 3,
          [](orvel::io::Object* o) { return dynamic_cast<AHPopulationSceneObject*>(o) != nullptr; }},
+        {"class orvel::kiln_game::ash_hollow::ScrollItemsSceneObject", 3,
+         [](orvel::io::Object* o) { return dynamic_cast<ScrollItemsSceneObject*>(o) != nullptr; }},
     };
     const auto& registered = orvel::kiln_game::logic::registered_game_classes();
     for (const Case& c : cases) {
