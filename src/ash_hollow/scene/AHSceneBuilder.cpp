@@ -8,6 +8,7 @@
 #include "ash_hollow/map/RainSceneObject.h"
 #include "ash_hollow/scene/AHMessagesSceneObject.h"
 #include "ash_hollow/scene/DuskSceneObject.h"
+#include "ash_hollow/scene/ScrollItemsSceneObject.h"
 #include "ash_hollow/statistics/HeroParamsStatistics.h"
 #include "ash_hollow/statistics/WebStatisticsSceneObject.h"
 #include "game/core/BaseScene.h"
@@ -31,7 +32,7 @@ void AHSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
     // The awards' place.
     scene->add_object(boost::make_shared<WebStatisticsSceneObject>());
     scene->add_object(boost::make_shared<AHHomeSceneObject>());
-    // The scroll items' place.
+    scene->add_object(boost::make_shared<ScrollItemsSceneObject>());
     scene->add_object(boost::make_shared<BonusesSceneObject>());
     scene->add_object(boost::make_shared<RainSceneObject>());
     scene->add_object(boost::make_shared<AHPopulationSceneObject>());

@@ -5,8 +5,8 @@
 // objects, new ones for every scene, in this order, which is the order
 // they start, update, save and are found in: the messages, the quest
 // statistics, the dusk, the blood dusk, the hero's vehicle sound, the usage
-// statistics, the home object, the bonuses, the rain and the passer-by. The
-// tutorial, the awards and the scroll items take their places in the list
+// statistics, the home object, the scroll items, the bonuses, the rain and
+// the passer-by. The tutorial and the awards take their places in the list
 // with their own classes. A failure of the first layer's build adds none of
 // them.
 // Stateless; main thread only.

@@ -23,6 +23,7 @@
 #include "ash_hollow/scene/AHMessagesSceneObject.h"
 #include "ash_hollow/scene/DuskSceneObject.h"
 #include "ash_hollow/scene/LayerScreenMakers.h"
+#include "ash_hollow/scene/ScrollItemsSceneObject.h"
 #include "ash_hollow/statistics/HeroParamsStatistics.h"
 #include "ash_hollow/statistics/WebStatisticsSceneObject.h"
 #include "ash_hollow/tasks/AHTasksSceneObject.h"
@@ -90,7 +91,8 @@ TEST(AHScene, TheBuilderAddsTheLayersObjectsInOrderAfterTheFirstLayers)
     const auto expected =
         layer_classes<ah::AHMessagesSceneObject, ah::HeroParamsStatistics, ah::DuskSceneObject,
                       ah::BloodDuskSceneObject, ah::HeroVehicleSoundSceneObject, ah::WebStatisticsSceneObject,
-                      ah::AHHomeSceneObject, ah::BonusesSceneObject, ah::RainSceneObject,
+                      ah::AHHomeSceneObject, ah::ScrollItemsSceneObject, ah::BonusesSceneObject,
+                      ah::RainSceneObject,
                       ah::AHPopulationSceneObject>();
     // A scene as the builder leaves it, before any activation adds more.
     const auto built = AHTown::build();
@@ -117,7 +119,7 @@ TEST(AHScene, TheBuilderAddsTheLayersObjectsInOrderAfterTheFirstLayers)
     EXPECT_EQ(ah::HeroParamsStatistics::find(town.scene.get()), objects[first + 1]);
     EXPECT_EQ(town.scene->home_object(), objects[first + 6]);
     EXPECT_EQ(ah::AHHomeSceneObject::find(town.scene.get()), objects[first + 6]);
-    EXPECT_EQ(town.scene->bonuses_object(), objects[first + 7]);
+    EXPECT_EQ(town.scene->bonuses_object(), objects[first + 8]);
     EXPECT_FALSE(ah::BloodRainSceneObject::find(town.scene.get()));
 
     // The layer's own classes through the factories and the creator.
