@@ -11,6 +11,7 @@
 #include "ash_hollow/scene/ScrollItemsSceneObject.h"
 #include "ash_hollow/statistics/HeroParamsStatistics.h"
 #include "ash_hollow/statistics/WebStatisticsSceneObject.h"
+#include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "game/core/BaseScene.h"
 
 #include <boost/make_shared.hpp>
@@ -25,7 +26,7 @@ void AHSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
         return;
     scene->add_object(boost::make_shared<AHMessagesSceneObject>());
     scene->add_object(boost::make_shared<HeroParamsStatistics>());
-    // The tutorial's place.
+    scene->add_object(boost::make_shared<AHTutorialSceneObject>());
     scene->add_object(boost::make_shared<DuskSceneObject>());
     scene->add_object(boost::make_shared<BloodDuskSceneObject>());
     scene->add_object(boost::make_shared<HeroVehicleSoundSceneObject>());

@@ -72,7 +72,9 @@ void AHScene::handle_layer_action(const logic::BaseAction& action)
         }
         log_flag("Force enable buildings: ", d.force_enable_buildings);
     } else if (action.id == action_id(LayerAction::debug_print_user_profile)) {
-        // The developer's way into the tutorial's first test action.
+        // The developer's way into the tutorial's first test action. It
+        // sends "name" where the tutorial reads "action_name", so nothing
+        // starts; kept as the layer has always had it.
         send_custom(*this, "activate_tutorial", "-1.00", {{"name", "test1"}});
     }
 }

@@ -4,6 +4,7 @@
 #include "ash_hollow/app/LayerTexts.h"
 #include "ash_hollow/screens/PopupKit.h"
 #include "ash_hollow/screens/ScrollItemsEnabledControl.h"
+#include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/PacketActionRegistrator.h"
 #include "game/gui/common/NamedProperties.h"
@@ -415,7 +416,8 @@ bool ScrollItemsSceneObject::blood_dusk() const
 
 bool ScrollItemsSceneObject::tutorial_busy() const
 {
-    return false;
+    const boost::shared_ptr<AHTutorialSceneObject> tutorial = AHTutorialSceneObject::find(scene());
+    return tutorial && tutorial->has_active_action();
 }
 
 } // namespace orvel::kiln_game::ash_hollow

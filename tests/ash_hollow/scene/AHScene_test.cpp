@@ -27,6 +27,7 @@
 #include "ash_hollow/statistics/HeroParamsStatistics.h"
 #include "ash_hollow/statistics/WebStatisticsSceneObject.h"
 #include "ash_hollow/tasks/AHTasksSceneObject.h"
+#include "ash_hollow/tasks/AHTutorialSceneObject.h"
 
 #include "game/gui/screens/AppSize.h"
 #include "game/gui/spots/ButtonWithSpots.h"
@@ -89,7 +90,8 @@ TEST(AHScene, TheBuilderAddsTheLayersObjectsInOrderAfterTheFirstLayers)
 {
     AHTown town;
     const auto expected =
-        layer_classes<ah::AHMessagesSceneObject, ah::HeroParamsStatistics, ah::DuskSceneObject,
+        layer_classes<ah::AHMessagesSceneObject, ah::HeroParamsStatistics, ah::AHTutorialSceneObject,
+                      ah::DuskSceneObject,
                       ah::BloodDuskSceneObject, ah::HeroVehicleSoundSceneObject, ah::WebStatisticsSceneObject,
                       ah::AHHomeSceneObject, ah::ScrollItemsSceneObject, ah::BonusesSceneObject,
                       ah::RainSceneObject,
@@ -117,9 +119,10 @@ TEST(AHScene, TheBuilderAddsTheLayersObjectsInOrderAfterTheFirstLayers)
     ASSERT_GE(objects.size(), list.size());
     EXPECT_EQ(town.scene->messages(), objects[first]);
     EXPECT_EQ(ah::HeroParamsStatistics::find(town.scene.get()), objects[first + 1]);
-    EXPECT_EQ(town.scene->home_object(), objects[first + 6]);
-    EXPECT_EQ(ah::AHHomeSceneObject::find(town.scene.get()), objects[first + 6]);
-    EXPECT_EQ(town.scene->bonuses_object(), objects[first + 8]);
+    EXPECT_EQ(ah::AHTutorialSceneObject::find(town.scene.get()), objects[first + 2]);
+    EXPECT_EQ(town.scene->home_object(), objects[first + 7]);
+    EXPECT_EQ(ah::AHHomeSceneObject::find(town.scene.get()), objects[first + 7]);
+    EXPECT_EQ(town.scene->bonuses_object(), objects[first + 9]);
     EXPECT_FALSE(ah::BloodRainSceneObject::find(town.scene.get()));
 
     // The layer's own classes through the factories and the creator.
