@@ -2,9 +2,10 @@
 // layer's scene objects (the first byte picks which, the rest is the stream
 // header and the block): the scene, the dusk, the quest and usage
 // statistics, the home, the messages and home-upgrade pair, the spells,
-// tasks, duel opponents, inventory and performances, the super-market item
-// and the building. Any outcome but an orvel::Exception (a crash, a leak, a
-// hang, a huge allocation from a stored count) is a fault.
+// tasks, duel opponents, inventory and performances, the super-market item,
+// the tutorial, its profile object, the task markers and the building. Any
+// outcome but an orvel::Exception (a crash, a leak, a hang, a huge
+// allocation from a stored count) is a fault.
 
 #include "ash_hollow/catalogues/AHPerformancesSceneObject.h"
 #include "ash_hollow/catalogues/AHSpellsSceneObject.h"
@@ -19,7 +20,10 @@
 #include "ash_hollow/scene/DuskSceneObject.h"
 #include "ash_hollow/statistics/HeroParamsStatistics.h"
 #include "ash_hollow/statistics/WebStatisticsSceneObject.h"
+#include "ash_hollow/tasks/AHTasksMarkersSceneObject.h"
 #include "ash_hollow/tasks/AHTasksSceneObject.h"
+#include "ash_hollow/tasks/AHTutorialSceneObject.h"
+#include "ash_hollow/tasks/TutorialProfileObject.h"
 #include "orvel/Exception.h"
 #include "orvel/IStream.h"
 
@@ -35,7 +39,7 @@ namespace ah = orvel::kiln_game::ash_hollow;
 
 boost::shared_ptr<orvel::io::Object> make_object(std::uint8_t kind)
 {
-    switch (kind % 14) {
+    switch (kind % 17) {
     case 0: return boost::make_shared<ah::AHScene>();
     case 1: return boost::make_shared<ah::DuskSceneObject>();
     case 2: return boost::make_shared<ah::HeroParamsStatistics>();
@@ -49,6 +53,9 @@ boost::shared_ptr<orvel::io::Object> make_object(std::uint8_t kind)
     case 10: return boost::make_shared<ah::AHInventorySceneObject>();
     case 11: return boost::make_shared<ah::AHPerformancesSceneObject>();
     case 12: return boost::make_shared<ah::SuperMarketInventoryItemSceneObject>();
+    case 13: return boost::make_shared<ah::AHTutorialSceneObject>();
+    case 14: return boost::make_shared<ah::TutorialProfileObject>();
+    case 15: return boost::make_shared<ah::AHTasksMarkersSceneObject>();
     default: return boost::make_shared<ah::AHBuildingSceneObject>();
     }
 }
