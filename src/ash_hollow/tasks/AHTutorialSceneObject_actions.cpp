@@ -63,7 +63,7 @@ void AHTutorialSceneObject::set_up_control()
     sun_vale::Scene* owner = town();
     if (!owner || !tutorial_view_maker())
         return;
-    control_ = tutorial_view_maker()(*owner);
+    control_ = tutorial_view_maker()(*owner, sun_vale::object_game_resources(*this));
     if (!control_)
         return;
     if (logic::ActionDispatcher* dispatcher = sun_vale::find_object_dispatcher(*this))

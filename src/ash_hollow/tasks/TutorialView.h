@@ -1,8 +1,8 @@
 #pragma once
 // What the second layer's tutorial needs of its overlay: the control that
 // shows the spots of one tutorial action over the game screen and reports
-// the player's click on a closing spot. The overlay's class comes with the
-// tutorial's screen control, which installs the maker; without a maker the
+// the player's click on a closing spot (hud/TutorialScreenControl, whose
+// maker the layer's hooks install); without a maker the
 // tutorial runs its action lists and keeps its record but shows nothing.
 // Tests install fakes and put the previous maker back. Main thread only.
 #include "orvel_kiln_gui/controls/Control.h"
@@ -12,6 +12,9 @@
 
 #include <string>
 
+namespace orvel::kiln_game {
+class GameResources;
+}
 namespace orvel::kiln_game::sun_vale {
 class Scene;
 }
@@ -31,7 +34,8 @@ public:
     virtual void close() = 0;
 };
 
-using TutorialViewMaker = boost::function<boost::shared_ptr<TutorialView>(sun_vale::Scene& scene)>;
+using TutorialViewMaker = boost::function<boost::shared_ptr<TutorialView>(
+    sun_vale::Scene& scene, const boost::shared_ptr<GameResources>& resources)>;
 TutorialViewMaker& tutorial_view_maker();
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -76,7 +76,7 @@ class Tutorial : public ::testing::Test
 protected:
     Tutorial()
     {
-        ah::tutorial_view_maker() = [this](sun_vale::Scene&) {
+        ah::tutorial_view_maker() = [this](sun_vale::Scene&, const boost::shared_ptr<GameResources>&) {
             view = boost::make_shared<FakeView>();
             return view;
         };
