@@ -254,6 +254,22 @@ TEST_F(Tutorial, ARebuiltWindowShowsTheCurrentActionAgain)
     EXPECT_EQ(ran, (std::vector<std::string>{"started_map", "started_map"}));
 }
 
+TEST_F(Tutorial, CompletingAboutBuildingMarksTheWalkingSpeed)
+{
+    auto hero = town.add_hero();
+    add_tutorial();
+    for (const auto& [speed, mark] : {std::pair{150.0f, 0.02f}, std::pair{100.0f, 1.4f}}) {
+        hero->subject_walker().set_speed(speed);
+        tutorial->add_action("about-building");
+        ASSERT_TRUE(tutorial->has_active_action());
+        finish();
+        EXPECT_FLOAT_EQ(tutorial->walk_speed_mark(), mark) << speed;
+        // Done: a fresh object for the second row.
+        town.scene->remove_object(tutorial.get());
+        add_tutorial();
+    }
+}
+
 TEST_F(Tutorial, TheCustomActionsAndTheTaskSets)
 {
     add_tutorial();
