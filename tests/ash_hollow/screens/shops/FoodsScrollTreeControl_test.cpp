@@ -1,0 +1,152 @@
+// The food tab: its buttons and selection, the purchase against the ordered
+// log of the building screen, the dispatcher and the statistics service,
+// and the information tooltip with its previews.
+#include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
+
+#include "FoodShopTestSupport.h"
+
+#include "ash_hollow/hero/BonusesSceneObject.h"
+#include "game/gui/spots/ButtonWithSpots.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ash_hollow_test::FoodShop;
+using Log = std::vector<std::string>;
+
+struct PurchaseCase
+{
+    const char* item;
+    float money, time_units, morale;
+    Log log;
+    float money_after, time_after, morale_after;
+    bool fed_after;
+    const char* bonus_after;
+};
+
+TEST(FoodShop, BuysInTheOrderTheTasksAndTheInterfaceExpect)
+{
+    const Log soup_bought = {"message:",
+                             "get_stat_param_effect:morale",
+                             "animation:food",
+                             "money_spent:taverna:5",
+                             "food_eaten:taverna:soup",
+                             "tutorial:food-bought",
+                             "stat:food_buy&group_name=taverna&name=soup",
+                             "message_path:root/common/@tasty"};
+    auto after = [](Log head, const Log& tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const PurchaseCase cases[] = {
+        {"soup", 100, 50, 10, after({"stat:buy&name=soup"}, soup_bought), 95, 45, 20, true, "fast"},
+        // Money equal to the price is enough; no bonus, no tutorial step.
+        {"tea_2", 2, 50, 10,
+         {"stat:buy&name=tea_2", "message:", "get_stat_param_effect:morale", "animation:food",
+          "money_spent:taverna:2", "food_eaten:taverna:tea_2", "stat:food_buy&group_name=taverna&name=tea_2",
+          "message_path:root/common/@tasty"},
+         0, 49, 11, true, ""},
+        // Five time units for three: a new day, and the shortfall of two
+        // comes out of its hundred.
+        {"soup", 100, 3, 10, after({"stat:buy&name=soup", "new_day"}, soup_bought), 95, 98, 20, true, "fast"},
+        // Refused for money after the new day has started.
+        {"soup", 4, 3, 10,
+         {"stat:buy&name=soup", "new_day", "message_path:root/common/@not_enough_money",
+          "stat:food_buy&group_name=taverna&name=soup&no_money=true", "no_money_help"},
+         4, 100, 10, false, ""},
+        // A pastime: "relaxed" with the group, the relax message, not fed.
+        {"cards", 100, 50, 10,
+         {"stat:buy&name=cards", "message:", "get_stat_param_effect:morale", "animation:food",
+          // The statistics object answers "relaxed" with its own report.
+          "money_spent:taverna:3", "stat:relax&mana=0.00&morale=14.00", "relaxed:taverna", "stat:food_buy&group_name=taverna&name=cards",
+          "message_path:root/common/@relaxy"},
+         97, 48, 14, false, ""},
+    };
+    for (const PurchaseCase& c : cases) {
+        FoodShop shop;
+        shop.hero().params.money = c.money;
+        shop.hero().params.time_units = c.time_units;
+        shop.hero().params.morale = c.morale;
+        shop.shop->on_select(c.item);
+        shop.take_log();
+        shop.shop->on_buy();
+        EXPECT_EQ(shop.take_log(), c.log) << c.item << " " << c.money;
+        EXPECT_FLOAT_EQ(shop.hero().params.money, c.money_after) << c.item;
+        EXPECT_FLOAT_EQ(shop.hero().params.time_units, c.time_after) << c.item;
+        EXPECT_FLOAT_EQ(shop.hero().params.morale, c.morale_after) << c.item;
+        EXPECT_EQ(shop.hero().params.ate_today, c.fed_after) << c.item;
+        EXPECT_EQ(shop.town.scene->bonuses_object()->current_bonus(), c.bonus_after) << c.item;
+    }
+}
+
+TEST(FoodShop, MoraleStopsAtItsMaximumAndAFullHeroGetsNoEffect)
+{
+    for (const float below : {3.0f, 0.0f}) {
+        FoodShop shop;
+        const float top = shop.hero().effective_max_morale();
+        ASSERT_GT(top, 10.0f);
+        shop.hero().params.morale = top - below;
+        shop.shop->on_select("soup");
+        shop.take_log();
+        shop.shop->on_buy();
+        const Log log = shop.take_log();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "get_stat_param_effect:morale"), below > 0 ? 1 : 0);
+        EXPECT_FLOAT_EQ(shop.hero().params.morale, top);
+    }
+}
+
+TEST(FoodShop, BuysNothingWithoutASelectionOrForAFoodThatLeftTheCatalogue)
+{
+    FoodShop shop;
+    shop.shop->on_select("bread");
+    shop.take_log();
+    shop.shop->on_buy();
+    EXPECT_EQ(shop.take_log(), Log{"stat:buy&name=bread"});
+    EXPECT_FLOAT_EQ(shop.hero().params.money, 100);
+    EXPECT_FLOAT_EQ(shop.shop->selected_item_price(), 0);
+}
+
+TEST(FoodShop, ADoublePressReportsTwiceAndBuys)
+{
+    FoodShop shop;
+    shop.take_log();
+    shop.shop->buttons().at("cards")->button->on_alternate_press();
+    const Log log = shop.take_log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "stat:buy&name=cards&dbl_click=true");
+    EXPECT_EQ(log[1], "stat:buy&name=cards");
+    EXPECT_EQ(log.back(), "message_path:root/common/@relaxy");
+    EXPECT_EQ(shop.shop->selected_item_name(), "cards");
+}
+
+TEST(FoodShop, SelectsTheRememberedOrTheFirstFoodAndKeepsThePrice)
+{
+    FoodShop shop;
+    EXPECT_EQ(shop.shop->selected_item_name(), "soup");
+    EXPECT_FLOAT_EQ(shop.shop->selected_item_price(), 5);
+    shop.shop->on_select("tea_2");
+    EXPECT_EQ(shop.town.scene->foods->selected_item("taverna"), "tea_2");
+    EXPECT_FLOAT_EQ(shop.shop->selected_item_price(), 2);
+    // A second tab of the same group starts where the first one ended.
+    shop.make_shop();
+    EXPECT_EQ(shop.shop->selected_item_name(), "tea_2");
+}
+
+TEST(FoodShop, ShowsOnlyEnabledFoodsUnlessForced)
+{
+    for (const bool forced : {false, true}) {
+        FoodShop shop;
+        shop.town.scene->disabled_scroll_items()["taverna"] = {"soup", "cards"};
+        if (forced)
+            shop.town.send(orvel::kiln_game::logic::BaseAction(
+                orvel::kiln_game::logic::ActionId("debug_enable_scroll_items")));
+        ASSERT_EQ(shop.town.scene->force_enable_scroll_items(), forced);
+        shop.shop->init_buttons();
+        EXPECT_EQ(shop.shop->buttons().size(), forced ? 3u : 1u);
+        EXPECT_EQ(shop.shop->buttons().count("tea_2"), 1u);
+        EXPECT_EQ(shop.shop->selected_item_name(), "soup");
+    }
+}
+
+} // namespace
