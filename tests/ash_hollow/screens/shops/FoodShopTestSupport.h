@@ -142,9 +142,9 @@ inline const char* food_design_xml()
     return R"(<root><gui><game_screens>
     <main_scroll><content_panel position="0; 0" dimensions="260; 300"/></main_scroll>
     <food buttons_offset_y="4">
-        <button><back image="back" position="0; 0"/><icon position="4; 4"/>
-            <title position="40; 4"/><price position="40; 20"/><coins image="coins" position="90; 20"/>
-            <selected image="selected" position="0; 0"/></button>
+        <button><back normal_image="back" position="0; 0"/><icon position="4; 4"/>
+            <title position="40; 4"/><price position="40; 20"/><coins normal_image="coins" position="90; 20"/>
+            <selected normal_image="selected" position="0; 0"/></button>
         <tooltip improve_y_offset="12"><title position="0; 0"/><icon position="0; 16"/>
             <improve_text position="40; 16"/><improve_param position="40; 28"/></tooltip>
     </food></game_screens></gui></root>)";
@@ -163,12 +163,35 @@ inline const char* food_texts_xml()
 </root>)";
 }
 
+struct FoodPicture
+{
+    const char* name;
+    int width, height;
+    std::uint32_t argb;
+};
+
+// The button's and the tooltip's pictures, each of its own colour.
+inline std::vector<FoodPicture> pictures()
+{
+    return {{"back", 120, 40, 0xff202020u},
+            {"coins", 10, 10, 0xffd0b000u},
+            {"selected", 120, 40, 0x8000ff00u},
+            {"gui/icons/food/taverna/soup_normal", 30, 30, 0xffa04000u},
+            {"gui/icons/food/taverna/soup_big", 30, 20, 0xffc06000u},
+            {"gui/icons/food/taverna/cards_big", 24, 24, 0xff4060c0u}};
+}
+
 // The "taverna" food tab in a window of a recording building screen.
 struct FoodShop
 {
     FoodShop()
     {
         auto& scene = *town.scene;
+        for (const auto& [name, width, height, colour] : pictures())
+            sun_vale_test::LevelFolder::picture("main", name, sun_vale_test::solid(width, height, colour));
+        // The town's resources walked the level folder before the pictures.
+        scene.scene_resources->load();
+        sun_vale_test::load_all(*scene.scene_resources);
         if (scene.interface)
             scene.remove_object(scene.interface.get());
         scene.add_object(interface);
@@ -185,6 +208,7 @@ struct FoodShop
                                      log.push_back(std::string(id) + describe(id, action));
                                  });
         window.init("root/gui/game_screens/main_scroll", "common_property_manager_id");
+        window.set_dimensions({300, 320});
         make_shop();
     }
     void make_shop()

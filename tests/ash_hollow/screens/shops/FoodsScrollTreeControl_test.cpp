@@ -7,6 +7,11 @@
 
 #include "ash_hollow/hero/BonusesSceneObject.h"
 #include "game/gui/spots/ButtonWithSpots.h"
+#include "game/gui/spots/SpotsPanel.h"
+#include "ash_hollow/screens/TooltipContentControl.h"
+#include "kiln/graphics/Image.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "orvel_kiln_gui/widgets/StaticImage.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +152,116 @@ TEST(FoodShop, ShowsOnlyEnabledFoodsUnlessForced)
         EXPECT_EQ(shop.shop->buttons().count("tea_2"), 1u);
         EXPECT_EQ(shop.shop->selected_item_name(), "soup");
     }
+}
+
+} // namespace
+
+namespace {
+
+boost::shared_ptr<Kiln::Image> tooltip_image(const ash_hollow_test::TappedHost& host)
+{
+    if (!host.tooltip || host.tooltip->children().empty())
+        return {};
+    const auto* image = dynamic_cast<const orvel::kiln::StaticImage*>(host.tooltip->children().front().get());
+    return image ? image->image() : boost::shared_ptr<Kiln::Image>();
+}
+
+std::uint32_t pixel(Kiln::Image& image, int x, int y)
+{
+    auto* memory = dynamic_cast<Kiln::MemoryImage*>(&image);
+    return memory ? memory->GetBits()[y * image.GetWidth() + x] & 0xffffffu : 0xdeadbeefu;
+}
+
+// Drawing through the blender may round a channel down by one.
+bool near_colour(std::uint32_t a, std::uint32_t b)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 2)
+            return false;
+    return true;
+}
+
+TEST(FoodTooltip, IsBuiltOncePerButtonAndPreviewsTheMorale)
+{
+    FoodShop shop;
+    shop.take_log();
+    auto* soup = shop.shop->buttons().at("soup").get();
+    auto* cards = shop.shop->buttons().at("cards").get();
+    EXPECT_TRUE(shop.shop->show_item_tooltip(soup));
+    EXPECT_EQ(shop.take_log(), (Log{"hide:morale", "hide:magic_units", "tooltip:set", "preview:morale=20"}));
+    EXPECT_EQ(shop.host.anchor, soup->button->position());
+    const auto first = shop.host.tooltip;
+    // The same button again: nothing rebuilt, nothing shown anew.
+    EXPECT_TRUE(shop.shop->show_item_tooltip(soup));
+    EXPECT_TRUE(shop.take_log().empty());
+    EXPECT_EQ(shop.host.tooltip, first);
+    // Morale 98 of 100 (or whatever the top is) plus 4 stops at the top.
+    shop.hero().params.morale = shop.hero().effective_max_morale() - 2;
+    EXPECT_TRUE(shop.shop->show_item_tooltip(cards));
+    std::ostringstream top;
+    top << "preview:morale=" << shop.hero().effective_max_morale();
+    EXPECT_EQ(shop.take_log(), (Log{"hide:morale", "hide:magic_units", "tooltip:set", top.str()}));
+    EXPECT_EQ(shop.host.anchor, cards->button->position());
+    EXPECT_FALSE(shop.shop->show_item_tooltip(nullptr));
+    EXPECT_EQ(shop.take_log(), (Log{"hide:morale", "hide:magic_units"}));
+}
+
+TEST(FoodTooltip, DrawsTheBigIconBelowTheTitleOnce)
+{
+    struct Case
+    {
+        const char* item;
+        int width, height;
+        std::uint32_t icon;
+    };
+    // The soup's lines reach down to its bonus heading at 16 + 2 x 12 + 12;
+    // the cards have no skills and no bonus: title and icon only.
+    const Case cases[] = {{"soup", 40, 52, 0xc06000u}, {"cards", 24, 40, 0x4060c0u}};
+    for (const Case& c : cases) {
+        FoodShop shop;
+        ASSERT_TRUE(shop.shop->show_item_tooltip(shop.shop->buttons().at(c.item).get()));
+        const auto image = tooltip_image(shop.host);
+        ASSERT_TRUE(image) << c.item;
+        EXPECT_EQ(image->GetWidth(), c.width) << c.item;
+        EXPECT_EQ(image->GetHeight(), c.height) << c.item;
+        EXPECT_TRUE(near_colour(pixel(*image, 5, 20), c.icon)) << c.item << " " << std::hex << pixel(*image, 5, 20);
+        EXPECT_EQ(pixel(*image, 5, 5), 0u) << c.item << ": nothing above the icon";
+        EXPECT_EQ(shop.host.tooltip->dimensions().width, c.width) << c.item;
+    }
+}
+
+TEST(FoodTooltip, StepsItsLinesByTheDesignedOffset)
+{
+    FoodShop shop;
+    orvel::kiln_game::gui::SpotsPanel panel;
+    EXPECT_EQ(shop.shop->add_improve_param_lines(panel, {{"strength", 2.5f}, {"charm", -2.5f}}), 24);
+    EXPECT_EQ(panel.spot_count(), 2u);
+    EXPECT_EQ(shop.shop->add_improve_param_lines(panel, {}), 0);
+    shop.shop->add_improve_bonus_param_lines(panel, {{"hero_speed_k", 1.25f}, {"work_mana_k", 0.8f}}, 36);
+    EXPECT_EQ(panel.spot_count(), 4u);
+}
+
+TEST(FoodButtons, AreFoundByPointInNameOrderWhileShown)
+{
+    FoodShop shop;
+    const auto& buttons = shop.shop->buttons();
+    ASSERT_EQ(buttons.size(), 3u);
+    const auto& soup = *buttons.at("soup")->button;
+    EXPECT_EQ(soup.dimensions(), (orvel::math::Dimensions2<int>{120, 40}));
+    // Catalogue order with the designed gap of 4.
+    EXPECT_EQ(buttons.at("tea_2")->button->position(), (orvel::math::Point2<int>{0, 44}));
+    EXPECT_EQ(buttons.at("cards")->button->position(), (orvel::math::Point2<int>{0, 88}));
+    for (const auto& [name, data] : buttons) {
+        const orvel::math::Point2<int> at = data->button->absolute_position();
+        EXPECT_EQ(shop.shop->button_at({at.x + 60, at.y + 20}), data.get()) << name;
+        EXPECT_TRUE(shop.shop->owns_button(data->button.get())) << name;
+    }
+    EXPECT_EQ(shop.shop->button_at({-5, -5}), nullptr);
+    EXPECT_FALSE(shop.shop->owns_button(shop.shop.get()));
+    EXPECT_FALSE(shop.shop->owns_button(nullptr));
+    const orvel::math::Point2<int> at = buttons.at("tea_2")->button->absolute_position();
+    buttons.at("tea_2")->button->set_visible(false);
+    EXPECT_EQ(shop.shop->button_at({at.x + 60, at.y + 20}), nullptr);
 }
 
 } // namespace
