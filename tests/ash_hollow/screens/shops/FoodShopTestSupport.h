@@ -184,7 +184,9 @@ inline std::vector<FoodPicture> pictures()
 // The "taverna" food tab in a window of a recording building screen.
 struct FoodShop
 {
-    FoodShop()
+    // `town_xml`: the scene description's catalogues (food_town_xml's group
+    // "taverna" and bonuses unless given).
+    explicit FoodShop(const std::string& town_xml = food_town_xml()) : town(town_xml)
     {
         auto& scene = *town.scene;
         for (const auto& [name, width, height, colour] : pictures())
@@ -252,7 +254,7 @@ struct FoodShop
     }
     sv::HeroSceneObject& hero() { return *town.scene->hero; }
 
-    AHTown town{food_town_xml()};
+    AHTown town;
     sun_vale_test::ScreensDesign design{food_design_xml(), food_texts_xml()};
     std::vector<std::string> log;
     StatisticsTap tap{log};
