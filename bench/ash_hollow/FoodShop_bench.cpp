@@ -34,9 +34,14 @@ std::string food_bench_town()
     for (int i = 0; i < food_bench_count; ++i) {
         const std::string name = "f" + std::to_string(i);
         names += (i ? "; " : "") + name;
-        foods += "<" + name + " price=\"1\" time=\"1\" morale=\"1\"><skills>";
-        for (int line = 0; line < food_bench_lines; ++line)
-            foods += "<skill" + std::to_string(line) + " value=\"" + std::to_string(line) + ".5\"/>";
+        std::string skill_names;
+        std::string skills;
+        for (int line = 0; line < food_bench_lines; ++line) {
+            const std::string skill = "skill" + std::to_string(line);
+            skill_names += (line ? "; " : "") + skill;
+            skills += "<" + skill + " value=\"" + std::to_string(line) + ".5\"/>";
+        }
+        foods += "<" + name + " price=\"1\" time=\"1\" morale=\"1\" skills=\"" + skill_names + "\"><skills>" + skills;
         foods += "</skills></" + name + ">";
     }
     return "<foods groups=\"taverna\"><taverna foods=\"" + names + "\">" + foods + "</taverna></foods>";

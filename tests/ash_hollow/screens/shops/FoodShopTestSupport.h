@@ -127,7 +127,7 @@ public:
 inline const char* food_town_xml()
 {
     return R"(<foods groups="taverna"><taverna foods="soup; tea_2; cards">
-        <soup price="5" time="5" morale="10" bonus_name="fast"><skills><strength value="2.5"/><charm value="-2.5"/></skills></soup>
+        <soup price="5" time="5" morale="10" bonus_name="fast" skills="strength; charm"><skills><strength value="2.5"/><charm value="-2.5"/></skills></soup>
         <tea_2 price="2" time="1" morale="1"/>
         <cards price="3" time="2" morale="4" food="false"/>
     </taverna></foods>
@@ -145,8 +145,8 @@ inline const char* food_design_xml()
         <button><back normal_image="back" position="0; 0"/><icon position="4; 4"/>
             <title position="40; 4"/><price position="40; 20"/><coins normal_image="coins" position="90; 20"/>
             <selected normal_image="selected" position="0; 0"/></button>
-        <tooltip improve_y_offset="12"><title position="0; 0"/><icon position="0; 16"/>
-            <improve_text position="40; 16"/><improve_param position="40; 28"/></tooltip>
+        <tooltip improve_y_offset="16"><title position="0; 0" font="main_16"/><icon position="0; 18"/>
+            <improve_text position="36; 18" font="main_16"/><improve_param position="36; 34" font="main_16"/></tooltip>
     </food></game_screens></gui></root>)";
 }
 

@@ -214,9 +214,11 @@ TEST(FoodTooltip, DrawsTheBigIconBelowTheTitleOnce)
         int width, height;
         std::uint32_t icon;
     };
-    // The soup's lines reach down to its bonus heading at 16 + 2 x 12 + 12;
-    // the cards have no skills and no bonus: title and icon only.
-    const Case cases[] = {{"soup", 40, 52, 0xc06000u}, {"cards", 24, 40, 0x4060c0u}};
+    // Without a font the lines take no room but stand where they are put:
+    // the soup's two skill lines and its bonus heading (one step further)
+    // and two bonus lines reach 34 + 4 x 16 = 98, at x 36; the cards have
+    // no skills and no bonus: title and icon (24 x 24 at y 18) only.
+    const Case cases[] = {{"soup", 36, 98, 0xc06000u}, {"cards", 24, 42, 0x4060c0u}};
     for (const Case& c : cases) {
         FoodShop shop;
         ASSERT_TRUE(shop.shop->show_item_tooltip(shop.shop->buttons().at(c.item).get()));
@@ -234,7 +236,7 @@ TEST(FoodTooltip, StepsItsLinesByTheDesignedOffset)
 {
     FoodShop shop;
     orvel::kiln_game::gui::SpotsPanel panel;
-    EXPECT_EQ(shop.shop->add_improve_param_lines(panel, {{"strength", 2.5f}, {"charm", -2.5f}}), 24);
+    EXPECT_EQ(shop.shop->add_improve_param_lines(panel, {{"strength", 2.5f}, {"charm", -2.5f}}), 32);
     EXPECT_EQ(panel.spot_count(), 2u);
     EXPECT_EQ(shop.shop->add_improve_param_lines(panel, {}), 0);
     shop.shop->add_improve_bonus_param_lines(panel, {{"hero_speed_k", 1.25f}, {"work_mana_k", 0.8f}}, 36);
@@ -262,6 +264,64 @@ TEST(FoodButtons, AreFoundByPointInNameOrderWhileShown)
     const orvel::math::Point2<int> at = buttons.at("tea_2")->button->absolute_position();
     buttons.at("tea_2")->button->set_visible(false);
     EXPECT_EQ(shop.shop->button_at({at.x + 60, at.y + 20}), nullptr);
+}
+
+} // namespace
+
+// The soup's tooltip drawn with the content's own font, compared with a
+// stored image.
+//
+// To make the stored image again (after a deliberate change of the
+// drawing), run from the checkout's root:
+//   ORVEL_SOURCE_DIR=$PWD ORVEL_WRITE_GOLDEN=1
+//     build/test/tests/ash_hollow/test_ash_hollow --gtest_filter='FoodTooltipGolden.*'
+// (one command line), which writes tests/data/ash_hollow/food_tooltip.png;
+// look at it before committing.
+#include "game/gui/resources/GameResources.h"
+#include "kiln/graphics/ImageLib.h"
+#include "kiln/graphics/ImagePng.h"
+
+#include <cstdlib>
+
+namespace {
+
+TEST(FoodTooltipGolden, TheSoupsTooltipMatchesTheStoredImage)
+{
+    FoodShop shop;
+    const std::filesystem::path fonts = test_files::source_dir() / "data" / "data" / "fonts";
+    std::filesystem::create_directories("data/fonts");
+    for (const char* file : {"main_16.txt", "main_16.png"})
+        std::filesystem::copy_file(fonts / file, std::filesystem::path("data/fonts") / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    auto resources = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    resources->fill();
+    resources->load_all();
+    shop.town.running.session->set_game_resources(resources);
+    ASSERT_TRUE(shop.shop->show_item_tooltip(shop.shop->buttons().at("soup").get()));
+    const auto image = tooltip_image(shop.host);
+    ASSERT_TRUE(image);
+    auto* drawn = dynamic_cast<Kiln::MemoryImage*>(image.get());
+    ASSERT_TRUE(drawn);
+    const int width = drawn->GetWidth();
+    const int height = drawn->GetHeight();
+    std::vector<std::uint32_t> pixels(drawn->GetBits(), drawn->GetBits() + width * height);
+    // Transparent pixels over black, so the stored picture shows the text.
+    for (auto& p : pixels)
+        p = 0xff000000u | ((p >> 24) ? p : 0u);
+    const std::filesystem::path golden = test_files::test_data_dir() / "ash_hollow" / "food_tooltip.png";
+    if (const char* write = std::getenv("ORVEL_WRITE_GOLDEN"); write && *write) {
+        Kiln::MemoryImage out;
+        out.SetBits(pixels.data(), width, height, true);
+        ASSERT_TRUE(Kiln::SaveImageAsPng(&out, golden.string()));
+    }
+    const ImageLib::ImagePtr stored = ImageLib::LoadImageFile(golden.string(), false);
+    ASSERT_TRUE(stored) << golden << " is missing; see above this test to make it";
+    ASSERT_EQ(stored->mWidth, width);
+    ASSERT_EQ(stored->mHeight, height);
+    int far_off = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        far_off += !near_colour(pixels[i], stored->mBits[i]);
+    EXPECT_LE(far_off, 16);
 }
 
 } // namespace
