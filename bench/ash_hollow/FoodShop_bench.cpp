@@ -2,8 +2,7 @@
 // a plain scan of the same rectangles, and the information tooltip of ten
 // skill lines built and rendered into its image (two foods in turn, so
 // each showing builds anew) next to drawing the same picture and lines
-// straight onto a memory image of the same size. The bench town has no
-// fonts, so only the pictures and the layout are measured.
+// straight onto a memory image of the same size, with the content's font.
 
 #include "bench/ash_hollow/ScrollWindowBench.h"
 
@@ -12,11 +11,13 @@
 #include "ash_hollow/screens/shops/FoodShopTestSupport.h"
 
 #include "ash_hollow/screens/TooltipContentControl.h"
+#include "game/gui/resources/GameResources.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,13 +53,23 @@ std::string food_bench_town()
 void bench_food_shop()
 {
     ash_hollow_test::FoodShop shop(food_bench_town());
-    // The two tooltips' big icons; the bench town has no fonts, so the text
-    // spots measure and draw nothing on either side.
+    // The two tooltips' big icons, and the content's font for the lines.
     for (const char* name : {"f0", "f1"})
         sun_vale_test::LevelFolder::picture("main", std::string("gui/icons/food/taverna/") + name + "_big",
                                             sun_vale_test::solid(300, 184, 0xffc06000u));
     shop.town.scene->scene_resources->load();
     sun_vale_test::load_all(*shop.town.scene->scene_resources);
+    const std::filesystem::path fonts = std::filesystem::path(ORVEL_BENCH_SOURCE_DIR) / "data" / "data" / "fonts";
+    std::filesystem::create_directories("data/fonts");
+    for (const char* file : {"main_16.txt", "main_16.png"})
+        std::filesystem::copy_file(fonts / file, std::filesystem::path("data/fonts") / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    auto resources = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    resources->fill();
+    resources->load_all();
+    shop.town.running.session->set_game_resources(resources);
+    boost::shared_ptr<Kiln::Font> font;
+    resources->get_font(font, "main_16");
     shop.window.set_dimensions({640, 2400});
     shop.window.content_panel()->set_dimensions({600, 2400});
     const auto& buttons = shop.shop->buttons();
@@ -110,10 +121,11 @@ void bench_food_shop()
                 target->Create(std::max(size.width, 1), std::max(size.height, 1));
                 target->ClearBits();
                 Kiln::Graphics graphics(target.get());
+                graphics.SetFont(font);
                 if (big)
-                    graphics.DrawImage(big.get(), 0, 16);
+                    graphics.DrawImage(big.get(), 0, 18);
                 for (int line = 0; line < food_bench_lines; ++line)
-                    graphics.DrawString(L"Skill " + std::to_wstring(line) + L" 3", 40, 28 + 12 * line);
+                    graphics.DrawString(L"Skill " + std::to_wstring(line) + L" 3", 36, 34 + 16 * line);
                 target->MarkBitsChanged();
             }
         });
