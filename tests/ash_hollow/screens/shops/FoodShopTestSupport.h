@@ -140,7 +140,7 @@ inline const char* food_town_xml()
 inline const char* food_design_xml()
 {
     return R"(<root><gui><game_screens>
-    <main_scroll><content_panel position="0; 0" dimensions="260; 300"/></main_scroll>
+    <main_scroll tooltip_zone_position="150; 0" tooltip_zone_dimensions="100; 50"><content_panel position="0; 0" dimensions="260; 300"/></main_scroll>
     <food buttons_offset_y="4">
         <button><back normal_image="back" position="0; 0"/><icon position="4; 4"/>
             <title position="40; 4"/><price position="40; 20"/><coins normal_image="coins" position="90; 20"/>

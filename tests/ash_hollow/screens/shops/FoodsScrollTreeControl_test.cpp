@@ -8,6 +8,7 @@
 #include "ash_hollow/hero/BonusesSceneObject.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/SpotsPanel.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
 #include "ash_hollow/screens/TooltipContentControl.h"
 #include "kiln/graphics/Image.h"
 #include "kiln/graphics/MemoryImage.h"
@@ -204,6 +205,38 @@ TEST(FoodTooltip, IsBuiltOncePerButtonAndPreviewsTheMorale)
     EXPECT_EQ(shop.host.anchor, cards->button->position());
     EXPECT_FALSE(shop.shop->show_item_tooltip(nullptr));
     EXPECT_EQ(shop.take_log(), (Log{"hide:morale", "hide:magic_units"}));
+}
+
+TEST(FoodTooltip, FollowsTheCursorOverAButtonOrInTheTooltipZone)
+{
+    struct Case
+    {
+        const char* over; // the button that marked the event handled, or ""
+        orvel::math::Point2<int> cursor;
+        bool handled;
+        const char* shown; // the food whose tooltip is shown, or ""
+    };
+    const Case cases[] = {
+        {"cards", {60, 108}, true, "cards"},
+        // The zone (150, 0)-(250, 50): the selected soup; right and bottom
+        // edges are outside.
+        {"", {150, 0}, true, "soup"},
+        {"", {249, 49}, true, "soup"},
+        {"", {250, 10}, false, ""},
+        {"", {160, 50}, false, ""},
+    };
+    for (const Case& c : cases) {
+        FoodShop shop;
+        orvel::kiln::Input input;
+        input.set_cursor_position(c.cursor.x, c.cursor.y);
+        const orvel::kiln::PositionEvent move(input, {0, 0});
+        if (*c.over)
+            move.set_handled(orvel::kiln::control_id(shop.shop->buttons().at(c.over)->button.get()));
+        EXPECT_EQ(bool(shop.shop->handle(move)), c.handled) << c.cursor.x << "," << c.cursor.y;
+        if (*c.shown)
+            EXPECT_EQ(shop.host.anchor, shop.shop->buttons().at(c.shown)->button->position()) << c.shown;
+        EXPECT_EQ(bool(shop.host.tooltip), *c.shown != 0) << c.cursor.x << "," << c.cursor.y;
+    }
 }
 
 TEST(FoodTooltip, DrawsTheBigIconBelowTheTitleOnce)
