@@ -152,5 +152,6 @@ int main()
                 ours * 1000.0 / walking_bench_frames, double(sparks) / walking_bench_frames);
     std::printf("within_budget %s\n", ours <= walking_bench_frames / 60.0 ? "yes" : "no");
     bench_scroll_window_frame();
+    bench_food_shop();
     return 0;
 }

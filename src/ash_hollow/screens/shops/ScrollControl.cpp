@@ -160,8 +160,16 @@ void ScrollControl::set_content_position(const orvel::math::Point2<int>& positio
 
 bool ScrollControl::inside(const orvel::math::Point2<int>& point)
 {
+    // The page's own inside asks its parents, this window among them, so
+    // asking it here would never end: the page's and the panel's rectangles
+    // are tested directly, then this window's own rectangle and parents.
+    const auto within = [&point](const orvel::kiln::Control& control) {
+        const orvel::math::Point2<int> at = control.absolute_position();
+        const orvel::math::Dimensions2<int> size = control.dimensions();
+        return point.x >= at.x && point.x < at.x + size.width && point.y >= at.y && point.y < at.y + size.height;
+    };
     const auto page = content_ ? content_->content() : nullptr;
-    return page && page->inside(point);
+    return page && within(*page) && within(*content_) && Control::inside(point);
 }
 
 void ScrollControl::init(const std::string& path, std::string name)

@@ -216,3 +216,27 @@ TEST(ScrollTree, TheGapIsStoredBeforeTheFirstBuildAndLaysTheTreeOutAfter)
 }
 
 } // namespace
+
+namespace {
+
+// A button asks its parents whether the point is inside, the window among
+// them; the window answers for its page without asking the page again.
+TEST(ScrollTree, AButtonOnTheShownPageIsHitOnlyWithinThePanelAndTheWindow)
+{
+    Shop shop(three_groups);
+    shop.window.set_dimensions({300, 100});
+    const auto& g1 = *shop.tree->buttons.at("g1");
+    const orvel::math::Point2<int> at = g1.absolute_position();
+    // Spot-less buttons count as inside only by their rectangle.
+    for (const auto& [name, button] : shop.tree->buttons)
+        button->set_inside_by_rectangle(true);
+    EXPECT_TRUE(shop.tree->buttons.at("g1")->inside({at.x + 5, at.y + 5}));
+    // g3 lies at y 70..100 of a 100 px panel; below the panel nothing is hit.
+    const orvel::math::Point2<int> g3 = shop.tree->buttons.at("g3")->absolute_position();
+    EXPECT_TRUE(shop.tree->buttons.at("g3")->inside({g3.x + 5, g3.y + 5}));
+    shop.window.content_panel()->set_dimensions({260, 75});
+    EXPECT_FALSE(shop.tree->buttons.at("g3")->inside({g3.x + 5, g3.y + 10}));
+    EXPECT_FALSE(shop.window.inside({at.x + 280, at.y + 5}));
+}
+
+} // namespace
