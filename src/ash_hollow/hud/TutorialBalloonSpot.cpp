@@ -1,5 +1,6 @@
 #include "ash_hollow/hud/TutorialBalloonSpot.h"
 
+#include "game/gui/common/GameGuiNames.h"
 #include "game/gui/resources/GameResources.h"
 #include "game/gui/resources/TextMarkupGameResourcesFontLoader.h"
 #include "kiln/graphics/Graphics.h"
@@ -23,7 +24,6 @@ namespace orvel::kiln_game::ash_hollow {
 
 namespace {
 
-const char* const common_manager = "common_property_manager_id";
 const char* const language_manager = "lang_property_manager_id";
 
 } // namespace
@@ -31,7 +31,7 @@ const char* const language_manager = "lang_property_manager_id";
 struct TutorialBalloonSpot::Impl
 {
     Impl(TutorialBalloonSpot* spot, const std::string& path, const boost::shared_ptr<GameResources>& game)
-        : resources(game), path(path), common(spot, path, common_manager), language(path, language_manager)
+        : resources(game), path(path), common(spot, path, gui::common_property_manager_id), language(path, language_manager)
     {
     }
 
@@ -100,7 +100,7 @@ const boost::shared_ptr<Kiln::MemoryImage>& TutorialBalloonSpot::picture() const
 boost::shared_ptr<Kiln::MemoryImage> TutorialBalloonSpot::render() const
 {
     Impl& d = *impl_;
-    auto tooltip = boost::make_shared<orvel::kiln::Tooltip>(d.path, common_manager);
+    auto tooltip = boost::make_shared<orvel::kiln::Tooltip>(d.path, gui::common_property_manager_id);
     tooltip->widget()->mManager = orvel::kiln::app_widget_manager();
     boost::shared_ptr<Kiln::Image> frame;
     const std::string frame_name = d.common.value(std::string("frame_image"), std::string());

@@ -6,6 +6,7 @@
 #include "game/core/ActionDispatcher.h"
 #include "game/core/LogicActions.h"
 #include "game/core/SetCursorAction.h"
+#include "game/gui/common/GameGuiNames.h"
 #include "game/logic/ActionLanguage.h"
 #include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
@@ -23,7 +24,6 @@ namespace orvel::kiln_game::ash_hollow {
 
 namespace {
 
-const char* const common_manager = "common_property_manager_id";
 
 std::vector<std::string> split_names(const std::string& list)
 {
@@ -47,7 +47,7 @@ struct TutorialScreenControl::Impl
 {
     Impl(TutorialScreenControl* owner, sun_vale::Scene& town, const boost::shared_ptr<GameResources>& game)
         : control(owner), scene(town), resources(game), path(sun_vale::wide_resource_name(base_path)),
-          holder(owner, path, common_manager)
+          holder(owner, path, gui::common_property_manager_id)
     {
     }
 
@@ -149,7 +149,7 @@ void TutorialScreenControl::open_action(const std::string& action)
 {
     Impl* impl = impl_.get();
     impl->action_path = impl->path + "/actions/" + action;
-    impl->action_holder = std::make_unique<orvel::kiln::KilnPropertyHolder>(impl->action_path, common_manager);
+    impl->action_holder = std::make_unique<orvel::kiln::KilnPropertyHolder>(impl->action_path, gui::common_property_manager_id);
     const boost::function<void(const std::string&)> spots = [impl](const std::string& list) { impl->set_spots(list); };
     impl->set_spots(impl->action_holder->value(std::string("spots"), std::string(),
                                                properties::make_property_value_updater(spots)));
