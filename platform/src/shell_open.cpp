@@ -1,16 +1,12 @@
 #include "win/shell_open.h"
 #include "win/text.h"
 
-#include <fcntl.h>
+#include "win/programs.h"
+
 #include <strings.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <mutex>
-#include <vector>
 
 namespace {
 
@@ -28,87 +24,19 @@ bool is_open_verb(const std::string* verb)
     return !verb || verb->empty() || ::strcasecmp(verb->c_str(), "open") == 0;
 }
 
-// The opener's full path from PATH, found before forking so that the child
-// only calls async-signal-safe functions.
-std::string find_opener()
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos)
-            end = folders.size();
-        std::string folder = folders.substr(start, end - start);
-        if (!folder.empty()) {
-            std::string candidate = folder + "/xdg-open";
-            if (::access(candidate.c_str(), X_OK) == 0)
-                return candidate;
-        }
-        start = end + 1;
-    }
-    return {};
-}
-
-// Starts the opener detached: a child forks the grandchild that runs it and
-// exits at once, so nothing is left to reap and nobody waits for the
-// browser. A close-on-exec pipe tells whether the program could be started.
+// The desktop's opener with the address as its one argument.
 intptr_t launch(const std::string& address)
 {
-    const std::string opener = find_opener();
-    if (opener.empty())
+    switch (platform::start_program({"xdg-open", address})) {
+    case 0:
+        return 42;
+    case EACCES:
+        return SE_ERR_ACCESSDENIED;
+    case ENOMEM:
+        return SE_ERR_OOM;
+    default:
         return SE_ERR_FNF;
-    std::vector<char> program(opener.begin(), opener.end());
-    program.push_back('\0');
-    std::vector<char> argument(address.begin(), address.end());
-    argument.push_back('\0');
-    char* argv[] = {program.data(), argument.data(), nullptr};
-
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        return SE_ERR_OOM;
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(report[0]);
-        ::close(report[1]);
-        return SE_ERR_OOM;
     }
-    if (child == 0) {
-        ::close(report[0]);
-        const pid_t grandchild = ::fork();
-        if (grandchild == 0) {
-            ::setsid();
-            // The browser inherits none of the game's files or sockets.
-            ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-            const int null = ::open("/dev/null", O_RDWR);
-            if (null >= 0) {
-                ::dup2(null, 0);
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-            }
-            ::execv(argv[0], argv);
-            const int error = errno;
-            ssize_t ignored = ::write(report[1], &error, sizeof error);
-            (void)ignored;
-            ::_exit(127);
-        }
-        ::_exit(grandchild < 0 ? 1 : 0);
-    }
-    ::close(report[1]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    int error = 0;
-    ssize_t got;
-    do {
-        got = ::read(report[0], &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
-    ::close(report[0]);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return SE_ERR_OOM;
-    if (got == ssize_t(sizeof error))
-        return error == EACCES ? SE_ERR_ACCESSDENIED : SE_ERR_FNF;
-    return 42;
 }
 
 HINSTANCE shell_open(const std::string* verb, const std::string& address)

@@ -33,10 +33,15 @@ TEST(GameClassFactories, TheTableHoldsEveryClassOnce)
         EXPECT_TRUE(names.insert(c.type_name).second) << c.type_name;
         copyable += c.capability == 3;
     }
-    EXPECT_EQ(copyable, 28);
+    EXPECT_EQ(copyable, 21);
     EXPECT_EQ(std::string(table.front().type_name), "class orvel::kiln_game::sun_vale::Game");
     EXPECT_EQ(logic::find_game_class("class orvel::kiln_game::ash_hollow::TeleportInputHandler")->capability, 2);
-    EXPECT_EQ(logic::find_game_class("class orvel::kiln_game::ash_hollow::AHScene")->capability, 3);
+    EXPECT_EQ(logic::find_game_class("class orvel::kiln_game::ash_hollow::AHGame")->capability, 2);
+    EXPECT_EQ(logic::find_game_class("class orvel::kiln_game::ash_hollow::AHScene")->capability, 2);
+    EXPECT_EQ(logic::find_game_class("class orvel::kiln_game::ash_hollow::AHTasksSceneObject")->capability, 2);
+    EXPECT_EQ(logic::find_game_class("class orvel::kiln_game::ash_hollow::AHDuelOpponentsSceneObject")->capability, 2);
+    EXPECT_EQ(logic::find_game_class("class orvel::kiln_game::ash_hollow::HeroParamsStatistics")->capability, 3);
+    EXPECT_EQ(logic::find_game_class("class orvel::kiln_game::ash_hollow::AHHeroSceneObject")->capability, 2);
     EXPECT_EQ(logic::find_game_class("class orvel::kiln_game::sun_vale::Nothing"), nullptr);
 }
 

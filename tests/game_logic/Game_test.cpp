@@ -6,6 +6,7 @@
 #include "game/logic/Game.h"
 #include "game/logic/GameLayerHooks.h"
 #include "game/logic/GameSession.h"
+#include "orvel/Exception.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "orvel/Paths.h"
@@ -258,6 +259,26 @@ TEST_F(GameTest, SavedBlockRoundTripsAndOlderVersionsKeepDefaults)
         EXPECT_EQ(read->game_mode(), c.mode) << int(c.version);
         EXPECT_EQ(read->points(), c.points) << int(c.version);
         EXPECT_EQ(read->tutorial_enabled(), c.tutorial) << int(c.version);
+    }
+}
+
+// A block newer than the game's own version is refused before anything of
+// it is read, naming the block and the highest version read.
+TEST_F(GameTest, ANewerBlockIsRefused)
+{
+    auto game = boost::make_shared<Game>();
+    game->set_points(9);
+    std::string bytes = save_game(game);
+    const std::string head("\x03\0\0\0\0\0\0\0\0\0\0\0", 12);
+    const std::size_t at = bytes.find(head);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 4;
+    try {
+        load_game(bytes);
+        ADD_FAILURE() << "a version 4 block was read";
+    } catch (const orvel::io::IOVersionException& error) {
+        EXPECT_STREQ(error.what(), "Attempt to load a newer version (4) of io-block IO. The maximum supported "
+                                   "loadable version: 3");
     }
 }
 

@@ -219,8 +219,8 @@ void Game::write(orvel::io::OStream& stream) const
 
 void Game::read(orvel::io::IStream& stream)
 {
-    std::int32_t version = 0;
-    stream.read_raw32(version);
+    // A newer block is refused: its fields would be read as this version's.
+    const std::int32_t version = orvel::io::read_version(stream, "IO", game_block_version);
     logic::BaseGame::read(stream);
     const std::int32_t count = stream.read_count(false);
     for (std::int32_t i = 0; i < count && stream.good(); ++i) {

@@ -8,7 +8,8 @@
 //
 // Stored block (version 3): the BaseGame block, the scene names (current,
 // then pending), both scenes as shared references, game time, finished, game
-// mode (since 1), points (since 2), tutorial flag (since 3). Names read that
+// mode (since 1), points (since 2), tutorial flag (since 3); a newer block
+// is refused with orvel::io::IOVersionException ("IO"). Names read that
 // are not plain names fail the stream before any level properties are
 // registered for them. Main thread only.
 

@@ -11,7 +11,9 @@ namespace {
 
 // Every game class that saved games and profiles hold, in registration
 // order: the first layer's classes (create only), then the second layer's
-// (create and copy, but for two).
+// (create and copy, but for those whose first-layer base cannot be copied:
+// the game, the scene, the duel opponents, tasks, spells and inventory;
+// and for the bonuses and the teleport handler).
 const GameClass table[] = {
     {"class orvel::kiln_game::sun_vale::Game", 2},
     {"class orvel::kiln_game::sun_vale::Scene", 2},
@@ -109,12 +111,12 @@ const GameClass table[] = {
     {"class orvel::kiln_game::sun_vale::WolfSceneObject", 2},
     {"class orvel::kiln_game::sun_vale::BloodAltarSceneObject", 2},
     {"class orvel::kiln_game::sun_vale::BloodAltarTaskSceneObject", 2},
-    {"class orvel::kiln_game::ash_hollow::AHGame", 3},
-    {"class orvel::kiln_game::ash_hollow::AHScene", 3},
-    {"class orvel::kiln_game::ash_hollow::AHHeroSceneObject", 3},
-    {"class orvel::kiln_game::ash_hollow::AHDuelOpponentsSceneObject", 3},
-    {"class orvel::kiln_game::ash_hollow::AHTasksSceneObject", 3},
-    {"class orvel::kiln_game::ash_hollow::AHSpellsSceneObject", 3},
+    {"class orvel::kiln_game::ash_hollow::AHGame", 2},
+    {"class orvel::kiln_game::ash_hollow::AHScene", 2},
+    {"class orvel::kiln_game::ash_hollow::AHHeroSceneObject", 2},
+    {"class orvel::kiln_game::ash_hollow::AHDuelOpponentsSceneObject", 2},
+    {"class orvel::kiln_game::ash_hollow::AHTasksSceneObject", 2},
+    {"class orvel::kiln_game::ash_hollow::AHSpellsSceneObject", 2},
     {"class orvel::kiln_game::ash_hollow::SuperMarketInventoryItemSceneObject", 3},
     {"class orvel::kiln_game::ash_hollow::AHInterfaceSceneObject", 3},
     {"class orvel::kiln_game::ash_hollow::AHPerformancesSceneObject", 3},
@@ -130,7 +132,7 @@ const GameClass table[] = {
     {"class orvel::kiln_game::ash_hollow::PlayerProfileObject", 3},
     {"class orvel::kiln_game::ash_hollow::DuskSceneObject", 3},
     {"class orvel::kiln_game::ash_hollow::WebStatisticsSceneObject", 3},
-    {"class orvel::kiln_game::ash_hollow::AHInventorySceneObject", 3},
+    {"class orvel::kiln_game::ash_hollow::AHInventorySceneObject", 2},
     {"class orvel::kiln_game::ash_hollow::AHHomeSceneObject", 3},
     {"class orvel::kiln_game::ash_hollow::ScrollItemsSceneObject", 3},
     {"class orvel::kiln_game::ash_hollow::BonusesSceneObject", 2},

@@ -1,6 +1,9 @@
 #include "sun_vale/catalogues/PerformancesSceneObject.h"
 
 #include "game/core/PacketActionRegistrator.h"
+#include "orvel/IStream.h"
+#include "orvel/OStream.h"
+#include "orvel/StreamContainers.h"
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -57,6 +60,33 @@ unsigned PerformancesSceneObject::view_count(const std::string& group, const std
         return 0;
     const auto entry = found->second.find(name);
     return entry == found->second.end() ? 0u : static_cast<unsigned>(entry->second);
+}
+
+void PerformancesSceneObject::write_todays_lists(orvel::io::OStream& stream) const
+{
+    stream.write_count(todays_lists_.size());
+    for (const auto& [group, list] : todays_lists_) {
+        if (!stream.good())
+            return;
+        stream.write_string(group);
+        orvel::io::write_strings(stream, list);
+    }
+}
+
+void PerformancesSceneObject::read_todays_lists(orvel::io::IStream& stream)
+{
+    todays_lists_.clear();
+    const std::int32_t count = stream.good() ? read_bounded_count(stream, 8) : 0;
+    for (std::int32_t i = 0; i < count && stream.good(); ++i) {
+        std::string group;
+        stream.read_string(group);
+        std::vector<std::string> list;
+        if (stream.good())
+            read_name_list(stream, list);
+        if (!stream.good())
+            return;
+        todays_lists_[group] = std::move(list);
+    }
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -59,6 +59,12 @@ public:
     const std::map<std::string, std::vector<std::string>>& todays_lists() const { return todays_lists_; }
 
 protected:
+    // The day's lists in the saved form both layers share: a count, then
+    // each group's name and list. The reader empties them first, keeps what
+    // was read whole and stops at the first failure.
+    void write_todays_lists(orvel::io::OStream& stream) const;
+    void read_todays_lists(orvel::io::IStream& stream);
+
     CountTable views_today_;
     std::vector<std::string> group_names_;
     std::map<std::string, boost::shared_ptr<GroupData>> groups_;

@@ -171,31 +171,14 @@ void SVPerformancesSceneObject::write(orvel::io::OStream& stream) const
 {
     write_catalogue_header(stream, io_version);
     write_count_table(stream, views_today_);
-    stream.write_count(todays_lists_.size());
-    for (const auto& [group, list] : todays_lists_) {
-        if (!stream.good())
-            return;
-        stream.write_string(group);
-        orvel::io::write_strings(stream, list);
-    }
+    write_todays_lists(stream);
 }
 
 void SVPerformancesSceneObject::read(orvel::io::IStream& stream)
 {
     read_catalogue_header(stream, io_version);
     read_count_table(stream, views_today_);
-    todays_lists_.clear();
-    const std::int32_t count = stream.good() ? read_bounded_count(stream, 8) : 0;
-    for (std::int32_t i = 0; i < count && stream.good(); ++i) {
-        std::string group;
-        stream.read_string(group);
-        std::vector<std::string> list;
-        if (stream.good())
-            read_name_list(stream, list);
-        if (!stream.good())
-            return;
-        todays_lists_[group] = std::move(list);
-    }
+    read_todays_lists(stream);
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -54,6 +54,11 @@ void LoadingProgressRenderable::set_default_pause(const Pause& pause)
     loading_default_pause() = pause;
 }
 
+LoadingProgressRenderable::Pause LoadingProgressRenderable::default_pause()
+{
+    return loading_current_pause();
+}
+
 float LoadingProgressRenderable::not_cyclic_time() const
 {
     return not_cyclic_ ? progress() * not_cyclic_->play_time() : 0.0f;

@@ -32,9 +32,11 @@ public:
     const boost::shared_ptr<kiln::a3d::Animation>& not_cyclic() const { return not_cyclic_; }
     const boost::shared_ptr<kiln::a3d::Animation>& cyclic() const { return cyclic_; }
 
-    // The pause of every new renderable; an empty one restores 50 ms of
-    // sleep.
+    // The pause of every new renderable (the second layer's loading picture
+    // takes it too); an empty one restores 50 ms of sleep.
     static void set_default_pause(const Pause& pause);
+    // The installed pause, else the sleep.
+    static Pause default_pause();
 
 protected:
     void on_update(float seconds) override;

@@ -30,6 +30,10 @@ public:
 
     std::uint32_t applied() const { return applied_; }
 
+    // What the task helper points the hero to.
+    const std::string& spell_group() const { return spell_group_; }
+    const std::string& spell_name() const { return spell_name_; }
+
 private:
     std::string spell_group_;
     std::string spell_name_;

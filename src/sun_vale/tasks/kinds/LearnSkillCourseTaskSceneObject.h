@@ -27,6 +27,10 @@ public:
 
     void on_course_learned(const logic::BaseAction& action);
 
+    // What the task helper points the hero to.
+    const std::string& course_group() const { return course_group_; }
+    const std::string& course_name() const { return course_name_; }
+
 private:
     std::wstring course_text(bool short_form) const;
 

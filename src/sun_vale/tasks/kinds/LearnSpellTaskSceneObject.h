@@ -29,6 +29,10 @@ public:
 
     void on_spell_learned(const logic::BaseAction& action);
 
+    // What the task helper points the hero to.
+    const std::string& spell_group() const { return spell_group_; }
+    const std::string& spell_name() const { return spell_name_; }
+
 private:
     std::string spell_group_;
     std::string spell_name_;

@@ -35,6 +35,11 @@ public:
     std::uint32_t viewed() const { return viewed_; }
     std::uint32_t count() const { return count_; }
 
+    // What the task helper points the hero to.
+    const std::string& performance_group() const { return performance_group_; }
+    const std::string& performance_sub_group() const { return performance_sub_group_; }
+    const std::string& performance_name() const { return performance_name_; }
+
 private:
     // The text key under the prefix ("root/tasks/@", "root/tasks_short/@").
     std::string text_key(const std::string& prefix) const;

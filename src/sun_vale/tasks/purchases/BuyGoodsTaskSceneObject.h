@@ -36,6 +36,10 @@ public:
 
     std::uint32_t count() const { return count_; }
 
+    // What the task helper points the hero to.
+    const std::string& goods_group() const { return goods_group_; }
+    const std::string& goods_name() const { return goods_name_; }
+
 private:
     std::string goods_group_;
     std::string goods_name_;

@@ -28,6 +28,10 @@ public:
 
     void on_purchase(const logic::BaseAction& action);
 
+    // What the task helper points the hero to.
+    const std::string& vehicle_group() const { return vehicle_group_; }
+    const std::string& vehicle_name() const { return vehicle_name_; }
+
 private:
     // Both vehicles are known and the task's costs at most the other's.
     bool at_most_as_dear_as(const std::string& group, const std::string& name) const;

@@ -1,0 +1,37 @@
+#pragma once
+// orvel::kiln_game::ash_hollow::AHTasksMarkersRenderable: draws the task
+// markers of the scene's AHTasksMarkersSceneObject as 50 x 50 outlines at
+// each building's position plus its "offset" below
+// "root/common/current_task/<name>" (followed live), rounded half away from
+// zero: red once visited with nothing doable, green otherwise. A building
+// without a place gets no outline. Main thread only.
+#include "game/gui/renderables/BaseRenderable.h"
+#include "sun_vale/map/BuildingIconPositions.h"
+
+namespace orvel::kiln_game::sun_vale {
+class Scene;
+}
+
+namespace orvel::kiln_game::ash_hollow {
+
+class AHTasksMarkersRenderable : public BaseRenderable
+{
+public:
+    static constexpr int marker_size = 50;
+
+    // The scene is not owned and must outlive the renderable.
+    explicit AHTasksMarkersRenderable(sun_vale::Scene& scene);
+    ~AHTasksMarkersRenderable() override;
+
+    const std::map<std::string, orvel::math::Point2<float>>& positions() const { return positions_.positions(); }
+
+protected:
+    void on_update(float seconds) override;
+    void on_draw(Kiln::Graphics* graphics) override;
+
+private:
+    sun_vale::Scene& scene_;
+    sun_vale::BuildingIconPositions positions_{"AHTasksMarkersRenderable"};
+};
+
+} // namespace orvel::kiln_game::ash_hollow

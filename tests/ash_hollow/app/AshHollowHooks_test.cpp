@@ -1,0 +1,49 @@
+// The second layer's hooks: the first layer's, then the second layer's
+// scenes and builder for every game. The installer sets hooks all over the
+// first layer, so it runs in a child process that leaves nothing behind.
+
+#include "ash_hollow/app/AshHollowHooks.h"
+
+#include "ash_hollow/scene/AHGame.h"
+#include "game/logic/GameLayerHooks.h"
+#include "sun_vale/scene/SVSceneBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace orvel::kiln_game;
+
+// 0 when the installed hooks are the second layer's, else the number of the
+// first check that failed.
+int check_installed_hooks()
+{
+    ash_hollow::install_game_layer_hooks();
+    const sun_vale::GameLayerHooks& hooks = sun_vale::game_layer_hooks();
+    using SceneMaker = ash_hollow::AHGame::ScenePtr (*)(const std::string&);
+    using BuilderMaker = boost::shared_ptr<sun_vale::SceneBuilderBase> (*)();
+    const SceneMaker* scene = hooks.make_scene.target<SceneMaker>();
+    if (!scene || *scene != &ash_hollow::AHGame::create_scene)
+        return 1;
+    const BuilderMaker* builder = hooks.make_scene_builder.target<BuilderMaker>();
+    if (!builder || *builder != &ash_hollow::AHGame::create_scene_builder)
+        return 2;
+    // The first layer's hooks are there too.
+    if (!hooks.register_level_properties || !hooks.make_high_scores)
+        return 3;
+    // A first-layer game made now builds as the second layer does.
+    sun_vale::Game game;
+    if (!boost::dynamic_pointer_cast<sun_vale::SVSceneBuilder>(game.scene_builder()))
+        return 4;
+    return 0;
+}
+
+TEST(AshHollowHooksDeathTest, GamesGetTheSecondLayersScenesAndBuilder)
+{
+    EXPECT_EXIT(std::exit(check_installed_hooks()), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
