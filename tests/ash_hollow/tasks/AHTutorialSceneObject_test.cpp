@@ -19,6 +19,7 @@
 #include "sun_vale/home/InventorySceneObject.h"
 #include "sun_vale/tasks/QuestsSceneObject.h"
 #include "sun_vale/tasks/TaskActions.h"
+#include "sun_vale/tasks/TasksTown.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,67 @@ TEST(TutorialPotions, MoraleBoundaryAndPotionOrder)
         auto object = here.add<AHTutorialSceneObject>();
         inventory->add_item(boost::make_shared<sun_vale::InventoryItemSceneObject>(c.potion, "potions"), false);
         EXPECT_EQ(object->current_action() == "first-potion-bought", c.shown);
+    }
+}
+
+// Quest 3's dialog starts set_h, so while set_h runs the current quest is
+// quest_3 and the frame check asks for the hidden quest's action.
+const char* const hidden_quest_town_xml = R"(
+<tutorial><actions>
+    <hidden-quest-appeared/><map-activated/>
+</actions></tutorial>
+<quests quests_count="3"><quests>
+    <quest_1/><quest_2/>
+    <quest_3><actions actions="show_dialog"><show_dialog name="dlg_3"/></actions></quest_3>
+</quests></quests>
+<dialogs><dlg_3 pages_count="1"><page_1 spots="talk">
+    <talk answers="yes"><actions><yes actions="activate_task_set"><activate_task_set name="set_h"/></yes></actions></talk>
+</page_1></dlg_3></dialogs>
+<tasks><set_h><tasks tasks="sleep"/></set_h></tasks>)";
+
+TEST(TutorialHiddenQuest, AskedOnceAlsoWhenTheRequestWasDropped)
+{
+    struct Case
+    {
+        const char* what;
+        bool busy;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"free: the action starts", false, "hidden-quest-appeared"},
+        {"busy: the request is dropped", true, "map-activated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConfigSwitch config_on(true);
+        boost::shared_ptr<FakeView> view;
+        const ah::TutorialViewMaker previous = ah::tutorial_view_maker();
+        ah::tutorial_view_maker() = [&view](sun_vale::Scene&, const boost::shared_ptr<GameResources>&) {
+            view = boost::make_shared<FakeView>();
+            return view;
+        };
+        {
+            sun_vale_test::TasksTown here(hidden_quest_town_xml);
+            auto quests = boost::make_shared<sun_vale::QuestsSceneObject>();
+            here.scene->add_object(quests);
+            auto object = boost::make_shared<AHTutorialSceneObject>();
+            here.scene->add_object(object);
+            object->on_update(0.1f);
+            EXPECT_FALSE(object->has_active_action()) << "no current quest yet";
+            here.tasks().activate_task_set("set_h");
+            ASSERT_EQ(quests->current_quest_name(), "quest_3");
+            if (c.busy)
+                object->add_action("map-activated");
+            object->on_update(0.1f);
+            EXPECT_EQ(object->current_action(), c.first);
+            view->close_handler(object->current_action());
+            ASSERT_FALSE(object->has_active_action());
+            object->on_update(0.1f);
+            object->on_update(0.1f);
+            EXPECT_FALSE(object->has_active_action()) << "never asked again";
+            EXPECT_EQ(object->is_action_complete("hidden-quest-appeared"), !c.busy);
+        }
+        ah::tutorial_view_maker() = previous;
     }
 }
 
