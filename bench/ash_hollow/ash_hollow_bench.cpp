@@ -153,5 +153,6 @@ int main()
     std::printf("within_budget %s\n", ours <= walking_bench_frames / 60.0 ? "yes" : "no");
     bench_scroll_window_frame();
     bench_food_shop();
+    bench_tutorial_balloon();
     return 0;
 }
