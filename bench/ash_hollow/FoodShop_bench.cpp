@@ -50,6 +50,19 @@ std::string food_bench_town()
 
 } // namespace
 
+boost::shared_ptr<orvel::kiln_game::GameResources> bench_content_font_resources()
+{
+    const std::filesystem::path fonts = std::filesystem::path(ORVEL_BENCH_SOURCE_DIR) / "data" / "data" / "fonts";
+    std::filesystem::create_directories("data/fonts");
+    for (const char* file : {"main_16.txt", "main_16.png"})
+        std::filesystem::copy_file(fonts / file, std::filesystem::path("data/fonts") / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    auto resources = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    resources->fill();
+    resources->load_all();
+    return resources;
+}
+
 void bench_food_shop()
 {
     ash_hollow_test::FoodShop shop(food_bench_town());
@@ -59,14 +72,7 @@ void bench_food_shop()
                                             sun_vale_test::solid(300, 184, 0xffc06000u));
     shop.town.scene->scene_resources->load();
     sun_vale_test::load_all(*shop.town.scene->scene_resources);
-    const std::filesystem::path fonts = std::filesystem::path(ORVEL_BENCH_SOURCE_DIR) / "data" / "data" / "fonts";
-    std::filesystem::create_directories("data/fonts");
-    for (const char* file : {"main_16.txt", "main_16.png"})
-        std::filesystem::copy_file(fonts / file, std::filesystem::path("data/fonts") / file,
-                                   std::filesystem::copy_options::overwrite_existing);
-    auto resources = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
-    resources->fill();
-    resources->load_all();
+    auto resources = bench_content_font_resources();
     shop.town.running.session->set_game_resources(resources);
     boost::shared_ptr<Kiln::Font> font;
     resources->get_font(font, "main_16");

@@ -1,7 +1,16 @@
 #pragma once
+#include <boost/shared_ptr.hpp>
+
+namespace orvel::kiln_game {
+class GameResources;
+}
+
 // The scroll window's case of bench_ash_hollow; prints its ratio line.
 void bench_scroll_window_frame();
 // The food tab's hover look-ups and tooltip rendering; prints their lines.
 void bench_food_shop();
 // A ten-line tutorial balloon rendered into its image; prints its lines.
 void bench_tutorial_balloon();
+// The game resources with the content's "main_16" font, copied into the
+// working folder's "data/fonts" and loaded.
+boost::shared_ptr<orvel::kiln_game::GameResources> bench_content_font_resources();

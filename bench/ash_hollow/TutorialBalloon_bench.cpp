@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -48,14 +47,7 @@ void bench_tutorial_balloon()
 {
     // A working folder with the resource manager the fonts load through.
     sun_vale_test::LevelFolder folder{"ah_bench_balloon"};
-    const std::filesystem::path fonts = std::filesystem::path(ORVEL_BENCH_SOURCE_DIR) / "data" / "data" / "fonts";
-    std::filesystem::create_directories("data/fonts");
-    for (const char* file : {"main_16.txt", "main_16.png"})
-        std::filesystem::copy_file(fonts / file, std::filesystem::path("data/fonts") / file,
-                                   std::filesystem::copy_options::overwrite_existing);
-    auto resources = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
-    resources->fill();
-    resources->load_all();
+    auto resources = bench_content_font_resources();
     sun_vale_test::ScreensDesign design{R"(<root><balloon position="0; 0" dimensions="400; 300" max_width="600"
         text_key="root/tips/balloon/@text" font="main_16"/></root>)",
                                         balloon_bench_texts()};
