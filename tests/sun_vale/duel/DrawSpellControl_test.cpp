@@ -8,6 +8,7 @@
 #include "orvel_kiln_gui/screens/Input.h"
 #include "sun_vale/duel/DrawSpellViews.h"
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 namespace {

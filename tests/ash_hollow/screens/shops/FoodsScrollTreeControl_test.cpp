@@ -233,8 +233,9 @@ TEST(FoodTooltip, FollowsTheCursorOverAButtonOrInTheTooltipZone)
         if (*c.over)
             move.set_handled(orvel::kiln::control_id(shop.shop->buttons().at(c.over)->button.get()));
         EXPECT_EQ(bool(shop.shop->handle(move)), c.handled) << c.cursor.x << "," << c.cursor.y;
-        if (*c.shown)
+        if (*c.shown) {
             EXPECT_EQ(shop.host.anchor, shop.shop->buttons().at(c.shown)->button->position()) << c.shown;
+        }
         EXPECT_EQ(bool(shop.host.tooltip), *c.shown != 0) << c.cursor.x << "," << c.cursor.y;
     }
 }
