@@ -19,6 +19,7 @@
 
 #include "DeviceReadBack.h"
 #include "DeviceTestHost.h"
+#include "GoldenPixels.h"
 #include "ash_hollow/characters/WalkTown.h"
 
 #include "kiln/graphics/Graphics.h"
@@ -131,17 +132,9 @@ TEST(WalkingGolden, DirectionsDepthsAndEffectsMatchTheStoredImage)
     ASSERT_TRUE(stored) << golden << " is missing; see the top of " << __FILE__ << " to make it";
     ASSERT_EQ(stored->mWidth, golden_size);
     ASSERT_EQ(stored->mHeight, golden_size);
-    int off = 0;
-    int far_off = 0;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        int worst = 0;
-        for (int shift = 0; shift < 24; shift += 8)
-            worst = std::max(worst, std::abs(static_cast<int>((shown[i] >> shift) & 255) -
-                                             static_cast<int>((stored->mBits[i] >> shift) & 255)));
-        off += worst > 0;
-        far_off += worst > 2;
-    }
-    EXPECT_LE(far_off, 16) << off << " pixels differ at all";
+    const test_pictures::PixelDifference difference =
+        test_pictures::colour_difference(shown.data(), stored->mBits.get(), shown.size());
+    EXPECT_LE(difference.far_off, 16) << difference.off << " pixels differ at all";
     if (HasFailure()) {
         const std::filesystem::path drawn = std::filesystem::temp_directory_path() / "drawn_walking.png";
         walking_golden_save(shown, drawn.string());
