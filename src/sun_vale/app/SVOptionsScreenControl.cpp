@@ -51,17 +51,11 @@ SVOptionsScreenControl::SVOptionsScreenControl(logic::BaseGame* game,
     const std::string path = options_path;
     if (!resources_ && game_)
         resources_ = game_resources_of_game(*game_);
-    const boost::shared_ptr<kiln::FontLoader> fonts =
-        resources_ ? gui::make_game_resources_font_loader(resources_) : boost::shared_ptr<kiln::FontLoader>();
-    const auto text_spot = [&](const std::string& node, const std::string& text) {
-        return std::make_unique<kiln::TextSpotProp>(this, path + node, fonts, text, options_manager,
-                                                    options_text_manager);
-    };
-    title_text_ = text_spot("/title", "root/screens/options/@title");
-    sfx_text_ = text_spot("/sfx_text", "root/screens/options/@sfx");
-    music_text_ = text_spot("/music_text", "root/screens/options/@music");
-    full_screen_text_ = text_spot("/full_screen_text", "root/screens/options/@full_screen");
-    custom_cursor_text_ = text_spot("/custom_cursor_text", "root/screens/options/@custom_cursor");
+    title_text_ = make_text_spot("/title", "root/screens/options/@title");
+    sfx_text_ = make_text_spot("/sfx_text", "root/screens/options/@sfx");
+    music_text_ = make_text_spot("/music_text", "root/screens/options/@music");
+    full_screen_text_ = make_text_spot("/full_screen_text", "root/screens/options/@full_screen");
+    custom_cursor_text_ = make_text_spot("/custom_cursor_text", "root/screens/options/@custom_cursor");
 
     holder_ = std::make_unique<kiln::PropertyControlHolder>(this, path, options_manager);
     if (resources_)
@@ -69,32 +63,8 @@ SVOptionsScreenControl::SVOptionsScreenControl(logic::BaseGame* game,
     if (background_ && kiln::startup_config::design_mode.get())
         holder_->set_dimensions({background_->GetWidth(), background_->GetHeight()});
 
-    boost::shared_ptr<Kiln::Image> normal, active, checked_normal, checked_active;
-    if (resources_) {
-        resources_->get_image(normal, "buttons/checkbox_normal");
-        resources_->get_image(active, "buttons/checkbox_active");
-        resources_->get_image(checked_normal, "buttons/checkbox_checked_normal");
-        resources_->get_image(checked_active, "buttons/checkbox_checked_active");
-    }
-    const auto check_button = [&](const std::string& node,
-                                  std::unique_ptr<kiln::PropertyControlHolder>& holder) {
-        auto button = boost::make_shared<kiln::ImageCheckButton>(this, "");
-        button->set_normal_image(normal);
-        button->set_active_image(active);
-        button->set_selected_image(checked_active);
-        button->set_disabled_image(nullptr);
-        button->set_checked_normal_image(checked_normal);
-        button->set_checked_active_image(checked_active);
-        button->set_checked_selected_image(active);
-        button->set_checked_disabled_image(nullptr);
-        button->set_sound(options_checkbox_sound());
-        holder = std::make_unique<kiln::PropertyControlHolder>(button.get(), path + node, options_manager);
-        if (normal)
-            holder->set_dimensions({normal->GetWidth(), normal->GetHeight()});
-        return button;
-    };
-    full_screen_check_ = check_button("/full_screen", full_screen_holder_);
-    custom_cursor_check_ = check_button("/custom_cursor", custom_cursor_holder_);
+    full_screen_check_ = make_check_button("/full_screen", full_screen_holder_);
+    custom_cursor_check_ = make_check_button("/custom_cursor", custom_cursor_holder_);
 
     // The stored mode is the one the application runs in now.
     if (const Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get())
@@ -129,6 +99,43 @@ SVOptionsScreenControl::~SVOptionsScreenControl()
     music_holder_.reset();
     full_screen_holder_.reset();
     custom_cursor_holder_.reset();
+}
+
+std::unique_ptr<kiln::TextSpotProp> SVOptionsScreenControl::make_text_spot(const std::string& node,
+                                                                         const std::string& text_path)
+{
+    const boost::shared_ptr<kiln::FontLoader> fonts =
+        resources_ ? gui::make_game_resources_font_loader(resources_) : boost::shared_ptr<kiln::FontLoader>();
+    return std::make_unique<kiln::TextSpotProp>(this, std::string(options_path) + node, fonts, text_path,
+                                                options_manager, options_text_manager);
+}
+
+boost::shared_ptr<kiln::ImageCheckButton>
+SVOptionsScreenControl::make_check_button(const std::string& node, std::unique_ptr<kiln::PropertyControlHolder>& holder)
+{
+    boost::shared_ptr<Kiln::Image> normal, active, checked_normal, checked_active;
+    if (resources_) {
+        resources_->get_image(normal, "buttons/checkbox_normal");
+        resources_->get_image(active, "buttons/checkbox_active");
+        resources_->get_image(checked_normal, "buttons/checkbox_checked_normal");
+        resources_->get_image(checked_active, "buttons/checkbox_checked_active");
+    }
+    // A pressed box already shows the state it is about to take.
+    auto button = boost::make_shared<kiln::ImageCheckButton>(this, "");
+    button->set_normal_image(normal);
+    button->set_active_image(active);
+    button->set_selected_image(checked_active);
+    button->set_disabled_image(nullptr);
+    button->set_checked_normal_image(checked_normal);
+    button->set_checked_active_image(checked_active);
+    button->set_checked_selected_image(active);
+    button->set_checked_disabled_image(nullptr);
+    button->set_sound(options_checkbox_sound());
+    holder = std::make_unique<kiln::PropertyControlHolder>(button.get(), std::string(options_path) + node,
+                                                           options_manager);
+    if (normal)
+        holder->set_dimensions({normal->GetWidth(), normal->GetHeight()});
+    return button;
 }
 
 std::unique_ptr<kiln::Slidebar>

@@ -64,10 +64,11 @@ public:
     bool draws_content() override { return true; }
     void on_draw(Kiln::Graphics* graphics) override;
 
-    void on_ok();
-    void on_cancel();
+    // The OK and Cancel presses; the second layer's window widens both.
+    virtual void on_ok();
+    virtual void on_cancel();
     // Whether the controls differ from the stored options.
-    bool changed() const;
+    virtual bool changed() const;
 
     // The controls, for the game screen's tests and the design tools.
     kiln::ImageCheckButton& full_screen_check() const { return *full_screen_check_; }
@@ -83,6 +84,15 @@ public:
     // move a slider).
     void on_sfx_changed(int percent);
     void on_music_changed(int percent);
+
+protected:
+    // The window's parts, for the second layer's window to add its own
+    // (node below "root/gui/options").
+    std::unique_ptr<kiln::TextSpotProp> make_text_spot(const std::string& node, const std::string& text_path);
+    boost::shared_ptr<kiln::ImageCheckButton> make_check_button(const std::string& node,
+                                                                std::unique_ptr<kiln::PropertyControlHolder>& holder);
+    const boost::shared_ptr<GameResources>& resources() const { return resources_; }
+    void mark_finished() { finished_ = true; }
 
 private:
     std::unique_ptr<kiln::Slidebar> make_slider(const std::string& node, int percent,

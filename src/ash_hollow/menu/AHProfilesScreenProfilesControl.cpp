@@ -1,0 +1,1 @@
+#include "ash_hollow/menu/AHProfilesScreenProfilesControl.h"
