@@ -259,29 +259,41 @@ void HighScoreTable::build_display_list(GameSession& session)
         if (!user)
             continue;
         const boost::shared_ptr<LastGameInfo> info = session.load_last_game_info(user);
-        if (!info || !info->valid)
+        if (!info)
             continue;
-        HighScoreRecord hero;
-        hero.head = info->hero_head_image;
-        hero.name = info->hero_name;
-        hero.days = static_cast<std::uint32_t>(info->days);
-        hero.points = static_cast<std::uint32_t>(info->points);
-        hero.game_mode = info->game_mode;
-        hero.current = session.user() && session.user()->name() == name;
-        list.push_back(hero);
-        for (const LastGameInfo::Character& character : info->characters) {
-            HighScoreRecord row;
-            row.head = character.image;
-            row.name = character.name;
-            row.days = static_cast<std::uint32_t>(info->days);
-            row.points = static_cast<std::uint32_t>(character.value);
-            row.game_mode = info->game_mode;
-            list.push_back(row);
-        }
+        std::vector<HighScoreRecord> records = last_game_records(*info);
+        if (records.empty())
+            continue;
+        records.front().current = session.user() && session.user()->name() == name;
+        list.insert(list.end(), records.begin(), records.end());
     }
     std::stable_sort(list.begin(), list.end(), ranks_above);
     list.resize(std::min(list.size(), stored_.size()));
     display_ = std::move(list);
+}
+
+std::vector<HighScoreRecord> last_game_records(const LastGameInfo& info)
+{
+    std::vector<HighScoreRecord> records;
+    if (!info.valid)
+        return records;
+    HighScoreRecord hero;
+    hero.head = info.hero_head_image;
+    hero.name = info.hero_name;
+    hero.days = static_cast<std::uint32_t>(info.days);
+    hero.points = static_cast<std::uint32_t>(info.points);
+    hero.game_mode = info.game_mode;
+    records.push_back(hero);
+    for (const LastGameInfo::Character& character : info.characters) {
+        HighScoreRecord row;
+        row.head = character.image;
+        row.name = character.name;
+        row.days = hero.days;
+        row.points = static_cast<std::uint32_t>(character.value);
+        row.game_mode = hero.game_mode;
+        records.push_back(row);
+    }
+    return records;
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -38,6 +38,7 @@ class GameResources;
 namespace orvel::kiln_game::sun_vale {
 
 class GameSession;
+class LastGameInfo;
 
 struct HighScoreRecord
 {
@@ -123,5 +124,10 @@ private:
     std::string path_;
     bool changed_ = false;
 };
+
+// The records a last game enters into the table: the hero's, then one per
+// opponent with the opponent's name, head and points and the hero's days and
+// game mode. None for a summary that is not valid.
+std::vector<HighScoreRecord> last_game_records(const LastGameInfo& info);
 
 } // namespace orvel::kiln_game::sun_vale

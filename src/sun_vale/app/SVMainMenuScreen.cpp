@@ -163,25 +163,10 @@ void SVMainMenuScreen::record_high_scores()
     if (!game_session || !game_session->user() || !game_session->high_scores())
         return;
     const boost::shared_ptr<LastGameInfo> info = game_session->load_last_game_info(game_session->user());
-    if (!info || !info->valid)
+    if (!info)
         return;
-    HighScoreTable& table = *game_session->high_scores();
-    HighScoreRecord hero;
-    hero.head = info->hero_head_image;
-    hero.name = info->hero_name;
-    hero.days = static_cast<std::uint32_t>(info->days);
-    hero.points = static_cast<std::uint32_t>(info->points);
-    hero.game_mode = info->game_mode;
-    table.insert(hero);
-    for (const LastGameInfo::Character& character : info->characters) {
-        HighScoreRecord row;
-        row.head = character.image;
-        row.name = character.name;
-        row.days = hero.days;
-        row.points = static_cast<std::uint32_t>(character.value);
-        row.game_mode = hero.game_mode;
-        table.insert(row);
-    }
+    for (const HighScoreRecord& record : last_game_records(*info))
+        game_session->high_scores()->insert(record);
 }
 
 void SVMainMenuScreen::continue_game()
@@ -221,10 +206,7 @@ void SVMainMenuScreen::tell_unreadable_save()
         new_game_after_notice_
             ? "The saved game cannot be read and is kept as .bad: a new game starts once the player was told"
             : "The saved game cannot be read nor kept aside: no new game starts");
-    notice_ = SVNoticeBox::show(menu_control(), "save_unreadable",
-                                new_game_after_notice_ ? "root/common/@saved_game_unreadable"
-                                                       : "root/common/@saved_game_not_kept",
-                                "ok", game_session->game_resources());
+    notice_ = show_unreadable_save_notice(menu_control(), *game_session);
 }
 
 void SVMainMenuScreen::ask_new_or_continue()

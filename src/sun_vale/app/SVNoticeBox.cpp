@@ -2,6 +2,7 @@
 
 #include "game/gui/resources/GameResourcesFontLoader.h"
 #include "game/gui/resources/GameResourcesImageLoader.h"
+#include "game/logic/GameSession.h"
 #include "orvel_kiln_gui/skin/Skin.h"
 
 #include <boost/make_shared.hpp>
@@ -35,6 +36,14 @@ void SVNoticeBox::on_update(float seconds)
     gui::MessageBoxControl::on_update(seconds);
     if (is_closed() && visible())
         set_visible(false);
+}
+
+boost::shared_ptr<SVNoticeBox> show_unreadable_save_notice(orvel::kiln::Control& parent, const GameSession& session)
+{
+    return SVNoticeBox::show(parent, "save_unreadable",
+                             session.unreadable_save_in_place() ? "root/common/@saved_game_not_kept"
+                                                                : "root/common/@saved_game_unreadable",
+                             "ok", session.game_resources());
 }
 
 } // namespace orvel::kiln_game::sun_vale

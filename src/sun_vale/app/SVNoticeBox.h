@@ -21,6 +21,8 @@ class GameResources;
 
 namespace orvel::kiln_game::sun_vale {
 
+class GameSession;
+
 class SVNoticeBox : public gui::MessageBoxControl
 {
 public:
@@ -38,5 +40,13 @@ public:
 private:
     std::string text_path_;
 };
+
+// Tells the player, over `parent`, that the session's last load found a
+// saved game it could not read: that it was kept as ".bad" (design
+// "save_unreadable", text "root/common/@saved_game_unreadable"), or, when
+// the session could not set it aside, that it stays in place and no new game
+// may replace it ("root/common/@saved_game_not_kept").
+boost::shared_ptr<SVNoticeBox> show_unreadable_save_notice(orvel::kiln::Control& parent,
+                                                            const GameSession& session);
 
 } // namespace orvel::kiln_game::sun_vale
