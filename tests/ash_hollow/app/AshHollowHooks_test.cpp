@@ -3,6 +3,7 @@
 // first layer, so it runs in a child process that leaves nothing behind.
 
 #include "ash_hollow/app/AshHollowHooks.h"
+#include "ash_hollow/menu/HeroOutfitBuilder.h"
 
 #include "ash_hollow/scene/AHGame.h"
 #include "game/logic/GameLayerHooks.h"
@@ -38,6 +39,11 @@ int check_installed_hooks()
     sun_vale::Game game;
     if (!boost::dynamic_pointer_cast<sun_vale::SVSceneBuilder>(game.scene_builder()))
         return 4;
+    // The hero outfit function, in the first layer's clothing-set slot.
+    using Outfit = void (*)(const std::string&, orvel::kiln::ImageLoader*, sun_vale::SubjectImage&);
+    const Outfit* outfit = sun_vale::clothing_set_callback().target<Outfit>();
+    if (!outfit || *outfit != &ash_hollow::apply_default_clothing_set)
+        return 5;
     return 0;
 }
 
