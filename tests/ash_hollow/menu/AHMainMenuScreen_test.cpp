@@ -1,0 +1,468 @@
+// The second layer's main menu over real profile folders: a new player's
+// way (selector, "User_0" with its profile objects, the game started with
+// "start_game_intro" and "#new_game"), the confirm box's answers, the
+// fast-start switch, and the player's data kept whatever the start finds
+// (a last player that cannot be used, a refused new game, a saved game that
+// cannot be read).
+#include "ash_hollow/menu/AHMainMenuScreen.h"
+
+#include "sun_vale/SunValeTestSupport.h"
+#include "sun_vale/app/SunValeAppTestSupport.h"
+
+#include "ash_hollow/app/AshHollowHooks.h"
+#include "ash_hollow/hero/PlayerProfileObject.h"
+#include "ash_hollow/menu/AHProfilesScreenControl.h"
+#include "ash_hollow/menu/ConfirmNewGameControl.h"
+#include "ash_hollow/menu/HeroOutfitBuilder.h"
+#include "ash_hollow/menu/SelectCharacterSetControl.h"
+#include "ash_hollow/scene/AHGame.h"
+#include "ash_hollow/tasks/TutorialProfileObject.h"
+#include "game/core/BaseAction.h"
+#include "game/core/PacketActionRegistrator.h"
+#include "game/core/User.h"
+#include "game/gui/spots/ButtonWithSpots.h"
+#include "game/logic/GameLayerHooks.h"
+#include "game/logic/GameScreenParts.h"
+#include "game/logic/GameSession.h"
+#include "game/logic/Users.h"
+#include "orvel_kiln/Config.h"
+#include "orvel_kiln/StartupConfigValues.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
+#include "orvel_kiln_gui/widgets/ImageCheckButton.h"
+#include "properties/PropertyManagerSelecter.h"
+#include "sun_vale/app/NewOrContinueGameScreen.h"
+#include "sun_vale/app/SVNoticeBox.h"
+#include "sun_vale/app/SunValeScreenSystem.h"
+#include "sun_vale/hud/MoveControlsController.h"
+#include "sun_vale/hud/SVInterfaceSceneObject.h"
+#include "sun_vale/scene/Scene.h"
+#include "webstats/WebStatistics.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ah = orvel::kiln_game::ash_hollow;
+namespace sv = orvel::kiln_game::sun_vale;
+namespace logic = orvel::kiln_game::logic;
+
+std::string read_bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::size_t new_game_events()
+{
+    std::size_t count = 0;
+    for (const std::string& event : WebStatistics::instance().queued_events())
+        count += event.find("&value=#new_game") != std::string::npos;
+    return count;
+}
+
+// The menu over the layer's screen system, with the level "main" that a new
+// game builds and the second layer's hooks.
+class AHMainMenuTest : public SunValeAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SunValeAppTest::SetUp();
+        level = std::make_unique<sun_vale_test::LevelFolder>("ash_hollow_main_menu");
+        sun_vale_test::LevelFolder::picture("main", "well", sun_vale_test::solid(4, 4));
+        fs::create_directories("xml/levels");
+        test_files::write_file("xml/levels/main.xml", "<root/>");
+        orvel::kiln::PropertyManagerSelecter::set_instance(
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
+        hooks_before = sv::game_layer_hooks();
+        makers_before = sv::game_screen_makers();
+        outfit_before = sv::clothing_set_callback();
+        ah::install_game_layer_hooks();
+        system = std::make_unique<sv::SunValeScreenSystem>(nullptr);
+        system->start();
+        session = dynamic_cast<sv::GameSession*>(system->session().get());
+        ASSERT_NE(session, nullptr);
+        intro_registration = std::make_unique<logic::PacketActionRegistrator>(session->dispatcher());
+        intro_registration->register_action(logic::ActionId("start_game_intro"),
+                                            [this](const logic::BaseAction&) { ++intros; });
+    }
+    void TearDown() override
+    {
+        menu.reset();
+        intro_registration.reset();
+        if (session) {
+            session->stop_game();
+            system->calculate();
+            session->set_user({});
+        }
+        system.reset();
+        sv::game_layer_hooks() = hooks_before;
+        sv::game_screen_makers() = makers_before;
+        sv::clothing_set_callback() = outfit_before;
+        orvel::kiln::PropertyManagerSelecter::set_instance({});
+        level.reset();
+        SunValeAppTest::TearDown();
+    }
+
+    // The menu as the base builds it once the screen is active.
+    void open_menu()
+    {
+        menu = std::make_unique<ah::AHMainMenuScreen>(*system);
+        menu->build_menu(menu->menu_control());
+    }
+
+    // A player with its profile objects (set chosen), saved.
+    boost::shared_ptr<logic::User> add_player(const std::wstring& name, const std::string& set = "boy_set")
+    {
+        const boost::shared_ptr<logic::User> user = session->users().add_user(name);
+        user->add_object(boost::make_shared<ah::TutorialProfileObject>());
+        auto player = boost::make_shared<ah::PlayerProfileObject>();
+        player->set_character_set(set);
+        user->add_object(player);
+        session->users().save_user(user);
+        return user;
+    }
+
+    // A first-layer game whose town gives a summary, saved for the player.
+    void save_game_for(const boost::shared_ptr<logic::User>& user)
+    {
+        auto game = boost::make_shared<sv::Game>();
+        auto town = boost::make_shared<sv::Scene>("town");
+        town->add_object(boost::make_shared<sv::SVInterfaceSceneObject>());
+        game->add_object(town);
+        ASSERT_TRUE(session->save(game, user));
+    }
+
+    // Moves every slide to its end, then lets the menu poll its windows.
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            menu->slides().on_update(100.0f);
+            menu->on_calculate();
+        }
+    }
+
+    fs::path file_of(const logic::User& user, const char* name) const
+    {
+        return fs::path(session->users().root()) / user.folder() / name;
+    }
+
+    std::unique_ptr<sun_vale_test::LevelFolder> level;
+    sv::GameLayerHooks hooks_before;
+    sv::GameScreenMakers makers_before;
+    sv::ClothingSetCallback outfit_before;
+    std::unique_ptr<sv::SunValeScreenSystem> system;
+    sv::GameSession* session = nullptr;
+    std::unique_ptr<logic::PacketActionRegistrator> intro_registration;
+    int intros = 0;
+    std::unique_ptr<ah::AHMainMenuScreen> menu;
+};
+
+TEST_F(AHMainMenuTest, WithoutUsersStartMakesUser0AndStartsANewGame)
+{
+    open_menu();
+    EXPECT_TRUE(menu->idle());
+    EXPECT_FALSE(session->user());
+    EXPECT_FALSE(menu->button("logoff")->visible());
+    EXPECT_TRUE(menu->button("start")->visible());
+    EXPECT_FALSE(menu->button("high_scores")->visible());
+    EXPECT_TRUE(menu->welcome_text().empty());
+
+    menu->on_start();
+    ah::SelectCharacterSetControl* selector = menu->character_set_selector();
+    ASSERT_NE(selector, nullptr);
+    EXPECT_TRUE(menu->new_user_pending());
+    EXPECT_EQ(selector->parent(), &menu->menu_control());
+    menu->on_calculate();
+    EXPECT_FALSE(menu->button("start")->visible()) << "the buttons hide while a window is open";
+    EXPECT_TRUE(session->users().entries().empty()) << "no user before the set is chosen";
+
+    const std::size_t events_before = new_game_events();
+    selector->choose_girl();
+    selector->confirm();
+    menu->on_calculate();
+    EXPECT_EQ(menu->character_set_selector(), nullptr);
+    EXPECT_FALSE(menu->new_user_pending());
+    ASSERT_TRUE(session->user());
+    EXPECT_EQ(session->user()->name(), L"User_0");
+    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::AHGame>(session->game())) << "the second layer's game";
+    EXPECT_EQ(intros, 1);
+    EXPECT_EQ(new_game_events(), events_before + 1);
+
+    // What the profile files hold, read by a second reader.
+    logic::Users stored(session->users().root());
+    EXPECT_EQ(stored.last_user(), L"User_0");
+    const boost::shared_ptr<logic::User> user = stored.load_user(L"User_0");
+    ASSERT_TRUE(user);
+    const auto player = boost::dynamic_pointer_cast<ah::PlayerProfileObject>(user->object("player"));
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->character_set(), "girl_set");
+    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::TutorialProfileObject>(user->object("tutorial")));
+}
+
+TEST_F(AHMainMenuTest, AnAutomaticUserTakesTheFirstFreeNumber)
+{
+    open_menu();
+    add_player(L"User_0");
+    add_player(L"User_2");
+    menu->create_automatic_user();
+    ASSERT_TRUE(session->user());
+    EXPECT_EQ(session->user()->name(), L"User_1");
+    menu->create_automatic_user();
+    EXPECT_EQ(session->user()->name(), L"User_3");
+    EXPECT_EQ(session->users().last_user(), L"User_3");
+}
+
+struct ConfirmCase
+{
+    const char* what;
+    // Ticks the box, then answers.
+    bool tick;
+    const char* answer;
+    bool escape;
+    // The tutorial switch afterwards; the selector opens only for "yes".
+    bool tutorial_after;
+    bool selector;
+};
+
+TEST_F(AHMainMenuTest, TheConfirmBoxSetsTheTutorialOnYesAndNothingOnNoOrEscape)
+{
+    const std::vector<ConfirmCase> cases{
+        {"yes, box cleared", false, "yes", false, false, true},
+        {"yes, box ticked", true, "yes", false, true, true},
+        {"no", true, "no", false, true, false},
+        {"escape with the box ticked", true, nullptr, true, true, false},
+    };
+    open_menu();
+    for (const ConfirmCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const boost::shared_ptr<logic::User> user = add_player(L"Ann");
+        const auto tutorial = boost::dynamic_pointer_cast<ah::TutorialProfileObject>(user->object("tutorial"));
+        ASSERT_TRUE(tutorial);
+        tutorial->set_enabled(true);
+        session->set_user(user);
+
+        menu->on_start();
+        ASSERT_NE(menu->question(), nullptr);
+        settle();
+        EXPECT_TRUE(menu->slides().is_shown(ah::AHMainMenuScreen::question_name));
+        menu->question()->set_choice(sv::NewOrContinueGameScreen::new_game);
+        menu->on_calculate();
+        ah::ConfirmNewGameControl* box = menu->confirm_box();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(menu->slides().is_hiding(ah::AHMainMenuScreen::question_name));
+        menu->slides().on_update(0.01f);
+        EXPECT_EQ(box->position().y, -box->dimensions().height) << "the box waits for the question to slide out";
+        settle();
+        EXPECT_EQ(menu->question(), nullptr);
+        ASSERT_EQ(menu->confirm_box(), box);
+        EXPECT_TRUE(menu->slides().is_shown(ah::AHMainMenuScreen::confirm_name));
+
+        if (c.tick)
+            box->tutorial_check()->set_checked(true);
+        if (c.escape) {
+            orvel::kiln::Input input;
+            box->handle(orvel::kiln::KeyPressEvent(input, 27));
+        } else {
+            static_cast<orvel::kiln::BasicButton&>(*box->button(c.answer)).set_selected(true);
+        }
+        menu->on_calculate();
+        EXPECT_EQ(tutorial->enabled(), c.tutorial_after);
+        EXPECT_EQ(menu->character_set_selector() != nullptr, c.selector);
+        if (c.selector) {
+            menu->slides().on_update(0.01f);
+            const ah::SelectCharacterSetControl& selector = *menu->character_set_selector();
+            EXPECT_EQ(selector.position().y, -selector.dimensions().height)
+                << "the selector waits for the box to slide out";
+        }
+        settle();
+        EXPECT_EQ(menu->confirm_box(), nullptr);
+        EXPECT_FALSE(session->game());
+        if (c.selector) {
+            EXPECT_TRUE(menu->slides().is_shown(ah::AHMainMenuScreen::selector_name));
+            menu->character_set_selector()->choose_boy();
+            menu->character_set_selector()->confirm();
+            menu->on_calculate();
+            EXPECT_TRUE(session->game());
+            session->stop_game();
+            system->calculate();
+        }
+        EXPECT_TRUE(menu->idle());
+        EXPECT_TRUE(menu->button("start")->visible());
+        session->set_user({});
+        session->users().delete_user(L"Ann");
+    }
+}
+
+TEST_F(AHMainMenuTest, ANewGameForAPlayerWithAGameEntersItsResultsAndDeletesItsSaves)
+{
+    const boost::shared_ptr<logic::User> user = add_player(L"Ann", "girl_set");
+    save_game_for(user);
+    session->users().set_last_user(L"Ann");
+    open_menu();
+    ASSERT_TRUE(menu->last_game_info());
+    ASSERT_TRUE(session->user()) << "the menu loads the last player itself";
+    EXPECT_TRUE(menu->button("logoff")->visible());
+    ASSERT_TRUE(fs::exists(file_of(*session->user(), "game.sav")));
+
+    menu->on_start();
+    menu->question()->set_choice(sv::NewOrContinueGameScreen::new_game);
+    menu->on_calculate();
+    settle();
+    static_cast<orvel::kiln::BasicButton&>(*menu->confirm_box()->button("yes")).set_selected(true);
+    menu->on_calculate();
+    settle();
+    menu->character_set_selector()->choose_boy();
+    menu->character_set_selector()->confirm();
+    menu->on_calculate();
+    ASSERT_TRUE(session->game());
+    EXPECT_FALSE(fs::exists(file_of(*session->user(), "game.sav")));
+    EXPECT_FALSE(fs::exists(file_of(*session->user(), "last_game_info.sav")));
+    EXPECT_FALSE(menu->last_game_info());
+    const auto player = boost::dynamic_pointer_cast<ah::PlayerProfileObject>(session->user()->object("player"));
+    EXPECT_EQ(player->character_set(), "boy_set");
+}
+
+TEST_F(AHMainMenuTest, FastStartStartsANewGameAtOnceForTheLastPlayer)
+{
+    const boost::shared_ptr<logic::User> user = add_player(L"Ann");
+    save_game_for(user);
+    session->users().set_last_user(L"Ann");
+    orvel::kiln::application_config()->set_bool("debug/@fast_start", true);
+    orvel::kiln::startup_config::fast_start.load();
+    open_menu();
+    orvel::kiln::application_config()->set_bool("debug/@fast_start", false);
+    orvel::kiln::startup_config::fast_start.load();
+    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::AHGame>(session->game()));
+    EXPECT_EQ(intros, 1);
+}
+
+// A last player the menu cannot make current keeps its folder and saves,
+// and the profiles open.
+TEST_F(AHMainMenuTest, ALastPlayerThatCannotBeUsedSurvivesTheStart)
+{
+    const boost::shared_ptr<logic::User> other = add_player(L"Bea");
+    save_game_for(other);
+    const boost::shared_ptr<logic::User> ann = add_player(L"Ann");
+    save_game_for(ann);
+    const fs::path folder = fs::path(session->users().root()) / ann->folder();
+    const std::string saved = read_bytes(folder / "game.sav");
+    const std::string summary = read_bytes(folder / "last_game_info.sav");
+    ASSERT_FALSE(saved.empty());
+    session->users().set_last_user(L"Ann");
+
+    // No summary: the saved game alone stays.
+    fs::remove(folder / "last_game_info.sav");
+    open_menu();
+    EXPECT_FALSE(session->user());
+    EXPECT_NE(menu->profiles(), nullptr) << "the profiles open";
+    EXPECT_TRUE(session->users().exists(L"Ann"));
+    EXPECT_EQ(read_bytes(folder / "game.sav"), saved);
+    EXPECT_EQ(session->users().last_user(), L"Ann");
+    menu.reset();
+
+    // A profile file that cannot be read: the users keep it aside and the
+    // player's games stay.
+    write_bytes(folder / "last_game_info.sav", summary);
+    write_bytes(folder / "user.dat", "not a profile");
+    session->set_user({});
+    open_menu();
+    EXPECT_TRUE(session->users().exists(L"Ann"));
+    EXPECT_EQ(read_bytes(folder / "game.sav"), saved);
+    EXPECT_EQ(read_bytes(folder / "last_game_info.sav"), summary);
+    menu.reset();
+
+    // A last name no profile has.
+    session->set_user({});
+    session->users().set_last_user(L"Nobody");
+    open_menu();
+    EXPECT_FALSE(session->user());
+    EXPECT_NE(menu->profiles(), nullptr);
+    EXPECT_TRUE(session->users().exists(L"Ann"));
+    EXPECT_TRUE(session->users().exists(L"Bea"));
+}
+
+// A game whose builder makes no scene "main".
+class NoMainSceneMenu : public ah::AHMainMenuScreen
+{
+public:
+    using ah::AHMainMenuScreen::AHMainMenuScreen;
+    boost::shared_ptr<logic::BaseGame> create_game() override
+    {
+        auto game = boost::make_shared<ah::AHGame>();
+        game->set_scene_builder({});
+        return game;
+    }
+};
+
+TEST_F(AHMainMenuTest, ANewGameThatCannotStartLeavesTheSaves)
+{
+    const boost::shared_ptr<logic::User> ann = add_player(L"Ann");
+    save_game_for(ann);
+    session->set_user(ann);
+    const std::string saved = read_bytes(file_of(*ann, "game.sav"));
+    const std::string summary = read_bytes(file_of(*ann, "last_game_info.sav"));
+    open_menu();
+
+    // No outfit function.
+    sv::clothing_set_callback().clear();
+    EXPECT_FALSE(menu->start_new_game(L"", true));
+    EXPECT_FALSE(session->game());
+    EXPECT_EQ(read_bytes(file_of(*ann, "game.sav")), saved);
+    EXPECT_EQ(read_bytes(file_of(*ann, "last_game_info.sav")), summary);
+    ah::install_hero_outfit_builder();
+
+    // No scene "main".
+    menu = std::make_unique<NoMainSceneMenu>(*system);
+    menu->build_menu(menu->menu_control());
+    EXPECT_FALSE(menu->start_new_game(L"", true));
+    EXPECT_FALSE(session->game());
+    EXPECT_EQ(read_bytes(file_of(*ann, "game.sav")), saved);
+    EXPECT_EQ(read_bytes(file_of(*ann, "last_game_info.sav")), summary);
+}
+
+TEST_F(AHMainMenuTest, AnUnreadableSaveIsKeptAndThePlayerToldBeforeANewGame)
+{
+    const boost::shared_ptr<logic::User> ann = add_player(L"Ann");
+    save_game_for(ann);
+    session->set_user(ann);
+    std::string damaged = read_bytes(file_of(*ann, "game.sav"));
+    damaged.resize(damaged.size() / 2);
+    write_bytes(file_of(*ann, "game.sav"), damaged);
+    const std::string summary = read_bytes(file_of(*ann, "last_game_info.sav"));
+    open_menu();
+
+    menu->on_start();
+    menu->question()->set_choice(sv::NewOrContinueGameScreen::continue_game);
+    menu->on_calculate();
+    EXPECT_FALSE(session->game()) << "no new game before the player was told";
+    sv::SVNoticeBox* notice = menu->unreadable_save_notice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text_path(), "root/common/@saved_game_unreadable");
+    EXPECT_EQ(read_bytes(file_of(*ann, "game.sav").string() + ".bad"), damaged);
+    EXPECT_EQ(read_bytes(file_of(*ann, "last_game_info.sav").string() + ".bad"), summary);
+    EXPECT_FALSE(menu->idle());
+
+    static_cast<orvel::kiln::BasicButton&>(*notice->button("ok")).set_selected(true);
+    menu->on_calculate();
+    EXPECT_EQ(menu->unreadable_save_notice(), nullptr);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::AHGame>(session->game()));
+    EXPECT_EQ(read_bytes(file_of(*ann, "game.sav").string() + ".bad"), damaged) << "the new game leaves the copy";
+    EXPECT_EQ(read_bytes(file_of(*ann, "last_game_info.sav").string() + ".bad"), summary);
+}
+
+} // namespace
