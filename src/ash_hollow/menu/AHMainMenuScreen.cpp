@@ -98,7 +98,8 @@ AHMainMenuScreen::AHMainMenuScreen(gui::GameScreenSystem& system) : impl_(std::m
     impl_->logo_drawing->set_draw_function([this](Kiln::Graphics* graphics) {
         if (!graphics)
             return;
-        impl_->first_animation.render(*graphics);
+        if (impl_->first_animation.has_animation())
+            impl_->first_animation.render(*graphics);
         if (impl_->logo)
             kiln::draw_image(impl_->logo, graphics, impl_->logo_position.x, impl_->logo_position.y);
     });
@@ -107,7 +108,8 @@ AHMainMenuScreen::AHMainMenuScreen(gui::GameScreenSystem& system) : impl_(std::m
     impl_->welcome_drawing->set_draw_function([this](Kiln::Graphics* graphics) {
         if (!graphics)
             return;
-        impl_->second_animation.render(*graphics);
+        if (impl_->second_animation.has_animation())
+            impl_->second_animation.render(*graphics);
         for (const auto* line : {impl_->welcome1.get(), impl_->welcome2.get()})
             if (line && line->spot())
                 line->spot()->on_draw(*graphics);
@@ -236,8 +238,11 @@ void AHMainMenuScreen::build_menu(kiln::Control& menu)
     build_controls();
     choose_user_at_start();
     update_welcome();
-    menu.attach(impl_->welcome_drawing.get());
-    menu.attach(impl_->logo_drawing.get());
+    // On the root beside the buttons, shown only with the menu container:
+    // drawn inside the container they end up under the background picture.
+    (void)menu;
+    control().attach(impl_->welcome_drawing.get());
+    control().attach(impl_->logo_drawing.get());
     update_visibility();
 }
 

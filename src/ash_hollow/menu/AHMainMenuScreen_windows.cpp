@@ -267,8 +267,9 @@ void AHMainMenuScreen::update_visibility()
     for (const char* name : {"start", "credits", "exit", "options"})
         s.buttons[name]->set_visible(shown);
     s.buttons["logoff"]->set_visible(shown && s.last_game_info);
-    s.welcome_drawing->set_visible(shown && s.last_game_info);
-    s.logo_drawing->set_visible(shown);
+    const bool with_menu = menu_control().visible();
+    s.welcome_drawing->set_visible(with_menu && shown && s.last_game_info);
+    s.logo_drawing->set_visible(with_menu && shown);
     if (s.character_drawer)
         s.character_drawer->set_visible(shown);
 }

@@ -23,6 +23,7 @@
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/logic/GameLayerHooks.h"
 #include "game/logic/GameScreenParts.h"
+#include "game/logic/AppFileLayout.h"
 #include "game/logic/GameSession.h"
 #include "game/logic/Users.h"
 #include "orvel_kiln/Config.h"
@@ -92,6 +93,8 @@ protected:
         makers_before = sv::game_screen_makers();
         outfit_before = sv::clothing_set_callback();
         ah::install_game_layer_hooks();
+        // The profiles folder is fixed for the whole test program: start empty.
+        fs::remove_all(sv::profiles_folder());
         system = std::make_unique<sv::SunValeScreenSystem>(nullptr);
         system->start();
         session = dynamic_cast<sv::GameSession*>(system->session().get());
