@@ -122,6 +122,13 @@ TEST(AHOptionsScreenControl, EveryWayOfCancellingRestoresVolumesAndCursorAndWrit
     }
 }
 
+// The application's log line of a forced switch, with the stored 3D flag.
+std::string switch_line(bool windowed)
+{
+    return "KilnAppBase::SwitchScreenMode(" + std::to_string(int(windowed)) + ", " +
+           std::to_string(int(options_values::acceleration_3d.get())) + ", 1)";
+}
+
 TEST(AHOptionsScreenControl, OkWritesTheFiveOptionsAndSwitchesTheMode)
 {
     AhOptionsWindow test;
@@ -144,7 +151,7 @@ TEST(AHOptionsScreenControl, OkWritesTheFiveOptionsAndSwitchesTheMode)
     EXPECT_EQ(options_values::music_volume.get(), 25u);
     EXPECT_FALSE(AhOptionsWindow::app().mNarrowArea);
     // Full screen: not windowed, forced.
-    EXPECT_EQ(log.count("KilnAppBase::SwitchScreenMode(0, 0, 1)"), 1u) << log.text();
+    EXPECT_EQ(log.count(switch_line(false)), 1u) << log.text();
 }
 
 TEST(AHOptionsScreenControl, OkSwitchesTheModeEvenWhenOnlyTheWideScreenBoxChanged)
@@ -156,7 +163,7 @@ TEST(AHOptionsScreenControl, OkSwitchesTheModeEvenWhenOnlyTheWideScreenBoxChange
     EXPECT_TRUE(window->ok_button().enabled()) << "one changed box enables OK";
     ash_hollow_test::LogTail log;
     window->apply();
-    EXPECT_EQ(log.count("KilnAppBase::SwitchScreenMode(1, 0, 1)"), 1u) << log.text();
+    EXPECT_EQ(log.count(switch_line(true)), 1u) << log.text();
     EXPECT_FALSE(AhOptionsWindow::app().mNarrowArea);
 }
 
