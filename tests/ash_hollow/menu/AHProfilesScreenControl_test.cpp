@@ -9,6 +9,7 @@
 #include "ash_hollow/menu/AHProfilesScreenControl.h"
 #include "ash_hollow/menu/AHProfilesScreenProfilesControl.h"
 
+#include "MenuWindowsTestSupport.h"
 #include "ProfilesTestSupport.h"
 #include "sun_vale/SunValeTestSupport.h"
 #include "sun_vale/screens/ScreensTestSupport.h"

@@ -4,8 +4,6 @@
 // last-game summaries written the way the game writes them; summary pictures
 // composed by test hooks as one-colour pictures (the head 20 x 20, the whole
 // hero 30 x 60).
-#include "MenuWindowsTestSupport.h"
-
 #include "game/core/User.h"
 #include "game/gui/screens/GameScreenSystem.h"
 #include "game/logic/GameSession.h"
@@ -16,10 +14,12 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace ah_menu_test {
 
