@@ -77,19 +77,22 @@ void bench_profiles_window()
     sun_vale_test::LevelFolder folder{"ah_bench_profiles"};
     folder.app.mWidth = 1024;
     folder.app.mHeight = 768;
-    sun_vale_test::ScreensDesign design{R"(<root><gui><profiles>
+    sun_vale_test::ScreensDesign design{
+        R"(<root><gui><profiles>
         <profiles position="300; 50" dimensions="300; 400"><panel position="10; 40" dimensions="280; 300"/>
           <buttons><common_skin><back/><selected_frame/><head/><name/><days/><job/><wage/></common_skin></buttons>
         </profiles></profiles></gui></root>)",
-                                        R"(<root><screens><profiles character_name="%name%" days_elapsed="%count%"
+        R"(<root><screens><profiles character_name="%name%" days_elapsed="%count%"
         job="%job%" wage="%wage%"/></screens></root>)"};
     // The summaries' heroes composed from their two pictures on disk.
     ah_menu_test::PlainSubjectHooks plain;
-    sv::subject_image_hooks().compose = [](const sv::SubjectImageData&, const std::string& set, const std::string& part,
+    sv::subject_image_hooks().compose = [](const sv::SubjectImageData&, const std::string& set,
+                                           const std::string& part,
                                            const boost::shared_ptr<orvel::kiln_game::GameResources>&) {
         return profiles_bench_load(profiles_bench_picture(set, part == "head" ? "head" : "hero"));
     };
-    auto resources = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    auto resources =
+        boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
     auto session = boost::make_shared<sv::GameSession>(std::filesystem::absolute("profiles").string());
     session->set_game_resources(resources);
     std::vector<std::string> files = {session->users().root() + "/user_names.dat"};
@@ -119,8 +122,8 @@ void bench_profiles_window()
         [&] { bytes = profiles_bench_fread(files); });
     bench::keep(bytes);
     bench::report("ash_hollow profiles window x50 players", ours, reference);
-    std::printf("profiles window: %zu rows, %zu files (%zu bytes), %.3f ms (budget 200)\nwithin_budget %s\n", rows,
-                files.size(), bytes, ours * 1000.0, ours < 0.2 ? "yes" : "no");
+    std::printf("profiles window: %zu rows, %zu files (%zu bytes), %.3f ms (budget 200)\nwithin_budget %s\n",
+                rows, files.size(), bytes, ours * 1000.0, ours < 0.2 ? "yes" : "no");
 }
 
 void bench_credits_fill()
@@ -135,7 +138,8 @@ void bench_credits_fill()
     std::filesystem::create_directories("data/gui/credits");
     fixtures::write_png("data/gui/credits/credits_image.png",
                         sun_vale_test::solid(credits_bench_width, credits_bench_height, 0xff336699u), 6);
-    auto resources = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    auto resources =
+        boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
     resources->fill();
     resources->load_all();
     ah::AHCreditsScreenControl credits(resources);
@@ -144,9 +148,10 @@ void bench_credits_fill()
     auto target = boost::make_shared<Kiln::MemoryImage>();
     target->Create(credits_bench_width, credits_bench_height);
     target->ClearBits();
-    std::vector<std::uint32_t> bits(static_cast<std::size_t>(credits_bench_width) * credits_bench_height, 0xff000000u);
-    pixman_image_t* canvas = pixman_image_create_bits(PIXMAN_a8r8g8b8, credits_bench_width, credits_bench_height,
-                                                      bits.data(), credits_bench_width * 4);
+    std::vector<std::uint32_t> bits(static_cast<std::size_t>(credits_bench_width) * credits_bench_height,
+                                    0xff000000u);
+    pixman_image_t* canvas = pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, credits_bench_width, credits_bench_height, bits.data(), credits_bench_width * 4);
     const pixman_color_t half{0x3333 / 2, 0x6666 / 2, 0x9999 / 2, 0x8000};
     const pixman_rectangle16_t whole{0, 0, credits_bench_width, credits_bench_height};
     const auto [ours, reference] = bench::best_in_turn(
@@ -164,5 +169,6 @@ void bench_credits_fill()
     bench::keep(target);
     bench::keep(bits);
     bench::report("ash_hollow credits full-screen fade 1280x768 x20", ours, reference);
-    std::printf("credits fade: picture at y %d, opacity %.2f\n", credits.image_position().y, credits.opacity());
+    std::printf("credits fade: picture at y %d, opacity %.2f\n", credits.image_position().y,
+                credits.opacity());
 }

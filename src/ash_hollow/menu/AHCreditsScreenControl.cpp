@@ -68,13 +68,34 @@ AHCreditsScreenControl::AHCreditsScreenControl(const boost::shared_ptr<GameResou
 
 AHCreditsScreenControl::~AHCreditsScreenControl() = default;
 
-bool AHCreditsScreenControl::finished() const { return impl_->finished; }
-bool AHCreditsScreenControl::closing() const { return impl_->closing; }
-float AHCreditsScreenControl::opacity() const { return impl_->opacity; }
-float AHCreditsScreenControl::top() const { return impl_->top; }
-float AHCreditsScreenControl::scroll_speed() const { return impl_->scroll_speed; }
-int AHCreditsScreenControl::x_offset() const { return impl_->x_offset; }
-const orvel::math::Point2<int>& AHCreditsScreenControl::logo_position() const { return impl_->logo_position; }
+bool AHCreditsScreenControl::finished() const
+{
+    return impl_->finished;
+}
+bool AHCreditsScreenControl::closing() const
+{
+    return impl_->closing;
+}
+float AHCreditsScreenControl::opacity() const
+{
+    return impl_->opacity;
+}
+float AHCreditsScreenControl::top() const
+{
+    return impl_->top;
+}
+float AHCreditsScreenControl::scroll_speed() const
+{
+    return impl_->scroll_speed;
+}
+int AHCreditsScreenControl::x_offset() const
+{
+    return impl_->x_offset;
+}
+const orvel::math::Point2<int>& AHCreditsScreenControl::logo_position() const
+{
+    return impl_->logo_position;
+}
 
 orvel::math::Point2<int> AHCreditsScreenControl::image_position() const
 {

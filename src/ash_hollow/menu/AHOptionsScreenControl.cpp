@@ -34,7 +34,10 @@ namespace ah_options_config = orvel::kiln::startup_config;
 // "position" follows the design.
 struct OptionsLevelImage
 {
-    explicit OptionsLevelImage(const std::string& node) : holder(std::string(ah_options_path) + node, ah_options_manager) {}
+    explicit OptionsLevelImage(const std::string& node)
+        : holder(std::string(ah_options_path) + node, ah_options_manager)
+    {
+    }
 
     void load(GameResources* resources)
     {
@@ -119,7 +122,8 @@ void AHOptionsScreenControl::apply()
     if (Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get()) {
         app->mNarrowArea = !impl_->wide_screen_check->checked();
         // Forced, so that a changed game area alone rebuilds the window.
-        app->SwitchScreenMode(!ah_options_config::full_screen.get(), ah_options_config::acceleration_3d.get(), true);
+        app->SwitchScreenMode(!ah_options_config::full_screen.get(), ah_options_config::acceleration_3d.get(),
+                              true);
         app->SetCustomCursorsEnabled(ah_options_config::custom_cursor.get());
     }
     mark_finished();

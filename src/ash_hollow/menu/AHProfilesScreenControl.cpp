@@ -93,7 +93,8 @@ AHProfilesScreenControl::AHProfilesScreenControl(gui::GameScreenSystem& system)
     set_dimensions(size);
     d.subject_image_pos = d.holder.value("subject_image_pos", orvel::math::Point2<int>(0, 0));
 
-    d.background.add_spot(gui::make_spots_panel_image_spot(path + "/background/back", profiles_screen_manager, d.images()));
+    d.background.add_spot(
+        gui::make_spots_panel_image_spot(path + "/background/back", profiles_screen_manager, d.images()));
     orvel::math::Point2<int> right;
     d.background.spots_bottom_right(right);
     const int back_width = d.background.spot_count() > 0 ? right.x : 0;
@@ -103,9 +104,11 @@ AHProfilesScreenControl::AHProfilesScreenControl(gui::GameScreenSystem& system)
     attach(d.profiles.get());
 
     const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
-    const auto button = [&](const std::string& node, const std::string& text, void (AHProfilesScreenControl::*action)()) {
+    const auto button = [&](const std::string& node, const std::string& text,
+                            void (AHProfilesScreenControl::*action)()) {
         auto made = sun_vale::make_spots_button(*this, path + node, profiles_screen_manager,
-                                                skin ? skin->text(text) : std::wstring(), false, d.images(), d.fonts());
+                                                skin ? skin->text(text) : std::wstring(), false, d.images(),
+                                                d.fonts());
         made->set_callback([this, action] { (this->*action)(); });
         return made;
     };
@@ -116,9 +119,9 @@ AHProfilesScreenControl::AHProfilesScreenControl(gui::GameScreenSystem& system)
     const orvel::math::Point2<int> list_at = d.profiles->position();
     d.scroll_arrive.add_control(profiles_list_name, d.profiles, list_at, {size.width, list_at.y});
     const orvel::math::Point2<int> offset{size.width - list_at.x, 0};
-    for (const auto& [name, made] : {std::pair{"select_button", d.select_button},
-                                     std::pair{"delete_button", d.delete_button},
-                                     std::pair{"new_button", d.new_button}}) {
+    for (const auto& [name, made] :
+         {std::pair{"select_button", d.select_button}, std::pair{"delete_button", d.delete_button},
+          std::pair{"new_button", d.new_button}}) {
         const orvel::math::Point2<int> at = made->position();
         d.arrive.add_control(name, made, at, {at.x + offset.x, at.y + offset.y});
     }
@@ -136,21 +139,47 @@ AHProfilesScreenControl::~AHProfilesScreenControl()
 {
     Impl& d = *impl_;
     for (const boost::shared_ptr<orvel::kiln::Control>& control :
-         {boost::shared_ptr<orvel::kiln::Control>(d.confirmation), boost::shared_ptr<orvel::kiln::Control>(d.profiles),
+         {boost::shared_ptr<orvel::kiln::Control>(d.confirmation),
+          boost::shared_ptr<orvel::kiln::Control>(d.profiles),
           boost::shared_ptr<orvel::kiln::Control>(d.select_button),
-          boost::shared_ptr<orvel::kiln::Control>(d.delete_button), boost::shared_ptr<orvel::kiln::Control>(d.new_button)})
+          boost::shared_ptr<orvel::kiln::Control>(d.delete_button),
+          boost::shared_ptr<orvel::kiln::Control>(d.new_button)})
         if (control)
             control->detach();
 }
 
-bool AHProfilesScreenControl::closed() const { return impl_->closed; }
-bool AHProfilesScreenControl::closing() const { return impl_->closing; }
-bool AHProfilesScreenControl::new_requested() const { return impl_->new_requested; }
-AHProfilesScreenControl::ProfilesControl* AHProfilesScreenControl::profiles() const { return impl_->profiles.get(); }
-gui::ButtonWithSpots& AHProfilesScreenControl::select_button() const { return *impl_->select_button; }
-gui::ButtonWithSpots& AHProfilesScreenControl::delete_button() const { return *impl_->delete_button; }
-gui::ButtonWithSpots& AHProfilesScreenControl::new_button() const { return *impl_->new_button; }
-gui::MessageBoxControl* AHProfilesScreenControl::confirmation() const { return impl_->confirmation.get(); }
+bool AHProfilesScreenControl::closed() const
+{
+    return impl_->closed;
+}
+bool AHProfilesScreenControl::closing() const
+{
+    return impl_->closing;
+}
+bool AHProfilesScreenControl::new_requested() const
+{
+    return impl_->new_requested;
+}
+AHProfilesScreenControl::ProfilesControl* AHProfilesScreenControl::profiles() const
+{
+    return impl_->profiles.get();
+}
+gui::ButtonWithSpots& AHProfilesScreenControl::select_button() const
+{
+    return *impl_->select_button;
+}
+gui::ButtonWithSpots& AHProfilesScreenControl::delete_button() const
+{
+    return *impl_->delete_button;
+}
+gui::ButtonWithSpots& AHProfilesScreenControl::new_button() const
+{
+    return *impl_->new_button;
+}
+gui::MessageBoxControl* AHProfilesScreenControl::confirmation() const
+{
+    return impl_->confirmation.get();
+}
 
 void AHProfilesScreenControl::on_select()
 {
@@ -174,8 +203,8 @@ void AHProfilesScreenControl::on_delete()
     const std::wstring text = skin ? skin->text("root/messages/@confirm_remove_profile") : std::wstring();
     if (!text.empty())
         box->set_parameter("text", text);
-    box->build(std::string("root/gui/message_box/") + profiles_confirm_name, profiles_screen_manager, "yes;no", d.images(), d.fonts(),
-               false);
+    box->build(std::string("root/gui/message_box/") + profiles_confirm_name, profiles_screen_manager,
+               "yes;no", d.images(), d.fonts(), false);
     if (d.confirmation)
         d.confirmation->detach();
     d.confirmation = box;

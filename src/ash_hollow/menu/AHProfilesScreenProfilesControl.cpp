@@ -98,8 +98,8 @@ struct AHProfilesScreenControl::ProfilesControl::Impl
 namespace {
 
 void add_profile_row_spots(gui::ButtonWithSpots& button, const sun_vale::LastGameInfo* info,
-                   const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
-                   const boost::shared_ptr<orvel::kiln::FontLoader>& fonts)
+                           const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
+                           const boost::shared_ptr<orvel::kiln::FontLoader>& fonts)
 {
     const std::string path = profiles_row_path;
     button.add_spot(gui::make_image_button_spot(path + "/back", profiles_list_manager, images), 0);
@@ -112,7 +112,8 @@ void add_profile_row_spots(gui::ButtonWithSpots& button, const sun_vale::LastGam
         return;
     if (info->image_set != "default" && info->hero_head_image) {
         const boost::shared_ptr<Kiln::Image>& head = info->hero_head_image;
-        button.add_spot(gui::make_image_button_spot(head, head, head, head, path + "/head", profiles_list_manager, images),
+        button.add_spot(gui::make_image_button_spot(head, head, head, head, path + "/head",
+                                                    profiles_list_manager, images),
                         0);
     }
     const auto text = [&](const std::string& node, const std::wstring& line) {
@@ -193,9 +194,10 @@ AHProfilesScreenControl::ProfilesControl::ProfilesControl(gui::GameScreenSystem&
         }
     }
 
-    d.panel_holder = std::make_unique<orvel::kiln::PropertyControlHolder>(&d.panel, path + "/panel", profiles_list_manager);
-    d.scroll_holder =
-        std::make_unique<orvel::kiln::PropertyControlHolder>(&d.scroll_bar, path + "/scroll", profiles_list_manager);
+    d.panel_holder = std::make_unique<orvel::kiln::PropertyControlHolder>(&d.panel, path + "/panel",
+                                                                          profiles_list_manager);
+    d.scroll_holder = std::make_unique<orvel::kiln::PropertyControlHolder>(&d.scroll_bar, path + "/scroll",
+                                                                           profiles_list_manager);
     layout_rows();
     d.scrolled = std::make_unique<sun_vale::GridScrolling>(d.content, d.panel);
     d.scroll_bar.set_scrollable(d.scrolled.get());
@@ -206,8 +208,8 @@ AHProfilesScreenControl::ProfilesControl::ProfilesControl(gui::GameScreenSystem&
     attach(&d.scroll_bar);
 
     const boost::shared_ptr<gui::SpotsPanelTextSpot> title =
-        gui::make_spots_panel_text_spot(sun_vale::screen_text("root/screens/titles/@profiles"), path + "/title/text",
-                                        profiles_list_manager, d.fonts());
+        gui::make_spots_panel_text_spot(sun_vale::screen_text("root/screens/titles/@profiles"),
+                                        path + "/title/text", profiles_list_manager, d.fonts());
     title->set_text_style(title->holder().value("text_key", std::string("root/common/text_styles/title")));
     title->register_properties();
     d.title_panel.add_spot(title);
@@ -277,8 +279,14 @@ boost::shared_ptr<sun_vale::LastGameInfo> AHProfilesScreenControl::ProfilesContr
     return found == impl_->entries.end() ? boost::shared_ptr<sun_vale::LastGameInfo>() : found->second.info;
 }
 
-const std::wstring& AHProfilesScreenControl::ProfilesControl::selected_name() const { return impl_->selected_name; }
-bool AHProfilesScreenControl::ProfilesControl::chosen() const { return impl_->chosen; }
+const std::wstring& AHProfilesScreenControl::ProfilesControl::selected_name() const
+{
+    return impl_->selected_name;
+}
+bool AHProfilesScreenControl::ProfilesControl::chosen() const
+{
+    return impl_->chosen;
+}
 
 const std::vector<std::wstring>& AHProfilesScreenControl::ProfilesControl::row_order() const
 {
@@ -324,7 +332,8 @@ orvel::kiln::AcceptResult AHProfilesScreenControl::ProfilesControl::accepts(cons
     return orvel::kiln::AcceptResult().set(true);
 }
 
-orvel::kiln::HandleResult AHProfilesScreenControl::ProfilesControl::handle(const orvel::kiln::events::Event& event)
+orvel::kiln::HandleResult
+AHProfilesScreenControl::ProfilesControl::handle(const orvel::kiln::events::Event& event)
 {
     // Clicks on the list never reach the screen's own select.
     if (const auto* press = dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event))

@@ -88,10 +88,12 @@ TEST(AHOptionsScreenControl, OpensWithTheStoredOptionsAndTheModeInForce)
 
 TEST(AHOptionsScreenControl, EveryWayOfCancellingRestoresVolumesAndCursorAndWritesNothing)
 {
-    const std::vector<std::pair<const char*, std::function<void(ah::AHOptionsScreenControl&, AhOptionsWindow&)>>>
+    const std::vector<
+        std::pair<const char*, std::function<void(ah::AHOptionsScreenControl&, AhOptionsWindow&)>>>
         ways = {
             {"cancel", [](ah::AHOptionsScreenControl& w, AhOptionsWindow&) { w.cancel(); }},
-            {"cancel button", [](ah::AHOptionsScreenControl& w, AhOptionsWindow&) { w.cancel_button().on_press(); }},
+            {"cancel button",
+             [](ah::AHOptionsScreenControl& w, AhOptionsWindow&) { w.cancel_button().on_press(); }},
             {"escape",
              [](ah::AHOptionsScreenControl& w, AhOptionsWindow& t) {
                  EXPECT_TRUE(bool(w.handle(orvel::kiln::KeyPressEvent(t.input, 27))));

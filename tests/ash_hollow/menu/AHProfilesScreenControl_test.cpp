@@ -104,7 +104,8 @@ public:
 
     sun_vale_test::LevelFolder level{"ah_profiles_window"};
     ah_menu_test::PlainSubjectHooks hooks;
-    sun_vale_test::ScreensDesign design{R"(<root>
+    sun_vale_test::ScreensDesign design{
+        R"(<root>
       <gui><profiles subject_image_pos="20; 100" confirm_remove_profile_position="200; 150">
         <background><back image="profiles/back"/></background>
         <select position="300; 500"><back normal_image="profiles/button"/><text/></select>
@@ -122,7 +123,7 @@ public:
       <common><arrive_controllers><main_menu_profiles start_speed="100000"/>
         <main_menu_profiles_scroll start_speed="100000"/></arrive_controllers></common>
       </root>)",
-                                        R"(<root><screens><profiles character_name="%name%" days_elapsed="%count% days"
+        R"(<root><screens><profiles character_name="%name%" days_elapsed="%count% days"
         job="Job: %job%" wage="Wage: %wage%"/></screens><job_names baker="Baker"/></root>)"};
     boost::shared_ptr<orvel::kiln_game::GameResources> resources;
     boost::shared_ptr<sv::GameSession> session;
@@ -167,7 +168,8 @@ TEST(AHProfilesScreenControl, PlayersWithoutASummaryOrWithDamagedFilesKeepTheirR
     ah_menu_test::write_bytes(test.session->users().user_file_path(broken->folder()), "not a profile");
 
     test.open();
-    EXPECT_EQ(test.list().row_order(), (std::vector<std::wstring>{L"Broken", L"Damaged", L"Never", L"Saved"}));
+    EXPECT_EQ(test.list().row_order(),
+              (std::vector<std::wstring>{L"Broken", L"Damaged", L"Never", L"Saved"}));
     for (const std::wstring& name : {L"Broken", L"Damaged", L"Never", L"Saved"})
         EXPECT_TRUE(test.session->users().exists(name)) << orvel::narrow(name);
     EXPECT_TRUE(fs::exists(test.session->game_save_path(*never))) << "the saved game stays";
@@ -357,7 +359,8 @@ TEST(AHProfilesScreenControl, RowLinesFollowTheLastGame)
         ProfilesWindow test;
         ah_menu_test::add_player(*test.session, L"P", &c.summary);
         test.open();
-        EXPECT_EQ(test.list().row_button(L"P")->spot_count(), c.spots) << c.summary.set << " " << c.summary.job;
+        EXPECT_EQ(test.list().row_button(L"P")->spot_count(), c.spots)
+            << c.summary.set << " " << c.summary.job;
     }
 }
 

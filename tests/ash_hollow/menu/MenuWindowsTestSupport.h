@@ -39,7 +39,8 @@ inline void write_picture(const std::string& name, int width, int height, std::u
 // The game resources over the pictures written so far.
 inline boost::shared_ptr<orvel::kiln_game::GameResources> picture_resources()
 {
-    auto resources = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+    auto resources =
+        boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
     resources->fill();
     resources->load_all();
     return resources;

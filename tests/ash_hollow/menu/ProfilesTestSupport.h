@@ -34,7 +34,10 @@ public:
     {
         start();
     }
-    boost::shared_ptr<orvel::kiln_game::logic::BaseGameSession> create_game_session() override { return made_; }
+    boost::shared_ptr<orvel::kiln_game::logic::BaseGameSession> create_game_session() override
+    {
+        return made_;
+    }
 
 private:
     boost::shared_ptr<orvel::kiln_game::sun_vale::GameSession> made_;
@@ -70,7 +73,8 @@ public:
         };
         hooks.write_empty = [](orvel::io::OStream& out) { PlainSubjectData().write(out); };
         hooks.compose = [](const orvel::kiln_game::sun_vale::SubjectImageData&, const std::string&,
-                           const std::string& part, const boost::shared_ptr<orvel::kiln_game::GameResources>&) {
+                           const std::string& part,
+                           const boost::shared_ptr<orvel::kiln_game::GameResources>&) {
             return part == "head" ? plain_picture(20, 20, head_colour) : plain_picture(30, 60, hero_colour);
         };
     }
