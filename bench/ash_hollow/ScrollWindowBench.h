@@ -11,6 +11,10 @@ void bench_scroll_window_frame();
 void bench_food_shop();
 // A ten-line tutorial balloon rendered into its image; prints its lines.
 void bench_tutorial_balloon();
+// The profiles window opened over fifty players; prints its lines.
+void bench_profiles_window();
+// The credits window's full-screen faded picture; prints its line.
+void bench_credits_fill();
 // The game resources with the content's "main_16" font, copied into the
 // working folder's "data/fonts" and loaded.
 boost::shared_ptr<orvel::kiln_game::GameResources> bench_content_font_resources();

@@ -3,6 +3,7 @@
 #include "game/gui/resources/GameResources.h"
 #include "kiln/app/KilnAppBase.h"
 #include "kiln/graphics/Image.h"
+#include "orvel/LogChannel.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/skin/ImageDrawing.h"
 #include "properties/KilnPropertyHolder.h"
@@ -53,6 +54,10 @@ AHCreditsScreenControl::AHCreditsScreenControl(const boost::shared_ptr<GameResou
         resources->get_image(d.credits_image, "credits/credits_image");
         resources->get_image(d.logo_image, "credits/logo");
     }
+    if (!d.credits_image)
+        if (orvel::LogMessage m = orvel::default_warning_log().message(); m.stream)
+            // The window still fades and ends on a press, so it never stays modal and unseen for long.
+            *m.stream << "The credits picture \"credits/credits_image\" is missing" << std::endl;
     if (const Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get())
         set_dimensions({app->EffectiveWidth(), app->EffectiveHeight()});
     d.top = static_cast<float>(dimensions().height);
@@ -63,13 +68,34 @@ AHCreditsScreenControl::AHCreditsScreenControl(const boost::shared_ptr<GameResou
 
 AHCreditsScreenControl::~AHCreditsScreenControl() = default;
 
-bool AHCreditsScreenControl::finished() const { return impl_->finished; }
-bool AHCreditsScreenControl::closing() const { return impl_->closing; }
-float AHCreditsScreenControl::opacity() const { return impl_->opacity; }
-float AHCreditsScreenControl::top() const { return impl_->top; }
-float AHCreditsScreenControl::scroll_speed() const { return impl_->scroll_speed; }
-int AHCreditsScreenControl::x_offset() const { return impl_->x_offset; }
-const orvel::math::Point2<int>& AHCreditsScreenControl::logo_position() const { return impl_->logo_position; }
+bool AHCreditsScreenControl::finished() const
+{
+    return impl_->finished;
+}
+bool AHCreditsScreenControl::closing() const
+{
+    return impl_->closing;
+}
+float AHCreditsScreenControl::opacity() const
+{
+    return impl_->opacity;
+}
+float AHCreditsScreenControl::top() const
+{
+    return impl_->top;
+}
+float AHCreditsScreenControl::scroll_speed() const
+{
+    return impl_->scroll_speed;
+}
+int AHCreditsScreenControl::x_offset() const
+{
+    return impl_->x_offset;
+}
+const orvel::math::Point2<int>& AHCreditsScreenControl::logo_position() const
+{
+    return impl_->logo_position;
+}
 
 orvel::math::Point2<int> AHCreditsScreenControl::image_position() const
 {

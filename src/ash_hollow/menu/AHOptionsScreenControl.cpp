@@ -24,17 +24,20 @@ namespace orvel::kiln_game::ash_hollow {
 
 namespace {
 
-const char* const options_path = "root/gui/options";
-const char* const options_manager = "common_property_manager_id";
-const int escape_key = 27;
+const char* const ah_options_path = "root/gui/options";
+const char* const ah_options_manager = "common_property_manager_id";
+const int ah_options_escape_key = 27;
 
-namespace options_config = orvel::kiln::startup_config;
+namespace ah_options_config = orvel::kiln::startup_config;
 
 // A level picture beside a slider: "path" names the game resources' picture,
 // "position" follows the design.
-struct LevelImage
+struct OptionsLevelImage
 {
-    explicit LevelImage(const std::string& node) : holder(std::string(options_path) + node, options_manager) {}
+    explicit OptionsLevelImage(const std::string& node)
+        : holder(std::string(ah_options_path) + node, ah_options_manager)
+    {
+    }
 
     void load(GameResources* resources)
     {
@@ -67,8 +70,8 @@ struct AHOptionsScreenControl::Impl
     boost::shared_ptr<orvel::kiln::ImageCheckButton> wide_screen_check;
     std::unique_ptr<orvel::kiln::PropertyControlHolder> wide_screen_holder;
     std::unique_ptr<orvel::kiln::TextSpotProp> wide_screen_text;
-    LevelImage sound{"/sound"};
-    LevelImage music{"/music"};
+    OptionsLevelImage sound{"/sound"};
+    OptionsLevelImage music{"/music"};
 };
 
 AHOptionsScreenControl::AHOptionsScreenControl(logic::BaseGame* game,
@@ -80,7 +83,7 @@ AHOptionsScreenControl::AHOptionsScreenControl(logic::BaseGame* game,
     d.sound.load(this->resources().get());
     d.music.load(this->resources().get());
     d.wide_screen_check = make_check_button("/wide_screen", d.wide_screen_holder);
-    d.wide_screen_check->set_checked(options_config::wide_screen.get());
+    d.wide_screen_check->set_checked(ah_options_config::wide_screen.get());
 }
 
 AHOptionsScreenControl::~AHOptionsScreenControl()
@@ -102,7 +105,7 @@ int AHOptionsScreenControl::level_width(int image_width, int percent)
 bool AHOptionsScreenControl::changed() const
 {
     return SVOptionsScreenControl::changed() ||
-           impl_->wide_screen_check->checked() != options_config::wide_screen.get();
+           impl_->wide_screen_check->checked() != ah_options_config::wide_screen.get();
 }
 
 void AHOptionsScreenControl::apply()
@@ -111,16 +114,17 @@ void AHOptionsScreenControl::apply()
         cancel();
         return;
     }
-    options_config::full_screen.set(full_screen_check().checked());
-    options_config::custom_cursor.set(custom_cursor_check().checked());
-    options_config::wide_screen.set(impl_->wide_screen_check->checked());
-    options_config::sfx_volume.set(static_cast<unsigned>(std::clamp(sfx_value(), 0, 100)));
-    options_config::music_volume.set(static_cast<unsigned>(std::clamp(music_value(), 0, 100)));
+    ah_options_config::full_screen.set(full_screen_check().checked());
+    ah_options_config::custom_cursor.set(custom_cursor_check().checked());
+    ah_options_config::wide_screen.set(impl_->wide_screen_check->checked());
+    ah_options_config::sfx_volume.set(static_cast<unsigned>(std::clamp(sfx_value(), 0, 100)));
+    ah_options_config::music_volume.set(static_cast<unsigned>(std::clamp(music_value(), 0, 100)));
     if (Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get()) {
         app->mNarrowArea = !impl_->wide_screen_check->checked();
         // Forced, so that a changed game area alone rebuilds the window.
-        app->SwitchScreenMode(!options_config::full_screen.get(), options_config::acceleration_3d.get(), true);
-        app->SetCustomCursorsEnabled(options_config::custom_cursor.get());
+        app->SwitchScreenMode(!ah_options_config::full_screen.get(), ah_options_config::acceleration_3d.get(),
+                              true);
+        app->SetCustomCursorsEnabled(ah_options_config::custom_cursor.get());
     }
     mark_finished();
 }
@@ -133,7 +137,7 @@ void AHOptionsScreenControl::cancel()
 orvel::kiln::HandleResult AHOptionsScreenControl::handle(const orvel::kiln::events::Event& event)
 {
     if (const auto* key = dynamic_cast<const orvel::kiln::KeyPressEvent*>(&event))
-        if (key->key() == escape_key)
+        if (key->key() == ah_options_escape_key)
             cancel();
     return SVOptionsScreenControl::handle(event);
 }

@@ -23,7 +23,8 @@ class AHOptionsScreenControl : public sun_vale::SVOptionsScreenControl
 public:
     // The game is not owned; its resources (else `resources`) give the
     // pictures and fonts.
-    explicit AHOptionsScreenControl(logic::BaseGame* game, const boost::shared_ptr<GameResources>& resources = {});
+    explicit AHOptionsScreenControl(logic::BaseGame* game,
+                                    const boost::shared_ptr<GameResources>& resources = {});
     ~AHOptionsScreenControl() override;
 
     // True once OK or Cancel ran.

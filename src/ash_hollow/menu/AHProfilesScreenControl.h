@@ -62,6 +62,8 @@ public:
     void on_draw(Kiln::Graphics* graphics) override;
 
 private:
+    void slide_out();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

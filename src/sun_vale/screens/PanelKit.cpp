@@ -153,16 +153,23 @@ boost::shared_ptr<gui::ButtonWithSpots> make_spots_button(orvel::kiln::Control& 
                                                           const std::string& manager_id, const std::wstring& text,
                                                           bool icon, const logic::BaseScene& scene)
 {
+    return make_spots_button(parent, path, manager_id, text, icon, scene_image_loader(scene), game_font_loader(scene));
+}
+
+boost::shared_ptr<gui::ButtonWithSpots> make_spots_button(orvel::kiln::Control& parent, const std::string& path,
+                                                          const std::string& manager_id, const std::wstring& text,
+                                                          bool icon,
+                                                          const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
+                                                          const boost::shared_ptr<orvel::kiln::FontLoader>& fonts)
+{
     auto button = boost::make_shared<gui::ButtonWithSpots>();
     auto holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(button.get(), path, button->position(),
                                                                          button->dimensions(), manager_id);
     button->set_keep_alive(holder);
-    const boost::shared_ptr<orvel::kiln::ImageLoader> images = scene_image_loader(scene);
     button->add_spot(gui::make_image_button_spot(path + "/back", manager_id, images), 0);
     if (icon)
         button->add_spot(gui::make_image_button_spot(path + "/icon", manager_id, images), 0);
-    button->add_spot(
-        boost::make_shared<gui::TextButtonSpot>(text, path + "/text", manager_id, game_font_loader(scene), true), 0);
+    button->add_spot(boost::make_shared<gui::TextButtonSpot>(text, path + "/text", manager_id, fonts, true), 0);
     if (orvel::kiln::startup_config::design_mode.get()) {
         const orvel::math::Point2<int> corner = button->spots_bottom_right();
         holder->set_dimensions({corner.x, corner.y});

@@ -93,5 +93,12 @@ int window_height();
 boost::shared_ptr<gui::ButtonWithSpots> make_spots_button(orvel::kiln::Control& parent, const std::string& path,
                                                           const std::string& manager_id, const std::wstring& text,
                                                           bool icon, const logic::BaseScene& scene);
+// The same with the pictures and fonts of the given loaders (screens that
+// have no scene, such as the main menu's windows).
+boost::shared_ptr<gui::ButtonWithSpots> make_spots_button(orvel::kiln::Control& parent, const std::string& path,
+                                                          const std::string& manager_id, const std::wstring& text,
+                                                          bool icon,
+                                                          const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
+                                                          const boost::shared_ptr<orvel::kiln::FontLoader>& fonts);
 
 } // namespace orvel::kiln_game::sun_vale
