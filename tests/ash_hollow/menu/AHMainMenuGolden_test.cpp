@@ -50,7 +50,7 @@ namespace sv = orvel::kiln_game::sun_vale;
 constexpr int width = 800;
 constexpr int height = 600;
 
-constexpr std::uint32_t back_colour = 0xff204060u;
+constexpr std::uint32_t menu_back_colour = 0xff204060u;
 
 struct Piece
 {
@@ -99,7 +99,7 @@ class AHMainMenuGolden : public SunValeAppTest
 TEST_F(AHMainMenuGolden, AFirstStartShowsTheFourButtonsAndTheLogo)
 {
     menu_test::MenuWorld world("ash_hollow_main_menu_golden", menu_design());
-    world.picture("main_menu/background", sun_vale_test::solid(width, height, back_colour));
+    world.picture("main_menu/background", sun_vale_test::solid(width, height, menu_back_colour));
     for (const Piece& piece : pieces)
         world.picture(std::string("main_menu/") + piece.name, sun_vale_test::solid(piece.w, piece.h, piece.argb));
     world.picture("logotype/logo", sun_vale_test::solid(120, 60, 0xfff0f0f0u));
@@ -142,16 +142,16 @@ TEST_F(AHMainMenuGolden, AFirstStartShowsTheFourButtonsAndTheLogo)
     ASSERT_EQ(shown.size(), static_cast<std::size_t>(width) * height);
 
     // What the pieces drew, whatever the stored image says.
-    EXPECT_EQ(at(shown, 400, 300), back_colour & 0xffffffu) << "the background";
+    EXPECT_EQ(at(shown, 400, 300), menu_back_colour & 0xffffffu) << "the background";
     for (const Piece& piece : pieces) {
         const bool visible = std::string(piece.name) != "logoff" && std::string(piece.name) != "high_scores";
         EXPECT_EQ(at(shown, piece.x + piece.w / 2, piece.y + piece.h / 2),
-                  (visible ? piece.argb : back_colour) & 0xffffffu)
+                  (visible ? piece.argb : menu_back_colour) & 0xffffffu)
             << piece.name;
     }
     EXPECT_EQ(at(shown, 601, 31), 0xf0f0f0u) << "the logo's top left";
     EXPECT_EQ(at(shown, 719, 89), 0xf0f0f0u) << "the logo's bottom right";
-    EXPECT_EQ(at(shown, 599, 31), back_colour & 0xffffffu);
+    EXPECT_EQ(at(shown, 599, 31), menu_back_colour & 0xffffffu);
 
     const std::filesystem::path golden = test_files::test_data_dir() / "ash_hollow" / "main_menu_800x600.png";
     if (const char* write = std::getenv("ORVEL_WRITE_GOLDEN"); write && *write) {
