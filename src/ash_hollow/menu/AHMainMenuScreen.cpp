@@ -130,8 +130,10 @@ AHMainMenuScreen::~AHMainMenuScreen()
     for (const boost::shared_ptr<kiln::Control>& window :
          {boost::shared_ptr<kiln::Control>(impl_->notice), boost::shared_ptr<kiln::Control>(impl_->selector),
           boost::shared_ptr<kiln::Control>(impl_->confirm), boost::shared_ptr<kiln::Control>(impl_->options),
-          boost::shared_ptr<kiln::Control>(impl_->credits), boost::shared_ptr<kiln::Control>(impl_->high_scores),
-          boost::shared_ptr<kiln::Control>(impl_->profiles), boost::shared_ptr<kiln::Control>(impl_->question)})
+          boost::shared_ptr<kiln::Control>(impl_->credits),
+          boost::shared_ptr<kiln::Control>(impl_->high_scores),
+          boost::shared_ptr<kiln::Control>(impl_->profiles),
+          boost::shared_ptr<kiln::Control>(impl_->question)})
         if (window)
             window->detach();
 }
@@ -141,23 +143,19 @@ sun_vale::GameSession* AHMainMenuScreen::session() const
     return dynamic_cast<sun_vale::GameSession*>(impl_->system.session().get());
 }
 
-namespace {
-
-boost::shared_ptr<GameResources> resources_of(const sun_vale::GameSession* session,
-                                              const boost::shared_ptr<GameResources>& fallback)
+boost::shared_ptr<GameResources> AHMainMenuScreen::menu_resources() const
 {
-    if (session && session->game_resources())
-        return session->game_resources();
-    return fallback;
+    const sun_vale::GameSession* game_session = session();
+    if (game_session && game_session->game_resources())
+        return game_session->game_resources();
+    return game_resources();
 }
-
-} // namespace
 
 void AHMainMenuScreen::build_controls()
 {
     Impl& s = *impl_;
     s.design = sun_vale::wide_resource_name(menu_design);
-    const boost::shared_ptr<GameResources> resources = resources_of(session(), game_resources());
+    const boost::shared_ptr<GameResources> resources = menu_resources();
     boost::shared_ptr<kiln::ImageLoader> images;
     boost::shared_ptr<kiln::FontLoader> fonts;
     if (resources) {
@@ -187,8 +185,8 @@ void AHMainMenuScreen::build_controls()
     s.welcome1 = std::make_unique<kiln::TextSpotProp>(s.welcome_drawing.get(), s.design + "/welcome1", fonts,
                                                       "root/screens/main_menu/@welcome1", manager,
                                                       texts::lang_property_manager_id);
-    s.welcome2 = std::make_unique<kiln::TextSpotProp>(s.welcome_drawing.get(), s.design + "/welcome2", fonts, "",
-                                                      manager, texts::lang_property_manager_id);
+    s.welcome2 = std::make_unique<kiln::TextSpotProp>(s.welcome_drawing.get(), s.design + "/welcome2", fonts,
+                                                      "", manager, texts::lang_property_manager_id);
 
     if (s.character_drawer)
         s.character_drawer->detach();
@@ -298,7 +296,7 @@ void AHMainMenuScreen::reload_last_game_info()
 
 void AHMainMenuScreen::on_menu_shown()
 {
-    const boost::shared_ptr<GameResources> resources = resources_of(session(), game_resources());
+    const boost::shared_ptr<GameResources> resources = menu_resources();
     if (resources) {
         const boost::shared_ptr<kiln::ImageLoader> loader = gui::make_game_resources_image_loader(resources);
         const std::string folder = sun_vale::character_gui_path("hero");
@@ -324,8 +322,7 @@ boost::shared_ptr<BaseProgressRenderable> AHMainMenuScreen::create_load_progress
 
 boost::shared_ptr<BaseRenderable> AHMainMenuScreen::create_background_renderable()
 {
-    auto background = boost::make_shared<sun_vale::MainMenuBackRenderable>(
-        resources_of(session(), game_resources()), background_name);
+    auto background = boost::make_shared<sun_vale::MainMenuBackRenderable>(menu_resources(), background_name);
     background->build();
     impl_->background = background;
     return background;
@@ -340,7 +337,8 @@ void AHMainMenuScreen::on_action(const logic::BaseAction& action)
 {
     if (action.id == action_id(LayerAction::exit_from_game_menu)) {
         impl_->returned_from_game = true;
-        if (const sun_vale::GameSession* game_session = session(); game_session && game_session->music_switcher())
+        if (const sun_vale::GameSession* game_session = session();
+            game_session && game_session->music_switcher())
             game_session->music_switcher()->set_mode(menu_music_mode);
         if (const auto background = impl_->background.lock())
             background->build();

@@ -129,6 +129,8 @@ public:
     struct Impl;
 
 private:
+    // The session's game resources, else the base screen's.
+    boost::shared_ptr<GameResources> menu_resources() const;
     void on_action(const logic::BaseAction& action);
     void choose_user_at_start();
     void poll_question();

@@ -40,7 +40,8 @@ const wchar_t automatic_user_prefix[] = L"User_";
 std::string character_set_of(const sun_vale::GameSession& session)
 {
     if (session.user())
-        if (const auto player = boost::dynamic_pointer_cast<PlayerProfileObject>(session.user()->object("player")))
+        if (const auto player =
+                boost::dynamic_pointer_cast<PlayerProfileObject>(session.user()->object("player")))
             return player->character_set();
     return default_character_set;
 }
@@ -159,7 +160,8 @@ void AHMainMenuScreen::store_character_set(const std::string& set)
     sun_vale::GameSession* game_session = session();
     if (!game_session || !game_session->user())
         return;
-    if (const auto player = boost::dynamic_pointer_cast<PlayerProfileObject>(game_session->user()->object("player"))) {
+    if (const auto player =
+            boost::dynamic_pointer_cast<PlayerProfileObject>(game_session->user()->object("player"))) {
         player->set_character_set(set);
         game_session->users().save_user(game_session->user());
     }
@@ -176,9 +178,7 @@ void AHMainMenuScreen::record_high_scores()
 
 void AHMainMenuScreen::release_menu_resources()
 {
-    const sun_vale::GameSession* game_session = session();
-    const boost::shared_ptr<GameResources> resources =
-        game_session && game_session->game_resources() ? game_session->game_resources() : game_resources();
+    const boost::shared_ptr<GameResources> resources = menu_resources();
     if (!resources)
         return;
     if (!impl_->background.expired())

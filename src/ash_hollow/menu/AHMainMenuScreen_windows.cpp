@@ -1,4 +1,5 @@
 // The windows the main menu opens over itself, polled at each calculation.
+#include "ash_hollow/app/LayerTexts.h"
 #include "ash_hollow/menu/AHCreditsScreenControl.h"
 #include "ash_hollow/menu/AHMainMenuScreen_impl.h"
 #include "ash_hollow/menu/AHOptionsScreenControl.h"
@@ -34,9 +35,7 @@ void AHMainMenuScreen::on_credits()
 {
     if (impl_->credits)
         return;
-    sun_vale::GameSession* game_session = session();
-    impl_->credits = boost::make_shared<AHCreditsScreenControl>(
-        game_session && game_session->game_resources() ? game_session->game_resources() : game_resources());
+    impl_->credits = boost::make_shared<AHCreditsScreenControl>(menu_resources());
     menu_control().attach(impl_->credits.get());
 }
 
@@ -46,8 +45,7 @@ void AHMainMenuScreen::on_options()
         return;
     sun_vale::GameSession* game_session = session();
     impl_->options = boost::make_shared<AHOptionsScreenControl>(
-        game_session ? game_session->game().get() : nullptr,
-        game_session && game_session->game_resources() ? game_session->game_resources() : game_resources());
+        game_session ? game_session->game().get() : nullptr, menu_resources());
     WebStatistics::instance().post_event("main_menu&to=options");
     place_sliding(impl_->options, options_name);
 }
@@ -66,9 +64,8 @@ void AHMainMenuScreen::on_start()
         return;
     sun_vale::GameSession* game_session = session();
     if (game_session && game_session->user()) {
-        impl_->question = boost::make_shared<sun_vale::NewOrContinueGameScreen>(
-            game_session->game().get(),
-            game_session->game_resources() ? game_session->game_resources() : game_resources());
+        impl_->question = boost::make_shared<sun_vale::NewOrContinueGameScreen>(game_session->game().get(),
+                                                                                menu_resources());
         place_sliding(impl_->question, question_name);
         return;
     }
@@ -102,9 +99,7 @@ void AHMainMenuScreen::place_sliding(const boost::shared_ptr<kiln::Control>& win
 
 void AHMainMenuScreen::show_character_set_selector()
 {
-    sun_vale::GameSession* game_session = session();
-    impl_->selector = boost::make_shared<SelectCharacterSetControl>(
-        game_session && game_session->game_resources() ? game_session->game_resources() : game_resources());
+    impl_->selector = boost::make_shared<SelectCharacterSetControl>(menu_resources());
     impl_->slides.show_after_hidden[selector_name] = {confirm_name};
     place_sliding(impl_->selector, selector_name);
 }
@@ -144,10 +139,7 @@ void AHMainMenuScreen::poll_question()
         if (!s.confirm) {
             s.slides.hide(question_name);
             s.confirm = boost::make_shared<ConfirmNewGameControl>();
-            sun_vale::GameSession* game_session = session();
-            s.confirm->build(game_session && game_session->game_resources() ? game_session->game_resources()
-                                                                              : game_resources(),
-                             ConfirmNewGameControl::menu_design_path);
+            s.confirm->build(menu_resources(), ConfirmNewGameControl::menu_design_path);
             s.confirm->set_dimensions(s.confirm->content_size());
             s.slides.show_after_hidden[confirm_name] = {question_name};
             place_sliding(s.confirm, confirm_name);
@@ -235,7 +227,8 @@ void AHMainMenuScreen::poll_other_windows()
     if (s.credits && s.credits->finished()) {
         s.credits->detach();
         s.credits.reset();
-        if (const sun_vale::GameSession* game_session = session(); game_session && game_session->music_switcher())
+        if (const sun_vale::GameSession* game_session = session();
+            game_session && game_session->music_switcher())
             game_session->music_switcher()->set_mode(menu_music_mode);
     }
     const auto poll_sliding = [&s](auto& window, bool closed, const char* name) {
@@ -256,8 +249,8 @@ void AHMainMenuScreen::poll_other_windows()
 bool AHMainMenuScreen::idle() const
 {
     const Impl& s = *impl_;
-    return !s.question && !s.profiles && !s.high_scores && !s.credits && !s.options && !s.confirm && !s.selector &&
-           !s.notice;
+    return !s.question && !s.profiles && !s.high_scores && !s.credits && !s.options && !s.confirm &&
+           !s.selector && !s.notice;
 }
 
 void AHMainMenuScreen::update_visibility()

@@ -54,7 +54,8 @@ void ConfirmNewGameControl::build(const boost::shared_ptr<GameResources>& resour
         images = gui::make_game_resources_image_loader(resources);
         fonts = gui::make_game_resources_font_loader(resources);
     }
-    gui::MessageBoxControl::build(path, texts::common_property_manager_id, texts::yes_no, images, fonts, false);
+    gui::MessageBoxControl::build(path, texts::common_property_manager_id, texts::yes_no, images, fonts,
+                                  false);
 
     const auto image = [&images](const char* name) {
         return images ? images->load(name) : boost::shared_ptr<Kiln::Image>();

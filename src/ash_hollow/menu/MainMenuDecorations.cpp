@@ -90,7 +90,8 @@ void ProductVersionControl::on_draw(Kiln::Graphics* graphics)
 }
 
 SubjectImageDrawer::SubjectImageDrawer(const std::string& path, const PictureSource& source)
-    : source_(source), holder_(std::make_unique<kiln::KilnPropertyHolder>(path, texts::common_property_manager_id))
+    : source_(source),
+      holder_(std::make_unique<kiln::KilnPropertyHolder>(path, texts::common_property_manager_id))
 {
     holder_->value<orvel::math::Point2<int>>("position", {0, 0},
                                              orvel::properties::make_value_updater(&position_));

@@ -48,7 +48,8 @@ struct SelectCharacterSetControl::Impl
             fonts = gui::make_game_resources_font_loader(resources);
         }
         const std::string s = design_path;
-        orvel::kiln::KilnPropertyHolder background_holder(s + "/background", texts::common_property_manager_id);
+        orvel::kiln::KilnPropertyHolder background_holder(s + "/background",
+                                                          texts::common_property_manager_id);
         const std::string background_name = background_holder.value("path", std::string());
         if (resources && !background_name.empty())
             resources->get_image(background, background_name);
@@ -62,8 +63,8 @@ struct SelectCharacterSetControl::Impl
 
     void hold(kiln::Control& owner, gui::ButtonWithSpots& button, const std::string& path)
     {
-        button.set_keep_alive(
-            boost::make_shared<kiln::PropertyControlHolder>(&button, path, texts::common_property_manager_id));
+        button.set_keep_alive(boost::make_shared<kiln::PropertyControlHolder>(
+            &button, path, texts::common_property_manager_id));
         button.set_inside_by_rectangle(true);
         owner.attach(&button);
     }
@@ -78,7 +79,8 @@ struct SelectCharacterSetControl::Impl
         button.add_spot(gui::make_image_button_spot(path + "/back", manager, images), when_unselected);
         button.add_spot(gui::make_image_button_spot(path + "/back_checked", manager, images), when_selected);
         button.add_spot(gui::make_text_button_spot(label, path + "/text", manager, fonts), when_unselected);
-        button.add_spot(gui::make_text_button_spot(label, path + "/text-checked", manager, fonts), when_selected);
+        button.add_spot(gui::make_text_button_spot(label, path + "/text-checked", manager, fonts),
+                        when_selected);
         hold(owner, button, path);
         const orvel::math::Point2<int> corner = button.spots_bottom_right();
         if (button.spot_count() && corner.x > 0 && corner.y > 0)
@@ -89,9 +91,9 @@ struct SelectCharacterSetControl::Impl
     {
         const std::string manager = texts::common_property_manager_id;
         button.add_spot(gui::make_image_button_spot(path + "/back", manager, images), always);
-        button.add_spot(
-            gui::make_text_button_spot(sun_vale::screen_text(path + "/@label"), path + "/text", manager, fonts),
-            always);
+        button.add_spot(gui::make_text_button_spot(sun_vale::screen_text(path + "/@label"), path + "/text",
+                                                   manager, fonts),
+                        always);
         hold(owner, button, path);
         fit_button_to_spots(button);
     }

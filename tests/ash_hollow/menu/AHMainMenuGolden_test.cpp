@@ -61,7 +61,7 @@ struct Piece
 
 // The four buttons that show, the two that do not, and the logo.
 const Piece pieces[] = {
-    {"start", 40, 200, 160, 40, 0xffd04040u},  {"options", 40, 260, 160, 40, 0xff40d040u},
+    {"start", 40, 200, 160, 40, 0xffd04040u},   {"options", 40, 260, 160, 40, 0xff40d040u},
     {"credits", 40, 320, 160, 40, 0xff4040d0u}, {"exit", 40, 380, 160, 40, 0xffd0d040u},
     {"logoff", 40, 440, 160, 40, 0xffd040d0u},  {"high_scores", 40, 500, 160, 40, 0xff40d0d0u},
 };
@@ -101,7 +101,8 @@ TEST_F(AHMainMenuGolden, AFirstStartShowsTheFourButtonsAndTheLogo)
     menu_test::MenuWorld world("ash_hollow_main_menu_golden", menu_design());
     world.picture("main_menu/background", sun_vale_test::solid(width, height, menu_back_colour));
     for (const Piece& piece : pieces)
-        world.picture(std::string("main_menu/") + piece.name, sun_vale_test::solid(piece.w, piece.h, piece.argb));
+        world.picture(std::string("main_menu/") + piece.name,
+                      sun_vale_test::solid(piece.w, piece.h, piece.argb));
     world.picture("logotype/logo", sun_vale_test::solid(120, 60, 0xfff0f0f0u));
 
     Kiln::MemoryImageRegistry* outer = Kiln::MemoryImageRegistry::Get();
@@ -166,7 +167,8 @@ TEST_F(AHMainMenuGolden, AFirstStartShowsTheFourButtonsAndTheLogo)
         test_pictures::colour_difference(shown.data(), stored->mBits.get(), shown.size());
     EXPECT_LE(difference.far_off, 16) << difference.off << " pixels differ at all";
     if (HasFailure()) {
-        const std::filesystem::path drawn = std::filesystem::temp_directory_path() / "drawn_main_menu_800x600.png";
+        const std::filesystem::path drawn =
+            std::filesystem::temp_directory_path() / "drawn_main_menu_800x600.png";
         save(shown, drawn.string());
         ADD_FAILURE() << "the frame drawn now is in " << drawn;
     }

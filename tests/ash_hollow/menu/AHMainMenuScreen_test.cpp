@@ -88,7 +88,8 @@ protected:
         fs::create_directories("xml/levels");
         test_files::write_file("xml/levels/main.xml", "<root/>");
         orvel::kiln::PropertyManagerSelecter::set_instance(
-            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(
+                new orvel::kiln::PropertyManagerSelecter));
         hooks_before = sv::game_layer_hooks();
         makers_before = sv::game_screen_makers();
         outfit_before = sv::clothing_set_callback();
@@ -254,7 +255,8 @@ TEST_F(AHMainMenuTest, TheConfirmBoxSetsTheTutorialOnYesAndNothingOnNoOrEscape)
     for (const ConfirmCase& c : cases) {
         SCOPED_TRACE(c.what);
         const boost::shared_ptr<logic::User> user = add_player(L"Ann");
-        const auto tutorial = boost::dynamic_pointer_cast<ah::TutorialProfileObject>(user->object("tutorial"));
+        const auto tutorial =
+            boost::dynamic_pointer_cast<ah::TutorialProfileObject>(user->object("tutorial"));
         ASSERT_TRUE(tutorial);
         tutorial->set_enabled(true);
         session->set_user(user);
@@ -269,7 +271,8 @@ TEST_F(AHMainMenuTest, TheConfirmBoxSetsTheTutorialOnYesAndNothingOnNoOrEscape)
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(menu->slides().is_hiding(ah::AHMainMenuScreen::question_name));
         menu->slides().on_update(0.01f);
-        EXPECT_EQ(box->position().y, -box->dimensions().height) << "the box waits for the question to slide out";
+        EXPECT_EQ(box->position().y, -box->dimensions().height)
+            << "the box waits for the question to slide out";
         settle();
         EXPECT_EQ(menu->question(), nullptr);
         ASSERT_EQ(menu->confirm_box(), box);
@@ -336,7 +339,8 @@ TEST_F(AHMainMenuTest, ANewGameForAPlayerWithAGameEntersItsResultsAndDeletesItsS
     EXPECT_FALSE(fs::exists(file_of(*session->user(), "game.sav")));
     EXPECT_FALSE(fs::exists(file_of(*session->user(), "last_game_info.sav")));
     EXPECT_FALSE(menu->last_game_info());
-    const auto player = boost::dynamic_pointer_cast<ah::PlayerProfileObject>(session->user()->object("player"));
+    const auto player =
+        boost::dynamic_pointer_cast<ah::PlayerProfileObject>(session->user()->object("player"));
     EXPECT_EQ(player->character_set(), "boy_set");
 }
 
@@ -464,7 +468,8 @@ TEST_F(AHMainMenuTest, AnUnreadableSaveIsKeptAndThePlayerToldBeforeANewGame)
     menu->on_calculate();
     EXPECT_EQ(menu->unreadable_save_notice(), nullptr);
     EXPECT_TRUE(boost::dynamic_pointer_cast<ah::AHGame>(session->game()));
-    EXPECT_EQ(read_bytes(file_of(*ann, "game.sav").string() + ".bad"), damaged) << "the new game leaves the copy";
+    EXPECT_EQ(read_bytes(file_of(*ann, "game.sav").string() + ".bad"), damaged)
+        << "the new game leaves the copy";
     EXPECT_EQ(read_bytes(file_of(*ann, "last_game_info.sav").string() + ".bad"), summary);
 }
 

@@ -93,8 +93,8 @@ TEST(ConfirmNewGameControl, TheCheckBoxTakesItsPicturesSizeElseTheDesigns)
         ah::ConfirmNewGameControl box;
         box.build(world.resources(), ah::ConfirmNewGameControl::menu_design_path);
         EXPECT_EQ(box.tutorial_check()->position(), (orvel::math::Point2<int>(20, 60)));
-        EXPECT_EQ(box.tutorial_check()->dimensions(),
-                  with_picture ? orvel::math::Dimensions2<int>(13, 11) : orvel::math::Dimensions2<int>(40, 40));
+        EXPECT_EQ(box.tutorial_check()->dimensions(), with_picture ? orvel::math::Dimensions2<int>(13, 11)
+                                                                   : orvel::math::Dimensions2<int>(40, 40));
         // A second build replaces the check box, which starts cleared again.
         box.tutorial_check()->set_checked(true);
         box.build(world.resources(), ah::ConfirmNewGameControl::menu_design_path);

@@ -51,7 +51,8 @@ public:
     // Game resources over what the folder holds now.
     static boost::shared_ptr<orvel::kiln_game::GameResources> resources()
     {
-        auto made = boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
+        auto made =
+            boost::make_shared<orvel::kiln_game::GameResources>("data", "data_en", "fonts", "gui", "sounds");
         made->fill();
         return made;
     }
