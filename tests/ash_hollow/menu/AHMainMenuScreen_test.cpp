@@ -11,7 +11,10 @@
 
 #include "ash_hollow/app/AshHollowHooks.h"
 #include "ash_hollow/hero/PlayerProfileObject.h"
+#include "ash_hollow/menu/AHCreditsScreenControl.h"
+#include "ash_hollow/menu/AHOptionsScreenControl.h"
 #include "ash_hollow/menu/AHProfilesScreenControl.h"
+#include "ash_hollow/menu/AHProfilesScreenProfilesControl.h"
 #include "ash_hollow/menu/ConfirmNewGameControl.h"
 #include "ash_hollow/menu/HeroOutfitBuilder.h"
 #include "ash_hollow/menu/SelectCharacterSetControl.h"
@@ -231,6 +234,71 @@ TEST_F(AHMainMenuTest, AnAutomaticUserTakesTheFirstFreeNumber)
     EXPECT_EQ(session->users().last_user(), L"User_3");
 }
 
+void press(orvel::kiln_game::gui::ButtonWithSpots& button)
+{
+    static_cast<orvel::kiln::BasicButton&>(button).set_selected(true);
+}
+
+std::size_t options_events()
+{
+    std::size_t count = 0;
+    for (const std::string& event : WebStatistics::instance().queued_events())
+        count += event.find("&value=main_menu&to=options") != std::string::npos;
+    return count;
+}
+
+TEST_F(AHMainMenuTest, OptionsAndCreditsOpenOnceOverTheMenuAndAreDroppedWhenDone)
+{
+    open_menu();
+    const std::size_t posted = options_events();
+    press(*menu->button("options"));
+    ah::AHOptionsScreenControl* options = menu->options();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->parent(), &menu->menu_control());
+    EXPECT_TRUE(menu->slides().is_showing(ah::AHMainMenuScreen::options_name));
+    EXPECT_EQ(options_events(), posted + 1);
+    menu->on_options();
+    EXPECT_EQ(menu->options(), options) << "a second press opens nothing";
+    EXPECT_EQ(options_events(), posted + 1);
+    settle();
+    EXPECT_FALSE(menu->button("start")->visible());
+    options->cancel();
+    menu->on_calculate();
+    EXPECT_TRUE(menu->slides().is_hiding(ah::AHMainMenuScreen::options_name));
+    settle();
+    EXPECT_EQ(menu->options(), nullptr);
+    EXPECT_TRUE(menu->idle());
+    EXPECT_TRUE(menu->button("start")->visible());
+
+    press(*menu->button("credits"));
+    ah::AHCreditsScreenControl* credits = menu->credits();
+    ASSERT_NE(credits, nullptr);
+    EXPECT_EQ(credits->parent(), &menu->menu_control());
+    EXPECT_EQ(menu->slides().record(ah::AHMainMenuScreen::options_name), nullptr);
+    orvel::kiln::Input input;
+    credits->handle(orvel::kiln::SelectPressEvent(input));
+    credits->on_update(2.0f);
+    ASSERT_TRUE(credits->finished());
+    menu->on_calculate();
+    EXPECT_EQ(menu->credits(), nullptr);
+    EXPECT_TRUE(menu->idle());
+}
+
+TEST_F(AHMainMenuTest, ANewWindowRebuildsTheControlsInPlace)
+{
+    open_menu();
+    session->dispatcher().dispatch(logic::BaseAction(logic::ActionId("make_app_window")));
+    for (const char* name : {"logoff", "start", "high_scores", "options", "credits", "exit"}) {
+        SCOPED_TRACE(name);
+        orvel::kiln_game::gui::ButtonWithSpots* button = menu->button(name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->parent(), &menu->control());
+        EXPECT_EQ(button->spot_count(), 2u) << "the old spots went";
+    }
+    EXPECT_FALSE(menu->button("high_scores")->visible());
+    EXPECT_FALSE(menu->button("logoff")->visible());
+}
+
 struct ConfirmCase
 {
     const char* what;
@@ -376,7 +444,10 @@ TEST_F(AHMainMenuTest, ALastPlayerThatCannotBeUsedSurvivesTheStart)
     fs::remove(folder / "last_game_info.sav");
     open_menu();
     EXPECT_FALSE(session->user());
-    EXPECT_NE(menu->profiles(), nullptr) << "the profiles open";
+    ASSERT_NE(menu->profiles(), nullptr) << "the profiles open";
+    ASSERT_NE(menu->profiles()->profiles(), nullptr);
+    EXPECT_EQ(menu->profiles()->profiles()->row_order(), (std::vector<std::wstring>{L"Ann", L"Bea"}))
+        << "the player is listed";
     EXPECT_TRUE(session->users().exists(L"Ann"));
     EXPECT_EQ(read_bytes(folder / "game.sav"), saved);
     EXPECT_EQ(session->users().last_user(), L"Ann");
@@ -398,7 +469,8 @@ TEST_F(AHMainMenuTest, ALastPlayerThatCannotBeUsedSurvivesTheStart)
     session->users().set_last_user(L"Nobody");
     open_menu();
     EXPECT_FALSE(session->user());
-    EXPECT_NE(menu->profiles(), nullptr);
+    ASSERT_NE(menu->profiles(), nullptr);
+    EXPECT_EQ(menu->profiles()->profiles()->row_order(), (std::vector<std::wstring>{L"Ann", L"Bea"}));
     EXPECT_TRUE(session->users().exists(L"Ann"));
     EXPECT_TRUE(session->users().exists(L"Bea"));
 }
