@@ -53,17 +53,6 @@ struct AHProfilesScreenControl::Impl
             resources = session->game_resources();
     }
 
-    boost::shared_ptr<orvel::kiln::ImageLoader> images() const
-    {
-        return resources ? gui::make_game_resources_image_loader(resources)
-                         : boost::shared_ptr<orvel::kiln::ImageLoader>();
-    }
-    boost::shared_ptr<orvel::kiln::FontLoader> fonts() const
-    {
-        return resources ? gui::make_game_resources_font_loader(resources)
-                         : boost::shared_ptr<orvel::kiln::FontLoader>();
-    }
-
     gui::GameScreenSystem& system;
     boost::shared_ptr<GameResources> resources;
     bool closing = false;
@@ -94,7 +83,8 @@ AHProfilesScreenControl::AHProfilesScreenControl(gui::GameScreenSystem& system)
     d.subject_image_pos = d.holder.value("subject_image_pos", orvel::math::Point2<int>(0, 0));
 
     d.background.add_spot(
-        gui::make_spots_panel_image_spot(path + "/background/back", profiles_screen_manager, d.images()));
+        gui::make_spots_panel_image_spot(path + "/background/back", profiles_screen_manager,
+                                         gui::make_game_resources_image_loader(d.resources)));
     orvel::math::Point2<int> right;
     d.background.spots_bottom_right(right);
     const int back_width = d.background.spot_count() > 0 ? right.x : 0;
@@ -107,8 +97,9 @@ AHProfilesScreenControl::AHProfilesScreenControl(gui::GameScreenSystem& system)
     const auto button = [&](const std::string& node, const std::string& text,
                             void (AHProfilesScreenControl::*action)()) {
         auto made = sun_vale::make_spots_button(*this, path + node, profiles_screen_manager,
-                                                skin ? skin->text(text) : std::wstring(), false, d.images(),
-                                                d.fonts());
+                                                skin ? skin->text(text) : std::wstring(), false,
+                                                gui::make_game_resources_image_loader(d.resources),
+                                                gui::make_game_resources_font_loader(d.resources));
         made->set_callback([this, action] { (this->*action)(); });
         return made;
     };
@@ -204,7 +195,8 @@ void AHProfilesScreenControl::on_delete()
     if (!text.empty())
         box->set_parameter("text", text);
     box->build(std::string("root/gui/message_box/") + profiles_confirm_name, profiles_screen_manager,
-               "yes;no", d.images(), d.fonts(), false);
+               "yes;no", gui::make_game_resources_image_loader(d.resources),
+               gui::make_game_resources_font_loader(d.resources), false);
     if (d.confirmation)
         d.confirmation->detach();
     d.confirmation = box;

@@ -64,17 +64,6 @@ struct AHProfilesScreenControl::ProfilesControl::Impl
 {
     explicit Impl(gui::GameScreenSystem& system) : system(system), resources(profiles_resources(system)) {}
 
-    boost::shared_ptr<orvel::kiln::ImageLoader> images() const
-    {
-        return resources ? gui::make_game_resources_image_loader(resources)
-                         : boost::shared_ptr<orvel::kiln::ImageLoader>();
-    }
-    boost::shared_ptr<orvel::kiln::FontLoader> fonts() const
-    {
-        return resources ? gui::make_game_resources_font_loader(resources)
-                         : boost::shared_ptr<orvel::kiln::FontLoader>();
-    }
-
     gui::GameScreenSystem& system;
     boost::shared_ptr<GameResources> resources;
     boost::shared_ptr<Kiln::Image> list_image;
@@ -169,8 +158,10 @@ AHProfilesScreenControl::ProfilesControl::ProfilesControl(gui::GameScreenSystem&
             names.push_back(entry.name);
         std::sort(names.begin(), names.end());
         names.erase(std::unique(names.begin(), names.end()), names.end());
-        const boost::shared_ptr<orvel::kiln::ImageLoader> images = d.images();
-        const boost::shared_ptr<orvel::kiln::FontLoader> fonts = d.fonts();
+        const boost::shared_ptr<orvel::kiln::ImageLoader> images =
+            gui::make_game_resources_image_loader(d.resources);
+        const boost::shared_ptr<orvel::kiln::FontLoader> fonts =
+            gui::make_game_resources_font_loader(d.resources);
         for (const std::wstring& name : names) {
             boost::shared_ptr<logic::User> user = users.load_user(name);
             if (!user)
@@ -207,9 +198,9 @@ AHProfilesScreenControl::ProfilesControl::ProfilesControl(gui::GameScreenSystem&
     attach(&d.panel);
     attach(&d.scroll_bar);
 
-    const boost::shared_ptr<gui::SpotsPanelTextSpot> title =
-        gui::make_spots_panel_text_spot(sun_vale::screen_text("root/screens/titles/@profiles"),
-                                        path + "/title/text", profiles_list_manager, d.fonts());
+    const boost::shared_ptr<gui::SpotsPanelTextSpot> title = gui::make_spots_panel_text_spot(
+        sun_vale::screen_text("root/screens/titles/@profiles"), path + "/title/text", profiles_list_manager,
+        gui::make_game_resources_font_loader(d.resources));
     title->set_text_style(title->holder().value("text_key", std::string("root/common/text_styles/title")));
     title->register_properties();
     d.title_panel.add_spot(title);
