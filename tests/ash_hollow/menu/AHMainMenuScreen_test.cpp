@@ -19,6 +19,7 @@
 #include "ash_hollow/menu/HeroOutfitBuilder.h"
 #include "ash_hollow/menu/SelectCharacterSetControl.h"
 #include "ash_hollow/scene/AHGame.h"
+#include "ash_hollow/scene/SceneObjectLookup.h"
 #include "ash_hollow/tasks/TutorialProfileObject.h"
 #include "game/core/BaseAction.h"
 #include "game/core/PacketActionRegistrator.h"
@@ -37,6 +38,7 @@
 #include "sun_vale/app/NewOrContinueGameScreen.h"
 #include "sun_vale/app/SVNoticeBox.h"
 #include "sun_vale/app/SunValeScreenSystem.h"
+#include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/MoveControlsController.h"
 #include "sun_vale/hud/SVInterfaceSceneObject.h"
 #include "sun_vale/scene/Scene.h"
@@ -206,8 +208,16 @@ TEST_F(AHMainMenuTest, WithoutUsersStartMakesUser0AndStartsANewGame)
     EXPECT_FALSE(menu->new_user_pending());
     ASSERT_TRUE(session->user());
     EXPECT_EQ(session->user()->name(), L"User_0");
-    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::AHGame>(session->game())) << "the second layer's game";
+    const auto game = boost::dynamic_pointer_cast<ah::AHGame>(session->game());
+    ASSERT_TRUE(game) << "the second layer's game";
     EXPECT_EQ(intros, 1);
+    EXPECT_FALSE(game->tutorial_enabled());
+    const auto hero = ah::find_scene_object<sv::HeroSceneObject>(game->current_scene().get());
+    ASSERT_TRUE(hero) << "the town has its hero";
+    EXPECT_EQ(hero->image_set, "girl_set");
+    ASSERT_TRUE(hero->image);
+    EXPECT_EQ(hero->faculty_name, "nature");
+    EXPECT_EQ(hero->name, L"");
     EXPECT_EQ(new_game_events(), events_before + 1);
 
     // What the profile files hold, read by a second reader.
