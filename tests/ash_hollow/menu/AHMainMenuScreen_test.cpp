@@ -88,22 +88,12 @@ protected:
     void SetUp() override
     {
         SunValeAppTest::SetUp();
-        level = std::make_unique<sun_vale_test::LevelFolder>("ash_hollow_main_menu");
-        sun_vale_test::LevelFolder::picture("main", "well", sun_vale_test::solid(4, 4));
-        fs::create_directories("xml/levels");
-        test_files::write_file("xml/levels/main.xml", "<root/>");
-        orvel::kiln::PropertyManagerSelecter::set_instance(
-            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(
-                new orvel::kiln::PropertyManagerSelecter));
-        hooks_before = sv::game_layer_hooks();
-        makers_before = sv::game_screen_makers();
         outfit_before = sv::clothing_set_callback();
-        ah::install_game_layer_hooks();
         // The profiles folder is fixed for the whole test program: start empty.
         fs::remove_all(sv::profiles_folder());
-        system = std::make_unique<sv::SunValeScreenSystem>(nullptr);
-        system->start();
-        session = dynamic_cast<sv::GameSession*>(system->session().get());
+        world = std::make_unique<MenuGameWorld>("ash_hollow_main_menu", &ah::install_game_layer_hooks);
+        system = world->system.get();
+        session = world->session;
         ASSERT_NE(session, nullptr);
         intro_registration = std::make_unique<logic::PacketActionRegistrator>(session->dispatcher());
         intro_registration->register_action(logic::ActionId("start_game_intro"),
@@ -113,17 +103,8 @@ protected:
     {
         menu.reset();
         intro_registration.reset();
-        if (session) {
-            session->stop_game();
-            system->calculate();
-            session->set_user({});
-        }
-        system.reset();
-        sv::game_layer_hooks() = hooks_before;
-        sv::game_screen_makers() = makers_before;
+        world.reset();
         sv::clothing_set_callback() = outfit_before;
-        orvel::kiln::PropertyManagerSelecter::set_instance({});
-        level.reset();
         SunValeAppTest::TearDown();
     }
 
@@ -146,15 +127,7 @@ protected:
         return user;
     }
 
-    // A first-layer game whose town gives a summary, saved for the player.
-    void save_game_for(const boost::shared_ptr<logic::User>& user)
-    {
-        auto game = boost::make_shared<sv::Game>();
-        auto town = boost::make_shared<sv::Scene>("town");
-        town->add_object(boost::make_shared<sv::SVInterfaceSceneObject>());
-        game->add_object(town);
-        ASSERT_TRUE(session->save(game, user));
-    }
+    void save_game_for(const boost::shared_ptr<logic::User>& user) { world->save_town_game(user); }
 
     // Moves every slide to its end, then lets the menu poll its windows.
     void settle()
@@ -170,11 +143,9 @@ protected:
         return fs::path(session->users().root()) / user.folder() / name;
     }
 
-    std::unique_ptr<sun_vale_test::LevelFolder> level;
-    sv::GameLayerHooks hooks_before;
-    sv::GameScreenMakers makers_before;
     sv::ClothingSetCallback outfit_before;
-    std::unique_ptr<sv::SunValeScreenSystem> system;
+    std::unique_ptr<MenuGameWorld> world;
+    sv::SunValeScreenSystem* system = nullptr;
     sv::GameSession* session = nullptr;
     std::unique_ptr<logic::PacketActionRegistrator> intro_registration;
     int intros = 0;

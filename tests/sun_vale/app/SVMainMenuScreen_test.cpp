@@ -84,46 +84,20 @@ protected:
     void SetUp() override
     {
         SunValeAppTest::SetUp();
-        level = std::make_unique<sun_vale_test::LevelFolder>("sun_vale_menu_unreadable_save");
-        sun_vale_test::LevelFolder::picture("main", "well", sun_vale_test::solid(4, 4));
-        fs::create_directories("xml/levels");
-        test_files::write_file("xml/levels/main.xml", "<root/>");
-        orvel::kiln::PropertyManagerSelecter::set_instance(
-            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(
-                new orvel::kiln::PropertyManagerSelecter));
-        hooks_before = sv::game_layer_hooks();
-        makers_before = sv::game_screen_makers();
-        sv::install_game_layer_hooks();
-        system = std::make_unique<sv::SunValeScreenSystem>(nullptr);
-        system->start();
-        session = dynamic_cast<sv::GameSession*>(system->session().get());
+        world =
+            std::make_unique<MenuGameWorld>("sun_vale_menu_unreadable_save", &sv::install_game_layer_hooks);
+        system = world->system.get();
+        session = world->session;
         menu = std::make_unique<sv::SVMainMenuScreen>(*system);
     }
     void TearDown() override
     {
         menu.reset();
-        if (session) {
-            session->stop_game();
-            system->calculate();
-            session->set_user({});
-        }
-        system.reset();
-        sv::game_layer_hooks() = hooks_before;
-        sv::game_screen_makers() = makers_before;
-        orvel::kiln::PropertyManagerSelecter::set_instance({});
-        level.reset();
+        world.reset();
         SunValeAppTest::TearDown();
     }
 
-    // A game whose town holds the hud, saved for the player, with its summary.
-    void save_game()
-    {
-        auto game = boost::make_shared<sv::Game>();
-        auto town = boost::make_shared<sv::Scene>("town");
-        town->add_object(boost::make_shared<sv::SVInterfaceSceneObject>());
-        game->add_object(town);
-        ASSERT_TRUE(session->save(game, session->user()));
-    }
+    void save_game() { world->save_town_game(session->user()); }
     fs::path game_path() const { return session->game_save_path(*session->user()); }
     fs::path info_path() const { return session->last_game_info_path(*session->user()); }
 
@@ -135,10 +109,8 @@ protected:
         ASSERT_TRUE(box.is_closed());
     }
 
-    std::unique_ptr<sun_vale_test::LevelFolder> level;
-    sv::GameLayerHooks hooks_before;
-    sv::GameScreenMakers makers_before;
-    std::unique_ptr<sv::SunValeScreenSystem> system;
+    std::unique_ptr<MenuGameWorld> world;
+    sv::SunValeScreenSystem* system = nullptr;
     sv::GameSession* session = nullptr;
     std::unique_ptr<sv::SVMainMenuScreen> menu;
 };
