@@ -161,6 +161,13 @@ void AHInterfaceSceneObject::create_hud()
     hud_->menu->spells_allowed = spells_available_;
     hud_->menu->inventory_allowed = inventory_available_;
     apply_menu_buttons(buttons_shown_ && menu_enabled_);
+    // A button not available yet stays hidden until it is.
+    if (!spells_available_)
+        hud_->menu->spells_button.set_visible(false);
+    if (!inventory_available_) {
+        hud_->menu->inventory_button.set_visible(false);
+        hud_->menu->highlight_drawer.set_visible(false);
+    }
     hud_->set_mana_panel(mana_panel_shown_);
     hud_->exit_callback = [this] { on_exit_zone(); };
     hud_->set_visible(show_count_ >= 0);
