@@ -11,6 +11,8 @@ void bench_scroll_window_frame();
 void bench_food_shop();
 // A ten-line tutorial balloon rendered into its image; prints its lines.
 void bench_tutorial_balloon();
+// One HUD frame (update and draw) next to plain DrawImage calls.
+void bench_interface_hud();
 // The game resources with the content's "main_16" font, copied into the
 // working folder's "data/fonts" and loaded.
 boost::shared_ptr<orvel::kiln_game::GameResources> bench_content_font_resources();

@@ -154,5 +154,6 @@ int main()
     bench_scroll_window_frame();
     bench_food_shop();
     bench_tutorial_balloon();
+    bench_interface_hud();
     return 0;
 }

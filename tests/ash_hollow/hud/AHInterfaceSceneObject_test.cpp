@@ -3,7 +3,7 @@
 // through the action language's delayed records), nested shows and hides,
 // the interface mode with a rebuilt window, the forwarded stat operations,
 // and its saved blocks written to files.
-#include "ash_hollow/scene/AHTown.h"
+#include "ash_hollow/hud/HudObjectTown.h"
 
 #include "ash_hollow/AshHollowTestSupport.h"
 #include "ash_hollow/hud/AHInterfaceControl.h"
@@ -30,52 +30,31 @@ namespace ah = orvel::kiln_game::ash_hollow;
 namespace sv = orvel::kiln_game::sun_vale;
 namespace logic = orvel::kiln_game::logic;
 
-const char* const hud_common_xml = R"(<root><gui><interface>
-    <exit-zones n_zones="1"><zone-0 position="0; 0" dimensions="10; 10"/></exit-zones>
-</interface></gui></root>)";
-
 class AHInterfaceTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        const std::string file = std::filesystem::absolute("ah_hud_common.xml").string();
-        test_files::write_file(file, hud_common_xml);
-        orvel::kiln::PropertyManagerSelecter* selecter = orvel::kiln::PropertyManagerSelecter::instance();
-        selecter->register_property_manager(orvel::kiln::kCommonPropertyManagerId, file);
-        selecter->close_files();
-        object = boost::dynamic_pointer_cast<ah::AHInterfaceSceneObject>(town.scene->interface);
         ASSERT_TRUE(object);
-        town.scene->hero->skills.names.push_back("charm");
-        town.update();
         ASSERT_TRUE(object->control());
-        EXPECT_EQ(std::count(town.attached.begin(), town.attached.end(), std::pair<int, int>(1, 0)), 1);
-        // The town made its HUD before the layout was there: a new window
-        // makes one that reads it.
-        plain("make_app_window");
-        town.update();
-        town.attached.clear();
+        EXPECT_EQ(std::count(h.first_attached.begin(), h.first_attached.end(), std::pair<int, int>(1, 0)), 1);
     }
-    ah::AHInterfaceControl& hud() { return *object->control(); }
+    ah::AHInterfaceControl& hud() { return h.hud(); }
     void show(bool flag) { town.send(sv::BoolAction(logic::ActionId("show_interface"), flag)); }
-    void plain(const char* id) { town.send(logic::BaseAction(logic::ActionId(id))); }
+    void plain(const char* id) { h.plain(id); }
+    void run_delayed(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values)
+    {
+        h.run_delayed(name, values);
+    }
     bool exits_enabled()
     {
         const auto& zones = hud().exit_zones->zones();
         return !zones.empty() && zones.front()->enabled();
     }
-    // Records run through the action language with the buttons' delay.
-    void run_delayed(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values)
-    {
-        auto record = boost::make_shared<orvel::kiln_game::NamedProperties>(name);
-        record->set_value("action_delay", "-1.00");
-        for (const auto& [key, value] : values)
-            record->set_value(key, value);
-        sv::dispatch_custom_actions(sv::ActionVector{record}, town.scene.get());
-    }
 
-    ash_hollow_test::AHTown town;
-    boost::shared_ptr<ah::AHInterfaceSceneObject> object;
+    ash_hollow_test::HudObjectTown h;
+    ash_hollow_test::AHTown& town = h.town;
+    boost::shared_ptr<ah::AHInterfaceSceneObject>& object = h.object;
 };
 
 TEST_F(AHInterfaceTest, TheSceneMakesItAndAttachesTheHudOnceReady)
