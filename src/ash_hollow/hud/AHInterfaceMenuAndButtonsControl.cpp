@@ -20,6 +20,7 @@
 #include "sun_vale/catalogues/SpellsSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/hud/InterfaceMenuAndButtonsControl.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/tasks/TaskScreensView.h"
@@ -33,7 +34,7 @@ namespace orvel::kiln_game::ash_hollow {
 namespace {
 
 const char* const menu_manager = "common_property_manager_id";
-const char* const menu_window_names[] = {"stat_mini_window", "tasks_mini_window", "task_progress_mini_window"};
+const char* const (&menu_window_names)[3] = sun_vale::mini_window_names;
 
 std::wstring menu_text(const std::string& path)
 {
@@ -157,28 +158,12 @@ AHInterfaceControl::MenuAndButtonsControl::MenuAndButtonsControl(AHInterfaceCont
     task_progress_window =
         boost::make_shared<sun_vale::TaskProgressMiniWindowControl>(town, path_ + "/task_progress_mini_window");
     tasks_window->set_position({tasks_window->position().x + game_area_x(), tasks_window->position().y});
-    const boost::shared_ptr<orvel::kiln::Control> windows[] = {stat_window, tasks_window, task_progress_window};
-    for (std::size_t i = 0; i < 3; ++i) {
-        parent_interface->attach(windows[i].get());
-        const orvel::math::Point2<int> shown = windows[i]->position();
-        const orvel::math::Point2<int> hidden(shown.x - windows[i]->dimensions().width, shown.y);
-        windows_mover.add_control(menu_window_names[i], windows[i], shown, hidden);
-        windows[i]->set_position(hidden);
-    }
-    for (const char* name : menu_window_names)
-        for (const char* other : menu_window_names)
-            if (std::string(name) != other)
-                windows_mover.show_after_hidden[name].insert(other);
+    sun_vale::add_mini_windows(*parent_interface, windows_mover, {stat_window, tasks_window, task_progress_window});
 }
 
 AHInterfaceControl::MenuAndButtonsControl::~MenuAndButtonsControl()
 {
-    // The mini windows hang on the HUD, not on this bar.
-    for (const auto& window : {boost::shared_ptr<orvel::kiln::Control>(stat_window),
-                               boost::shared_ptr<orvel::kiln::Control>(tasks_window),
-                               boost::shared_ptr<orvel::kiln::Control>(task_progress_window)})
-        if (window && window->parent())
-            window->detach();
+    sun_vale::detach_mini_windows({stat_window, tasks_window, task_progress_window});
 }
 
 void AHInterfaceControl::MenuAndButtonsControl::set_highlight_offset(const orvel::math::Vector2<int>& offset)

@@ -8,8 +8,7 @@
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "properties/KilnPropertyHolder.h"
-#include "sun_vale/characters/SubjectImage.h"
-#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hud/SVInterfaceControl.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
@@ -96,16 +95,7 @@ void TasksMiniWindowControl::rebuild()
     if (lines.empty())
         return;
     content_width = right + 2 * first_pos.x;
-    content_height = dimensions().height;
-    orvel::math::Point2<int> corner;
-    lines.back()->spots_bottom_right(corner);
-    const int bottom = lines.back()->position().y + corner.y;
-    if (bottom < dimensions().height) {
-        content_height = bottom;
-        const int shift = dimensions().height - bottom;
-        for (const auto& line : lines)
-            line->set_position({line->position().x, line->position().y + shift});
-    }
+    stack_from_bottom();
 }
 
 AHInterfaceControl::SubjectImageControl::SubjectImageControl(AHInterfaceControl* owner) : interface(owner)
@@ -120,13 +110,7 @@ AHInterfaceControl::SubjectImageControl::~SubjectImageControl() = default;
 
 void AHInterfaceControl::SubjectImageControl::on_draw(Kiln::Graphics* graphics)
 {
-    sun_vale::HeroSceneObject* hero = interface->hero();
-    if (!hero || !hero->image || !hero->image_ready)
-        return;
-    const boost::shared_ptr<Kiln::Image>& picture = hero->image->create_image();
-    if (picture)
-        graphics->DrawImageMirror(picture.get(), subject_image_pos.x, subject_image_pos.y,
-                                  hero->image_set == "girl_set");
+    sun_vale::draw_hero_portrait(graphics, interface->hero(), subject_image_pos);
 }
 
 } // namespace orvel::kiln_game::ash_hollow

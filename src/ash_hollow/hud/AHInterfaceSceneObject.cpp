@@ -41,21 +41,6 @@ const char* const interface_actions[] = {"make_app_window",        "show_interfa
                                          "building_screen_closing", "spell_learned",        "inventory_item_added",
                                          "inventory_item_removed", "get_stat_param_effect", "task_complete"};
 
-bool interface_stat_name(const std::string& stat)
-{
-    return stat == "time_units" || stat == "magic_units" || stat == "morale";
-}
-
-// A bool parameter: present, and true only for the text "true".
-bool interface_bool_parameter(const NamedProperties& action, const std::string& key, bool& value)
-{
-    std::string text;
-    if (!action.get_value(key, text))
-        return false;
-    value = text == "true";
-    return true;
-}
-
 const sun_vale::CurrentTasks* interface_task_list(const logic::BaseScene* scene)
 {
     const auto* town = dynamic_cast<const sun_vale::Scene*>(scene);
@@ -89,10 +74,7 @@ void AHInterfaceSceneObject::write(orvel::io::OStream& stream) const
 {
     stream.write_raw32(io_version);
     SceneObject::write(stream);
-    stream.write_bool(buttons_shown_);
-    stream.write_bool(discounts_enabled_);
-    stream.write_bool(global_spells_button_shown_);
-    stream.write_bool(mana_panel_shown_);
+    write_switches(stream, buttons_shown_, discounts_enabled_, global_spells_button_shown_, mana_panel_shown_);
     stream.write_bool(spells_available_);
     stream.write_bool(inventory_available_);
 }
@@ -102,17 +84,8 @@ void AHInterfaceSceneObject::read(orvel::io::IStream& stream)
     // A newer block is refused rather than misread as the newest.
     const std::int32_t version = orvel::io::read_version(stream, "IO", io_version);
     SceneObject::read(stream);
-    if (version <= 0)
-        return;
-    stream.read_bool(buttons_shown_);
-    if (version > 1)
-        stream.read_bool(discounts_enabled_);
-    stream.read_bool(global_spells_button_shown_);
-    stream.read_bool(mana_panel_shown_);
-    if (version == 3) {
-        bool discarded = false;
-        stream.read_bool(discarded);
-    }
+    read_switches(stream, version,
+                  {buttons_shown_, discounts_enabled_, global_spells_button_shown_, mana_panel_shown_});
     if (version >= 5) {
         stream.read_bool(spells_available_);
         stream.read_bool(inventory_available_);
@@ -208,25 +181,25 @@ void AHInterfaceSceneObject::update_mode()
 
 void AHInterfaceSceneObject::show_stat_preview(const std::string& stat, float value)
 {
-    if (hud_ && interface_stat_name(stat))
+    if (hud_ && is_stat_name(stat))
         hud_->set_stat_preview(stat, value);
 }
 
 void AHInterfaceSceneObject::hide_stat_preview(const std::string& stat)
 {
-    if (hud_ && interface_stat_name(stat))
+    if (hud_ && is_stat_name(stat))
         hud_->clear_stat_preview(stat);
 }
 
 void AHInterfaceSceneObject::show_stat_pending(const std::string& stat, float value)
 {
-    if (hud_ && interface_stat_name(stat))
+    if (hud_ && is_stat_name(stat))
         hud_->hold_stat_value(stat, value);
 }
 
 void AHInterfaceSceneObject::hide_stat_pending(const std::string& stat)
 {
-    if (hud_ && interface_stat_name(stat))
+    if (hud_ && is_stat_name(stat))
         hud_->release_stat_value(stat);
 }
 
@@ -295,28 +268,24 @@ void AHInterfaceSceneObject::handle_action(const logic::BaseAction& action)
         }
     } else if (id == "custom_action") {
         const NamedProperties& custom = static_cast<const sun_vale::CustomAction&>(action).properties;
-        bool flag = false;
-        std::string name;
-        if (custom.name == "task_set_activated") {
-            tasks_changed_ = true;
-        } else if (custom.name == "show_global_spells_button") {
-            if (interface_bool_parameter(custom, "show", flag))
-                show_global_spells_button(flag);
-        } else if (custom.name == "show_mana_panel") {
-            if (interface_bool_parameter(custom, "show", flag))
-                show_mana_panel(flag);
-        } else if (custom.name == "enable_discounts") {
-            if (interface_bool_parameter(custom, "enable", flag))
-                enable_discounts(flag);
-        } else if (custom.name == "close_screen") {
-            if (hud_)
-                hud_->clear_screen_buttons();
-        } else if (custom.name == "open_screen") {
-            if (hud_ && custom.get_value("name", name))
-                hud_->select_screen_button(name);
-        } else if (custom.name == "visit_building") {
-            visiting_building_ = true;
-        }
+        if (!apply_switch_action(custom))
+            on_custom_action(custom);
+    }
+}
+
+void AHInterfaceSceneObject::on_custom_action(const NamedProperties& custom)
+{
+    std::string name;
+    if (custom.name == "task_set_activated") {
+        tasks_changed_ = true;
+    } else if (custom.name == "close_screen") {
+        if (hud_)
+            hud_->clear_screen_buttons();
+    } else if (custom.name == "open_screen") {
+        if (hud_ && custom.get_value("name", name))
+            hud_->select_screen_button(name);
+    } else if (custom.name == "visit_building") {
+        visiting_building_ = true;
     }
 }
 

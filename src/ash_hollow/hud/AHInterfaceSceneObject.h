@@ -119,6 +119,7 @@ public:
 
 private:
     void create_hud();
+    void on_custom_action(const NamedProperties& custom);
     void apply_menu_buttons(bool show);
     void update_mode();
 

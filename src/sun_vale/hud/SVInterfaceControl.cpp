@@ -403,15 +403,18 @@ InterfaceControl::SubjectImageControl::SubjectImageControl(SVInterfaceControl* o
 
 InterfaceControl::SubjectImageControl::~SubjectImageControl() = default;
 
-void InterfaceControl::SubjectImageControl::on_draw(Kiln::Graphics* graphics)
+void draw_hero_portrait(Kiln::Graphics* graphics, HeroSceneObject* hero, const orvel::math::Point2<int>& at)
 {
-    HeroSceneObject* hero = interface->hero();
     if (!hero || !hero->image || !hero->image_ready)
         return;
     const boost::shared_ptr<Kiln::Image>& picture = hero->image->create_image();
-    if (!picture)
-        return;
-    graphics->DrawImageMirror(picture.get(), subject_image_pos.x, subject_image_pos.y, hero->image_set == "girl_set");
+    if (picture)
+        graphics->DrawImageMirror(picture.get(), at.x, at.y, hero->image_set == "girl_set");
+}
+
+void InterfaceControl::SubjectImageControl::on_draw(Kiln::Graphics* graphics)
+{
+    draw_hero_portrait(graphics, interface->hero(), subject_image_pos);
 }
 
 } // namespace orvel::kiln_game::sun_vale

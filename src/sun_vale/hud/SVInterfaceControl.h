@@ -107,6 +107,10 @@ private:
     void answer(boost::shared_ptr<gui::MessageBoxControl>& box, const std::string& building);
 };
 
+// The hero's composed character image at `at`, mirrored for the
+// "girl_set"; nothing without a hero or before its image is ready.
+void draw_hero_portrait(Kiln::Graphics* graphics, HeroSceneObject* hero, const orvel::math::Point2<int>& at);
+
 // The HUD's portrait of the hero: the composed character image at the
 // skin's "subject_image_pos", mirrored for the "girl_set". The window's size.
 class InterfaceControl::SubjectImageControl : public orvel::kiln::Control
