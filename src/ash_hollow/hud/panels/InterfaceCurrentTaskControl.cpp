@@ -15,6 +15,7 @@
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
+#include "sun_vale/tasks/CurrentTasks.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 
 #include <boost/make_shared.hpp>
@@ -69,14 +70,12 @@ struct InterfaceCurrentTaskControl::Impl
 
 boost::shared_ptr<sun_vale::BaseTaskSceneObject> InterfaceCurrentTaskControl::Impl::find_current_task() const
 {
-    const auto* tasks = scene ? dynamic_cast<const sun_vale::TasksSceneObject*>(scene->tasks.get()) : nullptr;
+    const auto* tasks = scene ? dynamic_cast<const sun_vale::CurrentTasks*>(scene->tasks.get()) : nullptr;
     if (!tasks)
         return {};
-    for (const auto& entry : tasks->current_task_refs()) {
-        boost::shared_ptr<sun_vale::BaseTaskSceneObject> found = entry.lock();
+    for (const boost::shared_ptr<sun_vale::BaseTaskSceneObject>& found : tasks->current_tasks())
         if (found && found->is_active() && !found->is_complete())
             return found;
-    }
     return {};
 }
 

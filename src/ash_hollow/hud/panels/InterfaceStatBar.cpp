@@ -240,7 +240,8 @@ void InterfaceStatBar::draw_max_lines(Kiln::Graphics* graphics, int x, int top, 
 void InterfaceStatBar::draw_max_label(Kiln::Graphics* graphics, int x, int y, int extent, int width)
 {
     // Signed: a label that does not fit beside the mark is left out.
-    if (max_label_width_ + extent > width)
+    max_label_drawn_ = max_label_width_ + extent <= width;
+    if (!max_label_drawn_)
         return;
     max_label_.set_position({x, y});
     max_label_.draw(graphics);

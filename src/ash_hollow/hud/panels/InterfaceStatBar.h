@@ -59,6 +59,8 @@ public:
     bool left_oriented() const { return left_oriented_; }
     const boost::shared_ptr<sun_vale::SpotsPanelRenderable>& tooltip_renderable() const { return tooltip_; }
     int tooltip_value() const { return tooltip_value_; }
+    // Whether the last draw showed the maximum label.
+    bool max_label_drawn() const { return max_label_drawn_; }
 
     // x rounded to the nearest integer, halves away from zero.
     static int nearest(float x);
@@ -99,6 +101,7 @@ protected:
     orvel::math::Point2<int> progress_pos{0, 0};
     orvel::math::Vector2<int> progress_bar_offset{0, 0};
     float max_value = 0;
+    bool max_label_drawn_ = false;
 
 private:
     void rebuild_tooltip();

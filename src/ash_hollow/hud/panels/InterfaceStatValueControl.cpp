@@ -89,6 +89,7 @@ bool InterfaceStatValueControl::in_tooltip_zone(const orvel::math::Point2<int>& 
 void InterfaceStatValueControl::on_draw(Kiln::Graphics* graphics)
 {
     orvel::ProfileScope profile("StatValueControl::on_draw");
+    max_label_drawn_ = false;
     const float base = base_value();
     const float lim = std::max(limit, base);
     const float scale = std::max(max_value, lim);

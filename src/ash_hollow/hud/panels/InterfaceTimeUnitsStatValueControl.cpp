@@ -52,6 +52,7 @@ bool InterfaceTimeUnitsStatValueControl::in_tooltip_zone(const orvel::math::Poin
 void InterfaceTimeUnitsStatValueControl::on_draw(Kiln::Graphics* graphics)
 {
     orvel::ProfileScope profile("StatValueControl::on_draw");
+    max_label_drawn_ = false;
     const float base = base_value();
     const float lim = std::max(limit, base);
     const float scale = std::max(max_value, lim);
