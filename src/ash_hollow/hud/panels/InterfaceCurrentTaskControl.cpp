@@ -28,7 +28,7 @@ namespace orvel::kiln_game::ash_hollow {
 
 namespace {
 
-const char* const current_task_manager = "common_property_manager_id";
+const char* const task_line_manager = "common_property_manager_id";
 
 } // namespace
 
@@ -37,7 +37,7 @@ struct InterfaceCurrentTaskControl::Impl
     Impl(InterfaceCurrentTaskControl* panel, orvel::kiln::Control* owner, sun_vale::Scene* town)
         : parent(owner), scene(town),
           holder(panel, sun_vale::wide_resource_name(sun_vale::interface_path() + "/current_task"),
-                 current_task_manager)
+                 task_line_manager)
     {
     }
 
@@ -86,19 +86,19 @@ void InterfaceCurrentTaskControl::Impl::show_text(gui::ButtonWithSpots& line, co
                                                                   : boost::shared_ptr<GameResources>());
     const std::string node = holder.orvel::properties::PropertyHolder::name();
     if (!shown.empty()) {
-        line.add_spot(gui::make_text_button_spot(shown, node + "/text", current_task_manager, fonts), 0);
+        line.add_spot(gui::make_text_button_spot(shown, node + "/text", task_line_manager, fonts), 0);
         return;
     }
     const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
     line.add_spot(gui::make_text_button_spot(skin ? skin->text("root/tasks/@all_complete") : std::wstring(),
-                                             node + "/all_complete_text", current_task_manager, fonts),
+                                             node + "/all_complete_text", task_line_manager, fonts),
                   0);
 }
 
 void InterfaceCurrentTaskControl::Impl::load_image_spot()
 {
     auto spot_holder = boost::make_shared<orvel::kiln::KilnPropertyHolder>(
-        sun_vale::interface_path() + "/current_task/background_normal", current_task_manager);
+        sun_vale::interface_path() + "/current_task/background_normal", task_line_manager);
     const std::string name = spot_holder->value("path", std::string());
     boost::shared_ptr<Kiln::Image> image =
         scene && scene->scene_resources && !name.empty() ? scene->scene_resources->image(name) : nullptr;

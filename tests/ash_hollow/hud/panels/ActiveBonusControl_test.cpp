@@ -13,19 +13,19 @@ namespace ah = orvel::kiln_game::ash_hollow;
 using ash_hollow_test::Drawn;
 using ash_hollow_test::PanelTown;
 
-const char* const bonus_xml = R"(<bonuses names="fast; plain">
+const char* const bonus_icon_xml = R"(<bonuses names="fast; plain">
     <fast lifetime="2" skills="work_mana_k; hero_speed_k"><skills><hero_speed_k value="1.25"/><work_mana_k value="0.8"/></skills></fast>
     <plain lifetime="1"/>
 </bonuses>)";
 
-struct BonusTown
+struct BonusIconTown
 {
-    BonusTown()
+    BonusIconTown()
     {
         town.hero->params.max_time_units = 100;
         town.hero->params.time_units = 100; // the clock stands at 0
     }
-    PanelTown town{bonus_xml};
+    PanelTown town{bonus_icon_xml};
 };
 
 TEST(ActiveBonusControl, TheSignAndCountOfALineFollowTheFactor)
@@ -45,7 +45,7 @@ TEST(ActiveBonusControl, TheSignAndCountOfALineFollowTheFactor)
 
 TEST(ActiveBonusControl, TheTooltipHasALinePerSkillAndNoSizeWithoutSkills)
 {
-    BonusTown town;
+    BonusIconTown town;
     ah::ActiveBonusControl fast(town.town.scene.get(), "fast", 200);
     const auto* lines = dynamic_cast<orvel::kiln_game::gui::ButtonWithSpots*>(fast.tooltip_content().get());
     ASSERT_TRUE(lines);
@@ -60,7 +60,7 @@ TEST(ActiveBonusControl, TheTooltipHasALinePerSkillAndNoSizeWithoutSkills)
 
 TEST(ActiveBonusControl, AfterAClockJumpTheIconGlidesAtHalfTheAnimationASecond)
 {
-    BonusTown town;
+    BonusIconTown town;
     auto made = ah::make_active_bonus_control(*town.town.scene, "fast", 100, {});
     auto& icon = dynamic_cast<ah::ActiveBonusControl&>(*made);
     ASSERT_FLOAT_EQ(icon.animation_play_time(), 1.0f);
@@ -83,7 +83,7 @@ TEST(ActiveBonusControl, AfterAClockJumpTheIconGlidesAtHalfTheAnimationASecond)
 
 TEST(ActiveBonusControl, ExpiryIsReportedOnceAtTheEnd)
 {
-    BonusTown town;
+    BonusIconTown town;
     int calls = 0;
     auto made = ah::make_active_bonus_control(*town.town.scene, "fast", 50, [&calls] { ++calls; });
     made->on_update(0.1f);

@@ -15,14 +15,14 @@ using ash_hollow_test::PanelTown;
 
 // The check mark's opacity, the new line's and the old line's y (-1: gone)
 // after each frame of a quarter second.
-struct Frame
+struct TaskFrame
 {
     float alpha;
     int new_y, old_y;
-    bool operator==(const Frame&) const = default;
+    bool operator==(const TaskFrame&) const = default;
 };
 
-Frame frame(ah::InterfaceCurrentTaskControl& panel)
+TaskFrame task_frame(ah::InterfaceCurrentTaskControl& panel)
 {
     panel.update(0.25f);
     return {panel.check_visible() ? panel.check_alpha() : -1.0f, panel.button().position().y,
@@ -45,12 +45,12 @@ TEST(InterfaceCurrentTaskControl, AFinishedTaskIsCheckedHeldAndScrolledOutByTheN
     first->set_complete(true);
     // Fade at 3 a second to 1, a pause of 1 s, then 100 pixels a second
     // from one line (30) below.
-    const std::vector<Frame> frames = {{0.75f, 30, 0}, {1, 30, 0},   {1, 30, 0},  {1, 30, 0},
+    const std::vector<TaskFrame> frames = {{0.75f, 30, 0}, {1, 30, 0},   {1, 30, 0},  {1, 30, 0},
                                        {1, 30, 0},     {1, 30, 0},   {1, 5, -25}, {-1, 0, -1}};
-    std::vector<Frame> seen;
+    std::vector<TaskFrame> seen;
     std::vector<std::uint32_t> check;
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        seen.push_back(frame(panel));
+        seen.push_back(task_frame(panel));
         if (i == 1)
             check.push_back(Drawn(panel, 200, 40).at(1, 1));
     }

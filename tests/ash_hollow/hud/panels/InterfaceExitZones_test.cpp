@@ -14,7 +14,7 @@ namespace {
 
 namespace ah = orvel::kiln_game::ash_hollow;
 using ash_hollow_test::PanelTown;
-using Cursors = std::vector<std::string>;
+using ZoneCursors = std::vector<std::string>;
 
 struct ZonesTown
 {
@@ -34,9 +34,9 @@ struct ZonesTown
         return zone().handle(orvel::kiln::SelectPressEvent(input)).value;
     }
     ah::InterfaceExitZoneControl& zone() { return *zones.zones().at(1); }
-    Cursors take()
+    ZoneCursors take()
     {
-        Cursors seen;
+        ZoneCursors seen;
         seen.swap(town.cursors);
         return seen;
     }
@@ -63,15 +63,15 @@ TEST(InterfaceExitZones, InABuildingTheCursorShowsTheWayBackAndAPressLeavesOnce)
     Kiln::KilnAppBase app;
     app.SetCustomCursorsEnabled(true);
     EXPECT_TRUE(town.move(120, 10));
-    EXPECT_EQ(town.take(), Cursors{"normal_back"});
+    EXPECT_EQ(town.take(), ZoneCursors{"normal_back"});
     EXPECT_FALSE(town.move(20, 10)) << "outside the zone";
-    EXPECT_EQ(town.take(), Cursors{"normal"});
+    EXPECT_EQ(town.take(), ZoneCursors{"normal"});
     EXPECT_TRUE(town.press(120, 10));
     EXPECT_EQ(town.exits, 1);
     EXPECT_TRUE(town.zone().pressed());
-    EXPECT_EQ(town.take(), Cursors{"normal"});
+    EXPECT_EQ(town.take(), ZoneCursors{"normal"});
     EXPECT_TRUE(town.move(121, 10));
-    EXPECT_EQ(town.take(), Cursors{"normal"}) << "pressed: the plain cursor until it leaves";
+    EXPECT_EQ(town.take(), ZoneCursors{"normal"}) << "pressed: the plain cursor until it leaves";
     town.move(20, 10);
     EXPECT_FALSE(town.zone().pressed());
     town.take();
@@ -80,7 +80,7 @@ TEST(InterfaceExitZones, InABuildingTheCursorShowsTheWayBackAndAPressLeavesOnce)
 
     app.SetCustomCursorsEnabled(false);
     town.move(120, 10);
-    EXPECT_EQ(town.take(), Cursors{"normal"}) << "without custom cursors";
+    EXPECT_EQ(town.take(), ZoneCursors{"normal"}) << "without custom cursors";
 }
 
 TEST(InterfaceExitZones, OnTheMapNoCursorChangesButAPressStillLeaves)

@@ -33,7 +33,7 @@ TEST(InterfaceMoneyControl, AnAmountHeldBackShowsOnlyOnceItsDelayHasRunOut)
 }
 
 // The selected state after start_blink and each later frame of 0.1 s.
-std::vector<bool> blink(ah::InterfaceMoneyControl& counter, int frames)
+std::vector<bool> money_blink(ah::InterfaceMoneyControl& counter, int frames)
 {
     std::vector<bool> looks;
     counter.start_blink();
@@ -50,11 +50,11 @@ TEST(InterfaceMoneyControl, ABlinkTogglesBlinkCountPlusOneTimesAndEndsInTheNorma
     PanelTown town;
     ah::InterfaceMoneyControl counter(town.scene.get());
     counter.update(0.1f);
-    EXPECT_EQ(blink(counter, 9), (std::vector<bool>{true, false, true, false, true, false, true, false, false, false}))
+    EXPECT_EQ(money_blink(counter, 9), (std::vector<bool>{true, false, true, false, true, false, true, false, false, false}))
         << "7 toggles 0.1 s apart after the first one";
     // An even count would end on the blink look.
     counter.money().blink_count = 6;
-    const std::vector<bool> even = blink(counter, 8);
+    const std::vector<bool> even = money_blink(counter, 8);
     EXPECT_FALSE(even.back());
     EXPECT_EQ(counter.money().blinks_left, 0);
     EXPECT_EQ(std::vector<bool>(even.begin(), even.begin() + 6),

@@ -1,4 +1,4 @@
-// The second layer's stat bars drawn on the software device: the filling
+// The second layer's stat bars drawn on the software device: the bar_filling
 // rising from the bottom, the band up to a target or a preview, the double
 // line and the label at a maximum below the full scale; the slide and the
 // hover tooltip.
@@ -18,7 +18,7 @@ namespace ah = orvel::kiln_game::ash_hollow;
 using ash_hollow_test::Drawn;
 using ash_hollow_test::PanelTown;
 
-constexpr std::uint32_t filling = 0x2040c0u;
+constexpr std::uint32_t bar_filling = 0x2040c0u;
 
 ah::InterfaceStatValueControl morale_bar(PanelTown& town)
 {
@@ -27,17 +27,17 @@ ah::InterfaceStatValueControl morale_bar(PanelTown& town)
 
 // The rows of the bar's column x 15 from the top (y 10) to the bottom
 // (y 109): 's' solid, 'b' band, '-' empty.
-std::string column(const Drawn& drawn)
+std::string bar_column(const Drawn& drawn)
 {
-    std::string rows;
+    std::string seen;
     for (int y = 10; y < 110; ++y) {
         const std::uint32_t c = drawn.at(15, y);
-        rows += ash_hollow_test::near_colour(c, filling) ? 's' : c == 0 ? '-' : 'b';
+        seen += ash_hollow_test::near_colour(c, bar_filling) ? 's' : c == 0 ? '-' : 'b';
     }
-    return rows;
+    return seen;
 }
 
-std::string rows(int empty, int band, int solid)
+std::string bar_rows(int empty, int band, int solid)
 {
     return std::string(static_cast<std::size_t>(empty), '-') + std::string(static_cast<std::size_t>(band), 'b') +
            std::string(static_cast<std::size_t>(solid), 's');
@@ -53,21 +53,21 @@ TEST(InterfaceStatValueControl, ATargetAboveTheValueShowsABandThatShrinksAsTheVa
     bar.target_pending = true;
     {
         const Drawn drawn(bar, 60, 120);
-        EXPECT_EQ(column(drawn), rows(40, 20, 40));
+        EXPECT_EQ(bar_column(drawn), bar_rows(40, 20, 40));
         const std::uint32_t band = drawn.at(15, 55);
-        EXPECT_FALSE(ash_hollow_test::near_colour(band, filling));
-        EXPECT_GT(band & 0xffu, 0x40u) << "the band is the filling at half strength";
+        EXPECT_FALSE(ash_hollow_test::near_colour(band, bar_filling));
+        EXPECT_GT(band & 0xffu, 0x40u) << "the band is the bar_filling at half strength";
         EXPECT_LT(band & 0xffu, 0xc0u);
-        EXPECT_EQ(bar.value_point(), orvel::math::Point2<int>(20, 70)) << "the middle of the filling's top";
+        EXPECT_EQ(bar.value_point(), orvel::math::Point2<int>(20, 70)) << "the middle of the bar_filling's top";
     }
     bar.update(0.4f); // 25 units a second
     EXPECT_FLOAT_EQ(bar.value, 50);
     EXPECT_TRUE(bar.target_pending);
-    EXPECT_EQ(column(Drawn(bar, 60, 120)), rows(40, 10, 50));
+    EXPECT_EQ(bar_column(Drawn(bar, 60, 120)), bar_rows(40, 10, 50));
     bar.update(1.0f);
     EXPECT_FLOAT_EQ(bar.value, 60);
     EXPECT_FALSE(bar.target_pending) << "reaching the target releases it";
-    EXPECT_EQ(column(Drawn(bar, 60, 120)), rows(40, 0, 60));
+    EXPECT_EQ(bar_column(Drawn(bar, 60, 120)), bar_rows(40, 0, 60));
 }
 
 TEST(InterfaceStatValueControl, APreviewBelowTheValueFillsToThePreviewWithTheBandUpToTheValue)
@@ -78,11 +78,11 @@ TEST(InterfaceStatValueControl, APreviewBelowTheValueFillsToThePreviewWithTheBan
     bar.limit = 100;
     bar.preview = 30;
     bar.preview_visible = true;
-    EXPECT_EQ(column(Drawn(bar, 60, 120)), rows(50, 20, 30));
+    EXPECT_EQ(bar_column(Drawn(bar, 60, 120)), bar_rows(50, 20, 30));
     bar.preview = 80;
-    EXPECT_EQ(column(Drawn(bar, 60, 120)), rows(20, 30, 50)) << "a preview above shows a band up to it";
+    EXPECT_EQ(bar_column(Drawn(bar, 60, 120)), bar_rows(20, 30, 50)) << "a preview above shows a band up to it";
     bar.preview_visible = false;
-    EXPECT_EQ(column(Drawn(bar, 60, 120)), rows(50, 0, 50));
+    EXPECT_EQ(bar_column(Drawn(bar, 60, 120)), bar_rows(50, 0, 50));
 }
 
 TEST(InterfaceStatValueControl, AMaximumBelowTheFullScaleGetsADoubleLineAtTheBarsEdgeAndTheLabelWhenItFits)
@@ -124,9 +124,9 @@ TEST(InterfaceTimeUnitsStatValueControl, TheBarShrinksWithTheMaximumAndMarksItAt
     bar.value = bar.target = 100;
     bar.limit = 100; // half the scale of 200: a bar of 50 x 10
     const Drawn drawn(bar, 200, 60);
-    // The filling of 20 rows is 10 high at half the scale, over x 0..99.
-    EXPECT_TRUE(ash_hollow_test::near_colour(drawn.at(20, 39), filling));
-    EXPECT_TRUE(ash_hollow_test::near_colour(drawn.at(20, 30), filling));
+    // The bar_filling of 20 rows is 10 high at half the scale, over x 0..99.
+    EXPECT_TRUE(ash_hollow_test::near_colour(drawn.at(20, 39), bar_filling));
+    EXPECT_TRUE(ash_hollow_test::near_colour(drawn.at(20, 30), bar_filling));
     EXPECT_EQ(drawn.at(20, 29), 0u);
     EXPECT_EQ(drawn.at(50, 25), 0xffff00u);
     EXPECT_EQ(drawn.at(51, 25), 0xffff00u);
