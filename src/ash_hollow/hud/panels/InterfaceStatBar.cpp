@@ -206,14 +206,30 @@ orvel::kiln::HandleResult InterfaceStatBar::handle(const orvel::kiln::events::Ev
     return true;
 }
 
-float InterfaceStatBar::base_value() const
+InterfaceStatBar::Scale InterfaceStatBar::begin_draw()
 {
-    float base = value;
+    max_label_drawn_ = false;
+    Scale shown;
+    shown.base = value;
     if (preview_visible)
-        base = std::min(value, preview);
+        shown.base = std::min(value, preview);
     if (value != target)
-        base = std::min(value, target);
-    return base;
+        shown.base = std::min(value, target);
+    shown.lim = std::max(limit, shown.base);
+    shown.scale = std::max(max_value, shown.lim);
+    return shown;
+}
+
+InterfaceStatBar::Bar InterfaceStatBar::draw_frame(Kiln::Graphics* graphics)
+{
+    graphics->DrawImage(progress_frame_image.get(), progress_pos.x,
+                        progress_pos.y - progress_frame_image->GetHeight() / 2);
+    Bar bar;
+    bar.w = progress_image->GetWidth();
+    bar.h = progress_image->GetHeight();
+    bar.x = progress_pos.x + progress_bar_offset.x;
+    bar.y = progress_pos.y - bar.h / 2 + progress_bar_offset.y;
+    return bar;
 }
 
 bool InterfaceStatBar::band_top(float& top, bool& target_band) const

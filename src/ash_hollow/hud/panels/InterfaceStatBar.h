@@ -73,8 +73,22 @@ protected:
     // Whether an absolute point lies in the bar's tooltip zone.
     virtual bool in_tooltip_zone(const orvel::math::Point2<int>& point) = 0;
 
-    // The filled value (value, preview or target, the lowest that shows).
-    float base_value() const;
+    // What a draw shows: the filled value (value, preview or target, the
+    // lowest that shows), the hero's maximum at least that, and the full
+    // scale at least that.
+    struct Scale
+    {
+        float base = 0, lim = 0, scale = 0;
+    };
+    // Starts a draw: the label counts as not shown until drawn.
+    Scale begin_draw();
+    // The filling's size and top-left corner.
+    struct Bar
+    {
+        int w = 0, h = 0, x = 0, y = 0;
+    };
+    // Draws the frame and places the filling by the anchor and the offset.
+    Bar draw_frame(Kiln::Graphics* graphics);
     // Whether a band shows and its top value; `target_band` tells a band up to the target.
     bool band_top(float& top, bool& target_band) const;
     void draw_max_lines(Kiln::Graphics* graphics, int x, int top, int height);

@@ -89,17 +89,9 @@ bool InterfaceStatValueControl::in_tooltip_zone(const orvel::math::Point2<int>& 
 void InterfaceStatValueControl::on_draw(Kiln::Graphics* graphics)
 {
     orvel::ProfileScope profile("StatValueControl::on_draw");
-    max_label_drawn_ = false;
-    const float base = base_value();
-    const float lim = std::max(limit, base);
-    const float scale = std::max(max_value, lim);
+    const auto [base, lim, scale] = begin_draw();
     if (scale > 0 && lim > 0) {
-        const int w = progress_image->GetWidth();
-        const int h = progress_image->GetHeight();
-        graphics->DrawImage(progress_frame_image.get(), progress_pos.x,
-                            progress_pos.y - progress_frame_image->GetHeight() / 2);
-        const int bar_x = progress_pos.x + progress_bar_offset.x;
-        const int bar_y = progress_pos.y - h / 2 + progress_bar_offset.y;
+        const auto [w, h, bar_x, bar_y] = draw_frame(graphics);
         const float ratio = base / lim;
         if (impl_->playing) {
             impl_->animation1.set_position(static_cast<float>(value_point_.x), static_cast<float>(value_point_.y));

@@ -52,17 +52,9 @@ bool InterfaceTimeUnitsStatValueControl::in_tooltip_zone(const orvel::math::Poin
 void InterfaceTimeUnitsStatValueControl::on_draw(Kiln::Graphics* graphics)
 {
     orvel::ProfileScope profile("StatValueControl::on_draw");
-    max_label_drawn_ = false;
-    const float base = base_value();
-    const float lim = std::max(limit, base);
-    const float scale = std::max(max_value, lim);
+    const auto [base, lim, scale] = begin_draw();
     if (scale > 0) {
-        const int w = progress_image->GetWidth();
-        const int h = progress_image->GetHeight();
-        graphics->DrawImage(progress_frame_image.get(), progress_pos.x,
-                            progress_pos.y - progress_frame_image->GetHeight() / 2);
-        const int bar_x = progress_pos.x + progress_bar_offset.x;
-        const int bar_y = progress_pos.y - h / 2 + progress_bar_offset.y;
+        const auto [w, h, bar_x, bar_y] = draw_frame(graphics);
         const float ratio = lim > 0 ? base / lim : 0.0f;
         const float k = lim / scale;
         const int scaled_w = nearest(static_cast<float>(w) * k);
