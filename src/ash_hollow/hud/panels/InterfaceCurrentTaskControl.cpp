@@ -118,7 +118,8 @@ InterfaceCurrentTaskControl::InterfaceCurrentTaskControl(orvel::kiln::Control* p
 {
     using orvel::properties::make_value_updater;
     Impl& d = *impl_;
-    d.check_time_k = d.holder.float_value("check_time_k", d.check_time_k, make_value_updater(&d.check_time_k));
+    d.check_time_k =
+        d.holder.float_value("check_time_k", d.check_time_k, make_value_updater(&d.check_time_k));
     d.scroll_offset_k =
         d.holder.float_value("scroll_offset_k", d.scroll_offset_k, make_value_updater(&d.scroll_offset_k));
     d.check_time_delay =
@@ -127,7 +128,8 @@ InterfaceCurrentTaskControl::InterfaceCurrentTaskControl(orvel::kiln::Control* p
     d.button.set_callback([this] { on_text_pressed(); });
     d.button.set_inside_by_rectangle(true);
     attach(&d.button);
-    d.check_image = scene && scene->scene_resources ? scene->scene_resources->image("gui/windows/galka") : nullptr;
+    d.check_image =
+        scene && scene->scene_resources ? scene->scene_resources->image("gui/windows/galka") : nullptr;
     d.load_image_spot();
     d.show_text(d.button, std::wstring());
 }

@@ -68,7 +68,8 @@ public:
 protected:
     // The node is base_path + "/" + name, widened.
     InterfaceStatBar(const std::string& base_path, const std::string& name,
-                     const boost::shared_ptr<sun_vale::SceneResourcesObject>& resources, const std::string& manager_id);
+                     const boost::shared_ptr<sun_vale::SceneResourcesObject>& resources,
+                     const std::string& manager_id);
 
     // Whether an absolute point lies in the bar's tooltip zone.
     virtual bool in_tooltip_zone(const orvel::math::Point2<int>& point) = 0;

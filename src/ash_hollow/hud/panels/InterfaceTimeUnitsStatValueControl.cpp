@@ -9,7 +9,10 @@ namespace orvel::kiln_game::ash_hollow {
 
 struct InterfaceTimeUnitsStatValueControl::Impl
 {
-    Impl(const std::string& node, const std::string& manager) : zone_holder(&zone, node + "/tooltip_zone", manager) {}
+    Impl(const std::string& node, const std::string& manager)
+        : zone_holder(&zone, node + "/tooltip_zone", manager)
+    {
+    }
 
     boost::shared_ptr<Kiln::Image> progress_top_image;
     boost::shared_ptr<Kiln::Image> lighting_image;
@@ -22,7 +25,8 @@ struct InterfaceTimeUnitsStatValueControl::Impl
 InterfaceTimeUnitsStatValueControl::InterfaceTimeUnitsStatValueControl(
     const std::string& base_path, const std::string& name,
     const boost::shared_ptr<sun_vale::SceneResourcesObject>& resources, const std::string& manager_id)
-    : InterfaceStatBar(base_path, name, resources, manager_id), impl_(std::make_unique<Impl>(node(), manager_id))
+    : InterfaceStatBar(base_path, name, resources, manager_id),
+      impl_(std::make_unique<Impl>(node(), manager_id))
 {
     using orvel::properties::make_value_updater;
     orvel::kiln::PropertyControlHolder& h = holder();
@@ -74,7 +78,8 @@ void InterfaceTimeUnitsStatValueControl::on_draw(Kiln::Graphics* graphics)
                 graphics->PushState();
                 graphics->SetColor(tint);
                 graphics->SetColorizeImages(true);
-                graphics->DrawImage_src(progress_image.get(), bar_x, top_y, Kiln::Rect(0, 0, w, top_fill - fill));
+                graphics->DrawImage_src(progress_image.get(), bar_x, top_y,
+                                        Kiln::Rect(0, 0, w, top_fill - fill));
                 graphics->PopState();
             }
         }

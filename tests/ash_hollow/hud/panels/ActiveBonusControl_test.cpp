@@ -77,7 +77,8 @@ TEST(ActiveBonusControl, AfterAClockJumpTheIconGlidesAtHalfTheAnimationASecond)
     const std::vector<float> expected = {0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.25f};
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(times[i], expected[i], 1e-5f) << i;
-    EXPECT_TRUE(ash_hollow_test::near_colour(Drawn(icon, 20, 20).at(5, 5), 60u << 8)) << "the third frame of ten";
+    EXPECT_TRUE(ash_hollow_test::near_colour(Drawn(icon, 20, 20).at(5, 5), 60u << 8))
+        << "the third frame of ten";
     EXPECT_FALSE(icon.expired());
 }
 

@@ -45,8 +45,8 @@ TEST(InterfaceCurrentTaskControl, AFinishedTaskIsCheckedHeldAndScrolledOutByTheN
     first->set_complete(true);
     // Fade at 3 a second to 1, a pause of 1 s, then 100 pixels a second
     // from one line (30) below.
-    const std::vector<TaskFrame> frames = {{0.75f, 30, 0}, {1, 30, 0},   {1, 30, 0},  {1, 30, 0},
-                                       {1, 30, 0},     {1, 30, 0},   {1, 5, -25}, {-1, 0, -1}};
+    const std::vector<TaskFrame> frames = {{0.75f, 30, 0}, {1, 30, 0}, {1, 30, 0},  {1, 30, 0},
+                                           {1, 30, 0},     {1, 30, 0}, {1, 5, -25}, {-1, 0, -1}};
     std::vector<TaskFrame> seen;
     std::vector<std::uint32_t> check;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -57,9 +57,11 @@ TEST(InterfaceCurrentTaskControl, AFinishedTaskIsCheckedHeldAndScrolledOutByTheN
     EXPECT_EQ(seen, frames);
     EXPECT_EQ(panel.current_task(), second);
     ASSERT_EQ(check.size(), 1u);
-    EXPECT_TRUE(ash_hollow_test::near_colour(check[0], 0x00ff00u)) << "the check mark at full strength at the old text";
+    EXPECT_TRUE(ash_hollow_test::near_colour(check[0], 0x00ff00u))
+        << "the check mark at full strength at the old text";
     EXPECT_EQ(Drawn(panel, 200, 40).at(1, 1), 0u) << "gone with the old line";
-    EXPECT_TRUE(ash_hollow_test::near_colour(Drawn(panel, 200, 40).at(5, 6), 0x808080u)) << "the background at its place";
+    EXPECT_TRUE(ash_hollow_test::near_colour(Drawn(panel, 200, 40).at(5, 6), 0x808080u))
+        << "the background at its place";
 }
 
 TEST(InterfaceCurrentTaskControl, ATextChangeOfTheSameTaskShowsAtOnceAndTheLastTaskScrollsInAllDone)

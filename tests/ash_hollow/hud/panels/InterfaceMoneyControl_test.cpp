@@ -50,7 +50,8 @@ TEST(InterfaceMoneyControl, ABlinkTogglesBlinkCountPlusOneTimesAndEndsInTheNorma
     PanelTown town;
     ah::InterfaceMoneyControl counter(town.scene.get());
     counter.update(0.1f);
-    EXPECT_EQ(money_blink(counter, 9), (std::vector<bool>{true, false, true, false, true, false, true, false, false, false}))
+    EXPECT_EQ(money_blink(counter, 9),
+              (std::vector<bool>{true, false, true, false, true, false, true, false, false, false}))
         << "7 toggles 0.1 s apart after the first one";
     // An even count would end on the blink look.
     counter.money().blink_count = 6;

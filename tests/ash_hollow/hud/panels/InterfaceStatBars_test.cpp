@@ -22,7 +22,8 @@ constexpr std::uint32_t bar_filling = 0x2040c0u;
 
 ah::InterfaceStatValueControl morale_bar(PanelTown& town)
 {
-    return ah::InterfaceStatValueControl("root/gui/interface", "morale", town.resources, "common_property_manager_id");
+    return ah::InterfaceStatValueControl("root/gui/interface", "morale", town.resources,
+                                         "common_property_manager_id");
 }
 
 // The rows of the bar's column x 15 from the top (y 10) to the bottom
@@ -39,7 +40,8 @@ std::string bar_column(const Drawn& drawn)
 
 std::string bar_rows(int empty, int band, int solid)
 {
-    return std::string(static_cast<std::size_t>(empty), '-') + std::string(static_cast<std::size_t>(band), 'b') +
+    return std::string(static_cast<std::size_t>(empty), '-') +
+           std::string(static_cast<std::size_t>(band), 'b') +
            std::string(static_cast<std::size_t>(solid), 's');
 }
 
@@ -58,7 +60,8 @@ TEST(InterfaceStatValueControl, ATargetAboveTheValueShowsABandThatShrinksAsTheVa
         EXPECT_FALSE(ash_hollow_test::near_colour(band, bar_filling));
         EXPECT_GT(band & 0xffu, 0x40u) << "the band is the bar_filling at half strength";
         EXPECT_LT(band & 0xffu, 0xc0u);
-        EXPECT_EQ(bar.value_point(), orvel::math::Point2<int>(20, 70)) << "the middle of the bar_filling's top";
+        EXPECT_EQ(bar.value_point(), orvel::math::Point2<int>(20, 70))
+            << "the middle of the bar_filling's top";
     }
     bar.update(0.4f); // 25 units a second
     EXPECT_FLOAT_EQ(bar.value, 50);
@@ -80,7 +83,8 @@ TEST(InterfaceStatValueControl, APreviewBelowTheValueFillsToThePreviewWithTheBan
     bar.preview_visible = true;
     EXPECT_EQ(bar_column(Drawn(bar, 60, 120)), bar_rows(50, 20, 30));
     bar.preview = 80;
-    EXPECT_EQ(bar_column(Drawn(bar, 60, 120)), bar_rows(20, 30, 50)) << "a preview above shows a band up to it";
+    EXPECT_EQ(bar_column(Drawn(bar, 60, 120)), bar_rows(20, 30, 50))
+        << "a preview above shows a band up to it";
     bar.preview_visible = false;
     EXPECT_EQ(bar_column(Drawn(bar, 60, 120)), bar_rows(50, 0, 50));
 }
@@ -102,8 +106,8 @@ TEST(InterfaceStatValueControl, AMaximumBelowTheFullScaleGetsADoubleLineAtTheBar
     // The label (20 wide) stands beside the bar's right edge at 30 and fits
     // the 60 pixels of the morale bar, but not the magic bar's 40.
     EXPECT_TRUE(bar.max_label_drawn());
-    auto narrow =
-        ah::InterfaceStatValueControl("root/gui/interface", "magic_units", town.resources, "common_property_manager_id");
+    auto narrow = ah::InterfaceStatValueControl("root/gui/interface", "magic_units", town.resources,
+                                                "common_property_manager_id");
     narrow.value = narrow.target = 50;
     narrow.limit = 100;
     Drawn(narrow, 40, 120);

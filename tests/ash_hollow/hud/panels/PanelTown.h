@@ -18,7 +18,6 @@
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 
-
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -56,9 +55,11 @@ inline std::string panel_layout_xml()
     const std::string bar = R"( progress_image="gui/panels/bar" progress_frame_image="gui/panels/none"
         progress_pos="10; 60" max_value_line_color="255; 255; 0; 255" tooltip_zone_dimensions="40; 100")";
     return R"(<root><gui><interface>
-        <morale position="100; 50" dimensions="60; 120" max_value="200" tooltip_offset="5; 7")" + bar + R"(>
+        <morale position="100; 50" dimensions="60; 120" max_value="200" tooltip_offset="5; 7")" +
+           bar + R"(>
             <max_text><text position="20; 0"/></max_text></morale>
-        <magic_units position="200; 50" dimensions="40; 120" max_value="200")" + bar + R"(>
+        <magic_units position="200; 50" dimensions="40; 120" max_value="200")" +
+           bar + R"(>
             <max_text><text position="20; 0"/></max_text></magic_units>
         <time_units position="0; 0" dimensions="200; 60" max_value="200" progress_image="gui/panels/wide_bar"
             progress_frame_image="gui/panels/none" progress_top_image="gui/panels/none"
@@ -93,8 +94,9 @@ inline void write_panel_animation(const std::string& name, int frames, float fra
     for (int i = 0; i < frames; ++i) {
         const std::string picture = name + "_" + std::to_string(i);
         names.push_back(picture + ".png");
-        fixtures::write_png(folder + "/" + picture + ".png",
-                            sun_vale_test::solid(4, 4, 0xff000000u | static_cast<std::uint32_t>(20 + i * 20) << 8), 6);
+        fixtures::write_png(
+            folder + "/" + picture + ".png",
+            sun_vale_test::solid(4, 4, 0xff000000u | static_cast<std::uint32_t>(20 + i * 20) << 8), 6);
     }
     a3dwriter::Scene scene;
     scene.objects.push_back(a3dwriter::frame_sequence_quad("body", names, frame_time, 0, 0, 10, 10));
@@ -135,7 +137,8 @@ public:
         auto& bus = running.session->dispatcher();
         bus.register_handler(orvel::kiln_game::logic::ActionId("set_cursor"),
                              [this](const orvel::kiln_game::logic::BaseAction& a) {
-                                 cursors.push_back(static_cast<const orvel::kiln_game::SetCursorEvent&>(a).cursor);
+                                 cursors.push_back(
+                                     static_cast<const orvel::kiln_game::SetCursorEvent&>(a).cursor);
                              });
         bus.register_handler(orvel::kiln_game::logic::ActionId("add_renderable"),
                              [this](const orvel::kiln_game::logic::BaseAction&) { ++renderables_added; });
