@@ -29,15 +29,16 @@ namespace orvel::kiln_game::ash_hollow {
 
 namespace {
 
-const char* const bonus_node = "root/gui/active-bonus-control";
-const char* const bonus_manager = "common_property_manager_id";
+const char* const active_bonus_node = "root/gui/active-bonus-control";
+const char* const active_bonus_manager = "common_property_manager_id";
 
 // The framework places a tooltip by the cursor; the design's "offset"
 // moves it from there.
-class OffsetTooltip : public orvel::kiln::Tooltip
+class ActiveBonusTooltip : public orvel::kiln::Tooltip
 {
 public:
-    OffsetTooltip(const std::string& path, const std::string& manager, const orvel::math::Vector2<int>& shift)
+    ActiveBonusTooltip(const std::string& path, const std::string& manager,
+                       const orvel::math::Vector2<int>& shift)
         : Tooltip(path, manager), offset_(shift)
     {
     }
@@ -56,7 +57,8 @@ private:
 struct ActiveBonusControl::Impl
 {
     Impl(ActiveBonusControl* control, sun_vale::Scene* town, const std::string& bonus, float end)
-        : owner(control), scene(town), bonus_name(bonus), end_time(end), holder(control, bonus_node, bonus_manager)
+        : owner(control), scene(town), bonus_name(bonus), end_time(end),
+          holder(control, active_bonus_node, active_bonus_manager)
     {
     }
 
@@ -91,8 +93,8 @@ struct ActiveBonusControl::Impl
 
 void ActiveBonusControl::Impl::load_animation()
 {
-    auto node = boost::make_shared<orvel::kiln::KilnPropertyHolder>(std::string(bonus_node) + "/animation",
-                                                                    bonus_manager);
+    auto node = boost::make_shared<orvel::kiln::KilnPropertyHolder>(
+        std::string(active_bonus_node) + "/animation", active_bonus_manager);
     const std::string path = node->value("path", std::string());
     if (scene && scene->scene_resources && !path.empty())
         animation.set_animation(scene->scene_resources->animation(path));
@@ -110,9 +112,10 @@ void ActiveBonusControl::Impl::setup_tooltip()
     auto lines = boost::make_shared<gui::ButtonWithSpots>();
     const boost::shared_ptr<BonusesSceneObject> bonuses =
         scene ? BonusesSceneObject::find(*scene) : boost::shared_ptr<BonusesSceneObject>();
-    const std::map<std::string, float> skills = bonuses ? bonuses->bonus_skills(bonus_name) : std::map<std::string, float>();
-    const std::string tooltip_node = std::string(bonus_node) + "/tooltip";
-    orvel::kiln::KilnPropertyHolder tooltip_holder(tooltip_node, bonus_manager);
+    const std::map<std::string, float> skills =
+        bonuses ? bonuses->bonus_skills(bonus_name) : std::map<std::string, float>();
+    const std::string tooltip_node = std::string(active_bonus_node) + "/tooltip";
+    orvel::kiln::KilnPropertyHolder tooltip_holder(tooltip_node, active_bonus_manager);
     const auto fonts = gui::make_game_resources_font_loader(scene ? sun_vale::game_resources(*scene)
                                                                   : boost::shared_ptr<GameResources>());
     const int step = tooltip_holder.int_value("improve_y_offset", 20);
@@ -121,11 +124,14 @@ void ActiveBonusControl::Impl::setup_tooltip()
     for (const auto& [skill, factor] : skills) {
         orvel::TextParams params;
         params.set_text(L"%sign%", orvel::string_to_wstring(sign_of(factor)));
-        params.set_text(L"%param_name%", skin ? skin->text("root/bonus_skill_names/@" + skill) : std::wstring());
+        params.set_text(L"%param_name%",
+                        skin ? skin->text("root/bonus_skill_names/@" + skill) : std::wstring());
         params.set_text(L"%count%", std::to_wstring(count_of(factor)));
         const std::wstring text =
-            skin ? skin->formatted_text("root/common_info_tooltip/@improve_bonus_param", params) : std::wstring();
-        auto spot = gui::make_text_button_spot(text, tooltip_node + "/improve_param", bonus_manager, fonts);
+            skin ? skin->formatted_text("root/common_info_tooltip/@improve_bonus_param", params)
+                 : std::wstring();
+        auto spot =
+            gui::make_text_button_spot(text, tooltip_node + "/improve_param", active_bonus_manager, fonts);
         if (auto* text_spot = dynamic_cast<gui::TextButtonSpot*>(spot.get()))
             text_spot->set_offset({0, line * step});
         lines->add_spot(spot, 0);
@@ -142,13 +148,14 @@ void ActiveBonusControl::Impl::setup_tooltip()
     }
     content = lines;
 
-    orvel::kiln::KilnPropertyHolder design("root/common/tooltips/tooltip", bonus_manager);
-    auto tooltip = boost::make_shared<OffsetTooltip>(
-        "root/common/tooltips/tooltip", bonus_manager,
+    orvel::kiln::KilnPropertyHolder design("root/common/tooltips/tooltip", active_bonus_manager);
+    auto tooltip = boost::make_shared<ActiveBonusTooltip>(
+        "root/common/tooltips/tooltip", active_bonus_manager,
         tooltip_holder.value("offset", orvel::math::Vector2<int>(0, 0)));
     const std::string frame = design.value("frame_image", std::string());
-    tooltip->set_frame_image(scene && scene->scene_resources && !frame.empty() ? scene->scene_resources->image(frame)
-                                                                               : boost::shared_ptr<Kiln::Image>());
+    tooltip->set_frame_image(scene && scene->scene_resources && !frame.empty()
+                                 ? scene->scene_resources->image(frame)
+                                 : boost::shared_ptr<Kiln::Image>());
     tooltip->set_content(content);
     owner->set_tooltip(tooltip);
 }
@@ -186,7 +193,7 @@ ActiveBonusControl::ActiveBonusControl(sun_vale::Scene* scene, const std::string
     impl_->total_time = end_time - impl_->clock();
     if (orvel::kiln::startup_config::design_mode.get()) {
         impl_->time_text = boost::make_shared<orvel::kiln::StaticTextMarkup>(
-            this, std::string(bonus_node) + "/time_units",
+            this, std::string(active_bonus_node) + "/time_units",
             boost::make_shared<TextMarkupGameResourcesFontLoader>(scene ? sun_vale::game_resources(*scene)
                                                                         : boost::shared_ptr<GameResources>()),
             boost::shared_ptr<orvel::kiln::ImageLoader>(), "lang_property_manager_id");
@@ -248,8 +255,8 @@ int ActiveBonusControl::count_of(float factor)
     return static_cast<int>(a + 0.5f);
 }
 
-boost::shared_ptr<orvel::kiln::Control> make_active_bonus_control(logic::BaseScene& scene, const std::string& bonus,
-                                                                  float end_time,
+boost::shared_ptr<orvel::kiln::Control> make_active_bonus_control(logic::BaseScene& scene,
+                                                                  const std::string& bonus, float end_time,
                                                                   const boost::function<void()>& on_expired)
 {
     auto* town = dynamic_cast<sun_vale::Scene*>(&scene);

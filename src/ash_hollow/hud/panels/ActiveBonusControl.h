@@ -56,8 +56,8 @@ private:
 
 // The bonuses object's maker (ActiveBonusControlMaker): the control for a
 // town scene with the expiry callback set; empty for another scene.
-boost::shared_ptr<orvel::kiln::Control> make_active_bonus_control(logic::BaseScene& scene, const std::string& bonus,
-                                                                  float end_time,
+boost::shared_ptr<orvel::kiln::Control> make_active_bonus_control(logic::BaseScene& scene,
+                                                                  const std::string& bonus, float end_time,
                                                                   const boost::function<void()>& on_expired);
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -60,9 +60,9 @@ void DelayAnimationControl::Impl::choose(bool tired, const sun_vale::HeroSceneOb
     animation.set_time(0);
 }
 
-DelayAnimationControl::DelayAnimationControl(const std::string& name, bool tired,
-                                             const boost::shared_ptr<sun_vale::SceneResourcesObject>& resources,
-                                             const boost::shared_ptr<sun_vale::HeroSceneObject>& hero)
+DelayAnimationControl::DelayAnimationControl(
+    const std::string& name, bool tired, const boost::shared_ptr<sun_vale::SceneResourcesObject>& resources,
+    const boost::shared_ptr<sun_vale::HeroSceneObject>& hero)
     : impl_(std::make_unique<Impl>(name, resources))
 {
     impl_->choose(tired, hero.get());
@@ -94,7 +94,8 @@ void DelayAnimationControl::on_update(float seconds)
         d.time += d.speed * seconds;
         d.animation.set_time(d.time);
     }
-    if (logic::ActionDispatcher* dispatcher = d.resources ? sun_vale::find_object_dispatcher(*d.resources) : nullptr)
+    if (logic::ActionDispatcher* dispatcher =
+            d.resources ? sun_vale::find_object_dispatcher(*d.resources) : nullptr)
         dispatcher->dispatch(SetCursorEvent(logic::set_cursor_action, "normal_wait"));
 }
 

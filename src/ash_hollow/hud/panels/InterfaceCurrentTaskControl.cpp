@@ -15,6 +15,7 @@
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
+#include "sun_vale/tasks/CurrentTasks.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 
 #include <boost/make_shared.hpp>
@@ -27,7 +28,7 @@ namespace orvel::kiln_game::ash_hollow {
 
 namespace {
 
-const char* const current_task_manager = "common_property_manager_id";
+const char* const task_line_manager = "common_property_manager_id";
 
 } // namespace
 
@@ -36,7 +37,7 @@ struct InterfaceCurrentTaskControl::Impl
     Impl(InterfaceCurrentTaskControl* panel, orvel::kiln::Control* owner, sun_vale::Scene* town)
         : parent(owner), scene(town),
           holder(panel, sun_vale::wide_resource_name(sun_vale::interface_path() + "/current_task"),
-                 current_task_manager)
+                 task_line_manager)
     {
     }
 
@@ -69,14 +70,12 @@ struct InterfaceCurrentTaskControl::Impl
 
 boost::shared_ptr<sun_vale::BaseTaskSceneObject> InterfaceCurrentTaskControl::Impl::find_current_task() const
 {
-    const auto* tasks = scene ? dynamic_cast<const sun_vale::TasksSceneObject*>(scene->tasks.get()) : nullptr;
+    const auto* tasks = scene ? dynamic_cast<const sun_vale::CurrentTasks*>(scene->tasks.get()) : nullptr;
     if (!tasks)
         return {};
-    for (const auto& entry : tasks->current_task_refs()) {
-        boost::shared_ptr<sun_vale::BaseTaskSceneObject> found = entry.lock();
+    for (const boost::shared_ptr<sun_vale::BaseTaskSceneObject>& found : tasks->current_tasks())
         if (found && found->is_active() && !found->is_complete())
             return found;
-    }
     return {};
 }
 
@@ -87,19 +86,19 @@ void InterfaceCurrentTaskControl::Impl::show_text(gui::ButtonWithSpots& line, co
                                                                   : boost::shared_ptr<GameResources>());
     const std::string node = holder.orvel::properties::PropertyHolder::name();
     if (!shown.empty()) {
-        line.add_spot(gui::make_text_button_spot(shown, node + "/text", current_task_manager, fonts), 0);
+        line.add_spot(gui::make_text_button_spot(shown, node + "/text", task_line_manager, fonts), 0);
         return;
     }
     const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
     line.add_spot(gui::make_text_button_spot(skin ? skin->text("root/tasks/@all_complete") : std::wstring(),
-                                             node + "/all_complete_text", current_task_manager, fonts),
+                                             node + "/all_complete_text", task_line_manager, fonts),
                   0);
 }
 
 void InterfaceCurrentTaskControl::Impl::load_image_spot()
 {
     auto spot_holder = boost::make_shared<orvel::kiln::KilnPropertyHolder>(
-        sun_vale::interface_path() + "/current_task/background_normal", current_task_manager);
+        sun_vale::interface_path() + "/current_task/background_normal", task_line_manager);
     const std::string name = spot_holder->value("path", std::string());
     boost::shared_ptr<Kiln::Image> image =
         scene && scene->scene_resources && !name.empty() ? scene->scene_resources->image(name) : nullptr;
@@ -119,7 +118,8 @@ InterfaceCurrentTaskControl::InterfaceCurrentTaskControl(orvel::kiln::Control* p
 {
     using orvel::properties::make_value_updater;
     Impl& d = *impl_;
-    d.check_time_k = d.holder.float_value("check_time_k", d.check_time_k, make_value_updater(&d.check_time_k));
+    d.check_time_k =
+        d.holder.float_value("check_time_k", d.check_time_k, make_value_updater(&d.check_time_k));
     d.scroll_offset_k =
         d.holder.float_value("scroll_offset_k", d.scroll_offset_k, make_value_updater(&d.scroll_offset_k));
     d.check_time_delay =
@@ -128,7 +128,8 @@ InterfaceCurrentTaskControl::InterfaceCurrentTaskControl(orvel::kiln::Control* p
     d.button.set_callback([this] { on_text_pressed(); });
     d.button.set_inside_by_rectangle(true);
     attach(&d.button);
-    d.check_image = scene && scene->scene_resources ? scene->scene_resources->image("gui/windows/galka") : nullptr;
+    d.check_image =
+        scene && scene->scene_resources ? scene->scene_resources->image("gui/windows/galka") : nullptr;
     d.load_image_spot();
     d.show_text(d.button, std::wstring());
 }

@@ -10,7 +10,10 @@
 // text change of the same task is shown at once. The first change is not
 // animated. A press on the text runs on_click while `clickable` is set and
 // a task shows. Properties under the widened "root/gui/interface/current_task".
-// The owner attaches the panel and calls update every frame. Main thread only.
+// The owner attaches the panel and calls update every frame. The first
+// layer's line (sun_vale/hud/InterfaceCurrentTaskControl.h) is nested in its
+// own interface control, so its change animation is mirrored here. Main
+// thread only.
 #include "orvel_kiln_gui/controls/Control.h"
 
 #include <boost/function.hpp>

@@ -18,9 +18,11 @@ struct InterfaceExitZones::Impl
         orvel::kiln::KilnPropertyHolder holder(path, "common_property_manager_id");
         const int count = holder.int_value("n_zones", 0);
         for (int i = 0; i < count; ++i) {
-            auto zone = boost::make_shared<InterfaceExitZoneControl>(scene, path + "/zone-" + std::to_string(i));
+            auto zone =
+                boost::make_shared<InterfaceExitZoneControl>(scene, path + "/zone-" + std::to_string(i));
             zone->set_callback([this] { on_zone_pressed(); });
-            if (logic::ActionDispatcher* dispatcher = scene ? sun_vale::find_scene_dispatcher(*scene) : nullptr)
+            if (logic::ActionDispatcher* dispatcher =
+                    scene ? sun_vale::find_scene_dispatcher(*scene) : nullptr)
                 dispatcher->dispatch(AttachControlEvent(zone.get(), 0, 5));
             zones.push_back(zone);
         }
@@ -37,7 +39,8 @@ struct InterfaceExitZones::Impl
     std::vector<boost::shared_ptr<InterfaceExitZoneControl>> zones;
 };
 
-InterfaceExitZones::InterfaceExitZones(sun_vale::Scene* scene, const std::string& node) : impl_(std::make_unique<Impl>())
+InterfaceExitZones::InterfaceExitZones(sun_vale::Scene* scene, const std::string& node)
+    : impl_(std::make_unique<Impl>())
 {
     impl_->scene = scene;
     impl_->load(node);

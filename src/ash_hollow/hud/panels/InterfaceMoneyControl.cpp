@@ -42,7 +42,8 @@ void InterfaceMoneyControl::start_blink()
 
 orvel::kiln::AcceptResult InterfaceMoneyControl::accepts(const orvel::kiln::events::Event& event)
 {
-    return orvel::kiln::AcceptResult().set(dynamic_cast<const orvel::kiln::PositionEvent*>(&event) != nullptr);
+    return orvel::kiln::AcceptResult().set(dynamic_cast<const orvel::kiln::PositionEvent*>(&event) !=
+                                           nullptr);
 }
 
 orvel::kiln::HandleResult InterfaceMoneyControl::handle(const orvel::kiln::events::Event& event)

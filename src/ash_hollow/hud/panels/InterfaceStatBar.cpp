@@ -51,7 +51,10 @@ boost::shared_ptr<kiln::FontLoader> stat_bar_fonts(const sun_vale::SceneResource
 
 struct InterfaceStatBar::Holders
 {
-    Holders(InterfaceStatBar* bar, const std::string& node, const std::string& manager) : holder(bar, node, manager) {}
+    Holders(InterfaceStatBar* bar, const std::string& node, const std::string& manager)
+        : holder(bar, node, manager)
+    {
+    }
     orvel::kiln::PropertyControlHolder holder;
 };
 
@@ -65,9 +68,11 @@ InterfaceStatBar::InterfaceStatBar(const std::string& base_path, const std::stri
     orvel::kiln::PropertyControlHolder& h = holders_->holder;
     progress_image = resource_image("progress_image");
     progress_frame_image = resource_image("progress_frame_image");
-    max_value_line_color = h.value("max_value_line_color", max_value_line_color, make_value_updater(&max_value_line_color));
+    max_value_line_color =
+        h.value("max_value_line_color", max_value_line_color, make_value_updater(&max_value_line_color));
     progress_pos = h.value("progress_pos", progress_pos, make_value_updater(&progress_pos));
-    progress_bar_offset = h.value("progress_bar_offset", progress_bar_offset, make_value_updater(&progress_bar_offset));
+    progress_bar_offset =
+        h.value("progress_bar_offset", progress_bar_offset, make_value_updater(&progress_bar_offset));
     max_value = h.float_value("max_value", max_value, make_value_updater(&max_value));
     tooltip_offset_ = h.value("tooltip_offset", tooltip_offset_, make_value_updater(&tooltip_offset_));
     icon_pos_ = h.value("icon_pos", icon_pos_, make_value_updater(&icon_pos_));
@@ -79,15 +84,15 @@ InterfaceStatBar::InterfaceStatBar(const std::string& base_path, const std::stri
         frame->Create(200, 20);
         frame->ClearRect(Kiln::Rect(0, 0, 200, 20));
         const Kiln::Color black(0, 0, 0, 255);
-        for (const Kiln::Rect& edge : {Kiln::Rect(0, 0, 200, 1), Kiln::Rect(0, 19, 200, 1), Kiln::Rect(0, 0, 1, 20),
-                                       Kiln::Rect(199, 0, 1, 20)})
+        for (const Kiln::Rect& edge : {Kiln::Rect(0, 0, 200, 1), Kiln::Rect(0, 19, 200, 1),
+                                       Kiln::Rect(0, 0, 1, 20), Kiln::Rect(199, 0, 1, 20)})
             frame->FillRect(edge, black, 0);
         progress_frame_image = frame;
     }
     const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
-    max_label_.add_spot(gui::make_spots_panel_text_spot(skin ? skin->text("root/common/@stat_panel_max") : std::wstring(),
-                                                        node_ + "/max_text/text", manager_id_,
-                                                        stat_bar_fonts(resources_.get())));
+    max_label_.add_spot(gui::make_spots_panel_text_spot(
+        skin ? skin->text("root/common/@stat_panel_max") : std::wstring(), node_ + "/max_text/text",
+        manager_id_, stat_bar_fonts(resources_.get())));
     orvel::math::Point2<int> corner;
     max_label_.spots_bottom_right(corner);
     max_label_width_ = corner.x;
@@ -110,7 +115,8 @@ boost::shared_ptr<Kiln::Image> InterfaceStatBar::resource_image(const std::strin
     return resources_ && !image.empty() ? resources_->image(image) : boost::shared_ptr<Kiln::Image>();
 }
 
-boost::shared_ptr<Kiln::Image> InterfaceStatBar::filled_picture(int width, int height, const Kiln::Color& color)
+boost::shared_ptr<Kiln::Image> InterfaceStatBar::filled_picture(int width, int height,
+                                                                const Kiln::Color& color)
 {
     auto image = boost::make_shared<Kiln::MemoryImage>();
     image->Create(width, height);
@@ -156,13 +162,15 @@ void InterfaceStatBar::rebuild_tooltip()
     const std::wstring text =
         skin ? skin->formatted_text("root/interface/tooltips/@" + name_ + "_panel", params) : std::wstring();
     const std::string node = stat_bar_tooltip_node;
-    auto spot = gui::make_spots_panel_text_spot(text, node + "/text", manager_id_, stat_bar_fonts(resources_.get()));
+    auto spot =
+        gui::make_spots_panel_text_spot(text, node + "/text", manager_id_, stat_bar_fonts(resources_.get()));
     if (!tooltip_frame_) {
         orvel::math::Dimensions2<int> size;
         spot->dimensions(size);
         tooltip_frame_ = capture_tooltip_frame(resources_.get(), size);
     }
-    tooltip_->panel.add_spot(gui::make_spots_panel_image_spot(tooltip_frame_, node + "/back", manager_id_, {}));
+    tooltip_->panel.add_spot(
+        gui::make_spots_panel_image_spot(tooltip_frame_, node + "/back", manager_id_, {}));
     tooltip_->panel.add_spot(spot);
     const int frame_width = tooltip_frame_ ? tooltip_frame_->GetWidth() : 0;
     tooltip_->panel.set_position(
@@ -179,7 +187,8 @@ void InterfaceStatBar::hide_tooltip()
 
 orvel::kiln::AcceptResult InterfaceStatBar::accepts(const orvel::kiln::events::Event& event)
 {
-    return orvel::kiln::AcceptResult().set(dynamic_cast<const orvel::kiln::PositionEvent*>(&event) != nullptr);
+    return orvel::kiln::AcceptResult().set(dynamic_cast<const orvel::kiln::PositionEvent*>(&event) !=
+                                           nullptr);
 }
 
 orvel::kiln::HandleResult InterfaceStatBar::handle(const orvel::kiln::events::Event& event)
@@ -200,20 +209,37 @@ orvel::kiln::HandleResult InterfaceStatBar::handle(const orvel::kiln::events::Ev
     if (!tooltip_) {
         tooltip_ = boost::make_shared<sun_vale::SpotsPanelRenderable>();
         tooltip_value_ = -1;
-        if (logic::ActionDispatcher* dispatcher = resources_ ? sun_vale::find_object_dispatcher(*resources_) : nullptr)
+        if (logic::ActionDispatcher* dispatcher =
+                resources_ ? sun_vale::find_object_dispatcher(*resources_) : nullptr)
             dispatcher->dispatch(AddRenderableEvent(tooltip_, 1, 0));
     }
     return true;
 }
 
-float InterfaceStatBar::base_value() const
+InterfaceStatBar::Scale InterfaceStatBar::begin_draw()
 {
-    float base = value;
+    max_label_drawn_ = false;
+    Scale shown;
+    shown.base = value;
     if (preview_visible)
-        base = std::min(value, preview);
+        shown.base = std::min(value, preview);
     if (value != target)
-        base = std::min(value, target);
-    return base;
+        shown.base = std::min(value, target);
+    shown.lim = std::max(limit, shown.base);
+    shown.scale = std::max(max_value, shown.lim);
+    return shown;
+}
+
+InterfaceStatBar::Bar InterfaceStatBar::draw_frame(Kiln::Graphics* graphics)
+{
+    graphics->DrawImage(progress_frame_image.get(), progress_pos.x,
+                        progress_pos.y - progress_frame_image->GetHeight() / 2);
+    Bar bar;
+    bar.w = progress_image->GetWidth();
+    bar.h = progress_image->GetHeight();
+    bar.x = progress_pos.x + progress_bar_offset.x;
+    bar.y = progress_pos.y - bar.h / 2 + progress_bar_offset.y;
+    return bar;
 }
 
 bool InterfaceStatBar::band_top(float& top, bool& target_band) const
@@ -240,7 +266,8 @@ void InterfaceStatBar::draw_max_lines(Kiln::Graphics* graphics, int x, int top, 
 void InterfaceStatBar::draw_max_label(Kiln::Graphics* graphics, int x, int y, int extent, int width)
 {
     // Signed: a label that does not fit beside the mark is left out.
-    if (max_label_width_ + extent > width)
+    max_label_drawn_ = max_label_width_ + extent <= width;
+    if (!max_label_drawn_)
         return;
     max_label_.set_position({x, y});
     max_label_.draw(graphics);

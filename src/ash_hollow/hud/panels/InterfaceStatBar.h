@@ -59,6 +59,8 @@ public:
     bool left_oriented() const { return left_oriented_; }
     const boost::shared_ptr<sun_vale::SpotsPanelRenderable>& tooltip_renderable() const { return tooltip_; }
     int tooltip_value() const { return tooltip_value_; }
+    // Whether the last draw showed the maximum label.
+    bool max_label_drawn() const { return max_label_drawn_; }
 
     // x rounded to the nearest integer, halves away from zero.
     static int nearest(float x);
@@ -66,13 +68,28 @@ public:
 protected:
     // The node is base_path + "/" + name, widened.
     InterfaceStatBar(const std::string& base_path, const std::string& name,
-                     const boost::shared_ptr<sun_vale::SceneResourcesObject>& resources, const std::string& manager_id);
+                     const boost::shared_ptr<sun_vale::SceneResourcesObject>& resources,
+                     const std::string& manager_id);
 
     // Whether an absolute point lies in the bar's tooltip zone.
     virtual bool in_tooltip_zone(const orvel::math::Point2<int>& point) = 0;
 
-    // The filled value (value, preview or target, the lowest that shows).
-    float base_value() const;
+    // What a draw shows: the filled value (value, preview or target, the
+    // lowest that shows), the hero's maximum at least that, and the full
+    // scale at least that.
+    struct Scale
+    {
+        float base = 0, lim = 0, scale = 0;
+    };
+    // Starts a draw: the label counts as not shown until drawn.
+    Scale begin_draw();
+    // The filling's size and top-left corner.
+    struct Bar
+    {
+        int w = 0, h = 0, x = 0, y = 0;
+    };
+    // Draws the frame and places the filling by the anchor and the offset.
+    Bar draw_frame(Kiln::Graphics* graphics);
     // Whether a band shows and its top value; `target_band` tells a band up to the target.
     bool band_top(float& top, bool& target_band) const;
     void draw_max_lines(Kiln::Graphics* graphics, int x, int top, int height);
@@ -99,6 +116,7 @@ protected:
     orvel::math::Point2<int> progress_pos{0, 0};
     orvel::math::Vector2<int> progress_bar_offset{0, 0};
     float max_value = 0;
+    bool max_label_drawn_ = false;
 
 private:
     void rebuild_tooltip();

@@ -26,24 +26,25 @@ struct InterfaceStatValueControl::Impl
     }
 };
 
-InterfaceStatValueControl::InterfaceStatValueControl(const std::string& base_path, const std::string& name,
-                                                     const boost::shared_ptr<sun_vale::SceneResourcesObject>& resources,
-                                                     const std::string& manager_id)
+InterfaceStatValueControl::InterfaceStatValueControl(
+    const std::string& base_path, const std::string& name,
+    const boost::shared_ptr<sun_vale::SceneResourcesObject>& resources, const std::string& manager_id)
     : InterfaceStatBar(base_path, name, resources, manager_id), impl_(std::make_unique<Impl>())
 {
     using orvel::properties::make_value_updater;
     orvel::kiln::PropertyControlHolder& h = holder();
-    for (auto [key, render] : {std::pair("animation1", &impl_->animation1), std::pair("animation2", &impl_->animation2)}) {
+    for (auto [key, render] :
+         {std::pair("animation1", &impl_->animation1), std::pair("animation2", &impl_->animation2)}) {
         const std::string path = h.value(key, std::string());
         if (resources && !path.empty())
             render->set_animation(resources->animation(path));
     }
-    impl_->zone_position = h.value("tooltip_zone_position", impl_->zone_position,
-                                   make_value_updater(&impl_->zone_position));
+    impl_->zone_position =
+        h.value("tooltip_zone_position", impl_->zone_position, make_value_updater(&impl_->zone_position));
     impl_->zone_dimensions = h.value("tooltip_zone_dimensions", impl_->zone_dimensions,
                                      make_value_updater(&impl_->zone_dimensions));
-    impl_->draw_tooltip_zone =
-        h.bool_value("draw_tooltip_zone", impl_->draw_tooltip_zone, make_value_updater(&impl_->draw_tooltip_zone));
+    impl_->draw_tooltip_zone = h.bool_value("draw_tooltip_zone", impl_->draw_tooltip_zone,
+                                            make_value_updater(&impl_->draw_tooltip_zone));
     Impl* impl = impl_.get();
     h.value("animation2_position", orvel::math::Point2<int>(0, 0),
             orvel::properties::make_property_value_updater<orvel::math::Point2<int>>(
@@ -89,23 +90,18 @@ bool InterfaceStatValueControl::in_tooltip_zone(const orvel::math::Point2<int>& 
 void InterfaceStatValueControl::on_draw(Kiln::Graphics* graphics)
 {
     orvel::ProfileScope profile("StatValueControl::on_draw");
-    const float base = base_value();
-    const float lim = std::max(limit, base);
-    const float scale = std::max(max_value, lim);
+    const auto [base, lim, scale] = begin_draw();
     if (scale > 0 && lim > 0) {
-        const int w = progress_image->GetWidth();
-        const int h = progress_image->GetHeight();
-        graphics->DrawImage(progress_frame_image.get(), progress_pos.x,
-                            progress_pos.y - progress_frame_image->GetHeight() / 2);
-        const int bar_x = progress_pos.x + progress_bar_offset.x;
-        const int bar_y = progress_pos.y - h / 2 + progress_bar_offset.y;
+        const auto [w, h, bar_x, bar_y] = draw_frame(graphics);
         const float ratio = base / lim;
         if (impl_->playing) {
-            impl_->animation1.set_position(static_cast<float>(value_point_.x), static_cast<float>(value_point_.y));
+            impl_->animation1.set_position(static_cast<float>(value_point_.x),
+                                           static_cast<float>(value_point_.y));
             impl_->animation1.render(*graphics);
         }
         const int fill = nearest(static_cast<float>(h) * ratio);
-        graphics->DrawImage_src(progress_image.get(), bar_x, bar_y + h - fill, Kiln::Rect(0, h - fill, w, fill));
+        graphics->DrawImage_src(progress_image.get(), bar_x, bar_y + h - fill,
+                                Kiln::Rect(0, h - fill, w, fill));
         value_point_ = {bar_x + w / 2, bar_y + nearest(static_cast<float>(h) * (1 - ratio))};
         float top = 0;
         bool target_band = false;
@@ -134,8 +130,8 @@ void InterfaceStatValueControl::on_draw(Kiln::Graphics* graphics)
         if (impl_->draw_tooltip_zone) {
             graphics->PushState();
             graphics->SetColor(Kiln::Color(0, 255, 0, 255));
-            graphics->DrawRect(impl_->zone_position.x, impl_->zone_position.y, impl_->zone_dimensions.width - 1,
-                               impl_->zone_dimensions.height - 1);
+            graphics->DrawRect(impl_->zone_position.x, impl_->zone_position.y,
+                               impl_->zone_dimensions.width - 1, impl_->zone_dimensions.height - 1);
             graphics->PopState();
         }
     }

@@ -9,7 +9,10 @@ namespace orvel::kiln_game::ash_hollow {
 
 struct InterfaceTimeUnitsStatValueControl::Impl
 {
-    Impl(const std::string& node, const std::string& manager) : zone_holder(&zone, node + "/tooltip_zone", manager) {}
+    Impl(const std::string& node, const std::string& manager)
+        : zone_holder(&zone, node + "/tooltip_zone", manager)
+    {
+    }
 
     boost::shared_ptr<Kiln::Image> progress_top_image;
     boost::shared_ptr<Kiln::Image> lighting_image;
@@ -22,7 +25,8 @@ struct InterfaceTimeUnitsStatValueControl::Impl
 InterfaceTimeUnitsStatValueControl::InterfaceTimeUnitsStatValueControl(
     const std::string& base_path, const std::string& name,
     const boost::shared_ptr<sun_vale::SceneResourcesObject>& resources, const std::string& manager_id)
-    : InterfaceStatBar(base_path, name, resources, manager_id), impl_(std::make_unique<Impl>(node(), manager_id))
+    : InterfaceStatBar(base_path, name, resources, manager_id),
+      impl_(std::make_unique<Impl>(node(), manager_id))
 {
     using orvel::properties::make_value_updater;
     orvel::kiln::PropertyControlHolder& h = holder();
@@ -52,16 +56,9 @@ bool InterfaceTimeUnitsStatValueControl::in_tooltip_zone(const orvel::math::Poin
 void InterfaceTimeUnitsStatValueControl::on_draw(Kiln::Graphics* graphics)
 {
     orvel::ProfileScope profile("StatValueControl::on_draw");
-    const float base = base_value();
-    const float lim = std::max(limit, base);
-    const float scale = std::max(max_value, lim);
+    const auto [base, lim, scale] = begin_draw();
     if (scale > 0) {
-        const int w = progress_image->GetWidth();
-        const int h = progress_image->GetHeight();
-        graphics->DrawImage(progress_frame_image.get(), progress_pos.x,
-                            progress_pos.y - progress_frame_image->GetHeight() / 2);
-        const int bar_x = progress_pos.x + progress_bar_offset.x;
-        const int bar_y = progress_pos.y - h / 2 + progress_bar_offset.y;
+        const auto [w, h, bar_x, bar_y] = draw_frame(graphics);
         const float ratio = lim > 0 ? base / lim : 0.0f;
         const float k = lim / scale;
         const int scaled_w = nearest(static_cast<float>(w) * k);
@@ -81,7 +78,8 @@ void InterfaceTimeUnitsStatValueControl::on_draw(Kiln::Graphics* graphics)
                 graphics->PushState();
                 graphics->SetColor(tint);
                 graphics->SetColorizeImages(true);
-                graphics->DrawImage_src(progress_image.get(), bar_x, top_y, Kiln::Rect(0, 0, w, top_fill - fill));
+                graphics->DrawImage_src(progress_image.get(), bar_x, top_y,
+                                        Kiln::Rect(0, 0, w, top_fill - fill));
                 graphics->PopState();
             }
         }

@@ -27,8 +27,9 @@ orvel::math::Dimensions2<int> inventory_item_screen_size()
 struct InventoryItemControl::Impl
 {
     Impl(InventoryItemControl* owner, sun_vale::Scene& town)
-        : scene(&town), holder(owner, sun_vale::game_screen_path("inventory_item"), orvel::math::Point2<int>(0, 0),
-                               inventory_item_screen_size(), "common_property_manager_id")
+        : scene(&town),
+          holder(owner, sun_vale::game_screen_path("inventory_item"), orvel::math::Point2<int>(0, 0),
+                 inventory_item_screen_size(), "common_property_manager_id")
     {
     }
 

@@ -37,6 +37,7 @@ private:
 };
 
 // The scene's maker (ItemScreenMaker) for this overlay.
-boost::shared_ptr<ItemScreenView> make_inventory_item_control(const std::string& path, sun_vale::Scene& scene);
+boost::shared_ptr<ItemScreenView> make_inventory_item_control(const std::string& path,
+                                                              sun_vale::Scene& scene);
 
 } // namespace orvel::kiln_game::ash_hollow

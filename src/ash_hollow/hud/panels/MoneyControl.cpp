@@ -7,6 +7,7 @@
 #include "game/gui/spots/ImageButtonSpot.h"
 #include "game/gui/spots/TextButtonSpot.h"
 #include "game/logic/SceneResourcesObject.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "orvel/Profiler.h"
 #include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
 #include "orvel_kiln_gui/screens/ScreenImages.h"
@@ -27,9 +28,9 @@ namespace orvel::kiln_game::ash_hollow {
 
 namespace {
 
-const char* const money_manager = "common_property_manager_id";
+const char* const money_counter_manager = "common_property_manager_id";
 
-boost::shared_ptr<kiln::FontLoader> money_fonts(const sun_vale::Scene* scene)
+boost::shared_ptr<kiln::FontLoader> money_counter_fonts(const sun_vale::Scene* scene)
 {
     return gui::make_game_resources_font_loader(scene ? sun_vale::game_resources(*scene)
                                                       : boost::shared_ptr<GameResources>());
@@ -41,7 +42,7 @@ struct MoneyControl::Impl
 {
     Impl(sun_vale::Scene* town, InterfaceMoneyControl& control)
         : scene(town), node(sun_vale::wide_resource_name(sun_vale::interface_path() + "/money")),
-          holder(&control, node, money_manager)
+          holder(&control, node, money_counter_manager)
     {
     }
 
@@ -54,9 +55,11 @@ struct MoneyControl::Impl
 MoneyControl::MoneyControl(sun_vale::Scene* scene, InterfaceMoneyControl& control)
     : impl_(std::make_unique<Impl>(scene, control))
 {
-    impl_->tooltip_offset = impl_->holder.value("tooltip_offset", impl_->tooltip_offset,
-                                                orvel::properties::make_value_updater(&impl_->tooltip_offset));
-    orvel::kiln::KilnPropertyHolder blink(sun_vale::interface_path() + "/money-control", money_manager);
+    impl_->tooltip_offset =
+        impl_->holder.value("tooltip_offset", impl_->tooltip_offset,
+                            orvel::properties::make_value_updater(&impl_->tooltip_offset));
+    orvel::kiln::KilnPropertyHolder blink(sun_vale::interface_path() + "/money-control",
+                                          money_counter_manager);
     blink_time = blink.float_value("blink_time", blink_time);
     blink_count = blink.int_value("blink_count", blink_count);
     control.attach(&button);
@@ -119,9 +122,11 @@ void MoneyControl::refresh_text()
     std::wostringstream text;
     text.imbue(std::locale::classic());
     text << shown_money;
-    const auto fonts = money_fonts(impl_->scene);
-    button.add_spot(gui::make_text_button_spot(text.str(), impl_->node + "/text", money_manager, fonts), 0);
-    button.add_spot(gui::make_text_button_spot(text.str(), impl_->node + "/text_blink", money_manager, fonts), 1);
+    const auto fonts = money_counter_fonts(impl_->scene);
+    button.add_spot(
+        gui::make_text_button_spot(text.str(), impl_->node + "/text", money_counter_manager, fonts), 0);
+    button.add_spot(
+        gui::make_text_button_spot(text.str(), impl_->node + "/text_blink", money_counter_manager, fonts), 1);
 }
 
 void MoneyControl::show_tooltip()
@@ -130,15 +135,18 @@ void MoneyControl::show_tooltip()
     if (!tooltip_image) {
         const std::string node = impl_->node + "/tooltip";
         const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
-        const auto fonts = money_fonts(impl_->scene);
-        auto text = gui::make_text_button_spot(skin ? skin->text("root/interface/tooltips/@money") : std::wstring(),
-                                               node + "/text", money_manager, fonts);
+        const auto fonts = money_counter_fonts(impl_->scene);
+        auto text =
+            gui::make_text_button_spot(skin ? skin->text("root/interface/tooltips/@money") : std::wstring(),
+                                       node + "/text", money_counter_manager, fonts);
         const sun_vale::SceneResourcesObject* resources =
             impl_->scene ? impl_->scene->scene_resources.get() : nullptr;
         boost::shared_ptr<Kiln::Image> frame =
             capture_tooltip_frame(resources, text->dimensions(gui::ButtonWithSpots::State::normal));
         gui::ButtonWithSpots picture;
-        picture.add_spot(gui::make_image_button_spot(frame, frame, frame, frame, node + "/back", money_manager, {}), 0);
+        picture.add_spot(gui::make_image_button_spot(frame, frame, frame, frame, node + "/back",
+                                                     money_counter_manager, {}),
+                         0);
         picture.add_spot(text, 0);
         const orvel::math::Point2<int> top_left = picture.spots_top_left();
         const orvel::math::Point2<int> bottom_right = picture.spots_bottom_right();
@@ -146,8 +154,9 @@ void MoneyControl::show_tooltip()
         tooltip_image = orvel::kiln::capture_control(picture);
     }
     tooltip->set_image(tooltip_image);
-    tooltip->set_position({window_centred_x(tooltip_image->GetWidth()) + impl_->tooltip_offset.x,
-                           impl_->holder.value("position", orvel::math::Point2<int>(0, 0)).y + impl_->tooltip_offset.y});
+    tooltip->set_position(
+        {window_centred_x(tooltip_image->GetWidth()) + impl_->tooltip_offset.x,
+         impl_->holder.value("position", orvel::math::Point2<int>(0, 0)).y + impl_->tooltip_offset.y});
 }
 
 void MoneyControl::hide_tooltip()

@@ -5,8 +5,10 @@
 // the button is selected); a blink of "blink_count" toggles "blink_time"
 // apart after the one start_blink does itself, always ending in the normal
 // look; and the tooltip picture, built once from the design
-// "root/common/tooltips/tooltip" and shown centred on the screen. Main
-// thread only.
+// "root/common/tooltips/tooltip" and shown centred on the screen. The
+// first layer's counter (sun_vale/hud/InterfaceMoneyControl.h) is nested in
+// its own interface control, so this one mirrors its pending rule rather
+// than deriving. Main thread only.
 #include "game/gui/spots/ButtonWithSpots.h"
 
 #include <boost/shared_ptr.hpp>
