@@ -194,6 +194,16 @@ TEST_F(AHInterfaceTest, SwitchesAndStatOperationsReachTheBarsByName)
     EXPECT_EQ(object->stat_position("charm"), orvel::math::Point2<int>(0, 0));
     EXPECT_EQ(object->stat_icon_position("charm"), orvel::math::Point2<int>(0, 0));
 
+    // The shops' previews reach the bars through this object.
+    sv::FoodsSceneObject::FoodDataProp food;
+    food.morale = 3;
+    town.scene->hero->params.morale = 10;
+    object->preview_food(food);
+    EXPECT_TRUE(hud().morale_bar->preview_visible);
+    EXPECT_EQ(hud().morale_bar->preview, 13.0f);
+    object->hide_value_preview("morale");
+    EXPECT_FALSE(hud().morale_bar->preview_visible);
+
     town.send(sv::GetStatParamEffectEvent(logic::ActionId("get_stat_param_effect"), "morale"));
     EXPECT_TRUE(hud().morale_bar->playing());
     EXPECT_FALSE(hud().magic_bar->playing());
