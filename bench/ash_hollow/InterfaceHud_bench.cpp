@@ -62,18 +62,14 @@ void bench_interface_hud()
 {
     ash_hollow_test::HudObjectTown h(hud_bench_layout);
     auto& town = h.town;
+    std::vector<std::tuple<std::string, int, int, std::uint32_t>> pictures;
     for (const HudBenchPicture& picture : hud_bench_pictures)
-        sun_vale_test::LevelFolder::picture("main", picture.name,
-                                            sun_vale_test::solid(picture.width, picture.height, picture.argb));
-    town.scene->scene_resources->load();
-    sun_vale_test::load_all(*town.scene->scene_resources);
+        pictures.emplace_back(picture.name, picture.width, picture.height, picture.argb);
+    h.remake_with(pictures);
     auto& hero = *town.scene->hero;
     hero.params.morale = 40;
     hero.params.magic_units = 60;
     auto& object = h.object;
-    // A new window makes the HUD over the pictures written above.
-    h.plain("make_app_window");
-    town.update();
     auto& hud = *object->control();
     hud.set_dimensions({1024, 768});
     object->show_param_preview("morale", 55);

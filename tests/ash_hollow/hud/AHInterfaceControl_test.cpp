@@ -13,6 +13,8 @@
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel_kiln_gui/widgets/Animation3dButtonProp.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/home/InventoryActions.h"
+#include "sun_vale/scene/LayerActions.h"
 
 #include <gtest/gtest.h>
 
@@ -50,15 +52,9 @@ TEST(AHInterfaceControlDraw, ThePicturesDrawInTheOrderTheyAreAttached)
         <morale position="300; 300"/><magic_units position="300; 300"/><time_units position="300; 300"/>
         <money position="300; 300"/><current_task position="300; 300"/>
     </interface></gui></root>)");
-    const std::pair<const char*, std::uint32_t> pictures[] = {{"gui/interface/menu_and_buttons_back", 0xffff0000u},
-                                                             {"gui/interface/coins_on_table", 0xff00ff00u},
-                                                             {"gui/interface/paper_on_table", 0xff0000ffu}};
-    for (const auto& [name, colour] : pictures)
-        sun_vale_test::LevelFolder::picture("main", name, sun_vale_test::solid(40, 40, colour));
-    h.town.scene->scene_resources->load();
-    sun_vale_test::load_all(*h.town.scene->scene_resources);
-    h.plain("make_app_window");
-    h.town.update();
+    h.remake_with({{"gui/interface/menu_and_buttons_back", 40, 40, 0xffff0000u},
+                   {"gui/interface/coins_on_table", 40, 40, 0xff00ff00u},
+                   {"gui/interface/paper_on_table", 40, 40, 0xff0000ffu}});
     h.hud().set_dimensions({100, 50});
 
     Kiln::MemoryImage target;
@@ -237,6 +233,48 @@ TEST_F(AHInterfaceControlTest, UnknownStatsChangeNothingAndAnswerTheOrigin)
     hud().set_stat_preview("time_units", 5);
     EXPECT_TRUE(hud().time_bar->preview_visible);
     EXPECT_FALSE(hud().morale_bar->preview_visible);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AHInterfaceControlHit, TheInterfaceHoldsAPointOnAVisibleButton)
+{
+    ash_hollow_test::HudObjectTown h(R"(<root><gui><interface>
+        <menu_and_buttons position="0; 100" dimensions="400; 100">
+            <tasks position="10; 10" dimensions="50; 50"><back normal_image="gui/interface/button"/></tasks>
+            <exit position="100; 10" dimensions="50; 50"><back normal_image="gui/interface/button"/></exit>
+        </menu_and_buttons>
+    </interface></gui></root>)");
+    h.remake_with({{"gui/interface/button", 50, 50, 0xff808080u}});
+    h.hud().set_dimensions({800, 600});
+    EXPECT_TRUE(h.object->is_over_interface({20, 120}));
+    EXPECT_TRUE(h.object->is_over_buttons({20, 120}));
+    EXPECT_FALSE(h.object->is_over_interface({300, 300}));
+    // The exit button counts for the interface only while it shows, and
+    // never as a menu button.
+    EXPECT_FALSE(h.object->is_over_interface({110, 120}));
+    h.town.custom("visit_building");
+    h.town.update();
+    EXPECT_TRUE(h.object->is_over_interface({110, 120}));
+    EXPECT_FALSE(h.object->is_over_buttons({110, 120}));
+    h.town.send(orvel::kiln_game::sun_vale::BoolAction(orvel::kiln_game::logic::ActionId("show_interface"), false));
+    EXPECT_FALSE(h.object->is_over_interface({110, 120}));
+}
+
+TEST(AHInterfaceControlInventory, AnEmptiedInventoryClosesItsScreenAndDropsTheHighlight)
+{
+    ash_hollow_test::HudObjectTown h;
+    h.town.send(orvel::kiln_game::sun_vale::InventoryItemAction(
+        orvel::kiln_game::logic::ActionId("inventory_item_added"), "apple"));
+    ASSERT_TRUE(h.hud().menu->inventory_highlight);
+    const std::size_t from = h.town.log.size();
+    h.town.send(orvel::kiln_game::sun_vale::InventoryItemAction(
+        orvel::kiln_game::logic::ActionId("inventory_item_removed"), "apple"));
+    EXPECT_FALSE(h.hud().menu->inventory_highlight);
+    h.town.update();
+    EXPECT_EQ(since(h.town.log, from), Log{"close_screen"});
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,17 @@ struct HudObjectTown
     }
 
     orvel::kiln_game::ash_hollow::AHInterfaceControl& hud() { return *object->control(); }
+    // Solid pictures (name, width, height, argb) written into the level, and
+    // a new HUD made over them.
+    void remake_with(const std::vector<std::tuple<std::string, int, int, std::uint32_t>>& pictures)
+    {
+        for (const auto& [name, width, height, argb] : pictures)
+            sun_vale_test::LevelFolder::picture("main", name, sun_vale_test::solid(width, height, argb));
+        town.scene->scene_resources->load();
+        sun_vale_test::load_all(*town.scene->scene_resources);
+        plain("make_app_window");
+        town.update();
+    }
     void plain(const char* id) { town.send(orvel::kiln_game::logic::BaseAction(orvel::kiln_game::logic::ActionId(id))); }
     // Records run through the action language with the buttons' delay.
     void run_delayed(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values = {})
