@@ -28,6 +28,7 @@
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/home/InventorySceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/hud/SVInterfaceControl.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
@@ -35,8 +36,6 @@
 #include "sun_vale/tasks/QuestsSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 #include "webstats/WebStatistics.h"
-
-#include "win/input.h"
 
 #include <boost/make_shared.hpp>
 
@@ -255,19 +254,8 @@ void AHInterfaceControl::on_tasks()
 {
     if (orvel::LogMessage m = interface_log.message(); m.stream)
         *m.stream << "AHInterfaceControl::on_tasks" << std::endl;
-    if (orvel::kiln::startup_config::cheat_enabled.get() && GetAsyncKeyState(VK_CONTROL) < 0) {
-        sun_vale::Scene* town = scene();
-        const auto* list = town ? dynamic_cast<const sun_vale::CurrentTasks*>(town->tasks.get()) : nullptr;
-        if (!list)
-            return;
-        for (const auto& task : list->current_tasks())
-            if (task && !task->is_complete()) {
-                task->set_complete(true);
-                return;
-            }
-        return;
-    }
-    run_screen_record("tasks", menu->tasks_button.is_selected());
+    if (!sun_vale::tasks_button_cheat(scene()))
+        run_screen_record("tasks", menu->tasks_button.is_selected());
 }
 
 void AHInterfaceControl::on_spells()

@@ -222,22 +222,25 @@ void SVInterfaceControl::open_inventory_screen()
     run_screen_actions("inventory");
 }
 
+bool tasks_button_cheat(Scene* scene)
+{
+    if (!orvel::kiln::startup_config::cheat_enabled.get() || GetAsyncKeyState(VK_CONTROL) >= 0)
+        return false;
+    const auto* current = scene ? dynamic_cast<const CurrentTasks*>(scene->tasks.get()) : nullptr;
+    if (!current)
+        return true;
+    for (const auto& task : current->current_tasks())
+        if (task && !task->is_complete()) {
+            task->set_complete(true);
+            break;
+        }
+    return true;
+}
+
 void SVInterfaceControl::open_tasks_screen()
 {
-    // The developer shortcut: Ctrl completes the first open task instead.
-    if (orvel::kiln::startup_config::cheat_enabled.get() && GetAsyncKeyState(VK_CONTROL) < 0) {
-        Scene* town = scene();
-        const auto* current = town ? dynamic_cast<const CurrentTasks*>(town->tasks.get()) : nullptr;
-        if (!current)
-            return;
-        for (const auto& task : current->current_tasks())
-            if (task && !task->is_complete()) {
-                task->set_complete(true);
-                return;
-            }
-        return;
-    }
-    run_screen_actions("tasks");
+    if (!tasks_button_cheat(scene()))
+        run_screen_actions("tasks");
 }
 
 void SVInterfaceControl::open_use_spell_screen()

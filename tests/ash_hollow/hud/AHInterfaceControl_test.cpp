@@ -3,6 +3,7 @@
 // when nothing can be opened, the button bar's switches and hint recharge,
 // the tasks mini window's automatic showing and its lines.
 #include "ash_hollow/hud/HudObjectTown.h"
+#include "sun_vale/hud/HudSwitches.h"
 
 #include "ash_hollow/hud/AHInterfaceMenuAndButtonsControl.h"
 #include "ash_hollow/hud/AHInterfaceMiniWindows.h"
@@ -100,6 +101,25 @@ TEST_F(AHInterfaceControlTest, TheTasksButtonOpensAndClosesTheTasksScreenOneUpda
     h.town.update();
     EXPECT_EQ(since(h.town.log, from), (Log{"open_screen", "close_screen"}));
     EXPECT_FALSE(menu().tasks_button.is_selected());
+}
+
+TEST_F(AHInterfaceControlTest, CtrlOnTheTasksButtonIsACheatOnlyWithItsSwitch)
+{
+    const std::size_t from = h.town.log.size();
+    {
+        sun_vale_test::HudSwitch cheats(orvel::kiln::startup_config::cheat_enabled, true);
+        sun_vale_test::HudControlKey ctrl;
+        hud().on_tasks();
+    }
+    h.town.update();
+    EXPECT_TRUE(since(h.town.log, from).empty()) << "no open task to complete, and no screen";
+    {
+        sun_vale_test::HudSwitch cheats(orvel::kiln::startup_config::cheat_enabled, false);
+        sun_vale_test::HudControlKey ctrl;
+        hud().on_tasks();
+    }
+    h.town.update();
+    EXPECT_EQ(since(h.town.log, from), Log{"open_screen"});
 }
 
 TEST(AHInterfaceControlSpells, SpellsOpenOnlyWithAUsableGlobalSpell)
