@@ -14,6 +14,8 @@
 #include "ash_hollow/hud/panels/InterfaceExitZones.h"
 #include "ash_hollow/hud/panels/InterfaceStatValueControl.h"
 #include "game/logic/ActionLanguage.h"
+#include "game/logic/GameClassFactories.h"
+#include "orvel/AbstractFactory.h"
 #include "orvel/Exception.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/hero/HeroSceneObject.h"
@@ -267,6 +269,32 @@ TEST(AHInterfaceSceneObjectBlocks, OlderVersionsReadFromFilesAndANewerOneIsRefus
     ash_hollow_test::FileLoad load(newer);
     ah::AHInterfaceSceneObject object;
     EXPECT_THROW(object.read(load.in), orvel::io::IOVersionException);
+}
+
+TEST(AHInterfaceSceneObjectRegistration, TheFactoryMakesAndCopiesItWithItsSwitches)
+{
+    const char* name = "class orvel::kiln_game::ash_hollow::AHInterfaceSceneObject";
+    const auto& registered = logic::registered_game_classes();
+    EXPECT_NE(std::find(registered.begin(), registered.end(), name), registered.end());
+    const logic::GameClass* row = logic::find_game_class(name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->capability, 3);
+    orvel::AbstractFactory* factory = orvel::AbstractFactory::find(name);
+    ASSERT_NE(factory, nullptr);
+    void* made = factory->create();
+    auto* object = dynamic_cast<ah::AHInterfaceSceneObject*>(factory->object_of(made));
+    ASSERT_NE(object, nullptr);
+    object->enable_discounts(true);
+    object->show_panel_buttons(false);
+    void* storage = factory->allocate();
+    factory->uninitialized_copy(storage, made);
+    auto* copy = dynamic_cast<ah::AHInterfaceSceneObject*>(factory->object_of(storage));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->discounts_enabled());
+    EXPECT_FALSE(copy->buttons_shown());
+    EXPECT_FALSE(copy->control());
+    factory->destroy(storage);
+    factory->destroy(made);
 }
 
 } // namespace
