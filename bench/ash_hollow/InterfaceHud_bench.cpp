@@ -107,6 +107,6 @@ void bench_interface_hud()
     bench::report("ash_hollow interface hud frame x1000", ours, reference);
     const double each_ms = ours * 1000.0 / hud_bench_frames;
     const double added_ms = (ours - reference) * 1000.0 / hud_bench_frames;
-    std::printf("interface hud frame: %.4f ms, %.4f ms over its pictures (budget 0.2)\nwithin_budget %s\n", each_ms,
-                added_ms, added_ms < 0.2 ? "yes" : "no");
+    std::printf("interface hud frame: %.4f ms, %.4f ms over its pictures (budget 0.2)\nwithin_budget %s\n",
+                each_ms, added_ms, added_ms < 0.2 ? "yes" : "no");
 }

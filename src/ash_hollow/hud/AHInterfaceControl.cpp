@@ -62,7 +62,8 @@ boost::shared_ptr<Kiln::Font>& interface_design_font()
 struct InterfacePicture
 {
     InterfacePicture(const std::string& node, const boost::shared_ptr<Kiln::Image>& image)
-        : holder(&control, sun_vale::wide_resource_name(std::string(interface_root) + node), interface_manager)
+        : holder(&control, sun_vale::wide_resource_name(std::string(interface_root) + node),
+                 interface_manager)
     {
         if (image)
             control.set_image(image);
@@ -73,7 +74,8 @@ struct InterfacePicture
 
 boost::shared_ptr<Kiln::Image> interface_image(sun_vale::Scene* scene, const std::string& name)
 {
-    return scene && scene->scene_resources ? scene->scene_resources->image(name) : boost::shared_ptr<Kiln::Image>();
+    return scene && scene->scene_resources ? scene->scene_resources->image(name)
+                                           : boost::shared_ptr<Kiln::Image>();
 }
 
 sun_vale::ActionRecord interface_record(const std::string& name)
@@ -110,10 +112,11 @@ AHInterfaceControl::AHInterfaceControl(AHInterfaceSceneObject* owner) : owner_(o
     portrait = boost::make_shared<SubjectImageControl>(this);
     const auto resources = town ? town->scene_resources : boost::shared_ptr<sun_vale::SceneResourcesObject>();
     time_bar = boost::make_shared<InterfaceTimeUnitsStatValueControl>(interface_root, "time_units", resources,
-                                                                       interface_manager);
+                                                                      interface_manager);
     magic_bar = boost::make_shared<InterfaceStatValueControl>(interface_root, "magic_units", resources,
                                                               interface_manager);
-    morale_bar = boost::make_shared<InterfaceStatValueControl>(interface_root, "morale", resources, interface_manager);
+    morale_bar =
+        boost::make_shared<InterfaceStatValueControl>(interface_root, "morale", resources, interface_manager);
     impl_ = std::make_unique<Impl>(town);
     pictures_ = {&impl_->back.control, &impl_->front.control, &impl_->money_icon.control};
     exit_zones = std::make_unique<InterfaceExitZones>(
@@ -123,12 +126,14 @@ AHInterfaceControl::AHInterfaceControl(AHInterfaceSceneObject* owner) : owner_(o
         set_dimensions({app->EffectiveWidth(), app->EffectiveHeight()});
     current_task->on_click = [this] { on_task_help(); };
     // The order of attaching is the order of drawing.
-    for (orvel::kiln::Control* child :
-         {static_cast<orvel::kiln::Control*>(current_task.get()), static_cast<orvel::kiln::Control*>(&impl_->back.control),
-          static_cast<orvel::kiln::Control*>(menu.get()), static_cast<orvel::kiln::Control*>(morale_bar.get()),
-          static_cast<orvel::kiln::Control*>(&impl_->money_icon.control),
-          static_cast<orvel::kiln::Control*>(magic_bar.get()), static_cast<orvel::kiln::Control*>(&impl_->front.control),
-          static_cast<orvel::kiln::Control*>(money.get())})
+    for (orvel::kiln::Control* child : {static_cast<orvel::kiln::Control*>(current_task.get()),
+                                        static_cast<orvel::kiln::Control*>(&impl_->back.control),
+                                        static_cast<orvel::kiln::Control*>(menu.get()),
+                                        static_cast<orvel::kiln::Control*>(morale_bar.get()),
+                                        static_cast<orvel::kiln::Control*>(&impl_->money_icon.control),
+                                        static_cast<orvel::kiln::Control*>(magic_bar.get()),
+                                        static_cast<orvel::kiln::Control*>(&impl_->front.control),
+                                        static_cast<orvel::kiln::Control*>(money.get())})
         attach(child);
     exit_zones->set_on_exit([this] { on_exit_zone(); });
 }
@@ -154,7 +159,8 @@ sun_vale::HeroSceneObject* AHInterfaceControl::hero() const
 
 orvel::kiln::AcceptResult AHInterfaceControl::accepts(const orvel::kiln::events::Event& event)
 {
-    return orvel::kiln::AcceptResult().set(dynamic_cast<const orvel::kiln::KeyPressEvent*>(&event) != nullptr);
+    return orvel::kiln::AcceptResult().set(dynamic_cast<const orvel::kiln::KeyPressEvent*>(&event) !=
+                                           nullptr);
 }
 
 orvel::kiln::HandleResult AHInterfaceControl::handle(const orvel::kiln::events::Event& event)

@@ -179,11 +179,14 @@ bool AHInterfaceControl::is_over_interface(const orvel::math::Point2<int>& point
 {
     if (!visible())
         return false;
-    for (orvel::kiln::Control* piece :
-         {static_cast<orvel::kiln::Control*>(&menu->spells_button), static_cast<orvel::kiln::Control*>(&menu->tasks_button),
-          static_cast<orvel::kiln::Control*>(&menu->inventory_button), static_cast<orvel::kiln::Control*>(&menu->menu_button),
-          static_cast<orvel::kiln::Control*>(&menu->exit_button), static_cast<orvel::kiln::Control*>(menu->hint_button.get()),
-          static_cast<orvel::kiln::Control*>(money.get()), static_cast<orvel::kiln::Control*>(current_task.get())})
+    for (orvel::kiln::Control* piece : {static_cast<orvel::kiln::Control*>(&menu->spells_button),
+                                        static_cast<orvel::kiln::Control*>(&menu->tasks_button),
+                                        static_cast<orvel::kiln::Control*>(&menu->inventory_button),
+                                        static_cast<orvel::kiln::Control*>(&menu->menu_button),
+                                        static_cast<orvel::kiln::Control*>(&menu->exit_button),
+                                        static_cast<orvel::kiln::Control*>(menu->hint_button.get()),
+                                        static_cast<orvel::kiln::Control*>(money.get()),
+                                        static_cast<orvel::kiln::Control*>(current_task.get())})
         if (piece->visible() && piece->inside(point))
             return true;
     return false;

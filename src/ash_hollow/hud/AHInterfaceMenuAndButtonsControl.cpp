@@ -71,7 +71,8 @@ AHInterfaceControl::MenuAndButtonsControl::MenuAndButtonsControl(AHInterfaceCont
     : parent_interface(parent),
       properties(this, sun_vale::wide_resource_name("root/gui/interface/menu_and_buttons"), menu_manager),
       windows_mover("root/common/arrive_controllers/interface_mini_window", menu_manager),
-      highlight_holder(sun_vale::wide_resource_name("root/gui/interface/menu_and_buttons") + "/inventory_animation",
+      highlight_holder(sun_vale::wide_resource_name("root/gui/interface/menu_and_buttons") +
+                           "/inventory_animation",
                        menu_manager),
       path_(sun_vale::wide_resource_name("root/gui/interface/menu_and_buttons"))
 {
@@ -84,7 +85,8 @@ AHInterfaceControl::MenuAndButtonsControl::MenuAndButtonsControl(AHInterfaceCont
     hint_sound_time = properties.float_value("hint_recharged_sound_time", hint_sound_time);
 
     const auto button_holder = [&](gui::ButtonWithSpots& button, const std::string& path) {
-        button.set_keep_alive(boost::make_shared<orvel::kiln::PropertyControlHolder>(&button, path, menu_manager));
+        button.set_keep_alive(
+            boost::make_shared<orvel::kiln::PropertyControlHolder>(&button, path, menu_manager));
         button.add_spot(gui::make_image_button_spot(path + "/back", menu_manager, images), 0);
         if (design) {
             const orvel::math::Point2<int> corner = button.spots_bottom_right();
@@ -98,9 +100,10 @@ AHInterfaceControl::MenuAndButtonsControl::MenuAndButtonsControl(AHInterfaceCont
         const char* key;
         const char* tooltip;
     };
-    const IconButton icon_buttons[] = {{&spells_button, "/spells", "root/interface/tooltips/@spells"},
-                                       {&tasks_button, "/tasks", "root/interface/tooltips/@tasks"},
-                                       {&inventory_button, "/inventory", "root/interface/tooltips/@inventory"}};
+    const IconButton icon_buttons[] = {
+        {&spells_button, "/spells", "root/interface/tooltips/@spells"},
+        {&tasks_button, "/tasks", "root/interface/tooltips/@tasks"},
+        {&inventory_button, "/inventory", "root/interface/tooltips/@inventory"}};
     for (const IconButton& entry : icon_buttons) {
         const std::string path = path_ + entry.key;
         button_holder(*entry.button, path);
@@ -114,8 +117,9 @@ AHInterfaceControl::MenuAndButtonsControl::MenuAndButtonsControl(AHInterfaceCont
     tasks_button.set_callback(boost::bind(&AHInterfaceControl::on_tasks, parent_interface));
     inventory_button.set_callback(boost::bind(&MenuAndButtonsControl::on_inventory_button, this));
 
-    highlight_animation.set_animation(resources ? resources->animation(highlight_holder.value("path", std::string()))
-                                                : boost::shared_ptr<orvel::kiln::a3d::Animation>());
+    highlight_animation.set_animation(
+        resources ? resources->animation(highlight_holder.value("path", std::string()))
+                  : boost::shared_ptr<orvel::kiln::a3d::Animation>());
     set_highlight_offset(highlight_holder.value(
         "offset", orvel::math::Vector2<int>(0, 0),
         orvel::properties::make_property_value_updater<orvel::math::Vector2<int>>(
@@ -123,8 +127,8 @@ AHInterfaceControl::MenuAndButtonsControl::MenuAndButtonsControl(AHInterfaceCont
     attach(&highlight_drawer);
     highlight_drawer.set_position(inventory_button.position());
     highlight_drawer.set_dimensions(inventory_button.dimensions());
-    highlight_drawer.set_draw_function(boost::bind(&MenuAndButtonsControl::draw_inventory_highlight, this,
-                                                   boost::placeholders::_1));
+    highlight_drawer.set_draw_function(
+        boost::bind(&MenuAndButtonsControl::draw_inventory_highlight, this, boost::placeholders::_1));
 
     struct TextButton
     {
@@ -133,19 +137,21 @@ AHInterfaceControl::MenuAndButtonsControl::MenuAndButtonsControl(AHInterfaceCont
         const char* text;
         void (AHInterfaceControl::*action)();
     };
-    const TextButton text_buttons[] = {{&menu_button, "/menu", "root/interface/@menu", &AHInterfaceControl::on_game_menu},
-                                       {&exit_button, "/exit", "root/interface/@exit", &AHInterfaceControl::on_exit_button}};
+    const TextButton text_buttons[] = {
+        {&menu_button, "/menu", "root/interface/@menu", &AHInterfaceControl::on_game_menu},
+        {&exit_button, "/exit", "root/interface/@exit", &AHInterfaceControl::on_exit_button}};
     for (const TextButton& entry : text_buttons) {
         const std::string path = path_ + entry.key;
         button_holder(*entry.button, path);
-        entry.button->add_spot(gui::make_text_button_spot(menu_text(entry.text), path + "/text", menu_manager, fonts), 0);
+        entry.button->add_spot(
+            gui::make_text_button_spot(menu_text(entry.text), path + "/text", menu_manager, fonts), 0);
         entry.button->set_callback(boost::bind(entry.action, parent_interface));
         entry.button->set_visible(false);
         attach(entry.button);
     }
 
-    hint_button = std::make_unique<orvel::kiln::Animation3dButtonProp>(path_ + "/hint",
-                                                                        boost::make_shared<A3dLoader>(game), menu_manager);
+    hint_button = std::make_unique<orvel::kiln::Animation3dButtonProp>(
+        path_ + "/hint", boost::make_shared<A3dLoader>(game), menu_manager);
     hint_button->set_callback(boost::bind(&MenuAndButtonsControl::on_hint, this));
     hint_button->set_sound(sun_vale::sound_path("hint_%state%"));
     attach(hint_button.get());
@@ -155,10 +161,11 @@ AHInterfaceControl::MenuAndButtonsControl::MenuAndButtonsControl(AHInterfaceCont
 
     stat_window = boost::make_shared<sun_vale::StatMiniWindowControl>(town, path_ + "/stat_mini_window");
     tasks_window = boost::make_shared<TasksMiniWindowControl>(town, path_ + "/tasks_mini_window");
-    task_progress_window =
-        boost::make_shared<sun_vale::TaskProgressMiniWindowControl>(town, path_ + "/task_progress_mini_window");
+    task_progress_window = boost::make_shared<sun_vale::TaskProgressMiniWindowControl>(
+        town, path_ + "/task_progress_mini_window");
     tasks_window->set_position({tasks_window->position().x + game_area_x(), tasks_window->position().y});
-    sun_vale::add_mini_windows(*parent_interface, windows_mover, {stat_window, tasks_window, task_progress_window});
+    sun_vale::add_mini_windows(*parent_interface, windows_mover,
+                               {stat_window, tasks_window, task_progress_window});
 }
 
 AHInterfaceControl::MenuAndButtonsControl::~MenuAndButtonsControl()
@@ -296,13 +303,15 @@ void AHInterfaceControl::MenuAndButtonsControl::hide_windows()
         windows_mover.hide(name);
 }
 
-orvel::kiln::AcceptResult AHInterfaceControl::MenuAndButtonsControl::accepts(const orvel::kiln::events::Event& event)
+orvel::kiln::AcceptResult
+AHInterfaceControl::MenuAndButtonsControl::accepts(const orvel::kiln::events::Event& event)
 {
     return orvel::kiln::AcceptResult().set(dynamic_cast<const orvel::kiln::PositionEvent*>(&event) ||
                                            dynamic_cast<const orvel::kiln::SelectReleaseEvent*>(&event));
 }
 
-orvel::kiln::HandleResult AHInterfaceControl::MenuAndButtonsControl::handle(const orvel::kiln::events::Event& event)
+orvel::kiln::HandleResult
+AHInterfaceControl::MenuAndButtonsControl::handle(const orvel::kiln::events::Event& event)
 {
     const orvel::kiln::ControlId by = event.handled();
     const bool on_tasks = by != 0 && by == orvel::kiln::control_id(&tasks_button);
@@ -311,8 +320,8 @@ orvel::kiln::HandleResult AHInterfaceControl::MenuAndButtonsControl::handle(cons
         if (screen_open() || !on_tasks) {
             if (!auto_show_armed)
                 hide_windows();
-        } else if (!windows_mover.is_shown(menu_window_names[1]) && !windows_mover.is_showing(menu_window_names[1]) &&
-                   !auto_show_armed) {
+        } else if (!windows_mover.is_shown(menu_window_names[1]) &&
+                   !windows_mover.is_showing(menu_window_names[1]) && !auto_show_armed) {
             tasks_window->rebuild();
             windows_mover.show(menu_window_names[1]);
             windows_mover.hide(menu_window_names[0]);

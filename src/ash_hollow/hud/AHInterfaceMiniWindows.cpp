@@ -27,7 +27,8 @@ const char* const mini_window_manager = "common_property_manager_id";
 
 boost::shared_ptr<Kiln::Image> mini_window_image(sun_vale::Scene* scene, const std::string& name)
 {
-    return scene && scene->scene_resources ? scene->scene_resources->image(name) : boost::shared_ptr<Kiln::Image>();
+    return scene && scene->scene_resources ? scene->scene_resources->image(name)
+                                           : boost::shared_ptr<Kiln::Image>();
 }
 
 // The crossing picture scaled to the text's width, as high as the picture.
@@ -64,7 +65,8 @@ void TasksMiniWindowControl::rebuild()
         return;
     const auto fonts = gui::make_game_resources_font_loader(scene ? sun_vale::game_resources(*scene)
                                                                   : boost::shared_ptr<GameResources>());
-    const boost::shared_ptr<Kiln::Image> crossing = mini_window_image(scene, "gui/windows/task_mini_complete_crossing");
+    const boost::shared_ptr<Kiln::Image> crossing =
+        mini_window_image(scene, "gui/windows/task_mini_complete_crossing");
     int right = 0;
     int y = first_pos.y;
     for (const auto& task : current->current_tasks()) {
@@ -72,13 +74,14 @@ void TasksMiniWindowControl::rebuild()
             continue;
         const bool complete = task->is_complete();
         auto line = boost::make_shared<gui::SpotsPanel>();
-        auto text = gui::make_spots_panel_text_spot(L"- " + task->text(), path + (complete ? "/task_complete" : "/task"),
-                                                    mini_window_manager, fonts);
+        auto text = gui::make_spots_panel_text_spot(
+            L"- " + task->text(), path + (complete ? "/task_complete" : "/task"), mini_window_manager, fonts);
         line->add_spot(text);
         orvel::math::Dimensions2<int> text_size;
         text->dimensions(text_size);
         auto box = gui::make_spots_panel_image_spot(
-            mini_window_image(scene, complete ? "gui/windows/chek_box_positive" : "gui/windows/chek_box_not_complete"),
+            mini_window_image(scene, complete ? "gui/windows/chek_box_positive"
+                                              : "gui/windows/chek_box_not_complete"),
             path + "/check_box", mini_window_manager, {});
         box->set_offset({0, text_size.height / 2});
         line->add_spot(box);

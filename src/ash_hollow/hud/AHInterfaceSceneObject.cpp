@@ -37,9 +37,10 @@ namespace {
 const logic::GameClassRegistration<AHInterfaceSceneObject, 3>
     interface_registration("class orvel::kiln_game::ash_hollow::AHInterfaceSceneObject");
 
-const char* const interface_actions[] = {"make_app_window",        "show_interface",       "custom_action",
-                                         "building_screen_closing", "spell_learned",        "inventory_item_added",
-                                         "inventory_item_removed", "get_stat_param_effect", "task_complete"};
+const char* const interface_actions[] = {
+    "make_app_window",         "show_interface",        "custom_action",
+    "building_screen_closing", "spell_learned",         "inventory_item_added",
+    "inventory_item_removed",  "get_stat_param_effect", "task_complete"};
 
 const sun_vale::CurrentTasks* interface_task_list(const logic::BaseScene* scene)
 {
@@ -54,9 +55,11 @@ AHInterfaceSceneObject::AHInterfaceSceneObject() = default;
 // A copy keeps the switches; the HUD and the registrations belong to the
 // object that is active.
 AHInterfaceSceneObject::AHInterfaceSceneObject(const AHInterfaceSceneObject& other)
-    : sun_vale::InterfaceSceneObject(other), ParamPreviewView(other), hidden_object_mode(other.hidden_object_mode),
-      home_mode(other.home_mode), show_count_(other.show_count_), buttons_shown_(other.buttons_shown_),
-      discounts_enabled_(other.discounts_enabled_), global_spells_button_shown_(other.global_spells_button_shown_),
+    : sun_vale::InterfaceSceneObject(other), ParamPreviewView(other),
+      hidden_object_mode(other.hidden_object_mode), home_mode(other.home_mode),
+      show_count_(other.show_count_), buttons_shown_(other.buttons_shown_),
+      discounts_enabled_(other.discounts_enabled_),
+      global_spells_button_shown_(other.global_spells_button_shown_),
       mana_panel_shown_(other.mana_panel_shown_), menu_enabled_(other.menu_enabled_), mode_(other.mode_),
       visiting_building_(other.visiting_building_), spells_available_(other.spells_available_),
       inventory_available_(other.inventory_available_), tasks_changed_(other.tasks_changed_)
@@ -74,7 +77,8 @@ void AHInterfaceSceneObject::write(orvel::io::OStream& stream) const
 {
     stream.write_raw32(io_version);
     SceneObject::write(stream);
-    write_switches(stream, buttons_shown_, discounts_enabled_, global_spells_button_shown_, mana_panel_shown_);
+    write_switches(stream, buttons_shown_, discounts_enabled_, global_spells_button_shown_,
+                   mana_panel_shown_);
     stream.write_bool(spells_available_);
     stream.write_bool(inventory_available_);
 }
@@ -367,8 +371,8 @@ void AHInterfaceSceneObject::on_hint(const orvel::math::Point2<int>& start)
     const auto& picture = *chosen->second->renderable();
     const orvel::math::Point2<int> at = picture.position();
     const orvel::math::Dimensions2<int> size = picture.dimensions();
-    const float rect[4] = {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.x + size.width),
-                           static_cast<float>(at.y + size.height)};
+    const float rect[4] = {static_cast<float>(at.x), static_cast<float>(at.y),
+                           static_cast<float>(at.x + size.width), static_cast<float>(at.y + size.height)};
     auto hint = boost::make_shared<HintControl>(scene(), start);
     hint->set_position({0, 0});
     if (const Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get())
@@ -385,7 +389,8 @@ void AHInterfaceSceneObject::on_exit_zone()
 {
     auto record = boost::make_shared<NamedProperties>("interface_exit");
     record->set_value("action_delay", "-1.00");
-    sun_vale::dispatch_custom_actions(sun_vale::ActionVector{record}, dynamic_cast<sun_vale::Scene*>(scene()));
+    sun_vale::dispatch_custom_actions(sun_vale::ActionVector{record},
+                                      dynamic_cast<sun_vale::Scene*>(scene()));
 }
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -75,7 +75,10 @@ public:
     bool is_over_buttons(const orvel::math::Point2<int>& point) override;
 
     // ParamPreviewView: the three stat names, others are ignored.
-    void show_param_preview(const std::string& param, float value) override { show_stat_preview(param, value); }
+    void show_param_preview(const std::string& param, float value) override
+    {
+        show_stat_preview(param, value);
+    }
     void hide_param_preview(const std::string& param) override { hide_stat_preview(param); }
 
     // What the later screens and shops ask: false / nothing without a HUD.
@@ -89,7 +92,8 @@ public:
     // Morale and magic units after the lesson or the meal, clamped to 0 and
     // their maxima; a lesson only while the hero has the time, its
     // conditions hold and it is not learned yet.
-    void preview_skill_course(const std::string& group, const sun_vale::SkillCoursesSceneObject::SkillCourseDataProp& course);
+    void preview_skill_course(const std::string& group,
+                              const sun_vale::SkillCoursesSceneObject::SkillCourseDataProp& course);
     void preview_spell(const std::string& group, const sun_vale::SpellsSceneObject::SpellDataProp& spell);
     void preview_food(const sun_vale::FoodsSceneObject::FoodDataProp& food);
 

@@ -8,8 +8,8 @@ namespace orvel::kiln_game::ash_hollow {
 // The previews go through the scene's interface, which is this object in a
 // second-layer scene; the conditions and the clamping are the shops' own.
 
-void AHInterfaceSceneObject::preview_skill_course(const std::string& group,
-                                                  const sun_vale::SkillCoursesSceneObject::SkillCourseDataProp& course)
+void AHInterfaceSceneObject::preview_skill_course(
+    const std::string& group, const sun_vale::SkillCoursesSceneObject::SkillCourseDataProp& course)
 {
     if (const auto* town = dynamic_cast<const sun_vale::Scene*>(scene()))
         show_param_previews_for_course(*town, group, course);

@@ -11,8 +11,9 @@ bool InterfaceSceneObject::is_stat_name(const std::string& stat)
     return stat == "time_units" || stat == "magic_units" || stat == "morale";
 }
 
-void InterfaceSceneObject::write_switches(orvel::io::OStream& stream, bool buttons_shown, bool discounts_enabled,
-                                          bool global_spells_button_shown, bool mana_panel_shown)
+void InterfaceSceneObject::write_switches(orvel::io::OStream& stream, bool buttons_shown,
+                                          bool discounts_enabled, bool global_spells_button_shown,
+                                          bool mana_panel_shown)
 {
     stream.write_bool(buttons_shown);
     stream.write_bool(discounts_enabled);
@@ -20,7 +21,8 @@ void InterfaceSceneObject::write_switches(orvel::io::OStream& stream, bool butto
     stream.write_bool(mana_panel_shown);
 }
 
-void InterfaceSceneObject::read_switches(orvel::io::IStream& stream, std::int32_t version, const Switches& switches)
+void InterfaceSceneObject::read_switches(orvel::io::IStream& stream, std::int32_t version,
+                                         const Switches& switches)
 {
     if (version < 1)
         return;

@@ -31,8 +31,9 @@ using Log = std::vector<std::string>;
 // device's blending may be one off).
 std::uint32_t hud_pixel(Kiln::MemoryImage& image, int x, int y)
 {
-    const std::uint32_t argb = image.GetBits()[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.GetWidth()) +
-                                               static_cast<std::size_t>(x)];
+    const std::uint32_t argb =
+        image.GetBits()[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.GetWidth()) +
+                        static_cast<std::size_t>(x)];
     std::uint32_t rounded = 0;
     for (int shift = 0; shift < 24; shift += 8)
         rounded |= std::min<std::uint32_t>((((argb >> shift) & 255u) + 8u) / 16u * 16u, 255u) << shift;
@@ -124,8 +125,9 @@ TEST_F(AHInterfaceControlTest, CtrlOnTheTasksButtonIsACheatOnlyWithItsSwitch)
 
 TEST(AHInterfaceControlSpells, SpellsOpenOnlyWithAUsableGlobalSpell)
 {
-    ash_hollow_test::HudObjectTown h(ash_hollow_test::hud_default_layout(),
-                                     R"(<spells groups="global"><global spells="eye"><eye learn_units="10"/></global>
+    ash_hollow_test::HudObjectTown h(
+        ash_hollow_test::hud_default_layout(),
+        R"(<spells groups="global"><global spells="eye"><eye learn_units="10"/></global>
                                         </spells>)");
     auto hud = [&]() -> ah::AHInterfaceControl& { return h.hud(); };
     const std::size_t from = h.town.log.size();
@@ -150,7 +152,8 @@ TEST(AHInterfaceControlSpells, SpellsOpenOnlyWithAUsableGlobalSpell)
     hud().select_screen_button("use_spell");
     hud().on_spells();
     h.town.update();
-    EXPECT_EQ(since(h.town.log, from), (Log{"close_building_screen", "open_screen", "close_building_screen"}));
+    EXPECT_EQ(since(h.town.log, from),
+              (Log{"close_building_screen", "open_screen", "close_building_screen"}));
 }
 
 TEST_F(AHInterfaceControlTest, MenuButtonsFollowTheirAllowances)
@@ -175,8 +178,8 @@ TEST_F(AHInterfaceControlTest, MenuButtonsFollowTheirAllowances)
         bool hint, menu, exit;
     };
     menu().hint_allowed = true;
-    for (const Case& c : {Case{0, true, true, false}, Case{1, false, false, false}, Case{2, false, false, true},
-                          Case{3, false, false, true}}) {
+    for (const Case& c : {Case{0, true, true, false}, Case{1, false, false, false},
+                          Case{2, false, false, true}, Case{3, false, false, true}}) {
         menu().mode = c.mode;
         menu().update_buttons_visibility();
         EXPECT_EQ(menu().hint_button->visible(), c.hint) << c.mode;
@@ -212,8 +215,10 @@ TEST_F(AHInterfaceControlTest, TheHintButtonRechargesAndSoundsOnce)
         EXPECT_FALSE(menu().hint_button->enabled());
         for (int step = 0; step < 4; ++step) {
             menu().update(0.5f);
-            EXPECT_EQ(menu().recharge_marker, c.marker[step]) << c.recharge << " " << c.sound_time << " " << step;
-            EXPECT_EQ(menu().hint_button->enabled(), c.enabled[step]) << c.recharge << " " << c.sound_time << " " << step;
+            EXPECT_EQ(menu().recharge_marker, c.marker[step])
+                << c.recharge << " " << c.sound_time << " " << step;
+            EXPECT_EQ(menu().hint_button->enabled(), c.enabled[step])
+                << c.recharge << " " << c.sound_time << " " << step;
         }
     }
 }
@@ -222,7 +227,8 @@ TEST_F(AHInterfaceControlTest, TheTasksWindowShownAutomaticallyStaysForItsTime)
 {
     menu().show_tasks_mini_window();
     EXPECT_TRUE(menu().auto_show_armed);
-    EXPECT_TRUE(menu().windows_mover.is_showing("tasks_mini_window") || menu().windows_mover.is_shown("tasks_mini_window"));
+    EXPECT_TRUE(menu().windows_mover.is_showing("tasks_mini_window") ||
+                menu().windows_mover.is_shown("tasks_mini_window"));
     // "task_mini_window_auto_time" is 0 by default: the next update disarms.
     menu().update(0.01f);
     EXPECT_FALSE(menu().auto_show_armed);
@@ -279,7 +285,8 @@ TEST(AHInterfaceControlHit, TheInterfaceHoldsAPointOnAVisibleButton)
     h.town.update();
     EXPECT_TRUE(h.object->is_over_interface({110, 120}));
     EXPECT_FALSE(h.object->is_over_buttons({110, 120}));
-    h.town.send(orvel::kiln_game::sun_vale::BoolAction(orvel::kiln_game::logic::ActionId("show_interface"), false));
+    h.town.send(
+        orvel::kiln_game::sun_vale::BoolAction(orvel::kiln_game::logic::ActionId("show_interface"), false));
     EXPECT_FALSE(h.object->is_over_interface({110, 120}));
 }
 

@@ -60,9 +60,13 @@ struct HudObjectTown
         plain("make_app_window");
         town.update();
     }
-    void plain(const char* id) { town.send(orvel::kiln_game::logic::BaseAction(orvel::kiln_game::logic::ActionId(id))); }
+    void plain(const char* id)
+    {
+        town.send(orvel::kiln_game::logic::BaseAction(orvel::kiln_game::logic::ActionId(id)));
+    }
     // Records run through the action language with the buttons' delay.
-    void run_delayed(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values = {})
+    void run_delayed(const std::string& name,
+                     const std::vector<std::pair<std::string, std::string>>& values = {})
     {
         auto record = boost::make_shared<orvel::kiln_game::NamedProperties>(name);
         record->set_value("action_delay", "-1.00");
