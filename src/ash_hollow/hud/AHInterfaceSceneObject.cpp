@@ -137,7 +137,7 @@ void AHInterfaceSceneObject::create_hud()
         dispatcher->dispatch(AttachControlEvent(hud_.get(), 1, 0));
     hud_->menu->spells_allowed = spells_available_;
     hud_->menu->inventory_allowed = inventory_available_;
-    apply_menu_buttons(buttons_shown_ && menu_enabled_);
+    apply_menu_buttons();
     // A button not available yet stays hidden until it is.
     if (!spells_available_)
         hud_->menu->spells_button.set_visible(false);
@@ -151,10 +151,11 @@ void AHInterfaceSceneObject::create_hud()
     mode_ = -1;
 }
 
-void AHInterfaceSceneObject::apply_menu_buttons(bool show)
+void AHInterfaceSceneObject::apply_menu_buttons()
 {
+    // The hidden-object mode keeps them hidden whatever the switches say.
     if (hud_)
-        hud_->set_menu_buttons_visible(show);
+        hud_->set_menu_buttons_visible(buttons_shown_ && menu_enabled_ && mode_ != 1);
 }
 
 void AHInterfaceSceneObject::update_mode()
@@ -180,7 +181,7 @@ void AHInterfaceSceneObject::update_mode()
     hud_->apply_mode(target);
     // The tutorial's and the menu's switches still hold in every mode.
     if (target != 1 && !(buttons_shown_ && menu_enabled_))
-        apply_menu_buttons(false);
+        apply_menu_buttons();
 }
 
 void AHInterfaceSceneObject::show_stat_preview(const std::string& stat, float value)
@@ -255,14 +256,14 @@ void AHInterfaceSceneObject::handle_action(const logic::BaseAction& action)
         spells_available_ = true;
         if (hud_) {
             hud_->menu->spells_allowed = true;
-            apply_menu_buttons(buttons_shown_ && menu_enabled_ && mode_ != 1);
+            apply_menu_buttons();
         }
     } else if (id == "inventory_item_added") {
         inventory_available_ = true;
         if (hud_) {
             hud_->menu->inventory_allowed = true;
             hud_->menu->inventory_highlight = true;
-            apply_menu_buttons(buttons_shown_ && menu_enabled_ && mode_ != 1);
+            apply_menu_buttons();
         }
     } else if (id == "inventory_item_removed") {
         const auto* town = dynamic_cast<const sun_vale::Scene*>(scene());
@@ -296,7 +297,7 @@ void AHInterfaceSceneObject::on_custom_action(const NamedProperties& custom)
 void AHInterfaceSceneObject::show_panel_buttons(bool show)
 {
     buttons_shown_ = show;
-    apply_menu_buttons(show && menu_enabled_);
+    apply_menu_buttons();
 }
 
 void AHInterfaceSceneObject::enable_discounts(bool enable)
@@ -319,7 +320,7 @@ void AHInterfaceSceneObject::show_mana_panel(bool show)
 void AHInterfaceSceneObject::set_buttons_active(bool active)
 {
     menu_enabled_ = active;
-    apply_menu_buttons(buttons_shown_ && active);
+    apply_menu_buttons();
 }
 
 bool AHInterfaceSceneObject::mana_panel_visible()

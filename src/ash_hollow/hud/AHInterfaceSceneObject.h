@@ -124,7 +124,8 @@ public:
 private:
     void create_hud();
     void on_custom_action(const NamedProperties& custom);
-    void apply_menu_buttons(bool show);
+    // Shows the menu buttons while both switches allow, outside mode 1.
+    void apply_menu_buttons();
     void update_mode();
 
     boost::shared_ptr<AHInterfaceControl> hud_;

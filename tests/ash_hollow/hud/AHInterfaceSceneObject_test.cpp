@@ -135,6 +135,9 @@ TEST_F(AHInterfaceTest, TheHiddenObjectModeHidesButtonsAndPanels)
     EXPECT_FALSE(hud().menu->tasks_button.visible());
     EXPECT_FALSE(hud().morale_bar->visible());
     EXPECT_FALSE(object->magic_bar_visible());
+    object->show_full_interface(true);
+    object->set_buttons_active(true);
+    EXPECT_FALSE(hud().menu->tasks_button.visible()) << "the switches do not show them in this mode";
     object->hidden_object_mode = false;
     town.update();
     EXPECT_TRUE(hud().menu->tasks_button.visible());
