@@ -15,6 +15,8 @@
 #include "orvel_kiln_gui/widgets/Animation3dButtonProp.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
 #include "sun_vale/home/InventoryActions.h"
+#include "sun_vale/tasks/BaseTaskSceneObject.h"
+#include "sun_vale/tasks/TasksSceneObject.h"
 #include "sun_vale/scene/LayerActions.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +304,65 @@ TEST(AHInterfaceControlInventory, AnEmptiedInventoryClosesItsScreenAndDropsTheHi
     EXPECT_FALSE(h.hud().menu->inventory_highlight);
     h.town.update();
     EXPECT_EQ(since(h.town.log, from), Log{"close_screen"});
+}
+
+} // namespace
+
+namespace {
+
+class ListedTask : public sv::BaseTaskSceneObject
+{
+public:
+    ListedTask(bool listed, bool marker) : listed_(listed), marker_(marker) {}
+    std::wstring text() const override { return L"walk"; }
+    std::string target_building() const override { return {}; }
+    bool is_listed() const override { return listed_; }
+    bool has_map_marker() const override { return marker_; }
+
+private:
+    bool listed_;
+    bool marker_;
+};
+
+class ListedTasks : public sv::TasksSceneObject
+{
+public:
+    const TaskList& current_tasks() const override { return tasks; }
+    TaskList tasks;
+};
+
+TEST(AHInterfaceTasksWindow, ListsTheListedTasksWithMarkersStackedOnItsBottomEdge)
+{
+    ash_hollow_test::HudObjectTown h;
+    h.remake_with({{"gui/windows/chek_box_positive", 20, 20, 0xff00ff00u},
+                   {"gui/windows/chek_box_not_complete", 20, 20, 0xffff0000u},
+                   {"gui/windows/task_mini_complete_crossing", 10, 4, 0xff000000u}});
+    auto tasks = boost::make_shared<ListedTasks>();
+    auto open = boost::make_shared<ListedTask>(true, true);
+    auto done = boost::make_shared<ListedTask>(true, true);
+    done->set_complete(true);
+    tasks->tasks = {boost::shared_ptr<sv::BaseTaskSceneObject>(), open,
+                    boost::make_shared<ListedTask>(false, true), boost::make_shared<ListedTask>(true, false),
+                    done};
+    h.town.scene->add_object(tasks);
+    ah::TasksMiniWindowControl& window = *h.hud().menu->tasks_window;
+    window.set_dimensions({200, 100});
+    window.rebuild();
+    ASSERT_EQ(window.lines.size(), 2u) << "the unlisted task and the one without a marker get no line";
+    // Two lines of 20 pixels end on the bottom edge; the background is as
+    // high as they are and as wide as the check boxes.
+    EXPECT_EQ(window.lines[0]->position().y, 60);
+    EXPECT_EQ(window.lines[1]->position().y, 80);
+    EXPECT_EQ(window.content_height, 40);
+    EXPECT_EQ(window.content_width, 20);
+    EXPECT_EQ(window.lines[0]->spot_count(), 2u);
+    EXPECT_EQ(window.lines[1]->spot_count(), 3u) << "a complete task is struck through";
+
+    // A list taller than the window keeps its top and fills the window.
+    window.set_dimensions({200, 30});
+    window.rebuild();
+    EXPECT_EQ(window.lines[0]->position().y, 0);
+    EXPECT_EQ(window.content_height, 30);
 }
 
 } // namespace
