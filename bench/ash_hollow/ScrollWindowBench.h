@@ -15,6 +15,8 @@ void bench_tutorial_balloon();
 void bench_profiles_window();
 // The credits window's full-screen faded picture; prints its line.
 void bench_credits_fill();
+// One HUD frame (update and draw) next to plain DrawImage calls.
+void bench_interface_hud();
 // The game resources with the content's "main_16" font, copied into the
 // working folder's "data/fonts" and loaded.
 boost::shared_ptr<orvel::kiln_game::GameResources> bench_content_font_resources();

@@ -156,5 +156,6 @@ int main()
     bench_tutorial_balloon();
     bench_profiles_window();
     bench_credits_fill();
+    bench_interface_hud();
     return 0;
 }

@@ -3,9 +3,9 @@
 // header and the block): the scene, the dusk, the quest and usage
 // statistics, the home, the messages and home-upgrade pair, the spells,
 // tasks, duel opponents, inventory and performances, the super-market item,
-// the tutorial, its profile object, the task markers and the building. Any
-// outcome but an orvel::Exception (a crash, a leak, a hang, a huge
-// allocation from a stored count) is a fault.
+// the tutorial, its profile object, the task markers, the HUD object and
+// the building. Any outcome but an orvel::Exception (a crash, a leak, a
+// hang, a huge allocation from a stored count) is a fault.
 
 #include "ash_hollow/catalogues/AHPerformancesSceneObject.h"
 #include "ash_hollow/catalogues/AHSpellsSceneObject.h"
@@ -15,6 +15,7 @@
 #include "ash_hollow/home/AHHomeSceneObject.h"
 #include "ash_hollow/home/AHInventorySceneObject.h"
 #include "ash_hollow/home/SuperMarketInventoryItemSceneObject.h"
+#include "ash_hollow/hud/AHInterfaceSceneObject.h"
 #include "ash_hollow/scene/AHMessagesSceneObject.h"
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/scene/DuskSceneObject.h"
@@ -39,7 +40,7 @@ namespace ah = orvel::kiln_game::ash_hollow;
 
 boost::shared_ptr<orvel::io::Object> make_object(std::uint8_t kind)
 {
-    switch (kind % 17) {
+    switch (kind % 18) {
     case 0: return boost::make_shared<ah::AHScene>();
     case 1: return boost::make_shared<ah::DuskSceneObject>();
     case 2: return boost::make_shared<ah::HeroParamsStatistics>();
@@ -56,6 +57,7 @@ boost::shared_ptr<orvel::io::Object> make_object(std::uint8_t kind)
     case 13: return boost::make_shared<ah::AHTutorialSceneObject>();
     case 14: return boost::make_shared<ah::TutorialProfileObject>();
     case 15: return boost::make_shared<ah::AHTasksMarkersSceneObject>();
+    case 16: return boost::make_shared<ah::AHInterfaceSceneObject>();
     default: return boost::make_shared<ah::AHBuildingSceneObject>();
     }
 }

@@ -49,4 +49,29 @@ void show_work_preview(const sun_vale::Scene& scene, float morale_change, float 
                              clamped(hero->params.magic_units + magic_change, hero->effective_max_magic_units()));
 }
 
+void show_param_previews_for_course(const sun_vale::Scene& scene, const std::string& group,
+                                    const sun_vale::SkillCoursesSceneObject::SkillCourseDataProp& course)
+{
+    const sun_vale::HeroSceneObject* hero = scene.hero.get();
+    const sun_vale::SkillCoursesSceneObject* courses = scene.skill_courses.get();
+    if (!hero || !courses || hero->params.time_units - course.time < 0 || !courses->conditions_met(group, course.name))
+        return;
+    float progress = 0;
+    courses->get_learn_progress(group, course.name, progress);
+    if (progress >= course.learn_units)
+        return;
+    show_work_preview(scene, course.morale_bonus, course.mana_bonus);
+}
+
+void preview_spell_lesson(const sun_vale::Scene& scene, const sun_vale::SpellsSceneObject::SpellDataProp& spell,
+                          const std::string& group)
+{
+    const sun_vale::HeroSceneObject* hero = scene.hero.get();
+    const sun_vale::SpellsSceneObject* spells = scene.spells.get();
+    if (!hero || !spells || hero->params.time_units - spell.learn_time < 0 ||
+        !spells->conditions_met(group, spell.name) || spells->is_learned(group, spell.name))
+        return;
+    show_work_preview(scene, spell.spend_morale, spell.spend_magic_units);
+}
+
 } // namespace orvel::kiln_game::ash_hollow

@@ -5,6 +5,8 @@
 // nothing. Main thread only.
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 #include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/catalogues/SkillCoursesSceneObject.h"
+#include "sun_vale/catalogues/SpellsSceneObject.h"
 
 namespace orvel::kiln_game::sun_vale {
 class Scene;
@@ -15,5 +17,14 @@ namespace orvel::kiln_game::ash_hollow {
 void show_morale_preview(const sun_vale::Scene& scene, const sun_vale::FoodsSceneObject::FoodDataProp& food);
 void show_job_preview(const sun_vale::Scene& scene, const sun_vale::JobsSceneObject::JobDataProp& job);
 void show_work_preview(const sun_vale::Scene& scene, float morale_change, float magic_change);
+// A lesson of the course of the group: previewed only while the hero has
+// the time for it, its conditions hold and it is not complete yet.
+void show_param_previews_for_course(const sun_vale::Scene& scene, const std::string& group,
+                                    const sun_vale::SkillCoursesSceneObject::SkillCourseDataProp& course);
+// A lesson of the spell of the group (the hovered button's): previewed only
+// while the hero has the time for it, its conditions hold and it is not
+// learned yet.
+void preview_spell_lesson(const sun_vale::Scene& scene, const sun_vale::SpellsSceneObject::SpellDataProp& spell,
+                          const std::string& group);
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -3,13 +3,13 @@
 #include "ash_hollow/catalogues/AHPerformancesSceneObject.h"
 #include "ash_hollow/hero/AHBuildingSceneObject.h"
 #include "ash_hollow/hero/AHHomeUpgradeSceneObject.h"
-#include "sun_vale/hud/SVInterfaceSceneObject.h"
+#include "ash_hollow/hud/AHInterfaceSceneObject.h"
 
 namespace orvel::kiln_game::ash_hollow {
 
 std::unique_ptr<sun_vale::InterfaceSceneObject> AHSceneObjectsCreator::create_interface()
 {
-    return std::make_unique<sun_vale::SVInterfaceSceneObject>();
+    return std::make_unique<AHInterfaceSceneObject>();
 }
 
 std::unique_ptr<sun_vale::PerformancesSceneObject> AHSceneObjectsCreator::create_performances()

@@ -1,10 +1,9 @@
 #pragma once
 // orvel::kiln_game::ash_hollow::AHSceneObjectsCreator: the second layer's
 // maker of the scene objects whose class differs between the layers: the
-// performances catalogue (AHPerformancesSceneObject), the home-upgrade
-// object (AHHomeUpgradeSceneObject) and each building
-// (AHBuildingSceneObject). The interface object stays the first layer's
-// until the second layer's HUD object comes.
+// HUD object (AHInterfaceSceneObject), the performances catalogue
+// (AHPerformancesSceneObject), the home-upgrade object
+// (AHHomeUpgradeSceneObject) and each building (AHBuildingSceneObject).
 #include "sun_vale/scene/SceneObjectsCreatorBase.h"
 
 namespace orvel::kiln_game::ash_hollow {

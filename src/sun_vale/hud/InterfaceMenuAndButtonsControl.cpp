@@ -30,7 +30,7 @@ namespace orvel::kiln_game::sun_vale {
 namespace {
 
 const char* const menu_manager = "common_property_manager_id";
-const char* const menu_window_names[] = {"stat_mini_window", "tasks_mini_window", "task_progress_mini_window"};
+const char* const (&menu_window_names)[3] = mini_window_names;
 
 std::wstring menu_text(const std::string& path)
 {
@@ -39,6 +39,30 @@ std::wstring menu_text(const std::string& path)
 }
 
 } // namespace
+
+const char* const mini_window_names[3] = {"stat_mini_window", "tasks_mini_window", "task_progress_mini_window"};
+
+void add_mini_windows(orvel::kiln::Control& parent, MoveControlsController& mover, const MiniWindows& windows)
+{
+    for (std::size_t i = 0; i < 3; ++i) {
+        parent.attach(windows[i].get());
+        const orvel::math::Point2<int> shown = windows[i]->position();
+        const orvel::math::Point2<int> hidden(shown.x - windows[i]->dimensions().width, shown.y);
+        mover.add_control(mini_window_names[i], windows[i], shown, hidden);
+        windows[i]->set_position(hidden);
+    }
+    for (const char* name : mini_window_names)
+        for (const char* other : mini_window_names)
+            if (std::string(name) != other)
+                mover.show_after_hidden[name].insert(other);
+}
+
+void detach_mini_windows(const MiniWindows& windows)
+{
+    for (const auto& window : windows)
+        if (window && window->parent())
+            window->detach();
+}
 
 bool have_any_global_spell(const SpellsSceneObject& spells)
 {
@@ -115,27 +139,12 @@ InterfaceControl::MenuAndButtonsControl::MenuAndButtonsControl(SVInterfaceContro
     tasks_window = boost::make_shared<TasksMiniWindowControl>(town, path_ + "/tasks_mini_window");
     task_progress_window =
         boost::make_shared<TaskProgressMiniWindowControl>(town, path_ + "/task_progress_mini_window");
-    const boost::shared_ptr<orvel::kiln::Control> windows[] = {stat_window, tasks_window, task_progress_window};
-    for (std::size_t i = 0; i < 3; ++i) {
-        interface->attach(windows[i].get());
-        const orvel::math::Point2<int> shown = windows[i]->position();
-        const orvel::math::Point2<int> hidden(shown.x - windows[i]->dimensions().width, shown.y);
-        windows_mover.add_control(menu_window_names[i], windows[i], shown, hidden);
-        windows[i]->set_position(hidden);
-    }
-    for (const char* name : menu_window_names)
-        for (const char* other : menu_window_names)
-            if (std::string(name) != other)
-                windows_mover.show_after_hidden[name].insert(other);
+    add_mini_windows(*interface, windows_mover, {stat_window, tasks_window, task_progress_window});
 }
 
 InterfaceControl::MenuAndButtonsControl::~MenuAndButtonsControl()
 {
-    for (const auto& window : {boost::shared_ptr<orvel::kiln::Control>(stat_window),
-                               boost::shared_ptr<orvel::kiln::Control>(tasks_window),
-                               boost::shared_ptr<orvel::kiln::Control>(task_progress_window)})
-        if (window && window->parent())
-            window->detach();
+    detach_mini_windows({stat_window, tasks_window, task_progress_window});
 }
 
 void InterfaceControl::MenuAndButtonsControl::set_news_icon(bool subscribed)

@@ -35,6 +35,17 @@ class TasksMiniWindowControl;
 // The hero has fully learned at least one spell of the group "global".
 bool have_any_global_spell(const SpellsSceneObject& spells);
 
+// The menu bar's three mini windows ("stat_mini_window",
+// "tasks_mini_window", "task_progress_mini_window", in that order): each is
+// attached to `parent` (the HUD, not the bar) and registered on the mover
+// where it stands, to slide out to the left, where it is put; showing one
+// waits until the other two have slid out. The second call takes them out
+// of the tree before their owner goes.
+using MiniWindows = boost::shared_ptr<orvel::kiln::Control>[3];
+void add_mini_windows(orvel::kiln::Control& parent, MoveControlsController& mover, const MiniWindows& windows);
+void detach_mini_windows(const MiniWindows& windows);
+extern const char* const mini_window_names[3];
+
 class InterfaceControl::MenuAndButtonsControl : public orvel::kiln::Control
 {
 public:

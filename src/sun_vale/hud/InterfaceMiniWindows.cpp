@@ -125,17 +125,22 @@ void TasksMiniWindowControl::fill()
         }
     }
     content_width = right + 2 * first_pos.x;
+    stack_from_bottom();
+}
+
+void TasksMiniWindowControl::stack_from_bottom()
+{
     content_height = dimensions().height;
-    if (!lines.empty()) {
-        orvel::math::Point2<int> corner;
-        lines.back()->spots_bottom_right(corner);
-        const int bottom = lines.back()->position().y + corner.y;
-        if (bottom < dimensions().height) {
-            content_height = bottom;
-            const int shift = dimensions().height - bottom;
-            for (const auto& line : lines)
-                line->set_position({line->position().x, line->position().y + shift});
-        }
+    if (lines.empty())
+        return;
+    orvel::math::Point2<int> corner;
+    lines.back()->spots_bottom_right(corner);
+    const int bottom = lines.back()->position().y + corner.y;
+    if (bottom < dimensions().height) {
+        content_height = bottom;
+        const int shift = dimensions().height - bottom;
+        for (const auto& line : lines)
+            line->set_position({line->position().x, line->position().y + shift});
     }
 }
 

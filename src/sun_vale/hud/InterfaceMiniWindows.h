@@ -47,6 +47,10 @@ public:
     ~TasksMiniWindowControl() override;
     void on_draw(Kiln::Graphics* graphics) override;
     void fill();
+    // The background is the window's height unless the lines end above its
+    // bottom edge: then they move down to end there and it is as high as
+    // they are.
+    void stack_from_bottom();
 
     Scene* scene;
     std::string path;

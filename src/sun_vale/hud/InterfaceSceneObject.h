@@ -9,6 +9,13 @@
 
 #include <string>
 
+namespace orvel::io {
+class IStream;
+class OStream;
+} // namespace orvel::io
+namespace orvel::kiln_game {
+struct NamedProperties;
+}
 namespace orvel::kiln_game::logic {
 struct BaseAction;
 }
@@ -42,6 +49,28 @@ public:
     virtual bool mana_panel_visible() = 0;
     virtual bool global_spells_button_visible() = 0;
     virtual bool is_over_buttons(const orvel::math::Point2<int>& point) = 0;
+
+    // "time_units", "magic_units" or "morale".
+    static bool is_stat_name(const std::string& stat);
+
+protected:
+    // The switches every layer's block holds after the scene-object block:
+    // from version 1 the buttons, from 2 the discounts, from 1 the global
+    // spells button and the mana panel, in version 3 one byte more.
+    struct Switches
+    {
+        bool& buttons_shown;
+        bool& discounts_enabled;
+        bool& global_spells_button_shown;
+        bool& mana_panel_shown;
+    };
+    static void write_switches(orvel::io::OStream& stream, bool buttons_shown, bool discounts_enabled,
+                               bool global_spells_button_shown, bool mana_panel_shown);
+    static void read_switches(orvel::io::IStream& stream, std::int32_t version, const Switches& switches);
+    // The custom actions "show_global_spells_button", "show_mana_panel" and
+    // "enable_discounts": the switch is set when its parameter is present,
+    // true only for the text "true". Whether the record was one of them.
+    bool apply_switch_action(const NamedProperties& custom);
 };
 
 } // namespace orvel::kiln_game::sun_vale

@@ -222,22 +222,25 @@ void SVInterfaceControl::open_inventory_screen()
     run_screen_actions("inventory");
 }
 
+bool tasks_button_cheat(Scene* scene)
+{
+    if (!orvel::kiln::startup_config::cheat_enabled.get() || GetAsyncKeyState(VK_CONTROL) >= 0)
+        return false;
+    const auto* current = scene ? dynamic_cast<const CurrentTasks*>(scene->tasks.get()) : nullptr;
+    if (!current)
+        return true;
+    for (const auto& task : current->current_tasks())
+        if (task && !task->is_complete()) {
+            task->set_complete(true);
+            break;
+        }
+    return true;
+}
+
 void SVInterfaceControl::open_tasks_screen()
 {
-    // The developer shortcut: Ctrl completes the first open task instead.
-    if (orvel::kiln::startup_config::cheat_enabled.get() && GetAsyncKeyState(VK_CONTROL) < 0) {
-        Scene* town = scene();
-        const auto* current = town ? dynamic_cast<const CurrentTasks*>(town->tasks.get()) : nullptr;
-        if (!current)
-            return;
-        for (const auto& task : current->current_tasks())
-            if (task && !task->is_complete()) {
-                task->set_complete(true);
-                return;
-            }
-        return;
-    }
-    run_screen_actions("tasks");
+    if (!tasks_button_cheat(scene()))
+        run_screen_actions("tasks");
 }
 
 void SVInterfaceControl::open_use_spell_screen()
@@ -403,15 +406,18 @@ InterfaceControl::SubjectImageControl::SubjectImageControl(SVInterfaceControl* o
 
 InterfaceControl::SubjectImageControl::~SubjectImageControl() = default;
 
-void InterfaceControl::SubjectImageControl::on_draw(Kiln::Graphics* graphics)
+void draw_hero_portrait(Kiln::Graphics* graphics, HeroSceneObject* hero, const orvel::math::Point2<int>& at)
 {
-    HeroSceneObject* hero = interface->hero();
     if (!hero || !hero->image || !hero->image_ready)
         return;
     const boost::shared_ptr<Kiln::Image>& picture = hero->image->create_image();
-    if (!picture)
-        return;
-    graphics->DrawImageMirror(picture.get(), subject_image_pos.x, subject_image_pos.y, hero->image_set == "girl_set");
+    if (picture)
+        graphics->DrawImageMirror(picture.get(), at.x, at.y, hero->image_set == "girl_set");
+}
+
+void InterfaceControl::SubjectImageControl::on_draw(Kiln::Graphics* graphics)
+{
+    draw_hero_portrait(graphics, interface->hero(), subject_image_pos);
 }
 
 } // namespace orvel::kiln_game::sun_vale

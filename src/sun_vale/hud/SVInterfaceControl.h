@@ -107,6 +107,15 @@ private:
     void answer(boost::shared_ptr<gui::MessageBoxControl>& box, const std::string& building);
 };
 
+// The tasks button's developer shortcut: with "debug/@cheat_enabled" and
+// the Ctrl key held, completes the first open task of the scene's list (if
+// any) and answers true, so the press does nothing else.
+bool tasks_button_cheat(Scene* scene);
+
+// The hero's composed character image at `at`, mirrored for the
+// "girl_set"; nothing without a hero or before its image is ready.
+void draw_hero_portrait(Kiln::Graphics* graphics, HeroSceneObject* hero, const orvel::math::Point2<int>& at);
+
 // The HUD's portrait of the hero: the composed character image at the
 // skin's "subject_image_pos", mirrored for the "girl_set". The window's size.
 class InterfaceControl::SubjectImageControl : public orvel::kiln::Control

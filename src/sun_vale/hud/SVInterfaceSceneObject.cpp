@@ -27,21 +27,6 @@ const logic::ActionId interface_custom_action_id("custom_action");
 
 const char* const interface_panel_buttons[] = {"/stat", "/tasks", "/task_progress", "/inventory"};
 
-bool interface_stat_name(const std::string& stat)
-{
-    return stat == "time_units" || stat == "magic_units" || stat == "morale";
-}
-
-// A bool parameter: present, and true only for the text "true".
-bool interface_bool_parameter(const NamedProperties& action, const std::string& key, bool& value)
-{
-    std::string text;
-    if (!action.get_value(key, text))
-        return false;
-    value = text == "true";
-    return true;
-}
-
 } // namespace
 
 SVInterfaceSceneObject::SVInterfaceSceneObject() = default;
@@ -56,10 +41,7 @@ void SVInterfaceSceneObject::write(orvel::io::OStream& stream) const
 {
     stream.write_raw32(io_version);
     SceneObject::write(stream);
-    stream.write_bool(buttons_shown_);
-    stream.write_bool(discounts_enabled_);
-    stream.write_bool(global_spells_button_shown_);
-    stream.write_bool(mana_panel_shown_);
+    write_switches(stream, buttons_shown_, discounts_enabled_, global_spells_button_shown_, mana_panel_shown_);
 }
 
 void SVInterfaceSceneObject::read(orvel::io::IStream& stream)
@@ -67,18 +49,8 @@ void SVInterfaceSceneObject::read(orvel::io::IStream& stream)
     // A newer block is refused rather than read as the newest.
     const std::int32_t version = orvel::io::read_version(stream, "IO", io_version);
     SceneObject::read(stream);
-    if (version >= 1)
-        stream.read_bool(buttons_shown_);
-    if (version >= 2)
-        stream.read_bool(discounts_enabled_);
-    if (version >= 1) {
-        stream.read_bool(global_spells_button_shown_);
-        stream.read_bool(mana_panel_shown_);
-    }
-    if (version == 3) {
-        bool discarded = false;
-        stream.read_bool(discarded);
-    }
+    read_switches(stream, version,
+                  {buttons_shown_, discounts_enabled_, global_spells_button_shown_, mana_panel_shown_});
 }
 
 void SVInterfaceSceneObject::on_update(float seconds)
@@ -131,31 +103,31 @@ void SVInterfaceSceneObject::apply_buttons()
 
 void SVInterfaceSceneObject::show_stat_preview(const std::string& stat, float value)
 {
-    if (control_ && interface_stat_name(stat))
+    if (control_ && is_stat_name(stat))
         control_->show_stat_preview(stat, value);
 }
 
 void SVInterfaceSceneObject::hide_stat_preview(const std::string& stat)
 {
-    if (control_ && interface_stat_name(stat))
+    if (control_ && is_stat_name(stat))
         control_->hide_stat_preview(stat);
 }
 
 void SVInterfaceSceneObject::show_stat_pending(const std::string& stat, float value)
 {
-    if (control_ && interface_stat_name(stat))
+    if (control_ && is_stat_name(stat))
         control_->show_stat_pending(stat, value);
 }
 
 void SVInterfaceSceneObject::hide_stat_pending(const std::string& stat)
 {
-    if (control_ && interface_stat_name(stat))
+    if (control_ && is_stat_name(stat))
         control_->hide_stat_pending(stat);
 }
 
 orvel::math::Point2<int> SVInterfaceSceneObject::stat_position(const std::string& stat)
 {
-    if (!control_ || !interface_stat_name(stat) || !control_->has_stat_display(stat))
+    if (!control_ || !is_stat_name(stat) || !control_->has_stat_display(stat))
         return {0, 0};
     const orvel::math::Point2<int> at = control_->position();
     const orvel::math::Point2<int> anchor = control_->stat_anchor(stat);
@@ -164,7 +136,7 @@ orvel::math::Point2<int> SVInterfaceSceneObject::stat_position(const std::string
 
 orvel::math::Point2<int> SVInterfaceSceneObject::stat_icon_position(const std::string& stat)
 {
-    if (!control_ || !interface_stat_name(stat) || !control_->has_stat_display(stat))
+    if (!control_ || !is_stat_name(stat) || !control_->has_stat_display(stat))
         return {0, 0};
     const orvel::math::Point2<int> at = control_->position();
     const orvel::math::Point2<int> icon = control_->stat_icon_anchor(stat);
@@ -185,20 +157,8 @@ void SVInterfaceSceneObject::handle_action(const logic::BaseAction& action)
             control_->set_visible(show_count_ >= 0);
         return;
     }
-    if (action.id != interface_custom_action_id)
-        return;
-    const NamedProperties& custom = static_cast<const CustomAction&>(action).properties;
-    bool flag = false;
-    if (custom.name == "show_global_spells_button") {
-        if (interface_bool_parameter(custom, "show", flag))
-            show_global_spells_button(flag);
-    } else if (custom.name == "show_mana_panel") {
-        if (interface_bool_parameter(custom, "show", flag))
-            show_mana_panel(flag);
-    } else if (custom.name == "enable_discounts") {
-        if (interface_bool_parameter(custom, "enable", flag))
-            enable_discounts(flag);
-    }
+    if (action.id == interface_custom_action_id)
+        apply_switch_action(static_cast<const CustomAction&>(action).properties);
 }
 
 void SVInterfaceSceneObject::show_panel_buttons(bool show)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sun_vale/hud/HudTown.h"
+#include "sun_vale/hud/HudSwitches.h"
 
 #include "game/gui/spots/MessageBoxControl.h"
 #include "kiln/graphics/MemoryImage.h"
@@ -72,42 +73,6 @@ public:
             });
     }
     std::vector<std::string> lines;
-};
-
-class HudSwitch
-{
-public:
-    HudSwitch(orvel::kiln::ConfigValueReadOnly<bool>& value, bool on) : value_(value), before_(value.get())
-    {
-        set(on);
-    }
-    ~HudSwitch() { set(before_); }
-
-private:
-    void set(bool on)
-    {
-        orvel::kiln::detail::config_set(*orvel::kiln::application_config(), value_.key(), on);
-        value_.load();
-    }
-    orvel::kiln::ConfigValueReadOnly<bool>& value_;
-    bool before_;
-};
-
-// The Control key held while it lives.
-class HudControlKey
-{
-public:
-    HudControlKey() { send(platform::InputEvent::Kind::key_down); }
-    ~HudControlKey() { send(platform::InputEvent::Kind::key_up); }
-
-private:
-    static void send(platform::InputEvent::Kind kind)
-    {
-        platform::InputEvent event;
-        event.kind = kind;
-        event.key = VK_LCONTROL;
-        platform::inject_input(event);
-    }
 };
 
 TEST(InterfaceControl, TheFirstUpdateSnapsThePanelsToTheHeroAndLaterOnesAnimate)
