@@ -1,10 +1,14 @@
 #include "ash_hollow/app/AshHollowHooks.h"
 
 #include "ash_hollow/app/LayerRegistrations.h"
+#include "ash_hollow/hero/ActiveBonusControlMaker.h"
 #include "ash_hollow/hud/TutorialScreenControl.h"
+#include "ash_hollow/hud/panels/ActiveBonusControl.h"
+#include "ash_hollow/hud/panels/InventoryItemControl.h"
 #include "ash_hollow/menu/AHOptionsScreenControl.h"
 #include "ash_hollow/menu/HeroOutfitBuilder.h"
 #include "ash_hollow/scene/AHGame.h"
+#include "ash_hollow/scene/LayerScreenMakers.h"
 #include "game/logic/GameLayerHooks.h"
 #include "sun_vale/app/SunValeHooks.h"
 
@@ -20,6 +24,8 @@ void install_game_layer_hooks()
     tutorial_view_maker() = &make_tutorial_screen_control;
     install_options_maker();
     install_hero_outfit_builder();
+    active_bonus_control_maker() = &make_active_bonus_control;
+    item_screen_maker() = &make_inventory_item_control;
 }
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -3,7 +3,11 @@
 // first layer, so it runs in a child process that leaves nothing behind.
 
 #include "ash_hollow/app/AshHollowHooks.h"
+#include "ash_hollow/hero/ActiveBonusControlMaker.h"
+#include "ash_hollow/hud/panels/ActiveBonusControl.h"
+#include "ash_hollow/hud/panels/InventoryItemControl.h"
 #include "ash_hollow/menu/HeroOutfitBuilder.h"
+#include "ash_hollow/scene/LayerScreenMakers.h"
 
 #include "ash_hollow/scene/AHGame.h"
 #include "game/logic/GameLayerHooks.h"
@@ -44,6 +48,16 @@ int check_installed_hooks()
     const Outfit* outfit = sun_vale::clothing_set_callback().target<Outfit>();
     if (!outfit || *outfit != &ash_hollow::apply_default_clothing_set)
         return 5;
+    // The HUD's running-bonus icon and the item overlay the scene opens.
+    using BonusMaker = boost::shared_ptr<orvel::kiln::Control> (*)(logic::BaseScene&, const std::string&, float,
+                                                                   const boost::function<void()>&);
+    const BonusMaker* bonus = ash_hollow::active_bonus_control_maker().target<BonusMaker>();
+    if (!bonus || *bonus != &ash_hollow::make_active_bonus_control)
+        return 6;
+    using ItemMaker = boost::shared_ptr<ash_hollow::ItemScreenView> (*)(const std::string&, sun_vale::Scene&);
+    const ItemMaker* item = ash_hollow::item_screen_maker().target<ItemMaker>();
+    if (!item || *item != &ash_hollow::make_inventory_item_control)
+        return 7;
     return 0;
 }
 
