@@ -105,7 +105,8 @@ TEST(KilnPropertyText, IntegerTextsAreTheClassicStreamsText)
         const Kiln::Color color(channel, 255 - channel, channel / 2, 255 - channel / 3);
         std::ostringstream four;
         four.imbue(std::locale::classic());
-        four << color.GetRed() << "; " << color.GetGreen() << "; " << color.GetBlue() << "; " << color.GetAlpha();
+        four << color.GetRed() << "; " << color.GetGreen() << "; " << color.GetBlue() << "; "
+             << color.GetAlpha();
         EXPECT_EQ(to_property_text(color), four.str());
     }
 }

@@ -103,7 +103,10 @@ protected:
 class DigitsFoldCase : public std::ctype<char>
 {
 protected:
-    char do_tolower(char c) const override { return c >= '0' && c <= '9' ? char('a' + (c - '0')) : std::ctype<char>::do_tolower(c); }
+    char do_tolower(char c) const override
+    {
+        return c >= '0' && c <= '9' ? char('a' + (c - '0')) : std::ctype<char>::do_tolower(c);
+    }
     const char* do_tolower(char* begin, const char* end) const override
     {
         for (; begin != end; ++begin)
@@ -119,7 +122,8 @@ TEST(LowerName, FoldsEveryCharacterAsTheGlobalLocaleDoes)
         all += char(c);
     for (const bool odd : {false, true}) {
         const std::locale previous =
-            odd ? std::locale::global(std::locale(std::locale::classic(), new DigitsFoldCase)) : std::locale();
+            odd ? std::locale::global(std::locale(std::locale::classic(), new DigitsFoldCase))
+                : std::locale();
         std::string expected = all;
         for (char& c : expected)
             c = std::tolower(c, std::locale());

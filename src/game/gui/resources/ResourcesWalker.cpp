@@ -94,7 +94,8 @@ std::string lower_name(const std::string& text)
     // The global locale's case facet, fetched once for the whole name.
     std::string lowered = text;
     if (!lowered.empty())
-        std::use_facet<std::ctype<char>>(std::locale()).tolower(lowered.data(), lowered.data() + lowered.size());
+        std::use_facet<std::ctype<char>>(std::locale())
+            .tolower(lowered.data(), lowered.data() + lowered.size());
     return lowered;
 }
 
