@@ -364,6 +364,16 @@ std::filesystem::path prepare_environment()
 
 } // namespace
 
+std::filesystem::path prepare_start_environment()
+{
+    return prepare_environment();
+}
+
+bool set_start_logos(const std::string& self_path, bool show)
+{
+    return set_show_logo(application_settings(self_path), show);
+}
+
 int run_start_once()
 {
     ::alarm(start_limit_seconds);
