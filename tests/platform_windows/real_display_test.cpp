@@ -121,6 +121,51 @@ TEST_F(RealDisplayChild, DISABLED_CaptionedWindowOnXvfb)
     DestroyWindow(w);
 }
 
+// A window's frames reach the display through SDL's own window surface (on
+// X, shared memory), not through an OpenGL texture; the environment can
+// still ask for the texture.
+TEST(RealDisplay, FramesArePresentedWithoutAnOpenGLTexture)
+{
+    expect_passes_on_xvfb("DISABLED_WindowSurfaceOnXvfb", "640x480x24");
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
+    expect_passes_on_xvfb("DISABLED_TextureAskedForOnXvfb", "640x480x24");
+    ::unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+}
+
+// Whether the window's surface is presented through a texture, after one
+// frame was presented.
+bool presented_through_texture(HWND w)
+{
+    auto* sdl = static_cast<SDL_Window*>(platform::sdl_window_of(w));
+    EXPECT_NE(sdl, nullptr);
+    SDL_Surface* surface = sdl ? SDL_GetWindowSurface(sdl) : nullptr;
+    EXPECT_NE(surface, nullptr);
+    if (!surface)
+        return false;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 10, 20, 30));
+    EXPECT_EQ(SDL_UpdateWindowSurface(sdl), 0);
+    // SDL keeps its texture presenter under this name.
+    return SDL_GetWindowData(sdl, "_SDL_WindowTextureData") != nullptr;
+}
+
+TEST_F(RealDisplayChild, DISABLED_WindowSurfaceOnXvfb)
+{
+    HWND w = make(L"TestClicks", WS_POPUP | WS_VISIBLE, 0, 0, 320, 200);
+    ASSERT_NE(w, nullptr);
+    pump();
+    EXPECT_FALSE(presented_through_texture(w));
+    DestroyWindow(w);
+}
+
+TEST_F(RealDisplayChild, DISABLED_TextureAskedForOnXvfb)
+{
+    HWND w = make(L"TestClicks", WS_POPUP | WS_VISIBLE, 0, 0, 320, 200);
+    ASSERT_NE(w, nullptr);
+    pump();
+    EXPECT_TRUE(presented_through_texture(w));
+    DestroyWindow(w);
+}
+
 // A message box on a display is a dialog of the platform's own controls,
 // which needs no dialog helper program and no fonts of the X server (this
 // Xvfb has neither): its caption, its text and one button per answer, the
