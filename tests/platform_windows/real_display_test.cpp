@@ -32,7 +32,14 @@ TEST(RealDisplay, WindowsAndInputUnderXvfb)
     expect_passes_on_xvfb("DISABLED_OnXvfb", "800x600x24");
 }
 
-using RealDisplayChild = WindowTest;
+// The child tests' fixture.
+class RealDisplayChild : public WindowTest
+{
+protected:
+    // Presents one frame of a new window and checks whether SDL's texture
+    // presenter served it.
+    void expect_presented_through_texture(bool expected);
+};
 
 // Run by the test above in a process of its own, on the Xvfb display.
 TEST_F(RealDisplayChild, DISABLED_OnXvfb)
@@ -132,38 +139,30 @@ TEST(RealDisplay, FramesArePresentedWithoutAnOpenGLTexture)
     ::unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
 }
 
-// Whether the window's surface is presented through a texture, after one
-// frame was presented.
-bool presented_through_texture(HWND w)
+void RealDisplayChild::expect_presented_through_texture(bool expected)
 {
+    HWND w = make(L"TestClicks", WS_POPUP | WS_VISIBLE, 0, 0, 320, 200);
+    ASSERT_NE(w, nullptr);
+    pump();
     auto* sdl = static_cast<SDL_Window*>(platform::sdl_window_of(w));
-    EXPECT_NE(sdl, nullptr);
-    SDL_Surface* surface = sdl ? SDL_GetWindowSurface(sdl) : nullptr;
-    EXPECT_NE(surface, nullptr);
-    if (!surface)
-        return false;
+    ASSERT_NE(sdl, nullptr);
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl);
+    ASSERT_NE(surface, nullptr);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 10, 20, 30));
     EXPECT_EQ(SDL_UpdateWindowSurface(sdl), 0);
     // SDL keeps its texture presenter under this name.
-    return SDL_GetWindowData(sdl, "_SDL_WindowTextureData") != nullptr;
+    EXPECT_EQ(SDL_GetWindowData(sdl, "_SDL_WindowTextureData") != nullptr, expected);
+    DestroyWindow(w);
 }
 
 TEST_F(RealDisplayChild, DISABLED_WindowSurfaceOnXvfb)
 {
-    HWND w = make(L"TestClicks", WS_POPUP | WS_VISIBLE, 0, 0, 320, 200);
-    ASSERT_NE(w, nullptr);
-    pump();
-    EXPECT_FALSE(presented_through_texture(w));
-    DestroyWindow(w);
+    expect_presented_through_texture(false);
 }
 
 TEST_F(RealDisplayChild, DISABLED_TextureAskedForOnXvfb)
 {
-    HWND w = make(L"TestClicks", WS_POPUP | WS_VISIBLE, 0, 0, 320, 200);
-    ASSERT_NE(w, nullptr);
-    pump();
-    EXPECT_TRUE(presented_through_texture(w));
-    DestroyWindow(w);
+    expect_presented_through_texture(true);
 }
 
 // A message box on a display is a dialog of the platform's own controls,
