@@ -13,7 +13,8 @@
 // The logos, shown for a set time, are turned off in the program's settings
 // for the compared starts (and timed once as configured). The files are
 // those a start under strace opened for reading from its exec to a marker
-// call at that frame.
+// call at that frame. A second reference adds to those reads the start of
+// the floor program (floor/): SDL2 opening and presenting one window.
 
 #include "BenchCommon.h"
 #include "bench/sun_vale_content/SunValeContentBench.h"
@@ -154,16 +155,16 @@ double start_in_child()
     return seconds;
 }
 
-// One start of a new process of this program ("--start-once"), from before
-// its exec (so with the loading of the program and its libraries) to its
-// first main-menu frame; negative on failure.
-double start_in_new_process(const std::string& self_path)
+// One start of a new process of `program` (this one with "--start-once",
+// or the floor with no argument), from before its exec (so with the loading
+// of the program and its libraries) to its first frame; negative on failure.
+double start_in_new_process(const std::string& program, const char* argument = "--start-once")
 {
     int channel[2];
     if (::pipe(channel) != 0)
         return -1.0;
-    std::string self = self_path, once = "--start-once";
-    char* argv[] = {self.data(), once.data(), nullptr};
+    std::string self = program, once = argument ? argument : "";
+    char* argv[] = {self.data(), argument ? once.data() : nullptr, nullptr};
     std::fflush(nullptr);
     const std::int64_t begin = steady_nanoseconds();
     const pid_t child = ::fork();
@@ -364,6 +365,16 @@ std::filesystem::path prepare_environment()
 
 } // namespace
 
+std::filesystem::path prepare_start_environment()
+{
+    return prepare_environment();
+}
+
+bool set_start_logos(const std::string& self_path, bool show)
+{
+    return set_show_logo(application_settings(self_path), show);
+}
+
 int run_start_once()
 {
     ::alarm(start_limit_seconds);
@@ -420,6 +431,19 @@ void bench_program_start(const char* self)
                 files.read.size(), files.after_first_step.size(), files.read_opens,
                 static_cast<unsigned long long>(bytes), files.written);
     bench::report("program_start_to_main_menu", ours, reference);
+    // No program on this platform starts faster than a window of its
+    // libraries opens: the floor program's start, plus the reads.
+    double floor = 1e300;
+    for (int round = 0; round < start_rounds && floor >= 0; ++round) {
+        const double seconds = start_in_new_process(SUN_VALE_START_FLOOR, nullptr);
+        floor = seconds < 0 ? -1.0 : std::min(floor, seconds);
+    }
+    if (floor < 0) {
+        std::printf("program_start: the floor program showed no window\n");
+    } else {
+        std::printf("program_start: floor (a window of SDL2 opened and presented) %.6fs\n", floor);
+        bench::report("program_start_vs_floor_and_reads", ours, floor + reference);
+    }
     // Without the process start: the program's own steps next to the files
     // they open.
     bench::report("program_first_step_to_main_menu", in_process, reference_after);

@@ -1,6 +1,7 @@
 // The first layer on its sample content: the program's start and a town
 // frame. With "--start-once" the program only starts once up to its first
-// main-menu frame (the start the program-start case traces).
+// main-menu frame (the start the program-start case traces); with
+// "town_idle" only the idle town case runs.
 
 #include "bench/sun_vale_content/SunValeContentBench.h"
 
@@ -22,7 +23,12 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--start-once") == 0)
         return sun_vale_content_bench::run_start_once();
     // The starts run in child processes, before this process holds a town.
+    if (argc > 1 && std::strcmp(argv[1], "town_idle") == 0) {
+        sun_vale_content_bench::bench_town_idle(argv[0]);
+        return 0;
+    }
     sun_vale_content_bench::bench_program_start(argv[0]);
+    sun_vale_content_bench::bench_town_idle(argv[0]);
     sun_vale_content_bench::bench_town_frame();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "orvel/ListText.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "orvel/ValueText.h"
@@ -20,6 +21,9 @@ void split_list(std::vector<std::string>& out, const char* text, size_t size)
 {
     out.clear();
     const char* const end = text + size;
+    // One allocation for a long list: each growth past the small sizes
+    // makes the allocator sweep its freed small blocks.
+    out.reserve(std::size_t(std::count(text, end, ';')) + 1);
     const char* begin = text;
     for (;;) {
         const char* separator = static_cast<const char*>(std::memchr(begin, ';', size_t(end - begin)));

@@ -1,9 +1,7 @@
 #include "orvel/ValueText.h"
 
-#include <cerrno>
 #include <cfloat>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -34,12 +32,15 @@ bool read_int(const char*& at, int& value)
         ++digits;
     if (!is_digit(*digits))
         return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long read = std::strtoll(at, &end, 10);
-    if (errno == ERANGE || read < INT_MIN || read > INT_MAX)
+    const char* end = digits;
+    while (is_digit(*end))
+        ++end;
+    // from_chars takes no plus sign; a value outside 32 bits is refused.
+    int read = 0;
+    const std::from_chars_result parsed = std::from_chars(*at == '+' ? at + 1 : at, end, read);
+    if (parsed.ec != std::errc() || parsed.ptr != end)
         return false;
-    value = int(read);
+    value = read;
     at = end;
     return true;
 }

@@ -1,6 +1,8 @@
 #include "properties/KilnPropertyHolder.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <initializer_list>
 #include <locale>
 #include <sstream>
 #include <vector>
@@ -31,6 +33,21 @@ std::vector<float> parse_float_list(const char* text)
         text = end + 1;
     }
     return numbers;
+}
+
+// Integers joined by "; " as a classic-locale stream writes them, without
+// making a stream: every typed read writes its default's text.
+std::string int_list_text(std::initializer_list<int> values)
+{
+    std::string text;
+    char digits[16];
+    for (const int value : values) {
+        if (!text.empty())
+            text += "; ";
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+        text.append(digits, written.ptr);
+    }
+    return text;
 }
 
 template <class A, class B> std::string pair_text(A a, B b)
@@ -114,17 +131,17 @@ void KilnPropertyHolder::write(const std::string& key, const std::string& text)
 
 std::string to_property_text(const orvel::math::Point2<int>& value)
 {
-    return pair_text(value.x, value.y);
+    return int_list_text({value.x, value.y});
 }
 
 std::string to_property_text(const orvel::math::Dimensions2<int>& value)
 {
-    return pair_text(value.width, value.height);
+    return int_list_text({value.width, value.height});
 }
 
 std::string to_property_text(const orvel::math::Vector2<int>& value)
 {
-    return pair_text(value.x, value.y);
+    return int_list_text({value.x, value.y});
 }
 
 std::string to_property_text(const orvel::math::Vector2<float>& value)
@@ -134,10 +151,7 @@ std::string to_property_text(const orvel::math::Vector2<float>& value)
 
 std::string to_property_text(const Kiln::Color& value)
 {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << value.GetRed() << "; " << value.GetGreen() << "; " << value.GetBlue() << "; " << value.GetAlpha();
-    return out.str();
+    return int_list_text({value.GetRed(), value.GetGreen(), value.GetBlue(), value.GetAlpha()});
 }
 
 bool from_property_text(const std::string& text, orvel::math::Point2<int>& value)

@@ -1,6 +1,7 @@
 #include "properties/PropertyHolder.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -23,6 +24,11 @@ std::string default_number_text(int value)
 
 std::string default_number_text(float value)
 {
+    // Whole numbers below a million, which "%g" writes as their digits, are
+    // most defaults; the shortest-form formatting costs several times more.
+    if (value > -1e6f && value < 1e6f && value == float(int(value)) &&
+        !(value == 0.0f && std::signbit(value)))
+        return default_number_text(int(value));
     char text[64];
     return std::string(text, std::to_chars(text, text + sizeof text, double(value), std::chars_format::general, 6).ptr);
 }

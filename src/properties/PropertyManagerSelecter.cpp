@@ -125,16 +125,20 @@ void PropertyManagerSelecter::close_files()
         manager->close();
 }
 
+// The ids as strings made once: every read of a common or language
+// property asks for both managers.
 properties::PropertyManager* common_property_manager()
 {
+    static const std::string id(kCommonPropertyManagerId);
     PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
-    return selecter ? selecter->property_manager(kCommonPropertyManagerId) : nullptr;
+    return selecter ? selecter->property_manager(id) : nullptr;
 }
 
 properties::PropertyManager* lang_property_manager()
 {
+    static const std::string id(kLangPropertyManagerId);
     PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
-    return selecter ? selecter->property_manager(kLangPropertyManagerId) : nullptr;
+    return selecter ? selecter->property_manager(id) : nullptr;
 }
 
 properties::PropertyManager* property_manager(const std::string& id)

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <stdexcept>
 
 #include "XmlTestFiles.h"
 #include "orvel_kiln/PugiXmlNodeReader.h"
+#include "orvel_kiln/XmlSaveFile.h"
 
 namespace {
 
@@ -42,6 +45,32 @@ TEST(PugiXmlNodeReader, MissingBrokenAndEncodedFiles)
     PugiXmlNodeReader copy(dir.file("copy.xml"));
     ASSERT_TRUE(attribute_text(copy.document(), "r", "v", value));
     EXPECT_EQ(value, L"\u0416");
+}
+
+// Saving what the file already holds leaves the file itself (no new file
+// renamed over it); any change, also of the same length, is saved.
+TEST(XmlSaveFile, UnchangedBytesAreNotWrittenAgain)
+{
+    orvel_kiln_test::ScratchDir dir;
+    const std::string path = dir.file("settings.xml");
+    ASSERT_TRUE(orvel::kiln::xml::save_file_atomically(path, "<a b=\"1\"/>"));
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_TRUE(orvel::kiln::xml::save_file_atomically(path, "<a b=\"1\"/>"));
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    ASSERT_TRUE(orvel::kiln::xml::save_file_atomically(path, "<a b=\"2\"/>"));
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(dir.read("settings.xml"), "<a b=\"2\"/>");
+    ASSERT_TRUE(orvel::kiln::xml::save_file_atomically(path, ""));
+    EXPECT_EQ(dir.read("settings.xml"), "");
 }
 
 TEST(XmlDocumentOps, PathsAndAttributes)

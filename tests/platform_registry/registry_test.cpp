@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -179,6 +180,29 @@ TEST_F(Registry, ADamagedStoreIsLoggedKeptAsideAndIgnored)
         platform::set_registry_file(file);
         EXPECT_EQ(read_dword("SOFTWARE\\Kestrel41\\Game", "SfxVolume"), 50u);
     }
+}
+
+// A save that changes nothing leaves the file as it is (the same file, not
+// a new one renamed over it); any change, also of the same length, is saved.
+TEST_F(Registry, AnUnchangedStoreIsNotWrittenAgain)
+{
+    write_dword("SOFTWARE\\A", "N", 7);
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    write_dword("SOFTWARE\\A", "N", 7);
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    write_dword("SOFTWARE\\A", "N", 8);
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    platform::set_registry_file(file); // read afresh
+    EXPECT_EQ(read_dword("SOFTWARE\\A", "N"), 8u);
 }
 
 TEST_F(Registry, NoTemporaryFileIsLeftBehind)

@@ -32,7 +32,14 @@ TEST(RealDisplay, WindowsAndInputUnderXvfb)
     expect_passes_on_xvfb("DISABLED_OnXvfb", "800x600x24");
 }
 
-using RealDisplayChild = WindowTest;
+// The child tests' fixture.
+class RealDisplayChild : public WindowTest
+{
+protected:
+    // Presents one frame of a new window and checks whether SDL's texture
+    // presenter served it.
+    void expect_presented_through_texture(bool expected);
+};
 
 // Run by the test above in a process of its own, on the Xvfb display.
 TEST_F(RealDisplayChild, DISABLED_OnXvfb)
@@ -119,6 +126,43 @@ TEST_F(RealDisplayChild, DISABLED_CaptionedWindowOnXvfb)
     EXPECT_EQ(width, 1280);
     EXPECT_EQ(height, 768);
     DestroyWindow(w);
+}
+
+// A window's frames reach the display through SDL's own window surface (on
+// X, shared memory), not through an OpenGL texture; the environment can
+// still ask for the texture.
+TEST(RealDisplay, FramesArePresentedWithoutAnOpenGLTexture)
+{
+    expect_passes_on_xvfb("DISABLED_WindowSurfaceOnXvfb", "640x480x24");
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
+    expect_passes_on_xvfb("DISABLED_TextureAskedForOnXvfb", "640x480x24");
+    ::unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+}
+
+void RealDisplayChild::expect_presented_through_texture(bool expected)
+{
+    HWND w = make(L"TestClicks", WS_POPUP | WS_VISIBLE, 0, 0, 320, 200);
+    ASSERT_NE(w, nullptr);
+    pump();
+    auto* sdl = static_cast<SDL_Window*>(platform::sdl_window_of(w));
+    ASSERT_NE(sdl, nullptr);
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 10, 20, 30));
+    EXPECT_EQ(SDL_UpdateWindowSurface(sdl), 0);
+    // SDL keeps its texture presenter under this name.
+    EXPECT_EQ(SDL_GetWindowData(sdl, "_SDL_WindowTextureData") != nullptr, expected);
+    DestroyWindow(w);
+}
+
+TEST_F(RealDisplayChild, DISABLED_WindowSurfaceOnXvfb)
+{
+    expect_presented_through_texture(false);
+}
+
+TEST_F(RealDisplayChild, DISABLED_TextureAskedForOnXvfb)
+{
+    expect_presented_through_texture(true);
 }
 
 // A message box on a display is a dialog of the platform's own controls,

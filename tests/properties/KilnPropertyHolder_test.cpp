@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <locale>
+#include <sstream>
+
 #include "properties/KilnPropertyManager.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
@@ -80,6 +84,31 @@ TEST_F(KilnHolderTest, TypedValuesRoundTripThroughTheirTexts)
     EXPECT_EQ(holder.value(std::string("two"), Kiln::Color(9, 9, 9, 9)), Kiln::Color(0, 0, 0, 255));
     EXPECT_EQ(holder.value(std::string("float_bad"), Vector2<float>(1, 1)), Vector2<float>(0, 0));
     EXPECT_EQ(holder.value(std::string("pair_bad"), Point2<int>(5, 6)), Point2<int>(5, 6));
+}
+
+// The integer texts are what a classic-locale stream writes.
+TEST(KilnPropertyText, IntegerTextsAreTheClassicStreamsText)
+{
+    const int values[] = {0, 7, -7, 1234567, -1000, INT_MAX, INT_MIN, 255};
+    for (const int a : values) {
+        for (const int b : {0, -3, 40000, INT_MIN}) {
+            std::ostringstream pair;
+            pair.imbue(std::locale::classic());
+            pair << a << "; " << b;
+            SCOPED_TRACE(pair.str());
+            EXPECT_EQ(to_property_text(Point2<int>(a, b)), pair.str());
+            EXPECT_EQ(to_property_text(Dimensions2<int>(a, b)), pair.str());
+            EXPECT_EQ(to_property_text(Vector2<int>(a, b)), pair.str());
+        }
+    }
+    for (const int channel : {0, 1, 99, 128, 255}) {
+        const Kiln::Color color(channel, 255 - channel, channel / 2, 255 - channel / 3);
+        std::ostringstream four;
+        four.imbue(std::locale::classic());
+        four << color.GetRed() << "; " << color.GetGreen() << "; " << color.GetBlue() << "; "
+             << color.GetAlpha();
+        EXPECT_EQ(to_property_text(color), four.str());
+    }
 }
 
 TEST_F(KilnHolderTest, UnknownManagerGivesDefaultsAndCreatesNothing)

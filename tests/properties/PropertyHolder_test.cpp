@@ -211,9 +211,10 @@ namespace {
 // stream; the text must stay the stream's to the byte.
 TEST(PropertyHolder, DefaultNumberTextsMatchTheStreamForm)
 {
-    const float floats[] = {0.0f,   -0.0f,    1.0f,     0.25f,    -1.0f,      1.0f / 3.0f, 123456.0f, 1234567.0f,
-                            1e-5f,  1.5e-4f,  0.0001f,  99999.95f, -2.75e10f, 3.4e38f,     1e-38f,    100.0f,
-                            0.1f,   16.7f,    1e6f,     5e-7f};
+    const float floats[] = {0.0f,       -0.0f,  1.0f,      0.25f,   -1.0f,     1.0f / 3.0f, 123456.0f,
+                            1234567.0f, 1e-5f,  1.5e-4f,   0.0001f, 99999.95f, -2.75e10f,   3.4e38f,
+                            1e-38f,     100.0f, 0.1f,      16.7f,   1e6f,      5e-7f,       999999.0f,
+                            -999999.0f, -1e6f,  999999.5f, 12.0f,   -7.0f,     2e6f,        -3e7f};
     for (float f : floats) {
         SCOPED_TRACE(f);
         EXPECT_EQ(orvel::properties::default_number_text(f), orvel::to_string(f));

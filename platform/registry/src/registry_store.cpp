@@ -125,6 +125,29 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes)
     return true;
 }
 
+// Whether the file holds exactly these bytes.
+bool holds(const std::string& file, const std::vector<uint8_t>& bytes)
+{
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool same = ::fstat(fd, &st) == 0 && st.st_size == static_cast<off_t>(bytes.size());
+    std::vector<uint8_t> held(same ? bytes.size() : 0);
+    size_t done = 0;
+    while (same && done < held.size()) {
+        ssize_t n = ::read(fd, held.data() + done, held.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            same = false;
+        else
+            done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return same && held == bytes;
+}
+
 } // namespace
 
 RegistryStore::RegistryStore(std::string path) : file(std::move(path))
@@ -248,6 +271,10 @@ bool RegistryStore::save() const
     }
     put32(out, checksum(out.data(), out.size()));
 
+    // The program saves its settings at every start, mostly unchanged: a
+    // store the file already holds is not written (and synced) again.
+    if (holds(file, out))
+        return true;
     if (!make_folders(file))
         return false;
     std::string temporary = file + ".tmp" + std::to_string(::getpid());

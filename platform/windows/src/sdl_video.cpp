@@ -320,6 +320,12 @@ bool video_available()
         return video_status.load() > 0;
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The frames are drawn in memory and copied to the window's surface.
+    // SDL would otherwise present that surface as an OpenGL texture, which,
+    // where OpenGL is rasterised in software (no graphics card, a virtual
+    // display), costs more processor time than drawing the frame did. The
+    // environment variable of the same name still decides when it is set.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     video_status = ok ? 1 : -1;
     return ok;

@@ -8,6 +8,7 @@
 #include "a3d/A3dWriter.h"
 #include "a3d/Animation.h"
 #include "a3d/ResourceA3d.h"
+#include "kiln/app/ResourceImage.h"
 #include "kiln/graphics/Image.h"
 #include "kiln_app/KilnAppTestSupport.h"
 #include "kiln_graphics/PictureFixtures.h"
@@ -85,6 +86,73 @@ TEST(ResourcesLoader, RecordsPerPathLoadsReleasesAndSteps)
         EXPECT_FALSE(loader.step());
         EXPECT_FALSE(loader.step());
         EXPECT_EQ(loader.step_count(), 2);
+        app.DeleteResourceManagerObject();
+    }
+    fs::current_path(previous);
+    fs::remove_all(folder);
+}
+
+// Counts the loads that reach the application's resources.
+class CountingLoader : public ResourcesLoader
+{
+public:
+    int image_loads = 0;
+
+protected:
+    void load_image(ResourceData& record) override
+    {
+        ++image_loads;
+        ResourcesLoader::load_image(record);
+    }
+};
+
+TEST(ResourcesLoader, AnImageStillHeldIsHandedAgainWithoutALoad)
+{
+    const fs::path previous = fs::current_path();
+    const fs::path folder = fs::temp_directory_path() / ("game_loader_held_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Data" / "GUI");
+    fs::current_path(folder);
+    fixtures::write_png("Data/GUI/wide.png", fixtures::pattern(6, 2, false), 6);
+    fixtures::write_png("Data/GUI/tall.png", fixtures::pattern(3, 5, false), 6);
+    test_files::write_file("Data/GUI/common.xml", R"(<root><objects Other="data/gui/wide.png"/></root>)");
+    {
+        // The plain manager caches nothing: every load reads the file.
+        app_test::ClockApp app;
+        app.MakeResourceManager();
+        app.RegisterResourceLoaders();
+        ResourcesWalker walker("data");
+        walker.walk("", "", "*");
+        CountingLoader loader;
+        loader.build(walker);
+
+        boost::shared_ptr<Kiln::Image> wide = loader.take_image("gui/wide");
+        boost::shared_ptr<Kiln::Image> tall = loader.take_image("gui/tall");
+        ASSERT_TRUE(wide && tall);
+        EXPECT_EQ(loader.image_loads, 2);
+        // Each name of a path gets that path's image, the one still held.
+        EXPECT_EQ(loader.take_image("GUI/Wide"), wide);
+        EXPECT_EQ(loader.take_image("gui/other"), wide);
+        EXPECT_EQ(loader.take_image("gui/tall"), tall);
+        EXPECT_EQ(loader.image_loads, 2);
+        EXPECT_FALSE(loader.find("gui/wide")->image);
+
+        // Once nobody holds it, the next take loads the file again, and
+        // the image is the one a load gives.
+        const boost::shared_ptr<Kiln::Image> direct = orvel::kiln::get_image_resource("data/gui/wide");
+        ASSERT_TRUE(direct);
+        wide.reset();
+        boost::shared_ptr<Kiln::Image> again = loader.take_image("gui/wide");
+        EXPECT_EQ(loader.image_loads, 3);
+        ASSERT_TRUE(again);
+        EXPECT_NE(again, direct);
+        EXPECT_EQ(again->GetWidth(), direct->GetWidth());
+        EXPECT_EQ(again->GetHeight(), direct->GetHeight());
+
+        // A released record forgets what it handed over.
+        loader.release("gui/tall");
+        EXPECT_NE(loader.take_image("gui/tall"), tall);
+        EXPECT_EQ(loader.image_loads, 4);
         app.DeleteResourceManagerObject();
     }
     fs::current_path(previous);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <locale>
 #include <tuple>
 #include <unistd.h>
 
@@ -96,6 +97,43 @@ protected:
     fs::path previous;
     fs::path folder;
 };
+
+// A case facet that also folds digits to letters, to tell the global
+// locale's facet from the plain C folding.
+class DigitsFoldCase : public std::ctype<char>
+{
+protected:
+    char do_tolower(char c) const override
+    {
+        return c >= '0' && c <= '9' ? char('a' + (c - '0')) : std::ctype<char>::do_tolower(c);
+    }
+    const char* do_tolower(char* begin, const char* end) const override
+    {
+        for (; begin != end; ++begin)
+            *begin = do_tolower(*begin);
+        return end;
+    }
+};
+
+TEST(LowerName, FoldsEveryCharacterAsTheGlobalLocaleDoes)
+{
+    std::string all;
+    for (int c = 1; c < 256; ++c)
+        all += char(c);
+    for (const bool odd : {false, true}) {
+        const std::locale previous =
+            odd ? std::locale::global(std::locale(std::locale::classic(), new DigitsFoldCase))
+                : std::locale();
+        std::string expected = all;
+        for (char& c : expected)
+            c = std::tolower(c, std::locale());
+        EXPECT_EQ(orvel::kiln_game::lower_name(all), expected);
+        EXPECT_EQ(orvel::kiln_game::lower_name("Gui/Logo_2"), odd ? "gui/logo_c" : "gui/logo_2");
+        EXPECT_EQ(orvel::kiln_game::lower_name(""), "");
+        if (odd)
+            std::locale::global(previous);
+    }
+}
 
 TEST(ResourceKinds, ByExtensionAndName)
 {

@@ -110,6 +110,14 @@ TEST_F(ButtonSpots, TextSpotDefaultsAndAlignment)
         if (c.box)
             spot->set_rect({10, 0, 110, 40});
         EXPECT_EQ(spot->position(State::normal), c.expected);
+        // As laid out again from scratch, in every state.
+        const auto made = text_spot(L"a", path);
+        std::vector<P> first;
+        for (const State state : {State::normal, State::active, State::selected, State::disabled})
+            first.push_back(made->position(state));
+        made->set_offset({0, 0});
+        for (const State state : {State::normal, State::active, State::selected, State::disabled})
+            EXPECT_EQ(made->position(state), first[static_cast<std::size_t>(state)]);
     }
 }
 

@@ -79,9 +79,14 @@ boost::shared_ptr<::Kiln::Image> ResourcesLoader::take_image(const std::string& 
     Record record = find(name);
     if (!record)
         return {};
+    if (boost::shared_ptr<::Kiln::Image> alive = record->handed.lock()) {
+        record->image.reset();
+        return alive;
+    }
     load_image(*record);
     boost::shared_ptr<::Kiln::Image> image;
     image.swap(record->image);
+    record->handed = image;
     return image;
 }
 
@@ -184,6 +189,7 @@ void ResourcesLoader::release(const std::string& name)
         return;
     record->released = true;
     record->image.reset();
+    record->handed.reset();
     record->animation.reset();
     record->font.reset();
     record->sound.reset();

@@ -11,6 +11,7 @@
 #include "game/gui/resources/ResourcesWalker.h"
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <cstdint>
 #include <map>
@@ -41,6 +42,8 @@ public:
         bool delay_load = false;
         std::string path;
         boost::shared_ptr<::Kiln::Image> image;
+        // The image last handed over, while anyone still holds it.
+        boost::weak_ptr<::Kiln::Image> handed;
         boost::shared_ptr<kiln::a3d::Animation> animation;
         boost::shared_ptr<::Kiln::Font> font;
         boost::shared_ptr<kiln::Sound> sound;
@@ -56,7 +59,10 @@ public:
 
     void build(const ResourcesWalker& walker);
     void list_entries(std::vector<ResourcesWalker::Entry>& out) const;
-    // Loads and hands the image over; the record keeps none.
+    // Loads and hands the image over; the record keeps none. While an image
+    // handed over earlier is still held, that same image is handed again, as
+    // a caching manager would: a panel of a hundred buttons over one picture
+    // decodes it once, also where the manager does not cache.
     boost::shared_ptr<::Kiln::Image> take_image(const std::string& name);
     boost::shared_ptr<kiln::a3d::Animation> get_animation(const std::string& name);
     boost::shared_ptr<::Kiln::Font> get_font(const std::string& name);

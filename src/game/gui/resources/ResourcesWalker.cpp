@@ -91,10 +91,11 @@ bool has_font_descriptor(const std::string& dir, const std::string& name)
 
 std::string lower_name(const std::string& text)
 {
-    const std::locale locale;
+    // The global locale's case facet, fetched once for the whole name.
     std::string lowered = text;
-    for (char& c : lowered)
-        c = std::tolower(c, locale);
+    if (!lowered.empty())
+        std::use_facet<std::ctype<char>>(std::locale())
+            .tolower(lowered.data(), lowered.data() + lowered.size());
     return lowered;
 }
 

@@ -104,6 +104,8 @@ TextButtonSpot::TextButtonSpot(const std::wstring& text, const std::string& path
                 *selecters, path, key,
                 orvel::properties::make_strings_selecter("top; center; bottom", false, false, false));
     }
+    reading_properties_ = false;
+    relayout_all_();
 }
 
 TextButtonSpot::~TextButtonSpot() = default;
@@ -124,6 +126,8 @@ void TextButtonSpot::relayout_all_()
 
 void TextButtonSpot::relayout_(State state)
 {
+    if (reading_properties_)
+        return;
     const std::size_t i = index_(state);
     int x = positions_[i].x + offset_.x;
     int y = positions_[i].y + offset_.y;

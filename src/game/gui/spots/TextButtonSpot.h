@@ -76,6 +76,9 @@ private:
     orvel::kiln::KilnPropertyHolder lang_holder_;
     boost::shared_ptr<orvel::kiln::FontLoader> fonts_;
     bool input_enabled_ = true;
+    // While the constructor reads the properties, each of which would lay
+    // the text out again, the layout waits for the last one.
+    bool reading_properties_ = true;
     orvel::math::Vector2<int> offset_;
     std::array<orvel::math::Point2<int>, 4> positions_{};
     std::array<float, 4> scales_{1.0f, 1.0f, 1.0f, 1.0f};
