@@ -206,36 +206,47 @@ void play_restart_tour(const std::string& tour, const fs::path& base, PlaybackSl
     }
 }
 
-struct SampleContentTours : ::testing::Test
+// The playbacks start with the test program, before its first test, and
+// play on while its other tests run; the tours' tests wait for them. Every
+// tour plays in processes of its own, as many at once as there are
+// processors, the longest first; a restart tour's legs follow each other,
+// its two variants of a leg at once.
+class TourPlaybacks : public ::testing::Environment
 {
-    static void SetUpTestSuite()
+public:
+    static fs::path work() { return fs::temp_directory_path() / ("sun_vale_tours_" + std::to_string(::getpid())); }
+
+    void SetUp() override
     {
-        work = fs::temp_directory_path() / ("sun_vale_tours_" + std::to_string(::getpid()));
-        // Every tour plays in processes of its own, as many at once as
-        // there are processors, the longest first; a restart tour's legs
-        // follow each other, its two variants of a leg at once.
-        PlaybackSlots slots(usable_processors());
-        PlayedRuns played;
-        std::vector<std::thread> chains;
+        if (!tours_selected())
+            return;
         const auto rank_of = [](const std::vector<fs::path>& legs) { return -int(demo_weight(legs) / 1024); };
         for (const std::string& tour : restart_tour_names()) {
             const int rank = rank_of(legs_of(tours_dir / tour));
-            chains.emplace_back([&, tour, rank] { play_restart_tour(tour, work / tour, slots, rank, played); });
+            chains_.emplace_back([this, tour, rank] { play_restart_tour(tour, work() / tour, slots_, rank, played_); });
         }
         for (const std::string& tour : tour_names())
             for (const char* run : {"first", "second"}) {
                 const int rank = rank_of({tours_dir / tour});
-                chains.emplace_back([&, tour, run, rank] {
-                    const fs::path folder = work / tour / run;
-                    played.add(tour + "/" + run, play_tour(slots, rank, tours_dir / tour, folder, folder / "profile"));
+                chains_.emplace_back([this, tour, run, rank] {
+                    const fs::path folder = work() / tour / run;
+                    played_.add(tour + "/" + run, play_tour(slots_, rank, tours_dir / tour, folder, folder / "profile"));
                 });
             }
-        for (std::thread& chain : chains)
+    }
+    void TearDown() override { wait(); }
+
+    // Waits for every playback; the runs that did not end cleanly.
+    std::set<std::string> wait()
+    {
+        for (std::thread& chain : chains_)
             chain.join();
+        chains_.clear();
+        std::set<std::string> failed;
         // What each playback took. Its main thread's running time over the
         // real time it did not spend queued for a processor tells whether it
         // waited for anything else.
-        for (const auto& [name, run] : played.runs) {
+        for (const auto& [name, run] : played_.runs) {
             if (!run.clean)
                 failed.insert(name);
             const double unqueued = run.wall_seconds - run.main_queued_seconds;
@@ -244,6 +255,35 @@ struct SampleContentTours : ::testing::Test
                         name.c_str(), run.wall_seconds, run.cpu_seconds, run.main_running_seconds,
                         run.main_queued_seconds, unqueued > 0 ? 100 * run.main_running_seconds / unqueued : 0.0);
         }
+        played_.runs.clear();
+        return failed;
+    }
+
+private:
+    // Whether the tours' tests run (the filter may leave them out).
+    static bool tours_selected()
+    {
+        const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+        for (int i = 0; i < unit.total_test_suite_count(); ++i)
+            if (std::string(unit.GetTestSuite(i)->name()) == "SampleContentTours" && unit.GetTestSuite(i)->should_run())
+                return true;
+        return false;
+    }
+
+    PlaybackSlots slots_{usable_processors()};
+    PlayedRuns played_;
+    std::vector<std::thread> chains_;
+};
+
+TourPlaybacks* const playbacks =
+    static_cast<TourPlaybacks*>(::testing::AddGlobalTestEnvironment(new TourPlaybacks));
+
+struct SampleContentTours : ::testing::Test
+{
+    static void SetUpTestSuite()
+    {
+        work = TourPlaybacks::work();
+        failed = playbacks->wait();
     }
     static void TearDownTestSuite()
     {
