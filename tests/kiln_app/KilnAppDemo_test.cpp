@@ -183,14 +183,18 @@ TEST_F(DemoRoundTrip, JumpToTheEndRunsWithoutSleepingAndMuted)
 TEST_F(DemoRoundTrip, AJumpThroughVaryingFrameTimesRunsWithoutSleeping)
 {
     const std::string demoFile = (folder / "frames.dmo").string();
-    std::vector<int> recorded;
-    {
-        BridgedApp app("");
-        app.mDemoFileName = demoFile;
+    // Steps of the time measured, at most 100 a second.
+    const auto unfixed = [](BridgedApp& app) {
         app.mProductName = "KilnDemoProduct";
         app.mUnfixedProcessing = true;
         app.mRefreshRate = 100;
         app.Init();
+    };
+    std::vector<int> recorded;
+    {
+        BridgedApp app("");
+        app.mDemoFileName = demoFile;
+        unfixed(app);
         ASSERT_TRUE(app.mRecordingDemo);
         app.Stall(0);
         for (int i = 0; i < 4000 && app.mUpdateCount < 60; ++i) {
@@ -205,10 +209,7 @@ TEST_F(DemoRoundTrip, AJumpThroughVaryingFrameTimesRunsWithoutSleeping)
     ASSERT_GT(std::set<int>(recorded.begin(), recorded.end()).size(), 2u);
 
     BridgedApp player("-play -demofile=" + demoFile);
-    player.mProductName = "KilnDemoProduct";
-    player.mUnfixedProcessing = true;
-    player.mRefreshRate = 100;
-    player.Init();
+    unfixed(player);
     ASSERT_TRUE(player.mPlayingDemo);
     player.Stall(0);
     Kiln::KilnAppBase::WindowProc(player.mMainWindow, WM_CHAR, L'0', 0);
