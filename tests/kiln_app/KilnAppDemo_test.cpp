@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ public:
     void UpdateFrames() override
     {
         ClockApp::UpdateFrames();
+        stepLengths.push_back(mStepLength);
         if (log && !log->empty() && lastSize != log->size()) {
             for (size_t i = lastSize; i < log->size(); ++i)
                 timeline.push_back(std::to_string(mUpdateCount) + " " + (*log)[i]);
@@ -41,6 +43,7 @@ public:
     widget_test::Log* log = nullptr;
     size_t lastSize = 0;
     std::vector<std::string> timeline;
+    std::vector<int> stepLengths;
 };
 
 struct DemoRoundTrip : ::testing::Test
@@ -172,6 +175,50 @@ TEST_F(DemoRoundTrip, JumpToTheEndRunsWithoutSleepingAndMuted)
     // Pausing stops the updates; messages are still handled.
     Kiln::KilnAppBase::WindowProc(player.mMainWindow, WM_CHAR, L'p', 0);
     EXPECT_TRUE(player.mPaused);
+}
+
+// Updates of varying length (the frame time a live run measures) replay
+// with the recorded lengths; jumping through them takes no real time, and
+// after the jump the clock is owed nothing.
+TEST_F(DemoRoundTrip, AJumpThroughVaryingFrameTimesRunsWithoutSleeping)
+{
+    const std::string demoFile = (folder / "frames.dmo").string();
+    // Steps of the time measured, at most 100 a second.
+    const auto unfixed = [](BridgedApp& app) {
+        app.mProductName = "KilnDemoProduct";
+        app.mUnfixedProcessing = true;
+        app.mRefreshRate = 100;
+        app.Init();
+    };
+    std::vector<int> recorded;
+    {
+        BridgedApp app("");
+        app.mDemoFileName = demoFile;
+        unfixed(app);
+        ASSERT_TRUE(app.mRecordingDemo);
+        app.Stall(0);
+        for (int i = 0; i < 4000 && app.mUpdateCount < 60; ++i) {
+            // Some frames take longer, as a slow draw would.
+            if (i % 7 == 0)
+                app.now += DWORD(i % 23);
+            app.UpdateAppStep(nullptr);
+        }
+        recorded = app.stepLengths;
+    }
+    ASSERT_EQ(recorded.size(), 60u);
+    ASSERT_GT(std::set<int>(recorded.begin(), recorded.end()).size(), 2u);
+
+    BridgedApp player("-play -demofile=" + demoFile);
+    unfixed(player);
+    ASSERT_TRUE(player.mPlayingDemo);
+    player.Stall(0);
+    Kiln::KilnAppBase::WindowProc(player.mMainWindow, WM_CHAR, L'0', 0);
+    ASSERT_EQ(player.mJumpTarget, 60);
+    for (int i = 0; i < 4000 && player.mUpdateCount < 60; ++i)
+        player.UpdateAppStep(nullptr);
+    EXPECT_EQ(player.stepLengths, recorded);
+    EXPECT_TRUE(player.sleeps.empty());
+    EXPECT_LE(player.mAccumulated, 100.0 / 10);
 }
 
 // Steps the loop until the playback has used up its stream (bounded).

@@ -1,3 +1,4 @@
+#include "kiln/fonts/DrawnText.h"
 #include "kiln/fonts/FontData.h"
 #include "kiln/fonts/ImageFont.h"
 #include "kiln/fonts/TextSpot.h"
@@ -7,6 +8,8 @@
 #include "FontFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -146,6 +149,24 @@ TEST_F(ImageFontTest, DrawsPixelsOnAMemoryImage)
         covered += target->GetBits()[i] != 0;
     }
     EXPECT_EQ(covered, (4 + 6) * 10);
+}
+
+// Every text an image font draws reaches the observer, wide or narrow (a
+// narrow byte as the character of its code), through a system font's
+// drawing too; without an observer nothing is told.
+TEST_F(ImageFontTest, TellsTheDrawnTextObserverEachTextItDraws)
+{
+    auto font = Make();
+    auto target = font_test::Sheet(30, 20, 0);
+    Kiln::Graphics g(target.get());
+    std::vector<std::wstring> told;
+    Kiln::SetDrawnTextObserver([&](const std::wstring& text) { told.push_back(text); });
+    font->DrawString(&g, 0, 12, L"AB", Color(255, 255, 255, 255), Rect());
+    font->DrawString(&g, 0, 12, std::string("V\xE9"), Color(255, 255, 255, 255), Rect());
+    font->DrawStringDetailed(&g, 0, 12, std::wstring(L"BA"), Color(), Rect(), nullptr, nullptr);
+    Kiln::SetDrawnTextObserver(nullptr);
+    font->DrawString(&g, 0, 12, L"A", Color(255, 255, 255, 255), Rect());
+    EXPECT_EQ(told, (std::vector<std::wstring>{L"AB", L"V\u00E9", L"BA"}));
 }
 
 TEST_F(ImageFontTest, ScalesGlyphsAndMetricsWithThePointSize)

@@ -15,10 +15,12 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -146,63 +148,142 @@ std::vector<fs::path> state_files(const fs::path& profile)
     return found;
 }
 
+// How long the demos of `legs` take to play, roughly: their size.
+std::uintmax_t demo_weight(const std::vector<fs::path>& legs)
+{
+    std::uintmax_t weight = 0;
+    for (const fs::path& leg : legs) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(leg / "tour.dmo", error);
+        weight += error ? 0 : size;
+    }
+    return weight;
+}
+
+// The runs of the playbacks, by "<tour>/<run>", filled from several threads.
+struct PlayedRuns
+{
+    void add(const std::string& name, const ChildRun& run)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        runs[name] = run;
+    }
+    std::mutex mutex;
+    std::map<std::string, ChildRun> runs;
+};
+
 // A restart tour's runs: the first leg once, then each later leg in two
 // profiles made from what the first left, one keeping the state file the
-// runs before left ("kept") and one without it ("dropped"). Returns the
-// runs that did not end cleanly, by "<tour>/<variant>/<leg>".
-std::set<std::string> play_restart_tour(const std::string& tour, const fs::path& base)
+// runs before left ("kept") and one without it ("dropped"), named
+// "<tour>/<leg>" and "<tour>/<variant>/<leg>".
+void play_restart_tour(const std::string& tour, const fs::path& base, PlaybackSlots& slots, int rank,
+                       PlayedRuns& played)
 {
-    std::set<std::string> failed;
     const std::vector<fs::path> legs = legs_of(tours_dir / tour);
     const fs::path first = legs.front().filename();
-    if (!finished_cleanly(start_playback(legs.front(), base / first, base / "profile")))
-        failed.insert(tour + "/" + first.string());
+    played.add(tour + "/" + first.string(), play_tour(slots, rank, legs.front(), base / first, base / "profile"));
     for (const char* variant : {"kept", "dropped"}) {
         std::error_code error;
         fs::create_directories(base / variant, error);
         fs::copy(base / "profile", base / variant / "profile", fs::copy_options::recursive, error);
     }
     for (size_t i = 1; i < legs.size(); ++i) {
-        std::vector<std::pair<std::string, pid_t>> runs;
-        for (const char* variant : {"kept", "dropped"}) {
-            const fs::path profile = base / variant / "profile";
-            if (std::string(variant) == "dropped")
-                for (const fs::path& file : state_files(profile)) {
-                    std::error_code error;
-                    fs::remove(file, error);
-                }
-            const fs::path leg = legs[i].filename();
-            runs.emplace_back(tour + "/" + variant + "/" + leg.string(),
-                              start_playback(legs[i], base / variant / leg, profile));
-        }
-        for (const auto& [name, child] : runs)
-            if (!finished_cleanly(child))
-                failed.insert(name);
+        const fs::path leg = legs[i].filename();
+        std::vector<std::thread> variants;
+        for (const char* variant : {"kept", "dropped"})
+            variants.emplace_back([&, variant] {
+                const fs::path profile = base / variant / "profile";
+                if (std::string(variant) == "dropped")
+                    for (const fs::path& file : state_files(profile)) {
+                        std::error_code error;
+                        fs::remove(file, error);
+                    }
+                played.add(tour + "/" + variant + "/" + leg.string(),
+                           play_tour(slots, rank, legs[i], base / variant / leg, profile));
+            });
+        for (std::thread& thread : variants)
+            thread.join();
     }
-    return failed;
 }
+
+// The playbacks start with the test program, before its first test, and
+// play on while its other tests run; the tours' tests wait for them. Every
+// tour plays in processes of its own, as many at once as there are
+// processors, the longest first; a restart tour's legs follow each other,
+// its two variants of a leg at once.
+class TourPlaybacks : public ::testing::Environment
+{
+public:
+    static fs::path work() { return fs::temp_directory_path() / ("sun_vale_tours_" + std::to_string(::getpid())); }
+
+    void SetUp() override
+    {
+        if (!tours_selected())
+            return;
+        const auto rank_of = [](const std::vector<fs::path>& legs) { return -int(demo_weight(legs) / 1024); };
+        for (const std::string& tour : restart_tour_names()) {
+            const int rank = rank_of(legs_of(tours_dir / tour));
+            chains_.emplace_back([this, tour, rank] { play_restart_tour(tour, work() / tour, slots_, rank, played_); });
+        }
+        for (const std::string& tour : tour_names())
+            for (const char* run : {"first", "second"}) {
+                const int rank = rank_of({tours_dir / tour});
+                chains_.emplace_back([this, tour, run, rank] {
+                    const fs::path folder = work() / tour / run;
+                    played_.add(tour + "/" + run, play_tour(slots_, rank, tours_dir / tour, folder, folder / "profile"));
+                });
+            }
+    }
+    void TearDown() override { wait(); }
+
+    // Waits for every playback; the runs that did not end cleanly.
+    std::set<std::string> wait()
+    {
+        for (std::thread& chain : chains_)
+            chain.join();
+        chains_.clear();
+        std::set<std::string> failed;
+        // What each playback took. Its main thread's running time over the
+        // real time it did not spend queued for a processor tells whether it
+        // waited for anything else.
+        for (const auto& [name, run] : played_.runs) {
+            if (!run.clean)
+                failed.insert(name);
+            const double unqueued = run.wall_seconds - run.main_queued_seconds;
+            std::printf("playback %s: %.1f s, %.1f s of processor time; main thread ran %.1f s, queued %.1f s "
+                        "(ran %.0f%% of the rest)\n",
+                        name.c_str(), run.wall_seconds, run.cpu_seconds, run.main_running_seconds,
+                        run.main_queued_seconds, unqueued > 0 ? 100 * run.main_running_seconds / unqueued : 0.0);
+        }
+        played_.runs.clear();
+        return failed;
+    }
+
+private:
+    // Whether the tours' tests run (the filter may leave them out).
+    static bool tours_selected()
+    {
+        const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+        for (int i = 0; i < unit.total_test_suite_count(); ++i)
+            if (std::string(unit.GetTestSuite(i)->name()) == "SampleContentTours" && unit.GetTestSuite(i)->should_run())
+                return true;
+        return false;
+    }
+
+    PlaybackSlots slots_{usable_processors()};
+    PlayedRuns played_;
+    std::vector<std::thread> chains_;
+};
+
+TourPlaybacks* const playbacks =
+    static_cast<TourPlaybacks*>(::testing::AddGlobalTestEnvironment(new TourPlaybacks));
 
 struct SampleContentTours : ::testing::Test
 {
     static void SetUpTestSuite()
     {
-        work = fs::temp_directory_path() / ("sun_vale_tours_" + std::to_string(::getpid()));
-        // Both playbacks of every tour run at once: each is one process.
-        // The restart tours' legs follow each other meanwhile.
-        std::vector<std::pair<std::string, pid_t>> runs;
-        for (const std::string& tour : tour_names())
-            for (const char* run : {"first", "second"}) {
-                const fs::path folder = work / tour / run;
-                runs.emplace_back(tour + "/" + run,
-                                  start_playback(tours_dir / tour, folder, folder / "profile"));
-            }
-        for (const std::string& tour : restart_tour_names()) {
-            const std::set<std::string> restart_failures = play_restart_tour(tour, work / tour);
-            failed.insert(restart_failures.begin(), restart_failures.end());
-        }
-        for (const auto& [name, child] : runs)
-            if (!finished_cleanly(child))
-                failed.insert(name);
+        work = TourPlaybacks::work();
+        failed = playbacks->wait();
     }
     static void TearDownTestSuite()
     {

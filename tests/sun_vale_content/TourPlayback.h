@@ -3,10 +3,8 @@
 // comparing what they left: shared by the tours' tests.
 
 #include "kiln/graphics/ImageLib.h"
+#include "sun_vale_content/TourPlaybackSlots.h"
 #include "sun_vale_content/TourRunner.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,37 +27,24 @@ inline std::string read_file(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Starts one playback of the demo `leg` + "/tour.dmo" with its outputs in
-// `folder` (emptied first) and the player's files in `profile`, which is
-// kept: the legs of a tour play one after another on one profile.
-inline pid_t start_playback(const fs::path& leg, const fs::path& folder, const fs::path& profile)
+// Plays the demo `leg` + "/tour.dmo" once, in a slot of `slots` taken at
+// `rank`, with its outputs in `folder` (emptied first) and the player's
+// files in `profile`, which is kept: the legs of a tour play one after
+// another on one profile.
+inline ChildRun play_tour(PlaybackSlots& slots, int rank, const fs::path& leg, const fs::path& folder,
+                          const fs::path& profile)
 {
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::create_directories(profile);
-    const std::string demo = "-demofile=" + (leg / "tour.dmo").string();
     const std::string program = sun_vale_test::tour_runner_in(folder);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setenv("XDG_DATA_HOME", profile.c_str(), 1);
-        ::setenv("SUN_VALE_TOUR_OUT", (folder / "out").c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::unsetenv("SUN_VALE_TOUR");
-        const std::string log = (folder / "run.log").string();
-        if (FILE* out = std::freopen(log.c_str(), "w", stderr))
-            (void)out;
-        ::execl(program.c_str(), program.c_str(), "-play", demo.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    return child;
-}
-
-inline bool finished_cleanly(pid_t child)
-{
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    slots.acquire(rank);
+    const ChildRun run = run_child(program, {"-play", "-demofile=" + (leg / "tour.dmo").string()},
+                                   {"XDG_DATA_HOME=" + profile.string(), "SUN_VALE_TOUR_OUT=" + (folder / "out").string(),
+                                    "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SUN_VALE_TOUR"},
+                                   (folder / "run.log").string());
+    slots.release();
+    return run;
 }
 
 // The share of pixels (0 to 1) of which a channel differs by more than

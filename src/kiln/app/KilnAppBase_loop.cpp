@@ -258,6 +258,12 @@ bool KilnAppBase::ProcessUnfixed(bool allowSleep)
     if (firstPass && !DemoPlaying())
         mAccumulated = std::max(mAccumulated, std::ceil(refreshInterval));
     mUpdateState = UPDATESTATE_FRAME_DONE;
+    // A played update takes its length from the demo, so a jump through the
+    // playback needs no real time to pass: it runs back to back, and owes
+    // the clock nothing when it ends.
+    const bool jumping = DemoPlaying() && (mUpdateCount < mJumpTarget || mFastForward);
+    if (jumping)
+        mAccumulated = std::max(mAccumulated, refreshInterval);
     if (allowSleep && mAccumulated < refreshInterval) {
         orvel::ProfileScope stage("KilnAppBase::ProcessUnfixed.Sleep");
         SleepMs(1);
@@ -269,7 +275,7 @@ bool KilnAppBase::ProcessUnfixed(bool allowSleep)
             mStepLength = int(mAccumulated);
         if (DemoRecording() && mDemoLink)
             mDemoLink->RecordStepLength(*this, mStepLength);
-        mAccumulated -= mStepLength;
+        mAccumulated = jumping ? 0.0 : mAccumulated - mStepLength;
         if (!mPaused && mStepLength > 0) {
             if (RunFrameUpdates() && !mShutdown && !(DemoPlaying() && (GetKeyState(VK_SHIFT) & 0x8000)))
                 DrawDirtyStuff();

@@ -5,6 +5,7 @@
 
 #include "kiln/fonts/ImageFont.h"
 
+#include "kiln/fonts/DrawnText.h"
 #include "kiln/fonts/FontData.h"
 #include "kiln/fonts/FontMath.h"
 
@@ -203,12 +204,18 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const Text& text, const Colo
 void ImageFont::DrawStringDetailed(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
                                    const Rect&, std::list<Rect>* rects, int* width)
 {
+    NoteDrawnText(text);
     DrawText(g, x, y, text, color, rects, width);
 }
 
 void ImageFont::DrawStringDetailed(Graphics* g, int x, int y, const std::string& text, const Color& color,
                                    const Rect&, std::list<Rect>* rects, int* width)
 {
+    // A narrow text draws byte by byte, each as the character of its code.
+    std::wstring wide;
+    for (const char c : text)
+        wide += wchar_t(static_cast<unsigned char>(c));
+    NoteDrawnText(wide);
     DrawText(g, x, y, text, color, rects, width);
 }
 

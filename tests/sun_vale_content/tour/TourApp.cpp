@@ -3,7 +3,9 @@
 #include "game/gui/screens/GameScreenSystem.h"
 #include "game/logic/GameScreen.h"
 #include "kiln/app/KilnAppDemoBridge.h"
+#include "kiln/fonts/DrawnText.h"
 #include "kiln/widgets/WidgetManager.h"
+#include "orvel_kiln/XmlText.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/controls/Control.h"
 #include "orvel_kiln_gui/screens/GrmLoadingScreen.h"
@@ -64,7 +66,16 @@ bool tour_scene_loading(orvel::kiln_game::gui::GameScreenSystem* screens)
 
 } // namespace
 
-TourApp::TourApp(std::vector<TourStep> steps, TourRecord& record) : steps_(std::move(steps)), record_(record) {}
+TourApp::TourApp(std::vector<TourStep> steps, TourRecord& record) : steps_(std::move(steps)), record_(record)
+{
+    Kiln::SetDrawnTextObserver(
+        [this](const std::wstring& text) { record_.drawn_text.insert(orvel::kiln::xml::to_utf8(text)); });
+}
+
+TourApp::~TourApp()
+{
+    Kiln::SetDrawnTextObserver(nullptr);
+}
 
 void TourApp::UpdateFrames()
 {

@@ -46,6 +46,8 @@ struct TourRecord
     // What the game loaded (filled by the installed resource manager) and
     // what loading screens reported failed.
     TourLoads loads;
+    // Every text drawn while the application ran, UTF-8.
+    std::set<std::string> drawn_text;
 };
 
 class TourApp : public orvel::kiln_game::sun_vale::SunValeApp
@@ -54,6 +56,7 @@ public:
     // `steps` run only when the program records; `record` must outlive the
     // application.
     TourApp(std::vector<TourStep> steps, TourRecord& record);
+    ~TourApp() override;
 
     void UpdateFrames() override;
     bool DrawDirtyStuff() override;

@@ -8,7 +8,9 @@
 
 #include "resources/GroupResourceManager.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -22,8 +24,17 @@ struct TourLoads
     std::set<std::string> asked;
     // The keys the loading screens reported failed, "loading screen: <key>".
     std::set<std::string> reported;
+    // For the tour's review, on any thread, preloads included: each load
+    // that failed or loaded nothing ("<key>" to its path), the paths that
+    // loaded something, and their lock.
+    std::map<std::string, std::string> failed;
+    std::set<std::string> loaded_paths;
+    std::mutex review_lock;
 
     std::vector<std::string> lines() const;
+    // The failed loads of paths that loaded as nothing else: a file asked
+    // for as a picture first and then found as an animation is no fault.
+    std::set<std::string> failures() const;
 };
 
 // The application's group resource manager, noting the game's own loads.
@@ -36,6 +47,8 @@ public:
                                                        const std::string& options) override;
 
 private:
+    void note_load(const std::string& key, const std::string& path, bool failed);
+
     TourLoads& loads_;
     // Made by the application on its main thread.
     std::thread::id main_thread_ = std::this_thread::get_id();

@@ -11,11 +11,14 @@
 // (every one shown), "last_frame.png" (the frame when the window was asked
 // to close), "results.txt" (the saved game, its summary and the high
 // scores, field by field) and "loads.txt" (the resources the game asked
-// for and the loads loading screens reported failed, TourLoads.h). Exit code 0 when the run ended through its
-// own close with every step done.
+// for and the loads loading screens reported failed, TourLoads.h),
+// "drawn_text.txt" (every text drawn) and "review.txt" (the faults the
+// recorder refuses a run for, TourReview.h). Exit code 0 when the run ended
+// through its own close with every step done.
 
 #include "TourApp.h"
 #include "TourResults.h"
+#include "TourReview.h"
 #include "TourScript.h"
 
 #include "sun_vale/app/SunValeProgram.h"
@@ -29,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -118,6 +122,11 @@ int main(int argc, char** argv)
         std::filesystem::copy_file(screenshot, out / "last_frame.png", error);
     write_lines(out / "results.txt", sun_vale_tour::read_tour_results(profile));
     write_lines(out / "loads.txt", record.loads.lines());
+    // What the recorder reviews before it stores the run (TourReview.h).
+    write_lines(out / "drawn_text.txt", std::vector<std::string>(record.drawn_text.begin(), record.drawn_text.end()));
+    std::set<std::string> failed_loads = record.loads.failures();
+    failed_loads.insert(record.loads.reported.begin(), record.loads.reported.end());
+    write_lines(out / "review.txt", sun_vale_tour::review_tour(failed_loads, record.drawn_text));
     if (!record.failure.empty())
         return 1;
     return result;

@@ -1,0 +1,31 @@
+#include "TourReview.h"
+
+#include <regex>
+
+namespace sun_vale_tour {
+
+namespace {
+
+// A placeholder the text formatting left: a name between two percent signs.
+const std::regex placeholder(R"(%[A-Za-z_][A-Za-z0-9_]*%)");
+// A text key shown instead of its text: "root/" at the start of a word.
+const std::regex raw_key(R"((^|[^A-Za-z0-9_/])root/)");
+
+} // namespace
+
+std::vector<std::string> review_tour(const std::set<std::string>& failed_loads,
+                                     const std::set<std::string>& drawn_texts)
+{
+    std::vector<std::string> faults;
+    for (const std::string& load : failed_loads)
+        faults.push_back("failed load: " + load);
+    for (const std::string& text : drawn_texts) {
+        if (std::regex_search(text, placeholder))
+            faults.push_back("placeholder drawn: " + text);
+        if (std::regex_search(text, raw_key))
+            faults.push_back("raw key drawn: " + text);
+    }
+    return faults;
+}
+
+} // namespace sun_vale_tour
