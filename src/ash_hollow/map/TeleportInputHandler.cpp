@@ -177,29 +177,36 @@ void TeleportInputHandler::on_cursor_moved(bool handled)
         outline(*found);
 }
 
+boost::shared_ptr<Kiln::MemoryImage>
+TeleportInputHandler::outline_image(sun_vale::SceneObjectRenderableInterface& picture, orvel::math::Point2<int>& offset)
+{
+    const orvel::math::Dimensions2<int> size = picture.dimensions();
+    if (size.width <= 0 || size.height <= 0)
+        return {};
+    const orvel::math::Point2<int> at = picture.position();
+    auto drawn = boost::make_shared<Kiln::MemoryImage>();
+    drawn->Create(size.width, size.height);
+    drawn->ClearBits();
+    picture.set_position({0, 0});
+    {
+        Kiln::Graphics graphics(drawn.get());
+        picture.draw(&graphics);
+    }
+    picture.set_position(at);
+    offset = {0, 0};
+    return make_glow_image(drawn.get(), Kiln::Color(150, 150, 255, 255), 1, 1, outline_width, false, &offset);
+}
+
 void TeleportInputHandler::outline(const sun_vale::BuildingSceneObject& building)
 {
     const boost::shared_ptr<sun_vale::SceneObjectRenderableInterface>& picture = building.renderable();
     if (!picture)
         return;
-    const orvel::math::Dimensions2<int> size = picture->dimensions();
-    if (size.width <= 0 || size.height <= 0)
-        return;
-    const orvel::math::Point2<int> at = picture->position();
-    auto drawn = boost::make_shared<Kiln::MemoryImage>();
-    drawn->Create(size.width, size.height);
-    drawn->ClearBits();
-    picture->set_position({0, 0});
-    {
-        Kiln::Graphics graphics(drawn.get());
-        picture->draw(&graphics);
-    }
-    picture->set_position(at);
     orvel::math::Point2<int> offset{0, 0};
-    const boost::shared_ptr<Kiln::MemoryImage> ring =
-        make_glow_image(drawn.get(), Kiln::Color(150, 150, 255, 255), 1, 1, outline_width, false, &offset);
+    const boost::shared_ptr<Kiln::MemoryImage> ring = outline_image(*picture, offset);
     if (!ring)
         return;
+    const orvel::math::Point2<int> at = picture->position();
     highlight_ = boost::make_shared<ImageRenderable>(ring, 0);
     highlight_->set_position({at.x + offset.x, at.y + offset.y});
     if (logic::ActionDispatcher* dispatcher = sun_vale::find_object_dispatcher(*this))

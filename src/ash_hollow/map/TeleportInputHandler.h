@@ -22,12 +22,16 @@
 
 #include <cstdint>
 
+namespace Kiln {
+class MemoryImage;
+}
 namespace orvel::kiln_game {
 class ImageRenderable;
 }
 namespace orvel::kiln_game::sun_vale {
 class BuildingSceneObject;
 class Scene;
+class SceneObjectRenderableInterface;
 class SpotsPanelRenderable;
 } // namespace orvel::kiln_game::sun_vale
 
@@ -58,6 +62,11 @@ public:
     // enabled and holds the point; empty when none does.
     static boost::shared_ptr<sun_vale::BuildingSceneObject> find_building_at(const sun_vale::Scene& scene,
                                                                             const orvel::math::Point2<int>& point);
+
+    // The outline of the picture as drawn now, and in `offset` where it lies
+    // relative to the picture's position; empty for a picture without size.
+    static boost::shared_ptr<Kiln::MemoryImage> outline_image(sun_vale::SceneObjectRenderableInterface& picture,
+                                                              orvel::math::Point2<int>& offset);
 
     const boost::shared_ptr<sun_vale::SpotsPanelRenderable>& hint_panel() const { return hint_panel_; }
     const boost::shared_ptr<ImageRenderable>& highlight() const { return highlight_; }
