@@ -9,7 +9,7 @@
 
 #include "sun_vale/SunValeTestSupport.h"
 
-#include "a3d/A3dWriter.h"
+#include "ash_hollow/TimedAnimation.h"
 #include "a3d/Animation.h"
 #include "a3d/AnimationRender.h"
 #include "ash_hollow/app/LayerRegistrations.h"
@@ -62,14 +62,7 @@ void write_intro(const std::string& set, float seconds)
     const std::string folder = sv::language_data_folder() + "/Intro/" + set;
     std::filesystem::create_directories(folder);
     fixtures::write_png(folder + "/t.png", sun_vale_test::solid(8, 8), 6);
-    a3dwriter::Scene animation;
-    a3dwriter::Object quad = a3dwriter::two_target_morph(animation, "body", "t.png", 8);
-    quad.morph_keys = {{0.0f, 0}, {seconds, 1}};
-    animation.tracks.back().keys = {{0.0f, {0, 0, 0, 0}}, {seconds, {1, 0, 0, 0}}};
-    animation.objects.push_back(quad);
-    std::ostringstream bytes;
-    a3dwriter::write_a3d(bytes, animation);
-    a3dwriter::write_file(folder + "/Intro.a3d", bytes.str());
+    ash_hollow_test::write_timed_animation(folder + "/Intro.a3d", seconds);
 }
 
 class IntroTest : public ::testing::Test
