@@ -1,6 +1,7 @@
 #include "ash_hollow/app/AHApp.h"
 
 #include "ash_hollow/app/DeveloperCommands.h"
+#include "ash_hollow/screens/game/AHScreenSystem.h"
 #include "orvel_kiln/Config.h"
 #include "resources/GroupResourceManager.h"
 #include "game/gui/screens/GameScreenSystem.h"
@@ -67,7 +68,7 @@ void AHApp::on_user_config_loaded()
 
 std::unique_ptr<gui::GameScreenSystem> AHApp::create_screen_system()
 {
-    return sun_vale::SunValeApp::create_screen_system();
+    return std::make_unique<AHScreenSystem>(this);
 }
 
 } // namespace orvel::kiln_game::ash_hollow

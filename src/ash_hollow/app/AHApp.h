@@ -42,8 +42,7 @@ public:
     // Windowed unless "options/@full_screen"; the narrow game area unless
     // "options/@wide_screen".
     void on_user_config_loaded() override;
-    // FIXME: the first layer's screen system until the second layer's
-    // game screen exists.
+    // The second layer's screen system (its game screen).
     std::unique_ptr<gui::GameScreenSystem> create_screen_system() override;
 
     DeveloperCommands* developer_commands() const { return developer_commands_.get(); }

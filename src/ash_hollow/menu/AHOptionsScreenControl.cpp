@@ -154,16 +154,18 @@ void AHOptionsScreenControl::on_draw(Kiln::Graphics* graphics)
     d.music.draw(*graphics, music_value());
 }
 
+boost::shared_ptr<sun_vale::OptionsView> make_options_screen(gui::GameScreenSystem& system)
+{
+    const boost::shared_ptr<logic::BaseGameSession>& session = system.session();
+    if (!session)
+        return boost::make_shared<AHOptionsScreenControl>(nullptr);
+    // Over the menu there is no game yet: the session's resources serve.
+    return boost::make_shared<AHOptionsScreenControl>(session->game().get(), session->game_resources());
+}
+
 void install_options_maker()
 {
-    sun_vale::game_screen_makers().options =
-        [](gui::GameScreenSystem& system) -> boost::shared_ptr<sun_vale::OptionsView> {
-        const boost::shared_ptr<logic::BaseGameSession>& session = system.session();
-        if (!session)
-            return boost::make_shared<AHOptionsScreenControl>(nullptr);
-        // Over the menu there is no game yet: the session's resources serve.
-        return boost::make_shared<AHOptionsScreenControl>(session->game().get(), session->game_resources());
-    };
+    sun_vale::game_screen_makers().options = &make_options_screen;
 }
 
 } // namespace orvel::kiln_game::ash_hollow

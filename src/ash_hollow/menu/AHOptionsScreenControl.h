@@ -50,6 +50,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The options window over the screen system's session (its game, else its
+// resources).
+boost::shared_ptr<sun_vale::OptionsView> make_options_screen(gui::GameScreenSystem& system);
 // Makes this window the game screens' options window.
 void install_options_maker();
 

@@ -74,6 +74,7 @@ public:
     void complete_action(const std::string& name);
     // The game screen's root control, for the heat-map tags; held weakly.
     void set_screen(const boost::shared_ptr<orvel::kiln::ScreenControl>& screen) { screen_ = screen; }
+    boost::shared_ptr<orvel::kiln::ScreenControl> screen() const { return screen_.lock(); }
 
     void on_action(const logic::BaseAction& action);
 

@@ -11,7 +11,7 @@
 #include "orvel_kiln/PathManager.h"
 #include "properties/PropertyWnd.h"
 #include "resources/GroupResourceManager.h"
-#include "sun_vale/app/SunValeScreenSystem.h"
+#include "ash_hollow/screens/game/AHScreenSystem.h"
 #include "webstats/WebStatistics.h"
 
 #include <gtest/gtest.h>
@@ -131,13 +131,13 @@ TEST_F(AHAppTest, EveryUpdateTicksTheStatisticsEvenWithoutAFrame)
     EXPECT_EQ(statistics.session_seconds(), before + 3);
 }
 
-TEST_F(AHAppTest, TheResourceManagerKeeps512MiBAndTheScreensAreTheFirstLayers)
+TEST_F(AHAppTest, TheResourceManagerKeeps512MiBAndTheScreensAreTheSecondLayers)
 {
     orvel::resources::GroupResourceManager* groups = app.group_resource_manager();
     ASSERT_NE(groups, nullptr);
     EXPECT_EQ(groups->memory_level(0).preload_limit, 0u);
     EXPECT_EQ(groups->memory_level(0).clean_threshold, 536870912u);
-    EXPECT_NE(dynamic_cast<orvel::kiln_game::sun_vale::SunValeScreenSystem*>(app.game_screen_system()),
+    EXPECT_NE(dynamic_cast<orvel::kiln_game::ash_hollow::AHScreenSystem*>(app.game_screen_system()),
               nullptr);
 }
 

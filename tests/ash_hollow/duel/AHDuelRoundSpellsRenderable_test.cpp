@@ -4,7 +4,7 @@
 // attack last, the damage numbers and which items hold the round's end.
 #include "sun_vale/SunValeTestSupport.h"
 
-#include "a3d/A3dWriter.h"
+#include "ash_hollow/TimedAnimation.h"
 #include "a3d/Animation.h"
 #include "ash_hollow/duel/AHDuelRoundSpellsRenderable.h"
 #include "sun_vale/duel/DuelRoundRecord.h"
@@ -26,15 +26,8 @@ namespace sv = orvel::kiln_game::sun_vale;
 // An animation that plays `seconds`: a quad morphing over that time.
 void write_duel_animation(const std::string& name, float seconds)
 {
-    a3dwriter::Scene animation;
-    a3dwriter::Object quad = a3dwriter::two_target_morph(animation, "body", "t.png", 8);
-    quad.morph_keys = {{0.0f, 0}, {seconds, 1}};
-    animation.tracks.back().keys = {{0.0f, {0, 0, 0, 0}}, {seconds, {1, 0, 0, 0}}};
-    animation.objects.push_back(quad);
-    std::ostringstream bytes;
-    a3dwriter::write_a3d(bytes, animation);
-    a3dwriter::write_file(sun_vale_test::LevelFolder::level("arena") + "/gui/windows/duel/" + name + ".a3d",
-                          bytes.str());
+    ash_hollow_test::write_timed_animation(
+        sun_vale_test::LevelFolder::level("arena") + "/gui/windows/duel/" + name + ".a3d", seconds);
 }
 
 // Remembers which path made each effect, for the time line.

@@ -94,7 +94,9 @@ TEST(SmallSceneObjects, ScreensComeFromTheLayersMakers)
                                 }));
         EXPECT_EQ(duel->create_screen_control(), screen);
     }
-    // The first layer's screen while the layer has none.
+    // The first layer's screen while the layer has none (the layer's hooks,
+    // installed by other tests, set one).
+    MakerSwitch no_layer_duel(ah::layer_duel_screen_maker(), sun_vale::DuelScreenMaker());
     MakerSwitch first_duel(sun_vale::duel_screen_maker(), sun_vale::DuelScreenMaker([&](sun_vale::Scene*) {
                                asked.push_back("first duel");
                                return screen;
