@@ -62,14 +62,16 @@ boost::shared_ptr<Kiln::MemoryImage> filled_image(int width, int height, std::ui
     return image;
 }
 
-bool names_quest(const std::string& required, const std::string& quest)
+} // namespace
+
+bool spell_quest_allows(const std::string& required, const std::string& quest)
 {
+    if (required.empty())
+        return true;
     std::vector<std::string> names;
     orvel::split_list(names, required);
     return std::any_of(names.begin(), names.end(), [&](const std::string& name) { return name == quest; });
 }
-
-} // namespace
 
 struct AHUseSpellControl::Impl
 {
@@ -339,7 +341,7 @@ void AHUseSpellControl::apply()
     const bool uses_ok = record->max_usage == -1 || !used || uses < record->max_usage;
     const std::string quest =
         impl.scene->quests ? impl.scene->quests->current_quest_name() : std::string();
-    const bool quest_ok = record->quest_required.empty() || names_quest(record->quest_required, quest);
+    const bool quest_ok = spell_quest_allows(record->quest_required, quest);
     if (!quest_ok || !uses_ok) {
         play("global_spell_failed");
         show_message(sun_vale::screen_text(!quest_ok ? "root/common/@spell_required_quest"

@@ -92,6 +92,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Whether the current quest is one of the ';'-separated names a spell
+// requires (each trimmed); an empty requirement allows every quest.
+bool spell_quest_allows(const std::string& required, const std::string& quest);
+
 // The teleport spell's input handler for the scene, which completes the
 // spell itself; empty until the concern that builds the handler installs it
 // (the spell then does nothing more). Main thread only.
