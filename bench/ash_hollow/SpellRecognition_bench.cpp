@@ -10,8 +10,6 @@
 #include "ash_hollow/screens/spells/SpellFigureMasks.h"
 #include "kiln/graphics/MemoryImage.h"
 
-#include <boost/make_shared.hpp>
-
 #include <array>
 #include <bit>
 #include <cmath>
@@ -98,9 +96,7 @@ int recognition_bench_packed_best(const PackedMask& drawn, const std::vector<Pac
 
 void bench_spell_recognition()
 {
-    auto brush = boost::make_shared<Kiln::MemoryImage>();
-    brush->Create(8, 8);
-    std::fill(brush->GetBits(), brush->GetBits() + 64, 0xff000000u);
+    const auto brush = sv::make_solid_image(8, 8, 0xff000000u);
     std::vector<sv::SpellCandidate> candidates;
     std::vector<PackedMask> packed;
     for (int i = 0; i < recognition_bench_masks; ++i) {

@@ -15,6 +15,7 @@
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "properties/ValueUpdaters.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/duel/FigureMasks.h"
 #include "sun_vale/hud/InterfaceSceneObject.h"
 #include "sun_vale/hud/MoveControlsController.h"
 #include "sun_vale/info/SpellsBookControl.h"
@@ -64,10 +65,7 @@ AHSpellsBookControl::AHSpellsBookControl(sun_vale::Scene* scene, const std::stri
     impl.title_back_position =
         impl.holder->value("title_back_position", impl.title_back_position,
                            orvel::properties::make_value_updater(&impl.title_back_position));
-    impl.brush = boost::make_shared<Kiln::MemoryImage>();
-    impl.brush->Create(8, 8);
-    std::fill(impl.brush->GetBits(), impl.brush->GetBits() + 64, 0xff000000u);
-    impl.brush->MarkBitsChanged();
+    impl.brush = sun_vale::make_solid_image(8, 8, 0xff000000u);
     if (const auto resources = scene ? scene_resources(*scene) : nullptr) {
         impl.window = resources->image("gui/windows/task_window");
         impl.title_frame = resources->image("gui/windows/stats/title_frame");

@@ -52,16 +52,6 @@ const logic::ActionId use_spell_cursor_id("set_cursor");
 const logic::ActionId use_spell_spend_id("spend_stat_param_effect");
 const logic::ActionId use_spell_applied_id("spell_applied");
 
-boost::shared_ptr<Kiln::MemoryImage> filled_image(int width, int height, std::uint32_t argb)
-{
-    auto image = boost::make_shared<Kiln::MemoryImage>();
-    image->Create(width, height);
-    std::uint32_t* bits = image->GetBits();
-    std::fill(bits, bits + std::size_t(width) * std::size_t(height), argb);
-    image->MarkBitsChanged();
-    return image;
-}
-
 } // namespace
 
 bool spell_quest_allows(const std::string& required, const std::string& quest)
@@ -372,7 +362,7 @@ void AHUseSpellControl::show_hint(const std::string& spell, float opacity)
     const auto resources = impl.resources();
     boost::shared_ptr<Kiln::Image> picture = resources ? resources->image(sun_vale::spell_image_path(impl.group, spell)) : nullptr;
     if (!picture)
-        picture = filled_image(200, 200, 0xffff0000u);
+        picture = sun_vale::make_solid_image(200, 200, 0xffff0000u);
     const sun_vale::SpellHintMaker& maker = sun_vale::spell_hint_maker();
     impl.hint = maker ? maker(picture, opacity) : nullptr;
     if (!impl.hint)

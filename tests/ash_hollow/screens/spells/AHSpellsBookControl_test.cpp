@@ -247,9 +247,7 @@ TEST(SpellQuest, EitherNamedQuestAndNoOther)
 TEST(SpellFigureMasks, WaySetsWalkIntoPointListsAndNormaliseTo64)
 {
     const ah::FigurePath triangle{{0, 0}, {30, 0}, {0, 15}, {0, 0}};
-    const auto brush = boost::make_shared<Kiln::MemoryImage>();
-    brush->Create(8, 8);
-    std::fill(brush->GetBits(), brush->GetBits() + 64, 0xff000000u);
+    const auto brush = sv::make_solid_image(8, 8, 0xff000000u);
     const auto mask = ah::make_normalised_mask(triangle, brush);
     ASSERT_TRUE(mask);
     EXPECT_EQ(mask->GetWidth(), 72);
