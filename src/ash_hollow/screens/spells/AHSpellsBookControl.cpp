@@ -210,6 +210,11 @@ gui::ButtonWithSpots& AHSpellsBookControl::exit_button()
     return *impl_->exit_button;
 }
 
+orvel::kiln::Control& AHSpellsBookControl::window_picture()
+{
+    return impl_->drawing;
+}
+
 sun_vale::MoveControlsController& AHSpellsBookControl::slider()
 {
     return *impl_->slider;

@@ -60,6 +60,8 @@ public:
     sun_vale::SpellsBookControl& list();
     AHUseSpellControl& use_spell_control();
     gui::ButtonWithSpots& exit_button();
+    // The child that draws the window picture and title frame.
+    orvel::kiln::Control& window_picture();
     sun_vale::MoveControlsController& slider();
 
     struct Impl;

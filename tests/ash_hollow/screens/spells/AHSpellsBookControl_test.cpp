@@ -4,7 +4,7 @@
 // recognised among three masks (of two equal ones the earlier); the price
 // with a template up is 1.15 times the spell's; the effect waits for the
 // template's animation; the use limit and too little mana refuse the spell;
-// Escape and Space close the book.
+// the exit button lies over the window picture; Escape and Space close.
 #include "sun_vale/hero/HeroTown.h"
 #include "sun_vale/screens/ScreensTestSupport.h"
 
@@ -15,6 +15,7 @@
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/logic/AppFileLayout.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/widgets/Widget.h"
 #include "orvel_kiln/ConfigValue.h"
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
@@ -220,8 +221,16 @@ TEST_F(SpellsBookTest, AStrokeOutsideEveryMaskIsNoSpell)
     EXPECT_EQ(page().pending_spell(), "");
 }
 
-TEST_F(SpellsBookTest, EscapeAndSpaceCloseTheBookOtherKeysDoNot)
+TEST_F(SpellsBookTest, TheExitButtonIsDrawnOverTheWindowPictureAndEscapeAndSpaceClose)
 {
+    // Children draw in their list's order: the later one lies on top.
+    const auto& children = book->widget()->Children();
+    const auto place = [&](orvel::kiln::Control& control) {
+        return std::distance(children.begin(), std::find(children.begin(), children.end(), control.widget()));
+    };
+    ASSERT_LT(place(book->window_picture()), static_cast<long>(children.size()));
+    ASSERT_LT(place(book->exit_button()), static_cast<long>(children.size()));
+    EXPECT_LT(place(book->window_picture()), place(book->exit_button()));
     orvel::kiln::Input input;
     EXPECT_FALSE(book->handle(orvel::kiln::KeyPressEvent(input, 65)).value);
     EXPECT_TRUE(book->handle(orvel::kiln::KeyPressEvent(input, 27)).value);
