@@ -176,6 +176,31 @@ TEST_F(CutSceneTest, PhrasesShowHideAndLoopUntilContinued)
     EXPECT_GE(text.time(), 4.0f);
 }
 
+TEST_F(CutSceneTest, EachPhraseFontIsLoadedByItsNameAndAMissingOneIsNone)
+{
+    write_cut_scene("cuts/fonts.a3d", 5.0f, {});
+    write_phrases("cuts/fonts.a3d", "phrase a 0 0 10 10 0 0 0 cuts_a - 1 0 0 1\n"
+                                    "phrase b 0 0 10 10 0 0 0 cuts_b - 1 0 0 1\n"
+                                    "phrase c 0 0 10 10 0 0 0 cuts_missing - 1 0 0 1\n"
+                                    "phrase d 0 0 10 10 0 0 0 cuts_a - 1 0 0 1\n");
+    const std::string fonts = sv::language_data_folder() + "/fonts/";
+    std::filesystem::create_directories(fonts);
+    for (const char* name : {"cuts_a", "cuts_b"})
+        ASSERT_TRUE(a3dwriter::write_file(fonts + name + ".txt", "Define Chars ('A');\nSetDefaultPointSize 12;\n"));
+    const ah::Animation3dControl control("cuts/fonts.a3d", false, nullptr);
+    std::vector<Kiln::Font*> used;
+    for (const auto& prop : control.text_render_control()->phrase_spots())
+        used.push_back(prop->spot()->font().get());
+    for (const char* name : {"cuts_a", "cuts_b"})
+        std::filesystem::remove(fonts + name + ".txt");
+    ASSERT_EQ(used.size(), 4u);
+    EXPECT_NE(used[0], nullptr);
+    EXPECT_NE(used[1], nullptr);
+    EXPECT_NE(used[0], used[1]);
+    EXPECT_EQ(used[2], nullptr);
+    EXPECT_EQ(used[3], used[0]);
+}
+
 TEST(CutScenePhraseFile, DamagedFilesAreRefusedWhole)
 {
     phraseswriter::PhraseFile file;
