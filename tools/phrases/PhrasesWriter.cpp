@@ -81,9 +81,9 @@ PhraseFile parse_description(std::istream& in)
         if (kind == "phrase") {
             Phrase p;
             std::string name, font, color;
-            ok = static_cast<bool>(fields >> name >> p.x >> p.y >> p.width >> p.height >> p.align >> p.rect_hor >>
-                                   p.rect_ver >> font >> color >> p.chars_per_time >> p.time_appear >> p.start >>
-                                   p.end);
+            ok = static_cast<bool>(fields >> name >> p.x >> p.y >> p.width >> p.height >> p.align >>
+                                   p.rect_hor >> p.rect_ver >> font >> color >> p.chars_per_time >>
+                                   p.time_appear >> p.start >> p.end);
             p.name = word(name);
             p.font = word(font);
             p.color = word(color);
@@ -94,7 +94,8 @@ PhraseFile parse_description(std::istream& in)
             file.loops.push_back(loop);
         }
         if (!ok || (fields >> rest))
-            throw std::runtime_error("line " + std::to_string(number) + ": not a phrase or loop record: " + line);
+            throw std::runtime_error("line " + std::to_string(number) +
+                                     ": not a phrase or loop record: " + line);
     }
     return file;
 }

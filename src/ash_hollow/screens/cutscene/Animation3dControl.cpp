@@ -54,7 +54,8 @@ public:
                 font.reset();
                 return;
             }
-            found = fonts_.emplace(name, boost::make_shared<Kiln::ImageFont>(Kiln::FontHost::Get(), path)).first;
+            found =
+                fonts_.emplace(name, boost::make_shared<Kiln::ImageFont>(Kiln::FontHost::Get(), path)).first;
         }
         font = found->second;
     }
@@ -139,10 +140,10 @@ Animation3dControl::Animation3dControl(const std::string& name, bool can_skip,
     impl.skip_button.add_spot(
         gui::make_image_button_spot(skip_path + "/back", orvel::kiln::kCommonPropertyManagerId, images), 0);
     const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
-    impl.skip_button.add_spot(gui::make_text_button_spot(skin ? skin->text("root/common/@skip_intro") : std::wstring(),
-                                                         skip_path + "/title", orvel::kiln::kCommonPropertyManagerId,
-                                                         fonts),
-                              0);
+    impl.skip_button.add_spot(
+        gui::make_text_button_spot(skin ? skin->text("root/common/@skip_intro") : std::wstring(),
+                                   skip_path + "/title", orvel::kiln::kCommonPropertyManagerId, fonts),
+        0);
     impl.skip_button.set_callback([this] { on_skip_pressed(); });
     const orvel::math::Point2<int> low = impl.skip_button.spots_top_left();
     const orvel::math::Point2<int> high = impl.skip_button.spots_bottom_right();

@@ -34,7 +34,8 @@ namespace orvel::kiln_game::ash_hollow {
 class Animation3dControl : public CutSceneView
 {
 public:
-    Animation3dControl(const std::string& name, bool can_skip, const boost::shared_ptr<GameResources>& resources);
+    Animation3dControl(const std::string& name, bool can_skip,
+                       const boost::shared_ptr<GameResources>& resources);
     ~Animation3dControl() override;
 
     bool is_finished() const;

@@ -99,8 +99,8 @@ private:
 
 } // namespace
 
-bool read_phrase_bytes(std::string_view bytes, orvel::kiln::ComicsPhrases& phrases, orvel::kiln::ComicsLoops& loops,
-                       std::string& error)
+bool read_phrase_bytes(std::string_view bytes, orvel::kiln::ComicsPhrases& phrases,
+                       orvel::kiln::ComicsLoops& loops, std::string& error)
 {
     Cursor in(bytes);
     in.skip_header();

@@ -14,8 +14,8 @@ namespace orvel::kiln_game::ash_hollow {
 
 // Fills the lists from the bytes; false with the reason in `error` (the lists
 // untouched) when the bytes are not a whole phrase file.
-bool read_phrase_bytes(std::string_view bytes, orvel::kiln::ComicsPhrases& phrases, orvel::kiln::ComicsLoops& loops,
-                       std::string& error);
+bool read_phrase_bytes(std::string_view bytes, orvel::kiln::ComicsPhrases& phrases,
+                       orvel::kiln::ComicsLoops& loops, std::string& error);
 
 enum class PhraseFileResult
 {

@@ -88,8 +88,9 @@ AHSpellsBookControl::AHSpellsBookControl(sun_vale::Scene* scene, const std::stri
     impl.list->set_position({0, 0});
     attach(impl.list.get());
     if (scene) {
-        impl.exit_button = sun_vale::make_spots_button(*this, book_path + "/exit", book_manager,
-                                                       sun_vale::screen_text("root/common/@ok"), false, *scene);
+        impl.exit_button =
+            sun_vale::make_spots_button(*this, book_path + "/exit", book_manager,
+                                        sun_vale::screen_text("root/common/@ok"), false, *scene);
         impl.exit_button->set_callback([this] { close(); });
     }
     impl.list->set_selection_callback(
@@ -99,11 +100,12 @@ AHSpellsBookControl::AHSpellsBookControl(sun_vale::Scene* scene, const std::stri
     impl.use_spell->set_spells_list_callback([this] { on_spells_list(); });
     impl.use_spell->set_exit_callback([this] { close(); });
     attach(impl.use_spell.get());
-    impl.slider = std::make_unique<sun_vale::MoveControlsController>("root/common/arrive_controllers/interface_screens",
-                                                                     book_manager);
+    impl.slider = std::make_unique<sun_vale::MoveControlsController>(
+        "root/common/arrive_controllers/interface_screens", book_manager);
     const orvel::math::Point2<int> shown = impl.use_spell->position();
     const orvel::math::Point2<int> hidden(shown.x, -impl.use_spell->dimensions().height);
-    impl.slider->add_control(use_spell_name, boost::weak_ptr<orvel::kiln::Control>(impl.use_spell), shown, hidden);
+    impl.slider->add_control(use_spell_name, boost::weak_ptr<orvel::kiln::Control>(impl.use_spell), shown,
+                             hidden);
     impl.use_spell->set_position(hidden);
     impl.slider->show(use_spell_name);
 

@@ -103,11 +103,9 @@ struct AHUseSpellControl::Impl
         if (logic::ActionDispatcher* dispatcher = scene ? sun_vale::find_scene_dispatcher(*scene) : nullptr)
             dispatcher->dispatch(action);
     }
-    float mana() const
-    {
-        return scene && scene->hero ? scene->hero->param("magic_units") : 0.0f;
-    }
-    orvel::math::Point2<int> local(const AHUseSpellControl& control, const orvel::math::Point2<int>& screen) const
+    float mana() const { return scene && scene->hero ? scene->hero->param("magic_units") : 0.0f; }
+    orvel::math::Point2<int> local(const AHUseSpellControl& control,
+                                   const orvel::math::Point2<int>& screen) const
     {
         const orvel::math::Point2<int> origin = control.absolute_position();
         const orvel::math::Point2<int> window = spell_window.position();
@@ -120,7 +118,8 @@ struct AHUseSpellControl::Impl
     }
 };
 
-AHUseSpellControl::AHUseSpellControl(sun_vale::Scene* scene, AHSpellsBookControl* owner, const std::string& group)
+AHUseSpellControl::AHUseSpellControl(sun_vale::Scene* scene, AHSpellsBookControl* owner,
+                                     const std::string& group)
     : impl_(std::make_unique<Impl>())
 {
     Impl& impl = *impl_;
@@ -129,26 +128,30 @@ AHUseSpellControl::AHUseSpellControl(sun_vale::Scene* scene, AHSpellsBookControl
     impl.group = group;
     impl.holder = std::make_unique<orvel::kiln::PropertyControlHolder>(
         this, use_spell_path, orvel::math::Point2<int>(0, 0),
-        orvel::math::Dimensions2<int>(sun_vale::window_width(), sun_vale::window_height()), use_spell_manager);
+        orvel::math::Dimensions2<int>(sun_vale::window_width(), sun_vale::window_height()),
+        use_spell_manager);
     using orvel::properties::make_value_updater;
-    impl.min_equal_prc =
-        impl.holder->float_value("min_equal_prc", impl.min_equal_prc, make_value_updater(&impl.min_equal_prc));
+    impl.min_equal_prc = impl.holder->float_value("min_equal_prc", impl.min_equal_prc,
+                                                  make_value_updater(&impl.min_equal_prc));
     impl.max_not_equal_prc = impl.holder->float_value("max_not_equal_prc", impl.max_not_equal_prc,
                                                       make_value_updater(&impl.max_not_equal_prc));
-    impl.star_step = impl.holder->float_value("star_step", impl.star_step, make_value_updater(&impl.star_step));
+    impl.star_step =
+        impl.holder->float_value("star_step", impl.star_step, make_value_updater(&impl.star_step));
     impl.star_animation_speed = impl.holder->float_value("star_animation_speed", impl.star_animation_speed,
                                                          make_value_updater(&impl.star_animation_speed));
-    impl.star_animations_count = static_cast<unsigned>(
-        std::max(0.0f, impl.holder->float_value("star_animations_count", 0.0f)));
+    impl.star_animations_count =
+        static_cast<unsigned>(std::max(0.0f, impl.holder->float_value("star_animations_count", 0.0f)));
     if (const auto resources = impl.resources()) {
-        impl.dot = boost::dynamic_pointer_cast<Kiln::MemoryImage>(resources->image(sun_vale::spell_dot_image()));
+        impl.dot =
+            boost::dynamic_pointer_cast<Kiln::MemoryImage>(resources->image(sun_vale::spell_dot_image()));
         impl.paper = resources->image("gui/windows/spells_book/paper");
     }
     if (impl.paper)
         set_dimensions({impl.paper->GetWidth(), impl.paper->GetHeight()});
     impl.spell_window_holder = std::make_unique<orvel::kiln::PropertySpotHolder>(
         &impl.spell_window, this, use_spell_path + "/spell_window", false, use_spell_manager);
-    const auto fonts = scene ? sun_vale::game_font_loader(*scene) : boost::shared_ptr<orvel::kiln::FontLoader>();
+    const auto fonts =
+        scene ? sun_vale::game_font_loader(*scene) : boost::shared_ptr<orvel::kiln::FontLoader>();
     impl.instruction = std::make_unique<orvel::kiln::TextSpotProp>(
         this, use_spell_path + "/text", fonts, "root/common/@use_spell_text", use_spell_manager,
         "lang_property_manager_id");
@@ -156,8 +159,9 @@ AHUseSpellControl::AHUseSpellControl(sun_vale::Scene* scene, AHSpellsBookControl
                                                                   std::string(), use_spell_manager,
                                                                   "lang_property_manager_id");
     if (scene) {
-        impl.exit_button = sun_vale::make_spots_button(*this, use_spell_path + "/exit", use_spell_manager,
-                                                       sun_vale::screen_text("root/buttons/@exit"), false, *scene);
+        impl.exit_button =
+            sun_vale::make_spots_button(*this, use_spell_path + "/exit", use_spell_manager,
+                                        sun_vale::screen_text("root/buttons/@exit"), false, *scene);
         impl.exit_button->set_callback([this] {
             if (impl_->exit)
                 impl_->exit();
@@ -271,7 +275,8 @@ void AHUseSpellControl::add_star(const orvel::math::Point2<int>& point)
     Impl& impl = *impl_;
     const auto resources = impl.resources();
     const auto animation =
-        resources ? resources->animation("gui/common/magic_wand_star" + std::to_string(impl.star_index)) : nullptr;
+        resources ? resources->animation("gui/common/magic_wand_star" + std::to_string(impl.star_index))
+                  : nullptr;
     if (animation) {
         auto star = boost::make_shared<orvel::kiln::a3d::AnimationRender>();
         star->set_animation(animation);
@@ -299,8 +304,9 @@ void AHUseSpellControl::show_not_enough_mana()
     Impl& impl = *impl_;
     if (!impl.scene)
         return;
-    impl.message_box = sun_vale::create_message_box("yes; no", *impl.scene, "not_enough_mana",
-                                                    sun_vale::screen_text("root/messages/@not_enough_mana_spells"), {});
+    impl.message_box =
+        sun_vale::create_message_box("yes; no", *impl.scene, "not_enough_mana",
+                                     sun_vale::screen_text("root/messages/@not_enough_mana_spells"), {});
     if (!impl.message_box)
         return;
     sun_vale::centre_message_box(*impl.message_box);
@@ -319,9 +325,11 @@ void AHUseSpellControl::apply()
         return;
     const std::vector<sun_vale::SpellCandidate> entries =
         impl.owner ? impl.owner->spell_entries() : std::vector<sun_vale::SpellCandidate>();
-    const int best = sun_vale::best_matching_spell(entries, *drawing, impl.min_equal_prc, impl.max_not_equal_prc);
+    const int best =
+        sun_vale::best_matching_spell(entries, *drawing, impl.min_equal_prc, impl.max_not_equal_prc);
     sun_vale::SpellsSceneObject* spells = impl.scene ? impl.scene->spells.get() : nullptr;
-    const auto record = best >= 0 && spells ? spells->find_item(impl.group, entries[std::size_t(best)].name) : nullptr;
+    const auto record =
+        best >= 0 && spells ? spells->find_item(impl.group, entries[std::size_t(best)].name) : nullptr;
     if (!record) {
         play("global_spell_failed");
         return;
@@ -329,8 +337,7 @@ void AHUseSpellControl::apply()
     std::int32_t uses = 0;
     const bool used = spells->use_count(impl.group, record->name, uses);
     const bool uses_ok = record->max_usage == -1 || !used || uses < record->max_usage;
-    const std::string quest =
-        impl.scene->quests ? impl.scene->quests->current_quest_name() : std::string();
+    const std::string quest = impl.scene->quests ? impl.scene->quests->current_quest_name() : std::string();
     const bool quest_ok = spell_quest_allows(record->quest_required, quest);
     if (!quest_ok || !uses_ok) {
         play("global_spell_failed");
@@ -360,7 +367,8 @@ void AHUseSpellControl::show_hint(const std::string& spell, float opacity)
     impl.hint.reset();
     impl.hint_name.clear();
     const auto resources = impl.resources();
-    boost::shared_ptr<Kiln::Image> picture = resources ? resources->image(sun_vale::spell_image_path(impl.group, spell)) : nullptr;
+    boost::shared_ptr<Kiln::Image> picture =
+        resources ? resources->image(sun_vale::spell_image_path(impl.group, spell)) : nullptr;
     if (!picture)
         picture = sun_vale::make_solid_image(200, 200, 0xffff0000u);
     const sun_vale::SpellHintMaker& maker = sun_vale::spell_hint_maker();
@@ -382,7 +390,8 @@ bool AHUseSpellControl::select_spell(const std::string& spell)
     sun_vale::SpellsSceneObject* spells = impl.scene ? impl.scene->spells.get() : nullptr;
     const auto record = spells ? spells->find_item(impl.group, spell) : nullptr;
     float learned = 0;
-    if (!record || !spells->get_learn_progress(impl.group, spell, learned) || !(learned >= record->learn_units))
+    if (!record || !spells->get_learn_progress(impl.group, spell, learned) ||
+        !(learned >= record->learn_units))
         return false;
     if (impl.spell_name && impl.spell_name->spot())
         impl.spell_name->spot()->set_text(sun_vale::screen_text("root/spell_names/@" + spell));
@@ -398,7 +407,8 @@ void AHUseSpellControl::on_update(float seconds)
 {
     Impl& impl = *impl_;
     if (impl.message_box && impl.message_box->is_closed()) {
-        if (impl.message_box->pressed_button() == "yes" && impl.scene && impl.scene->find_building("circus").lock()) {
+        if (impl.message_box->pressed_button() == "yes" && impl.scene &&
+            impl.scene->find_building("circus").lock()) {
             auto record = boost::make_shared<NamedProperties>("move_hero_to_building");
             record->set_value("action_delay", -1.0f);
             record->set_value("building_name", "circus");

@@ -99,7 +99,8 @@ bool spell_quest_allows(const std::string& required, const std::string& quest);
 // The teleport spell's input handler for the scene, which completes the
 // spell itself; empty until the concern that builds the handler installs it
 // (the spell then does nothing more). Main thread only.
-using TeleportHandlerMaker = boost::function<boost::shared_ptr<logic::BaseSceneObject>(sun_vale::Scene& scene)>;
+using TeleportHandlerMaker =
+    boost::function<boost::shared_ptr<logic::BaseSceneObject>(sun_vale::Scene& scene)>;
 TeleportHandlerMaker& teleport_handler_maker();
 
 } // namespace orvel::kiln_game::ash_hollow

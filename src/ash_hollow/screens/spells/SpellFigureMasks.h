@@ -14,8 +14,8 @@ using sun_vale::FigurePath;
 using sun_vale::make_position_list;
 
 // Empty without a brush, or for a figure less than one pixel wide or high.
-inline boost::shared_ptr<Kiln::MemoryImage> make_normalised_mask(const FigurePath& path,
-                                                                 const boost::shared_ptr<Kiln::MemoryImage>& brush)
+inline boost::shared_ptr<Kiln::MemoryImage>
+make_normalised_mask(const FigurePath& path, const boost::shared_ptr<Kiln::MemoryImage>& brush)
 {
     return sun_vale::make_figure_mask(path, brush);
 }

@@ -53,8 +53,9 @@ void write_cut_scene(const std::string& name, float seconds, const std::vector<s
 void write_phrases(const std::string& name, const std::string& description)
 {
     std::istringstream in(description);
-    phraseswriter::write_file(ah::Animation3dControl::phrase_path(ah::Animation3dControl::animation_path(name)),
-                              phraseswriter::phrase_file_bytes(phraseswriter::parse_description(in)));
+    phraseswriter::write_file(
+        ah::Animation3dControl::phrase_path(ah::Animation3dControl::animation_path(name)),
+        phraseswriter::phrase_file_bytes(phraseswriter::parse_description(in)));
 }
 
 std::vector<std::string> events_about(const std::string& id)
@@ -142,8 +143,9 @@ TEST_F(CutSceneTest, TheSkipButtonEndsTheSceneAndReportsOnceEscapeNever)
     control.on_skip_pressed();
     control.on_skip_pressed();
     EXPECT_TRUE(control.is_finished());
-    EXPECT_EQ(events_about("cuts/skip.a3d"),
-              std::vector<std::string>{"play_animation&skipped=true&file=play_animation_cuts/skip.a3d&time=0.50"});
+    EXPECT_EQ(
+        events_about("cuts/skip.a3d"),
+        std::vector<std::string>{"play_animation&skipped=true&file=play_animation_cuts/skip.a3d&time=0.50"});
 }
 
 TEST_F(CutSceneTest, PhrasesShowHideAndLoopUntilContinued)
@@ -186,7 +188,8 @@ TEST_F(CutSceneTest, EachPhraseFontIsLoadedByItsNameAndAMissingOneIsNone)
     const std::string fonts = sv::language_data_folder() + "/fonts/";
     std::filesystem::create_directories(fonts);
     for (const char* name : {"cuts_a", "cuts_b"})
-        ASSERT_TRUE(a3dwriter::write_file(fonts + name + ".txt", "Define Chars ('A');\nSetDefaultPointSize 12;\n"));
+        ASSERT_TRUE(
+            a3dwriter::write_file(fonts + name + ".txt", "Define Chars ('A');\nSetDefaultPointSize 12;\n"));
     const ah::Animation3dControl control("cuts/fonts.a3d", false, nullptr);
     std::vector<Kiln::Font*> used;
     for (const auto& prop : control.text_render_control()->phrase_spots())
@@ -199,6 +202,21 @@ TEST_F(CutSceneTest, EachPhraseFontIsLoadedByItsNameAndAMissingOneIsNone)
     EXPECT_NE(used[0], used[1]);
     EXPECT_EQ(used[2], nullptr);
     EXPECT_EQ(used[3], used[0]);
+}
+
+TEST_F(CutSceneTest, ADamagedPhraseFilePlaysTheSceneWithoutPhrases)
+{
+    write_cut_scene("cuts/broken.a3d", 5.0f, {});
+    const std::string path =
+        ah::Animation3dControl::phrase_path(ah::Animation3dControl::animation_path("cuts/broken.a3d"));
+    // A reserved word, then two billion phrases in eight bytes.
+    ASSERT_TRUE(a3dwriter::write_file(path, std::string("\0\0\0\0\xff\xff\xff\x7f\0\0\0\0", 12)));
+    const ah::Animation3dControl control("cuts/broken.a3d", true, nullptr);
+    EXPECT_FALSE(control.is_finished());
+    EXPECT_TRUE(control.text_render_control()->phrases().empty());
+    EXPECT_EQ(ah::load_phrase_file(path, control.text_render_control()->phrases(),
+                                   control.text_render_control()->loops()),
+              ah::PhraseFileResult::damaged);
 }
 
 TEST(CutScenePhraseFile, DamagedFilesAreRefusedWhole)
@@ -239,9 +257,10 @@ TEST(CutScenePhraseFile, DamagedFilesAreRefusedWhole)
 
 TEST(CutScenePhraseFile, PhrasePathsCutTheFileNamesExtensionOnly)
 {
-    const std::pair<std::string, std::string> cases[] = {{"data_en/a/intro.a3d", "data_en/a/intro_phrases.bin"},
-                                                         {"data_en/a.b/intro", "data_en/a.b/intro_phrases.bin"},
-                                                         {"x\\y.z.a3d", "x\\y.z_phrases.bin"}};
+    const std::pair<std::string, std::string> cases[] = {
+        {"data_en/a/intro.a3d", "data_en/a/intro_phrases.bin"},
+        {"data_en/a.b/intro", "data_en/a.b/intro_phrases.bin"},
+        {"x\\y.z.a3d", "x\\y.z_phrases.bin"}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(ah::Animation3dControl::phrase_path(in), out);
     // Paths far beyond 260 characters stay whole.

@@ -49,7 +49,7 @@ const char* const spells_design = R"(<root><gui>
     </use_spell2>
 </gui></root>)";
 
-#define TRIANGLE                                                                \
+#define TRIANGLE                                                                                             \
     R"(<points names="p1; p2; p3">                                               \
         <p1 position="0; 0" linked_points="p2; p3"/>                             \
         <p2 position="64; 0" linked_points="p3"/>                                \
@@ -117,7 +117,8 @@ protected:
         spells->learn_progress["global"] = {{"square", 10}, {"tri", 10}, {"tri2", 10}};
         town.hero->params.magic_units = 100;
         town.running.session->dispatcher().register_handler(
-            orvel::kiln_game::logic::ActionId("spell_applied"), [this](const orvel::kiln_game::logic::BaseAction& a) {
+            orvel::kiln_game::logic::ActionId("spell_applied"),
+            [this](const orvel::kiln_game::logic::BaseAction& a) {
                 const auto& applied = static_cast<const sv::NamePairAction&>(a);
                 applied_spells.push_back(applied.group + "/" + applied.name);
             });
@@ -246,8 +247,8 @@ TEST(SpellQuest, EitherNamedQuestAndNoOther)
         const char* required;
         const char* quest;
         bool allows;
-    } cases[] = {{"", "", true},          {"", "q9", true},           {"q1; q2", "q1", true},
-                 {"q1; q2", "q2", true},  {"q1; q2", "q3", false},    {"q1; q2", "", false},
+    } cases[] = {{"", "", true},           {"", "q9", true},           {"q1; q2", "q1", true},
+                 {"q1; q2", "q2", true},   {"q1; q2", "q3", false},    {"q1; q2", "", false},
                  {" q1 ;q2 ", "q2", true}, {"q1; q2", "q1; q2", false}};
     for (const auto& c : cases)
         EXPECT_EQ(ah::spell_quest_allows(c.required, c.quest), c.allows) << c.required << " / " << c.quest;
