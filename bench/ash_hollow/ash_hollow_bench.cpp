@@ -154,6 +154,7 @@ int main()
     bench_scroll_window_frame();
     bench_food_shop();
     bench_tutorial_balloon();
+    bench_spell_recognition();
     bench_profiles_window();
     bench_credits_fill();
     bench_interface_hud();

@@ -10,6 +10,8 @@
 #include "ash_hollow/scene/AHGame.h"
 #include "ash_hollow/scene/LayerScreenMakers.h"
 #include "ash_hollow/screens/game/AHDuelScreenControl.h"
+#include "ash_hollow/screens/cutscene/Animation3dControl.h"
+#include "ash_hollow/screens/spells/AHSpellsBookControl.h"
 #include "game/logic/GameLayerHooks.h"
 #include "sun_vale/app/SunValeHooks.h"
 
@@ -28,6 +30,8 @@ void install_game_layer_hooks()
     active_bonus_control_maker() = &make_active_bonus_control;
     item_screen_maker() = &make_inventory_item_control;
     install_duel_screen_control();
+    install_cut_scene_maker();
+    install_spells_book_maker();
 }
 
 } // namespace orvel::kiln_game::ash_hollow

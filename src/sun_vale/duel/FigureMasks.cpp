@@ -6,6 +6,7 @@
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel/Profiler.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -181,6 +182,16 @@ float compare_figure_masks(Kiln::MemoryImage& reference, Kiln::MemoryImage& draw
         *stray = static_cast<float>(stray_count) / static_cast<float>(clear_count);
     return set_count > 0 ? static_cast<float>(covered) / static_cast<float>(set_count)
                          : std::numeric_limits<float>::quiet_NaN();
+}
+
+boost::shared_ptr<Kiln::MemoryImage> make_solid_image(int width, int height, std::uint32_t argb)
+{
+    boost::shared_ptr<Kiln::MemoryImage> image(new Kiln::MemoryImage());
+    image->Create(width, height);
+    std::uint32_t* bits = image->GetBits();
+    std::fill(bits, bits + std::size_t(width) * std::size_t(height), argb);
+    image->MarkBitsChanged();
+    return image;
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -9,6 +9,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
 #include <list>
 
 namespace Kiln {
@@ -52,6 +53,10 @@ boost::shared_ptr<Kiln::MemoryImage> create_mask_image(const FigurePath& path,
 // i = 0, 1, ... below the length; the end point is left to the next segment.
 void draw_stroke_segment(const orvel::math::Point2<int>& to, const boost::shared_ptr<Kiln::MemoryImage>& pen,
                          Kiln::Graphics& graphics, const orvel::math::Point2<int>& from);
+
+// A new image of one colour: the 8 x 8 black pen (0xff000000), the red
+// stand-in for a missing spell picture.
+boost::shared_ptr<Kiln::MemoryImage> make_solid_image(int width, int height, std::uint32_t argb);
 
 // The share of the reference's set pixels that the drawn mask also sets.
 // With `stray`, and when the reference has clear pixels, the share of its

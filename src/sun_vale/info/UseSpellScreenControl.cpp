@@ -53,16 +53,6 @@ const logic::ActionId use_spell_applied_id("spell_applied");
 constexpr int use_spell_escape_key = 27;
 constexpr int use_spell_space_key = 32;
 
-boost::shared_ptr<Kiln::MemoryImage> use_spell_filled_image(int width, int height, std::uint32_t argb)
-{
-    boost::shared_ptr<Kiln::MemoryImage> image(new Kiln::MemoryImage());
-    image->Create(width, height);
-    std::uint32_t* bits = image->GetBits();
-    std::fill(bits, bits + std::size_t(width) * std::size_t(height), argb);
-    image->MarkBitsChanged();
-    return image;
-}
-
 } // namespace
 
 UseSpellScreenControl::UseSpellScreenControl(Scene* scene, const std::string& group)
@@ -76,7 +66,7 @@ UseSpellScreenControl::UseSpellScreenControl(Scene* scene, const std::string& gr
                                          orvel::properties::make_value_updater(&min_equal_prc));
     max_not_equal_prc = layout_->float_value("max_not_equal_prc", max_not_equal_prc,
                                              orvel::properties::make_value_updater(&max_not_equal_prc));
-    pen_ = use_spell_filled_image(8, 8, 0xff000000u);
+    pen_ = make_solid_image(8, 8, 0xff000000u);
     const boost::shared_ptr<SceneResourcesObject> resources = scene_ ? scene_resources(*scene_) : nullptr;
     if (resources) {
         brush_ = boost::dynamic_pointer_cast<Kiln::MemoryImage>(resources->image(spell_dot_image()));
@@ -384,7 +374,7 @@ void UseSpellScreenControl::show_spell_hint(const std::string& spell, float opac
     const boost::shared_ptr<SceneResourcesObject> resources = scene_ ? scene_resources(*scene_) : nullptr;
     boost::shared_ptr<Kiln::Image> picture = resources ? resources->image(spell_image_path(group_, spell)) : nullptr;
     if (!picture)
-        picture = use_spell_filled_image(200, 200, 0xffff0000u);
+        picture = make_solid_image(200, 200, 0xffff0000u);
     const SpellHintMaker& maker = spell_hint_maker();
     if (!maker)
         return;

@@ -1,5 +1,5 @@
 // The second layer's hooks: the first layer's, then the second layer's
-// scenes and builder for every game. The installer sets hooks all over the
+// scenes and builder for every game, and the screens its scene opens. The installer sets hooks all over the
 // first layer, so it runs in a child process that leaves nothing behind.
 
 #include "ash_hollow/app/AshHollowHooks.h"
@@ -8,6 +8,7 @@
 #include "ash_hollow/hud/panels/InventoryItemControl.h"
 #include "ash_hollow/menu/HeroOutfitBuilder.h"
 #include "ash_hollow/scene/LayerScreenMakers.h"
+#include "ash_hollow/screens/spells/AHSpellsBookControl.h"
 
 #include "ash_hollow/scene/AHGame.h"
 #include "game/logic/GameLayerHooks.h"
@@ -58,6 +59,12 @@ int check_installed_hooks()
     const ItemMaker* item = ash_hollow::item_screen_maker().target<ItemMaker>();
     if (!item || *item != &ash_hollow::make_inventory_item_control)
         return 7;
+    // The cut-scenes the scene plays and the spells book its spells object opens.
+    if (!ash_hollow::cut_scene_maker())
+        return 8;
+    const ash_hollow::SpellsBookScreenMaker& book = ash_hollow::spells_book_screen_maker();
+    if (!book || !boost::dynamic_pointer_cast<ash_hollow::AHSpellsBookControl>(book(nullptr, "global")))
+        return 9;
     return 0;
 }
 
