@@ -9,6 +9,8 @@
 #include "ash_hollow/menu/HeroOutfitBuilder.h"
 #include "ash_hollow/scene/AHGame.h"
 #include "ash_hollow/scene/LayerScreenMakers.h"
+#include "ash_hollow/screens/inventory/AHInventoryScreenControl.h"
+#include "ash_hollow/screens/tasks/AHTasksScreenControl.h"
 #include "game/logic/GameLayerHooks.h"
 #include "sun_vale/app/SunValeHooks.h"
 
@@ -26,6 +28,8 @@ void install_game_layer_hooks()
     install_hero_outfit_builder();
     active_bonus_control_maker() = &make_active_bonus_control;
     item_screen_maker() = &make_inventory_item_control;
+    inventory_screen_maker() = &make_inventory_screen;
+    tasks_screen_maker() = &make_tasks_screen;
 }
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -14,6 +14,7 @@
 #include "ash_hollow/hero/AHHeroSceneObject.h"
 #include "ash_hollow/hero/AHHomeUpgradeSceneObject.h"
 #include "ash_hollow/hero/BonusesSceneObject.h"
+#include "ash_hollow/awards/AwardsSceneObject.h"
 #include "ash_hollow/hero/HeroVehicleSoundSceneObject.h"
 #include "ash_hollow/home/AHHomeSceneObject.h"
 #include "ash_hollow/home/AHInventorySceneObject.h"
@@ -92,7 +93,8 @@ TEST(AHScene, TheBuilderAddsTheLayersObjectsInOrderAfterTheFirstLayers)
     const auto expected =
         layer_classes<ah::AHMessagesSceneObject, ah::HeroParamsStatistics, ah::AHTutorialSceneObject,
                       ah::DuskSceneObject,
-                      ah::BloodDuskSceneObject, ah::HeroVehicleSoundSceneObject, ah::WebStatisticsSceneObject,
+                      ah::BloodDuskSceneObject, ah::HeroVehicleSoundSceneObject, ah::AwardsSceneObject,
+                      ah::WebStatisticsSceneObject,
                       ah::AHHomeSceneObject, ah::ScrollItemsSceneObject, ah::BonusesSceneObject,
                       ah::RainSceneObject,
                       ah::AHPopulationSceneObject>();
