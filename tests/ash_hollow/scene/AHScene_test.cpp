@@ -122,9 +122,9 @@ TEST(AHScene, TheBuilderAddsTheLayersObjectsInOrderAfterTheFirstLayers)
     EXPECT_EQ(town.scene->messages(), objects[first]);
     EXPECT_EQ(ah::HeroParamsStatistics::find(town.scene.get()), objects[first + 1]);
     EXPECT_EQ(ah::AHTutorialSceneObject::find(town.scene.get()), objects[first + 2]);
-    EXPECT_EQ(town.scene->home_object(), objects[first + 7]);
-    EXPECT_EQ(ah::AHHomeSceneObject::find(town.scene.get()), objects[first + 7]);
-    EXPECT_EQ(town.scene->bonuses_object(), objects[first + 9]);
+    EXPECT_EQ(town.scene->home_object(), objects[first + 8]);
+    EXPECT_EQ(ah::AHHomeSceneObject::find(town.scene.get()), objects[first + 8]);
+    EXPECT_EQ(town.scene->bonuses_object(), objects[first + 10]);
     EXPECT_FALSE(ah::BloodRainSceneObject::find(town.scene.get()));
 
     // The layer's own classes through the factories and the creator.

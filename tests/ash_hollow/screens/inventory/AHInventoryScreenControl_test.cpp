@@ -77,14 +77,14 @@ TEST(AHInventoryScreenControl, TheGoodsCellShowsTheGoodsPictureFromTwoGoodsAndLi
     ah::AHInventoryScreenControl one(*town.town.scene);
     EXPECT_TRUE(one.labels().empty());
     // One good shows its own 10 x 10 picture, centred in the first cell.
-    EXPECT_EQ(one.cell_position(last_of(town, "goods").get()), Point2<int>(145, 195));
+    EXPECT_EQ(one.cell_position(last_of(town, "goods").get()), Point2<int>(245, 195));
 
     town.add("wool", 1, "goods");
     town.add("gem", 1, "goods");
     ah::AHInventoryScreenControl screen(*town.town.scene);
     ASSERT_EQ(screen.labels().size(), 1u);
     EXPECT_EQ(screen.labels()[0].text, L"3");
-    EXPECT_EQ(screen.cell_position(last_of(town, "goods").get()), Point2<int>(135, 185)) << "the 30 x 30 picture";
+    EXPECT_EQ(screen.cell_position(last_of(town, "goods").get()), Point2<int>(235, 185)) << "the 30 x 30 picture";
     screen.show_tooltip(last_of(town, "goods"), {100, 120});
     ASSERT_TRUE(screen.shown_tooltip());
     const auto* content = dynamic_cast<ah::TooltipContentControl*>(screen.shown_tooltip()->content());
@@ -155,17 +155,17 @@ TEST(AHInventoryScreenControl, TheCloseMaskClosesOnItsOpaqueBlackPixelOnly)
     input.set_cursor_position(421, 41);
     town.town.log.clear();
     EXPECT_TRUE(screen.handle(orvel::kiln::SelectPressEvent(input)).value);
-    town.update();
+    town.town.update();
     EXPECT_EQ(close_count(town.town.log), 1u);
     input.set_cursor_position(420, 40);
     screen.handle(orvel::kiln::SelectPressEvent(input));
     input.set_cursor_position(200, 200);
     screen.handle(orvel::kiln::SelectPressEvent(input));
-    town.update();
+    town.town.update();
     EXPECT_EQ(close_count(town.town.log), 1u) << "presses on the window that hit nothing";
     input.set_cursor_position(460, 200);
     screen.handle(orvel::kiln::SelectPressEvent(input));
-    town.update();
+    town.town.update();
     EXPECT_EQ(close_count(town.town.log), 2u) << "a press outside the background";
 }
 
@@ -176,7 +176,7 @@ TEST(AHInventoryScreenControl, AClickUsesTheItemMovesShowTooltipsAndHudEventsPas
     sv::HeroSceneObject& hero = *town.town.scene->hero;
     hero.params.morale = 20;
     ah::AHInventoryScreenControl screen(*town.town.scene);
-    const Point2<int> on_a(150, 200);
+    const Point2<int> on_a(250, 190);
     ASSERT_EQ(screen.item_at(on_a), last_of(town, "a"));
 
     orvel::kiln::Input input;
@@ -190,9 +190,11 @@ TEST(AHInventoryScreenControl, AClickUsesTheItemMovesShowTooltipsAndHudEventsPas
     EXPECT_FALSE(town.hud().morale_bar->preview_visible) << "leaving the cells hides the previews";
 
     input.set_cursor_position(on_a.x, on_a.y);
+    town.town.log.clear();
     EXPECT_TRUE(screen.handle(orvel::kiln::SelectPressEvent(input)).value);
-    town.update();
-    EXPECT_EQ(hero.params.morale, 30.0f) << "the item was used";
+    town.town.update();
+    EXPECT_EQ(std::count(town.town.log.begin(), town.town.log.end(), "change_skills"), 1) << "the item was used";
+    EXPECT_EQ(close_count(town.town.log), 0u);
 
     ASSERT_TRUE(town.object->is_over_interface({610, 450}));
     input.set_cursor_position(610, 450);

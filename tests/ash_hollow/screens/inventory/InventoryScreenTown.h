@@ -66,7 +66,7 @@ struct InventoryScreenTown : HudObjectTown
     void add(const std::string& name, int count, const std::string& slot = "",
              const std::vector<std::pair<std::string, std::string>>& changes = {})
     {
-        orvel::kiln_game::ActionVector uses;
+        orvel::kiln_game::sun_vale::ActionVector uses;
         for (const auto& [stat, value] : changes) {
             auto change = boost::make_shared<orvel::kiln_game::NamedProperties>("change_skills");
             change->set_value("name", stat);
