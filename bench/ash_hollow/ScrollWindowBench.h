@@ -17,6 +17,9 @@ void bench_profiles_window();
 void bench_credits_fill();
 // One HUD frame (update and draw) next to plain DrawImage calls.
 void bench_interface_hud();
+// The tasks screen's stretched strike-through next to pixman's scaled
+// composite; prints its line.
+void bench_strike_through();
 // The game resources with the content's "main_16" font, copied into the
 // working folder's "data/fonts" and loaded.
 boost::shared_ptr<orvel::kiln_game::GameResources> bench_content_font_resources();

@@ -74,10 +74,11 @@ AHTasksScreenControl::Impl::Impl(AHTasksScreenControl& owner, sun_vale::Scene& t
     : scene(&town), path(sun_vale::game_screen_path("tasks")),
       holder(&owner, path, Point2<int>(0, 0), orvel::math::Dimensions2<int>(sun_vale::window_width(), sun_vale::window_height()),
              tasks_manager),
-      stats_holder(&stats_panel, path + "/stats_panel", Point2<int>(0, 0), orvel::math::Dimensions2<int>(0, 0),
+      // The halves cover the screen unless their design says otherwise: a
+      // child outside its parent's rectangle is not drawn.
+      stats_holder(&stats_panel, path + "/stats_panel", Point2<int>(0, 0), owner.dimensions(), tasks_manager),
+      tasks_holder(&tasks_container, path + "/tasks_control", Point2<int>(0, 0), owner.dimensions(),
                    tasks_manager),
-      tasks_holder(&tasks_container, path + "/tasks_control", Point2<int>(0, 0),
-                   orvel::math::Dimensions2<int>(0, 0), tasks_manager),
       no_quest_holder(path + "/image_no_quest", tasks_manager), helper(std::make_unique<TaskHelper>(&town))
 {
 }
