@@ -20,10 +20,8 @@
 
 #include "DeviceReadBack.h"
 #include "DeviceTestHost.h"
-#include "GoldenPixels.h"
+#include "GoldenFrame.h"
 #include "kiln/graphics/Graphics.h"
-#include "kiln/graphics/ImageLib.h"
-#include "kiln/graphics/ImagePng.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/graphics/MemoryImageRegistry.h"
 #include "kiln/renderer/D3DInterface.h"
@@ -31,8 +29,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -70,38 +66,6 @@ std::vector<std::uint32_t> draw_on_device(DeviceTextures& textures, orvel::kiln:
     return shown;
 }
 
-bool save(const std::vector<std::uint32_t>& pixels, const std::string& path)
-{
-    std::vector<std::uint32_t> opaque(pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        opaque[i] = 0xff000000u | pixels[i];
-    Kiln::MemoryImage image;
-    image.SetBits(opaque.data(), width, height, true);
-    return Kiln::SaveImageAsPng(&image, path);
-}
-
-void compare_with_stored(const std::vector<std::uint32_t>& shown, const std::string& name)
-{
-    ASSERT_EQ(shown.size(), static_cast<std::size_t>(width) * height);
-    const std::filesystem::path golden = test_files::test_data_dir() / "ash_hollow" / (name + "_640x480.png");
-    if (const char* write = std::getenv("ORVEL_WRITE_GOLDEN"); write && *write) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(save(shown, golden.string()));
-    }
-    const ImageLib::ImagePtr stored = ImageLib::LoadImageFile(golden.string(), false);
-    ASSERT_TRUE(stored) << golden << " is missing; see the top of " << __FILE__ << " to make it";
-    ASSERT_EQ(stored->mWidth, width);
-    ASSERT_EQ(stored->mHeight, height);
-    const test_pictures::PixelDifference difference =
-        test_pictures::colour_difference(shown.data(), stored->mBits.get(), shown.size());
-    EXPECT_LE(difference.far_off, 16) << difference.off << " pixels differ at all";
-    if (difference.far_off > 16) {
-        const auto drawn = std::filesystem::temp_directory_path() / ("drawn_" + name + "_640x480.png");
-        save(shown, drawn.string());
-        ADD_FAILURE() << "the frame drawn now is in " << drawn;
-    }
-}
-
 std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y)
 {
     return pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] & 0xffffffu;
@@ -122,7 +86,7 @@ TEST(ScreensGolden, TheInventoryGridOverItsBackground)
     EXPECT_EQ(at(shown, 150, 190), 0xff0000u) << "the first cell";
     EXPECT_EQ(at(shown, 250, 210), 0xffff00u) << "the fourth, under the middle";
     EXPECT_EQ(at(shown, 150, 210), 0x204060u) << "nothing under the first";
-    compare_with_stored(shown, "inventory");
+    test_pictures::expect_like_stored(shown, width, height, "ash_hollow", "inventory_640x480.png", __FILE__);
 }
 
 class GoldenTask : public sv::BaseTaskSceneObject
@@ -165,7 +129,7 @@ TEST(ScreensGolden, TheJournalWithItsExitButtonOverTheWindow)
     EXPECT_EQ(at(shown, 200, 150), 0x2040c0u) << "the window";
     EXPECT_EQ(at(shown, 25, 33), 0x00ff00u) << "the exit button over it";
     EXPECT_EQ(at(shown, 45, 65), 0xc0c0c0u) << "the complete line's back";
-    compare_with_stored(shown, "tasks");
+    test_pictures::expect_like_stored(shown, width, height, "ash_hollow", "tasks_640x480.png", __FILE__);
 }
 
 } // namespace
