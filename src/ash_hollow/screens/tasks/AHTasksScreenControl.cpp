@@ -41,7 +41,7 @@
 
 #include <boost/make_shared.hpp>
 
-#include <cstdio>
+#include <charconv>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -258,9 +258,11 @@ void AHTasksScreenControl::update_quest_texts()
     params.set_text(L"%result%",
                     sun_vale::screen_text("root/screens/quest_results/@" +
                                           sun_vale::name_of(static_cast<sun_vale::QuestResultKind>(kind))));
-    char left[32];
-    std::snprintf(left, sizeof left, "%.1f", static_cast<double>(limits[kind] - days));
-    params.set_text(L"%n_days%", orvel::string_to_wstring(left));
+    // One decimal, as "%.1f" prints it in the C locale whatever the process's.
+    char left[48];
+    const auto end = std::to_chars(left, left + sizeof left, static_cast<double>(limits[kind] - days),
+                                   std::chars_format::fixed, 1);
+    params.set_text(L"%n_days%", orvel::string_to_wstring(std::string(left, end.ptr)));
     impl.progress_text->spot()->set_text(sun_vale::screen_text("root/screens/tasks/@current_state", params));
     impl.failed_text->spot()->set_text(std::wstring());
 }
