@@ -159,5 +159,6 @@ int main()
     bench_credits_fill();
     bench_interface_hud();
     bench_teleport_outline();
+    bench_strike_through();
     return 0;
 }

@@ -9,9 +9,11 @@
 #include "ash_hollow/menu/HeroOutfitBuilder.h"
 #include "ash_hollow/scene/AHGame.h"
 #include "ash_hollow/scene/LayerScreenMakers.h"
-#include "ash_hollow/screens/game/AHDuelScreenControl.h"
 #include "ash_hollow/screens/cutscene/Animation3dControl.h"
+#include "ash_hollow/screens/game/AHDuelScreenControl.h"
+#include "ash_hollow/screens/inventory/AHInventoryScreenControl.h"
 #include "ash_hollow/screens/spells/AHSpellsBookControl.h"
+#include "ash_hollow/screens/tasks/AHTasksScreenControl.h"
 #include "game/logic/GameLayerHooks.h"
 #include "sun_vale/app/SunValeHooks.h"
 
@@ -32,6 +34,8 @@ void install_game_layer_hooks()
     install_duel_screen_control();
     install_cut_scene_maker();
     install_spells_book_maker();
+    inventory_screen_maker() = &make_inventory_screen;
+    tasks_screen_maker() = &make_tasks_screen;
 }
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -1,5 +1,6 @@
 #include "ash_hollow/scene/AHSceneBuilder.h"
 
+#include "ash_hollow/awards/AwardsSceneObject.h"
 #include "ash_hollow/characters/AHPopulationSceneObject.h"
 #include "ash_hollow/hero/BonusesSceneObject.h"
 #include "ash_hollow/hero/HeroVehicleSoundSceneObject.h"
@@ -30,7 +31,7 @@ void AHSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
     scene->add_object(boost::make_shared<DuskSceneObject>());
     scene->add_object(boost::make_shared<BloodDuskSceneObject>());
     scene->add_object(boost::make_shared<HeroVehicleSoundSceneObject>());
-    // The awards' place.
+    scene->add_object(boost::make_shared<AwardsSceneObject>());
     scene->add_object(boost::make_shared<WebStatisticsSceneObject>());
     scene->add_object(boost::make_shared<AHHomeSceneObject>());
     scene->add_object(boost::make_shared<ScrollItemsSceneObject>());

@@ -4,11 +4,10 @@
 // the scene's description, the catalogues), then the second layer's fixed
 // objects, new ones for every scene, in this order, which is the order
 // they start, update, save and are found in: the messages, the quest
-// statistics, the tutorial, the dusk, the blood dusk, the hero's vehicle sound, the usage
-// statistics, the home object, the scroll items, the bonuses, the rain and
-// the passer-by. The awards take their place in the list with their own
-// class. A failure of the first layer's build adds none of
-// them.
+// statistics, the tutorial, the dusk, the blood dusk, the hero's vehicle
+// sound, the quest awards, the usage statistics, the home object, the
+// scroll items, the bonuses, the rain and the passer-by. A failure of the
+// first layer's build adds none of them.
 // Stateless; main thread only.
 #include "sun_vale/scene/SVSceneBuilder.h"
 

@@ -15,6 +15,7 @@
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
+#include "sun_vale/home/InventoryGridItems.h"
 #include "sun_vale/home/InventoryItemSceneObject.h"
 #include "sun_vale/home/InventorySceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
@@ -35,74 +36,6 @@ namespace {
 using orvel::math::Dimensions2;
 using orvel::math::Point2;
 using orvel::math::Vector2;
-
-// The count beside a slot's icon. It takes no room and is never hit.
-class InventoryIndexRenderable : public SceneObjectRenderableInterface
-{
-public:
-    InventoryIndexRenderable(std::wstring text, Kiln::Font* font, const Kiln::Color& color)
-        : text_(std::move(text)), font_(font), color_(color)
-    {
-    }
-
-    void set_position(const Point2<int>& position) override { position_ = position; }
-    Point2<int> position() const override { return position_; }
-    Dimensions2<int> dimensions() const override { return {0, 0}; }
-    bool inside(const Point2<int>&) const override { return false; }
-    const std::wstring& text() const { return text_; }
-
-protected:
-    void on_draw(Kiln::Graphics* graphics) override
-    {
-        if (!font_ || !graphics)
-            return;
-        const Dimensions2<int> window = gui::app_effective_size();
-        font_->DrawString(graphics, position_.x, position_.y + font_->GetAscent(), text_, color_,
-                          Kiln::Rect(0, 0, window.width, window.height));
-    }
-
-private:
-    std::wstring text_;
-    // The game resources keep the font alive.
-    Kiln::Font* font_ = nullptr;
-    Kiln::Color color_;
-    Point2<int> position_;
-};
-
-// An icon placed by the arranger, with its count label following it.
-class SceneObjectRenderableArrangerItem : public gui::ArrangerItem
-{
-public:
-    SceneObjectRenderableArrangerItem(const boost::shared_ptr<SceneObjectRenderableInterface>& icon,
-                                      const boost::shared_ptr<InventoryIndexRenderable>& label,
-                                      const Vector2<int>& label_offset)
-        : icon_(icon), label_(label), label_offset_(label_offset)
-    {
-    }
-
-    void set_position(const Point2<int>& position) override
-    {
-        if (const auto icon = icon_.lock())
-            icon->set_position(position);
-        if (const auto label = label_.lock())
-            label->set_position({position.x + label_offset_.x, position.y + label_offset_.y});
-    }
-    void position(Point2<int>& out) override
-    {
-        const auto icon = icon_.lock();
-        out = icon ? icon->position() : Point2<int>(0, 0);
-    }
-    void dimensions(Dimensions2<int>& out) override
-    {
-        const auto icon = icon_.lock();
-        out = icon ? icon->dimensions() : Dimensions2<int>(0, 0);
-    }
-
-private:
-    boost::weak_ptr<SceneObjectRenderableInterface> icon_;
-    boost::weak_ptr<InventoryIndexRenderable> label_;
-    Vector2<int> label_offset_;
-};
 
 const std::string inventory_screen_manager_id = "common_property_manager_id";
 const Dimensions2<int> inventory_screen_size(640, 480);

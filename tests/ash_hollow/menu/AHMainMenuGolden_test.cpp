@@ -20,7 +20,7 @@
 
 #include "DeviceReadBack.h"
 #include "DeviceTestHost.h"
-#include "GoldenPixels.h"
+#include "GoldenFrame.h"
 #include "game/gui/screens/MenuIntroBackgoundControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/logic/AppFileLayout.h"
@@ -75,16 +75,6 @@ std::string menu_design()
                 std::to_string(piece.h) + "\"><back normal_image=\"main_menu/" + piece.name +
                 "\" active_image=\"main_menu/" + piece.name + "\"/></" + piece.name + ">";
     return text + "<logotype position=\"600; 30\"/></main_menu></gui></root>";
-}
-
-bool save(const std::vector<std::uint32_t>& pixels, const std::string& path)
-{
-    std::vector<std::uint32_t> opaque(pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        opaque[i] = 0xff000000u | pixels[i];
-    Kiln::MemoryImage image;
-    image.SetBits(opaque.data(), width, height, true);
-    return Kiln::SaveImageAsPng(&image, path);
 }
 
 std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y)
@@ -154,24 +144,7 @@ TEST_F(AHMainMenuGolden, AFirstStartShowsTheFourButtonsAndTheLogo)
     EXPECT_EQ(at(shown, 719, 89), 0xf0f0f0u) << "the logo's bottom right";
     EXPECT_EQ(at(shown, 599, 31), menu_back_colour & 0xffffffu);
 
-    const std::filesystem::path golden = test_files::test_data_dir() / "ash_hollow" / "main_menu_800x600.png";
-    if (const char* write = std::getenv("ORVEL_WRITE_GOLDEN"); write && *write) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(save(shown, golden.string()));
-    }
-    const ImageLib::ImagePtr stored = ImageLib::LoadImageFile(golden.string(), false);
-    ASSERT_TRUE(stored) << golden << " is missing; see the top of " << __FILE__ << " to make it";
-    ASSERT_EQ(stored->mWidth, width);
-    ASSERT_EQ(stored->mHeight, height);
-    const test_pictures::PixelDifference difference =
-        test_pictures::colour_difference(shown.data(), stored->mBits.get(), shown.size());
-    EXPECT_LE(difference.far_off, 16) << difference.off << " pixels differ at all";
-    if (HasFailure()) {
-        const std::filesystem::path drawn =
-            std::filesystem::temp_directory_path() / "drawn_main_menu_800x600.png";
-        save(shown, drawn.string());
-        ADD_FAILURE() << "the frame drawn now is in " << drawn;
-    }
+    test_pictures::expect_like_stored(shown, width, height, "ash_hollow", "main_menu_800x600.png", __FILE__);
 }
 
 } // namespace

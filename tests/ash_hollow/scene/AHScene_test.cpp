@@ -14,6 +14,7 @@
 #include "ash_hollow/hero/AHHeroSceneObject.h"
 #include "ash_hollow/hero/AHHomeUpgradeSceneObject.h"
 #include "ash_hollow/hero/BonusesSceneObject.h"
+#include "ash_hollow/awards/AwardsSceneObject.h"
 #include "ash_hollow/hero/HeroVehicleSoundSceneObject.h"
 #include "ash_hollow/home/AHHomeSceneObject.h"
 #include "ash_hollow/home/AHInventorySceneObject.h"
@@ -92,7 +93,8 @@ TEST(AHScene, TheBuilderAddsTheLayersObjectsInOrderAfterTheFirstLayers)
     const auto expected =
         layer_classes<ah::AHMessagesSceneObject, ah::HeroParamsStatistics, ah::AHTutorialSceneObject,
                       ah::DuskSceneObject,
-                      ah::BloodDuskSceneObject, ah::HeroVehicleSoundSceneObject, ah::WebStatisticsSceneObject,
+                      ah::BloodDuskSceneObject, ah::HeroVehicleSoundSceneObject, ah::AwardsSceneObject,
+                      ah::WebStatisticsSceneObject,
                       ah::AHHomeSceneObject, ah::ScrollItemsSceneObject, ah::BonusesSceneObject,
                       ah::RainSceneObject,
                       ah::AHPopulationSceneObject>();
@@ -120,9 +122,9 @@ TEST(AHScene, TheBuilderAddsTheLayersObjectsInOrderAfterTheFirstLayers)
     EXPECT_EQ(town.scene->messages(), objects[first]);
     EXPECT_EQ(ah::HeroParamsStatistics::find(town.scene.get()), objects[first + 1]);
     EXPECT_EQ(ah::AHTutorialSceneObject::find(town.scene.get()), objects[first + 2]);
-    EXPECT_EQ(town.scene->home_object(), objects[first + 7]);
-    EXPECT_EQ(ah::AHHomeSceneObject::find(town.scene.get()), objects[first + 7]);
-    EXPECT_EQ(town.scene->bonuses_object(), objects[first + 9]);
+    EXPECT_EQ(town.scene->home_object(), objects[first + 8]);
+    EXPECT_EQ(ah::AHHomeSceneObject::find(town.scene.get()), objects[first + 8]);
+    EXPECT_EQ(town.scene->bonuses_object(), objects[first + 10]);
     EXPECT_FALSE(ah::BloodRainSceneObject::find(town.scene.get()));
 
     // The layer's own classes through the factories and the creator.

@@ -3,6 +3,7 @@
 // the rebuilt window, the saved block's versions and the profile flag.
 
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
+#include "ash_hollow/tasks/TutorialSwitch.h"
 
 #include "ash_hollow/app/LayerRegistrations.h"
 #include "ash_hollow/tasks/TutorialProfileObject.h"
@@ -54,23 +55,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class ConfigSwitch
-{
-public:
-    explicit ConfigSwitch(bool on) { set(on); }
-    ~ConfigSwitch() { set(true); }
-    // The configuration's value is false until the application loads it.
-    ConfigSwitch(const ConfigSwitch&) = delete;
-    ConfigSwitch& operator=(const ConfigSwitch&) = delete;
-
-private:
-    static void set(bool on)
-    {
-        auto& value = ah::layer_config::tutorial_enabled;
-        orvel::kiln::detail::config_set(*orvel::kiln::application_config(), value.key(), on);
-        value.load();
-    }
-};
+using ConfigSwitch = ash_hollow_test::TutorialSwitch;
 
 class Tutorial : public ::testing::Test
 {

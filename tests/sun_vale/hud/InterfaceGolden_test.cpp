@@ -17,7 +17,7 @@
 
 #include "DeviceReadBack.h"
 #include "DeviceTestHost.h"
-#include "GoldenPixels.h"
+#include "GoldenFrame.h"
 #include "sun_vale/hud/HudPictures.h"
 #include "sun_vale/hud/HudTown.h"
 
@@ -68,19 +68,6 @@ public:
     TaskList tasks;
 };
 
-bool hud_golden_save(const std::vector<std::uint32_t>& pixels, int width, int height, const std::string& path)
-{
-    std::vector<std::uint32_t> opaque(pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        opaque[i] = 0xff000000u | pixels[i];
-    Kiln::MemoryImage image;
-    image.SetBits(opaque.data(), width, height, true);
-    return Kiln::SaveImageAsPng(&image, path);
-}
-
-// The interface drawn after two frames (the hero corner skips its first).
-// The device's image registry is installed before the town loads its
-// pictures, so that every picture gives its texture up when it dies.
 std::vector<std::uint32_t> hud_golden_draw(int width, int height)
 {
     Kiln::MemoryImageRegistry* outer = Kiln::MemoryImageRegistry::Get();
@@ -158,23 +145,7 @@ TEST_P(InterfaceGolden, TheWholeInterfaceMatchesTheStoredImage)
     EXPECT_NE(hud_golden_at(shown, width, 420, 28), 0x182838u) << "the current-task line";
 
     const std::string name = "hud_" + std::to_string(width) + "x" + std::to_string(height) + ".png";
-    const std::filesystem::path golden = test_files::test_data_dir() / "sun_vale" / name;
-    if (const char* write = std::getenv("ORVEL_WRITE_GOLDEN"); write && *write) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(hud_golden_save(shown, width, height, golden.string()));
-    }
-    const ImageLib::ImagePtr stored = ImageLib::LoadImageFile(golden.string(), false);
-    ASSERT_TRUE(stored) << golden << " is missing; see the top of " << __FILE__ << " to make it";
-    ASSERT_EQ(stored->mWidth, width);
-    ASSERT_EQ(stored->mHeight, height);
-    const test_pictures::PixelDifference difference =
-        test_pictures::colour_difference(shown.data(), stored->mBits.get(), shown.size());
-    EXPECT_LE(difference.far_off, 16) << difference.off << " pixels differ at all";
-    if (HasFailure()) {
-        const std::filesystem::path drawn = std::filesystem::temp_directory_path() / ("drawn_" + name);
-        hud_golden_save(shown, width, height, drawn.string());
-        ADD_FAILURE() << "the frame drawn now is in " << drawn;
-    }
+    test_pictures::expect_like_stored(shown, width, height, "sun_vale", name, __FILE__);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, InterfaceGolden,
