@@ -43,7 +43,12 @@ objects_xml() {
     # A click walks the hero to the building; arriving opens its screen.
     echo "        <$name object_type=\"$type\" subject_point=\"point_$((2 * i + 1))\" screen_name=\"$screen\" screen_group=\"$group\">"
     echo "            <on_click_actions actions=\"move_hero_to_building\"><move_hero_to_building building_name=\"$name\" instantly=\"false\" call_on_arrive=\"true\"/></on_click_actions>"
-    echo "            <on_arrive_actions actions=\"visit_building\"><visit_building building_name=\"$name\"/></on_arrive_actions>"
+    if [ "$name" = gazeta ]; then
+      # The newspaper's girl talks to every visitor.
+      echo "            <on_arrive_actions actions=\"visit_building; subject_talked\"><visit_building building_name=\"$name\"/><subject_talked subject_name=\"newsgirl\" building_name=\"$name\"/></on_arrive_actions>"
+    else
+      echo "            <on_arrive_actions actions=\"visit_building\"><visit_building building_name=\"$name\"/></on_arrive_actions>"
+    fi
     echo "        </$name>"
     i=$((i + 1))
   done
@@ -289,9 +294,61 @@ XML
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_4"/></on_complete>
         </set_3>
+        <!-- The third day's errands about town: the arena's purse for the duel won
+             pays for them and for the next set's purchases. The newspaper's girl
+             talks to a visitor (the newspaper's arrival says so), and what she
+             tells marks the next task done. -->
         <set_4>
-            <tasks tasks="have_fun"><have_fun/></tasks>
+            <tasks tasks="complete; visit_building; subscribe_news; talk_to_subject; wait_for_mark; watch_performance;
+                          buy_super_market_item; spend_money; get_job; job_expert" opponent_days_1="5"
+                   opponent_days_2="6" opponent_days_3="7" opponent_days_4="8">
+                <complete>
+                    <on_complete actions="make_job"><make_job earned_money="300"/></on_complete>
+                </complete>
+                <visit_building building_name="gazeta"/>
+                <subscribe_news/>
+                <talk_to_subject subject="newsgirl" building="gazeta">
+                    <on_complete actions="set_mark"><set_mark name="news_heard"/></on_complete>
+                </talk_to_subject>
+                <wait_for_mark mark="news_heard" building="gazeta"/>
+                <watch_performance performance_group="teatr" performance_name="comedy" count="1"/>
+                <buy_super_market_item/>
+                <spend_money buildings="teatr; alchim" need_spend="6"/>
+                <get_job job_name="clerk" min_wage="10"/>
+                <job_expert job_name="clerk"/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_5"/></on_complete>
         </set_4>
+        <!-- A finer life: a pet, a lamp, a hat and a pony, a course at the college,
+             the home mended, raised a level and rested in. -->
+        <set_5>
+            <tasks tasks="buy_pet; buy_furniture; buy_clothing; buy_vehicle; learn_skill_course; skill_value;
+                          repair_home; home_upgrade; relax" opponent_days_1="6" opponent_days_2="7"
+                   opponent_days_3="8" opponent_days_4="9">
+                <buy_pet pet_group="zoopark" pet_name="cat"/>
+                <buy_furniture furniture_group="mebel" furniture_name="lamp"/>
+                <buy_clothing clothing_group="atelie" clothing_name="hat_1"/>
+                <buy_vehicle vehicle_group="konushnya" vehicle_name="pony"/>
+                <learn_skill_course course_group="colledge" course_name="letters"/>
+                <skill_value skill_name="intellect" value="11"/>
+                <repair_home/>
+                <home_upgrade need_level="1"/>
+                <relax place="dom" count="1"/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_6"/></on_complete>
+        </set_5>
+        <!-- A wizard's name: the gold rain cast over the town, and a win over Ada. -->
+        <set_6>
+            <tasks tasks="apply_spell; special_duel_win" opponent_days_1="7" opponent_days_2="8"
+                   opponent_days_3="9" opponent_days_4="10">
+                <apply_spell spell_group="global" spell_name="vezun" count="1"/>
+                <special_duel_win opponent_name="rival_1"/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_7"/></on_complete>
+        </set_6>
+        <set_7>
+            <tasks tasks="have_fun"><have_fun/></tasks>
+        </set_7>
     </tasks>
 </main></scenes></root>
 XML
@@ -351,7 +408,24 @@ XML
     <tasks money="Have %money% coins" buy_goods="Buy a %name%" eat_food="Eat %food_name%"
            get_job="Earn %min_wage% as %job_name%" learn_skill_course="Learn %course_name%"
            buy_furniture="Buy a %name%" learn_spell="Learn the spell %spell_name%" duel_win="Win %count% duels"
-           have_fun="Enjoy the town" sleep="Sleep until morning" all_complete="Every task is done!"/>
+           have_fun="Enjoy the town" sleep="Sleep until morning" all_complete="Every task is done!"
+           visit_building="Call at the %building_name%" subscribe_news="Subscribe to the newspaper"
+           talk_to_subject="Talk to %subject% at the %building_name%" wait_for_mark_news_heard="Hear the town's news at the %building_name%"
+           watch_performance="Watch the %name% at the %group_name%" buy_super_market_item="Buy a potion in the wonder shop"
+           spend_money="Spend %money% coins in each of: %building_name%" spend_money_one_building="Spend %money% coins at the %building_name%"
+           job_expert="Become an expert %job_name%" buy_pet="Buy a %name% at the %group_name%"
+           buy_clothing="Buy a %name% at the %group_name%"
+           buy_vehicle="Buy a %name% at the %group_name%" skill_value="Raise %skill_name% to %value%"
+           repair_home="Mend your home" home_upgrade="Make your home %level_name%" relax_dom="Rest at home"
+           apply_spell="Cast the %name% spell" special_duel_win="Beat %opponent_name% in a duel"/>
+    <subject_names newsgirl="Nell"/>
+    <performance_buildings teatr="Theatre"/>
+    <pet_buildings zoopark="Pet shop"/>
+    <furniture_buildings mebel="Furniture shop"/>
+    <clothing_names shirt_1="Shirt" shirt_2="Fine shirt" hat_1="Hat"/>
+    <clothing_buildings atelie="Atelier"/>
+    <vehicle_buildings konushnya="Stable"/>
+    <home_upgrade_names level_1="roofed and porched"/>
     <job_names clerk="Clerk" cook="Cook" guard="Guard"/>
     <skill_names charm="Charm" intellect="Intellect" health="Health"/>
     <skill_courses_names letters="Letters" law="Law" fencing="Fencing"/>
