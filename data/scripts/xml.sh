@@ -294,8 +294,8 @@ XML
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_4"/></on_complete>
         </set_3>
-        <!-- The third day's errands about town: the arena's purse for the duel won
-             pays for them and for the next set's purchases. The newspaper's girl
+        <!-- The third day's errands about town, paid for by the arena's purse for
+             the duel won. The newspaper's girl
              talks to a visitor (the newspaper's arrival says so), and what she
              tells marks the next task done. -->
         <set_4>
@@ -303,7 +303,7 @@ XML
                           buy_super_market_item; spend_money; get_job; job_expert" opponent_days_1="5"
                    opponent_days_2="6" opponent_days_3="7" opponent_days_4="8">
                 <complete>
-                    <on_complete actions="make_job"><make_job earned_money="300"/></on_complete>
+                    <on_complete actions="make_job"><make_job earned_money="100"/></on_complete>
                 </complete>
                 <visit_building building_name="gazeta"/>
                 <subscribe_news/>
@@ -319,36 +319,9 @@ XML
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_5"/></on_complete>
         </set_4>
-        <!-- A finer life: a pet, a lamp, a hat and a pony, a course at the college,
-             the home mended, raised a level and rested in. -->
         <set_5>
-            <tasks tasks="buy_pet; buy_furniture; buy_clothing; buy_vehicle; learn_skill_course; skill_value;
-                          repair_home; home_upgrade; relax" opponent_days_1="6" opponent_days_2="7"
-                   opponent_days_3="8" opponent_days_4="9">
-                <buy_pet pet_group="zoopark" pet_name="cat"/>
-                <buy_furniture furniture_group="mebel" furniture_name="lamp"/>
-                <buy_clothing clothing_group="atelie" clothing_name="hat_1"/>
-                <buy_vehicle vehicle_group="konushnya" vehicle_name="pony"/>
-                <learn_skill_course course_group="colledge" course_name="letters"/>
-                <skill_value skill_name="intellect" value="11"/>
-                <repair_home/>
-                <home_upgrade need_level="1"/>
-                <relax place="dom" count="1"/>
-            </tasks>
-            <on_complete actions="activate_task_set"><activate_task_set name="set_6"/></on_complete>
-        </set_5>
-        <!-- A wizard's name: the gold rain cast over the town, and a win over Ada. -->
-        <set_6>
-            <tasks tasks="apply_spell; special_duel_win" opponent_days_1="7" opponent_days_2="8"
-                   opponent_days_3="9" opponent_days_4="10">
-                <apply_spell spell_group="global" spell_name="vezun" count="1"/>
-                <special_duel_win opponent_name="rival_1"/>
-            </tasks>
-            <on_complete actions="activate_task_set"><activate_task_set name="set_7"/></on_complete>
-        </set_6>
-        <set_7>
             <tasks tasks="have_fun"><have_fun/></tasks>
-        </set_7>
+        </set_5>
     </tasks>
 </main></scenes></root>
 XML
