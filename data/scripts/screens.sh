@@ -155,6 +155,14 @@ for building in lavka bashnya stadion taverna dom ratusha; do
     label_box $LEVEL/gui/icons/job/${building}_${state}.png 56 56 '#c8b8e0' "${building:0:4}"
   done
 done
+# The task window's icons of tasks that point at no building: the wonder
+# shop's goods, a cast town spell, a skill, money spent, and a pet.
+for row in "alchim Potion" "apply_spell Spell" "skill_value Skill" "spend_money Coins" "tower Pet"; do
+  read -r target label <<<"$row"
+  for state in normal active selected; do
+    label_box $LEVEL/gui/icons/job/${target}_${state}.png 56 56 '#e0d0a0' "$label"
+  done
+done
 label_box $WIN/task_progress/back.png 800 480 '#e8e0f8' '' '#9080b0'
 png $WIN/task_progress/finish.png -size 12x360 xc:'#c03030'
 png $WIN/task_progress/green_progress.png -size 600x28 gradient:'#60c060-#206020'

@@ -460,7 +460,10 @@ $(menu_windows_texts)
     <goods_group_names lavka="Goods"/>
     <food_group_names taverna="Tavern"/>
     <tasks_short money="Have %money% coins" buy_goods="Buy a %name%" learn_spell="Learn %spell_name%" eat_food="Eat %food_name%"
-                 duel_win="Win a duel" sleep="Sleep" have_fun="Have fun"/>
+                 duel_win="Win a duel" sleep="Sleep" have_fun="Have fun" visit_building="Call at the %building_name%"
+                 talk_to_subject="Talk to %subject%" watch_performance="Watch the %name%" buy_pet="Buy a %name%"
+                 buy_furniture="Buy a %name%" buy_clothing="Buy a %name%" buy_vehicle="Buy a %name%"
+                 learn_skill_course="Learn %course_name%"/>
     <skill_names_stats charm="Charm" intellect="Intellect" health="Health"/>
     <clothings><info improve_skill="%skill_name% +%value%"/></clothings>
 $(shops_texts)

@@ -43,7 +43,12 @@ objects_xml() {
     # A click walks the hero to the building; arriving opens its screen.
     echo "        <$name object_type=\"$type\" subject_point=\"point_$((2 * i + 1))\" screen_name=\"$screen\" screen_group=\"$group\">"
     echo "            <on_click_actions actions=\"move_hero_to_building\"><move_hero_to_building building_name=\"$name\" instantly=\"false\" call_on_arrive=\"true\"/></on_click_actions>"
-    echo "            <on_arrive_actions actions=\"visit_building\"><visit_building building_name=\"$name\"/></on_arrive_actions>"
+    if [ "$name" = gazeta ]; then
+      # The newspaper's girl talks to every visitor.
+      echo "            <on_arrive_actions actions=\"visit_building; subject_talked\"><visit_building building_name=\"$name\"/><subject_talked subject_name=\"newsgirl\" building_name=\"$name\"/></on_arrive_actions>"
+    else
+      echo "            <on_arrive_actions actions=\"visit_building\"><visit_building building_name=\"$name\"/></on_arrive_actions>"
+    fi
     echo "        </$name>"
     i=$((i + 1))
   done
@@ -289,9 +294,34 @@ XML
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_4"/></on_complete>
         </set_3>
+        <!-- The third day's errands about town, paid for by the arena's purse for
+             the duel won. The newspaper's girl
+             talks to a visitor (the newspaper's arrival says so), and what she
+             tells marks the next task done. -->
         <set_4>
-            <tasks tasks="have_fun"><have_fun/></tasks>
+            <tasks tasks="complete; visit_building; subscribe_news; talk_to_subject; wait_for_mark; watch_performance;
+                          buy_super_market_item; spend_money; get_job; job_expert" opponent_days_1="5"
+                   opponent_days_2="6" opponent_days_3="7" opponent_days_4="8">
+                <complete>
+                    <on_complete actions="make_job"><make_job earned_money="100"/></on_complete>
+                </complete>
+                <visit_building building_name="gazeta"/>
+                <subscribe_news/>
+                <talk_to_subject subject="newsgirl" building="gazeta">
+                    <on_complete actions="set_mark"><set_mark name="news_heard"/></on_complete>
+                </talk_to_subject>
+                <wait_for_mark mark="news_heard" building="gazeta"/>
+                <watch_performance performance_group="teatr" performance_name="comedy" count="1"/>
+                <buy_super_market_item/>
+                <spend_money buildings="teatr; alchim" need_spend="6"/>
+                <get_job job_name="clerk" min_wage="10"/>
+                <job_expert job_name="clerk"/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_5"/></on_complete>
         </set_4>
+        <set_5>
+            <tasks tasks="have_fun"><have_fun/></tasks>
+        </set_5>
     </tasks>
 </main></scenes></root>
 XML
@@ -351,7 +381,24 @@ XML
     <tasks money="Have %money% coins" buy_goods="Buy a %name%" eat_food="Eat %food_name%"
            get_job="Earn %min_wage% as %job_name%" learn_skill_course="Learn %course_name%"
            buy_furniture="Buy a %name%" learn_spell="Learn the spell %spell_name%" duel_win="Win %count% duels"
-           have_fun="Enjoy the town" sleep="Sleep until morning" all_complete="Every task is done!"/>
+           have_fun="Enjoy the town" sleep="Sleep until morning" all_complete="Every task is done!"
+           visit_building="Call at the %building_name%" subscribe_news="Subscribe to the newspaper"
+           talk_to_subject="Talk to %subject% at the %building_name%" wait_for_mark_news_heard="Hear the town's news at the %building_name%"
+           watch_performance="Watch the %name% at the %group_name%" buy_super_market_item="Buy a potion in the wonder shop"
+           spend_money="Spend %money% coins in each of: %building_name%" spend_money_one_building="Spend %money% coins at the %building_name%"
+           job_expert="Become an expert %job_name%" buy_pet="Buy a %name% at the %group_name%"
+           buy_clothing="Buy a %name% at the %group_name%"
+           buy_vehicle="Buy a %name% at the %group_name%" skill_value="Raise %skill_name% to %value%"
+           repair_home="Mend your home" home_upgrade="Make your home %level_name%" relax_dom="Rest at home"
+           apply_spell="Cast the %name% spell" special_duel_win="Beat %opponent_name% in a duel"/>
+    <subject_names newsgirl="Nell"/>
+    <performance_buildings teatr="Theatre"/>
+    <pet_buildings zoopark="Pet shop"/>
+    <furniture_buildings mebel="Furniture shop"/>
+    <clothing_names shirt_1="Shirt" shirt_2="Fine shirt" hat_1="Hat"/>
+    <clothing_buildings atelie="Atelier"/>
+    <vehicle_buildings konushnya="Stable"/>
+    <home_upgrade_names level_1="roofed and porched"/>
     <job_names clerk="Clerk" cook="Cook" guard="Guard"/>
     <skill_names charm="Charm" intellect="Intellect" health="Health"/>
     <skill_courses_names letters="Letters" law="Law" fencing="Fencing"/>

@@ -11,6 +11,9 @@
 
 #include "TourPlayback.h"
 
+#include "game/logic/ActionLanguage.h"
+#include "sun_vale/tasks/TaskFactory.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,11 +95,62 @@ const std::map<std::string, std::string> coverage_table = {
     {"StatScreenControl", "tour first_day"},
     {"SVTrophyRoomScreenControl", "tour first_day"},
     {"TrophyRoomScreenControl", "covered as the base of SVTrophyRoomScreenControl"},
-    {"SVFinalScreenControl", "tour final"},
+    {"SVFinalScreenControl", "tour errands"},
     {"FinalScreenControl", "covered as the base of SVFinalScreenControl"},
     // Never opened by the first layer's program.
     {"SVInventoryScreenControl", "covered by tests/sun_vale/home (the layer has no inventory button)"},
     {"InventoryScreenControl", "covered by tests/sun_vale/home (the layer has no inventory button)"},
+};
+
+// Where each task kind the first layer's factory makes is met in play: "tour
+// <name>" for a tour that plays the content's task set holding the kind to
+// its end (its winner window shows; for the goal-free kind of the last set,
+// the final screen), "reason <why>" for a kind no tour can meet, "pending"
+// for one the content does not offer yet (which fails the test).
+const std::map<std::string, std::string> task_kind_table = {
+    {"money", "tour first_day"},
+    {"eat_food", "tour first_day"},
+    {"buy_goods", "tour errands"},
+    {"learn_spell", "tour errands"},
+    {"duel_win", "tour errands"},
+    {"sleep", "tour errands"},
+    {"complete", "tour errands"},
+    {"visit_building", "tour errands"},
+    {"subscribe_news", "tour errands"},
+    {"talk_to_subject", "tour errands"},
+    {"wait_for_mark", "tour errands"},
+    {"watch_performance", "tour errands"},
+    {"buy_super_market_item", "tour errands"},
+    {"spend_money", "tour errands"},
+    {"get_job", "tour errands"},
+    {"job_expert", "tour errands"},
+    {"buy_pet", "pending"},
+    {"buy_furniture", "pending"},
+    {"buy_clothing", "pending"},
+    {"buy_vehicle", "pending"},
+    {"learn_skill_course", "pending"},
+    {"skill_value", "pending"},
+    {"repair_home", "pending"},
+    {"home_upgrade", "pending"},
+    {"relax", "pending"},
+    {"apply_spell", "pending"},
+    {"special_duel_win", "pending"},
+    {"have_fun", "tour errands"},
+    {"hos", "reason: its hidden-object scene is played in a building screen only the second layer has"},
+    {"gather_items", "reason: its items are found in an item-search screen only the second layer has"},
+    {"modify_character", "pending"},
+    {"remove_clouds", "pending"},
+    {"heal_river", "pending"},
+    {"map_character", "pending"},
+    {"map_items", "pending"},
+    {"altar", "pending"},
+    {"blood_altar", "pending"},
+    {"peasants", "pending"},
+    {"inquisitors", "pending"},
+    {"demon", "pending"},
+    {"paladins", "pending"},
+    {"lake_and_octopus", "pending"},
+    {"wolf", "pending"},
 };
 
 // The sub-folders of `folder` with steps and a demo, in name order.
@@ -391,6 +445,98 @@ TEST_F(SampleContentTours, TheToursReachEveryScreenTheCoverageTableGivesThem)
             list += " " + name;
         std::printf("Not yet reached by a tour:%s\n", list.c_str());
     }
+}
+
+// The content's task sets in the order the game plays them (from the
+// level's start set along each set's "activate_task_set"), each with the
+// kind words of its tasks.
+std::vector<std::pair<std::string, std::set<std::string>>> task_set_chain()
+{
+    const std::string level = read_file(fs::path(SUN_VALE_CONTENT_DIR) / "xml" / "levels" / "main.xml");
+    std::map<std::string, std::pair<std::set<std::string>, std::string>> sets; // kinds, next set
+    const std::regex set_block(R"(<(set_\w+)>([\s\S]*?)</\1>)");
+    const std::regex task_list(R"re(<tasks tasks="([^"]*)")re");
+    const std::regex next(R"re(<activate_task_set name="(\w+)")re");
+    for (std::sregex_iterator it(level.begin(), level.end(), set_block), end; it != end; ++it) {
+        const std::string body = (*it)[2].str();
+        std::smatch found;
+        std::set<std::string> kinds;
+        if (std::regex_search(body, found, task_list)) {
+            std::istringstream names(found[1].str());
+            for (std::string name; std::getline(names, name, ';');) {
+                name.erase(0, name.find_first_not_of(" \n"));
+                name.erase(name.find_last_not_of(" \n") + 1);
+                kinds.insert(orvel::kiln_game::sun_vale::action_kind(name));
+            }
+        }
+        // The set's own on-complete comes last in its block.
+        std::string following;
+        for (std::sregex_iterator step(body.begin(), body.end(), next), last; step != last; ++step)
+            following = (*step)[1].str();
+        sets[(*it)[1].str()] = {kinds, following};
+    }
+    std::smatch start;
+    std::vector<std::pair<std::string, std::set<std::string>>> chain;
+    if (!std::regex_search(level, start, std::regex(R"re(start_task_set="(\w+)")re")))
+        return chain;
+    std::set<std::string> seen;
+    for (std::string name = start[1].str(); sets.count(name) && seen.insert(name).second;
+         name = sets[name].second)
+        chain.emplace_back(name, sets[name].first);
+    return chain;
+}
+
+size_t count_of(const std::string& text, const std::string& line)
+{
+    size_t count = 0;
+    std::istringstream lines(text);
+    for (std::string read; std::getline(lines, read);)
+        count += read == line;
+    return count;
+}
+
+// A tour named for a kind plays the first set holding it to its end: as
+// many set winner windows as the set's place in the chain (the last,
+// goal-free set: the final screen).
+TEST_F(SampleContentTours, TheToursMeetEveryTaskKindTheTableGivesThem)
+{
+    const auto chain = task_set_chain();
+    ASSERT_FALSE(chain.empty()) << "no task set chain in the content";
+    for (const auto& [kind, where] : task_kind_table) {
+        if (where.rfind("tour ", 0) != 0)
+            continue;
+        SCOPED_TRACE(kind);
+        const std::string tour = where.substr(5);
+        size_t place = 0;
+        while (place < chain.size() && !chain[place].second.count(kind))
+            ++place;
+        ASSERT_LT(place, chain.size()) << "no task set of the content holds the kind";
+        const std::string log = read_file(work / tour / "first" / "out" / "screens.log");
+        if (place + 1 == chain.size()) {
+            EXPECT_GE(count_of(log, "SVFinalScreenControl"), 1u) << "tour " << tour << " does not reach the last set";
+        } else {
+            EXPECT_GE(count_of(log, "SVTaskWinnerScreenControl"), place + 1)
+                << "tour " << tour << " does not finish " << chain[place].first;
+        }
+    }
+}
+
+// Every task kind the factory makes has a tour or a stated reason, so that
+// none goes unmet unnoticed.
+TEST(SampleContentTourCoverage, EveryTaskKindHasATourOrAReason)
+{
+    for (const std::string& kind : orvel::kiln_game::sun_vale::task_kind_words()) {
+        const auto found = task_kind_table.find(kind);
+        if (found == task_kind_table.end()) {
+            ADD_FAILURE() << kind << " is not in the task kind table";
+            continue;
+        }
+        const std::string& where = found->second;
+        const bool tour = where.rfind("tour ", 0) == 0 && where.size() > 5;
+        const bool reason = where.rfind("reason: ", 0) == 0 && where.size() > 8;
+        EXPECT_TRUE(tour || reason) << kind << ": " << where;
+    }
+    EXPECT_EQ(task_kind_table.size(), orvel::kiln_game::sun_vale::task_kind_words().size());
 }
 
 // Every screen, panel and window class the first layer declares is in the
