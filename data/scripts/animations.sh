@@ -121,6 +121,14 @@ animation morph $LEVEL/gui/common/lost_money.a3d lost_money.png
 animation quad $LEVEL/gui/common/not_eat_alarm.a3d not_eat_alarm.png
 animation morph $LEVEL/gui/common/current_task.a3d current_task.png
 animation morph $LEVEL/gui/common/secondary_task.a3d secondary_task.png
+# The badge over the building where the hero works ("icons/job"), a glint
+# running over its right end.
+png $LEVEL/icons/job_badge.png -size 80x22 xc:none -fill '#f0d060' -stroke '#604010' -strokewidth 2 \
+  -draw 'roundrectangle 1,1 78,20 8,8' -stroke none -fill '#302008' -font "$SANS_BOLD" -pointsize 11 \
+  -gravity center -annotate +0+0 'Your job'
+png $LEVEL/icons/job_glint_1.png -size 12x12 xc:none -fill white -draw 'circle 6,6 6,2'
+png $LEVEL/icons/job_glint_2.png -size 12x12 xc:none
+"$A3D" frames "$(out $LEVEL/icons/job.a3d)" 80 22 job_badge.png 0.5 64 5 12 12 job_glint_1.png job_glint_2.png
 # The tutorial's marker over the building it sends the hero to.
 label_box $LEVEL/gui/common/tutorial_building_target.png 32 40 '#f0c020' 'v'
 animation morph $LEVEL/gui/common/tutorial_building_target.a3d tutorial_building_target.png

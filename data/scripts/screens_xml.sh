@@ -106,13 +106,13 @@ building_screens_layout() {
   local B=gui/buttons/button
   cat <<XML
         <main position="0; 0" dimensions="1280; 768" fader_color="0; 0; 0; 150" main_arrive_speed="800" main_delta_arrive_speed="60">
-            <title position="140; 20"><back position="0; 0" image="gui/windows/title_back"/><name position="30; 14"/></title>
+            <title position="900; 26"><back position="0; 0" image="gui/windows/title_back"/><name position="64; 16"/></title>
             $(btn exit 1080 700 160 44 $B)
             $(btn back 900 700 160 44 $B)
             $(btn go_sleep 40 700 160 44 $B)
             $(btn shop 240 700 160 44 $B)
             $(btn work 240 640 160 44 $B)
-            $(btn do_work 40 640 160 44 $B | sed 's|</do_work>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/></do_work>|')
+            $(btn do_work 170 620 160 44 $B | sed 's|</do_work>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/></do_work>|')
             <work_info position="440; 640" dimensions="400; 50"><title><text position="0; 0"/></title></work_info>
         </main>
         <spells position="140; 84" dimensions="1000; 600" button_offset="12; 12" cols="4">
@@ -148,7 +148,7 @@ XML
 
 building_screens_styles() {
   cat <<XML
-        <main>$(for b in exit back go_sleep shop work do_work; do btn_style $b; done)<title>$(style name title_24)</title><work_info><title>$(style text)</title></work_info></main>
+        <main>$(for b in exit back go_sleep shop work do_work; do btn_style $b; done)<title>$(style name title_24 "250; 240; 210; 255")</title><work_info><title>$(style text)</title></work_info></main>
         <spells>$TOOLTIP_STYLE<title><text font="title_24" color="60; 30; 10; 255"/></title>$(for kind in button button_in_progress button_complete button_deny; do shop_cell_style $kind name; done)</spells>
         <goods>$TOOLTIP_STYLE<title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button goods_name)<shop_cart><title>$(style text)</title></shop_cart>$(btn_style buy | sed 's|</buy>|<price normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></buy>|')</goods>
         <job><title><text font="title_24" color="60; 30; 10; 255"/></title>$(job_row_style button)$(job_row_style button_deny)<tooltip>$(for k in title negative_morale positive_morale zero_morale requirements_text requirements_param; do style $k small_12; done)</tooltip></job>
@@ -165,9 +165,23 @@ hud_buttons_layout() {
     [ $key = read_news ] && picture=news
     echo "            <$key position=\"$x; 10\" dimensions=\"56; 48\"><back normal_image=\"gui/interface/buttons/${picture}_normal\" active_image=\"gui/interface/buttons/${picture}_active\" selected_image=\"gui/interface/buttons/${picture}_selected\" disabled_image=\"gui/interface/buttons/${picture}_normal\"/>"
     [ $key = read_news ] && echo '              <icon_subscribed position="40; 2"/><icon_not_subscribed position="40; 2"/>'
-    [ $key = menu ] && echo '              <text normal_position="6; 36" active_position="6; 36" selected_position="6; 36" disabled_position="6; 36"/>'
+    [ $key = menu ] && echo '              <text normal_position="5; 14" active_position="5; 14" selected_position="5; 15" disabled_position="5; 14"/>'
     echo "            </$key>"
     x=$((x + 72))
+  done
+}
+
+# The band above the town's first row: the money's plate, then the bars of
+# the three budgets (time, magic, morale), each an icon left of its framed
+# bar; the bar's place is its frame's left end at half its height.
+hud_band_layout() {
+  echo '            <money position="8; 3" dimensions="170; 34"><back image="gui/interface/money_back" position="0; 0"/><text position="40; 7"/></money>'
+  local entry name picture x=230
+  for entry in time_units:time magic_units:magic morale:morale; do
+    name=${entry%%:*}
+    picture=${entry#*:}
+    echo "            <$name position=\"$x; 3\" dimensions=\"210; 34\" progress_image=\"gui/interface/bars/$picture\" progress_frame_image=\"gui/interface/bars/frame\" icon_image=\"gui/interface/bars/icon_$picture\" progress_pos=\"36; 17\" progress_bar_offset=\"2; 0\" icon_pos=\"15; 17\" max_value_line_color=\"255; 255; 255; 255\"><max_text><text position=\"4; -7\"/></max_text></$name>"
+    x=$((x + 230))
   done
 }
 
@@ -369,6 +383,7 @@ screens_language_styles() {
 <root>
 <common><text_styles><title font="title_24" color="60; 30; 10; 255"/></text_styles><gather_gold font="title_24" color="250; 220; 60; 255"><time_left font="title_24" color="250; 220; 60; 255"/></gather_gold></common>
 <gui>
+    <interface><money>$(style text title_24 '60; 40; 10; 255')</money>$(for k in time_units magic_units morale; do echo "<$k><max_text>$(style text small_12 '255; 255; 255; 255')</max_text></$k>"; done)<menu_and_buttons><menu><text normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="120; 120; 120; 255"/></menu></menu_and_buttons></interface>
     <game_screens>
 $(building_screens_styles)
 $(shops_styles)
@@ -418,7 +433,7 @@ screens_texts() {
               news_subscribed="The newspaper already comes to you."/>
     <gui><main_menu><new_game label="New game"/><continue label="Continue"/><high_scores label="Best players"/>
         <options label="Options"/><exit label="Leave"/></main_menu></gui>
-    <interface menu="Menu"><tooltips spells="Cast a spell" read_news="Read the newspaper"/></interface>
+    <interface menu="Menu"><tooltips spells="Cast a spell" read_news="Read the newspaper" time_units_panel="Time left today: %value% of %max_value%" magic_units_panel="Magic: %value% of %max_value%" morale_panel="Morale: %value% of %max_value%"/></interface>
     <job in_progress="Expert: %percent%%" in_progress_complete="Expert!" go_work="This is your job. Go to work now?"
          your_job=" (your job)">
         <info negative_morale="Morale -%morale% a shift" positive_morale="Morale +%morale% a shift"
@@ -433,7 +448,7 @@ screens_texts() {
                       wind="Wind: %value% damage" wind_duration="Wind: %value% damage for %duration% rounds"/></duel>
     </spell_descs>
     <screens>
-        <titles do_work="Work" building_jobs="Jobs" building_spell="Magic tower" building_goods="Goods" market_shop_cart="Your basket" building_food="Tavern"
+        <titles do_work="Work" building_jobs="Jobs on offer" building_spell="Spells to learn" building_goods="Goods for sale" market_shop_cart="Your basket" building_food="Today's dishes"
                 game_menu="Game menu" new_or_continue_game="You have a saved game: go on with it, or start a new one?"
                 building_prepare_duel="Get ready" spells_book="Spells book" global_spell="Cast a spell" tasks="Tasks"
                 task_progress="The race" sleep="Night" stats="Your hero" highscores="Best players"
@@ -521,5 +536,5 @@ screens_building_texts() {
 
 # The texts under root/common (merged into en.xml's common element).
 screens_common_texts() {
-  echo 'price="%price% coins" price_text="Price" food_desc="Food" food_relax="Rest" tasty="Tasty!" relaxy="Restful!" already_eaten="You have eaten already." already_learned="You know this spell." not_enough_money="Not enough money." not_enough_time_units="Not enough time today." not_enough_morale="Not enough morale." spell_complete="Spell learned!" spell_complete_prc="%percent% learned" cant_learn_now="You cannot learn this now." disount_sign_text="Sale" disount_sign_value="-%value%%" ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max%" time="Time" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved." game_not_saved_leave="The game could not be saved; your last saved game is kept. Leave without saving?" saved_game_unreadable="Your saved game cannot be read. It is kept in your profile folder as game.sav.bad, and a new game begins." saved_game_not_kept="Your saved game cannot be read, and it could not be set aside either: it is left as it is, and no new game begins." complete_tutorial_first="Finish the first lessons first." wage="%wage% coins a shift" new_job="You have a new job!" cant_job_now="You cannot take this job now." news_subscribed="The newspaper comes to you for a week."'
+  echo 'price="%price% coins" price_text="Price" food_desc="Food" food_relax="Rest" tasty="Tasty!" relaxy="Restful!" already_eaten="You have eaten already." already_learned="You know this spell." not_enough_money="Not enough money." not_enough_time_units="Not enough time today." not_enough_morale="Not enough morale." spell_complete="Spell learned!" spell_complete_prc="%percent% learned" cant_learn_now="You cannot learn this now." disount_sign_text="Sale" disount_sign_value="-%value%%" ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max_value%" stat_panel_max="max" time="%hour%:%min%:%sec%" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved." game_not_saved_leave="The game could not be saved; your last saved game is kept. Leave without saving?" saved_game_unreadable="Your saved game cannot be read. It is kept in your profile folder as game.sav.bad, and a new game begins." saved_game_not_kept="Your saved game cannot be read, and it could not be set aside either: it is left as it is, and no new game begins." complete_tutorial_first="Finish the first lessons first." wage="%wage% coins a shift" new_job="You have a new job!" cant_job_now="You cannot take this job now." news_subscribed="The newspaper comes to you for a week."'
 }
