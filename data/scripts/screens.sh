@@ -54,6 +54,8 @@ button_states() {
 button_states $LEVEL/gui/buttons button 160 44 '#e8d0a0'
 button_states $LEVEL/gui/buttons small 44 44 '#e8d0a0'
 button_states $LEVEL/gui/buttons cell 180 128 '#f4ead0'
+# A line of the goods shop's basket (a click takes the piece out again).
+button_states $LEVEL/gui/buttons cart_line 260 72 '#fff8e0'
 # The jobs panel's rows (open and closed jobs), the progress towards
 # expertise and the badge of the hero's job.
 button_states $LEVEL/gui/buttons job_row 600 72 '#f4ead0'

@@ -436,5 +436,5 @@ XML
 
 # Inside en.xml's building_screens.
 shops_building_texts() {
-  echo '        <super_market count="In stock: %count%" button_1="Buy one" button_7="Buy seven"/>'
+  echo '        <super_market count="In stock: %count%" button_1="Buy one" button_7="Buy seven"><info info="A wonder of the shop" requirements_text="Needs:"/></super_market>'
 }

@@ -366,7 +366,9 @@ XML
   cat <<'XML'
     <tasks money="Have %money% coins" buy_goods="Buy a %name%" eat_food="Eat %food_name%"
            get_job="Earn %min_wage% as %job_name%" learn_skill_course="Learn %course_name%"
-           buy_furniture="Buy a %name%" learn_spell="Learn the spell %spell_name%" duel_win="Win %count% duels"
+           buy_furniture="Buy a %name%" learn_spell="Learn the spell %spell_name%" duel_win="Win a duel"
+           duel_win_count="Win %count% duels" duel_win_one_day="Win %count% duels in one day"
+           duel_win_opponent="Beat %opponent_name% in a duel"
            have_fun="Enjoy the town" sleep="Sleep until morning" all_complete="Every task is done!"/>
     <job_names clerk="Clerk" cook="Cook" guard="Guard"/>
     <skill_names charm="Charm" intellect="Intellect" health="Health"/>
