@@ -124,7 +124,7 @@ png $DUEL_ANIMS/duel_backdrop.png -size 1280x768 gradient:'#6070a0-#d0b080' \
 png $DUEL_ANIMS/enemy_stand.png -size 260x60 xc:none -fill '#807060' -stroke '#403020' -strokewidth 3 \
   -draw 'ellipse 130,30 126,26 0,360'
 screen_animation layers $DUEL_ANIMS/background.a3d duel_backdrop.png 0 0 1280 768
-"$A3D" layers "$(out $DUEL_ANIMS/enemy_idle.a3d)" enemy_stand.png 920 600 260 60 @character_texture 930 340 240 280
+"$A3D" layers "$(out $DUEL_ANIMS/enemy_idle.a3d)" enemy_stand.png 860 556 260 60 @character_texture 930 340 240 280
 label_box $WIN/duel/draw_spell_back.png 400 400 '#f8f0d8' '' '#d0c0a0'
 png $WIN/duel/draw_spell_mask.png -size 400x400 xc:black -fill white -draw 'roundrectangle 8,8 391,391 20,20'
 for bar in morale:'#d04030' magic:'#6040d0'; do
