@@ -121,16 +121,77 @@ animation morph $LEVEL/gui/common/lost_money.a3d lost_money.png
 animation quad $LEVEL/gui/common/not_eat_alarm.a3d not_eat_alarm.png
 animation morph $LEVEL/gui/common/current_task.a3d current_task.png
 animation morph $LEVEL/gui/common/secondary_task.a3d secondary_task.png
+# The badge over the building where the hero works ("icons/job"), a glint
+# running over its right end.
+png $LEVEL/icons/job_badge.png -size 80x22 xc:none -fill '#f0d060' -stroke '#604010' -strokewidth 2 \
+  -draw 'roundrectangle 1,1 78,20 8,8' -stroke none -fill '#302008' -font "$SANS_BOLD" -pointsize 11 \
+  -gravity center -annotate +0+0 'Your job'
+png $LEVEL/icons/job_glint_1.png -size 12x12 xc:none -fill white -draw 'circle 6,6 6,2'
+png $LEVEL/icons/job_glint_2.png -size 12x12 xc:none
+"$A3D" frames "$(out $LEVEL/icons/job.a3d)" 80 22 job_badge.png 0.5 64 5 12 12 job_glint_1.png job_glint_2.png
 # The tutorial's marker over the building it sends the hero to.
 label_box $LEVEL/gui/common/tutorial_building_target.png 32 40 '#f0c020' 'v'
 animation morph $LEVEL/gui/common/tutorial_building_target.a3d tutorial_building_target.png
 
-# The first layer's intro: five pages, each a frame and a talker, in the
-# language's folder (the talkers' names as the intro's loader spells them).
+# The first layer's intro: five pages and five talkers in the language's
+# folder (the talkers' names as the intro's loader spells them). A page is a
+# full-window picture with its caption and a small twinkle in its corner; a
+# talker is a head with its speech balloon at the window's lower left, its
+# mouth opening and closing, over a clear full-window base, since a page
+# draws its animation at the window's corner.
 INTRO=data_en/intro
+INTRO_W=1280
+INTRO_H=768
+captions=(
+  "Sun Vale, a small town by the river, wakes up."
+  "A newcomer arrives: you, with a bag and a few coins."
+  "At the arena, rivals duel with spells."
+  "In the magic tower, the old books wait for a reader."
+  "And the race for the town's tasks is about to begin."
+)
+skies=('#f0c080' '#a0c8f0' '#d08070' '#7060a0' '#f0a060')
+grounds=('#609040' '#70a050' '#a08050' '#404870' '#508040')
+lines=(
+  "Welcome to Sun Vale, newcomer!"
+  "Each day the town sets tasks. Three rivals race you to them."
+  "Work, eat and sleep well, or the day gets long."
+  "Learn spells in the tower and win duels at the arena."
+  "Good luck! The first day begins now."
+)
 for n in 1 2 3 4 5; do
-  label_box $INTRO/frame_$n/frame_$n.png 256 192 '#305080' "Page $n" '#102040'
-  animation morph $INTRO/frame_$n/part_$n.a3d frame_$n.png
-  label_box $INTRO/talker/talker_$n.png 64 64 '#e0c090' "T$n"
-  animation quad $INTRO/talker/dumb_$n.a3d talker_$n.png
+  i=$((n - 1))
+  folder=$INTRO/frame_$n
+  # Hills, three houses and a sun under the caption strip.
+  png $folder/frame_$n.png -size ${INTRO_W}x${INTRO_H} gradient:"${skies[$i]}"-'#fff8e0' \
+    -fill '#fff0a0' -stroke '#e0a020' -strokewidth 4 -draw "circle $((1000 - i * 120)),220 $((1060 - i * 120)),220" \
+    -stroke none -fill "${grounds[$i]}" -draw "ellipse 300,768 700,260 180,360" -draw "ellipse 1000,768 600,220 180,360" \
+    -fill '#c08050' -stroke '#402810' -strokewidth 3 \
+    -draw "rectangle 360,470 520,600" -draw "rectangle 600,430 800,600" -draw "rectangle 880,480 1020,600" \
+    -fill '#a03020' -draw "polygon 340,470 440,390 540,470" -draw "polygon 580,430 700,340 820,430" \
+    -draw "polygon 860,480 950,410 1040,480" \
+    -fill '#f8f0d8' -stroke '#402810' -strokewidth 4 -draw "rectangle 20,20 1259,110" \
+    -stroke none -fill '#302010' -font "$SERIF_BOLD" -pointsize 32 -annotate +50+78 "${captions[$i]}" \
+    -stroke '#402810' -strokewidth 8 -fill none -draw "rectangle 4,4 1275,763"
+  for k in 1 2; do
+    png $folder/twinkle_${n}_$k.png -size 48x48 xc:none -fill '#fff8c0' -stroke '#e0a020' -strokewidth 2 \
+      -draw "polygon 24,$((k * 6 - 2)) 28,20 $((50 - k * 6)),24 28,28 24,$((50 - k * 6)) 20,28 $((k * 6 - 2)),24 20,20"
+  done
+  "$A3D" frames "$(out $folder/part_$n.a3d)" $INTRO_W $INTRO_H frame_$n.png 0.5 1200 680 48 48 \
+    twinkle_${n}_1.png twinkle_${n}_2.png
+  # The talker: the same head with its mouth shut and open, beside its line.
+  for k in 1 2; do
+    mouth="ellipse 80,150 16,4 0,360"
+    [ $k = 2 ] && mouth="ellipse 80,150 14,10 0,360"
+    png $INTRO/talker/talker_${n}_$k.png -size 760x220 xc:none \
+      -fill '#f0d0a0' -stroke '#402810' -strokewidth 4 -draw "circle 80,120 80,50" \
+      -fill '#402810' -draw "circle 60,105 60,111" -draw "circle 100,105 100,111" -fill '#802020' -draw "$mouth" \
+      -fill '#fffef0' -stroke '#402810' -strokewidth 3 -draw "roundrectangle 180,40 750,200 20,20" \
+      -draw "polygon 182,110 150,130 182,140" \
+      -stroke none -fill '#201008' -font "$SANS" -pointsize 26 -size 540x140 -gravity west \
+      \( -background none -fill '#201008' -font "$SANS" -pointsize 26 -size 530x140 caption:"${lines[$i]}" \) \
+      -geometry +205+50 -gravity northwest -composite
+  done
+  png $INTRO/talker/clear_$n.png -size 8x8 xc:none
+  "$A3D" frames "$(out $INTRO/talker/dumb_$n.a3d)" $INTRO_W $INTRO_H clear_$n.png 0.25 40 520 760 220 \
+    talker_${n}_1.png talker_${n}_2.png
 done

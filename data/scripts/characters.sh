@@ -74,11 +74,13 @@ text xml_en/character_names.xml <<'XML'
     <girl_set newsgirl="Mira of the newspaper"/>
 </root>
 XML
+# Each generated character takes a name of its set's pool and leaves it
+# out for the next: the pools hold more names than a game's rivals.
 text xml_en/boy_set_names.xml <<'XML'
 <?xml version="1.0" encoding="utf-8"?>
-<root><name name="Bram"/><name name="Olek"/><name name="Tomas"/><name name="Ivo"/></root>
+<root><name name="Bram"/><name name="Olek"/><name name="Tomas"/><name name="Ivo"/><name name="Anton"/><name name="Pavel"/><name name="Emil"/><name name="Jonas"/><name name="Karel"/><name name="Lukas"/><name name="Matej"/><name name="Niko"/><name name="Oskar"/><name name="Radek"/><name name="Stefan"/><name name="Viktor"/><name name="Aron"/><name name="Dario"/><name name="Filip"/><name name="Hugo"/><name name="Janek"/><name name="Milo"/><name name="Otto"/><name name="Teo"/></root>
 XML
 text xml_en/girl_set_names.xml <<'XML'
 <?xml version="1.0" encoding="utf-8"?>
-<root><name name="Ada"/><name name="Cora"/><name name="Mira"/><name name="Lena"/></root>
+<root><name name="Mira"/><name name="Anja"/><name name="Lena"/><name name="Vera"/><name name="Ilka"/><name name="Dora"/><name name="Elsa"/><name name="Hana"/><name name="Iris"/><name name="Jana"/><name name="Kira"/><name name="Lara"/><name name="Mila"/><name name="Nela"/><name name="Olga"/><name name="Petra"/><name name="Rosa"/><name name="Sara"/><name name="Tina"/><name name="Una"/><name name="Vesna"/><name name="Zora"/><name name="Greta"/><name name="Ada"/></root>
 XML

@@ -57,14 +57,22 @@ image_font() {
   read -r space_row _ _ <<<"${rows[$((${#chars[@]} + 1))]}"
   read -r _ ascent descent <<<"${rows[$((${#chars[@]} + 2))]}"
   local height=$((ascent - descent + 1))
+  # Each glyph gets a clear margin of a quarter of the size on both sides of
+  # its advance, so that what overhangs it (a serif, the hook of a "j") stays
+  # in its own cell instead of marking its neighbour's; the offsets put the
+  # cell back by its margin when drawn.
+  local pad=$((size / 4))
   # The space first, then the glyphs from '!' to '~'.
-  local widths=($((space_row - nn))) x=$((space_row - nn)) draws=() w
+  local space=$((space_row - nn))
+  local widths=("$space") cells=($((space + 2 * pad))) offsets=("(-$pad 0)") x=$((space + 2 * pad)) draws=() w
   for ((i = 0; i < ${#chars[@]}; i++)); do
     read -r w _ _ <<<"${rows[$i]}"
     w=$((w + 1))
-    draws+=(-annotate "+$x+$ascent" "$(im_text "${chars[$i]}")")
+    draws+=(-annotate "+$((x + pad))+$ascent" "$(im_text "${chars[$i]}")")
     widths+=("$w")
-    x=$((x + w))
+    cells+=($((w + 2 * pad)))
+    offsets+=("(-$pad 0)")
+    x=$((x + w + 2 * pad))
   done
   png "data/fonts/$name.png" -size "${x}x${height}" xc:none -font "$face" -pointsize "$size" -fill white \
     "${draws[@]}"
@@ -72,12 +80,13 @@ image_font() {
     printf "Define Chars (' '"
     for c in "${chars[@]}"; do printf ' %s' "$(desc_char "$c")"; done
     printf ');\n'
-    printf 'CreateHorzSpanRectList Rects (0 0 0 %d) (%s);\n' "$height" "${widths[*]}"
+    printf 'CreateHorzSpanRectList Rects (0 0 0 %d) (%s);\n' "$height" "${cells[*]}"
     printf 'SetDefaultPointSize %d;\n' "$size"
     printf 'CreateLayer Main;\n'
     printf "LayerSetImage Main '%s.png';\n" "$name"
     printf 'LayerSetImageMap Main Chars Rects;\n'
     printf 'LayerSetCharWidths Main Chars (%s);\n' "${widths[*]}"
+    printf 'LayerSetCharOffsets Main Chars (%s);\n' "${offsets[*]}"
     printf 'LayerSetAscent Main %d;\n' "$ascent"
     printf 'LayerSetLineSpacingOffset Main 2;\n'
     printf 'LayerSetPointSize Main %d;\n' "$size"

@@ -35,8 +35,9 @@ png $LEVEL/locked_buildings/clouds.png -size 64x64 radial-gradient:'#f0f0f0-#f0f
 
 # The HUD: the corner behind the hero's picture, the apple by hunger stage,
 # the bars of the three budgets, the menu bar and its buttons.
-# The corner holds the apple and, right of it, the hero's whole figure.
-label_box $LEVEL/gui/interface/hero_corner_back.png 200 160 '#e8d8b0' '' '#a08850'
+# The corner, in the strip right of the town's last column, holds the apple
+# and, under it, the hero's whole figure.
+label_box $LEVEL/gui/interface/hero_corner_back.png 104 230 '#e8d8b0' '' '#a08850'
 stages=('#d03020' '#e08020' '#d0c020' '#60b030')
 for i in 0 1 2 3; do
   png $LEVEL/gui/interface/apples/level_$i.png -size 48x48 xc:none -fill "${stages[$i]}" \
@@ -49,14 +50,28 @@ done
 png $LEVEL/gui/interface/bars/frame.png -size 164x20 xc:none -fill none -stroke '#202020' \
   -strokewidth 2 -draw 'rectangle 1,1 162,18'
 label_box $LEVEL/gui/interface/menu_and_buttons_back.png 520 68 '#d8c8a0' '' '#907850'
-for button in stat spells tasks task_progress news inventory menu; do
+# Each button's label is a whole short word that fits its 56 pixels.
+for entry in stat:Stats spells:Spells tasks:Tasks task_progress:Race news:News inventory:Items menu:; do
+  button=${entry%%:*}
+  label=${entry#*:}
   # Three states side by side: normal, active, pressed.
   states=()
   for shade in '#f0e0c0' '#fff0d0' '#c0b090'; do
-    states+=(\( -size 56x48 xc:"$shade" -fill '#202020' -font "$SANS" -pointsize 10 -gravity center
-      -annotate +0+0 "${button//_/ }" \))
+    states+=(\( -size 56x48 xc:"$shade" -fill none -stroke '#806040' -strokewidth 1 -draw 'rectangle 0,0 55,47'
+      -stroke none -fill '#202020' -font "$SANS_BOLD" -pointsize 11 -gravity center -annotate +0+0 "$label" \))
   done
   png $LEVEL/gui/interface/buttons/$button.png "${states[@]}" +append
+done
+# The money's plate (a coin, then the sum) and the budgets' icons, in the
+# band above the town's first row.
+png $LEVEL/gui/interface/money_back.png -size 170x34 xc:none -fill '#f4e8c8' -stroke '#4a3420' -strokewidth 2 \
+  -draw 'roundrectangle 1,1 168,32 10,10' -fill '#f0c030' -stroke '#a07010' -draw 'circle 18,17 18,5' \
+  -stroke none -fill '#a07010' -font "$SANS_BOLD" -pointsize 12 -gravity west -annotate +14+0 '$'
+for icon in time:'#3070d0':T magic:'#9040c0':M morale:'#d0a020':J; do
+  IFS=: read -r name colour letter <<<"$icon"
+  png $LEVEL/gui/interface/bars/icon_$name.png -size 30x30 xc:none -fill "$colour" -stroke '#202020' \
+    -strokewidth 2 -draw 'circle 15,15 15,2' -stroke none -fill white -font "$SANS_BOLD" -pointsize 14 \
+    -gravity center -annotate +0+0 "$letter"
 done
 
 # Item icons, one per catalogue record.

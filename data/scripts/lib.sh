@@ -58,3 +58,15 @@ label_box() {
     -fill none -stroke '#202020' -strokewidth 2 -draw "roundrectangle 1,1 $((w - 2)),$((h - 2)) 8,8" \
     -stroke none -fill '#101010' -font "$SANS_BOLD" -pointsize "$point" -gravity center -annotate +0+0 "$label"
 }
+
+# word_box <path> <w> <h> <colour> <words>: the label_box form around words
+# wrapped to the box, for icons whose name is longer than one short word.
+word_box() {
+  local path=$1 w=$2 h=$3 colour=$4 words=$5
+  png "$path" -size "${w}x${h}" "xc:$colour" \
+    \( -size "${w}x${h}" xc:none -fill white -draw "roundrectangle 0,0 $((w - 1)),$((h - 1)) 8,8" \) \
+    -alpha off -compose CopyOpacity -composite -compose Over \
+    -fill none -stroke '#202020' -strokewidth 2 -draw "roundrectangle 1,1 $((w - 2)),$((h - 2)) 8,8" \
+    \( -background none -stroke none -fill '#101010' -font "$SANS_BOLD" -size "$((w - 8))x$((h - 8))" -gravity center \
+    caption:"$words" \) -gravity center -composite
+}

@@ -30,9 +30,15 @@ listed_animations() {
   printf '<?xml version="1.0" encoding="utf-8"?>\n<root><%s%s/></root>\n' "$list" "$attributes" | text "$folder/common.xml"
 }
 
-# animation <quad|morph> <path of the .a3d below data/> <texture file name beside it>
+# screen_animation <quad|morph> <path of the .a3d below data/> <texture file name beside it>
+# screen_animation layers <path> <texture> <x> <y> <w> <h> [<texture> <x> <y> <w> <h>]...:
+# pictures placed from the animation's corner (a screen's is the window's).
 screen_animation() {
-  "$A3D" "$1" "$3" "$(out "$2")"
+  if [ "$1" = layers ]; then
+    "$A3D" layers "$(out "$2")" "${@:3}"
+  else
+    "$A3D" "$1" "$3" "$(out "$2")"
+  fi
 }
 
 # button_states <folder below data/> <stem> <w> <h> <colour> [label]: the
@@ -48,6 +54,8 @@ button_states() {
 button_states $LEVEL/gui/buttons button 160 44 '#e8d0a0'
 button_states $LEVEL/gui/buttons small 44 44 '#e8d0a0'
 button_states $LEVEL/gui/buttons cell 180 128 '#f4ead0'
+# A line of the goods shop's basket (a click takes the piece out again).
+button_states $LEVEL/gui/buttons cart_line 260 72 '#fff8e0'
 # The jobs panel's rows (open and closed jobs), the progress towards
 # expertise and the badge of the hero's job.
 button_states $LEVEL/gui/buttons job_row 600 72 '#f4ead0'
@@ -104,10 +112,19 @@ png $WIN/use_spell_area.png -size 400x400 xc:'#00000040' -fill none -stroke '#f0
 # The duel screen: the backdrop and the opponent's stand (animations over
 # their textures), the drawing field, its mask, the bars and the result box.
 DUEL_ANIMS=$WIN/duel/anims
-label_box $DUEL_ANIMS/duel_backdrop.png 512 256 '#403060' 'Arena' '#a06040'
-screen_animation quad $DUEL_ANIMS/background.a3d duel_backdrop.png
-label_box $DUEL_ANIMS/enemy_stand.png 128 256 '#c08060' 'Rival' '#603020'
-screen_animation quad $DUEL_ANIMS/enemy_idle.a3d enemy_stand.png
+# Both play at the window's corner: the backdrop fills the window (stands
+# round a sand floor), the rival stands on a pedestal at the right in the
+# picture the duel sets as "@character_texture" (120 x 140, drawn twice as
+# large).
+png $DUEL_ANIMS/duel_backdrop.png -size 1280x768 gradient:'#6070a0-#d0b080' \
+  -fill '#8a5a3a' -stroke '#402010' -strokewidth 3 -draw 'rectangle 0,160 1279,300' \
+  -fill '#e0c080' -stroke none -draw 'ellipse 640,620 700,200 0,360' \
+  -fill '#a07050' -draw 'rectangle 0,150 1279,164' \
+  -fill '#f0e0c0' -font "$SERIF_BOLD" -pointsize 40 -gravity north -annotate +0+190 'The Arena'
+png $DUEL_ANIMS/enemy_stand.png -size 260x60 xc:none -fill '#807060' -stroke '#403020' -strokewidth 3 \
+  -draw 'ellipse 130,30 126,26 0,360'
+screen_animation layers $DUEL_ANIMS/background.a3d duel_backdrop.png 0 0 1280 768
+"$A3D" layers "$(out $DUEL_ANIMS/enemy_idle.a3d)" enemy_stand.png 860 556 260 60 @character_texture 930 340 240 280
 label_box $WIN/duel/draw_spell_back.png 400 400 '#f8f0d8' '' '#d0c0a0'
 png $WIN/duel/draw_spell_mask.png -size 400x400 xc:black -fill white -draw 'roundrectangle 8,8 391,391 20,20'
 for bar in morale:'#d04030' magic:'#6040d0'; do
@@ -150,9 +167,12 @@ label_box $WIN/task_line.png 640 72 '#fff8e0' '' '#d8c8a0'
 png $WIN/task_check.png -size 32x32 xc:white -fill none -stroke '#206020' -strokewidth 4 \
   -draw 'polyline 6,16 13,25 27,7'
 png $WIN/task_box.png -size 32x32 xc:white -fill none -stroke '#404040' -strokewidth 2 -draw 'rectangle 1,1 30,30'
-for building in lavka bashnya stadion taverna dom ratusha; do
+# The job icons of these buildings, named as the town names them.
+for entry in lavka:Goods bashnya:Magic_tower stadion:Arena taverna:Tavern dom:Home ratusha:Town_hall; do
+  building=${entry%%:*}
+  label=${entry#*:}
   for state in normal active selected; do
-    label_box $LEVEL/gui/icons/job/${building}_${state}.png 56 56 '#c8b8e0' "${building:0:4}"
+    word_box $LEVEL/gui/icons/job/${building}_${state}.png 56 56 '#c8b8e0' "${label//_/ }"
   done
 done
 # The task window's icons of tasks that point at no building: the wonder
@@ -173,10 +193,25 @@ png $WIN/task_progress/pink_ball.png -size 36x36 xc:none -fill '#d05080' -draw '
 # The task winner's podium, the trophy room and its talker, the sleep
 # screen's night, the final screen's congratulation (level); the credits
 # (the game's pictures).
-label_box $WIN/task_winner/anims/podium.png 512 384 '#f8e090' 'Winners' '#b08020'
-screen_animation quad $WIN/task_winner/anims/task_winner.a3d podium.png
-label_box $WIN/trophies/room/trophy_hall.png 512 384 '#c8a070' 'Trophy room' '#604020'
-screen_animation quad $WIN/trophies/room/trophyroom.a3d trophy_hall.png
+# The podium fills the window: three steps and the fourth place beside
+# them, each place's figure (the "@<n>_place" pictures the window sets in,
+# 208 x 406) standing on its step, and a plate under them for the place's
+# words.
+png $WIN/task_winner/anims/podium.png -size 1280x768 gradient:'#a0d0f0-#fff4d8' \
+  -fill '#c0a060' -stroke '#604020' -strokewidth 3 \
+  -draw 'rectangle 330,470 540,590' -draw 'rectangle 540,410 750,590' -draw 'rectangle 750,510 960,590' \
+  -fill '#a08860' -draw 'rectangle 960,570 1170,590' \
+  -stroke none -fill '#402810' -font "$SERIF_BOLD" -pointsize 48 \
+  -annotate +620+480 '1' -annotate +410+540 '2' -annotate +830+570 '3' \
+  -fill '#fff8e8' -stroke '#604020' -strokewidth 3 -draw 'roundrectangle 380,604 900,664 12,12' \
+  -stroke none -fill '#402810' -font "$SERIF_BOLD" -pointsize 36 -gravity north -annotate +0+30 'The day'"'"'s winners'
+"$A3D" layers "$(out $WIN/task_winner/anims/task_winner.a3d)" podium.png 0 0 1280 768 \
+  @1_place 541 4 208 406 @2_place 331 64 208 406 @3_place 751 104 208 406 @4_place 961 164 208 406
+# The hall's carved frame round the window (its inside left clear for the
+# room's picture), played at the window's corner as every layer below.
+png $WIN/trophies/room/trophy_hall.png -size 1280x768 xc:none -fill none -stroke '#c8a070' -strokewidth 16 \
+  -draw 'rectangle 8,8 1271,759' -stroke '#604020' -strokewidth 4 -draw 'rectangle 18,18 1261,749'
+screen_animation layers $WIN/trophies/room/trophyroom.a3d trophy_hall.png 0 0 1280 768
 listed_animations $WIN/trophies objects trophyroom=room/trophyroom.a3d
 # The room picture the trophy room draws under everything (the window is
 # otherwise left blank): a panelled wall with three shelves for the cups.
@@ -207,22 +242,36 @@ for set in set_1 set_2 set_3 set_4; do
   done
   x=$((x + 200))
 done
-label_box $WIN/trophies/dumb_speaking_anim/keeper.png 128 192 '#e0c090' 'Keeper' '#806040'
-screen_animation morph $WIN/trophies/dumb_speaking_anim/dumb_speaking.a3d keeper.png
+# The keeper at the lower left, opening and closing his mouth.
+for k in 1 2; do
+  mouth="ellipse 80,118 14,3 0,360"
+  [ $k = 2 ] && mouth="ellipse 80,118 12,9 0,360"
+  png $WIN/trophies/dumb_speaking_anim/keeper_$k.png -size 160x240 xc:none -fill '#405080' -stroke '#202020' \
+    -strokewidth 3 -draw 'roundrectangle 30,150 130,238 20,20' -fill '#e0c090' -draw 'circle 80,95 80,40' \
+    -fill '#202020' -draw 'circle 62,85 62,90' -draw 'circle 98,85 98,90' -fill '#802020' -draw "$mouth"
+done
+png $WIN/trophies/dumb_speaking_anim/keeper.png -size 8x8 xc:none
+"$A3D" frames "$(out $WIN/trophies/dumb_speaking_anim/dumb_speaking.a3d)" 1280 768 keeper.png 0.25 \
+  60 500 160 240 keeper_1.png keeper_2.png
 png $WIN/trophies/dumb_speaking_anim/dust.png -size 64x64 radial-gradient:'#fff8e0-#fff8e000'
-screen_animation morph $WIN/trophies/dumb_speaking_anim/air_dust.a3d dust.png
-label_box $WIN/sleep/anims/night.png 512 384 '#182040' 'Good night' '#404880'
-screen_animation morph $WIN/sleep/anims/sleep.a3d night.png
+png $WIN/trophies/dumb_speaking_anim/dust_2.png -size 64x64 radial-gradient:'#fff8e080-#fff8e000'
+"$A3D" frames "$(out $WIN/trophies/dumb_speaking_anim/air_dust.a3d)" 1280 768 keeper.png 0.6 \
+  240 420 64 64 dust.png dust_2.png
+png $WIN/sleep/anims/night.png -size 1280x768 gradient:'#101830-#304070' -fill '#f8f0c0' \
+  -draw 'circle 1000,160 1000,100' -fill '#182040' -draw 'circle 1030,140 1030,90' -fill '#f8f0c0' \
+  -draw 'point 200,100' -draw 'circle 300,200 302,200' -draw 'circle 520,90 522,90' -draw 'circle 760,240 762,240' \
+  -font "$SERIF_BOLD" -pointsize 48 -gravity north -annotate +0+40 'Good night'
+screen_animation layers $WIN/sleep/anims/sleep.a3d night.png 0 0 1280 768
 label_box $WIN/final/cheers.png 512 256 '#f8d060' 'Well done!' '#c06020'
-screen_animation morph $WIN/final/congratulation.a3d cheers.png
+screen_animation layers $WIN/final/congratulation.a3d cheers.png 384 60 512 256
 png $GUI/credits/credits_image.png -size 600x900 gradient:'#203050-#101828' -fill '#f0e8c0' \
   -font "$SANS_BOLD" -pointsize 28 -gravity north -annotate +0+60 'Sun Vale' \
   -font "$SANS" -pointsize 20 -annotate +0+140 'Made with Orvel Kiln' -annotate +0+200 'Pictures: ImageMagick' \
   -annotate +0+240 'Letters: DejaVu' -annotate +0+280 'Sounds: sox' -annotate +0+380 'Thank you for playing'
 label_box $GUI/credits/final_frame_cup.png 160 200 '#f0d040' 'Cup' '#a07010'
 label_box $GUI/credits/final_frame_flowers.png 200 120 '#f080a0' 'Flowers' '#a03060'
-label_box $GUI/credits/anim/stage.png 512 384 '#304060' 'Credits' '#101828'
-screen_animation quad $GUI/credits/anim/credits.a3d stage.png
+png $GUI/credits/anim/stage.png -size 1280x768 gradient:'#304060-#101828'
+screen_animation layers $GUI/credits/anim/credits.a3d stage.png 0 0 1280 768
 listed_animations $GUI/credits objects credits=anim/credits.a3d
 
 # The statistics window.

@@ -106,13 +106,13 @@ building_screens_layout() {
   local B=gui/buttons/button
   cat <<XML
         <main position="0; 0" dimensions="1280; 768" fader_color="0; 0; 0; 150" main_arrive_speed="800" main_delta_arrive_speed="60">
-            <title position="140; 20"><back position="0; 0" image="gui/windows/title_back"/><name position="30; 14"/></title>
+            <title position="900; 26"><back position="0; 0" image="gui/windows/title_back"/><name position="64; 16"/></title>
             $(btn exit 1080 700 160 44 $B)
             $(btn back 900 700 160 44 $B)
             $(btn go_sleep 40 700 160 44 $B)
             $(btn shop 240 700 160 44 $B)
             $(btn work 240 640 160 44 $B)
-            $(btn do_work 40 640 160 44 $B | sed 's|</do_work>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/></do_work>|')
+            $(btn do_work 170 620 160 44 $B | sed 's|</do_work>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/></do_work>|')
             <work_info position="440; 640" dimensions="400; 50"><title><text position="0; 0"/></title></work_info>
         </main>
         <spells position="140; 84" dimensions="1000; 600" button_offset="12; 12" cols="4">
@@ -126,8 +126,8 @@ building_screens_layout() {
             <panel position="40; 70" dimensions="600; 480" first_position="0; 0"/>
             <scroll position="650; 70" dimensions="16; 480"/>
             $(shop_cell button goods_name)$TOOLTIP
-            <shop_cart position="690; 70" dimensions="280; 400" first_pos="0; 0"><title><text position="10; 0"/></title><panel position="0; 30" dimensions="264; 360"/><scroll position="264; 30" dimensions="16; 360"/></shop_cart>
-            $(btn buy 750 500 160 44 $B | sed 's|</buy>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/><price normal_position="14; 50" active_position="14; 50" selected_position="14; 50" disabled_position="14; 50"/></buy>|')
+            <shop_cart position="690; 70" dimensions="280; 400" first_pos="0; 0"><title><text position="10; 0"/></title><panel position="0; 30" dimensions="264; 360"/><scroll position="264; 30" dimensions="16; 360"/><button><back normal_image="gui/buttons/cart_line_normal" active_image="gui/buttons/cart_line_active" selected_image="gui/buttons/cart_line_selected" disabled_image="gui/buttons/cart_line_normal"/>$(for spot in "icon 4; 4" "goods_name 80; 14" "price 80; 40"; do echo "<${spot%% *} normal_position=\"${spot#* }\" active_position=\"${spot#* }\" selected_position=\"${spot#* }\" disabled_position=\"${spot#* }\"/>"; done)</button></shop_cart>
+            $(btn buy 750 500 160 44 $B | sed 's|<text |<text text_key="root/buttons/@buy" |' | sed 's|</buy>|<icon normal_position="120; 6" active_position="120; 6" selected_position="120; 6" disabled_position="120; 6"/><price normal_position="14; 50" active_position="14; 50" selected_position="14; 50" disabled_position="14; 50"/></buy>|')
         </goods>
         <job position="140; 84" dimensions="1000; 600" button_offset="0; 10" cols="1">
             <title><text position="40; 20"/></title>
@@ -148,9 +148,9 @@ XML
 
 building_screens_styles() {
   cat <<XML
-        <main>$(for b in exit back go_sleep shop work do_work; do btn_style $b; done)<title>$(style name title_24)</title><work_info><title>$(style text)</title></work_info></main>
+        <main>$(for b in exit back go_sleep shop work do_work; do btn_style $b; done)<title>$(style name title_24 "250; 240; 210; 255")</title><work_info><title>$(style text)</title></work_info></main>
         <spells>$TOOLTIP_STYLE<title><text font="title_24" color="60; 30; 10; 255"/></title>$(for kind in button button_in_progress button_complete button_deny; do shop_cell_style $kind name; done)</spells>
-        <goods>$TOOLTIP_STYLE<title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button goods_name)<shop_cart><title>$(style text)</title></shop_cart>$(btn_style buy | sed 's|</buy>|<price normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></buy>|')</goods>
+        <goods>$TOOLTIP_STYLE<title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button goods_name)<shop_cart><title>$(style text)</title><button>$(for spot in goods_name price; do echo "<$spot normal_font=\"small_12\" active_font=\"small_12\" selected_font=\"small_12\" disabled_font=\"small_12\" normal_color=\"40; 28; 16; 255\" active_color=\"120; 60; 10; 255\" selected_color=\"20; 14; 8; 255\" disabled_color=\"120; 120; 120; 255\"/>"; done)</button></shop_cart>$(btn_style buy | sed 's|</buy>|<price normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></buy>|')</goods>
         <job><title><text font="title_24" color="60; 30; 10; 255"/></title>$(job_row_style button)$(job_row_style button_deny)<tooltip>$(for k in title negative_morale positive_morale zero_morale requirements_text requirements_param; do style $k small_12; done)</tooltip></job>
         <food><title><text font="title_24" color="60; 30; 10; 255"/></title>$(shop_cell_style button food_name)$(shop_cell_style button_not_food food_name)</food>
 XML
@@ -165,9 +165,23 @@ hud_buttons_layout() {
     [ $key = read_news ] && picture=news
     echo "            <$key position=\"$x; 10\" dimensions=\"56; 48\"><back normal_image=\"gui/interface/buttons/${picture}_normal\" active_image=\"gui/interface/buttons/${picture}_active\" selected_image=\"gui/interface/buttons/${picture}_selected\" disabled_image=\"gui/interface/buttons/${picture}_normal\"/>"
     [ $key = read_news ] && echo '              <icon_subscribed position="40; 2"/><icon_not_subscribed position="40; 2"/>'
-    [ $key = menu ] && echo '              <text normal_position="6; 36" active_position="6; 36" selected_position="6; 36" disabled_position="6; 36"/>'
+    [ $key = menu ] && echo '              <text normal_position="5; 14" active_position="5; 14" selected_position="5; 15" disabled_position="5; 14"/>'
     echo "            </$key>"
     x=$((x + 72))
+  done
+}
+
+# The band above the town's first row: the money's plate, then the bars of
+# the three budgets (time, magic, morale), each an icon left of its framed
+# bar; the bar's place is its frame's left end at half its height.
+hud_band_layout() {
+  echo '            <money position="8; 3" dimensions="170; 34"><back image="gui/interface/money_back" position="0; 0"/><text position="40; 7"/></money>'
+  local entry name picture x=230
+  for entry in time_units:time magic_units:magic morale:morale; do
+    name=${entry%%:*}
+    picture=${entry#*:}
+    echo "            <$name position=\"$x; 3\" dimensions=\"210; 34\" progress_image=\"gui/interface/bars/$picture\" progress_frame_image=\"gui/interface/bars/frame\" icon_image=\"gui/interface/bars/icon_$picture\" progress_pos=\"36; 17\" progress_bar_offset=\"2; 0\" icon_pos=\"15; 17\" max_value_line_color=\"255; 255; 255; 255\"><max_text><text position=\"4; -7\"/></max_text></$name>"
+    x=$((x + 230))
   done
 }
 
@@ -279,7 +293,7 @@ $(shops_layout)
         <task_winner>
             <morale_bonus_1 position="400; 620"/><morale_bonus_2 position="400; 620"/><morale_bonus_3 position="400; 620"/><morale_bonus_4 position="400; 620"/>
         </task_winner>
-        <trophies position="0; 0" dimensions="1280; 768" folder="gui/windows/trophies" time_to_first_talk="1" time_to_end_first_talk="4" time_to_second_talk="5" time_to_end_second_talk="9" time_to_show_trophy="2">
+        <trophies position="0; 0" dimensions="1280; 768" folder="gui/windows/trophies" time_to_first_talk="0.5" time_to_end_first_talk="2.5" time_to_second_talk="3" time_to_end_second_talk="5" time_to_show_trophy="1">
             $(btn exit 1080 700 160 44 $B)
         </trophies>
         <sleep advise_back_padding="12; 8" advise_back_color="0; 0; 0; 150">
@@ -369,6 +383,7 @@ screens_language_styles() {
 <root>
 <common><text_styles><title font="title_24" color="60; 30; 10; 255"/></text_styles><gather_gold font="title_24" color="250; 220; 60; 255"><time_left font="title_24" color="250; 220; 60; 255"/></gather_gold></common>
 <gui>
+    <interface><money>$(style text title_24 '60; 40; 10; 255')</money>$(for k in time_units magic_units morale; do echo "<$k><max_text>$(style text small_12 '255; 255; 255; 255')</max_text></$k>"; done)<menu_and_buttons><menu><text normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="120; 120; 120; 255"/></menu></menu_and_buttons></interface>
     <game_screens>
 $(building_screens_styles)
 $(shops_styles)
@@ -389,7 +404,7 @@ $(shops_styles)
     <options>$(btn_style ok)$(btn_style cancel)$(for k in title sfx_text music_text full_screen_text custom_cursor_text; do style $k; done)</options>
     <spells_book>$(spells_book_styles)</spells_book>
     <main_menu>$(main_menu_layout)</main_menu>
-    <highscores>$(btn_style ok)$T<header>$(style name)$(style days)$(style points)</header></highscores>
+    <highscores>$(btn_style ok)$T<header>$(style name)$(style days)$(style points)</header><spot_skin>$(style place_text)$(style name)$(style days)$(style score)</spot_skin></highscores>
 $(menu_windows_styles)
 </gui>
 $(dialogs_language_styles)
@@ -403,10 +418,13 @@ screens_texts() {
     <duel_building_screen opponent_name="Opponent: %opponent_name%" win_prize="Prize: %win_prize% coins"
                           magic_units="Magic: %magic_units%" morale="Morale: %morale%" discipline="Discipline: %discipline%"
                           charm="Charm: %charm%" intellect="Intellect: %intellect%" strategy="Casts: %strategy%"/>
-    <buttons go_duel="To the duel" back="Back" begin_duel="Duel!" close="Close" duel_open_spell_book="Spells"
+    <buttons go_duel="To the duel" back="Back" buy="Buy" begin_duel="Duel!" close="Close" duel_open_spell_book="Spells"
              exit="Leave" exit_trophy_room="Back to town" exit_trophy_room_home="Home" ok="OK" yes="Yes" no="No" cancel="Cancel"
              duel_skip_turn="Skip turn" $(shops_button_texts)/>
     <messages learn_any_spell="You know no duel spell yet. Go to the magic tower?"
+              news_not_subscribed="Your newspaper stopped coming yesterday. Subscribe again?"
+              free_food="%food_name% is free today!" task_help="%task_desc%" task_already_complete="This task is done already."
+              performance_skill_gained="%skill% +%value%"
               too_weak_for_duel="You are too tired to duel. Rest first."
               very_few_mana_for_duel="You have too little magic for a duel."
               no_duel_opponent="Nobody is waiting for a duel here now."
@@ -418,13 +436,15 @@ screens_texts() {
               news_subscribed="The newspaper already comes to you."/>
     <gui><main_menu><new_game label="New game"/><continue label="Continue"/><high_scores label="Best players"/>
         <options label="Options"/><exit label="Leave"/></main_menu></gui>
-    <interface menu="Menu"><tooltips spells="Cast a spell" read_news="Read the newspaper"/></interface>
+    <interface menu="Menu"><tooltips spells="Cast a spell" read_news="Read the newspaper" time_units_panel="Time left today: %value% of %max_value%" magic_units_panel="Magic: %value% of %max_value%" morale_panel="Morale: %value% of %max_value%"/></interface>
     <job in_progress="Expert: %percent%%" in_progress_complete="Expert!" go_work="This is your job. Go to work now?"
          your_job=" (your job)">
         <info negative_morale="Morale -%morale% a shift" positive_morale="Morale +%morale% a shift"
               zero_morale="Morale unchanged" requirements_text="Needs:" building_disabled="The building is closed."/>
     </job>
     <spells in_progress="Learning: %percent%%"><info requirements_text="Needs:"/></spells>
+    <skill_courses in_progress="Learning: %percent%%"><info improve_text="Improves:" requirements_text="Needs:" improve_param="%skill_name% +%count%" improve_max_param="%skill_name% up to +%count%"/></skill_courses>
+    <trophy_room><places tooltip_info_text="This cup: place %place%"/></trophy_room>
     <duel_element_names fire="fire" wind="wind" water="water" energo="lightning"/>
     <duel_spell_info defence_duration="Shield against %element%, %duration_left% rounds"/>
     <spell_descs need_mana="Needs %value% magic">
@@ -433,7 +453,7 @@ screens_texts() {
                       wind="Wind: %value% damage" wind_duration="Wind: %value% damage for %duration% rounds"/></duel>
     </spell_descs>
     <screens>
-        <titles do_work="Work" building_jobs="Jobs" building_spell="Magic tower" building_goods="Goods" market_shop_cart="Your basket" building_food="Tavern"
+        <titles do_work="Work" building_jobs="Jobs on offer" building_spell="Spells to learn" building_goods="Goods for sale" market_shop_cart="Your basket" building_food="Today's dishes"
                 game_menu="Game menu" new_or_continue_game="You have a saved game: go on with it, or start a new one?"
                 building_prepare_duel="Get ready" spells_book="Spells book" global_spell="Cast a spell" tasks="Tasks"
                 task_progress="The race" sleep="Night" stats="Your hero" highscores="Best players"
@@ -524,5 +544,5 @@ screens_building_texts() {
 
 # The texts under root/common (merged into en.xml's common element).
 screens_common_texts() {
-  echo 'price="%price% coins" price_text="Price" food_desc="Food" food_relax="Rest" tasty="Tasty!" relaxy="Restful!" already_eaten="You have eaten already." already_learned="You know this spell." not_enough_money="Not enough money." not_enough_time_units="Not enough time today." not_enough_morale="Not enough morale." spell_complete="Spell learned!" spell_complete_prc="%percent% learned" cant_learn_now="You cannot learn this now." disount_sign_text="Sale" disount_sign_value="-%value%%" ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max%" time="Time" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved." game_not_saved_leave="The game could not be saved; your last saved game is kept. Leave without saving?" saved_game_unreadable="Your saved game cannot be read. It is kept in your profile folder as game.sav.bad, and a new game begins." saved_game_not_kept="Your saved game cannot be read, and it could not be set aside either: it is left as it is, and no new game begins." complete_tutorial_first="Finish the first lessons first." wage="%wage% coins a shift" new_job="You have a new job!" cant_job_now="You cannot take this job now." news_subscribed="The newspaper comes to you for a week."'
+  echo 'price="%price% coins" price_text="Price" food_desc="Food" food_relax="Rest" tasty="Tasty!" relaxy="Restful!" already_eaten="You have eaten already." already_learned="You know this spell." not_enough_money="Not enough money." not_enough_time_units="Not enough time today." not_enough_morale="Not enough morale." spell_complete="Spell learned!" spell_complete_prc="%percent% learned" cant_learn_now="You cannot learn this now." disount_sign_text="Sale" disount_sign_value="-%value%%" ok="OK" task_winner_place_1="You won the race!" task_winner_place_2="Second place." task_winner_place_3="Third place." task_winner_place_4="Fourth place." click_to_next="Click to go on" skill_values="%value% / %max_value%" stat_panel_max="max" time="%hour%:%min%:%sec%" options_ok="OK" options_cancel="Cancel" game_not_saved="The game could not be saved." game_not_saved_leave="The game could not be saved; your last saved game is kept. Leave without saving?" saved_game_unreadable="Your saved game cannot be read. It is kept in your profile folder as game.sav.bad, and a new game begins." saved_game_not_kept="Your saved game cannot be read, and it could not be set aside either: it is left as it is, and no new game begins." complete_tutorial_first="Finish the first lessons first." wage="%wage% coins a shift" new_job="You have a new job!" cant_job_now="You cannot take this job now." news_subscribed="The newspaper comes to you for a week." want_eat="Hungry: eat in the tavern or your kitchen." eat_today="You have eaten today." can_go_eat_only="You are too hungry for anything but a meal." no_need_to_relax="You are rested already." all_upgrades_maked="Your home has every upgrade." building_not_available="Closed for now." skill_course_complete="Course finished!" skill_course_complete_prc="%percent%% learned" performance_desc="Fun %fun_factor%, morale +%morale%" performance_desc_mana="Fun %fun_factor%, magic +%mana%" performance_viewed="You have seen this show." pet_desc="Morale +%morale%, %price% coins" furniture_desc="Morale +%morale%" furniture_desc_magic="Magic +%magic%, rest +%magic_relax%" furniture_desc_alchim="Magic +%magic%, %price% coins" furniture_desc_both="Morale +%morale%, magic +%magic%, %price% coins" pets_title="Pets" vehicle_title="Ride" eyes_close="Too tired: the day is over." goods_needing_for_spells="Needed for the spell %spell_name%" goods_needing_for_skill_course="Needed for the course %skill_course_name%" goods_tooltip_defence="%type% defence +%value%" some_furnitures_needed="Buy some furniture first."'
 }

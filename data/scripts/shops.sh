@@ -59,16 +59,22 @@ for item in green_potion red_potion; do
 done
 
 # Small icons of the labelled buttons (home, salon, newspaper).
-for name in sleep relax upgrade kitchen repair trophy; do states "$ICONS/home/$name" 36 32 '#d8b070' "${name:0:2}"; done
-for name in skin hair eye cancel pay; do states "$ICONS/char_mod/$name" 36 32 '#e8a0c8' "${name:0:2}"; done
-for name in read subscribe; do states "$ICONS/news/$name" 36 32 '#c8c8c8' "${name:0:2}"; done
+# Each a sign of what its button does, not a piece of its name.
+for entry in sleep:Zz relax:♫ upgrade:↑ kitchen:♨ repair:⚒ trophy:★; do
+  states "$ICONS/home/${entry%%:*}" 36 32 '#d8b070' "${entry#*:}"
+done
+for entry in skin:☺ hair:✂ eye:◉ cancel:✕ pay:$; do states "$ICONS/char_mod/${entry%%:*}" 36 32 '#e8a0c8' "${entry#*:}"; done
+for entry in read:✉ subscribe:✓; do states "$ICONS/news/${entry%%:*}" 36 32 '#c8c8c8' "${entry#*:}"; done
 
 for count in 1 7; do states "$ICONS/coins_$count" 32 32 '#f0d060' "$count"; done
 # The building window's title icons of these buildings (the salon's is
 # "morf", the magic tower's school "ministerstvo").
-for building in colledge zoopark mebel konushnya teatr morf atelie lavka_chudes gazeta ministerstvo; do
+for entry in colledge:College zoopark:Pet_shop mebel:Furniture konushnya:Stable teatr:Theatre morf:Salon \
+  atelie:Atelier lavka_chudes:Wonder_shop gazeta:Newspaper ministerstvo:Magic_school; do
+  building=${entry%%:*}
+  label=${entry#*:}
   for state in normal active selected; do
-    label_box $ICONS/job/${building}_${state}.png 56 56 '#c8b8e0' "${building:0:4}"
+    word_box $ICONS/job/${building}_${state}.png 56 56 '#c8b8e0' "${label//_/ }"
   done
 done
 

@@ -86,7 +86,7 @@ XML
 }
 
 # The home: six action buttons down the right (they slide out to the
-# right), a back button at the bottom, and the windows sliding in from the
+# right), a back button under them, and the windows sliding in from the
 # left.
 home_layout() {
   local W=gui/buttons/wide y=130 name
@@ -96,7 +96,8 @@ home_layout() {
       sed "s|<icon |<icon normal_image=\"gui/icons/home/${name}_normal\" active_image=\"gui/icons/home/${name}_active\" selected_image=\"gui/icons/home/${name}_selected\" disabled_image=\"gui/icons/home/${name}_disabled\" |"
     y=$((y + 68))
   done
-  tbtn back 680 700
+  # Under the action buttons, clear of the HUD's bar.
+  tbtn back 900 600
   echo "<upgrade><window position=\"160; 84\" dimensions=\"700; 600\" background=\"gui/windows/home_window_back\">$TITLE"
   echo "  <button_skin>$(img back gui/buttons/cell)$(at icon 8 8)$(at text 80 12 92)$(at price 8 104)</button_skin>"
   echo "  <button_skin_upgraded>$(img back gui/buttons/cell_done)$(at icon 8 8)$(at text 80 12 92)$(at price 8 104)</button_skin_upgraded>"
@@ -104,7 +105,7 @@ home_layout() {
   echo '    <level_2><tower position="40; 80" dimensions="180; 128"/><garden position="240; 80" dimensions="180; 128"/></level_2></buttons>'
   echo '  <info><text position="40; 240" max_width="600"/></info></window></upgrade>'
   echo '<kitchen_screen>'
-  echo '  <info><back image="gui/windows/home_window_back" position="160; 84"/><text position="200; 110" max_width="600"/></info>'
+  echo '  <info><back image="gui/windows/home_window_back" position="160; 84"/><text position="200; 106" max_width="600" text_key="root/home_kitchen/@info"/></info>'
   echo '  <potionbox><back image="gui/windows/home_potionbox" position="200; 160"/></potionbox>'
   echo "  <potion_buttons>$(sbtn green_potion 220 180 120 120 gui/windows/kitchen/green_potion "$(at count_text 8 96)")$(sbtn red_potion 360 180 120 120 gui/windows/kitchen/red_potion "$(at count_text 8 96)")</potion_buttons>"
   echo '</kitchen_screen>'
@@ -167,11 +168,11 @@ college_theatre_styles() {
 }
 
 # The wonder shop: one box per potion with its buy-one and buy-seven
-# buttons.
+# buttons; each box names its ware (the frame's title names the shop).
 super_market_layout() {
   cat <<XML
 <super_market position="140; 84" dimensions="1000; 600">
-    <title><text position="100; 170"/></title>
+    <title><text position="100; 60"/></title>
     <items>
         <positions><green_potion position="40; 70" dimensions="440; 220"/><red_potion position="520; 70" dimensions="440; 220"/></positions>
         <common><back image="gui/windows/super_market_item" position="0; 0"/><icon position="16; 16"/><count_text position="100; 24" max_width="320"/></common>
@@ -346,7 +347,7 @@ news_layout() {
 <news_paper position="140; 84" dimensions="1000; 600">
     $(sbtn read_news 60 100 220 52 gui/buttons/wide "$(img icon gui/icons/news/read 8 10)$(at text 52 16 160)" | sed 's|<read_news |<read_news discounts_disabled_position="60; 100" |')
     $(sbtn subscribe_news 60 170 220 52 gui/buttons/wide "$(img icon gui/icons/news/subscribe 8 10)$(at text 52 16 160)")
-    <news_screen position="340; 94" dimensions="600; 580">
+    <news_screen position="340; 8" dimensions="600; 580">
         <news_image position="40; 110"/>
         <sales image="gui/windows/newspaper/sales" position="420; 90"/>
         <exit position="220; 510" dimensions="160; 44">$(img back gui/buttons/button)$(at text 14 12 140)</exit>
@@ -412,7 +413,7 @@ shops_common_texts() {
 }
 
 shops_title_texts() {
-  echo 'building_skill_course="College" building_performance="Theatre" building_alchemy_potion="Wonder shop" building_vehicle="Stable" building_furnitures="Furniture" building_furnitures_sub_group="Pick a piece" pet_sub_groups="Pet shop" pet_sub_group_small="Small pets" pet_sub_group_bird="Birds" building_clothing_group="Clothes" building_clothing_selected_clothing="You wear" home_upgrade="Upgrade the house" home_repair="Repair" home_repair_fence="The fence" home_repair_window="The windows"'
+  echo 'building_skill_course="Courses" building_performance="On stage" building_alchemy_potion="Wonder potion" building_vehicle="Rides for sale" building_furnitures="Furniture for sale" building_furnitures_sub_group="Pick a piece" pet_sub_groups="Pets for sale" pet_sub_group_small="Small pets" pet_sub_group_bird="Birds" building_clothing_group="Clothes" building_clothing_selected_clothing="You wear" home_upgrade="Upgrade the house" home_repair="Repair" home_repair_fence="The fence" home_repair_window="The windows"'
 }
 
 # en.xml's own elements of these screens.
@@ -421,7 +422,7 @@ shops_texts() {
     <color_customizer apply="Apply" back="Back" cancel="Cancel" edit="Edit colour" set_as_default="Default colours"/>
     <discounts taverna="Bread day at the tavern: %discount%% off!" atelie="Sale at the atelier: %discount%% off!"/>
     <gender boy_set="Boy" girl_set="Girl"/>
-    <home_kitchen potions_count="x %count%"/>
+    <home_kitchen potions_count="x %count%" info="Your kitchen: the potions you bought wait here. Click one to drink it. No potions? The wonder shop sells them."/>
     <home_upgrades roof="New roof" porch="Porch" tower="Tower" garden="Garden"/>
     <home_upgrades_info level_1="Upgrades: %upgraded% of %total%" level_2="Upgrades: %upgraded% of %total%"/>
     <home_repair_names fence="Fence" window="Windows"/>
@@ -436,5 +437,5 @@ XML
 
 # Inside en.xml's building_screens.
 shops_building_texts() {
-  echo '        <super_market count="In stock: %count%" button_1="Buy one" button_7="Buy seven"/>'
+  echo '        <super_market count="In stock: %count%" button_1="Buy one" button_7="Buy seven"><info info="Morale +%morale%, magic +%magic_units%" requirements_text="Needs:"/></super_market>'
 }

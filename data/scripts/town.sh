@@ -3,7 +3,7 @@
 # screens factory's panel), screen group, label, colour.
 BUILDINGS=(
   "dom home home Home #d8b070"
-  "ratusha jobs ratusha Jobs #a0a0c8"
+  "ratusha jobs ratusha Town_hall #a0a0c8"
   "colledge skill_courses colledge College #90b8e0"
   "bashnya spells bashnya Magic_tower #b090d8"
   "taverna foods taverna Tavern #d89860"

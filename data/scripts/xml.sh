@@ -334,22 +334,38 @@ text xml/app.xml <<'XML'
 <root><app product="SunVale" title="Sun Vale" log_enabled="true"/></root>
 XML
 
+# The badge over the building where the hero works: between the building's
+# name and its marker, clear of both.
+work_here_layout() {
+  local i=0 row name x y
+  printf '        <work_here_icon>'
+  for row in "${BUILDINGS[@]}"; do
+    read -r name _ <<<"$row"
+    read -r x y < <(building_xy $i)
+    printf '<%s position="%d; %d"/>' "$name" $((x + (BUILDING_W - 80) / 2)) $((y + 70))
+    i=$((i + 1))
+  done
+  echo '</work_here_icon>'
+}
+
 # The common skin's values: the HUD's places on a 1280 x 768 screen.
 text xml/properties.xml <<XML
 <?xml version="1.0" encoding="utf-8"?>
 <root>
     <gui>
-        <interface subject_image_pos="120; 3">
+        <interface subject_image_pos="1201; 222">
             <menu_and_buttons position="380; 700" dimensions="520; 68">
 $(hud_buttons_layout)
             </menu_and_buttons>
-            <hero_corner position="0; 0" dimensions="200; 160"><apple position="16; 16" dimensions="48; 48"/></hero_corner>
+            <hero_corner position="1172; 150" dimensions="104; 230"><apple position="28; 10" dimensions="48; 48"/></hero_corner>
+$(hud_band_layout)
         </interface>
 $(screens_gui_layout)
     </gui>
     <common>
 $(screens_common_layout)
 $(dialogs_common_layout)
+$(work_here_layout)
     </common>
 </root>
 XML
@@ -380,7 +396,9 @@ XML
   cat <<'XML'
     <tasks money="Have %money% coins" buy_goods="Buy a %name%" eat_food="Eat %food_name%"
            get_job="Earn %min_wage% as %job_name%" learn_skill_course="Learn %course_name%"
-           buy_furniture="Buy a %name%" learn_spell="Learn the spell %spell_name%" duel_win="Win %count% duels"
+           buy_furniture="Buy a %name%" learn_spell="Learn the spell %spell_name%" duel_win="Win a duel"
+            duel_win_count="Win %count% duels" duel_win_one_day="Win %count% duels in one day"
+            duel_win_opponent="Beat %opponent_name% in a duel"
            have_fun="Enjoy the town" sleep="Sleep until morning" all_complete="Every task is done!"
            visit_building="Call at the %building_name%" subscribe_news="Subscribe to the newspaper"
            talk_to_subject="Talk to %subject% at the %building_name%" wait_for_mark_news_heard="Hear the town's news at the %building_name%"

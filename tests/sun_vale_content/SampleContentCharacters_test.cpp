@@ -76,7 +76,9 @@ TEST_F(SampleContentCharactersTest, TheDesignedTownsfolkComeOutOfTheGenerator)
     generator.activate(resources);
     for (const char* set : {"boy_set", "girl_set"}) {
         ASSERT_TRUE(generator.name_pools().count(set)) << set;
-        EXPECT_EQ(generator.name_pools().at(set).size(), 4u) << set;
+        // Each name is taken once: a game's twenty rivals never run a pool
+        // dry into the generator's placeholder.
+        EXPECT_GE(generator.name_pools().at(set).size(), 20u) << set;
     }
     for (const char* key : {"keeper", "trainer", "newsgirl"}) {
         SCOPED_TRACE(key);

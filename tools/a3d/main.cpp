@@ -7,6 +7,9 @@
 //       a still picture of w x h pixels (its top-left at the animation's
 //       position) with a looping sequence of two or more frames drawn over
 //       the rectangle (x, y, fw, fh) of it
+//   orvel_a3d layers <out.a3d> <texture> <x> <y> <w> <h> [<texture> <x> <y> <w> <h>]...
+//       still pictures over the rectangles, drawn in the order given; a
+//       texture named "@..." is one the game sets in place at run time
 #include "A3dWriter.h"
 
 #include <cstdio>
@@ -21,7 +24,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: orvel_a3d quad|morph <texture> <out.a3d> | snd <out.snd> <name> <start> | "
                      "grid <out_anim.dat> <w> <h> <cols> <rows> | "
-                     "frames <out.a3d> <w> <h> <base texture> <frame seconds> <x> <y> <fw> <fh> <frame>...\n");
+                     "frames <out.a3d> <w> <h> <base texture> <frame seconds> <x> <y> <fw> <fh> <frame>... | "
+                     "layers <out.a3d> (<texture> <x> <y> <w> <h>)...\n");
         return 2;
     }
     const std::string what = argv[1];
@@ -61,6 +65,20 @@ int main(int argc, char** argv)
         a3dwriter::Scene scene;
         scene.objects.push_back(a3dwriter::screen_quad("picture", argv[5], 0, 0, w, h));
         scene.objects.push_back(a3dwriter::frame_sequence_quad("frames", frames, frame_time, x, y, fw, fh));
+        a3dwriter::write_a3d(out, scene);
+        path = argv[2];
+    } else if (what == "layers" && argc >= 8 && (argc - 3) % 5 == 0) {
+        a3dwriter::Scene scene;
+        for (int i = 3; i < argc; i += 5) {
+            const float x = std::strtof(argv[i + 1], nullptr), y = std::strtof(argv[i + 2], nullptr);
+            const float w = std::strtof(argv[i + 3], nullptr), h = std::strtof(argv[i + 4], nullptr);
+            if (!(w > 0 && h > 0)) {
+                std::fprintf(stderr, "orvel_a3d: layers need positive sizes\n");
+                return 2;
+            }
+            scene.objects.push_back(
+                a3dwriter::screen_quad("layer_" + std::to_string((i - 3) / 5 + 1), argv[i], x, y, w, h));
+        }
         a3dwriter::write_a3d(out, scene);
         path = argv[2];
     } else {

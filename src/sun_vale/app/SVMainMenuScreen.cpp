@@ -85,6 +85,13 @@ void SVMainMenuScreen::build_menu(kiln::Control& menu)
     add_button(menu, "high_scores", [this] { open_high_scores(); });
     add_button(menu, "options", [this] { open_options(); });
     add_button(menu, "exit", [this] { exit_game(); });
+    refresh_continue();
+}
+
+void SVMainMenuScreen::refresh_continue()
+{
+    if (kiln::StringPushButton* resume = button("continue"))
+        resume->set_enabled(has_saved_game());
 }
 
 void SVMainMenuScreen::add_button(kiln::Control& menu, const std::string& name, const boost::function<void()>& action)
@@ -254,6 +261,12 @@ void SVMainMenuScreen::open_high_scores()
 void SVMainMenuScreen::on_calculate()
 {
     gui::BaseMainMenuScreen::on_calculate();
+    // A game that ended left a save (save and leave) or took it (a finished
+    // game, a new game that never saved).
+    const GameSession* game_session = session();
+    const bool running = game_session && game_session->game();
+    if (std::exchange(game_running_, running) && !running)
+        refresh_continue();
     // Dropped here, never inside its own button's callback.
     if (options_ && options_->finished()) {
         options_->detach();

@@ -2,8 +2,8 @@
 // orvel::kiln_game::sun_vale::SVMainMenuScreen: the first layer's main menu
 // over the game's main-menu base. Its buttons (under the language skin's
 // "root/gui/main_menu/<name>", label and place from there) start a new
-// game, continue the saved one, show the high scores, set the options, and
-// leave; the session always has a player:
+// game, continue the saved one (enabled only while there is one), show the
+// high scores, set the options, and leave; the session always has a player:
 // the last one, else one default profile made on first start.
 //
 // The session's high-score table is loaded when the menu is made. A new
@@ -86,6 +86,9 @@ public:
     // Closes the menu; with an empty screen stack the program ends.
     void exit_game();
     bool has_saved_game() const;
+    // "continue" is enabled only while the player has a saved game; checked
+    // when the menu is built and again whenever a game ended.
+    void refresh_continue();
 
     // The menu's buttons by name ("new_game", "continue", "high_scores",
     // "options", "exit").
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<HighScoresScreenControl> high_scores_;
     boost::shared_ptr<SVNoticeBox> notice_;
     bool new_game_after_notice_ = false;
+    bool game_running_ = false;
 };
 
 } // namespace orvel::kiln_game::sun_vale

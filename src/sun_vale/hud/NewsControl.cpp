@@ -17,6 +17,8 @@
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/PanelKit.h"
 
+#include <windows.h>
+
 namespace orvel::kiln_game::sun_vale {
 
 namespace {
@@ -106,6 +108,14 @@ orvel::kiln::HandleResult NewsControl::handle(const orvel::kiln::events::Event& 
 {
     if (event.handled() != 0)
         return false;
+    // Escape puts the page away as its back button does, before the game
+    // menu takes the key.
+    if (const auto* key = dynamic_cast<const orvel::kiln::KeyPressEvent*>(&event)) {
+        if (key->key() != VK_ESCAPE)
+            return false;
+        closed_ = true;
+        return true;
+    }
     const auto* cursor = dynamic_cast<const orvel::kiln::CursorEvent*>(&event);
     if (!cursor)
         return false;

@@ -17,7 +17,9 @@
 // balloon (below 3 a second name set follows and is dropped); from 4 the
 // target building (a version 5 block has one more byte, dropped); 7 the
 // tasks-button tip; 8 the target name; 9 the six duel tips; 10 the course
-// tip; 11 the low-morale tip; 12 the not-eat tip. An older block leaves
+// tip; 11 the low-morale tip; 12 the not-eat tip. The welcome counts as
+// given when the block's target is the town hall's or the hall was reached.
+// An older block leaves
 // the later fields as they are; a newer one throws IOVersionException
 // before anything else is read. Counts are checked against the bytes left.
 // Main thread only; it may remove itself in its own update.

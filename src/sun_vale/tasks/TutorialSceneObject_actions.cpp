@@ -277,6 +277,11 @@ void TutorialSceneObject::read(orvel::io::IStream& stream)
         stream.read_bool(low_morale_tip_shown_);
     if (version >= 12)
         stream.read_bool(not_eat_tip_shown_);
+    // The welcome is not stored: it was given once the marker leads to the
+    // town hall or the hall was reached, and a continued game must not give
+    // it again.
+    if (town_hall_visited_ || target_name_ == "visit_ratusha")
+        task_panel_shown_ = true;
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -1,7 +1,8 @@
 // The main menu's "continue" with a saved game that cannot be read: the
 // save and its summary are kept as ".bad", the player is told, and only
 // once the box is closed does a new game start; a save that cannot be set
-// aside is never replaced by a new game.
+// aside is never replaced by a new game. "continue" is offered only while
+// there is a saved game.
 
 #include "sun_vale/app/SVMainMenuScreen.h"
 
@@ -9,6 +10,7 @@
 #include "sun_vale/app/SunValeAppTestSupport.h"
 
 #include "game/core/User.h"
+#include "orvel_kiln_gui/widgets/StringPushButton.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/logic/Game.h"
 #include "game/logic/GameLayerHooks.h"
@@ -190,6 +192,38 @@ TEST_F(UnreadableSaveTest, ThatCannotBeSetAsideStaysAndNoNewGameStarts)
     EXPECT_EQ(menu->unreadable_save_notice(), nullptr);
     EXPECT_FALSE(session->game());
     EXPECT_EQ(menu_test_read(game_path()), damaged);
+}
+
+// The same menu: the fixture's names say what its other tests are about.
+using MainMenuContinueTest = UnreadableSaveTest;
+
+TEST_F(MainMenuContinueTest, IsOfferedOnlyWhileASavedGameExists)
+{
+    ASSERT_NE(session, nullptr);
+    menu->build_menu(menu->menu_control());
+    orvel::kiln::StringPushButton* resume = menu->button("continue");
+    ASSERT_NE(resume, nullptr);
+    EXPECT_FALSE(resume->enabled()) << "a first start has nothing to continue";
+    EXPECT_TRUE(menu->button("new_game")->enabled());
+
+    // A game played and left with a save: offered once that game ended.
+    auto game = boost::make_shared<sv::Game>();
+    session->start_game(game, true);
+    menu->on_calculate();
+    save_game();
+    session->stop_game();
+    system->calculate();
+    menu->on_calculate();
+    EXPECT_TRUE(resume->enabled());
+
+    // A game that ends without a save (finished, or new and never saved).
+    session->start_game(boost::make_shared<sv::Game>(), true);
+    menu->on_calculate();
+    fs::remove(game_path());
+    session->stop_game();
+    system->calculate();
+    menu->on_calculate();
+    EXPECT_FALSE(resume->enabled());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/MessageBoxControl.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
 #include "sun_vale/hud/NewsControl.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/NewsPaperScreenControl.h"
@@ -190,4 +191,19 @@ TEST(NewspaperPage, ADayWithoutADiscountShowsNoNews)
     EXPECT_EQ(page.news_text(), L"");
     EXPECT_FALSE(page.news_image());
     EXPECT_FALSE(page.shows_sales());
+}
+
+TEST(NewspaperPage, EscapeClosesIt)
+{
+    sun_vale_test::HeroTown town;
+    sun_vale_test::ScreensDesign design{"<root/>", news_texts};
+    town.update();
+    sv::NewsControl page(*town.scene, sv::game_screen_path("news_paper") + "/news_screen",
+                         "common_property_manager_id");
+    orvel::kiln::Input input;
+    EXPECT_TRUE(bool(page.accepts(orvel::kiln::KeyPressEvent(input, 13))));
+    page.handle(orvel::kiln::KeyPressEvent(input, 13));
+    EXPECT_FALSE(page.is_closed()) << "only Escape closes the page";
+    EXPECT_TRUE(bool(page.handle(orvel::kiln::KeyPressEvent(input, 27))));
+    EXPECT_TRUE(page.is_closed());
 }

@@ -1,5 +1,6 @@
 // The tutorial: the scripted first day, the blocked buildings and their
 // warning, the description boxes once each, the town hall reminder, the
+// welcome not repeated in a continued game,
 // tips and their conditions, waiting for the duel tips, leaving at once
 // with the switch off, and its saved block of every version.
 
@@ -172,6 +173,36 @@ TEST(Tutorial, TheTownHallReminderComesOnceAfterThreeSeconds)
     EXPECT_EQ(tutorial_shown(town, "tutorial/visit_ratusha"), 1u);
     town.update(5.0f);
     EXPECT_EQ(tutorial_shown(town, "tutorial/visit_ratusha"), 1u);
+}
+
+TEST(Tutorial, AContinuedGameDoesNotWelcomeAgain)
+{
+    // The first process: the welcome shown, the game saved before the hero
+    // reached the town hall.
+    std::ostringstream bytes;
+    {
+        TasksTown town(tutorial_town_xml, 0, tutorial_pictures);
+        town.game->set_input_enabled(true);
+        tutorial_hero_to(town, "p_home");
+        town.update(0.0f);
+        town.update(0.0f);
+        ASSERT_EQ(tutorial_shown(town, "tutorial/task_panel"), 1u);
+        orvel::io::OStream out(bytes.rdbuf());
+        tutorial_of(town)->write(out);
+    }
+    // The next one reads the saved tutorial into its town.
+    TasksTown town(tutorial_town_xml, 0, tutorial_pictures);
+    std::istringstream in_bytes(bytes.str());
+    orvel::io::IStream in(in_bytes.rdbuf());
+    tutorial_of(town)->read(in);
+    ASSERT_TRUE(in.good());
+    town.game->set_input_enabled(true);
+    tutorial_hero_to(town, "p_home");
+    for (int i = 0; i < 3; ++i)
+        town.update(0.0f);
+    EXPECT_EQ(tutorial_shown(town, "tutorial/task_panel"), 0u);
+    EXPECT_EQ(tutorial_of(town)->target_building(), "ratusha") << "the marker still leads to the town hall";
+    EXPECT_FALSE(tutorial_of(town)->town_hall_visited());
 }
 
 TEST(Tutorial, AnotherBuildingWarnsAndStaysShut)
