@@ -17,6 +17,7 @@ void bench_profiles_window();
 void bench_credits_fill();
 // One HUD frame (update and draw) next to plain DrawImage calls.
 void bench_interface_hud();
+void bench_home_parts_at();
 // The game resources with the content's "main_16" font, copied into the
 // working folder's "data/fonts" and loaded.
 boost::shared_ptr<orvel::kiln_game::GameResources> bench_content_font_resources();

@@ -157,5 +157,6 @@ int main()
     bench_profiles_window();
     bench_credits_fill();
     bench_interface_hud();
+    bench_home_parts_at();
     return 0;
 }
