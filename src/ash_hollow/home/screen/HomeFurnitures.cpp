@@ -4,7 +4,6 @@
 #include "orvel/ExceptionHook.h"
 #include "sun_vale/characters/SubjectImage.h"
 
-#include <cmath>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -85,11 +84,6 @@ int next_variant_index(int current, int count, const std::function<bool(int)>& c
             return index;
     }
     return -1;
-}
-
-int improve_count(float value)
-{
-    return static_cast<int>(value < 0 ? value - 0.5f : value + 0.5f);
 }
 
 ImproveOffsets buy_improve_offsets(std::size_t skills, std::size_t sleep_skills, int step)

@@ -61,9 +61,6 @@ std::string variant_name(const std::string& sub_group, int number);
 // first index the predicate takes, or -1.
 int next_variant_index(int current, int count, const std::function<bool(int)>& candidate);
 
-// The value a tooltip line shows: rounded half away from zero.
-int improve_count(float value);
-
 // Where the tooltip's improvement lines stand, as offsets from their design
 // places: the skill lines, the sleep header and the sleep lines.
 struct ImproveOffsets

@@ -1,7 +1,7 @@
 // What the home's buying and customising share: groups by sub-group, the
-// placed names applied to the picture, the variant search, the rounding and
-// places of the tooltip lines, and the records a tooltip shows (none for the
-// room's decor, which no group lists, nor for an unknown item).
+// placed names, the variant search, the places of the tooltip lines, and
+// the records a tooltip shows (none for the room's decor, which no group
+// lists, nor for an unknown item).
 #include "ash_hollow/home/screen/HomeFurnitures.h"
 
 #include "sun_vale/catalogues/CatalogueTestSupport.h"
@@ -93,10 +93,6 @@ TEST(HomeFurnitureVariantsTest, NamesSearchAndTooltipLines)
                   expected)
             << current << " of " << count;
     }
-
-    for (const auto& [value, shown] : std::vector<std::pair<float, int>>{
-             {2.5f, 3}, {-2.5f, -3}, {2.49f, 2}, {-0.4f, 0}, {0.0f, 0}})
-        EXPECT_EQ(ah::improve_count(value), shown) << value;
 
     const ah::ImproveOffsets both = ah::buy_improve_offsets(1, 1, 20);
     EXPECT_EQ(both.skill_lines, std::vector<int>{0});
