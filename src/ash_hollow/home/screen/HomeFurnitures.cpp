@@ -9,15 +9,20 @@ namespace orvel::kiln_game::ash_hollow {
 
 HomeFurnitures::HomeFurnitures(const sun_vale::FurnituresSceneObject& catalogue) : catalogue_(catalogue)
 {
-    for (const std::string& group : catalogue_.group_names()) {
-        const std::vector<std::string> sub_groups = catalogue_.sub_groups(group);
-        sub_groups_by_group_[group] = sub_groups;
-        for (const std::string& sub_group : sub_groups) {
+    for (const std::string& group : catalogue_.group_names())
+        sub_groups_by_group_[group] = catalogue_.sub_groups(group);
+    reload_placed_names();
+}
+
+void HomeFurnitures::reload_placed_names()
+{
+    placed_names_.clear();
+    for (const std::string& group : catalogue_.group_names())
+        for (const std::string& sub_group : sub_groups_by_group_[group]) {
             const std::string placed = catalogue_.placed_item(sub_group);
             if (!placed.empty())
                 placed_names_.push_back(placed);
         }
-    }
     placed_names_.push_back("decor1");
 }
 

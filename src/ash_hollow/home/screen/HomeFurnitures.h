@@ -43,6 +43,10 @@ public:
     // failing.
     FurniturePtr tooltip_item(const std::string& item_name) const;
 
+    // Reads the placed items again, after customising changed one, so that
+    // the piece now standing is the one found under the cursor.
+    void reload_placed_names();
+
     // Each placed name with a number shows its variant in the picture.
     void apply_part_sets(sun_vale::SubjectImage& image) const;
 

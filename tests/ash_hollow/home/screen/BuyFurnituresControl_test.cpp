@@ -20,7 +20,7 @@ namespace {
 using namespace ash_hollow_test;
 using orvel::kiln_game::ash_hollow::BuyFurnituresControl;
 
-void press(BuyFurnituresControl& control, const std::string& sub_group)
+void press_pivot(BuyFurnituresControl& control, const std::string& sub_group)
 {
     control.pivots().at(sub_group)->callback()();
 }
@@ -61,9 +61,9 @@ TEST(BuyFurnituresControl, ThePivotStepsThroughWhatIsForSale)
         EXPECT_FALSE(control.is_available("bed1", "home")) << "bought";
         EXPECT_FALSE(control.is_available("bed2", "home")) << "disabled";
         EXPECT_TRUE(control.is_available("bed3", "home"));
-        press(control, "bed");
+        press_pivot(control, "bed");
         EXPECT_EQ(control.home_image().part_set("bed"), 2);
-        press(control, "bed");
+        press_pivot(control, "bed");
         EXPECT_EQ(control.home_image().part_set("bed"), 2) << "the only candidate stays";
         EXPECT_EQ(control.info().item(), "bed3");
     }
@@ -71,7 +71,7 @@ TEST(BuyFurnituresControl, ThePivotStepsThroughWhatIsForSale)
     ASSERT_TRUE(home.scene().force_enable_scroll_items());
     BuyFurnituresControl forced(&home.scene(), "home", "bed1");
     EXPECT_TRUE(forced.is_available("bed2", "home"));
-    press(forced, "bed");
+    press_pivot(forced, "bed");
     EXPECT_EQ(forced.home_image().part_set("bed"), 1);
     EXPECT_EQ(forced.info().item(), "bed2");
 }
