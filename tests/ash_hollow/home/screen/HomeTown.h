@@ -84,9 +84,23 @@ inline const char* home_town_texts()
 </root>)";
 }
 
+// The HUD's layout with the home screens' design.
+inline std::string home_town_layout()
+{
+    return R"(<root><gui><interface>
+    <exit-zones n_zones="1"><zone-0 position="0; 0" dimensions="10; 10"/></exit-zones>
+</interface>
+<home-customize-client>
+    <person position="10; 10" dimensions="300; 300" scale="0.5" subject_image_position="5; 5">
+        <tooltip position="120; 0" skills_lines_offset="20"/>
+    </person>
+</home-customize-client>
+</gui></root>)";
+}
+
 struct HomeTown
 {
-    explicit HomeTown(const std::string& more_xml = "") : hud(hud_default_layout(), home_town_furnitures() + more_xml)
+    explicit HomeTown(const std::string& more_xml = "") : hud(home_town_layout(), home_town_furnitures() + more_xml)
     {
         const std::string level = sun_vale_test::LevelFolder::level("main");
         std::filesystem::create_directories(level + "/character/home");
