@@ -79,6 +79,9 @@ inline const char* home_town_texts()
             home_back="Back"/>
     <furniture_names bed1="Plain bed" bed2="Wide bed" bed3="Canopy bed" rug1="Rug"/>
     <skill_names charm="Charm"/>
+    <home-info furniture_header="Morale %value%" pets_header="Mana %value%" furniture_morale="fm %value%"
+               furniture_mana="fa %value%" pets_morale="pm %value%" pets_mana="pa %value%" close="Close"
+               sleep="Sleep"/>
     <common_info_tooltip improve_text="Improves:" improve_text_sleep="While sleeping:"
                          improve_param="%param_name% %count%"/>
 </root>)";
