@@ -74,4 +74,26 @@ make_furniture_tooltip(const logic::BaseScene& scene, const std::string& path,
     return make_info_tooltip(content, scene);
 }
 
+boost::shared_ptr<orvel::kiln::Tooltip> make_pet_tooltip(const logic::BaseScene& scene, const std::string& path,
+                                                         const sun_vale::PetsSceneObject::PetDataProp& pet)
+{
+    const auto fonts = scene_fonts(&scene);
+    auto content = boost::make_shared<gui::ButtonWithSpots>();
+    content->add_spot(gui::make_text_button_spot(sun_vale::screen_text("root/pet_names/@" + pet.name),
+                                                 path + "/title", tooltip_manager(), fonts),
+                      0);
+    if (!pet.skills.empty()) {
+        add_text(*content, sun_vale::screen_text("root/common_info_tooltip/@improve_text_sleep"),
+                 path + "/improve_text", 0, fonts);
+        orvel::kiln::KilnPropertyHolder design(path, tooltip_manager());
+        const int step = design.int_value("skills_lines_offset", 20);
+        std::vector<int> offsets;
+        for (std::size_t i = 0; i < pet.skills.size(); ++i)
+            offsets.push_back(int(i) * step);
+        add_improve_lines(*content, pet.skills, offsets, path, fonts);
+    }
+    fit_button_to_spots(*content);
+    return make_info_tooltip(content, scene);
+}
+
 } // namespace orvel::kiln_game::ash_hollow

@@ -6,6 +6,7 @@
 // @improve_text" and "@improve_text_sleep", and "@improve_param" with
 // "%param_name%" and "%count%". Main thread only.
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -32,5 +33,11 @@ enum class FurnitureTooltipKind
 boost::shared_ptr<orvel::kiln::Tooltip>
 make_furniture_tooltip(const logic::BaseScene& scene, const std::string& path,
                        const sun_vale::FurnituresSceneObject::FurnitureDataProp& item, FurnitureTooltipKind kind);
+
+// A pet's tooltip: "root/pet_names/@" + pet, then, when the pet has
+// skills, the sleep header and one line per skill, "skills_lines_offset"
+// (default 20) apart from the header's place.
+boost::shared_ptr<orvel::kiln::Tooltip> make_pet_tooltip(const logic::BaseScene& scene, const std::string& path,
+                                                         const sun_vale::PetsSceneObject::PetDataProp& pet);
 
 } // namespace orvel::kiln_game::ash_hollow

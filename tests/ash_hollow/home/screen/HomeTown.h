@@ -33,7 +33,15 @@ inline const char* home_town_furnitures()
         </bed3>
         <rug1 sub_group="rug" price="10" inventory="true" buy_once="true"/>
     </home>
-</furnitures>)";
+</furnitures>
+<pets groups="zoo">
+    <zoo pets="cat; owl">
+        <cat sub_group="c" morale="3" skills="magic_units; morale">
+            <skills><magic_units value="2.5"/><morale value="-1.5"/></skills>
+        </cat>
+        <owl sub_group="o" morale="0"/>
+    </zoo>
+</pets>)";
 }
 
 class RecordedText : public orvel::kiln_game::ash_hollow::OperationImpossibleTextView
@@ -78,7 +86,8 @@ inline const char* home_town_texts()
     <common not_enough_money="Not enough money" buy_furniture="Buy" furniture_price="Price %price%"
             home_back="Back"/>
     <furniture_names bed1="Plain bed" bed2="Wide bed" bed3="Canopy bed" rug1="Rug"/>
-    <skill_names charm="Charm"/>
+    <skill_names charm="Charm" magic_units="Mana" morale="Morale"/>
+    <pet_names cat="Cat" owl="Owl"/>
     <home-info furniture_header="Morale %value%" pets_header="Mana %value%" furniture_morale="fm %value%"
                furniture_mana="fa %value%" pets_morale="pm %value%" pets_mana="pa %value%" close="Close"
                sleep="Sleep"/>
@@ -94,6 +103,8 @@ inline std::string home_town_layout()
     <exit-zones n_zones="1"><zone-0 position="0; 0" dimensions="10; 10"/></exit-zones>
 </interface>
 <home-customize-client>
+    <pets><cat position="200; 100" dimensions="10; 10"/></pets>
+    <pets_tooltip position="5; 6" skills_lines_offset="20"/>
     <person position="10; 10" dimensions="300; 300" scale="0.5" subject_image_position="5; 5">
         <tooltip position="120; 0" skills_lines_offset="20"/>
     </person>
@@ -122,6 +133,11 @@ struct HomeTown
                                             sun_vale_test::solid(20, 10, 0xff806020u));
         sun_vale_test::LevelFolder::picture("main", pieces + "decor/decor1/contour",
                                             sun_vale_test::solid(100, 80, 0x28808080u));
+        // The cat: alpha 49 in its left column, 50 elsewhere.
+        fixtures::Pixels cat = sun_vale_test::solid(10, 10, 0x32a0a0a0u);
+        for (int y = 0; y < 10; ++y)
+            cat.argb[std::size_t(y) * 10] = 0x31a0a0a0u;
+        sun_vale_test::LevelFolder::picture("main", "character/home/pets/cat", cat);
         scene().scene_resources->load();
         sun_vale_test::load_all(*scene().scene_resources);
         test_files::write_file("texts_en.xml", home_town_texts());
