@@ -14,6 +14,7 @@
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/LogicActions.h"
+#include "game/core/PacketActionRegistrator.h"
 #include "game/core/SetCursorAction.h"
 #include "game/gui/resources/GameResources.h"
 #include "game/gui/screens/AppSize.h"
@@ -65,6 +66,7 @@ struct AHHomeScreenCustomizeClient::Impl
     orvel::kiln::a3d::AnimationRender relax_animation;
     boost::shared_ptr<AHHomeInfoControl> info;
     std::unique_ptr<sun_vale::MoveControlsController> mover;
+    boost::shared_ptr<logic::PacketActionRegistrator> registrator;
 
     void set_cursor(const char* name) const
     {
@@ -82,8 +84,11 @@ struct AHHomeScreenCustomizeClient::Impl
         client->attach(person.get());
     }
 
+    // The bar's layout follows the wide-screen mode, so a new window gets a
+    // new bar (which restores the person view on its first update).
     void create_interface()
     {
+        bar.reset();
         bar = std::make_unique<AHHomeInterfaceControl>(scene);
         bar->on_furnitures_toggled = [this](bool shown) { customize->set_pivots_visible(shown); };
         bar->on_person_toggled = [this](bool shown) { on_person_toggled(shown); };
@@ -216,6 +221,11 @@ AHHomeScreenCustomizeClient::AHHomeScreenCustomizeClient(orvel::kiln::Control* h
     d.create_shadow();
     if (d.person)
         d.person->hide();
+    if (logic::ActionDispatcher* dispatcher = scene ? sun_vale::find_scene_dispatcher(*scene) : nullptr) {
+        d.registrator = boost::make_shared<logic::PacketActionRegistrator>(dispatcher);
+        d.registrator->register_action(logic::ActionId("make_app_window"),
+                                       [impl = impl_](const logic::BaseAction&) { impl->create_interface(); });
+    }
     orvel::kiln::KilnPropertyHolder relax_design("root/gui/relax/animation", texts::common_property_manager_id);
     const std::string animation = relax_design.value("path", std::string());
     if (scene && scene->scene_resources && !animation.empty())
@@ -232,6 +242,7 @@ AHHomeScreenCustomizeClient::~AHHomeScreenCustomizeClient()
 {
     if (const auto hud = home_hud(impl_->scene))
         hud->home_mode = false;
+    impl_->registrator.reset();
     impl_->mover.reset();
     impl_->info.reset();
     impl_->relax_layer.detach();

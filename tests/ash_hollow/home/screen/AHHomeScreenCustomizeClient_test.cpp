@@ -57,6 +57,14 @@ TEST(AHHomeScreenCustomizeClient, PersonInfoAndRelax)
             client->on_update(0.1f);
         EXPECT_FALSE(client->info()) << "released once slid out";
         EXPECT_FALSE(client->bar().info_button().is_selected());
+
+        // A new window makes a new bar, which brings the person view back.
+        ASSERT_TRUE(client->bar().person_button().is_selected());
+        home.hud.plain("make_app_window");
+        EXPECT_FALSE(client->bar().person_button().is_selected()) << "a new bar";
+        client->bar().on_update(0.1f);
+        EXPECT_TRUE(client->bar().person_button().is_selected());
+        EXPECT_TRUE(client->pets().front()->image->visible());
         client.reset();
     }
     EXPECT_FALSE(home.hud.object->home_mode);
