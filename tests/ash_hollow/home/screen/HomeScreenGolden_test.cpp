@@ -16,19 +16,14 @@
 
 #include "DeviceReadBack.h"
 #include "DeviceTestHost.h"
-#include "GoldenPixels.h"
+#include "ash_hollow/StoredFrames.h"
 #include "kiln/graphics/Graphics.h"
-#include "kiln/graphics/ImageLib.h"
-#include "kiln/graphics/ImagePng.h"
-#include "kiln/graphics/MemoryImage.h"
 #include "kiln/graphics/MemoryImageRegistry.h"
 #include "kiln/renderer/D3DInterface.h"
 #include "kiln/renderer/D3dScreenImage.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -37,16 +32,6 @@ namespace ah = orvel::kiln_game::ash_hollow;
 
 constexpr int home_width = 100;
 constexpr int home_height = 80;
-
-bool save_home(const std::vector<std::uint32_t>& pixels, int w, int h, const std::string& path)
-{
-    std::vector<std::uint32_t> opaque(pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        opaque[i] = 0xff000000u | pixels[i];
-    Kiln::MemoryImage image;
-    image.SetBits(opaque.data(), w, h, true);
-    return Kiln::SaveImageAsPng(&image, path);
-}
 
 std::uint32_t home_at(const std::vector<std::uint32_t>& pixels, int x, int y)
 {
@@ -97,23 +82,7 @@ TEST(HomeScreenGolden, BuyingAndCustomisingDrawTheHome)
     EXPECT_NE(home_at(frames, 95, 5), 0x808080u);
     EXPECT_EQ(home_at(frames, 5, 65), home_at(frames, 95, 5)) << "the rug is not placed";
 
-    const std::filesystem::path golden = test_files::test_data_dir() / "ash_hollow" / "home_100x80.png";
-    if (const char* write = std::getenv("ORVEL_WRITE_GOLDEN"); write && *write) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(save_home(frames, home_width, home_height * 2, golden.string()));
-    }
-    const ImageLib::ImagePtr stored = ImageLib::LoadImageFile(golden.string(), false);
-    ASSERT_TRUE(stored) << golden << " is missing; see the top of " << __FILE__ << " to make it";
-    ASSERT_EQ(stored->mWidth, home_width);
-    ASSERT_EQ(stored->mHeight, home_height * 2);
-    const test_pictures::PixelDifference difference =
-        test_pictures::colour_difference(frames.data(), stored->mBits.get(), frames.size());
-    EXPECT_LE(difference.far_off, 16) << difference.off << " pixels differ at all";
-    if (HasFailure()) {
-        const std::filesystem::path drawn = std::filesystem::temp_directory_path() / "drawn_home_100x80.png";
-        save_home(frames, home_width, home_height * 2, drawn.string());
-        ADD_FAILURE() << "the frames drawn now are in " << drawn;
-    }
+    ash_hollow_test::expect_stored_frames(frames, home_width, home_height * 2, "home_100x80.png", __FILE__);
 }
 
 } // namespace
