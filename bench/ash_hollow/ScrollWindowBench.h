@@ -24,6 +24,7 @@ void bench_spell_recognition();
 // The tasks screen's stretched strike-through next to pixman's scaled
 // composite; prints its line.
 void bench_strike_through();
+void bench_home_parts_at();
 // The game resources with the content's "main_16" font, copied into the
 // working folder's "data/fonts" and loaded.
 boost::shared_ptr<orvel::kiln_game::GameResources> bench_content_font_resources();

@@ -160,5 +160,6 @@ int main()
     bench_interface_hud();
     bench_teleport_outline();
     bench_strike_through();
+    bench_home_parts_at();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "kiln/fonts/TextMarkup.h"
 #include "kiln/graphics/Image.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "orvel/ListText.h"
 #include "orvel/Profiler.h"
 #include "orvel/ValueText.h"
@@ -401,6 +402,37 @@ void SubjectCreater::hit_test(const std::string& folder, const std::string& kind
     std::stable_sort(out.begin(), out.end(), [](const PartHit& a, const PartHit& b) {
         return a.set->deep_level > b.set->deep_level;
     });
+}
+
+void SubjectCreater::parts_at(const std::string& folder, const std::string& kind, const std::string& subject,
+                              const orvel::math::Point2<int>& point, std::vector<PartAt>& out) const
+{
+    std::vector<PartHit> hits;
+    hit_test(folder, kind, subject, point, hits);
+    out.reserve(out.size() + hits.size());
+    for (const PartHit& hit : hits) {
+        auto pixels = boost::dynamic_pointer_cast<Kiln::MemoryImage>(hit.set->image);
+        if (pixels)
+            out.push_back(PartAt{std::move(pixels), hit.set->position, hit.part, hit.set_number});
+    }
+}
+
+std::uint8_t SubjectCreater::PartAt::alpha_at(const orvel::math::Point2<int>& point) const
+{
+    if (!image)
+        return 0;
+    const long long x = static_cast<long long>(point.x) - offset.x;
+    const long long y = static_cast<long long>(point.y) - offset.y;
+    const int width = image->GetWidth();
+    const int height = image->GetHeight();
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    const std::uint32_t* bits = image->GetBits();
+    if (!bits)
+        return 0;
+    return static_cast<std::uint8_t>(bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                          static_cast<std::size_t>(x)] >>
+                                     24);
 }
 
 std::size_t SubjectCreater::loaded_count() const

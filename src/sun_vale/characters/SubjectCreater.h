@@ -33,7 +33,8 @@
 
 namespace Kiln {
 class Image;
-}
+class MemoryImage;
+} // namespace Kiln
 
 namespace pugi {
 class xml_document;
@@ -89,6 +90,21 @@ public:
         std::int32_t set_number = 0;
     };
 
+    // A set under a point, as the home screens read it: the set's main image
+    // with its 32-bit pixels (alpha in the top byte), where the image stands
+    // in the subject, the part and the set number counted from 1.
+    struct PartAt
+    {
+        boost::shared_ptr<Kiln::MemoryImage> image;
+        orvel::math::Point2<int> offset;
+        std::string part;
+        std::int32_t set_number = 0;
+
+        // The alpha of the image's pixel under the subject's point; 0 outside
+        // the image.
+        std::uint8_t alpha_at(const orvel::math::Point2<int>& point) const;
+    };
+
     static constexpr const char* manager_id = "subjects";
 
     static SubjectCreater& instance();
@@ -118,6 +134,12 @@ public:
     // slots are passed over.
     void hit_test(const std::string& folder, const std::string& kind, const std::string& subject,
                   const orvel::math::Point2<int>& point, std::vector<PartHit>& out) const;
+
+    // The sets of hit_test whose main image holds readable 32-bit pixels, in
+    // the same order; a set whose image keeps no pixels in memory is passed
+    // over, since nothing under the point can be read from it. Appends.
+    void parts_at(const std::string& folder, const std::string& kind, const std::string& subject,
+                  const orvel::math::Point2<int>& point, std::vector<PartAt>& out) const;
 
     // The path of the subject's properties in the "subjects" manager.
     static std::string subject_path(const std::string& kind, const std::string& subject);

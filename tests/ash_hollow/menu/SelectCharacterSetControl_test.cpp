@@ -12,7 +12,7 @@ namespace {
 
 namespace ah = orvel::kiln_game::ash_hollow;
 
-void press(orvel::kiln_game::gui::ButtonWithSpots& button)
+void select_button(orvel::kiln_game::gui::ButtonWithSpots& button)
 {
     static_cast<orvel::kiln::BasicButton&>(button).set_selected(true);
 }
@@ -29,13 +29,13 @@ TEST(SelectCharacterSetControl, OkWaitsForAChoiceAndTheSetsToggle)
     EXPECT_EQ(selector.boy_button().spot_count(), 4u);
     EXPECT_EQ(selector.girl_button().spot_count(), 4u);
 
-    press(selector.girl_button());
+    select_button(selector.girl_button());
     selector.on_update(0.0f);
     EXPECT_TRUE(selector.ok_button().enabled());
     EXPECT_TRUE(selector.girl_button().is_selected());
     EXPECT_EQ(selector.set(), "girl_set");
 
-    press(selector.boy_button());
+    select_button(selector.boy_button());
     selector.on_update(0.0f);
     EXPECT_TRUE(selector.boy_button().is_selected());
     EXPECT_FALSE(selector.girl_button().is_selected()) << "the choice moves";
@@ -43,7 +43,7 @@ TEST(SelectCharacterSetControl, OkWaitsForAChoiceAndTheSetsToggle)
     EXPECT_TRUE(selector.ok_button().enabled());
     EXPECT_FALSE(selector.done());
 
-    press(selector.ok_button());
+    select_button(selector.ok_button());
     EXPECT_TRUE(selector.done());
     EXPECT_EQ(selector.set(), "boy_set");
 }

@@ -16,7 +16,7 @@
 
 #include "DeviceReadBack.h"
 #include "DeviceTestHost.h"
-#include "GoldenPixels.h"
+#include "ash_hollow/StoredFrames.h"
 #include "TestFiles.h"
 #include "a3d/A3dWriter.h"
 #include "a3d/AnimationRender.h"
@@ -60,16 +60,6 @@ void write_hint_animation(const std::string& name, float size, std::uint32_t arg
     std::ostringstream bytes;
     a3dwriter::write_a3d(bytes, scene);
     ASSERT_TRUE(a3dwriter::write_file(folder + "/" + name + ".a3d", bytes.str()));
-}
-
-bool save(const std::vector<std::uint32_t>& pixels, int w, int h, const std::string& path)
-{
-    std::vector<std::uint32_t> opaque(pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        opaque[i] = 0xff000000u | pixels[i];
-    Kiln::MemoryImage image;
-    image.SetBits(opaque.data(), w, h, true);
-    return Kiln::SaveImageAsPng(&image, path);
 }
 
 std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y)
@@ -134,23 +124,7 @@ TEST(HintGolden, TheStarFliesAndTheHintRestsOnTheTarget)
     EXPECT_EQ(at(frames, 150, 150), 0x30c040u) << "the hint on the target";
     EXPECT_EQ(at(frames, 100, 150), 0x182838u) << "the star is gone";
 
-    const std::filesystem::path golden = test_files::test_data_dir() / "ash_hollow" / "hint_200x100.png";
-    if (const char* write = std::getenv("ORVEL_WRITE_GOLDEN"); write && *write) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(save(frames, width, height * 2, golden.string()));
-    }
-    const ImageLib::ImagePtr stored = ImageLib::LoadImageFile(golden.string(), false);
-    ASSERT_TRUE(stored) << golden << " is missing; see the top of " << __FILE__ << " to make it";
-    ASSERT_EQ(stored->mWidth, width);
-    ASSERT_EQ(stored->mHeight, height * 2);
-    const test_pictures::PixelDifference difference =
-        test_pictures::colour_difference(frames.data(), stored->mBits.get(), frames.size());
-    EXPECT_LE(difference.far_off, 16) << difference.off << " pixels differ at all";
-    if (HasFailure()) {
-        const std::filesystem::path drawn = std::filesystem::temp_directory_path() / "drawn_hint_200x100.png";
-        save(frames, width, height * 2, drawn.string());
-        ADD_FAILURE() << "the frames drawn now are in " << drawn;
-    }
+    ash_hollow_test::expect_stored_frames(frames, width, height * 2, "hint_200x100.png", __FILE__);
 }
 
 } // namespace

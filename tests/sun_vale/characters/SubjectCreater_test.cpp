@@ -199,6 +199,42 @@ TEST_F(SubjectCreaterTest, HitTestsListSetsTopmostFirst)
     creater.release(kid_folder, "doll", "kid");
 }
 
+TEST_F(SubjectCreaterTest, PartsAtGiveTheHitSetsWithTheirPixels)
+{
+    ASSERT_TRUE(creater.acquire(kid_folder, "doll", "kid", &kid.loader));
+    for (const orvel::math::Point2<int> point : {orvel::math::Point2<int>{1, 1}, {1, 5}, {3, 3}, {4, 0}}) {
+        std::vector<SubjectCreater::PartHit> hits;
+        creater.hit_test(kid_folder, "doll", "kid", point, hits);
+        std::vector<SubjectCreater::PartAt> parts(1); // appended to, never cleared
+        creater.parts_at(kid_folder, "doll", "kid", point, parts);
+        ASSERT_EQ(parts.size(), hits.size() + 1) << point.x << "," << point.y;
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            const SubjectCreater::PartAt& at = parts[i + 1];
+            EXPECT_EQ(at.part, hits[i].part);
+            EXPECT_EQ(at.set_number, hits[i].set_number);
+            EXPECT_EQ(at.offset, hits[i].set->position);
+            EXPECT_EQ(at.image.get(), hits[i].set->image.get());
+        }
+    }
+    // The shirt's outline is its top row: solid there, clear below it and
+    // nothing outside the image.
+    std::vector<SubjectCreater::PartAt> shirts;
+    creater.parts_at(kid_folder, "doll", "kid", {1, 5}, shirts);
+    ASSERT_EQ(shirts.size(), 2u);
+    const auto top = shirts[0].offset;
+    EXPECT_EQ(shirts[0].alpha_at(top), 0xFF);
+    EXPECT_EQ(shirts[0].alpha_at({top.x + 3, top.y}), 0xFF);
+    EXPECT_EQ(shirts[0].alpha_at({top.x, top.y + 1}), 0);
+    EXPECT_EQ(shirts[0].alpha_at({top.x - 1, top.y}), 0);
+    EXPECT_EQ(shirts[0].alpha_at({top.x + 4, top.y}), 0);
+    EXPECT_EQ(SubjectCreater::PartAt().alpha_at(top), 0) << "an entry without an image";
+    // Nothing is listed for a subject that is not loaded.
+    std::vector<SubjectCreater::PartAt> none;
+    creater.parts_at(kid_folder, "doll", "nobody", {1, 1}, none);
+    EXPECT_TRUE(none.empty());
+    creater.release(kid_folder, "doll", "kid");
+}
+
 TEST_F(SubjectCreaterTest, ImagesBindAndLetGoOnSeveralThreads)
 {
     // Binding, looking up and releasing all take the creater's lock: four
