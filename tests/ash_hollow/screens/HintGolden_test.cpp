@@ -16,7 +16,7 @@
 
 #include "DeviceReadBack.h"
 #include "DeviceTestHost.h"
-#include "ash_hollow/StoredFrames.h"
+#include "GoldenFrame.h"
 #include "TestFiles.h"
 #include "a3d/A3dWriter.h"
 #include "a3d/AnimationRender.h"
@@ -124,7 +124,7 @@ TEST(HintGolden, TheStarFliesAndTheHintRestsOnTheTarget)
     EXPECT_EQ(at(frames, 150, 150), 0x30c040u) << "the hint on the target";
     EXPECT_EQ(at(frames, 100, 150), 0x182838u) << "the star is gone";
 
-    ash_hollow_test::expect_stored_frames(frames, width, height * 2, "hint_200x100.png", __FILE__);
+    test_pictures::expect_like_stored(frames, width, height * 2, "ash_hollow", "hint_200x100.png", __FILE__);
 }
 
 } // namespace

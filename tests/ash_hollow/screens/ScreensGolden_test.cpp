@@ -36,8 +36,8 @@ namespace {
 namespace ah = orvel::kiln_game::ash_hollow;
 namespace sv = orvel::kiln_game::sun_vale;
 
-constexpr int width = 640;
-constexpr int height = 480;
+constexpr int screen_width = 640;
+constexpr int screen_height = 480;
 
 // Textures made from the pictures the town loads after it is installed.
 struct DeviceTextures
@@ -50,7 +50,7 @@ struct DeviceTextures
 
 std::vector<std::uint32_t> draw_on_device(DeviceTextures& textures, orvel::kiln::Control& control)
 {
-    device_test::FixedHost host(width, height);
+    device_test::FixedHost host(screen_width, screen_height);
     auto d3d = std::make_unique<Kiln::D3DInterface>(&host);
     EXPECT_TRUE(d3d->Init(nullptr, true));
     textures.registry.d3d = d3d.get();
@@ -66,9 +66,9 @@ std::vector<std::uint32_t> draw_on_device(DeviceTextures& textures, orvel::kiln:
     return shown;
 }
 
-std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y)
+std::uint32_t pixel_at(const std::vector<std::uint32_t>& pixels, int x, int y)
 {
-    return pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] & 0xffffffu;
+    return pixels[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)] & 0xffffffu;
 }
 
 TEST(ScreensGolden, TheInventoryGridOverItsBackground)
@@ -82,11 +82,11 @@ TEST(ScreensGolden, TheInventoryGridOverItsBackground)
     ah::AHInventoryScreenControl screen(*town.town.scene);
     const std::vector<std::uint32_t> shown = draw_on_device(textures, screen);
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(at(shown, 60, 50), 0x204060u) << "the background";
-    EXPECT_EQ(at(shown, 150, 190), 0xff0000u) << "the first cell";
-    EXPECT_EQ(at(shown, 250, 210), 0xffff00u) << "the fourth, under the middle";
-    EXPECT_EQ(at(shown, 150, 210), 0x204060u) << "nothing under the first";
-    test_pictures::expect_like_stored(shown, width, height, "ash_hollow", "inventory_640x480.png", __FILE__);
+    EXPECT_EQ(pixel_at(shown, 60, 50), 0x204060u) << "the background";
+    EXPECT_EQ(pixel_at(shown, 150, 190), 0xff0000u) << "the first cell";
+    EXPECT_EQ(pixel_at(shown, 250, 210), 0xffff00u) << "the fourth, under the middle";
+    EXPECT_EQ(pixel_at(shown, 150, 210), 0x204060u) << "nothing under the first";
+    test_pictures::expect_like_stored(shown, screen_width, screen_height, "ash_hollow", "inventory_640x480.png", __FILE__);
 }
 
 class GoldenTask : public sv::BaseTaskSceneObject
@@ -126,10 +126,10 @@ TEST(ScreensGolden, TheJournalWithItsExitButtonOverTheWindow)
     ah::AHTasksScreenControl screen(*town.town.scene);
     const std::vector<std::uint32_t> shown = draw_on_device(textures, screen);
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(at(shown, 200, 150), 0x2040c0u) << "the window";
-    EXPECT_EQ(at(shown, 25, 33), 0x00ff00u) << "the exit button over it";
-    EXPECT_EQ(at(shown, 45, 65), 0xc0c0c0u) << "the complete line's back";
-    test_pictures::expect_like_stored(shown, width, height, "ash_hollow", "tasks_640x480.png", __FILE__);
+    EXPECT_EQ(pixel_at(shown, 200, 150), 0x2040c0u) << "the window";
+    EXPECT_EQ(pixel_at(shown, 25, 33), 0x00ff00u) << "the exit button over it";
+    EXPECT_EQ(pixel_at(shown, 45, 65), 0xc0c0c0u) << "the complete line's back";
+    test_pictures::expect_like_stored(shown, screen_width, screen_height, "ash_hollow", "tasks_640x480.png", __FILE__);
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 
 #include "DeviceReadBack.h"
 #include "DeviceTestHost.h"
-#include "ash_hollow/StoredFrames.h"
+#include "GoldenFrame.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImageRegistry.h"
 #include "kiln/renderer/D3DInterface.h"
@@ -82,7 +82,7 @@ TEST(HomeScreenGolden, BuyingAndCustomisingDrawTheHome)
     EXPECT_NE(home_at(frames, 95, 5), 0x808080u);
     EXPECT_EQ(home_at(frames, 5, 65), home_at(frames, 95, 5)) << "the rug is not placed";
 
-    ash_hollow_test::expect_stored_frames(frames, home_width, home_height * 2, "home_100x80.png", __FILE__);
+    test_pictures::expect_like_stored(frames, home_width, home_height * 2, "ash_hollow", "home_100x80.png", __FILE__);
 }
 
 } // namespace
