@@ -22,8 +22,6 @@
 
 #include <boost/make_shared.hpp>
 
-#include <cstdlib>
-
 namespace orvel::kiln_game::ash_hollow {
 
 namespace {
@@ -53,14 +51,6 @@ public:
 private:
     orvel::resources::GroupResourceManager* manager_;
 };
-
-float building_number(orvel::kiln::KilnPropertyHolder& holder, const std::string& key, float fallback)
-{
-    const std::string text = holder.value(key, std::string());
-    char* end = nullptr;
-    const float value = std::strtof(text.c_str(), &end);
-    return end != text.c_str() ? value : fallback;
-}
 
 void building_tutorial_action(sun_vale::Scene* scene, const std::string& name)
 {
@@ -95,9 +85,9 @@ AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene,
     const orvel::math::Point2<int> offset = orvel::kiln::app_game_area_offset();
     d.tooltip_info_rt_pos = holder.value("tooltip_info_rt_pos", d.tooltip_info_rt_pos);
     d.tooltip_info_rt_pos = {d.tooltip_info_rt_pos.x - offset.x, d.tooltip_info_rt_pos.y - offset.y};
-    d.tooltip_zone_min_y = static_cast<int>(building_number(holder, "tooltip_zone_min_y", 90));
-    d.tooltip_zone_max_y = static_cast<int>(building_number(holder, "tooltip_zone_max_y", 570));
-    d.camera_amp = building_number(holder, "camera_amp", 100.0f);
+    d.tooltip_zone_min_y = static_cast<int>(holder.float_value("tooltip_zone_min_y", 90.0f));
+    d.tooltip_zone_max_y = static_cast<int>(holder.float_value("tooltip_zone_max_y", 570.0f));
+    d.camera_amp = holder.float_value("camera_amp", 100.0f);
 
     load_interior(building_name);
 

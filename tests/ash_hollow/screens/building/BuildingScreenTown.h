@@ -28,10 +28,9 @@ inline std::string building_town_xml()
     </subject_points>
     <params hero_point="point_1" hero_home="house" start_money="25" time_units_k="1"/>
     <objects>
-        <house object_type="home" subject_point="point_1" screen_name="home" screen_group="house"/>
-        <taverna object_type="building" subject_point="point_2" screen_name="foods; goods" screen_group="taverna"/>
-        <bakery object_type="building" subject_point="point_3" screen_name="foods_3; foods3; 42; duel_x"
-                screen_group=""/>
+        <house subject_point="point_1" screen_name="home" screen_group="house"/>
+        <taverna subject_point="point_2" screen_name="foods; goods" screen_group="taverna"/>
+        <bakery subject_point="point_3" screen_name="foods_3; foods3; 42; duel_x" screen_group=""/>
     </objects>
     <foods><taverna names="soup"><soup price="3" morale="2" time_units="1"/></taverna></foods>)";
 }
@@ -68,6 +67,9 @@ struct BuildingTown
         town.scene = ash_hollow_test::AHTown::build();
         sun_vale_test::load_all(*town.scene->scene_resources);
         town.running.game->add_object(town.scene);
+        // The buildings read their lists from the objects' design.
+        for (const char* name : {"house", "taverna", "bakery"})
+            town.scene->add_object(boost::make_shared<orvel::kiln_game::sun_vale::BuildingSceneObject>(name));
         town.running.session->dispatcher().register_handler(
             orvel::kiln_game::logic::ActionId("hide_city"), [this](const orvel::kiln_game::logic::BaseAction& a) {
                 town.log.push_back(std::string("hide_city=") +
