@@ -5,7 +5,6 @@
 #include "ash_hollow/screens/TooltipContentControl.h"
 #include "orvel/Profiler.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
-#include "sun_vale/hud/LayerControlMakers.h"
 #include "sun_vale/hud/MoveControlsController.h"
 
 #include <boost/make_shared.hpp>
@@ -23,7 +22,7 @@ BuildingHelpTooltips::BuildingHelpTooltips(const logic::BaseScene* scene,
                                            const boost::shared_ptr<orvel::kiln::Control>& layer)
     : scene_(scene),
       layer_(layer),
-      mover_(sun_vale::layer_control_makers().make_move_controls(requirements_mover_path, common_manager))
+      mover_(std::make_unique<sun_vale::MoveControlsController>(requirements_mover_path, common_manager))
 {
 }
 
