@@ -21,7 +21,7 @@ namespace orvel::kiln {
 class ImageSpot;
 }
 namespace orvel::kiln_game {
-class NamedProperties;
+struct NamedProperties;
 }
 namespace orvel::kiln_game::sun_vale {
 class Scene;

@@ -4,7 +4,8 @@
 // the "head" part (1 for "boy_set", 3 for the other sets, where a part set
 // is group x 3 + hair style). A look's "char_set" and "head" are read from
 // "root/scenes/main/characters/<look>" of the scene's property manager.
-// Main thread only.
+// For a set of step 3 the chosen group keeps the designed head's hair style
+// (3g + head mod 3). Main thread only.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,11 +29,15 @@ CharacterLookDesign read_character_look(const std::string& look, const std::stri
 std::int32_t head_step(const std::string& char_set);
 
 // The look's designed head when its set is not the hero's or its group is
-// not the hero's; otherwise the first part set of the smallest head group
+// not the hero's; otherwise a part set of the smallest head group
 // that no look of `looks` (the quests object's distinct looks) of the same
-// set uses. With no looks: 0. With no free group: the first group (0).
+// set uses. With no looks: 0. With no free group: the first group.
 std::int32_t choose_head(const std::string& look, const sun_vale::SubjectImage& hero_image,
                          const std::string& hero_set, const std::vector<std::string>& looks,
+                         const std::string& manager_id);
+// The same with the hero image's "head" part set and its part set count.
+std::int32_t choose_head(const std::string& look, const std::string& hero_set, std::int32_t hero_head,
+                         std::int32_t hero_head_count, const std::vector<std::string>& looks,
                          const std::string& manager_id);
 
 } // namespace orvel::kiln_game::ash_hollow
