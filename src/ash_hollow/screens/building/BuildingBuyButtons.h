@@ -95,6 +95,9 @@ public:
     boost::shared_ptr<gui::ButtonWithSpots> button(std::size_t row) const;
     const BuyButtonRow::Key& key(std::size_t row) const;
     std::size_t row_count() const;
+    // The label and price texts the row's button was last built with.
+    const std::wstring& label_text(std::size_t row) const;
+    const std::wstring& price_text(std::size_t row) const;
     // The row serving the tab, or row_count() when none does.
     std::size_t row_of(const std::string& tab_name) const;
 

@@ -14,7 +14,7 @@ namespace orvel::kiln_game::ash_hollow {
 namespace {
 
 const char requirements_mover_path[] = "root/common/arrive_controllers/requirements";
-const char common_manager[] = "common_property_manager_id";
+const char help_manager[] = "common_property_manager_id";
 
 } // namespace
 
@@ -22,7 +22,7 @@ BuildingHelpTooltips::BuildingHelpTooltips(const logic::BaseScene* scene,
                                            const boost::shared_ptr<orvel::kiln::Control>& layer)
     : scene_(scene),
       layer_(layer),
-      mover_(std::make_unique<sun_vale::MoveControlsController>(requirements_mover_path, common_manager))
+      mover_(std::make_unique<sun_vale::MoveControlsController>(requirements_mover_path, help_manager))
 {
 }
 
