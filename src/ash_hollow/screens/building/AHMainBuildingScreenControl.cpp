@@ -19,6 +19,8 @@
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
+#include "sun_vale/tasks/RequirementsHelperSceneObject.h"
+#include "sun_vale/tasks/TasksSceneObject.h"
 
 #include <boost/make_shared.hpp>
 
@@ -89,7 +91,20 @@ AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene,
     d.tooltip_zone_max_y = static_cast<int>(holder.float_value("tooltip_zone_max_y", 570.0f));
     d.camera_amp = holder.float_value("camera_amp", 100.0f);
 
-    load_interior(building_name);
+    std::string interior_name = building_name;
+    if (scene) {
+        d.characters = std::make_unique<BuildingCharacters>(*scene, building_name);
+        // FIXME: the building's hidden-object and gather-items tasks choose
+        // the interior before the quests do once task tracking is built.
+        if (!scene->tasks || scene->tasks->current_tasks().empty()) {
+            d.quests_mode = true;
+            const std::string quest_interior = d.characters->add_quest_characters();
+            if (!quest_interior.empty())
+                interior_name = quest_interior;
+        }
+        d.characters->add_activated_characters();
+    }
+    load_interior(interior_name);
 
     d.interface_layer = boost::make_shared<orvel::kiln::Control>();
     d.tooltip_layer = boost::make_shared<orvel::kiln::Control>();
@@ -97,6 +112,12 @@ AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene,
         layer->set_dimensions(size);
         attach(layer.get());
     }
+    d.helps = std::make_unique<BuildingHelpTooltips>(scene, d.tooltip_layer);
+    d.helps->set_placement({d.tooltip_info_rt_pos, d.tooltip_zone_min_y, d.tooltip_zone_max_y});
+    d.helps->set_go_to_requirement([this](const sun_vale::RequirementData& requirement) {
+        go_to_requirement(requirement);
+    });
+    d.helps->set_go_to_job_building([this] { go_to_job_building(); });
 
     d.scroll = boost::make_shared<ScrollControl>(
         this, scene ? sun_vale::scene_resources(*scene) : boost::shared_ptr<sun_vale::SceneResourcesObject>());
@@ -110,6 +131,11 @@ AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene,
     d.scroll->set_visible(false);
     const orvel::math::Point2<int> shown = d.scroll->position();
     d.interior_scroll_mover.add_control("scroll_control", d.scroll, shown, {size.width, shown.y});
+    auto* layer_scene = dynamic_cast<AHScene*>(scene);
+    d.buy_buttons = std::make_unique<BuildingBuyButtons>(layer_scene, d.scroll.get());
+    for (auto& row : BuildingBuyButtons::default_rows(layer_scene))
+        d.buy_buttons->add_row(std::move(row));
+    d.buy_buttons->set_show_message([this](const std::wstring& text) { show_message(text); });
 
     d.fader = boost::make_shared<FaderControl>(*this);
     d.fader->set_dimensions(size);
@@ -122,6 +148,15 @@ AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene,
             d.action_registrator->register_action(logic::ActionId(id), handler);
     }
     make_go_sleep_button_();
+
+    d.hero_drawing_control.set_position({0, 0});
+    d.hero_drawing_control.set_dimensions(size);
+    d.hero_drawing_control.set_draw_function([this](Kiln::Graphics* graphics) {
+        if (graphics && impl_->characters)
+            impl_->characters->draw(*graphics);
+    });
+    d.hero_drawing_control.set_visible(false);
+    d.interface_layer->attach(&d.hero_drawing_control);
 }
 
 AHMainBuildingScreenControl::~AHMainBuildingScreenControl()
@@ -135,6 +170,7 @@ AHMainBuildingScreenControl::~AHMainBuildingScreenControl()
         selecter->unregister_property_manager(impl_->ambient_manager_id);
     if (impl_->scroll)
         impl_->scroll->exit_callback.clear();
+    impl_->hero_drawing_control.detach();
 }
 
 void AHMainBuildingScreenControl::close() { impl_->state = cover_out; }
@@ -162,20 +198,31 @@ void AHMainBuildingScreenControl::add_tab(const std::string& name, const boost::
         impl_->scroll->select_tab(name);
 }
 
-void AHMainBuildingScreenControl::close_building_screen() { close(); }
+void AHMainBuildingScreenControl::close_building_screen()
+{
+    impl_->helps->set_closing(true);
+    close();
+}
 
 void AHMainBuildingScreenControl::reveal_()
 {
     Impl& d = *impl_;
+    d.hero_drawing_control.set_visible(true);
     if (d.scroll->tabs().size() >= 1)
         d.scroll->set_visible(true);
-    // FIXME: the followed requirement and the building's characters keep the
-    // scroll in when they come with their own concerns; until then only the
-    // number of tabs decides.
-    if (d.scroll->tabs().size() >= 2) {
+    const bool characters =
+        d.characters && (!d.characters->quest_characters().empty() || !d.characters->simple_characters().empty());
+    if (characters) {
         d.scroll->set_visible(false);
         d.interior_scroll_mover.hide("scroll_control");
-        show_tab_selector();
+    }
+    const sun_vale::RequirementsHelperSceneObject* helper = d.scene ? d.scene->requirements_helper.get() : nullptr;
+    const bool requirement_followed = helper && !helper->target_building().empty();
+    if (!requirement_followed && d.scroll->tabs().size() >= 2) {
+        d.scroll->set_visible(false);
+        d.interior_scroll_mover.hide("scroll_control");
+        if (!characters)
+            show_tab_selector();
     }
     if (d.building_name == "cityhall")
         building_tutorial_action(d.scene, "building-activated-cityhall");
@@ -188,9 +235,14 @@ void AHMainBuildingScreenControl::cover_on_leaving_()
 {
     Impl& d = *impl_;
     d.scroll->set_visible(false);
+    d.hero_drawing_control.set_visible(false);
     if (d.scene)
         if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*d.scene))
             dispatcher->dispatch(sun_vale::HideCityAction(building_hide_city_id, false));
+    if (d.move_hero_pending) {
+        move_hero_to_requirement_();
+        d.move_hero_pending = false;
+    }
 }
 
 void AHMainBuildingScreenControl::on_update(float seconds)
@@ -236,11 +288,18 @@ void AHMainBuildingScreenControl::on_update(float seconds)
     }
     update_camera_(seconds);
     d.interior_scroll_mover.on_update(seconds);
-    d.requirements_mover.on_update(seconds);
+    d.helps->on_update(seconds);
     d.tab_selector_mover.on_update(seconds);
+    if (d.characters)
+        d.characters->update_fades(seconds, d.quests_mode, false);
+    d.buy_buttons->refresh(d.read_only);
     update_helpers_(seconds);
     if (d.ambient_player)
         d.ambient_player->update(seconds);
+    if (d.drop_helps_pending) {
+        d.helps->drop_all();
+        d.drop_helps_pending = false;
+    }
 }
 
 void AHMainBuildingScreenControl::on_draw(Kiln::Graphics* graphics)
@@ -310,6 +369,13 @@ sun_vale::MoveControlsController& AHMainBuildingScreenControl::tab_selector_move
     return impl_->tab_selector_mover;
 }
 const AmbientAudioPlayer* AHMainBuildingScreenControl::ambient_player() const { return impl_->ambient_player.get(); }
+BuildingHelpTooltips& AHMainBuildingScreenControl::helps() const { return *impl_->helps; }
+BuildingBuyButtons& AHMainBuildingScreenControl::buy_buttons() const { return *impl_->buy_buttons; }
+BuildingCharacters* AHMainBuildingScreenControl::characters() const { return impl_->characters.get(); }
+orvel::kiln::Control& AHMainBuildingScreenControl::hero_drawing_control() const
+{
+    return impl_->hero_drawing_control;
+}
 bool AHMainBuildingScreenControl::camera_switch_pending() const { return impl_->camera_switch_pending; }
 float AHMainBuildingScreenControl::camera_center_x() const { return impl_->camera_center_x; }
 bool AHMainBuildingScreenControl::parallax_enabled() const { return impl_->parallax_enabled; }

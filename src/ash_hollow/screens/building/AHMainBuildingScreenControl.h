@@ -35,12 +35,16 @@ class ButtonWithSpots;
 }
 namespace orvel::kiln_game::sun_vale {
 class MoveControlsController;
+struct RequirementData;
 class Scene;
 } // namespace orvel::kiln_game::sun_vale
 
 namespace orvel::kiln_game::ash_hollow {
 
 class AmbientAudioPlayer;
+class BuildingBuyButtons;
+class BuildingCharacters;
+class BuildingHelpTooltips;
 class ObjectVisibilityRegistry;
 class ScrollControl;
 class TabSelectorControl;
@@ -93,6 +97,9 @@ public:
     void go_to_sleep();
     void leave_home();
     void go_to_job_building();
+    // Leaves the building; once the town is covered the hero walks to the
+    // requirement's building, which then follows it.
+    void go_to_requirement(const sun_vale::RequirementData& requirement);
 
     // Interior and camera (AHMainBuildingScreenControl_interior.cpp).
     void load_interior(const std::string& name);
@@ -113,6 +120,11 @@ public:
     sun_vale::MoveControlsController& interior_scroll_mover() const;
     sun_vale::MoveControlsController& tab_selector_mover() const;
     const AmbientAudioPlayer* ambient_player() const;
+    BuildingHelpTooltips& helps() const;
+    BuildingBuyButtons& buy_buttons() const;
+    // Null without a scene.
+    BuildingCharacters* characters() const;
+    orvel::kiln::Control& hero_drawing_control() const;
     bool camera_switch_pending() const;
     float camera_center_x() const;
     bool parallax_enabled() const;
@@ -125,6 +137,7 @@ private:
     void update_helpers_(float seconds);
     void update_camera_(float seconds);
     void make_go_sleep_button_();
+    void move_hero_to_requirement_();
 
     std::unique_ptr<Impl> impl_;
 };

@@ -5,13 +5,18 @@
 #include "a3d/AnimationRender.h"
 #include "ash_hollow/screens/ObjectVisibilityRegistry.h"
 #include "ash_hollow/screens/TabSelectorControl.h"
+#include "ash_hollow/screens/building/BuildingBuyButtons.h"
+#include "ash_hollow/screens/building/BuildingCharacters.h"
+#include "ash_hollow/screens/building/BuildingHelpTooltips.h"
 #include "ash_hollow/screens/minigames/MiniGameHost.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
 #include "ash_hollow/sound/AmbientAudioPlayer.h"
 #include "game/core/PacketActionRegistrator.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
+#include "orvel_kiln_gui/controls/FakeDrawingControl.h"
 #include "sun_vale/hud/MoveControlsController.h"
+#include "sun_vale/tasks/RequirementData.h"
 
 #include <memory>
 
@@ -55,10 +60,20 @@ struct AHMainBuildingScreenControl::Impl
 
     sun_vale::MoveControlsController interior_scroll_mover{"root/common/arrive_controllers/interior_scroll",
                                                            "common_property_manager_id"};
-    sun_vale::MoveControlsController requirements_mover{"root/common/arrive_controllers/requirements",
-                                                        "common_property_manager_id"};
     sun_vale::MoveControlsController tab_selector_mover{"root/common/arrive_controllers/tab_selector",
                                                         "common_property_manager_id"};
+
+    // The help pop-ups and the buy buttons live on the layers and the scroll.
+    std::unique_ptr<BuildingHelpTooltips> helps;
+    std::unique_ptr<BuildingBuyButtons> buy_buttons;
+    std::unique_ptr<BuildingCharacters> characters;
+    orvel::kiln::FakeDrawingControl hero_drawing_control;
+    // Quest characters stand in a building whose town had no tasks when it
+    // was entered.
+    bool quests_mode = false;
+    sun_vale::RequirementData followed_requirement;
+    bool move_hero_pending = false;
+    bool drop_helps_pending = false;
 
     boost::shared_ptr<orvel::kiln::a3d::AnimationRender> interior;
     bool parallax_enabled = true;

@@ -3,6 +3,7 @@
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl_impl.h"
 
 #include "ash_hollow/hud/panels/DelayAnimationControl.h"
+#include "ash_hollow/screens/RequirementsControl.h"
 #include "ash_hollow/screens/building/BuildingScreenMakers.h"
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "game/core/BaseAction.h"
@@ -10,6 +11,7 @@
 #include "game/gui/screens/GameActions.h"
 #include "game/logic/ActionLanguage.h"
 #include "game/logic/CustomAction.h"
+#include "game/logic/GameScreenActions.h"
 #include "game/logic/SceneLookups.h"
 #include "game/logic/SceneResourcesObject.h"
 #include "kiln/app/KilnAppBase.h"
@@ -22,6 +24,7 @@
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/screens/PanelKit.h"
+#include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 #include "webstats/WebStatistics.h"
 
@@ -35,6 +38,7 @@ namespace {
 
 const logic::ActionId navigation_custom_action_id("custom_action");
 const logic::ActionId navigation_make_app_window_id("make_app_window");
+const logic::ActionId navigation_hide_city_id("hide_city");
 
 bool shows_go_sleep_button(const std::string& tab)
 {
@@ -52,6 +56,17 @@ int application_width()
 {
     const Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get();
     return app ? app->GetWindowWidth() : sun_vale::window_width();
+}
+
+// The hero walks there and the building's arrival actions run.
+void move_hero_to_building(sun_vale::Scene* scene, const std::string& building)
+{
+    auto move = boost::make_shared<NamedProperties>("move_hero_to_building");
+    move->set_value("action_delay", -1.0f);
+    move->set_value("building_name", building);
+    move->set_value("instantly", "false");
+    move->set_value("call_on_arrive", "true");
+    sun_vale::dispatch_custom_actions(sun_vale::ActionVector{move}, scene);
 }
 
 } // namespace
@@ -73,10 +88,21 @@ void AHMainBuildingScreenControl::on_action(const logic::BaseAction& action)
         choose_camera();
         return;
     }
+    if (action.id == navigation_hide_city_id) {
+        if (static_cast<const sun_vale::HideCityAction&>(action).hide && d.characters)
+            d.characters->click_single_character();
+        return;
+    }
     if (action.id != navigation_custom_action_id)
         return;
     const NamedProperties& custom = static_cast<const sun_vale::CustomAction&>(action).properties;
-    if (custom.name == "show_tab_selector") {
+    if (custom.name == "activate_character") {
+        if (d.characters)
+            d.characters->activate_character(custom);
+    } else if (custom.name == "enable_character_input") {
+        if (d.characters)
+            d.characters->enable_character_input(custom);
+    } else if (custom.name == "show_tab_selector") {
         if (d.scroll->tabs().size() > 1 && !d.interior_scroll_mover.is_shown("scroll_control")) {
             show_tab_selector();
         } else {
@@ -98,6 +124,10 @@ void AHMainBuildingScreenControl::on_action(const logic::BaseAction& action)
 void AHMainBuildingScreenControl::on_tab_selected(const std::string& name)
 {
     Impl& d = *impl_;
+    d.buy_buttons->release();
+    d.helps->set_tooltip_info(nullptr, {0, 0});
+    d.helps->hide_requirements();
+    d.helps->hide_no_money_help();
     WebStatistics& statistics = WebStatistics::instance();
     statistics.post_event("building_tab&name=" + d.building_name + "_" + name);
     statistics.post_event("location&name=" + d.building_name + "_" + name);
@@ -112,6 +142,8 @@ void AHMainBuildingScreenControl::on_tab_selected(const std::string& name)
             d.home_screen->set_dimensions(building_screen_size());
             navigation_dispatch(d.scene, AttachControlEvent(d.home_screen.get(), 0, 4));
         }
+    } else if (d.buy_buttons->row_of(name) < d.buy_buttons->row_count()) {
+        d.buy_buttons->create(name);
     } else if (name == "do_work") {
         if (const auto tutorial = AHTutorialSceneObject::find(d.scene))
             tutorial->add_action("work-tab-activated");
@@ -208,12 +240,7 @@ void AHMainBuildingScreenControl::go_to_job_building()
     if (!target || !target->is_enabled())
         return;
     close_building_screen();
-    auto move = boost::make_shared<NamedProperties>("move_hero_to_building");
-    move->set_value("action_delay", -1.0f);
-    move->set_value("building_name", job->building);
-    move->set_value("instantly", "false");
-    move->set_value("call_on_arrive", "true");
-    sun_vale::dispatch_custom_actions(sun_vale::ActionVector{move}, d.scene);
+    move_hero_to_building(d.scene, job->building);
 }
 
 void AHMainBuildingScreenControl::play_activity_animation(const std::string& name, bool slowdown,
@@ -232,16 +259,45 @@ void AHMainBuildingScreenControl::play_activity_animation(const std::string& nam
     navigation_dispatch(d.scene, AttachControlEvent(animation.get(), 2, 4));
 }
 
-// FIXME: the information tooltip, the requirements help and the no-money
-// help are placed by the building screen's help side, which is built apart;
-// until it lands the pages' requests show nothing.
-void AHMainBuildingScreenControl::show_no_money_help() {}
-orvel::math::Box2<int> AHMainBuildingScreenControl::set_tooltip_info(const boost::shared_ptr<TooltipContentControl>&,
-                                                                     const orvel::math::Point2<int>&)
+void AHMainBuildingScreenControl::show_no_money_help() { impl_->helps->show_no_money_help(); }
+
+orvel::math::Box2<int> AHMainBuildingScreenControl::set_tooltip_info(
+    const boost::shared_ptr<TooltipContentControl>& content, const orvel::math::Point2<int>& anchor)
 {
-    return {};
+    return impl_->helps->set_tooltip_info(boost::static_pointer_cast<orvel::kiln::Control>(content), anchor);
 }
-void AHMainBuildingScreenControl::show_help_popup(const boost::shared_ptr<orvel::kiln::Control>&) {}
+
+// The pages' help pop-up is a requirements list; anything else, or none,
+// slides the current one out.
+void AHMainBuildingScreenControl::show_help_popup(const boost::shared_ptr<orvel::kiln::Control>& popup)
+{
+    impl_->helps->show_requirements(boost::dynamic_pointer_cast<RequirementsControl>(popup));
+}
+
+void AHMainBuildingScreenControl::go_to_requirement(const sun_vale::RequirementData& requirement)
+{
+    Impl& d = *impl_;
+    if (d.scene) {
+        auto leave = boost::make_shared<NamedProperties>("close_building_screen");
+        leave->set_value("action_delay", -1.0f);
+        sun_vale::dispatch_custom_actions(sun_vale::ActionVector{leave}, d.scene);
+    }
+    d.followed_requirement = requirement;
+    d.move_hero_pending = true;
+    d.drop_helps_pending = true;
+}
+
+void AHMainBuildingScreenControl::move_hero_to_requirement_()
+{
+    Impl& d = *impl_;
+    const std::string building = sun_vale::get_building_by_requirement(d.followed_requirement);
+    if (!d.scene || building.empty() || !d.scene->buildings.count(building) ||
+        !d.scene->buildings.at(building).lock())
+        return;
+    if (d.scene->requirements_helper)
+        d.scene->requirements_helper->set_requirement_target(d.followed_requirement);
+    move_hero_to_building(d.scene, building);
+}
 
 void AHMainBuildingScreenControl::update_helpers_(float)
 {

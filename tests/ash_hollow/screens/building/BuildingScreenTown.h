@@ -1,10 +1,10 @@
 #pragma once
 // The building screen's tests share a second-layer town whose level holds
 // the building "taverna" (tabs "foods; goods", group "taverna"), the hero's
-// home "house" and the building "bakery", a food group "taverna", and an
-// interior "buildings/interiors/taverna" with the objects "cup",
-// "cup_shadow" and "plate" and the cameras of a 1024-wide window; the bus
-// log also records "hide_city" as "hide_city=<0|1>".
+// home "house", the buildings "bakery" and "cityhall", a food group
+// "taverna", and an interior "buildings/interiors/taverna" with the objects
+// "cup", "cup_shadow" and "plate" and the cameras of a 1024-wide window;
+// the bus log also records "hide_city" as "hide_city=<0|1>".
 #include "../../scene/AHTown.h"
 
 #include "a3d/A3dWriter.h"
@@ -31,6 +31,7 @@ inline std::string building_town_xml()
         <house subject_point="point_1" screen_name="home" screen_group="house"/>
         <taverna subject_point="point_2" screen_name="foods; goods" screen_group="taverna"/>
         <bakery subject_point="point_3" screen_name="foods_3; foods3; 42; duel_x" screen_group=""/>
+        <cityhall subject_point="point_3" screen_name="jobs" screen_group="cityhall"/>
     </objects>
     <foods><taverna names="soup"><soup price="3" morale="2" time_units="1"/></taverna></foods>)";
 }
@@ -68,7 +69,7 @@ struct BuildingTown
         sun_vale_test::load_all(*town.scene->scene_resources);
         town.running.game->add_object(town.scene);
         // The buildings read their lists from the objects' design.
-        for (const char* name : {"house", "taverna", "bakery"})
+        for (const char* name : {"house", "taverna", "bakery", "cityhall"})
             town.scene->add_object(boost::make_shared<orvel::kiln_game::sun_vale::BuildingSceneObject>(name));
         town.running.session->dispatcher().register_handler(
             orvel::kiln_game::logic::ActionId("hide_city"), [this](const orvel::kiln_game::logic::BaseAction& a) {

@@ -1,0 +1,131 @@
+// The building screen's ways out and the services its pages use: following
+// a requirement to another building, the help tooltips and the buy button
+// of the selected tab, the home tab's screen.
+#include "BuildingScreenTown.h"
+
+#include "ash_hollow/screens/TooltipContentControl.h"
+#include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
+#include "ash_hollow/screens/building/BuildingBuyButtons.h"
+#include "ash_hollow/screens/building/BuildingHelpTooltips.h"
+#include "ash_hollow/screens/building/BuildingScreenMakers.h"
+#include "ash_hollow/screens/shops/ScrollControl.h"
+#include "ash_hollow/screens/shops/ScrollTabControl.h"
+#include "sun_vale/tasks/RequirementsHelperSceneObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+namespace ah = orvel::kiln_game::ash_hollow;
+namespace sv = orvel::kiln_game::sun_vale;
+using Screen = ah::AHMainBuildingScreenControl;
+
+std::size_t count_of(const std::vector<std::string>& log, const std::string& line)
+{
+    return static_cast<std::size_t>(std::count(log.begin(), log.end(), line));
+}
+
+void run_until_closed(Screen& screen)
+{
+    for (int i = 0; i < 20 && !screen.is_closed(); ++i)
+        screen.on_update(0.3f);
+}
+
+TEST(AHMainBuildingScreenNavigation, AFollowedRequirementMovesTheHeroOnceTheTownIsCovered)
+{
+    struct Case
+    {
+        std::int32_t type;
+        const char* name;
+        const char* building;
+    };
+    const Case cases[] = {
+        {sv::requirement_job_expert, "baker", "cityhall"},
+        {sv::requirement_item_exist, "ring", ""},
+    };
+    for (const Case& c : cases) {
+        ash_hollow_test::BuildingTown place;
+        Screen screen(place.town.scene.get(), "taverna");
+        screen.on_update(0.6f);
+        screen.on_update(0.6f);
+        sv::RequirementData requirement;
+        requirement.type = c.type;
+        requirement.name = c.name;
+        screen.go_to_requirement(requirement);
+        place.town.update();
+        EXPECT_EQ(count_of(place.town.log, "close_building_screen"), 1u) << c.name;
+        // The building answers the action by closing its screen.
+        screen.close();
+        screen.on_update(0.3f);
+        place.town.update();
+        EXPECT_EQ(count_of(place.town.log, "move_hero_to_building"), 0u) << "not before the town is covered";
+        run_until_closed(screen);
+        place.town.update();
+        const bool moves = *c.building != 0;
+        EXPECT_EQ(count_of(place.town.log, "move_hero_to_building"), moves ? 1u : 0u) << c.name;
+        EXPECT_EQ(place.town.scene->requirements_helper->target_building(), c.building) << c.name;
+    }
+}
+
+TEST(AHMainBuildingScreenNavigation, TheInfoTooltipAndTheHelpsGoWhenAnotherTabIsSelected)
+{
+    ash_hollow_test::BuildingTown place;
+    Screen screen(place.town.scene.get(), "taverna");
+    screen.add_tab("jobs", boost::make_shared<ah::ScrollTabControl>(), false);
+    const orvel::math::Box2<int> box =
+        screen.set_tooltip_info(boost::make_shared<ah::TooltipContentControl>(), {0, 200});
+    ASSERT_TRUE(screen.helps().info_tooltip());
+    EXPECT_EQ(box.x2, 512) << "its right edge at the design point";
+    screen.show_no_money_help();
+    ASSERT_TRUE(screen.helps().no_money_tooltip());
+    screen.on_tab_selected("jobs");
+    EXPECT_FALSE(screen.helps().info_tooltip());
+    EXPECT_FALSE(screen.helps().mover().is_showing(ah::BuildingHelpTooltips::no_money_name));
+    for (int i = 0; i < 50; ++i)
+        screen.on_update(0.1f);
+    EXPECT_TRUE(screen.helps().mover().is_hidden(ah::BuildingHelpTooltips::no_money_name));
+}
+
+TEST(AHMainBuildingScreenNavigation, TheFoodsTabGetsItsBuyButtonUntilTheNextSelection)
+{
+    ash_hollow_test::BuildingTown place;
+    ah::AHBuildingScreensFactory factory;
+    const auto object = place.building("taverna");
+    ASSERT_TRUE(object);
+    const auto screen = boost::dynamic_pointer_cast<Screen>(
+        factory.create_tab_screen(object->screen_name, object->screen_group, *place.town.scene, *object));
+    ASSERT_TRUE(screen);
+    const std::size_t row = screen->buy_buttons().row_of("foods");
+    ASSERT_LT(row, screen->buy_buttons().row_count());
+    EXPECT_TRUE(screen->buy_buttons().button(row)) << "made when the factory selected the tab";
+    screen->add_tab("jobs", boost::make_shared<ah::ScrollTabControl>(), true);
+    EXPECT_FALSE(screen->buy_buttons().button(row));
+}
+
+TEST(AHMainBuildingScreenNavigation, TheHomeTabOpensTheHomeScreenAndLeavingItClosesTheBuilding)
+{
+    ash_hollow_test::BuildingTown place;
+    const ah::BuildingHomeScreenMaker saved = ah::building_home_screen_maker();
+    boost::function<void()> finished;
+    ah::building_home_screen_maker() = [&finished](sv::Scene*, const boost::function<void()>& done) {
+        finished = done;
+        return boost::make_shared<orvel::kiln::Control>();
+    };
+    {
+        Screen screen(place.town.scene.get(), "house");
+        screen.add_tab("home", boost::make_shared<ah::ScrollTabControl>(), true);
+        ASSERT_TRUE(screen.home_screen());
+        EXPECT_EQ(place.town.attached.back(), (std::pair<int, int>(0, 4)));
+        ASSERT_TRUE(finished);
+        finished();
+        EXPECT_TRUE(screen.is_closing());
+        EXPECT_FALSE(screen.home_screen()->visible());
+        screen.on_update(0.1f);
+        EXPECT_FALSE(screen.home_screen()) << "released on the next update";
+    }
+    ah::building_home_screen_maker() = saved;
+}
+
+} // namespace
