@@ -19,6 +19,8 @@ void bench_credits_fill();
 void bench_interface_hud();
 // The teleport outline of a 400 x 400 picture next to a plain max filter.
 void bench_teleport_outline();
+// The building screen's full-window fader next to a pixman fill.
+void bench_building_fader();
 // The game resources with the content's "main_16" font, copied into the
 // working folder's "data/fonts" and loaded.
 boost::shared_ptr<orvel::kiln_game::GameResources> bench_content_font_resources();

@@ -158,5 +158,6 @@ int main()
     bench_credits_fill();
     bench_interface_hud();
     bench_teleport_outline();
+    bench_building_fader();
     return 0;
 }

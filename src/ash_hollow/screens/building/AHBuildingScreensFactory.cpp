@@ -5,8 +5,8 @@
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
 #include "game/gui/common/NameNumbers.h"
 #include "orvel/ListText.h"
+#include "ash_hollow/screens/building/BuildingGroupScope.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
-#include "resources/GroupResourceManager.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/Scene.h"
@@ -17,35 +17,11 @@
 
 namespace orvel::kiln_game::ash_hollow {
 
-namespace {
-
-// The building's group for the screen's construction, the previous one
-// after, also when a constructor throws.
-class TabScreenGroupScope
-{
-public:
-    explicit TabScreenGroupScope(const std::string& group) : manager_(orvel::kiln::app_resource_manager())
-    {
-        if (manager_)
-            manager_->push_group(group);
-    }
-    ~TabScreenGroupScope()
-    {
-        if (manager_)
-            manager_->pop_group();
-    }
-    TabScreenGroupScope(const TabScreenGroupScope&) = delete;
-    TabScreenGroupScope& operator=(const TabScreenGroupScope&) = delete;
-
-private:
-    orvel::resources::GroupResourceManager* manager_;
-};
-
 // Rows whose pages come with later shops ("jobs", "performances",
 // "skill_courses", "spells", "goods", "super_market", "vehicles", "pets",
 // "furnitures", "clothing", "duel") are added with them.
-boost::shared_ptr<ScrollTabControl> make_tree_tab(sun_vale::Scene* scene, const std::string& kind,
-                                                  const std::string& group)
+boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, const std::string& kind,
+                                                        const std::string& group)
 {
     if (kind == "foods") {
         auto tab = boost::make_shared<FoodsScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
@@ -53,14 +29,6 @@ boost::shared_ptr<ScrollTabControl> make_tree_tab(sun_vale::Scene* scene, const 
         return tab;
     }
     return {};
-}
-
-} // namespace
-
-boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, const std::string& kind,
-                                                        const std::string& group)
-{
-    return make_tree_tab(scene, kind, group);
 }
 
 HomeTabMaker& home_tab_maker()
@@ -78,7 +46,7 @@ AHBuildingScreensFactory::create_tab_screen(const std::string& screen, const std
     std::vector<std::string> groups;
     orvel::split_list(groups, group);
     const std::string screen_group = groups.empty() ? std::string() : groups.front();
-    TabScreenGroupScope scope(screen_group);
+    BuildingGroupScope scope(screen_group);
     auto made = boost::make_shared<AHMainBuildingScreenControl>(&scene, screen_group);
     orvel::web_location_push(building_name);
 
@@ -92,7 +60,9 @@ AHBuildingScreensFactory::create_tab_screen(const std::string& screen, const std
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::string kind = names[i];
         strip_trailing_number(kind);
-        const std::string tab_group = i < groups.size() ? groups[i] : groups.empty() ? std::string() : groups.back();
+        const std::string tab_group = i < groups.size() ? groups[i]
+                                      : groups.empty()  ? std::string()
+                                                        : groups.back();
         const boost::shared_ptr<ScrollTabControl> tab = create_building_tab(&scene, kind, tab_group);
         if (!tab)
             continue;

@@ -25,14 +25,12 @@ class ScrollTabControl;
 class AHBuildingScreensFactory : public sun_vale::BuildingScreensFactory
 {
 public:
-    boost::shared_ptr<sun_vale::BaseMainBuildingScreenControl> create_tab_screen(
-        const std::string& screen, const std::string& group, sun_vale::Scene& scene,
-        sun_vale::BuildingSceneObject& building) override;
+    boost::shared_ptr<sun_vale::BaseMainBuildingScreenControl>
+    create_tab_screen(const std::string& screen, const std::string& group, sun_vale::Scene& scene,
+                      sun_vale::BuildingSceneObject& building) override;
     // The second layer builds its screens through create_tab_screen only.
-    boost::shared_ptr<sun_vale::BaseMainBuildingScreenControl> create_building_screen(const std::string&,
-                                                                                      const std::string&,
-                                                                                      sun_vale::Scene*, bool,
-                                                                                      int) override
+    boost::shared_ptr<sun_vale::BaseMainBuildingScreenControl>
+    create_building_screen(const std::string&, const std::string&, sun_vale::Scene*, bool, int) override
     {
         return {};
     }

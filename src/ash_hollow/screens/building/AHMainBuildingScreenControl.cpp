@@ -11,11 +11,11 @@
 #include "kiln/app/KilnAppBase.h"
 #include "kiln/graphics/Graphics.h"
 #include "orvel/Profiler.h"
+#include "ash_hollow/screens/building/BuildingGroupScope.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
-#include "resources/GroupResourceManager.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
@@ -32,28 +32,6 @@ const char* const building_manager = "common_property_manager_id";
 const char* const building_screens_path = "root/gui/game_screens";
 const logic::ActionId building_hide_city_id("hide_city");
 
-// The building's resource group while the screen builds or updates, the
-// previous one afterwards, also when something throws.
-class BuildingContextScope
-{
-public:
-    explicit BuildingContextScope(const std::string& name) : manager_(orvel::kiln::app_resource_manager())
-    {
-        if (manager_)
-            manager_->push_group(name);
-    }
-    ~BuildingContextScope()
-    {
-        if (manager_)
-            manager_->pop_group();
-    }
-    BuildingContextScope(const BuildingContextScope&) = delete;
-    BuildingContextScope& operator=(const BuildingContextScope&) = delete;
-
-private:
-    orvel::resources::GroupResourceManager* manager_;
-};
-
 void building_tutorial_action(sun_vale::Scene* scene, const std::string& name)
 {
     if (const boost::shared_ptr<AHTutorialSceneObject> tutorial = AHTutorialSceneObject::find(scene))
@@ -69,16 +47,17 @@ orvel::math::Dimensions2<int> building_screen_size()
                : orvel::math::Dimensions2<int>(1024, 768);
 }
 
-AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene, const std::string& building_name)
+AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene,
+                                                         const std::string& building_name)
     : impl_(std::make_unique<Impl>(scene, building_name))
 {
     Impl& d = *impl_;
-    BuildingContextScope context(building_name);
+    BuildingGroupScope context(building_name);
     if (kiln::PropertyManagerSelecter* selecter = kiln::PropertyManagerSelecter::instance())
         selecter->register_property_manager(d.ambient_manager_id,
                                             "xml/ambient/building-" + building_name + ".xml");
-    d.ambient_player = std::make_unique<AmbientAudioPlayer>("root/ambient-sounds/" + building_name + "/ambient",
-                                                            d.ambient_manager_id);
+    d.ambient_player = std::make_unique<AmbientAudioPlayer>(
+        "root/ambient-sounds/" + building_name + "/ambient", d.ambient_manager_id);
     d.ambient_player->start();
 
     const orvel::math::Dimensions2<int> size = building_screen_size();
@@ -114,14 +93,15 @@ AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene,
     }
     d.helps = std::make_unique<BuildingHelpTooltips>(scene, d.tooltip_layer);
     d.helps->set_placement({d.tooltip_info_rt_pos, d.tooltip_zone_min_y, d.tooltip_zone_max_y});
-    d.helps->set_go_to_requirement([this](const sun_vale::RequirementData& requirement) {
-        go_to_requirement(requirement);
-    });
+    d.helps->set_go_to_requirement(
+        [this](const sun_vale::RequirementData& requirement) { go_to_requirement(requirement); });
     d.helps->set_go_to_job_building([this] { go_to_job_building(); });
 
-    d.scroll = boost::make_shared<ScrollControl>(
-        this, scene ? sun_vale::scene_resources(*scene) : boost::shared_ptr<sun_vale::SceneResourcesObject>());
-    const std::string scroll_path = sun_vale::wide_resource_name(std::string(building_screens_path) + "/main_scroll");
+    d.scroll =
+        boost::make_shared<ScrollControl>(this, scene ? sun_vale::scene_resources(*scene)
+                                                      : boost::shared_ptr<sun_vale::SceneResourcesObject>());
+    const std::string scroll_path =
+        sun_vale::wide_resource_name(std::string(building_screens_path) + "/main_scroll");
     d.scroll_holder = std::make_unique<orvel::kiln::PropertyControlHolder>(
         d.scroll.get(), scroll_path, orvel::math::Point2<int>(0, 0), orvel::math::Dimensions2<int>(100, 768),
         building_manager);
@@ -173,13 +153,22 @@ AHMainBuildingScreenControl::~AHMainBuildingScreenControl()
     impl_->hero_drawing_control.detach();
 }
 
-void AHMainBuildingScreenControl::close() { impl_->state = cover_out; }
+void AHMainBuildingScreenControl::close()
+{
+    impl_->state = cover_out;
+}
 bool AHMainBuildingScreenControl::is_closing() const
 {
     return impl_->state == cover_out || impl_->state == uncover_out;
 }
-bool AHMainBuildingScreenControl::is_closed() const { return impl_->state == closed; }
-bool AHMainBuildingScreenControl::is_opened() const { return impl_->state == open; }
+bool AHMainBuildingScreenControl::is_closed() const
+{
+    return impl_->state == closed;
+}
+bool AHMainBuildingScreenControl::is_opened() const
+{
+    return impl_->state == open;
+}
 
 void AHMainBuildingScreenControl::set_read_only(bool read_only)
 {
@@ -188,8 +177,8 @@ void AHMainBuildingScreenControl::set_read_only(bool read_only)
         impl_->scroll->set_tabs_read_only(read_only);
 }
 
-void AHMainBuildingScreenControl::add_tab(const std::string& name, const boost::shared_ptr<ScrollTabControl>& tab,
-                                          bool select)
+void AHMainBuildingScreenControl::add_tab(const std::string& name,
+                                          const boost::shared_ptr<ScrollTabControl>& tab, bool select)
 {
     if (!tab || impl_->scroll->find_tab(name))
         return;
@@ -210,13 +199,14 @@ void AHMainBuildingScreenControl::reveal_()
     d.hero_drawing_control.set_visible(true);
     if (d.scroll->tabs().size() >= 1)
         d.scroll->set_visible(true);
-    const bool characters =
-        d.characters && (!d.characters->quest_characters().empty() || !d.characters->simple_characters().empty());
+    const bool characters = d.characters && (!d.characters->quest_characters().empty() ||
+                                             !d.characters->simple_characters().empty());
     if (characters) {
         d.scroll->set_visible(false);
         d.interior_scroll_mover.hide("scroll_control");
     }
-    const sun_vale::RequirementsHelperSceneObject* helper = d.scene ? d.scene->requirements_helper.get() : nullptr;
+    const sun_vale::RequirementsHelperSceneObject* helper =
+        d.scene ? d.scene->requirements_helper.get() : nullptr;
     const bool requirement_followed = helper && !helper->target_building().empty();
     if (!requirement_followed && d.scroll->tabs().size() >= 2) {
         d.scroll->set_visible(false);
@@ -249,7 +239,7 @@ void AHMainBuildingScreenControl::on_update(float seconds)
 {
     orvel::ProfileScope profile("AHMainBuildingScreenControl::on_update");
     Impl& d = *impl_;
-    BuildingContextScope context(d.building_name);
+    BuildingGroupScope context(d.building_name);
     const float step = fade_speed * seconds;
     switch (d.state) {
     case cover_in:
@@ -339,14 +329,38 @@ void AHMainBuildingScreenControl::show_message_path(const std::string& path)
         interface->blink_money();
 }
 
-AHMainBuildingScreenControl::State AHMainBuildingScreenControl::state() const { return impl_->state; }
-float AHMainBuildingScreenControl::fade_alpha() const { return impl_->fade_alpha; }
-bool AHMainBuildingScreenControl::read_only() const { return impl_->read_only; }
-const std::string& AHMainBuildingScreenControl::building_name() const { return impl_->building_name; }
-const std::string& AHMainBuildingScreenControl::ambient_manager_id() const { return impl_->ambient_manager_id; }
-ScrollControl& AHMainBuildingScreenControl::scroll() const { return *impl_->scroll; }
-AHMainBuildingScreenControl::FaderControl& AHMainBuildingScreenControl::fader() const { return *impl_->fader; }
-gui::ButtonWithSpots& AHMainBuildingScreenControl::go_sleep_button() const { return *impl_->go_sleep_button; }
+AHMainBuildingScreenControl::State AHMainBuildingScreenControl::state() const
+{
+    return impl_->state;
+}
+float AHMainBuildingScreenControl::fade_alpha() const
+{
+    return impl_->fade_alpha;
+}
+bool AHMainBuildingScreenControl::read_only() const
+{
+    return impl_->read_only;
+}
+const std::string& AHMainBuildingScreenControl::building_name() const
+{
+    return impl_->building_name;
+}
+const std::string& AHMainBuildingScreenControl::ambient_manager_id() const
+{
+    return impl_->ambient_manager_id;
+}
+ScrollControl& AHMainBuildingScreenControl::scroll() const
+{
+    return *impl_->scroll;
+}
+AHMainBuildingScreenControl::FaderControl& AHMainBuildingScreenControl::fader() const
+{
+    return *impl_->fader;
+}
+gui::ButtonWithSpots& AHMainBuildingScreenControl::go_sleep_button() const
+{
+    return *impl_->go_sleep_button;
+}
 const boost::shared_ptr<TabSelectorControl>& AHMainBuildingScreenControl::tab_selector() const
 {
     return impl_->tab_selector;
@@ -359,7 +373,10 @@ const boost::shared_ptr<orvel::kiln::a3d::AnimationRender>& AHMainBuildingScreen
 {
     return impl_->interior;
 }
-ObjectVisibilityRegistry& AHMainBuildingScreenControl::hidden_objects() const { return impl_->hidden_objects; }
+ObjectVisibilityRegistry& AHMainBuildingScreenControl::hidden_objects() const
+{
+    return impl_->hidden_objects;
+}
 sun_vale::MoveControlsController& AHMainBuildingScreenControl::interior_scroll_mover() const
 {
     return impl_->interior_scroll_mover;
@@ -368,16 +385,37 @@ sun_vale::MoveControlsController& AHMainBuildingScreenControl::tab_selector_move
 {
     return impl_->tab_selector_mover;
 }
-const AmbientAudioPlayer* AHMainBuildingScreenControl::ambient_player() const { return impl_->ambient_player.get(); }
-BuildingHelpTooltips& AHMainBuildingScreenControl::helps() const { return *impl_->helps; }
-BuildingBuyButtons& AHMainBuildingScreenControl::buy_buttons() const { return *impl_->buy_buttons; }
-BuildingCharacters* AHMainBuildingScreenControl::characters() const { return impl_->characters.get(); }
+const AmbientAudioPlayer* AHMainBuildingScreenControl::ambient_player() const
+{
+    return impl_->ambient_player.get();
+}
+BuildingHelpTooltips& AHMainBuildingScreenControl::helps() const
+{
+    return *impl_->helps;
+}
+BuildingBuyButtons& AHMainBuildingScreenControl::buy_buttons() const
+{
+    return *impl_->buy_buttons;
+}
+BuildingCharacters* AHMainBuildingScreenControl::characters() const
+{
+    return impl_->characters.get();
+}
 orvel::kiln::Control& AHMainBuildingScreenControl::hero_drawing_control() const
 {
     return impl_->hero_drawing_control;
 }
-bool AHMainBuildingScreenControl::camera_switch_pending() const { return impl_->camera_switch_pending; }
-float AHMainBuildingScreenControl::camera_center_x() const { return impl_->camera_center_x; }
-bool AHMainBuildingScreenControl::parallax_enabled() const { return impl_->parallax_enabled; }
+bool AHMainBuildingScreenControl::camera_switch_pending() const
+{
+    return impl_->camera_switch_pending;
+}
+float AHMainBuildingScreenControl::camera_center_x() const
+{
+    return impl_->camera_center_x;
+}
+bool AHMainBuildingScreenControl::parallax_enabled() const
+{
+    return impl_->parallax_enabled;
+}
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -52,7 +52,15 @@ class TabSelectorControl;
 class AHMainBuildingScreenControl : public sun_vale::BaseMainBuildingScreenControl, public BuildingScreenHost
 {
 public:
-    enum State { cover_in, uncover_in, open, cover_out, uncover_out, closed };
+    enum State
+    {
+        cover_in,
+        uncover_in,
+        open,
+        cover_out,
+        uncover_out,
+        closed
+    };
     static constexpr float fade_speed = 1.8f;
     static constexpr float entering_camera_seconds = 1.3f;
 
@@ -85,7 +93,8 @@ public:
     void play_activity_animation(const std::string& name, bool slowdown,
                                  const boost::function<void()>& done) override;
     // A name the scroll already has keeps its first page.
-    void add_tab(const std::string& name, const boost::shared_ptr<ScrollTabControl>& tab, bool select) override;
+    void add_tab(const std::string& name, const boost::shared_ptr<ScrollTabControl>& tab,
+                 bool select) override;
     void close_building_screen() override;
     void on_tab_selected(const std::string& name) override;
     void show_go_sleep_button() override;

@@ -83,8 +83,8 @@ void AHMainBuildingScreenControl::on_action(const logic::BaseAction& action)
     if (action.id == navigation_make_app_window_id) {
         const std::string scroll_path = sun_vale::wide_resource_name("root/gui/game_screens/main_scroll");
         d.scroll_holder = std::make_unique<orvel::kiln::PropertyControlHolder>(
-            d.scroll.get(), scroll_path, orvel::math::Point2<int>(0, 0), orvel::math::Dimensions2<int>(100, 768),
-            "common_property_manager_id");
+            d.scroll.get(), scroll_path, orvel::math::Point2<int>(0, 0),
+            orvel::math::Dimensions2<int>(100, 768), "common_property_manager_id");
         choose_camera();
         return;
     }
@@ -159,7 +159,8 @@ void AHMainBuildingScreenControl::show_tab_selector()
     d.scroll->tab_names(names.data(), static_cast<unsigned>(names.size()));
     if (d.tab_selector)
         d.tab_selector->detach();
-    d.tab_selector = boost::make_shared<TabSelectorControl>(d.scene, d.building_name, names.data(), names.size());
+    d.tab_selector =
+        boost::make_shared<TabSelectorControl>(d.scene, d.building_name, names.data(), names.size());
     d.tab_selector->set_tab_chosen([this](const std::string& tab) { select_tab_from_selector(tab); });
     attach(d.tab_selector.get());
     const orvel::math::Dimensions2<int> size = building_screen_size();
@@ -169,7 +170,8 @@ void AHMainBuildingScreenControl::show_tab_selector()
     d.tab_selector_mover.add_control("tab_selector_control", d.tab_selector, shown, hidden);
     d.tab_selector->set_position(hidden);
     d.tab_selector_mover.show("tab_selector_control");
-    if (d.scene && d.scene->tasks && d.scene->tasks->current_task_set() == "task1" && d.building_name == "cathedral")
+    if (d.scene && d.scene->tasks && d.scene->tasks->current_task_set() == "task1" &&
+        d.building_name == "cathedral")
         if (const auto tutorial = AHTutorialSceneObject::find(d.scene))
             tutorial->add_action("cathedral-visited");
 }
@@ -177,7 +179,8 @@ void AHMainBuildingScreenControl::show_tab_selector()
 void AHMainBuildingScreenControl::select_tab_from_selector(const std::string& name)
 {
     Impl& d = *impl_;
-    WebStatistics::instance().post_event("building_tab&name=" + d.building_name + "_" + name + "&tab_selector=true");
+    WebStatistics::instance().post_event("building_tab&name=" + d.building_name + "_" + name +
+                                         "&tab_selector=true");
     d.scroll->set_visible(true);
     d.interior_scroll_mover.show("scroll_control");
     d.tab_selector_mover.hide("tab_selector_control");
@@ -189,10 +192,11 @@ void AHMainBuildingScreenControl::make_go_sleep_button_()
     Impl& d = *impl_;
     const std::string path = sun_vale::wide_resource_name("root/gui/game_screens/go_sleep");
     const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
-    const std::wstring text = skin ? skin->text("root/building_screens/do_work/@go_sleep_button") : std::wstring();
+    const std::wstring text =
+        skin ? skin->text("root/building_screens/do_work/@go_sleep_button") : std::wstring();
     if (d.scene) {
-        d.go_sleep_button = sun_vale::make_spots_button(*this, path, "common_property_manager_id", text, false,
-                                                        *d.scene);
+        d.go_sleep_button =
+            sun_vale::make_spots_button(*this, path, "common_property_manager_id", text, false, *d.scene);
     } else {
         d.go_sleep_button = boost::make_shared<gui::ButtonWithSpots>();
         attach(d.go_sleep_button.get());
@@ -249,8 +253,8 @@ void AHMainBuildingScreenControl::play_activity_animation(const std::string& nam
     Impl& d = *impl_;
     if (name.empty() || !d.scene)
         return;
-    auto animation =
-        boost::make_shared<DelayAnimationControl>(name, slowdown, sun_vale::scene_resources(*d.scene), d.scene->hero);
+    auto animation = boost::make_shared<DelayAnimationControl>(
+        name, slowdown, sun_vale::scene_resources(*d.scene), d.scene->hero);
     animation->set_on_finished([this, done] {
         impl_->activity_callback = done;
         impl_->activity_animation_finished = true;
@@ -259,10 +263,14 @@ void AHMainBuildingScreenControl::play_activity_animation(const std::string& nam
     navigation_dispatch(d.scene, AttachControlEvent(animation.get(), 2, 4));
 }
 
-void AHMainBuildingScreenControl::show_no_money_help() { impl_->helps->show_no_money_help(); }
+void AHMainBuildingScreenControl::show_no_money_help()
+{
+    impl_->helps->show_no_money_help();
+}
 
-orvel::math::Box2<int> AHMainBuildingScreenControl::set_tooltip_info(
-    const boost::shared_ptr<TooltipContentControl>& content, const orvel::math::Point2<int>& anchor)
+orvel::math::Box2<int>
+AHMainBuildingScreenControl::set_tooltip_info(const boost::shared_ptr<TooltipContentControl>& content,
+                                              const orvel::math::Point2<int>& anchor)
 {
     return impl_->helps->set_tooltip_info(boost::static_pointer_cast<orvel::kiln::Control>(content), anchor);
 }
@@ -359,7 +367,8 @@ void AHMainBuildingScreenControl::choose_camera()
         animation->select_camera("camera_" + width);
     }
     if (orvel::kiln::a3d::Camera* camera = animation->current_camera)
-        d.camera_center_x = camera->transformation().evaluate(std::max(0.0f, animation->last_time))
+        d.camera_center_x = camera->transformation()
+                                .evaluate(std::max(0.0f, animation->last_time))
                                 .transform_point({0, 0, 0})
                                 .x;
     else

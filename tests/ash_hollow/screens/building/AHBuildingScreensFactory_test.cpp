@@ -71,7 +71,8 @@ TEST(AHBuildingScreensFactory, ListedKindsWithAPageGetATabWithTheirGroup)
     EXPECT_EQ(screen->building_name(), "taverna") << "the first group names the screen";
     EXPECT_EQ(at.tab_names(*screen), std::vector<std::string>{"foods"}) << "goods has no page yet";
     EXPECT_EQ(screen->scroll().current_tab(), "foods");
-    const auto foods = boost::dynamic_pointer_cast<ah::FoodsScrollTreeControl>(screen->scroll().find_tab("foods"));
+    const auto foods =
+        boost::dynamic_pointer_cast<ah::FoodsScrollTreeControl>(screen->scroll().find_tab("foods"));
     ASSERT_TRUE(foods);
     EXPECT_EQ(foods->group_name(), "taverna");
     EXPECT_EQ(orvel::web_location_stack().front(), "taverna");
@@ -88,7 +89,8 @@ TEST(AHBuildingScreensFactory, NumberedNamesKeepTheirWholeNameAndOthersGiveNoTab
     EXPECT_EQ(screen->building_name(), "") << "an empty group list";
     EXPECT_EQ(at.tab_names(*screen), (std::vector<std::string>{"foods_3", "foods3"}));
     EXPECT_EQ(screen->scroll().current_tab(), "foods_3");
-    const auto foods = boost::dynamic_pointer_cast<ah::FoodsScrollTreeControl>(screen->scroll().find_tab("foods3"));
+    const auto foods =
+        boost::dynamic_pointer_cast<ah::FoodsScrollTreeControl>(screen->scroll().find_tab("foods3"));
     ASSERT_TRUE(foods);
     EXPECT_EQ(foods->group_name(), "");
 }
@@ -117,11 +119,11 @@ TEST(AHBuildingScreensFactory, TheHeroesHomeGetsTheHomeTabUnselectedWhenItHasAPa
     {
         const auto without = at.open("house");
         ASSERT_TRUE(without);
-        EXPECT_TRUE(at.tab_names(*without).empty()) << "\"home\" listed gives no tab, and no page is installed";
+        EXPECT_TRUE(at.tab_names(*without).empty())
+            << "\"home\" listed gives no tab, and no page is installed";
     }
-    HomeTabMakerScope scope([](orvel::kiln_game::sun_vale::Scene*) {
-        return boost::make_shared<ah::ScrollTabControl>();
-    });
+    HomeTabMakerScope scope(
+        [](orvel::kiln_game::sun_vale::Scene*) { return boost::make_shared<ah::ScrollTabControl>(); });
     const auto home = at.open("house");
     ASSERT_TRUE(home);
     EXPECT_EQ(at.tab_names(*home), std::vector<std::string>{"home"});
@@ -135,14 +137,16 @@ TEST(AHBuildingScreensFactory, TheGroupIsTheBuildingsWhileBuildingAndThePrevious
     FactoryPlace at;
     sun_vale_test::InstalledGroupManager groups;
     groups.manager.push_group("town");
-    HomeTabMakerScope scope([&groups](orvel::kiln_game::sun_vale::Scene*) -> boost::shared_ptr<ah::ScrollTabControl> {
-        groups.manager.load("fake", "probe", "");
-        throw std::runtime_error("no home page");
-    });
+    HomeTabMakerScope scope(
+        [&groups](orvel::kiln_game::sun_vale::Scene*) -> boost::shared_ptr<ah::ScrollTabControl> {
+            groups.manager.load("fake", "probe", "");
+            throw std::runtime_error("no home page");
+        });
     EXPECT_THROW(at.open("house"), std::runtime_error);
     groups.manager.load("fake", "after", "");
     EXPECT_EQ(groups.manager.get_group("house")->descriptor_count(), 1u);
-    EXPECT_EQ(groups.manager.get_group("town")->descriptor_count(), 1u) << "the previous group is current again";
+    EXPECT_EQ(groups.manager.get_group("town")->descriptor_count(), 1u)
+        << "the previous group is current again";
 }
 
 } // namespace

@@ -105,7 +105,9 @@ TEST(AHMainBuildingScreen, OneTabShowsTheScrollAndTwoShowTheSelector)
             EXPECT_TRUE(screen.tab_selector_mover().is_hiding("tab_selector_control"));
             const auto events = WebStatistics::instance().queued_events();
             ASSERT_GE(events.size(), 3u);
-            EXPECT_NE(events[events.size() - 3].find("value=building_tab&name=taverna_tab1&tab_selector=true"), std::string::npos)
+            EXPECT_NE(
+                events[events.size() - 3].find("value=building_tab&name=taverna_tab1&tab_selector=true"),
+                std::string::npos)
                 << events[events.size() - 3];
             for (int i = 0; i < 100 && screen.tab_selector(); ++i)
                 screen.on_update(0.1f);
@@ -172,7 +174,8 @@ TEST(AHMainBuildingScreen, LeavingPutsBackEveryInteriorObjectItHid)
         EXPECT_EQ(interior_object(screen, "cup_shadow")->visibility, 0.0f);
     }
     for (const auto& object : animation->objects)
-        EXPECT_EQ(object->visibility, 1.0f) << object->name() << ": the next visit starts from the interior as made";
+        EXPECT_EQ(object->visibility, 1.0f)
+            << object->name() << ": the next visit starts from the interior as made";
 }
 
 TEST(AHMainBuildingScreen, TheEnteringCameraGivesWayInTheThirdUpdateOfHalfASecond)
@@ -183,7 +186,8 @@ TEST(AHMainBuildingScreen, TheEnteringCameraGivesWayInTheThirdUpdateOfHalfASecon
         ASSERT_TRUE(screen.interior()) << entering;
         const a3d::Animation& animation = *screen.interior()->animation();
         EXPECT_EQ(screen.camera_switch_pending(), entering);
-        EXPECT_EQ(animation.current_camera, animation.cameras.at(entering ? "camera_enter_1024" : "camera_1024").get());
+        EXPECT_EQ(animation.current_camera,
+                  animation.cameras.at(entering ? "camera_enter_1024" : "camera_1024").get());
         for (int update = 1; update <= 3; ++update) {
             screen.on_update(0.5f);
             EXPECT_EQ(screen.camera_switch_pending(), entering && update < 3) << update;

@@ -51,7 +51,8 @@ inline void write_interior(const std::string& name, bool entering_camera)
     }
     std::ostringstream bytes;
     a3dwriter::write_a3d(bytes, animation);
-    const std::string file = sun_vale_test::LevelFolder::level("main") + "/buildings/interiors/" + name + ".a3d";
+    const std::string file =
+        sun_vale_test::LevelFolder::level("main") + "/buildings/interiors/" + name + ".a3d";
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     a3dwriter::write_file(file, bytes.str());
 }
@@ -72,10 +73,11 @@ struct BuildingTown
         for (const char* name : {"house", "taverna", "bakery", "cityhall"})
             town.scene->add_object(boost::make_shared<orvel::kiln_game::sun_vale::BuildingSceneObject>(name));
         town.running.session->dispatcher().register_handler(
-            orvel::kiln_game::logic::ActionId("hide_city"), [this](const orvel::kiln_game::logic::BaseAction& a) {
-                town.log.push_back(std::string("hide_city=") +
-                                   (static_cast<const orvel::kiln_game::sun_vale::HideCityAction&>(a).hide ? "1"
-                                                                                                           : "0"));
+            orvel::kiln_game::logic::ActionId("hide_city"),
+            [this](const orvel::kiln_game::logic::BaseAction& a) {
+                town.log.push_back(
+                    std::string("hide_city=") +
+                    (static_cast<const orvel::kiln_game::sun_vale::HideCityAction&>(a).hide ? "1" : "0"));
             });
     }
 
