@@ -369,6 +369,14 @@ const boost::shared_ptr<orvel::kiln::Control>& AHMainBuildingScreenControl::home
 {
     return impl_->home_screen;
 }
+const boost::shared_ptr<orvel::kiln::Control>& AHMainBuildingScreenControl::activity_animation() const
+{
+    return impl_->activity_animation;
+}
+MiniGameHost& AHMainBuildingScreenControl::mini_game() const
+{
+    return impl_->mini_game;
+}
 const boost::shared_ptr<orvel::kiln::a3d::AnimationRender>& AHMainBuildingScreenControl::interior() const
 {
     return impl_->interior;

@@ -45,6 +45,7 @@ class AmbientAudioPlayer;
 class BuildingBuyButtons;
 class BuildingCharacters;
 class BuildingHelpTooltips;
+class MiniGameHost;
 class ObjectVisibilityRegistry;
 class ScrollControl;
 class TabSelectorControl;
@@ -124,6 +125,8 @@ public:
     gui::ButtonWithSpots& go_sleep_button() const;
     const boost::shared_ptr<TabSelectorControl>& tab_selector() const;
     const boost::shared_ptr<orvel::kiln::Control>& home_screen() const;
+    const boost::shared_ptr<orvel::kiln::Control>& activity_animation() const;
+    MiniGameHost& mini_game() const;
     const boost::shared_ptr<orvel::kiln::a3d::AnimationRender>& interior() const;
     ObjectVisibilityRegistry& hidden_objects() const;
     sun_vale::MoveControlsController& interior_scroll_mover() const;

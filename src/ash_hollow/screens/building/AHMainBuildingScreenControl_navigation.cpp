@@ -7,6 +7,7 @@
 #include "ash_hollow/screens/building/BuildingScreenMakers.h"
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "game/core/BaseAction.h"
+#include "game/core/SetCursorAction.h"
 #include "game/gui/common/NamedProperties.h"
 #include "game/gui/screens/GameActions.h"
 #include "game/logic/ActionLanguage.h"
@@ -39,6 +40,7 @@ namespace {
 const logic::ActionId navigation_custom_action_id("custom_action");
 const logic::ActionId navigation_make_app_window_id("make_app_window");
 const logic::ActionId navigation_hide_city_id("hide_city");
+const logic::ActionId navigation_set_cursor_id("set_cursor");
 
 bool shows_go_sleep_button(const std::string& tab)
 {
@@ -322,6 +324,7 @@ void AHMainBuildingScreenControl::update_helpers_(float)
         if (d.activity_animation)
             d.activity_animation->detach();
         d.activity_animation.reset();
+        navigation_dispatch(d.scene, SetCursorEvent(navigation_set_cursor_id, "normal"));
         const boost::function<void()> callback = d.activity_callback;
         if (callback)
             callback();

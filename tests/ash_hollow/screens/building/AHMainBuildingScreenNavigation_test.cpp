@@ -8,6 +8,9 @@
 #include "ash_hollow/screens/building/BuildingBuyButtons.h"
 #include "ash_hollow/screens/building/BuildingHelpTooltips.h"
 #include "ash_hollow/screens/building/BuildingScreenMakers.h"
+#include "ash_hollow/screens/minigames/BaseMiniGameControl.h"
+#include "ash_hollow/screens/minigames/MiniGameHost.h"
+#include "game/core/SetCursorAction.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
 #include "ash_hollow/screens/shops/ScrollTabControl.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
@@ -126,6 +129,46 @@ TEST(AHMainBuildingScreenNavigation, TheHomeTabOpensTheHomeScreenAndLeavingItClo
         EXPECT_FALSE(screen.home_screen()) << "released on the next update";
     }
     ah::building_home_screen_maker() = saved;
+}
+
+TEST(AHMainBuildingScreenNavigation, AnActivityAnimationEndsWithTheNormalCursorAndItsCallback)
+{
+    ash_hollow_test::BuildingTown place;
+    place.town.running.session->dispatcher().register_handler(
+        orvel::kiln_game::logic::ActionId("set_cursor"),
+        [&place](const orvel::kiln_game::logic::BaseAction& a) {
+            place.town.log.push_back("cursor:" +
+                                     static_cast<const orvel::kiln_game::SetCursorEvent&>(a).cursor);
+        });
+    Screen screen(place.town.scene.get(), "taverna");
+    int called = 0;
+    screen.play_activity_animation("", false, [&called] { ++called; });
+    EXPECT_FALSE(screen.activity_animation()) << "no name, no animation";
+    screen.play_activity_animation("eat", false, [&called] { ++called; });
+    ASSERT_TRUE(screen.activity_animation());
+    EXPECT_EQ(place.town.attached.back(), (std::pair<int, int>(2, 4)));
+    // Without the animation's file it is over at its first update.
+    for (int i = 0; i < 3; ++i)
+        screen.activity_animation()->on_update(0.1f);
+    EXPECT_EQ(called, 0) << "the screen calls back in its own update";
+    screen.on_update(0.1f);
+    EXPECT_FALSE(screen.activity_animation());
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(count_of(place.town.log, "cursor:normal"), 1u);
+    screen.on_update(0.1f);
+    EXPECT_EQ(called, 1);
+}
+
+TEST(AHMainBuildingScreenNavigation, AMiniGameStartsOnlyWithAName)
+{
+    ash_hollow_test::BuildingTown place;
+    Screen screen(place.town.scene.get(), "taverna");
+    place.town.custom("start_mini_game");
+    place.town.custom("start_mini_game", {{"name", ""}});
+    EXPECT_FALSE(screen.mini_game().control());
+    place.town.custom("start_mini_game", {{"name", "fishing"}});
+    ASSERT_TRUE(screen.mini_game().control());
+    EXPECT_EQ(screen.mini_game().control()->parent(), &screen);
 }
 
 } // namespace
