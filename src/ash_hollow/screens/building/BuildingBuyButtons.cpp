@@ -159,6 +159,9 @@ void BuildingBuyButtons::rebuild_(Entry& entry)
 
 void BuildingBuyButtons::press_(Entry& entry)
 {
+    // A buy that makes the screen select another tab releases the buttons;
+    // the pressed one lives until its callback has returned.
+    const boost::shared_ptr<gui::ButtonWithSpots> pressed = entry.button;
     if (entry.row->clears_message() && show_message_)
         show_message_(std::wstring());
     if (entry.row->buy())

@@ -103,5 +103,49 @@ TEST(BuildingBuyButtons, ANewTabSelectionTakesEveryButtonAway)
     EXPECT_FALSE(others.button(foods_row));
 }
 
+// A row over any tab whose buy makes the screen select another tab.
+class ReleasingRow : public ah::BuyButtonRow
+{
+public:
+    explicit ReleasingRow(ah::BuildingBuyButtons& owner) : buttons(owner) {}
+    const std::vector<std::string>& tab_names() const override { return names; }
+    std::string path_suffix() const override { return "/food/buy_foods"; }
+    bool bind(const boost::shared_ptr<ah::ScrollTabControl>& tab) override { return tab != nullptr; }
+    Key current_key() const override { return Key{-1.0f, "any"}; }
+    std::string label_path(const Key&) const override { return "root/common/@buy_foods"; }
+    float price(const Key&) const override { return 1.0f; }
+    bool shows(const Key&) const override { return true; }
+    bool clears_message() const override { return true; }
+    bool buy() override
+    {
+        buttons.release();
+        return true;
+    }
+    ah::BuildingBuyButtons& buttons;
+    std::vector<std::string> names{"foods2"};
+};
+
+TEST(BuildingBuyButtons, ABuyThatSelectsAnotherTabLeavesNoButton)
+{
+    BuyShop shop;
+    auto other = boost::make_shared<ah::FoodsScrollTreeControl>("taverna", shop.town.scene.get());
+    shop.window.add_tab("foods2", other);
+    ah::BuildingBuyButtons buttons(shop.town.scene.get(), &shop.window);
+    std::vector<std::wstring> messages;
+    buttons.set_show_message([&](const std::wstring& text) { messages.push_back(text); });
+    buttons.add_row(std::make_unique<ReleasingRow>(buttons));
+    const std::size_t row = buttons.row_of("foods2");
+    buttons.create("foods2");
+    buttons.refresh(false);
+    const boost::weak_ptr<orvel::kiln_game::gui::ButtonWithSpots> made = buttons.button(row);
+    ASSERT_FALSE(made.expired());
+    // Pressed as the window would: through its own pointer, not an owner.
+    orvel::kiln_game::gui::ButtonWithSpots* pressed = made.lock().get();
+    pressed->callback()();
+    EXPECT_EQ(messages, (std::vector<std::wstring>{L""})) << "the message cleared before the buy";
+    EXPECT_TRUE(made.expired());
+    EXPECT_FALSE(buttons.button(row));
+}
+
 } // namespace
 } // namespace ash_hollow_test

@@ -149,6 +149,26 @@ TEST(BuildingRequirementsHelp, AnEmptyControlKeepsTheTooltipAndSlidesItOut)
     EXPECT_EQ(shown->parent(), h.layer.get());
 }
 
+TEST(BuildingRequirementsHelp, ItsGoButtonReachesTheScreenAndAPressSlidesItOut)
+{
+    Helps h;
+    std::vector<std::string> gone;
+    h.helps.set_go_to_requirement([&](orvel::kiln_game::sun_vale::RequirementData data) { gone.push_back(data.name); });
+    orvel::kiln_game::sun_vale::RequirementData data;
+    data.name = "strength";
+    auto control = boost::make_shared<ah::RequirementsControl>(h.town.scene.get(), data);
+    h.helps.show_requirements(control);
+    for (int i = 0; i < 10; ++i)
+        h.helps.on_update(0.1f);
+    ASSERT_TRUE(control->impl().on_goto);
+    control->impl().on_goto(data);
+    EXPECT_EQ(gone, (std::vector<std::string>{"strength"}));
+    ASSERT_TRUE(control->impl().on_click);
+    control->impl().on_click();
+    EXPECT_TRUE(h.helps.mover().is_hiding(ah::BuildingHelpTooltips::requirements_name) ||
+                h.helps.mover().is_hidden(ah::BuildingHelpTooltips::requirements_name));
+}
+
 TEST(BuildingNoMoneyHelp, ItsGoButtonReachesTheScreenAndBothHelpsStand)
 {
     Helps h;
