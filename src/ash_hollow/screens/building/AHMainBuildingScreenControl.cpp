@@ -72,6 +72,8 @@ AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene,
 
     std::string interior_name = building_name;
     if (scene) {
+        d.make_character = std::make_unique<MakeCharacterRun>(*scene);
+        d.make_character->set_scroll_enabled = [this](bool enabled) { impl_->scroll->set_enabled(enabled); };
         d.characters = std::make_unique<BuildingCharacters>(*scene, building_name);
         // FIXME: the building's hidden-object and gather-items tasks choose
         // the interior before the quests do once task tracking is built.
@@ -376,6 +378,10 @@ const boost::shared_ptr<orvel::kiln::Control>& AHMainBuildingScreenControl::acti
 MiniGameHost& AHMainBuildingScreenControl::mini_game() const
 {
     return impl_->mini_game;
+}
+MakeCharacterRun* AHMainBuildingScreenControl::make_character() const
+{
+    return impl_->make_character.get();
 }
 const boost::shared_ptr<orvel::kiln::a3d::AnimationRender>& AHMainBuildingScreenControl::interior() const
 {

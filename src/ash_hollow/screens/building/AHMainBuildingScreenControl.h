@@ -45,6 +45,7 @@ class AmbientAudioPlayer;
 class BuildingBuyButtons;
 class BuildingCharacters;
 class BuildingHelpTooltips;
+class MakeCharacterRun;
 class MiniGameHost;
 class ObjectVisibilityRegistry;
 class ScrollControl;
@@ -127,6 +128,8 @@ public:
     const boost::shared_ptr<orvel::kiln::Control>& home_screen() const;
     const boost::shared_ptr<orvel::kiln::Control>& activity_animation() const;
     MiniGameHost& mini_game() const;
+    // Null without a scene.
+    MakeCharacterRun* make_character() const;
     const boost::shared_ptr<orvel::kiln::a3d::AnimationRender>& interior() const;
     ObjectVisibilityRegistry& hidden_objects() const;
     sun_vale::MoveControlsController& interior_scroll_mover() const;

@@ -8,6 +8,7 @@
 #include "ash_hollow/screens/building/BuildingBuyButtons.h"
 #include "ash_hollow/screens/building/BuildingCharacters.h"
 #include "ash_hollow/screens/building/BuildingHelpTooltips.h"
+#include "ash_hollow/screens/building/MakeCharacterRun.h"
 #include "ash_hollow/screens/minigames/MiniGameHost.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
 #include "ash_hollow/sound/AmbientAudioPlayer.h"
@@ -67,6 +68,7 @@ struct AHMainBuildingScreenControl::Impl
     std::unique_ptr<BuildingHelpTooltips> helps;
     std::unique_ptr<BuildingBuyButtons> buy_buttons;
     std::unique_ptr<BuildingCharacters> characters;
+    std::unique_ptr<MakeCharacterRun> make_character;
     orvel::kiln::FakeDrawingControl hero_drawing_control;
     // Quest characters stand in a building whose town had no tasks when it
     // was entered.

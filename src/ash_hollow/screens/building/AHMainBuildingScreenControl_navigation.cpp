@@ -104,6 +104,9 @@ void AHMainBuildingScreenControl::on_action(const logic::BaseAction& action)
     } else if (custom.name == "enable_character_input") {
         if (d.characters)
             d.characters->enable_character_input(custom);
+    } else if (custom.name == "show_make_character_screen") {
+        if (d.make_character)
+            d.make_character->show(building_screen_size());
     } else if (custom.name == "show_tab_selector") {
         if (d.scroll->tabs().size() > 1 && !d.interior_scroll_mover.is_shown("scroll_control")) {
             show_tab_selector();
@@ -319,6 +322,8 @@ void AHMainBuildingScreenControl::update_helpers_(float)
         d.home_screen.reset();
         d.drop_home_screen = false;
     }
+    if (d.make_character)
+        d.make_character->update();
     if (d.activity_animation_finished) {
         d.activity_animation_finished = false;
         if (d.activity_animation)

@@ -8,6 +8,8 @@
 #include "ash_hollow/screens/building/BuildingBuyButtons.h"
 #include "ash_hollow/screens/building/BuildingHelpTooltips.h"
 #include "ash_hollow/screens/building/BuildingScreenMakers.h"
+#include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
+#include "ash_hollow/screens/building/MakeCharacterRun.h"
 #include "ash_hollow/screens/minigames/BaseMiniGameControl.h"
 #include "ash_hollow/screens/minigames/MiniGameHost.h"
 #include "game/core/SetCursorAction.h"
@@ -169,6 +171,20 @@ TEST(AHMainBuildingScreenNavigation, AMiniGameStartsOnlyWithAName)
     place.town.custom("start_mini_game", {{"name", "fishing"}});
     ASSERT_TRUE(screen.mini_game().control());
     EXPECT_EQ(screen.mini_game().control()->parent(), &screen);
+}
+
+TEST(AHMainBuildingScreenNavigation, TheMakeCharacterWindowOpensOverTheScreenWithTheScrollOff)
+{
+    ash_hollow_test::BuildingTown place;
+    Screen screen(place.town.scene.get(), "taverna");
+    ASSERT_TRUE(screen.make_character());
+    EXPECT_TRUE(screen.scroll().enabled());
+    place.town.custom("show_make_character_screen");
+    ASSERT_TRUE(screen.make_character()->control());
+    EXPECT_EQ(place.town.attached.back(), (std::pair<int, int>(2, 0)));
+    EXPECT_FALSE(screen.scroll().enabled());
+    screen.on_update(0.1f);
+    EXPECT_TRUE(screen.make_character()->control()) << "kept until it has closed and faded out";
 }
 
 } // namespace
