@@ -27,6 +27,7 @@
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
+#include "sun_vale/tasks/kinds/EatFoodTaskSceneObject.h"
 #include "webstats/WebStatistics.h"
 
 #include <boost/make_shared.hpp>
@@ -338,6 +339,29 @@ void AHMainBuildingScreenControl::update_helpers_(float)
         !d.tab_selector_mover.is_showing("tab_selector_control")) {
         d.tab_selector->detach();
         d.tab_selector.reset();
+    }
+    const boost::shared_ptr<AHTutorialSceneObject> tutorial = AHTutorialSceneObject::find(d.scene);
+    const auto first_sight = [](bool& seen, const orvel::kiln::Control& control,
+                                const sun_vale::MoveControlsController& mover, const char* name) {
+        if (seen || !control.visible() || !mover.is_shown(name))
+            return false;
+        seen = true;
+        return true;
+    };
+    if (d.tab_selector &&
+        first_sight(d.tab_selector_seen, *d.tab_selector, d.tab_selector_mover, "tab_selector_control"))
+        if (tutorial && !tutorial->is_action_complete("tab-selector-activated"))
+            tutorial->add_action("tab-selector-activated");
+    if (first_sight(d.scroll_seen, *d.scroll, d.interior_scroll_mover, "scroll_control") && tutorial) {
+        if (d.building_name == "cathedral")
+            tutorial->add_action("building-activated-cathedral");
+        if (!tutorial->is_action_complete("first-job"))
+            tutorial->add_action("first-job");
+        if (d.building_name == "church" && !tutorial->is_action_complete("need-to-eat") && d.scene->tasks)
+            for (const auto& task : d.scene->tasks->current_tasks())
+                if (task && dynamic_cast<const sun_vale::EatFoodTaskSceneObject*>(task.get()) &&
+                    task->is_active())
+                    tutorial->add_action("need-to-eat");
     }
 }
 

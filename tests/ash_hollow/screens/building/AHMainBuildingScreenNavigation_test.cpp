@@ -8,6 +8,11 @@
 #include "ash_hollow/screens/building/BuildingBuyButtons.h"
 #include "ash_hollow/screens/building/BuildingHelpTooltips.h"
 #include "ash_hollow/screens/building/BuildingScreenMakers.h"
+#include "ash_hollow/app/LayerRegistrations.h"
+#include "ash_hollow/tasks/AHTutorialSceneObject.h"
+#include "orvel_kiln/Config.h"
+#include "orvel_kiln/ConfigValue.h"
+#include "webstats/WebStatistics.h"
 #include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
 #include "ash_hollow/screens/building/MakeCharacterRun.h"
 #include "ash_hollow/screens/minigames/BaseMiniGameControl.h"
@@ -185,6 +190,35 @@ TEST(AHMainBuildingScreenNavigation, TheMakeCharacterWindowOpensOverTheScreenWit
     EXPECT_FALSE(screen.scroll().enabled());
     screen.on_update(0.1f);
     EXPECT_TRUE(screen.make_character()->control()) << "kept until it has closed and faded out";
+}
+
+TEST(AHMainBuildingScreenNavigation, TheScrollsFirstSightAsksTheTutorialForTheFirstJob)
+{
+    // The configuration's switch is off until the application loads it.
+    auto& enabled = ah::layer_config::tutorial_enabled;
+    const bool was_enabled = enabled.get();
+    orvel::kiln::detail::config_set(*orvel::kiln::application_config(), enabled.key(), true);
+    enabled.load();
+    ash_hollow_test::BuildingTown place;
+    const auto tutorial = ah::AHTutorialSceneObject::find(place.town.scene.get());
+    ASSERT_TRUE(tutorial);
+    Screen screen(place.town.scene.get(), "taverna");
+    screen.add_tab("jobs", boost::make_shared<ah::ScrollTabControl>(), true);
+    const auto asked = [] {
+        const auto events = WebStatistics::instance().queued_events();
+        return std::count_if(events.begin(), events.end(), [](const std::string& event) {
+            return event.ends_with("value=tutorial&action=first-job");
+        });
+    };
+    const auto before = asked();
+    screen.on_update(0.1f);
+    EXPECT_EQ(asked(), before) << "not while the town is being covered";
+    for (int i = 0; i < 40; ++i)
+        screen.on_update(0.1f);
+    ASSERT_TRUE(screen.scroll().visible());
+    EXPECT_EQ(asked(), before + 1);
+    orvel::kiln::detail::config_set(*orvel::kiln::application_config(), enabled.key(), was_enabled);
+    enabled.load();
 }
 
 } // namespace
