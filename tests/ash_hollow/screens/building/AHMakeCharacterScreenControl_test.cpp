@@ -7,6 +7,8 @@
 #include "ash_hollow/menu/HeroOutfitBuilder.h"
 #include "ash_hollow/screens/building/MakeCharacterControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/screens/Input.h"
 #include "orvel_kiln_gui/widgets/EditBox.h"
@@ -161,6 +163,30 @@ TEST(MakeCharacter, NextRecordsTheNameReportsTheHeadAndFadesOut)
     EXPECT_FLOAT_EQ(w.window->fade(), 0.0f);
     EXPECT_EQ(w.window->game_counter(), 0);
     EXPECT_TRUE(w.window->game_flag());
+}
+
+// The veil's grey over a white picture after the window's drawing.
+std::uint32_t veiled_white(ah::AHMakeCharacterScreenControl& window)
+{
+    Kiln::MemoryImage target;
+    target.Create(8, 8);
+    Kiln::Graphics graphics(&target);
+    graphics.SetColor(Kiln::Color(255, 255, 255, 255));
+    graphics.FillRect(0, 0, 8, 8);
+    graphics.SetColor(Kiln::Color(10, 20, 30));
+    window.on_draw(&graphics);
+    EXPECT_EQ(graphics.GetColor(), Kiln::Color(10, 20, 30)) << "the colour is restored";
+    return target.GetBits()[3 * 8 + 3] & 0x00FFFFFFu;
+}
+
+TEST(MakeCharacter, TheVeilDarkensToAlpha150)
+{
+    Window w("girl_set");
+    EXPECT_EQ(veiled_white(*w.window), 0xFFFFFFu) << "no veil before the first update";
+    w.update(10);
+    // 150 of black over white leaves 105.
+    const std::uint32_t grey = veiled_white(*w.window);
+    EXPECT_NEAR(int(grey & 0xFF), 105, 1);
 }
 
 TEST(MakeCharacter, EscapeAndCursorEventsStayInTheWindow)
