@@ -29,10 +29,11 @@ std::string faces_positions()
 {
     std::string heads;
     for (int i = 1; i <= 15; ++i)
-        heads += "<head" + std::to_string(i) + "><p position=\"0; 0\" deep_level=\"0\"/></head" + std::to_string(i) +
-                 ">";
-    return "<root><girl><head>" + heads + "</head></girl><boy><head>" + heads.substr(0, heads.find("<head6>")) +
-           "</head></boy></root>";
+        heads += "<head" + std::to_string(i) + "><p position=\"0; 0\" deep_level=\"0\"/>" +
+                 "<fill_white position=\"0; 0\" deep_level=\"1\"/></head" + std::to_string(i) + ">";
+    const std::string body = "<body><body1><fill_white position=\"0; 0\" deep_level=\"0\"/></body1></body>";
+    return "<root><girl><head>" + heads + "</head>" + body + "</girl><boy><head>" +
+           heads.substr(0, heads.find("<head6>")) + "</head>" + body + "</boy></root>";
 }
 
 const char* const window_design = R"(<root>
@@ -51,14 +52,19 @@ struct Window
     {
         std::filesystem::create_directories(faces_folder);
         test_files::write_file(std::string(faces_folder) + "/layer_positions.xml", faces_positions());
-        for (const char* kind : {"girl", "boy"})
+        for (const char* kind : {"girl", "boy"}) {
+            const std::string doll = "character/doll/" + std::string(kind);
             for (int i = 1; i <= 15; ++i)
-                loader.images["character/doll/" + std::string(kind) + "/head/head" + std::to_string(i) + "/p"] =
-                    character_test::solid_picture(4, 4, 0xFF808080u);
+                for (const char* piece : {"/p", "/fill_white"})
+                    loader.images[doll + "/head/head" + std::to_string(i) + piece] =
+                        character_test::solid_picture(4, 4, 0xFF808080u);
+            loader.images[doll + "/body/body1/fill_white"] = character_test::solid_picture(4, 4, 0xFFFFFFFFu);
+        }
         saved = ah::hero_outfit_builder();
         ah::hero_outfit_builder() = [this](const std::string& name, orvel::kiln::ImageLoader*, sv::SubjectImage& image) {
             image.create(faces_folder, "doll", name == "boy_set" ? "boy" : "girl", &loader);
             image.set_part_set("head", 0);
+            image.set_part_set("body", 0);
         };
         window = boost::make_shared<ah::AHMakeCharacterScreenControl>(name, set, nullptr, nullptr);
         window->set_dimensions({1024, 768});
@@ -72,8 +78,11 @@ struct Window
             window->on_update(seconds);
     }
 
-    character_test::SubjectsWorld world{"make_character_world",
-                                        "<root><subjects><doll><girl/><boy/></doll></subjects></root>"};
+    // The girls' head set 14 has a skin colour of its own.
+    character_test::SubjectsWorld world{
+        "make_character_world",
+        "<root><subjects><doll><girl><head><set_14><default_color_1 default_color_1=\"0.50; 0.00; 0.50\"/>"
+        "</set_14></head></girl><boy/></doll></subjects></root>"};
     sun_vale_test::ScreensDesign design{window_design, window_texts};
     character_test::TableImageLoader loader;
     sv::ClothingSetCallback saved;
@@ -98,6 +107,16 @@ TEST(MakeCharacter, GirlsStepThroughHeadGroupsSkippingTheFourthAndKeepTheHairSty
     EXPECT_EQ(w.head(), 1) << "past the last group to the first";
     c.prev_head();
     EXPECT_EQ(w.head(), 13);
+
+    std::vector<sv::SubjectColor> head;
+    std::vector<sv::SubjectColor> body;
+    c.current_image()->set_part_set("head", 7);
+    c.next_head();
+    ASSERT_TRUE(c.current_image()->part_colors("head", head));
+    ASSERT_TRUE(c.current_image()->part_colors("body", body));
+    ASSERT_EQ(head.size(), 1u);
+    EXPECT_TRUE(head[0] == sv::SubjectColor(0.5f, 0.0f, 0.5f));
+    EXPECT_TRUE(body == head) << "the body takes the head's skin colours";
 
     c.current_image()->set_part_set("head", 8);
     c.next_hair();
