@@ -7,6 +7,8 @@
 #include "ash_hollow/menu/HeroOutfitBuilder.h"
 #include "ash_hollow/screens/building/MakeCharacterControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/screens/Input.h"
 #include "orvel_kiln_gui/widgets/EditBox.h"
@@ -27,10 +29,11 @@ std::string faces_positions()
 {
     std::string heads;
     for (int i = 1; i <= 15; ++i)
-        heads += "<head" + std::to_string(i) + "><p position=\"0; 0\" deep_level=\"0\"/></head" + std::to_string(i) +
-                 ">";
-    return "<root><girl><head>" + heads + "</head></girl><boy><head>" + heads.substr(0, heads.find("<head6>")) +
-           "</head></boy></root>";
+        heads += "<head" + std::to_string(i) + "><p position=\"0; 0\" deep_level=\"0\"/>" +
+                 "<fill_white position=\"0; 0\" deep_level=\"1\"/></head" + std::to_string(i) + ">";
+    const std::string body = "<body><body1><fill_white position=\"0; 0\" deep_level=\"0\"/></body1></body>";
+    return "<root><girl><head>" + heads + "</head>" + body + "</girl><boy><head>" +
+           heads.substr(0, heads.find("<head6>")) + "</head>" + body + "</boy></root>";
 }
 
 const char* const window_design = R"(<root>
@@ -49,14 +52,19 @@ struct Window
     {
         std::filesystem::create_directories(faces_folder);
         test_files::write_file(std::string(faces_folder) + "/layer_positions.xml", faces_positions());
-        for (const char* kind : {"girl", "boy"})
+        for (const char* kind : {"girl", "boy"}) {
+            const std::string doll = "character/doll/" + std::string(kind);
             for (int i = 1; i <= 15; ++i)
-                loader.images["character/doll/" + std::string(kind) + "/head/head" + std::to_string(i) + "/p"] =
-                    character_test::solid_picture(4, 4, 0xFF808080u);
+                for (const char* piece : {"/p", "/fill_white"})
+                    loader.images[doll + "/head/head" + std::to_string(i) + piece] =
+                        character_test::solid_picture(4, 4, 0xFF808080u);
+            loader.images[doll + "/body/body1/fill_white"] = character_test::solid_picture(4, 4, 0xFFFFFFFFu);
+        }
         saved = ah::hero_outfit_builder();
         ah::hero_outfit_builder() = [this](const std::string& name, orvel::kiln::ImageLoader*, sv::SubjectImage& image) {
             image.create(faces_folder, "doll", name == "boy_set" ? "boy" : "girl", &loader);
             image.set_part_set("head", 0);
+            image.set_part_set("body", 0);
         };
         window = boost::make_shared<ah::AHMakeCharacterScreenControl>(name, set, nullptr, nullptr);
         window->set_dimensions({1024, 768});
@@ -70,8 +78,11 @@ struct Window
             window->on_update(seconds);
     }
 
-    character_test::SubjectsWorld world{"make_character_world",
-                                        "<root><subjects><doll><girl/><boy/></doll></subjects></root>"};
+    // The girls' head set 14 has a skin colour of its own.
+    character_test::SubjectsWorld world{
+        "make_character_world",
+        "<root><subjects><doll><girl><head><set_14><default_color_1 default_color_1=\"0.50; 0.00; 0.50\"/>"
+        "</set_14></head></girl><boy/></doll></subjects></root>"};
     sun_vale_test::ScreensDesign design{window_design, window_texts};
     character_test::TableImageLoader loader;
     sv::ClothingSetCallback saved;
@@ -96,6 +107,16 @@ TEST(MakeCharacter, GirlsStepThroughHeadGroupsSkippingTheFourthAndKeepTheHairSty
     EXPECT_EQ(w.head(), 1) << "past the last group to the first";
     c.prev_head();
     EXPECT_EQ(w.head(), 13);
+
+    std::vector<sv::SubjectColor> head;
+    std::vector<sv::SubjectColor> body;
+    c.current_image()->set_part_set("head", 7);
+    c.next_head();
+    ASSERT_TRUE(c.current_image()->part_colors("head", head));
+    ASSERT_TRUE(c.current_image()->part_colors("body", body));
+    ASSERT_EQ(head.size(), 1u);
+    EXPECT_TRUE(head[0] == sv::SubjectColor(0.5f, 0.0f, 0.5f));
+    EXPECT_TRUE(body == head) << "the body takes the head's skin colours";
 
     c.current_image()->set_part_set("head", 8);
     c.next_hair();
@@ -161,6 +182,30 @@ TEST(MakeCharacter, NextRecordsTheNameReportsTheHeadAndFadesOut)
     EXPECT_FLOAT_EQ(w.window->fade(), 0.0f);
     EXPECT_EQ(w.window->game_counter(), 0);
     EXPECT_TRUE(w.window->game_flag());
+}
+
+// The veil's grey over a white picture after the window's drawing.
+std::uint32_t veiled_white(ah::AHMakeCharacterScreenControl& window)
+{
+    Kiln::MemoryImage target;
+    target.Create(8, 8);
+    Kiln::Graphics graphics(&target);
+    graphics.SetColor(Kiln::Color(255, 255, 255, 255));
+    graphics.FillRect(0, 0, 8, 8);
+    graphics.SetColor(Kiln::Color(10, 20, 30));
+    window.on_draw(&graphics);
+    EXPECT_EQ(graphics.GetColor(), Kiln::Color(10, 20, 30)) << "the colour is restored";
+    return target.GetBits()[3 * 8 + 3] & 0x00FFFFFFu;
+}
+
+TEST(MakeCharacter, TheVeilDarkensToAlpha150)
+{
+    Window w("girl_set");
+    EXPECT_EQ(veiled_white(*w.window), 0xFFFFFFu) << "no veil before the first update";
+    w.update(10);
+    // 150 of black over white leaves 105.
+    const std::uint32_t grey = veiled_white(*w.window);
+    EXPECT_NEAR(int(grey & 0xFF), 105, 1);
 }
 
 TEST(MakeCharacter, EscapeAndCursorEventsStayInTheWindow)
