@@ -161,5 +161,6 @@ int main()
     bench_teleport_outline();
     bench_strike_through();
     bench_home_parts_at();
+    bench_building_fader();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "ash_hollow/scene/AHMessagesSceneObject.h"
 #include "ash_hollow/scene/AHSceneObjectsCreator.h"
 #include "ash_hollow/scene/AHScene_impl.h"
+#include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
 #include "ash_hollow/tasks/AHTasksSceneObject.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/PacketActionRegistrator.h"
@@ -91,6 +92,11 @@ boost::shared_ptr<logic::BaseSceneObject> AHScene::create_inventory()
 boost::shared_ptr<logic::BaseSceneObject> AHScene::create_tutorial()
 {
     return {};
+}
+
+boost::shared_ptr<sun_vale::BuildingScreensFactory> AHScene::create_building_screens_factory()
+{
+    return boost::make_shared<AHBuildingScreensFactory>();
 }
 
 boost::shared_ptr<AHMessagesSceneObject> AHScene::messages() const

@@ -63,6 +63,8 @@ public:
     boost::shared_ptr<logic::BaseSceneObject> create_inventory() override;
     // The builder adds the second layer's tutorial.
     boost::shared_ptr<logic::BaseSceneObject> create_tutorial() override;
+    // The second layer's building screens, AHBuildingScreensFactory.
+    boost::shared_ptr<sun_vale::BuildingScreensFactory> create_building_screens_factory() override;
 
     // The scene's messages object, empty when it holds none.
     boost::shared_ptr<AHMessagesSceneObject> messages() const;

@@ -28,6 +28,7 @@
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
 #include "sun_vale/duel/DuelRoundRecord.h"
 #include "game/gui/common/NamedProperties.h"
+#include "game/gui/spots/ButtonWithSpots.h"
 #include "game/logic/CustomAction.h"
 #include "game/logic/GameScreenActions.h"
 #include "game/logic/MusicSwitcher.h"

@@ -1,0 +1,426 @@
+// The building screen's actions, tab switching, tab selector, go-to-sleep
+// button, ways out, activity animations and its interior and camera.
+#include "ash_hollow/screens/building/AHMainBuildingScreenControl_impl.h"
+
+#include "ash_hollow/hud/panels/DelayAnimationControl.h"
+#include "ash_hollow/screens/RequirementsControl.h"
+#include "ash_hollow/screens/building/BuildingScreenMakers.h"
+#include "ash_hollow/tasks/AHTutorialSceneObject.h"
+#include "game/core/BaseAction.h"
+#include "game/core/SetCursorAction.h"
+#include "game/gui/common/NamedProperties.h"
+#include "game/gui/screens/GameActions.h"
+#include "game/logic/ActionLanguage.h"
+#include "game/logic/CustomAction.h"
+#include "game/logic/GameScreenActions.h"
+#include "game/logic/SceneLookups.h"
+#include "game/logic/SceneResourcesObject.h"
+#include "kiln/app/KilnAppBase.h"
+#include "properties/KilnPropertyHolder.h"
+#include "orvel_kiln_gui/skin/Skin.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
+#include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/scene/Scene.h"
+#include "sun_vale/scene/SceneDispatch.h"
+#include "sun_vale/screens/PanelKit.h"
+#include "sun_vale/tasks/RequirementsHelperSceneObject.h"
+#include "sun_vale/tasks/TasksSceneObject.h"
+#include "sun_vale/tasks/kinds/EatFoodTaskSceneObject.h"
+#include "webstats/WebStatistics.h"
+
+#include <boost/make_shared.hpp>
+
+#include <vector>
+
+namespace orvel::kiln_game::ash_hollow {
+
+namespace {
+
+const logic::ActionId navigation_custom_action_id("custom_action");
+const logic::ActionId navigation_make_app_window_id("make_app_window");
+const logic::ActionId navigation_hide_city_id("hide_city");
+const logic::ActionId navigation_set_cursor_id("set_cursor");
+
+bool shows_go_sleep_button(const std::string& tab)
+{
+    return tab == "do_work" || tab == "skill_courses" || tab == "skill_courses1" || tab == "spells";
+}
+
+void navigation_dispatch(sun_vale::Scene* scene, const logic::BaseAction& action)
+{
+    if (scene)
+        if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*scene))
+            dispatcher->dispatch(action);
+}
+
+int application_width()
+{
+    const Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get();
+    return app ? app->GetWindowWidth() : sun_vale::window_width();
+}
+
+// The hero walks there and the building's arrival actions run.
+void move_hero_to_building(sun_vale::Scene* scene, const std::string& building)
+{
+    auto move = boost::make_shared<NamedProperties>("move_hero_to_building");
+    move->set_value("action_delay", -1.0f);
+    move->set_value("building_name", building);
+    move->set_value("instantly", "false");
+    move->set_value("call_on_arrive", "true");
+    sun_vale::dispatch_custom_actions(sun_vale::ActionVector{move}, scene);
+}
+
+} // namespace
+
+BuildingHomeScreenMaker& building_home_screen_maker()
+{
+    static BuildingHomeScreenMaker maker;
+    return maker;
+}
+
+void AHMainBuildingScreenControl::on_action(const logic::BaseAction& action)
+{
+    Impl& d = *impl_;
+    if (action.id == navigation_make_app_window_id) {
+        const std::string scroll_path = sun_vale::wide_resource_name("root/gui/game_screens/main_scroll");
+        d.scroll_holder = std::make_unique<orvel::kiln::PropertyControlHolder>(
+            d.scroll.get(), scroll_path, orvel::math::Point2<int>(0, 0),
+            orvel::math::Dimensions2<int>(100, 768), "common_property_manager_id");
+        choose_camera();
+        return;
+    }
+    if (action.id == navigation_hide_city_id) {
+        if (static_cast<const sun_vale::HideCityAction&>(action).hide && d.characters)
+            d.characters->click_single_character();
+        return;
+    }
+    if (action.id != navigation_custom_action_id)
+        return;
+    const NamedProperties& custom = static_cast<const sun_vale::CustomAction&>(action).properties;
+    if (custom.name == "activate_character") {
+        if (d.characters)
+            d.characters->activate_character(custom);
+    } else if (custom.name == "enable_character_input") {
+        if (d.characters)
+            d.characters->enable_character_input(custom);
+    } else if (custom.name == "show_make_character_screen") {
+        if (d.make_character)
+            d.make_character->show(building_screen_size());
+    } else if (custom.name == "show_tab_selector") {
+        if (d.scroll->tabs().size() > 1 && !d.interior_scroll_mover.is_shown("scroll_control")) {
+            show_tab_selector();
+        } else {
+            d.scroll->set_visible(true);
+            d.interior_scroll_mover.show("scroll_control");
+        }
+    } else if (custom.name == "start_mini_game") {
+        std::string name;
+        if (custom.get_value("name", name))
+            d.mini_game.start(d.scene, name, *this);
+    } else if (custom.name == "interface_exit") {
+        if (d.home_screen)
+            leave_home();
+        else
+            close_building_screen();
+    }
+}
+
+void AHMainBuildingScreenControl::on_tab_selected(const std::string& name)
+{
+    Impl& d = *impl_;
+    d.buy_buttons->release();
+    d.helps->set_tooltip_info(nullptr, {0, 0});
+    d.helps->hide_requirements();
+    d.helps->hide_no_money_help();
+    WebStatistics& statistics = WebStatistics::instance();
+    statistics.post_event("building_tab&name=" + d.building_name + "_" + name);
+    statistics.post_event("location&name=" + d.building_name + "_" + name);
+    if (!shows_go_sleep_button(name))
+        d.go_sleep_button->set_visible(false);
+    else if (d.go_sleep_allowed)
+        d.go_sleep_button->set_visible(true);
+    if (name == "home") {
+        const BuildingHomeScreenMaker& maker = building_home_screen_maker();
+        d.home_screen = maker ? maker(d.scene, [this] { leave_home(); }) : nullptr;
+        if (d.home_screen) {
+            d.home_screen->set_dimensions(building_screen_size());
+            navigation_dispatch(d.scene, AttachControlEvent(d.home_screen.get(), 0, 4));
+        }
+    } else if (d.buy_buttons->row_of(name) < d.buy_buttons->row_count()) {
+        d.buy_buttons->create(name);
+    } else if (name == "do_work") {
+        if (const auto tutorial = AHTutorialSceneObject::find(d.scene))
+            tutorial->add_action("work-tab-activated");
+    }
+}
+
+void AHMainBuildingScreenControl::show_tab_selector()
+{
+    Impl& d = *impl_;
+    std::vector<std::string> names(d.scroll->tabs().size());
+    if (names.size() < 2)
+        return;
+    d.scroll->tab_names(names.data(), static_cast<unsigned>(names.size()));
+    if (d.tab_selector)
+        d.tab_selector->detach();
+    d.tab_selector =
+        boost::make_shared<TabSelectorControl>(d.scene, d.building_name, names.data(), names.size());
+    d.tab_selector->set_tab_chosen([this](const std::string& tab) { select_tab_from_selector(tab); });
+    attach(d.tab_selector.get());
+    const orvel::math::Dimensions2<int> size = building_screen_size();
+    const orvel::math::Dimensions2<int> own = d.tab_selector->dimensions();
+    const orvel::math::Point2<int> shown((size.width - own.width) / 2, (size.height - own.height) / 2);
+    const orvel::math::Point2<int> hidden(shown.x, -own.height);
+    d.tab_selector_mover.add_control("tab_selector_control", d.tab_selector, shown, hidden);
+    d.tab_selector->set_position(hidden);
+    d.tab_selector_mover.show("tab_selector_control");
+    if (d.scene && d.scene->tasks && d.scene->tasks->current_task_set() == "task1" &&
+        d.building_name == "cathedral")
+        if (const auto tutorial = AHTutorialSceneObject::find(d.scene))
+            tutorial->add_action("cathedral-visited");
+}
+
+void AHMainBuildingScreenControl::select_tab_from_selector(const std::string& name)
+{
+    Impl& d = *impl_;
+    WebStatistics::instance().post_event("building_tab&name=" + d.building_name + "_" + name +
+                                         "&tab_selector=true");
+    d.scroll->set_visible(true);
+    d.interior_scroll_mover.show("scroll_control");
+    d.tab_selector_mover.hide("tab_selector_control");
+    d.scroll->select_tab(name);
+}
+
+void AHMainBuildingScreenControl::make_go_sleep_button_()
+{
+    Impl& d = *impl_;
+    const std::string path = sun_vale::wide_resource_name("root/gui/game_screens/go_sleep");
+    const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
+    const std::wstring text =
+        skin ? skin->text("root/building_screens/do_work/@go_sleep_button") : std::wstring();
+    if (d.scene) {
+        d.go_sleep_button =
+            sun_vale::make_spots_button(*this, path, "common_property_manager_id", text, false, *d.scene);
+    } else {
+        d.go_sleep_button = boost::make_shared<gui::ButtonWithSpots>();
+        attach(d.go_sleep_button.get());
+    }
+    d.go_sleep_button->set_callback([this] { go_to_sleep(); });
+    d.go_sleep_button->set_visible(false);
+}
+
+void AHMainBuildingScreenControl::show_go_sleep_button()
+{
+    impl_->go_sleep_button->set_visible(true);
+    impl_->go_sleep_allowed = true;
+}
+
+void AHMainBuildingScreenControl::go_to_sleep()
+{
+    close_building_screen();
+    if (sun_vale::HeroSceneObject* hero = impl_->scene ? impl_->scene->hero.get() : nullptr) {
+        hero->leftover_time_units += hero->params.time_units;
+        hero->params.time_units = 0;
+    }
+}
+
+void AHMainBuildingScreenControl::leave_home()
+{
+    Impl& d = *impl_;
+    if (d.home_screen)
+        d.home_screen->set_visible(false);
+    d.drop_home_screen = true;
+    d.scroll->select_tab("jobs");
+    close_building_screen();
+}
+
+void AHMainBuildingScreenControl::go_to_job_building()
+{
+    Impl& d = *impl_;
+    if (!d.scene || !d.scene->hero || !d.scene->jobs)
+        return;
+    const sun_vale::JobsSceneObject::JobPtr job = d.scene->jobs->find_job(d.scene->hero->params.job);
+    if (!job)
+        return;
+    const auto building = d.scene->buildings.find(job->building);
+    const boost::shared_ptr<sun_vale::BuildingSceneObject> target =
+        building == d.scene->buildings.end() ? nullptr : building->second.lock();
+    if (!target || !target->is_enabled())
+        return;
+    close_building_screen();
+    move_hero_to_building(d.scene, job->building);
+}
+
+void AHMainBuildingScreenControl::play_activity_animation(const std::string& name, bool slowdown,
+                                                          const boost::function<void()>& done)
+{
+    Impl& d = *impl_;
+    if (name.empty() || !d.scene)
+        return;
+    auto animation = boost::make_shared<DelayAnimationControl>(
+        name, slowdown, sun_vale::scene_resources(*d.scene), d.scene->hero);
+    animation->set_on_finished([this, done] {
+        impl_->activity_callback = done;
+        impl_->activity_animation_finished = true;
+    });
+    d.activity_animation = animation;
+    navigation_dispatch(d.scene, AttachControlEvent(animation.get(), 2, 4));
+}
+
+void AHMainBuildingScreenControl::show_no_money_help()
+{
+    impl_->helps->show_no_money_help();
+}
+
+orvel::math::Box2<int>
+AHMainBuildingScreenControl::set_tooltip_info(const boost::shared_ptr<TooltipContentControl>& content,
+                                              const orvel::math::Point2<int>& anchor)
+{
+    return impl_->helps->set_tooltip_info(boost::static_pointer_cast<orvel::kiln::Control>(content), anchor);
+}
+
+// The pages' help pop-up is a requirements list; anything else, or none,
+// slides the current one out.
+void AHMainBuildingScreenControl::show_help_popup(const boost::shared_ptr<orvel::kiln::Control>& popup)
+{
+    impl_->helps->show_requirements(boost::dynamic_pointer_cast<RequirementsControl>(popup));
+}
+
+void AHMainBuildingScreenControl::go_to_requirement(const sun_vale::RequirementData& requirement)
+{
+    Impl& d = *impl_;
+    if (d.scene) {
+        auto leave = boost::make_shared<NamedProperties>("close_building_screen");
+        leave->set_value("action_delay", -1.0f);
+        sun_vale::dispatch_custom_actions(sun_vale::ActionVector{leave}, d.scene);
+    }
+    d.followed_requirement = requirement;
+    d.move_hero_pending = true;
+    d.drop_helps_pending = true;
+}
+
+void AHMainBuildingScreenControl::move_hero_to_requirement_()
+{
+    Impl& d = *impl_;
+    const std::string building = sun_vale::get_building_by_requirement(d.followed_requirement);
+    if (!d.scene || building.empty() || !d.scene->buildings.count(building) ||
+        !d.scene->buildings.at(building).lock())
+        return;
+    if (d.scene->requirements_helper)
+        d.scene->requirements_helper->set_requirement_target(d.followed_requirement);
+    move_hero_to_building(d.scene, building);
+}
+
+void AHMainBuildingScreenControl::update_helpers_(float)
+{
+    Impl& d = *impl_;
+    d.mini_game.update();
+    if (d.drop_home_screen) {
+        if (d.home_screen)
+            d.home_screen->detach();
+        d.home_screen.reset();
+        d.drop_home_screen = false;
+    }
+    if (d.make_character)
+        d.make_character->update();
+    if (d.activity_animation_finished) {
+        d.activity_animation_finished = false;
+        if (d.activity_animation)
+            d.activity_animation->detach();
+        d.activity_animation.reset();
+        navigation_dispatch(d.scene, SetCursorEvent(navigation_set_cursor_id, "normal"));
+        const boost::function<void()> callback = d.activity_callback;
+        if (callback)
+            callback();
+    }
+    if (d.tab_selector && d.tab_selector_mover.is_hidden("tab_selector_control") &&
+        !d.tab_selector_mover.is_showing("tab_selector_control")) {
+        d.tab_selector->detach();
+        d.tab_selector.reset();
+    }
+    const boost::shared_ptr<AHTutorialSceneObject> tutorial = AHTutorialSceneObject::find(d.scene);
+    const auto first_sight = [](bool& seen, const orvel::kiln::Control& control,
+                                const sun_vale::MoveControlsController& mover, const char* name) {
+        if (seen || !control.visible() || !mover.is_shown(name))
+            return false;
+        seen = true;
+        return true;
+    };
+    if (d.tab_selector &&
+        first_sight(d.tab_selector_seen, *d.tab_selector, d.tab_selector_mover, "tab_selector_control"))
+        if (tutorial && !tutorial->is_action_complete("tab-selector-activated"))
+            tutorial->add_action("tab-selector-activated");
+    if (first_sight(d.scroll_seen, *d.scroll, d.interior_scroll_mover, "scroll_control") && tutorial) {
+        if (d.building_name == "cathedral")
+            tutorial->add_action("building-activated-cathedral");
+        if (!tutorial->is_action_complete("first-job"))
+            tutorial->add_action("first-job");
+        if (d.building_name == "church" && !tutorial->is_action_complete("need-to-eat") && d.scene->tasks)
+            for (const auto& task : d.scene->tasks->current_tasks())
+                if (task && dynamic_cast<const sun_vale::EatFoodTaskSceneObject*>(task.get()) &&
+                    task->is_active())
+                    tutorial->add_action("need-to-eat");
+    }
+}
+
+void AHMainBuildingScreenControl::load_interior(const std::string& name)
+{
+    Impl& d = *impl_;
+    d.interior.reset();
+    d.parallax_enabled = true;
+    if (!d.scene)
+        return;
+    orvel::kiln::KilnPropertyHolder parallax("root/scenes/main/interiors-parallax/" + name, d.scene->name());
+    d.parallax_enabled = parallax.value("enabled", std::string("true")) != "false";
+    const boost::shared_ptr<sun_vale::SceneResourcesObject> resources = sun_vale::scene_resources(*d.scene);
+    const boost::shared_ptr<orvel::kiln::a3d::Animation> animation =
+        resources ? resources->animation("buildings/interiors/" + name) : nullptr;
+    if (!animation)
+        return;
+    d.interior = boost::make_shared<orvel::kiln::a3d::AnimationRender>();
+    d.interior->set_animation(animation);
+    choose_camera();
+}
+
+void AHMainBuildingScreenControl::choose_camera()
+{
+    Impl& d = *impl_;
+    orvel::kiln::a3d::Animation* animation = d.interior ? d.interior->animation().get() : nullptr;
+    if (!animation)
+        return;
+    const std::string width = std::to_string(application_width());
+    if (animation->has_camera("camera_enter_" + width)) {
+        animation->select_camera("camera_enter_" + width);
+        d.camera_timer = 0;
+        d.camera_switch_pending = true;
+    } else {
+        animation->select_camera("camera_" + width);
+    }
+    if (orvel::kiln::a3d::Camera* camera = animation->current_camera)
+        d.camera_center_x = camera->transformation()
+                                .evaluate(std::max(0.0f, animation->last_time))
+                                .transform_point({0, 0, 0})
+                                .x;
+    else
+        d.camera_center_x = application_width() * 0.5f;
+}
+
+void AHMainBuildingScreenControl::update_camera_(float seconds)
+{
+    Impl& d = *impl_;
+    if (!d.interior)
+        return;
+    if (d.camera_switch_pending && d.camera_timer < entering_camera_seconds) {
+        d.camera_timer += seconds;
+        if (d.camera_timer >= entering_camera_seconds) {
+            if (orvel::kiln::a3d::Animation* animation = d.interior->animation().get())
+                animation->select_camera("camera_" + std::to_string(application_width()));
+            d.camera_switch_pending = false;
+        }
+    }
+    d.interior->update(seconds);
+}
+
+} // namespace orvel::kiln_game::ash_hollow

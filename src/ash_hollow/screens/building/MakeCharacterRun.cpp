@@ -1,0 +1,96 @@
+#include "ash_hollow/screens/building/MakeCharacterRun.h"
+
+#include "ash_hollow/hero/PlayerProfileObject.h"
+#include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
+#include "ash_hollow/screens/building/MakeCharacterControl.h"
+#include "game/core/ActionDispatcher.h"
+#include "game/core/User.h"
+#include "game/gui/screens/GameActions.h"
+#include "game/logic/ActionLanguage.h"
+#include "game/logic/Game.h"
+#include "game/logic/GameSession.h"
+#include "orvel_kiln_gui/skin/Skin.h"
+#include "properties/KilnPropertyHolder.h"
+#include "sun_vale/catalogues/ClothingsSceneObject.h"
+#include "sun_vale/catalogues/FurnituresSceneObject.h"
+#include "sun_vale/characters/SubjectImage.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hud/GameLayerServices.h"
+#include "sun_vale/scene/Scene.h"
+
+#include <boost/make_shared.hpp>
+#include <boost/pointer_cast.hpp>
+
+namespace orvel::kiln_game::ash_hollow {
+
+namespace {
+
+const char on_complete_path[] = "root/scenes/main/make_character/on_complete";
+
+} // namespace
+
+MakeCharacterRun::MakeCharacterRun(sun_vale::Scene& scene) : scene_(&scene) {}
+
+MakeCharacterRun::~MakeCharacterRun()
+{
+    if (control_)
+        control_->detach();
+}
+
+std::string MakeCharacterRun::character_set() const
+{
+    const logic::BaseGame* game = scene_->owner();
+    const logic::BaseGameSession* session = game ? game->owner() : nullptr;
+    if (session && session->user())
+        if (const auto player = boost::dynamic_pointer_cast<PlayerProfileObject>(session->user()->object("player")))
+            return player->character_set();
+    // A user without the profile object never chose: the default set.
+    return PlayerProfileObject::default_character_set;
+}
+
+void MakeCharacterRun::show(const orvel::math::Dimensions2<int>& dimensions)
+{
+    if (set_scroll_enabled)
+        set_scroll_enabled(false);
+    const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
+    const std::string name_path = AHMakeCharacterScreenControl::recommended_name_path;
+    const std::wstring name = skin && skin->text_exists(name_path) ? skin->text(name_path) : std::wstring();
+    if (control_)
+        control_->detach();
+    control_ = boost::make_shared<AHMakeCharacterScreenControl>(name, character_set(), scene_,
+                                                                sun_vale::game_resources(*scene_));
+    control_->set_dimensions(dimensions);
+    scene_->action_dispatcher().dispatch(AttachControlEvent(control_.get(), 2, 0));
+}
+
+bool MakeCharacterRun::update()
+{
+    if (!control_ || !control_->closing() || control_->fade() != 0.0f)
+        return false;
+    if (set_scroll_enabled)
+        set_scroll_enabled(true);
+    if (take_game_values)
+        take_game_values(control_->game_counter(), control_->game_flag());
+    const boost::shared_ptr<sun_vale::SubjectImage> image = control_->character()->current_image();
+    const std::string set = control_->character()->character_set();
+    if (scene_->hero) {
+        scene_->hero->set_image(image, set);
+        scene_->hero->name = control_->name();
+    }
+    control_->detach();
+    control_.reset();
+    if (scene_->clothings)
+        sun_vale::set_default_clothings(scene_->clothings, image);
+    if (scene_->furnitures)
+        sun_vale::set_default_furnitures(*scene_->furnitures, scene_->name());
+    orvel::kiln::KilnPropertyHolder holder(on_complete_path, scene_->name());
+    const std::string actions = holder.value("actions", "");
+    if (!actions.empty()) {
+        sun_vale::ActionVector list;
+        sun_vale::read_action_list(actions, on_complete_path, scene_->name(), list);
+        sun_vale::dispatch_custom_actions(list, scene_);
+    }
+    return true;
+}
+
+} // namespace orvel::kiln_game::ash_hollow

@@ -1,0 +1,54 @@
+#pragma once
+// The making of the player's character inside a building: on the scene's
+// "show_make_character_screen" the screen's scroll is disabled and the
+// make-character window is attached over the screen (control layer 2,
+// order 0); once the window has closed and faded out, the scroll comes
+// back, the hero takes the made image, set and name, the new image's
+// clothes and the scene's default furniture are recorded, and the action
+// list "root/scenes/main/make_character/on_complete" runs. The window's
+// set is the current user's "player" choice, "boy_set" without one. The
+// screen's scroll and the game's values reach their owners through
+// callbacks that do nothing while unset. Main thread only.
+#include "orvel/Math2D.h"
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <string>
+
+namespace orvel::kiln_game::sun_vale {
+class Scene;
+}
+
+namespace orvel::kiln_game::ash_hollow {
+
+class AHMakeCharacterScreenControl;
+
+class MakeCharacterRun
+{
+public:
+    // The scene must outlive this object.
+    explicit MakeCharacterRun(sun_vale::Scene& scene);
+    ~MakeCharacterRun();
+
+    // The screen's scroll window switched off (false) and on (true).
+    boost::function<void(bool)> set_scroll_enabled;
+    // The window's two game values (an int and a flag) on completion; what
+    // they mean is the game's.
+    boost::function<void(int, bool)> take_game_values;
+
+    // Makes and attaches the window, sized as given.
+    void show(const orvel::math::Dimensions2<int>& dimensions);
+    // Completes the run once the window has faded out; true when it did.
+    bool update();
+
+    const boost::shared_ptr<AHMakeCharacterScreenControl>& control() const { return control_; }
+    // The player's chosen set for the scene's session.
+    std::string character_set() const;
+
+private:
+    sun_vale::Scene* scene_ = nullptr;
+    boost::shared_ptr<AHMakeCharacterScreenControl> control_;
+};
+
+} // namespace orvel::kiln_game::ash_hollow

@@ -1,0 +1,224 @@
+// The building screen's ways out and the services its pages use: following
+// a requirement to another building, the help tooltips and the buy button
+// of the selected tab, the home tab's screen.
+#include "BuildingScreenTown.h"
+
+#include "ash_hollow/screens/TooltipContentControl.h"
+#include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
+#include "ash_hollow/screens/building/BuildingBuyButtons.h"
+#include "ash_hollow/screens/building/BuildingHelpTooltips.h"
+#include "ash_hollow/screens/building/BuildingScreenMakers.h"
+#include "ash_hollow/app/LayerRegistrations.h"
+#include "ash_hollow/tasks/AHTutorialSceneObject.h"
+#include "orvel_kiln/Config.h"
+#include "orvel_kiln/ConfigValue.h"
+#include "webstats/WebStatistics.h"
+#include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
+#include "ash_hollow/screens/building/MakeCharacterRun.h"
+#include "ash_hollow/screens/minigames/BaseMiniGameControl.h"
+#include "ash_hollow/screens/minigames/MiniGameHost.h"
+#include "game/core/SetCursorAction.h"
+#include "ash_hollow/screens/shops/ScrollControl.h"
+#include "ash_hollow/screens/shops/ScrollTabControl.h"
+#include "sun_vale/tasks/RequirementsHelperSceneObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+namespace ah = orvel::kiln_game::ash_hollow;
+namespace sv = orvel::kiln_game::sun_vale;
+using Screen = ah::AHMainBuildingScreenControl;
+
+std::size_t count_of(const std::vector<std::string>& log, const std::string& line)
+{
+    return static_cast<std::size_t>(std::count(log.begin(), log.end(), line));
+}
+
+void run_until_closed(Screen& screen)
+{
+    for (int i = 0; i < 20 && !screen.is_closed(); ++i)
+        screen.on_update(0.3f);
+}
+
+TEST(AHMainBuildingScreenNavigation, AFollowedRequirementMovesTheHeroOnceTheTownIsCovered)
+{
+    struct Case
+    {
+        std::int32_t type;
+        const char* name;
+        const char* building;
+    };
+    const Case cases[] = {
+        {sv::requirement_job_expert, "baker", "cityhall"},
+        {sv::requirement_item_exist, "ring", ""},
+    };
+    for (const Case& c : cases) {
+        ash_hollow_test::BuildingTown place;
+        Screen screen(place.town.scene.get(), "taverna");
+        screen.on_update(0.6f);
+        screen.on_update(0.6f);
+        sv::RequirementData requirement;
+        requirement.type = c.type;
+        requirement.name = c.name;
+        screen.go_to_requirement(requirement);
+        place.town.update();
+        EXPECT_EQ(count_of(place.town.log, "close_building_screen"), 1u) << c.name;
+        // The building answers the action by closing its screen.
+        screen.close();
+        screen.on_update(0.3f);
+        place.town.update();
+        EXPECT_EQ(count_of(place.town.log, "move_hero_to_building"), 0u) << "not before the town is covered";
+        run_until_closed(screen);
+        place.town.update();
+        const bool moves = *c.building != 0;
+        EXPECT_EQ(count_of(place.town.log, "move_hero_to_building"), moves ? 1u : 0u) << c.name;
+        EXPECT_EQ(place.town.scene->requirements_helper->target_building(), c.building) << c.name;
+    }
+}
+
+TEST(AHMainBuildingScreenNavigation, TheInfoTooltipAndTheHelpsGoWhenAnotherTabIsSelected)
+{
+    ash_hollow_test::BuildingTown place;
+    Screen screen(place.town.scene.get(), "taverna");
+    screen.add_tab("jobs", boost::make_shared<ah::ScrollTabControl>(), false);
+    const orvel::math::Box2<int> box =
+        screen.set_tooltip_info(boost::make_shared<ah::TooltipContentControl>(), {0, 200});
+    ASSERT_TRUE(screen.helps().info_tooltip());
+    EXPECT_EQ(box.x2, 512) << "its right edge at the design point";
+    screen.show_no_money_help();
+    ASSERT_TRUE(screen.helps().no_money_tooltip());
+    screen.on_tab_selected("jobs");
+    EXPECT_FALSE(screen.helps().info_tooltip());
+    EXPECT_FALSE(screen.helps().mover().is_showing(ah::BuildingHelpTooltips::no_money_name));
+    for (int i = 0; i < 50; ++i)
+        screen.on_update(0.1f);
+    EXPECT_TRUE(screen.helps().mover().is_hidden(ah::BuildingHelpTooltips::no_money_name));
+}
+
+TEST(AHMainBuildingScreenNavigation, TheFoodsTabGetsItsBuyButtonUntilTheNextSelection)
+{
+    ash_hollow_test::BuildingTown place;
+    ah::AHBuildingScreensFactory factory;
+    const auto object = place.building("taverna");
+    ASSERT_TRUE(object);
+    const auto screen = boost::dynamic_pointer_cast<Screen>(
+        factory.create_tab_screen(object->screen_name, object->screen_group, *place.town.scene, *object));
+    ASSERT_TRUE(screen);
+    const std::size_t row = screen->buy_buttons().row_of("foods");
+    ASSERT_LT(row, screen->buy_buttons().row_count());
+    EXPECT_TRUE(screen->buy_buttons().button(row)) << "made when the factory selected the tab";
+    screen->add_tab("jobs", boost::make_shared<ah::ScrollTabControl>(), true);
+    EXPECT_FALSE(screen->buy_buttons().button(row));
+}
+
+TEST(AHMainBuildingScreenNavigation, TheHomeTabOpensTheHomeScreenAndLeavingItClosesTheBuilding)
+{
+    ash_hollow_test::BuildingTown place;
+    const ah::BuildingHomeScreenMaker saved = ah::building_home_screen_maker();
+    boost::function<void()> finished;
+    ah::building_home_screen_maker() = [&finished](sv::Scene*, const boost::function<void()>& done) {
+        finished = done;
+        return boost::make_shared<orvel::kiln::Control>();
+    };
+    {
+        Screen screen(place.town.scene.get(), "house");
+        screen.add_tab("home", boost::make_shared<ah::ScrollTabControl>(), true);
+        ASSERT_TRUE(screen.home_screen());
+        EXPECT_EQ(place.town.attached.back(), (std::pair<int, int>(0, 4)));
+        ASSERT_TRUE(finished);
+        finished();
+        EXPECT_TRUE(screen.is_closing());
+        EXPECT_FALSE(screen.home_screen()->visible());
+        screen.on_update(0.1f);
+        EXPECT_FALSE(screen.home_screen()) << "released on the next update";
+    }
+    ah::building_home_screen_maker() = saved;
+}
+
+TEST(AHMainBuildingScreenNavigation, AnActivityAnimationEndsWithTheNormalCursorAndItsCallback)
+{
+    ash_hollow_test::BuildingTown place;
+    place.town.running.session->dispatcher().register_handler(
+        orvel::kiln_game::logic::ActionId("set_cursor"),
+        [&place](const orvel::kiln_game::logic::BaseAction& a) {
+            place.town.log.push_back("cursor:" +
+                                     static_cast<const orvel::kiln_game::SetCursorEvent&>(a).cursor);
+        });
+    Screen screen(place.town.scene.get(), "taverna");
+    int called = 0;
+    screen.play_activity_animation("", false, [&called] { ++called; });
+    EXPECT_FALSE(screen.activity_animation()) << "no name, no animation";
+    screen.play_activity_animation("eat", false, [&called] { ++called; });
+    ASSERT_TRUE(screen.activity_animation());
+    EXPECT_EQ(place.town.attached.back(), (std::pair<int, int>(2, 4)));
+    // Without the animation's file it is over at its first update.
+    for (int i = 0; i < 3; ++i)
+        screen.activity_animation()->on_update(0.1f);
+    EXPECT_EQ(called, 0) << "the screen calls back in its own update";
+    screen.on_update(0.1f);
+    EXPECT_FALSE(screen.activity_animation());
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(count_of(place.town.log, "cursor:normal"), 1u);
+    screen.on_update(0.1f);
+    EXPECT_EQ(called, 1);
+}
+
+TEST(AHMainBuildingScreenNavigation, AMiniGameStartsOnlyWithAName)
+{
+    ash_hollow_test::BuildingTown place;
+    Screen screen(place.town.scene.get(), "taverna");
+    place.town.custom("start_mini_game");
+    place.town.custom("start_mini_game", {{"name", ""}});
+    EXPECT_FALSE(screen.mini_game().control());
+    place.town.custom("start_mini_game", {{"name", "fishing"}});
+    ASSERT_TRUE(screen.mini_game().control());
+    EXPECT_EQ(screen.mini_game().control()->parent(), &screen);
+}
+
+TEST(AHMainBuildingScreenNavigation, TheMakeCharacterWindowOpensOverTheScreenWithTheScrollOff)
+{
+    ash_hollow_test::BuildingTown place;
+    Screen screen(place.town.scene.get(), "taverna");
+    ASSERT_TRUE(screen.make_character());
+    EXPECT_TRUE(screen.scroll().enabled());
+    place.town.custom("show_make_character_screen");
+    ASSERT_TRUE(screen.make_character()->control());
+    EXPECT_EQ(place.town.attached.back(), (std::pair<int, int>(2, 0)));
+    EXPECT_FALSE(screen.scroll().enabled());
+    screen.on_update(0.1f);
+    EXPECT_TRUE(screen.make_character()->control()) << "kept until it has closed and faded out";
+}
+
+TEST(AHMainBuildingScreenNavigation, TheScrollsFirstSightAsksTheTutorialForTheFirstJob)
+{
+    // The configuration's switch is off until the application loads it.
+    auto& enabled = ah::layer_config::tutorial_enabled;
+    const bool was_enabled = enabled.get();
+    orvel::kiln::detail::config_set(*orvel::kiln::application_config(), enabled.key(), true);
+    enabled.load();
+    ash_hollow_test::BuildingTown place;
+    const auto tutorial = ah::AHTutorialSceneObject::find(place.town.scene.get());
+    ASSERT_TRUE(tutorial);
+    Screen screen(place.town.scene.get(), "taverna");
+    screen.add_tab("jobs", boost::make_shared<ah::ScrollTabControl>(), true);
+    const auto asked = [] {
+        const auto events = WebStatistics::instance().queued_events();
+        return std::count_if(events.begin(), events.end(), [](const std::string& event) {
+            return event.ends_with("value=tutorial&action=first-job");
+        });
+    };
+    const auto before = asked();
+    screen.on_update(0.1f);
+    EXPECT_EQ(asked(), before) << "not while the town is being covered";
+    for (int i = 0; i < 40; ++i)
+        screen.on_update(0.1f);
+    ASSERT_TRUE(screen.scroll().visible());
+    EXPECT_EQ(asked(), before + 1);
+    orvel::kiln::detail::config_set(*orvel::kiln::application_config(), enabled.key(), was_enabled);
+    enabled.load();
+}
+
+} // namespace

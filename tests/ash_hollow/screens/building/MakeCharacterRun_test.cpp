@@ -1,0 +1,94 @@
+// The character made inside a building: the window attached over the
+// screen with the scroll off, and its completion giving the hero the made
+// look and name and running the scene's "on_complete" list.
+#include "ash_hollow/screens/building/MakeCharacterRun.h"
+
+#include "ash_hollow/hero/PlayerProfileObject.h"
+#include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
+#include "ash_hollow/screens/building/MakeCharacterControl.h"
+#include "game/core/User.h"
+#include "sun_vale/characters/SubjectImage.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/tasks/TasksTown.h"
+
+#include <boost/make_shared.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace ah = orvel::kiln_game::ash_hollow;
+
+const char* const made_xml = R"(
+<make_character><on_complete actions="show_dialog"><show_dialog name="dlg_welcome"/></on_complete></make_character>)";
+
+struct MadeInBuilding
+{
+    MadeInBuilding()
+    {
+        run.set_scroll_enabled = [this](bool on) { scroll.push_back(on); };
+        run.take_game_values = [this](int counter, bool flag) {
+            game_counter = counter;
+            game_flag = flag;
+        };
+    }
+    sun_vale_test::TasksTown town{made_xml};
+    ah::MakeCharacterRun run{*town.scene};
+    std::vector<bool> scroll;
+    int game_counter = -1;
+    bool game_flag = false;
+};
+
+TEST(MakeCharacterRun, TheWindowCoversTheScreenWithTheScrollOff)
+{
+    MadeInBuilding r;
+    EXPECT_EQ(r.run.character_set(), "boy_set") << "no player profile: the default set";
+    r.run.show({1024, 768});
+    ASSERT_TRUE(r.run.control());
+    EXPECT_EQ(r.run.control()->dimensions(), (orvel::math::Dimensions2<int>{1024, 768}));
+    EXPECT_EQ(r.scroll, (std::vector<bool>{false}));
+    ASSERT_FALSE(r.town.attached.empty());
+    EXPECT_EQ(r.town.attached.back(), (std::pair<std::int32_t, std::int32_t>{2, 0}));
+    EXPECT_FALSE(r.run.update()) << "still open";
+}
+
+TEST(MakeCharacterRun, ThePlayersChosenSetPicksTheWindowsSet)
+{
+    MadeInBuilding r;
+    auto player = boost::make_shared<ah::PlayerProfileObject>();
+    player->set_character_set("girl_set");
+    r.town.user->add_object(player);
+    EXPECT_EQ(r.run.character_set(), "girl_set");
+    r.run.show({1024, 768});
+    EXPECT_EQ(r.run.control()->character()->character_set(), "girl_set");
+}
+
+TEST(MakeCharacterRun, CompletionGivesTheHeroTheNameAndRunsOnComplete)
+{
+    MadeInBuilding r;
+    r.run.show({1024, 768});
+    const auto window = r.run.control();
+    window->character()->set_name_text(L"Ada");
+    for (int i = 0; i < 10; ++i)
+        window->on_update(0.1f);
+    EXPECT_FALSE(r.run.update()) << "not closing";
+    window->on_next();
+    window->on_update(0.1f);
+    EXPECT_FALSE(r.run.update()) << "fading out";
+    EXPECT_TRUE(r.town.dialogs.empty());
+    window->on_update(0.1f);
+    ASSERT_EQ(window->fade(), 0.0f);
+    const auto image = window->character()->current_image();
+    EXPECT_TRUE(r.run.update());
+    EXPECT_FALSE(r.run.control());
+    EXPECT_EQ(r.scroll, (std::vector<bool>{false, true}));
+    EXPECT_EQ(r.game_counter, 0);
+    EXPECT_TRUE(r.game_flag);
+    EXPECT_EQ(r.town.scene->hero->name, L"Ada");
+    EXPECT_EQ(r.town.scene->hero->image, image);
+    EXPECT_EQ(r.town.scene->hero->image_set, "boy_set");
+    EXPECT_EQ(r.town.dialogs, (std::vector<std::string>{"dlg_welcome"}));
+    EXPECT_FALSE(r.run.update()) << "done once";
+}
+
+} // namespace
