@@ -207,6 +207,10 @@ png $WIN/task_winner/anims/podium.png -size 1280x768 gradient:'#a0d0f0-#fff4d8' 
   -stroke none -fill '#402810' -font "$SERIF_BOLD" -pointsize 36 -gravity north -annotate +0+30 'The day'"'"'s winners'
 "$A3D" layers "$(out $WIN/task_winner/anims/task_winner.a3d)" podium.png 0 0 1280 768 \
   @1_place 541 4 208 406 @2_place 331 64 208 406 @3_place 751 104 208 406 @4_place 961 164 208 406
+# Until the window sets the places' figures in, each place shows nothing.
+for place in 1 2 3 4; do
+  png $WIN/task_winner/anims/@${place}_place.png -size 208x406 xc:none
+done
 # The hall's carved frame round the window (its inside left clear for the
 # room's picture), played at the window's corner as every layer below.
 png $WIN/trophies/room/trophy_hall.png -size 1280x768 xc:none -fill none -stroke '#c8a070' -strokewidth 16 \
