@@ -35,6 +35,22 @@ const char* const book_manager = "common_property_manager_id";
 constexpr int escape_key = 27;
 constexpr int space_key = 32;
 
+// Leaves out the spells content hid from this group's book, and prices the
+// tooltip also with a template up, as the use-spell page charges it.
+sun_vale::SpellsBookListing book_listing(sun_vale::Scene* scene, const std::string& group)
+{
+    sun_vale::SpellsBookListing listing;
+    listing.hinted_price_factor = AHUseSpellControl::hinted_cost_factor;
+    const sun_vale::SpellsSceneObject* spells = scene ? scene->spells.get() : nullptr;
+    if (!spells)
+        return listing;
+    const auto hidden = spells->hidden_in_book.find(group);
+    if (hidden == spells->hidden_in_book.end())
+        return listing;
+    listing.leave_out = [names = hidden->second](const std::string& spell) { return names.count(spell) != 0; };
+    return listing;
+}
+
 } // namespace
 
 struct AHSpellsBookControl::Impl
@@ -84,7 +100,7 @@ AHSpellsBookControl::AHSpellsBookControl(sun_vale::Scene* scene, const std::stri
     impl.drawing.set_dimensions(dimensions());
     attach(&impl.drawing);
     impl.list = boost::make_shared<sun_vale::SpellsBookControl>(scene, true, book_manager, book_path, group,
-                                                                impl.brush);
+                                                                impl.brush, book_listing(scene, group));
     impl.list->set_position({0, 0});
     attach(impl.list.get());
     if (scene) {
