@@ -106,7 +106,7 @@ SpellsBookControl::SpellsBookControl(Scene* scene, bool usable_only, const std::
     if (scene_) {
         if (const auto resources = game_resources(*scene_))
             init_scroll_bar(scroll_bar_, *resources);
-        if (const auto resources = scene_resources(*scene_))
+        if (const auto resources = scene_resources(*scene_); resources && listing_.own_frame)
             background_ = resources->image("gui/windows/spells_book/spells_book_back");
     }
     if (background_)
@@ -136,10 +136,12 @@ SpellsBookControl::SpellsBookControl(Scene* scene, bool usable_only, const std::
     attach(&scroll_bar_);
     attach(&panel_);
 
-    if (scene_) {
+    if (scene_ && listing_.own_frame) {
         close_button_ = make_spots_button(*this, layout_ + "/close", book_common_manager,
                                           screen_text("root/buttons/@close"), false, *scene_);
         close_button_->set_callback([this] { on_close_pressed(); });
+    }
+    if (scene_) {
         auto title =
             gui::make_spots_panel_text_spot(screen_text("root/screens/titles/@spells_book"),
                                             layout_ + "/title/text", manager_id_, game_font_loader(*scene_));
@@ -302,7 +304,8 @@ orvel::kiln::HandleResult SpellsBookControl::handle(const orvel::kiln::events::E
     if (dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event)) {
         if (inside(at))
             return true;
-        on_close_pressed();
+        if (listing_.own_frame)
+            on_close_pressed();
         return false;
     }
     if (dynamic_cast<const orvel::kiln::ContextPressEvent*>(&event) && book_design_mode() && inside(at)) {

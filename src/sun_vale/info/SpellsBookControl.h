@@ -8,8 +8,8 @@
 //     outside the book asks the owner to close it;
 //   - entries / spell_entries: what the drawing is compared with.
 // Hovering a spell shows its tooltip (duel effects and magic need) on the
-// game screen. A window may pass a SpellsBookListing: spells to leave out, and a
-// second price line for the price with a template up. In design mode a right click on a spell opens the figure
+// game screen. A window may pass a SpellsBookListing: spells to leave out, a
+// second price line for the price with a template up, no frame of its own. In design mode a right click on a spell opens the figure
 // editor over the spell's way points; closing it rebuilds the mask and saves
 // it as a PNG below the level folder. Entries are fixed at construction: a
 // spell learned later shows in a book built afterwards. Main thread only.
@@ -52,6 +52,10 @@ struct SpellsBookListing
     // The price factor of the "root/spell_descs/@need_mana_with_hint"
     // tooltip line; 0: no such line.
     float hinted_price_factor = 0.0f;
+    // The book's own background picture and close button, and the close
+    // request of a press outside it; off where the window around the book
+    // draws the frame and closes itself.
+    bool own_frame = true;
 };
 
 class SpellsBookControl : public SpellsBookView

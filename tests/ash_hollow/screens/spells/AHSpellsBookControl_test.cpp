@@ -4,7 +4,8 @@
 // recognised among three masks (of two equal ones the earlier); the price
 // with a template up is 1.15 times the spell's; the effect waits for the
 // template's animation; the use limit and too little mana refuse the spell;
-// the exit button lies over the window picture; Escape and Space close;
+// the exit button lies over the window picture; Escape and Space close, a
+// press beside the list does not;
 // spells content hid from the book are left out until shown again; the
 // tooltip prices the spell also with a template up.
 #include "sun_vale/hero/HeroTown.h"
@@ -245,6 +246,13 @@ TEST_F(SpellsBookTest, TheExitButtonIsDrawnOverTheWindowPictureAndEscapeAndSpace
     EXPECT_TRUE(book->handle(orvel::kiln::KeyPressEvent(input, 27)).value);
     EXPECT_EQ(closes(), 1u);
     EXPECT_TRUE(book->handle(orvel::kiln::KeyPressEvent(input, 32)).value);
+    EXPECT_EQ(closes(), 2u);
+    // The list has no close button of its own, and a press beside it
+    // closes nothing.
+    EXPECT_FALSE(book->list().close_button());
+    input.set_cursor_position(2000, 2000);
+    book->list().handle(orvel::kiln::SelectPressEvent(input));
+    book->on_update(0.1f);
     EXPECT_EQ(closes(), 2u);
 }
 
