@@ -92,8 +92,9 @@ std::wstring SpellsBookControl::need_mana_text(float use_units)
 
 SpellsBookControl::SpellsBookControl(Scene* scene, bool usable_only, const std::string& manager_id,
                                      const std::string& layout, const std::string& group,
-                                     const boost::shared_ptr<Kiln::MemoryImage>& pen)
-    : scene_(scene), group_(group), layout_(layout), manager_id_(manager_id), pen_(pen)
+                                     const boost::shared_ptr<Kiln::MemoryImage>& pen,
+                                     const SpellsBookListing& listing)
+    : scene_(scene), group_(group), layout_(layout), manager_id_(manager_id), pen_(pen), listing_(listing)
 {
     orvel::ProfileScope profile("SpellsBookControl::ctor");
     holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(this, layout_, manager_id_);
@@ -105,7 +106,7 @@ SpellsBookControl::SpellsBookControl(Scene* scene, bool usable_only, const std::
     if (scene_) {
         if (const auto resources = game_resources(*scene_))
             init_scroll_bar(scroll_bar_, *resources);
-        if (const auto resources = scene_resources(*scene_))
+        if (const auto resources = scene_resources(*scene_); resources && listing_.own_frame)
             background_ = resources->image("gui/windows/spells_book/spells_book_back");
     }
     if (background_)
@@ -125,7 +126,7 @@ SpellsBookControl::SpellsBookControl(Scene* scene, bool usable_only, const std::
         float learned = 0;
         const bool usable =
             spells->get_learn_progress(group_, spell->name, learned) && spell->learn_units <= learned;
-        if (usable_only && !usable)
+        if ((usable_only && !usable) || (listing_.leave_out && listing_.leave_out(spell->name)))
             continue;
         add_entry(spell->name, usable, at, extent);
         at.y += y_offset;
@@ -135,10 +136,12 @@ SpellsBookControl::SpellsBookControl(Scene* scene, bool usable_only, const std::
     attach(&scroll_bar_);
     attach(&panel_);
 
-    if (scene_) {
+    if (scene_ && listing_.own_frame) {
         close_button_ = make_spots_button(*this, layout_ + "/close", book_common_manager,
                                           screen_text("root/buttons/@close"), false, *scene_);
         close_button_->set_callback([this] { on_close_pressed(); });
+    }
+    if (scene_) {
         auto title =
             gui::make_spots_panel_text_spot(screen_text("root/screens/titles/@spells_book"),
                                             layout_ + "/title/text", manager_id_, game_font_loader(*scene_));
@@ -301,7 +304,8 @@ orvel::kiln::HandleResult SpellsBookControl::handle(const orvel::kiln::events::E
     if (dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event)) {
         if (inside(at))
             return true;
-        on_close_pressed();
+        if (listing_.own_frame)
+            on_close_pressed();
         return false;
     }
     if (dynamic_cast<const orvel::kiln::ContextPressEvent*>(&event) && book_design_mode() && inside(at)) {
@@ -330,21 +334,13 @@ void SpellsBookControl::show_tooltip(const Entry& entry)
     ++tooltip_builds_;
     const std::string path = layout_ + "/tooltip";
     orvel::kiln::KilnPropertyHolder node(path, book_common_manager);
-    const int step = read_int(node, "desc_offset_y", 20);
     const auto fonts = game_font_loader(*scene_);
     gui::SpotsPanel spots;
-    spots.add_spot(gui::make_spots_panel_text_spot(screen_text("root/spell_names/@" + entry.name),
-                                                   path + "/title", book_common_manager, fonts));
-    int line = 0;
-    for (const std::wstring& text : spell_screen_description_lines(scene_->name(), *spell)) {
-        auto spot = gui::make_spots_panel_text_spot(text, path + "/desc", book_common_manager, fonts);
-        spot->set_offset({0, line++ * step});
+    for (const TooltipLine& line : tooltip_lines(entry.name)) {
+        auto spot = gui::make_spots_panel_text_spot(line.text, path + line.path, book_common_manager, fonts);
+        spot->set_offset({0, line.offset_y});
         spots.add_spot(spot);
     }
-    auto mana = gui::make_spots_panel_text_spot(need_mana_text(spell->use_units), path + "/need_mana",
-                                                book_common_manager, fonts);
-    mana->set_offset({0, line * step});
-    spots.add_spot(mana);
     tooltip_ = make_info_tooltip(spots, *scene_);
     if (!tooltip_)
         return;
@@ -354,6 +350,32 @@ void SpellsBookControl::show_tooltip(const Entry& entry)
     tooltip_->set_position({bottom.x - size.width / 2, bottom.y - size.height});
     if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene_))
         dispatcher->dispatch(AttachControlEvent(tooltip_.get(), 2, 0));
+}
+
+std::vector<SpellsBookControl::TooltipLine> SpellsBookControl::tooltip_lines(const std::string& name) const
+{
+    SpellsSceneObject* spells = scene_ ? scene_->spells.get() : nullptr;
+    const SpellsSceneObject::SpellPtr spell = spells ? spells->find_item(group_, name) : nullptr;
+    if (!spell)
+        return {};
+    orvel::kiln::KilnPropertyHolder node(layout_ + "/tooltip", book_common_manager);
+    const int step = read_int(node, "desc_offset_y", 20);
+    std::vector<TooltipLine> lines{{"/title", screen_text("root/spell_names/@" + name), 0}};
+    int y = 0;
+    for (std::wstring& text : spell_screen_description_lines(scene_->name(), *spell)) {
+        lines.push_back({"/desc", std::move(text), y});
+        y += step;
+    }
+    lines.push_back({"/need_mana", need_mana_text(spell->use_units), y});
+    if (listing_.hinted_price_factor > 0.0f) {
+        // The product is taken in single precision, as the price is charged.
+        const float hinted = spell->use_units * listing_.hinted_price_factor;
+        orvel::TextParams params;
+        params.set_int(L"%mana%", round_for_text(hinted));
+        lines.push_back({"/need_mana_with_hint", screen_text("root/spell_descs/@need_mana_with_hint", params),
+                         y + step});
+    }
+    return lines;
 }
 
 void SpellsBookControl::drop_tooltip()

@@ -8,7 +8,8 @@
 //     outside the book asks the owner to close it;
 //   - entries / spell_entries: what the drawing is compared with.
 // Hovering a spell shows its tooltip (duel effects and magic need) on the
-// game screen. In design mode a right click on a spell opens the figure
+// game screen. A window may pass a SpellsBookListing: spells to leave out, a
+// second price line for the price with a template up, no frame of its own. In design mode a right click on a spell opens the figure
 // editor over the spell's way points; closing it rebuilds the mask and saves
 // it as a PNG below the level folder. Entries are fixed at construction: a
 // spell learned later shows in a book built afterwards. Main thread only.
@@ -43,6 +44,20 @@ namespace orvel::kiln_game::sun_vale {
 
 class Scene;
 
+// What a window adds to the plain spells book.
+struct SpellsBookListing
+{
+    // True for a spell the book leaves out; empty: none is left out.
+    boost::function<bool(const std::string& spell)> leave_out;
+    // The price factor of the "root/spell_descs/@need_mana_with_hint"
+    // tooltip line; 0: no such line.
+    float hinted_price_factor = 0.0f;
+    // The book's own background picture and close button, and the close
+    // request of a press outside it; off where the window around the book
+    // draws the frame and closes itself.
+    bool own_frame = true;
+};
+
 class SpellsBookControl : public SpellsBookView
 {
 public:
@@ -58,6 +73,15 @@ public:
         boost::shared_ptr<gui::ButtonWithSpots> button;
     };
 
+    // One text of a spell's tooltip: its layout below the tooltip's path,
+    // and how far it is moved down from the place the layout gives.
+    struct TooltipLine
+    {
+        std::string path;
+        std::wstring text;
+        int offset_y = 0;
+    };
+
     // The layout path the windows build the book with.
     static const std::string& default_layout();
     // "root/spell_descs/@need_mana" with "%mana%" rounded half away from zero.
@@ -67,7 +91,7 @@ public:
     // masks that design mode makes.
     SpellsBookControl(Scene* scene, bool usable_only, const std::string& manager_id,
                       const std::string& layout, const std::string& group,
-                      const boost::shared_ptr<Kiln::MemoryImage>& pen);
+                      const boost::shared_ptr<Kiln::MemoryImage>& pen, const SpellsBookListing& listing = {});
     ~SpellsBookControl() override;
 
     // Wants every event; `handle` decides.
@@ -95,6 +119,9 @@ public:
     void on_close_pressed();
     void finish_figure_editing();
 
+    // The hovered spell's tooltip texts, top to bottom; empty for a spell
+    // the catalogue lacks.
+    std::vector<TooltipLine> tooltip_lines(const std::string& spell) const;
     const boost::shared_ptr<orvel::kiln::Tooltip>& info_tooltip() const { return tooltip_; }
     const Entry* hovered_entry() const { return hovered_; }
     // How many tooltips hovering has built so far.
@@ -120,6 +147,7 @@ private:
     std::string layout_;
     std::string manager_id_;
     boost::shared_ptr<Kiln::MemoryImage> pen_;
+    SpellsBookListing listing_;
     bool close_request_ = false;
     SelectionCallback selection_;
     boost::shared_ptr<Kiln::Image> background_;

@@ -35,6 +35,25 @@ const char* const book_manager = "common_property_manager_id";
 constexpr int escape_key = 27;
 constexpr int space_key = 32;
 
+// Leaves out the spells content hid from this group's book, prices the
+// tooltip also with a template up, as the use-spell page charges it, and
+// keeps the list's own frame out of the book's window.
+sun_vale::SpellsBookListing book_listing(sun_vale::Scene* scene, const std::string& group)
+{
+    sun_vale::SpellsBookListing listing;
+    // The book draws the window and closes itself.
+    listing.own_frame = false;
+    listing.hinted_price_factor = AHUseSpellControl::hinted_cost_factor;
+    const sun_vale::SpellsSceneObject* spells = scene ? scene->spells.get() : nullptr;
+    if (!spells)
+        return listing;
+    const auto hidden = spells->hidden_in_book.find(group);
+    if (hidden == spells->hidden_in_book.end())
+        return listing;
+    listing.leave_out = [names = hidden->second](const std::string& spell) { return names.count(spell) != 0; };
+    return listing;
+}
+
 } // namespace
 
 struct AHSpellsBookControl::Impl
@@ -84,7 +103,7 @@ AHSpellsBookControl::AHSpellsBookControl(sun_vale::Scene* scene, const std::stri
     impl.drawing.set_dimensions(dimensions());
     attach(&impl.drawing);
     impl.list = boost::make_shared<sun_vale::SpellsBookControl>(scene, true, book_manager, book_path, group,
-                                                                impl.brush);
+                                                                impl.brush, book_listing(scene, group));
     impl.list->set_position({0, 0});
     attach(impl.list.get());
     if (scene) {
@@ -170,12 +189,6 @@ orvel::kiln::HandleResult AHSpellsBookControl::handle(const orvel::kiln::events:
 void AHSpellsBookControl::on_update(float seconds)
 {
     impl_->slider->on_update(seconds);
-    // The list's own close request (its close button, a press outside it)
-    // closes the whole book.
-    if (impl_->list->close_requested()) {
-        impl_->list->clear_close_request();
-        close();
-    }
 }
 
 void AHSpellsBookControl::on_spell_pressed(const std::string& spell)

@@ -1,9 +1,10 @@
 #pragma once
 // orvel::kiln_game::ash_hollow::AHSpellsBookControl: the second layer's
 // spells book ("root/gui/spells_book2"), a full-screen window listing the
-// learned spells of one group (the first layer's spell list: scrolled
-// buttons, tooltips, design-mode masks written under plain names through a
-// temporary file) with the use-spell page sliding down over it when it opens
+// learned spells of one group that content has not hidden from the book
+// (the first layer's spell list without its own frame: scrolled buttons,
+// tooltips with the price also with a template up, design-mode masks written
+// under plain names through a temporary file) with the use-spell page sliding down over it when it opens
 // and whenever a spell is picked. The exit button, the page's exit button,
 // and Escape or Space no other control took close the screen
 // ("close_screen", one update later). The window picture is attached before

@@ -4,7 +4,10 @@
 // recognised among three masks (of two equal ones the earlier); the price
 // with a template up is 1.15 times the spell's; the effect waits for the
 // template's animation; the use limit and too little mana refuse the spell;
-// the exit button lies over the window picture; Escape and Space close.
+// the exit button lies over the window picture; Escape and Space close, a
+// press beside the list does not;
+// spells content hid from the book are left out until shown again; the
+// tooltip prices the spell also with a template up.
 #include "sun_vale/hero/HeroTown.h"
 #include "sun_vale/screens/ScreensTestSupport.h"
 
@@ -28,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -38,12 +42,16 @@ const char* const spells_texts = R"(<root>
     <spell_names tri="Triangle" tri2="Triangle too" square="Square"/>
     <buttons exit="Exit" spells_list="Spells"/>
     <common ok="Ok"/>
+    <spell_descs need_mana="Mana %mana%" need_mana_with_hint="With hint %mana%">
+        <global square="Four sides"/>
+    </spell_descs>
 </root>)";
 
 const char* const spells_design = R"(<root><gui>
     <spells_book2 position="0; 0" dimensions="1024; 768">
         <panel position="0; 0" dimensions="300; 400"/>
         <exit position="900; 700" dimensions="50; 30"/>
+        <tooltip desc_offset_y="15"/>
     </spells_book2>
     <use_spell2 position="300; 0" dimensions="600; 600">
         <spell_window position="100; 100" dimensions="300; 300"/>
@@ -239,6 +247,77 @@ TEST_F(SpellsBookTest, TheExitButtonIsDrawnOverTheWindowPictureAndEscapeAndSpace
     EXPECT_EQ(closes(), 1u);
     EXPECT_TRUE(book->handle(orvel::kiln::KeyPressEvent(input, 32)).value);
     EXPECT_EQ(closes(), 2u);
+    // The list has no close button of its own, and a press beside it
+    // closes nothing.
+    EXPECT_FALSE(book->list().close_button());
+    input.set_cursor_position(2000, 2000);
+    book->list().handle(orvel::kiln::SelectPressEvent(input));
+    book->on_update(0.1f);
+    EXPECT_EQ(closes(), 2u);
+}
+
+std::vector<std::string> listed(const std::vector<sv::SpellCandidate>& entries)
+{
+    std::vector<std::string> names;
+    for (const sv::SpellCandidate& entry : entries)
+        names.push_back(entry.name);
+    return names;
+}
+
+TEST_F(SpellsBookTest, SpellsHiddenFromTheBookAreLeftOutUntilShownAgain)
+{
+    const auto hide = [&](const char* spell, const char* show) {
+        town.custom("show_spell_in_spells_book", {{"group_name", "global"}, {"spell_name", spell}, {"show", show}});
+    };
+    hide("tri", "false");
+    ASSERT_EQ(spells->hidden_in_book["global"], std::set<std::string>{"tri"});
+    // The open book keeps its list; the next one leaves the spell out.
+    EXPECT_EQ(listed(book->spell_entries()), (std::vector<std::string>{"square", "tri", "tri2"}));
+    {
+        // Design mode makes the masks the level lacks.
+        DesignSwitch design_mode(true);
+        book = boost::make_shared<ah::AHSpellsBookControl>(town.scene.get(), "global");
+    }
+    EXPECT_EQ(listed(book->spell_entries()), (std::vector<std::string>{"square", "tri2"}));
+    // The drawn triangle is now the second one.
+    draw_triangle();
+    EXPECT_EQ(page().pending_spell(), "tri2");
+    // The first layer's own book still lists every learned spell.
+    const sv::SpellsBookControl plain(town.scene.get(), true, "common_property_manager_id",
+                                      "root/gui/spells_book2", "global", book->brush());
+    EXPECT_EQ(listed(plain.spell_entries()), (std::vector<std::string>{"square", "tri", "tri2"}));
+    hide("tri", "true");
+    book = boost::make_shared<ah::AHSpellsBookControl>(town.scene.get(), "global");
+    EXPECT_EQ(listed(book->spell_entries()), (std::vector<std::string>{"square", "tri", "tri2"}));
+}
+
+TEST_F(SpellsBookTest, TheTooltipPricesTheSpellAlsoWithATemplateUp)
+{
+    // 10 x 1.15 is 11.5 in single precision, rounded away from zero.
+    town.scene->spells->find_item("global", "square")->use_units = 10;
+    const std::vector<sv::SpellsBookControl::TooltipLine> lines = book->list().tooltip_lines("square");
+    ASSERT_EQ(lines.size(), 4u);
+    const struct
+    {
+        const char* path;
+        const wchar_t* text;
+        int offset_y;
+    } expected[] = {{"/title", L"Square", 0},
+                    {"/desc", L"Four sides", 0},
+                    {"/need_mana", L"Mana 10", 15},
+                    {"/need_mana_with_hint", L"With hint 12", 30}};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(expected[i].path);
+        EXPECT_EQ(lines[i].path, expected[i].path);
+        EXPECT_EQ(lines[i].text, expected[i].text);
+        EXPECT_EQ(lines[i].offset_y, expected[i].offset_y);
+    }
+    EXPECT_EQ(book->list().tooltip_lines("tri").back().text, L"With hint 23");
+    EXPECT_TRUE(book->list().tooltip_lines("nothing").empty());
+    // The first layer's own book has no price with a template.
+    const sv::SpellsBookControl plain(town.scene.get(), true, "common_property_manager_id",
+                                      "root/gui/spells_book2", "global", book->brush());
+    EXPECT_EQ(plain.tooltip_lines("square").back().path, "/need_mana");
 }
 
 TEST_F(SpellsBookTest, TheTeleportSpellPutsItsInputModeOnTheSceneAndWaitsForIt)
