@@ -125,7 +125,11 @@ png $DUEL_ANIMS/enemy_stand.png -size 260x60 xc:none -fill '#807060' -stroke '#4
   -draw 'ellipse 130,30 126,26 0,360'
 screen_animation layers $DUEL_ANIMS/background.a3d duel_backdrop.png 0 0 1280 768
 "$A3D" layers "$(out $DUEL_ANIMS/enemy_idle.a3d)" enemy_stand.png 860 556 260 60 @character_texture 930 340 240 280
-label_box $WIN/duel/draw_spell_back.png 400 400 '#f8f0d8' '' '#d0c0a0'
+# Until the duel sets the rival's picture in, the pedestal stands empty.
+png $DUEL_ANIMS/@character_texture.png -size 120x140 xc:none
+# The field the player draws a spell in: an animation of one still picture.
+label_box $DUEL_ANIMS/draw_spell_back.png 400 400 '#f8f0d8' '' '#d0c0a0'
+screen_animation layers $DUEL_ANIMS/draw_spell_back.a3d draw_spell_back.png 0 0 400 400
 png $WIN/duel/draw_spell_mask.png -size 400x400 xc:black -fill white -draw 'roundrectangle 8,8 391,391 20,20'
 for bar in morale:'#d04030' magic:'#6040d0'; do
   png $WIN/duel/bar_${bar%%:*}.png -size 240x20 gradient:"${bar#*:}"-'#202020'
@@ -146,7 +150,7 @@ done
 listed_animations $WIN/duel delay_load_objects background=anims/background.a3d enemy_idle=anims/enemy_idle.a3d \
   damage_value=anims/damage_value.a3d hero_fire_attack=anims/hero_fire_attack.a3d \
   hero_wind_attack=anims/hero_wind_attack.a3d opponent_fire_attack=anims/opponent_fire_attack.a3d \
-  opponent_wind_attack=anims/opponent_wind_attack.a3d
+  opponent_wind_attack=anims/opponent_wind_attack.a3d draw_spell_back=anims/draw_spell_back.a3d
 
 # The gold-gathering game: the coin and the bag that rise, the gold's
 # floating value.

@@ -429,7 +429,7 @@ screens_texts() {
               very_few_mana_for_duel="You have too little magic for a duel."
               no_duel_opponent="Nobody is waiting for a duel here now."
               begin_special_duel="%opponent_name% waits for you. Duel now?"
-              gather_gold="Catch the gold!" gather_gold_time_left="%time% s left"
+              gather_gold="Catch the gold!" gather_gold_time_left="%time_left% s left"
               duel_win="You beat %opponent_name% and win %prize% coins!" duel_lose="You lost this duel."
               not_enough_mana="Not enough magic for this spell."
               subscribe_news="Get the newspaper for a week for %price% coins?"
@@ -447,7 +447,7 @@ screens_texts() {
     <trophy_room><places tooltip_info_text="This cup: place %place%"/></trophy_room>
     <duel_element_names fire="fire" wind="wind" water="water" energo="lightning"/>
     <duel_spell_info defence_duration="Shield against %element%, %duration_left% rounds"/>
-    <spell_descs need_mana="Needs %value% magic">
+    <spell_descs need_mana="Needs %mana% magic">
         <global vezun="Gold falls from the sky: catch it!" pir="A feast for the whole town."/>
         <duel><attack fire="Fire: %value% damage" fire_duration="Fire: %value% damage for %duration% rounds"
                       wind="Wind: %value% damage" wind_duration="Wind: %value% damage for %duration% rounds"/></duel>
