@@ -26,6 +26,7 @@
 #include "tests/resources/GroupFakes.h"
 #include "windows.h"
 
+#include "ScopedSwitch.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -431,25 +432,7 @@ TEST_F(GameScreenTest, CheatKeysNeedTheSwitchAndAlt)
     EXPECT_EQ(seen, (std::vector<std::string>{"cheat_add_gold", "cheat_tasks_complete"}));
 }
 
-// Sets a start-up switch for one test and puts the stored value back.
-class ScopedSwitch
-{
-public:
-    ScopedSwitch(orvel::kiln::ConfigValueReadOnly<bool>& value, bool on) : value_(value), before_(value.get())
-    {
-        set(on);
-    }
-    ~ScopedSwitch() { set(before_); }
-
-private:
-    void set(bool on)
-    {
-        orvel::kiln::detail::config_set(*orvel::kiln::application_config(), value_.key(), on);
-        value_.load();
-    }
-    orvel::kiln::ConfigValueReadOnly<bool>& value_;
-    bool before_;
-};
+using test_config::ScopedSwitch;
 
 TEST_F(GameScreenTest, CheatKeysWaitWhileThePropertyEditorEditsLive)
 {
