@@ -346,7 +346,8 @@ $(color_customizer_layout)
         $(btn cancel 300 340 160 44 buttons/button)
     </options>
     <spells_book position="430; 120" dimensions="420; 520">$(spells_book_inner)</spells_book>
-    <highscores position="320; 104" dimensions="640; 560" first_pos="0; 0" next_line_y_offset="40">
+    <highscores position="320; 104" dimensions="640; 560" first_pos="0; 0" next_line_y_offset="40"
+                text_line_color_casual="40; 28; 16; 255" text_line_color_hardcore="160; 30; 20; 255">
         <title><text position="40; 20"/></title>
         <header><name position="110; 70"/><days position="400; 70"/><points position="480; 70"/></header>
         <panel position="30; 100" dimensions="560; 380"/>
