@@ -30,7 +30,8 @@ std::string default_number_text(float value)
         !(value == 0.0f && std::signbit(value)))
         return default_number_text(int(value));
     char text[64];
-    return std::string(text, std::to_chars(text, text + sizeof text, double(value), std::chars_format::general, 6).ptr);
+    return std::string(
+        text, std::to_chars(text, text + sizeof text, double(value), std::chars_format::general, 6).ptr);
 }
 
 PropertyHolder::PropertyHolder(PropertyManager* manager, const std::string& path) : manager_(manager)
@@ -128,6 +129,10 @@ std::string PropertyHolder::value(const std::string& name, const std::string& de
 {
     if (!node_)
         return default_value;
+    // Without a listener or a property window nothing runs while the value
+    // is read, so nothing can end the node or the property meanwhile.
+    if (!listener && !property_view_holder())
+        return ensure_property(name, default_value, listener)->value();
     // A listener may end this holder's node while it is told the value.
     boost::shared_ptr<Properties> keep = node_;
     Property* property = ensure_property(name, default_value, listener);
@@ -151,9 +156,10 @@ bool PropertyHolder::bool_value(const std::string& name, bool default_value, con
 {
     if (!node_)
         return default_value;
-    const std::string text = value(name, default_value ? "true" : "false", listener);
+    static const std::string true_text = "true", false_text = "false";
+    const std::string text = value(name, default_value ? true_text : false_text, listener);
     record_view(name, kBoolType);
-    return text == "true";
+    return text == true_text;
 }
 
 int PropertyHolder::int_value(const std::string& name, int default_value, const Updater& listener)
