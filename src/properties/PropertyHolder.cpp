@@ -129,10 +129,12 @@ std::string PropertyHolder::value(const std::string& name, const std::string& de
 {
     if (!node_)
         return default_value;
-    // Without a listener or a property window nothing runs while the value
-    // is read, so nothing can end the node or the property meanwhile.
-    if (!listener && !property_view_holder())
-        return ensure_property(name, default_value, listener)->value();
+    // A name the node already answers, read with no listener, no owner to
+    // copy it to and no property window, changes nothing: the value is all
+    // the read does.
+    if (!listener && !owner_ && !property_view_holder())
+        if (const Property* found = node_->property(name))
+            return found->value();
     // A listener may end this holder's node while it is told the value.
     boost::shared_ptr<Properties> keep = node_;
     Property* property = ensure_property(name, default_value, listener);
