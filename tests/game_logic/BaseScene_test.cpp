@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/function.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
+
 #include <map>
 #include <sstream>
 
@@ -77,7 +81,8 @@ TEST_F(BaseSceneTest, InsertClampsIndexAndRunsHooksInOrder)
     EXPECT_EQ(take(), (Strings{"a.added", "scene.object_added:a", "b.added", "scene.object_added:b"}));
 
     scene.activate();
-    EXPECT_EQ(take(), (Strings{"a.activate", "scene.object_activated:a", "b.activate", "scene.object_activated:b"}));
+    EXPECT_EQ(take(),
+              (Strings{"a.activate", "scene.object_activated:a", "b.activate", "scene.object_activated:b"}));
     // No object starts before the first update; then all start before any updates.
     scene.on_update(0.5f);
     EXPECT_EQ(take(), (Strings{"a.start", "b.start", "a.update", "b.update"}));
@@ -85,7 +90,8 @@ TEST_F(BaseSceneTest, InsertClampsIndexAndRunsHooksInOrder)
     // Added to an active, started scene: added, activate, object_added, then started.
     auto c = make("c");
     scene.insert_object(c, 0);
-    EXPECT_EQ(take(), (Strings{"c.added", "c.activate", "scene.object_added:c", "scene.object_activated:c", "c.start"}));
+    EXPECT_EQ(take(), (Strings{"c.added", "c.activate", "scene.object_added:c", "scene.object_activated:c",
+                               "c.start"}));
     EXPECT_EQ(scene.objects()[0], c);
 }
 
@@ -102,8 +108,9 @@ TEST_F(BaseSceneTest, MovingAnObjectGoesThroughTheWholeRemoval)
 
     // Within one scene: removed with its hooks, inserted again at the clamped index.
     first.insert_object(a, 5);
-    EXPECT_EQ(take(), (Strings{"scene.object_removed:a", "a.deactivate", "scene.object_deactivated:a", "a.removed",
-                               "a.added", "a.activate", "scene.object_added:a", "scene.object_activated:a"}));
+    EXPECT_EQ(take(),
+              (Strings{"scene.object_removed:a", "a.deactivate", "scene.object_deactivated:a", "a.removed",
+                       "a.added", "a.activate", "scene.object_added:a", "scene.object_activated:a"}));
     EXPECT_EQ(first.objects(), (std::vector<BaseScene::Entry>{b, a}));
 
     // Into another (inactive) scene: taken out of the first one.
@@ -153,6 +160,48 @@ TEST_F(BaseSceneTest, UpdatePassSkipsRemovedAndDefersAddedObjects)
 
     scene.on_update(0.1f);
     EXPECT_EQ(take(), (Strings{"a.update", "late.update"}));
+}
+
+// The update pass walks the objects by address: an object that leaves
+// during the pass, held by nothing else, must live until the pass ends
+// (the sanitizers catch a use after free here), and the scene itself may go.
+TEST_F(BaseSceneTest, UpdatePassHoldsObjectsThatLeaveUntilItEnds)
+{
+    struct Case
+    {
+        const char* what;
+        boost::function<void(boost::shared_ptr<RecordingScene>&, BaseSceneObject* later)> during_update;
+    };
+    const Case cases[] = {
+        {"a later object removed", [](auto& scene, BaseSceneObject* later) { scene->remove_object(later); }},
+        {"the scene gone", [](auto& scene, BaseSceneObject*) { scene.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto scene = boost::make_shared<RecordingScene>("town");
+        boost::weak_ptr<BaseSceneObject> later_alive;
+        {
+            auto first = make("first");
+            auto later = make("later");
+            later_alive = later;
+            scene->add_object(first);
+            scene->add_object(later);
+            scene->add_object(make("last"));
+            BaseSceneObject* later_address = later.get();
+            first->on_update_do = [&, later_address, scene_ref = &scene] {
+                c.during_update(*scene_ref, later_address);
+                // Held by the pass until it ends.
+                EXPECT_FALSE(later_alive.expired());
+            };
+        }
+        scene->activate();
+        BaseScene* updated = scene.get();
+        updated->on_update(0.1f);
+        const Strings events = take();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "later.update"), 0);
+        // Gone once the pass ended.
+        EXPECT_TRUE(later_alive.expired());
+    }
 }
 
 TEST_F(BaseSceneTest, StartObjectsSurvivesRemovalsDuringTheWalk)
@@ -286,7 +335,8 @@ TEST_F(BaseSceneTest, ReadingIntoAnActiveSceneActivatesTheRestoredObjects)
     in.read_header();
     target.read(in);
     // The old entry is dropped without hooks; the new ones activate in order.
-    EXPECT_EQ(take(), (Strings{"x.activate", "scene.object_activated:x", "y.activate", "scene.object_activated:y"}));
+    EXPECT_EQ(take(),
+              (Strings{"x.activate", "scene.object_activated:x", "y.activate", "scene.object_activated:y"}));
     EXPECT_EQ(target.name(), "town");
     EXPECT_EQ(target.objects().size(), 2u);
     EXPECT_EQ(old->scene(), nullptr);
