@@ -30,8 +30,7 @@ std::string default_number_text(float value)
         !(value == 0.0f && std::signbit(value)))
         return default_number_text(int(value));
     char text[64];
-    return std::string(
-        text, std::to_chars(text, text + sizeof text, double(value), std::chars_format::general, 6).ptr);
+    return std::string(text, std::to_chars(text, text + sizeof text, double(value), std::chars_format::general, 6).ptr);
 }
 
 PropertyHolder::PropertyHolder(PropertyManager* manager, const std::string& path) : manager_(manager)

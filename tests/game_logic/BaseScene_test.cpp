@@ -81,8 +81,7 @@ TEST_F(BaseSceneTest, InsertClampsIndexAndRunsHooksInOrder)
     EXPECT_EQ(take(), (Strings{"a.added", "scene.object_added:a", "b.added", "scene.object_added:b"}));
 
     scene.activate();
-    EXPECT_EQ(take(),
-              (Strings{"a.activate", "scene.object_activated:a", "b.activate", "scene.object_activated:b"}));
+    EXPECT_EQ(take(), (Strings{"a.activate", "scene.object_activated:a", "b.activate", "scene.object_activated:b"}));
     // No object starts before the first update; then all start before any updates.
     scene.on_update(0.5f);
     EXPECT_EQ(take(), (Strings{"a.start", "b.start", "a.update", "b.update"}));
@@ -90,8 +89,7 @@ TEST_F(BaseSceneTest, InsertClampsIndexAndRunsHooksInOrder)
     // Added to an active, started scene: added, activate, object_added, then started.
     auto c = make("c");
     scene.insert_object(c, 0);
-    EXPECT_EQ(take(), (Strings{"c.added", "c.activate", "scene.object_added:c", "scene.object_activated:c",
-                               "c.start"}));
+    EXPECT_EQ(take(), (Strings{"c.added", "c.activate", "scene.object_added:c", "scene.object_activated:c", "c.start"}));
     EXPECT_EQ(scene.objects()[0], c);
 }
 
@@ -108,9 +106,8 @@ TEST_F(BaseSceneTest, MovingAnObjectGoesThroughTheWholeRemoval)
 
     // Within one scene: removed with its hooks, inserted again at the clamped index.
     first.insert_object(a, 5);
-    EXPECT_EQ(take(),
-              (Strings{"scene.object_removed:a", "a.deactivate", "scene.object_deactivated:a", "a.removed",
-                       "a.added", "a.activate", "scene.object_added:a", "scene.object_activated:a"}));
+    EXPECT_EQ(take(), (Strings{"scene.object_removed:a", "a.deactivate", "scene.object_deactivated:a", "a.removed",
+                               "a.added", "a.activate", "scene.object_added:a", "scene.object_activated:a"}));
     EXPECT_EQ(first.objects(), (std::vector<BaseScene::Entry>{b, a}));
 
     // Into another (inactive) scene: taken out of the first one.
@@ -335,8 +332,7 @@ TEST_F(BaseSceneTest, ReadingIntoAnActiveSceneActivatesTheRestoredObjects)
     in.read_header();
     target.read(in);
     // The old entry is dropped without hooks; the new ones activate in order.
-    EXPECT_EQ(take(),
-              (Strings{"x.activate", "scene.object_activated:x", "y.activate", "scene.object_activated:y"}));
+    EXPECT_EQ(take(), (Strings{"x.activate", "scene.object_activated:x", "y.activate", "scene.object_activated:y"}));
     EXPECT_EQ(target.name(), "town");
     EXPECT_EQ(target.objects().size(), 2u);
     EXPECT_EQ(old->scene(), nullptr);

@@ -22,17 +22,15 @@ namespace {
 
 orvel::LogChannel conditions_log("SunVale.CheckConditions", orvel::LogChannel::info, 0);
 
-const char kConditionKinds[] =
-    "enough_skill; enough_money; item_exist; item_in_inventory; skill_course_learned; "
-    "job_expert; have_mark; task_complete; random; job_expert_any";
+const char kConditionKinds[] = "enough_skill; enough_money; item_exist; item_in_inventory; skill_course_learned; "
+                               "job_expert; have_mark; task_complete; random; job_expert_any";
 
 // Names and choices stay literals until a designer's registry takes them.
 void offer(const std::string& group, const char* name, const char* choices, bool several)
 {
     if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters())
         orvel::properties::value_selecters_register(
-            *registry, group, name,
-            orvel::properties::make_strings_selecter(choices, false, several, several));
+            *registry, group, name, orvel::properties::make_strings_selecter(choices, false, several, several));
 }
 
 // The kinds a condition may name, told apart once when its list is split.
