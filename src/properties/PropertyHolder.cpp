@@ -128,6 +128,12 @@ std::string PropertyHolder::value(const std::string& name, const std::string& de
 {
     if (!node_)
         return default_value;
+    // A name the node already answers, read with no listener, no owner to
+    // copy it to and no property window, changes nothing: the value is all
+    // the read does.
+    if (!listener && !owner_ && !property_view_holder())
+        if (const Property* found = node_->property(name))
+            return found->value();
     // A listener may end this holder's node while it is told the value.
     boost::shared_ptr<Properties> keep = node_;
     Property* property = ensure_property(name, default_value, listener);
@@ -151,9 +157,10 @@ bool PropertyHolder::bool_value(const std::string& name, bool default_value, con
 {
     if (!node_)
         return default_value;
-    const std::string text = value(name, default_value ? "true" : "false", listener);
+    static const std::string true_text = "true", false_text = "false";
+    const std::string text = value(name, default_value ? true_text : false_text, listener);
     record_view(name, kBoolType);
-    return text == "true";
+    return text == true_text;
 }
 
 int PropertyHolder::int_value(const std::string& name, int default_value, const Updater& listener)

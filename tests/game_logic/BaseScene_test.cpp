@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/function.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
+
 #include <map>
 #include <sstream>
 
@@ -153,6 +157,48 @@ TEST_F(BaseSceneTest, UpdatePassSkipsRemovedAndDefersAddedObjects)
 
     scene.on_update(0.1f);
     EXPECT_EQ(take(), (Strings{"a.update", "late.update"}));
+}
+
+// The update pass walks the objects by address: an object that leaves
+// during the pass, held by nothing else, must live until the pass ends
+// (the sanitizers catch a use after free here), and the scene itself may go.
+TEST_F(BaseSceneTest, UpdatePassHoldsObjectsThatLeaveUntilItEnds)
+{
+    struct Case
+    {
+        const char* what;
+        boost::function<void(boost::shared_ptr<RecordingScene>&, BaseSceneObject* later)> during_update;
+    };
+    const Case cases[] = {
+        {"a later object removed", [](auto& scene, BaseSceneObject* later) { scene->remove_object(later); }},
+        {"the scene gone", [](auto& scene, BaseSceneObject*) { scene.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto scene = boost::make_shared<RecordingScene>("town");
+        boost::weak_ptr<BaseSceneObject> later_alive;
+        {
+            auto first = make("first");
+            auto later = make("later");
+            later_alive = later;
+            scene->add_object(first);
+            scene->add_object(later);
+            scene->add_object(make("last"));
+            BaseSceneObject* later_address = later.get();
+            first->on_update_do = [&, later_address, scene_ref = &scene] {
+                c.during_update(*scene_ref, later_address);
+                // Held by the pass until it ends.
+                EXPECT_FALSE(later_alive.expired());
+            };
+        }
+        scene->activate();
+        BaseScene* updated = scene.get();
+        updated->on_update(0.1f);
+        const Strings events = take();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "later.update"), 0);
+        // Gone once the pass ended.
+        EXPECT_TRUE(later_alive.expired());
+    }
 }
 
 TEST_F(BaseSceneTest, StartObjectsSurvivesRemovalsDuringTheWalk)

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "orvel/NumberText.h"
 #include "properties/DefaultNumberText.h"
@@ -229,6 +233,51 @@ TEST(PropertyHolder, DefaultNumberTextsMatchTheStreamForm)
     holder.int_value("i", -42);
     EXPECT_EQ(holder.properties()->own_property("f")->default_text(), orvel::to_string(1.0f / 3.0f));
     EXPECT_EQ(holder.properties()->own_property("i")->default_text(), "-42");
+}
+
+} // namespace
+
+namespace {
+
+// What a holder's reads answer and leave behind, over a node with its own
+// value, a parent's value and a missing name.
+std::vector<std::string> read_through_holder()
+{
+    PropertyManager manager;
+    auto parent = boost::make_shared<PropertyHolder>(&manager, "base");
+    parent->value("inherited", "from parent");
+    PropertyHolder holder(&manager, "n");
+    holder.set_parent(parent);
+    holder.properties()->add_property(boost::shared_ptr<Property>(new Property("own", "mine")));
+    std::vector<std::string> seen = {holder.value("own", "x"),
+                                     holder.value("inherited", "x"),
+                                     holder.value("missing", "default"),
+                                     holder.value("missing", "second default"),
+                                     holder.bool_value("flag", true) ? "true" : "false",
+                                     std::to_string(holder.int_value("count", 7)),
+                                     std::to_string(holder.float_value("own", 2.5f))};
+    for (const auto& property : holder.properties()->properties_in_order())
+        seen.push_back(property->name() + "=" + property->text() +
+                       (property->is_default() ? " (default)" : ""));
+    parent->properties()->own_property("inherited")->set_value("changed");
+    seen.push_back(holder.value("inherited", "x"));
+    return seen;
+}
+
+// Reads with no listener and no property window take a shorter way; they
+// must answer and leave exactly what the full way does.
+TEST(PropertyHolder, PlainReadsMatchReadsWatchedByAPropertyWindow)
+{
+    const std::vector<std::string> plain = read_through_holder();
+    orvel::properties::create_property_view_holder();
+    const std::vector<std::string> watched = read_through_holder();
+    orvel::properties::destroy_property_view_holder();
+    EXPECT_EQ(plain, watched);
+    EXPECT_EQ(plain.at(0), "mine");
+    EXPECT_EQ(plain.at(1), "from parent");
+    EXPECT_EQ(plain.at(2), "default");
+    EXPECT_EQ(plain.at(3), "default");
+    EXPECT_EQ(plain.back(), "changed");
 }
 
 } // namespace

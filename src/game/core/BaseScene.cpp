@@ -25,11 +25,51 @@ bool is_safe_scene_name(const std::string& name)
     });
 }
 
+// The update pass runs every frame over every object: it walks the
+// objects by address instead of a counted copy of the list, and the objects
+// that leave the list meanwhile are held until the outermost pass ends, as
+// the copy would hold them. Should the scene itself go during the pass, the
+// pass holds what it left and touches the scene no more.
+struct BaseScene::UpdatePass
+{
+    explicit UpdatePass(BaseScene& scene) : scene(&scene), outer(scene.update_pass_)
+    {
+        objects.reserve(scene.objects_.size());
+        for (const Entry& entry : scene.objects_)
+            objects.push_back(entry.get());
+        scene.update_pass_ = this;
+    }
+    ~UpdatePass()
+    {
+        if (scene)
+            scene->update_pass_ = outer;
+    }
+    UpdatePass(const UpdatePass&) = delete;
+    UpdatePass& operator=(const UpdatePass&) = delete;
+
+    BaseScene* scene;
+    UpdatePass* outer;
+    std::vector<BaseSceneObject*> objects;
+    std::vector<Entry> left;
+};
+
 BaseScene::BaseScene(const std::string& name) : name_(name) {}
 
 BaseScene::~BaseScene()
 {
     remove_all();
+    for (UpdatePass* pass = update_pass_; pass; pass = pass->outer)
+        pass->scene = nullptr;
+}
+
+void BaseScene::keep_through_pass(const Entry& entry)
+{
+    UpdatePass* outermost = update_pass_;
+    if (!outermost)
+        return;
+    while (outermost->outer)
+        outermost = outermost->outer;
+    outermost->left.push_back(entry);
 }
 
 void BaseScene::remove_all()
@@ -52,6 +92,9 @@ void BaseScene::remove_all()
             entry->on_removed();
             entry->scene_ = nullptr;
         }
+        if (update_pass_)
+            for (const Entry& entry : leaving)
+                keep_through_pass(entry);
     }
 }
 
@@ -98,6 +141,7 @@ BaseScene::Entry BaseScene::remove_object(BaseSceneObject* object)
     found = std::find(objects_.begin(), objects_.end(), entry);
     if (found != objects_.end())
         objects_.erase(found);
+    keep_through_pass(entry);
     return entry;
 }
 
@@ -116,10 +160,10 @@ void BaseScene::on_update(float seconds)
         started_ = true;
         start_objects();
     }
-    const std::vector<Entry> pass = objects_;
-    for (const Entry& entry : pass) {
-        if (entry->scene_)
-            entry->on_update(seconds);
+    const UpdatePass pass(*this);
+    for (BaseSceneObject* object : pass.objects) {
+        if (object->scene_)
+            object->on_update(seconds);
     }
 }
 
@@ -211,6 +255,7 @@ void BaseScene::read(orvel::io::IStream& stream)
     for (const Entry& entry : objects_) {
         if (entry->scene_ == this)
             entry->scene_ = nullptr;
+        keep_through_pass(entry);
     }
     objects_.clear();
     const std::int32_t count = stream.read_count(true);

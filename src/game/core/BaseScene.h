@@ -3,9 +3,10 @@
 // which they are started, updated, activated and saved, and drives their
 // lifecycle (added, activated, started, updated every frame, deactivated,
 // removed). Invariant: an object's scene() is this scene exactly while its
-// entry is in objects(). Every pass over the list walks a copy and skips
-// entries whose object left the scene meanwhile, so hooks may add and remove
-// objects freely.
+// entry is in objects(). Every pass over the list walks a copy (the update
+// pass walks the addresses and holds the objects that leave until it ends)
+// and skips entries whose object left the scene meanwhile, so hooks may add
+// and remove objects freely.
 //
 // Stored block: int32 version (0, not checked), the name, the object count
 // (-2 escapes to a following count), then each object as a shared reference,
@@ -78,12 +79,18 @@ public:
     bool active() const { return active_; }
 
 private:
+    struct UpdatePass;
+
     void remove_all();
+    // Holds an object that left the list until the outermost update pass
+    // ends (nothing without a pass).
+    void keep_through_pass(const Entry& entry);
 
     std::string name_;
     std::vector<Entry> objects_;
     bool started_ = false;
     bool active_ = false;
+    UpdatePass* update_pass_ = nullptr;
 };
 
 } // namespace orvel::kiln_game::logic

@@ -25,12 +25,56 @@ orvel::LogChannel conditions_log("SunVale.CheckConditions", orvel::LogChannel::i
 const char kConditionKinds[] = "enough_skill; enough_money; item_exist; item_in_inventory; skill_course_learned; "
                                "job_expert; have_mark; task_complete; random; job_expert_any";
 
-void offer(const std::string& group, const std::string& name, const std::string& choices, bool several)
+// Names and choices stay literals until a designer's registry takes them.
+void offer(const std::string& group, const char* name, const char* choices, bool several)
 {
     if (orvel::properties::ValueSelecters* registry = orvel::properties::value_selecters())
         orvel::properties::value_selecters_register(
             *registry, group, name, orvel::properties::make_strings_selecter(choices, false, several, several));
 }
+
+// The kinds a condition may name, told apart once when its list is split.
+enum class ConditionKind
+{
+    random,
+    have_mark,
+    enough_skill,
+    enough_money,
+    item_exist,
+    furniture_exist,
+    skill_course_learned,
+    job_expert,
+    job_expert_any,
+    item_in_inventory,
+    task_complete,
+    unknown
+};
+
+ConditionKind condition_kind(const std::string& kind)
+{
+    static const std::map<std::string, ConditionKind, std::less<>> kinds = {
+        {"random", ConditionKind::random},
+        {"have_mark", ConditionKind::have_mark},
+        {"enough_skill", ConditionKind::enough_skill},
+        {"enough_money", ConditionKind::enough_money},
+        {"item_exist", ConditionKind::item_exist},
+        {"furniture_exist", ConditionKind::furniture_exist},
+        {"skill_course_learned", ConditionKind::skill_course_learned},
+        {"job_expert", ConditionKind::job_expert},
+        {"job_expert_any", ConditionKind::job_expert_any},
+        {"item_in_inventory", ConditionKind::item_in_inventory},
+        {"task_complete", ConditionKind::task_complete}};
+    const auto found = kinds.find(kind);
+    return found == kinds.end() ? ConditionKind::unknown : found->second;
+}
+
+// The parameter names and defaults read per check, made once rather than
+// per read.
+const std::string kName = "name", kExist = "exist", kComplete = "complete", kPercent = "percent",
+                  kSkillName = "skill_name", kValue = "value", kGroupName = "group_name",
+                  kItemName = "item_name", kFurnitureName = "furniture_name",
+                  kSkillCourseName = "skill_course_name", kJobName = "job_name", kJobNames = "job_names",
+                  kParam = "param", kAll = "all", kAny = "any", kEmpty;
 
 // The random draw: p clamped to 0..1 and rounded to whole percent, halves up,
 // against the process's generator modulo 100, so demos replay the same draws.
@@ -66,7 +110,7 @@ template <class Counts> bool enough_entries(const std::string& list, const std::
 struct ParsedCondition
 {
     std::string piece;
-    std::string kind;
+    ConditionKind kind = ConditionKind::unknown;
     std::string path;
     boost::shared_ptr<logic::PropertyNode> node;
 };
@@ -90,9 +134,9 @@ ParsedConditions parsed_conditions(const std::string& conditions, const std::str
     orvel::split_list(pieces, conditions);
     auto list = boost::make_shared<std::vector<ParsedCondition>>();
     for (std::string& piece : pieces) {
-        std::string kind = action_kind(piece);
+        const ConditionKind kind = condition_kind(action_kind(piece));
         std::string path = base + "/" + piece;
-        list->push_back({std::move(piece), std::move(kind), std::move(path), {}});
+        list->push_back({std::move(piece), kind, std::move(path), {}});
     }
     return parsed[Key(conditions, base, manager_id)] = list;
 }
@@ -115,71 +159,80 @@ bool condition_holds(ParsedCondition& condition, const std::string& base, const 
     const std::string& piece = condition.piece;
     logic::PropertyNode& node = condition_node(condition, manager_id, manager);
     const std::string& path = node.path();
-    const std::string& kind = condition.kind;
-    if (kind == "random")
-        return random_holds(node.float_value("percent", 0.25f));
-    if (kind == "have_mark") {
-        const std::string name = node.value("name", "");
-        const bool exist = node.bool_value("exist", true);
+    switch (condition.kind) {
+    case ConditionKind::random:
+        return random_holds(node.float_value(kPercent, 0.25f));
+    case ConditionKind::have_mark: {
+        const std::string name = node.value(kName, kEmpty);
+        const bool exist = node.bool_value(kExist, true);
         return scene->has_mark(name) == exist;
     }
-    if (kind == "enough_skill") {
-        offer_catalogue_picker(path, "skill_name", CataloguePicker::skills, manager_id);
-        const std::string skill = node.value("skill_name", "");
-        const float value = node.float_value("value", 0.0f);
+    case ConditionKind::enough_skill: {
+        offer_catalogue_picker(path, kSkillName, CataloguePicker::skills, manager_id);
+        const std::string skill = node.value(kSkillName, kEmpty);
+        const float value = node.float_value(kValue, 0.0f);
         if (skill.empty())
             return 0.0f >= value;
         const std::optional<float> have = scene->hero_skill(skill);
         return have && *have >= value;
     }
-    if (kind == "enough_money") {
-        const float value = node.float_value("value", 0.0f);
+    case ConditionKind::enough_money: {
+        const float value = node.float_value(kValue, 0.0f);
         const std::optional<float> money = scene->hero_money();
         return money && *money >= value;
     }
-    if (kind == "item_exist" || kind == "furniture_exist" || kind == "skill_course_learned") {
-        const std::string list_name =
-            kind == "item_exist" ? "item_name" : kind == "furniture_exist" ? "furniture_name" : "skill_course_name";
-        offer_catalogue_picker(path, "group_name",
-                               kind == "item_exist"        ? CataloguePicker::goods_groups
-                               : kind == "furniture_exist" ? CataloguePicker::furniture_groups
-                                                           : CataloguePicker::skill_course_groups,
+    case ConditionKind::item_exist:
+    case ConditionKind::furniture_exist:
+    case ConditionKind::skill_course_learned: {
+        const ConditionKind kind = condition.kind;
+        const std::string& list_name = kind == ConditionKind::item_exist        ? kItemName
+                                       : kind == ConditionKind::furniture_exist ? kFurnitureName
+                                                                                : kSkillCourseName;
+        offer_catalogue_picker(path, kGroupName,
+                               kind == ConditionKind::item_exist ? CataloguePicker::goods_groups
+                               : kind == ConditionKind::furniture_exist
+                                   ? CataloguePicker::furniture_groups
+                                   : CataloguePicker::skill_course_groups,
                                manager_id);
         offer_catalogue_picker(path, list_name,
-                               kind == "item_exist"        ? CataloguePicker::goods
-                               : kind == "furniture_exist" ? CataloguePicker::furniture
-                                                           : CataloguePicker::skill_courses,
+                               kind == ConditionKind::item_exist        ? CataloguePicker::goods
+                               : kind == ConditionKind::furniture_exist ? CataloguePicker::furniture
+                                                                        : CataloguePicker::skill_courses,
                                manager_id);
-        const std::string group = node.value("group_name", "");
-        const std::string list = node.value(list_name, "");
-        const std::string param = node.value("param", "all");
+        const std::string group = node.value(kGroupName, kEmpty);
+        const std::string list = node.value(list_name, kEmpty);
+        const std::string param = node.value(kParam, kAll);
         offer(path, "param", "all; any", false);
         return enough_entries(list, param, [&](const std::string& name) {
-            return kind == "item_exist"        ? scene->goods_recorded(group, name)
-                   : kind == "furniture_exist" ? scene->furniture_recorded(group, name)
-                                               : scene->skill_course_learned(group, name);
+            return kind == ConditionKind::item_exist        ? scene->goods_recorded(group, name)
+                   : kind == ConditionKind::furniture_exist ? scene->furniture_recorded(group, name)
+                                                            : scene->skill_course_learned(group, name);
         });
     }
-    if (kind == "job_expert" || kind == "job_expert_any") {
-        const bool any = kind == "job_expert_any";
-        offer_catalogue_picker(path, any ? "job_names" : "job_name", CataloguePicker::job_names, manager_id);
-        const std::string list = node.value(any ? "job_names" : "job_name", "");
-        const std::string param = any ? std::string("any") : node.value("param", "all");
+    case ConditionKind::job_expert:
+    case ConditionKind::job_expert_any: {
+        const bool any = condition.kind == ConditionKind::job_expert_any;
+        offer_catalogue_picker(path, any ? kJobNames : kJobName, CataloguePicker::job_names, manager_id);
+        const std::string list = node.value(any ? kJobNames : kJobName, kEmpty);
+        const std::string param = any ? kAny : node.value(kParam, kAll);
         if (!any)
             offer(path, "param", "all; any", false);
         return enough_entries(list, param, [&](const std::string& job) { return scene->job_expert(job); });
     }
-    if (kind == "item_in_inventory") {
-        const std::string name = node.value("name", "");
-        const bool exist = node.bool_value("exist", true);
+    case ConditionKind::item_in_inventory: {
+        const std::string name = node.value(kName, kEmpty);
+        const bool exist = node.bool_value(kExist, true);
         const std::optional<bool> contains = scene->inventory_contains(name);
         return contains && *contains == exist;
     }
-    if (kind == "task_complete") {
-        const std::string name = node.value("name", "");
-        const bool complete = node.bool_value("complete", true);
+    case ConditionKind::task_complete: {
+        const std::string name = node.value(kName, kEmpty);
+        const bool complete = node.bool_value(kComplete, true);
         const std::optional<bool> completed = scene->task_completed(name);
         return completed && *completed == complete;
+    }
+    case ConditionKind::unknown:
+        break;
     }
     // Unknown kinds never fail, as content has always relied on; a designer
     // hears of them.
@@ -214,11 +267,7 @@ bool check_conditions(const NamedProperties& record, ActionScene* scene)
     for (ParsedCondition& piece : *pieces) {
         // Without a scene nothing can be read; only unknown kinds would hold.
         if (!scene) {
-            const std::string& kind = piece.kind;
-            if (kind == "random" || kind == "have_mark" || kind == "enough_skill" || kind == "enough_money" ||
-                kind == "item_exist" || kind == "furniture_exist" || kind == "skill_course_learned" ||
-                kind == "job_expert" || kind == "job_expert_any" || kind == "item_in_inventory" ||
-                kind == "task_complete")
+            if (piece.kind != ConditionKind::unknown)
                 return false;
             continue;
         }

@@ -13,6 +13,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <typeinfo>
+
 namespace orvel::kiln_game::ash_hollow {
 
 namespace {
@@ -137,9 +139,23 @@ void FoodsScrollTreeControl::on_update(float)
 
 FoodsScrollTreeControl::ButtonData* FoodsScrollTreeControl::button_at(const orvel::math::Point2<int>& point) const
 {
-    for (const auto& [name, data] : buttons_)
-        if (data->button->visible() && data->button->inside(point))
+    for (const auto& [name, data] : buttons_) {
+        const gui::ButtonWithSpots& button = *data->button;
+        if (!button.visible())
+            continue;
+        // The plain button's inside answers no for a point off its own
+        // rectangle before it asks its parents, so the rectangle alone turns
+        // most buttons away; any other kind of button is asked in full.
+        if (typeid(button) == typeid(gui::ButtonWithSpots)) {
+            const orvel::math::Point2<int> at = button.absolute_position();
+            const orvel::math::Dimensions2<int> size = button.dimensions();
+            if (point.x < at.x || point.x >= at.x + size.width || point.y < at.y ||
+                point.y >= at.y + size.height)
+                continue;
+        }
+        if (data->button->inside(point))
             return data.get();
+    }
     return nullptr;
 }
 

@@ -300,6 +300,30 @@ TEST(FoodButtons, AreFoundByPointInNameOrderWhileShown)
     EXPECT_EQ(shop.shop->button_at({at.x + 60, at.y + 20}), nullptr);
 }
 
+// button_at turns buttons away by their own rectangle before asking their
+// inside: every pixel, with the panel cutting the lower buttons off but
+// leaving their right edges in view, gets the button a full inside question
+// of each shown button gives.
+TEST(FoodButtons, ThePointLookUpMatchesAskingEveryButton)
+{
+    FoodShop shop;
+    shop.window.content_panel()->set_dimensions({200, 70});
+    int hits = 0;
+    for (int y = -2; y < 150; ++y)
+        for (int x = -2; x < 140; ++x) {
+            const orvel::math::Point2<int> point{x, y};
+            decltype(shop.shop->button_at(point)) asked = nullptr;
+            for (const auto& [name, data] : shop.shop->buttons())
+                if (data->button->visible() && data->button->inside(point)) {
+                    asked = data.get();
+                    break;
+                }
+            hits += asked != nullptr;
+            ASSERT_EQ(shop.shop->button_at(point), asked) << x << ", " << y;
+        }
+    EXPECT_GT(hits, 0);
+}
+
 } // namespace
 
 // The soup's tooltip drawn with the content's own font, compared with a
