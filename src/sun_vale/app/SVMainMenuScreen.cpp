@@ -258,6 +258,12 @@ void SVMainMenuScreen::open_high_scores()
     menu_control().attach(high_scores_.get());
 }
 
+void SVMainMenuScreen::refresh_control()
+{
+    gui::BaseMainMenuScreen::refresh_control();
+    refresh_continue();
+}
+
 void SVMainMenuScreen::on_calculate()
 {
     gui::BaseMainMenuScreen::on_calculate();

@@ -74,6 +74,9 @@ public:
     void ask_new_or_continue();
     // Acts on the question's answer once there is one and closes it.
     void on_calculate() override;
+    // Back on top (a game screen popped): a game may have left or taken its
+    // save while the menu lay covered and was not calculated.
+    void refresh_control() override;
     NewOrContinueGameScreen* question() const { return question_.get(); }
     // Opens the options window over the menu; it is dropped at the next
     // calculation after it finished.

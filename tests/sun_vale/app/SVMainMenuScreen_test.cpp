@@ -224,6 +224,15 @@ TEST_F(MainMenuContinueTest, IsOfferedOnlyWhileASavedGameExists)
     system->calculate();
     menu->on_calculate();
     EXPECT_FALSE(resume->enabled());
+
+    // The program's order: the game screen covers the menu, which is not
+    // calculated while the game runs, and the menu comes back on top.
+    session->start_game(boost::make_shared<sv::Game>(), true);
+    save_game();
+    session->stop_game();
+    system->calculate();
+    menu->refresh_control();
+    EXPECT_TRUE(resume->enabled()) << "a game saved and left while the menu lay covered";
 }
 
 } // namespace
