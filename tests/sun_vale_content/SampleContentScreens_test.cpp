@@ -415,11 +415,14 @@ TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictu
     const std::size_t first_group_clothes = first_group.size();
     const std::size_t home_upgrades = 2;
     const std::size_t repair_parts = 2;
+    // A home window's Back stands over the panel's place too, clear of the
+    // HUD's bar.
+    const std::size_t home_back = 1;
     const std::vector<ScreensContentCase> cases{
         {"the home", [&] { return building("home", "dom"); }, home_pictures, {}, {}, {}, 6},
         {"the home's upgrade window", [&] { return home_window(&sv::HomeScreenControl::show_upgrade); },
          {"gui/windows/home_window_back", "gui/icons/home_upgrade/level_1/roof_normal"}, {}, {}, {},
-         home_upgrades},
+         home_upgrades + home_back},
         {"the home's kitchen",
          [&] {
              // The kitchen serves the potions bought in the wonder shop.
@@ -428,9 +431,9 @@ TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictu
                  item->buy(1);
              return home_window(&sv::HomeScreenControl::show_kitchen);
          },
-         {"gui/windows/home_potionbox", "gui/windows/kitchen/green_potion_normal"}, {}, {}, {}, potions},
+         {"gui/windows/home_potionbox", "gui/windows/kitchen/green_potion_normal"}, {}, {}, {}, potions + home_back},
         {"the home's repair window", [&] { return home_window(&sv::HomeScreenControl::show_repair); },
-         {"gui/windows/home_repair_back", "gui/icons/home_repair/fence_normal"}, {}, {}, {}, repair_parts},
+         {"gui/windows/home_repair_back", "gui/icons/home_repair/fence_normal"}, {}, {}, {}, repair_parts + home_back},
         {"the college", [&] { return building("skill_courses", "colledge"); },
          {"gui/buttons/cell_normal", "gui/icons/skill_courses/colledge/letters_normal"}, {}, {}, {}, courses},
         {"the magic tower", [&] { return building("spells", "bashnya"); },
@@ -503,9 +506,10 @@ TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictu
          [&] { return sv::spell_screen_services().make_use_spell_screen(&scene(), "global"); },
          {"gui/windows/use_global_spell_back", "spells/global/vezun", "spells/global/vezun_mask"}, {}, {}, {}},
         {"the duel screen", [&] { return sv::duel_screen_maker()(&scene()); },
-         {"gui/windows/duel/draw_spell_back", "gui/windows/duel/draw_spell_mask", "gui/windows/duel/bar_morale",
-          "gui/windows/duel/bar_magic", "gui/windows/duel/icon_morale", "gui/windows/duel/circle_back"},
-         {"gui/windows/duel/background", "gui/windows/duel/enemy_idle", "gui/windows/duel/damage_value",
+         {"gui/windows/duel/draw_spell_mask", "gui/windows/duel/bar_morale", "gui/windows/duel/bar_magic",
+          "gui/windows/duel/icon_morale", "gui/windows/duel/circle_back"},
+         {"gui/windows/duel/draw_spell_back", "gui/windows/duel/background", "gui/windows/duel/enemy_idle",
+          "gui/windows/duel/damage_value",
           "gui/windows/duel/hero_fire_attack", "gui/windows/duel/opponent_wind_attack"},
          {},
          {}},
