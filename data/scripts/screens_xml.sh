@@ -449,7 +449,8 @@ screens_texts() {
     <duel_element_names fire="fire" wind="wind" water="water" energo="lightning"/>
     <duel_spell_info defence_duration="Shield against %element%, %duration_left% rounds"/>
     <spell_descs need_mana="Needs %mana% magic">
-        <global vezun="Gold falls from the sky: catch it!" pir="A feast for the whole town."/>
+        <global vezun="Gold falls from the sky: catch it!" pir="A feast for the whole town."
+                stone="Hurls a stone of fire at your rival." spark="Strikes your rival with a spark of wind."/>
         <duel><attack fire="Fire: %value% damage" fire_duration="Fire: %value% damage for %duration% rounds"
                       wind="Wind: %value% damage" wind_duration="Wind: %value% damage for %duration% rounds"/></duel>
     </spell_descs>
