@@ -170,8 +170,8 @@ TEST(AHProfilesScreenControl, PlayersWithoutASummaryOrWithDamagedFilesKeepTheirR
     test.open();
     EXPECT_EQ(test.list().row_order(),
               (std::vector<std::wstring>{L"Broken", L"Damaged", L"Never", L"Saved"}));
-    for (const std::wstring& name : {L"Broken", L"Damaged", L"Never", L"Saved"})
-        EXPECT_TRUE(test.session->users().exists(name)) << orvel::narrow(name);
+    for (const wchar_t* name : {L"Broken", L"Damaged", L"Never", L"Saved"})
+        EXPECT_TRUE(test.session->users().exists(name)) << orvel::narrow(std::wstring(name));
     EXPECT_TRUE(fs::exists(test.session->game_save_path(*never))) << "the saved game stays";
     EXPECT_TRUE(fs::exists(test.session->last_game_info_path(*damaged))) << "the damaged summary stays";
     test.list().select_name(L"Never");
