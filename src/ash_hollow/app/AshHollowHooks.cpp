@@ -12,6 +12,7 @@
 #include "ash_hollow/screens/cutscene/Animation3dControl.h"
 #include "ash_hollow/screens/game/AHDuelScreenControl.h"
 #include "ash_hollow/screens/inventory/AHInventoryScreenControl.h"
+#include "ash_hollow/screens/jobs/HomeTabControl.h"
 #include "ash_hollow/screens/spells/AHSpellsBookControl.h"
 #include "ash_hollow/screens/tasks/AHTasksScreenControl.h"
 #include "game/logic/GameLayerHooks.h"
@@ -36,6 +37,7 @@ void install_game_layer_hooks()
     install_spells_book_maker();
     inventory_screen_maker() = &make_inventory_screen;
     tasks_screen_maker() = &make_tasks_screen;
+    install_home_screen_maker();
 }
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -2,11 +2,15 @@
 
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl.h"
+#include "ash_hollow/screens/jobs/DoWorkTabControl.h"
+#include "ash_hollow/screens/jobs/DuelTabControl.h"
+#include "ash_hollow/screens/jobs/HomeTabControl.h"
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
 #include "game/gui/common/NameNumbers.h"
 #include "orvel/ListText.h"
 #include "ash_hollow/screens/building/BuildingGroupScope.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/Scene.h"
@@ -19,7 +23,7 @@ namespace orvel::kiln_game::ash_hollow {
 
 // Rows whose pages come with later shops ("jobs", "performances",
 // "skill_courses", "spells", "goods", "super_market", "vehicles", "pets",
-// "furnitures", "clothing", "duel") are added with them.
+// "furnitures", "clothing") are added with them.
 boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, const std::string& kind,
                                                         const std::string& group)
 {
@@ -28,13 +32,9 @@ boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, 
         tab->init_buttons();
         return tab;
     }
+    if (kind == "duel")
+        return boost::make_shared<DuelTabControl>(scene);
     return {};
-}
-
-HomeTabMaker& home_tab_maker()
-{
-    static HomeTabMaker maker;
-    return maker;
 }
 
 boost::shared_ptr<sun_vale::BaseMainBuildingScreenControl>
@@ -43,6 +43,9 @@ AHBuildingScreensFactory::create_tab_screen(const std::string& screen, const std
 {
     const std::string building_name = building.name();
     const bool home = scene.hero && scene.hero->params.home == building_name;
+    const sun_vale::JobsSceneObject::JobPtr job =
+        scene.hero && scene.jobs ? scene.jobs->find_job(scene.hero->params.job) : nullptr;
+    const bool works_here = job && job->building == building_name;
     std::vector<std::string> groups;
     orvel::split_list(groups, group);
     const std::string screen_group = groups.empty() ? std::string() : groups.front();
@@ -70,9 +73,9 @@ AHBuildingScreensFactory::create_tab_screen(const std::string& screen, const std
         made->add_tab(names[i], tab, selected);
     }
     if (home)
-        if (const HomeTabMaker& maker = home_tab_maker())
-            if (const boost::shared_ptr<ScrollTabControl> tab = maker(&scene))
-                made->add_tab("home", tab, false);
+        made->add_tab("home", boost::make_shared<HomeTabControl>(&scene), false);
+    if (works_here)
+        made->add_tab("do_work", boost::make_shared<DoWorkTabControl>(&scene), requirement_tab == "do_work");
     return made;
 }
 

@@ -5,15 +5,15 @@
 // AHMainBuildingScreenControl named after the first group of the building's
 // "screen_group" list, with one scroll tab per name of its "screen_name"
 // list whose kind (the name without a trailing number) has a page in the
-// tab table, then "home" in the hero's home. A followed requirement's tab
-// is selected, else the first listed name when it made a tab; entering a
-// building other than the requirement's drops the followed requirement.
+// tab table, then "home" in the hero's home and "do_work" in the building
+// of the hero's job (selected only by a followed requirement). A followed
+// requirement's tab is selected, else the first listed name when it made a
+// tab; entering a building other than the requirement's drops the followed
+// requirement.
 // Whatever happens, the resource manager's current group is the building's
 // while the screen is built and the previous one afterwards. Holds nothing
 // between calls. Main thread only.
 #include "sun_vale/screens/BuildingScreensFactory.h"
-
-#include <boost/function.hpp>
 
 #include <string>
 #include <vector>
@@ -40,10 +40,5 @@ public:
 // a kind without a page in the table.
 boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, const std::string& kind,
                                                         const std::string& group);
-
-// The home tab's page for the scene; installed by the home concern, empty
-// until then (the home gets no tab).
-using HomeTabMaker = boost::function<boost::shared_ptr<ScrollTabControl>(sun_vale::Scene* scene)>;
-HomeTabMaker& home_tab_maker();
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -1,12 +1,16 @@
 // The second layer's building screens factory on a real town: tabs by
 // kind and group, the selected tab, the followed requirement, the home
-// tab, the resource group, and the scene that makes the factory.
+// and work tabs, the resource group, and the scene that makes the factory.
 #include "BuildingScreenTown.h"
 
 #include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
+#include "ash_hollow/screens/jobs/DoWorkTabControl.h"
+#include "ash_hollow/screens/jobs/DuelTabControl.h"
+#include "ash_hollow/screens/jobs/HomeTabControl.h"
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
 #include "ash_hollow/screens/shops/ScrollTabControl.h"
+#include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/screens/ScreensTestSupport.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
@@ -14,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 
 namespace {
 
@@ -42,17 +45,6 @@ struct FactoryPlace
 
     ash_hollow_test::BuildingTown place;
     ah::AHBuildingScreensFactory factory;
-};
-
-// Puts the home tab's maker back when the test ends.
-struct HomeTabMakerScope
-{
-    explicit HomeTabMakerScope(const ah::HomeTabMaker& maker) : saved(ah::home_tab_maker())
-    {
-        ah::home_tab_maker() = maker;
-    }
-    ~HomeTabMakerScope() { ah::home_tab_maker() = saved; }
-    ah::HomeTabMaker saved;
 };
 
 TEST(AHBuildingScreensFactory, TheSceneMakesItAndItsScreensAreTheSecondLayers)
@@ -113,38 +105,56 @@ TEST(AHBuildingScreensFactory, AFollowedRequirementSelectsItsTabAndIsDroppedElse
     EXPECT_EQ(elsewhere->scroll().current_tab(), "foods") << "the first tab";
 }
 
-TEST(AHBuildingScreensFactory, TheHeroesHomeGetsTheHomeTabUnselectedWhenItHasAPage)
+TEST(AHBuildingScreensFactory, TheHeroesHomeGetsTheHomeTabUnselected)
 {
     FactoryPlace at;
-    {
-        const auto without = at.open("house");
-        ASSERT_TRUE(without);
-        EXPECT_TRUE(at.tab_names(*without).empty())
-            << "\"home\" listed gives no tab, and no page is installed";
-    }
-    HomeTabMakerScope scope(
-        [](orvel::kiln_game::sun_vale::Scene*) { return boost::make_shared<ah::ScrollTabControl>(); });
     const auto home = at.open("house");
     ASSERT_TRUE(home);
-    EXPECT_EQ(at.tab_names(*home), std::vector<std::string>{"home"});
+    EXPECT_EQ(at.tab_names(*home), std::vector<std::string>{"home"}) << "\"home\" listed gives no tab of its own";
+    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::HomeTabControl>(home->scroll().find_tab("home")));
     EXPECT_EQ(home->scroll().current_tab(), "");
     const auto other = at.open("taverna");
     EXPECT_FALSE(other->scroll().find_tab("home")) << "only in the hero's home";
 }
 
-TEST(AHBuildingScreensFactory, TheGroupIsTheBuildingsWhileBuildingAndThePreviousOneAfterAThrow)
+TEST(AHBuildingScreensFactory, TheBuildingOfTheHeroesJobGetsTheWorkTabLastSelectedOnlyByARequirement)
+{
+    FactoryPlace at;
+    auto& scene = *at.place.town.scene;
+    auto job = boost::make_shared<orvel::kiln_game::sun_vale::JobsSceneObject::JobDataProp>();
+    job->name = "clerk";
+    job->building = "house";
+    scene.jobs->jobs["clerk"] = job;
+    scene.hero->params.job = "clerk";
+    const auto home = at.open("house");
+    ASSERT_TRUE(home);
+    EXPECT_EQ(at.tab_names(*home), (std::vector<std::string>{"home", "do_work"}));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::DoWorkTabControl>(home->scroll().find_tab("do_work")));
+    EXPECT_EQ(home->scroll().current_tab(), "");
+    EXPECT_FALSE(at.open("taverna")->scroll().find_tab("do_work")) << "only where the job is";
+
+    scene.requirements_helper->set_target("house", "do_work", "", "");
+    const auto followed = at.open("house");
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(followed->scroll().current_tab(), "do_work");
+}
+
+TEST(AHBuildingScreensFactory, DuelListedGivesTheDuelTab)
+{
+    FactoryPlace at;
+    EXPECT_TRUE(boost::dynamic_pointer_cast<ah::DuelTabControl>(
+        ah::create_building_tab(at.place.town.scene.get(), "duel", "")));
+    EXPECT_FALSE(ah::create_building_tab(at.place.town.scene.get(), "home", ""));
+    EXPECT_FALSE(ah::create_building_tab(at.place.town.scene.get(), "do_work", ""));
+}
+
+TEST(AHBuildingScreensFactory, TheGroupIsTheBuildingsWhileBuildingAndThePreviousOneAfter)
 {
     FactoryPlace at;
     sun_vale_test::InstalledGroupManager groups;
     groups.manager.push_group("town");
-    HomeTabMakerScope scope(
-        [&groups](orvel::kiln_game::sun_vale::Scene*) -> boost::shared_ptr<ah::ScrollTabControl> {
-            groups.manager.load("fake", "probe", "");
-            throw std::runtime_error("no home page");
-        });
-    EXPECT_THROW(at.open("house"), std::runtime_error);
+    ASSERT_TRUE(at.open("house"));
     groups.manager.load("fake", "after", "");
-    EXPECT_EQ(groups.manager.get_group("house")->descriptor_count(), 1u);
     EXPECT_EQ(groups.manager.get_group("town")->descriptor_count(), 1u)
         << "the previous group is current again";
 }

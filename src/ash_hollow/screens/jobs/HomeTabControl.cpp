@@ -1,0 +1,67 @@
+#include "ash_hollow/screens/jobs/HomeTabControl.h"
+
+#include "ash_hollow/home/screen/AHHomeScreenControl.h"
+#include "ash_hollow/home/screen/AHHomeScreenCustomizeClient.h"
+#include "ash_hollow/scene/AHScene.h"
+#include "ash_hollow/screens/building/BuildingScreenMakers.h"
+#include "ash_hollow/screens/jobs/TabPushButton.h"
+#include "ash_hollow/screens/shops/BuildingScreenHost.h"
+#include "game/core/ActionDispatcher.h"
+#include "game/gui/screens/AppSize.h"
+#include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/scene/Scene.h"
+#include "sun_vale/scene/SceneDispatch.h"
+
+#include <boost/make_shared.hpp>
+
+namespace orvel::kiln_game::ash_hollow {
+
+namespace {
+
+const logic::ActionId home_tab_sleepped_id("sleepped");
+
+} // namespace
+
+HomeTabControl::HomeTabControl(sun_vale::Scene* scene) : scene_(scene)
+{
+    properties_ = build_tab_push_button(*this, "home", button_, "Sleep", [this] { go_to_sleep(); });
+}
+
+HomeTabControl::~HomeTabControl()
+{
+    properties_.reset();
+}
+
+void HomeTabControl::go_to_sleep()
+{
+    if (!scene_)
+        return;
+    if (sun_vale::HeroSceneObject* hero = scene_->hero.get()) {
+        hero->leftover_time_units = hero->params.time_units;
+        hero->params.time_units = 0;
+    }
+    if (BuildingScreenHost* screen = host())
+        screen->close_building_screen();
+    if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*scene_))
+        dispatcher->dispatch(logic::BaseAction(home_tab_sleepped_id));
+}
+
+void install_home_screen_maker()
+{
+    building_home_screen_maker() = [](sun_vale::Scene* scene, const boost::function<void()>& finished)
+        -> boost::shared_ptr<orvel::kiln::Control> {
+        auto* town = dynamic_cast<AHScene*>(scene);
+        if (!town)
+            return {};
+        auto screen = boost::make_shared<AHHomeScreenControl>(town);
+        screen->set_dimensions(gui::app_effective_size());
+        screen->set_finished_callback(finished);
+        auto client = boost::make_shared<AHHomeScreenCustomizeClient>(screen.get(), town);
+        client->set_dimensions(screen->dimensions());
+        screen->set_client(client);
+        return screen;
+    };
+}
+
+} // namespace orvel::kiln_game::ash_hollow

@@ -1,0 +1,110 @@
+// The one-button tabs: the button's place from the page's design, the duel
+// that opens (after waiting for its resources) before the screen closes,
+// and the sleep that sets the day's time units aside once.
+#include "JobsTestSupport.h"
+
+#include "ash_hollow/scene/LayerScreenMakers.h"
+#include "ash_hollow/screens/building/BuildingScreenMakers.h"
+#include "ash_hollow/home/screen/AHHomeScreenControl.h"
+#include "ash_hollow/screens/jobs/DuelTabControl.h"
+#include "ash_hollow/screens/jobs/HomeTabControl.h"
+#include "sun_vale/duel/DuelOpponentsSceneObject.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace ah = orvel::kiln_game::ash_hollow;
+namespace sv = orvel::kiln_game::sun_vale;
+using ash_hollow_test::WorkPlace;
+using Log = std::vector<std::string>;
+
+// Puts the duel screen's maker back when the test ends.
+struct DuelMakerScope
+{
+    DuelMakerScope() : saved(ah::layer_duel_screen_maker())
+    {
+        ah::layer_duel_screen_maker() = [this](sv::Scene*) {
+            ++made;
+            return boost::make_shared<orvel::kiln::Control>();
+        };
+    }
+    ~DuelMakerScope() { ah::layer_duel_screen_maker() = saved; }
+    sv::DuelScreenMaker saved;
+    int made = 0;
+};
+
+TEST(DuelTabControl, ItsButtonSpansThePageLessTwentyEachSideAtTwentyTwenty)
+{
+    WorkPlace at;
+    ah::DuelTabControl duel(at.town.scene.get());
+    EXPECT_EQ(duel.position(), (orvel::math::Point2<int>(5, 5)));
+    EXPECT_EQ(duel.dimensions(), (orvel::math::Dimensions2<int>(300, 200)));
+    EXPECT_EQ(duel.button().dimensions(), (orvel::math::Dimensions2<int>(260, 25)));
+    EXPECT_EQ(duel.button().position(), (orvel::math::Point2<int>(20, 20)));
+    EXPECT_EQ(duel.button().caption(), "Begin Duel");
+    EXPECT_EQ(duel.button().parent(), &duel);
+    duel.set_dimensions({500, 200});
+    EXPECT_EQ(duel.button().dimensions().width, 260) << "measured once";
+}
+
+TEST(DuelTabControl, BeginDuelOpensTheDuelAfterItsResourcesThenClosesTheScreen)
+{
+    WorkPlace at;
+    DuelMakerScope maker;
+    sv::DuelOpponentsSceneObject& opponents = *at.town.scene->duel_opponents;
+    opponents.opponent_names = {"brute"};
+    opponents.opponents["brute"] = boost::make_shared<sv::DuelOpponentsSceneObject::OpponentDataProp>();
+    opponents.regular_index = 0;
+    ASSERT_FALSE(opponents.delay_loaded());
+    at.town.log.clear();
+    at.town.attached.clear();
+    ah::DuelTabControl duel(at.town.scene.get());
+    duel.button().callback()();
+    EXPECT_EQ(maker.made, 1);
+    EXPECT_TRUE(opponents.delay_loaded()) << "the load was waited for";
+    EXPECT_FALSE(opponents.preload_running()) << "joined";
+    EXPECT_TRUE(opponents.duel_control());
+    EXPECT_EQ(at.town.attached.size(), 1u);
+    EXPECT_TRUE(at.town.log.empty()) << "the screen closes at the next update";
+    at.town.update();
+    EXPECT_EQ(at.town.log, Log{"close_screen"});
+}
+
+TEST(HomeTabControl, SleepSetsTheDaysTimeUnitsAsideClosesTheScreenAndSaysSleeppedOnce)
+{
+    WorkPlace at;
+    auto home = boost::make_shared<ah::HomeTabControl>(at.town.scene.get());
+    at.window.add_tab("home", home);
+    EXPECT_EQ(home->button().caption(), "Sleep");
+    EXPECT_EQ(home->button().dimensions(), (orvel::math::Dimensions2<int>(140, 25)));
+    int sleeps = 0;
+    at.town.running.session->dispatcher().register_handler(
+        orvel::kiln_game::logic::ActionId("sleepped"), [&](const orvel::kiln_game::logic::BaseAction&) {
+            at.log.push_back("sleepped");
+            ++sleeps;
+        });
+    at.hero().params.time_units = 42;
+    at.take_log();
+    home->button().callback()();
+    EXPECT_EQ(at.hero().params.time_units, 0);
+    EXPECT_EQ(at.hero().leftover_time_units, 42);
+    EXPECT_EQ(at.take_log(), (Log{"close", "sleepped"}));
+    EXPECT_EQ(sleeps, 1);
+}
+
+TEST(HomeTabControl, TheInstalledHomeScreenMakerMakesTheCustomisingHomeScreen)
+{
+    WorkPlace at;
+    const ah::BuildingHomeScreenMaker saved = ah::building_home_screen_maker();
+    ah::install_home_screen_maker();
+    int finished = 0;
+    const auto screen = ah::building_home_screen_maker()(at.town.scene.get(), [&finished] { ++finished; });
+    const auto home = boost::dynamic_pointer_cast<ah::AHHomeScreenControl>(screen);
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->client());
+    EXPECT_FALSE(ah::building_home_screen_maker()(nullptr, {}));
+    ah::building_home_screen_maker() = saved;
+}
+
+} // namespace
