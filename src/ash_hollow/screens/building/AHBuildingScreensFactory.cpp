@@ -5,6 +5,7 @@
 #include "ash_hollow/screens/jobs/DoWorkTabControl.h"
 #include "ash_hollow/screens/jobs/DuelTabControl.h"
 #include "ash_hollow/screens/jobs/HomeTabControl.h"
+#include "ash_hollow/screens/jobs/JobsScrollTreeControl.h"
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
 #include "game/gui/common/NameNumbers.h"
 #include "orvel/ListText.h"
@@ -21,12 +22,17 @@
 
 namespace orvel::kiln_game::ash_hollow {
 
-// Rows whose pages come with later shops ("jobs", "performances",
+// Rows whose pages come with later shops ("performances",
 // "skill_courses", "spells", "goods", "super_market", "vehicles", "pets",
 // "furnitures", "clothing") are added with them.
 boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, const std::string& kind,
                                                         const std::string& group)
 {
+    if (kind == "jobs") {
+        auto tab = boost::make_shared<JobsScrollTreeControl>(dynamic_cast<AHScene*>(scene));
+        tab->init_buttons();
+        return tab;
+    }
     if (kind == "foods") {
         auto tab = boost::make_shared<FoodsScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
         tab->init_buttons();

@@ -1,7 +1,8 @@
 #include "ash_hollow/screens/jobs/DoWorkTabControl.h"
 
-#include "ash_hollow/hud/ParamPreviewView.h"
+#include "ash_hollow/hud/ParamPreviews.h"
 #include "ash_hollow/screens/jobs/DoWorkTabControl_impl.h"
+#include "ash_hollow/screens/jobs/WorkPreviews.h"
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "game/gui/spots/ImageButtonSpot.h"
 #include "game/gui/spots/TextButtonSpot.h"
@@ -263,25 +264,15 @@ void DoWorkTabControl::update_values(int shifts)
 void DoWorkTabControl::hover(bool over, int shifts)
 {
     Impl& d = *impl_;
-    ParamPreviewView* view = d.scene ? param_preview_view(*d.scene) : nullptr;
     if (!over) {
-        if (view) {
-            view->hide_param_preview("morale");
-            view->hide_param_preview("magic_units");
-        }
+        hide_work_previews(d.scene);
         update_values(1);
         return;
     }
     const sun_vale::HeroSceneObject* hero = d.hero();
     const sun_vale::JobsSceneObject* jobs = d.jobs();
-    const sun_vale::JobsSceneObject::JobPtr job = hero && jobs ? jobs->find_job(hero->params.job) : nullptr;
-    if (view && job) {
-        const float n = static_cast<float>(shifts);
-        view->show_param_preview("morale", std::clamp(hero->params.morale + job->morale * n, 0.0f,
-                                                      std::max(0.0f, hero->effective_max_morale())));
-        view->show_param_preview("magic_units", std::clamp(hero->params.magic_units + job->mana * n, 0.0f,
-                                                           std::max(0.0f, hero->effective_max_magic_units())));
-    }
+    if (const sun_vale::JobsSceneObject::JobPtr job = hero && jobs ? jobs->find_job(hero->params.job) : nullptr)
+        show_work_preview(*d.scene, job->morale * static_cast<float>(shifts), job->mana * static_cast<float>(shifts));
     update_values(shifts);
 }
 

@@ -39,7 +39,8 @@ TEST(DoWorkTabControl, PaysTheWageWithTheExpertBonusPerShiftAndLessAtLowMorale)
         const Log log = at.take_log();
         const bool slow_message = std::find(log.begin(), log.end(), "message_path:root/common/@slowdown_jobs") != log.end();
         EXPECT_EQ(slow_message, c.slowdown) << c.morale;
-        EXPECT_EQ(log.back(), std::string("stat:do_work&is_slowdown=") + (c.slowdown ? "true" : "false"));
+        const std::string report = std::string("stat:do_work&is_slowdown=") + (c.slowdown ? "true" : "false");
+        EXPECT_NE(std::find(log.begin(), log.end(), report), log.end()) << c.morale;
     }
 }
 

@@ -53,7 +53,11 @@ inline const char* work_texts_xml()
 // The work tab of the hero's job in a window of a recording building screen.
 struct WorkPlace
 {
-    explicit WorkPlace(const std::string& job = "clerk") : town(jobs_town_xml())
+    // `design_xml`, `texts_xml`: the designs and texts of the pages under
+    // test (the work tab's unless given).
+    explicit WorkPlace(const std::string& job = "clerk", const std::string& design_xml = work_design_xml(),
+                       const std::string& texts_xml = work_texts_xml())
+        : town(jobs_town_xml()), design(design_xml, texts_xml)
     {
         auto& scene = *town.scene;
         for (const char* picture : {"bar_back", "bar", "button"})
@@ -105,7 +109,7 @@ struct WorkPlace
     sv::JobsSceneObject& jobs() { return *town.scene->jobs; }
 
     AHTown town;
-    sun_vale_test::ScreensDesign design{work_design_xml(), work_texts_xml()};
+    sun_vale_test::ScreensDesign design;
     std::vector<std::string> log;
     StatisticsTap tap{log};
     TappedHost host{log, tap};
