@@ -7,6 +7,7 @@
 #include "game/gui/spots/ImageButtonSpot.h"
 #include "game/gui/spots/TextButtonSpot.h"
 #include "kiln/graphics/Graphics.h"
+#include "orvel/NumberText.h"
 #include "orvel/TextParams.h"
 #include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
 #include "orvel_kiln_gui/controls/FakeDrawingControl.h"

@@ -4,11 +4,9 @@
 #include "ash_hollow/home/screen/AHHomeScreenCustomizeClient.h"
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/building/BuildingScreenMakers.h"
-#include "ash_hollow/screens/jobs/TabPushButton.h"
 #include "ash_hollow/screens/shops/BuildingScreenHost.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/gui/screens/AppSize.h"
-#include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
@@ -23,27 +21,20 @@ const logic::ActionId home_tab_sleepped_id("sleepped");
 
 } // namespace
 
-HomeTabControl::HomeTabControl(sun_vale::Scene* scene) : scene_(scene)
-{
-    properties_ = build_tab_push_button(*this, "home", button_, "Sleep", [this] { go_to_sleep(); });
-}
-
-HomeTabControl::~HomeTabControl()
-{
-    properties_.reset();
-}
+HomeTabControl::HomeTabControl(sun_vale::Scene* scene) : PushButtonTabControl(scene, "home", "Sleep") {}
 
 void HomeTabControl::go_to_sleep()
 {
-    if (!scene_)
+    sun_vale::Scene* town = scene();
+    if (!town)
         return;
-    if (sun_vale::HeroSceneObject* hero = scene_->hero.get()) {
+    if (sun_vale::HeroSceneObject* hero = town->hero.get()) {
         hero->leftover_time_units = hero->params.time_units;
         hero->params.time_units = 0;
     }
     if (BuildingScreenHost* screen = host())
         screen->close_building_screen();
-    if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*scene_))
+    if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*town))
         dispatcher->dispatch(logic::BaseAction(home_tab_sleepped_id));
 }
 

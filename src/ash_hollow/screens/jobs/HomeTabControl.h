@@ -5,33 +5,19 @@
 // "sleepped" (the sleep task listens). Selecting the tab opens the home
 // screen over the building screen, to customise the home: the program
 // installs its maker with install_home_screen_maker. Main thread only.
-#include "ash_hollow/screens/shops/ScrollTabControl.h"
-#include "orvel_kiln_gui/widgets/WinPushButton.h"
-
-#include <memory>
-
-namespace orvel::kiln {
-class PropertyControlHolder;
-}
-namespace orvel::kiln_game::sun_vale {
-class Scene;
-}
+#include "ash_hollow/screens/jobs/PushButtonTabControl.h"
 
 namespace orvel::kiln_game::ash_hollow {
 
-class HomeTabControl : public ScrollTabControl
+class HomeTabControl : public PushButtonTabControl
 {
 public:
     explicit HomeTabControl(sun_vale::Scene* scene);
-    ~HomeTabControl() override;
 
     void go_to_sleep();
-    orvel::kiln::WinPushButton& button() { return button_; }
 
-private:
-    sun_vale::Scene* scene_ = nullptr;
-    orvel::kiln::WinPushButton button_;
-    std::unique_ptr<orvel::kiln::PropertyControlHolder> properties_;
+protected:
+    void on_press() override { go_to_sleep(); }
 };
 
 // The building screen's home screen maker (building_home_screen_maker): an
