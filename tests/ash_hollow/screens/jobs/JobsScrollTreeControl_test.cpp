@@ -198,6 +198,36 @@ TEST(JobsScrollTreeControl, TheTooltipWritesDecimalCommasAndTheShiftsLeftAndPrev
     EXPECT_EQ(at.log, (Log{"hide:morale", "hide:magic_units"}));
 }
 
+TEST(JobsScrollTreeControl, ButtonsMarkTheCurrentJobAndTheClosedOnesAndAShiftRebuildsTheCurrentOne)
+{
+    Board at;
+    at.place.town.scene->find_building("forge").lock()->set_enabled(false);
+    at.page->init_buttons();
+    const auto spots = [&at](const char* job) { return at.page->buttons().at(job)->button->spot_count(); };
+    // Back, progress, icon, title, wage and coins; then the cover or the
+    // current-job mark.
+    EXPECT_EQ(spots("porter"), 6u);
+    EXPECT_EQ(spots("clerk"), 7u);
+    EXPECT_EQ(spots("smith"), 7u);
+    at.place.hero().params.job = "porter";
+    EXPECT_EQ(spots("porter"), 6u);
+    at.place.town.send(sv::FloatAction(orvel::kiln_game::logic::ActionId("job_maked"), 20));
+    EXPECT_EQ(spots("porter"), 7u) << "the current job's button is built again";
+    EXPECT_EQ(spots("clerk"), 7u) << "the others wait for a rebuild";
+}
+
+TEST(JobsScrollTreeControl, AnExpertsTooltipHasNoExpertLine)
+{
+    Board at;
+    at.place.jobs().experience_counts["porter"] = 4;
+    const auto& button = at.page->buttons().at("porter")->button;
+    const orvel::math::Point2<int> corner = button->absolute_position();
+    at.page->show_job_tooltip({corner.x + 2, corner.y + 2});
+    ASSERT_TRUE(at.place.host.tooltip);
+    EXPECT_EQ(markup_texts(*at.place.host.tooltip),
+              (std::vector<std::wstring>{L"Porter", L"Market", L"Morale -3", L"No mana"}));
+}
+
 TEST(JobsScrollTreeControl, ActionsMarkTheBoardForARebuild)
 {
     Board at;
