@@ -6,11 +6,14 @@
 
 #include "ash_hollow/hero/BonusesSceneObject.h"
 #include "game/gui/spots/ButtonWithSpots.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+namespace ah = orvel::kiln_game::ash_hollow;
 using ash_hollow_test::WorkPlace;
 using Log = std::vector<std::string>;
 
@@ -175,6 +178,31 @@ TEST(DoWorkTabControl, TheButtonsPressWorkAndTheirHoverPreviews)
     EXPECT_EQ(at.page->text("wage_value"), L"$15");
     at.page->work_button(2)->callback()();
     EXPECT_EQ(at.hero().params.money, 130);
+}
+
+// Green, blue or nothing at the point of the page's own drawing.
+std::string drawn_at(ah::DoWorkTabControl& page, int x, int y)
+{
+    Kiln::MemoryImage image;
+    image.Create(300, 300);
+    Kiln::Graphics graphics(&image);
+    page.on_draw(&graphics);
+    const Kiln::Color pixel = image.GetPixel(x, y);
+    if (pixel.GetAlpha() == 0)
+        return "nothing";
+    return pixel.GetGreen() > 250 ? "green" : pixel.GetBlue() > 250 ? "blue" : "other";
+}
+
+TEST(DoWorkTabControl, DrawsTheProgressOverItsBackUntilTheHeroIsAnExpert)
+{
+    WorkPlace at;
+    at.jobs().experience_counts["clerk"] = 1;
+    at.page->on_opened();
+    EXPECT_EQ(drawn_at(*at.page, 12, 62), "green") << "a third of the bar";
+    EXPECT_EQ(drawn_at(*at.page, 40, 62), "blue");
+    at.jobs().experience_counts["clerk"] = 3;
+    at.page->on_opened();
+    EXPECT_EQ(drawn_at(*at.page, 12, 62), "nothing") << "an expert sees the expert line instead";
 }
 
 } // namespace

@@ -30,7 +30,7 @@ inline const char* work_design_xml()
     <work_control>
         <job_name position="10; 0"/><wage position="10; 20"/><wage_value position="80; 20"/>
         <expert position="10; 40"/><progress position="10; 40"/>
-        <progress_image_back path="bar_back" position="10; 60"/><progress_image normal_image="bar" position="10; 60"/>
+        <progress_image_back path="bar_back" position="10; 60"/><progress_image normal_image="bar" normal_position="10; 60"/>
         <work_button position="10; 100" dimensions="80; 30"><back normal_image="button"/><title position="4; 4"/></work_button>
         <work_button_expert_2x position="100; 100" dimensions="80; 30"><back normal_image="button"/><title position="4; 4"/></work_button_expert_2x>
         <work_button_expert_3x position="190; 100" dimensions="80; 30"><back normal_image="button"/><title position="4; 4"/></work_button_expert_3x>
@@ -60,8 +60,10 @@ struct WorkPlace
         : town(jobs_town_xml()), design(design_xml, texts_xml)
     {
         auto& scene = *town.scene;
-        for (const char* picture : {"bar_back", "bar", "button"})
-            sun_vale_test::LevelFolder::picture("main", picture, sun_vale_test::solid(40, 10));
+        // The progress bar green over a blue back.
+        sun_vale_test::LevelFolder::picture("main", "bar_back", sun_vale_test::solid(40, 10, 0xff0000ffu));
+        sun_vale_test::LevelFolder::picture("main", "bar", sun_vale_test::solid(40, 10, 0xff00ff00u));
+        sun_vale_test::LevelFolder::picture("main", "button", sun_vale_test::solid(40, 10));
         scene.scene_resources->load();
         sun_vale_test::load_all(*scene.scene_resources);
         if (scene.interface)
