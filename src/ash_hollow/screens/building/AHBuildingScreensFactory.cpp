@@ -2,6 +2,8 @@
 
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl.h"
+#include "ash_hollow/screens/schools/SkillCoursesScrollTreeControl.h"
+#include "ash_hollow/screens/schools/SpellsScrollTreeControl.h"
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
 #include "game/gui/common/NameNumbers.h"
 #include "orvel/ListText.h"
@@ -25,6 +27,16 @@ boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, 
 {
     if (kind == "foods") {
         auto tab = boost::make_shared<FoodsScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
+        tab->init_buttons();
+        return tab;
+    }
+    if (kind == "skill_courses") {
+        auto tab = boost::make_shared<SkillCoursesScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
+        tab->init_buttons();
+        return tab;
+    }
+    if (kind == "spells") {
+        auto tab = boost::make_shared<SpellsScrollTreeControl>(dynamic_cast<AHScene*>(scene));
         tab->init_buttons();
         return tab;
     }

@@ -5,6 +5,7 @@
 // ordered log of what a school asked of the building screen, the dispatcher
 // and the statistics service.
 #include "../shops/FoodShopTestSupport.h"
+#include "ash_hollow/TimedAnimation.h"
 
 #include "ash_hollow/hero/BonusesSceneObject.h"
 #include "ash_hollow/screens/schools/SkillCoursesScrollTreeControl.h"
@@ -20,7 +21,7 @@ namespace ash_hollow_test {
 
 inline const char* school_town_xml()
 {
-    return R"(<skill_courses groups="colledge"><colledge skill_courses="math; empty; potions; locked">
+    return R"(<skill_courses groups="colledge"><colledge skill_courses="math; empty; potions; locked; closed">
         <math price="10" time="5" learn_units="100" mana_bonus="-10" morale_bonus="-5">
             <improved_skills skills="intellect"><intellect value="2" max_value="3"/></improved_skills></math>
         <empty price="10" time="5" learn_units="0"/>
@@ -28,6 +29,7 @@ inline const char* school_town_xml()
             <requirements conditions="item_exist"><item_exist group_name="shop" item_name="book"/></requirements></potions>
         <locked price="10" time="5" learn_units="100">
             <requirements conditions="skill_course_learned"><skill_course_learned group_name="colledge" skill_course_name="math"/></requirements></locked>
+        <closed price="10" enabled="false"/>
     </colledge></skill_courses>
     <spells groups="global"><global spells="math; empty; potions; locked">
         <math price="10" learn_time="5" learn_units="100" spend_magic_units="-10" spend_morale="-5"/>
@@ -45,12 +47,12 @@ inline const char* school_design_xml()
     return R"(<root><gui><game_screens>
     <main_scroll tooltip_zone_position="150; 0" tooltip_zone_dimensions="100; 50"><content_panel position="0; 0" dimensions="260; 300"/></main_scroll>
     <skill_course progress_animation="gui/progress"><button><back normal_image="back"/><icon position="4; 4"/><title position="40; 4"/>
-        <price position="40; 20"/><coins normal_image="coins" position="90; 20"/><progress-animation normal_position="60; 10"/>
+        <price position="40; 20"/><coins normal_image="coins" position="90; 20"/><progress-animation normal_position="200; 10"/>
         <exist_icon normal_image="exist" position="100; 0"/><selected normal_image="selected"/></button>
         <tooltip><title/><icon_image position="0; 18"/><improve_text/><improve_param/><requirements_text/>
             <requirements_check_box/><requirements_param_allow/><requirements_param_deny/><help_button/></tooltip></skill_course>
     <spells progress_animation="gui/progress"><button><back normal_image="back"/><progress normal_image="bar"/><icon position="4; 4"/><name position="40; 4"/>
-        <price position="40; 20"/><coins normal_image="coins" position="90; 20"/><progress-animation normal_position="60; 10"/>
+        <price position="40; 20"/><coins normal_image="coins" position="90; 20"/><progress-animation normal_position="200; 10"/>
         <exist_icon normal_image="exist" position="100; 0"/><selected normal_image="selected"/></button>
         <tooltip><title/><icon_image position="0; 18"/><desc/><requirements_text/><requirements_check_box/>
             <requirements_param/><help_button/></tooltip></spells>
@@ -81,7 +83,10 @@ struct SchoolTown
     explicit SchoolTown(bool spells) : town(school_town_xml())
     {
         auto& scene = *town.scene;
-        write_level_animation("main", "gui/progress");
+        // One second from a quad 8 wide to one 16 wide: each frame its own width.
+        std::filesystem::create_directories(sun_vale_test::LevelFolder::level("main") + "/gui");
+        fixtures::write_png(sun_vale_test::LevelFolder::level("main") + "/gui/t.png", sun_vale_test::solid(8, 8), 6);
+        write_timed_animation(sun_vale_test::LevelFolder::level("main") + "/gui/progress.a3d", 1.0f);
         scene.scene_resources->load();
         sun_vale_test::load_all(*scene.scene_resources);
         if (scene.interface)
