@@ -67,6 +67,8 @@ public:
         // The spell school shows the tooltip for any cursor its buttons or
         // nothing handled, and clears it outside the tooltip zone.
         bool tooltip_for_unhandled = false;
+        // The profiler scope of the page's input handling.
+        const char* handle_scope = "SchoolScrollTreeControl::handle";
     };
 
     SchoolScrollTreeControl(AHScene* scene, const std::string& group_name, const Look& look);

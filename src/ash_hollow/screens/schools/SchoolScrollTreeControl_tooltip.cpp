@@ -4,7 +4,7 @@
 
 #include "ash_hollow/app/LayerTexts.h"
 #include "ash_hollow/hud/AnimationButtonSpot.h"
-#include "ash_hollow/hud/ParamPreviewView.h"
+#include "ash_hollow/hud/ParamPreviews.h"
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/PopupKit.h"
 #include "ash_hollow/screens/TooltipContentControl.h"
@@ -88,10 +88,8 @@ void SchoolScrollTreeControl::build_item_button(ButtonData& data)
 
 void SchoolScrollTreeControl::hide_previews()
 {
-    if (ParamPreviewView* view = scene_ ? param_preview_view(*scene_) : nullptr) {
-        view->hide_param_preview("morale");
-        view->hide_param_preview("magic_units");
-    }
+    if (scene_)
+        hide_param_previews(*scene_);
 }
 
 void SchoolScrollTreeControl::clear_tooltip()
@@ -171,8 +169,7 @@ orvel::kiln::AcceptResult SchoolScrollTreeControl::accepts(const orvel::kiln::ev
 
 orvel::kiln::HandleResult SchoolScrollTreeControl::handle(const orvel::kiln::events::Event& event)
 {
-    orvel::ProfileScope profile(look_.progress_bar ? "SpellsScrollTreeControl::handle"
-                                                   : "SkillCoursesScrollTreeControl::handle");
+    orvel::ProfileScope profile(look_.handle_scope);
     orvel::kiln::HandleResult result;
     if (const auto* wheel = dynamic_cast<const orvel::kiln::WheelEvent*>(&event))
         return result.set(show_item_tooltip(button_at(wheel->position())));

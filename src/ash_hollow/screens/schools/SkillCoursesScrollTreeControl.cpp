@@ -33,6 +33,7 @@ SchoolScrollTreeControl::Look course_look()
     look.screen = "skill_course";
     look.names = "root/skill_courses_names";
     look.button_names = "root/skill_courses_button_names";
+    look.handle_scope = "SkillCoursesScrollTreeControl::handle";
     return look;
 }
 

@@ -33,6 +33,7 @@ SchoolScrollTreeControl::Look spell_look()
     look.title_spot = "/name";
     look.progress_bar = true;
     look.tooltip_for_unhandled = true;
+    look.handle_scope = "SpellsScrollTreeControl::handle";
     return look;
 }
 
