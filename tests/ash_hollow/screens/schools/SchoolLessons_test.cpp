@@ -190,9 +190,11 @@ TEST(SchoolLessons, TheFirstLessonRunsInTheOrderTheTasksAndTheInterfaceExpect)
         SchoolTown school(spells);
         school.learn("math");
         Log log = school.take_log();
-        // The interface's previews are the tooltip's business.
+        // The interface's previews are the tooltip's business; whether the
+        // tutorial reports its step depends on the player's profile.
         std::erase_if(log, [](const std::string& line) {
-            return line.rfind("preview:", 0) == 0 || line.rfind("hide:", 0) == 0;
+            return line.rfind("preview:", 0) == 0 || line.rfind("hide:", 0) == 0 ||
+                   line.rfind("stat:tutorial&", 0) == 0;
         });
         EXPECT_EQ(log, spells ? spell : course);
     }
