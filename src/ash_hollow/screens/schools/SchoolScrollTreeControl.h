@@ -27,6 +27,7 @@
 namespace orvel::kiln {
 class Control;
 class KilnPropertyHolder;
+class StaticImage;
 } // namespace orvel::kiln
 namespace orvel::kiln::a3d {
 class Animation;
@@ -119,6 +120,8 @@ protected:
     virtual std::string icon_path(const ButtonData& data) const = 0;
     virtual std::string requirements_path(const std::string& group, const std::string& name) const = 0;
     virtual RequirementsBlockLook requirements_look() const;
+    // Fills the tooltip's big icon.
+    virtual void set_tooltip_icon(orvel::kiln::StaticImage& icon, const ButtonData& data) = 0;
     // The page's lines between the big icon and the requirements block.
     virtual void add_tooltip_lines(TooltipContentControl& content, const ButtonData& data, int& y) = 0;
     virtual void preview_lesson(const ButtonData& data) = 0;

@@ -124,7 +124,7 @@ bool SchoolScrollTreeControl::show_item_tooltip(ButtonData* data)
                                        nullptr, t + "/title", scene_fonts(scene_), look_.names + "/@" + data->name,
                                        school_spots_manager, texts::lang_property_manager_id));
     auto icon = boost::make_shared<orvel::kiln::StaticImage>(t + "/icon_image", school_spots_manager);
-    icon->set_image(scene_image(scene_, icon_path(*data) + "_big"));
+    set_tooltip_icon(*icon, *data);
     content->add_control({0, 0}, icon);
     int y = icon->position().y + icon->dimensions().height;
     add_tooltip_lines(*content, *data, y);

@@ -10,6 +10,7 @@
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "orvel/TextParams.h"
 #include "orvel_kiln_gui/text/StaticTextMarkup.h"
+#include "orvel_kiln_gui/widgets/StaticImage.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
@@ -191,6 +192,12 @@ RequirementsBlockLook SkillCoursesScrollTreeControl::requirements_look() const
     look.met_text = "/requirements_param_allow";
     look.unmet_text = "/requirements_param_deny";
     return look;
+}
+
+void SkillCoursesScrollTreeControl::set_tooltip_icon(orvel::kiln::StaticImage& icon, const ButtonData& data)
+{
+    // The course's own big icon, even where the button shows its skill's.
+    icon.set_image(scene_image(scene_, "gui/icons/skill_courses/" + data.group + "/" + data.name + "_big"));
 }
 
 void SkillCoursesScrollTreeControl::add_tooltip_lines(TooltipContentControl& content, const ButtonData& data, int& y)

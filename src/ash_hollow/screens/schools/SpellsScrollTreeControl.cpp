@@ -2,11 +2,17 @@
 
 #include "ash_hollow/hud/ParamPreviews.h"
 #include "ash_hollow/scene/AHScene.h"
+#include "ash_hollow/screens/PopupKit.h"
 #include "ash_hollow/screens/TextMarkupKit.h"
 #include "ash_hollow/screens/TooltipContentControl.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/PacketActionRegistrator.h"
 #include "game/logic/CustomAction.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/Image.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "orvel_kiln_gui/skin/ImageDrawing.h"
+#include "orvel_kiln_gui/widgets/StaticImage.h"
 #include "orvel_kiln_gui/text/StaticTextMarkup.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
@@ -176,6 +182,28 @@ std::string SpellsScrollTreeControl::icon_path(const ButtonData& data) const
 std::string SpellsScrollTreeControl::requirements_path(const std::string& group, const std::string& name) const
 {
     return sun_vale::spell_requirements_path(scene_ ? scene_->name() : std::string(), group, name);
+}
+
+void SpellsScrollTreeControl::set_tooltip_icon(orvel::kiln::StaticImage& icon, const ButtonData& data)
+{
+    // The spell's picture scaled to the designed height of the icon.
+    const boost::shared_ptr<Kiln::Image> picture = scene_image(scene_, "spells/" + data.group + "/" + data.name);
+    const int height = icon.dimensions().height;
+    if (!picture || picture->GetHeight() <= 0 || height <= 0)
+        return;
+    const float scale = static_cast<float>(height) / static_cast<float>(picture->GetHeight());
+    const int width = static_cast<int>(static_cast<float>(picture->GetWidth()) * scale);
+    if (width <= 0)
+        return;
+    auto scaled = boost::make_shared<Kiln::MemoryImage>();
+    scaled->Create(width, height);
+    scaled->ClearBits();
+    {
+        Kiln::Graphics graphics(scaled.get());
+        orvel::kiln::draw_image_scaled(picture.get(), &graphics, 0, 0, Kiln::Color::White(), scale, 0);
+    }
+    scaled->MarkBitsChanged();
+    icon.set_image(scaled);
 }
 
 void SpellsScrollTreeControl::add_tooltip_lines(TooltipContentControl& content, const ButtonData& data, int& y)

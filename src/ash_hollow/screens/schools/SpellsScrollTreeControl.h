@@ -42,6 +42,7 @@ protected:
     const ButtonData* lesson_record(const std::string& name) override;
     std::string icon_path(const ButtonData& data) const override;
     std::string requirements_path(const std::string& group, const std::string& name) const override;
+    void set_tooltip_icon(orvel::kiln::StaticImage& icon, const ButtonData& data) override;
     void add_tooltip_lines(TooltipContentControl& content, const ButtonData& data, int& y) override;
     void preview_lesson(const ButtonData& data) override;
 

@@ -11,6 +11,8 @@
 #include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/logic/CustomAction.h"
+#include "kiln/graphics/Image.h"
+#include "orvel_kiln_gui/widgets/StaticImage.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,24 @@ TEST(SchoolTooltip, ShowsTheRequirementsAndPreviewsTheLessonOncePerButton)
         ASSERT_TRUE(school.host.tooltip);
         EXPECT_EQ(school.host.tooltip->children().size(), before + 1 + 3);
         EXPECT_FALSE(school.page->show_item_tooltip(nullptr));
+    }
+}
+
+TEST(SchoolTooltip, TheSpellsPictureIsScaledToTheIconsHeightTheCoursesIconKeptAsItIs)
+{
+    for (const bool spells : {false, true}) {
+        SCOPED_TRACE(spells ? "spells" : "courses");
+        SchoolTown school(spells);
+        EXPECT_TRUE(school.page->show_item_tooltip(school.page->buttons().at("math").get()));
+        ASSERT_TRUE(school.host.tooltip);
+        boost::shared_ptr<Kiln::Image> shown;
+        for (const auto& child : school.host.tooltip->children())
+            if (auto icon = boost::dynamic_pointer_cast<orvel::kiln::StaticImage>(child))
+                shown = icon->image();
+        ASSERT_TRUE(shown);
+        // 30 x 60 drawn 20 high; the course's 24 x 24 unchanged.
+        EXPECT_EQ(shown->GetWidth(), spells ? 10 : 24);
+        EXPECT_EQ(shown->GetHeight(), spells ? 20 : 24);
     }
 }
 

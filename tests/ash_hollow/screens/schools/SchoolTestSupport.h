@@ -46,15 +46,15 @@ inline const char* school_design_xml()
 {
     return R"(<root><gui><game_screens>
     <main_scroll tooltip_zone_position="150; 0" tooltip_zone_dimensions="100; 50"><content_panel position="0; 0" dimensions="260; 300"/></main_scroll>
-    <skill_course progress_animation="gui/progress"><button><back normal_image="back"/><icon position="4; 4"/><title position="40; 4"/>
+    <skill_course progress_animation="anims/progress"><button><back normal_image="back"/><icon position="4; 4"/><title position="40; 4"/>
         <price position="40; 20"/><coins normal_image="coins" position="90; 20"/><progress-animation normal_position="200; 10"/>
         <exist_icon normal_image="exist" position="100; 0"/><selected normal_image="selected"/></button>
         <tooltip><title/><icon_image position="0; 18"/><improve_text/><improve_param/><requirements_text/>
             <requirements_check_box/><requirements_param_allow/><requirements_param_deny/><help_button/></tooltip></skill_course>
-    <spells progress_animation="gui/progress"><button><back normal_image="back"/><progress normal_image="bar"/><icon position="4; 4"/><name position="40; 4"/>
+    <spells progress_animation="anims/progress"><button><back normal_image="back"/><progress normal_image="bar"/><icon position="4; 4"/><name position="40; 4"/>
         <price position="40; 20"/><coins normal_image="coins" position="90; 20"/><progress-animation normal_position="200; 10"/>
         <exist_icon normal_image="exist" position="100; 0"/><selected normal_image="selected"/></button>
-        <tooltip><title/><icon_image position="0; 18"/><desc/><requirements_text/><requirements_check_box/>
+        <tooltip><title/><icon_image position="0; 18" dimensions="40; 20"/><desc/><requirements_text/><requirements_check_box/>
             <requirements_param/><help_button/></tooltip></spells>
     </game_screens></gui></root>)";
 }
@@ -84,9 +84,11 @@ struct SchoolTown
     {
         auto& scene = *town.scene;
         // One second from a quad 8 wide to one 16 wide: each frame its own width.
-        std::filesystem::create_directories(sun_vale_test::LevelFolder::level("main") + "/gui");
-        fixtures::write_png(sun_vale_test::LevelFolder::level("main") + "/gui/t.png", sun_vale_test::solid(8, 8), 6);
-        write_timed_animation(sun_vale_test::LevelFolder::level("main") + "/gui/progress.a3d", 1.0f);
+        std::filesystem::create_directories(sun_vale_test::LevelFolder::level("main") + "/anims");
+        fixtures::write_png(sun_vale_test::LevelFolder::level("main") + "/anims/t.png", sun_vale_test::solid(8, 8), 6);
+        write_timed_animation(sun_vale_test::LevelFolder::level("main") + "/anims/progress.a3d", 1.0f);
+        sun_vale_test::LevelFolder::picture("main", "spells/global/math", sun_vale_test::solid(30, 60));
+        sun_vale_test::LevelFolder::picture("main", "gui/icons/skill_courses/colledge/math_big", sun_vale_test::solid(24, 24));
         scene.scene_resources->load();
         sun_vale_test::load_all(*scene.scene_resources);
         if (scene.interface)
