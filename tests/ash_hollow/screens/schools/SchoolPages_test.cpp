@@ -11,6 +11,9 @@
 #include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/logic/CustomAction.h"
+#include "sun_vale/hero/BuildingSceneObject.h"
+#include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 #include "kiln/graphics/Image.h"
 #include "orvel_kiln_gui/widgets/StaticImage.h"
 
@@ -19,6 +22,7 @@
 namespace {
 
 namespace ah = orvel::kiln_game::ash_hollow;
+namespace sv = orvel::kiln_game::sun_vale;
 using ash_hollow_test::SchoolTown;
 using Log = std::vector<std::string>;
 using State = orvel::kiln::BasicButton::State;
@@ -118,6 +122,26 @@ TEST(SchoolTooltip, TheSpellsPictureIsScaledToTheIconsHeightTheCoursesIconKeptAs
         EXPECT_EQ(shown->GetWidth(), spells ? 10 : 24);
         EXPECT_EQ(shown->GetHeight(), spells ? 20 : 24);
     }
+}
+
+TEST(SchoolRefusals, AClosedBuildingWhereTheRequirementIsMetExplainsTheRefusalFirst)
+{
+    SchoolTown school(true);
+    std::vector<sv::RequirementData> requirements;
+    sv::RequirementsHelperSceneObject::make_requirements(
+        requirements, *school.town.scene, sv::spell_requirements_path("main", "global", "locked"));
+    ASSERT_EQ(requirements.size(), 1u);
+    auto found = ah::first_blocking_requirement(*school.town.scene, requirements);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->type, sv::requirement_skill_course_learned) << "no castle: the unmet requirement";
+    auto castle = boost::make_shared<sv::BuildingSceneObject>("castle");
+    school.town.scene->add_object(castle);
+    castle->set_enabled(false);
+    found = ah::first_blocking_requirement(*school.town.scene, requirements);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->type, sv::requirement_building_disabled);
+    EXPECT_EQ(found->name, "castle");
+    EXPECT_FALSE(found->allowed);
 }
 
 TEST(SpellSchool, RebuildsOnlyWhenItsOwnGroupIsEnabled)
