@@ -11,6 +11,8 @@
 #include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/logic/CustomAction.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
+#include "orvel_kiln_gui/screens/Input.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
@@ -142,6 +144,54 @@ TEST(SchoolRefusals, AClosedBuildingWhereTheRequirementIsMetExplainsTheRefusalFi
     EXPECT_EQ(found->type, sv::requirement_building_disabled);
     EXPECT_EQ(found->name, "castle");
     EXPECT_FALSE(found->allowed);
+}
+
+TEST(SchoolTooltip, FollowsTheCursorAsEachSchoolRoutesIt)
+{
+    struct Case
+    {
+        const char* what;
+        const char* over; // "button": math's button handled the event, "other": the window, "": nothing
+        bool at_button;   // the cursor on math's button, else at the given point
+        orvel::math::Point2<int> cursor;
+        const char* course_shows; // "" when no tooltip is shown
+        const char* spell_shows;
+        bool spell_clears;
+    };
+    const Case cases[] = {
+        {"over a button", "button", true, {0, 0}, "math", "math", false},
+        // The tooltip zone (150, 0)-(250, 50) shows the selection ("empty",
+        // the first in name order).
+        {"zone after another control", "other", false, {150, 0}, "empty", "empty", false},
+        {"zone, nothing handled", "", false, {150, 0}, "empty", "", false},
+        {"outside after another control", "other", false, {400, 400}, "", "", true},
+    };
+    for (const bool spells : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(spells ? "spells: " : "courses: ") + c.what);
+            SchoolTown school(spells);
+            school.take_log();
+            const auto& math = *school.page->buttons().at("math")->button;
+            const orvel::math::Point2<int> at =
+                c.at_button ? orvel::math::Point2<int>{math.absolute_position().x + 1, math.absolute_position().y + 1}
+                            : c.cursor;
+            orvel::kiln::Input input;
+            input.set_cursor_position(at.x, at.y);
+            const orvel::kiln::PositionEvent move(input, {0, 0});
+            if (std::string(c.over) == "button")
+                move.set_handled(orvel::kiln::control_id(&math));
+            else if (std::string(c.over) == "other")
+                move.set_handled(orvel::kiln::control_id(&school.window));
+            const std::string shows = spells ? c.spell_shows : c.course_shows;
+            EXPECT_EQ(bool(school.page->handle(move)), !shows.empty());
+            if (!shows.empty())
+                EXPECT_EQ(school.host.anchor, school.page->buttons().at(shows)->button->position());
+            EXPECT_EQ(bool(school.host.tooltip), !shows.empty());
+            const Log log = school.take_log();
+            if (spells && c.spell_clears)
+                EXPECT_NE(std::find(log.begin(), log.end(), "help_popup:clear"), log.end());
+        }
+    }
 }
 
 TEST(SpellSchool, RebuildsOnlyWhenItsOwnGroupIsEnabled)

@@ -87,6 +87,7 @@ struct SchoolTown
         std::filesystem::create_directories(sun_vale_test::LevelFolder::level("main") + "/anims");
         fixtures::write_png(sun_vale_test::LevelFolder::level("main") + "/anims/t.png", sun_vale_test::solid(8, 8), 6);
         write_timed_animation(sun_vale_test::LevelFolder::level("main") + "/anims/progress.a3d", 1.0f);
+        sun_vale_test::LevelFolder::picture("main", "back", sun_vale_test::solid(120, 40));
         sun_vale_test::LevelFolder::picture("main", "spells/global/math", sun_vale_test::solid(30, 60));
         sun_vale_test::LevelFolder::picture("main", "gui/icons/skill_courses/colledge/math_big", sun_vale_test::solid(24, 24));
         scene.scene_resources->load();
