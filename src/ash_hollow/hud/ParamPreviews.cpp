@@ -74,4 +74,12 @@ void preview_spell_lesson(const sun_vale::Scene& scene, const sun_vale::SpellsSc
     show_work_preview(scene, spell.spend_morale, spell.spend_magic_units);
 }
 
+void hide_param_previews(const sun_vale::Scene& scene)
+{
+    if (ParamPreviewView* view = param_preview_view(scene)) {
+        view->hide_param_preview("morale");
+        view->hide_param_preview("magic_units");
+    }
+}
+
 } // namespace orvel::kiln_game::ash_hollow

@@ -27,4 +27,7 @@ void show_param_previews_for_course(const sun_vale::Scene& scene, const std::str
 void preview_spell_lesson(const sun_vale::Scene& scene, const sun_vale::SpellsSceneObject::SpellDataProp& spell,
                           const std::string& group);
 
+// Removes the previews of "morale" and "magic_units".
+void hide_param_previews(const sun_vale::Scene& scene);
+
 } // namespace orvel::kiln_game::ash_hollow

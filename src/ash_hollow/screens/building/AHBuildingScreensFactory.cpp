@@ -6,6 +6,8 @@
 #include "ash_hollow/screens/jobs/DuelTabControl.h"
 #include "ash_hollow/screens/jobs/HomeTabControl.h"
 #include "ash_hollow/screens/jobs/JobsScrollTreeControl.h"
+#include "ash_hollow/screens/schools/SkillCoursesScrollTreeControl.h"
+#include "ash_hollow/screens/schools/SpellsScrollTreeControl.h"
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
 #include "game/gui/common/NameNumbers.h"
 #include "orvel/ListText.h"
@@ -22,8 +24,8 @@
 
 namespace orvel::kiln_game::ash_hollow {
 
-// Rows whose pages come with later shops ("performances",
-// "skill_courses", "spells", "goods", "super_market", "vehicles", "pets",
+// The kinds in a fixed order; rows whose pages come with later shops
+// ("performances", "goods", "super_market", "vehicles", "pets",
 // "furnitures", "clothing") are added with them.
 boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, const std::string& kind,
                                                         const std::string& group)
@@ -35,6 +37,16 @@ boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, 
     }
     if (kind == "foods") {
         auto tab = boost::make_shared<FoodsScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
+        tab->init_buttons();
+        return tab;
+    }
+    if (kind == "skill_courses") {
+        auto tab = boost::make_shared<SkillCoursesScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
+        tab->init_buttons();
+        return tab;
+    }
+    if (kind == "spells") {
+        auto tab = boost::make_shared<SpellsScrollTreeControl>(dynamic_cast<AHScene*>(scene));
         tab->init_buttons();
         return tab;
     }
