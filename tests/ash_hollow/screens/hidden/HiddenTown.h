@@ -10,6 +10,7 @@
 // long) and a record of the sounds loaded for playing.
 #include "../../scene/AHTown.h"
 #include "../building/BuildingScreenTown.h"
+#include "../../home/screen/HomeTown.h"
 
 #include "a3d/A3dWriter.h"
 #include "game/core/SetCursorAction.h"
@@ -130,7 +131,7 @@ public:
 struct HiddenTown
 {
     explicit HiddenTown(const std::string& tasks = "hos", float recharge = 30.0f)
-        : town(building_town_xml() + hidden_tasks_xml(tasks))
+        : messages(), town(building_town_xml() + hidden_tasks_xml(tasks))
     {
         town.level.app.mWidth = 1024;
         write_interior("taverna", false);
@@ -175,6 +176,8 @@ struct HiddenTown
         return nullptr;
     }
 
+    // Before the town: the scene's messages object makes its text at once.
+    RecordedTextMaker messages;
     AHTown town;
     sun_vale_test::ScreensDesign design{hidden_design(), hidden_texts()};
     boost::shared_ptr<orvel::kiln_game::GameResources> game_resources =
