@@ -17,6 +17,7 @@
 #include "game/gui/resources/GameResources.h"
 #include "kiln_app/KilnAppTestSupport.h"
 #include "sun_vale/screens/ScreensTestSupport.h"
+#include "sun_vale/tasks/BaseTaskSceneObject.h"
 #include "sun_vale/tasks/QuestsSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
 
@@ -134,6 +135,7 @@ struct HiddenTown
         : messages(), town(building_town_xml() + hidden_tasks_xml(tasks))
     {
         town.level.app.mWidth = 1024;
+        town.level.app.mHeight = 768;
         write_interior("taverna", false);
         write_hidden_interiors();
         write_hint_button_animations(recharge);
