@@ -8,6 +8,7 @@
 #include "a3d/AnimationRender.h"
 #include "ash_hollow/screens/WhirlFlyToInventorySlotRenderable.h"
 #include "ash_hollow/screens/building/BuildingCharacters.h"
+#include "ash_hollow/screens/hidden/GatherItemsControl2.h"
 #include "ash_hollow/screens/hidden/HOSPanelControl.h"
 #include "game/gui/renderables/ImageRenderable.h"
 #include "game/gui/renderables/TextRenderable.h"
@@ -15,6 +16,7 @@
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/screens/Input.h"
 #include "orvel_kiln_gui/widgets/ImageSpot.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "sun_vale/hud/MoveControlsController.h"
 #include "sun_vale/tasks/kinds/HOSTaskSceneObject.h"
 
@@ -83,6 +85,18 @@ TEST(AHBuildingHiddenObjects, AnActiveTaskOfTheBuildingChoosesTheInteriorAndBrin
     EXPECT_TRUE(p.screen->hos_panel().visible());
     EXPECT_EQ(p.screen->hos_panel().shown_kinds(), (std::vector<std::string>{"coin", "key"}));
     EXPECT_TRUE(p.screen->interior_scroll_mover().is_showing("hos_panel_control"));
+}
+
+TEST(AHBuildingHiddenObjects, AGatherItemsTaskOfTheBuildingGetsItsControlOverTheInterior)
+{
+    HiddenPlace p("gather_items");
+    ASSERT_TRUE(p.screen->gather_task());
+    ASSERT_TRUE(p.screen->gather_control());
+    EXPECT_FALSE(p.screen->gather_control()->visible());
+    p.screen->on_update(0.6f);
+    EXPECT_TRUE(p.screen->gather_control()->visible());
+    EXPECT_EQ(p.screen->gather_control()->item_at({10, 10}), nullptr);
+    EXPECT_EQ(p.screen->gather_control()->blink_items(), std::vector<std::string>{}) << "the taverna has no key";
 }
 
 TEST(AHBuildingHiddenObjects, AHitTakesTheItemAndAMissOnlySounds)
@@ -254,6 +268,49 @@ TEST(AHBuildingPan, WhileTheEnteringCameraPlaysTheCursorChangesNothing)
     input.set_cursor_position(512, 300);
     screen.handle(orvel::kiln::PositionEvent(input, {0, 0}));
     EXPECT_FALSE(screen.pan_engaged());
+}
+
+} // namespace
+
+namespace {
+
+TEST(AHBuildingPresses, AnOpaquePixelOfACharacterClicksItUnlessAHiddenObjectTaskRuns)
+{
+    for (bool task_running : {false, true}) {
+        ash_hollow_test::HiddenTown place("hos");
+        place.town.scene->quests->active_characters.insert("owl");
+        if (task_running)
+            place.start_tasks();
+        Screen screen(place.town.scene.get(), "taverna");
+        for (int i = 0; i < 10 && !screen.is_opened(); ++i)
+            screen.on_update(0.3f);
+        ASSERT_TRUE(screen.characters());
+        ASSERT_TRUE(screen.characters()->has_simple_character("owl"));
+        ah::BuildingCharacters::CharacterRecord& owl = screen.characters()->simple_characters().front();
+        // A picture transparent but for one pixel at (3, 2), nearly opaque.
+        std::vector<std::uint32_t> bits(64, 0u);
+        bits[2 * 8 + 3] = 0xfcffffffu;
+        bits[2 * 8 + 4] = 0xfbffffffu;
+        auto picture = boost::make_shared<Kiln::MemoryImage>();
+        picture->SetBits(bits.data(), 8, 8, true);
+        owl.spot->set_image(picture);
+        owl.spot->set_position({40, 50});
+        const struct
+        {
+            int x, y;
+            bool clicked;
+        } presses[] = {{44, 52, false}, {43, 52, !task_running}, {3, 2, false}};
+        // The lone character was clicked as the room was revealed: its
+        // dialog goes before each press.
+        for (const auto& press : presses) {
+            place.town.scene->dialogs().clear();
+            orvel::kiln::Input input;
+            input.set_cursor_position(press.x, press.y);
+            EXPECT_TRUE(screen.handle(orvel::kiln::SelectPressEvent(input)));
+            place.town.update();
+            EXPECT_EQ(place.town.scene->dialogs().has_dialog(), press.clicked) << press.x << " " << task_running;
+        }
+    }
 }
 
 } // namespace
