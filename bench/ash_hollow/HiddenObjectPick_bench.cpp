@@ -1,8 +1,9 @@
 // Picking in a hidden-object interior: 1,000 picks through the interior
 // render over 200 item objects at 1280 x 768 (a 20 x 10 grid of 48-pixel
 // squares written by tools/a3d), next to drawing the same frame once into a
-// colour-id buffer (each object in its own colour) and reading the 1,000
-// points from it. Both answer the same objects.
+// colour-id buffer (each object in its own colour, the id in steps of 16 of
+// the red and green channels, which the drawing's colour modulation keeps
+// apart) and reading the 1,000 points from it. Both answer the same objects.
 
 #include "BenchCommon.h"
 #include "bench/ash_hollow/ScrollWindowBench.h"
@@ -93,14 +94,16 @@ void bench_hidden_object_pick()
             ids->ClearBits();
             {
                 Kiln::Graphics graphics(ids.get());
+                graphics.BeginDraw();
                 for (std::size_t i = 0; i < alone.size(); ++i) {
                     const int id = static_cast<int>(i) + 1;
-                    alone[i].render_at(graphics, 0, 0, 0, 1.0f, id & 0xff, id >> 8, 0, 255, 0);
+                    alone[i].render_at(graphics, 0, 0, 0, 1.0f, id % 16 * 16 + 8, id / 16 * 16 + 8, 0, 255, 0);
                 }
+                graphics.EndDraw();
             }
             for (std::size_t i = 0; i < points.size(); ++i) {
                 const Kiln::Color c = ids->GetPixel(points[i].first, points[i].second);
-                read[i] = c.mAlpha == 0 ? 0 : c.mRed | (c.mGreen << 8);
+                read[i] = c.mAlpha == 0 ? 0 : c.mRed / 16 + c.mGreen / 16 * 16;
             }
         });
     int agree = 0, hits = 0;
@@ -110,6 +113,6 @@ void bench_hidden_object_pick()
     }
     bench::keep(ids);
     bench::report("ash_hollow hidden-object pick 200 objects x1000", ours, reference);
-    std::printf("hidden-object pick: %d of %d points on an item, %d answered alike by both\n", hits,
+    std::printf("hidden-object pick: %d of %d points on an item, %d answered alike by both (the rest on edges)\n", hits,
                 pick_bench_points, agree);
 }
