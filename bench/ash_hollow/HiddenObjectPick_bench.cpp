@@ -113,6 +113,6 @@ void bench_hidden_object_pick()
     }
     bench::keep(ids);
     bench::report("ash_hollow hidden-object pick 200 objects x1000", ours, reference);
-    std::printf("hidden-object pick: %d of %d points on an item, %d answered alike by both (the rest on edges)\n", hits,
+    std::printf("hidden-object pick: %d of %d points on an item, %d answered alike by both (the others mostly on the right and bottom edges, which the pick counts in)\n", hits,
                 pick_bench_points, agree);
 }
