@@ -2,6 +2,7 @@
 
 #include "a3d/AnimationRender.h"
 #include "ash_hollow/hud/AHInterfaceSceneObject.h"
+#include "ash_hollow/hud/GameResourcesAnimationLoader.h"
 #include "ash_hollow/screens/HintControl.h"
 #include "game/core/SetCursorAction.h"
 #include "game/gui/common/NameNumbers.h"
@@ -23,7 +24,6 @@
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
-#include "orvel_kiln_gui/skin/Animation3dLoader.h"
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "orvel_kiln_gui/widgets/Animation3dButtonProp.h"
 #include "orvel_kiln_gui/widgets/ImageSpot.h"
@@ -51,24 +51,6 @@ namespace {
 const char* const panel_manager = "common_property_manager_id";
 const char* const panel_lang_manager = "lang_property_manager_id";
 const logic::ActionId panel_set_cursor_id("set_cursor");
-const logic::ActionId panel_attach_control_id("attach_control");
-
-// The hint button's state animations, by name from the game resources.
-class A3dLoader : public orvel::kiln::Animation3dLoader
-{
-public:
-    explicit A3dLoader(const boost::shared_ptr<GameResources>& resources) : resources_(resources) {}
-    boost::shared_ptr<orvel::kiln::a3d::Animation> load(const std::string& name) override
-    {
-        boost::shared_ptr<orvel::kiln::a3d::Animation> animation;
-        if (resources_)
-            resources_->get_animation(animation, name);
-        return animation;
-    }
-
-private:
-    boost::shared_ptr<GameResources> resources_;
-};
 
 std::string item_kind(const std::string& name)
 {
@@ -194,7 +176,7 @@ void HOSPanelControl::Impl::make_hint_button()
 {
     const boost::shared_ptr<GameResources> game = scene ? sun_vale::game_resources(*scene) : nullptr;
     hint_button = std::make_unique<orvel::kiln::Animation3dButtonProp>(
-        path + "/hint", boost::make_shared<A3dLoader>(game), panel_manager);
+        path + "/hint", boost::make_shared<GameResourcesAnimationLoader>(game), panel_manager);
     hint_button->set_callback(boost::bind(&HOSPanelControl::on_hint_pressed, control));
     hint_button->set_sound(sun_vale::sound_path("hint_%state%"));
     hint_button->enable_hand_cursor();
