@@ -54,8 +54,6 @@ boost::shared_ptr<Kiln::Image> cut_out_target(int width, int height)
     return image;
 }
 
-} // namespace
-
 // Inside the image and at least nearly opaque there.
 bool opaque_at(const orvel::math::Point2<int>& point, Kiln::Image* image)
 {
@@ -63,6 +61,8 @@ bool opaque_at(const orvel::math::Point2<int>& point, Kiln::Image* image)
         return false;
     return image->GetPixel(point.x, point.y).mAlpha >= input_opaque_alpha;
 }
+
+} // namespace
 
 orvel::kiln::AcceptResult AHMainBuildingScreenControl::accepts(const orvel::kiln::events::Event&)
 {
