@@ -1,6 +1,7 @@
 // The building screen's construction, life cycle, drawing and the services
 // its scroll pages ask for.
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl_impl.h"
+#include "ash_hollow/screens/hidden/GatherItemsControl2.h"
 #include "ash_hollow/screens/hidden/HOSPanelControl.h"
 
 #include "ash_hollow/hud/AHInterfaceSceneObject.h"
@@ -198,8 +199,12 @@ void AHMainBuildingScreenControl::add_tab(const std::string& name,
 void AHMainBuildingScreenControl::reveal_()
 {
     Impl& d = *impl_;
+    if (d.gather_control)
+        d.gather_control->set_visible(static_cast<bool>(d.gather_task));
     d.hero_drawing_control.set_visible(true);
-    if (d.scroll->tabs().size() >= 1)
+    if (d.hos_task)
+        reveal_tasks_();
+    else if (d.scroll->tabs().size() >= 1)
         d.scroll->set_visible(true);
     const bool characters = d.characters && (!d.characters->quest_characters().empty() ||
                                              !d.characters->simple_characters().empty());
@@ -213,7 +218,7 @@ void AHMainBuildingScreenControl::reveal_()
     if (!requirement_followed && d.scroll->tabs().size() >= 2) {
         d.scroll->set_visible(false);
         d.interior_scroll_mover.hide("scroll_control");
-        if (!characters)
+        if (!characters && !d.hos_task)
             show_tab_selector();
     }
     if (d.building_name == "cityhall")
@@ -221,7 +226,6 @@ void AHMainBuildingScreenControl::reveal_()
     if (d.scene)
         if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*d.scene))
             dispatcher->dispatch(sun_vale::HideCityAction(building_hide_city_id, true));
-    reveal_tasks_();
 }
 
 void AHMainBuildingScreenControl::cover_on_leaving_()
@@ -229,6 +233,7 @@ void AHMainBuildingScreenControl::cover_on_leaving_()
     Impl& d = *impl_;
     d.scroll->set_visible(false);
     d.hero_drawing_control.set_visible(false);
+    hide_tasks_on_leaving_();
     if (d.scene)
         if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*d.scene))
             dispatcher->dispatch(sun_vale::HideCityAction(building_hide_city_id, false));

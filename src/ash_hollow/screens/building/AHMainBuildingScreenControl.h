@@ -189,6 +189,7 @@ private:
     void collect_tasks_(std::string& interior_name);
     void show_gather_task_();
     void reveal_tasks_();
+    void hide_tasks_on_leaving_();
     void track_tasks_();
     void take_up_hos_task_(const boost::shared_ptr<sun_vale::HOSTaskSceneObject>& task);
     void pan_camera_(const orvel::math::Point2<int>& cursor);

@@ -4,6 +4,7 @@
 // follows a completed one (another interior, a new character in the room).
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl_impl.h"
 
+#include "ash_hollow/screens/WhirlFlyToInventorySlotRenderable.h"
 #include "ash_hollow/screens/hidden/GatherItemsControl2.h"
 #include "ash_hollow/screens/hidden/HOSPanelControl.h"
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
@@ -93,11 +94,10 @@ void AHMainBuildingScreenControl::show_gather_task_()
     d.gather_control->set_task(d.gather_task, d.interior);
 }
 
+// A current hidden-object task brings the panel in place of the scroll.
 void AHMainBuildingScreenControl::reveal_tasks_()
 {
     Impl& d = *impl_;
-    if (d.gather_control)
-        d.gather_control->set_visible(static_cast<bool>(d.gather_task));
     if (!d.hos_task)
         return;
     if (const boost::shared_ptr<AHTutorialSceneObject> tutorial = AHTutorialSceneObject::find(d.scene))
@@ -111,6 +111,17 @@ void AHMainBuildingScreenControl::reveal_tasks_()
         if (!d.scroll->tabs().empty())
             d.scroll->set_visible(true);
     }
+}
+
+void AHMainBuildingScreenControl::hide_tasks_on_leaving_()
+{
+    Impl& d = *impl_;
+    if (d.gather_control)
+        d.gather_control->set_visible(false);
+    d.hos_panel->set_visible(false);
+    if (d.flying_item)
+        d.flying_item->die();
+    d.flying_item.reset();
 }
 
 void AHMainBuildingScreenControl::take_up_hos_task_(const boost::shared_ptr<sun_vale::HOSTaskSceneObject>& task)

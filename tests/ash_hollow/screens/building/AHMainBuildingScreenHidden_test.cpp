@@ -8,6 +8,7 @@
 #include "a3d/AnimationRender.h"
 #include "ash_hollow/screens/WhirlFlyToInventorySlotRenderable.h"
 #include "ash_hollow/screens/building/BuildingCharacters.h"
+#include "ash_hollow/screens/shops/ScrollTabControl.h"
 #include "ash_hollow/screens/hidden/GatherItemsControl2.h"
 #include "ash_hollow/screens/hidden/HOSPanelControl.h"
 #include "game/gui/renderables/ImageRenderable.h"
@@ -216,6 +217,24 @@ TEST(AHBuildingHiddenObjects, EscapeAndThePanelsExitLeaveThroughCloseBuildingScr
         EXPECT_FALSE(p.press_at(120, 120));
         EXPECT_TRUE(p.screen->hos_task()->found_items().empty());
     }
+}
+
+TEST(AHBuildingHiddenObjects, LeavingEndsTheFlyingItemAndHidesThePanel)
+{
+    HiddenPlace p;
+    p.screen->add_tab("one", boost::make_shared<ah::ScrollTabControl>(), true);
+    p.screen->add_tab("two", boost::make_shared<ah::ScrollTabControl>(), false);
+    p.open();
+    EXPECT_FALSE(p.screen->tab_selector()) << "the panel, not the tab selector";
+    p.press_at(120, 120);
+    const auto flying = p.screen->flying_item();
+    ASSERT_TRUE(flying);
+    p.screen->close_building_screen();
+    for (int i = 0; i < 10 && p.screen->state() != Screen::uncover_out; ++i)
+        p.screen->on_update(0.1f);
+    EXPECT_TRUE(flying->is_dead());
+    EXPECT_FALSE(p.screen->flying_item());
+    EXPECT_FALSE(p.screen->hos_panel().visible());
 }
 
 TEST(AHBuildingHiddenObjects, InAReadOnlyBuildingPressesTakeNothing)
