@@ -46,7 +46,7 @@ struct GatherPlace
         return bool(control->handle(orvel::kiln::SelectPressEvent(input)));
     }
 
-    ash_hollow_test::HiddenTown place{"gather_items"};
+    ash_hollow_test::HiddenTown place{"gather_items; gather_items_2"};
     boost::shared_ptr<sv::GatherItemsTaskSceneObject> task;
     boost::shared_ptr<a3d::AnimationRender> interior = boost::make_shared<a3d::AnimationRender>();
     boost::shared_ptr<ah::GatherItemsControl2> control =
@@ -107,6 +107,18 @@ TEST(GatherItemsControl, APressTakesTheItemAndTheLastCompletesTheTask)
     EXPECT_TRUE(p.control->blink_items().empty());
     EXPECT_FLOAT_EQ(p.object("key_shadow")->visibility, 0.0f);
     EXPECT_TRUE(p.task->is_complete());
+}
+
+TEST(GatherItemsControl, ATransparentPartOfAnItemTakesNothing)
+{
+    GatherPlace p;
+    const auto glass = p.place.task<sv::GatherItemsTaskSceneObject>("gather_items_2");
+    ASSERT_TRUE(glass);
+    p.control->set_task(glass, p.interior);
+    EXPECT_EQ(p.control->item_at({720, 120}), nullptr) << "alpha 199";
+    EXPECT_FALSE(p.press_at(720, 120));
+    EXPECT_EQ(glass->items().size(), 2u);
+    EXPECT_EQ(p.control->item_at({820, 120}), p.object("glass_2")) << "alpha 200";
 }
 
 TEST(GatherItemsControl, InAReadOnlyBuildingAPressOnAnItemOnlyShowsTheMessage)

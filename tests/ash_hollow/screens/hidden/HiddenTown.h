@@ -3,11 +3,12 @@
 // of the building screen's tests with tasks for "taverna", the interior
 // "hos_room" written by tools/a3d (no camera: screen quads in a row, 40
 // pixels square, coin_1 at x 100, coin_2 at 200, coin_3 at 300, key at 400
-// with "key_shadow" and "key_cover" below it, the plain "cup" at 500 and
-// the blink mark "key_blink" at 600), the after-complete interior
-// "hos_room_after", the character "owl" of taverna, the panel's design and
-// texts, the hint button's state animations (the disabled one 30 seconds
-// long) and a record of the sounds loaded for playing.
+// with "key_shadow" and "key_cover" below it, the plain "cup" at 500, the
+// blink mark "key_blink" at 600, "glass" at 700 of alpha 199 and "glass_2"
+// at 800 of alpha 200), the after-complete interior "hos_room_after", the
+// character "owl" of taverna, the panel's design and texts, the hint
+// button's state animations (the disabled one 30 seconds long) and a record
+// of the sounds loaded for playing.
 #include "../../scene/AHTown.h"
 #include "../building/BuildingScreenTown.h"
 #include "../../home/screen/HomeTown.h"
@@ -42,6 +43,7 @@ inline std::string hidden_tasks_xml(const std::string& tasks)
         <hos_4 building_name="taverna" interior_name="hos_room" items="key"/>
         <hos_5 building_name="taverna" items="apple; Zed_2"/>
         <gather_items building="taverna" items_name="coin_1; key" marked_buildings=""/>
+        <gather_items_2 building="taverna" items_name="glass; glass_2" marked_buildings=""/>
     </tasks></set_h></tasks>)";
 }
 
@@ -76,6 +78,8 @@ inline void write_hidden_interiors()
     const std::string folder = sun_vale_test::LevelFolder::level("main") + "/buildings/interiors";
     std::filesystem::create_directories(folder);
     sun_vale_test::LevelFolder::picture("main", "buildings/interiors/t", sun_vale_test::solid(8, 8));
+    sun_vale_test::LevelFolder::picture("main", "buildings/interiors/half", sun_vale_test::solid(8, 8, 0xc7336699u));
+    sun_vale_test::LevelFolder::picture("main", "buildings/interiors/firm", sun_vale_test::solid(8, 8, 0xc8336699u));
     a3dwriter::Scene room;
     for (int i = 1; i <= 3; ++i)
         room.objects.push_back(hidden_quad("coin_" + std::to_string(i), 100.0f * i, 100));
@@ -84,6 +88,8 @@ inline void write_hidden_interiors()
     room.objects.push_back(hidden_quad("key_cover", 400, 170, 40, 10));
     room.objects.push_back(hidden_quad("cup", 500, 100));
     room.objects.push_back(hidden_quad("key_blink", 600, 100, 10, 10));
+    room.objects.push_back(a3dwriter::screen_quad("glass", "half.png", 700, 100, 40, 40));
+    room.objects.push_back(a3dwriter::screen_quad("glass_2", "firm.png", 800, 100, 40, 40));
     a3dwriter::Scene after;
     after.objects.push_back(hidden_quad("bench", 100, 300));
     for (const auto& [name, scene] : {std::pair{"hos_room", room}, std::pair{"hos_room_after", after}}) {
