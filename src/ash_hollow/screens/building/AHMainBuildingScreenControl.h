@@ -38,7 +38,6 @@ namespace orvel::kiln_game::sun_vale {
 class GatherItemsTaskSceneObject;
 class HOSTaskSceneObject;
 class MoveControlsController;
-class QuestsSceneObject;
 struct RequirementData;
 class Scene;
 } // namespace orvel::kiln_game::sun_vale
@@ -123,16 +122,14 @@ public:
     void load_interior(const std::string& name);
     void choose_camera();
 
-    // Hidden-object and gather-items tasks (AHMainBuildingScreenControl_tasks.cpp).
-    // Makes the gather-items control once, over the whole screen, hidden.
+    // Hidden-object and gather-items tasks (AHMainBuildingScreenControl_tasks.cpp);
+    // the gather-items control is made once, over the whole screen, hidden.
     void make_gather_control();
     HOSPanelControl& hos_panel() const;
     const boost::shared_ptr<sun_vale::HOSTaskSceneObject>& hos_task() const;
     const boost::shared_ptr<sun_vale::GatherItemsTaskSceneObject>& gather_task() const;
-    // Null until a gather-items task is shown.
-    const boost::shared_ptr<GatherItemsControl2>& gather_control() const;
+    const boost::shared_ptr<GatherItemsControl2>& gather_control() const; // null until needed
     bool quests_mode() const;
-
     // The player's input (AHMainBuildingScreenControl_input.cpp): the camera
     // pans with the cursor, Escape leaves, a press clicks a character or,
     // during a hidden-object task, takes the item under the cursor.
@@ -141,8 +138,6 @@ public:
     // The item cut out of the interior as it looks now flies to `target`.
     void start_disappearing_effect(const orvel::kiln::a3d::Object& object, const orvel::math::Point2<int>& target);
     bool hos_pick_filter(const orvel::kiln::a3d::Object* object) const;
-    // A character of this building joins the simple characters.
-    bool add_simple_character(sun_vale::QuestsSceneObject& quests, const std::string& name);
     bool closing() const;
     bool pan_engaged() const;
     const boost::shared_ptr<WhirlFlyToInventorySlotRenderable>& flying_item() const;
@@ -192,7 +187,7 @@ private:
     void hide_tasks_on_leaving_();
     void track_tasks_();
     void take_up_hos_task_(const boost::shared_ptr<sun_vale::HOSTaskSceneObject>& task);
-    void pan_camera_(const orvel::math::Point2<int>& cursor);
+    void pan_camera_(const orvel::math::Point2<int>& cursor); // _input.cpp
     void press_(const orvel::math::Point2<int>& cursor);
 
     std::unique_ptr<Impl> impl_;

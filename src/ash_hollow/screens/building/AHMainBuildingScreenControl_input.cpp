@@ -24,7 +24,6 @@
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
-#include "sun_vale/tasks/QuestsSceneObject.h"
 #include "sun_vale/tasks/kinds/HOSTaskSceneObject.h"
 
 #include <boost/make_shared.hpp>
@@ -234,14 +233,6 @@ void AHMainBuildingScreenControl::close_building_screen()
     // it go) closes by itself.
     if (!is_closing() && !is_closed())
         close();
-}
-
-bool AHMainBuildingScreenControl::add_simple_character(sun_vale::QuestsSceneObject& quests, const std::string& name)
-{
-    std::string building;
-    if (!impl_->characters || !quests.character_building(name, building) || building != impl_->building_name)
-        return false;
-    return impl_->characters->add_simple_character(name);
 }
 
 bool AHMainBuildingScreenControl::closing() const
