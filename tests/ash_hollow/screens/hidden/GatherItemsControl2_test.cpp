@@ -8,9 +8,12 @@
 #include "ash_hollow/screens/hidden/GatherItemsControl2.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/screens/Input.h"
+#include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "sun_vale/map/GatherItemsTaskSceneObject.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
