@@ -163,5 +163,6 @@ int main()
     bench_home_parts_at();
     bench_building_fader();
     bench_animation_spot();
+    bench_hidden_object_pick();
     return 0;
 }

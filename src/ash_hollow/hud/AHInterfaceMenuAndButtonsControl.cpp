@@ -1,6 +1,7 @@
 #include "ash_hollow/hud/AHInterfaceMenuAndButtonsControl.h"
 
 #include "ash_hollow/hud/AHInterfaceMiniWindows.h"
+#include "ash_hollow/hud/GameResourcesAnimationLoader.h"
 #include "game/gui/resources/GameResources.h"
 #include "game/gui/resources/GameResourcesFontLoader.h"
 #include "game/gui/spots/ImageButtonSpot.h"
@@ -41,23 +42,6 @@ std::wstring menu_text(const std::string& path)
     const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
     return skin ? skin->text(path) : std::wstring();
 }
-
-// The hint button's animations, by name from the session's game resources.
-class A3dLoader : public orvel::kiln::Animation3dLoader
-{
-public:
-    explicit A3dLoader(const boost::shared_ptr<GameResources>& resources) : resources_(resources) {}
-    boost::shared_ptr<orvel::kiln::a3d::Animation> load(const std::string& name) override
-    {
-        boost::shared_ptr<orvel::kiln::a3d::Animation> animation;
-        if (resources_)
-            resources_->get_animation(animation, name);
-        return animation;
-    }
-
-private:
-    boost::shared_ptr<GameResources> resources_;
-};
 
 int game_area_x()
 {
@@ -151,7 +135,7 @@ AHInterfaceControl::MenuAndButtonsControl::MenuAndButtonsControl(AHInterfaceCont
     }
 
     hint_button = std::make_unique<orvel::kiln::Animation3dButtonProp>(
-        path_ + "/hint", boost::make_shared<A3dLoader>(game), menu_manager);
+        path_ + "/hint", boost::make_shared<GameResourcesAnimationLoader>(game), menu_manager);
     hint_button->set_callback(boost::bind(&MenuAndButtonsControl::on_hint, this));
     hint_button->set_sound(sun_vale::sound_path("hint_%state%"));
     attach(hint_button.get());

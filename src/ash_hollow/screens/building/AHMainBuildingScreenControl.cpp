@@ -1,6 +1,8 @@
 // The building screen's construction, life cycle, drawing and the services
 // its scroll pages ask for.
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl_impl.h"
+#include "ash_hollow/screens/hidden/GatherItemsControl2.h"
+#include "ash_hollow/screens/hidden/HOSPanelControl.h"
 
 #include "ash_hollow/hud/AHInterfaceSceneObject.h"
 #include "ash_hollow/scene/AHMessagesSceneObject.h"
@@ -21,6 +23,7 @@
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 #include "sun_vale/tasks/TasksSceneObject.h"
+#include "sun_vale/tasks/kinds/HOSTaskSceneObject.h"
 
 #include <boost/make_shared.hpp>
 
@@ -75,17 +78,18 @@ AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene,
         d.make_character = std::make_unique<MakeCharacterRun>(*scene);
         d.make_character->set_scroll_enabled = [this](bool enabled) { impl_->scroll->set_enabled(enabled); };
         d.characters = std::make_unique<BuildingCharacters>(*scene, building_name);
-        // FIXME: the building's hidden-object and gather-items tasks choose
-        // the interior before the quests do once task tracking is built.
         if (!scene->tasks || scene->tasks->current_tasks().empty()) {
             d.quests_mode = true;
             const std::string quest_interior = d.characters->add_quest_characters();
             if (!quest_interior.empty())
                 interior_name = quest_interior;
+        } else {
+            collect_tasks_(interior_name);
         }
         d.characters->add_activated_characters();
     }
     load_interior(interior_name);
+    show_gather_task_();
 
     d.interface_layer = boost::make_shared<orvel::kiln::Control>();
     d.tooltip_layer = boost::make_shared<orvel::kiln::Control>();
@@ -113,6 +117,7 @@ AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene,
     d.scroll->set_visible(false);
     const orvel::math::Point2<int> shown = d.scroll->position();
     d.interior_scroll_mover.add_control("scroll_control", d.scroll, shown, {size.width, shown.y});
+    make_hos_panel_();
     auto* layer_scene = dynamic_cast<AHScene*>(scene);
     d.buy_buttons = std::make_unique<BuildingBuyButtons>(layer_scene, d.scroll.get());
     for (auto& row : BuildingBuyButtons::default_rows(layer_scene))
@@ -152,6 +157,8 @@ AHMainBuildingScreenControl::~AHMainBuildingScreenControl()
         selecter->unregister_property_manager(impl_->ambient_manager_id);
     if (impl_->scroll)
         impl_->scroll->exit_callback.clear();
+    if (impl_->hos_panel)
+        impl_->hos_panel->exit_callback.clear();
     impl_->hero_drawing_control.detach();
 }
 
@@ -189,17 +196,15 @@ void AHMainBuildingScreenControl::add_tab(const std::string& name,
         impl_->scroll->select_tab(name);
 }
 
-void AHMainBuildingScreenControl::close_building_screen()
-{
-    impl_->helps->set_closing(true);
-    close();
-}
-
 void AHMainBuildingScreenControl::reveal_()
 {
     Impl& d = *impl_;
+    if (d.gather_control)
+        d.gather_control->set_visible(static_cast<bool>(d.gather_task));
     d.hero_drawing_control.set_visible(true);
-    if (d.scroll->tabs().size() >= 1)
+    if (d.hos_task)
+        reveal_tasks_();
+    else if (d.scroll->tabs().size() >= 1)
         d.scroll->set_visible(true);
     const bool characters = d.characters && (!d.characters->quest_characters().empty() ||
                                              !d.characters->simple_characters().empty());
@@ -213,7 +218,7 @@ void AHMainBuildingScreenControl::reveal_()
     if (!requirement_followed && d.scroll->tabs().size() >= 2) {
         d.scroll->set_visible(false);
         d.interior_scroll_mover.hide("scroll_control");
-        if (!characters)
+        if (!characters && !d.hos_task)
             show_tab_selector();
     }
     if (d.building_name == "cityhall")
@@ -228,6 +233,7 @@ void AHMainBuildingScreenControl::cover_on_leaving_()
     Impl& d = *impl_;
     d.scroll->set_visible(false);
     d.hero_drawing_control.set_visible(false);
+    hide_tasks_on_leaving_();
     if (d.scene)
         if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*d.scene))
             dispatcher->dispatch(sun_vale::HideCityAction(building_hide_city_id, false));
@@ -279,11 +285,13 @@ void AHMainBuildingScreenControl::on_update(float seconds)
         break;
     }
     update_camera_(seconds);
+    track_tasks_();
     d.interior_scroll_mover.on_update(seconds);
     d.helps->on_update(seconds);
     d.tab_selector_mover.on_update(seconds);
     if (d.characters)
-        d.characters->update_fades(seconds, d.quests_mode, false);
+        d.characters->update_fades(seconds, d.quests_mode,
+                                   d.hos_task && d.hos_task->is_active() && !d.hos_task->is_complete());
     d.buy_buttons->refresh(d.read_only);
     update_helpers_(seconds);
     if (d.ambient_player)

@@ -26,7 +26,8 @@
 
 namespace orvel::kiln::a3d {
 class AnimationRender;
-}
+class Object;
+} // namespace orvel::kiln::a3d
 namespace orvel::kiln_game::logic {
 struct BaseAction;
 }
@@ -34,6 +35,8 @@ namespace orvel::kiln_game::gui {
 class ButtonWithSpots;
 }
 namespace orvel::kiln_game::sun_vale {
+class GatherItemsTaskSceneObject;
+class HOSTaskSceneObject;
 class MoveControlsController;
 struct RequirementData;
 class Scene;
@@ -45,11 +48,14 @@ class AmbientAudioPlayer;
 class BuildingBuyButtons;
 class BuildingCharacters;
 class BuildingHelpTooltips;
+class GatherItemsControl2;
+class HOSPanelControl;
 class MakeCharacterRun;
 class MiniGameHost;
 class ObjectVisibilityRegistry;
 class ScrollControl;
 class TabSelectorControl;
+class WhirlFlyToInventorySlotRenderable;
 
 class AHMainBuildingScreenControl : public sun_vale::BaseMainBuildingScreenControl, public BuildingScreenHost
 {
@@ -116,6 +122,26 @@ public:
     void load_interior(const std::string& name);
     void choose_camera();
 
+    // Hidden-object and gather-items tasks (AHMainBuildingScreenControl_tasks.cpp);
+    // the gather-items control is made once, over the whole screen, hidden.
+    void make_gather_control();
+    HOSPanelControl& hos_panel() const;
+    const boost::shared_ptr<sun_vale::HOSTaskSceneObject>& hos_task() const;
+    const boost::shared_ptr<sun_vale::GatherItemsTaskSceneObject>& gather_task() const;
+    const boost::shared_ptr<GatherItemsControl2>& gather_control() const; // null until needed
+    bool quests_mode() const;
+    // The player's input (AHMainBuildingScreenControl_input.cpp): the camera
+    // pans with the cursor, Escape leaves, a press clicks a character or,
+    // during a hidden-object task, takes the item under the cursor.
+    orvel::kiln::AcceptResult accepts(const orvel::kiln::events::Event& event) override;
+    orvel::kiln::HandleResult handle(const orvel::kiln::events::Event& event) override;
+    // The item cut out of the interior as it looks now flies to `target`.
+    void start_disappearing_effect(const orvel::kiln::a3d::Object& object, const orvel::math::Point2<int>& target);
+    bool hos_pick_filter(const orvel::kiln::a3d::Object* object) const;
+    bool closing() const;
+    bool pan_engaged() const;
+    const boost::shared_ptr<WhirlFlyToInventorySlotRenderable>& flying_item() const;
+
     State state() const;
     float fade_alpha() const;
     bool read_only() const;
@@ -153,6 +179,16 @@ private:
     void update_camera_(float seconds);
     void make_go_sleep_button_();
     void move_hero_to_requirement_();
+    // Task tracking (AHMainBuildingScreenControl_tasks.cpp).
+    void make_hos_panel_();
+    void collect_tasks_(std::string& interior_name);
+    void show_gather_task_();
+    void reveal_tasks_();
+    void hide_tasks_on_leaving_();
+    void track_tasks_();
+    void take_up_hos_task_(const boost::shared_ptr<sun_vale::HOSTaskSceneObject>& task);
+    void pan_camera_(const orvel::math::Point2<int>& cursor); // _input.cpp
+    void press_(const orvel::math::Point2<int>& cursor);
 
     std::unique_ptr<Impl> impl_;
 };

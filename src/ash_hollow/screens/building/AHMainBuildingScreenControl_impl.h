@@ -19,7 +19,10 @@
 #include "sun_vale/hud/MoveControlsController.h"
 #include "sun_vale/tasks/RequirementData.h"
 
+#include <boost/weak_ptr.hpp>
+
 #include <memory>
+#include <vector>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -83,6 +86,17 @@ struct AHMainBuildingScreenControl::Impl
     bool camera_switch_pending = false;
     float camera_timer = 0;
     ObjectVisibilityRegistry hidden_objects;
+
+    // Hidden-object and gather-items tasks, and the player's input.
+    boost::shared_ptr<HOSPanelControl> hos_panel;
+    boost::shared_ptr<sun_vale::HOSTaskSceneObject> hos_task;
+    std::vector<boost::weak_ptr<sun_vale::HOSTaskSceneObject>> pending_hos_tasks;
+    boost::shared_ptr<sun_vale::GatherItemsTaskSceneObject> gather_task;
+    std::vector<boost::weak_ptr<sun_vale::GatherItemsTaskSceneObject>> pending_gather_tasks;
+    boost::shared_ptr<GatherItemsControl2> gather_control;
+    bool closing = false;
+    bool pan_engaged = false;
+    boost::shared_ptr<WhirlFlyToInventorySlotRenderable> flying_item;
 
     std::unique_ptr<AmbientAudioPlayer> ambient_player;
     // Declared last: unregisters before anything else goes.

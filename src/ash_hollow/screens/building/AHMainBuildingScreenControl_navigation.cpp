@@ -4,6 +4,7 @@
 
 #include "ash_hollow/hud/panels/DelayAnimationControl.h"
 #include "ash_hollow/screens/RequirementsControl.h"
+#include "ash_hollow/screens/TooltipContentControl.h"
 #include "ash_hollow/screens/building/BuildingScreenMakers.h"
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "game/core/BaseAction.h"
@@ -291,14 +292,9 @@ void AHMainBuildingScreenControl::show_help_popup(const boost::shared_ptr<orvel:
 void AHMainBuildingScreenControl::go_to_requirement(const sun_vale::RequirementData& requirement)
 {
     Impl& d = *impl_;
-    if (d.scene) {
-        auto leave = boost::make_shared<NamedProperties>("close_building_screen");
-        leave->set_value("action_delay", -1.0f);
-        sun_vale::dispatch_custom_actions(sun_vale::ActionVector{leave}, d.scene);
-    }
+    close_building_screen();
     d.followed_requirement = requirement;
     d.move_hero_pending = true;
-    d.drop_helps_pending = true;
 }
 
 void AHMainBuildingScreenControl::move_hero_to_requirement_()
