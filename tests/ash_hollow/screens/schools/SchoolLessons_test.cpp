@@ -11,6 +11,7 @@
 
 namespace {
 
+namespace sv = orvel::kiln_game::sun_vale;
 using ash_hollow_test::SchoolTown;
 using Log = std::vector<std::string>;
 
