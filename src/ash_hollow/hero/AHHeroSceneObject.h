@@ -21,7 +21,9 @@
 #include "sun_vale/hero/HeroSceneObject.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -58,6 +60,14 @@ public:
     bool base_speed_known() const;
     float base_speed() const;
     bool speed_formula_on() const;
+
+    // What the owned vehicle really added to each skill (a skill near its
+    // maximum takes less than the vehicle's value), under the vehicle's
+    // group and name; the vehicle shop takes exactly that back when the
+    // vehicle is replaced. Not saved: after a load the catalogue's values
+    // stand in.
+    std::string vehicle_gains_owner;
+    std::map<std::string, float> vehicle_gains;
 
 private:
     struct Impl;

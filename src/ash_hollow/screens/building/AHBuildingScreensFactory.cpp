@@ -3,6 +3,11 @@
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl.h"
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
+#include "ash_hollow/screens/shops/FurnituresScrollTreeControl.h"
+#include "ash_hollow/screens/shops/ItemsScrollTreeControl.h"
+#include "ash_hollow/screens/shops/PetsScrollTreeControl.h"
+#include "ash_hollow/screens/shops/SuperMarketScrollTreeControl.h"
+#include "ash_hollow/screens/shops/VehiclesScrollTreeControl.h"
 #include "game/gui/common/NameNumbers.h"
 #include "orvel/ListText.h"
 #include "ash_hollow/screens/building/BuildingGroupScope.h"
@@ -25,6 +30,31 @@ boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, 
 {
     if (kind == "foods") {
         auto tab = boost::make_shared<FoodsScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
+        tab->init_buttons();
+        return tab;
+    }
+    if (kind == "goods") {
+        auto tab = boost::make_shared<ItemsScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
+        tab->init_buttons();
+        return tab;
+    }
+    if (kind == "super_market") {
+        auto tab = boost::make_shared<SuperMarketScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
+        tab->init_buttons();
+        return tab;
+    }
+    if (kind == "vehicles") {
+        auto tab = boost::make_shared<VehiclesScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
+        tab->init_buttons();
+        return tab;
+    }
+    if (kind == "pets") {
+        auto tab = boost::make_shared<PetsScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
+        tab->init_buttons();
+        return tab;
+    }
+    if (kind == "furnitures") {
+        auto tab = boost::make_shared<FurnituresScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
         tab->init_buttons();
         return tab;
     }

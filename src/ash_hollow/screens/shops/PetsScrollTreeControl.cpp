@@ -1,0 +1,292 @@
+#include "ash_hollow/screens/shops/PetsScrollTreeControl.h"
+
+#include "ash_hollow/scene/AHScene.h"
+#include "ash_hollow/screens/shops/ShopKit.h"
+#include "game/core/ActionDispatcher.h"
+#include "game/gui/spots/ButtonWithSpots.h"
+#include "game/gui/spots/SpotsPanel.h"
+#include "game/gui/spots/SpotsPanelImageSpot.h"
+#include "orvel/Profiler.h"
+#include "properties/KilnPropertyHolder.h"
+#include "properties/ValueUpdaters.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/scene/LayerActions.h"
+#include "sun_vale/scene/SceneDispatch.h"
+#include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/screens/PanelKit.h"
+#include "sun_vale/tasks/RequirementsHelperSceneObject.h"
+#include "sun_vale/tasks/TaskActions.h"
+#include "webstats/WebStatistics.h"
+
+#include <boost/make_shared.hpp>
+
+namespace orvel::kiln_game::ash_hollow {
+
+namespace {
+
+const logic::ActionId pet_shop_money_spent_id("money_spent");
+const logic::ActionId pet_shop_buyed_id("pet_buyed");
+
+std::string pet_design_path() { return sun_vale::game_screen_path("pets"); }
+
+} // namespace
+
+PetsScrollTreeControl::PetsScrollTreeControl(const std::string& group_name, AHScene* scene)
+    : scene_(scene), group_name_(group_name)
+{
+    properties_ = std::make_unique<orvel::kiln::KilnPropertyHolder>(pet_design_path(), shop_manager);
+    set_buttons_offset_y(properties_->int_value(
+        "buttons_offset_y", 0,
+        orvel::properties::make_property_value_updater<int>([this](const int& gap) { set_buttons_offset_y(gap); })));
+}
+
+PetsScrollTreeControl::~PetsScrollTreeControl() = default;
+
+orvel::kiln::AcceptResult PetsScrollTreeControl::accepts(const orvel::kiln::events::Event& event)
+{
+    return sun_vale::accept_cursor_events(event);
+}
+
+sun_vale::PetsSceneObject* PetsScrollTreeControl::pets_() const
+{
+    return scene_ ? scene_->pets.get() : nullptr;
+}
+
+float PetsScrollTreeControl::price_of_(const Pet& item) const
+{
+    const sun_vale::HeroSceneObject* hero = scene_ ? scene_->hero.get() : nullptr;
+    return hero ? hero->discounted_price(item.price, group_name_) : item.price;
+}
+
+bool PetsScrollTreeControl::is_selected_(const std::string& name) const
+{
+    return !selection_.empty() && selection_.same_item(ScrollItemKey(name));
+}
+
+void PetsScrollTreeControl::on_init_buttons()
+{
+    orvel::ProfileScope profile("PetsScrollTreeControl::on_init_buttons()");
+    tooltip_button_ = nullptr;
+    buttons_.clear();
+    const sun_vale::PetsSceneObject* pets = pets_();
+    if (!pets)
+        return;
+    const unsigned count = pets->group_item_count(group_name_);
+    std::map<std::string, boost::shared_ptr<gui::ButtonWithSpots>> pending;
+    for (unsigned i = 0; i < count; ++i) {
+        const sun_vale::PetsSceneObject::PetPtr item = pets->item_at(group_name_, i);
+        if (!item || pending.count(item->sub_group) != 0)
+            continue;
+        auto button = boost::make_shared<gui::ButtonWithSpots>();
+        build_group_button_(*button, item->sub_group, false);
+        pending[item->sub_group] = button;
+        group_buttons_[item->sub_group] = button;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        const sun_vale::PetsSceneObject::PetPtr item = pets->item_at(group_name_, i);
+        if (!item || !scroll_item_offered(*scene_, group_name_, item->name) || buttons_.count(item->name) != 0)
+            continue;
+        if (const auto group = pending.find(item->sub_group); group != pending.end()) {
+            add_button(item->sub_group, group->second, std::string());
+            pending.erase(group);
+        }
+        auto data = boost::make_shared<ButtonData>();
+        data->name = item->name;
+        data->button = boost::make_shared<gui::ButtonWithSpots>();
+        buttons_[item->name] = data;
+        build_item_button_(*item, *data->button);
+        add_button(item->name, data->button, item->sub_group);
+    }
+    const sun_vale::RequirementsHelperSceneObject* helper = scene_->requirements_helper.get();
+    if (helper && helper->target().active && helper->target_group() == group_name_ &&
+        !helper->target_sub_group().empty()) {
+        group_to_open_ = helper->target_sub_group();
+        pending_scroll_name_ = helper->requirement_name();
+        if (!pending_scroll_name_.empty())
+            on_select(pending_scroll_name_);
+    }
+}
+
+void PetsScrollTreeControl::build_group_button_(gui::ButtonWithSpots& button, const std::string& sub_group, bool open)
+{
+    build_shop_group_button(button, *scene_, pet_design_path() + "/group_button",
+                            "gui/icons/pets/sub_groups/" + sub_group,
+                            sun_vale::screen_text("root/pet_group_names/@" + sub_group), open);
+}
+
+void PetsScrollTreeControl::build_item_button_(const Pet& item, gui::ButtonWithSpots& button)
+{
+    button.remove_spots();
+    const std::string design = pet_design_path() + "/button";
+    const sun_vale::PetsSceneObject* pets = pets_();
+    add_shop_image_spot(button, *scene_, design + "/back");
+    add_shop_icon_spot(button, *scene_, design + "/icon", "gui/icons/pets/pets/" + group_name_ + "/" + item.name);
+    add_shop_text_spot(button, *scene_, design + "/title", sun_vale::screen_text("root/pet_names/@" + item.name));
+    if (!pets->contains(group_name_, item.name))
+        add_shop_price_spots(button, *scene_, design, price_of_(item));
+    bool owned_anywhere = false;
+    for (const auto& [group, names] : pets->owned_pets())
+        owned_anywhere = owned_anywhere || names.count(item.name) != 0;
+    if (owned_anywhere)
+        add_shop_image_spot(button, *scene_, design + "/exist_icon");
+    if (is_selected_(item.name))
+        add_shop_image_spot(button, *scene_, design + "/selected");
+    finish_shop_button(button);
+}
+
+void PetsScrollTreeControl::on_select(const std::string& name)
+{
+    const ScrollItemKey key(name);
+    if (key.same_item(selection_))
+        return;
+    if (!selection_.empty())
+        refresh_names_.insert(selection_.name());
+    selection_ = key;
+    refresh_names_.insert(selection_.name());
+    price_valid_ = false;
+}
+
+void PetsScrollTreeControl::on_buy_item(const std::string& name)
+{
+    on_select(name);
+    on_buy();
+}
+
+void PetsScrollTreeControl::update_tooltip(const std::string& name, bool opened)
+{
+    if (const auto found = group_buttons_.find(name); found != group_buttons_.end())
+        build_group_button_(*found->second, name, opened);
+    if (!selection_.empty()) {
+        refresh_names_.insert(selection_.name());
+        if (pending_scroll_name_.empty())
+            selection_ = ScrollItemKey();
+    }
+    price_valid_ = false;
+}
+
+std::string PetsScrollTreeControl::selected_item_name() const
+{
+    return selection_.empty() ? std::string() : selection_.name();
+}
+
+float PetsScrollTreeControl::selected_item_price()
+{
+    if (price_valid_)
+        return price_;
+    price_ = 0.0f;
+    if (const sun_vale::PetsSceneObject* pets = pets_(); pets && !selection_.empty())
+        if (const auto item = pets->find_item(group_name_, selection_.name()))
+            price_ = price_of_(*item);
+    price_valid_ = true;
+    return price_;
+}
+
+void PetsScrollTreeControl::on_buy()
+{
+    if (selection_.empty())
+        return;
+    const std::string name = selection_.name();
+    WebStatistics::instance().post_event("buy&name=" + name);
+    sun_vale::PetsSceneObject* pets = pets_();
+    sun_vale::HeroSceneObject* hero = scene_ ? scene_->hero.get() : nullptr;
+    const sun_vale::PetsSceneObject::PetPtr item = pets ? pets->find_item(group_name_, name) : nullptr;
+    if (!item || !hero)
+        return;
+    const float price = price_of_(*item);
+    const float money_left = hero->params.money - price;
+    if (money_left < 0) {
+        refuse_for_money(*this);
+        return;
+    }
+    if (pets->contains(group_name_, name)) {
+        show_message(sun_vale::screen_text("root/common/@already_exist"));
+        return;
+    }
+    // Matched by the owned names themselves, so an owned "cat2" goes for a
+    // "cat_3" of its sub-group whatever spelling the record has.
+    const auto owned = pets->owned_pets().find(group_name_);
+    const std::set<std::string> had = owned == pets->owned_pets().end() ? std::set<std::string>() : owned->second;
+    for (const std::string& other : had) {
+        const sun_vale::PetsSceneObject::PetPtr record = pets->find_item(group_name_, other);
+        if (record && record->sub_group == item->sub_group) {
+            refresh_names_.insert(record->name);
+            pets->remove_pet(group_name_, other);
+        }
+    }
+    hero->params.accumulate_increase(money_left);
+    pets->add_pet(group_name_, name);
+    if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*scene_)) {
+        dispatcher->dispatch(sun_vale::NameValueAction(pet_shop_money_spent_id, scene_->current_building, price));
+        dispatcher->dispatch(sun_vale::NamePairAction(pet_shop_buyed_id, group_name_, name));
+    }
+    refresh_names_.insert(name);
+}
+
+void PetsScrollTreeControl::on_update(float)
+{
+    if (!group_to_open_.empty()) {
+        toggle_group(group_to_open_);
+        group_to_open_.clear();
+    }
+    if (!pending_scroll_name_.empty()) {
+        scroll_to_button(pending_scroll_name_);
+        pending_scroll_name_.clear();
+    }
+    if (const sun_vale::PetsSceneObject* pets = pets_())
+        for (const std::string& name : refresh_names_) {
+            const auto item = pets->find_item(group_name_, name);
+            const auto found = item ? buttons_.find(item->name) : buttons_.end();
+            if (found != buttons_.end())
+                build_item_button_(*item, *found->second->button);
+        }
+    refresh_names_.clear();
+}
+
+void PetsScrollTreeControl::hide_tooltip_()
+{
+    clear_shop_tooltip(*this);
+    tooltip_button_ = nullptr;
+}
+
+orvel::kiln::HandleResult PetsScrollTreeControl::handle(const orvel::kiln::events::Event& event)
+{
+    orvel::ProfileScope profile("PetsScrollTreeControl::handle");
+    orvel::kiln::HandleResult result;
+    if (event.handled() != 0 && !shop_owns_button(buttons_, event.handled())) {
+        hide_tooltip_();
+        return result;
+    }
+    orvel::math::Point2<int> at;
+    return hover_position(event, at) ? result.set(show_item_tooltip(at)) : result;
+}
+
+bool PetsScrollTreeControl::show_item_tooltip(const orvel::math::Point2<int>& point)
+{
+    if (!inside(point)) {
+        hide_tooltip_();
+        return false;
+    }
+    ButtonData* hovered = shop_button_at(buttons_, point);
+    if (hovered == tooltip_button_)
+        return hovered != nullptr;
+    hide_tooltip_();
+    tooltip_button_ = hovered;
+    if (!hovered)
+        return false;
+    const sun_vale::PetsSceneObject* pets = pets_();
+    const auto item = pets ? pets->find_item(group_name_, hovered->name) : nullptr;
+    if (!item)
+        return true;
+    const std::string design = pet_design_path() + "/tooltip";
+    gui::SpotsPanel panel;
+    add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/pet_names/@" + item->name), design + "/title", 0);
+    panel.add_spot(gui::make_spots_panel_image_spot(
+        shop_image(*scene_, "gui/icons/pets/" + group_name_ + "/" + item->name + "_big"), design + "/icon",
+        shop_manager, sun_vale::scene_image_loader(*scene_)));
+    add_skills_and_sleep_lines(panel, *scene_, design, item->skills, item->skills_sleep);
+    if (const boost::shared_ptr<TooltipContentControl> content = tooltip_content(panel))
+        show_shop_tooltip(*this, content, point);
+    return true;
+}
+
+} // namespace orvel::kiln_game::ash_hollow

@@ -1,0 +1,238 @@
+#include "ash_hollow/screens/shops/VehiclesScrollTreeControl.h"
+
+#include "ash_hollow/scene/AHScene.h"
+#include "ash_hollow/screens/shops/ShopKit.h"
+#include "game/gui/spots/ButtonWithSpots.h"
+#include "game/gui/spots/SpotsPanel.h"
+#include "game/gui/spots/SpotsPanelImageSpot.h"
+#include "orvel/Profiler.h"
+#include "orvel/TextParams.h"
+#include "properties/KilnPropertyHolder.h"
+#include "properties/ValueUpdaters.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/scene/ScenePaths.h"
+#include "sun_vale/screens/PanelKit.h"
+#include "sun_vale/tasks/RequirementsHelperSceneObject.h"
+
+#include <boost/make_shared.hpp>
+
+namespace orvel::kiln_game::ash_hollow {
+
+namespace {
+
+std::string vehicle_design_path() { return sun_vale::game_screen_path("vehicles"); }
+
+} // namespace
+
+VehiclesScrollTreeControl::VehiclesScrollTreeControl(const std::string& group_name, AHScene* scene)
+    : scene_(scene), group_name_(group_name)
+{
+    properties_ = std::make_unique<orvel::kiln::KilnPropertyHolder>(vehicle_design_path(), shop_manager);
+    set_buttons_offset_y(properties_->int_value(
+        "buttons_offset_y", 0,
+        orvel::properties::make_property_value_updater<int>([this](const int& gap) { set_buttons_offset_y(gap); })));
+}
+
+VehiclesScrollTreeControl::~VehiclesScrollTreeControl() = default;
+
+orvel::kiln::AcceptResult VehiclesScrollTreeControl::accepts(const orvel::kiln::events::Event& event)
+{
+    return sun_vale::accept_cursor_events(event);
+}
+
+sun_vale::VehiclesSceneObject* VehiclesScrollTreeControl::vehicles_() const
+{
+    return scene_ ? scene_->vehicles.get() : nullptr;
+}
+
+float VehiclesScrollTreeControl::price_of_(const Vehicle& item) const
+{
+    const sun_vale::HeroSceneObject* hero = scene_ ? scene_->hero.get() : nullptr;
+    return hero ? hero->discounted_price(item.price, group_name_) : item.price;
+}
+
+bool VehiclesScrollTreeControl::is_selected_(const std::string& name) const
+{
+    return !selection_.empty() && selection_.same_item(ScrollItemKey(name));
+}
+
+void VehiclesScrollTreeControl::on_init_buttons()
+{
+    tooltip_button_ = nullptr;
+    buttons_.clear();
+    const sun_vale::VehiclesSceneObject* vehicles = vehicles_();
+    if (!vehicles)
+        return;
+    const unsigned count = vehicles->group_item_count(group_name_);
+    for (unsigned i = 0; i < count; ++i) {
+        const sun_vale::VehiclesSceneObject::VehiclePtr item = vehicles->item_at(group_name_, i);
+        if (!item || !scroll_item_offered(*scene_, group_name_, item->name) || buttons_.count(item->name) != 0)
+            continue;
+        auto data = boost::make_shared<ButtonData>();
+        data->name = item->name;
+        data->button = boost::make_shared<gui::ButtonWithSpots>();
+        buttons_[item->name] = data;
+        build_item_button_(*item, *data->button);
+        add_button(item->name, data->button, std::string());
+    }
+    const sun_vale::RequirementsHelperSceneObject* helper = scene_->requirements_helper.get();
+    if (helper && helper->target().active && helper->target_group() == group_name_) {
+        pending_scroll_name_ = helper->requirement_name();
+        on_select(pending_scroll_name_);
+    }
+    if (!pending_scroll_name_.empty())
+        return;
+    const std::string remembered = vehicles->selected_item(group_name_);
+    if (!remembered.empty()) {
+        pending_scroll_name_ = remembered;
+        on_select(remembered);
+    } else if (!buttons_.empty()) {
+        on_select(buttons_.begin()->first);
+    }
+}
+
+void VehiclesScrollTreeControl::build_item_button_(const Vehicle& item, gui::ButtonWithSpots& button)
+{
+    button.remove_spots();
+    const std::string design = vehicle_design_path() + "/button";
+    const sun_vale::HeroSceneObject* hero = scene_->hero.get();
+    const bool owned = hero && hero->current_vehicle() == item.name;
+    add_shop_image_spot(button, *scene_, design + "/back");
+    add_shop_icon_spot(button, *scene_, design + "/icon", "gui/icons/vehicles/" + group_name_ + "/" + item.name);
+    add_shop_text_spot(button, *scene_, design + "/title", sun_vale::screen_text("root/vehicle_names/@" + item.name));
+    if (!owned)
+        add_shop_price_spots(button, *scene_, design, price_of_(item));
+    if (is_selected_(item.name))
+        add_shop_image_spot(button, *scene_, design + "/selected");
+    if (owned)
+        add_shop_image_spot(button, *scene_, design + "/exist_icon");
+    finish_shop_button(button);
+}
+
+void VehiclesScrollTreeControl::on_select(const std::string& name)
+{
+    sun_vale::VehiclesSceneObject* vehicles = vehicles_();
+    if (!vehicles || !vehicles->find_item(group_name_, name))
+        return;
+    const ScrollItemKey key(name);
+    if (key.same_item(selection_))
+        return;
+    if (!selection_.empty())
+        refresh_names_.insert(selection_.name());
+    selection_ = key;
+    refresh_names_.insert(selection_.name());
+    vehicles->selected_items[group_name_] = selection_.name();
+    price_valid_ = false;
+}
+
+void VehiclesScrollTreeControl::on_buy_item(const std::string& name)
+{
+    on_select(name);
+    on_buy();
+}
+
+float VehiclesScrollTreeControl::selected_item_price()
+{
+    if (price_valid_)
+        return price_;
+    price_ = 0.0f;
+    if (const sun_vale::VehiclesSceneObject* vehicles = vehicles_(); vehicles && !selection_.empty())
+        if (const auto item = vehicles->find_item(group_name_, selection_.name()))
+            price_ = price_of_(*item);
+    price_valid_ = true;
+    return price_;
+}
+
+std::string VehiclesScrollTreeControl::selected_item_name() const
+{
+    return selection_.empty() ? std::string() : selection_.name();
+}
+
+void VehiclesScrollTreeControl::on_update(float)
+{
+    if (!pending_scroll_name_.empty()) {
+        scroll_to_button(pending_scroll_name_);
+        pending_scroll_name_.clear();
+    }
+    if (const sun_vale::VehiclesSceneObject* vehicles = vehicles_())
+        for (const std::string& name : refresh_names_) {
+            const auto item = vehicles->find_item(group_name_, name);
+            const auto found = item ? buttons_.find(item->name) : buttons_.end();
+            if (found != buttons_.end())
+                build_item_button_(*item, *found->second->button);
+        }
+    refresh_names_.clear();
+}
+
+void VehiclesScrollTreeControl::hide_tooltip_()
+{
+    clear_shop_tooltip(*this);
+    tooltip_button_ = nullptr;
+}
+
+orvel::kiln::HandleResult VehiclesScrollTreeControl::handle(const orvel::kiln::events::Event& event)
+{
+    orvel::ProfileScope profile("VehiclesScrollTreeControl::handle");
+    orvel::kiln::HandleResult result;
+    if (event.handled() != 0 && !shop_owns_button(buttons_, event.handled())) {
+        hide_tooltip_();
+        return result;
+    }
+    orvel::math::Point2<int> at;
+    return hover_position(event, at) ? result.set(show_item_tooltip(at)) : result;
+}
+
+bool VehiclesScrollTreeControl::show_item_tooltip(const orvel::math::Point2<int>& point)
+{
+    if (!inside(point)) {
+        hide_tooltip_();
+        return false;
+    }
+    ButtonData* hovered = shop_button_at(buttons_, point);
+    if (hovered == tooltip_button_)
+        return hovered != nullptr;
+    hide_tooltip_();
+    tooltip_button_ = hovered;
+    if (!hovered)
+        return false;
+    const sun_vale::VehiclesSceneObject* vehicles = vehicles_();
+    const auto item = vehicles ? vehicles->find_item(group_name_, hovered->name) : nullptr;
+    if (!item)
+        return true;
+    const std::string design = vehicle_design_path() + "/tooltip";
+    gui::SpotsPanel panel;
+    add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/vehicle_names/@" + item->name), design + "/title", 0);
+    panel.add_spot(gui::make_spots_panel_image_spot(
+        shop_image(*scene_, "gui/icons/vehicles/" + group_name_ + "/" + item->name + "_big"), design + "/icon",
+        shop_manager, sun_vale::scene_image_loader(*scene_)));
+    orvel::TextParams fun;
+    fun.set_float(L"%fun_factor%", item->fun_factor * 10.0f);
+    add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/common/@vehicle_fun_factor", fun),
+                     design + "/fun_factor", 0);
+    const sun_vale::HeroSceneObject* hero = scene_->hero.get();
+    const float factor = hero ? hero->skill_bonus_factor("discipline", "hero_speed_max_percent") : 1.0f;
+    orvel::TextParams speed;
+    speed.set_int(L"%speed%", sun_vale::round_for_text(item->speed * factor));
+    add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/common/@vehicle_speed", speed), design + "/speed", 0);
+    if (!item->skills.empty()) {
+        add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/common_info_tooltip/@improve_text"),
+                         design + "/improve_text", 0);
+        const int step = tooltip_step(design);
+        int y = 0;
+        for (const auto& [skill, value] : item->skills) {
+            if (value <= 0)
+                continue;
+            orvel::TextParams params;
+            params.set_text(L"%param_name%", sun_vale::screen_text("root/skill_names/@" + skill));
+            params.set_int(L"%count%", int(value + 0.5f));
+            add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/common_info_tooltip/@improve_param", params),
+                             design + "/improve_param", y);
+            y += step;
+        }
+    }
+    if (const boost::shared_ptr<TooltipContentControl> content = tooltip_content(panel))
+        show_shop_tooltip(*this, content, point);
+    return true;
+}
+
+} // namespace orvel::kiln_game::ash_hollow
