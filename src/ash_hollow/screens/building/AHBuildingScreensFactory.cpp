@@ -23,8 +23,7 @@
 namespace orvel::kiln_game::ash_hollow {
 
 // Rows whose pages come with later shops ("jobs", "performances",
-// "skill_courses", "spells", "goods", "super_market", "vehicles", "pets",
-// "furnitures", "clothing", "duel") are added with them.
+// "skill_courses", "spells", "clothing", "duel") are added with them.
 boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, const std::string& kind,
                                                         const std::string& group)
 {
