@@ -24,6 +24,12 @@ std::string vehicle_design_path() { return sun_vale::game_screen_path("vehicles"
 
 } // namespace
 
+int shown_vehicle_speed(const sun_vale::HeroSceneObject* hero, float speed)
+{
+    const float factor = hero ? hero->skill_bonus_factor("discipline", "hero_speed_max_percent") : 1.0f;
+    return sun_vale::round_for_text(speed * factor);
+}
+
 VehiclesScrollTreeControl::VehiclesScrollTreeControl(const std::string& group_name, AHScene* scene)
     : scene_(scene), group_name_(group_name)
 {
@@ -209,10 +215,8 @@ bool VehiclesScrollTreeControl::show_item_tooltip(const orvel::math::Point2<int>
     fun.set_float(L"%fun_factor%", item->fun_factor * 10.0f);
     add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/common/@vehicle_fun_factor", fun),
                      design + "/fun_factor", 0);
-    const sun_vale::HeroSceneObject* hero = scene_->hero.get();
-    const float factor = hero ? hero->skill_bonus_factor("discipline", "hero_speed_max_percent") : 1.0f;
     orvel::TextParams speed;
-    speed.set_int(L"%speed%", sun_vale::round_for_text(item->speed * factor));
+    speed.set_int(L"%speed%", shown_vehicle_speed(scene_->hero.get(), item->speed));
     add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/common/@vehicle_speed", speed), design + "/speed", 0);
     if (!item->skills.empty()) {
         add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/common_info_tooltip/@improve_text"),

@@ -39,6 +39,11 @@ std::map<std::string, float> swap_param_changes(sun_vale::HeroSceneObject& hero,
                                                 const std::map<std::string, float>& taken_back,
                                                 const std::map<std::string, float>& added);
 
+// The speed the tooltip shows: the vehicle's speed raised by the hero's
+// discipline (by at most "hero_speed_max_percent", 50 by default, at the
+// skill's maximum), rounded half away from zero.
+int shown_vehicle_speed(const sun_vale::HeroSceneObject* hero, float speed);
+
 class VehiclesScrollTreeControl : public ScrollTreeControl
 {
 public:
