@@ -7,6 +7,7 @@
 
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "sun_vale/catalogues/VehiclesSceneObject.h"
+#include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 
 #include <gtest/gtest.h>
 
