@@ -168,14 +168,17 @@ void FurnituresScrollTreeControl::release_home_screen_()
 
 void FurnituresScrollTreeControl::on_update(float)
 {
+    // Only sub-groups open: a piece's own name is no group.
     if (!hint_target_.empty()) {
-        toggle_group(hint_target_);
+        if (group_buttons_.count(hint_target_) != 0)
+            toggle_group(hint_target_);
         hint_target_.clear();
     }
     if (rebuild_pending_) {
         rebuild_pending_ = false;
         init_buttons();
-        toggle_group(group_to_reopen_);
+        if (group_buttons_.count(group_to_reopen_) != 0)
+            toggle_group(group_to_reopen_);
         group_to_reopen_.clear();
     }
     if (home_screen_closed_)

@@ -225,7 +225,8 @@ void PetsScrollTreeControl::on_buy()
 void PetsScrollTreeControl::on_update(float)
 {
     if (!group_to_open_.empty()) {
-        toggle_group(group_to_open_);
+        if (group_buttons_.count(group_to_open_) != 0)
+            toggle_group(group_to_open_);
         group_to_open_.clear();
     }
     if (!pending_scroll_name_.empty()) {
