@@ -98,3 +98,22 @@ TEST(SuperMarketShop, DisabledItemsAreLeftOutUnlessAllAreEnabled)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SuperMarketShop, ABoughtGoodWorksWhenUsed)
+{
+    MarketShop shop("potions");
+    shop.hero().params.morale = 10;
+    shop.hero().params.time_units = 50;
+    shop.hero().params.ate_today = false;
+    shop.shop->on_select("red");
+    const auto bought = shop.town.scene->inventory->find_item("potions_red");
+    ASSERT_TRUE(bought);
+    bought->use();
+    EXPECT_FLOAT_EQ(shop.hero().params.morale, 15) << "the record's morale, found by the good's name";
+    EXPECT_EQ(shop.town.scene->super_market->stock_count("potions", "red"), 0) << "the unit used up";
+    EXPECT_FALSE(shop.town.scene->inventory->find_item("potions_red"));
+}
+
+} // namespace
