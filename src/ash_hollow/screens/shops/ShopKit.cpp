@@ -64,12 +64,17 @@ void add_shop_text_spot(gui::ButtonWithSpots& button, const sun_vale::Scene& sce
     button.add_spot(gui::make_text_button_spot(text, design, shop_manager, sun_vale::game_font_loader(scene)), 0);
 }
 
-void add_shop_price_spots(gui::ButtonWithSpots& button, const sun_vale::Scene& scene, const std::string& design,
-                          float price)
+std::wstring shop_price_text(float price)
 {
     orvel::TextParams params;
     params.set_float(L"%price%", price);
-    add_shop_text_spot(button, scene, design + "/price", sun_vale::screen_text("root/common/@price", params));
+    return sun_vale::screen_text("root/common/@price", params);
+}
+
+void add_shop_price_spots(gui::ButtonWithSpots& button, const sun_vale::Scene& scene, const std::string& design,
+                          float price)
+{
+    add_shop_text_spot(button, scene, design + "/price", shop_price_text(price));
     add_shop_image_spot(button, scene, design + "/coins");
 }
 

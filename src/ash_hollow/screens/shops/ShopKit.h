@@ -54,7 +54,10 @@ void add_shop_icon_spot(gui::ButtonWithSpots& button, const sun_vale::Scene& sce
                         const std::string& icon, bool disabled = true);
 void add_shop_text_spot(gui::ButtonWithSpots& button, const sun_vale::Scene& scene, const std::string& design,
                         const std::wstring& text);
-// "root/common/@price" with "%price%" as a float, then "/coins".
+// "root/common/@price" with "%price%" as a float, written the C locale's
+// way whatever the user's locale.
+std::wstring shop_price_text(float price);
+// The price text's spot, then "/coins".
 void add_shop_price_spots(gui::ButtonWithSpots& button, const sun_vale::Scene& scene, const std::string& design,
                           float price);
 // Sized to its spots, the whole rectangle inside.

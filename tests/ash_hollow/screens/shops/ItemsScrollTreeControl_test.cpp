@@ -5,6 +5,9 @@
 
 #include "ScrollShopsTestSupport.h"
 
+#include "CommaLocale.h"
+#include "ash_hollow/screens/shops/ShopKit.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
 #include "sun_vale/home/InventoryItemSceneObject.h"
 #include "sun_vale/home/InventorySceneObject.h"
@@ -173,6 +176,35 @@ TEST(GoodsShop, ADoublePressReportsTwiceAndBuys)
     EXPECT_EQ(log[0], "stat:buy&name=hat&dbl_click=true");
     EXPECT_EQ(log[1], "stat:buy&name=hat");
     EXPECT_FLOAT_EQ(shop.hero().params.money, 90);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GoodsShop, PricesAreWrittenTheCLocalesWay)
+{
+    GoodsShop shop("shop");
+    test_locale::CommaDecimalLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    EXPECT_EQ(orvel::kiln_game::ash_hollow::shop_price_text(12.5f), L"$12.5");
+}
+
+TEST(GoodsShop, TheHoveredItemShowsTheGoodsTooltip)
+{
+    GoodsShop shop("shop");
+    const auto& hat = *shop.shop->buttons().at("hat")->button;
+    orvel::kiln::Input input;
+    input.set_cursor_position(hat.absolute_position().x + 2, hat.absolute_position().y + 2);
+    shop.take_log();
+    EXPECT_TRUE(bool(shop.shop->handle(orvel::kiln::PositionEvent(input, {0, 0}))));
+    EXPECT_EQ(shop.take_log(), (Log{"tooltip:clear", "tooltip:set"}));
+    ASSERT_TRUE(shop.host.tooltip);
+    EXPECT_FALSE(shop.host.tooltip->children().empty());
+    input.set_cursor_position(-5, -5);
+    EXPECT_FALSE(bool(shop.shop->handle(orvel::kiln::PositionEvent(input, {0, 0}))));
+    EXPECT_EQ(shop.take_log(), Log{"tooltip:clear"}) << "outside the tab";
 }
 
 } // namespace

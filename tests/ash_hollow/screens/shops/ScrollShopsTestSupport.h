@@ -64,7 +64,7 @@ inline const char* scroll_shops_design_xml()
     <main_scroll tooltip_zone_position="150; 0" tooltip_zone_dimensions="100; 50"><content_panel position="0; 0" dimensions="260; 300"/></main_scroll>
     <goods><button><back normal_image="back" position="0; 0"/><icon position="4; 4"/><title position="40; 4"/>
         <price position="40; 20"/><coins normal_image="coins" position="90; 20"/><selected normal_image="selected" position="0; 0"/></button>
-        <tooltip/></goods>
+        <tooltip><title position="0; 0" font="main_16"/><icon position="0; 18"/></tooltip></goods>
     <super_market><button><back normal_image="back" position="0; 0"/><icon position="4; 4"/><title position="40; 4"/>
         <price position="40; 20"/><coins normal_image="coins" position="90; 20"/></button></super_market>
     <vehicles><button><back normal_image="back" position="0; 0"/><icon position="4; 4"/><title position="40; 4"/>
@@ -130,6 +130,7 @@ template <class Shop> struct ScrollShop
         sun_vale_test::LevelFolder::picture("main", "back", sun_vale_test::solid(120, 40, 0xff202020u));
         sun_vale_test::LevelFolder::picture("main", "coins", sun_vale_test::solid(10, 10, 0xffd0b000u));
         sun_vale_test::LevelFolder::picture("main", "selected", sun_vale_test::solid(120, 40, 0x8000ff00u));
+        sun_vale_test::LevelFolder::picture("main", "gui/icons/goods/shop/hat_big", sun_vale_test::solid(30, 20));
         scene.scene_resources->load();
         sun_vale_test::load_all(*scene.scene_resources);
         scene.current_building = "market";
