@@ -6,6 +6,8 @@
 
 #include "ScrollShopsTestSupport.h"
 
+#include "orvel_kiln_gui/controls/InputEvents.h"
+
 #include "ash_hollow/home/screen/AHHomeScreenBuyClient.h"
 #include "ash_hollow/home/screen/AHHomeScreenControl.h"
 #include "game/gui/screens/GameActions.h"
@@ -139,6 +141,24 @@ TEST(FurnitureShop, TheHintOpensItsSubGroup)
     shop.shop->init_buttons();
     shop.shop->on_update(0);
     EXPECT_EQ(shop.shop->open_group_name(), "lab");
+}
+
+} // namespace
+
+namespace {
+
+TEST(FurnitureShop, TheHoveredPieceShowsItsTooltipOnce)
+{
+    FurnitureShop shop;
+    shop.shop->toggle_group("bed");
+    const auto& bed2 = *shop.shop->buttons().at("bed2")->button;
+    orvel::kiln::Input input;
+    input.set_cursor_position(bed2.absolute_position().x + 2, bed2.absolute_position().y + 2);
+    shop.take_log();
+    EXPECT_TRUE(bool(shop.shop->handle(orvel::kiln::PositionEvent(input, {0, 0}))));
+    EXPECT_TRUE(bool(shop.shop->handle(orvel::kiln::PositionEvent(input, {0, 0}))));
+    EXPECT_EQ(shop.take_log(), (Log{"tooltip:clear", "tooltip:set"}));
+    EXPECT_EQ(shop.host.anchor, input.cursor_position()) << "at the cursor";
 }
 
 } // namespace

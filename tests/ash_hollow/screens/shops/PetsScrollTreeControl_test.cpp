@@ -4,6 +4,8 @@
 
 #include "ScrollShopsTestSupport.h"
 
+#include "orvel_kiln_gui/controls/InputEvents.h"
+
 #include "sun_vale/catalogues/PetsSceneObject.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 
@@ -105,6 +107,24 @@ TEST(PetShop, SubGroupsShowOnlyWithListedPets)
     shop.shop->init_buttons();
     EXPECT_EQ(shop.shop->items().count("birds"), 0u);
     EXPECT_EQ(shop.shop->group_buttons().count("birds"), 1u) << "kept for its look";
+}
+
+} // namespace
+
+namespace {
+
+TEST(PetShop, TheHoveredPetShowsItsTooltipOnce)
+{
+    PetShop shop("zoo");
+    shop.shop->toggle_group("cats");
+    const auto& cat = *shop.shop->buttons().at("cat_1")->button;
+    orvel::kiln::Input input;
+    input.set_cursor_position(cat.absolute_position().x + 2, cat.absolute_position().y + 2);
+    shop.take_log();
+    EXPECT_TRUE(bool(shop.shop->handle(orvel::kiln::PositionEvent(input, {0, 0}))));
+    EXPECT_TRUE(bool(shop.shop->handle(orvel::kiln::PositionEvent(input, {0, 0}))));
+    EXPECT_EQ(shop.take_log(), (Log{"tooltip:clear", "tooltip:set"}));
+    EXPECT_EQ(shop.host.anchor, input.cursor_position()) << "at the cursor";
 }
 
 } // namespace

@@ -130,7 +130,9 @@ template <class Shop> struct ScrollShop
         sun_vale_test::LevelFolder::picture("main", "back", sun_vale_test::solid(120, 40, 0xff202020u));
         sun_vale_test::LevelFolder::picture("main", "coins", sun_vale_test::solid(10, 10, 0xffd0b000u));
         sun_vale_test::LevelFolder::picture("main", "selected", sun_vale_test::solid(120, 40, 0x8000ff00u));
-        sun_vale_test::LevelFolder::picture("main", "gui/icons/goods/shop/hat_big", sun_vale_test::solid(30, 20));
+        for (const char* big : {"gui/icons/goods/shop/hat_big", "gui/icons/furnitures/home/bed2_big",
+                                "gui/icons/pets/zoo/cat_1_big"})
+            sun_vale_test::LevelFolder::picture("main", big, sun_vale_test::solid(30, 20));
         scene.scene_resources->load();
         sun_vale_test::load_all(*scene.scene_resources);
         scene.current_building = "market";
