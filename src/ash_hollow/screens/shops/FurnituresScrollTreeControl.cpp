@@ -9,11 +9,9 @@
 #include "game/gui/screens/GameActions.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/SpotsPanel.h"
-#include "game/gui/spots/SpotsPanelImageSpot.h"
 #include "kiln/app/KilnAppBase.h"
 #include "orvel/Profiler.h"
 #include "properties/KilnPropertyHolder.h"
-#include "properties/ValueUpdaters.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/scene/ScenePaths.h"
@@ -40,10 +38,7 @@ orvel::math::Dimensions2<int> app_dimensions()
 FurnituresScrollTreeControl::FurnituresScrollTreeControl(const std::string& group_name, AHScene* scene)
     : scene_(scene), group_name_(group_name)
 {
-    properties_ = std::make_unique<orvel::kiln::KilnPropertyHolder>(furniture_design_path(), shop_manager);
-    set_buttons_offset_y(properties_->int_value(
-        "buttons_offset_y", 0,
-        orvel::properties::make_property_value_updater<int>([this](const int& gap) { set_buttons_offset_y(gap); })));
+    properties_ = bind_buttons_offset(*this, furniture_design_path());
 }
 
 FurnituresScrollTreeControl::~FurnituresScrollTreeControl()
@@ -191,52 +186,28 @@ void FurnituresScrollTreeControl::update_tooltip(const std::string& name, bool o
         build_group_button_(*found->second, name, opened);
 }
 
-void FurnituresScrollTreeControl::hide_tooltip_()
-{
-    clear_shop_tooltip(*this);
-    tooltip_button_ = nullptr;
-}
 
 orvel::kiln::HandleResult FurnituresScrollTreeControl::handle(const orvel::kiln::events::Event& event)
 {
     orvel::ProfileScope profile("FurnituresScrollTreeControl::handle");
-    orvel::kiln::HandleResult result;
-    if (event.handled() != 0 && !shop_owns_button(buttons_, event.handled())) {
-        hide_tooltip_();
-        return result;
-    }
-    orvel::math::Point2<int> at;
-    return hover_position(event, at) ? result.set(show_item_tooltip(at)) : result;
+    return orvel::kiln::HandleResult().set(follow_hover(
+        *this, event, buttons_, tooltip_button_,
+        [this](const ButtonData& data, const orvel::math::Point2<int>& at) { show_tooltip_(data, at); }));
 }
 
-bool FurnituresScrollTreeControl::show_item_tooltip(const orvel::math::Point2<int>& point)
+void FurnituresScrollTreeControl::show_tooltip_(const ButtonData& data, const orvel::math::Point2<int>& at)
 {
-    if (!inside(point)) {
-        hide_tooltip_();
-        return false;
-    }
-    ButtonData* hovered = shop_button_at(buttons_, point);
-    if (hovered == tooltip_button_)
-        return hovered != nullptr;
-    hide_tooltip_();
-    tooltip_button_ = hovered;
-    if (!hovered)
-        return false;
     const sun_vale::FurnituresSceneObject* furnitures = furnitures_();
-    const auto item = furnitures ? furnitures->find_item(group_name_, hovered->name) : nullptr;
+    const auto item = furnitures ? furnitures->find_item(group_name_, data.name) : nullptr;
     if (!item)
-        return true;
+        return;
     const std::string design = furniture_design_path() + "/tooltip";
     gui::SpotsPanel panel;
-    add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/furniture_names/@" + item->name), design + "/title",
-                     0);
-    panel.add_spot(gui::make_spots_panel_image_spot(
-        shop_image(*scene_, "gui/icons/furnitures/" + group_name_ + "/" + item->name + "_big"), design + "/icon",
-        shop_manager, sun_vale::scene_image_loader(*scene_)));
+    add_tooltip_head(panel, *scene_, design, sun_vale::screen_text("root/furniture_names/@" + item->name),
+                     "gui/icons/furnitures/" + group_name_ + "/" + item->name + "_big");
     add_skills_and_sleep_lines(panel, *scene_, design, item->skills, item->skills_sleep);
     if (const boost::shared_ptr<TooltipContentControl> content = tooltip_content(panel))
-        show_shop_tooltip(*this, content, point);
-    return true;
+        show_shop_tooltip(*this, content, at);
 }
 
 } // namespace orvel::kiln_game::ash_hollow

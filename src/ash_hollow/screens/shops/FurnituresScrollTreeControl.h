@@ -49,8 +49,6 @@ public:
     void on_select(const std::string& name) override;
     void update_tooltip(const std::string& name, bool opened) override;
 
-    bool show_item_tooltip(const orvel::math::Point2<int>& point);
-
     const std::map<std::string, boost::shared_ptr<ButtonData>>& buttons() const { return buttons_; }
     const std::map<std::string, boost::shared_ptr<gui::ButtonWithSpots>>& group_buttons() const
     {
@@ -66,7 +64,7 @@ private:
     void build_item_button_(const Furniture& item, gui::ButtonWithSpots& button);
     sun_vale::FurnituresSceneObject* furnitures_() const;
     bool listed_(const Furniture& item) const;
-    void hide_tooltip_();
+    void show_tooltip_(const ButtonData& data, const orvel::math::Point2<int>& at);
 
     AHScene* scene_ = nullptr;
     std::string group_name_;

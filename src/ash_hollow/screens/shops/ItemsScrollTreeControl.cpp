@@ -8,7 +8,6 @@
 #include "orvel/Profiler.h"
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "properties/KilnPropertyHolder.h"
-#include "properties/ValueUpdaters.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/GoodsTooltip.h"
@@ -40,10 +39,7 @@ std::wstring goods_label(const std::string& name)
 ItemsScrollTreeControl::ItemsScrollTreeControl(const std::string& group_name, AHScene* scene)
     : scene_(scene), group_name_(group_name)
 {
-    properties_ = std::make_unique<orvel::kiln::KilnPropertyHolder>(goods_design_path(), shop_manager);
-    set_buttons_offset_y(properties_->int_value(
-        "buttons_offset_y", 0,
-        orvel::properties::make_property_value_updater<int>([this](const int& gap) { set_buttons_offset_y(gap); })));
+    properties_ = bind_buttons_offset(*this, goods_design_path());
 }
 
 ItemsScrollTreeControl::~ItemsScrollTreeControl() = default;
@@ -132,13 +128,8 @@ std::string ItemsScrollTreeControl::nearest_item_name(int position) const
 
 void ItemsScrollTreeControl::on_select(const std::string& name)
 {
-    const ScrollItemKey key(name);
-    if (key.same_item(selection_))
+    if (!change_selection(selection_, refresh_names_, name))
         return;
-    if (!selection_.empty())
-        refresh_names_.insert(selection_.name());
-    selection_ = key;
-    refresh_names_.insert(selection_.name());
     if (sun_vale::GoodsSceneObject* goods = goods_())
         goods->selected_items[group_name_] = selection_.name();
     price_valid_ = false;
@@ -188,25 +179,17 @@ void ItemsScrollTreeControl::on_update(float)
         scroll_to_button(pending_scroll_name_);
         pending_scroll_name_.clear();
     }
-    if (const sun_vale::GoodsSceneObject* goods = goods_())
-        for (const std::string& name : refresh_names_) {
-            const auto item = goods->find_item(group_name_, name);
-            const auto found = item ? buttons_.find(item->name) : buttons_.end();
-            if (found != buttons_.end())
-                build_item_button_(*item, *found->second->button);
-        }
-    refresh_names_.clear();
+    const sun_vale::GoodsSceneObject* goods = goods_();
+    rebuild_refreshed(
+        refresh_names_, buttons_,
+        [this, goods](const std::string& name) { return goods ? goods->find_item(group_name_, name) : nullptr; },
+        [this](const Goods& item, gui::ButtonWithSpots& button) { build_item_button_(item, button); });
     if (rebuild_pending_) {
         rebuild_pending_ = false;
         init_buttons();
     }
 }
 
-void ItemsScrollTreeControl::hide_tooltip_()
-{
-    clear_shop_tooltip(*this);
-    tooltip_button_ = nullptr;
-}
 
 orvel::kiln::HandleResult ItemsScrollTreeControl::handle(const orvel::kiln::events::Event& event)
 {
@@ -214,40 +197,25 @@ orvel::kiln::HandleResult ItemsScrollTreeControl::handle(const orvel::kiln::even
     orvel::kiln::HandleResult result;
     if (rebuild_pending_)
         return result;
-    if (event.handled() != 0 && !shop_owns_button(buttons_, event.handled())) {
-        hide_tooltip_();
-        return result;
-    }
-    orvel::math::Point2<int> at;
-    return hover_position(event, at) ? result.set(show_item_tooltip(at)) : result;
+    return result.set(follow_hover(*this, event, buttons_, tooltip_button_,
+                                   [this](const ButtonData& data, const orvel::math::Point2<int>& at) {
+                                       show_tooltip_(data, at);
+                                   }));
 }
 
-bool ItemsScrollTreeControl::show_item_tooltip(const orvel::math::Point2<int>& point)
+void ItemsScrollTreeControl::show_tooltip_(const ButtonData& data, const orvel::math::Point2<int>& at)
 {
-    if (!inside(point)) {
-        hide_tooltip_();
-        return false;
-    }
-    ButtonData* hovered = shop_button_at(buttons_, point);
-    if (hovered == tooltip_button_)
-        return hovered != nullptr;
-    hide_tooltip_();
-    tooltip_button_ = hovered;
-    if (!hovered)
-        return false;
     const sun_vale::GoodsSceneObject* goods = goods_();
-    const auto item = goods ? goods->find_item(group_name_, hovered->name) : nullptr;
+    const auto item = goods ? goods->find_item(group_name_, data.name) : nullptr;
     if (!item)
-        return true;
+        return;
     const boost::shared_ptr<Kiln::Image> icon =
         shop_image(*scene_, "gui/icons/goods/" + group_name_ + "/" + item->name + "_big");
-    const boost::shared_ptr<orvel::kiln::Control> made = sun_vale::create_tooltip_info(*scene_, *item, icon, true, true);
-    if (made) {
+    if (const boost::shared_ptr<orvel::kiln::Control> made = sun_vale::create_tooltip_info(*scene_, *item, icon, true, true)) {
         auto content = boost::make_shared<TooltipContentControl>();
         content->add_control({0, 0}, made);
-        show_shop_tooltip(*this, content, point);
+        show_shop_tooltip(*this, content, at);
     }
-    return true;
 }
 
 } // namespace orvel::kiln_game::ash_hollow

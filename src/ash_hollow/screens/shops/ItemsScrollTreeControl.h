@@ -59,7 +59,6 @@ public:
     // The offered item at the catalogue position, else the next offered one
     // after it, else the last offered one; empty when none is offered.
     std::string nearest_item_name(int position) const;
-    bool show_item_tooltip(const orvel::math::Point2<int>& point);
 
     const std::map<std::string, boost::shared_ptr<ButtonData>>& buttons() const { return buttons_; }
     const std::string& group_name() const { return group_name_; }
@@ -70,7 +69,7 @@ private:
     sun_vale::GoodsSceneObject* goods_() const;
     float price_of_(const Goods& item) const;
     bool offered_(const Goods& item) const;
-    void hide_tooltip_();
+    void show_tooltip_(const ButtonData& data, const orvel::math::Point2<int>& at);
 
     AHScene* scene_ = nullptr;
     std::string group_name_;

@@ -53,7 +53,6 @@ public:
     void on_buy();
     std::string selected_item_name() const;
     float selected_item_price();
-    bool show_item_tooltip(const orvel::math::Point2<int>& point);
 
     const std::map<std::string, boost::shared_ptr<ButtonData>>& buttons() const { return buttons_; }
     const std::map<std::string, boost::shared_ptr<gui::ButtonWithSpots>>& group_buttons() const
@@ -67,7 +66,7 @@ private:
     sun_vale::PetsSceneObject* pets_() const;
     float price_of_(const Pet& item) const;
     bool is_selected_(const std::string& name) const;
-    void hide_tooltip_();
+    void show_tooltip_(const ButtonData& data, const orvel::math::Point2<int>& at);
 
     AHScene* scene_ = nullptr;
     std::string group_name_;

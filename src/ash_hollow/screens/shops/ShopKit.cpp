@@ -3,11 +3,13 @@
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/TooltipContentControl.h"
 #include "ash_hollow/screens/shops/BuildingScreenHost.h"
-#include "ash_hollow/screens/shops/ScrollTabControl.h"
+#include "ash_hollow/screens/shops/ScrollItemKey.h"
+#include "ash_hollow/screens/shops/ScrollTreeControl.h"
 #include "game/gui/common/NameNumbers.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/ImageButtonSpot.h"
 #include "game/gui/spots/SpotsPanel.h"
+#include "game/gui/spots/SpotsPanelImageSpot.h"
 #include "game/gui/spots/SpotsPanelTextSpot.h"
 #include "game/gui/spots/TextButtonSpot.h"
 #include "game/logic/SceneLookups.h"
@@ -17,6 +19,7 @@
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/widgets/StaticImage.h"
 #include "properties/KilnPropertyHolder.h"
+#include "properties/ValueUpdaters.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
@@ -26,6 +29,27 @@
 namespace orvel::kiln_game::ash_hollow {
 
 const char* const shop_manager = "common_property_manager_id";
+
+std::unique_ptr<orvel::kiln::KilnPropertyHolder> bind_buttons_offset(ScrollTreeControl& tab, const std::string& path)
+{
+    auto holder = std::make_unique<orvel::kiln::KilnPropertyHolder>(path, shop_manager);
+    tab.set_buttons_offset_y(holder->int_value(
+        "buttons_offset_y", 0,
+        orvel::properties::make_property_value_updater<int>([&tab](const int& gap) { tab.set_buttons_offset_y(gap); })));
+    return holder;
+}
+
+bool change_selection(ScrollItemKey& selection, std::set<std::string>& refresh, const std::string& name)
+{
+    const ScrollItemKey key(name);
+    if (key.same_item(selection))
+        return false;
+    if (!selection.empty())
+        refresh.insert(selection.name());
+    selection = key;
+    refresh.insert(selection.name());
+    return true;
+}
 
 bool scroll_item_offered(AHScene& scene, const std::string& group, const std::string& name)
 {
@@ -141,6 +165,14 @@ void add_skills_and_sleep_lines(gui::SpotsPanel& panel, const sun_vale::Scene& s
                          tooltip_design + "/improve_text", y);
         add_skill_lines(panel, scene, tooltip_design, sleep_skills, y);
     }
+}
+
+void add_tooltip_head(gui::SpotsPanel& panel, const sun_vale::Scene& scene, const std::string& tooltip_design,
+                      const std::wstring& title, const std::string& big_icon)
+{
+    add_tooltip_line(panel, scene, title, tooltip_design + "/title", 0);
+    panel.add_spot(gui::make_spots_panel_image_spot(shop_image(scene, big_icon), tooltip_design + "/icon", shop_manager,
+                                                    sun_vale::scene_image_loader(scene)));
 }
 
 boost::shared_ptr<TooltipContentControl> tooltip_content(gui::SpotsPanel& panel)

@@ -12,6 +12,8 @@
 #include <boost/shared_ptr.hpp>
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 namespace Kiln {
@@ -19,7 +21,8 @@ class Image;
 }
 namespace orvel::kiln {
 class FontLoader;
-}
+class KilnPropertyHolder;
+} // namespace orvel::kiln
 namespace orvel::kiln_game::logic {
 class BaseScene;
 }
@@ -35,9 +38,20 @@ namespace orvel::kiln_game::ash_hollow {
 
 class AHScene;
 class ScrollTabControl;
+class ScrollTreeControl;
+struct ScrollItemKey;
 class TooltipContentControl;
 
 extern const char* const shop_manager;
+
+// The design holder of the tab's path, its "buttons_offset_y" (0 by
+// default) given to the tree now and at every later change.
+std::unique_ptr<orvel::kiln::KilnPropertyHolder> bind_buttons_offset(ScrollTreeControl& tab, const std::string& path);
+
+// The name becomes the selection, its button and the one selected before
+// marked for a rebuild; false, and nothing changed, when it names the
+// selected item already ("hat_2" and "hat2" are one item).
+bool change_selection(ScrollItemKey& selection, std::set<std::string>& refresh, const std::string& name);
 
 // False when the scene's disabled scroll items list the name under the
 // group and the force-enable switch is off.
@@ -82,6 +96,9 @@ int add_skill_lines(gui::SpotsPanel& panel, const sun_vale::Scene& scene, const 
 void add_skills_and_sleep_lines(gui::SpotsPanel& panel, const sun_vale::Scene& scene,
                                 const std::string& tooltip_design, const std::map<std::string, float>& skills,
                                 const std::map<std::string, float>& sleep_skills);
+// The information tooltip's "/title" text and "/icon" big picture.
+void add_tooltip_head(gui::SpotsPanel& panel, const sun_vale::Scene& scene, const std::string& tooltip_design,
+                      const std::wstring& title, const std::string& big_icon);
 // The panel drawn into an image inside the building screen's tooltip
 // content; the content is empty for a panel that draws nothing.
 boost::shared_ptr<TooltipContentControl> tooltip_content(gui::SpotsPanel& panel);
@@ -120,6 +137,53 @@ bool shop_owns_button(const std::map<std::string, boost::shared_ptr<Data>>& butt
         if (entry.second->button && orvel::kiln::control_id(entry.second->button.get()) == control)
             return true;
     return false;
+}
+
+// The information tooltip of the record under the cursor, as every shop
+// follows it: another control taking the cursor, or the cursor leaving
+// the tab, takes the tooltip away; a new record under it takes the old
+// tooltip away and calls `show` (record, cursor) to build its own. Answers
+// whether the cursor is over a record.
+template <class Data, class Show>
+bool follow_hover(ScrollTabControl& tab, const orvel::kiln::events::Event& event,
+                  const std::map<std::string, boost::shared_ptr<Data>>& buttons, Data*& hovered, Show show)
+{
+    if (event.handled() != 0 && !shop_owns_button(buttons, event.handled())) {
+        clear_shop_tooltip(tab);
+        hovered = nullptr;
+        return false;
+    }
+    orvel::math::Point2<int> at;
+    if (!hover_position(event, at))
+        return false;
+    if (!tab.inside(at)) {
+        clear_shop_tooltip(tab);
+        hovered = nullptr;
+        return false;
+    }
+    Data* found = shop_button_at(buttons, at);
+    if (found == hovered)
+        return found != nullptr;
+    clear_shop_tooltip(tab);
+    hovered = found;
+    if (found)
+        show(*found, at);
+    return found != nullptr;
+}
+
+// Rebuilds the button of every name that `find` turns into a record and
+// that has one, then forgets the names.
+template <class Data, class Find, class Build>
+void rebuild_refreshed(std::set<std::string>& names, const std::map<std::string, boost::shared_ptr<Data>>& buttons,
+                       Find find, Build build)
+{
+    for (const std::string& name : names) {
+        const auto item = find(name);
+        const auto found = item ? buttons.find(item->name) : buttons.end();
+        if (found != buttons.end())
+            build(*item, *found->second->button);
+    }
+    names.clear();
 }
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -7,7 +7,6 @@
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "orvel/Profiler.h"
 #include "properties/KilnPropertyHolder.h"
-#include "properties/ValueUpdaters.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/home/InventorySceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
@@ -33,10 +32,7 @@ std::string market_design_path() { return sun_vale::game_screen_path("super_mark
 SuperMarketScrollTreeControl::SuperMarketScrollTreeControl(const std::string& group_name, AHScene* scene)
     : scene_(scene), group_name_(group_name)
 {
-    properties_ = std::make_unique<orvel::kiln::KilnPropertyHolder>(market_design_path(), shop_manager);
-    set_buttons_offset_y(properties_->int_value(
-        "buttons_offset_y", 0,
-        orvel::properties::make_property_value_updater<int>([this](const int& gap) { set_buttons_offset_y(gap); })));
+    properties_ = bind_buttons_offset(*this, market_design_path());
 }
 
 SuperMarketScrollTreeControl::~SuperMarketScrollTreeControl() = default;
@@ -105,7 +101,7 @@ void SuperMarketScrollTreeControl::on_select(const std::string& name)
         return;
     const float price = hero->discounted_price(item->price, group_name_);
     const float rest = hero->params.money - price;
-    hide_tooltip_();
+    clear_shop_tooltip(*this);
     if (rest < 0) {
         refuse_for_money(*this);
         return;
@@ -136,39 +132,17 @@ void SuperMarketScrollTreeControl::on_update(float)
     }
 }
 
-void SuperMarketScrollTreeControl::hide_tooltip_()
-{
-    clear_shop_tooltip(*this);
-}
 
+// Goods show no tooltip: hovering only takes away what the screen showed.
 orvel::kiln::HandleResult SuperMarketScrollTreeControl::handle(const orvel::kiln::events::Event& event)
 {
     orvel::ProfileScope profile("SuperMarketScrollTreeControl::handle");
     orvel::kiln::HandleResult result;
     if (rebuild_pending_)
         return result;
-    if (event.handled() != 0 && !shop_owns_button(buttons_, event.handled())) {
-        hide_tooltip_();
-        hovered_button_ = nullptr;
-        return result;
-    }
-    orvel::math::Point2<int> at;
-    return hover_position(event, at) ? result.set(update_hover_(at)) : result;
+    return result.set(
+        follow_hover(*this, event, buttons_, hovered_button_, [](const ButtonData&, const orvel::math::Point2<int>&) {}));
 }
 
-bool SuperMarketScrollTreeControl::update_hover_(const orvel::math::Point2<int>& point)
-{
-    if (!inside(point)) {
-        hide_tooltip_();
-        hovered_button_ = nullptr;
-        return false;
-    }
-    ButtonData* hovered = shop_button_at(buttons_, point);
-    if (hovered != hovered_button_) {
-        hide_tooltip_();
-        hovered_button_ = hovered;
-    }
-    return hovered != nullptr;
-}
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -55,8 +55,6 @@ public:
 
 private:
     void build_item_button_(const Item& item, gui::ButtonWithSpots& button);
-    bool update_hover_(const orvel::math::Point2<int>& point);
-    void hide_tooltip_();
 
     AHScene* scene_ = nullptr;
     std::string group_name_;

@@ -4,11 +4,9 @@
 #include "ash_hollow/screens/shops/ShopKit.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/SpotsPanel.h"
-#include "game/gui/spots/SpotsPanelImageSpot.h"
 #include "orvel/Profiler.h"
 #include "orvel/TextParams.h"
 #include "properties/KilnPropertyHolder.h"
-#include "properties/ValueUpdaters.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/PanelKit.h"
@@ -33,10 +31,7 @@ int shown_vehicle_speed(const sun_vale::HeroSceneObject* hero, float speed)
 VehiclesScrollTreeControl::VehiclesScrollTreeControl(const std::string& group_name, AHScene* scene)
     : scene_(scene), group_name_(group_name)
 {
-    properties_ = std::make_unique<orvel::kiln::KilnPropertyHolder>(vehicle_design_path(), shop_manager);
-    set_buttons_offset_y(properties_->int_value(
-        "buttons_offset_y", 0,
-        orvel::properties::make_property_value_updater<int>([this](const int& gap) { set_buttons_offset_y(gap); })));
+    properties_ = bind_buttons_offset(*this, vehicle_design_path());
 }
 
 VehiclesScrollTreeControl::~VehiclesScrollTreeControl() = default;
@@ -118,15 +113,8 @@ void VehiclesScrollTreeControl::build_item_button_(const Vehicle& item, gui::But
 void VehiclesScrollTreeControl::on_select(const std::string& name)
 {
     sun_vale::VehiclesSceneObject* vehicles = vehicles_();
-    if (!vehicles || !vehicles->find_item(group_name_, name))
+    if (!vehicles || !vehicles->find_item(group_name_, name) || !change_selection(selection_, refresh_names_, name))
         return;
-    const ScrollItemKey key(name);
-    if (key.same_item(selection_))
-        return;
-    if (!selection_.empty())
-        refresh_names_.insert(selection_.name());
-    selection_ = key;
-    refresh_names_.insert(selection_.name());
     vehicles->selected_items[group_name_] = selection_.name();
     price_valid_ = false;
 }
@@ -160,57 +148,32 @@ void VehiclesScrollTreeControl::on_update(float)
         scroll_to_button(pending_scroll_name_);
         pending_scroll_name_.clear();
     }
-    if (const sun_vale::VehiclesSceneObject* vehicles = vehicles_())
-        for (const std::string& name : refresh_names_) {
-            const auto item = vehicles->find_item(group_name_, name);
-            const auto found = item ? buttons_.find(item->name) : buttons_.end();
-            if (found != buttons_.end())
-                build_item_button_(*item, *found->second->button);
-        }
-    refresh_names_.clear();
+    const sun_vale::VehiclesSceneObject* vehicles = vehicles_();
+    rebuild_refreshed(
+        refresh_names_, buttons_,
+        [this, vehicles](const std::string& name) { return vehicles ? vehicles->find_item(group_name_, name) : nullptr; },
+        [this](const Vehicle& item, gui::ButtonWithSpots& button) { build_item_button_(item, button); });
 }
 
-void VehiclesScrollTreeControl::hide_tooltip_()
-{
-    clear_shop_tooltip(*this);
-    tooltip_button_ = nullptr;
-}
 
 orvel::kiln::HandleResult VehiclesScrollTreeControl::handle(const orvel::kiln::events::Event& event)
 {
     orvel::ProfileScope profile("VehiclesScrollTreeControl::handle");
-    orvel::kiln::HandleResult result;
-    if (event.handled() != 0 && !shop_owns_button(buttons_, event.handled())) {
-        hide_tooltip_();
-        return result;
-    }
-    orvel::math::Point2<int> at;
-    return hover_position(event, at) ? result.set(show_item_tooltip(at)) : result;
+    return orvel::kiln::HandleResult().set(follow_hover(
+        *this, event, buttons_, tooltip_button_,
+        [this](const ButtonData& data, const orvel::math::Point2<int>& at) { show_tooltip_(data, at); }));
 }
 
-bool VehiclesScrollTreeControl::show_item_tooltip(const orvel::math::Point2<int>& point)
+void VehiclesScrollTreeControl::show_tooltip_(const ButtonData& data, const orvel::math::Point2<int>& at)
 {
-    if (!inside(point)) {
-        hide_tooltip_();
-        return false;
-    }
-    ButtonData* hovered = shop_button_at(buttons_, point);
-    if (hovered == tooltip_button_)
-        return hovered != nullptr;
-    hide_tooltip_();
-    tooltip_button_ = hovered;
-    if (!hovered)
-        return false;
     const sun_vale::VehiclesSceneObject* vehicles = vehicles_();
-    const auto item = vehicles ? vehicles->find_item(group_name_, hovered->name) : nullptr;
+    const auto item = vehicles ? vehicles->find_item(group_name_, data.name) : nullptr;
     if (!item)
-        return true;
+        return;
     const std::string design = vehicle_design_path() + "/tooltip";
     gui::SpotsPanel panel;
-    add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/vehicle_names/@" + item->name), design + "/title", 0);
-    panel.add_spot(gui::make_spots_panel_image_spot(
-        shop_image(*scene_, "gui/icons/vehicles/" + group_name_ + "/" + item->name + "_big"), design + "/icon",
-        shop_manager, sun_vale::scene_image_loader(*scene_)));
+    add_tooltip_head(panel, *scene_, design, sun_vale::screen_text("root/vehicle_names/@" + item->name),
+                     "gui/icons/vehicles/" + group_name_ + "/" + item->name + "_big");
     orvel::TextParams fun;
     fun.set_float(L"%fun_factor%", item->fun_factor * 10.0f);
     add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/common/@vehicle_fun_factor", fun),
@@ -235,8 +198,7 @@ bool VehiclesScrollTreeControl::show_item_tooltip(const orvel::math::Point2<int>
         }
     }
     if (const boost::shared_ptr<TooltipContentControl> content = tooltip_content(panel))
-        show_shop_tooltip(*this, content, point);
-    return true;
+        show_shop_tooltip(*this, content, at);
 }
 
 } // namespace orvel::kiln_game::ash_hollow

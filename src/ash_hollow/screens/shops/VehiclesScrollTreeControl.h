@@ -67,7 +67,6 @@ public:
     void on_buy();
     float selected_item_price();
     std::string selected_item_name() const;
-    bool show_item_tooltip(const orvel::math::Point2<int>& point);
 
     const std::map<std::string, boost::shared_ptr<ButtonData>>& buttons() const { return buttons_; }
 
@@ -76,7 +75,7 @@ private:
     sun_vale::VehiclesSceneObject* vehicles_() const;
     float price_of_(const Vehicle& item) const;
     bool is_selected_(const std::string& name) const;
-    void hide_tooltip_();
+    void show_tooltip_(const ButtonData& data, const orvel::math::Point2<int>& at);
 
     AHScene* scene_ = nullptr;
     std::string group_name_;
