@@ -83,13 +83,10 @@ void ItemsScrollTreeControl::on_init_buttons()
         const sun_vale::GoodsSceneObject::GoodsPtr item = goods->item_at(group_name_, i);
         if (!item || !offered_(*item) || buttons_.count(item->name) != 0)
             continue;
-        auto data = boost::make_shared<ButtonData>();
-        data->index = int(i);
-        data->name = item->name;
-        data->button = boost::make_shared<gui::ButtonWithSpots>();
-        buttons_[item->name] = data;
-        build_item_button_(*item, *data->button);
-        add_button(item->name, data->button, std::string());
+        add_shop_button(*this, buttons_, item->name, std::string(), [&](ButtonData& data, gui::ButtonWithSpots& button) {
+            data.index = int(i);
+            build_item_button_(*item, button);
+        });
     }
     if (requirement_tab_for(*scene_, group_name_) == "goods") {
         pending_scroll_name_ = scene_->requirements_helper->requirement_name();

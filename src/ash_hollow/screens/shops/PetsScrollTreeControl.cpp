@@ -66,32 +66,13 @@ void PetsScrollTreeControl::on_init_buttons()
     const sun_vale::PetsSceneObject* pets = pets_();
     if (!pets)
         return;
-    const unsigned count = pets->group_item_count(group_name_);
-    std::map<std::string, boost::shared_ptr<gui::ButtonWithSpots>> pending;
-    for (unsigned i = 0; i < count; ++i) {
-        const sun_vale::PetsSceneObject::PetPtr item = pets->item_at(group_name_, i);
-        if (!item || pending.count(item->sub_group) != 0)
-            continue;
-        auto button = boost::make_shared<gui::ButtonWithSpots>();
-        build_group_button_(*button, item->sub_group, false);
-        pending[item->sub_group] = button;
-        group_buttons_[item->sub_group] = button;
-    }
-    for (unsigned i = 0; i < count; ++i) {
-        const sun_vale::PetsSceneObject::PetPtr item = pets->item_at(group_name_, i);
-        if (!item || !scroll_item_offered(*scene_, group_name_, item->name) || buttons_.count(item->name) != 0)
-            continue;
-        if (const auto group = pending.find(item->sub_group); group != pending.end()) {
-            add_button(item->sub_group, group->second, std::string());
-            pending.erase(group);
-        }
-        auto data = boost::make_shared<ButtonData>();
-        data->name = item->name;
-        data->button = boost::make_shared<gui::ButtonWithSpots>();
-        buttons_[item->name] = data;
-        build_item_button_(*item, *data->button);
-        add_button(item->name, data->button, item->sub_group);
-    }
+    add_sub_grouped_buttons(
+        *this, pets->group_item_count(group_name_), [&](unsigned i) { return pets->item_at(group_name_, i); },
+        [this](const Pet& item) { return scroll_item_offered(*scene_, group_name_, item.name); }, group_buttons_,
+        buttons_, [this](gui::ButtonWithSpots& button, const std::string& sub_group) {
+            build_group_button_(button, sub_group, false);
+        },
+        [this](const Pet& item, gui::ButtonWithSpots& button) { build_item_button_(item, button); });
     const sun_vale::RequirementsHelperSceneObject* helper = scene_->requirements_helper.get();
     if (helper && helper->target().active && helper->target_group() == group_name_ &&
         !helper->target_sub_group().empty()) {

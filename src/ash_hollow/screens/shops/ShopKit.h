@@ -5,10 +5,13 @@
 // tooltips, the rendering of a tooltip panel into the building screen's
 // tooltip content, and the look-up of the shop button under the cursor.
 // Main thread only.
+#include "ash_hollow/screens/shops/ScrollTreeControl.h"
+#include "game/gui/spots/ButtonWithSpots.h"
 #include "orvel/Math2D.h"
 #include "orvel_kiln_gui/controls/Control.h"
 #include "orvel_kiln_gui/controls/Event.h"
 
+#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <map>
@@ -30,15 +33,13 @@ namespace orvel::kiln_game::sun_vale {
 class Scene;
 }
 namespace orvel::kiln_game::gui {
-class ButtonWithSpots;
 class SpotsPanel;
-} // namespace orvel::kiln_game::gui
+}
 
 namespace orvel::kiln_game::ash_hollow {
 
 class AHScene;
 class ScrollTabControl;
-class ScrollTreeControl;
 struct ScrollItemKey;
 class TooltipContentControl;
 
@@ -169,6 +170,57 @@ bool follow_hover(ScrollTabControl& tab, const orvel::kiln::events::Event& event
     if (found)
         show(*found, at);
     return found != nullptr;
+}
+
+// A new record's button for the name, built by `build` (record data,
+// button), kept in the records and registered in the tree under the parent
+// (empty: the top level). Answers the record.
+template <class Data, class Build>
+Data& add_shop_button(ScrollTreeControl& tree, std::map<std::string, boost::shared_ptr<Data>>& buttons,
+                      const std::string& name, const std::string& parent, Build build)
+{
+    auto data = boost::make_shared<Data>();
+    data->name = name;
+    data->button = boost::make_shared<gui::ButtonWithSpots>();
+    buttons[name] = data;
+    build(*data, *data->button);
+    tree.add_button(name, data->button, parent);
+    return *data;
+}
+
+// The records of a catalogue group in sub-groups, in catalogue order
+// (`item_at` of an index below `count`): every sub-group's button is made
+// (closed, by `build_group`) and kept in `group_buttons`, but only a
+// sub-group with a record that `listed` lets through enters the tree, at
+// the place of its first one; each listed record gets its button under its
+// sub-group (`build_item` record, button). A name is listed once.
+template <class Data, class ItemAt, class Listed, class BuildGroup, class BuildItem>
+void add_sub_grouped_buttons(ScrollTreeControl& tree, unsigned count, ItemAt item_at, Listed listed,
+                             std::map<std::string, boost::shared_ptr<gui::ButtonWithSpots>>& group_buttons,
+                             std::map<std::string, boost::shared_ptr<Data>>& buttons, BuildGroup build_group,
+                             BuildItem build_item)
+{
+    std::map<std::string, boost::shared_ptr<gui::ButtonWithSpots>> pending;
+    for (unsigned i = 0; i < count; ++i) {
+        const auto item = item_at(i);
+        if (!item || pending.count(item->sub_group) != 0)
+            continue;
+        auto button = boost::make_shared<gui::ButtonWithSpots>();
+        build_group(*button, item->sub_group);
+        pending[item->sub_group] = button;
+        group_buttons[item->sub_group] = button;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        const auto item = item_at(i);
+        if (!item || !listed(*item) || buttons.count(item->name) != 0)
+            continue;
+        if (const auto group = pending.find(item->sub_group); group != pending.end()) {
+            tree.add_button(item->sub_group, group->second, std::string());
+            pending.erase(group);
+        }
+        add_shop_button(tree, buttons, item->name, item->sub_group,
+                        [&](Data&, gui::ButtonWithSpots& button) { build_item(*item, button); });
+    }
 }
 
 // Rebuilds the button of every name that `find` turns into a record and

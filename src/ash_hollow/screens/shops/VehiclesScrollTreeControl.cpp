@@ -69,12 +69,8 @@ void VehiclesScrollTreeControl::on_init_buttons()
         const sun_vale::VehiclesSceneObject::VehiclePtr item = vehicles->item_at(group_name_, i);
         if (!item || !scroll_item_offered(*scene_, group_name_, item->name) || buttons_.count(item->name) != 0)
             continue;
-        auto data = boost::make_shared<ButtonData>();
-        data->name = item->name;
-        data->button = boost::make_shared<gui::ButtonWithSpots>();
-        buttons_[item->name] = data;
-        build_item_button_(*item, *data->button);
-        add_button(item->name, data->button, std::string());
+        add_shop_button(*this, buttons_, item->name, std::string(),
+                        [&](ButtonData&, gui::ButtonWithSpots& button) { build_item_button_(*item, button); });
     }
     const sun_vale::RequirementsHelperSceneObject* helper = scene_->requirements_helper.get();
     if (helper && helper->target().active && helper->target_group() == group_name_) {
