@@ -172,8 +172,8 @@ void PetsScrollTreeControl::on_buy()
         show_message(sun_vale::screen_text("root/common/@already_exist"));
         return;
     }
-    // Matched by the owned names themselves, so an owned "cat2" goes for a
-    // "cat_3" of its sub-group whatever spelling the record has.
+    // The owned pets of the group, each found by its own record: the one of
+    // the bought pet's sub-group goes, whatever its name.
     const auto owned = pets->owned_pets().find(group_name_);
     const std::set<std::string> had = owned == pets->owned_pets().end() ? std::set<std::string>() : owned->second;
     for (const std::string& other : had) {
