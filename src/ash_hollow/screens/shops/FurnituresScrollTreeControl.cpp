@@ -3,6 +3,7 @@
 #include "ash_hollow/home/screen/AHHomeScreenBuyClient.h"
 #include "ash_hollow/home/screen/AHHomeScreenControl.h"
 #include "ash_hollow/scene/AHScene.h"
+#include "ash_hollow/screens/shops/ShopButtons.h"
 #include "ash_hollow/screens/shops/ShopKit.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/gui/common/NameNumbers.h"

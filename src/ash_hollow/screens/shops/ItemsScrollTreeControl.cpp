@@ -2,6 +2,7 @@
 
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/TooltipContentControl.h"
+#include "ash_hollow/screens/shops/ShopButtons.h"
 #include "ash_hollow/screens/shops/ShopKit.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "kiln/graphics/Image.h"

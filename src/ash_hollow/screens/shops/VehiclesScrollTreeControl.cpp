@@ -1,6 +1,7 @@
 #include "ash_hollow/screens/shops/VehiclesScrollTreeControl.h"
 
 #include "ash_hollow/scene/AHScene.h"
+#include "ash_hollow/screens/shops/ShopButtons.h"
 #include "ash_hollow/screens/shops/ShopKit.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/SpotsPanel.h"
