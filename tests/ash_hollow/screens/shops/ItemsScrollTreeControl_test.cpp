@@ -6,6 +6,7 @@
 #include "ScrollShopsTestSupport.h"
 
 #include "CommaLocale.h"
+#include "ash_hollow/LogTail.h"
 #include "ash_hollow/screens/shops/ShopKit.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "sun_vale/catalogues/GoodsSceneObject.h"
@@ -148,8 +149,10 @@ TEST(GoodsShop, NothingSelectedOrAnUnknownNameBuysNothing)
     GoodsShop shop("shop");
     shop.shop->on_select("ghost");
     shop.take_log();
+    ash_hollow_test::LogTail logged;
     shop.shop->on_buy();
     EXPECT_EQ(shop.take_log(), Log{"stat:buy&name=ghost"});
+    EXPECT_EQ(logged.count("no goods named ghost"), 1u);
     EXPECT_FLOAT_EQ(shop.hero().params.money, 100);
     EXPECT_FLOAT_EQ(shop.shop->price(), 0);
 }
