@@ -12,6 +12,7 @@
 #include "orvel/OStream.h"
 #include "orvel/Object.h"
 #include "properties/KilnPropertyHolder.h"
+#include "sun_vale/catalogues/CatalogueIo.h"
 #include "sun_vale/catalogues/DiscountsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/catalogues/PetsSceneObject.h"
@@ -86,12 +87,26 @@ void AHHeroSceneObject::write(orvel::io::OStream& stream) const
 {
     stream.write_raw32(io_version);
     HeroSceneObject::write(stream);
+    sun_vale::FloatTable gains;
+    if (!vehicle_gains_owner.empty())
+        gains[vehicle_gains_owner] = vehicle_gains;
+    sun_vale::write_float_table(stream, gains);
 }
 
 void AHHeroSceneObject::read(orvel::io::IStream& stream)
 {
-    orvel::io::read_version(stream, "IO", io_version);
+    const std::int32_t version = orvel::io::read_version(stream, "IO", io_version);
     HeroSceneObject::read(stream);
+    vehicle_gains_owner.clear();
+    vehicle_gains.clear();
+    if (version < 1)
+        return;
+    sun_vale::FloatTable gains;
+    sun_vale::read_float_table(stream, gains);
+    if (!gains.empty()) {
+        vehicle_gains_owner = gains.begin()->first;
+        vehicle_gains = gains.begin()->second;
+    }
 }
 
 void AHHeroSceneObject::on_update(float seconds)

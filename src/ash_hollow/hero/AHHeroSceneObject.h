@@ -13,15 +13,19 @@
 // then set the speed), and while enable_speed_control(false) holds;
 // "vehicle_buyed" captures the base speed afresh at the next update.
 //
-// Stored block ("IO", version 0; a newer one throws IOVersionException):
-// the version, then the first layer's hero block.
+// Stored block ("IO", version 1; a newer one throws IOVersionException):
+// the version, the first layer's hero block, then (from version 1) what the
+// owned vehicle really added, as a table of one row under the vehicle's
+// group and name (none without such a record).
 //
 // Registered create-only: the first-layer hero holds its controls mover by
 // a unique pointer and cannot be copied. Main thread only.
 #include "sun_vale/hero/HeroSceneObject.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -30,7 +34,7 @@ class AHHeroWalkListener;
 class AHHeroSceneObject : public sun_vale::HeroSceneObject
 {
 public:
-    static constexpr std::int32_t io_version = 0;
+    static constexpr std::int32_t io_version = 1;
 
     AHHeroSceneObject();
     ~AHHeroSceneObject() override;
@@ -58,6 +62,14 @@ public:
     bool base_speed_known() const;
     float base_speed() const;
     bool speed_formula_on() const;
+
+    // What the owned vehicle really added to each skill (a skill near its
+    // maximum takes less than the vehicle's value), under the vehicle's
+    // group and name; the vehicle shop takes exactly that back when the
+    // vehicle is replaced. A game saved before it was kept gives none: the
+    // catalogue's values then stand in.
+    std::string vehicle_gains_owner;
+    std::map<std::string, float> vehicle_gains;
 
 private:
     struct Impl;

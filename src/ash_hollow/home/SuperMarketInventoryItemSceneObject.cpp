@@ -67,8 +67,12 @@ void SuperMarketInventoryItemSceneObject::use()
 {
     auto* town = dynamic_cast<sun_vale::Scene*>(scene());
     std::string group;
-    const sun_vale::SuperMarketSceneObject::ItemPtr record =
+    sun_vale::SuperMarketSceneObject::ItemPtr record =
         town && town->super_market ? find_record(*town->super_market, name, group) : nullptr;
+    // The super-market tab names its items "<group>_<good>" and keeps the
+    // good's own name second.
+    if (!record && town && town->super_market)
+        record = find_record(*town->super_market, slot_name, group);
     const boost::shared_ptr<sun_vale::HeroSceneObject> hero = town ? town->hero : nullptr;
     if (!record || !hero) {
         InventoryItemSceneObject::use();
@@ -87,7 +91,7 @@ void SuperMarketInventoryItemSceneObject::use()
     params.time_units = std::max(0.0f, params.time_units - record->time_units);
     params.ate_today = true;
 
-    --town->super_market->stock[group][name];
+    --town->super_market->stock[group][record->name];
     sun_vale::play_sound("drink_potion", *town, false);
     if (const boost::shared_ptr<sun_vale::InventorySceneObject> inventory = town->inventory) {
         // Keeps this item alive to the end of the call.

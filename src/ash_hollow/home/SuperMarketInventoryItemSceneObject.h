@@ -3,7 +3,8 @@
 // inventory item bought in the super market, used as a potion. Using it
 // runs the first layer's use, then raises morale and magic units by the
 // item's record (the first group of the super-market catalogue that lists
-// it; not above their maxima, each raise announced with
+// its name, else its slot name, the good's name the super-market tab keeps
+// there; not above their maxima, each raise announced with
 // "get_stat_param_effect"), spends its time units (not below 0), counts
 // the potion as the day's meal, takes one unit from the catalogue's stock
 // and leaves the inventory with the sound "drink_potion". A hero who has

@@ -193,31 +193,45 @@ TEST(AHHero, ItsRenderableIsTheWalkingCharacter)
         t.hero->subject_renderable()));
 }
 
-TEST(AHHero, TheBlockIsVersionZeroThenTheFirstLayersAndANewerIsRefused)
+TEST(AHHero, TheBlockIsTheVersionTheFirstLayersThenTheVehicleGainsAndANewerIsRefused)
 {
     AHHeroTown t;
     t.hero->params.time_units = 42;
+    t.hero->vehicle_gains_owner = "garage/bike";
+    t.hero->vehicle_gains = {{"charm", 1.0f}, {"zeal", 2.5f}};
     const std::string bytes = logic_test::saved([&](orvel::io::OStream& out) { t.hero->write(out); });
     const std::string first = logic_test::saved([&](orvel::io::OStream& out) {
         t.hero->orvel::kiln_game::sun_vale::HeroSceneObject::write(out);
     });
     const std::size_t header = logic_test::saved([](orvel::io::OStream&) {}).size();
-    EXPECT_EQ(bytes, first.substr(0, header) + raw32(0) + first.substr(header));
+    EXPECT_EQ(bytes.substr(0, first.size() + 4), first.substr(0, header) + raw32(1) + first.substr(header));
     {
         logic_test::LoadStream load(bytes);
         AHHeroSceneObject back;
         back.read(load.in);
         EXPECT_FLOAT_EQ(back.params.time_units, 42.0f);
+        EXPECT_EQ(back.vehicle_gains_owner, "garage/bike");
+        EXPECT_EQ(back.vehicle_gains, (std::map<std::string, float>{{"charm", 1.0f}, {"zeal", 2.5f}}));
     }
-    const std::string newer = first.substr(0, header) + raw32(1) + first.substr(header);
+    {
+        // A game saved before the gains were kept: none, and nothing more read.
+        logic_test::LoadStream load(first.substr(0, header) + raw32(0) + first.substr(header));
+        AHHeroSceneObject back;
+        back.vehicle_gains_owner = "stale";
+        back.read(load.in);
+        EXPECT_FLOAT_EQ(back.params.time_units, 42.0f);
+        EXPECT_EQ(back.vehicle_gains_owner, "");
+        EXPECT_TRUE(back.vehicle_gains.empty());
+    }
+    const std::string newer = first.substr(0, header) + raw32(2) + first.substr(header);
     logic_test::LoadStream load(newer);
     AHHeroSceneObject back;
     try {
         back.read(load.in);
-        ADD_FAILURE() << "a version 1 block was read";
+        ADD_FAILURE() << "a version 2 block was read";
     } catch (const orvel::io::IOVersionException& error) {
         EXPECT_STREQ(error.what(),
-                     "Attempt to load a newer version (1) of io-block IO. The maximum supported loadable version: 0");
+                     "Attempt to load a newer version (2) of io-block IO. The maximum supported loadable version: 1");
     }
 }
 

@@ -9,6 +9,11 @@
 #include "ash_hollow/screens/schools/SkillCoursesScrollTreeControl.h"
 #include "ash_hollow/screens/schools/SpellsScrollTreeControl.h"
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
+#include "ash_hollow/screens/shops/FurnituresScrollTreeControl.h"
+#include "ash_hollow/screens/shops/ItemsScrollTreeControl.h"
+#include "ash_hollow/screens/shops/PetsScrollTreeControl.h"
+#include "ash_hollow/screens/shops/SuperMarketScrollTreeControl.h"
+#include "ash_hollow/screens/shops/VehiclesScrollTreeControl.h"
 #include "game/gui/common/NameNumbers.h"
 #include "orvel/ListText.h"
 #include "ash_hollow/screens/building/BuildingGroupScope.h"
@@ -22,34 +27,47 @@
 
 #include <boost/make_shared.hpp>
 
+#include <utility>
+
 namespace orvel::kiln_game::ash_hollow {
 
-// The kinds in a fixed order; rows whose pages come with later shops
-// ("performances", "goods", "super_market", "vehicles", "pets",
-// "furnitures", "clothing") are added with them.
+namespace {
+
+// Every scroll-tree page is built at once, so that a tab shows its items
+// the moment it is selected.
+template <class Tree, class... Args>
+boost::shared_ptr<ScrollTabControl> built_tree(Args&&... args)
+{
+    auto tree = boost::make_shared<Tree>(std::forward<Args>(args)...);
+    tree->init_buttons();
+    return tree;
+}
+
+} // namespace
+
+// The kinds are compared in a fixed order; an unknown kind gives no tab.
 boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, const std::string& kind,
                                                         const std::string& group)
 {
-    if (kind == "jobs") {
-        auto tab = boost::make_shared<JobsScrollTreeControl>(dynamic_cast<AHScene*>(scene));
-        tab->init_buttons();
-        return tab;
-    }
-    if (kind == "foods") {
-        auto tab = boost::make_shared<FoodsScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
-        tab->init_buttons();
-        return tab;
-    }
-    if (kind == "skill_courses") {
-        auto tab = boost::make_shared<SkillCoursesScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
-        tab->init_buttons();
-        return tab;
-    }
-    if (kind == "spells") {
-        auto tab = boost::make_shared<SpellsScrollTreeControl>(dynamic_cast<AHScene*>(scene));
-        tab->init_buttons();
-        return tab;
-    }
+    AHScene* const ah = dynamic_cast<AHScene*>(scene);
+    if (kind == "jobs")
+        return built_tree<JobsScrollTreeControl>(ah);
+    if (kind == "foods")
+        return built_tree<FoodsScrollTreeControl>(group, ah);
+    if (kind == "skill_courses")
+        return built_tree<SkillCoursesScrollTreeControl>(group, ah);
+    if (kind == "spells")
+        return built_tree<SpellsScrollTreeControl>(ah);
+    if (kind == "goods")
+        return built_tree<ItemsScrollTreeControl>(group, ah);
+    if (kind == "super_market")
+        return built_tree<SuperMarketScrollTreeControl>(group, ah);
+    if (kind == "vehicles")
+        return built_tree<VehiclesScrollTreeControl>(group, ah);
+    if (kind == "pets")
+        return built_tree<PetsScrollTreeControl>(group, ah);
+    if (kind == "furnitures")
+        return built_tree<FurnituresScrollTreeControl>(group, ah);
     if (kind == "duel")
         return boost::make_shared<DuelTabControl>(scene);
     return {};

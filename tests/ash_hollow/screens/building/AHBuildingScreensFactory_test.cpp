@@ -61,7 +61,7 @@ TEST(AHBuildingScreensFactory, ListedKindsWithAPageGetATabWithTheirGroup)
     const auto screen = at.open("taverna");
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->building_name(), "taverna") << "the first group names the screen";
-    EXPECT_EQ(at.tab_names(*screen), std::vector<std::string>{"foods"}) << "goods has no page yet";
+    EXPECT_EQ(at.tab_names(*screen), (std::vector<std::string>{"foods", "goods"}));
     EXPECT_EQ(screen->scroll().current_tab(), "foods");
     const auto foods =
         boost::dynamic_pointer_cast<ah::FoodsScrollTreeControl>(screen->scroll().find_tab("foods"));
