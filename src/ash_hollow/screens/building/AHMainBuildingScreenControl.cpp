@@ -120,8 +120,6 @@ AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene,
     make_hos_panel_();
     auto* layer_scene = dynamic_cast<AHScene*>(scene);
     d.buy_buttons = std::make_unique<BuildingBuyButtons>(layer_scene, d.scroll.get());
-    for (auto& row : BuildingBuyButtons::default_rows(layer_scene))
-        d.buy_buttons->add_row(std::move(row));
     d.buy_buttons->set_show_message([this](const std::wstring& text) { show_message(text); });
 
     d.fader = boost::make_shared<FaderControl>(*this);

@@ -2,7 +2,6 @@
 
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/PopupKit.h"
-#include "ash_hollow/screens/building/FoodsBuyButtonRow.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
 #include "ash_hollow/screens/shops/ScrollTabControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
@@ -52,14 +51,9 @@ BuildingBuyButtons::BuildingBuyButtons(AHScene* scene, ScrollControl* scroll) : 
 BuildingBuyButtons::~BuildingBuyButtons()
 {
     release();
-}
-
-std::vector<std::unique_ptr<BuyButtonRow>> BuildingBuyButtons::default_rows(AHScene* scene)
-{
-    // The other shop kinds join here as their tabs arrive.
-    std::vector<std::unique_ptr<BuyButtonRow>> rows;
-    rows.push_back(std::make_unique<FoodsBuyButtonRow>(scene));
-    return rows;
+    // The tabs may outlive the rows whose keys their selection changes clear.
+    for (auto& entry : entries_)
+        entry->row->watch_selection(boost::function<void()>());
 }
 
 void BuildingBuyButtons::add_row(std::unique_ptr<BuyButtonRow> row)

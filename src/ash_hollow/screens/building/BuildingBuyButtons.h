@@ -4,12 +4,12 @@
 // One row per shop kind says which tabs it serves, what key the button was
 // built for (a price or the selected name), its label, when it shows and
 // what a press does; the rows whose shop tabs exist are made by
-// default_rows. A button lives from its tab's selection to the next tab
-// selection; its spots are rebuilt when the key changes or was cleared and
-// its visibility is decided anew in every refresh. Designs: the row's path
-// under "root/gui/game_screens" (spots "/back", "/text", "/price") and the
-// shared coin "root/gui/game_screens/coins" (common manager). Main thread
-// only.
+// default_rows (BuildingBuyButtons_rows.cpp). A button lives from its
+// tab's selection to the next tab selection; its spots are rebuilt when the
+// key changes or was cleared and its visibility is decided anew in every
+// refresh. Designs: the row's path under "root/gui/game_screens" (spots
+// "/back", "/text", "/price") and the shared coin
+// "root/gui/game_screens/coins" (common manager). Main thread only.
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
@@ -63,7 +63,7 @@ public:
     virtual bool previews() const { return false; }
     virtual void preview(bool /*active*/) {}
     // Called with a callback that clears the row's key, for rows whose
-    // selection changes must rebuild the button.
+    // selection changes must rebuild the button; an empty callback stops it.
     virtual void watch_selection(const boost::function<void()>& /*clear_key*/) {}
 };
 

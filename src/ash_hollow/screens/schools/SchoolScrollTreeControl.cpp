@@ -114,6 +114,8 @@ void SchoolScrollTreeControl::on_select(const std::string& name)
     if (std::map<std::string, std::string>* remembered = remembered_selections())
         (*remembered)[group_name_] = selection_.name();
     price_cached_ = false;
+    if (on_selection_changed)
+        on_selection_changed();
 }
 
 void SchoolScrollTreeControl::on_buy_item(const std::string& name)

@@ -104,6 +104,9 @@ public:
 
     // Called after every lesson taken; the building screen sets it.
     boost::function<void()> on_learned;
+    // Called when another item becomes selected; the building screen's buy
+    // button rebuilds its label from it.
+    boost::function<void()> on_selection_changed;
 
 protected:
     // The items to offer, in catalogue order, hidden ones left out.

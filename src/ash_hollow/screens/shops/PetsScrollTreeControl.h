@@ -55,6 +55,7 @@ public:
     float selected_item_price();
 
     const std::map<std::string, boost::shared_ptr<ButtonData>>& buttons() const { return buttons_; }
+    const std::string& group_name() const { return group_name_; }
     const std::map<std::string, boost::shared_ptr<gui::ButtonWithSpots>>& group_buttons() const
     {
         return group_buttons_;

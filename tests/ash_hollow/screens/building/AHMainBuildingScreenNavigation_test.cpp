@@ -109,6 +109,8 @@ TEST(AHMainBuildingScreenNavigation, TheFoodsTabGetsItsBuyButtonUntilTheNextSele
     ASSERT_TRUE(screen);
     const std::size_t row = screen->buy_buttons().row_of("foods");
     ASSERT_LT(row, screen->buy_buttons().row_count());
+    EXPECT_EQ(screen->buy_buttons().row_count(), ah::BuildingBuyButtons::default_rows(nullptr).size())
+        << "each shop kind's row once";
     EXPECT_TRUE(screen->buy_buttons().button(row)) << "made when the factory selected the tab";
     screen->add_tab("jobs", boost::make_shared<ah::ScrollTabControl>(), true);
     EXPECT_FALSE(screen->buy_buttons().button(row));

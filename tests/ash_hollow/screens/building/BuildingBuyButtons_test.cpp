@@ -1,106 +1,345 @@
 // The buy button of a building's open shop tab: made for its row's tab,
 // rebuilt when the selection changes, shown only where buying makes sense,
-// and pressing it buys.
+// pressing it buys, and hovering it previews a lesson or a meal.
 #include "ash_hollow/screens/building/BuildingBuyButtons.h"
 
-#include "../shops/FoodShopTestSupport.h"
+#include "../schools/SchoolTestSupport.h"
+#include "../shops/ScrollShopsTestSupport.h"
+#include "ash_hollow/screens/shops/ItemsScrollTreeControl.h"
+#include "ash_hollow/screens/shops/PetsScrollTreeControl.h"
+#include "ash_hollow/screens/shops/VehiclesScrollTreeControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
+#include "sun_vale/catalogues/PetsSceneObject.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace ash_hollow_test {
 namespace {
 
-const char* const buy_design = R"(<root><gui><game_screens>
-    <main_scroll tooltip_zone_position="150; 0" tooltip_zone_dimensions="100; 50"><content_panel position="0; 0" dimensions="260; 300"/></main_scroll>
-    <food buttons_offset_y="4">
-        <button><back normal_image="back" position="0; 0"/><icon position="4; 4"/>
-            <title position="40; 4"/><price position="40; 20"/><coins normal_image="coins" position="90; 20"/>
-            <selected normal_image="selected" position="0; 0"/></button>
-        <buy_foods position="10; 250"><back normal_image="back"/><text position="4; 4"/><price position="60; 4"/></buy_foods>
-    </food>
-    <coins normal_image="coins" position="100; 4"/>
-</game_screens></gui></root>)";
-const char* const buy_texts = R"(<root>
-    <common not_enough_money="No money" tasty="Tasty" relaxy="Relaxy" price="$%price%" buy_foods="Eat"/>
-    <food_names soup="Soup" tea_2="Tea" cards="Cards"/>
-</root>)";
+using Log = std::vector<std::string>;
+using Button = orvel::kiln_game::gui::ButtonWithSpots;
 
-struct BuyShop : FoodShop
+// `design` with the row's button as the first child of the first `parent`
+// element and the coin shared by all rows.
+std::string with_buy_button(std::string design, const std::string& parent, const std::string& button)
 {
-    BuyShop() { design_again.reset(new sun_vale_test::ScreensDesign(buy_design, buy_texts)); }
-    std::unique_ptr<sun_vale_test::ScreensDesign> design_again;
+    std::size_t at = design.find("<" + parent);
+    while (at != std::string::npos && design[at + parent.size() + 1] != ' ' && design[at + parent.size() + 1] != '>')
+        at = design.find("<" + parent, at + 1);
+    const std::size_t inside = design.find('>', at) + 1;
+    design.insert(inside, "<" + button + R"( position="10; 250"><back normal_image="back"/><text position="4; 4"/>)" +
+                              R"(<price position="60; 4"/></)" + button + ">");
+    design.insert(design.find("</game_screens>"), R"(<coins normal_image="coins" position="100; 4"/>)");
+    return design;
+}
+
+std::string with_buy_labels(std::string texts)
+{
+    texts.insert(texts.find("<common ") + 8,
+                 R"(buy_goods="Buy" buy_pets="Adopt" buy_vehicles="Ride" skill_courses_pay="Enrol" )"
+                 R"(skill_courses_learn="Attend" spells_pay="Pay spell" spells_learn="Study" buy_foods="Eat" )");
+    return texts;
+}
+
+// One shop tab of a fixture, named as the building's factory names it, with
+// the buy buttons' designs and labels added to the fixture's own.
+struct Place
+{
+    template <class Fixture, class Tab>
+    Place(std::shared_ptr<Fixture> made, const boost::shared_ptr<Tab>& page, const char* design, const char* texts,
+          const char* parent, const char* button)
+        : fixture(made),
+          buy_design(std::make_unique<sun_vale_test::ScreensDesign>(with_buy_button(design, parent, button),
+                                                                    with_buy_labels(texts))),
+          scene(made->town.scene.get()), window(&made->window), tab(page), log(&made->log)
+    {
+    }
+    sv::HeroSceneObject& hero() const { return *scene->hero; }
+    Log take_log()
+    {
+        Log taken;
+        taken.swap(*log);
+        return taken;
+    }
+
+    // Declared first, so that the buy buttons' design goes before it.
+    std::shared_ptr<void> fixture;
+    std::unique_ptr<sun_vale_test::ScreensDesign> buy_design;
+    ah::AHScene* scene = nullptr;
+    ah::ScrollControl* window = nullptr;
+    boost::shared_ptr<ah::ScrollTreeControl> tab;
+    Log* log = nullptr;
 };
 
-constexpr std::size_t foods_row = 0;
-
-TEST(BuildingBuyButtons, TheFoodsTabGetsAHiddenButtonThatShowsWithASelection)
+template <class Shop> Place shop_place(const char* group, const char* tab, const char* parent, const char* button)
 {
-    BuyShop shop;
-    ah::BuildingBuyButtons buttons(shop.town.scene.get(), &shop.window);
-    ASSERT_EQ(buttons.row_of("foods"), foods_row);
-    EXPECT_EQ(buttons.row_of("jobs"), buttons.row_count());
-    buttons.create("foods");
-    const auto button = buttons.button(foods_row);
-    ASSERT_TRUE(button);
-    EXPECT_EQ(button->parent(), &shop.window);
-    EXPECT_FALSE(button->visible());
-    EXPECT_EQ(button->position(), (orvel::math::Point2<int>{10, 250}));
+    auto shop = std::make_shared<ScrollShop<Shop>>(group, scroll_shops_town_xml(), tab);
+    return Place(shop, shop->shop, scroll_shops_design_xml(), scroll_shops_texts_xml(), parent, button);
+}
 
-    buttons.refresh(false);
-    EXPECT_TRUE(button->visible());
-    EXPECT_EQ(buttons.key(foods_row).name, "soup");
-    EXPECT_EQ(buttons.label_text(foods_row), L"Eat");
-    EXPECT_EQ(buttons.price_text(foods_row), L"$5");
-    EXPECT_EQ(button->spot_count(), 4u);
+Place school_place(bool spells)
+{
+    auto school = std::make_shared<SchoolTown>(spells);
+    return Place(school, school->page, school_design_xml(), school_texts_xml(), spells ? "spells" : "skill_course",
+                 spells ? "buy_spells" : "buy_skill_courses");
+}
 
-    shop.shop->on_select("tea_2");
-    buttons.refresh(false);
-    EXPECT_EQ(buttons.key(foods_row).name, "tea_2");
-    EXPECT_EQ(buttons.price_text(foods_row), L"$2");
+Place make_place(const std::string& tab)
+{
+    if (tab == "goods")
+        return shop_place<ah::ItemsScrollTreeControl>("shop", "goods", "goods", "buy_goods");
+    if (tab == "pets")
+        return shop_place<ah::PetsScrollTreeControl>("zoo", "pets", "pets", "buy_pets");
+    if (tab == "vehicles")
+        return shop_place<ah::VehiclesScrollTreeControl>("garage", "vehicles", "vehicles", "buy_vehicles");
+    if (tab == "skill_courses" || tab == "spells")
+        return school_place(tab == "spells");
+    auto food = std::make_shared<FoodShop>();
+    return Place(food, food->shop, food_design_xml(), food_texts_xml(), "food", "buy_foods");
+}
+
+// The screen's buttons over the place's window, its cleared messages kept.
+struct Buttons
+{
+    explicit Buttons(Place& at) : buttons(at.scene, at.window)
+    {
+        buttons.set_show_message([this](const std::wstring& text) { messages.push_back(text); });
+    }
+    ah::BuildingBuyButtons buttons;
+    std::vector<std::wstring> messages;
+};
+
+struct RowCase
+{
+    const char* tab;
+    const char* item;
+    const wchar_t* label;
+    const wchar_t* price;
+    float money_after;
+    bool clears_message;
+    // Whether the key is cleared after the buy, and the next refresh's look.
+    bool clears_key;
+    bool shown_after;
+    const wchar_t* label_after;
+};
+
+const RowCase row_cases[] = {
+    {"goods", "hat", L"Buy", L"$10", 90, true, true, true, L"Buy"},
+    {"pets", "cat_1", L"Adopt", L"$20", 80, true, false, false, L"Adopt"},
+    {"vehicles", "car", L"Ride", L"$60", 40, true, false, false, L"Ride"},
+    {"skill_courses", "potions", L"Enrol", L"$10", 100, false, true, true, L"Enrol"},
+    {"skill_courses", "math", L"Enrol", L"$10", 90, false, true, true, L"Attend"},
+    {"spells", "math", L"Pay spell", L"$10", 90, false, true, true, L"Study"},
+    {"foods", "tea_2", L"Eat", L"$2", 98, false, true, true, L"Eat"},
+};
+
+TEST(BuildingBuyButtons, EachShopRowLabelsPricesAndBuysTheSelectedItem)
+{
+    for (const RowCase& c : row_cases) {
+        Place place = make_place(c.tab);
+        Buttons made(place);
+        ah::BuildingBuyButtons& buttons = made.buttons;
+        const std::size_t row = buttons.row_of(c.tab);
+        ASSERT_LT(row, buttons.row_count()) << c.tab;
+        buttons.create(c.tab);
+        const boost::shared_ptr<Button> button = buttons.button(row);
+        ASSERT_TRUE(button) << c.tab;
+        EXPECT_EQ(button->parent(), place.window) << c.tab;
+        EXPECT_FALSE(button->visible()) << c.tab;
+        EXPECT_EQ(button->position(), (orvel::math::Point2<int>{10, 250})) << c.tab;
+
+        place.tab->on_select(c.item);
+        buttons.refresh(false);
+        EXPECT_TRUE(button->visible()) << c.tab;
+        EXPECT_EQ(buttons.key(row).name, c.item) << c.tab;
+        EXPECT_EQ(buttons.label_text(row), c.label) << c.tab;
+        EXPECT_EQ(buttons.price_text(row), c.price) << c.tab;
+        EXPECT_EQ(button->spot_count(), 4u) << c.tab;
+
+        button->callback()();
+        EXPECT_EQ(made.messages, c.clears_message ? std::vector<std::wstring>{L""} : std::vector<std::wstring>{})
+            << c.tab;
+        EXPECT_FLOAT_EQ(place.hero().params.money, c.money_after) << c.tab << " " << c.item;
+        EXPECT_EQ(buttons.key(row).name, c.clears_key ? "" : c.item) << c.tab;
+        place.tab->on_update(0);
+        buttons.refresh(false);
+        EXPECT_EQ(button->visible(), c.shown_after) << c.tab << " " << c.item;
+        EXPECT_EQ(buttons.label_text(row), c.label_after) << c.tab << " " << c.item;
+    }
+}
+
+TEST(BuildingBuyButtons, TheRowsServeTheirTabNamesInTheTablesOrder)
+{
+    Place place = make_place("foods");
+    const ah::BuildingBuyButtons buttons(place.scene, place.window);
+    const std::vector<std::string> order = {"goods", "pets", "vehicles", "skill_courses", "spells", "foods"};
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(buttons.row_of(order[i]), i) << order[i];
+    EXPECT_EQ(buttons.row_count(), order.size()) << "each row once";
+    EXPECT_EQ(buttons.row_of("goods1"), buttons.row_of("goods"));
+    EXPECT_EQ(buttons.row_of("skill_courses1"), buttons.row_of("skill_courses"));
+    EXPECT_EQ(buttons.row_of("skill_courses3"), buttons.row_of("skill_courses"));
+    for (const char* none : {"jobs", "super_market", "furnitures", "duel", "home", "skill_courses2"})
+        EXPECT_EQ(buttons.row_of(none), buttons.row_count()) << none;
+}
+
+TEST(BuildingBuyButtons, WhatTheHeroAlreadyHasGetsNoButton)
+{
+    struct Case
+    {
+        const char* tab;
+        const char* owned;
+        const char* other;
+    };
+    for (const Case& c : {Case{"pets", "cat_1", "dog"}, Case{"vehicles", "bike", "car"}}) {
+        Place place = make_place(c.tab);
+        if (std::string(c.tab) == "pets")
+            place.scene->pets->add_pet("zoo", c.owned);
+        else
+            place.hero().set_vehicle("garage", c.owned);
+        ah::BuildingBuyButtons buttons(place.scene, place.window);
+        const std::size_t row = buttons.row_of(c.tab);
+        buttons.create(c.tab);
+        place.tab->on_select(c.owned);
+        buttons.refresh(false);
+        EXPECT_FALSE(buttons.button(row)->visible()) << c.owned;
+        place.tab->on_select(c.other);
+        buttons.refresh(false);
+        EXPECT_TRUE(buttons.button(row)->visible()) << c.other;
+        EXPECT_EQ(buttons.key(row).name, c.other);
+    }
+}
+
+TEST(BuildingBuyButtons, ASchoolAsksForPaymentThenLessonsAndHidesWhenLearned)
+{
+    struct Case
+    {
+        bool spells;
+        float progress;  // below 0: no entry
+        bool shown;
+        const wchar_t* label;
+    };
+    const Case cases[] = {
+        {false, -1, true, L"Enrol"}, {false, 0, true, L"Attend"}, {false, 50, true, L"Attend"},
+        {false, 100, false, L"Attend"}, {true, -1, true, L"Pay spell"}, {true, 40, true, L"Study"},
+        {true, 100, false, L"Study"},
+    };
+    for (const Case& c : cases) {
+        Place place = make_place(c.spells ? "spells" : "skill_courses");
+        SchoolTown& school = *std::static_pointer_cast<SchoolTown>(place.fixture);
+        if (c.progress >= 0)
+            school.progress()[school.group()]["math"] = c.progress;
+        ah::BuildingBuyButtons buttons(place.scene, place.window);
+        const std::string tab = c.spells ? "spells" : "skill_courses";
+        const std::size_t row = buttons.row_of(tab);
+        buttons.create(tab);
+        place.tab->on_select("math");
+        buttons.refresh(false);
+        EXPECT_EQ(buttons.button(row)->visible(), c.shown) << c.spells << " " << c.progress;
+        EXPECT_EQ(buttons.label_text(row), c.label) << c.spells << " " << c.progress;
+    }
+}
+
+TEST(BuildingBuyButtons, ASchoolsSelectionChangeClearsTheKeyAtOnce)
+{
+    for (const char* tab : {"skill_courses", "spells", "goods"}) {
+        Place place = make_place(tab);
+        const bool school = std::string(tab) != "goods";
+        {
+            ah::BuildingBuyButtons buttons(place.scene, place.window);
+            const std::size_t row = buttons.row_of(tab);
+            buttons.create(tab);
+            place.tab->on_select(school ? "math" : "hat");
+            buttons.refresh(false);
+            place.tab->on_select(school ? "empty" : "pen");
+            EXPECT_EQ(buttons.key(row).name, school ? "" : "hat") << tab << ": before the next refresh";
+            buttons.refresh(false);
+            EXPECT_EQ(buttons.key(row).name, school ? "empty" : "pen") << tab;
+        }
+        // The tab outlives the buttons: its selection changes reach nothing.
+        place.tab->on_select(school ? "math" : "hat");
+    }
 }
 
 TEST(BuildingBuyButtons, AReadOnlyBuildingNeverShowsOne)
 {
-    BuyShop shop;
-    ah::BuildingBuyButtons buttons(shop.town.scene.get(), &shop.window);
-    buttons.create("foods");
-    buttons.refresh(true);
-    EXPECT_FALSE(buttons.button(foods_row)->visible());
-    EXPECT_EQ(buttons.key(foods_row).name, "soup") << "built all the same";
+    for (const RowCase& c : row_cases) {
+        Place place = make_place(c.tab);
+        ah::BuildingBuyButtons buttons(place.scene, place.window);
+        const std::size_t row = buttons.row_of(c.tab);
+        buttons.create(c.tab);
+        place.tab->on_select(c.item);
+        for (int frame = 0; frame < 2; ++frame) {
+            buttons.refresh(true);
+            EXPECT_FALSE(buttons.button(row)->visible()) << c.tab;
+        }
+        EXPECT_EQ(buttons.key(row).name, c.item) << c.tab << ": built all the same";
+    }
 }
 
-TEST(BuildingBuyButtons, APressBuysAndTheNextRefreshRebuilds)
+TEST(BuildingBuyButtons, LessonsAndMealsArePreviewedWhileTheButtonIsActive)
 {
-    BuyShop shop;
-    ah::BuildingBuyButtons buttons(shop.town.scene.get(), &shop.window);
-    buttons.create("foods");
-    buttons.refresh(false);
-    buttons.button(foods_row)->callback()();
-    EXPECT_FLOAT_EQ(shop.hero().params.money, 95.0f);
-    EXPECT_EQ(buttons.key(foods_row).name, "") << "cleared after the buy";
-    buttons.refresh(false);
-    EXPECT_EQ(buttons.key(foods_row).name, "soup");
+    struct Case
+    {
+        const char* tab;
+        const char* item;
+        Log shown;
+    };
+    const Case cases[] = {
+        {"skill_courses", "math", {"preview:morale=95", "preview:magic_units=10"}},
+        {"spells", "math", {"preview:morale=95", "preview:magic_units=10"}},
+        {"foods", "tea_2", {"preview:morale=11"}},
+        {"goods", "hat", {}},
+        {"pets", "dog", {}},
+        {"vehicles", "car", {}},
+    };
+    for (const Case& c : cases) {
+        Place place = make_place(c.tab);
+        ah::BuildingBuyButtons buttons(place.scene, place.window);
+        buttons.create(c.tab);
+        place.tab->on_select(c.item);
+        buttons.refresh(false);
+        place.take_log();
+        const boost::shared_ptr<Button> button = buttons.button(buttons.row_of(c.tab));
+        button->on_activated();
+        EXPECT_EQ(place.take_log(), c.shown) << c.tab;
+        button->on_deactivated();
+        EXPECT_EQ(place.take_log(), (c.shown.empty() ? Log{} : Log{"hide:morale", "hide:magic_units"})) << c.tab;
+    }
 }
 
 TEST(BuildingBuyButtons, ANewTabSelectionTakesEveryButtonAway)
 {
-    BuyShop shop;
-    ah::BuildingBuyButtons buttons(shop.town.scene.get(), &shop.window);
-    buttons.create("foods");
-    const boost::weak_ptr<orvel::kiln_game::gui::ButtonWithSpots> made = buttons.button(foods_row);
-    buttons.release();
-    EXPECT_FALSE(buttons.button(foods_row));
-    EXPECT_TRUE(made.expired());
-    buttons.create("jobs");
-    EXPECT_FALSE(buttons.button(foods_row));
-    // A tab named as the row's but of another class gets none.
-    ah::ScrollControl plain{&shop.host, {}};
+    for (const RowCase& c : row_cases) {
+        Place place = make_place(c.tab);
+        ah::BuildingBuyButtons buttons(place.scene, place.window);
+        buttons.create(c.tab);
+        const boost::weak_ptr<Button> made = buttons.button(buttons.row_of(c.tab));
+        ASSERT_FALSE(made.expired()) << c.tab;
+        buttons.release();
+        buttons.create("jobs");
+        for (std::size_t row = 0; row < buttons.row_count(); ++row)
+            EXPECT_FALSE(buttons.button(row)) << c.tab << " " << row;
+        EXPECT_TRUE(made.expired()) << c.tab;
+    }
+}
+
+TEST(BuildingBuyButtons, ATabOfAnotherClassGetsNone)
+{
+    Place place = make_place("foods");
+    ah::ScrollControl plain{nullptr, {}};
     plain.init("root/gui/game_screens/main_scroll", "common_property_manager_id");
-    plain.add_tab("foods", boost::make_shared<ah::ScrollTabControl>());
-    ah::BuildingBuyButtons others(shop.town.scene.get(), &plain);
-    others.create("foods");
-    EXPECT_FALSE(others.button(foods_row));
+    for (const char* name : {"goods", "pets", "vehicles", "skill_courses", "spells", "foods"})
+        plain.add_tab(name, boost::make_shared<ah::ScrollTabControl>());
+    // A spell school where the courses' tab name is expected, and the reverse.
+    plain.add_tab("skill_courses1", boost::make_shared<ah::SpellsScrollTreeControl>(place.scene));
+    ah::BuildingBuyButtons buttons(place.scene, &plain);
+    for (const char* name : {"goods", "pets", "vehicles", "skill_courses", "spells", "foods", "skill_courses1"}) {
+        buttons.create(name);
+        EXPECT_FALSE(buttons.button(buttons.row_of(name))) << name;
+    }
 }
 
 // A row over any tab whose buy makes the screen select another tab.
@@ -127,23 +366,21 @@ public:
 
 TEST(BuildingBuyButtons, ABuyThatSelectsAnotherTabLeavesNoButton)
 {
-    BuyShop shop;
-    auto other = boost::make_shared<ah::FoodsScrollTreeControl>("taverna", shop.town.scene.get());
-    shop.window.add_tab("foods2", other);
-    ah::BuildingBuyButtons buttons(shop.town.scene.get(), &shop.window);
-    std::vector<std::wstring> messages;
-    buttons.set_show_message([&](const std::wstring& text) { messages.push_back(text); });
+    Place place = make_place("foods");
+    place.window->add_tab("foods2", boost::make_shared<ah::FoodsScrollTreeControl>("taverna", place.scene));
+    Buttons made(place);
+    ah::BuildingBuyButtons& buttons = made.buttons;
     buttons.add_row(std::make_unique<ReleasingRow>(buttons));
     const std::size_t row = buttons.row_of("foods2");
     buttons.create("foods2");
     buttons.refresh(false);
-    const boost::weak_ptr<orvel::kiln_game::gui::ButtonWithSpots> made = buttons.button(row);
-    ASSERT_FALSE(made.expired());
+    const boost::weak_ptr<Button> pressed_button = buttons.button(row);
+    ASSERT_FALSE(pressed_button.expired());
     // Pressed as the window would: through its own pointer, not an owner.
-    orvel::kiln_game::gui::ButtonWithSpots* pressed = made.lock().get();
+    Button* pressed = pressed_button.lock().get();
     pressed->callback()();
-    EXPECT_EQ(messages, (std::vector<std::wstring>{L""})) << "the message cleared before the buy";
-    EXPECT_TRUE(made.expired());
+    EXPECT_EQ(made.messages, (std::vector<std::wstring>{L""})) << "the message cleared before the buy";
+    EXPECT_TRUE(pressed_button.expired());
     EXPECT_FALSE(buttons.button(row));
 }
 

@@ -120,10 +120,11 @@ inline std::string describe_shop_action(const std::string& id, const orvel::kiln
 }
 
 // A tab of kind Shop for one group in a window of a recording building
-// screen, in a town with every catalogue above.
+// screen, in a town with every catalogue above; the window names it `tab`.
 template <class Shop> struct ScrollShop
 {
-    explicit ScrollShop(const std::string& group, const std::string& town_xml = scroll_shops_town_xml())
+    explicit ScrollShop(const std::string& group, const std::string& town_xml = scroll_shops_town_xml(),
+                        const std::string& tab = "shop")
         : town(town_xml)
     {
         auto& scene = *town.scene;
@@ -150,8 +151,8 @@ template <class Shop> struct ScrollShop
         window.set_dimensions({300, 320});
         shop = boost::make_shared<Shop>(group, town.scene.get());
         shop->init_buttons();
-        window.add_tab("shop", shop);
-        window.select_tab("shop");
+        window.add_tab(tab, shop);
+        window.select_tab(tab);
         shop->on_update(0);
     }
     // The log up to now, with the statistics events queued since.
