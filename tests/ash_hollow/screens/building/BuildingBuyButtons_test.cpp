@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 
 namespace ash_hollow_test {
 namespace {
@@ -174,10 +176,18 @@ TEST(BuildingBuyButtons, TheRowsServeTheirTabNamesInTheTablesOrder)
 {
     Place place = make_place("foods");
     const ah::BuildingBuyButtons buttons(place.scene, place.window);
-    const std::vector<std::string> order = {"goods", "pets", "vehicles", "skill_courses", "spells", "foods"};
-    for (std::size_t i = 0; i < order.size(); ++i)
-        EXPECT_EQ(buttons.row_of(order[i]), i) << order[i];
-    EXPECT_EQ(buttons.row_count(), order.size()) << "each row once";
+    // The clothing and performance rows join where their tabs exist.
+    const std::vector<std::string> order = {"clothing", "goods",         "performances", "pets",
+                                            "vehicles", "skill_courses", "spells",       "foods"};
+    std::vector<std::size_t> served;
+    for (const std::string& name : order)
+        if (buttons.row_of(name) < buttons.row_count())
+            served.push_back(buttons.row_of(name));
+        else
+            EXPECT_TRUE(name == "clothing" || name == "performances") << name;
+    EXPECT_TRUE(std::is_sorted(served.begin(), served.end()));
+    EXPECT_EQ(std::set<std::size_t>(served.begin(), served.end()).size(), served.size());
+    EXPECT_EQ(buttons.row_count(), served.size()) << "each row once";
     EXPECT_EQ(buttons.row_of("goods1"), buttons.row_of("goods"));
     EXPECT_EQ(buttons.row_of("skill_courses1"), buttons.row_of("skill_courses"));
     EXPECT_EQ(buttons.row_of("skill_courses3"), buttons.row_of("skill_courses"));
