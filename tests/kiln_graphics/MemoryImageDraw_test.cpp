@@ -291,9 +291,10 @@ TEST(MemoryImageDraw, WholePixelDrawsMatchTheFilteredPath)
 {
     std::mt19937 random(7);
     std::vector<uint32_t> pixels(7 * 5);
-    const uint32_t alphas[] = {0x00, 0xFF, 0x80, 0x01, 0xFE};
+    // Either side of the alpha where a plain draw starts to copy the colour.
+    const uint32_t alphas[] = {0x00, 0xFF, 0x80, 0x01, 0xFE, 0xFC, 0xFB};
     for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = alphas[i % 5] << 24 | (random() & 0xFFFFFFu);
+        pixels[i] = alphas[i % 7] << 24 | (random() & 0xFFFFFFu);
     MemoryImage source(nullptr);
     source.SetBits(pixels.data(), 7, 5, true);
     std::vector<uint32_t> under(12 * 10);

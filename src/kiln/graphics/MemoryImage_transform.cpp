@@ -193,9 +193,17 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
                 // Unrotated at a whole-pixel position: every sample falls on a
                 // source pixel (fx = fy = 1), so the other three weights are 0
                 // and only that pixel is read.
+                // Its weight is its alpha less one, so drawn plainly a pixel
+                // of alpha 252 or more (weight 251 or more) comes out as its
+                // own colour, opaque: no division is needed for it.
                 const int srow = int(vs >> 16);
+                const bool plain = drawMode == 0 && white;
                 for (int64_t i = first; i <= last; ++i) {
                     const uint32_t t00 = fetch(S.mX + int((us >> 16) + i), S.mY + srow);
+                    if (plain && t00 >= 0xFC000000u) {
+                        out[BX + i] = t00 | 0xFF000000u;
+                        continue;
+                    }
                     blend(out[BX + i], t00, 0, 0, 0, (0xFFFEu * (t00 >> 24)) >> 16, 0, 0, 0);
                 }
                 continue;
