@@ -329,6 +329,20 @@ TEST(MemoryImageDraw, WholePixelDrawsMatchTheFilteredPath)
     }
 }
 
+// The blends' division by a weight: every numerator they can make (below
+// 2^18) and the top of the stated range, against the plain division.
+TEST(MemoryImageDraw, DivisionByAWeightIsExact)
+{
+    for (uint32_t d = 1; d <= 256; ++d) {
+        uint32_t wrong = 0;
+        for (uint32_t n = 0; n < (1u << 18); ++n)
+            wrong += Kiln::soft::DivideByWeight(n, d) != n / d;
+        for (uint32_t n = (1u << 24) - 4096; n < (1u << 24); ++n)
+            wrong += Kiln::soft::DivideByWeight(n, d) != n / d;
+        ASSERT_EQ(wrong, 0u) << "weight " << d;
+    }
+}
+
 TEST(MemoryImageDraw, StretchesNearestAndFiltered)
 {
     MemoryImage source(nullptr);
