@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -208,6 +210,50 @@ TEST(KilnPropertyManager, SaveKeepsABackupAndNeverLosesTheFile)
     }
     EXPECT_EQ(read_file(file), before);
     EXPECT_EQ(read_file(file + ".bak"), backup);
+}
+
+// A save whose document the file already holds leaves the file alone (the
+// same file, not a new one renamed over it, and no backup); a change of the
+// same length is still written.
+TEST(KilnPropertyManager, SaveOfWhatTheFileHoldsLeavesItAlone)
+{
+    TempFolder folder;
+    MessageBoxes boxes;
+    const std::string file = folder.file("p.xml");
+    {
+        KilnPropertyManager manager;
+        manager.load(file);
+        add(manager, "a", "v", "1");
+        manager.save();
+    }
+    const std::string first = read_file(file);
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    {
+        KilnPropertyManager manager;
+        manager.load(file);
+        manager.set_changed();
+        manager.save();
+        EXPECT_FALSE(manager.is_changed());
+    }
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(read_file(file), first);
+    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    {
+        KilnPropertyManager manager;
+        manager.load(file);
+        manager.find_properties("a")->own_property("v")->set_value("2");
+    }
+    EXPECT_NE(read_file(file).find("v=\"2\""), std::string::npos);
+    EXPECT_EQ(read_file(file + ".bak"), first);
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST(KilnPropertyManager, ReadOnlyFileIsMadeWritableAndReplacedSafely)
