@@ -182,6 +182,27 @@ TEST(KilnPropertyManager, SaveKeepsABackupAndNeverLosesTheFile)
     }
     EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
     const std::string first = read_file(file);
+    // A save of what the file already holds leaves it alone: the same file,
+    // not a new one renamed over it, and no backup.
+    struct stat saved
+    {
+    };
+    ASSERT_EQ(::stat(file.c_str(), &saved), 0);
+    {
+        KilnPropertyManager manager;
+        manager.load(file);
+        manager.set_changed();
+        manager.save();
+        EXPECT_FALSE(manager.is_changed());
+    }
+    struct stat kept
+    {
+    };
+    ASSERT_EQ(::stat(file.c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, saved.st_ino);
+    EXPECT_EQ(read_file(file), first);
+    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+    // A change (here of the same length) is written.
     {
         KilnPropertyManager manager;
         manager.load(file);
@@ -210,50 +231,6 @@ TEST(KilnPropertyManager, SaveKeepsABackupAndNeverLosesTheFile)
     }
     EXPECT_EQ(read_file(file), before);
     EXPECT_EQ(read_file(file + ".bak"), backup);
-}
-
-// A save whose document the file already holds leaves the file alone (the
-// same file, not a new one renamed over it, and no backup); a change of the
-// same length is still written.
-TEST(KilnPropertyManager, SaveOfWhatTheFileHoldsLeavesItAlone)
-{
-    TempFolder folder;
-    MessageBoxes boxes;
-    const std::string file = folder.file("p.xml");
-    {
-        KilnPropertyManager manager;
-        manager.load(file);
-        add(manager, "a", "v", "1");
-        manager.save();
-    }
-    const std::string first = read_file(file);
-    struct stat before
-    {
-    };
-    ASSERT_EQ(::stat(file.c_str(), &before), 0);
-    {
-        KilnPropertyManager manager;
-        manager.load(file);
-        manager.set_changed();
-        manager.save();
-        EXPECT_FALSE(manager.is_changed());
-    }
-    struct stat after
-    {
-    };
-    ASSERT_EQ(::stat(file.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(read_file(file), first);
-    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
-    {
-        KilnPropertyManager manager;
-        manager.load(file);
-        manager.find_properties("a")->own_property("v")->set_value("2");
-    }
-    EXPECT_NE(read_file(file).find("v=\"2\""), std::string::npos);
-    EXPECT_EQ(read_file(file + ".bak"), first);
-    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST(KilnPropertyManager, ReadOnlyFileIsMadeWritableAndReplacedSafely)
