@@ -96,6 +96,8 @@ void parse_int_list(std::vector<int>& out, const char* text)
     out.clear();
     if (!text)
         return;
+    // Points and colours, most lists, fit without growing.
+    out.reserve(4);
     const char* at = text;
     for (;;) {
         int value = 0;

@@ -10,12 +10,21 @@
 #include "orvel/ValueText.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
+#include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
 
 namespace orvel::kiln {
 namespace {
 
 bool holders_enabled = false;
+
+// The standing manager of the id: 1 common, 2 language, 0 another.
+int standing_of(const std::string& manager_id)
+{
+    if (manager_id == kCommonPropertyManagerId)
+        return 1;
+    return manager_id == kLangPropertyManagerId ? 2 : 0;
+}
 
 // Floats each followed by one separator character of any kind, read until
 // one does not parse.
@@ -67,7 +76,8 @@ properties::PropertyManager* find_property_manager(const std::string& id)
 }
 
 KilnPropertyHolder::KilnPropertyHolder(const std::string& path, const std::string& manager_id)
-    : properties::PropertyHolder(find_property_manager(manager_id), path), manager_id_(manager_id)
+    : properties::PropertyHolder(find_property_manager(manager_id), path), manager_id_(manager_id),
+      standing_(standing_of(manager_id))
 {
 }
 
@@ -79,7 +89,8 @@ KilnPropertyHolder::KilnPropertyHolder(const std::string& path, bool common)
 KilnPropertyHolder::KilnPropertyHolder(KilnPropertyHolder* parent,
                                        const boost::shared_ptr<properties::Properties>& node,
                                        const std::string& manager_id)
-    : properties::PropertyHolder(find_property_manager(manager_id), parent, node), manager_id_(manager_id)
+    : properties::PropertyHolder(find_property_manager(manager_id), parent, node), manager_id_(manager_id),
+      standing_(standing_of(manager_id))
 {
 }
 
@@ -93,14 +104,31 @@ KilnPropertyHolder::~KilnPropertyHolder() = default;
 std::string KilnPropertyHolder::value(const std::string& key, const std::string& default_value,
                                       const Updater& updater)
 {
-    if (attached()) {
-        const std::string path = properties::PropertyHolder::name();
-        if (manager_id_ == kCommonPropertyManagerId)
-            move_property(path, key, true);
-        else if (manager_id_ == kLangPropertyManagerId)
-            move_property(path, key, false);
-    }
+    if (standing_ && attached())
+        take_from_other_manager(key);
     return properties::PropertyHolder::value(key, default_value, updater);
+}
+
+void KilnPropertyHolder::take_from_other_manager(const std::string& key)
+{
+    const bool to_common = standing_ == 1;
+    properties::PropertyManager* source = common_or_lang_property_manager(!to_common);
+    if (!source)
+        return;
+    // The node's path: the holder keeps its node, so the name outlives the move.
+    const std::string& path = properties()->name();
+    const unsigned long long added = properties::PropertyManager::nodes_added();
+    if (source != other_source_ || added != other_at_) {
+        other_node_ = source->find_properties(path);
+        other_source_ = source;
+        other_at_ = added;
+    }
+    // A node the source let go since (removed, or emptied by a move) holds
+    // nothing to move.
+    const boost::shared_ptr<properties::Properties> node = other_node_.lock();
+    if (!node || node->manager() != source || !node->property(key))
+        return;
+    move_property(path, key, to_common);
 }
 
 boost::shared_ptr<KilnPropertyHolder> KilnPropertyHolder::linked_holder(const std::string& key,

@@ -9,6 +9,7 @@
 // answers its default and creates nothing. Main thread only.
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <string>
 #include <type_traits>
@@ -68,7 +69,18 @@ protected:
     KilnPropertyHolder(properties::PropertyManager* manager, const std::string& path);
 
 private:
+    // Moves the key from the other standing manager into this holder's one.
+    void take_from_other_manager(const std::string& key);
+
     std::string manager_id_;
+    // The standing manager the holder reads: 1 common, 2 language, 0 other.
+    int standing_ = 0;
+    // The other standing manager's node of this path (empty for none) as
+    // found when the process's node count stood at other_at_: while it
+    // still stands, no other node can have come to the path there.
+    properties::PropertyManager* other_source_ = nullptr;
+    unsigned long long other_at_ = 0;
+    boost::weak_ptr<properties::Properties> other_node_;
 };
 
 // Text forms of the typed values.

@@ -141,6 +141,11 @@ void KilnPropertyManager::save_file(const char* file_name)
         fail();
         return;
     }
+    // Most saves at the end of a run change nothing (reads that found every
+    // name): a file that already holds the document is left as it is, with
+    // its backup.
+    if (std::string held; read_whole(file, held) && held == text)
+        return;
     // A document the reader refuses (a property named "my prop", a name
     // with characters the code page lacks) would make the program fail at
     // its next start: the file it replaces is kept instead.

@@ -36,7 +36,8 @@ class Properties
 {
 public:
     using Updater = boost::shared_ptr<PropertyValueUpdaterBase>;
-    using UpdaterList = std::vector<Updater>;
+    // Most holders listen to a name once: the one listener sits in the entry.
+    using UpdaterList = boost::container::small_vector<Updater, 1>;
     using HolderListeners = std::map<PropertyHolder*, UpdaterList>;
     using InheritingListeners = std::map<Property*, UpdaterList>;
     using InheritedListeners = std::map<PropertyHolder*, InheritingListeners>;

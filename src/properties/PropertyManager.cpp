@@ -1,5 +1,6 @@
 #include "properties/PropertyManager.h"
 
+#include <atomic>
 #include <vector>
 
 #include "orvel/Profiler.h"
@@ -8,6 +9,16 @@
 #include "properties/PropertyManagerEvents.h"
 
 namespace orvel::properties {
+namespace {
+
+std::atomic<unsigned long long> nodes_added_count{0};
+
+} // namespace
+
+unsigned long long PropertyManager::nodes_added()
+{
+    return nodes_added_count.load(std::memory_order_acquire);
+}
 
 PropertyManager::PropertyManager() = default;
 
@@ -77,6 +88,7 @@ void PropertyManager::add_properties(const boost::shared_ptr<Properties>& node)
         if (it->second != node)
             it->second = node;
         last_added_ = it;
+        nodes_added_count.fetch_add(1, std::memory_order_acq_rel);
     }
     node->set_manager(this);
     changed_ = true;

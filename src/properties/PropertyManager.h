@@ -52,6 +52,9 @@ public:
     void add_properties(const boost::shared_ptr<Properties>& node);
     // Detaches the node's holders and unlinks it from parents and inheritors.
     void remove_properties(const std::string& path);
+    // How many nodes every manager of the process has taken in so far: a
+    // path a manager lacked stays missing while the count stands.
+    static unsigned long long nodes_added();
 
     // Empties the registry and builds it from the file; not a change.
     void load(const std::string& file);

@@ -35,6 +35,7 @@ PropertyManagerSelecter::~PropertyManagerSelecter()
         for (const boost::shared_ptr<KilnPropertyManager>& manager : managers_)
             window->manager_removed(manager.get());
     by_id_.clear();
+    refresh_standing();
     while (!managers_.empty())
         managers_.pop_front();
     by_file_.clear();
@@ -68,6 +69,7 @@ void PropertyManagerSelecter::register_property_manager(std::string id, const st
     if (files_closed_)
         manager->close();
     by_id_[id].manager = manager;
+    refresh_standing();
     by_file_[file] = id;
     managers_.push_back(manager);
     // Without a window object there is no library to tell; none is made here
@@ -92,6 +94,7 @@ void PropertyManagerSelecter::unregister_property_manager(std::string id)
         entry.manager.reset();
     }
     by_id_.erase(id);
+    refresh_standing();
     for (auto it = by_file_.begin(); it != by_file_.end(); ++it) {
         if (it->second == id) {
             by_file_.erase(it);
@@ -112,6 +115,16 @@ properties::PropertyManager* PropertyManagerSelecter::property_manager(const std
     return &empty;
 }
 
+void PropertyManagerSelecter::refresh_standing()
+{
+    auto of = [&](const char* id) -> properties::PropertyManager* {
+        auto found = by_id_.find(id);
+        return found == by_id_.end() ? nullptr : found->second.manager.get();
+    };
+    common_ = of(kCommonPropertyManagerId);
+    lang_ = of(kLangPropertyManagerId);
+}
+
 std::string PropertyManagerSelecter::id_of_file(const std::string& file) const
 {
     auto found = by_file_.find(file);
@@ -125,20 +138,18 @@ void PropertyManagerSelecter::close_files()
         manager->close();
 }
 
-// The ids as strings made once: every read of a common or language
-// property asks for both managers.
+// Kept by the selecter as managers come and go: every read of a common or
+// language property asks for both.
 properties::PropertyManager* common_property_manager()
 {
-    static const std::string id(kCommonPropertyManagerId);
     PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
-    return selecter ? selecter->property_manager(id) : nullptr;
+    return selecter ? selecter->standing_manager(true) : nullptr;
 }
 
 properties::PropertyManager* lang_property_manager()
 {
-    static const std::string id(kLangPropertyManagerId);
     PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance();
-    return selecter ? selecter->property_manager(id) : nullptr;
+    return selecter ? selecter->standing_manager(false) : nullptr;
 }
 
 properties::PropertyManager* property_manager(const std::string& id)

@@ -54,6 +54,9 @@ public:
     // The id's manager; for an empty id the empty manager, which never
     // writes; null for an unknown id.
     properties::PropertyManager* property_manager(const std::string& id) const;
+    // The common (true) or language manager, kept at hand: every read of a
+    // holder of either asks for both.
+    properties::PropertyManager* standing_manager(bool common) const { return common ? common_ : lang_; }
     std::string id_of_file(const std::string& file) const;
     // From now on no registered or later manager writes its file.
     void close_files();
@@ -62,7 +65,11 @@ public:
     const std::list<boost::shared_ptr<KilnPropertyManager>>& managers() const { return managers_; }
 
 private:
+    void refresh_standing();
+
     std::list<boost::shared_ptr<KilnPropertyManager>> managers_;
+    properties::PropertyManager* common_ = nullptr;
+    properties::PropertyManager* lang_ = nullptr;
     std::map<std::string, Entry> by_id_;
     std::map<std::string, std::string> by_file_;
     bool files_closed_ = false;

@@ -291,9 +291,10 @@ TEST(MemoryImageDraw, WholePixelDrawsMatchTheFilteredPath)
 {
     std::mt19937 random(7);
     std::vector<uint32_t> pixels(7 * 5);
-    const uint32_t alphas[] = {0x00, 0xFF, 0x80, 0x01, 0xFE};
+    // Either side of the alpha where a plain draw starts to copy the colour.
+    const uint32_t alphas[] = {0x00, 0xFF, 0x80, 0x01, 0xFE, 0xFC, 0xFB};
     for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = alphas[i % 5] << 24 | (random() & 0xFFFFFFu);
+        pixels[i] = alphas[i % 7] << 24 | (random() & 0xFFFFFFu);
     MemoryImage source(nullptr);
     source.SetBits(pixels.data(), 7, 5, true);
     std::vector<uint32_t> under(12 * 10);
@@ -325,6 +326,20 @@ TEST(MemoryImageDraw, WholePixelDrawsMatchTheFilteredPath)
         EXPECT_EQ(std::vector<uint32_t>(fast.GetBits(), fast.GetBits() + under.size()),
                   std::vector<uint32_t>(general.GetBits(), general.GetBits() + under.size()));
         EXPECT_NE(std::vector<uint32_t>(fast.GetBits(), fast.GetBits() + under.size()), under);
+    }
+}
+
+// The blends' division by a weight: every numerator they can make (below
+// 2^18) and the top of the stated range, against the plain division.
+TEST(MemoryImageDraw, DivisionByAWeightIsExact)
+{
+    for (uint32_t d = 1; d <= 256; ++d) {
+        uint32_t wrong = 0;
+        for (uint32_t n = 0; n < (1u << 18); ++n)
+            wrong += Kiln::soft::DivideByWeight(n, d) != n / d;
+        for (uint32_t n = (1u << 24) - 4096; n < (1u << 24); ++n)
+            wrong += Kiln::soft::DivideByWeight(n, d) != n / d;
+        ASSERT_EQ(wrong, 0u) << "weight " << d;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <locale>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "properties/PropertyManagerSelecter.h"
 #include "properties/PropertyView.h"
 #include "properties/ValueUpdaters.h"
+#include "tests/TestFiles.h"
 #include "tests/properties/PropertiesTestSupport.h"
 
 namespace {
@@ -139,6 +141,61 @@ TEST_F(KilnHolderTest, ReadingMovesTheKeyFromTheOtherStandingManager)
     KilnPropertyHolder lang("ui/moved", false);
     EXPECT_EQ(lang.value(std::string("at"), Point2<int>(0, 0)), Point2<int>(11, 12));
     EXPECT_EQ(text_of(lang_property_manager(), "ui/moved", "at"), "11; 12");
+}
+
+// A holder remembers what the other standing manager held at its path;
+// each way the key can come there after a read must still move it at the
+// next read, as a holder that looks every time does.
+TEST_F(KilnHolderTest, KeyThatComesToTheOtherManagerLaterIsStillMoved)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrive;
+    };
+    const Case cases[] = {
+        {"a new node at the path",
+         [] {
+             lang_property_manager()->create_properties("ui/late")->add_property(
+                 boost::shared_ptr<Property>(new Property("at", "5; 6")));
+         }},
+        {"the node already there gains the key",
+         [] {
+             lang_property_manager()->find_properties("ui/late")->add_property(
+                 boost::shared_ptr<Property>(new Property("at", "5; 6")));
+         }},
+        {"the node there went and another came",
+         [] {
+             lang_property_manager()->remove_properties("ui/late");
+             lang_property_manager()->create_properties("ui/late")->add_property(
+                 boost::shared_ptr<Property>(new Property("at", "5; 6")));
+         }},
+        {"a new language manager whose file has it",
+         [this] {
+             test_files::write_file(folder.file("lang2.xml"), "<ui><late at=\"5; 6\"/></ui>");
+             selecter().register_property_manager(kLangPropertyManagerId, folder.file("lang2.xml"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // The language node holds another key only, or is missing.
+        if (std::string(c.name) != "a new node at the path")
+            lang_property_manager()->create_properties("ui/late")->add_property(
+                boost::shared_ptr<Property>(new Property("other", "1")));
+        KilnPropertyHolder common("ui/late", true);
+        EXPECT_EQ(common.value(std::string("at"), Point2<int>(0, 0)), Point2<int>(0, 0));
+        EXPECT_EQ(common.value(std::string("at"), Point2<int>(0, 0)), Point2<int>(0, 0));
+        // The default the first read wrote is dropped from the common node,
+        // so that the moved text is the one read.
+        common.properties()->remove_property("at");
+        c.arrive();
+        EXPECT_EQ(common.value(std::string("at"), Point2<int>(0, 0)), Point2<int>(5, 6));
+        EXPECT_EQ(text_of(common_property_manager(), "ui/late", "at"), "5; 6");
+        Properties* left = lang_property_manager()->find_properties("ui/late").get();
+        EXPECT_TRUE(!left || !left->own_property("at"));
+    }
 }
 
 TEST_F(KilnHolderTest, UpdatersFollowLaterChanges)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -180,6 +182,27 @@ TEST(KilnPropertyManager, SaveKeepsABackupAndNeverLosesTheFile)
     }
     EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
     const std::string first = read_file(file);
+    // A save of what the file already holds leaves it alone: the same file,
+    // not a new one renamed over it, and no backup.
+    struct stat saved
+    {
+    };
+    ASSERT_EQ(::stat(file.c_str(), &saved), 0);
+    {
+        KilnPropertyManager manager;
+        manager.load(file);
+        manager.set_changed();
+        manager.save();
+        EXPECT_FALSE(manager.is_changed());
+    }
+    struct stat kept
+    {
+    };
+    ASSERT_EQ(::stat(file.c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, saved.st_ino);
+    EXPECT_EQ(read_file(file), first);
+    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+    // A change (here of the same length) is written.
     {
         KilnPropertyManager manager;
         manager.load(file);

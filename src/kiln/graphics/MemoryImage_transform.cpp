@@ -177,15 +177,15 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
                 if (A >= 251) {
                     // The filtered colour divided by its weight: an opaque
                     // source at a whole-pixel position keeps its exact colour.
-                    dpx = 0xFF000000 | (Saturate(P[0] / A) << 16) | (Saturate(P[1] / A) << 8) |
-                          Saturate(P[2] / A);
+                    dpx = 0xFF000000 | (Saturate(DivideByWeight(P[0], A)) << 16) |
+                          (Saturate(DivideByWeight(P[1], A)) << 8) | Saturate(DivideByWeight(P[2], A));
                     return;
                 }
                 const uint32_t da = dpx >> 24, f = 256 - A, g = 256 - (((256 - da) * f) >> 8);
                 uint32_t outc[3];
                 for (int ch = 0; ch < 3; ++ch) {
                     const uint32_t dc = (dpx >> (16 - 8 * ch)) & 0xFF;
-                    outc[ch] = Saturate((((dc * da) >> 8) * f + (P[ch] & ~0xFFu)) / g);
+                    outc[ch] = Saturate(DivideByWeight(((dc * da) >> 8) * f + (P[ch] & ~0xFFu), g));
                 }
                 dpx = ((g - 1) << 24) | (outc[0] << 16) | (outc[1] << 8) | outc[2];
             };
@@ -193,7 +193,20 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
                 // Unrotated at a whole-pixel position: every sample falls on a
                 // source pixel (fx = fy = 1), so the other three weights are 0
                 // and only that pixel is read.
+                // Its weight is its alpha less one, so drawn plainly a pixel
+                // of alpha 252 or more (weight 251 or more) comes out as its
+                // own colour, opaque: no division is needed for it.
                 const int srow = int(vs >> 16);
+                if (drawMode == 0 && white) {
+                    for (int64_t i = first; i <= last; ++i) {
+                        const uint32_t t00 = fetch(S.mX + int((us >> 16) + i), S.mY + srow);
+                        if (t00 >= 0xFC000000u)
+                            out[BX + i] = t00 | 0xFF000000u;
+                        else
+                            blend(out[BX + i], t00, 0, 0, 0, (0xFFFEu * (t00 >> 24)) >> 16, 0, 0, 0);
+                    }
+                    continue;
+                }
                 for (int64_t i = first; i <= last; ++i) {
                     const uint32_t t00 = fetch(S.mX + int((us >> 16) + i), S.mY + srow);
                     blend(out[BX + i], t00, 0, 0, 0, (0xFFFEu * (t00 >> 24)) >> 16, 0, 0, 0);

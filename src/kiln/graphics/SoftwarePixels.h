@@ -19,6 +19,24 @@ inline uint32_t Saturate(uint32_t sum)
     return sum > 255 ? 255 : sum;
 }
 
+// n / d for a weight d of 1 to 256 and n below 2^24, by a multiplication
+// with d's reciprocal rounded up, which is exact in that range: blends
+// divide by a weight once per channel of every pixel.
+inline uint32_t DivideByWeight(uint32_t n, uint32_t d)
+{
+    struct Reciprocals
+    {
+        uint64_t m[257] = {};
+        constexpr Reciprocals()
+        {
+            for (uint64_t i = 1; i <= 256; ++i)
+                m[i] = (uint64_t(1) << 32) / i + 1;
+        }
+    };
+    static constexpr Reciprocals reciprocals;
+    return uint32_t((uint64_t(n) * reciprocals.m[d]) >> 32);
+}
+
 // Over-composition of a source weight a (1-255) over a destination of alpha
 // da: new alpha and the colour weight w out of 255.
 struct OverWeights
