@@ -24,8 +24,14 @@
 #include <memory>
 #include <string>
 
+namespace Kiln {
+class Image;
+}
 namespace orvel::kiln::a3d {
 class AnimationRender;
+}
+namespace orvel::math {
+struct Matrix4;
 }
 namespace orvel::kiln_game::logic {
 struct BaseAction;
@@ -35,6 +41,7 @@ class ButtonWithSpots;
 }
 namespace orvel::kiln_game::sun_vale {
 class MoveControlsController;
+class HOSTaskSceneObject;
 struct RequirementData;
 class Scene;
 } // namespace orvel::kiln_game::sun_vale
@@ -113,8 +120,25 @@ public:
     void go_to_requirement(const sun_vale::RequirementData& requirement);
 
     // Interior and camera (AHMainBuildingScreenControl_interior.cpp).
+    // The items the building's hidden-object task has taken stay hidden in
+    // the interior loaded.
     void load_interior(const std::string& name);
     void choose_camera();
+    // The building's current hidden-object task (none: null).
+    void set_hos_task(const boost::shared_ptr<sun_vale::HOSTaskSceneObject>& task);
+    const boost::shared_ptr<sun_vale::HOSTaskSceneObject>& hos_task() const;
+    // The clothing tab's view: from now on the hero stands in the room
+    // (when nobody else does), drawn above the view.
+    void set_clothing_view(const boost::shared_ptr<orvel::kiln::Control>& view);
+    const boost::shared_ptr<orvel::kiln::Control>& clothing_view() const;
+    // The hero's picture on the interior's "character_node": image points
+    // are moved by the offset (minus half the width, minus the height), then
+    // by the game area's offset, then by the node's placement on the screen
+    // (row vectors).
+    static orvel::math::Matrix4 hero_matrix(const orvel::math::Point2<int>& offset,
+                                                       const orvel::math::Point2<int>& area_offset,
+                                                       const orvel::math::Matrix4& node);
+    void draw_hero_in_room(Kiln::Graphics& graphics, Kiln::Image& image) const;
 
     State state() const;
     float fade_alpha() const;

@@ -83,6 +83,10 @@ struct AHMainBuildingScreenControl::Impl
     bool camera_switch_pending = false;
     float camera_timer = 0;
     ObjectVisibilityRegistry hidden_objects;
+    // Interior: the hidden-object task whose taken items stay hidden, and
+    // the clothing view the hero stands above.
+    boost::shared_ptr<sun_vale::HOSTaskSceneObject> hos_task;
+    boost::shared_ptr<orvel::kiln::Control> clothing_view;
 
     std::unique_ptr<AmbientAudioPlayer> ambient_player;
     // Declared last: unregisters before anything else goes.
