@@ -24,6 +24,10 @@
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/screens/Input.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
+#include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/info/SpellHintView.h"
 #include "sun_vale/info/SpellsBookControl.h"
 #include "sun_vale/tasks/TaskActions.h"
@@ -331,6 +335,24 @@ TEST_F(SpellsBookTest, TheTeleportSpellPutsItsInputModeOnTheSceneAndWaitsForIt)
     // The mode completes the spell itself, once a building is picked.
     EXPECT_FALSE(page().apply_spell_effect("teleport"));
     EXPECT_EQ(teleports(), 1);
+}
+
+TEST_F(SpellsBookTest, TheStarCountFollowsItsPropertyWhileThePageIsOpen)
+{
+    EXPECT_EQ(page().star_animations_count(), 0u) << "the design gives none";
+    orvel::properties::PropertyManager* manager = orvel::kiln::common_property_manager();
+    ASSERT_TRUE(manager);
+    const boost::shared_ptr<orvel::properties::Properties> node = manager->find_properties("root/gui/use_spell2");
+    ASSERT_TRUE(node);
+    if (!node->property("star_animations_count"))
+        node->add_property(boost::shared_ptr<orvel::properties::Property>(
+            new orvel::properties::Property("star_animations_count", "0")));
+    orvel::properties::Property* count = node->property("star_animations_count");
+    ASSERT_TRUE(count);
+    count->set_value("4");
+    EXPECT_EQ(page().star_animations_count(), 4u);
+    count->set_value("2");
+    EXPECT_EQ(page().star_animations_count(), 2u);
 }
 
 TEST(SpellQuest, EitherNamedQuestAndNoOther)
