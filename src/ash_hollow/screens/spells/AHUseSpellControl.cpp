@@ -227,6 +227,10 @@ orvel::kiln::HandleResult AHUseSpellControl::handle(const orvel::kiln::events::E
     else if (dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event))
         on_select_pressed(at);
     else if (dynamic_cast<const orvel::kiln::SelectReleaseEvent*>(&event)) {
+        // A release with no stroke (the press was outside the spell window,
+        // or a click without a move) is no attempt at a figure: `apply`
+        // finds no drawing and stays silent, rather than playing the failure
+        // sound for a stray click on the paper.
         apply();
         impl_->stroke.clear();
         impl_->stroke_image.reset();

@@ -337,6 +337,26 @@ TEST_F(SpellsBookTest, TheTeleportSpellPutsItsInputModeOnTheSceneAndWaitsForIt)
     EXPECT_EQ(teleports(), 1);
 }
 
+TEST_F(SpellsBookTest, AReleaseWithoutAStrokeIsNoAttempt)
+{
+    orvel::kiln::Input input;
+    struct Case
+    {
+        int press_x, press_y;
+        const char* what;
+    };
+    // The spell window lies at (400, 100) to (700, 400) on the screen.
+    for (const Case c : {Case{310, 20, "pressed outside the spell window"}, Case{500, 200, "a click inside"}}) {
+        input.set_cursor_position(c.press_x, c.press_y);
+        page().handle(orvel::kiln::SelectPressEvent(input));
+        page().handle(orvel::kiln::SelectReleaseEvent(input));
+        EXPECT_TRUE(page().stroke().empty()) << c.what;
+        EXPECT_EQ(page().pending_spell(), "") << c.what;
+        EXPECT_FALSE(page().message_box()) << c.what;
+        EXPECT_FLOAT_EQ(town.hero->params.magic_units, 100) << c.what;
+    }
+}
+
 TEST_F(SpellsBookTest, TheStarCountFollowsItsPropertyWhileThePageIsOpen)
 {
     EXPECT_EQ(page().star_animations_count(), 0u) << "the design gives none";
