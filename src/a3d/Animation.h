@@ -91,6 +91,12 @@ public:
         return named_transformations.count(name) != 0;
     }
     math::Matrix4 named_transformation(const std::string& name, float time);
+    // The first object of that name placed at `time` and seen through the
+    // current camera, as its pieces are drawn; the identity without one.
+    math::Matrix4 object_transformation(const std::string& name, float time);
+    // A world placement seen through the current camera (the y flip alone
+    // without one).
+    math::Matrix4 to_screen(const math::Matrix4& world) const;
     math::Vec3 named_point(const std::string& name, float time);
     int find_objects(const std::string& name, std::vector<boost::shared_ptr<Object>>& out) const;
 

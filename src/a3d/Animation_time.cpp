@@ -135,11 +135,25 @@ Matrix4 Animation::named_transformation(const std::string& name, float time)
     if (it == named_transformations.end())
         return Matrix4::identity();
     g::TransformationController& t = it->second;
-    Matrix4 m = t.base * t.evaluate(t.local_time(time));
+    return to_screen(t.base * t.evaluate(t.local_time(time)));
+}
+
+Matrix4 Animation::object_transformation(const std::string& name, float time)
+{
+    for (const auto& object : objects)
+        if (object && object->name() == name) {
+            g::TransformationController& t = object->transformation();
+            return to_screen(t.evaluate(t.local_time(time)));
+        }
+    return Matrix4::identity();
+}
+
+Matrix4 Animation::to_screen(const Matrix4& world) const
+{
     if (current_camera)
-        return m * current_camera->view() * Matrix4::scale(1, -1, 1) * current_camera->projection() *
+        return world * current_camera->view() * Matrix4::scale(1, -1, 1) * current_camera->projection() *
                current_camera->viewport_matrix();
-    return m * Matrix4::scale(1, -1, 1);
+    return world * Matrix4::scale(1, -1, 1);
 }
 
 math::Vec3 Animation::named_point(const std::string& name, float time)

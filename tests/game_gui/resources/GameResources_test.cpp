@@ -4,8 +4,11 @@
 #include "game/gui/resources/GameResources.h"
 #include "game/gui/resources/TextMarkupGameResourcesFontLoader.h"
 
+#include "kiln/app/FontServices.h"
 #include "kiln/graphics/Font.h"
+#include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/Image.h"
+#include "kiln/graphics/MemoryImage.h"
 #include "kiln_app/KilnAppTestSupport.h"
 #include "kiln_graphics/PictureFixtures.h"
 
@@ -13,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -116,6 +121,42 @@ TEST_F(GameResourcesTest, NamesIgnoreCaseAndStayInTheirFolders)
     loader->load_font(font, "main");
     EXPECT_FALSE(font);
     EXPECT_FALSE(loader->load("main"));
+}
+
+TEST_F(GameResourcesTest, AFontIsReadOnceAndDrawsAsAFreshlyReadOne)
+{
+    // The framework's own manager keeps no cache: without the record keeping
+    // the font, every look-up read the font's files again.
+    app_test::ClockApp app;
+    app.MakeResourceManager();
+    app.RegisterResourceLoaders();
+    GameResources resources("data", "data_xx", "fonts", "gui", "sounds");
+    resources.fill();
+    boost::shared_ptr<Kiln::Font> first;
+    boost::shared_ptr<Kiln::Font> again;
+    resources.get_font(first, "main");
+    resources.get_font(again, "MAIN");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(again.get(), first.get()) << "read once";
+    const boost::shared_ptr<Kiln::Font> fresh = orvel::kiln::get_font_resource("data/fonts/Main.txt");
+    ASSERT_TRUE(fresh);
+    ASSERT_NE(fresh.get(), first.get());
+    const auto drawn = [](const boost::shared_ptr<Kiln::Font>& font) {
+        Kiln::MemoryImage image;
+        image.Create(32, 12);
+        image.ClearBits();
+        {
+            Kiln::Graphics graphics(&image);
+            graphics.SetFont(font);
+            graphics.SetColor(Kiln::Color(200, 100, 50, 255));
+            graphics.DrawString(L"aaa", 1, 10);
+        }
+        const uint32_t* bits = image.GetBits();
+        return std::vector<uint32_t>(bits, bits + 32 * 12);
+    };
+    const std::vector<uint32_t> kept = drawn(first);
+    EXPECT_NE(std::count(kept.begin(), kept.end(), 0u), static_cast<long>(kept.size())) << "something is drawn";
+    EXPECT_EQ(kept, drawn(fresh)) << "the kept font draws as a freshly read one";
 }
 
 TEST_F(GameResourcesTest, EmptyFoldersCountNothing)

@@ -300,15 +300,6 @@ void AHMainBuildingScreenControl::on_update(float seconds)
     }
 }
 
-void AHMainBuildingScreenControl::on_draw(Kiln::Graphics* graphics)
-{
-    const State state = impl_->state;
-    if (!graphics || state == cover_in || state == uncover_out || state == closed)
-        return;
-    if (impl_->interior)
-        impl_->interior->render(*graphics);
-}
-
 void AHMainBuildingScreenControl::FaderControl::on_draw(Kiln::Graphics* graphics)
 {
     const float alpha = owner_->fade_alpha();

@@ -24,10 +24,16 @@
 #include <memory>
 #include <string>
 
+namespace Kiln {
+class Image;
+}
 namespace orvel::kiln::a3d {
 class AnimationRender;
 class Object;
 } // namespace orvel::kiln::a3d
+namespace orvel::math {
+struct Matrix4;
+}
 namespace orvel::kiln_game::logic {
 struct BaseAction;
 }
@@ -119,8 +125,24 @@ public:
     void go_to_requirement(const sun_vale::RequirementData& requirement);
 
     // Interior and camera (AHMainBuildingScreenControl_interior.cpp).
+    // The items the building's hidden-object task has taken stay hidden in
+    // the interior loaded.
     void load_interior(const std::string& name);
     void choose_camera();
+    // The building's current hidden-object task (none: null).
+    void set_hos_task(const boost::shared_ptr<sun_vale::HOSTaskSceneObject>& task);
+    // The clothing tab's view: from now on the hero stands in the room
+    // (when nobody else does), drawn above the view.
+    void set_clothing_view(const boost::shared_ptr<orvel::kiln::Control>& view);
+    const boost::shared_ptr<orvel::kiln::Control>& clothing_view() const;
+    // The hero's picture on the interior's "character_node": image points
+    // are moved by the offset (minus half the width, minus the height), then
+    // by the game area's offset, then by the node's placement on the screen
+    // (row vectors).
+    static orvel::math::Matrix4 hero_matrix(const orvel::math::Point2<int>& offset,
+                                                       const orvel::math::Point2<int>& area_offset,
+                                                       const orvel::math::Matrix4& node);
+    void draw_hero_in_room(Kiln::Graphics& graphics, Kiln::Image& image) const;
 
     // Hidden-object and gather-items tasks (AHMainBuildingScreenControl_tasks.cpp);
     // the gather-items control is made once, over the whole screen, hidden.

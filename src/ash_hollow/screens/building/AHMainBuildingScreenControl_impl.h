@@ -86,6 +86,9 @@ struct AHMainBuildingScreenControl::Impl
     bool camera_switch_pending = false;
     float camera_timer = 0;
     ObjectVisibilityRegistry hidden_objects;
+    // Interior: the clothing view the hero stands above (the hidden-object
+    // task's taken items stay hidden: `hos_task` below).
+    boost::shared_ptr<orvel::kiln::Control> clothing_view;
 
     // Hidden-object and gather-items tasks, and the player's input.
     boost::shared_ptr<HOSPanelControl> hos_panel;

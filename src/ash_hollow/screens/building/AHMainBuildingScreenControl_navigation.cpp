@@ -1,5 +1,5 @@
 // The building screen's actions, tab switching, tab selector, go-to-sleep
-// button, ways out, activity animations and its interior and camera.
+// button, ways out and activity animations.
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl_impl.h"
 
 #include "ash_hollow/hud/panels/DelayAnimationControl.h"
@@ -54,12 +54,6 @@ void navigation_dispatch(sun_vale::Scene* scene, const logic::BaseAction& action
     if (scene)
         if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*scene))
             dispatcher->dispatch(action);
-}
-
-int application_width()
-{
-    const Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get();
-    return app ? app->GetWindowWidth() : sun_vale::window_width();
 }
 
 // The hero walks there and the building's arrival actions run.
@@ -359,64 +353,6 @@ void AHMainBuildingScreenControl::update_helpers_(float)
                     task->is_active())
                     tutorial->add_action("need-to-eat");
     }
-}
-
-void AHMainBuildingScreenControl::load_interior(const std::string& name)
-{
-    Impl& d = *impl_;
-    d.interior.reset();
-    d.parallax_enabled = true;
-    if (!d.scene)
-        return;
-    orvel::kiln::KilnPropertyHolder parallax("root/scenes/main/interiors-parallax/" + name, d.scene->name());
-    d.parallax_enabled = parallax.value("enabled", std::string("true")) != "false";
-    const boost::shared_ptr<sun_vale::SceneResourcesObject> resources = sun_vale::scene_resources(*d.scene);
-    const boost::shared_ptr<orvel::kiln::a3d::Animation> animation =
-        resources ? resources->animation("buildings/interiors/" + name) : nullptr;
-    if (!animation)
-        return;
-    d.interior = boost::make_shared<orvel::kiln::a3d::AnimationRender>();
-    d.interior->set_animation(animation);
-    choose_camera();
-}
-
-void AHMainBuildingScreenControl::choose_camera()
-{
-    Impl& d = *impl_;
-    orvel::kiln::a3d::Animation* animation = d.interior ? d.interior->animation().get() : nullptr;
-    if (!animation)
-        return;
-    const std::string width = std::to_string(application_width());
-    if (animation->has_camera("camera_enter_" + width)) {
-        animation->select_camera("camera_enter_" + width);
-        d.camera_timer = 0;
-        d.camera_switch_pending = true;
-    } else {
-        animation->select_camera("camera_" + width);
-    }
-    if (orvel::kiln::a3d::Camera* camera = animation->current_camera)
-        d.camera_center_x = camera->transformation()
-                                .evaluate(std::max(0.0f, animation->last_time))
-                                .transform_point({0, 0, 0})
-                                .x;
-    else
-        d.camera_center_x = application_width() * 0.5f;
-}
-
-void AHMainBuildingScreenControl::update_camera_(float seconds)
-{
-    Impl& d = *impl_;
-    if (!d.interior)
-        return;
-    if (d.camera_switch_pending && d.camera_timer < entering_camera_seconds) {
-        d.camera_timer += seconds;
-        if (d.camera_timer >= entering_camera_seconds) {
-            if (orvel::kiln::a3d::Animation* animation = d.interior->animation().get())
-                animation->select_camera("camera_" + std::to_string(application_width()));
-            d.camera_switch_pending = false;
-        }
-    }
-    d.interior->update(seconds);
 }
 
 } // namespace orvel::kiln_game::ash_hollow

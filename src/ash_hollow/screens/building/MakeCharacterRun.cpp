@@ -69,8 +69,14 @@ bool MakeCharacterRun::update()
         return false;
     if (set_scroll_enabled)
         set_scroll_enabled(true);
-    if (take_game_values)
-        take_game_values(control_->game_counter(), control_->game_flag());
+    // The player's tutorial choice in the confirm box is the user's
+    // "tutorial" switch, which this layer's tutorial reads; the game's flag
+    // is read only by the first layer's tutorial, which this layer's town
+    // does not have. Storing the flag therefore keeps the player's choice.
+    if (auto* game = dynamic_cast<sun_vale::Game*>(scene_->owner())) {
+        game->set_game_mode(control_->game_counter());
+        game->set_tutorial_enabled(control_->game_flag());
+    }
     const boost::shared_ptr<sun_vale::SubjectImage> image = control_->character()->current_image();
     const std::string set = control_->character()->character_set();
     if (scene_->hero) {

@@ -7,8 +7,9 @@
 // clothes and the scene's default furniture are recorded, and the action
 // list "root/scenes/main/make_character/on_complete" runs. The window's
 // set is the current user's "player" choice, "boy_set" without one. The
-// screen's scroll and the game's values reach their owners through
-// callbacks that do nothing while unset. Main thread only.
+// window's two values become the game's mode and tutorial flag, saved with
+// the game. The screen's scroll is reached through a callback that does
+// nothing while unset. Main thread only.
 #include "orvel/Math2D.h"
 
 #include <boost/function.hpp>
@@ -33,9 +34,6 @@ public:
 
     // The screen's scroll window switched off (false) and on (true).
     boost::function<void(bool)> set_scroll_enabled;
-    // The window's two game values (an int and a flag) on completion; what
-    // they mean is the game's.
-    boost::function<void(int, bool)> take_game_values;
 
     // Makes and attaches the window, sized as given.
     void show(const orvel::math::Dimensions2<int>& dimensions);

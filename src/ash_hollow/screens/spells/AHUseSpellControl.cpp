@@ -139,8 +139,16 @@ AHUseSpellControl::AHUseSpellControl(sun_vale::Scene* scene, AHSpellsBookControl
         impl.holder->float_value("star_step", impl.star_step, make_value_updater(&impl.star_step));
     impl.star_animation_speed = impl.holder->float_value("star_animation_speed", impl.star_animation_speed,
                                                          make_value_updater(&impl.star_animation_speed));
-    impl.star_animations_count =
-        static_cast<unsigned>(std::max(0.0f, impl.holder->float_value("star_animations_count", 0.0f)));
+    // A smaller count from the property window starts the cycle again, so
+    // that no star beyond the new count is asked for.
+    const auto star_count = [&impl](const float& count) {
+        impl.star_animations_count = static_cast<unsigned>(std::max(0.0f, count));
+        if (impl.star_index >= impl.star_animations_count)
+            impl.star_index = 0;
+    };
+    star_count(impl.holder->float_value(
+        "star_animations_count", 0.0f,
+        orvel::properties::make_property_value_updater<float>(boost::function<void(const float&)>(star_count))));
     if (const auto resources = impl.resources()) {
         impl.dot =
             boost::dynamic_pointer_cast<Kiln::MemoryImage>(resources->image(sun_vale::spell_dot_image()));
@@ -219,6 +227,10 @@ orvel::kiln::HandleResult AHUseSpellControl::handle(const orvel::kiln::events::E
     else if (dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event))
         on_select_pressed(at);
     else if (dynamic_cast<const orvel::kiln::SelectReleaseEvent*>(&event)) {
+        // A release with no stroke (the press was outside the spell window,
+        // or a click without a move) is no attempt at a figure: `apply`
+        // finds no drawing and stays silent, rather than playing the failure
+        // sound for a stray click on the paper.
         apply();
         impl_->stroke.clear();
         impl_->stroke_image.reset();
@@ -285,6 +297,11 @@ void AHUseSpellControl::add_star(const orvel::math::Point2<int>& point)
     }
     if (++impl.star_index >= impl.star_animations_count)
         impl.star_index = 0;
+}
+
+unsigned AHUseSpellControl::star_animations_count() const
+{
+    return impl_->star_animations_count;
 }
 
 void AHUseSpellControl::play(const std::string& sound)

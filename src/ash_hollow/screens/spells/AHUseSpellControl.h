@@ -73,6 +73,8 @@ public:
     const boost::shared_ptr<gui::MessageBoxControl>& message_box() const;
     orvel::math::Point2<int> spell_window_position() const;
     orvel::math::Dimensions2<int> spell_window_size() const;
+    // The sparkle animations cycled through along the stroke.
+    unsigned star_animations_count() const;
 
     struct Impl;
 

@@ -99,7 +99,16 @@ boost::shared_ptr<kiln::a3d::Animation> ResourcesLoader::get_animation(const std
 boost::shared_ptr<::Kiln::Font> ResourcesLoader::get_font(const std::string& name)
 {
     Record record = find(name);
-    return record ? kiln::get_font_resource(record->path) : boost::shared_ptr<::Kiln::Font>();
+    if (!record)
+        return {};
+    // The record keeps the font it handed over: where the application's
+    // manager keeps no cache, every text spot of a tooltip would read and
+    // decode the font's files again.
+    if (record->released)
+        return kiln::get_font_resource(record->path);
+    if (!record->font)
+        load_font(*record);
+    return record->font;
 }
 
 boost::shared_ptr<kiln::Sound> ResourcesLoader::get_sound(const std::string& name)

@@ -2,10 +2,11 @@
 // A table from resource name to a record (one record per path, shared by
 // every name of that path) built from a walker's entries, whose objects are
 // loaded on demand: images and fonts through the application's resource
-// manager (which caches), sounds as shared sound resources (with a silent
-// placeholder for a missing file), music through the engine's music
-// functions with process-wide use counts under one lock. Names are
-// lower-cased before every look-up; unknown names give empty results.
+// manager (which caches; a font is also kept by its record), sounds as shared
+// sound resources (with a silent placeholder for a missing file), music
+// through the engine's music functions with process-wide use counts under
+// one lock. Names are lower-cased before every look-up; unknown names give
+// empty results.
 // Used by one thread at a time, except the music counts.
 
 #include "game/gui/resources/ResourcesWalker.h"
@@ -65,6 +66,8 @@ public:
     // decodes it once, also where the manager does not cache.
     boost::shared_ptr<::Kiln::Image> take_image(const std::string& name);
     boost::shared_ptr<kiln::a3d::Animation> get_animation(const std::string& name);
+    // Loaded through the application's resource manager on first use and
+    // kept by the record until `release`: later look-ups are map hits.
     boost::shared_ptr<::Kiln::Font> get_font(const std::string& name);
     // A holder with id -1 for an unknown name.
     boost::shared_ptr<kiln::Sound> get_sound(const std::string& name);

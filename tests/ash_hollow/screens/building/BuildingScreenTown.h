@@ -14,6 +14,7 @@
 #include "game/logic/GameScreenActions.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 
+#include <functional>
 #include <sstream>
 
 namespace ash_hollow_test {
@@ -36,8 +37,18 @@ inline std::string building_town_xml()
     <foods><taverna names="soup"><soup price="3" morale="2" time_units="1"/></taverna></foods>)";
 }
 
+inline void write_interior_scene(const std::string& name, const a3dwriter::Scene& animation)
+{
+    std::ostringstream bytes;
+    a3dwriter::write_a3d(bytes, animation);
+    const std::string file =
+        sun_vale_test::LevelFolder::level("main") + "/buildings/interiors/" + name + ".a3d";
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    a3dwriter::write_file(file, bytes.str());
+}
+
 // An interior with its objects and, when asked, the entering camera.
-inline void write_interior(const std::string& name, bool entering_camera)
+inline a3dwriter::Scene plain_interior(bool entering_camera)
 {
     a3dwriter::Scene animation;
     for (const char* object : {"cup", "cup_shadow", "plate"})
@@ -49,22 +60,28 @@ inline void write_interior(const std::string& name, bool entering_camera)
         made.name = camera;
         animation.cameras.push_back(made);
     }
-    std::ostringstream bytes;
-    a3dwriter::write_a3d(bytes, animation);
-    const std::string file =
-        sun_vale_test::LevelFolder::level("main") + "/buildings/interiors/" + name + ".a3d";
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    a3dwriter::write_file(file, bytes.str());
+    return animation;
 }
 
 struct BuildingTown
 {
-    explicit BuildingTown(bool entering_camera = true) : town(building_town_xml())
+    explicit BuildingTown(bool entering_camera = true)
+        : BuildingTown(Interiors{[entering_camera] {
+              write_interior_scene("taverna", plain_interior(entering_camera));
+          }})
+    {
+    }
+    // Writes the level's interiors (and their pictures).
+    struct Interiors
+    {
+        std::function<void()> write;
+    };
+    explicit BuildingTown(const Interiors& interiors) : town(building_town_xml())
     {
         // The level folder exists once the town does, and a scene lists its
         // resources when built: the town is built again with the interior.
         town.level.app.mWidth = 1024;
-        write_interior("taverna", entering_camera);
+        interiors.write();
         town.running.game->remove_object(town.scene.get());
         town.scene = ash_hollow_test::AHTown::build();
         sun_vale_test::load_all(*town.scene->scene_resources);

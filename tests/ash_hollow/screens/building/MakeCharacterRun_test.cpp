@@ -6,6 +6,7 @@
 #include "ash_hollow/hero/PlayerProfileObject.h"
 #include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
 #include "ash_hollow/screens/building/MakeCharacterControl.h"
+#include "ash_hollow/tasks/TutorialProfileObject.h"
 #include "game/core/User.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
@@ -27,16 +28,10 @@ struct MadeInBuilding
     MadeInBuilding()
     {
         run.set_scroll_enabled = [this](bool on) { scroll.push_back(on); };
-        run.take_game_values = [this](int counter, bool flag) {
-            game_counter = counter;
-            game_flag = flag;
-        };
     }
     sun_vale_test::TasksTown town{made_xml};
     ah::MakeCharacterRun run{*town.scene};
     std::vector<bool> scroll;
-    int game_counter = -1;
-    bool game_flag = false;
 };
 
 TEST(MakeCharacterRun, TheWindowCoversTheScreenWithTheScrollOff)
@@ -66,6 +61,13 @@ TEST(MakeCharacterRun, ThePlayersChosenSetPicksTheWindowsSet)
 TEST(MakeCharacterRun, CompletionGivesTheHeroTheNameAndRunsOnComplete)
 {
     MadeInBuilding r;
+    // A new game as the menu starts it, the player having left the
+    // tutorial box clear in the confirm box.
+    r.town.game->set_game_mode(1);
+    r.town.game->set_tutorial_enabled(false);
+    auto tutorial = boost::make_shared<ah::TutorialProfileObject>();
+    tutorial->set_enabled(false);
+    r.town.user->add_object(tutorial);
     r.run.show({1024, 768});
     const auto window = r.run.control();
     window->character()->set_name_text(L"Ada");
@@ -82,8 +84,9 @@ TEST(MakeCharacterRun, CompletionGivesTheHeroTheNameAndRunsOnComplete)
     EXPECT_TRUE(r.run.update());
     EXPECT_FALSE(r.run.control());
     EXPECT_EQ(r.scroll, (std::vector<bool>{false, true}));
-    EXPECT_EQ(r.game_counter, 0);
-    EXPECT_TRUE(r.game_flag);
+    EXPECT_EQ(r.town.game->game_mode(), 0) << "the window's values are the game's";
+    EXPECT_TRUE(r.town.game->tutorial_enabled());
+    EXPECT_FALSE(tutorial->enabled()) << "the confirm box's choice stays";
     EXPECT_EQ(r.town.scene->hero->name, L"Ada");
     EXPECT_EQ(r.town.scene->hero->image, image);
     EXPECT_EQ(r.town.scene->hero->image_set, "boy_set");

@@ -4,6 +4,7 @@
 // watched-to-the-end event, Escape swallowed, phrases shown, hidden and held
 // by a loop, and damaged phrase files refused whole.
 #include "sun_vale/SunValeTestSupport.h"
+#include "sun_vale/screens/ScreensTestSupport.h"
 
 #include "a3d/A3dWriter.h"
 #include "a3d/Animation.h"
@@ -176,6 +177,43 @@ TEST_F(CutSceneTest, PhrasesShowHideAndLoopUntilContinued)
     text.on_update(0.5f);
     text.on_update(0.5f);
     EXPECT_GE(text.time(), 4.0f);
+}
+
+TEST_F(CutSceneTest, PhrasesTypeTheirCharactersStepByStepOnceShown)
+{
+    sun_vale_test::ScreensDesign design{"<root/>", R"(<root><cuts><a text="Hello"/><b text="Hi"/></cuts></root>)"};
+    write_cut_scene("cuts/typing.a3d", 10.0f, {});
+    // "a" types two characters every half second from 0.25 s; "b" shows
+    // whole at once (no typing time).
+    write_phrases("cuts/typing.a3d", "phrase root/cuts/a 0 0 100 50 0 0 0 - - 2 0.5 0.25 5\n"
+                                     "phrase root/cuts/b 0 0 100 50 0 0 0 - - 2 0 0.25 5\n");
+    ah::Animation3dControl control("cuts/typing.a3d", false, nullptr);
+    orvel::kiln::TextRenderControl& text = *control.text_render_control();
+    ASSERT_EQ(text.phrase_spots().size(), 2u);
+    const orvel::kiln::TextSpotProp& a = *text.phrase_spots()[0];
+    const orvel::kiln::TextSpotProp& b = *text.phrase_spots()[1];
+    ASSERT_EQ(a.spot()->text(), L"Hello");
+    // Updates of a quarter second. A phrase shown in an update starts typing
+    // in the next one; a step adds its characters once the time collected
+    // exceeds the step's time.
+    const struct
+    {
+        float clock;
+        bool shown;
+        int typed;
+        bool done;
+    } steps[] = {{0.25f, true, 0, false}, {0.5f, true, 0, false}, {0.75f, true, 0, false},
+                 {1.0f, true, 2, false},  {1.25f, true, 2, false}, {1.5f, true, 4, false},
+                 {1.75f, true, 4, false}, {2.0f, true, 6, true}};
+    for (const auto& step : steps) {
+        text.on_update(0.25f);
+        ASSERT_FLOAT_EQ(text.time(), step.clock);
+        EXPECT_EQ(a.spot()->is_visible(), step.shown) << step.clock;
+        EXPECT_EQ(a.shown_count(), step.typed) << step.clock;
+        EXPECT_EQ(a.typing_done(), step.done) << step.clock;
+        EXPECT_TRUE(b.spot()->is_visible()) << step.clock;
+        EXPECT_EQ(b.shown_count(), 0) << "no typing: the whole text shows";
+    }
 }
 
 TEST_F(CutSceneTest, EachPhraseFontIsLoadedByItsNameAndAMissingOneIsNone)

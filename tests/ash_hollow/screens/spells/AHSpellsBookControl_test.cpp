@@ -24,6 +24,10 @@
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/screens/Input.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
+#include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/info/SpellHintView.h"
 #include "sun_vale/info/SpellsBookControl.h"
 #include "sun_vale/tasks/TaskActions.h"
@@ -331,6 +335,44 @@ TEST_F(SpellsBookTest, TheTeleportSpellPutsItsInputModeOnTheSceneAndWaitsForIt)
     // The mode completes the spell itself, once a building is picked.
     EXPECT_FALSE(page().apply_spell_effect("teleport"));
     EXPECT_EQ(teleports(), 1);
+}
+
+TEST_F(SpellsBookTest, AReleaseWithoutAStrokeIsNoAttempt)
+{
+    orvel::kiln::Input input;
+    struct Case
+    {
+        int press_x, press_y;
+        const char* what;
+    };
+    // The spell window lies at (400, 100) to (700, 400) on the screen.
+    for (const Case c : {Case{310, 20, "pressed outside the spell window"}, Case{500, 200, "a click inside"}}) {
+        input.set_cursor_position(c.press_x, c.press_y);
+        page().handle(orvel::kiln::SelectPressEvent(input));
+        page().handle(orvel::kiln::SelectReleaseEvent(input));
+        EXPECT_TRUE(page().stroke().empty()) << c.what;
+        EXPECT_EQ(page().pending_spell(), "") << c.what;
+        EXPECT_FALSE(page().message_box()) << c.what;
+        EXPECT_FLOAT_EQ(town.hero->params.magic_units, 100) << c.what;
+    }
+}
+
+TEST_F(SpellsBookTest, TheStarCountFollowsItsPropertyWhileThePageIsOpen)
+{
+    EXPECT_EQ(page().star_animations_count(), 0u) << "the design gives none";
+    orvel::properties::PropertyManager* manager = orvel::kiln::common_property_manager();
+    ASSERT_TRUE(manager);
+    const boost::shared_ptr<orvel::properties::Properties> node = manager->find_properties("root/gui/use_spell2");
+    ASSERT_TRUE(node);
+    if (!node->property("star_animations_count"))
+        node->add_property(boost::shared_ptr<orvel::properties::Property>(
+            new orvel::properties::Property("star_animations_count", "0")));
+    orvel::properties::Property* count = node->property("star_animations_count");
+    ASSERT_TRUE(count);
+    count->set_value("4");
+    EXPECT_EQ(page().star_animations_count(), 4u);
+    count->set_value("2");
+    EXPECT_EQ(page().star_animations_count(), 2u);
 }
 
 TEST(SpellQuest, EitherNamedQuestAndNoOther)
