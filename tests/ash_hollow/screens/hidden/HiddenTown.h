@@ -142,7 +142,7 @@ struct HiddenTown
     {
         town.level.app.mWidth = 1024;
         town.level.app.mHeight = 768;
-        write_interior("taverna", false);
+        write_interior_scene("taverna", plain_interior(false));
         write_hidden_interiors();
         write_hint_button_animations(recharge);
         town.running.game->remove_object(town.scene.get());
