@@ -2,7 +2,9 @@
 
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl.h"
+#include "ash_hollow/screens/clothing/ClothingsScrollTreeControl.h"
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
+#include "ash_hollow/screens/shops/PerformanceScrollTreeControl.h"
 #include "game/gui/common/NameNumbers.h"
 #include "orvel/ListText.h"
 #include "ash_hollow/screens/building/BuildingGroupScope.h"
@@ -25,6 +27,16 @@ boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, 
 {
     if (kind == "foods") {
         auto tab = boost::make_shared<FoodsScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
+        tab->init_buttons();
+        return tab;
+    }
+    if (kind == "performances") {
+        auto tab = boost::make_shared<PerformanceScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
+        tab->init_buttons();
+        return tab;
+    }
+    if (kind == "clothing") {
+        auto tab = boost::make_shared<ClothingsScrollTreeControl>(group, dynamic_cast<AHScene*>(scene));
         tab->init_buttons();
         return tab;
     }

@@ -1,6 +1,7 @@
 // The building screen's construction, life cycle, drawing and the services
 // its scroll pages ask for.
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl_impl.h"
+#include "ash_hollow/screens/clothing/ClothingViewControl.h"
 
 #include "ash_hollow/hud/AHInterfaceSceneObject.h"
 #include "ash_hollow/scene/AHMessagesSceneObject.h"
@@ -199,6 +200,8 @@ void AHMainBuildingScreenControl::reveal_()
 {
     Impl& d = *impl_;
     d.hero_drawing_control.set_visible(true);
+    if (d.clothing_view)
+        d.clothing_view->set_visible(true);
     if (d.scroll->tabs().size() >= 1)
         d.scroll->set_visible(true);
     const bool characters = d.characters && (!d.characters->quest_characters().empty() ||
@@ -228,6 +231,8 @@ void AHMainBuildingScreenControl::cover_on_leaving_()
     Impl& d = *impl_;
     d.scroll->set_visible(false);
     d.hero_drawing_control.set_visible(false);
+    if (d.clothing_view)
+        d.clothing_view->set_visible(false);
     if (d.scene)
         if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*d.scene))
             dispatcher->dispatch(sun_vale::HideCityAction(building_hide_city_id, false));

@@ -43,6 +43,7 @@ namespace orvel::kiln_game::ash_hollow {
 
 class AmbientAudioPlayer;
 class BuildingBuyButtons;
+class ClothingViewControl;
 class BuildingCharacters;
 class BuildingHelpTooltips;
 class MakeCharacterRun;
@@ -144,9 +145,16 @@ public:
     float camera_center_x() const;
     bool parallax_enabled() const;
 
+    // Clothing view (AHMainBuildingScreenControl_clothing.cpp): made when
+    // the clothing tab is first selected, kept until the screen goes.
+    const boost::shared_ptr<ClothingViewControl>& clothing_view() const;
+
     struct Impl;
 
 private:
+    // The clothing tab shows the view; any other tab slides it out.
+    void show_clothing_view_(const std::string& tab_name);
+
     void reveal_();
     void cover_on_leaving_();
     void update_helpers_(float seconds);

@@ -84,6 +84,10 @@ struct AHMainBuildingScreenControl::Impl
     float camera_timer = 0;
     ObjectVisibilityRegistry hidden_objects;
 
+    // Clothing view (AHMainBuildingScreenControl_clothing.cpp).
+    boost::shared_ptr<ClothingViewControl> clothing_view;
+    orvel::math::Point2<int> hero_draw_offset{0, 0};
+
     std::unique_ptr<AmbientAudioPlayer> ambient_player;
     // Declared last: unregisters before anything else goes.
     std::unique_ptr<logic::PacketActionRegistrator> action_registrator;
