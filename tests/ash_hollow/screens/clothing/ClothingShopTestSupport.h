@@ -1,7 +1,7 @@
 #pragma once
 // The clothing tab's tests share a second-layer town whose hero wears the
-// kid's picture, a clothing group "atelie" (two shirts, a hat, and a scarf
-// the picture has no part for), the tab's designs and texts, and one
+// kid's picture, a clothing group "atelie" (two shirts, and two hats, the
+// second of a set the picture lacks), the tab's designs and texts, and one
 // ordered log of what the tab asked of the building screen, the dispatcher
 // and the statistics service.
 #include "../shops/FoodShopTestSupport.h"
@@ -19,11 +19,11 @@ namespace ash_hollow_test {
 
 inline const char* clothing_town_xml()
 {
-    return R"(<clothings groups="atelie"><atelie><kid clothings="shirt_1; shirt_2; hat_3; scarf_1">
+    return R"(<clothings groups="atelie"><atelie><kid clothings="shirt_1; shirt_2; hat_3; hat_4">
         <shirt_1 sub_group="shirt" price="10" skills="charm"><skills><charm value="2"/></skills></shirt_1>
         <shirt_2 sub_group="shirt" price="20" skills_change="strength"><skills_change><strength value="3"/></skills_change></shirt_2>
         <hat_3 sub_group="hat" price="5"/>
-        <scarf_1 sub_group="scarf" price="4" skills="charm"><skills><charm value="1"/></skills></scarf_1>
+        <hat_4 sub_group="hat" price="4" skills="charm"><skills><charm value="1"/></skills></hat_4>
     </kid></atelie></clothings>)";
 }
 
@@ -41,7 +41,7 @@ inline const char* clothing_design_xml()
 inline const char* clothing_texts_xml()
 {
     return R"(<root><common not_enough_money="No money" price="$%price%"/>
-    <clothing_group_names shirt="Shirts" hat="Hats" scarf="Scarves"/></root>)";
+    <clothing_group_names shirt="Shirts" hat="Hats"/></root>)";
 }
 
 // The "atelie" clothing tab in a window of a recording building screen.

@@ -17,9 +17,8 @@ using Log = std::vector<std::string>;
 TEST(ClothingShop, GroupsAndItemsFollowTheCatalogue)
 {
     ClothingShop shop;
-    EXPECT_EQ(shop.shop->group_buttons().size(), 3u);
+    EXPECT_EQ(shop.shop->group_buttons().size(), 2u);
     EXPECT_EQ(shop.shop->item_buttons().size(), 4u);
-    // A part whose items are all disabled gets no node.
     shop.town.scene->disabled_scroll_items()["atelie"] = {"hat_3"};
     shop.shop->init_buttons();
     EXPECT_EQ(shop.shop->item_buttons().count("hat_3"), 0u);
@@ -69,10 +68,11 @@ TEST(ClothingShop, BuysOnlyWhatIsTriedOnInTheShopsOrder)
         {"short", {"shirt_1"}, 9.5f, {"message_path:root/common/@not_enough_money", "no_money_help"}, 9.5f, {}, 0},
         // Nothing tried on buys nothing and reports no spending of 0.
         {"nothing", {}, 100, {}, 100, {}, 0},
-        // A part the picture has no colours for is bought all the same:
-        // owned (with no colours), its bonus given, worn.
-        {"no colours", {"scarf_1"}, 100,
-         {"stat:buy&name=scarf_1", "clothing_buyed:atelie:scarf_1", "money_spent:atelie:4"}, 96, {"scarf_1"}, 1},
+        // A set the picture lacks leaves the part without colours; it is
+        // bought all the same: owned (with no colours), its bonus given,
+        // worn.
+        {"no colours", {"hat_4"}, 100,
+         {"stat:buy&name=hat_4", "clothing_buyed:atelie:hat_4", "money_spent:atelie:4"}, 96, {"hat_4"}, 1},
     };
     for (const BuyCase& c : cases) {
         ClothingShop shop;
