@@ -84,7 +84,10 @@ void PerformanceScrollTreeControl::on_init_buttons()
         data->button = boost::make_shared<gui::ButtonWithSpots>();
         buttons_[item->name] = data;
         build_item_button(*data->button, *item);
-        add_button(item->name, data->button, item->sub_group);
+        // A sub-group that names no performance listed before would hide
+        // the button: it goes to the top level.
+        const bool nested = buttons_.count(item->sub_group) && item->sub_group != item->name;
+        add_button(item->name, data->button, nested ? item->sub_group : std::string());
     }
     if (const sun_vale::RequirementsHelperSceneObject* helper = scene_->requirements_helper.get())
         if (helper->target().active && helper->target_group() == group_name_) {

@@ -14,10 +14,19 @@ namespace {
 using ash_hollow_test::PerformanceShop;
 using Log = std::vector<std::string>;
 
+TEST(PerformanceShop, ASubGroupThatNamesNoPerformanceListsAtTheTop)
+{
+    PerformanceShop shop;
+    const auto& clowns = *shop.shop->buttons().at("clowns")->button;
+    const auto& zebras = *shop.shop->buttons().at("zebras")->button;
+    EXPECT_TRUE(zebras.visible());
+    EXPECT_GT(zebras.position().y, clowns.position().y);
+}
+
 TEST(PerformanceShop, SelectsTheRememberedOrTheFirstPerformance)
 {
     PerformanceShop shop;
-    EXPECT_EQ(shop.shop->buttons().size(), 2u);
+    EXPECT_EQ(shop.shop->buttons().size(), 3u);
     EXPECT_EQ(shop.shop->selected_item_name(), "clowns");
     EXPECT_FLOAT_EQ(shop.shop->selected_item_price(), 7);
     shop.shop->on_select("lions");
@@ -27,7 +36,7 @@ TEST(PerformanceShop, SelectsTheRememberedOrTheFirstPerformance)
     shop.make_shop();
     EXPECT_EQ(shop.shop->selected_item_name(), "lions");
     // A name the catalogue lacks is selected but has no price.
-    shop.shop->on_select("bears");
+    shop.shop->on_select("tigers");
     EXPECT_FLOAT_EQ(shop.shop->selected_item_price(), 0);
 }
 

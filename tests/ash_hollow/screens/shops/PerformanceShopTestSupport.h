@@ -1,6 +1,7 @@
 #pragma once
 // The performance tab's tests share a second-layer town with a performance
-// group "circus" (clowns with rewards, lions nested under clowns), a spell
+// group "circus" (clowns with rewards, lions nested under clowns, zebras
+// under a sub-group that names no performance), a spell
 // to be taught, the tab's texts, and one ordered log of what the tab asked
 // of the building screen, the dispatcher and the statistics service.
 #include "FoodShopTestSupport.h"
@@ -14,13 +15,22 @@ namespace ash_hollow_test {
 
 inline std::string performance_town_xml(const std::string& clowns_counts)
 {
-    return R"(<performances performances="circus"><circus performances="clowns; lions">
+    return R"(<performances performances="circus"><circus performances="clowns; lions; zebras">
         <clowns price="7" time="2" morale="3" magic_units="0" spell_group="fun" spell_name="laugh"
             skill_name="art" skill_value="2" )" +
            clowns_counts + R"(/>
         <lions sub_group="clowns" price="20" time="5" morale="0"/>
+        <zebras sub_group="nowhere" price="1" time="1" morale="0"/>
     </circus></performances>
     <spells groups="fun"><fun spells="laugh"><laugh learn_units="10"/></fun></spells>)";
+}
+
+// The window's design and the tab's gap between buttons.
+inline std::string performance_design_xml()
+{
+    std::string design = food_design_xml();
+    design.insert(design.find("</game_screens>"), R"(<performance buttons_offset_y="5"/>)");
+    return design;
 }
 
 inline const char* performance_texts_xml()
@@ -96,7 +106,7 @@ struct PerformanceShop
     }
 
     AHTown town;
-    sun_vale_test::ScreensDesign design{food_design_xml(), performance_texts_xml()};
+    sun_vale_test::ScreensDesign design{performance_design_xml(), performance_texts_xml()};
     std::vector<std::string> log;
     StatisticsTap tap{log};
     TappedHost host{log, tap};
