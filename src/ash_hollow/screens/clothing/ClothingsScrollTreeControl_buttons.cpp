@@ -4,8 +4,8 @@
 #include "ash_hollow/screens/clothing/ClothingsScrollTreeControl.h"
 
 #include "ash_hollow/scene/AHScene.h"
-#include "ash_hollow/screens/TooltipContentControl.h"
 #include "ash_hollow/screens/shops/BuildingScreenHost.h"
+#include "ash_hollow/screens/shops/ShopButtonsKit.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/ImageButtonSpot.h"
 #include "game/gui/spots/SpotsPanel.h"
@@ -14,11 +14,9 @@
 #include "game/gui/spots/TextButtonSpot.h"
 #include "game/logic/SceneLookups.h"
 #include "game/logic/SceneResourcesObject.h"
-#include "kiln/graphics/MemoryImage.h"
 #include "orvel/Profiler.h"
 #include "orvel/TextParams.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
-#include "orvel_kiln_gui/widgets/StaticImage.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/ScenePaths.h"
@@ -37,21 +35,11 @@ const char* const clothing_spots_manager = "common_property_manager_id";
 
 std::string clothing_design_path() { return sun_vale::game_screen_path("clothing"); }
 
-void add_clothing_line(gui::SpotsPanel& panel, const std::wstring& text, const std::string& design, int y,
-                       const boost::shared_ptr<orvel::kiln::FontLoader>& fonts)
-{
-    auto spot = gui::make_spots_panel_text_spot(text, design, clothing_spots_manager, fonts);
-    spot->set_offset({0, y});
-    panel.add_spot(spot);
-}
-
 } // namespace
 
 boost::shared_ptr<Kiln::Image> ClothingsScrollTreeControl::image_(const std::string& name) const
 {
-    const boost::shared_ptr<sun_vale::SceneResourcesObject> resources =
-        scene_ ? sun_vale::scene_resources(*scene_) : nullptr;
-    return resources ? resources->image(name) : boost::shared_ptr<Kiln::Image>();
+    return scene_ ? shop_scene_image(*scene_, name) : boost::shared_ptr<Kiln::Image>();
 }
 
 namespace {
@@ -136,36 +124,23 @@ void ClothingsScrollTreeControl::build_item_button(gui::ButtonWithSpots& button,
 
 ClothingsScrollTreeControl::ButtonData* ClothingsScrollTreeControl::button_at(const orvel::math::Point2<int>& point) const
 {
-    for (const auto& [name, data] : item_buttons_)
-        if (data->button->visible() && data->button->inside(point))
-            return data.get();
-    return nullptr;
+    return shop_button_at(item_buttons_, point);
 }
 
 bool ClothingsScrollTreeControl::owns_button(const orvel::kiln::Control* control) const
 {
-    if (!control)
-        return false;
-    for (const auto& [name, data] : item_buttons_)
-        if (data->button.get() == control)
-            return true;
-    return false;
+    return shop_owns_button(item_buttons_, control);
 }
 
 orvel::kiln::HandleResult ClothingsScrollTreeControl::handle(const orvel::kiln::events::Event& event)
 {
     orvel::ProfileScope profile("ClothingsScrollTreeControl::handle");
     orvel::kiln::HandleResult result;
-    if (event.handled() != 0 && event.handled() != orvel::kiln::control_id(this)) {
-        bool ours = false;
-        for (const auto& [name, data] : item_buttons_)
-            ours = ours || event.handled() == orvel::kiln::control_id(data->button.get());
-        if (!ours) {
-            if (BuildingScreenHost* screen = host(); screen && hovered_item_)
-                screen->set_tooltip_info({}, {0, 0});
-            hovered_item_ = nullptr;
-            return result;
-        }
+    if (shop_event_taken_elsewhere(item_buttons_, this, event)) {
+        if (BuildingScreenHost* screen = host(); screen && hovered_item_)
+            screen->set_tooltip_info({}, {0, 0});
+        hovered_item_ = nullptr;
+        return result;
     }
     if (dynamic_cast<const orvel::kiln::PositionEvent*>(&event) || dynamic_cast<const orvel::kiln::WheelEvent*>(&event))
         result.set(show_item_tooltip(dynamic_cast<const orvel::kiln::CursorEvent&>(event).position()));
@@ -195,7 +170,7 @@ bool ClothingsScrollTreeControl::show_item_tooltip(const orvel::math::Point2<int
     const auto fonts = sun_vale::game_font_loader(*scene_);
     const std::string set = scene_->hero ? scene_->hero->image_set : std::string();
     gui::SpotsPanel panel;
-    add_clothing_line(panel, sun_vale::screen_text("root/clothing_names/@" + item->name), design + "/title", 0, fonts);
+    add_shop_tooltip_line(panel, sun_vale::screen_text("root/clothing_names/@" + item->name), design + "/title", 0, fonts);
     panel.add_spot(gui::make_spots_panel_image_spot(image_("gui/icons/clothings/" + set + "/" + item->name + "_big"),
                                                     design + "/icon", clothing_spots_manager,
                                                     sun_vale::scene_image_loader(*scene_)));
@@ -204,7 +179,7 @@ bool ClothingsScrollTreeControl::show_item_tooltip(const orvel::math::Point2<int
             orvel::TextParams params;
             params.set_text(L"%param_name%", sun_vale::screen_text("root/skill_names/@" + skill));
             params.set_int(L"%count%", int(std::lround(value)));
-            add_clothing_line(panel, sun_vale::screen_text("root/common_info_tooltip/@improve_param", params),
+            add_shop_tooltip_line(panel, sun_vale::screen_text("root/common_info_tooltip/@improve_param", params),
                               design + "/improve_param", y, fonts);
             y += step;
         }
@@ -212,27 +187,18 @@ bool ClothingsScrollTreeControl::show_item_tooltip(const orvel::math::Point2<int
     };
     int y = 0;
     if (!item->skills.empty()) {
-        add_clothing_line(panel, sun_vale::screen_text("root/common_info_tooltip/@improve_text"),
+        add_shop_tooltip_line(panel, sun_vale::screen_text("root/common_info_tooltip/@improve_text"),
                           design + "/improve_text", 0, fonts);
         y = add_lines(item->skills, 0);
     }
     if (!item->skills_change.empty()) {
         y += step;
-        add_clothing_line(panel, sun_vale::screen_text("root/common_info_tooltip/@improve_text_change"),
+        add_shop_tooltip_line(panel, sun_vale::screen_text("root/common_info_tooltip/@improve_text_change"),
                           design + "/improve_text", y, fonts);
         add_lines(item->skills_change, y);
     }
-    const boost::shared_ptr<Kiln::MemoryImage> picture = sun_vale::render_spots_panel(panel);
-    auto image = boost::make_shared<orvel::kiln::StaticImage>();
-    if (picture) {
-        picture->MarkBitsChanged();
-        image->set_image(picture);
-        image->set_dimensions({picture->GetWidth(), picture->GetHeight()});
-    }
-    auto content = boost::make_shared<TooltipContentControl>();
-    content->add_control({0, 0}, image);
     if (screen)
-        screen->set_tooltip_info(content, point);
+        screen->set_tooltip_info(shop_tooltip_content(panel), point);
     return true;
 }
 

@@ -5,8 +5,8 @@
 
 #include "ash_hollow/hud/ParamPreviewView.h"
 #include "ash_hollow/scene/AHScene.h"
-#include "ash_hollow/screens/TooltipContentControl.h"
 #include "ash_hollow/screens/shops/BuildingScreenHost.h"
+#include "ash_hollow/screens/shops/ShopButtonsKit.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/ImageButtonSpot.h"
 #include "game/gui/spots/SpotsPanel.h"
@@ -14,11 +14,9 @@
 #include "game/gui/spots/TextButtonSpot.h"
 #include "game/logic/SceneLookups.h"
 #include "game/logic/SceneResourcesObject.h"
-#include "kiln/graphics/MemoryImage.h"
 #include "orvel/Profiler.h"
 #include "orvel/TextParams.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
-#include "orvel_kiln_gui/widgets/StaticImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/InterfaceSceneObject.h"
 #include "sun_vale/scene/ScenePaths.h"
@@ -37,12 +35,6 @@ const char* const performance_spots_manager = "common_property_manager_id";
 
 std::string performance_design_path() { return sun_vale::game_screen_path("performance"); }
 
-boost::shared_ptr<Kiln::Image> performance_image(const logic::BaseScene& scene, const std::string& name)
-{
-    const boost::shared_ptr<sun_vale::SceneResourcesObject> resources = sun_vale::scene_resources(scene);
-    return resources ? resources->image(name) : boost::shared_ptr<Kiln::Image>();
-}
-
 } // namespace
 
 void PerformanceScrollTreeControl::build_item_button(gui::ButtonWithSpots& button, const Performance& item)
@@ -55,10 +47,10 @@ void PerformanceScrollTreeControl::build_item_button(gui::ButtonWithSpots& butto
     const auto fonts = sun_vale::game_font_loader(*scene_);
     button.add_spot(gui::make_image_button_spot(design + "/back", performance_spots_manager, images), 0);
     const std::string icon = "gui/icons/performance/circus/" + item.name;
-    button.add_spot(gui::make_image_button_spot(performance_image(*scene_, icon + "_normal"),
-                                                performance_image(*scene_, icon + "_active"),
-                                                performance_image(*scene_, icon + "_selected"),
-                                                performance_image(*scene_, icon + "_disabled"), design + "/icon",
+    button.add_spot(gui::make_image_button_spot(shop_scene_image(*scene_, icon + "_normal"),
+                                                shop_scene_image(*scene_, icon + "_active"),
+                                                shop_scene_image(*scene_, icon + "_selected"),
+                                                shop_scene_image(*scene_, icon + "_disabled"), design + "/icon",
                                                 performance_spots_manager, images),
                     0);
     button.add_spot(gui::make_text_button_spot(sun_vale::screen_text("root/performance_button_names/@" + item.name),
@@ -80,20 +72,12 @@ void PerformanceScrollTreeControl::build_item_button(gui::ButtonWithSpots& butto
 PerformanceScrollTreeControl::ButtonData*
 PerformanceScrollTreeControl::button_at(const orvel::math::Point2<int>& point) const
 {
-    for (const auto& [name, data] : buttons_)
-        if (data->button->visible() && data->button->inside(point))
-            return data.get();
-    return nullptr;
+    return shop_button_at(buttons_, point);
 }
 
 bool PerformanceScrollTreeControl::owns_button(const orvel::kiln::Control* control) const
 {
-    if (!control)
-        return false;
-    for (const auto& [name, data] : buttons_)
-        if (data->button.get() == control)
-            return true;
-    return false;
+    return shop_owns_button(buttons_, control);
 }
 
 void PerformanceScrollTreeControl::hide_tooltip_()
@@ -110,16 +94,11 @@ orvel::kiln::HandleResult PerformanceScrollTreeControl::handle(const orvel::kiln
 {
     orvel::ProfileScope profile("PerformanceScrollTreeControl::handle");
     orvel::kiln::HandleResult result;
-    if (event.handled() != 0 && event.handled() != orvel::kiln::control_id(this)) {
-        bool ours = false;
-        for (const auto& [name, data] : buttons_)
-            ours = ours || event.handled() == orvel::kiln::control_id(data->button.get());
-        if (!ours) {
-            if (tooltip_button_)
-                hide_tooltip_();
-            tooltip_button_ = nullptr;
-            return result;
-        }
+    if (shop_event_taken_elsewhere(buttons_, this, event)) {
+        if (tooltip_button_)
+            hide_tooltip_();
+        tooltip_button_ = nullptr;
+        return result;
     }
     if (dynamic_cast<const orvel::kiln::PositionEvent*>(&event) || dynamic_cast<const orvel::kiln::WheelEvent*>(&event))
         result.set(show_item_tooltip(dynamic_cast<const orvel::kiln::CursorEvent&>(event).position()));
@@ -148,9 +127,7 @@ bool PerformanceScrollTreeControl::show_item_tooltip(const orvel::math::Point2<i
     const auto fonts = sun_vale::game_font_loader(*scene_);
     gui::SpotsPanel panel;
     const auto line = [&](const std::wstring& text, const std::string& spot, int y) {
-        auto added = gui::make_spots_panel_text_spot(text, design + spot, performance_spots_manager, fonts);
-        added->set_offset({0, y});
-        panel.add_spot(added);
+        add_shop_tooltip_line(panel, text, design + spot, y, fonts);
     };
     line(sun_vale::screen_text("root/performance_names/@" + item->name), "/name", 0);
     orvel::TextParams price;
@@ -167,17 +144,8 @@ bool PerformanceScrollTreeControl::show_item_tooltip(const orvel::math::Point2<i
     sun_vale::InterfaceSceneObject* hud = scene_->interface.get();
     if (mana != 0 && hud && hud->mana_panel_visible())
         line(sun_vale::screen_text("root/common/@performance_desc_mana", desc), "/mana_desc", 0);
-    const boost::shared_ptr<Kiln::MemoryImage> picture = sun_vale::render_spots_panel(panel);
-    auto image = boost::make_shared<orvel::kiln::StaticImage>();
-    if (picture) {
-        picture->MarkBitsChanged();
-        image->set_image(picture);
-        image->set_dimensions({picture->GetWidth(), picture->GetHeight()});
-    }
-    auto content = boost::make_shared<TooltipContentControl>();
-    content->add_control({0, 0}, image);
     if (BuildingScreenHost* screen = host())
-        screen->set_tooltip_info(content, point);
+        screen->set_tooltip_info(shop_tooltip_content(panel), point);
     show_param_previews_(*item);
     return true;
 }

@@ -4,7 +4,7 @@
 // second of a set the picture lacks), the tab's designs and texts, and one
 // ordered log of what the tab asked of the building screen, the dispatcher
 // and the statistics service.
-#include "../shops/FoodShopTestSupport.h"
+#include "../shops/ShopLogTestSupport.h"
 
 #include "ash_hollow/scene/AHGame.h"
 #include "ash_hollow/screens/clothing/ClothingViewControl.h"
@@ -72,13 +72,7 @@ struct ClothingShop
             hero().set_skill_max(skill, 10);
             hero().set_skill_value(skill, 0);
         }
-        auto& bus = town.running.session->dispatcher();
-        for (const char* id : {"clothing_buyed", "money_spent"})
-            bus.register_handler(orvel::kiln_game::logic::ActionId(id),
-                                 [this, id](const orvel::kiln_game::logic::BaseAction& action) {
-                                     tap.flush();
-                                     log.push_back(std::string(id) + describe(id, action));
-                                 });
+        log_shop_actions(town.running.session->dispatcher(), {"clothing_buyed", "money_spent"}, tap, log, &describe);
         window.init("root/gui/game_screens/main_scroll", "common_property_manager_id");
         window.set_dimensions({300, 320});
         make_shop();
@@ -103,13 +97,7 @@ struct ClothingShop
         }
         return text.str();
     }
-    std::vector<std::string> take_log()
-    {
-        tap.flush();
-        std::vector<std::string> taken;
-        taken.swap(log);
-        return taken;
-    }
+    std::vector<std::string> take_log() { return take_shop_log(tap, log); }
     sv::HeroSceneObject& hero() { return *town.scene->hero; }
     sv::ClothingsSceneObject& clothings() { return *town.scene->clothings; }
     boost::shared_ptr<ah::ClothingViewControl> make_view()

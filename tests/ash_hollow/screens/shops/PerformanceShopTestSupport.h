@@ -4,7 +4,7 @@
 // under a sub-group that names no performance), a spell
 // to be taught, the tab's texts, and one ordered log of what the tab asked
 // of the building screen, the dispatcher and the statistics service.
-#include "FoodShopTestSupport.h"
+#include "ShopLogTestSupport.h"
 
 #include "ash_hollow/screens/shops/PerformanceScrollTreeControl.h"
 #include "game/gui/screens/GameActions.h"
@@ -54,14 +54,8 @@ struct PerformanceShop
         hero().params.morale = 10;
         hero().set_skill_max("art", 10);
         hero().set_skill_value("art", 0);
-        auto& bus = town.running.session->dispatcher();
-        for (const char* id : {"get_stat_param_effect", "spend_stat_param_effect", "money_spent",
-                               "performance_viewed", "spell_learned", "new_day", "attach_control"})
-            bus.register_handler(orvel::kiln_game::logic::ActionId(id),
-                                 [this, id](const orvel::kiln_game::logic::BaseAction& action) {
-                                     tap.flush();
-                                     log.push_back(std::string(id) + describe(id, action));
-                                 });
+        log_shop_actions(town.running.session->dispatcher(), {"get_stat_param_effect", "spend_stat_param_effect", "money_spent",
+                               "performance_viewed", "spell_learned", "new_day", "attach_control"}, tap, log, &describe);
         window.init("root/gui/game_screens/main_scroll", "common_property_manager_id");
         window.set_dimensions({300, 320});
         make_shop();
@@ -90,13 +84,7 @@ struct PerformanceShop
         }
         return text.str();
     }
-    std::vector<std::string> take_log()
-    {
-        tap.flush();
-        std::vector<std::string> taken;
-        taken.swap(log);
-        return taken;
-    }
+    std::vector<std::string> take_log() { return take_shop_log(tap, log); }
     sv::HeroSceneObject& hero() { return *town.scene->hero; }
     float spell_progress()
     {
