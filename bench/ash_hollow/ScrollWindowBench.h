@@ -27,6 +27,9 @@ void bench_strike_through();
 void bench_home_parts_at();
 // The building screen's full-window fader next to a pixman fill.
 void bench_building_fader();
+// The clothing view's hue drag recomposing the hero next to pixman
+// compositing after a plain HSB turn.
+void bench_hero_hue();
 // The game resources with the content's "main_16" font, copied into the
 // working folder's "data/fonts" and loaded.
 boost::shared_ptr<orvel::kiln_game::GameResources> bench_content_font_resources();

@@ -162,5 +162,6 @@ int main()
     bench_strike_through();
     bench_home_parts_at();
     bench_building_fader();
+    bench_hero_hue();
     return 0;
 }
