@@ -54,6 +54,11 @@ void hue_bench_turn(const std::vector<std::uint32_t>& from, std::vector<std::uin
     to.resize(from.size());
     for (std::size_t k = 0; k < from.size(); ++k) {
         const std::uint32_t p = from[k];
+        // Clear pixels stay clear, as in the picture's own shift.
+        if ((p >> 24) == 0) {
+            to[k] = p;
+            continue;
+        }
         const float r = float(p >> 16 & 0xff), g = float(p >> 8 & 0xff), b = float(p & 0xff);
         const float top = std::max({r, g, b}), low = std::min({r, g, b}), span = top - low;
         float h = 0;
