@@ -132,4 +132,17 @@ TEST(ClothingShop, ChoosingAnOwnedItemWearsItWithoutCharge)
     EXPECT_EQ(shop.image->part_set("hat"), -1);
 }
 
+TEST(ClothingShop, TakingOffAWornItemTakesBackWhatItAdded)
+{
+    // shirt_2 gives strength 3 while worn; at 9 of 10 it can add only 1.
+    ClothingShop shop;
+    shop.clothings().set_owned("atelie", "shirt_1", {});
+    shop.clothings().set_owned("atelie", "shirt_2", {});
+    shop.hero().set_skill_value("strength", 9);
+    shop.shop->on_select("shirt_2");
+    EXPECT_FLOAT_EQ(shop.hero().skill_value("strength"), 10);
+    shop.shop->on_select("shirt_1");
+    EXPECT_FLOAT_EQ(shop.hero().skill_value("strength"), 9);
+}
+
 } // namespace
