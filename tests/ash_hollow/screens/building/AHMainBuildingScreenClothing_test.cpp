@@ -8,6 +8,8 @@
 #include "ash_hollow/screens/clothing/ClothingViewControl.h"
 #include "ash_hollow/screens/shops/PerformanceScrollTreeControl.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
+#include "ash_hollow/screens/building/BuildingBuyButtons.h"
+#include "game/gui/spots/ButtonWithSpots.h"
 #include "sun_vale/hud/MoveControlsController.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +38,25 @@ TEST(BuildingScreenClothing, TheClothingTabBringsTheViewAndTheScreenPutsTheLookB
     EXPECT_EQ(screen->clothing_view()->parent() != nullptr, true);
     clothing->on_select("hat_3");
     clothing->on_select("shirt_2");
-    clothing->on_buy();
+    // The clothing tab's buy button shows the price tried on and buys.
+    auto& buttons = screen->buy_buttons();
+    const std::size_t row = buttons.row_of("clothing");
+    ASSERT_LT(row, buttons.row_count());
+    buttons.refresh(false);
+    ASSERT_TRUE(buttons.button(row));
+    EXPECT_TRUE(buttons.button(row)->visible());
+    EXPECT_FLOAT_EQ(buttons.key(row).price, 20);
+    buttons.button(row)->callback()();
+    EXPECT_FLOAT_EQ(shop.hero().params.money, 80);
+    buttons.refresh(false);
+    EXPECT_FALSE(buttons.button(row)->visible()) << "an owned item costs nothing";
     screen->clothing_view()->on_update(0);
     EXPECT_EQ(screen->clothing_view()->try_on_name(), "shirt_2");
     screen->scroll().select_tab("performances");
     EXPECT_TRUE(screen->interior_scroll_mover().is_hiding("clothing_control"));
+    EXPECT_LT(buttons.row_of("performances"), buttons.row_count());
+    EXPECT_TRUE(buttons.button(buttons.row_of("performances")));
+    EXPECT_FALSE(buttons.button(row));
     EXPECT_TRUE(screen->clothing_view()) << "kept for the rest of the visit";
     clothing.reset();
     performances.reset();

@@ -32,7 +32,8 @@ struct BuyShop : FoodShop
     std::unique_ptr<sun_vale_test::ScreensDesign> design_again;
 };
 
-constexpr std::size_t foods_row = 0;
+// The foods row is the last of the table's rows.
+const std::size_t foods_row = orvel::kiln_game::ash_hollow::BuildingBuyButtons::default_rows(nullptr).size() - 1;
 
 TEST(BuildingBuyButtons, TheFoodsTabGetsAHiddenButtonThatShowsWithASelection)
 {
