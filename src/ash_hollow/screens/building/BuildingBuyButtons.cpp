@@ -2,9 +2,10 @@
 
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/PopupKit.h"
-#include "ash_hollow/screens/building/ClothingBuyButtonRow.h"
 #include "ash_hollow/screens/building/FoodsBuyButtonRow.h"
-#include "ash_hollow/screens/building/PerformancesBuyButtonRow.h"
+#include "ash_hollow/screens/building/PriceBuyButtonRow.h"
+#include "ash_hollow/screens/clothing/ClothingsScrollTreeControl.h"
+#include "ash_hollow/screens/shops/PerformanceScrollTreeControl.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
 #include "ash_hollow/screens/shops/ScrollTabControl.h"
 #include "game/gui/spots/ButtonWithSpots.h"
@@ -60,8 +61,11 @@ std::vector<std::unique_ptr<BuyButtonRow>> BuildingBuyButtons::default_rows(AHSc
 {
     // The other shop kinds join here as their tabs arrive.
     std::vector<std::unique_ptr<BuyButtonRow>> rows;
-    rows.push_back(std::make_unique<ClothingBuyButtonRow>());
-    rows.push_back(std::make_unique<PerformancesBuyButtonRow>());
+    rows.push_back(std::make_unique<PriceBuyButtonRow<ClothingsScrollTreeControl>>(
+        "clothing", "/clothing/buy_clothing", "root/common/@buy_clothing", &ClothingsScrollTreeControl::price));
+    rows.push_back(std::make_unique<PriceBuyButtonRow<PerformanceScrollTreeControl>>(
+        "performances", "/performance/buy_performances", "root/common/@buy_performances",
+        &PerformanceScrollTreeControl::selected_item_price));
     rows.push_back(std::make_unique<FoodsBuyButtonRow>(scene));
     return rows;
 }
