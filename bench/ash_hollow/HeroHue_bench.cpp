@@ -30,7 +30,10 @@ constexpr int hue_bench_layers = 8;
 constexpr int hue_bench_shifted = 2;
 constexpr int hue_bench_frames = 60;
 
-std::string hue_bench_part(int i) { return "layer" + std::to_string(i); }
+std::string hue_bench_part(int i)
+{
+    return "layer" + std::to_string(i);
+}
 
 // Layer i covers a band of the picture, half transparent at its edges.
 std::uint32_t hue_bench_pixel(int i, int x, int y)
@@ -63,19 +66,32 @@ void hue_bench_turn(const std::vector<std::uint32_t>& from, std::vector<std::uin
         const float top = std::max({r, g, b}), low = std::min({r, g, b}), span = top - low;
         float h = 0;
         if (span > 0)
-            h = top == r ? std::fmod((g - b) / span + 6.0f, 6.0f) : top == g ? (b - r) / span + 2 : (r - g) / span + 4;
+            h = top == r   ? std::fmod((g - b) / span + 6.0f, 6.0f)
+                : top == g ? (b - r) / span + 2
+                           : (r - g) / span + 4;
         h = std::fmod(h + shift * 6.0f, 6.0f);
         const float f = h - std::floor(h);
         const float v = top, s = top > 0 ? span / top : 0;
         const float pp = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
         float rr = v, gg = t, bb = pp;
         switch (static_cast<int>(h) % 6) {
-        case 1: rr = q, gg = v, bb = pp; break;
-        case 2: rr = pp, gg = v, bb = t; break;
-        case 3: rr = pp, gg = q, bb = v; break;
-        case 4: rr = t, gg = pp, bb = v; break;
-        case 5: rr = v, gg = pp, bb = q; break;
-        default: break;
+        case 1:
+            rr = q, gg = v, bb = pp;
+            break;
+        case 2:
+            rr = pp, gg = v, bb = t;
+            break;
+        case 3:
+            rr = pp, gg = q, bb = v;
+            break;
+        case 4:
+            rr = t, gg = pp, bb = v;
+            break;
+        case 5:
+            rr = v, gg = pp, bb = q;
+            break;
+        default:
+            break;
         }
         to[k] = (p & 0xff000000u) | std::uint32_t(rr) << 16 | std::uint32_t(gg) << 8 | std::uint32_t(bb);
     }
@@ -85,8 +101,9 @@ std::string hue_bench_positions()
 {
     std::string xml = "<root><hero>";
     for (int i = 0; i < hue_bench_layers; ++i)
-        xml += "<" + hue_bench_part(i) + "><" + hue_bench_part(i) + "1><fill_white position=\"0; 0\" deep_level=\"" +
-               std::to_string(i) + "\"/></" + hue_bench_part(i) + "1></" + hue_bench_part(i) + ">";
+        xml += "<" + hue_bench_part(i) + "><" + hue_bench_part(i) +
+               "1><fill_white position=\"0; 0\" deep_level=\"" + std::to_string(i) + "\"/></" +
+               hue_bench_part(i) + "1></" + hue_bench_part(i) + ">";
     return xml + "</hero></root>";
 }
 
@@ -158,8 +175,8 @@ void bench_hero_hue()
         for (int f = 0; f < hue_bench_frames; ++f) {
             const float hue = float(f) / hue_bench_frames;
             std::fill(canvas_bits.begin(), canvas_bits.end(), 0u);
-            pixman_image_t* canvas = pixman_image_create_bits(PIXMAN_a8r8g8b8, hue_bench_width, hue_bench_height,
-                                                              canvas_bits.data(), hue_bench_width * 4);
+            pixman_image_t* canvas = pixman_image_create_bits(
+                PIXMAN_a8r8g8b8, hue_bench_width, hue_bench_height, canvas_bits.data(), hue_bench_width * 4);
             for (int i = 0; i < hue_bench_layers; ++i) {
                 const int shifted = i - (hue_bench_layers - hue_bench_shifted);
                 std::vector<std::uint32_t>* bits = &layers[i];
@@ -167,10 +184,10 @@ void bench_hero_hue()
                     hue_bench_turn(layers[i], turned[shifted], hue);
                     bits = &turned[shifted];
                 }
-                pixman_image_t* layer = pixman_image_create_bits(PIXMAN_a8r8g8b8, hue_bench_width, hue_bench_height,
-                                                                 bits->data(), hue_bench_width * 4);
-                pixman_image_composite32(PIXMAN_OP_OVER, layer, nullptr, canvas, 0, 0, 0, 0, 0, 0, hue_bench_width,
-                                         hue_bench_height);
+                pixman_image_t* layer = pixman_image_create_bits(
+                    PIXMAN_a8r8g8b8, hue_bench_width, hue_bench_height, bits->data(), hue_bench_width * 4);
+                pixman_image_composite32(PIXMAN_OP_OVER, layer, nullptr, canvas, 0, 0, 0, 0, 0, 0,
+                                         hue_bench_width, hue_bench_height);
                 pixman_image_unref(layer);
             }
             pixman_image_unref(canvas);

@@ -51,8 +51,8 @@ void AHMainBuildingScreenControl::show_clothing_view_(const std::string& tab_nam
             d.hero_draw_offset = {-(picture->GetWidth() / 2), -picture->GetHeight()};
     const orvel::math::Point2<int> shown = d.clothing_view->position();
     const orvel::math::Point2<int> hidden{shown.x, -d.clothing_view->dimensions().height};
-    d.interior_scroll_mover.add_control(clothing_view_slide_path, "clothing_control", d.clothing_view, shown, hidden,
-                                        clothing_view_slide_manager);
+    d.interior_scroll_mover.add_control(clothing_view_slide_path, "clothing_control", d.clothing_view, shown,
+                                        hidden, clothing_view_slide_manager);
     if (is_opened()) {
         d.clothing_view->set_position(hidden);
         d.interior_scroll_mover.show("clothing_control");

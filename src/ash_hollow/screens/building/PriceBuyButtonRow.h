@@ -13,13 +13,13 @@
 
 namespace orvel::kiln_game::ash_hollow {
 
-template <class Tab>
-class PriceBuyButtonRow : public BuyButtonRow
+template <class Tab> class PriceBuyButtonRow : public BuyButtonRow
 {
 public:
     using PriceOf = float (Tab::*)();
 
-    PriceBuyButtonRow(const std::string& tab_name, std::string path_suffix, std::string label_path, PriceOf price)
+    PriceBuyButtonRow(const std::string& tab_name, std::string path_suffix, std::string label_path,
+                      PriceOf price)
         : tab_names_{tab_name}, path_suffix_(std::move(path_suffix)), label_path_(std::move(label_path)),
           price_of_(price)
     {

@@ -27,9 +27,9 @@ ClothingViewControl::ClothingViewControl(AHScene* scene,
     : scene_(scene), scroll_tree_(scroll_tree)
 {
     const std::string path = sun_vale::game_screen_path("clothings_view");
-    properties_ = std::make_unique<orvel::kiln::PropertyControlHolder>(this, path, orvel::math::Point2<int>(0, 0),
-                                                                       orvel::math::Dimensions2<int>(640, 480),
-                                                                       clothing_view_manager);
+    properties_ = std::make_unique<orvel::kiln::PropertyControlHolder>(
+        this, path, orvel::math::Point2<int>(0, 0), orvel::math::Dimensions2<int>(640, 480),
+        clothing_view_manager);
     if (scene_ && scene_->hero)
         image_ptr_ = scene_->hero->image;
     // Recorded under the view's own key as well: whichever of the view and
@@ -37,8 +37,8 @@ ClothingViewControl::ClothingViewControl(AHScene* scene,
     if (sun_vale::SubjectImage* image = hero_image_())
         image->record_part_settings(this);
     const boost::shared_ptr<GameResources> resources = scene_ ? sun_vale::game_resources(*scene_) : nullptr;
-    hue_slider_ = boost::make_shared<SliderThumbButton>(resources.get(), path + "/slider_hue", clothing_view_manager,
-                                                        false);
+    hue_slider_ = boost::make_shared<SliderThumbButton>(resources.get(), path + "/slider_hue",
+                                                        clothing_view_manager, false);
     hue_slider_->on_change = [this](float hue) { on_hue_changed(hue); };
     const char* const thumbs[] = {"color_customizer/slider_thumb", "color_customizer/slider_thumb_active",
                                   "color_customizer/slider_thumb_selected", "color_customizer/slider_thumb"};

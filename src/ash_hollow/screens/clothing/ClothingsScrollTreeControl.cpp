@@ -44,9 +44,9 @@ ClothingsScrollTreeControl::ClothingsScrollTreeControl(const std::string& group_
 {
     properties_ = std::make_unique<orvel::kiln::KilnPropertyHolder>(sun_vale::game_screen_path("clothing"),
                                                                     clothing_shop_manager);
-    set_buttons_offset_y(properties_->int_value(
-        "buttons_offset_y", 0,
-        orvel::properties::make_property_value_updater<int>([this](const int& gap) { set_buttons_offset_y(gap); })));
+    set_buttons_offset_y(properties_->int_value("buttons_offset_y", 0,
+                                                orvel::properties::make_property_value_updater<int>(
+                                                    [this](const int& gap) { set_buttons_offset_y(gap); })));
     if (scene_ && scene_->hero)
         image_ptr_ = scene_->hero->image;
     if (sun_vale::SubjectImage* image = hero_image())
@@ -74,7 +74,8 @@ sun_vale::ClothingsSceneObject* ClothingsScrollTreeControl::catalogue_() const
     return scene_ ? scene_->clothings.get() : nullptr;
 }
 
-const ClothingsScrollTreeControl::Clothing* ClothingsScrollTreeControl::find_item_(const std::string& name) const
+const ClothingsScrollTreeControl::Clothing*
+ClothingsScrollTreeControl::find_item_(const std::string& name) const
 {
     sun_vale::ClothingsSceneObject* clothings = catalogue_();
     return clothings ? clothings->find_item(group_name_, name) : nullptr;
@@ -256,7 +257,8 @@ void ClothingsScrollTreeControl::on_buy()
         image->forget_part_setting(part);
     price_valid_ = false;
     if (dispatcher)
-        dispatcher->dispatch(sun_vale::NameValueAction(clothing_shop_money_spent_id, scene_->current_building, cost));
+        dispatcher->dispatch(
+            sun_vale::NameValueAction(clothing_shop_money_spent_id, scene_->current_building, cost));
 }
 
 void ClothingsScrollTreeControl::on_update(float)

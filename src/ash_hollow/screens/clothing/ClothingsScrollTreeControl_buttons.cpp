@@ -33,7 +33,10 @@ namespace {
 
 const char* const clothing_spots_manager = "common_property_manager_id";
 
-std::string clothing_design_path() { return sun_vale::game_screen_path("clothing"); }
+std::string clothing_design_path()
+{
+    return sun_vale::game_screen_path("clothing");
+}
 
 } // namespace
 
@@ -61,13 +64,14 @@ clothing_icon_spot(const boost::function<boost::shared_ptr<Kiln::Image>(const st
     boost::shared_ptr<Kiln::Image> disabled = image(icon + "_disabled");
     if (!disabled)
         disabled = normal;
-    return gui::make_image_button_spot(normal, active, selected, disabled, design, clothing_spots_manager, images);
+    return gui::make_image_button_spot(normal, active, selected, disabled, design, clothing_spots_manager,
+                                       images);
 }
 
 } // namespace
 
-void ClothingsScrollTreeControl::build_group_button(gui::ButtonWithSpots& button, const std::string& sub_group,
-                                                    bool expanded)
+void ClothingsScrollTreeControl::build_group_button(gui::ButtonWithSpots& button,
+                                                    const std::string& sub_group, bool expanded)
 {
     button.remove_spots();
     if (!scene_)
@@ -81,9 +85,10 @@ void ClothingsScrollTreeControl::build_group_button(gui::ButtonWithSpots& button
     button.add_spot(clothing_icon_spot(image, "gui/icons/clothings/groups/" + set + "/" + sub_group,
                                        design + "/icon", images),
                     0);
-    button.add_spot(gui::make_text_button_spot(sun_vale::screen_text("root/clothing_group_names/@" + sub_group),
-                                               design + "/title", clothing_spots_manager, fonts),
-                    0);
+    button.add_spot(
+        gui::make_text_button_spot(sun_vale::screen_text("root/clothing_group_names/@" + sub_group),
+                                   design + "/title", clothing_spots_manager, fonts),
+        0);
     button.add_spot(gui::make_image_button_spot(design + (expanded ? "/expanded" : "/collapsed"),
                                                 clothing_spots_manager, images),
                     0);
@@ -103,8 +108,9 @@ void ClothingsScrollTreeControl::build_item_button(gui::ButtonWithSpots& button,
     const std::string set = scene_->hero ? scene_->hero->image_set : std::string();
     const auto image = [this](const std::string& name) { return image_(name); };
     button.add_spot(gui::make_image_button_spot(design + "/back", clothing_spots_manager, images), 0);
-    button.add_spot(clothing_icon_spot(image, "gui/icons/clothings/" + set + "/" + item.name, design + "/icon", images),
-                    0);
+    button.add_spot(
+        clothing_icon_spot(image, "gui/icons/clothings/" + set + "/" + item.name, design + "/icon", images),
+        0);
     if (owned_(item.name)) {
         button.add_spot(gui::make_image_button_spot(design + "/exist", clothing_spots_manager, images), 0);
     } else {
@@ -122,7 +128,8 @@ void ClothingsScrollTreeControl::build_item_button(gui::ButtonWithSpots& button,
     button.set_inside_by_rectangle(true);
 }
 
-ClothingsScrollTreeControl::ButtonData* ClothingsScrollTreeControl::button_at(const orvel::math::Point2<int>& point) const
+ClothingsScrollTreeControl::ButtonData*
+ClothingsScrollTreeControl::button_at(const orvel::math::Point2<int>& point) const
 {
     return shop_button_at(item_buttons_, point);
 }
@@ -142,7 +149,8 @@ orvel::kiln::HandleResult ClothingsScrollTreeControl::handle(const orvel::kiln::
         hovered_item_ = nullptr;
         return result;
     }
-    if (dynamic_cast<const orvel::kiln::PositionEvent*>(&event) || dynamic_cast<const orvel::kiln::WheelEvent*>(&event))
+    if (dynamic_cast<const orvel::kiln::PositionEvent*>(&event) ||
+        dynamic_cast<const orvel::kiln::WheelEvent*>(&event))
         result.set(show_item_tooltip(dynamic_cast<const orvel::kiln::CursorEvent&>(event).position()));
     return result;
 }
@@ -166,21 +174,24 @@ bool ClothingsScrollTreeControl::show_item_tooltip(const orvel::math::Point2<int
     if (!item || !scene_)
         return hovered != nullptr;
     const std::string design = clothing_design_path() + "/tooltip";
-    const int step = orvel::kiln::KilnPropertyHolder(design, clothing_spots_manager).int_value("improve_y_offset", 20);
+    const int step =
+        orvel::kiln::KilnPropertyHolder(design, clothing_spots_manager).int_value("improve_y_offset", 20);
     const auto fonts = sun_vale::game_font_loader(*scene_);
     const std::string set = scene_->hero ? scene_->hero->image_set : std::string();
     gui::SpotsPanel panel;
-    add_shop_tooltip_line(panel, sun_vale::screen_text("root/clothing_names/@" + item->name), design + "/title", 0, fonts);
-    panel.add_spot(gui::make_spots_panel_image_spot(image_("gui/icons/clothings/" + set + "/" + item->name + "_big"),
-                                                    design + "/icon", clothing_spots_manager,
-                                                    sun_vale::scene_image_loader(*scene_)));
+    add_shop_tooltip_line(panel, sun_vale::screen_text("root/clothing_names/@" + item->name),
+                          design + "/title", 0, fonts);
+    panel.add_spot(gui::make_spots_panel_image_spot(
+        image_("gui/icons/clothings/" + set + "/" + item->name + "_big"), design + "/icon",
+        clothing_spots_manager, sun_vale::scene_image_loader(*scene_)));
     const auto add_lines = [&](const std::map<std::string, float>& skills, int y) {
         for (const auto& [skill, value] : skills) {
             orvel::TextParams params;
             params.set_text(L"%param_name%", sun_vale::screen_text("root/skill_names/@" + skill));
             params.set_int(L"%count%", int(std::lround(value)));
-            add_shop_tooltip_line(panel, sun_vale::screen_text("root/common_info_tooltip/@improve_param", params),
-                              design + "/improve_param", y, fonts);
+            add_shop_tooltip_line(panel,
+                                  sun_vale::screen_text("root/common_info_tooltip/@improve_param", params),
+                                  design + "/improve_param", y, fonts);
             y += step;
         }
         return y;
@@ -188,13 +199,13 @@ bool ClothingsScrollTreeControl::show_item_tooltip(const orvel::math::Point2<int
     int y = 0;
     if (!item->skills.empty()) {
         add_shop_tooltip_line(panel, sun_vale::screen_text("root/common_info_tooltip/@improve_text"),
-                          design + "/improve_text", 0, fonts);
+                              design + "/improve_text", 0, fonts);
         y = add_lines(item->skills, 0);
     }
     if (!item->skills_change.empty()) {
         y += step;
         add_shop_tooltip_line(panel, sun_vale::screen_text("root/common_info_tooltip/@improve_text_change"),
-                          design + "/improve_text", y, fonts);
+                              design + "/improve_text", y, fonts);
         add_lines(item->skills_change, y);
     }
     if (screen)

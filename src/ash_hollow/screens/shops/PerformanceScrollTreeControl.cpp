@@ -28,9 +28,9 @@ PerformanceScrollTreeControl::PerformanceScrollTreeControl(const std::string& gr
 {
     properties_ = std::make_unique<orvel::kiln::KilnPropertyHolder>(sun_vale::game_screen_path("performance"),
                                                                     performance_shop_manager);
-    set_buttons_offset_y(properties_->int_value(
-        "buttons_offset_y", 0,
-        orvel::properties::make_property_value_updater<int>([this](const int& gap) { set_buttons_offset_y(gap); })));
+    set_buttons_offset_y(properties_->int_value("buttons_offset_y", 0,
+                                                orvel::properties::make_property_value_updater<int>(
+                                                    [this](const int& gap) { set_buttons_offset_y(gap); })));
     if (scene_ && scene_->hero)
         image_ptr_ = scene_->hero->image;
     if (const boost::shared_ptr<sun_vale::SubjectImage> image = image_ptr_.lock())
@@ -53,7 +53,8 @@ sun_vale::SVPerformancesSceneObject* PerformanceScrollTreeControl::catalogue_() 
     return scene_ ? dynamic_cast<sun_vale::SVPerformancesSceneObject*>(scene_->performances.get()) : nullptr;
 }
 
-const PerformanceScrollTreeControl::Performance* PerformanceScrollTreeControl::find_item_(const std::string& name) const
+const PerformanceScrollTreeControl::Performance*
+PerformanceScrollTreeControl::find_item_(const std::string& name) const
 {
     const sun_vale::SVPerformancesSceneObject* shows = catalogue_();
     return shows ? shows->find_item(group_name_, name) : nullptr;

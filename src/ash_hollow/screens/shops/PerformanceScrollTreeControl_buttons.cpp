@@ -33,7 +33,10 @@ namespace {
 
 const char* const performance_spots_manager = "common_property_manager_id";
 
-std::string performance_design_path() { return sun_vale::game_screen_path("performance"); }
+std::string performance_design_path()
+{
+    return sun_vale::game_screen_path("performance");
+}
 
 } // namespace
 
@@ -50,20 +53,22 @@ void PerformanceScrollTreeControl::build_item_button(gui::ButtonWithSpots& butto
     button.add_spot(gui::make_image_button_spot(shop_scene_image(*scene_, icon + "_normal"),
                                                 shop_scene_image(*scene_, icon + "_active"),
                                                 shop_scene_image(*scene_, icon + "_selected"),
-                                                shop_scene_image(*scene_, icon + "_disabled"), design + "/icon",
-                                                performance_spots_manager, images),
+                                                shop_scene_image(*scene_, icon + "_disabled"),
+                                                design + "/icon", performance_spots_manager, images),
                     0);
-    button.add_spot(gui::make_text_button_spot(sun_vale::screen_text("root/performance_button_names/@" + item.name),
-                                               design + "/title", performance_spots_manager, fonts),
-                    0);
+    button.add_spot(
+        gui::make_text_button_spot(sun_vale::screen_text("root/performance_button_names/@" + item.name),
+                                   design + "/title", performance_spots_manager, fonts),
+        0);
     button.add_spot(gui::make_image_button_spot(design + "/coins", performance_spots_manager, images), 0);
     orvel::TextParams price;
     price.set_float(L"%price%", price_of_(item));
-    button.add_spot(gui::make_text_button_spot(sun_vale::screen_text("root/common/@price", price), design + "/price",
-                                               performance_spots_manager, fonts),
+    button.add_spot(gui::make_text_button_spot(sun_vale::screen_text("root/common/@price", price),
+                                               design + "/price", performance_spots_manager, fonts),
                     0);
     if (is_selected(item.name))
-        button.add_spot(gui::make_image_button_spot(design + "/selected", performance_spots_manager, images), 0);
+        button.add_spot(gui::make_image_button_spot(design + "/selected", performance_spots_manager, images),
+                        0);
     const orvel::math::Point2<int> corner = button.spots_bottom_right();
     button.set_dimensions({corner.x, corner.y});
     button.set_inside_by_rectangle(true);
@@ -100,7 +105,8 @@ orvel::kiln::HandleResult PerformanceScrollTreeControl::handle(const orvel::kiln
         tooltip_button_ = nullptr;
         return result;
     }
-    if (dynamic_cast<const orvel::kiln::PositionEvent*>(&event) || dynamic_cast<const orvel::kiln::WheelEvent*>(&event))
+    if (dynamic_cast<const orvel::kiln::PositionEvent*>(&event) ||
+        dynamic_cast<const orvel::kiln::WheelEvent*>(&event))
         result.set(show_item_tooltip(dynamic_cast<const orvel::kiln::CursorEvent&>(event).position()));
     return result;
 }
@@ -158,9 +164,10 @@ void PerformanceScrollTreeControl::show_param_previews_(const Performance& item)
         return;
     const float morale_top = hero->effective_max_morale();
     const float magic_top = hero->effective_max_magic_units();
-    view->show_param_preview("morale", std::clamp(hero->params.morale + item.morale, 0.0f, std::max(morale_top, 0.0f)));
-    view->show_param_preview("magic_units",
-                             std::clamp(hero->params.magic_units + item.magic_units, 0.0f, std::max(magic_top, 0.0f)));
+    view->show_param_preview("morale",
+                             std::clamp(hero->params.morale + item.morale, 0.0f, std::max(morale_top, 0.0f)));
+    view->show_param_preview("magic_units", std::clamp(hero->params.magic_units + item.magic_units, 0.0f,
+                                                       std::max(magic_top, 0.0f)));
 }
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -86,9 +86,11 @@ void PerformanceScrollTreeControl::on_buy()
         dispatcher->dispatch(sun_vale::NameValueAction(performance_spend_stat_id, "time_units", item.time));
     }
     hero->params.morale = std::min(hero->params.morale + std::max(item.morale, 0.0f), morale_top);
-    hero->params.magic_units = std::min(hero->params.magic_units + std::max(item.magic_units, 0.0f), magic_top);
+    hero->params.magic_units =
+        std::min(hero->params.magic_units + std::max(item.magic_units, 0.0f), magic_top);
     if (dispatcher) {
-        dispatcher->dispatch(sun_vale::NameValueAction(performance_money_spent_id, scene_->current_building, price));
+        dispatcher->dispatch(
+            sun_vale::NameValueAction(performance_money_spent_id, scene_->current_building, price));
         dispatcher->dispatch(sun_vale::PerformanceViewedAction(group_name_, name));
     }
     sun_vale::play_sound("performance_viewed", *scene_, false);
@@ -96,9 +98,11 @@ void PerformanceScrollTreeControl::on_buy()
     // sent and nothing is shown.
     if (!spell_given && shows->view_count(group_name_, name) >= item.learn_spell_views_count)
         if (sun_vale::SpellsSceneObject* spells = scene_->spells.get())
-            if (const sun_vale::SpellsSceneObject::SpellPtr spell = spells->find_item(item.spell_group, item.spell_name))
+            if (const sun_vale::SpellsSceneObject::SpellPtr spell =
+                    spells->find_item(item.spell_group, item.spell_name))
                 spells->learn_progress[item.spell_group][item.spell_name] = spell->learn_units;
-    if (!skill_given && !item.skill_name.empty() && shows->view_count(group_name_, name) >= item.skill_views_count)
+    if (!skill_given && !item.skill_name.empty() &&
+        shows->view_count(group_name_, name) >= item.skill_views_count)
         give_skill_(item);
 }
 
@@ -106,14 +110,15 @@ void PerformanceScrollTreeControl::give_skill_(const Performance& item)
 {
     sun_vale::HeroSceneObject& hero = *scene_->hero;
     const float raised = hero.skill_value(item.skill_name) + static_cast<float>(item.skill_value);
-    hero.set_skill_value(item.skill_name, std::clamp(raised, 0.0f, std::max(hero.skill_max(item.skill_name), 0.0f)));
+    hero.set_skill_value(item.skill_name,
+                         std::clamp(raised, 0.0f, std::max(hero.skill_max(item.skill_name), 0.0f)));
     orvel::TextParams params;
     // The configured points, also when the skill's maximum took fewer.
     params.set_int(L"%value%", static_cast<int>(item.skill_value));
     params.set_text(L"%skill%", sun_vale::screen_text("root/skill_names/@" + item.skill_name));
-    message_box_ = sun_vale::create_message_box("ok", *scene_, "performance_skill_gained",
-                                                sun_vale::screen_text("root/messages/@performance_skill_gained", params),
-                                                {});
+    message_box_ = sun_vale::create_message_box(
+        "ok", *scene_, "performance_skill_gained",
+        sun_vale::screen_text("root/messages/@performance_skill_gained", params), {});
     if (!message_box_)
         return;
     sun_vale::centre_message_box(*message_box_);

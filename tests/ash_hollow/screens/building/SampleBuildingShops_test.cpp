@@ -40,7 +40,8 @@ std::string sample_main_scene()
     const auto to = whole.rfind("</main>");
     EXPECT_NE(from, std::string::npos);
     EXPECT_NE(to, std::string::npos);
-    return from == std::string::npos || to == std::string::npos ? std::string() : whole.substr(from + 6, to - from - 6);
+    return from == std::string::npos || to == std::string::npos ? std::string()
+                                                                : whole.substr(from + 6, to - from - 6);
 }
 
 // A "boy_set" picture: two shirts with a recolourable piece each, one hat.
@@ -60,7 +61,8 @@ struct BoySet
             <hat><hat1><contour position="0; 0" deep_level="2"/></hat1></hat>
             </boy_set></root>)");
         for (const char* piece : {"shirt/shirt1/fill_white", "shirt/shirt2/fill_white", "hat/hat1/contour"})
-            loader.images["character/doll/boy_set/" + std::string(piece)] = character_test::solid_picture(4, 4, 0xffffffffu);
+            loader.images["character/doll/boy_set/" + std::string(piece)] =
+                character_test::solid_picture(4, 4, 0xffffffffu);
     }
     character_test::TableImageLoader loader;
 };
@@ -103,7 +105,8 @@ TEST(SampleBuildingShops, TheTailorDressesSellsAndPutsBackWhatWasOnlyTriedOn)
     SampleTown sample;
     auto screen = sample.open("atelie");
     ASSERT_TRUE(screen);
-    auto tab = boost::dynamic_pointer_cast<ah::ClothingsScrollTreeControl>(screen->scroll().find_tab("clothing"));
+    auto tab =
+        boost::dynamic_pointer_cast<ah::ClothingsScrollTreeControl>(screen->scroll().find_tab("clothing"));
     ASSERT_TRUE(tab);
     EXPECT_EQ(tab->item_buttons().size(), 3u) << "the sample's boy_set clothes";
     screen->scroll().select_tab("clothing");
@@ -127,8 +130,8 @@ TEST(SampleBuildingShops, TheTheatreCountsTheDaysWatchesUntilANewDay)
     SampleTown sample;
     auto screen = sample.open("teatr");
     ASSERT_TRUE(screen);
-    const auto tab =
-        boost::dynamic_pointer_cast<ah::PerformanceScrollTreeControl>(screen->scroll().find_tab("performances"));
+    const auto tab = boost::dynamic_pointer_cast<ah::PerformanceScrollTreeControl>(
+        screen->scroll().find_tab("performances"));
     ASSERT_TRUE(tab);
     EXPECT_EQ(tab->buttons().size(), 3u);
     tab->on_select("comedy");

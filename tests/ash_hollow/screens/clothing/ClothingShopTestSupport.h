@@ -67,12 +67,12 @@ struct ClothingShop
         hero().image_set = "boy_set";
         scene.current_building = "atelie";
         hero().params.money = 100;
-        for (const char* skill : {"charm", "strength"})
-        {
+        for (const char* skill : {"charm", "strength"}) {
             hero().set_skill_max(skill, 10);
             hero().set_skill_value(skill, 0);
         }
-        log_shop_actions(town.running.session->dispatcher(), {"clothing_buyed", "money_spent"}, tap, log, &describe);
+        log_shop_actions(town.running.session->dispatcher(), {"clothing_buyed", "money_spent"}, tap, log,
+                         &describe);
         window.init("root/gui/game_screens/main_scroll", "common_property_manager_id");
         window.set_dimensions({300, 320});
         make_shop();

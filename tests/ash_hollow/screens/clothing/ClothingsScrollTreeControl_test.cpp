@@ -60,19 +60,40 @@ struct BuyCase
 TEST(ClothingShop, BuysOnlyWhatIsTriedOnInTheShopsOrder)
 {
     const BuyCase cases[] = {
-        {"shirt", {"shirt_1"}, 100,
-         {"stat:buy&name=shirt_1", "clothing_buyed:atelie:shirt_1", "money_spent:atelie:10"}, 90, {"shirt_1"}, 2},
+        {"shirt",
+         {"shirt_1"},
+         100,
+         {"stat:buy&name=shirt_1", "clothing_buyed:atelie:shirt_1", "money_spent:atelie:10"},
+         90,
+         {"shirt_1"},
+         2},
         // Money equal to the price is enough.
-        {"exact", {"shirt_1"}, 10,
-         {"stat:buy&name=shirt_1", "clothing_buyed:atelie:shirt_1", "money_spent:atelie:10"}, 0, {"shirt_1"}, 2},
-        {"short", {"shirt_1"}, 9.5f, {"message_path:root/common/@not_enough_money", "no_money_help"}, 9.5f, {}, 0},
+        {"exact",
+         {"shirt_1"},
+         10,
+         {"stat:buy&name=shirt_1", "clothing_buyed:atelie:shirt_1", "money_spent:atelie:10"},
+         0,
+         {"shirt_1"},
+         2},
+        {"short",
+         {"shirt_1"},
+         9.5f,
+         {"message_path:root/common/@not_enough_money", "no_money_help"},
+         9.5f,
+         {},
+         0},
         // Nothing tried on buys nothing and reports no spending of 0.
         {"nothing", {}, 100, {}, 100, {}, 0},
         // A set the picture lacks leaves the part without colours; it is
         // bought all the same: owned (with no colours), its bonus given,
         // worn.
-        {"no colours", {"hat_4"}, 100,
-         {"stat:buy&name=hat_4", "clothing_buyed:atelie:hat_4", "money_spent:atelie:4"}, 96, {"hat_4"}, 1},
+        {"no colours",
+         {"hat_4"},
+         100,
+         {"stat:buy&name=hat_4", "clothing_buyed:atelie:hat_4", "money_spent:atelie:4"},
+         96,
+         {"hat_4"},
+         1},
     };
     for (const BuyCase& c : cases) {
         ClothingShop shop;

@@ -67,8 +67,12 @@ TEST(PerformanceShop, WatchesInTheOrderTheInterfaceAndTheTasksExpect)
         // Two time units for one: a new day, the shortfall taken from it.
         {"new day", 100, 1, after({"stat:buy&name=clowns", "new_day"}, watched), 93, 99, 13},
         // Refused for money; the new day stays.
-        {"short money", 6, 1,
-         {"stat:buy&name=clowns", "new_day", "message_path:root/common/@not_enough_money", "no_money_help"}, 6, 100,
+        {"short money",
+         6,
+         1,
+         {"stat:buy&name=clowns", "new_day", "message_path:root/common/@not_enough_money", "no_money_help"},
+         6,
+         100,
          10},
     };
     for (const WatchCase& c : cases) {

@@ -43,7 +43,8 @@ inline const char* performance_texts_xml()
 // The "circus" performance tab in a window of a recording building screen.
 struct PerformanceShop
 {
-    explicit PerformanceShop(const std::string& counts = R"(learn_spell_views_count="3" skill_views_count="2")")
+    explicit PerformanceShop(
+        const std::string& counts = R"(learn_spell_views_count="3" skill_views_count="2")")
         : town(performance_town_xml(counts))
     {
         auto& scene = *town.scene;
@@ -54,8 +55,10 @@ struct PerformanceShop
         hero().params.morale = 10;
         hero().set_skill_max("art", 10);
         hero().set_skill_value("art", 0);
-        log_shop_actions(town.running.session->dispatcher(), {"get_stat_param_effect", "spend_stat_param_effect", "money_spent",
-                               "performance_viewed", "spell_learned", "new_day", "attach_control"}, tap, log, &describe);
+        log_shop_actions(town.running.session->dispatcher(),
+                         {"get_stat_param_effect", "spend_stat_param_effect", "money_spent",
+                          "performance_viewed", "spell_learned", "new_day", "attach_control"},
+                         tap, log, &describe);
         window.init("root/gui/game_screens/main_scroll", "common_property_manager_id");
         window.set_dimensions({300, 320});
         make_shop();

@@ -10,8 +10,9 @@ namespace ash_hollow_test {
 
 using ActionText = std::function<std::string(const std::string&, const orvel::kiln_game::logic::BaseAction&)>;
 
-inline void log_shop_actions(orvel::kiln_game::logic::ActionDispatcher& bus, const std::vector<const char*>& ids,
-                             StatisticsTap& tap, std::vector<std::string>& log, const ActionText& describe)
+inline void log_shop_actions(orvel::kiln_game::logic::ActionDispatcher& bus,
+                             const std::vector<const char*>& ids, StatisticsTap& tap,
+                             std::vector<std::string>& log, const ActionText& describe)
 {
     for (const char* id : ids)
         bus.register_handler(orvel::kiln_game::logic::ActionId(id),
