@@ -5,6 +5,8 @@
 
 #include "ClothingShopTestSupport.h"
 
+#include "ash_hollow/AshHollowTestSupport.h"
+
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
@@ -87,20 +89,22 @@ TEST(ClothingView, TheHueIsKeptPerItemThroughASavedGame)
     EXPECT_FALSE(view->hue_slider().visible());
     EXPECT_FLOAT_EQ(shop.hue_of("shirt"), 0.3f);
 
-    // The game saves the colours in its block (version word, table) and
-    // reads them back; the next view offers them again.
-    std::stringbuf saved;
+    // A saved game file keeps the colours; the game read from it offers
+    // them to the next view.
+    const std::filesystem::path file = std::filesystem::absolute("colours.sav");
     {
-        orvel::io::OStream out(&saved);
-        shop.game->clothing_colors().write(out);
+        ah::AHGame saved;
+        saved.clothing_colors() = shop.game->clothing_colors();
+        ash_hollow_test::saved_file(file, [&](orvel::io::OStream& out) { saved.write(out); });
     }
     shop.game->clothing_colors() = {};
-    std::stringbuf back(saved.str());
-    orvel::io::IStream in(&back);
-    std::int32_t version = -1;
-    in.read_raw32(version);
-    shop.game->clothing_colors().read_table(in);
-    ASSERT_TRUE(in.good());
+    {
+        ash_hollow_test::FileLoad load(file);
+        ah::AHGame back;
+        back.read(load.in);
+        ASSERT_TRUE(load.in.good());
+        shop.game->clothing_colors() = back.clothing_colors();
+    }
     view.reset();
     view = shop.make_view();
     shop.shop->on_select("shirt_1");
