@@ -32,6 +32,9 @@ void bench_animation_spot();
 // 1,000 picks in a hidden-object interior of 200 objects next to a
 // colour-id buffer drawn once and read 1,000 times.
 void bench_hidden_object_pick();
+// The clothing view's hue drag recomposing the hero next to pixman
+// compositing after a plain HSB turn.
+void bench_hero_hue();
 // The game resources with the content's "main_16" font, copied into the
 // working folder's "data/fonts" and loaded.
 boost::shared_ptr<orvel::kiln_game::GameResources> bench_content_font_resources();

@@ -164,5 +164,6 @@ int main()
     bench_building_fader();
     bench_animation_spot();
     bench_hidden_object_pick();
+    bench_hero_hue();
     return 0;
 }

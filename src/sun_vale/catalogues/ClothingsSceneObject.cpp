@@ -273,13 +273,24 @@ const std::string& ClothingsSceneObject::worn_at(const std::string& group, unsig
     return found == worn_items_.end() ? empty : at_or_throw(found->second, index);
 }
 
-void ClothingsSceneObject::apply_changes(const std::map<std::string, float>& changes, bool negate)
+std::map<std::string, float> ClothingsSceneObject::apply_changes(const std::map<std::string, float>& changes,
+                                                                bool negate)
 {
+    std::map<std::string, float> done;
     HeroView* hero = hero_view(scene());
     if (!hero)
-        return;
-    for (const auto& [param, value] : changes)
-        hero->change_param(param, negate ? -value : value, 0.0f);
+        return done;
+    for (const auto& [param, value] : changes) {
+        const float delta = negate ? -value : value;
+        const float before = hero->skill(param);
+        hero->change_param(param, delta, 0.0f);
+        // A skill is capped at its maximum: what it took is measured. Other
+        // parameters count as changed by the whole value.
+        const std::vector<std::string> skills = hero->skill_names();
+        const bool skill = std::find(skills.begin(), skills.end(), param) != skills.end();
+        done[param] = skill ? hero->skill(param) - before : delta;
+    }
+    return done;
 }
 
 void ClothingsSceneObject::put_on(const std::string& group, const std::string& item)
@@ -298,7 +309,7 @@ void ClothingsSceneObject::put_on(const std::string& group, const std::string& i
         if (record && record->sub_group == sub_group)
             take_off(group, other);
     }
-    apply_changes(changes, false);
+    worn_added_[group][item] = apply_changes(changes, false);
     worn_items_[group].push_back(item);
 }
 
@@ -310,7 +321,16 @@ void ClothingsSceneObject::take_off(const std::string& group, const std::string&
     const auto position = std::find(found->second.begin(), found->second.end(), item);
     if (position == found->second.end())
         return;
-    if (const ClothingDataProp* record = find_item(group, item)) {
+    const auto added_group = worn_added_.find(group);
+    const auto added = added_group == worn_added_.end() ? AddedTable::iterator()
+                                                        : added_group->second.find(item);
+    if (added_group != worn_added_.end() && added != added_group->second.end()) {
+        const std::map<std::string, float> taken = added->second;
+        added_group->second.erase(added);
+        if (added_group->second.empty())
+            worn_added_.erase(added_group);
+        apply_changes(taken, true);
+    } else if (const ClothingDataProp* record = find_item(group, item)) {
         const std::map<std::string, float> changes = record->skills_change;
         apply_changes(changes, true);
     }

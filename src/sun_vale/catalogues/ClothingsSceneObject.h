@@ -6,10 +6,13 @@
 // the third name of the hero's character image, so the hero and its image
 // must exist by then. Putting a piece on takes off what the hero wears in the
 // same sub group of the group (in worn order) and applies the piece's
-// parameter changes to the hero; taking it off reverses them.
+// parameter changes to the hero; taking it off takes back what putting it
+// on actually added (a skill held at its maximum took less than the piece
+// gives), or the piece's changes when that is not known.
 //
-// Saved: the pieces owned with their colours and the pieces worn, per group
-// (block version 0; a newer block throws orvel::io::IOVersionException).
+// Saved: the pieces owned with their colours and the pieces worn, per group,
+// then (from version 1) what each worn piece added, per group (block
+// version 1; a newer block throws orvel::io::IOVersionException).
 // Main thread only.
 #include "sun_vale/catalogues/CatalogueGroups.h"
 #include "sun_vale/characters/SubjectColor.h"
@@ -26,7 +29,7 @@ class SubjectImage;
 class ClothingsSceneObject : public SceneObject
 {
 public:
-    static constexpr std::int32_t io_version = 0;
+    static constexpr std::int32_t io_version = 1;
 
     struct ClothingDataProp
     {
@@ -97,12 +100,17 @@ public:
 
     const std::map<std::string, std::vector<OwnedItem>>& owned_items() const { return owned_items_; }
     const std::map<std::string, std::vector<std::string>>& worn_items() const { return worn_items_; }
+    // Piece to parameter: what putting the worn piece on added.
+    using AddedTable = std::map<std::string, std::map<std::string, float>>;
+    // Per group.
+    const std::map<std::string, AddedTable>& worn_added() const { return worn_added_; }
 
 private:
     void open_holder();
     void on_groups_changed(const std::string& text);
     std::string image_name() const;
-    void apply_changes(const std::map<std::string, float>& changes, bool negate);
+    // Applies the changes and answers what each actually changed.
+    std::map<std::string, float> apply_changes(const std::map<std::string, float>& changes, bool negate);
 
     std::vector<std::string> group_names_;
     std::map<std::string, boost::shared_ptr<GroupData>> groups_;
@@ -110,6 +118,7 @@ private:
     HolderPtr holder_;
     std::map<std::string, std::vector<OwnedItem>> owned_items_;
     std::map<std::string, std::vector<std::string>> worn_items_;
+    std::map<std::string, AddedTable> worn_added_;
     bool loaded_ = false;
     std::string loaded_image_name_;
 };

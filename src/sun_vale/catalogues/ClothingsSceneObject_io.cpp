@@ -80,12 +80,20 @@ void ClothingsSceneObject::write(orvel::io::OStream& stream) const
         stream.write_string(group);
         orvel::io::write_strings(stream, worn);
     }
+    stream.write_count(worn_added_.size());
+    for (const auto& [group, added] : worn_added_) {
+        if (!stream.good())
+            break;
+        stream.write_string(group);
+        write_float_table(stream, added);
+    }
 }
 
 void ClothingsSceneObject::read(orvel::io::IStream& stream)
 {
-    read_catalogue_header(stream, io_version);
+    const std::int32_t version = read_catalogue_header(stream, io_version);
     owned_items_.clear();
+    worn_added_.clear();
     std::int32_t count = read_bounded_count(stream, 2 * clothing_string_bytes);
     for (std::int32_t i = 0; i < count && stream.good(); ++i) {
         std::string group;
@@ -108,6 +116,21 @@ void ClothingsSceneObject::read(orvel::io::IStream& stream)
         if (!stream.good())
             return;
         worn_items_[group] = std::move(worn);
+    }
+    // Older blocks do not know what the worn pieces added: taking one off
+    // then takes back its changes.
+    if (version < 1 || !stream.good())
+        return;
+    count = read_bounded_count(stream, 2 * clothing_string_bytes);
+    for (std::int32_t i = 0; i < count && stream.good(); ++i) {
+        std::string group;
+        stream.read_string(group);
+        AddedTable added;
+        if (stream.good())
+            read_float_table(stream, added);
+        if (!stream.good())
+            return;
+        worn_added_[group] = std::move(added);
     }
 }
 

@@ -27,7 +27,7 @@ bool image_slot_exists(std::int32_t index, std::size_t count)
 } // namespace
 
 SubjectImage::SubjectImage(const SubjectImage& other)
-    : SubjectImageData(), recording_(other.recording_), selections_(other.selections_),
+    : SubjectImageData(), recorders_(other.recorders_), selections_(other.selections_),
       remembered_(other.remembered_)
 {
 }
@@ -36,7 +36,7 @@ SubjectImage& SubjectImage::operator=(const SubjectImage& other)
 {
     if (this != &other) {
         release();
-        recording_ = other.recording_;
+        recorders_ = other.recorders_;
         selections_ = other.selections_;
         remembered_ = other.remembered_;
         cached_image_.reset();
@@ -95,7 +95,7 @@ std::string SubjectImage::resolve(const std::string& part) const
 
 void SubjectImage::remember(const std::string& part)
 {
-    if (!recording_ || remembered_.count(part))
+    if (recorders_.empty() || remembered_.count(part))
         return;
     PartSelection prior;
     prior.set = part_set(part);
@@ -243,9 +243,16 @@ void SubjectImage::store_default_part_colors(const std::string& part, std::int32
     }
 }
 
-void SubjectImage::reapply_part_settings()
+void SubjectImage::record_part_settings(const void* holder)
 {
-    recording_ = false;
+    recorders_.insert(holder);
+}
+
+void SubjectImage::reapply_part_settings(const void* holder)
+{
+    recorders_.erase(holder);
+    if (!recorders_.empty())
+        return;
     const Selections remembered = remembered_;
     for (const auto& [part, prior] : remembered) {
         set_part_set(part, prior.set);
@@ -271,10 +278,21 @@ void SubjectImage::reapply_part_setting(const std::string& part)
     remembered_.erase(part);
 }
 
-void SubjectImage::forget_part_settings()
+void SubjectImage::forget_part_settings(const void* holder)
 {
-    recording_ = false;
+    recorders_.erase(holder);
     remembered_.clear();
+}
+
+void SubjectImage::forget_part_setting(const std::string& part)
+{
+    const std::vector<std::string> links = links_of(part);
+    if (!links.empty()) {
+        for (const std::string& linked : links)
+            forget_part_setting(linked);
+        return;
+    }
+    remembered_.erase(part);
 }
 
 void SubjectImage::recorded_parts(std::vector<std::string>& out) const

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,14 +91,22 @@ public:
     void store_default_part_colors(const std::string& part, std::int32_t set, std::int32_t preset,
                                    const std::vector<SubjectColor>& colors);
 
-    // Trying on with undo.
-    void record_part_settings() { recording_ = true; }
-    void reapply_part_settings();
+    // Trying on with undo. Several screens may try on at once (a shop tab
+    // and the colour view of the same building): each records under its
+    // own key, and the remembered look comes back only when the last of
+    // them reapplies, whatever their order. A key recorded twice counts
+    // once; the calls without a key share one key. forget drops what is
+    // remembered (the present look stays) and ends the key's recording.
+    void record_part_settings(const void* holder = nullptr);
+    void reapply_part_settings(const void* holder = nullptr);
     void reapply_part_setting(const std::string& part);
-    void forget_part_settings();
+    void forget_part_settings(const void* holder = nullptr);
+    // The part (and its linked parts) keeps its present look: it is no
+    // longer put back; the other remembered parts still are.
+    void forget_part_setting(const std::string& part);
     void recorded_parts(std::vector<std::string>& out) const;
     std::int32_t recorded_part_set(const std::string& part) const;
-    bool recording() const { return recording_; }
+    bool recording() const { return !recorders_.empty(); }
 
     // Draws the listed parts, in that order for equal depths, into a new
     // image; crop moves the picture to the drawn pieces' top-left. Empty
@@ -127,7 +136,7 @@ private:
     std::string kind_;
     std::string subject_;
     bool created_ = false;
-    bool recording_ = false;
+    std::set<const void*> recorders_;
     Selections selections_;
     Selections remembered_;
     boost::shared_ptr<Kiln::Image> cached_image_;

@@ -9,7 +9,7 @@ void SubjectImage::write(orvel::io::OStream& stream) const
 {
     // Changes tried on but not confirmed are saved as they were before.
     Selections saved = selections_;
-    if (recording_)
+    if (recording())
         for (const auto& [part, prior] : remembered_)
             if (auto it = saved.find(part); it != saved.end())
                 it->second = prior;

@@ -206,6 +206,10 @@ TEST_F(ClothingsTest, TheWardrobeRoundTripsWithItsColours)
     EXPECT_TRUE(back.owned_colors_at("atelie", 0)[0].use_hsb);
     EXPECT_EQ(back.owned_name_at("shop", 0), "vest");
     EXPECT_EQ(back.worn_items(), clothings->worn_items());
+    // What the worn pieces added comes back too; morale is not a skill, so
+    // it counts whole.
+    EXPECT_FLOAT_EQ(clothings->worn_added().at("atelie").at("shirt_1").at("morale"), 3.0f);
+    EXPECT_EQ(back.worn_added(), clothings->worn_added());
 }
 
 // Builds a clothing block whose vectors use the -2 count form.
@@ -247,7 +251,7 @@ TEST(ClothingsBlock, NewerBlocksAreRefused)
 {
     ClothingsSceneObject target;
     target.set_owned("kept", "x", {});
-    EXPECT_EQ(load_into(target, escaped_clothing_block(5)), newer_text(5, 0));
+    EXPECT_EQ(load_into(target, escaped_clothing_block(5)), newer_text(5, 1));
     EXPECT_TRUE(target.is_owned("kept", "x"));
 }
 

@@ -7,6 +7,7 @@
 // folder's text never changes.
 #include "tests/sun_vale/characters/CharacterFixtures.h"
 
+#include <optional>
 #include <string>
 
 namespace character_test {
@@ -108,11 +109,19 @@ constexpr std::uint32_t red = 0xFFFF0000u;
 constexpr std::uint32_t blue = 0xFF0000FFu;
 
 // The folder with its "layer_positions.xml" and a loader holding the
-// pictures of both subjects.
+// pictures of both subjects. Without a world of its own the subjects'
+// description is written into the present working folder, whose property
+// selecter then serves it.
 struct KidSubject
 {
-    KidSubject() : world("kid_subject_world", kid_subjects_xml())
+    explicit KidSubject(bool own_world = true)
     {
+        if (own_world) {
+            world.emplace("kid_subject_world", kid_subjects_xml());
+        } else {
+            std::filesystem::create_directories("xml/levels");
+            test_files::write_file("xml/levels/subjects.xml", kid_subjects_xml());
+        }
         std::filesystem::create_directories(kid_folder);
         test_files::write_file(std::string(kid_folder) + "/layer_positions.xml", kid_layer_positions());
         const std::string kid = "character/doll/kid/";
@@ -141,7 +150,7 @@ struct KidSubject
                 solid_picture(4, 4, grey);
     }
 
-    SubjectsWorld world;
+    std::optional<SubjectsWorld> world;
     TableImageLoader loader;
 };
 

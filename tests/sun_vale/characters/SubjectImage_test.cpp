@@ -125,6 +125,9 @@ TEST_F(SubjectImageTest, TryingOnIsUndone)
         {"forget", [](SubjectImage& i) { i.forget_part_settings(); }, 1, 0},
         {"reapply one", [](SubjectImage& i) { i.reapply_part_setting("shirt"); }, 0, 1},
         {"reapply through the link", [](SubjectImage& i) { i.reapply_part_setting("clothes"); }, 0, 1},
+        // Keeping one part's look leaves the other to be put back.
+        {"forget one", [](SubjectImage& i) { i.forget_part_setting("shirt"); }, 1, 1},
+        {"forget one through the link", [](SubjectImage& i) { i.forget_part_setting("clothes"); }, 1, 1},
     };
     for (const Case& c : cases) {
         image.forget_part_settings();
@@ -166,6 +169,49 @@ TEST_F(SubjectImageTest, TryingOnIsUndone)
     back.read(in);
     EXPECT_EQ(back.selections().at("shirt").set, 0);
     EXPECT_EQ(back.selections().at("shirt").colors.size(), 2u);
+}
+
+TEST_F(SubjectImageTest, TheLastOfSeveralRecordersPutsTheLookBack)
+{
+    // Two screens try on at once; whichever goes first, the look comes back
+    // when the second goes, and a screen recording twice counts once.
+    const int shop = 0, view = 0;
+    struct Case
+    {
+        const char* name;
+        const void* first;
+        const void* second;
+    };
+    const Case cases[] = {{"shop first", &shop, &view}, {"view first", &view, &shop}};
+    for (const Case& c : cases) {
+        image.set_part_set("shirt", 0);
+        image.set_part_set("body", 0);
+        image.record_part_settings(&shop);
+        image.record_part_settings(&shop);
+        image.record_part_settings(&view);
+        image.set_part_set("shirt", 1);
+        image.reapply_part_settings(c.first);
+        EXPECT_TRUE(image.recording()) << c.name;
+        EXPECT_EQ(image.part_set("shirt"), 1) << c.name;
+        // Still remembered: a change after the first went is undone too.
+        image.set_part_set("body", -1);
+        image.reapply_part_settings(c.second);
+        EXPECT_FALSE(image.recording()) << c.name;
+        EXPECT_EQ(image.part_set("shirt"), 0) << c.name;
+        EXPECT_EQ(image.part_set("body"), 0) << c.name;
+    }
+    // A commit (forget, record again) by one screen keeps the recording of
+    // the other.
+    image.record_part_settings(&shop);
+    image.record_part_settings(&view);
+    image.set_part_set("shirt", 1);
+    image.forget_part_settings(&view);
+    image.record_part_settings(&view);
+    image.reapply_part_settings(&shop);
+    image.set_part_set("body", -1);
+    image.reapply_part_settings(&view);
+    EXPECT_EQ(image.part_set("shirt"), 1);
+    EXPECT_EQ(image.part_set("body"), 0);
 }
 
 TEST_F(SubjectImageTest, ComposedPicturesHaveTheExpectedPixels)

@@ -14,6 +14,8 @@
 #include "ash_hollow/screens/shops/PetsScrollTreeControl.h"
 #include "ash_hollow/screens/shops/SuperMarketScrollTreeControl.h"
 #include "ash_hollow/screens/shops/VehiclesScrollTreeControl.h"
+#include "ash_hollow/screens/clothing/ClothingsScrollTreeControl.h"
+#include "ash_hollow/screens/shops/PerformanceScrollTreeControl.h"
 #include "game/gui/common/NameNumbers.h"
 #include "orvel/ListText.h"
 #include "ash_hollow/screens/building/BuildingGroupScope.h"
@@ -54,6 +56,8 @@ boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, 
         return built_tree<JobsScrollTreeControl>(ah);
     if (kind == "foods")
         return built_tree<FoodsScrollTreeControl>(group, ah);
+    if (kind == "performances")
+        return built_tree<PerformanceScrollTreeControl>(group, ah);
     if (kind == "skill_courses")
         return built_tree<SkillCoursesScrollTreeControl>(group, ah);
     if (kind == "spells")
@@ -68,6 +72,8 @@ boost::shared_ptr<ScrollTabControl> create_building_tab(sun_vale::Scene* scene, 
         return built_tree<PetsScrollTreeControl>(group, ah);
     if (kind == "furnitures")
         return built_tree<FurnituresScrollTreeControl>(group, ah);
+    if (kind == "clothing")
+        return built_tree<ClothingsScrollTreeControl>(group, ah);
     if (kind == "duel")
         return boost::make_shared<DuelTabControl>(scene);
     return {};

@@ -3,6 +3,7 @@
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl_impl.h"
 #include "ash_hollow/screens/hidden/GatherItemsControl2.h"
 #include "ash_hollow/screens/hidden/HOSPanelControl.h"
+#include "ash_hollow/screens/clothing/ClothingViewControl.h"
 
 #include "ash_hollow/hud/AHInterfaceSceneObject.h"
 #include "ash_hollow/scene/AHMessagesSceneObject.h"
@@ -200,6 +201,8 @@ void AHMainBuildingScreenControl::reveal_()
     if (d.gather_control)
         d.gather_control->set_visible(static_cast<bool>(d.gather_task));
     d.hero_drawing_control.set_visible(true);
+    if (d.clothing_view)
+        d.clothing_view->set_visible(true);
     if (d.hos_task)
         reveal_tasks_();
     else if (d.scroll->tabs().size() >= 1)
@@ -232,6 +235,8 @@ void AHMainBuildingScreenControl::cover_on_leaving_()
     d.scroll->set_visible(false);
     d.hero_drawing_control.set_visible(false);
     hide_tasks_on_leaving_();
+    if (d.clothing_view)
+        d.clothing_view->set_visible(false);
     if (d.scene)
         if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*d.scene))
             dispatcher->dispatch(sun_vale::HideCityAction(building_hide_city_id, false));

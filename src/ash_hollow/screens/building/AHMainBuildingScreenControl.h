@@ -52,6 +52,7 @@ namespace orvel::kiln_game::ash_hollow {
 
 class AmbientAudioPlayer;
 class BuildingBuyButtons;
+class ClothingViewControl;
 class BuildingCharacters;
 class BuildingHelpTooltips;
 class GatherItemsControl2;
@@ -131,10 +132,6 @@ public:
     void choose_camera();
     // The building's current hidden-object task (none: null).
     void set_hos_task(const boost::shared_ptr<sun_vale::HOSTaskSceneObject>& task);
-    // The clothing tab's view: from now on the hero stands in the room
-    // (when nobody else does), drawn above the view.
-    void set_clothing_view(const boost::shared_ptr<orvel::kiln::Control>& view);
-    const boost::shared_ptr<orvel::kiln::Control>& clothing_view() const;
     // The hero's picture on the interior's "character_node": image points
     // are moved by the offset (minus half the width, minus the height), then
     // by the game area's offset, then by the node's placement on the screen
@@ -192,9 +189,18 @@ public:
     float camera_center_x() const;
     bool parallax_enabled() const;
 
+    // Clothing view (AHMainBuildingScreenControl_clothing.cpp): made when
+    // the clothing tab is first selected, kept until the screen goes; from
+    // then on the hero stands in the room (when nobody else does), drawn
+    // above the view.
+    const boost::shared_ptr<ClothingViewControl>& clothing_view() const;
+
     struct Impl;
 
 private:
+    // The clothing tab shows the view; any other tab slides it out.
+    void show_clothing_view_(const std::string& tab_name);
+
     void reveal_();
     void cover_on_leaving_();
     void update_helpers_(float seconds);

@@ -86,9 +86,6 @@ struct AHMainBuildingScreenControl::Impl
     bool camera_switch_pending = false;
     float camera_timer = 0;
     ObjectVisibilityRegistry hidden_objects;
-    // Interior: the clothing view the hero stands above (the hidden-object
-    // task's taken items stay hidden: `hos_task` below).
-    boost::shared_ptr<orvel::kiln::Control> clothing_view;
 
     // Hidden-object and gather-items tasks, and the player's input.
     boost::shared_ptr<HOSPanelControl> hos_panel;
@@ -100,6 +97,10 @@ struct AHMainBuildingScreenControl::Impl
     bool closing = false;
     bool pan_engaged = false;
     boost::shared_ptr<WhirlFlyToInventorySlotRenderable> flying_item;
+
+    // Clothing view (AHMainBuildingScreenControl_clothing.cpp).
+    // The hero stands in the room above it (AHMainBuildingScreenControl_interior.cpp).
+    boost::shared_ptr<ClothingViewControl> clothing_view;
 
     std::unique_ptr<AmbientAudioPlayer> ambient_player;
     // Declared last: unregisters before anything else goes.

@@ -128,25 +128,6 @@ void AHMainBuildingScreenControl::set_hos_task(const boost::shared_ptr<sun_vale:
     impl_->hos_task = task;
 }
 
-void AHMainBuildingScreenControl::set_clothing_view(const boost::shared_ptr<orvel::kiln::Control>& view)
-{
-    Impl& d = *impl_;
-    if (d.clothing_view)
-        d.clothing_view->detach();
-    d.clothing_view = view;
-    if (!view)
-        return;
-    // Attached again after the view, so that the characters show above it.
-    d.interface_layer->attach(view.get());
-    d.hero_drawing_control.detach();
-    d.interface_layer->attach(&d.hero_drawing_control);
-}
-
-const boost::shared_ptr<orvel::kiln::Control>& AHMainBuildingScreenControl::clothing_view() const
-{
-    return impl_->clothing_view;
-}
-
 orvel::math::Matrix4 AHMainBuildingScreenControl::hero_matrix(const orvel::math::Point2<int>& offset,
                                                               const orvel::math::Point2<int>& area_offset,
                                                               const orvel::math::Matrix4& node)

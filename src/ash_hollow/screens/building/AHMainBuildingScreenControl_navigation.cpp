@@ -149,6 +149,7 @@ void AHMainBuildingScreenControl::on_tab_selected(const std::string& name)
         if (const auto tutorial = AHTutorialSceneObject::find(d.scene))
             tutorial->add_action("work-tab-activated");
     }
+    show_clothing_view_(name);
 }
 
 void AHMainBuildingScreenControl::show_tab_selector()

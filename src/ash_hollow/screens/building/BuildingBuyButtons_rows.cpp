@@ -4,11 +4,14 @@
 
 #include "ash_hollow/hud/ParamPreviews.h"
 #include "ash_hollow/scene/AHScene.h"
+#include "ash_hollow/screens/building/PriceBuyButtonRow.h"
 #include "ash_hollow/screens/building/SelectedItemBuyButtonRow.h"
+#include "ash_hollow/screens/clothing/ClothingsScrollTreeControl.h"
 #include "ash_hollow/screens/schools/SkillCoursesScrollTreeControl.h"
 #include "ash_hollow/screens/schools/SpellsScrollTreeControl.h"
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
 #include "ash_hollow/screens/shops/ItemsScrollTreeControl.h"
+#include "ash_hollow/screens/shops/PerformanceScrollTreeControl.h"
 #include "ash_hollow/screens/shops/PetsScrollTreeControl.h"
 #include "ash_hollow/screens/shops/VehiclesScrollTreeControl.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
@@ -64,11 +67,18 @@ std::vector<std::unique_ptr<BuyButtonRow>> BuildingBuyButtons::default_rows(AHSc
 {
     std::vector<std::unique_ptr<BuyButtonRow>> rows;
 
+    rows.push_back(std::make_unique<PriceBuyButtonRow<ClothingsScrollTreeControl>>(
+        "clothing", "/clothing/buy_clothing", "root/common/@buy_clothing", &ClothingsScrollTreeControl::price));
+
     auto goods = row_table<ItemsScrollTreeControl>({"goods", "goods1"}, "/goods/buy_goods", "root/common/@buy_goods",
                                                    &ItemsScrollTreeControl::price, &ItemsScrollTreeControl::on_buy);
     goods.clears_message = true;
     goods.clears_key = true;
     rows.push_back(row(scene, std::move(goods)));
+
+    rows.push_back(std::make_unique<PriceBuyButtonRow<PerformanceScrollTreeControl>>(
+        "performances", "/performance/buy_performances", "root/common/@buy_performances",
+        &PerformanceScrollTreeControl::selected_item_price));
 
     auto pets = row_table<PetsScrollTreeControl>({"pets"}, "/pets/buy_pets", "root/common/@buy_pets",
                                                  &PetsScrollTreeControl::selected_item_price,

@@ -46,7 +46,9 @@ public:
     class SliderThumbButton : public orvel::kiln::Control
     {
     public:
-        SliderThumbButton(GameResources* resources, const std::string& path, const std::string& manager_id);
+        // A vertical slider moves its thumb down its height.
+        SliderThumbButton(GameResources* resources, const std::string& path, const std::string& manager_id,
+                          bool horizontal = true);
         ~SliderThumbButton() override;
 
         orvel::kiln::AcceptResult accepts(const orvel::kiln::events::Event& event) override;
@@ -73,6 +75,7 @@ public:
         orvel::kiln::ImagePushButton thumb_;
         float value_ = 0.0f;
         bool dragging_ = false;
+        bool horizontal_ = true;
         orvel::math::Point2<int> press_position_{0, 0};
         float value_at_press_ = 0.0f;
     };

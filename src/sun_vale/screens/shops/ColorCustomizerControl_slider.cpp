@@ -1,4 +1,6 @@
-// The customiser's slider: a thumb dragged across the slider's width.
+// The customiser's slider: a thumb dragged across the slider's width (or,
+// vertical, down its height). A thumb as long as the slider has no room to
+// move: a drag then keeps the value.
 #include "sun_vale/screens/shops/ColorCustomizerControl.h"
 
 #include "game/gui/resources/GameResources.h"
@@ -13,9 +15,10 @@
 namespace orvel::kiln_game::sun_vale {
 
 ColorCustomizerControl::SliderThumbButton::SliderThumbButton(GameResources* resources, const std::string& path,
-                                                             const std::string& manager_id)
+                                                             const std::string& manager_id, bool horizontal)
     : properties_(std::make_unique<orvel::kiln::PropertyControlHolder>(this, path, position(), dimensions(),
-                                                                       manager_id))
+                                                                       manager_id)),
+      horizontal_(horizontal)
 {
     const std::string name = properties_->value("background", std::string());
     if (resources && !name.empty())
@@ -34,13 +37,15 @@ ColorCustomizerControl::SliderThumbButton::~SliderThumbButton()
 
 int ColorCustomizerControl::SliderThumbButton::span_() const
 {
-    return dimensions().width - thumb_.dimensions().width;
+    return horizontal_ ? dimensions().width - thumb_.dimensions().width
+                       : dimensions().height - thumb_.dimensions().height;
 }
 
 void ColorCustomizerControl::SliderThumbButton::set_value(float value)
 {
     value_ = std::clamp(value, 0.0f, 1.0f);
-    thumb_.set_position({static_cast<int>(static_cast<float>(span_()) * value_ + 0.5f), 0});
+    const int offset = static_cast<int>(static_cast<float>(span_()) * value_ + 0.5f);
+    thumb_.set_position(horizontal_ ? orvel::math::Point2<int>{offset, 0} : orvel::math::Point2<int>{0, offset});
     if (on_change)
         on_change(value_);
 }
@@ -70,9 +75,9 @@ orvel::kiln::HandleResult ColorCustomizerControl::SliderThumbButton::handle(cons
         return false;
     if (const auto* move = dynamic_cast<const orvel::kiln::PositionEvent*>(&event)) {
         const int span = span_();
+        const int delta = horizontal_ ? move->position().x - press_position_.x : move->position().y - press_position_.y;
         if (dragging_ && span > 0)
-            set_value(value_at_press_ +
-                      static_cast<float>(move->position().x - press_position_.x) / static_cast<float>(span));
+            set_value(value_at_press_ + static_cast<float>(delta) / static_cast<float>(span));
     } else if (const auto* press = dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event)) {
         dragging_ = true;
         press_position_ = press->position();
