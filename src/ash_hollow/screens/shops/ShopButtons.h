@@ -5,6 +5,7 @@
 // follows it, new buttons, a tree of sub-groups, and the buttons rebuilt
 // after a change. Main thread only.
 #include "ash_hollow/screens/shops/ScrollTreeControl.h"
+#include "ash_hollow/screens/shops/ShopButtonsKit.h"
 #include "ash_hollow/screens/shops/ShopKit.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "orvel/Math2D.h"
@@ -18,19 +19,6 @@
 #include <string>
 
 namespace orvel::kiln_game::ash_hollow {
-
-// The first record in name order whose button is shown and holds the point.
-template <class Data>
-Data* shop_button_at(const std::map<std::string, boost::shared_ptr<Data>>& buttons,
-                     const orvel::math::Point2<int>& point)
-{
-    for (const auto& entry : buttons) {
-        const auto& button = entry.second->button;
-        if (button && button->visible() && button->inside(point))
-            return entry.second.get();
-    }
-    return nullptr;
-}
 
 template <class Data>
 bool shop_owns_button(const std::map<std::string, boost::shared_ptr<Data>>& buttons, orvel::kiln::ControlId control)

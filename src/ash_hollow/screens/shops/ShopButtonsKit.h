@@ -35,7 +35,7 @@ Data* shop_button_at(const std::map<std::string, boost::shared_ptr<Data>>& butto
                      const orvel::math::Point2<int>& point)
 {
     for (const auto& [name, data] : buttons)
-        if (data->button->visible() && data->button->inside(point))
+        if (data->button && data->button->visible() && data->button->inside(point))
             return data.get();
     return nullptr;
 }

@@ -17,6 +17,7 @@
 
 namespace {
 
+namespace ah = orvel::kiln_game::ash_hollow;
 using ash_hollow_test::ClothingShop;
 
 struct DragCase

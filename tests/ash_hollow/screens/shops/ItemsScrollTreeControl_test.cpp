@@ -2,6 +2,7 @@
 // buy-once goods leaving the list with the selection moving to the nearest
 // offered item, the inventory items it makes, and the requirement hint.
 #include "ash_hollow/screens/shops/ItemsScrollTreeControl.h"
+#include "ash_hollow/screens/TooltipContentControl.h"
 
 #include "ScrollShopsTestSupport.h"
 
