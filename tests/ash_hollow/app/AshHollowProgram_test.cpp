@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -169,8 +170,20 @@ protected:
             out.close();
             ::_exit(result & 0xFF);
         }
+        if (child < 0)
+            return 1000;
+        // A child stuck on a lock another thread held at the fork is ended
+        // after two minutes rather than holding up the whole suite.
         int status = 0;
-        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        pid_t waited = 0;
+        for (int tries = 0; tries < 12000 && (waited = ::waitpid(child, &status, WNOHANG)) == 0; ++tries)
+            ::usleep(10000);
+        if (waited == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return 1001;
+        }
+        if (waited != child || !WIFEXITED(status))
             return 1000;
         std::ifstream in(log_file);
         for (std::string line; std::getline(in, line);)
