@@ -33,7 +33,8 @@ std::wstring widen(const std::string& text)
     return std::wstring(text.begin(), text.end());
 }
 
-std::wstring mount(paklib::PakInterface& pak, const std::vector<Archive>& archives)
+std::wstring mount(paklib::PakInterface& pak, const std::vector<Archive>& archives,
+                   const std::function<void(const std::string&)>& mounted)
 {
     std::wstring problem;
     for (const Archive& archive : archives) {
@@ -45,6 +46,8 @@ std::wstring mount(paklib::PakInterface& pak, const std::vector<Archive>& archiv
         } else if (!pak.MountArchive(archive.path)) {
             fault = "is damaged and cannot be read";
         } else {
+            if (mounted)
+                mounted(archive.path);
             continue;
         }
         if (orvel::LogMessage m = archives_log.message(); m.stream)
@@ -58,16 +61,18 @@ std::wstring mount(paklib::PakInterface& pak, const std::vector<Archive>& archiv
 
 } // namespace
 
-std::wstring mount_base_archives(paklib::PakInterface& pak)
+std::wstring mount_base_archives(paklib::PakInterface& pak, const std::function<void(const std::string&)>& mounted)
 {
-    return mount(pak, {{"packages/xml.pak", "xml/resources.xml"}, {"packages/data.pak", "data"}});
+    return mount(pak, {{"packages/xml.pak", "xml/resources.xml"}, {"packages/data.pak", "data"}}, mounted);
 }
 
-std::wstring mount_language_archives(paklib::PakInterface& pak, const std::string& language)
+std::wstring mount_language_archives(paklib::PakInterface& pak, const std::string& language,
+                                     const std::function<void(const std::string&)>& mounted)
 {
     return mount(pak, {{"packages/xml_" + language + ".pak", ""},
                        {"packages/data_" + language + ".pak", ""},
-                       {"packages/data_logo.pak", ""}});
+                       {"packages/data_logo.pak", ""}},
+                 mounted);
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -8,7 +8,9 @@
 // for it ("xml/resources.xml", the folder "data"). An archive that is there
 // but cannot be read (damaged, cut, not an archive) always counts. Each
 // mount returns the player's message naming the first such archive, empty
-// when all is well; it is also logged.
+// when all is well; it is also logged. `mounted`, when given, hears the path
+// of each archive mounted, in order.
+#include <functional>
 #include <string>
 
 namespace paklib {
@@ -18,8 +20,10 @@ class PakInterface;
 namespace orvel::kiln_game::sun_vale {
 
 // The base archives; before anything reads the game's settings.
-std::wstring mount_base_archives(paklib::PakInterface& pak);
+std::wstring mount_base_archives(paklib::PakInterface& pak,
+                                 const std::function<void(const std::string&)>& mounted = {});
 // The language's archives and the logos' archive.
-std::wstring mount_language_archives(paklib::PakInterface& pak, const std::string& language);
+std::wstring mount_language_archives(paklib::PakInterface& pak, const std::string& language,
+                                     const std::function<void(const std::string&)>& mounted = {});
 
 } // namespace orvel::kiln_game::sun_vale

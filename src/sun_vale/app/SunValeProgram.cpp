@@ -1,139 +1,23 @@
 #include "sun_vale/app/SunValeProgram.h"
 
-#include "game/gui/resources/CurrentLanguage.h"
-#include "game/gui/resources/GameResources.h"
-#include "game/gui/screens/GameScreenSystem.h"
-#include "game/core/BaseGameSession.h"
-#include "game/logic/AppFileLayout.h"
-#include "kiln/base/PakInterface.h"
-#include "orvel/ErrorReport.h"
-#include "orvel/LogFilter.h"
-#include "orvel_kiln/StartupConfigValues.h"
-#include "orvel_kiln_app/App.h"
-#include "orvel_kiln_app/ResourceManager.h"
-#include "orvel_kiln_gui/common/GuiApp.h"
-#include "orvel_kiln_gui/skin/Skin.h"
-#include "resources/GroupResourceManager.h"
-#include "sun_vale/app/ProgramArchives.h"
+#include "sun_vale/app/LayerProgram.h"
 #include "sun_vale/app/SVMainMenuScreen.h"
 #include "sun_vale/app/SunValeApp.h"
 #include "sun_vale/app/SunValeHooks.h"
-#include "win/dialogs.h"
-#include "win/version_resource.h"
 
 #include <boost/make_shared.hpp>
 
-#include <cstdint>
-#include <exception>
-#include <string>
-
 namespace orvel::kiln_game::sun_vale {
-
-namespace {
-
-const wchar_t version_text[] = L"1.0.0.1(2158)";
-
-// The resource manager frees the first slot's pictures and sounds beyond
-// this many loaded bytes.
-constexpr std::uint64_t resource_memory_budget = 0x20000000;
-
-// The player hears why the game does not start, whatever the terminal; the
-// product's own name is in an archive, which may be the one at fault.
-int refuse_to_start(const std::wstring& problem)
-{
-    MessageBoxW(nullptr, problem.c_str(), L"The game cannot start", MB_OK | MB_ICONERROR);
-    return 1;
-}
-
-void set_up_skin(SunValeApp& app, const std::string& language)
-{
-    using orvel::kiln::Skin;
-    Skin::set_delayed_loading(orvel::kiln::startup_config::resource_delay_load.get());
-    Skin::set_language(language);
-    Skin::set_values_file("xml_" + language + "/properties_" + language + ".xml");
-    Skin::set_text_file("xml_" + language + "/" + language + ".xml");
-    Skin::set_resources_file("xml/resources.xml");
-    Skin::set_screen_dimensions(app.GetWindowWidth(), app.GetWindowHeight());
-    Skin::create(app.resource_manager());
-    Skin::set_common_values_file("xml/properties.xml");
-    Skin::create_common(app.resource_manager());
-}
-
-} // namespace
 
 int run_sun_vale_program(const std::function<std::unique_ptr<SunValeApp>()>& make_app)
 {
-    platform::set_product_version(version_text);
-    // The archives come first: reading a setting writes its file when it is
-    // missing, and a game without its archives must not leave settings or a
-    // profile of a product it cannot even name.
-    paklib::PakInterface pak;
-    if (const std::wstring problem = mount_base_archives(pak); !problem.empty())
-        return refuse_to_start(problem);
-    // "log_enabled" of "app.xml" other than exactly "true" silences every
-    // log channel for the whole run.
-    if (!log_enabled())
-        orvel::log_disable_from(orvel::log_all_kinds, -2147483647);
-    const std::string language = current_language();
-    if (const std::wstring problem = mount_language_archives(pak, language); !problem.empty())
-        return refuse_to_start(problem);
-
-    install_game_layer_hooks();
-
-    boost::shared_ptr<SVMainMenuScreen> menu;
-    boost::shared_ptr<GameResources> resources;
-    {
-        const std::unique_ptr<SunValeApp> made = make_app ? make_app() : std::make_unique<SunValeApp>();
-        SunValeApp& app = *made;
-        const std::string product = product_name();
-        app.set_product_name(product);
-        app.set_title(std::wstring(product.begin(), product.end()));
-        app.set_window_sizes(1280, 768, 1024, 768);
-        app.set_language_properties_file("xml_" + language + "/properties_" + language + ".xml");
-        app.set_common_properties_file("xml/properties.xml");
-        orvel::kiln::App::set_default_dt(0.01f);
-        app.Init();
-        if (orvel::resources::GroupResourceManager* groups = orvel::kiln::app_resource_manager())
-            groups->set_memory_level(0, 0, resource_memory_budget);
-
-        const double sfx = orvel::kiln::startup_config::sfx_volume.get();
-        const double music = orvel::kiln::startup_config::music_volume.get();
-        app.SetSfxVolume(sfx / 100.0);
-        app.SetMusicVolume(music / 100.0);
-
-        set_up_skin(app, language);
-
-        resources = boost::make_shared<GameResources>("data", "data_" + language, "fonts", "gui", "sounds");
-        resources->fill();
-        app.set_game_resources(resources);
-        gui::GameScreenSystem* system = app.game_screen_system();
-        if (system && system->session())
-            system->session()->set_game_resources(resources);
-
-        menu = boost::make_shared<SVMainMenuScreen>(*system);
-        if (orvel::kiln::startup_config::show_logo.get())
-            menu->set_show_logo(true);
-        system->push(menu);
-
-        try {
-            app.Start();
-        } catch (const std::exception& error) {
-            orvel::report_exception(error);
-            menu.reset();
-            resources.reset();
-            return -1;
-        }
-
-        if (system->session())
-            system->session()->stop_game();
-        // The stored full-screen option follows the mode the run ended in.
-        if (orvel::kiln::startup_config::full_screen.get() == app.windowed())
-            orvel::kiln::startup_config::full_screen.set(!app.windowed());
-        orvel::kiln::Skin::destroy_instances();
-        menu.reset();
-        resources.reset();
-    }
-    return 0;
+    LayerProgram layer;
+    layer.install_hooks = &install_game_layer_hooks;
+    layer.make_app = make_app ? make_app : [] { return std::make_unique<SunValeApp>(); };
+    layer.make_menu = [](gui::GameScreenSystem& system) -> boost::shared_ptr<gui::BaseMainMenuScreen> {
+        return boost::make_shared<SVMainMenuScreen>(system);
+    };
+    return run_layer_program(layer);
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -8,7 +8,8 @@
 // archive that is missing or cannot be read (ProgramArchives.h) is named to
 // the player in a message box and gives 1 before any setting or profile is
 // written. A std::exception that leaves the main loop is reported and gives
-// -1; otherwise 0. Main thread only, once per process.
+// -1; otherwise 0. Main thread only, once per process. The steps are the
+// ones both layers share (LayerProgram.h).
 #include <functional>
 #include <memory>
 

@@ -5,6 +5,7 @@
 #include "game/gui/common/TimeParts.h"
 
 #include "orvel_kiln/CurrentLanguage.h"
+#include "orvel/LogCapture.h"
 
 #include "TestFiles.h"
 
@@ -104,6 +105,32 @@ TEST_F(GameFilesTest, LanguageIdIsReadOnceAndDefaultsToEnglish)
         orvel::kiln_game::set_current_language("");
         EXPECT_NE(test_files::read_file("language_id.xml").find("lang=\"en\""), std::string::npos) << text;
         EXPECT_EQ(orvel::kiln_game::current_language(), "en");
+    }
+}
+
+// The language names archive and folder paths ("packages/xml_<lang>.pak",
+// "xml_<lang>/..."), so only a plain name is taken; anything else is "en"
+// for the run, with a log line naming what was refused.
+TEST_F(GameFilesTest, LanguageIdOnlyAPlainNameIsTaken)
+{
+    struct Case
+    {
+        const char* lang;
+        const char* taken;
+    };
+    const Case cases[] = {
+        {"de", "de"},           {"pt_BR", "pt_BR"},   {"zh-Hans", "zh-Hans"}, {"../../etc", "en"},
+        {"de/../x", "en"},      {"..", "en"},         {"/tmp", "en"},         {"de\\x", "en"},
+        {"C:x", "en"},          {"de x", "en"},       {"de.pak", "en"},       {"\xc3\xa9", "en"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        orvel::kiln_game::set_current_language("");
+        test_files::write_file("language_id.xml", std::string("<root><language lang=\"") + c.lang + "\"/></root>");
+        orvel::LogCapture capture("Game.Language");
+        EXPECT_EQ(orvel::kiln_game::current_language(), c.taken);
+        EXPECT_EQ(orvel::kiln::current_language(), c.taken);
+        EXPECT_EQ(capture.count("language_id.xml"), std::string(c.taken) == "en" ? 1u : 0u);
     }
 }
 

@@ -10,6 +10,21 @@ namespace orvel::kiln_game {
 
 namespace {
 
+LogChannel language_log("Game.Language", LogChannel::warning, 0);
+
+// The language becomes part of archive and folder names ("packages/xml_" +
+// language + ".pak"), so a name that could lead elsewhere is never taken.
+bool plain_name(const std::string& id)
+{
+    for (const char c : id) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '_' || c == '-';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
 std::string& cached()
 {
     static std::string id;
@@ -30,6 +45,13 @@ std::string current_language()
         const pugi::xml_attribute lang = kiln::xml::find_element(document, "root/language").attribute("lang");
         if (lang)
             id = lang.value();
+        if (!plain_name(id)) {
+            if (LogMessage m = language_log.message(); m.stream)
+                *m.stream << "Ignoring the language \"" << id << "\" of " << file
+                          << ": only letters, digits, \"_\" and \"-\" are taken; using \"en\"" << std::endl;
+            kiln::set_current_language("en");
+            return id = "en";
+        }
     } else if (result.status != pugi::status_file_not_found) {
         if (LogMessage m = default_info_log().message(); m.stream)
             *m.stream << "Ignoring " << file << ": " << result.description() << std::endl;

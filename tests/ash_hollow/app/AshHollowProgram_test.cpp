@@ -1,0 +1,286 @@
+// The second layer's program run headless in a program folder made by the
+// test, with a recording log of its start-up and shut-down steps: the
+// archives mounted in order for the language (missing ones skipped), the log
+// switch, the volumes / 100, the main menu on top at the first update, the
+// full-screen option written only when it differs from the mode the run ended
+// in, and -1 without the shut-down steps after an exception in the main loop.
+// The program runs once per process (its settings are read once), so each
+// run is a process of its own, forked from the test.
+
+#include "ash_hollow/app/AshHollowProgram.h"
+
+#include "ash_hollow/app/AHApp.h"
+#include "ash_hollow/app/DeveloperCommands.h"
+#include "ash_hollow/menu/AHMainMenuScreen.h"
+#include "game/gui/resources/CurrentLanguage.h"
+#include "game/gui/screens/GameScreenSystem.h"
+#include "orvel/LogFilter.h"
+#include "orvel_kiln/Config.h"
+#include "orvel_kiln/CurrentLanguage.h"
+#include "orvel_kiln/PathManager.h"
+
+#include "PakArchiveBytes.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvel::kiln_game::ash_hollow::AHApp;
+
+const char program_full_screen_key[] = "options/@full_screen";
+
+// How a run is set up and how it ends.
+struct ProgramRun
+{
+    const char* name;
+    const char* language;    // "language_id.xml" names it; null: no file
+    const char* log_enabled; // "app.xml" says it; null: no file
+    std::vector<std::string> archives;
+    bool stored_full_screen = false;
+    bool ends_windowed = true;
+    bool throws = false;
+};
+
+// The application headless, recording into the run's log what it sees.
+class RecordingApp : public AHApp
+{
+public:
+    RecordingApp(const ProgramRun& run, std::vector<std::string>& log) : run_(run), log_(log)
+    {
+        mDemoLink = nullptr;
+    }
+    void on_user_config_loaded() override
+    {
+        orvel::kiln::user_config()->set_bool(program_full_screen_key, run_.stored_full_screen);
+        orvel::kiln::user_config()->set_unsigned("options/@sfx_volume", 30);
+        orvel::kiln::user_config()->set_unsigned("options/@music_volume", 70);
+        AHApp::on_user_config_loaded();
+    }
+    void SetSfxVolume(double volume) override
+    {
+        AHApp::SetSfxVolume(volume);
+        record("app sfx", volume);
+    }
+    void SetMusicVolume(double volume) override
+    {
+        AHApp::SetMusicVolume(volume);
+        record("app music", volume);
+    }
+    bool UpdateApp() override
+    {
+        const bool result = AHApp::UpdateApp();
+        orvel::kiln_game::gui::GameScreenSystem* system = game_screen_system();
+        const bool menu_on_top =
+            system && dynamic_cast<orvel::kiln_game::ash_hollow::AHMainMenuScreen*>(system->top().get());
+        log_.push_back(menu_on_top ? "update: main menu on top" : "update: no main menu");
+        log_.push_back(developer_commands() ? "update: developer commands" : "update: no developer commands");
+        if (run_.throws)
+            throw std::runtime_error("broken frame");
+        mWindowedCurrent = run_.ends_windowed;
+        Shutdown();
+        return result;
+    }
+
+private:
+    void record(const char* what, double value)
+    {
+        std::ostringstream text;
+        text << what << ' ' << value;
+        log_.push_back(text.str());
+    }
+    const ProgramRun& run_;
+    std::vector<std::string>& log_;
+};
+
+class AshHollowProgram : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("ash_hollow_program_" + std::to_string(::getpid()));
+        previous = fs::current_path();
+        master = orvel::master_log_filter();
+        fallback = orvel::default_log_filter();
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous);
+        std::error_code error;
+        fs::remove_all(folder, error);
+        orvel::master_log_filter() = master;
+        orvel::default_log_filter() = fallback;
+        orvel::kiln_game::set_current_language("");
+        orvel::kiln::set_current_language("");
+    }
+
+    // A fresh program folder and profile for the run; the run's result.
+    int start(const ProgramRun& run, std::vector<std::string>& log)
+    {
+        fs::current_path(previous);
+        fs::remove_all(folder);
+        fs::create_directories(folder / "packages");
+        fs::create_directories(folder / "profile");
+        fs::current_path(folder);
+        ::setenv("XDG_DATA_HOME", (folder / "profile").c_str(), 1);
+        orvel::kiln::PathManager::set_postfix("Kestrel41/AshHollowProgramTest/kestrel41");
+        orvel::kiln_game::set_current_language("");
+        orvel::master_log_filter() = master;
+        orvel::default_log_filter() = fallback;
+        if (run.language)
+            test_files::write_file("language_id.xml",
+                                   std::string("<root><language lang=\"") + run.language + "\"/></root>");
+        if (run.log_enabled)
+            test_files::write_file("app.xml", std::string("<root><app log_enabled=\"") + run.log_enabled + "\"/></root>");
+        for (const std::string& archive : run.archives)
+            test_files::write_file(folder / archive, pak_test::archive({{"xml\\marker.txt", archive}}));
+        return orvel::kiln_game::ash_hollow::run_ash_hollow_program(
+            [&] { return std::make_unique<RecordingApp>(run, log); },
+            [&](const std::string& step) { log.push_back(step); });
+    }
+
+    // The run in a process of its own: its result, and its log followed by
+    // what the process's logging and stored full-screen option were after it.
+    int start_process(const ProgramRun& run, std::vector<std::string>& log)
+    {
+        const fs::path log_file = fs::temp_directory_path() / ("ash_hollow_program_" + std::to_string(::getpid()) + ".log");
+        fs::remove(log_file);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::vector<std::string> steps;
+            const int result = start(run, steps);
+            steps.push_back(orvel::log_master_allows(orvel::log_error, 0) ? "logging on" : "logging off");
+            steps.push_back(std::string("stored full_screen ") +
+                            (orvel::kiln::user_config()->get_bool(program_full_screen_key, false) ? "true" : "false"));
+            std::ofstream out(log_file);
+            for (const std::string& step : steps)
+                out << step << '\n';
+            out.close();
+            ::_exit(result & 0xFF);
+        }
+        if (child < 0)
+            return 1000;
+        // A child stuck on a lock another thread held at the fork is ended
+        // after two minutes rather than holding up the whole suite.
+        int status = 0;
+        pid_t waited = 0;
+        for (int tries = 0; tries < 12000 && (waited = ::waitpid(child, &status, WNOHANG)) == 0; ++tries)
+            ::usleep(10000);
+        if (waited == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return 1001;
+        }
+        if (waited != child || !WIFEXITED(status))
+            return 1000;
+        std::ifstream in(log_file);
+        for (std::string line; std::getline(in, line);)
+            log.push_back(line);
+        fs::remove(log_file);
+        const int code = WEXITSTATUS(status);
+        return code == 0xFF ? -1 : code;
+    }
+
+    fs::path folder;
+    fs::path previous;
+    orvel::LogFilter master;
+    orvel::LogFilter fallback;
+};
+
+std::vector<std::string> archive_steps(const std::vector<std::string>& archives)
+{
+    std::vector<std::string> steps;
+    for (const std::string& archive : archives)
+        steps.push_back("archive " + archive);
+    return steps;
+}
+
+TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
+{
+    const std::vector<std::string> five_de = {"packages/xml.pak", "packages/xml_de.pak", "packages/data.pak",
+                                              "packages/data_de.pak", "packages/data_logo.pak"};
+    const std::vector<std::string> three_en = {"packages/xml.pak", "packages/xml_en.pak", "packages/data.pak"};
+    struct Case
+    {
+        ProgramRun run;
+        std::vector<std::string> mounted; // in mounting order
+        bool log_off;
+        std::vector<std::string> ending; // the steps after the main loop began
+        bool full_screen_after;
+    };
+    const std::vector<Case> cases = {
+        {{"en without a language file, logs on, stays windowed", nullptr, nullptr, three_en, false, true, false},
+         {"packages/xml.pak", "packages/data.pak", "packages/xml_en.pak"},
+         false,
+         {"update: main menu on top", "update: developer commands", "stop game", "end"},
+         false},
+        {{"de, five archives, logs off, ends in full screen", "de", "false", five_de, false, false, false},
+         {"packages/xml.pak", "packages/data.pak", "packages/xml_de.pak", "packages/data_de.pak",
+          "packages/data_logo.pak"},
+         true,
+         {"update: main menu on top", "update: developer commands", "stop game", "full_screen true", "end"},
+         true},
+        {{"TRUE is not true; full screen stored, ends windowed", "en", "TRUE", three_en, true, true, false},
+         {"packages/xml.pak", "packages/data.pak", "packages/xml_en.pak"},
+         true,
+         {"update: main menu on top", "update: developer commands", "stop game", "full_screen false", "end"},
+         false},
+        {{"full screen stored and kept", "en", "true", three_en, true, false, false},
+         {"packages/xml.pak", "packages/data.pak", "packages/xml_en.pak"},
+         false,
+         {"update: main menu on top", "update: developer commands", "stop game", "end"},
+         true},
+        {{"an exception in the main loop", "de", nullptr, five_de, false, false, true},
+         {"packages/xml.pak", "packages/data.pak", "packages/xml_de.pak", "packages/data_de.pak",
+          "packages/data_logo.pak"},
+         false,
+         {"update: main menu on top", "update: developer commands", "exception"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run.name);
+        std::vector<std::string> log;
+        const int result = start_process(c.run, log);
+        EXPECT_EQ(result, c.run.throws ? -1 : 0);
+
+        std::vector<std::string> expected = archive_steps(c.mounted);
+        // The log switch is read once the base archives are there.
+        if (c.log_off)
+            expected.insert(expected.begin() + 2, "log off");
+        expected.push_back("init");
+        expected.push_back("app sfx 0.3");
+        expected.push_back("app music 0.7");
+        expected.push_back("volumes 0.3 0.7");
+        expected.push_back("menu pushed");
+        expected.push_back("main loop");
+        expected.insert(expected.end(), c.ending.begin(), c.ending.end());
+        expected.push_back(c.log_off ? "logging off" : "logging on");
+        expected.push_back(std::string("stored full_screen ") + (c.full_screen_after ? "true" : "false"));
+
+        // The application's own volume settings during its initialisation
+        // come before "init"; from "init" on the log is the program's order.
+        std::vector<std::string> seen;
+        bool initialised = false;
+        for (const std::string& step : log) {
+            initialised = initialised || step == "init";
+            if (initialised || step.rfind("archive ", 0) == 0 || step == "log off" || step.rfind("logging", 0) == 0 ||
+                step.rfind("stored", 0) == 0)
+                seen.push_back(step);
+        }
+        EXPECT_EQ(seen, expected);
+    }
+}
+
+} // namespace
