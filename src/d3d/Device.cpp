@@ -220,11 +220,19 @@ void Device::create(DeviceMode& mode)
     for (uint32_t s = 0, n = stream_count(); s < n; ++s)
         set_stream_source_cached(s, nullptr, 0, 0);
 
-    font_ = std::make_unique<Font>();
-    font_->create(this, "Arial", 11, true, false, 32, 128);
     // The x87 unit reset that followed device creation has no counterpart
     // here: the device leaves the SSE state untouched.
     log_message("--- end Device::create() ---");
+}
+
+Font* Device::font()
+{
+    if (!font_ && m_device_p) {
+        auto font = std::make_unique<Font>();
+        font->create(this, "Arial", 11, true, false, 32, 128);
+        font_ = std::move(font);
+    }
+    return font_.get();
 }
 
 void Device::update_render_state_vals()

@@ -120,7 +120,10 @@ public:
     const D3DPRESENT_PARAMETERS& present_parameters() const { return present_params_; }
     DeviceCaps* device_caps() const { return device_caps_; }
     BackBufferCaps* back_buffer_caps() const { return back_buffer_caps_; }
-    Font* font() const { return font_.get(); }
+    // The device's debug text font (Arial 11 bold, codes 32..128), made on
+    // first use while a device exists, else null. The game draws nothing with
+    // it, and making it loads the system's font machinery: starts skip it.
+    Font* font();
     const boost::shared_ptr<ShadersProcessor>& shaders_processor() const { return shaders_processor_; }
     ShadersDictionary& shaders_dictionary() const { return *shaders_dictionary_; }
 

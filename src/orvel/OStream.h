@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 
@@ -104,6 +105,16 @@ public:
         return nullptr;
     }
     void add_gathered(std::size_t n) { staged_ += n; }
+    // The bytes gathered so far (empty when not gathering); valid until the
+    // next write.
+    std::string_view gathered() const { return {staging_.data(), staging_depth_ > 0 ? staged_ : 0}; }
+    // Ends every gathering and drops its bytes, handing nothing on: for a
+    // writer that finds its target already holds them.
+    void drop_gathered()
+    {
+        staged_ = 0;
+        staging_depth_ = 0;
+    }
 
 protected:
     OStream();

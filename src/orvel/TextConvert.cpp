@@ -1,5 +1,7 @@
 #include "orvel/TextConvert.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <cstring>
 #include <vector>
@@ -10,6 +12,13 @@ namespace orvel {
 
 int to_narrow(const wchar_t* text, int count, std::string& out, unsigned code_page)
 {
+    // Names and keys are plain ASCII, which both the ANSI code page and UTF-8
+    // keep byte for byte: a skin's start converts ten thousand of them.
+    if (text && count > 0 && (code_page == CP_ACP || code_page == CP_UTF8) &&
+        std::all_of(text, text + count, [](wchar_t c) { return static_cast<std::uint32_t>(c) < 0x80; })) {
+        out.assign(text, text + count);
+        return count;
+    }
     int size = WideCharToMultiByte(code_page, 0, text, count, nullptr, 0, nullptr, nullptr);
     if (size <= 0)
         return -1;

@@ -45,9 +45,15 @@ TEST(Font, SidesAndTexels)
 
 TEST_F(FontTest, TheDeviceFont)
 {
+    // Made when first asked for, not with the device: its texture is the one
+    // resource the first call adds, and later calls give the same font.
     create();
+    const std::size_t resources = device->resources().size();
     Font* font = device->font();
     ASSERT_NE(font, nullptr);
+    EXPECT_EQ(device->resources().size(), resources + 1);
+    EXPECT_EQ(device->font(), font);
+    EXPECT_EQ(device->resources().size(), resources + 1);
     ASSERT_NE(font->texture(), nullptr);
     EXPECT_EQ(font->texture()->width(), 256u);
     EXPECT_EQ(font->texture()->format(), D3DFMT_A4R4G4B4);

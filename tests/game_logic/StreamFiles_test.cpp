@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -150,5 +152,48 @@ TEST(StreamFiles, AWriteThatStopsPartWayKeepsTheOldFile)
         EXPECT_FALSE(fs::exists(path + ".tmp")) << nameless;
     }
     platform::allow_nameless_files(true);
+    fs::remove_all(folder);
+}
+
+// A target that already holds the whole stream is not replaced: it keeps
+// its file (the same inode) and its time. A stream differing in one byte,
+// or in length, replaces it as before.
+TEST(StreamFiles, AFileHoldingTheSameBytesIsLeftUntouched)
+{
+    const fs::path folder = fs::temp_directory_path() / ("game_logic_streams_same_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const std::string path = (folder / "user.dat").string();
+    const auto writes = [](const std::string& text) {
+        return [text](orvel::io::OStream& out) {
+            out.write_string(text);
+            out.write_raw32(std::int32_t{7});
+        };
+    };
+    ASSERT_TRUE(write_stream_file(path, writes("kept")));
+    const std::string kept = test_files::read_file(path);
+    const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    fs::last_write_time(path, old_time);
+    const auto inode = [&] {
+        struct stat info{};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    const ino_t first = inode();
+
+    ASSERT_TRUE(write_stream_file(path, writes("kept")));
+    EXPECT_EQ(inode(), first);
+    EXPECT_EQ(fs::last_write_time(path), old_time);
+    EXPECT_EQ(test_files::read_file(path), kept);
+    EXPECT_EQ(fs::directory_iterator(folder)->path().filename(), "user.dat");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+    // The replacement is made while the old file still exists, so it has
+    // another inode.
+    ino_t before = first;
+    for (const char* text : {"keep", "kept longer"}) {
+        ASSERT_TRUE(write_stream_file(path, writes(text)));
+        EXPECT_NE(test_files::read_file(path).find(text), std::string::npos) << text;
+        EXPECT_NE(inode(), before) << text;
+        before = inode();
+    }
     fs::remove_all(folder);
 }

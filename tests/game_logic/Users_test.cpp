@@ -13,7 +13,11 @@
 
 #include <boost/make_shared.hpp>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -269,4 +273,38 @@ TEST_F(UsersTest, ALayerKeepsItsOwnDataAfterTheProfile)
     auto back = boost::dynamic_pointer_cast<LayerUser>(users.load_user(L"Ann"));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->score, 4711);
+}
+
+// A start saves the profile and the last profile's name again, mostly
+// unchanged: files that already hold those bytes stay the same files.
+TEST_F(UsersTest, UnchangedProfileAndLastNameAreNotRewritten)
+{
+    Users users(folder());
+    auto ann = users.add_user(L"Ann");
+    users.save_user(ann);
+    users.set_last_user(L"Ann");
+    const auto identity = [](const fs::path& path) {
+        struct stat info{};
+        return ::stat(path.c_str(), &info) == 0 ? std::to_string(info.st_ino) + "@" +
+                                                      std::to_string(info.st_mtim.tv_sec) + "." +
+                                                      std::to_string(info.st_mtim.tv_nsec)
+                                                : std::string();
+    };
+    const fs::path files[] = {root / "0" / "user.dat", root / "last_logged_user.dat"};
+    std::vector<std::string> before;
+    for (const fs::path& file : files) {
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(24));
+        before.push_back(identity(file));
+        ASSERT_FALSE(before.back().empty()) << file;
+    }
+
+    Users again(folder());
+    again.save_user(again.load_user(again.last_user()));
+    again.set_last_user(L"Ann");
+    for (std::size_t i = 0; i < std::size(files); ++i)
+        EXPECT_EQ(identity(files[i]), before[i]) << files[i];
+
+    // A change is still written.
+    again.set_last_user(L"Bob");
+    EXPECT_EQ(Users(folder()).last_user(), L"Bob");
 }

@@ -133,6 +133,27 @@ TEST(TextConvert, AnsiIsWindows1251)
     EXPECT_EQ(unchanged, "\xD0\x96");
 }
 
+// Plain ASCII takes a short way; every text gives the system conversion's
+// bytes and count, in the ANSI code page and in UTF-8.
+TEST(TextConvert, AsciiGivesTheSystemConversion)
+{
+    const std::wstring texts[] = {L"a", L"skin/button_ok", std::wstring(L"nul\0inside", 10), L"\x7F~ ",
+                                  L"ascii then \x0416", L"\x00E9t\x00E9", L"\x4E2D", std::wstring(200, L'x')};
+    for (unsigned code_page : {unsigned(CP_ACP), unsigned(CP_UTF8)})
+        for (const std::wstring& text : texts) {
+            const int count = static_cast<int>(text.size());
+            std::string expected(static_cast<size_t>(count) * 4, '\0');
+            expected.resize(static_cast<size_t>(WideCharToMultiByte(code_page, 0, text.data(), count,
+                                                                    expected.data(),
+                                                                    static_cast<int>(expected.size()), nullptr,
+                                                                    nullptr)));
+            std::string out = "old";
+            EXPECT_EQ(orvel::to_narrow(text.data(), count, out, code_page), static_cast<int>(expected.size()))
+                << code_page;
+            EXPECT_EQ(out, expected) << code_page;
+        }
+}
+
 } // namespace
 
 // Thread bodies log what stopped a load through this; every kind of thrown

@@ -29,6 +29,7 @@ const SolidState solid_states[] = {
     {"multiplied by the target", D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, false, false, D3DTOP_SELECTARG1, D3DTA_DIFFUSE,
      false},
     {"added", D3DBLEND_ONE, D3DBLEND_ONE, false, false, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, false},
+    {"source only", D3DBLEND_ONE, D3DBLEND_ZERO, false, false, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, false},
     {"alpha tested", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, true, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, false},
     {"texture factor times diffuse", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, false, D3DTOP_MODULATE,
      D3DTA_TFACTOR, false},

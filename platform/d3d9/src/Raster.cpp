@@ -317,10 +317,26 @@ bool solid_color(const RasterState& st, uint32_t diffuse, uint32_t& current, boo
     return true;
 }
 
-// One row of a solid polygon: a plain fill where nothing blends.
+// Whether blending `current` into any pixel gives `current` itself: an
+// opaque colour blended by its alpha (or added to nothing of the target).
+bool blend_replaces(const RasterState& st, uint32_t current)
+{
+    if (!st.blend)
+        return true;
+    if (st.separate_alpha || st.blend_op != D3DBLENDOP_ADD)
+        return false;
+    const bool opaque = current >> 24 == 255;
+    return (st.src_blend == D3DBLEND_ONE && st.dest_blend == D3DBLEND_ZERO) ||
+           (opaque && st.dest_blend == D3DBLEND_INVSRCALPHA &&
+            (st.src_blend == D3DBLEND_SRCALPHA || st.src_blend == D3DBLEND_ONE));
+}
+
+// One row of a solid polygon: a plain fill where blending would give the
+// colour itself.
 void solid_span(const RasterState& st, uint32_t* dp, int count, uint32_t current)
 {
-    if (!st.blend) {
+    // A screen's backdrop is an opaque fill with blending on, every frame.
+    if (blend_replaces(st, current)) {
         std::fill_n(dp, count, st.target_has_alpha ? current : (current | 0xFF000000u));
         return;
     }

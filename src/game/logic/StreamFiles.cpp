@@ -8,6 +8,9 @@
 #include "windows.h"
 
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
 
 namespace orvel::kiln_game::logic {
 namespace {
@@ -43,6 +46,29 @@ std::string system_error_text()
     return text;
 }
 
+// Whether the file at `path` holds exactly `bytes`.
+bool file_holds(const std::string& path, std::string_view bytes)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size != bytes.size())
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string held(bytes.size(), '\0');
+    return in.read(held.data(), std::streamsize(held.size())) && in.gcount() == std::streamsize(held.size()) &&
+           held == bytes;
+}
+
+// A temporary that a stopped save left beside the target goes, as a
+// replacement would have made it go; anything but a plain file stays.
+void remove_stale_temporary(const std::string& path)
+{
+    const std::string temporary = path + ".tmp";
+    std::error_code error;
+    if (std::filesystem::symlink_status(temporary, error).type() == std::filesystem::file_type::regular)
+        std::filesystem::remove(temporary, error);
+}
+
 } // namespace
 
 bool write_stream_file(const std::string& path, const boost::function<void(orvel::io::OStream&)>& body,
@@ -65,6 +91,14 @@ bool write_stream_file(const std::string& path, const boost::function<void(orvel
             out.begin_gathering();
             out.attach(file.get(), 13);
             body(out);
+            // The program saves the profile and the last profile's name at
+            // every start, mostly unchanged: a file that already holds the
+            // whole stream is left as it is, without a sync to the disk.
+            if (out.good() && out.gathering() && file_holds(path, out.gathered())) {
+                out.drop_gathered();
+                remove_stale_temporary(path);
+                return true;
+            }
             // The bytes reach the disk before the name does, so a crash right
             // after the rename cannot leave an empty file in place of the old
             // one. A failure here or in closing throws through the mask.

@@ -4,7 +4,8 @@
 // to a temporary file in the target's folder (nameless where the file system
 // allows, else "<path>.tmp"), is flushed to the disk, and only then renamed
 // over the target; on any failure the temporary file is removed and the
-// target is left as it was. A file that cannot be read is moved aside as
+// target is left as it was. A target that already holds the very bytes is
+// not written again (nor synced). A file that cannot be read is moved aside as
 // "<path>.bad" before anything may write over it. Main thread only.
 
 #include <boost/function.hpp>
