@@ -37,6 +37,14 @@ png() {
   "$CONVERT" "$@" -strip -define png:exclude-chunks=date,time,tEXt,zTXt "PNG32:$file"
 }
 
+# overdraw <path below data/> <convert arguments...>: draws over a picture
+# made before (already recorded), in the same stable form.
+overdraw() {
+  local file=$DATA/$1
+  shift
+  "$CONVERT" "$file" "$@" -strip -define png:exclude-chunks=date,time,tEXt,zTXt "PNG32:$file"
+}
+
 # text <path below data/>: stdin into the file.
 text() {
   local file

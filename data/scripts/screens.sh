@@ -104,10 +104,12 @@ done
 button_states $WIN/spells_book row 300 64 '#e8dcf8'
 button_states $WIN/spells_book row_deny 300 64 '#b0a8b8'
 
-# The global spell window: its panel and the drawing area's frame.
+# The global spell window: its panel with the drawing circle painted in, since
+# the window draws only its background under the stroke (the circle fills the
+# layout's "spell_window" area, 400 x 400 at 250, 80).
 label_box $WIN/use_global_spell_back.png 900 600 '#2c2450' '' '#100c20'
-png $WIN/use_spell_area.png -size 400x400 xc:'#00000040' -fill none -stroke '#f0e070' -strokewidth 3 \
-  -draw 'roundrectangle 2,2 397,397 12,12'
+overdraw $WIN/use_global_spell_back.png -fill '#00000040' -stroke '#f0e070' -strokewidth 3 \
+  -draw 'circle 450,280 450,84' -fill none -stroke '#a090d0' -strokewidth 1 -draw 'circle 450,280 450,100'
 
 # The duel screen: the backdrop and the opponent's stand (animations over
 # their textures), the drawing field, its mask, the bars and the result box.
@@ -304,7 +306,12 @@ for state in normal active selected disabled; do
 done
 
 # Options (the game's pictures).
+# The sliders draw only their thumb: the window's picture carries their
+# tracks (the layout's "sfx_volume" and "music_volume", 240 x 28 at 240, 90
+# and 240, 140).
 label_box $GUI/options/background.png 520 420 '#e8e0d0' '' '#908070'
+overdraw $GUI/options/background.png -fill '#5a4630' -stroke '#2a1e10' -strokewidth 1 \
+  -draw 'roundrectangle 240,100 479,107 3,3' -draw 'roundrectangle 240,150 479,157 3,3'
 png $GUI/options/slider.png -size 20x28 xc:'#806040'
 for state in normal active; do
   png $GUI/buttons/checkbox_$state.png -size 28x28 xc:white -fill none -stroke '#303030' -strokewidth 2 \

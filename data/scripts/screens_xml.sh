@@ -293,7 +293,7 @@ $(shops_layout)
         <task_winner>
             <morale_bonus_1 position="400; 620"/><morale_bonus_2 position="400; 620"/><morale_bonus_3 position="400; 620"/><morale_bonus_4 position="400; 620"/>
         </task_winner>
-        <trophies position="0; 0" dimensions="1280; 768" folder="gui/windows/trophies" time_to_first_talk="0.5" time_to_end_first_talk="2.5" time_to_second_talk="3" time_to_end_second_talk="5" time_to_show_trophy="1">
+        <trophies position="0; 0" dimensions="1280; 768" folder="gui/windows/trophies" time_to_first_talk="0" time_to_end_first_talk="1.5" time_to_second_talk="1.5" time_to_end_second_talk="3" time_to_show_trophy="0.3">
             $(btn exit 1080 700 160 44 $B)
         </trophies>
         <sleep advise_back_padding="12; 8" advise_back_color="0; 0; 0; 150">

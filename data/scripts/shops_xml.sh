@@ -437,5 +437,5 @@ XML
 
 # Inside en.xml's building_screens.
 shops_building_texts() {
-  echo '        <super_market count="In stock: %count%" button_1="Buy one" button_7="Buy seven"><info info="Morale +%morale%, magic +%magic_units%" requirements_text="Needs:"/></super_market>'
+  echo '        <super_market count="You have: %count%" button_1="Buy one" button_7="Buy seven"><info info="Morale +%morale%, magic +%magic_units%" requirements_text="Needs:"/></super_market>'
 }

@@ -18,6 +18,8 @@
 #include "sun_vale/app/NewOrContinueGameScreen.h"
 #include "sun_vale/app/SVNoticeBox.h"
 #include "sun_vale/app/SVOptionsScreenControl.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/scene/Scene.h"
 
 #include <boost/make_shared.hpp>
 
@@ -162,6 +164,11 @@ void SVMainMenuScreen::start_new_game()
     game_session->start_game(game, true);
     game_session->dispatcher().dispatch(logic::BaseAction(start_game_intro_action));
     game->update(0);
+    // The hero, made by that first update, bears the player's name: its own
+    // default is no name to show.
+    const auto scene = boost::dynamic_pointer_cast<Scene>(game->current_scene());
+    if (scene && scene->hero && game_session->user())
+        scene->hero->name = game_session->user()->name();
 }
 
 void SVMainMenuScreen::record_high_scores()

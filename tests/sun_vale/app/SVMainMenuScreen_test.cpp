@@ -2,7 +2,7 @@
 // save and its summary are kept as ".bad", the player is told, and only
 // once the box is closed does a new game start; a save that cannot be set
 // aside is never replaced by a new game. "continue" is offered only while
-// there is a saved game.
+// there is a saved game. A new game's hero bears the player's name.
 
 #include "sun_vale/app/SVMainMenuScreen.h"
 
@@ -20,6 +20,7 @@
 #include "sun_vale/app/SVNoticeBox.h"
 #include "sun_vale/app/SunValeHooks.h"
 #include "sun_vale/app/SunValeScreenSystem.h"
+#include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/SVInterfaceSceneObject.h"
 #include "sun_vale/scene/Scene.h"
 
@@ -233,6 +234,26 @@ TEST_F(MainMenuContinueTest, IsOfferedOnlyWhileASavedGameExists)
     system->calculate();
     menu->refresh_control();
     EXPECT_TRUE(resume->enabled()) << "a game saved and left while the menu lay covered";
+}
+
+using MainMenuNewGameTest = UnreadableSaveTest;
+
+// The hero's own default name would otherwise stand on the HUD, the duel and
+// the statistics of every new game.
+TEST_F(MainMenuNewGameTest, NamesTheHeroAfterThePlayer)
+{
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->user());
+    ASSERT_FALSE(session->user()->name().empty());
+    menu->start_new_game();
+    const auto game = boost::dynamic_pointer_cast<sv::Game>(session->game());
+    ASSERT_TRUE(game);
+    const auto scene = boost::dynamic_pointer_cast<sv::Scene>(game->current_scene());
+    ASSERT_TRUE(scene);
+    ASSERT_TRUE(scene->hero);
+    EXPECT_EQ(scene->hero->name, session->user()->name());
+    session->stop_game();
+    system->calculate();
 }
 
 } // namespace

@@ -34,11 +34,15 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string>
 
 namespace {
 
-// A tour that hangs is ended by the system after this long.
+// A tour that hangs is ended by the system after this long. A recording
+// runs at the program's own pace, which a loaded machine slows well below
+// real time: it has longer.
 constexpr unsigned run_limit_seconds = 900;
+constexpr unsigned record_limit_seconds = 3600;
 
 bool read_text(const std::string& path, std::string& text)
 {
@@ -64,7 +68,10 @@ bool write_lines(const std::filesystem::path& path, const std::vector<std::strin
 int main(int argc, char** argv)
 {
     platform::set_command_line(argc, argv);
-    ::alarm(run_limit_seconds);
+    bool recording = false;
+    for (int i = 1; i < argc; ++i)
+        recording = recording || std::string(argv[i]) == "-record";
+    ::alarm(recording ? record_limit_seconds : run_limit_seconds);
     const char* out_variable = std::getenv("SUN_VALE_TOUR_OUT");
     if (!out_variable || !*out_variable) {
         std::fprintf(stderr, "sun_vale_tour: SUN_VALE_TOUR_OUT names no folder\n");
