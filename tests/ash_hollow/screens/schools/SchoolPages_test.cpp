@@ -184,12 +184,14 @@ TEST(SchoolTooltip, FollowsTheCursorAsEachSchoolRoutesIt)
                 move.set_handled(orvel::kiln::control_id(&school.window));
             const std::string shows = spells ? c.spell_shows : c.course_shows;
             EXPECT_EQ(bool(school.page->handle(move)), !shows.empty());
-            if (!shows.empty())
+            if (!shows.empty()) {
                 EXPECT_EQ(school.host.anchor, school.page->buttons().at(shows)->button->position());
+            }
             EXPECT_EQ(bool(school.host.tooltip), !shows.empty());
             const Log log = school.take_log();
-            if (spells && c.spell_clears)
+            if (spells && c.spell_clears) {
                 EXPECT_NE(std::find(log.begin(), log.end(), "help_popup:clear"), log.end());
+            }
         }
     }
 }
