@@ -4,7 +4,6 @@
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
 
 #include "ash_hollow/hero/BonusesSceneObject.h"
-#include "ash_hollow/hud/ParamPreviewView.h"
 #include "ash_hollow/hud/ParamPreviews.h"
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/TooltipContentControl.h"
@@ -102,10 +101,8 @@ void FoodsScrollTreeControl::build_item_button(gui::ButtonWithSpots& button, con
 
 void FoodsScrollTreeControl::hide_previews_()
 {
-    if (ParamPreviewView* view = scene_ ? param_preview_view(*scene_) : nullptr) {
-        view->hide_param_preview("morale");
-        view->hide_param_preview("magic_units");
-    }
+    if (scene_)
+        hide_param_previews(*scene_);
 }
 
 bool FoodsScrollTreeControl::show_item_tooltip(ButtonData* data)
