@@ -305,17 +305,6 @@ void AHMainBuildingScreenControl::on_update(float seconds)
     }
 }
 
-void AHMainBuildingScreenControl::FaderControl::on_draw(Kiln::Graphics* graphics)
-{
-    const float alpha = owner_->fade_alpha();
-    if (!graphics || alpha == 0)
-        return;
-    const Kiln::Color saved = graphics->GetColor();
-    graphics->SetColor(Kiln::Color(0, 0, 0, static_cast<int>(alpha * 255 + 0.5f)));
-    graphics->FillRect(0, 0, dimensions().width, dimensions().height);
-    graphics->SetColor(saved);
-}
-
 void AHMainBuildingScreenControl::show_message(const std::wstring& text)
 {
     if (auto* scene = dynamic_cast<AHScene*>(impl_->scene))

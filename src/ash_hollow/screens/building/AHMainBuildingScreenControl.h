@@ -16,6 +16,7 @@
 //
 // The scroll window's pages reach it as their BuildingScreenHost. Main
 // thread only.
+#include "ash_hollow/screens/building/BuildingFaderControl.h"
 #include "ash_hollow/screens/shops/BuildingScreenHost.h"
 #include "sun_vale/screens/BaseMainBuildingScreenControl.h"
 
@@ -80,7 +81,7 @@ public:
     static constexpr float entering_camera_seconds = 1.3f;
 
     // The black fader over the whole screen, drawn above the scroll.
-    class FaderControl;
+    using FaderControl = BuildingFaderControl;
 
     // `building_name` names the building's resources, ambience and
     // interior; the scene may be null (nothing of the town is reached).
@@ -114,7 +115,7 @@ public:
     void on_tab_selected(const std::string& name) override;
     void show_go_sleep_button() override;
 
-    // Actions and navigation (AHMainBuildingScreenControl_actions.cpp).
+    // Actions and navigation (AHMainBuildingScreenControl_navigation.cpp).
     void on_action(const logic::BaseAction& action);
     void show_tab_selector();
     void select_tab_from_selector(const std::string& name);
@@ -219,17 +220,6 @@ private:
     void press_(const orvel::math::Point2<int>& cursor);
 
     std::unique_ptr<Impl> impl_;
-};
-
-class AHMainBuildingScreenControl::FaderControl : public orvel::kiln::Control
-{
-public:
-    explicit FaderControl(const AHMainBuildingScreenControl& owner) : owner_(&owner) {}
-    // Black at the owner's fade, nothing at a fade of 0.
-    void on_draw(Kiln::Graphics* graphics) override;
-
-private:
-    const AHMainBuildingScreenControl* owner_;
 };
 
 } // namespace orvel::kiln_game::ash_hollow
