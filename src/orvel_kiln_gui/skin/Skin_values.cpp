@@ -133,18 +133,39 @@ void Skin::load_values(const std::string& file)
     Kiln::XMLParser parser;
     if (!parser.OpenFile(file))
         return;
+    // One element for the whole file: the parser writes every field a start
+    // tag or a text has, and reuses the strings and attribute nodes of the
+    // last one. Neighbouring elements mostly share their section, so its
+    // narrow form is kept until it changes; the key is built in one buffer.
     Kiln::ParsedXMLElement element;
+    std::wstring wide_section;
+    std::string section;
+    bool section_known = false;
+    std::string key;
     while (parser.ReadNextElement(element)) {
-        const std::string section = to_narrow(element.section);
-        if (element.type == Kiln::ParsedXMLElement::TYPE_START) {
-            const std::string path =
-                section.empty() ? to_narrow(element.value) : section + "/" + to_narrow(element.value);
-            for (const auto& [name, value] : element.attributes)
-                values_[attribute_key(path, to_narrow(name))] = value;
-        } else if (element.type == Kiln::ParsedXMLElement::TYPE_TEXT) {
-            values_[section] = element.value;
+        if (element.type != Kiln::ParsedXMLElement::TYPE_START &&
+            element.type != Kiln::ParsedXMLElement::TYPE_TEXT)
+            continue;
+        if (!section_known || element.section != wide_section) {
+            wide_section = element.section;
+            section = to_narrow(wide_section);
+            section_known = true;
         }
-        element = Kiln::ParsedXMLElement();
+        if (element.type == Kiln::ParsedXMLElement::TYPE_TEXT) {
+            values_[section] = element.value;
+            continue;
+        }
+        key = section;
+        if (!key.empty())
+            key += '/';
+        key += to_narrow(element.value);
+        key += "/@";
+        const size_t path_end = key.size();
+        for (const auto& [name, value] : element.attributes) {
+            key.resize(path_end);
+            key += to_narrow(name);
+            values_[key] = value;
+        }
     }
 }
 

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "TestFiles.h"
 #include "a3d/AnimationRender.h"
+#include "kiln/base/XMLParser.h"
 #include "kiln/app/ResourceManager.h"
+#include "orvel/TextConvert.h"
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln_gui/skin/LanguageText.h"
 #include "orvel_kiln_gui/SkinTestSupport.h"
@@ -76,6 +79,52 @@ TEST_F(SkinValuesTest, ValuesFileKeysAndTheLastValueWins)
     } catch (const std::exception& error) {
         EXPECT_STREQ(error.what(), "Invalid path at attempt to check up existence of attribute");
     }
+}
+
+// The values of a file read the plain way: a fresh element per read and
+// every key built from its parts anew.
+std::map<std::string, std::wstring> values_read_plainly(const std::string& file)
+{
+    std::map<std::string, std::wstring> values;
+    Kiln::XMLParser parser;
+    if (!parser.OpenFile(file))
+        return values;
+    for (Kiln::ParsedXMLElement element; parser.ReadNextElement(element); element = Kiln::ParsedXMLElement()) {
+        const std::string section = to_narrow(element.section);
+        if (element.type == Kiln::ParsedXMLElement::TYPE_START) {
+            const std::string path =
+                section.empty() ? to_narrow(element.value) : section + "/" + to_narrow(element.value);
+            for (const auto& [name, value] : element.attributes)
+                values[path + "/@" + to_narrow(name)] = value;
+        } else if (element.type == Kiln::ParsedXMLElement::TYPE_TEXT) {
+            values[section] = element.value;
+        }
+    }
+    return values;
+}
+
+TEST_F(SkinValuesTest, ValuesFileReadsAsThePlainReadingDoes)
+{
+    // Sections that repeat, deepen and come back; elements without
+    // attributes after ones with many; texts, entities, comments, an
+    // instruction and wide characters.
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<root a=\"1\" b=\"2\">\n"
+        "  <!-- a comment -->\n"
+        "  <menu x=\"10\" y=\"20\" z=\"&amp;30\"><item id=\"one\" w=\"5\"/><item/>"
+        "<item id=\"two\"/><sub><deep k=\"v\">deep text</deep><deep/></sub><item id=\"three\"/></menu>\n"
+        "  <menu/><panel/><panel x=\"1\"/><panel>text &lt;here&gt;</panel>\n"
+        "  <caf\xc3\xa9 name=\"na\xc3\xafve\" other=\"\xe2\x82\xac\"/>\n"
+        "  <a><b><c d=\"e\"/></b></a><a2><b f=\"g\"/></a2><b h=\"i\"/>\n"
+        "</root>\n";
+    Skin& skin = skin_with(xml);
+    const std::map<std::string, std::wstring> plain = values_read_plainly((folder_ / "properties.xml").string());
+    EXPECT_GT(plain.size(), 15u);
+    EXPECT_EQ(skin.values(), plain);
+    EXPECT_EQ(skin.skin_value("root/menu/sub/deep", "k"), L"v");
+    EXPECT_EQ(skin.skin_value("root/menu/item", "id"), L"three");
+    EXPECT_EQ(skin.skin_value("root", "b"), L"2");
 }
 
 TEST_F(SkinValuesTest, MissingOrBrokenValuesFilesGiveNoValues)
