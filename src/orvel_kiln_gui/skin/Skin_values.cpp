@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "a3d/AnimationRender.h"
@@ -161,10 +162,13 @@ void Skin::load_values(const std::string& file)
         key += to_narrow(element.value);
         key += "/@";
         const size_t path_end = key.size();
+        // The attributes come sorted by name, so each key usually belongs
+        // right behind the one before: a hint only, the map checks it.
+        auto hint = values_.end();
         for (const auto& [name, value] : element.attributes) {
             key.resize(path_end);
             key += to_narrow(name);
-            values_[key] = value;
+            hint = std::next(values_.insert_or_assign(hint, key, value));
         }
     }
 }
