@@ -50,6 +50,31 @@ std::wstring folded(const std::string& utf8)
     return w;
 }
 
+bool is_ascii(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) & 0x80)
+            return false;
+    return true;
+}
+
+// Whether a folder entry names the component wanted, whose folded form is
+// want. Two plain ASCII names, nearly every name the game looks up, fold
+// alike exactly when they match letter by letter with A-Z taken as a-z:
+// that is compared in place, without converting every entry of the folder.
+bool same_folded(const std::string& name, const std::string& component, bool component_ascii,
+                 const std::wstring& want)
+{
+    if (!component_ascii || !is_ascii(name))
+        return folded(name) == want;
+    if (name.size() != component.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (fold(static_cast<unsigned char>(name[i])) != fold(static_cast<unsigned char>(component[i])))
+            return false;
+    return true;
+}
+
 bool wildcard_match(const wchar_t* p, const wchar_t* n)
 {
     // Iterative matching with one backtrack point for the last "*".
@@ -223,11 +248,12 @@ std::string resolve_path(std::string path, bool& found)
         if (searching && !component.empty() && component != "." && component != ".." &&
             ((known_missing && last) || !exists(candidate))) {
             std::string best;
-            std::wstring want = folded(component);
+            const std::wstring want = folded(component);
+            const bool component_ascii = is_ascii(component);
             if (DIR* dir = ::opendir(result.empty() ? "." : result.c_str())) {
                 while (struct dirent* e = ::readdir(dir)) {
                     std::string name = e->d_name;
-                    if (folded(name) == want && (best.empty() || name < best))
+                    if (same_folded(name, component, component_ascii, want) && (best.empty() || name < best))
                         best = name;
                 }
                 ::closedir(dir);

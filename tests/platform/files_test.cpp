@@ -174,6 +174,40 @@ TEST_F(Files, ResolvedPathsTellWhetherTheyExist)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+// A name missing as spelt is looked for among the folder's entries by its
+// folded form: A-Z as a-z (and the Cyrillic capitals as small), the same
+// length, nothing else equated; of several matches the smallest name wins.
+TEST_F(Files, MissingNamesMatchFolderEntriesByFoldedForm)
+{
+    for (const char* name : {"Alpha.txt", "ALPHA.TXT", "alpha.txt.bak", "alph.txt", "Beta", "beta_", "x{y", "k@",
+                             "\xD0\x9F\xD1\x80\xD0\xB8.txt" /* "При.txt" */, "Za\xD0\x9F" /* "ZaП" */})
+        write(name, "x");
+    struct Case
+    {
+        const char* name;
+        const char* resolved;
+        bool found;
+    };
+    const Case cases[] = {
+        {"alpha.TXT", "ALPHA.TXT", true}, // two match: the smaller name
+        {"ALPH.TXT", "alph.txt", true},
+        {"BETA", "Beta", true},
+        {"bet", "bet", false}, // a shorter name is no match
+        {"BETA_X", "BETA_X", false},
+        {"ALPHA.TXT.BAK", "alpha.txt.bak", true},
+        {"X[Y", "X[Y", false}, // "[" and "{" differ by the case bit but are no letters
+        {"K`", "K`", false},
+        {"\xEF\xD0\xC8.TXT", "\xD0\x9F\xD1\x80\xD0\xB8.txt", true}, // "пРИ.TXT" in 1251
+        {"ZA\xEF", "Za\xD0\x9F", true},                                 // "ZAп" in 1251
+        {"za", "za", false},
+    };
+    for (const Case& c : cases) {
+        bool found = !c.found;
+        EXPECT_EQ(platform::native_path(path(c.name).c_str(), found), path(c.resolved)) << c.name;
+        EXPECT_EQ(found, c.found) << c.name;
+    }
+}
+
 // Names in plain ASCII are taken as UTF-8 as they are, names with letters
 // of the code page are converted first: either way a name resolves, and is
 // found or not, as its UTF-8 form does.
