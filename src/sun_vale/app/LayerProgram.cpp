@@ -31,8 +31,6 @@ namespace orvel::kiln_game::sun_vale {
 
 namespace {
 
-const wchar_t version_text[] = L"1.0.0.1(2158)";
-
 // The resource manager frees the first slot's pictures and sounds beyond
 // this many loaded bytes.
 constexpr std::uint64_t resource_memory_budget = 0x20000000;
@@ -69,7 +67,8 @@ int run_layer_program(const LayerProgram& layer)
     };
     const auto record_archive = [&record](const std::string& path) { record("archive " + path); };
 
-    platform::set_product_version(version_text);
+    const std::string version = program_version_text;
+    platform::set_product_version(std::wstring(version.begin(), version.end()));
     // The archives come first: reading a setting writes its file when it is
     // missing, and a game without its archives must not leave settings or a
     // profile of a product it cannot even name.
@@ -105,6 +104,8 @@ int run_layer_program(const LayerProgram& layer)
         record("init");
         if (orvel::resources::GroupResourceManager* groups = orvel::kiln::app_resource_manager())
             groups->set_memory_level(0, 0, resource_memory_budget);
+        if (layer.app_initialised)
+            layer.app_initialised(app, language);
 
         const double sfx = orvel::kiln::startup_config::sfx_volume.get() / 100.0;
         const double music = orvel::kiln::startup_config::music_volume.get() / 100.0;

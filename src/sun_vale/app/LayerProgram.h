@@ -40,6 +40,10 @@ namespace orvel::kiln_game::sun_vale {
 
 class SunValeApp;
 
+// The program's version and build, as the crash reports and the usage
+// statistics carry it.
+inline constexpr char program_version_text[] = "1.0.0.1(2158)";
+
 struct LayerProgram
 {
     // Plugs the layer into the generic game, before the application exists.
@@ -48,6 +52,9 @@ struct LayerProgram
     std::function<std::unique_ptr<SunValeApp>()> make_app;
     // Called with the application just made, before its settings; may be empty.
     std::function<void(SunValeApp&)> app_made;
+    // Called once the application is initialised, before the volumes, with
+    // the language the archives were mounted for; may be empty.
+    std::function<void(SunValeApp&, const std::string& language)> app_initialised;
     // Makes the main menu for the screen system (never empty).
     std::function<boost::shared_ptr<gui::BaseMainMenuScreen>(gui::GameScreenSystem&)> make_menu;
     // Hears each step as it is taken ("archive packages/xml.pak", "log off",

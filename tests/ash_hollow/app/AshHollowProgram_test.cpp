@@ -3,7 +3,8 @@
 // archives mounted in order for the language (missing ones skipped), the log
 // switch, the volumes / 100, the main menu on top at the first update, the
 // full-screen option written only when it differs from the mode the run ended
-// in, and -1 without the shut-down steps after an exception in the main loop.
+// in, the usage statistics started with their state file in the player's
+// folder (and survey mode when the settings ask), and -1 without the shut-down steps after an exception in the main loop.
 // The program runs once per process (its settings are read once), so each
 // run is a process of its own, forked from the test.
 
@@ -18,6 +19,8 @@
 #include "orvel_kiln/Config.h"
 #include "orvel_kiln/CurrentLanguage.h"
 #include "orvel_kiln/PathManager.h"
+#include "orvel_kiln/StartupConfigValues.h"
+#include "webstats/WebStatistics.h"
 
 #include "PakArchiveBytes.h"
 #include "TestFiles.h"
@@ -52,6 +55,7 @@ struct ProgramRun
     bool stored_full_screen = false;
     bool ends_windowed = true;
     bool throws = false;
+    bool survey = false;
 };
 
 // The application headless, recording into the run's log what it sees.
@@ -67,6 +71,8 @@ public:
         orvel::kiln::user_config()->set_bool(program_full_screen_key, run_.stored_full_screen);
         orvel::kiln::user_config()->set_unsigned("options/@sfx_volume", 30);
         orvel::kiln::user_config()->set_unsigned("options/@music_volume", 70);
+        orvel::kiln::application_config()->set_bool("app/@survey_mode", run_.survey);
+        orvel::kiln::startup_config::survey_mode.load();
         AHApp::on_user_config_loaded();
     }
     void SetSfxVolume(double volume) override
@@ -160,7 +166,16 @@ protected:
         const pid_t child = ::fork();
         if (child == 0) {
             std::vector<std::string> steps;
+            ::WebStatistics::instance().set_hardware_probe([] { return std::string("#hardware"); });
             const int result = start(run, steps);
+            const std::string state_file = orvel::kiln::PathManager::user_file("ws/ws.dat");
+            steps.push_back(fs::exists(state_file) && state_file.find(folder.string() + "/profile/") == 0
+                                ? "statistics state in the profile"
+                                : "no statistics state in the profile");
+            bool started = false;
+            for (const std::string& event : ::WebStatistics::instance().queued_events())
+                started = started || event.find("value=#start") != std::string::npos || event.find("value=%23start") != std::string::npos;
+            steps.push_back(started ? "statistics started" : "statistics not started");
             steps.push_back(orvel::log_master_allows(orvel::log_error, 0) ? "logging on" : "logging off");
             steps.push_back(std::string("stored full_screen ") +
                             (orvel::kiln::user_config()->get_bool(program_full_screen_key, false) ? "true" : "false"));
@@ -242,7 +257,7 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
          false,
          {"update: main menu on top", "update: developer commands", "stop game", "end"},
          true},
-        {{"an exception in the main loop", "de", nullptr, five_de, false, false, true},
+        {{"an exception in the main loop", "de", nullptr, five_de, false, false, true, true},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_de.pak", "packages/data_de.pak",
           "packages/data_logo.pak"},
          false,
@@ -260,12 +275,17 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         if (c.log_off)
             expected.insert(expected.begin() + 2, "log off");
         expected.push_back("init");
+        if (c.run.survey)
+            expected.push_back("survey mode");
+        expected.push_back("web statistics ws/ws.dat");
         expected.push_back("app sfx 0.3");
         expected.push_back("app music 0.7");
         expected.push_back("volumes 0.3 0.7");
         expected.push_back("menu pushed");
         expected.push_back("main loop");
         expected.insert(expected.end(), c.ending.begin(), c.ending.end());
+        expected.push_back("statistics state in the profile");
+        expected.push_back("statistics started");
         expected.push_back(c.log_off ? "logging off" : "logging on");
         expected.push_back(std::string("stored full_screen ") + (c.full_screen_after ? "true" : "false"));
 
@@ -275,7 +295,7 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         bool initialised = false;
         for (const std::string& step : log) {
             initialised = initialised || step == "init";
-            if (initialised || step.rfind("archive ", 0) == 0 || step == "log off" || step.rfind("logging", 0) == 0 ||
+            if (initialised || step.rfind("archive ", 0) == 0 || step == "log off" || step.rfind("logging", 0) == 0 || step.rfind("statistics", 0) == 0 ||
                 step.rfind("stored", 0) == 0)
                 seen.push_back(step);
         }
