@@ -8,6 +8,7 @@
 #include "orvel_kiln/PathManager.h"
 #include "orvel_kiln/StartupConfigValues.h"
 #include "sun_vale/app/LayerProgram.h"
+#include "sun_vale/catalogues/FacultyParams.h"
 #include "webstats/WebStatistics.h"
 
 #include <boost/make_shared.hpp>
@@ -58,6 +59,14 @@ int run_ash_hollow_program(const std::function<std::unique_ptr<AHApp>()>& make_a
                 record("survey mode");
         }
         start_usage_statistics(app, language, record);
+    };
+    // The faculty table and a survey screen hold skin resources: they go
+    // before the skins do.
+    layer.game_stopped = [&record]() {
+        sun_vale::FacultyParams::destroy();
+        gui::reset_survey_screen();
+        if (record)
+            record("faculties and survey released");
     };
     layer.make_menu = [](gui::GameScreenSystem& system) -> boost::shared_ptr<gui::BaseMainMenuScreen> {
         return boost::make_shared<AHMainMenuScreen>(system);

@@ -145,6 +145,8 @@ int run_layer_program(const LayerProgram& layer)
             system->session()->stop_game();
             record("stop game");
         }
+        if (layer.game_stopped)
+            layer.game_stopped();
         // The stored full-screen option follows the mode the run ended in.
         if (orvel::kiln::startup_config::full_screen.get() == app.windowed()) {
             orvel::kiln::startup_config::full_screen.set(!app.windowed());

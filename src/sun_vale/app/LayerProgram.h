@@ -55,6 +55,9 @@ struct LayerProgram
     // Called once the application is initialised, before the volumes, with
     // the language the archives were mounted for; may be empty.
     std::function<void(SunValeApp&, const std::string& language)> app_initialised;
+    // Called at a normal end once the game is stopped, before the stored
+    // full-screen option and the skins; may be empty.
+    std::function<void()> game_stopped;
     // Makes the main menu for the screen system (never empty).
     std::function<boost::shared_ptr<gui::BaseMainMenuScreen>(gui::GameScreenSystem&)> make_menu;
     // Hears each step as it is taken ("archive packages/xml.pak", "log off",
