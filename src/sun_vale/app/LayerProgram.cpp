@@ -7,6 +7,7 @@
 #include "game/core/BaseGameSession.h"
 #include "game/logic/AppFileLayout.h"
 #include "kiln/base/PakInterface.h"
+#include "kiln/graphics/ImageLib.h"
 #include "orvel/ErrorReport.h"
 #include "orvel/LogFilter.h"
 #include "orvel_kiln/StartupConfigValues.h"
@@ -19,6 +20,7 @@
 #include "sun_vale/app/SunValeApp.h"
 #include "win/dialogs.h"
 #include "win/version_resource.h"
+#include "win/window.h"
 
 #include <boost/make_shared.hpp>
 
@@ -55,6 +57,19 @@ void set_up_skin(SunValeApp& app, const std::string& language)
     Skin::create(app.resource_manager());
     Skin::set_common_values_file("xml/properties.xml");
     Skin::create_common(app.resource_manager());
+}
+
+// The window's icon is a picture of the content; without a readable one the
+// window keeps the system's.
+void set_window_icon(SunValeApp& app, const std::function<void(const std::string&)>& record)
+{
+    const ImageLib::ImagePtr icon = ImageLib::ReadPngFile("data/gui/icon.png");
+    if (!icon) {
+        record("no window icon");
+        return;
+    }
+    platform::set_window_icon(app.GetMainWindow(), icon->mBits.get(), icon->mWidth, icon->mHeight);
+    record("window icon " + std::to_string(icon->mWidth) + "x" + std::to_string(icon->mHeight));
 }
 
 } // namespace
@@ -116,6 +131,7 @@ int run_layer_program(const LayerProgram& layer)
         record(volumes.str());
 
         set_up_skin(app, language);
+        set_window_icon(app, record);
 
         resources = boost::make_shared<GameResources>("data", "data_" + language, "fonts", "gui", "sounds");
         resources->fill();

@@ -20,6 +20,7 @@
 #include "orvel_kiln/CurrentLanguage.h"
 #include "orvel_kiln/PathManager.h"
 #include "orvel_kiln/StartupConfigValues.h"
+#include "kiln/graphics/ImageLib.h"
 #include "webstats/WebStatistics.h"
 
 #include "PakArchiveBytes.h"
@@ -31,6 +32,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,6 +58,7 @@ struct ProgramRun
     bool ends_windowed = true;
     bool throws = false;
     bool survey = false;
+    bool icon = false; // data.pak holds the window icon
 };
 
 // The application headless, recording into the run's log what it sees.
@@ -150,11 +153,31 @@ protected:
                                    std::string("<root><language lang=\"") + run.language + "\"/></root>");
         if (run.log_enabled)
             test_files::write_file("app.xml", std::string("<root><app log_enabled=\"") + run.log_enabled + "\"/></root>");
-        for (const std::string& archive : run.archives)
-            test_files::write_file(folder / archive, pak_test::archive({{"xml\\marker.txt", archive}}));
+        for (const std::string& archive : run.archives) {
+            if (run.icon && archive == "packages/data.pak")
+                test_files::write_file(folder / archive, pak_test::archive({{"data\\gui\\icon.png", icon_png()}}));
+            else
+                test_files::write_file(folder / archive, pak_test::archive({{"xml\\marker.txt", archive}}));
+        }
         return orvel::kiln_game::ash_hollow::run_ash_hollow_program(
             [&] { return std::make_unique<RecordingApp>(run, log); },
             [&](const std::string& step) { log.push_back(step); });
+    }
+
+    // A 16 x 8 picture as a common encoder writes it.
+    std::string icon_png()
+    {
+        const ImageLib::ImagePtr image = ImageLib::Image::Create(16, 8);
+        for (int i = 0; i < 16 * 8; ++i)
+            image->mBits[i] = 0xFF20A040u + static_cast<std::uint32_t>(i);
+        const fs::path file = fs::temp_directory_path() / ("ash_hollow_icon_" + std::to_string(::getpid()) + ".png");
+        EXPECT_TRUE(ImageLib::WritePngFile(file.string(), *image));
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        in.close();
+        fs::remove(file);
+        return bytes.str();
     }
 
     // The run in a process of its own: its result, and its log followed by
@@ -241,7 +264,7 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
          false,
          {"update: main menu on top", "update: developer commands", "stop game", "faculties and survey released", "end"},
          false},
-        {{"de, five archives, logs off, ends in full screen", "de", "false", five_de, false, false, false},
+        {{"de, five archives, logs off, ends in full screen", "de", "false", five_de, false, false, false, false, true},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_de.pak", "packages/data_de.pak",
           "packages/data_logo.pak"},
          true,
@@ -281,6 +304,7 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         expected.push_back("app sfx 0.3");
         expected.push_back("app music 0.7");
         expected.push_back("volumes 0.3 0.7");
+        expected.push_back(c.run.icon ? "window icon 16x8" : "no window icon");
         expected.push_back("menu pushed");
         expected.push_back("main loop");
         expected.insert(expected.end(), c.ending.begin(), c.ending.end());
