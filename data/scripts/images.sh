@@ -107,6 +107,9 @@ png data_en/gui/menu/title.png -size 640x120 xc:none -fill '#f8e8a0' -stroke '#4
   -font "$SERIF_BOLD" -pointsize 72 -gravity center -annotate +0+0 'Sun Vale'
 png data/logo/studio.png -size 640x360 gradient:'#101010-#303848' -fill '#e0e0e0' -font "$SANS_BOLD" \
   -pointsize 40 -gravity center -annotate +0+0 'Orvel Kiln'
+# The window's icon: a sun over a hill.
+png data/gui/icon.png -size 64x64 xc:none -fill '#f0c020' -draw 'circle 32,24 32,8' \
+  -fill '#4f8a3c' -draw 'ellipse 32,64 36,24 180,360'
 
 # Spell figures: the picture, and the mask the drawings are compared with.
 # The game reads a mask by alpha (a stroke pixel is opaque, the rest clear)

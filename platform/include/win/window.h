@@ -161,6 +161,11 @@ void* sdl_window_of(HWND window);
 // answer by themselves.
 bool display_available();
 
+// Gives the window the icon of width x height words 0xAARRGGBB, rows top
+// first (copied); false for an unknown window, without video or for a size
+// outside 1..256.
+bool set_window_icon(HWND window, const uint32_t* pixels, int width, int height);
+
 } // namespace platform
 
 #include "win/window_geometry.h"

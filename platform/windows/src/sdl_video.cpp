@@ -452,6 +452,22 @@ RECT work_area()
     return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
+bool set_window_icon(HWND window, const uint32_t* pixels, int width, int height)
+{
+    if (!pixels || width < 1 || height < 1 || width > 256 || height > 256)
+        return false;
+    auto* sdl = static_cast<SDL_Window*>(sdl_window_of(window));
+    if (!sdl)
+        return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return false;
+    SDL_SetWindowIcon(sdl, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
 void* sdl_window_of(HWND handle)
 {
     WindowState& state = window_state();

@@ -4,11 +4,37 @@
 #include "ash_hollow/app/AshHollowHooks.h"
 #include "ash_hollow/app/DeveloperCommands.h"
 #include "ash_hollow/menu/AHMainMenuScreen.h"
+#include "game/gui/screens/SurveyScreen.h"
+#include "orvel_kiln/PathManager.h"
+#include "orvel_kiln/StartupConfigValues.h"
 #include "sun_vale/app/LayerProgram.h"
+#include "sun_vale/catalogues/FacultyParams.h"
+#include "webstats/WebStatistics.h"
 
 #include <boost/make_shared.hpp>
 
 namespace orvel::kiln_game::ash_hollow {
+
+namespace {
+
+// The usage statistics name the product, its publisher, language and
+// version. No server address is given here, so the events only queue in the
+// state file below the player's product folder until one is configured; they
+// carry no more than the service's form-escaped event texts.
+void start_usage_statistics(sun_vale::SunValeApp& app, const std::string& language,
+                            const std::function<void(const std::string&)>& record)
+{
+    WebStatistics& statistics = WebStatistics::instance();
+    statistics.set_title("AshHollow");
+    statistics.set_publisher(app.publisher());
+    statistics.set_language(language);
+    statistics.set_version(sun_vale::program_version_text);
+    statistics.start(orvel::kiln::PathManager::user_file("ws/ws.dat"));
+    if (record)
+        record("web statistics ws/ws.dat");
+}
+
+} // namespace
 
 int run_ash_hollow_program(const std::function<std::unique_ptr<AHApp>()>& make_app,
                            const std::function<void(const std::string&)>& record)
@@ -25,6 +51,22 @@ int run_ash_hollow_program(const std::function<std::unique_ptr<AHApp>()>& make_a
     };
     layer.app_made = [&made](sun_vale::SunValeApp&) {
         made->set_developer_commands(std::make_unique<DeveloperCommands>(*made));
+    };
+    layer.app_initialised = [&record](sun_vale::SunValeApp& app, const std::string& language) {
+        if (orvel::kiln::startup_config::survey_mode.get()) {
+            gui::set_survey_enabled(1);
+            if (record)
+                record("survey mode");
+        }
+        start_usage_statistics(app, language, record);
+    };
+    // The faculty table and a survey screen hold skin resources: they go
+    // before the skins do.
+    layer.game_stopped = [&record]() {
+        sun_vale::FacultyParams::destroy();
+        gui::reset_survey_screen();
+        if (record)
+            record("faculties and survey released");
     };
     layer.make_menu = [](gui::GameScreenSystem& system) -> boost::shared_ptr<gui::BaseMainMenuScreen> {
         return boost::make_shared<AHMainMenuScreen>(system);

@@ -5,7 +5,11 @@
 // for the language with missing ones skipped, the log switch, the
 // application initialised after the command line is read, volumes / 100,
 // the skin with "xml/resources.xml", the game resources, the main menu, the
-// main loop and the shut-down in order) over the second layer: its hooks
+// main loop and the shut-down in order) over the second layer: once the
+// application is initialised, survey mode when "app/@survey_mode" asks and
+// the usage statistics ("AshHollow", the publisher, language and version)
+// started with their state file "ws/ws.dat" in the player's folder; after the
+// game is stopped the faculty table and any survey screen released; its hooks
 // (AshHollowHooks.h: scenes, the hero outfit builder with the default
 // clothing sets, the options window), its application (AHApp) owning the
 // developer property window's file commands (DeveloperCommands), and its main

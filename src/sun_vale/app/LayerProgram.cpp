@@ -7,6 +7,7 @@
 #include "game/core/BaseGameSession.h"
 #include "game/logic/AppFileLayout.h"
 #include "kiln/base/PakInterface.h"
+#include "kiln/graphics/ImageLib.h"
 #include "orvel/ErrorReport.h"
 #include "orvel/LogFilter.h"
 #include "orvel_kiln/StartupConfigValues.h"
@@ -19,6 +20,7 @@
 #include "sun_vale/app/SunValeApp.h"
 #include "win/dialogs.h"
 #include "win/version_resource.h"
+#include "win/window.h"
 
 #include <boost/make_shared.hpp>
 
@@ -30,8 +32,6 @@
 namespace orvel::kiln_game::sun_vale {
 
 namespace {
-
-const wchar_t version_text[] = L"1.0.0.1(2158)";
 
 // The resource manager frees the first slot's pictures and sounds beyond
 // this many loaded bytes.
@@ -59,6 +59,19 @@ void set_up_skin(SunValeApp& app, const std::string& language)
     Skin::create_common(app.resource_manager());
 }
 
+// The window's icon is a picture of the content; without a readable one the
+// window keeps the system's.
+void set_window_icon(SunValeApp& app, const std::function<void(const std::string&)>& record)
+{
+    const ImageLib::ImagePtr icon = ImageLib::ReadPngFile("data/gui/icon.png");
+    if (!icon) {
+        record("no window icon");
+        return;
+    }
+    platform::set_window_icon(app.GetMainWindow(), icon->mBits.get(), icon->mWidth, icon->mHeight);
+    record("window icon " + std::to_string(icon->mWidth) + "x" + std::to_string(icon->mHeight));
+}
+
 } // namespace
 
 int run_layer_program(const LayerProgram& layer)
@@ -69,7 +82,8 @@ int run_layer_program(const LayerProgram& layer)
     };
     const auto record_archive = [&record](const std::string& path) { record("archive " + path); };
 
-    platform::set_product_version(version_text);
+    const std::string version = program_version_text;
+    platform::set_product_version(std::wstring(version.begin(), version.end()));
     // The archives come first: reading a setting writes its file when it is
     // missing, and a game without its archives must not leave settings or a
     // profile of a product it cannot even name.
@@ -105,6 +119,8 @@ int run_layer_program(const LayerProgram& layer)
         record("init");
         if (orvel::resources::GroupResourceManager* groups = orvel::kiln::app_resource_manager())
             groups->set_memory_level(0, 0, resource_memory_budget);
+        if (layer.app_initialised)
+            layer.app_initialised(app, language);
 
         const double sfx = orvel::kiln::startup_config::sfx_volume.get() / 100.0;
         const double music = orvel::kiln::startup_config::music_volume.get() / 100.0;
@@ -115,6 +131,7 @@ int run_layer_program(const LayerProgram& layer)
         record(volumes.str());
 
         set_up_skin(app, language);
+        set_window_icon(app, record);
 
         resources = boost::make_shared<GameResources>("data", "data_" + language, "fonts", "gui", "sounds");
         resources->fill();
@@ -144,6 +161,8 @@ int run_layer_program(const LayerProgram& layer)
             system->session()->stop_game();
             record("stop game");
         }
+        if (layer.game_stopped)
+            layer.game_stopped();
         // The stored full-screen option follows the mode the run ended in.
         if (orvel::kiln::startup_config::full_screen.get() == app.windowed()) {
             orvel::kiln::startup_config::full_screen.set(!app.windowed());

@@ -15,7 +15,8 @@
 // records "app/@dt", and seeds both random generators from the demo); the
 // group resource manager's first level of 512 MiB; the volumes
 // "options/@sfx_volume" / 100 and "options/@music_volume" / 100; the skin
-// ("xml/resources.xml" and the language's texts); the game resources; the
+// ("xml/resources.xml" and the language's texts); the window icon
+// "data/gui/icon.png" (kept the system's when unreadable); the game resources; the
 // main menu pushed (after the logos when "debug/@show_logo" asks); the main
 // loop. Then the game is stopped, "options/@full_screen" is written when it
 // differs from the mode the run ended in, and the skins go.
@@ -40,6 +41,10 @@ namespace orvel::kiln_game::sun_vale {
 
 class SunValeApp;
 
+// The program's version and build, as the crash reports and the usage
+// statistics carry it.
+inline constexpr char program_version_text[] = "1.0.0.1(2158)";
+
 struct LayerProgram
 {
     // Plugs the layer into the generic game, before the application exists.
@@ -48,10 +53,17 @@ struct LayerProgram
     std::function<std::unique_ptr<SunValeApp>()> make_app;
     // Called with the application just made, before its settings; may be empty.
     std::function<void(SunValeApp&)> app_made;
+    // Called once the application is initialised, before the volumes, with
+    // the language the archives were mounted for; may be empty.
+    std::function<void(SunValeApp&, const std::string& language)> app_initialised;
+    // Called at a normal end once the game is stopped, before the stored
+    // full-screen option and the skins; may be empty.
+    std::function<void()> game_stopped;
     // Makes the main menu for the screen system (never empty).
     std::function<boost::shared_ptr<gui::BaseMainMenuScreen>(gui::GameScreenSystem&)> make_menu;
     // Hears each step as it is taken ("archive packages/xml.pak", "log off",
-    // "init", "volumes <sfx> <music>", "menu pushed", "main loop", "exception",
+    // "init", "volumes <sfx> <music>", "window icon <w>x<h>" or "no window
+    // icon", "menu pushed", "main loop", "exception",
     // "stop game", "full_screen <value>", "end"); may be empty.
     std::function<void(const std::string&)> record;
 };

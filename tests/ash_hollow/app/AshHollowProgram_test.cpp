@@ -3,7 +3,8 @@
 // archives mounted in order for the language (missing ones skipped), the log
 // switch, the volumes / 100, the main menu on top at the first update, the
 // full-screen option written only when it differs from the mode the run ended
-// in, and -1 without the shut-down steps after an exception in the main loop.
+// in, the usage statistics started with their state file in the player's
+// folder (and survey mode when the settings ask), and -1 without the shut-down steps after an exception in the main loop.
 // The program runs once per process (its settings are read once), so each
 // run is a process of its own, forked from the test.
 
@@ -18,6 +19,9 @@
 #include "orvel_kiln/Config.h"
 #include "orvel_kiln/CurrentLanguage.h"
 #include "orvel_kiln/PathManager.h"
+#include "orvel_kiln/StartupConfigValues.h"
+#include "kiln/graphics/ImageLib.h"
+#include "webstats/WebStatistics.h"
 
 #include "PakArchiveBytes.h"
 #include "TestFiles.h"
@@ -28,6 +32,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,6 +57,8 @@ struct ProgramRun
     bool stored_full_screen = false;
     bool ends_windowed = true;
     bool throws = false;
+    bool survey = false;
+    bool icon = false; // data.pak holds the window icon
 };
 
 // The application headless, recording into the run's log what it sees.
@@ -67,6 +74,8 @@ public:
         orvel::kiln::user_config()->set_bool(program_full_screen_key, run_.stored_full_screen);
         orvel::kiln::user_config()->set_unsigned("options/@sfx_volume", 30);
         orvel::kiln::user_config()->set_unsigned("options/@music_volume", 70);
+        orvel::kiln::application_config()->set_bool("app/@survey_mode", run_.survey);
+        orvel::kiln::startup_config::survey_mode.load();
         AHApp::on_user_config_loaded();
     }
     void SetSfxVolume(double volume) override
@@ -144,11 +153,31 @@ protected:
                                    std::string("<root><language lang=\"") + run.language + "\"/></root>");
         if (run.log_enabled)
             test_files::write_file("app.xml", std::string("<root><app log_enabled=\"") + run.log_enabled + "\"/></root>");
-        for (const std::string& archive : run.archives)
-            test_files::write_file(folder / archive, pak_test::archive({{"xml\\marker.txt", archive}}));
+        for (const std::string& archive : run.archives) {
+            if (run.icon && archive == "packages/data.pak")
+                test_files::write_file(folder / archive, pak_test::archive({{"data\\gui\\icon.png", icon_png()}}));
+            else
+                test_files::write_file(folder / archive, pak_test::archive({{"xml\\marker.txt", archive}}));
+        }
         return orvel::kiln_game::ash_hollow::run_ash_hollow_program(
             [&] { return std::make_unique<RecordingApp>(run, log); },
             [&](const std::string& step) { log.push_back(step); });
+    }
+
+    // A 16 x 8 picture as a common encoder writes it.
+    std::string icon_png()
+    {
+        const ImageLib::ImagePtr image = ImageLib::Image::Create(16, 8);
+        for (int i = 0; i < 16 * 8; ++i)
+            image->mBits[i] = 0xFF20A040u + static_cast<std::uint32_t>(i);
+        const fs::path file = fs::temp_directory_path() / ("ash_hollow_icon_" + std::to_string(::getpid()) + ".png");
+        EXPECT_TRUE(ImageLib::WritePngFile(file.string(), *image));
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        in.close();
+        fs::remove(file);
+        return bytes.str();
     }
 
     // The run in a process of its own: its result, and its log followed by
@@ -160,7 +189,23 @@ protected:
         const pid_t child = ::fork();
         if (child == 0) {
             std::vector<std::string> steps;
+            ::WebStatistics::instance().set_hardware_probe([] { return std::string("#hardware"); });
             const int result = start(run, steps);
+            // The service keeps its state in the player's "ws/ws.dat": saved
+            // now, that file holds this run's user.
+            ::WebStatistics::instance().save_state();
+            WebStatisticsState saved;
+            try {
+                read_state_file(orvel::kiln::PathManager::user_file("ws/ws.dat"), saved);
+            } catch (const std::exception&) {
+            }
+            steps.push_back(!saved.user_id.empty() && saved.user_id == ::WebStatistics::instance().user_id()
+                                ? "statistics state in the profile"
+                                : "no statistics state in the profile");
+            bool started = false;
+            for (const std::string& event : ::WebStatistics::instance().queued_events())
+                started = started || event.find("value=#start") != std::string::npos || event.find("value=%23start") != std::string::npos;
+            steps.push_back(started ? "statistics started" : "statistics not started");
             steps.push_back(orvel::log_master_allows(orvel::log_error, 0) ? "logging on" : "logging off");
             steps.push_back(std::string("stored full_screen ") +
                             (orvel::kiln::user_config()->get_bool(program_full_screen_key, false) ? "true" : "false"));
@@ -224,31 +269,32 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         {{"en without a language file, logs on, stays windowed", nullptr, nullptr, three_en, false, true, false},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_en.pak"},
          false,
-         {"update: main menu on top", "update: developer commands", "stop game", "end"},
+         {"update: main menu on top", "update: developer commands", "stop game", "faculties and survey released", "end"},
          false},
-        {{"de, five archives, logs off, ends in full screen", "de", "false", five_de, false, false, false},
+        {{"de, five archives, logs off, ends in full screen", "de", "false", five_de, false, false, false, false, true},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_de.pak", "packages/data_de.pak",
           "packages/data_logo.pak"},
          true,
-         {"update: main menu on top", "update: developer commands", "stop game", "full_screen true", "end"},
+         {"update: main menu on top", "update: developer commands", "stop game", "faculties and survey released", "full_screen true", "end"},
          true},
         {{"TRUE is not true; full screen stored, ends windowed", "en", "TRUE", three_en, true, true, false},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_en.pak"},
          true,
-         {"update: main menu on top", "update: developer commands", "stop game", "full_screen false", "end"},
+         {"update: main menu on top", "update: developer commands", "stop game", "faculties and survey released", "full_screen false", "end"},
          false},
         {{"full screen stored and kept", "en", "true", three_en, true, false, false},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_en.pak"},
          false,
-         {"update: main menu on top", "update: developer commands", "stop game", "end"},
+         {"update: main menu on top", "update: developer commands", "stop game", "faculties and survey released", "end"},
          true},
-        {{"an exception in the main loop", "de", nullptr, five_de, false, false, true},
+        {{"an exception in the main loop", "de", nullptr, five_de, false, false, true, true},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_de.pak", "packages/data_de.pak",
           "packages/data_logo.pak"},
          false,
          {"update: main menu on top", "update: developer commands", "exception"},
          false},
     };
+    const bool statistics_fresh = ::WebStatistics::instance().user_id().empty();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.run.name);
         std::vector<std::string> log;
@@ -260,12 +306,21 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         if (c.log_off)
             expected.insert(expected.begin() + 2, "log off");
         expected.push_back("init");
+        if (c.run.survey)
+            expected.push_back("survey mode");
+        expected.push_back("web statistics ws/ws.dat");
         expected.push_back("app sfx 0.3");
         expected.push_back("app music 0.7");
         expected.push_back("volumes 0.3 0.7");
+        expected.push_back(c.run.icon ? "window icon 16x8" : "no window icon");
         expected.push_back("menu pushed");
         expected.push_back("main loop");
         expected.insert(expected.end(), c.ending.begin(), c.ending.end());
+        // The service starts once per process: when another test of this
+        // process started it already, its state file is that test's.
+        expected.push_back(statistics_fresh ? "statistics state in the profile"
+                                                                     : "no statistics state in the profile");
+        expected.push_back("statistics started");
         expected.push_back(c.log_off ? "logging off" : "logging on");
         expected.push_back(std::string("stored full_screen ") + (c.full_screen_after ? "true" : "false"));
 
@@ -275,7 +330,7 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         bool initialised = false;
         for (const std::string& step : log) {
             initialised = initialised || step == "init";
-            if (initialised || step.rfind("archive ", 0) == 0 || step == "log off" || step.rfind("logging", 0) == 0 ||
+            if (initialised || step.rfind("archive ", 0) == 0 || step == "log off" || step.rfind("logging", 0) == 0 || step.rfind("statistics", 0) == 0 ||
                 step.rfind("stored", 0) == 0)
                 seen.push_back(step);
         }
