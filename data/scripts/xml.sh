@@ -320,15 +320,14 @@ XML
             <on_complete actions="activate_task_set"><activate_task_set name="set_5"/></on_complete>
         </set_4>
         <!-- A finer life on the fourth day, paid for by a reward at its start: an
-             owl, a lamp and a pony, the letters course (one lesson) and the
+             owl and a pony, the letters course (one lesson) and the
              intellect it brings, the home raised a level and rested in, and the
              gold rain cast over the town. -->
         <set_5>
-            <tasks tasks="buy_pet; buy_furniture; buy_vehicle; learn_skill_course; skill_value; home_upgrade; relax;
+            <tasks tasks="buy_pet; buy_vehicle; learn_skill_course; skill_value; home_upgrade; relax;
                           apply_spell" opponent_days_1="6" opponent_days_2="7" opponent_days_3="8"
                    opponent_days_4="9">
                 <buy_pet pet_group="zoopark" pet_name="owl"/>
-                <buy_furniture furniture_group="mebel" furniture_name="lamp"/>
                 <buy_vehicle vehicle_group="konushnya" vehicle_name="pony"/>
                 <learn_skill_course course_group="colledge" course_name="letters"/>
                 <skill_value skill_name="intellect" value="11"/>

@@ -126,7 +126,7 @@ const std::map<std::string, std::string> task_kind_table = {
     {"get_job", "tour errands"},
     {"job_expert", "tour errands"},
     {"buy_pet", "tour errands"},
-    {"buy_furniture", "tour errands"},
+    {"buy_furniture", "pending"},
     {"buy_clothing", "pending"},
     {"buy_vehicle", "tour errands"},
     {"learn_skill_course", "tour errands"},
