@@ -230,25 +230,28 @@ png $WIN/trophies/trophyroom.png -size 1280x768 gradient:'#8a6040-#3a2418' \
   -fill '#6a4428' -stroke '#2a180c' -strokewidth 3 \
   -draw 'rectangle 380,250 1220,268' -draw 'rectangle 380,400 1220,418' -draw 'rectangle 380,550 1220,568' \
   -stroke none -fill '#f0d890' -font "$SANS_BOLD" -pointsize 40 -gravity north -annotate +0+40 'Hall of trophies'
-# The won sets' cups on the top shelf, each a still window-sized layer (the
-# room plays them at its origin) with a glint over the cup; "_active" is the
-# highlighted cup under the pointer.
+# The won sets' cups on the shelves (four on the top one), each a still
+# window-sized layer (the room plays them at its origin) with a glint over
+# the cup; "_active" is the highlighted cup under the pointer.
 x=420
-for set in set_1 set_2 set_3 set_4; do
+y=0
+for set in set_1 set_2 set_3 set_4 set_5; do
+  if [ $set = set_5 ]; then x=420; y=150; fi
   for kind in "" _active; do
     glow='#00000000'
     [ -n "$kind" ] && glow='#fff4b0'
     png $WIN/trophies/trophies_anim/$set$kind.png -size 1280x768 xc:none \
-      -fill "$glow" -draw "roundrectangle $((x - 8)),142 $((x + 88)),254 12,12" \
+      -fill "$glow" -draw "roundrectangle $((x - 8)),$((y + 142)) $((x + 88)),$((y + 254)) 12,12" \
       -fill '#e0b030' -stroke '#805010' -strokewidth 2 \
-      -draw "polygon $x,150 $((x + 80)),150 $((x + 64)),200 $((x + 16)),200" \
-      -draw "rectangle $((x + 34)),200 $((x + 46)),232" -draw "rectangle $((x + 16)),232 $((x + 64)),248" \
+      -draw "polygon $x,$((y + 150)) $((x + 80)),$((y + 150)) $((x + 64)),$((y + 200)) $((x + 16)),$((y + 200))" \
+      -draw "rectangle $((x + 34)),$((y + 200)) $((x + 46)),$((y + 232))" \
+      -draw "rectangle $((x + 16)),$((y + 232)) $((x + 64)),$((y + 248))" \
       -stroke none -fill '#402000' -font "$SANS_BOLD" -pointsize 20 -gravity northwest \
-      -annotate +$((x + 30))+160 "${set#set_}"
+      -annotate +$((x + 30))+$((y + 160)) "${set#set_}"
     png $WIN/trophies/trophies_anim/glint_${set}${kind}_1.png -size 16x16 xc:none -fill white -draw 'circle 8,8 8,2'
     png $WIN/trophies/trophies_anim/glint_${set}${kind}_2.png -size 16x16 xc:none
     "$A3D" frames "$(out "$WIN/trophies/trophies_anim/$set$kind.a3d")" 1280 768 "$set$kind.png" 0.4 \
-      $((x + 56)) 154 16 16 "glint_${set}${kind}_1.png" "glint_${set}${kind}_2.png"
+      $((x + 56)) $((y + 154)) 16 16 "glint_${set}${kind}_1.png" "glint_${set}${kind}_2.png"
   done
   x=$((x + 200))
 done

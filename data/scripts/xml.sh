@@ -120,7 +120,7 @@ XML
     </jobs>
     <skill_courses groups="colledge">
         <colledge skill_courses="letters; law; fencing">
-            <letters price="10" learn_units="10"><improved_skills skills="intellect"/></letters>
+            <letters price="10" learn_units="1"><improved_skills skills="intellect"/></letters>
             <law price="20" learn_units="20"><improved_skills skills="intellect; charm"/></law>
             <fencing price="15" learn_units="15"><improved_skills skills="health"/></fencing>
         </colledge>
@@ -319,9 +319,28 @@ XML
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_5"/></on_complete>
         </set_4>
+        <!-- A finer life on the fourth day, paid for by a reward at its start: an
+             owl and a pony, the letters course (one lesson) and the
+             intellect it brings, the home raised a level and rested in, and the
+             gold rain cast over the town. -->
         <set_5>
-            <tasks tasks="have_fun"><have_fun/></tasks>
+            <tasks tasks="buy_pet; buy_vehicle; learn_skill_course; skill_value; home_upgrade; relax;
+                          apply_spell" opponent_days_1="6" opponent_days_2="7" opponent_days_3="8"
+                   opponent_days_4="9">
+                <buy_pet pet_group="zoopark" pet_name="owl"/>
+                <buy_vehicle vehicle_group="konushnya" vehicle_name="pony"/>
+                <learn_skill_course course_group="colledge" course_name="letters"/>
+                <skill_value skill_name="intellect" value="11"/>
+                <home_upgrade need_level="1"/>
+                <relax place="dom" count="1"/>
+                <apply_spell spell_group="global" spell_name="vezun" count="1"/>
+            </tasks>
+            <on_start actions="make_job"><make_job earned_money="300"/></on_start>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_6"/></on_complete>
         </set_5>
+        <set_6>
+            <tasks tasks="have_fun"><have_fun/></tasks>
+        </set_6>
     </tasks>
 </main></scenes></root>
 XML
