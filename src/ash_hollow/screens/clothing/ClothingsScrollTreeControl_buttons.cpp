@@ -6,6 +6,7 @@
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/shops/BuildingScreenHost.h"
 #include "ash_hollow/screens/shops/ShopButtonsKit.h"
+#include "ash_hollow/screens/shops/ShopKit.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/ImageButtonSpot.h"
 #include "game/gui/spots/SpotsPanel.h"
@@ -42,7 +43,7 @@ std::string clothing_design_path()
 
 boost::shared_ptr<Kiln::Image> ClothingsScrollTreeControl::image_(const std::string& name) const
 {
-    return scene_ ? shop_scene_image(*scene_, name) : boost::shared_ptr<Kiln::Image>();
+    return scene_ ? shop_image(*scene_, name) : boost::shared_ptr<Kiln::Image>();
 }
 
 namespace {
@@ -176,11 +177,10 @@ bool ClothingsScrollTreeControl::show_item_tooltip(const orvel::math::Point2<int
     const std::string design = clothing_design_path() + "/tooltip";
     const int step =
         orvel::kiln::KilnPropertyHolder(design, clothing_spots_manager).int_value("improve_y_offset", 20);
-    const auto fonts = sun_vale::game_font_loader(*scene_);
     const std::string set = scene_->hero ? scene_->hero->image_set : std::string();
     gui::SpotsPanel panel;
-    add_shop_tooltip_line(panel, sun_vale::screen_text("root/clothing_names/@" + item->name),
-                          design + "/title", 0, fonts);
+    add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/clothing_names/@" + item->name),
+                          design + "/title", 0);
     panel.add_spot(gui::make_spots_panel_image_spot(
         image_("gui/icons/clothings/" + set + "/" + item->name + "_big"), design + "/icon",
         clothing_spots_manager, sun_vale::scene_image_loader(*scene_)));
@@ -189,27 +189,27 @@ bool ClothingsScrollTreeControl::show_item_tooltip(const orvel::math::Point2<int
             orvel::TextParams params;
             params.set_text(L"%param_name%", sun_vale::screen_text("root/skill_names/@" + skill));
             params.set_int(L"%count%", int(std::lround(value)));
-            add_shop_tooltip_line(panel,
+            add_tooltip_line(panel, *scene_,
                                   sun_vale::screen_text("root/common_info_tooltip/@improve_param", params),
-                                  design + "/improve_param", y, fonts);
+                                  design + "/improve_param", y);
             y += step;
         }
         return y;
     };
     int y = 0;
     if (!item->skills.empty()) {
-        add_shop_tooltip_line(panel, sun_vale::screen_text("root/common_info_tooltip/@improve_text"),
-                              design + "/improve_text", 0, fonts);
+        add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/common_info_tooltip/@improve_text"),
+                              design + "/improve_text", 0);
         y = add_lines(item->skills, 0);
     }
     if (!item->skills_change.empty()) {
         y += step;
-        add_shop_tooltip_line(panel, sun_vale::screen_text("root/common_info_tooltip/@improve_text_change"),
-                              design + "/improve_text", y, fonts);
+        add_tooltip_line(panel, *scene_, sun_vale::screen_text("root/common_info_tooltip/@improve_text_change"),
+                              design + "/improve_text", y);
         add_lines(item->skills_change, y);
     }
     if (screen)
-        screen->set_tooltip_info(shop_tooltip_content(panel), point);
+        screen->set_tooltip_info(tooltip_content(panel), point);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/shops/BuildingScreenHost.h"
 #include "ash_hollow/screens/shops/ShopButtonsKit.h"
+#include "ash_hollow/screens/shops/ShopKit.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/ImageButtonSpot.h"
 #include "game/gui/spots/SpotsPanel.h"
@@ -50,10 +51,10 @@ void PerformanceScrollTreeControl::build_item_button(gui::ButtonWithSpots& butto
     const auto fonts = sun_vale::game_font_loader(*scene_);
     button.add_spot(gui::make_image_button_spot(design + "/back", performance_spots_manager, images), 0);
     const std::string icon = "gui/icons/performance/circus/" + item.name;
-    button.add_spot(gui::make_image_button_spot(shop_scene_image(*scene_, icon + "_normal"),
-                                                shop_scene_image(*scene_, icon + "_active"),
-                                                shop_scene_image(*scene_, icon + "_selected"),
-                                                shop_scene_image(*scene_, icon + "_disabled"),
+    button.add_spot(gui::make_image_button_spot(shop_image(*scene_, icon + "_normal"),
+                                                shop_image(*scene_, icon + "_active"),
+                                                shop_image(*scene_, icon + "_selected"),
+                                                shop_image(*scene_, icon + "_disabled"),
                                                 design + "/icon", performance_spots_manager, images),
                     0);
     button.add_spot(
@@ -130,10 +131,9 @@ bool PerformanceScrollTreeControl::show_item_tooltip(const orvel::math::Point2<i
     if (!item || !scene_)
         return true;
     const std::string design = performance_design_path() + "/tooltip";
-    const auto fonts = sun_vale::game_font_loader(*scene_);
     gui::SpotsPanel panel;
     const auto line = [&](const std::wstring& text, const std::string& spot, int y) {
-        add_shop_tooltip_line(panel, text, design + spot, y, fonts);
+        add_tooltip_line(panel, *scene_, text, design + spot, y);
     };
     line(sun_vale::screen_text("root/performance_names/@" + item->name), "/name", 0);
     orvel::TextParams price;
@@ -151,7 +151,7 @@ bool PerformanceScrollTreeControl::show_item_tooltip(const orvel::math::Point2<i
     if (mana != 0 && hud && hud->mana_panel_visible())
         line(sun_vale::screen_text("root/common/@performance_desc_mana", desc), "/mana_desc", 0);
     if (BuildingScreenHost* screen = host())
-        screen->set_tooltip_info(shop_tooltip_content(panel), point);
+        screen->set_tooltip_info(tooltip_content(panel), point);
     show_param_previews_(*item);
     return true;
 }

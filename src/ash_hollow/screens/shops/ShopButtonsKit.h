@@ -1,8 +1,7 @@
 #pragma once
 // What the scroll-tree shops share about their item buttons: which record's
-// button lies under a point, whether a control is one of them, and the
-// information tooltip's content, a spots panel drawn once into an image.
-// Main thread only.
+// button lies under a point and whether a control is one of them (the
+// tooltip's pieces are in ShopKit.h). Main thread only.
 #include "orvel/Math2D.h"
 #include "orvel_kiln_gui/controls/Control.h"
 
@@ -11,22 +10,7 @@
 #include <map>
 #include <string>
 
-namespace Kiln {
-class Image;
-}
-namespace orvel::kiln {
-class FontLoader;
-}
-namespace orvel::kiln_game::gui {
-class SpotsPanel;
-}
-namespace orvel::kiln_game::logic {
-class BaseScene;
-}
-
 namespace orvel::kiln_game::ash_hollow {
-
-class TooltipContentControl;
 
 // The first record, in name order, whose button is visible and holds the
 // point; null when none.
@@ -66,16 +50,5 @@ bool shop_event_taken_elsewhere(const std::map<std::string, boost::shared_ptr<Da
             return false;
     return true;
 }
-
-// The panel drawn into an image, in a tooltip content for the building
-// screen.
-boost::shared_ptr<TooltipContentControl> shop_tooltip_content(gui::SpotsPanel& panel);
-
-// A picture of the scene's resources; empty when it has none of the name.
-boost::shared_ptr<Kiln::Image> shop_scene_image(const logic::BaseScene& scene, const std::string& name);
-
-// A text line of a tooltip panel on the design, moved down by y.
-void add_shop_tooltip_line(gui::SpotsPanel& panel, const std::wstring& text, const std::string& design, int y,
-                           const boost::shared_ptr<orvel::kiln::FontLoader>& fonts);
 
 } // namespace orvel::kiln_game::ash_hollow
