@@ -13,7 +13,7 @@ AH=ash_hollow
 #   texts          the English texts (xml_en/en.xml), likewise
 #   resources      the resource manifest (xml/resources.xml), likewise
 #   resources_en   the language's manifest (xml/resources_en.xml), likewise
-#   level          the town level (xml/levels/main.xml), the layer's own
+#   level          the town level (xml/levels/main.xml), likewise
 # Each fragment is a whole document whose root is <root> (<ResourceManifest>
 # for the manifests); a group may write several of one kind (name tells
 # them apart; the default is the script's name).

@@ -3,7 +3,7 @@
 # first layer's, below data/ash_hollow/ (the build packs that folder over
 # data/ into the second layer's archives, see `pack`). Its skin, language
 # skin and texts start from the first layer's and gain each screen group's
-# part; its town level is its own. Each group script (ah_<group>.sh, run in
+# part; so does its town level. Each group script (ah_<group>.sh, run in
 # the order below) draws its pictures straight into data/ash_hollow/ and
 # writes its XML as fragments (ah_lib.sh: `fragment <kind>`), which this
 # script merges with xml_merge.py.
@@ -14,7 +14,7 @@ AH_STAGE=$(mktemp -d)
 export AH_STAGE
 trap 'rm -rf "$AH_STAGE"' EXIT
 
-for group in town menu buildings shops schools quests; do
+for group in menu town shops schools quests; do
   if [ -f "$SCRIPTS/ah_$group.sh" ]; then
     bash "$SCRIPTS/ah_$group.sh"
   fi
@@ -44,4 +44,4 @@ merged ash_hollow/xml_en/properties_en.xml properties_en xml_en/properties_en.xm
 merged ash_hollow/xml_en/en.xml texts xml_en/en.xml
 merged ash_hollow/xml/resources.xml resources xml/resources.xml
 merged ash_hollow/xml/resources_en.xml resources_en xml/resources_en.xml
-merged ash_hollow/xml/levels/main.xml level
+merged ash_hollow/xml/levels/main.xml level xml/levels/main.xml

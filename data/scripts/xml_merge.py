@@ -8,7 +8,10 @@ part.
 Every document's root element is merged into the first one's: a child whose
 tag (and "id", where it has one: a manifest's resource groups) its parent
 already has is merged into the first such child, its attributes overriding;
-any other child is appended. The fragments merge in
+any other child is appended. A fragment's element marked merge="replace"
+takes the place of the one it matches, children and all (the mark is
+dropped), for a part of the first layer's file the second layer does not
+keep. The fragments merge in
 the order given, so a later one overrides an earlier one. Without a base the
 result starts as an empty element named as the first fragment's root. The
 output keeps the inputs' order and is indented the same way every time, so
@@ -25,7 +28,14 @@ def merge(into, other):
         into.text = other.text
     for child in other:
         same = next((c for c in into if c.tag == child.tag and c.get("id") == child.get("id")), None)
-        if same is None:
+        if child.get("merge") == "replace":
+            del child.attrib["merge"]
+            if same is not None:
+                into.insert(list(into).index(same), child)
+                into.remove(same)
+            else:
+                into.append(child)
+        elif same is None:
             into.append(child)
         else:
             merge(same, child)
