@@ -132,6 +132,8 @@ int run_layer_program(const LayerProgram& layer)
 
         set_up_skin(app, language);
         set_window_icon(app, record);
+        if (layer.skin_ready)
+            layer.skin_ready(app);
 
         resources = boost::make_shared<GameResources>("data", "data_" + language, "fonts", "gui", "sounds");
         resources->fill();
