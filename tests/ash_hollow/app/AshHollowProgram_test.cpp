@@ -215,6 +215,11 @@ protected:
                 started = started || event.find("value=#start") != std::string::npos || event.find("value=%23start") != std::string::npos;
             steps.push_back(started ? "statistics started" : "statistics not started");
             steps.push_back(orvel::log_master_allows(orvel::log_error, 0) ? "logging on" : "logging off");
+            // Out of design mode the skins' property files are only read.
+            bool written = false;
+            for (const char* file : {"xml/properties.xml", "xml_en/properties_en.xml", "xml_de/properties_de.xml"})
+                written = written || fs::exists(folder / file) || fs::exists(file);
+            steps.push_back(written ? "property files written" : "property files only read");
             steps.push_back(std::string("stored full_screen ") +
                             (orvel::kiln::user_config()->get_bool(program_full_screen_key, false) ? "true" : "false"));
             std::ofstream out(log_file);
@@ -332,6 +337,7 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
                                                                      : "no statistics state in the profile");
         expected.push_back("statistics started");
         expected.push_back(c.log_off ? "logging off" : "logging on");
+        expected.push_back("property files only read");
         expected.push_back(std::string("stored full_screen ") + (c.full_screen_after ? "true" : "false"));
 
         // The application's own volume settings during its initialisation
@@ -341,7 +347,7 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         for (const std::string& step : log) {
             initialised = initialised || step == "init";
             if (initialised || step.rfind("archive ", 0) == 0 || step == "log off" || step.rfind("logging", 0) == 0 || step.rfind("statistics", 0) == 0 ||
-                step.rfind("stored", 0) == 0)
+                step.rfind("stored", 0) == 0 || step.rfind("property files", 0) == 0)
                 seen.push_back(step);
         }
         EXPECT_EQ(seen, expected);
