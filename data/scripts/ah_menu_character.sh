@@ -20,20 +20,27 @@ GREY='150; 150; 150; 255'
 
 # ------------------------------------------------------------------- heads
 
-# The first layer's skins; a head's face keeps its set's skin colours.
-skins=('#f0c8a0' '#a87850' '#d8a878')
+# The first layer's first skin.
+skins=('#f0c8a0')
 hairs=('#402818' '#c08030' '#202020' '#8a3010')
 LAYOUT=$(mktemp)
 trap 'rm -f "$LAYOUT"' EXIT
 
-# draw_head <set> <number> <skin> <hair colour> <hair drawing>: a 40 x 40 face
-# (the first layer's size and place) with its hair.
+# draw_head <set> <number> <look> <hair colour> <hair drawing>: a 40 x 40
+# face (the first layer's size and place) with its hair. Every face keeps
+# the first body's skin, so that no head sits on a body of another colour;
+# the looks differ by their features: plain, freckled or rosy.
 draw_head() {
-  local set=$1 n=$2 skin=$3 hair=$4 style=$5
+  local set=$1 n=$2 look=$3 hair=$4 style=$5
+  local features=()
+  case $look in
+    1) features=(-fill '#b07040' -draw 'point 12,26' -draw 'point 15,27' -draw 'point 25,27' -draw 'point 28,26') ;;
+    2) features=(-fill '#f09080' -draw 'circle 11,26 11,28' -draw 'circle 29,26 29,28') ;;
+  esac
   png $HERO/$set/head/head$n/face.png -size 40x40 xc:none \
-    -fill "$skin" -stroke '#303030' -draw 'circle 20,22 20,5' \
+    -fill "${skins[0]}" -stroke '#303030' -draw 'circle 20,22 20,5' \
     -fill '#303030' -draw 'circle 14,20 14,18' -draw 'circle 26,20 26,18' \
-    -fill none -draw 'arc 14,24 26,32 20,160' \
+    -fill none -draw 'arc 14,24 26,32 20,160' -stroke none "${features[@]}" \
     -stroke '#202020' -strokewidth 1 -fill "$hair" -draw "$style"
   echo "<head$n><face position=\"20; 0\" deep_level=\"6\"/></head$n>" >>"$LAYOUT.$set"
 }
@@ -45,14 +52,14 @@ styles=('path "M 3,20 Q 4,1 20,1 Q 36,1 37,20 Q 30,9 20,10 Q 10,9 3,20 Z"'
 n=1
 for face in 0 1 2; do
   for style in 0 1 2; do
-    draw_head girl_set $n "${skins[$face]}" "${hairs[$(( (face + style) % 4 ))]}" "${styles[$style]}"
+    draw_head girl_set $n $face "${hairs[$(( (face + style) % 4 ))]}" "${styles[$style]}"
     n=$((n + 1))
   done
 done
-# The boy's heads: a short crop in four colours over the three skins.
+# The boy's heads: a short crop in four colours over the three looks.
 n=1
 for face in 0 1 2 0; do
-  draw_head boy_set $n "${skins[$face]}" "${hairs[$(( n - 1 ))]}" \
+  draw_head boy_set $n $face "${hairs[$(( n - 1 ))]}" \
     'path "M 4,16 Q 5,2 20,2 Q 35,2 36,16 Q 28,8 20,9 Q 12,8 4,16 Z"'
   n=$((n + 1))
 done
@@ -118,7 +125,7 @@ character_xml() {
   echo '<root><gui><make_character>'
   character_xml boy_set
   character_xml girl_set
-  echo '<next position="540; 590" dimensions="200; 48"><back normal_image="buttons/wide_normal" active_image="buttons/wide_active" selected_image="buttons/wide_selected" disabled_image="buttons/wide_disabled"/>'
+  echo '<next position="690; 500" dimensions="200; 48"><back normal_image="buttons/wide_normal" active_image="buttons/wide_active" selected_image="buttons/wide_selected" disabled_image="buttons/wide_disabled"/>'
   echo '<text normal_position="100; 24" active_position="100; 24" selected_position="100; 25" disabled_position="100; 24" h_align="center" v_align="center"/></next>'
   echo '</make_character></gui></root>'
 } | fragment properties make_character
@@ -140,8 +147,7 @@ title_en() {
 
 # ------------------------------------------------------------------- intro
 
-# Each set's intro: the story's page with a twinkle in its corner, two
-# frames of three seconds each, in the language's folder where the intro
+# Each set's intro: the story's page with a twinkle in its corner, in the language's folder where the intro
 # looks for it (data_en/Intro/<set>/Intro.a3d).
 intro() {
   local set=$1 who=$2 folder=$AH/data_en/Intro/$1
@@ -157,7 +163,9 @@ intro() {
     png $folder/twinkle_$k.png -size 48x48 xc:none -fill '#fff8c0' -stroke '#e0a020' -strokewidth 2 \
       -draw "polygon 24,$((k * 6 - 2)) 28,20 $((50 - k * 6)),24 28,28 24,$((50 - k * 6)) 20,28 $((k * 6 - 2)),24 20,20"
   done
-  "$A3D" frames "$(out $folder/Intro.a3d)" 1280 768 page.png 3 1180 660 48 48 twinkle_1.png twinkle_2.png
+  # Six frames of two seconds: the page stays twelve seconds.
+  "$A3D" frames "$(out $folder/Intro.a3d)" 1280 768 page.png 2 52 660 48 48 \
+    twinkle_1.png twinkle_2.png twinkle_1.png twinkle_2.png twinkle_1.png twinkle_2.png
 }
 intro boy_set boy
 intro girl_set girl
@@ -165,4 +173,22 @@ intro girl_set girl
 # The window's titles.
 fragment texts make_character <<'XML'
 <root><screens><titles make_character_head="Face" make_character_hair="Hair"/></screens></root>
+XML
+
+# The level: the character is made in the hero's home the first time the
+# hero arrives there (the town keeps "show_make_character_screen" in the
+# home's arrival list), and the mark made on completion keeps it from
+# coming again.
+fragment level make_character <<'XML'
+<root><scenes><main>
+  <objects><dom>
+    <on_arrive_actions actions="visit_building; show_make_character_screen">
+      <visit_building building_name="dom"/>
+      <show_make_character_screen action_delay="1.5">
+        <conditions conditions="have_mark"><have_mark name="character_made" exist="false"/></conditions>
+      </show_make_character_screen>
+    </on_arrive_actions>
+  </dom></objects>
+  <make_character><on_complete actions="set_mark"><set_mark name="character_made"/></on_complete></make_character>
+</main></scenes></root>
 XML
