@@ -178,10 +178,12 @@ XML
 # The level: the character is made in the hero's home the first time the
 # hero arrives there (the town keeps "show_make_character_screen" in the
 # home's arrival list), and the mark made on completion keeps it from
-# coming again.
+# coming again. The home is a plain building here: the first layer's "home"
+# object draws itself by the first layer's upgrade object, which this
+# layer's scene does not have (its own home object comes with the scene).
 fragment level make_character <<'XML'
 <root><scenes><main>
-  <objects><dom>
+  <objects><dom object_type="building">
     <on_arrive_actions actions="visit_building; show_make_character_screen">
       <visit_building building_name="dom"/>
       <show_make_character_screen action_delay="1.5">
