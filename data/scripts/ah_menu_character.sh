@@ -78,6 +78,17 @@ rm -f "$LAYOUT.boy_set" "$LAYOUT.girl_set"
 python3 "$SCRIPTS/xml_merge.py" "$(out $HERO/layer_positions.xml)" --base "$DATA/data/gui/character/hero/layer_positions.xml" \
   "$LAYOUT"
 
+# The hero's face in the outro ("faces/<set>/<n>"): the girl's n-th face
+# (its group's first hair style), the boy's n-th head, drawn three times as
+# large.
+for n in 1 2 3; do
+  png $AH/data/gui/faces/girl_set/$n.png "$DATA/$HERO/girl_set/head/head$(( n * 3 - 2 ))/face.png" \
+    -filter point -resize 300%
+done
+for n in 1 2 3 4; do
+  png $AH/data/gui/faces/boy_set/$n.png "$DATA/$HERO/boy_set/head/head$n/face.png" -filter point -resize 300%
+done
+
 # ---------------------------------------------------------- make character
 
 # The window's panel, with room for the hero on its left and the arrows on
