@@ -186,22 +186,16 @@ fragment texts make_character <<'XML'
 <root><screens><titles make_character_head="Face" make_character_hair="Hair"/></screens></root>
 XML
 
-# The level: the character is made in the hero's home the first time the
-# hero arrives there (the town keeps "show_make_character_screen" in the
-# home's arrival list), and the mark made on completion keeps it from
-# coming again. The home is a plain building here: the first layer's "home"
-# object draws itself by the first layer's upgrade object, which this
-# layer's scene does not have (its own home object comes with the scene).
+# The level: the mark made when the character is made, for the list that
+# shows the window (a building screen must be open to take
+# "show_make_character_screen"; the town does not run its delayed actions
+# while one is, so the list that shows it runs from inside the building).
+# The home is a plain building here: the first layer's "home" object draws
+# itself by the first layer's upgrade object, which this layer's scene does
+# not have (its own home object comes with the scene).
 fragment level make_character <<'XML'
 <root><scenes><main>
-  <objects><dom object_type="building">
-    <on_arrive_actions actions="visit_building; show_make_character_screen">
-      <visit_building building_name="dom"/>
-      <show_make_character_screen action_delay="1.5">
-        <conditions conditions="have_mark"><have_mark name="character_made" exist="false"/></conditions>
-      </show_make_character_screen>
-    </on_arrive_actions>
-  </dom></objects>
+  <objects><dom object_type="building"/></objects>
   <make_character><on_complete actions="set_mark"><set_mark name="character_made"/></on_complete></make_character>
 </main></scenes></root>
 XML
