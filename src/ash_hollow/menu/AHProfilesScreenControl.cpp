@@ -234,8 +234,9 @@ orvel::kiln::AcceptResult AHProfilesScreenControl::accepts(const orvel::kiln::ev
 
 orvel::kiln::HandleResult AHProfilesScreenControl::handle(const orvel::kiln::events::Event& event)
 {
-    // A click that no row or button took selects the marked profile.
-    if (dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event) && !impl_->confirmation)
+    // A click that no row or button took selects the marked profile; the
+    // press on a button is the button's (its release presses it).
+    if (!event.handled() && dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event) && !impl_->confirmation)
         on_select();
     // Modal.
     return true;

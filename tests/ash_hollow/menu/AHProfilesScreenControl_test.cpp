@@ -257,6 +257,12 @@ TEST(AHProfilesScreenControl, AClickOnEmptySpaceSelectsAndTheScreenSwallowsEvery
     EXPECT_TRUE(bool(test.window->accepts(orvel::kiln::KeyPressEvent(test.input, 27))));
     EXPECT_TRUE(bool(test.window->handle(orvel::kiln::KeyPressEvent(test.input, 27))));
     EXPECT_FALSE(test.window->closing());
+    // A press a button already took (the press on Delete or New) is the
+    // button's: the screen stays.
+    const orvel::kiln::SelectPressEvent on_button(test.input);
+    on_button.set_handled(1);
+    EXPECT_TRUE(bool(test.window->handle(on_button)));
+    EXPECT_FALSE(test.window->closing());
     EXPECT_TRUE(bool(test.window->handle(orvel::kiln::SelectPressEvent(test.input))));
     EXPECT_TRUE(test.window->closing());
     ASSERT_TRUE(test.session->user());
