@@ -31,9 +31,12 @@ AH_BUILDINGS=(
   "stadion duel stadion Arena #d06050 flag #d03030"
 )
 
-# ah_building_xy <index>: the building's top-left corner on the map.
+# ah_building_xy <index>: the building's top-left corner on the map, five
+# to a row, three rows, clear of the HUD's top strip (money, task, bars)
+# and of its button board at the bottom.
 ah_building_xy() {
-  building_xy "$1"
+  local i=$1
+  echo "$((60 + (i % 5) * 240)) $((56 + (i / 5) * 228))"
 }
 
 for part in "$(dirname "$0")"/ah_town_*.sh; do
