@@ -46,7 +46,33 @@ ah_objects_xml() {
     echo "        </$name>"
     i=$((i + 1))
   done
+  # Not map objects (those come from the level folder's pictures) but the
+  # settings of the dusks and of the townsfolk: the overlays lie over every
+  # building and figure; the townsfolk walk between the street points.
+  echo "        <dusk render_level=\"100000\" alpha_speed=\"0.5\"/>"
+  echo "        <blood_dusk render_level=\"100000\" alpha_speed=\"0.4\"/>"
+  local streets="" n
+  for ((n = 0; n < ${#AH_BUILDINGS[@]}; n++)); do
+    streets+="point_$((2 * n + 2))"
+    ((n + 1 < ${#AH_BUILDINGS[@]})) && streets+="; "
+  done
+  echo "        <population points=\"$streets\" probability=\"0.8\" min_idle_time=\"3\" max_idle_time=\"10\"/>"
   echo "    </objects>"
+}
+
+# The townsfolk's mounts: the vehicle group "tower", which no shop sells
+# (the catalogue's group list names it beside the stable's and the hero's
+# feet).
+ah_townsfolk_vehicles_xml() {
+  cat <<'XML'
+    <vehicles groups="konushnya; walk; tower">
+        <tower vehicles="townsman; townswoman; peddler">
+            <townsman price="0" speed="70" fun_factor="0"/>
+            <townswoman price="0" speed="60" fun_factor="0"/>
+            <peddler price="0" speed="45" fun_factor="0"/>
+        </tower>
+    </vehicles>
+XML
 }
 
 {
@@ -54,6 +80,7 @@ ah_objects_xml() {
   echo '<root><scenes><main>'
   ah_points_xml
   ah_objects_xml
+  ah_townsfolk_vehicles_xml
   echo '</main></scenes></root>'
 } | fragment level town
 
