@@ -97,3 +97,16 @@ XML
   done
   echo "</root>"
 } | text $AH/$LEVEL/layer_positions.xml
+
+# The buildings' names, as the map's tooltips, the tasks and the building
+# screens name them ("root/building_desc" names the place in sentences such
+# as a requirement's "go to ...").
+{
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  names=""
+  for row in "${AH_BUILDINGS[@]}"; do
+    read -r name _ _ label _ <<<"$row"
+    names+=" $name=\"${label//_/ }\""
+  done
+  echo "<root><buildings$names/><building_names$names/><building_desc$names/></root>"
+} | fragment texts town
