@@ -105,7 +105,7 @@ ah_text_looks() {
 B=gui/interface/buttons
 ah_bar() {
   local name=$1 x=$2 picture=$3
-  echo "<$name position=\"$x; 4\" dimensions=\"56; 46\" progress_image=\"gui/interface/bars/$picture\" progress_frame_image=\"gui/interface/bars/frame_$picture\" progress_pos=\"0; 23\" progress_bar_offset=\"30; 0\" max_value=\"0\" icon_pos=\"14; 23\" tooltip_offset=\"0; 52\" tooltip_zone_position=\"0; 0\" tooltip_zone_dimensions=\"56; 46\" draw_tooltip_zone=\"false\" max_value_line_color=\"255; 240; 160; 255\" left_oriented=\"false\"><max_text><text position=\"4; -7\"/></max_text></$name>"
+  echo "<$name position=\"$x; 4\" dimensions=\"56; 46\" progress_image=\"gui/interface/bars/$picture\" progress_frame_image=\"gui/interface/bars/frame_$picture\" progress_pos=\"0; 23\" progress_bar_offset=\"30; 0\" max_value=\"0\" icon_pos=\"14; 23\" tooltip_offset=\"440; 52\" tooltip_zone_position=\"0; 0\" tooltip_zone_dimensions=\"56; 46\" draw_tooltip_zone=\"false\" max_value_line_color=\"255; 240; 160; 255\" left_oriented=\"false\"><max_text><text position=\"4; -7\"/></max_text></$name>"
 }
 
 ah_mini_window() {
@@ -136,7 +136,7 @@ ah_interface_common() {
   <money_icon position="6; 8" dimensions="32; 32"/>
   <back_image position="340; 704" dimensions="600; 64"/>
   <quest_days position="1100; 60"/>
-  <money position="60; 4" dimensions="160; 40" tooltip_offset="0; 46">
+  <money position="60; 4" dimensions="160; 40" tooltip_offset="-500; 46">
     $(ah_text_positions text "0; 6")
     $(ah_text_positions text_blink "0; 6")
     <tooltip><back position="0; 0"/><text position="10; 6"/></tooltip>
@@ -196,7 +196,7 @@ XML
   echo '<?xml version="1.0" encoding="utf-8"?>'
   echo '<root><gui>'
   ah_interface_common interface | ah_with_wide
-  echo '</gui><common><arrive_controllers><interface_mini_window start_speed="900" delta_speed="3000"/><interface_screens start_speed="1000" delta_speed="3000"/></arrive_controllers></common></root>'
+  echo '</gui><common><tooltips><tooltip frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/><padding left="10" top="8" right="10" bottom="8"/></tooltip></tooltips><arrive_controllers><interface_mini_window start_speed="900" delta_speed="3000"/><interface_screens start_speed="1000" delta_speed="3000"/></arrive_controllers></common></root>'
 } | fragment properties hud
 
 {
