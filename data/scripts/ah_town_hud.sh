@@ -219,3 +219,48 @@ fragment texts hud <<'XML'
   <messages no_any_spells_learned="You know no spell yet: learn one in the Mage tower."/>
 </root>
 XML
+
+# --- the active bonus -----------------------------------------------------------
+# While a timed bonus (a meal's, a show's) runs, an hourglass beside the bars
+# empties with it; its tooltip lists what the bonus raises or lowers.
+png $GUI/interface/bonus/blank.png -size 2x2 xc:none
+frames=()
+for i in 0 1 2 3 4 5 6 7; do
+  top=$((10 + i * 3)) bottom=$((38 - i * 3))
+  png $GUI/interface/bonus/glass_$i.png -size 46x46 xc:none \
+    -fill '#efe4c8' -stroke '#3a3028' -strokewidth 2 -draw 'roundrectangle 1,1 44,44 6,6' \
+    -fill none -stroke '#6a5030' -draw 'polyline 14,6 32,6 23,23 32,40 14,40 23,23 14,6' \
+    -stroke none -fill '#e0b040' -draw "polygon $((14 + i)),$((6 + i * 2)) $((32 - i)),$((6 + i * 2)) 23,23" \
+    -draw "polygon 23,$((40 - i * 2)) $((15 + 8 - i)),40 $((31 - 8 + i)),40"
+  frames+=("glass_$i.png")
+done
+"$A3D" frames "$(out $GUI/interface/bonus/hourglass.a3d)" 46 46 blank.png 0.125 0 0 46 46 "${frames[@]}"
+
+fragment properties bonus <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root><gui><active-bonus-control position="1096; 4" dimensions="46; 46">
+  <animation path="gui/interface/bonus/hourglass" position="0; 0"/>
+  <tooltip offset="0; 52" improve_y_offset="22">
+    <improve_param normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0" h_align="left" v_align="top"/>
+  </tooltip>
+  <time_units position="0; 48"/>
+</active-bonus-control></gui></root>
+XML
+
+fragment properties_en bonus <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root><gui><active-bonus-control>
+  <tooltip><improve_param normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16"
+    normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></tooltip>
+  <time_units font="small_12" color="255; 255; 255; 255"/>
+</active-bonus-control></gui></root>
+XML
+
+fragment texts bonus <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root>
+  <bonus_skill_names charm="charm" intellect="intellect" health="health" morale="morale" magic_units="magic"
+                     time_units="time" money="coins" wage="wages"/>
+  <common_info_tooltip improve_bonus_param="%sign%%count%% %param_name%"/>
+</root>
+XML
