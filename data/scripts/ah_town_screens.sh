@@ -105,3 +105,22 @@ fragment texts screens <<'XML'
 <?xml version="1.0" encoding="utf-8"?>
 <root><gui><help_no_money_control desc="You have too few coins for this." goto="Earn some at the Town hall"/></gui></root>
 XML
+
+# --- after a skipped intro ------------------------------------------------------
+# A dark page with the story in two lines, shown a few seconds before the
+# town when the player skipped the intro. Its text's rectangle is read from
+# the language skin and its style from the common one.
+ah_intro_skip_text='<text position="240; 320" dimensions="800; 120" font="title_24" color="232; 220; 192; 255" align="center"/>'
+fragment properties intro_skip <<XML
+<?xml version="1.0" encoding="utf-8"?>
+<root><gui><intro-skip position="0; 0" dimensions="1280; 768" visible_time="4" alpha_speed="0.8"
+  background_color="12; 10; 8; 255">$ah_intro_skip_text</intro-skip></gui></root>
+XML
+fragment properties_en intro_skip <<XML
+<?xml version="1.0" encoding="utf-8"?>
+<root><gui><intro-skip>$ah_intro_skip_text</intro-skip></gui></root>
+XML
+fragment texts intro_skip <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root><gui><intro-skip><text label="Ash Hollow has lost its colour to a grey spell. Work, learn and practise magic, and bring the town back to life."/></intro-skip></gui></root>
+XML
