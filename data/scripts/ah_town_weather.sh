@@ -62,3 +62,22 @@ fragment properties weather <<XML
   </blood-rain>
 </gui></root>
 XML
+
+# The map's ambience (the game screen plays it while the town shows): a
+# gust of wind now and then and a crow's call, in random order.
+# ah_sound <path> <sox effects...>: a made sound, in sox's repeatable mode.
+ah_sound() {
+  local path=$1
+  shift
+  sox -R -q -n -r 22050 -c 1 -C 0 "$(out "$path")" "$@"
+}
+ah_sound $AH/data/sounds/ambient/wind.ogg synth 3.0 pinknoise lowpass 600 fade q 0.8 3.0 1.2 vol 0.25
+ah_sound $AH/data/sounds/ambient/crow.ogg synth 0.3 sawtooth 700:420 lowpass 1800 fade q 0.02 0.3 0.1 \
+  pad 0 0.25 repeat 1 vol 0.3
+text $AH/xml/ambient/map.xml <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root><ambient-sounds><map><ambient type="random" audio_count="2">
+  <audio.1 path="sounds/ambient/wind.ogg" type="sound" start_delay_interval="2; 6" time_interval="12; 25" pause="0"/>
+  <audio.2 path="sounds/ambient/crow.ogg" type="sound" start_delay_interval="8; 15" time_interval="20; 40" pause="0"/>
+</ambient></map></ambient-sounds></root>
+XML
