@@ -124,3 +124,37 @@ fragment texts intro_skip <<'XML'
 <?xml version="1.0" encoding="utf-8"?>
 <root><gui><intro-skip><text label="Ash Hollow has lost its colour to a grey spell. Work, learn and practise magic, and bring the town back to life."/></intro-skip></gui></root>
 XML
+
+# --- the current task's help ----------------------------------------------------
+# A click on the current task's line slides in a box that tells how to do
+# the task and offers to walk there; the box styles the help uses besides
+# the first layer's "task_help_dialog" are copies of it.
+python3 - "$DATA/xml/properties.xml" "$DATA/xml_en/properties_en.xml" <<'PY' >"$AH_STAGE/task_help_styles"
+import copy, sys
+import xml.etree.ElementTree as ET
+for path, kind in zip(sys.argv[1:], ("properties", "properties_en")):
+    source = ET.parse(path).getroot().find("gui/message_box/task_help_dialog")
+    boxes = ET.Element("message_box")
+    for name in ("skill_value_task_help_dialog", "spend_money_task_help_dialog", "map_items_task_help_dialog"):
+        twin = copy.deepcopy(source)
+        twin.tag = name
+        boxes.append(twin)
+    print(kind + "\t" + ET.tostring(boxes, encoding="unicode").replace("\n", " "))
+PY
+while IFS=$'\t' read -r kind boxes; do
+  printf '<?xml version="1.0" encoding="utf-8"?>\n<root><gui>%s</gui></root>\n' "$boxes" | fragment "$kind" task_help
+done <"$AH_STAGE/task_help_styles"
+fragment properties task_help_slide <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root><common><arrive_controllers><task_help start_speed="1000" delta_speed="3000"/></arrive_controllers></common></root>
+XML
+fragment texts task_help <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root><messages task_help="%task_desc%. Shall we go there now?"
+  money_task_help="%task_desc%: work your job to earn the coins. Go to work now?"
+  task_complete_help="This task is done already."
+  skill_value="Raise %skill_name% to %value%: the %building_name% can help. Go there now?"
+  spend_money_task_help="Spend your coins at the %building_name%. Go there now?"
+  apply_spell_task_help="Learn this spell in the Mage tower first. Go there now?"
+  have_fun_task_help="Enjoy the town: watch a show, eat well and look around."/></root>
+XML
