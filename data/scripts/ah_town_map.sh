@@ -109,5 +109,28 @@ ah_buildings() {
 XML
 }
 
+# Every building's icon by button state (the map's tooltip, the jobs and
+# tasks lists and the building screen's title show it): the building's
+# colour under a little roof, its name across.
+ah_building_icons() {
+  local row name label colour state edge
+  for row in "${AH_BUILDINGS[@]}"; do
+    read -r name _ _ label colour _ <<<"$row"
+    for state in normal active selected; do
+      case $state in
+      normal) edge='#3a3028' ;;
+      active) edge='#f0e0a0' ;;
+      selected) edge='#201810' ;;
+      esac
+      png "$AH/$LEVEL/gui/icons/job/${name}_$state.png" -size 56x56 xc:none \
+        -fill "$colour" -stroke "$edge" -strokewidth 2 -draw 'roundrectangle 1,12 54,54 6,6' \
+        -fill '#5a3a30' -draw 'polygon 4,16 28,2 51,16' \
+        \( -background none -fill '#101010' -font "$SANS_BOLD" -pointsize 9 -size 52x34 -gravity center \
+        caption:"${label//_/ }" \) -gravity south -geometry +0+4 -composite
+    done
+  done
+}
+
 ah_map
 ah_buildings
+ah_building_icons
