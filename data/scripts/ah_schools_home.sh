@@ -8,8 +8,8 @@
 
 fragment properties ah_schools_home <<XML
 <root><gui><game_screens>
-<home position="0; 0" dimensions="600; 80"/>
-<duel position="0; 0" dimensions="600; 80"/>
+<home position="0; 0" dimensions="424; 80"/>
+<duel position="0; 0" dimensions="424; 80"/>
 <home-info position="340; 120" dimensions="600; 460" background_path="gui/windows/home/info_back" title_back_position="150; 0">
   <title position="230; 16"/>
   <furniture_header position="40; 90"/><furniture_morale position="60; 130"/><furniture_mana position="60; 160"/>
@@ -26,6 +26,12 @@ fragment properties ah_schools_home <<XML
   <person position="260; 12" dimensions="200; 44">$(spot_image image gui/windows/home/button_sleep 0 0)$(spot_place text 20 12)$(spot_image image-checked gui/windows/home/button_checked 0 0)$(spot_place text-checked 20 12)</person>
   <info position="480; 12" dimensions="200; 44">$(spot_image image gui/windows/home/button_sleep 0 0)$(spot_place text 20 12)$(spot_image image-checked gui/windows/home/button_checked 0 0)$(spot_place text-checked 20 12)</info>
 </home-customize-interface>
+<home-customize-interface_wide position="0; 732" dimensions="1280; 68">
+  <background path="gui/windows/home/interface_back" position="0; 0"/>
+  <furnitures position="40; 12" dimensions="200; 44">$(spot_image image gui/windows/home/button_sleep 0 0)$(spot_place text 20 12)$(spot_image image-checked gui/windows/home/button_checked 0 0)$(spot_place text-checked 20 12)</furnitures>
+  <person position="260; 12" dimensions="200; 44">$(spot_image image gui/windows/home/button_sleep 0 0)$(spot_place text 20 12)$(spot_image image-checked gui/windows/home/button_checked 0 0)$(spot_place text-checked 20 12)</person>
+  <info position="480; 12" dimensions="200; 44">$(spot_image image gui/windows/home/button_sleep 0 0)$(spot_place text 20 12)$(spot_image image-checked gui/windows/home/button_checked 0 0)$(spot_place text-checked 20 12)</info>
+</home-customize-interface_wide>
 <home-customize-client position="0; 0" dimensions="1280; 700">
   <subject-shadow path="gui/windows/home/shadow" position="560; 560"/>
   <pets_tooltip position="900; 120"><title position="0; 0"/><improve_text position="0; 24"/><improve_param position="0; 0"/></pets_tooltip>
@@ -46,6 +52,9 @@ fragment properties_en ah_schools_home <<XML
 <home-customize-interface>
   $(for k in furnitures person info; do echo "<$k>$(spot_font text main_16 '250; 240; 220; 255')$(spot_font text-checked main_16 '250; 230; 120; 255')</$k>"; done)
 </home-customize-interface>
+<home-customize-interface_wide>
+  $(for k in furnitures person info; do echo "<$k>$(spot_font text main_16 '250; 240; 220; 255')$(spot_font text-checked main_16 '250; 230; 120; 255')</$k>"; done)
+</home-customize-interface_wide>
 <home-customize-client>
   <pets_tooltip>$(font title main_16 '60; 30; 10; 255')$(font improve_text small_12)$(font improve_param small_12)</pets_tooltip>
 </home-customize-client>

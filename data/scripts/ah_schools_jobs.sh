@@ -30,16 +30,16 @@ XML
 # The job board's design: rows of the first layer's job pictures.
 fragment properties ah_schools_jobs <<XML
 <root><gui><game_screens>
-<job merge="replace" buttons_offset_y="0">
+<job merge="replace" buttons_offset_y="6">
   <button>
-    $(spot_image back gui/buttons/job_row_normal 0 0 | sed 's/active_image="gui\/buttons\/job_row_normal"/active_image="gui\/buttons\/job_row_active"/; s/selected_image="gui\/buttons\/job_row_normal"/selected_image="gui\/buttons\/job_row_selected"/')
-    $(spot_image progress gui/buttons/job_progress 300 46)
-    $(spot_place icon 8 8)
-    $(spot_place title 80 10 200)
-    $(spot_place wage 300 10)
-    $(spot_image coins gui/icons/coins_1_normal 260 6)
-    $(spot_image unavailable_cover gui/buttons/job_row_deny_normal 0 0)
-    $(spot_image current_job gui/buttons/job_your 490 8)
+    $(spot_states back gui/buttons/ah_row 0 0)
+    $(spot_image progress gui/buttons/ah_row_progress 84 62)
+    $(spot_place icon 10 8)
+    $(spot_place title 84 8 220)
+    $(spot_place wage 120 34)
+    $(spot_image coins gui/icons/coins_1_normal 84 30)
+    $(spot_image unavailable_cover gui/buttons/ah_row_cover 0 0)
+    $(spot_image current_job gui/buttons/ah_row_current 310 6)
   </button>
   <tooltip requirements_text_y_offset="10" requirements_y_offset="22">
     <title position="0; 0"/><icon_image position="0; 24"/><building_name position="72; 30"/>
@@ -50,17 +50,17 @@ fragment properties ah_schools_jobs <<XML
     <requirements_param position="24; 0" max_width="300"/><help_button position="34; -2" dimensions="20; 20"/>
   </tooltip>
 </job>
-<do_work position="0; 0" dimensions="620; 480"/>
-<skill_course buttons_offset_y="0">
+<do_work position="0; 0" dimensions="424; 600"/>
+<skill_course buttons_offset_y="6">
   <button>
-    $(spot_image back gui/buttons/cell_normal 0 0 | sed 's/active_image="gui\/buttons\/cell_normal"/active_image="gui\/buttons\/cell_active"/; s/selected_image="gui\/buttons\/cell_normal"/selected_image="gui\/buttons\/cell_selected"/')
-    $(spot_image progress gui/windows/course_progress 8 100)
-    $(spot_place icon 8 8)
-    $(spot_place title 80 12 92)
-    $(spot_place price 36 104)
-    $(spot_image coins gui/icons/coins_1_normal 8 100)
-    $(spot_image exist_icon gui/windows/galka 140 8)
-    $(spot_image selected gui/buttons/cell_frame_selected 0 0)
+    $(spot_states back gui/buttons/ah_row 0 0)
+    $(spot_image progress gui/buttons/ah_row_progress 84 62)
+    $(spot_place icon 10 6)
+    $(spot_place title 84 8 220)
+    $(spot_place price 120 34)
+    $(spot_image coins gui/icons/coins_1_normal 84 30)
+    $(spot_image exist_icon gui/windows/galka 370 8)
+    $(spot_image selected gui/buttons/ah_row_frame 0 0)
   </button>
   <tooltip requirements_text_y_offset="10" requirements_y_offset="22" improve_y_offset="20">
     <title position="0; 0"/><icon_image position="0; 24" dimensions="64; 64"/>
@@ -72,21 +72,21 @@ fragment properties ah_schools_jobs <<XML
 </skill_course>
 </game_screens>
 <work_control>
-  <progress_image_back path="gui/windows/work/progress_back" position="40; 200"/>
-  $(spot_image progress_image gui/windows/work/progress 44 204)
-  $(spot_place job_name 40 20)
-  $(spot_place wage 40 70)
-  $(spot_place wage_value 260 70)
-  $(spot_place morale 40 100)
-  $(spot_place morale_value 260 100)
-  $(spot_place mana 40 130)
-  $(spot_place mana_value 260 130)
-  $(spot_place expert 40 170)
-  $(spot_place progress 40 250)
+  <progress_image_back path="gui/windows/work/progress_back" position="10; 240"/>
+  $(spot_image progress_image gui/windows/work/progress 14 244)
+  $(spot_place job_name 10 10 400)
+  $(spot_place wage 10 60)
+  $(spot_place wage_value 220 60)
+  $(spot_place morale 10 90)
+  $(spot_place morale_value 220 90)
+  $(spot_place mana 10 120)
+  $(spot_place mana_value 220 120)
+  $(spot_place expert 10 160 400)
+  $(spot_place progress 10 212)
   <tooltip max_width="320"/>
-  <work_button position="40; 300" dimensions="170; 44">$(spot_states back gui/windows/work/button 0 0)$(spot_place title 16 12)</work_button>
-  <work_button_expert_2x position="220; 300" dimensions="170; 44">$(spot_states back gui/windows/work/button 0 0)$(spot_place title 16 12)</work_button_expert_2x>
-  <work_button_expert_3x position="400; 300" dimensions="170; 44">$(spot_states back gui/windows/work/button 0 0)$(spot_place title 16 12)</work_button_expert_3x>
+  <work_button position="10; 300" dimensions="130; 44">$(spot_states back gui/windows/work/button 0 0)$(spot_place title 12 12)</work_button>
+  <work_button_expert_2x position="146; 300" dimensions="130; 44">$(spot_states back gui/windows/work/button 0 0)$(spot_place title 12 12)</work_button_expert_2x>
+  <work_button_expert_3x position="282; 300" dimensions="130; 44">$(spot_states back gui/windows/work/button 0 0)$(spot_place title 12 12)</work_button_expert_3x>
 </work_control>
 <requirements_control position="0; 0" dimensions="360; 140">
   <building position="10; 10" dimensions="340; 110">$(spot_states back gui/windows/work/button 0 0)$(spot_place name 10 8 320)$(spot_place desc 10 34 320)$(spot_place goto 10 84)</building>
@@ -99,11 +99,16 @@ fragment properties_en ah_schools_jobs <<XML
 <root><gui><game_screens>
 <job merge="replace">
   <button>$(spot_font title main_16)$(spot_font wage main_16)</button>
-  <tooltip>$(font title main_16 '60; 30; 10; 255')$(font building_name small_12)$(for k in negative_morale positive_morale zero_morale negative_mana positive_mana zero_mana expert requirements_text requirements_param; do font $k small_12; done)</tooltip>
+  <tooltip>$(markup title 0 0 320 main_16 '60; 30; 10; 255')$(markup building_name 72 30 250 small_12)
+    $(for k in negative_morale positive_morale zero_morale; do markup $k 72 52 250 small_12; done)
+    $(for k in negative_mana positive_mana zero_mana; do markup $k 72 74 250 small_12; done)
+    $(markup expert 72 96 250 small_12)$(font requirements_text small_12)$(markup requirements_param 24 0 300 small_12)</tooltip>
 </job>
 <skill_course>
   <button>$(spot_font title small_12)$(spot_font price small_12)</button>
-  <tooltip>$(font title main_16 '60; 30; 10; 255')$(for k in improve_text improve_param improve_max_param requirements_text; do font $k small_12; done)$(font requirements_param_allow small_12 '30; 100; 30; 255')$(font requirements_param_deny small_12 '150; 30; 20; 255')</tooltip>
+  <tooltip>$(font title main_16 '60; 30; 10; 255')$(font requirements_text small_12)
+    $(markup improve_text 0 4 320 small_12)$(markup improve_param 12 4 300 small_12)$(markup improve_max_param 12 4 300 small_12)
+    $(markup requirements_param_allow 24 0 300 small_12 '30; 100; 30; 255')$(markup requirements_param_deny 24 0 300 small_12 '150; 30; 20; 255')</tooltip>
 </skill_course>
 </game_screens>
 <work_control>
@@ -136,10 +141,11 @@ fragment texts ah_schools_jobs <<'XML'
           positive_mana="Gives %mana% magic a shift" zero_mana="Costs no magic"
           expert="%value% more shifts to become an expert" building_disabled="The building is closed for now"/>
   </job>
-  <work_control work="Work a shift" work_expert_2x="Two shifts" work_expert_3x="Three shifts" wage="Wage:"
+  <work_control work="Work" work_expert_2x="2 shifts" work_expert_3x="3 shifts" wage="Wage:"
                 expert="You are an expert: a shift pays more" progress="Way to expert" morale="Morale:"
                 mana="Magic:" progress_tooltip="Work more shifts to become an expert and earn more"
-                progress_tooltip_expert="You are an expert in this job"/>
+                progress_tooltip_expert="You are an expert in this job"
+                wage_value="%wage% coins" morale_value="%value% spent" mana_value="%value% spent"/>
   <skill_courses>
     <info requirements_text="You need:" improve_text="The course improves:" improve_param="%skill_name% +%count%"
           improve_max_param="%skill_name% at most +%count%"/>
@@ -167,13 +173,25 @@ fragment texts ah_schools_jobs <<'XML'
 </root>
 XML
 
-# Pictures: the work tab's progress bar and buttons, the requirement help's
-# question mark.
-png $AH_LEVEL/gui/windows/work/progress_back.png -size 408x28 xc:'#5a4630' \
-  -fill none -stroke '#2a1e10' -strokewidth 2 -draw 'roundrectangle 1,1 406,26 6,6'
-png $AH_LEVEL/gui/windows/work/progress.png -size 400x20 gradient:'#e8c048'-'#c07818'
+# Pictures: the rows of the job board and the schools (the building
+# screen's list is 424 wide), the work tab's progress bar and buttons, the
+# requirement help's question mark.
+for state in normal:'#efe2c2' active:'#f7ecd2' selected:'#e2d0a8' disabled:'#d8d0c0'; do
+  png $AH_LEVEL/gui/buttons/ah_row_${state%%:*}.png -size 416x78 xc:none -fill "${state#*:}" -stroke '#8a6a40' \
+    -strokewidth 2 -draw 'roundrectangle 1,1 414,76 10,10'
+done
+png $AH_LEVEL/gui/buttons/ah_row_cover.png -size 416x78 xc:none -fill '#60606080' -draw 'roundrectangle 1,1 414,76 10,10'
+png $AH_LEVEL/gui/buttons/ah_row_frame.png -size 416x78 xc:none -fill none -stroke '#d08020' -strokewidth 4 \
+  -draw 'roundrectangle 2,2 413,75 10,10'
+png $AH_LEVEL/gui/buttons/ah_row_progress.png -size 220x8 gradient:'#e8c048'-'#c07818'
+png $AH_LEVEL/gui/buttons/ah_row_current.png -size 96x24 xc:none -fill '#5a8a3a' -draw 'roundrectangle 0,0 95,23 8,8' \
+  -fill white -font "$SANS_BOLD" -pointsize 12 -gravity center -annotate +0+0 'Your job'
+
+png $AH_LEVEL/gui/windows/work/progress_back.png -size 400x28 xc:'#5a4630' \
+  -fill none -stroke '#2a1e10' -strokewidth 2 -draw 'roundrectangle 1,1 398,26 6,6'
+png $AH_LEVEL/gui/windows/work/progress.png -size 392x20 gradient:'#e8c048'-'#c07818'
 for state in normal:'#6a8c3c' active:'#7ea448' selected:'#52702c' disabled:'#8a8a80'; do
-  label_box $AH_LEVEL/gui/windows/work/button_${state%%:*}.png 170 44 "${state#*:}" ""
+  label_box $AH_LEVEL/gui/windows/work/button_${state%%:*}.png 130 44 "${state#*:}" ""
 done
 for state in normal:'#3c6ea0' active:'#4c86c0' selected:'#2c5680'; do
   png $AH_LEVEL/gui/tooltips/help-${state%%:*}.png -size 20x20 xc:none -fill "${state#*:}" \

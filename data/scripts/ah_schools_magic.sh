@@ -65,15 +65,15 @@ XML
 # The spell school: the first layer's cells, the second layer's spots.
 fragment properties ah_schools_magic <<XML
 <root><gui><game_screens>
-<spells merge="replace" buttons_offset_y="0">
+<spells merge="replace" buttons_offset_y="6">
   <button>
-    $(spot_image back gui/buttons/cell_normal 0 0 | sed 's/active_image="gui\/buttons\/cell_normal"/active_image="gui\/buttons\/cell_active"/; s/selected_image="gui\/buttons\/cell_normal"/selected_image="gui\/buttons\/cell_selected"/')
-    $(spot_place icon 8 8)
-    $(spot_place name 80 12 92)
-    $(spot_place price 36 104)
-    $(spot_image coins gui/icons/coins_1_normal 8 100)
-    $(spot_image exist_icon gui/windows/galka 140 8)
-    $(spot_image selected gui/buttons/cell_frame_selected 0 0)
+    $(spot_states back gui/buttons/ah_row 0 0)
+    $(spot_place icon 10 6)
+    $(spot_place name 84 8 220)
+    $(spot_place price 120 34)
+    $(spot_image coins gui/icons/coins_1_normal 84 30)
+    $(spot_image exist_icon gui/windows/galka 370 8)
+    $(spot_image selected gui/buttons/ah_row_frame 0 0)
   </button>
   <tooltip requirements_text_y_offset="10" requirements_y_offset="22" desc_lines_offset="20">
     <title position="0; 0"/><icon_image position="0; 24" dimensions="64; 64"/><desc position="0; 4" max_width="320"/>
@@ -107,7 +107,7 @@ fragment properties_en ah_schools_magic <<XML
 <root><gui><game_screens>
 <spells merge="replace">
   <button>$(spot_font name small_12)$(spot_font price small_12)</button>
-  <tooltip>$(font title main_16 '60; 30; 10; 255')$(font desc small_12)$(font requirements_text small_12)$(font requirements_param small_12)</tooltip>
+  <tooltip>$(font title main_16 '60; 30; 10; 255')$(markup desc 0 4 320 small_12)$(font requirements_text small_12)$(markup requirements_param 24 0 300 small_12)</tooltip>
 </spells>
 </game_screens>
 <spells_book2>

@@ -58,3 +58,11 @@ push_button() {
 push_button_font() {
   echo "<$1>$(spot_font text main_16 '250; 240; 220; 255')$(spot_font title main_16 '250; 240; 220; 255')</$1>"
 }
+
+# markup <tag> <x> <y> <max width> <font> [colour]: a text markup line (a
+# tooltip's line): it reads its place, width, font and colour all from the
+# language skin.
+markup() {
+  local tag=$1 x=$2 y=$3 width=$4 font=$5 colour=${6:-40; 28; 16; 255}
+  echo "<$tag position=\"$x; $y\" max_width=\"$width\" font=\"$font\" color=\"$colour\"/>"
+}
