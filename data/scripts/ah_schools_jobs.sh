@@ -63,7 +63,7 @@ fragment properties ah_schools_jobs <<XML
     $(spot_image selected gui/buttons/ah_row_frame 0 0)
   </button>
   <tooltip requirements_text_y_offset="10" requirements_y_offset="22" improve_y_offset="20">
-    <title position="0; 0"/><icon_image position="0; 24" dimensions="64; 64"/>
+    <title position="0; 0" max_width="320"/><icon_image position="0; 26" dimensions="64; 64"/>
     <improve_text position="0; 4"/><improve_param position="12; 4"/><improve_max_param position="12; 4"/>
     <requirements_text position="0; 0"/><requirements_check_box position="0; 0"/>
     <requirements_param_allow position="24; 0" max_width="300"/><requirements_param_deny position="24; 0" max_width="300"/>
@@ -106,7 +106,7 @@ fragment properties_en ah_schools_jobs <<XML
 </job>
 <skill_course>
   <button>$(spot_font title small_12)$(spot_font price small_12)</button>
-  <tooltip>$(font title main_16 '60; 30; 10; 255')$(font requirements_text small_12)
+  <tooltip><title font="main_16" color="60; 30; 10; 255" max_width="320"/>$(font requirements_text small_12)
     $(markup improve_text 0 4 320 small_12)$(markup improve_param 12 4 300 small_12)$(markup improve_max_param 12 4 300 small_12)
     $(markup requirements_param_allow 24 0 300 small_12 '30; 100; 30; 255')$(markup requirements_param_deny 24 0 300 small_12 '150; 30; 20; 255')</tooltip>
 </skill_course>
@@ -196,4 +196,8 @@ done
 for state in normal:'#3c6ea0' active:'#4c86c0' selected:'#2c5680'; do
   png $AH_LEVEL/gui/tooltips/help-${state%%:*}.png -size 20x20 xc:none -fill "${state#*:}" \
     -draw 'circle 10,10 10,1' -fill white -font "$SANS_BOLD" -pointsize 14 -gravity center -annotate +0+0 '?'
+done
+# The courses' large pictures for their information tooltip.
+for course in letters:Letters law:Law fencing:Fencing; do
+  label_box $AH_LEVEL/gui/icons/skill_courses/colledge/${course%%:*}_big.png 64 64 '#a8c4e8' "${course#*:}"
 done

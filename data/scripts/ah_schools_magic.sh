@@ -76,7 +76,7 @@ fragment properties ah_schools_magic <<XML
     $(spot_image selected gui/buttons/ah_row_frame 0 0)
   </button>
   <tooltip requirements_text_y_offset="10" requirements_y_offset="22" desc_lines_offset="20">
-    <title position="0; 0"/><icon_image position="0; 24" dimensions="64; 64"/><desc position="0; 4" max_width="320"/>
+    <title position="0; 0" max_width="320"/><icon_image position="0; 26" dimensions="64; 64"/><desc position="0; 4" max_width="320"/>
     <requirements_text position="0; 0"/><requirements_check_box position="0; 0"/>
     <requirements_param position="24; 0" max_width="300"/><help_button position="34; -2" dimensions="20; 20"/>
   </tooltip>
@@ -107,7 +107,7 @@ fragment properties_en ah_schools_magic <<XML
 <root><gui><game_screens>
 <spells merge="replace">
   <button>$(spot_font name small_12)$(spot_font price small_12)</button>
-  <tooltip>$(font title main_16 '60; 30; 10; 255')$(markup desc 0 4 320 small_12)$(font requirements_text small_12)$(markup requirements_param 24 0 300 small_12)</tooltip>
+  <tooltip><title font="main_16" color="60; 30; 10; 255" max_width="320"/>$(markup desc 0 4 320 small_12)$(font requirements_text small_12)$(markup requirements_param 24 0 300 small_12)</tooltip>
 </spells>
 </game_screens>
 <spells_book2>

@@ -64,5 +64,5 @@ push_button_font() {
 # language skin.
 markup() {
   local tag=$1 x=$2 y=$3 width=$4 font=$5 colour=${6:-40; 28; 16; 255}
-  echo "<$tag position=\"$x; $y\" max_width=\"$width\" font=\"$font\" color=\"$colour\"/>"
+  echo "<$tag position=\"$x; $y\" dimensions=\"$width; 18\" max_width=\"$width\" font=\"$font\" color=\"$colour\"/>"
 }
