@@ -6,14 +6,25 @@
 # size from their game-screen node, so both are given the page's size; the
 # first layer's values under the same nodes stay.
 
+# home_info_texts: the information window's texts, each with its place and
+# font; the window's holders read the place from the language skin and the
+# font from the common one, so both skins carry the whole line.
+home_info_texts() {
+  local row
+  for row in "title 190 16 300 30 title_24" "furniture_header 40 90 360 22 main_16" \
+    "furniture_morale 60 130 340 22 main_16" "furniture_mana 60 160 340 22 main_16" \
+    "pets_header 40 210 360 22 main_16" "pets_morale 60 250 340 22 main_16" "pets_mana 60 280 340 22 main_16"; do
+    read -r tag x y w h f <<<"$row"
+    echo "<$tag position=\"$x; $y\" dimensions=\"$w; $h\" max_width=\"$w\" font=\"$f\" color=\"60; 30; 10; 255\"/>"
+  done
+}
+
 fragment properties ah_schools_home <<XML
 <root><gui><game_screens>
 <home position="0; 0" dimensions="424; 80"/>
 <duel position="0; 0" dimensions="424; 80"/>
 <home-info position="340; 120" dimensions="600; 460" background_path="gui/windows/home/info_back" title_back_position="150; 0">
-  <title position="230; 16"/>
-  <furniture_header position="40; 90"/><furniture_morale position="60; 130"/><furniture_mana position="60; 160"/>
-  <pets_header position="40; 210"/><pets_morale position="60; 250"/><pets_mana position="60; 280"/>
+  $(home_info_texts)
   <morale_image position="420; 120" dimensions="48; 48">$(spot_image icon gui/windows/home/morale 0 0)</morale_image>
   <mana_image position="420; 240" dimensions="48; 48">$(spot_image icon gui/windows/home/mana 0 0)</mana_image>
   <sleep position="60; 380" dimensions="200; 44">$(spot_image image gui/windows/home/button_sleep 0 0)$(spot_place text 20 12)</sleep>
@@ -34,7 +45,7 @@ fragment properties ah_schools_home <<XML
 </home-customize-interface_wide>
 <home-customize-client position="0; 0" dimensions="1280; 700">
   <subject-shadow path="gui/windows/home/shadow" position="560; 560"/>
-  <pets_tooltip position="900; 120"><title position="0; 0"/><improve_text position="0; 24"/><improve_param position="0; 0"/></pets_tooltip>
+  <pets_tooltip position="900; 120"><title position="0; 0" dimensions="240; 20"/><improve_text position="0; 24"/><improve_param position="0; 0"/></pets_tooltip>
   <pets><cat position="300; 520" dimensions="96; 96"/><owl position="900; 300" dimensions="96; 96"/></pets>
 </home-customize-client>
 </gui></root>
@@ -43,9 +54,7 @@ XML
 fragment properties_en ah_schools_home <<XML
 <root><gui><game_screens>
 <home-info>
-  $(font title title_24 '60; 30; 10; 255')
-  $(for k in furniture_header pets_header; do font $k main_16 '60; 30; 10; 255'; done)
-  $(for k in furniture_morale furniture_mana pets_morale pets_mana; do font $k main_16; done)
+  $(home_info_texts)
   <sleep>$(spot_font text main_16 '250; 240; 220; 255')</sleep><close>$(spot_font text main_16 '250; 240; 220; 255')</close>
 </home-info>
 </game_screens>

@@ -46,7 +46,7 @@ fragment properties ah_schools_jobs <<XML
     <negative_morale position="72; 52"/><positive_morale position="72; 52"/><zero_morale position="72; 52"/>
     <negative_mana position="72; 74"/><positive_mana position="72; 74"/><zero_mana position="72; 74"/>
     <expert position="72; 96"/>
-    <requirements_text position="0; 0"/><requirements_check_box position="0; 0"/>
+    <requirements_text position="0; 0" dimensions="320; 18"/><requirements_check_box position="0; 0"/>
     <requirements_param position="24; 0" max_width="300"/><help_button position="34; -2" dimensions="20; 20"/>
   </tooltip>
 </job>
@@ -63,9 +63,9 @@ fragment properties ah_schools_jobs <<XML
     $(spot_image selected gui/buttons/ah_row_frame 0 0)
   </button>
   <tooltip requirements_text_y_offset="10" requirements_y_offset="22" improve_y_offset="20">
-    <title position="0; 0" max_width="320"/><icon_image position="0; 26" dimensions="64; 64"/>
+    <title position="0; 0" dimensions="320; 20" max_width="320"/><icon_image position="0; 26" dimensions="64; 64"/>
     <improve_text position="0; 4"/><improve_param position="12; 4"/><improve_max_param position="12; 4"/>
-    <requirements_text position="0; 0"/><requirements_check_box position="0; 0"/>
+    <requirements_text position="0; 0" dimensions="320; 18"/><requirements_check_box position="0; 0"/>
     <requirements_param_allow position="24; 0" max_width="300"/><requirements_param_deny position="24; 0" max_width="300"/>
     <help_button position="34; -2" dimensions="20; 20"/>
   </tooltip>

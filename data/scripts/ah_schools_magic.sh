@@ -76,8 +76,8 @@ fragment properties ah_schools_magic <<XML
     $(spot_image selected gui/buttons/ah_row_frame 0 0)
   </button>
   <tooltip requirements_text_y_offset="10" requirements_y_offset="22" desc_lines_offset="20">
-    <title position="0; 0" max_width="320"/><icon_image position="0; 26" dimensions="64; 64"/><desc position="0; 4" max_width="320"/>
-    <requirements_text position="0; 0"/><requirements_check_box position="0; 0"/>
+    <title position="0; 0" dimensions="320; 20" max_width="320"/><icon_image position="0; 26" dimensions="64; 64"/><desc position="0; 4" max_width="320"/>
+    <requirements_text position="0; 0" dimensions="320; 18"/><requirements_check_box position="0; 0"/>
     <requirements_param position="24; 0" max_width="300"/><help_button position="34; -2" dimensions="20; 20"/>
   </tooltip>
 </spells>
@@ -93,8 +93,8 @@ fragment properties ah_schools_magic <<XML
 <use_spell2 position="410; 10" dimensions="380; 500" min_equal_prc="0.6" max_not_equal_prc="0.4" star_step="12"
             star_animation_speed="1" star_animations_count="0">
   <spell_window position="30; 60" dimensions="320; 300"/>
-  <spell_name position="30; 20"/>
-  <text position="30; 372" max_width="320"/>
+  <spell_name position="30; 20" dimensions="320; 30"/>
+  <text position="30; 372" dimensions="320; 60" max_width="320"/>
   $(push_button spells_list 20 440 160 44)
   $(push_button exit 200 440 160 44)
 </use_spell2>
