@@ -169,3 +169,26 @@ for n in 1 2 3; do
     -draw "circle 120,120 120,$((100 - 30 * n))" -stroke '#ffffff' -strokewidth 2 -draw "circle 120,120 120,$((110 - 30 * n))"
 done
 "$A3D" frames "$(out $TELEPORT/teleport.a3d)" 1280 768 flash.png 0.25 520 264 240 240 ring_1.png ring_2.png ring_3.png
+
+# The duel: the second layer names a spell's effects by side and the boy's
+# figure ("hero_boy_fire_attack"), the first layer by side alone. The duel
+# folder's list of animations (its "common.xml", which replaces the first
+# layer's in the second layer's archives) keeps the first layer's names and
+# gives the second layer's the same animations.
+DUEL_LIST=data/game/levels/main/gui/windows/duel/common.xml
+python3 - "$DATA/$DUEL_LIST" "$(out $AH/$DUEL_LIST)" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+source, target = sys.argv[1], sys.argv[2]
+root = ET.parse(source).getroot()
+listed = root.find("delay_load_objects")
+for name, path in list(listed.attrib.items()):
+    for side in ("hero", "opponent"):
+        prefix = side + "_"
+        if name.startswith(prefix) and name.endswith("_attack") and "_boy_" not in name:
+            listed.set(prefix + "boy_" + name[len(prefix):], path)
+with open(target, "w", encoding="utf-8") as out:
+    out.write('<?xml version="1.0" encoding="utf-8"?>\n')
+    out.write(ET.tostring(root, encoding="unicode"))
+    out.write("\n")
+PY
