@@ -99,7 +99,7 @@ fragment properties ah_schools_magic <<XML
   $(push_button exit 200 440 160 44)
 </use_spell2>
 </gui>
-<common><teleport><text text_key="root/common/@teleport" position="340; 20" max_width="600"/></teleport></common>
+<common><teleport><text text_key="root/common/@teleport" position="340; 70" max_width="600"/></teleport></common>
 </root>
 XML
 
@@ -120,7 +120,7 @@ fragment properties_en ah_schools_magic <<XML
   $(push_button_font spells_list)$(push_button_font exit)
 </use_spell2>
 </gui>
-<common><teleport><back position="320; 10" dimensions="640; 40" color="20; 10; 40; 180"/><text font="main_16" color="250; 240; 220; 255"/></teleport></common>
+<common><teleport><back position="320; 60" dimensions="640; 40" color="20; 10; 40; 180"/><text font="main_16" color="250; 240; 220; 255"/></teleport></common>
 </root>
 XML
 
@@ -159,6 +159,14 @@ done
 png $AH_LEVEL/gui/windows/spells_book/paper.png -size 380x500 xc:'#f4e8c8' \
   -fill none -stroke '#a08050' -strokewidth 3 -draw 'roundrectangle 2,2 377,497 12,12' \
   -stroke '#c0a070' -strokewidth 1 -draw 'rectangle 30,60 350,360'
+
+# The hero's vanishing and coming back where the teleport or the way home
+# takes it: a ring of light over the hero's place, which the game plays
+# centred there.
+png $AH_LEVEL/gui/common/teleport.png -size 96x96 xc:none -fill none -stroke '#c0d8ff' -strokewidth 6 \
+  -draw 'circle 48,48 48,10' -stroke '#ffffff' -strokewidth 2 -draw 'circle 48,48 48,20' \
+  -fill '#fff8c0' -stroke none -draw 'circle 48,48 48,40'
+"$A3D" morph teleport.png "$(out $AH_LEVEL/gui/common/teleport.a3d)"
 
 # The teleport: a short flash over the town (a cut-scene of the language's
 # folder), a ring of light widening in three frames.
