@@ -23,11 +23,13 @@ const logic::GameClassRegistration<AHBuildingSceneObject, 3>
 AHBuildingSceneObject::AHBuildingSceneObject()
 {
     clouds_enabled = false;
+    closes_on_close_screen = false;
 }
 
 AHBuildingSceneObject::AHBuildingSceneObject(const std::string& name) : BuildingSceneObject(name)
 {
     clouds_enabled = false;
+    closes_on_close_screen = false;
 }
 
 AHBuildingSceneObject::~AHBuildingSceneObject() = default;

@@ -1,7 +1,8 @@
 // Second-layer buildings in a real town: the picture rule (image before
 // animation, nothing without either, the same picture when locked and no
-// clouds), the design-mode record of the image, and a pending arrival
-// kept over a new day.
+// clouds), the design-mode record of the image, a pending arrival kept
+// over a new day, and an open screen that only "close_building_screen"
+// closes.
 
 #include "ash_hollow/hero/AHBuildingSceneObject.h"
 
@@ -120,6 +121,33 @@ TEST(AHBuildings, ANewDayKeepsAPendingArrival)
     ASSERT_TRUE(tower->arrive_pending);
     town.send("new_day");
     EXPECT_TRUE(tower->arrive_pending);
+}
+
+// The second layer sends the general "close_screen" as soon as a building
+// screen covers the town: the screen stays open until the building is told
+// "close_building_screen".
+TEST(AHBuildings, OnlyCloseBuildingScreenClosesTheOpenScreen)
+{
+    HeroTown town{"", R"(<tower subject_point="point_3" screen_name="shop" screen_group="tower"/>)"};
+    auto tower = boost::make_shared<AHBuildingSceneObject>("tower");
+    town.scene->add_object(tower);
+    town.update();
+    town.custom("visit_building", {{"building_name", "tower"}});
+    town.makers->loadings.back()->done();
+    ASSERT_EQ(town.scene->factory->screens.size(), 1u);
+    auto screen = town.scene->factory->screens.front();
+    town.update();
+    screen->opened = true;
+    town.update();
+    ASSERT_TRUE(tower->open_screen);
+
+    town.custom("close_screen");
+    EXPECT_FALSE(screen->closing);
+    EXPECT_TRUE(tower->open_screen);
+
+    town.custom("close_building_screen");
+    EXPECT_TRUE(screen->closing);
+    EXPECT_FALSE(tower->open_screen);
 }
 
 } // namespace
