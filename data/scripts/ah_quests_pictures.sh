@@ -6,14 +6,17 @@
 # and the harvest cut-scene with its phrases.
 source "$(dirname "$0")/ah_lib.sh"
 : "${A3D:?make_all sets A3D to the orvel_a3d program}"
-# The phrase writer is built beside the animation writer.
-PHRASES=${PHRASES:-$(dirname "$A3D")/../phrases/orvel_phrases}
+: "${PHRASES:?make_all sets PHRASES to the orvel_phrases program}"
 
 LEVEL=$AH/data/game/levels/main
 ROOMS=$LEVEL/buildings/interiors
-# The rooms are drawn for the 1024 x 768 window, from its corner.
-ROOM_W=1024
-ROOM_H=768
+# The rooms fill the 1280 x 800 window from its corner; they are drawn on a
+# 1024 x 768 plan and stretched, their things placed on the same plan.
+ROOM_W=1280
+ROOM_H=800
+PLAN_W=1024
+PLAN_H=768
+STRETCH="-resize ${ROOM_W}x${ROOM_H}!"
 
 # --- The things of the rooms, each on a clear ground. ----------------------
 
@@ -78,39 +81,43 @@ shelves() {
 }
 mapfile -t LEFT_SHELVES < <(shelves 40 300)
 mapfile -t RIGHT_SHELVES < <(shelves 690 300)
-png $ROOMS/biblioteka_room.png -size ${ROOM_W}x${ROOM_H} gradient:'#d8c49a'-'#b8a070' \
+png $ROOMS/biblioteka_room.png -size ${PLAN_W}x${PLAN_H} gradient:'#d8c49a'-'#b8a070' \
   -fill '#8a5a34' -draw "rectangle 0,500 $ROOM_W,$ROOM_H" -stroke '#6a4424' -strokewidth 2 \
   -draw 'line 0,560 1024,560' -draw 'line 0,630 1024,630' -draw 'line 0,700 1024,700' -stroke none \
   -fill '#5a3a1c' -draw 'rectangle 30,60 350,500' -draw 'rectangle 680,60 1000,500' "${LEFT_SHELVES[@]}" "${RIGHT_SHELVES[@]}" \
   -fill '#a8d0f0' -draw 'rectangle 420,90 600,300' -stroke '#5a3a1c' -strokewidth 8 -fill none \
   -draw 'rectangle 420,90 600,300' -draw 'line 510,90 510,300' -draw 'line 420,195 600,195' -stroke none \
   -fill '#6a4424' -draw 'rectangle 330,440 700,470' -draw 'rectangle 350,470 370,600' -draw 'rectangle 660,470 680,600' \
-  -fill '#a03028' -draw 'ellipse 512,680 260,50 0,360'
-png $ROOMS/archive_room.png -size ${ROOM_W}x${ROOM_H} gradient:'#9a8a70'-'#6a5a44' \
+  -fill '#a03028' -draw 'ellipse 512,680 260,50 0,360' $STRETCH
+png $ROOMS/archive_room.png -size ${PLAN_W}x${PLAN_H} gradient:'#9a8a70'-'#6a5a44' \
   -fill '#4a3420' -draw "rectangle 0,520 $ROOM_W,$ROOM_H" -fill '#3a2818' -draw 'rectangle 60,120 300,520' \
   -draw 'rectangle 720,120 960,520' -fill '#7a5a30' -draw 'rectangle 340,420 680,520' -fill '#5a4020' \
   -draw 'rectangle 340,400 680,424' -fill '#c0a060' -draw 'rectangle 498,430 522,470' \
   -fill '#6a4a28' -draw 'rectangle 80,150 280,170' -draw 'rectangle 80,250 280,270' -draw 'rectangle 80,350 280,370' \
-  -draw 'rectangle 740,150 940,170' -draw 'rectangle 740,250 940,270' -draw 'rectangle 740,350 940,370'
-png $ROOMS/sad_room.png -size ${ROOM_W}x${ROOM_H} gradient:'#a8d8f8'-'#e8f4f8' \
+  -draw 'rectangle 740,150 940,170' -draw 'rectangle 740,250 940,270' -draw 'rectangle 740,350 940,370' $STRETCH
+png $ROOMS/sad_room.png -size ${PLAN_W}x${PLAN_H} gradient:'#a8d8f8'-'#e8f4f8' \
   -fill '#58a840' -draw "rectangle 0,430 $ROOM_W,$ROOM_H" -fill '#6a4424' \
   -draw 'rectangle 150,230 180,450' -draw 'rectangle 480,200 514,440' -draw 'rectangle 830,240 860,450' \
   -fill '#3a8a30' -draw 'circle 165,200 165,90' -draw 'circle 497,170 497,50' -draw 'circle 845,210 845,100' \
   -fill '#d8c8a0' -draw 'rectangle 0,380 1024,392' -draw 'rectangle 0,410 1024,420' \
-  -fill '#a07040' -draw 'rectangle 560,560 660,620' -draw 'rectangle 700,570 790,625'
+  -fill '#a07040' -draw 'rectangle 560,560 660,620' -draw 'rectangle 700,570 790,625' $STRETCH
 
 # room <name> <room picture> (<object> <texture> <x> <y>)...: the interior, the
-# room first and its things over it, each at its picture's own size.
+# room first and its things over it, each at its picture's own size and at
+# its place on the plan.
 room() {
   local name=$1 picture=$2
   shift 2
   local args=(room "$picture" 0 0 $ROOM_W $ROOM_H) size
+  local x y
   while [ $# -gt 0 ]; do
+    x=$(($3 * ROOM_W / PLAN_W))
+    y=$(($4 * ROOM_H / PLAN_H))
     if [ "$2" = - ]; then
-      args+=("$1" - "$3" "$4" 1 1)
+      args+=("$1" - "$x" "$y" 1 1)
     else
       size=$("$CONVERT" "$DATA/$ROOMS/$2" -format '%w %h' info:)
-      args+=("$1" "$2" "$3" "$4" ${size% *} ${size#* })
+      args+=("$1" "$2" "$x" "$y" ${size% *} ${size#* })
     fi
     shift 4
   done
@@ -123,7 +130,7 @@ room() {
 
 room biblioteka biblioteka_room.png \
   book_1 book_red.png 72 168 book_2 book_blue.png 806 348 book_3 book_green.png 470 400 \
-  candle candle.png 380 376 globe globe.png 600 368 key key.png 250 560 quill quill.png 920 412 scroll scroll.png 560 600
+  candle candle.png 380 376 globe globe.png 600 368 key key.png 250 560 quill quill.png 920 412 scroll scroll.png 560 560
 room biblioteka_archive archive_room.png \
   page_1 page.png 120 96 page_2 page.png 840 300 page_3 page.png 430 560 page_4 page.png 700 470 \
   inkpot inkpot.png 360 356 lamp lamp.png 600 336 seal seal.png 180 540
@@ -176,8 +183,6 @@ png $WINDOWS/hos_panel.png -size 1024x150 gradient:'#e8d8b0'-'#c8b088' \
 png $WINDOWS/task_complete_crossing.png -size 200x8 xc:none -fill '#b02020c0' -draw 'roundrectangle 0,2 199,6 2,2'
 png $AH/data/gui/journal/no_quest.png -size 160x120 xc:none -fill '#f0e0b0' -stroke '#5a3a1c' -strokewidth 3 \
   -draw 'roundrectangle 10,10 150,110 12,12' -fill '#5a3a1c' -stroke none -font "$SERIF_BOLD" -pointsize 48 -gravity center -annotate +0+0 '?'
-png $WINDOWS/stats/title_frame.png -size 360x56 xc:none -fill '#c8a060' -stroke '#5a3a1c' -strokewidth 3 \
-  -draw 'roundrectangle 2,2 357,53 14,14'
 png $WINDOWS/awards_back.png -size 520x300 gradient:'#f8ecc8'-'#e0c890' \
   \( -size 520x300 xc:none -fill white -draw 'roundrectangle 0,0 519,299 18,18' \) -alpha off -compose CopyOpacity -composite -compose Over \
   -fill none -stroke '#5a3a1c' -strokewidth 4 -draw 'roundrectangle 2,2 517,297 18,18'
@@ -239,8 +244,8 @@ png $LEVEL/gui/interface/inventory.png -size 560x420 gradient:'#f0e4c4'-'#d8c494
 # --- The harvest cut-scene: three pictures in turn, with phrases. -----------
 CUT=$AH/data_en/cutscenes
 png $CUT/harvest_1.png -size ${ROOM_W}x${ROOM_H} gradient:'#f8d890'-'#a8d8f8' \
-  -fill '#58a840' -draw "rectangle 0,480 $ROOM_W,$ROOM_H" -fill '#3a8a30' -draw 'circle 250,260 250,120' -draw 'circle 760,240 760,90' \
-  -fill '#6a4424' -draw 'rectangle 235,330 265,500' -draw 'rectangle 745,320 775,500'
+  -fill '#58a840' -draw "rectangle 0,500 $ROOM_W,$ROOM_H" -fill '#3a8a30' -draw 'circle 300,270 300,130' -draw 'circle 980,250 980,100' \
+  -fill '#6a4424' -draw 'rectangle 285,340 315,520' -draw 'rectangle 965,330 995,520'
 png $CUT/harvest_2.png -size 600x260 xc:none -fill '#a07040' -stroke '#4a2810' -strokewidth 4 \
   -draw 'roundrectangle 20,100 270,250 20,20' -draw 'roundrectangle 330,100 580,250 20,20' -stroke none \
   -fill '#d02828' -draw 'circle 80,100 80,70' -draw 'circle 140,90 140,60' -draw 'circle 200,100 200,70' \
@@ -249,13 +254,13 @@ png $CUT/harvest_3.png -size 300x200 xc:none -fill '#d89850' -stroke '#6a4018' -
   -draw 'ellipse 150,120 130,60 0,360' -fill '#f0c070' -draw 'ellipse 150,100 130,50 0,360'
 # Each picture shows from its second on: a seven second scene.
 png $CUT/harvest_3_slot.png -size 600x260 xc:none -draw "image over 150,30 300,200 '$DATA/$CUT/harvest_3.png'"
-"$A3D" frames "$(out $CUT/harvest.a3d)" $ROOM_W $ROOM_H harvest_1.png 3.5 212 440 600 260 harvest_2.png harvest_3_slot.png
+"$A3D" frames "$(out $CUT/harvest.a3d)" $ROOM_W $ROOM_H harvest_1.png 3.5 340 480 600 260 harvest_2.png harvest_3_slot.png
 DESCRIPTION=$(mktemp)
 cat >"$DESCRIPTION" <<'TXT'
 # name x y width height align rect_hor rect_ver font color chars_per_time time_appear start end
-phrase root/cutscenes/harvest/phrase_1 112 60 800 60 1 1 1 main_16 40,28,16 2 0.04 0.3 3.2
-phrase root/cutscenes/harvest/phrase_2 112 60 800 60 1 1 1 main_16 40,28,16 2 0.04 3.5 5.2
-phrase root/cutscenes/harvest/phrase_3 112 60 800 60 1 1 1 main_16 40,28,16 2 0.04 5.2 7.0
+phrase root/cutscenes/harvest/phrase_1 240 60 800 60 1 1 1 main_16 40,28,16 2 0.04 0.3 3.2
+phrase root/cutscenes/harvest/phrase_2 240 60 800 60 1 1 1 main_16 40,28,16 2 0.04 3.5 5.2
+phrase root/cutscenes/harvest/phrase_3 240 60 800 60 1 1 1 main_16 40,28,16 2 0.04 5.2 7.0
 TXT
 "$PHRASES" "$DESCRIPTION" "$(out $CUT/harvest_phrases.bin)" >/dev/null
 rm -f "$DESCRIPTION"

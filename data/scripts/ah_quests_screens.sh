@@ -18,7 +18,7 @@ spot() {
 }
 # The first layer's plain button: its back and its caption.
 BUTTON_BACK='<back normal_image="gui/buttons/button_normal" active_image="gui/buttons/button_active" selected_image="gui/buttons/button_selected" disabled_image="gui/buttons/button_normal"/>'
-BUTTON_TEXT='<text normal_position="14; 12" active_position="14; 12" selected_position="14; 13" disabled_position="14; 12" rect_alignment_hor="center"/>'
+BUTTON_TEXT='<text normal_position="80; 22" active_position="80; 22" selected_position="80; 23" disabled_position="80; 22" h_align="center" v_align="center"/>'
 # text_style <name> [font] [colour]: a language skin text node.
 text_style() {
   echo "<$1 font=\"${2:-main_16}\" color=\"${3:-40; 28; 16; 255}\"/>"
@@ -72,8 +72,8 @@ fragment properties <<XML
 <root>
   <gui>
     <game_screens>
-      <tasks position="240; 124" dimensions="800; 520" title_back_position="220; 8">
-        <title><text position="400; 20" rect_alignment_hor="center"/></title>
+      <tasks position="240; 124" dimensions="800; 520" title_back_position="250; 8">
+        <title><text position="400; 34" h_align="center" v_align="center"/></title>
         <tab_button>
           <tasks position="28; 14" dimensions="120; 40">$(spot icon "0; 0")</tasks>
           <stat position="652; 14" dimensions="120; 40">$(spot icon "0; 0")</stat>
@@ -108,8 +108,8 @@ fragment properties <<XML
           animation_selected="hos/hint_selected" animation_disabled="hos/hint_disabled"/>
         <menu position="860; 53" dimensions="160; 44">$BUTTON_BACK$BUTTON_TEXT</menu>
       </hos_panel>
-      <inventory position="360; 190" dimensions="560; 420" index_offset="40; 40" items_rect_pos="40; 80"
-        items_rect_dim="480; 250" items_columns="6" tooltip_info_rt_pos="540; 80" back_position="0; 0" close_mask_position="0; 0"/>
+      <inventory position="0; 0" dimensions="1280; 800" index_offset="36; 40" items_rect_pos="400; 270"
+        items_rect_dim="480; 250" items_columns="6" tooltip_info_rt_pos="900; 270" back_position="360; 190" close_mask_position="0; 0"/>
     </game_screens>
     <hint-control start_offset="48; 48" scale="1.0"/>
     <gather-items-control>
