@@ -40,8 +40,8 @@ fragment level <<XML
 <root><scenes><main>
   <params start_task_set="set_1"/>
   <characters>
-    <gardener char_set="boy_set" body="2" head="2" shirt="2" pantaloons="1" shoe="2"/>
-    <librarian char_set="girl_set" body="2" head="2" shirt="1" skirt="2" shoe="2"/>
+    <gardener char_set="boy_set" body="1" head="3" shirt="1" pantaloons="0" shoe="1"/>
+    <librarian char_set="girl_set" body="1" head="7" shirt="0" skirt="1" shoe="0"/>
   </characters>
   <tasks merge="replace">
     <set_1>
@@ -94,12 +94,12 @@ fragment level <<XML
       </quest_2>
     </quests>
     <characters>
-      <quest_1 position="420; 250" scale="1.0" mirror="true"/>
+      <quest_1 position="420; 250" scale="1.0" mirror="false"/>
       <quest_2 position="140; 260" scale="1.0" mirror="false"/>
-      <librarian building="biblioteka" character="librarian" position="420; 260" scale="1.0" mirror="true">
+      <librarian building="biblioteka" character="librarian" position="420; 260" scale="1.0" mirror="false">
         <actions actions="show_dialog"><show_dialog name="librarian_thanks"/></actions>
       </librarian>
-      <gardener building="sad" character="gardener" position="420; 250" scale="1.0" mirror="true">
+      <gardener building="sad" character="gardener" position="420; 250" scale="1.0" mirror="false">
         <actions actions="show_dialog"><show_dialog name="gardener_sorting"/></actions>
       </gardener>
     </characters>
@@ -151,16 +151,19 @@ fragment level <<XML
 </main></scenes></root>
 XML
 
-# The answers' styles live in the language skin beside the level's dialogs.
 answer_styles() {
   echo "<answer_states><normal font=\"main_16\" color=\"90; 50; 20; 255\"/><active font=\"main_16\" color=\"200; 90; 20; 255\"/></answer_states>"
 }
+# The balloons' and questions' fonts live in the language skin beside the
+# level's dialogs, and so do the answers' styles.
+BALLOON_TEXT='font="main_16" color="40; 28; 16; 255"'
 fragment properties_en <<XML
 <root>
   <scenes><main><dialogs>
-    <quest_1><page_1><question>$(answer_styles)</question></page_1></quest_1>
-    <quest_2><page_1><question>$(answer_styles)</question></page_1></quest_2>
-    <gardener_sorting><page_1><question>$(answer_styles)</question></page_1></gardener_sorting>
+    <librarian_thanks><page_1><baloon $BALLOON_TEXT/></page_1></librarian_thanks>
+    <quest_1><page_1><question $BALLOON_TEXT>$(answer_styles)</question></page_1></quest_1>
+    <quest_2><page_1><question $BALLOON_TEXT>$(answer_styles)</question></page_1></quest_2>
+    <gardener_sorting><page_1><question $BALLOON_TEXT>$(answer_styles)</question></page_1></gardener_sorting>
   </dialogs></main></scenes>
 </root>
 XML
@@ -169,7 +172,7 @@ fragment texts <<XML
 <root>
   <building_names biblioteka="Library" sad="Garden"/>
   <building_desc biblioteka="the Library" sad="the Garden"/>
-  <tasks hos="Find the lost things in the %building_name%" gather_items="Gather the fruit in the Garden"
+  <tasks hos="Find the hidden things" gather_items="Gather the fruit in the Garden"
     gather_items_apple="Gather the fallen fruit in the Garden"
     wait_for_mark_fruit_sorted="Help the gardener sort the fruit in the %building_name%"/>
   <tasks_short visit_building="Call at the %building_name%"/>

@@ -130,13 +130,13 @@ room() {
 
 room biblioteka biblioteka_room.png \
   book_1 book_red.png 72 168 book_2 book_blue.png 806 348 book_3 book_green.png 470 400 \
-  candle candle.png 380 376 globe globe.png 600 368 key key.png 250 560 quill quill.png 920 412 scroll scroll.png 560 560
+  candle candle.png 380 376 globe globe.png 600 368 key key.png 250 520 quill quill.png 920 412 scroll scroll.png 540 505
 room biblioteka_archive archive_room.png \
   page_1 page.png 120 96 page_2 page.png 840 300 page_3 page.png 430 560 page_4 page.png 700 470 \
   inkpot inkpot.png 360 356 lamp lamp.png 600 336 seal seal.png 180 540
 room sad sad_room.png \
   apple apple.png 90 600 apple_blink - 90 600 cherry cherry.png 400 470 cherry_blink - 400 470 \
-  pear pear.png 240 520 pear_blink - 240 520 plum plum.png 560 640 plum_blink - 560 640
+  pear pear.png 240 520 pear_blink - 240 520 plum plum.png 560 600 plum_blink - 560 600
 
 # The sparkle over a thing to gather (placed at its corner by the game).
 GATHER=$LEVEL/gui/gather
@@ -176,10 +176,12 @@ done
 
 # --- Panels, icons and windows of the level's folder. -----------------------
 WINDOWS=$LEVEL/gui/windows
-png $WINDOWS/hos_panel.png -size 1024x150 gradient:'#e8d8b0'-'#c8b088' \
-  \( -size 1024x150 xc:none -fill white -draw 'roundrectangle 0,0 1023,170 20,20' \) -alpha off -compose CopyOpacity -composite -compose Over \
-  -fill none -stroke '#5a3a1c' -strokewidth 4 -draw 'roundrectangle 2,2 1021,170 20,20' \
-  -stroke '#8a6a44' -strokewidth 2 -draw 'line 150,16 150,140' -draw 'line 874,16 874,140'
+# The hidden-object panel between the town's task list and the bottom bar:
+# the hint button, the list of things, the way out.
+png $WINDOWS/hos_panel.png -size 720x150 gradient:'#e8d8b0'-'#c8b088' \
+  \( -size 720x150 xc:none -fill white -draw 'roundrectangle 0,0 719,149 20,20' \) -alpha off -compose CopyOpacity -composite -compose Over \
+  -fill none -stroke '#5a3a1c' -strokewidth 4 -draw 'roundrectangle 2,2 717,147 20,20' \
+  -stroke '#8a6a44' -strokewidth 2 -draw 'line 128,16 128,134' -draw 'line 540,16 540,134'
 png $WINDOWS/task_complete_crossing.png -size 200x8 xc:none -fill '#b02020c0' -draw 'roundrectangle 0,2 199,6 2,2'
 png $AH/data/gui/journal/no_quest.png -size 160x120 xc:none -fill '#f0e0b0' -stroke '#5a3a1c' -strokewidth 3 \
   -draw 'roundrectangle 10,10 150,110 12,12' -fill '#5a3a1c' -stroke none -font "$SERIF_BOLD" -pointsize 48 -gravity center -annotate +0+0 '?'
