@@ -47,7 +47,7 @@ fragment level <<XML
     <set_1>
       <tasks tasks="visit_building; hos" opponent_days_1="2" opponent_days_2="3" opponent_days_3="4" opponent_days_4="5">
         <visit_building building_name="biblioteka"/>
-        <hos building_name="biblioteka" interior_name="biblioteka" items="$LIBRARY_ITEMS" active_after="visit_building" after_complete_character="librarian"/>
+        <hos building_name="biblioteka" interior_name="biblioteka_hos" items="$LIBRARY_ITEMS" active_after="visit_building" after_complete_character="librarian" after_interior_name="biblioteka"/>
       </tasks>
     </set_1>
     <set_2>
@@ -95,7 +95,7 @@ fragment level <<XML
     </quests>
     <characters>
       <quest_1 position="420; 250" scale="1.0" mirror="false"/>
-      <quest_2 position="140; 260" scale="1.0" mirror="false"/>
+      <quest_2 position="420; 260" scale="1.0" mirror="false"/>
       <librarian building="biblioteka" character="librarian" position="420; 260" scale="1.0" mirror="false">
         <actions actions="show_dialog"><show_dialog name="librarian_thanks"/></actions>
       </librarian>
@@ -120,7 +120,9 @@ fragment level <<XML
       <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
         <question position="540; 220" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/quest_1/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="accept; later" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
-            <accept actions="activate_task_set; current_dialog_next_page; close_building_screen"><activate_task_set name="set_2"/></accept>
+            <accept actions="activate_task_set; activate_character; current_dialog_next_page; close_building_screen">
+              <activate_task_set name="set_2"/><activate_character name="librarian" activate="false" final="true"/>
+            </accept>
             <later actions="current_dialog_next_page"/>
           </actions>
         </question>
@@ -138,7 +140,7 @@ fragment level <<XML
     </gardener_sorting>
     <quest_2 pages_count="1" deny_skip="0.3">
       <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
-        <question position="80; 230" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/quest_2/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="accept; later" actions="show"><show show_time="0.2" alpha="1"/>
+        <question position="540; 230" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/quest_2/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="accept; later" actions="show"><show show_time="0.2" alpha="1"/>
           <actions>
             <accept actions="activate_task_set; current_dialog_next_page"><activate_task_set name="set_3"/></accept>
             <later actions="current_dialog_next_page"/>
@@ -147,7 +149,7 @@ fragment level <<XML
       </page_1>
     </quest_2>
   </dialogs>
-  <interiors-parallax><biblioteka enabled="false"/><biblioteka_archive enabled="false"/><sad enabled="false"/></interiors-parallax>
+  <interiors-parallax><biblioteka enabled="false"/><biblioteka_hos enabled="false"/><biblioteka_archive enabled="false"/><sad enabled="false"/></interiors-parallax>
 </main></scenes></root>
 XML
 

@@ -116,7 +116,7 @@ room() {
     if [ "$2" = - ]; then
       args+=("$1" - "$x" "$y" 1 1)
     else
-      size=$("$CONVERT" "$DATA/$ROOMS/$2" -format '%w %h' info:)
+      size=$("$CONVERT" "$DATA/$ROOMS/${2#\~}" -format '%w %h' info:)
       args+=("$1" "$2" "$x" "$y" ${size% *} ${size#* })
     fi
     shift 4
@@ -128,15 +128,20 @@ room() {
   cp "$DATA/$ROOMS/$name.a3d" "$(out ${ROOMS/$AH\/data/$AH/data_en}/$name.a3d)"
 }
 
-room biblioteka biblioteka_room.png \
+# The library's reading room as every visit shows it, and the same room with
+# the things of the first set's search lying about; the archive of the
+# second quest's search; the garden, whose fruit shows only while there is
+# fruit to gather.
+room biblioteka biblioteka_room.png
+room biblioteka_hos biblioteka_room.png \
   book_1 book_red.png 72 168 book_2 book_blue.png 806 348 book_3 book_green.png 470 400 \
   candle candle.png 380 376 globe globe.png 600 368 key key.png 250 520 quill quill.png 920 412 scroll scroll.png 540 505
 room biblioteka_archive archive_room.png \
-  page_1 page.png 120 96 page_2 page.png 840 300 page_3 page.png 430 560 page_4 page.png 700 470 \
-  inkpot inkpot.png 360 356 lamp lamp.png 600 336 seal seal.png 180 540
+  page_1 page.png 120 96 page_2 page.png 840 300 page_3 page.png 120 470 page_4 page.png 700 470 \
+  inkpot inkpot.png 360 356 lamp lamp.png 600 336 seal seal.png 200 500
 room sad sad_room.png \
-  apple apple.png 90 600 apple_blink - 90 600 cherry cherry.png 400 470 cherry_blink - 400 470 \
-  pear pear.png 240 520 pear_blink - 240 520 plum plum.png 560 600 plum_blink - 560 600
+  apple '~apple.png' 90 600 apple_blink - 90 600 cherry '~cherry.png' 400 470 cherry_blink - 400 470 \
+  pear '~pear.png' 240 520 pear_blink - 240 520 plum '~plum.png' 470 600 plum_blink - 470 600
 
 # The sparkle over a thing to gather (placed at its corner by the game).
 GATHER=$LEVEL/gui/gather

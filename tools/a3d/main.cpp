@@ -14,7 +14,8 @@
 //       the same pictures under names of their own, which the game finds
 //       the objects by (a room's items to find or gather); the texture "-"
 //       makes an invisible point object placed at (x, y) on the screen
-//       (w and h unused), which the game reads a position from
+//       (w and h unused), which the game reads a position from, and a
+//       texture written "~<texture>" an object hidden until the game shows it
 #include "A3dWriter.h"
 
 #include <cstdio>
@@ -90,7 +91,11 @@ int main(int argc, char** argv)
     } else if (what == "objects" && argc >= 9 && (argc - 3) % 6 == 0) {
         a3dwriter::Scene scene;
         for (int i = 3; i < argc; i += 6) {
-            const std::string name = argv[i], texture = argv[i + 1];
+            const std::string name = argv[i];
+            std::string texture = argv[i + 1];
+            const bool hidden = texture.size() > 1 && texture[0] == '~';
+            if (hidden)
+                texture.erase(0, 1);
             const float x = std::strtof(argv[i + 2], nullptr), y = std::strtof(argv[i + 3], nullptr);
             const float w = std::strtof(argv[i + 4], nullptr), h = std::strtof(argv[i + 5], nullptr);
             if (texture == "-") {
@@ -106,7 +111,10 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "orvel_a3d: objects need positive sizes\n");
                 return 2;
             }
-            scene.objects.push_back(a3dwriter::screen_quad(name, texture, x, y, w, h));
+            a3dwriter::Object picture = a3dwriter::screen_quad(name, texture, x, y, w, h);
+            if (hidden)
+                picture.visibility = 0;
+            scene.objects.push_back(picture);
         }
         a3dwriter::write_a3d(out, scene);
         path = argv[2];
