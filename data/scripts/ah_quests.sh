@@ -156,6 +156,28 @@ XML
 answer_styles() {
   echo "<answer_states><normal font=\"main_16\" color=\"90; 50; 20; 255\"/><active font=\"main_16\" color=\"200; 90; 20; 255\"/></answer_states>"
 }
+# What the garden's kitchen and the library's shelf sell. A catalogue's
+# "groups" list names every shop's group, the other shops' groups (the
+# tavern's, the goods shop's) with these; fragments merge in the order of
+# their names and a later list replaces an earlier one, so this fragment is
+# named to come after every group script's own.
+fragment level quests_catalogues <<XML
+<root><scenes><main>
+  <foods groups="taverna; sad">
+    <sad foods="apple_juice; cherry_tart">
+      <apple_juice price="4" time="1" morale="2" food="true"/>
+      <cherry_tart price="9" time="2" morale="5" food="true"/>
+    </sad>
+  </foods>
+  <goods groups="lavka; biblioteka">
+    <biblioteka goods="tale_book; town_map">
+      <tale_book price="15"/>
+      <town_map price="20"/>
+    </biblioteka>
+  </goods>
+</main></scenes></root>
+XML
+
 # The balloons' and questions' fonts live in the language skin beside the
 # level's dialogs, and so do the answers' styles.
 BALLOON_TEXT='font="main_16" color="40; 28; 16; 255"'
@@ -189,6 +211,12 @@ fragment texts <<XML
     gather_items_task_help_plum="A plum still lies in the Garden. Go there and pick it up."
     task_complete_help="This task is done. Look at the other tasks in your journal."
     inventory_item_added="You got: %name%."/>
+  <food_names apple_juice="Apple juice" cherry_tart="Cherry tart"/>
+  <food_button_names apple_juice="Apple juice" cherry_tart="Cherry tart"/>
+  <goods_names tale_book="Book of tales" town_map="Map of the town"/>
+  <goods_button_names tale_book="Book of tales" town_map="Map of the town"/>
+  <food_group_names sad="The garden's kitchen"/>
+  <goods_group_names biblioteka="The library's shelf"/>
   <map_item_info apple_pie="Apple pie" ink_potion="Ink potion"/>
   <goods_names_tooltips apple_pie="Apple pie" ink_potion="Ink potion"/>
   <screens>

@@ -248,6 +248,23 @@ png $LEVEL/gui/interface/inventory.png -size 560x420 gradient:'#f0e4c4'-'#d8c494
   -stroke '#a08050' -strokewidth 2 -draw 'roundrectangle 30,70 530,340 10,10' \
   -stroke none -fill '#5a3a1c' -font "$SERIF_BOLD" -pointsize 26 -gravity north -annotate +0+20 'Inventory'
 
+# --- What the library and the garden sell on their paper scroll: icons by
+# state and the tooltip's big picture.
+shop_icons() {
+  local stem=$1 colour=$2 item label
+  shift 2
+  for item in "$@"; do
+    label=${item//_/ }
+    word_box $LEVEL/gui/icons/$stem/${item}_normal.png 64 64 "$colour" "$label"
+    word_box $LEVEL/gui/icons/$stem/${item}_active.png 64 64 '#fff0c8' "$label"
+    word_box $LEVEL/gui/icons/$stem/${item}_selected.png 64 64 '#e0b870' "$label"
+    word_box $LEVEL/gui/icons/$stem/${item}_disabled.png 64 64 '#c8c8c8' "$label"
+    word_box $LEVEL/gui/icons/$stem/${item}_big.png 96 96 "$colour" "$label"
+  done
+}
+shop_icons food/sad '#c8e0a0' apple_juice cherry_tart
+shop_icons goods/biblioteka '#c8b8e8' tale_book town_map
+
 # --- The harvest cut-scene: three pictures in turn, with phrases. -----------
 CUT=$AH/data_en/cutscenes
 png $CUT/harvest_1.png -size ${ROOM_W}x${ROOM_H} gradient:'#f8d890'-'#a8d8f8' \
