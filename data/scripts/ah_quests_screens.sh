@@ -5,7 +5,9 @@
 # its hint; the gather-items blink and tooltip; the awards window; the
 # cut-scene's skip button; the inventory screen, its tooltips and the box
 # telling of a new item. Positions in the common skin, fonts, colours and
-# language-bound places in the language skin, texts in en.xml.
+# language-bound places in the language skin, texts in en.xml. Also where
+# the town marks a building the player has a task at: its outline frames
+# the building's door sign.
 source "$(dirname "$0")/ah_lib.sh"
 
 # spot <name> <x; y> [image base]: a button spot in every state at one place,
@@ -138,6 +140,8 @@ fragment properties <<XML
     </message_box>
   </gui>
   <common>
+    <current_task>$(for building in dom ratusha colledge bashnya taverna zoopark mebel lavka konushnya teatr atelie \
+      lavka_chudes stadion biblioteka sad; do echo "<$building offset=\"48; 96\"/>"; done)</current_task>
     <arrive_controllers>
       <task_help start_speed="900" delta_speed="3000"/>
       <awards start_speed="900" delta_speed="3000"/>
