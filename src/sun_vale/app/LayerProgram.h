@@ -16,7 +16,7 @@
 // group resource manager's first level of 512 MiB; the volumes
 // "options/@sfx_volume" / 100 and "options/@music_volume" / 100; the skin
 // ("xml/resources.xml" and the language's texts); the window icon
-// "data/gui/icon.png" (kept the system's when unreadable); the game resources; the
+// "data/gui/icon.png" (kept the system's when unreadable); `skin_ready`; the game resources; the
 // main menu pushed (after the logos when "debug/@show_logo" asks); the main
 // loop. Then the game is stopped, "options/@full_screen" is written when it
 // differs from the mode the run ended in, and the skins go.
@@ -56,6 +56,9 @@ struct LayerProgram
     // Called once the application is initialised, before the volumes, with
     // the language the archives were mounted for; may be empty.
     std::function<void(SunValeApp&, const std::string& language)> app_initialised;
+    // Called once the skins exist and the window has its icon, before the
+    // game resources and the main menu; may be empty.
+    std::function<void(SunValeApp&)> skin_ready;
     // Called at a normal end once the game is stopped, before the stored
     // full-screen option and the skins; may be empty.
     std::function<void()> game_stopped;

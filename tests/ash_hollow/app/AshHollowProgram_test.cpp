@@ -59,6 +59,7 @@ struct ProgramRun
     bool throws = false;
     bool survey = false;
     bool icon = false; // data.pak holds the window icon
+    const char* title = nullptr; // the language's texts name the window so
 };
 
 // The application headless, recording into the run's log what it sees.
@@ -96,6 +97,8 @@ public:
             system && dynamic_cast<orvel::kiln_game::ash_hollow::AHMainMenuScreen*>(system->top().get());
         log_.push_back(menu_on_top ? "update: main menu on top" : "update: no main menu");
         log_.push_back(developer_commands() ? "update: developer commands" : "update: no developer commands");
+        if (run_.title && mTitle != std::wstring(run_.title, run_.title + std::char_traits<char>::length(run_.title)))
+            log_.push_back("update: title not from the texts");
         if (run_.throws)
             throw std::runtime_error("broken frame");
         mWindowedCurrent = run_.ends_windowed;
@@ -154,7 +157,12 @@ protected:
         if (run.log_enabled)
             test_files::write_file("app.xml", std::string("<root><app log_enabled=\"") + run.log_enabled + "\"/></root>");
         for (const std::string& archive : run.archives) {
-            if (run.icon && archive == "packages/data.pak")
+            const std::string language = run.language ? run.language : "en";
+            if (run.title && archive == "packages/xml_" + language + ".pak")
+                test_files::write_file(folder / archive,
+                                       pak_test::archive({{"xml_" + language + "\\" + language + ".xml",
+                                                           std::string("<root><app title=\"") + run.title + "\"/></root>"}}));
+            else if (run.icon && archive == "packages/data.pak")
                 test_files::write_file(folder / archive, pak_test::archive({{"data\\gui\\icon.png", icon_png()}}));
             else
                 test_files::write_file(folder / archive, pak_test::archive({{"xml\\marker.txt", archive}}));
@@ -207,6 +215,11 @@ protected:
                 started = started || event.find("value=#start") != std::string::npos || event.find("value=%23start") != std::string::npos;
             steps.push_back(started ? "statistics started" : "statistics not started");
             steps.push_back(orvel::log_master_allows(orvel::log_error, 0) ? "logging on" : "logging off");
+            // Out of design mode the skins' property files are only read.
+            bool written = false;
+            for (const char* file : {"xml/properties.xml", "xml_en/properties_en.xml", "xml_de/properties_de.xml"})
+                written = written || fs::exists(folder / file) || fs::exists(file);
+            steps.push_back(written ? "property files written" : "property files only read");
             steps.push_back(std::string("stored full_screen ") +
                             (orvel::kiln::user_config()->get_bool(program_full_screen_key, false) ? "true" : "false"));
             std::ofstream out(log_file);
@@ -269,23 +282,23 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         {{"en without a language file, logs on, stays windowed", nullptr, nullptr, three_en, false, true, false},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_en.pak"},
          false,
-         {"update: main menu on top", "update: developer commands", "stop game", "faculties and survey released", "end"},
+         {"update: main menu on top", "update: developer commands", "stop game", "faculties, survey and skin caches released", "end"},
          false},
-        {{"de, five archives, logs off, ends in full screen", "de", "false", five_de, false, false, false, false, true},
+        {{"de, five archives, logs off, ends in full screen, titled by its texts", "de", "false", five_de, false, false, false, false, true, "Aschental"},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_de.pak", "packages/data_de.pak",
           "packages/data_logo.pak"},
          true,
-         {"update: main menu on top", "update: developer commands", "stop game", "faculties and survey released", "full_screen true", "end"},
+         {"update: main menu on top", "update: developer commands", "stop game", "faculties, survey and skin caches released", "full_screen true", "end"},
          true},
         {{"TRUE is not true; full screen stored, ends windowed", "en", "TRUE", three_en, true, true, false},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_en.pak"},
          true,
-         {"update: main menu on top", "update: developer commands", "stop game", "faculties and survey released", "full_screen false", "end"},
+         {"update: main menu on top", "update: developer commands", "stop game", "faculties, survey and skin caches released", "full_screen false", "end"},
          false},
         {{"full screen stored and kept", "en", "true", three_en, true, false, false},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_en.pak"},
          false,
-         {"update: main menu on top", "update: developer commands", "stop game", "faculties and survey released", "end"},
+         {"update: main menu on top", "update: developer commands", "stop game", "faculties, survey and skin caches released", "end"},
          true},
         {{"an exception in the main loop", "de", nullptr, five_de, false, false, true, true},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_de.pak", "packages/data_de.pak",
@@ -313,6 +326,8 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         expected.push_back("app music 0.7");
         expected.push_back("volumes 0.3 0.7");
         expected.push_back(c.run.icon ? "window icon 16x8" : "no window icon");
+        if (c.run.title)
+            expected.push_back("title from the texts");
         expected.push_back("menu pushed");
         expected.push_back("main loop");
         expected.insert(expected.end(), c.ending.begin(), c.ending.end());
@@ -322,6 +337,7 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
                                                                      : "no statistics state in the profile");
         expected.push_back("statistics started");
         expected.push_back(c.log_off ? "logging off" : "logging on");
+        expected.push_back("property files only read");
         expected.push_back(std::string("stored full_screen ") + (c.full_screen_after ? "true" : "false"));
 
         // The application's own volume settings during its initialisation
@@ -331,7 +347,7 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         for (const std::string& step : log) {
             initialised = initialised || step == "init";
             if (initialised || step.rfind("archive ", 0) == 0 || step == "log off" || step.rfind("logging", 0) == 0 || step.rfind("statistics", 0) == 0 ||
-                step.rfind("stored", 0) == 0)
+                step.rfind("stored", 0) == 0 || step.rfind("property files", 0) == 0)
                 seen.push_back(step);
         }
         EXPECT_EQ(seen, expected);
