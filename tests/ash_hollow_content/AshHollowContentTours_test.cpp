@@ -29,7 +29,7 @@ using namespace game_tours;
 // pending.
 const std::map<std::string, std::string> coverage_table = {
     // The main menu and its windows.
-    {"AHMainMenuScreen", "pending: the main menu's skin is not in the content yet"},
+    {"AHMainMenuScreen", "tour main_menu"},
     {"AHProfilesScreenControl", "pending: the main menu's skin is not in the content yet"},
     {"AHOptionsScreenControl", "pending: the main menu's skin is not in the content yet"},
     {"AHCreditsScreenControl", "pending: the main menu's skin is not in the content yet"},
