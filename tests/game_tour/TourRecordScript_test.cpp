@@ -25,13 +25,14 @@ void write(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Records with the demo file (after "-demofile=") holding the steps; plays
-// into $VARIABLE_OUT, with a fault in review.txt when the demo says "fault".
+// Records with the demo file (after "-demofile=") holding the steps, and
+// fails for steps that say "broken"; plays into $VARIABLE_OUT, with a fault
+// in review.txt when the demo says "fault".
 std::string stand_in_runner(const std::string& variable)
 {
     return "#!/bin/sh\n"
            "tour=$" + variable + "\nout=$" + variable + "_OUT\n" + R"(demo=${2#-demofile=}
-if [ "$1" = -record ]; then cp "$tour" "$demo"; exit 0; fi
+if [ "$1" = -record ]; then cp "$tour" "$demo"; ! grep -q broken "$tour"; exit; fi
 mkdir -p "$out"
 for file in screens.log results.txt last_frame.png loads.txt; do echo played > "$out/$file"; done
 : > "$out/review.txt"
@@ -43,7 +44,7 @@ class TourRecordScript : public ::testing::TestWithParam<std::pair<const char*, 
 {
 };
 
-TEST_P(TourRecordScript, RefusesATourWhoseReviewFoundFaultsAndStoresTheOthers)
+TEST_P(TourRecordScript, RefusesATourThatFailedOrWhoseReviewFoundFaultsAndStoresTheOthers)
 {
     const auto [script, variable] = GetParam();
     const fs::path folder = fs::temp_directory_path() / ("tour_record_" + std::to_string(::getpid()));
@@ -52,6 +53,7 @@ TEST_P(TourRecordScript, RefusesATourWhoseReviewFoundFaultsAndStoresTheOthers)
     fs::permissions(folder / "runner", fs::perms::owner_all);
     write(folder / "tours" / "bad" / "tour.txt", "wait 1 # fault\n");
     write(folder / "tours" / "good" / "tour.txt", "wait 1\n");
+    write(folder / "tours" / "broken" / "tour.txt", "wait 1 # broken\n");
 
     const std::string command = "SKIP_BUILD=1 RUNNER='" + (folder / "runner").string() + "' TOURS='" +
                                 (folder / "tours").string() + "' bash '" + script + "' 2>&1";
@@ -66,8 +68,11 @@ TEST_P(TourRecordScript, RefusesATourWhoseReviewFoundFaultsAndStoresTheOthers)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << output;
     EXPECT_NE(output.find("refused bad"), std::string::npos) << output;
     EXPECT_NE(output.find("placeholder drawn: 10 / %max%"), std::string::npos) << output;
+    EXPECT_NE(output.find("refused broken"), std::string::npos) << output;
+    EXPECT_NE(output.find("the recording failed"), std::string::npos) << output;
     for (const char* file : {"tour.dmo", "screens.log", "results.txt", "last_frame.png"}) {
         EXPECT_FALSE(fs::exists(folder / "tours" / "bad" / file)) << file;
+        EXPECT_FALSE(fs::exists(folder / "tours" / "broken" / file)) << file;
         EXPECT_TRUE(fs::exists(folder / "tours" / "good" / file)) << file;
     }
     fs::remove_all(folder);
