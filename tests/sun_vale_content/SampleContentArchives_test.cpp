@@ -57,8 +57,7 @@ TEST_F(SampleContentArchivesTest, MountedInTheProgramsOrderTheyServeEveryContent
     for (const fs::directory_entry& entry :
          fs::recursive_directory_iterator(sun_vale_test::content_folder())) {
         const std::string name = fs::relative(entry.path(), sun_vale_test::content_folder()).generic_string();
-        if (!entry.is_regular_file() || name.rfind("scripts/", 0) == 0 ||
-            name.rfind(sun_vale_test::second_layer_folder() + "/", 0) == 0)
+        if (!entry.is_regular_file() || name.rfind("scripts/", 0) == 0)
             continue;
         ++served;
         EXPECT_TRUE(pak.ExistsInArchive(name.c_str())) << name;

@@ -39,14 +39,6 @@ inline const std::vector<std::string>& content_top_folders()
     return folders;
 }
 
-// The second layer's folder below data/: packed over the first layer's files
-// for the second layer's program only, never served to the first layer's.
-inline const std::string& second_layer_folder()
-{
-    static const std::string folder = "ash_hollow";
-    return folder;
-}
-
 inline std::string read_content_file(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -108,12 +108,10 @@ TEST(SampleContentFiles, EveryFileBelowDataIsMadeByAListedScript)
 
 TEST(SampleContentFiles, ProgramFilesLiveOnlyInTheFoldersTheArchivesServe)
 {
-    // The archives serve xml/, xml_en/, data/ and data_en/, the second
-    // layer's archives its folder over them; anything else below data/
-    // would never reach a program.
+    // The archives serve xml/, xml_en/, data/ and data_en/; anything else
+    // below data/ would never reach the program.
     std::set<std::string> tops(sun_vale_test::content_top_folders().begin(),
                                sun_vale_test::content_top_folders().end());
-    tops.insert(sun_vale_test::second_layer_folder());
     for (const auto& [path, script] : content_listed_files())
         EXPECT_TRUE(tops.count(path.substr(0, path.find('/')))) << path;
 }
