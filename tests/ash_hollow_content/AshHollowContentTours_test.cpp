@@ -30,19 +30,23 @@ using namespace game_tours;
 const std::map<std::string, std::string> coverage_table = {
     // The main menu and its windows.
     {"AHMainMenuScreen", "tour main_menu"},
-    {"AHProfilesScreenControl", "pending: the main menu's skin is not in the content yet"},
-    {"AHOptionsScreenControl", "pending: the main menu's skin is not in the content yet"},
-    {"AHCreditsScreenControl", "pending: the main menu's skin is not in the content yet"},
-    {"ConfirmNewGameControl", "pending: needs a saved game and the main menu's skin"},
+    {"AHProfilesScreenControl", "pending: it opens from the menu's player button, which shows once a player "
+                                "exists; no tour presses it yet"},
+    {"AHOptionsScreenControl", "tour menu_windows"},
+    {"AHCreditsScreenControl", "tour menu_windows"},
+    {"ConfirmNewGameControl", "tour restart"},
+    {"NewOrContinueGameScreen", "tour restart"},
+    {"SelectCharacterSetControl", "tour new_game"},
     // Character making and the intro.
-    {"AHMakeCharacterScreenControl", "pending: the main menu's skin is not in the content yet"},
-    {"AHIntroSkipControl", "pending: a new game needs the main menu's skin"},
+    {"AHMakeCharacterScreenControl",
+     "pending: it is the character-making building's window, which the content does not open yet"},
+    {"AHIntroSkipControl", "pending: a new game goes straight to the town, the content has no intro yet"},
     // The town and its interface.
-    {"AHGameScreen", "pending: a new game needs the main menu's skin"},
-    {"AHInterfaceControl", "pending: the town's interface is not in the content yet"},
-    {"TutorialScreenControl", "pending: the town's interface is not in the content yet"},
+    {"AHGameScreen", "tour new_game"},
+    {"AHInterfaceControl", "tour new_game"},
+    {"TutorialScreenControl", "tour new_game"},
     // Building screens and their tabs, by kind.
-    {"AHMainBuildingScreenControl", "pending: the town's buildings are not in the content yet"},
+    {"AHMainBuildingScreenControl", "tour new_game"},
     {"ScrollTreeControl", "covered as the base of every shop's list"},
     {"ScrollTabControl", "covered as the base of the tabs below"},
     {"PushButtonTabControl", "covered as the base of the tabs below"},
@@ -128,7 +132,8 @@ TEST_F(AshHollowContentTours, EveryTourPlaysTwiceWithTheStoredResults)
 TEST_F(AshHollowContentTours, EveryRestartTourPlaysAlikeWithAndWithoutTheStateFile)
 {
     if (restart_tour_names(playbacks->suite().tours_dir).empty())
-        GTEST_SKIP() << "no restart tour yet: a new game needs the main menu's skin";
+        GTEST_SKIP() << "the restart tour is not recorded yet: its new game needs the main menu's and the "
+                        "town's content";
     expect_restart_tours_alike(playbacks->suite(), work, failed);
 }
 
@@ -174,7 +179,8 @@ TEST(AshHollowContentTourCoverage, TheTableNamesEveryScreenWindowAndTabOfTheLaye
             if (std::regex_search(line, match, declaration)) {
                 ++found;
                 EXPECT_TRUE(coverage_table.count(match[1].str()))
-                    << match[1].str() << " (" << entry.path().filename().string() << ") is not in the coverage table";
+                    << match[1].str() << " (" << entry.path().filename().string()
+                    << ") is not in the coverage table";
             }
         }
     }

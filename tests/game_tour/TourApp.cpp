@@ -66,7 +66,8 @@ bool tour_scene_loading(orvel::kiln_game::gui::GameScreenSystem* screens)
 
 } // namespace
 
-TourDriver::TourDriver(std::vector<TourStep> steps, TourRecord& record) : steps_(std::move(steps)), record_(record)
+TourDriver::TourDriver(std::vector<TourStep> steps, TourRecord& record)
+    : steps_(std::move(steps)), record_(record)
 {
     Kiln::SetDrawnTextObserver(
         [this](const std::wstring& text) { record_.drawn_text.insert(orvel::kiln::xml::to_utf8(text)); });
@@ -82,7 +83,8 @@ void TourDriver::before_update(const TourView& view)
     tour_await_scene_loading(view.screens);
 }
 
-bool TourDriver::after_update(const TourView& view, bool recording, bool playing_jump, bool playing, bool shut_down)
+bool TourDriver::after_update(const TourView& view, bool recording, bool playing_jump, bool playing,
+                              bool shut_down)
 {
     const std::vector<CensusEntry> census =
         view.widgets ? take_census(*view.widgets, view.screens) : std::vector<CensusEntry>();
@@ -211,7 +213,8 @@ void TourDriver::post_mouse(unsigned message, int x, int y, const TourView& view
     const auto to_window = [](int value, int game_start, int game_size, int window_start, int window_size) {
         if (game_size <= 0 || window_size <= 0)
             return value;
-        const long long scaled = (static_cast<long long>(value - game_start) * window_size + game_size - 1) / game_size;
+        const long long scaled =
+            (static_cast<long long>(value - game_start) * window_size + game_size - 1) / game_size;
         return window_start + static_cast<int>(scaled);
     };
     event.x = to_window(x, game.mX, game.mWidth, window.mX, window.mWidth);
@@ -223,7 +226,8 @@ void TourDriver::post_mouse(unsigned message, int x, int y, const TourView& view
 void TourDriver::post_key(unsigned message, int key)
 {
     platform::InputEvent event;
-    event.kind = message == WM_KEYUP ? platform::InputEvent::Kind::key_up : platform::InputEvent::Kind::key_down;
+    event.kind =
+        message == WM_KEYUP ? platform::InputEvent::Kind::key_up : platform::InputEvent::Kind::key_down;
     event.key = UINT(key);
     platform::inject_input(event);
 }
@@ -307,7 +311,8 @@ bool TourDriver::run_step(const TourStep& step, const std::vector<CensusEntry>& 
         return true;
     case TourStep::Kind::census:
         std::fprintf(stderr, "census at update %d, pointer at (%d, %d):\n", view.update,
-                     view.widgets ? view.widgets->mLastMouseX : -1, view.widgets ? view.widgets->mLastMouseY : -1);
+                     view.widgets ? view.widgets->mLastMouseX : -1,
+                     view.widgets ? view.widgets->mLastMouseY : -1);
         for (const CensusEntry& entry : census) {
             if (!entry.control) {
                 std::fprintf(stderr, "  screen %s\n", entry.type.c_str());
@@ -315,8 +320,8 @@ bool TourDriver::run_step(const TourStep& step, const std::vector<CensusEntry>& 
             }
             const auto position = entry.control->absolute_position();
             const auto size = entry.control->dimensions();
-            std::fprintf(stderr, "  %s %s (%d, %d) %dx%d\n", entry.type.c_str(), entry.path.c_str(), position.x,
-                         position.y, size.width, size.height);
+            std::fprintf(stderr, "  %s %s (%d, %d) %dx%d\n", entry.type.c_str(), entry.path.c_str(),
+                         position.x, position.y, size.width, size.height);
         }
         return true;
     }

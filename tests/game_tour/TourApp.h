@@ -139,11 +139,13 @@ private:
     std::vector<boost::shared_ptr<const orvel::kiln::GrmLoadingScreen>> loading_screens_;
 };
 
-template <class App>
-class TourApp : public App
+template <class App> class TourApp : public App
 {
 public:
-    TourApp(std::vector<TourStep> steps, TourRecord& record) : driver_(std::move(steps), record), record_(record) {}
+    TourApp(std::vector<TourStep> steps, TourRecord& record)
+        : driver_(std::move(steps), record), record_(record)
+    {
+    }
 
     void UpdateFrames() override
     {

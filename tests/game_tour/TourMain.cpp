@@ -51,7 +51,9 @@ namespace game_tour {
 int run_tour_program(int argc, char** argv, const TourProgram& program)
 {
     const char* name = program.name.c_str();
-    const auto variable = [&](const char* suffix) { return std::getenv((program.variable + suffix).c_str()); };
+    const auto variable = [&](const char* suffix) {
+        return std::getenv((program.variable + suffix).c_str());
+    };
     platform::set_command_line(argc, argv);
     bool recording = false;
     for (int i = 1; i < argc; ++i)
@@ -78,7 +80,8 @@ int run_tour_program(int argc, char** argv, const TourProgram& program)
         std::string text;
         std::string error;
         if (!read_text(tour, text) || !parse_tour(text, steps, error)) {
-            std::fprintf(stderr, "%s: %s: %s\n", name, tour, error.empty() ? "cannot be read" : error.c_str());
+            std::fprintf(stderr, "%s: %s: %s\n", name, tour,
+                         error.empty() ? "cannot be read" : error.c_str());
             return 2;
         }
     }
@@ -118,7 +121,8 @@ int run_tour_program(int argc, char** argv, const TourProgram& program)
     write_lines(out / "results.txt", results);
     write_lines(out / "loads.txt", record.loads.lines());
     // What the recorder reviews before it stores the run (TourReview.h).
-    write_lines(out / "drawn_text.txt", std::vector<std::string>(record.drawn_text.begin(), record.drawn_text.end()));
+    write_lines(out / "drawn_text.txt",
+                std::vector<std::string>(record.drawn_text.begin(), record.drawn_text.end()));
     std::set<std::string> failed_loads = record.loads.failures();
     failed_loads.insert(record.loads.reported.begin(), record.loads.reported.end());
     write_lines(out / "review.txt", review_tour(failed_loads, record.drawn_text));

@@ -68,11 +68,11 @@ inline ChildRun play_tour(const TourSuite& suite, PlaybackSlots& slots, int rank
     fs::create_directories(profile);
     const std::string program = tour_runner_in(folder, suite.runner);
     slots.acquire(rank);
-    const ChildRun run = run_child(program, {"-play", "-demofile=" + (leg / "tour.dmo").string()},
-                                   {"XDG_DATA_HOME=" + profile.string(),
-                                    suite.variable + "_OUT=" + (folder / "out").string(), "SDL_VIDEODRIVER=dummy",
-                                    "SDL_AUDIODRIVER=dummy", suite.variable},
-                                   (folder / "run.log").string());
+    const ChildRun run =
+        run_child(program, {"-play", "-demofile=" + (leg / "tour.dmo").string()},
+                  {"XDG_DATA_HOME=" + profile.string(), suite.variable + "_OUT=" + (folder / "out").string(),
+                   "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", suite.variable},
+                  (folder / "run.log").string());
     slots.release();
     return run;
 }
@@ -253,8 +253,8 @@ public:
                 const int rank = rank_of({suite_.tours_dir / tour});
                 chains_.emplace_back([this, tour, run, rank] {
                     const fs::path folder = work() / tour / run;
-                    played_.add(tour + "/" + run,
-                                play_tour(suite_, slots_, rank, suite_.tours_dir / tour, folder, folder / "profile"));
+                    played_.add(tour + "/" + run, play_tour(suite_, slots_, rank, suite_.tours_dir / tour,
+                                                            folder, folder / "profile"));
                 });
             }
     }
@@ -279,10 +279,11 @@ public:
             if (!run.clean)
                 failed.insert(name);
             const double unqueued = run.wall_seconds - run.main_queued_seconds;
-            std::printf("playback %s: %.1f s, %.1f s of processor time; main thread ran %.1f s, queued %.1f s "
-                        "(ran %.0f%% of the rest)\n",
-                        name.c_str(), run.wall_seconds, run.cpu_seconds, run.main_running_seconds,
-                        run.main_queued_seconds, unqueued > 0 ? 100 * run.main_running_seconds / unqueued : 0.0);
+            std::printf(
+                "playback %s: %.1f s, %.1f s of processor time; main thread ran %.1f s, queued %.1f s "
+                "(ran %.0f%% of the rest)\n",
+                name.c_str(), run.wall_seconds, run.cpu_seconds, run.main_running_seconds,
+                run.main_queued_seconds, unqueued > 0 ? 100 * run.main_running_seconds / unqueued : 0.0);
         }
         played_.runs.clear();
         failed_.insert(failed.begin(), failed.end());
@@ -295,7 +296,8 @@ private:
     {
         const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
         for (int i = 0; i < unit.total_test_suite_count(); ++i)
-            if (std::string(unit.GetTestSuite(i)->name()) == suite_.test_suite && unit.GetTestSuite(i)->should_run())
+            if (std::string(unit.GetTestSuite(i)->name()) == suite_.test_suite &&
+                unit.GetTestSuite(i)->should_run())
                 return true;
         return false;
     }
@@ -322,19 +324,20 @@ inline void expect_tours_play_twice_alike(const TourSuite& suite, const fs::path
         const fs::path second = work / tour / "second";
         for (const fs::path& run : {first, second})
             EXPECT_FALSE(failed.count(tour + "/" + run.filename().string()))
-                << run << " did not end cleanly:\n" << read_file(run / "run.log");
+                << run << " did not end cleanly:\n"
+                << read_file(run / "run.log");
         for (const char* file : {"screens.log", "results.txt"}) {
             const std::string expected = read_file(stored / file);
             EXPECT_FALSE(expected.empty()) << file;
             EXPECT_EQ(read_file(first / "out" / file), read_file(second / "out" / file)) << file;
             EXPECT_EQ(read_file(first / "out" / file), expected) << file;
         }
-        const double between = picture_difference(first / "out" / "last_frame.png", second / "out" / "last_frame.png",
-                                                  suite.picture_slack);
+        const double between = picture_difference(first / "out" / "last_frame.png",
+                                                  second / "out" / "last_frame.png", suite.picture_slack);
         EXPECT_GE(between, 0.0);
         EXPECT_LE(between, suite.picture_share);
-        const double from_stored =
-            picture_difference(first / "out" / "last_frame.png", stored / "last_frame.png", suite.picture_slack);
+        const double from_stored = picture_difference(first / "out" / "last_frame.png",
+                                                      stored / "last_frame.png", suite.picture_slack);
         EXPECT_GE(from_stored, 0.0);
         EXPECT_LE(from_stored, suite.picture_share);
     }
@@ -355,11 +358,13 @@ inline void expect_restart_tours_alike(const TourSuite& suite, const fs::path& w
         EXPECT_FALSE(state_files(work / tour / "profile").empty()) << "the first leg left no state file";
         // (run, its folder, the stored leg)
         std::vector<std::tuple<std::string, fs::path, fs::path>> runs;
-        runs.emplace_back(legs.front().filename().string(), work / tour / legs.front().filename(), legs.front());
+        runs.emplace_back(legs.front().filename().string(), work / tour / legs.front().filename(),
+                          legs.front());
         for (size_t i = 1; i < legs.size(); ++i)
             for (const char* variant : {"kept", "dropped"}) {
                 const fs::path leg = legs[i].filename();
-                runs.emplace_back(std::string(variant) + "/" + leg.string(), work / tour / variant / leg, legs[i]);
+                runs.emplace_back(std::string(variant) + "/" + leg.string(), work / tour / variant / leg,
+                                  legs[i]);
             }
         for (const auto& [name, folder, stored] : runs) {
             SCOPED_TRACE(name);
@@ -378,9 +383,37 @@ inline void expect_restart_tours_alike(const TourSuite& suite, const fs::path& w
     }
 }
 
+// The tours whose steps are written but whose demo is not recorded yet
+// (the content cannot play them yet): a tour folder with "tour.txt" and no
+// "tour.dmo", or a restart tour whose first leg has none.
+inline std::vector<std::string> unrecorded_tour_names(const fs::path& tours_dir)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(tours_dir, error)) {
+        const fs::path& tour = entry.path();
+        fs::path first = tour;
+        if (!fs::exists(tour / "tour.txt")) {
+            std::vector<fs::path> legs;
+            std::error_code not_a_folder;
+            for (const auto& leg : fs::directory_iterator(tour, not_a_folder))
+                if (fs::exists(leg.path() / "tour.txt"))
+                    legs.push_back(leg.path());
+            if (legs.empty())
+                continue;
+            first = *std::min_element(legs.begin(), legs.end());
+        }
+        if (fs::exists(first / "tour.txt") && !fs::exists(first / "tour.dmo"))
+            names.push_back(tour.filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Each screen the coverage table gives a tour ("tour <name>") is in that
 // tour's first run's screen log, and every one it gives any tour is reached
-// by one; prints the entries still "pending".
+// by one; prints the entries still pending, and those whose tour's demo is
+// not recorded yet (unrecorded_tour_names), which count as pending.
 inline void expect_coverage(const std::map<std::string, std::string>& table, const TourSuite& suite,
                             const fs::path& work)
 {
@@ -389,10 +422,12 @@ inline void expect_coverage(const std::map<std::string, std::string>& table, con
     // A restart tour's first leg counts as the tour.
     for (const std::string& tour : restart_tour_names(suite.tours_dir))
         tours.push_back(tour);
+    const std::vector<std::string> unrecorded = unrecorded_tour_names(suite.tours_dir);
     for (const std::string& tour : tours) {
-        const fs::path log = fs::exists(work / tour / "first")
-                                 ? work / tour / "first" / "out" / "screens.log"
-                                 : work / tour / legs_of(suite.tours_dir / tour).front().filename() / "out" / "screens.log";
+        const fs::path log =
+            fs::exists(work / tour / "first")
+                ? work / tour / "first" / "out" / "screens.log"
+                : work / tour / legs_of(suite.tours_dir / tour).front().filename() / "out" / "screens.log";
         const std::set<std::string> lines = lines_of(log);
         shown.insert(lines.begin(), lines.end());
         for (const auto& [name, where] : table)
@@ -402,9 +437,13 @@ inline void expect_coverage(const std::map<std::string, std::string>& table, con
     }
     std::vector<std::string> pending;
     for (const auto& [name, where] : table) {
-        if (where.rfind("pending", 0) == 0)
-            pending.push_back(name);
-        if (where.rfind("tour ", 0) == 0) {
+        const bool waiting = where.rfind("tour ", 0) == 0 && std::find(unrecorded.begin(), unrecorded.end(),
+                                                                       where.substr(5)) != unrecorded.end();
+        if (where.rfind("pending", 0) == 0 || waiting)
+            pending.push_back(name + (waiting ? " (" + where + ", not recorded yet)" : ""));
+        else if (where.rfind("tour ", 0) == 0) {
+            EXPECT_TRUE(std::find(tours.begin(), tours.end(), where.substr(5)) != tours.end())
+                << name << ": there is no " << where;
             EXPECT_TRUE(shown.count(name)) << name << ": no tour reaches it";
         }
     }

@@ -23,7 +23,8 @@ std::vector<std::string> read_profile_results(const fs::path& profile)
     if (lists.empty())
         lines.push_back("no user_names.dat");
     for (const fs::path& list : lists) {
-        const std::string where = "profiles " + list.parent_path().lexically_relative(profile).generic_string() + ": ";
+        const std::string where =
+            "profiles " + list.parent_path().lexically_relative(profile).generic_string() + ": ";
         orvel::kiln_game::logic::Users users(list.parent_path().string());
         for (const auto& entry : users.entries()) {
             const std::string name = Kiln::NarrowString(entry.name);

@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     program.packages = SUN_VALE_PACKAGES_DIR;
     program.run = [](const std::vector<game_tour::TourStep>& steps, game_tour::TourRecord& record) {
         return orvel::kiln_game::sun_vale::run_sun_vale_program([&] {
-            return std::make_unique<game_tour::TourApp<orvel::kiln_game::sun_vale::SunValeApp>>(steps, record);
+            return std::make_unique<game_tour::TourApp<orvel::kiln_game::sun_vale::SunValeApp>>(steps,
+                                                                                                record);
         });
     };
     return game_tour::run_tour_program(argc, argv, program);
