@@ -40,8 +40,15 @@ void tour_await_loading()
         Sleep(1);
 }
 
+ThreadedLoading& threaded_loading()
+{
+    static ThreadedLoading loading;
+    return loading;
+}
+
 // Waits for the loader thread of every game screen that loads its scene,
-// so that the loading ends at the next update in every run.
+// and for what the layer loads on threads of its own, so that the loading
+// ends at the next update in every run.
 void tour_await_scene_loading(orvel::kiln_game::gui::GameScreenSystem* screens)
 {
     if (!screens)
@@ -51,6 +58,9 @@ void tour_await_scene_loading(orvel::kiln_game::gui::GameScreenSystem* screens)
             for (DWORD waited = 0; game->loading() && !game->loader_done() && waited < loading_wait_limit_ms;
                  ++waited)
                 Sleep(1);
+    if (const ThreadedLoading& loading = threaded_loading())
+        for (DWORD waited = 0; loading(*screens) && waited < loading_wait_limit_ms; ++waited)
+            Sleep(1);
 }
 
 // Whether a game screen on the stack is loading its scene's resources.
@@ -65,6 +75,11 @@ bool tour_scene_loading(orvel::kiln_game::gui::GameScreenSystem* screens)
 }
 
 } // namespace
+
+void set_threaded_loading(ThreadedLoading loading)
+{
+    threaded_loading() = std::move(loading);
+}
 
 TourDriver::TourDriver(std::vector<TourStep> steps, TourRecord& record)
     : steps_(std::move(steps)), record_(record)

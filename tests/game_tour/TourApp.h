@@ -29,6 +29,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
+
 #include <set>
 #include <string>
 #include <utility>
@@ -59,6 +61,14 @@ struct TourRecord
     // Every text drawn while the application ran, UTF-8.
     std::set<std::string> drawn_text;
 };
+
+// Whether a screen on the stack still loads something on a thread of its
+// own (a layer's intro animation, say), which the runner then awaits before
+// each update as it awaits a scene's loader: the update at which such a
+// loading ends would otherwise follow the machine's speed. A layer's runner
+// sets it (TourProgram::threaded_loading); none by default.
+using ThreadedLoading = std::function<bool(const orvel::kiln_game::gui::GameScreenSystem& screens)>;
+void set_threaded_loading(ThreadedLoading loading);
 
 // The application's state a driver reads at one update.
 struct TourView

@@ -105,6 +105,7 @@ int run_tour_program(int argc, char** argv, const TourProgram& program)
     }
     TourRecord record;
     install_tour_resource_manager(record.loads);
+    set_threaded_loading(program.threaded_loading);
     const int result = program.run(steps, record);
     write_lines(out / "screens.log", record.screen_log);
     write_lines(out / "shown.txt", std::vector<std::string>(record.shown.begin(), record.shown.end()));

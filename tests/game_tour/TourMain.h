@@ -39,6 +39,9 @@ struct TourProgram
     // Runs the layer's program with TourApp<its application> made from the
     // steps and the record; gives the program's result.
     std::function<int(const std::vector<TourStep>& steps, TourRecord& record)> run;
+    // What the layer loads on threads of its own (TourApp.h); none when
+    // empty.
+    ThreadedLoading threaded_loading;
     // The layer's own lines of "results.txt", read from the profile; none
     // when empty.
     std::function<std::vector<std::string>(const std::filesystem::path& profile)> more_results;
