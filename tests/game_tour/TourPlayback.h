@@ -411,9 +411,9 @@ inline std::vector<std::string> unrecorded_tour_names(const fs::path& tours_dir)
 }
 
 // Each screen the coverage table gives a tour ("tour <name>") is in that
-// tour's first run's screen log, and every one it gives any tour is reached
-// by one; prints the entries still pending, and those whose tour's demo is
-// not recorded yet (unrecorded_tour_names), which count as pending.
+// tour's first run's screen log (a restart tour's: any of its legs'), and every one it gives any tour is
+// reached by one; prints the entries still pending, and those whose tour's demo is not recorded yet
+// (unrecorded_tour_names), which count as pending.
 inline void expect_coverage(const std::map<std::string, std::string>& table, const TourSuite& suite,
                             const fs::path& work)
 {
@@ -424,11 +424,22 @@ inline void expect_coverage(const std::map<std::string, std::string>& table, con
         tours.push_back(tour);
     const std::vector<std::string> unrecorded = unrecorded_tour_names(suite.tours_dir);
     for (const std::string& tour : tours) {
-        const fs::path log =
-            fs::exists(work / tour / "first")
-                ? work / tour / "first" / "out" / "screens.log"
-                : work / tour / legs_of(suite.tours_dir / tour).front().filename() / "out" / "screens.log";
-        const std::set<std::string> lines = lines_of(log);
+        // A tour of one process: its first run; a restart tour: its first
+        // leg and the runs of the later legs that kept the state file.
+        std::vector<fs::path> logs;
+        if (fs::exists(work / tour / "first"))
+            logs.push_back(work / tour / "first" / "out" / "screens.log");
+        else {
+            const std::vector<fs::path> legs = legs_of(suite.tours_dir / tour);
+            for (size_t i = 0; i < legs.size(); ++i)
+                logs.push_back(work / tour / (i == 0 ? fs::path() : fs::path("kept")) / legs[i].filename() /
+                               "out" / "screens.log");
+        }
+        std::set<std::string> lines;
+        for (const fs::path& log : logs) {
+            const std::set<std::string> leg = lines_of(log);
+            lines.insert(leg.begin(), leg.end());
+        }
         shown.insert(lines.begin(), lines.end());
         for (const auto& [name, where] : table)
             if (where == "tour " + tour) {
