@@ -56,8 +56,8 @@ constexpr int start_rounds = 5;
 
 struct StartTime
 {
-    double seconds = -1.0;     // from the program's first step; negative: no menu shown
-    std::int64_t reached = 0;  // when the frame was presented, steady-clock nanoseconds
+    double seconds = -1.0;    // from the program's first step; negative: no menu shown
+    std::int64_t reached = 0; // when the frame was presented, steady-clock nanoseconds
 };
 
 std::int64_t steady_nanoseconds()
@@ -165,15 +165,16 @@ bool run_and_wait(std::vector<std::string> arguments)
         ::_exit(127);
     }
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 struct OpenedFiles
 {
     std::vector<std::string> after_first_step; // of `read`, those first opened after the program's first step
-    std::vector<std::string> read; // distinct regular files opened for reading
-    int read_opens = 0;            // their successful opens, repeats included
-    int written = 0;               // opens for writing (not read back)
+    std::vector<std::string> read;             // distinct regular files opened for reading
+    int read_opens = 0;                        // their successful opens, repeats included
+    int written = 0;                           // opens for writing (not read back)
 };
 
 // The quoted path of a traced call: the first "..." of the line.

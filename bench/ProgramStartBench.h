@@ -46,8 +46,7 @@ bool set_start_logos(const std::string& self_path, bool show);
 
 // A layer's application that ends the main loop once a frame that drew the
 // shown main menu is presented, after telling `reached`.
-template <class App>
-class FirstMenuFrameApp : public App
+template <class App> class FirstMenuFrameApp : public App
 {
 public:
     explicit FirstMenuFrameApp(std::function<void()> reached) : reached_(std::move(reached)) {}
@@ -71,7 +70,8 @@ private:
         orvel::kiln_game::gui::GameScreenSystem* system = this->game_screen_system();
         if (!system)
             return false;
-        const auto menu = boost::dynamic_pointer_cast<orvel::kiln_game::gui::BaseMainMenuScreen>(system->top());
+        const auto menu =
+            boost::dynamic_pointer_cast<orvel::kiln_game::gui::BaseMainMenuScreen>(system->top());
         return menu && menu->ready();
     }
 

@@ -6,8 +6,8 @@
 // on the software Direct3D device, the HUD drawn over them and the frame
 // presented; next to a memcpy of a frame.
 //
-// Until the second layer's own town has landed in its content (the level
-// gives the passer-by its way points), the town is built the same way from
+// While the content gives no town (its level "main" does not build and
+// run: tried in a child process first), the town is built the same way from
 // a level written here instead: the walking town of the second layer's
 // tests (characters/WalkTown.h: ways, a "tower" vehicle group, walking
 // animations) with the rain's animations and a HUD layout over solid
@@ -19,6 +19,7 @@
 // line says which were.
 
 #include "BenchCommon.h"
+#include "ProgramStartBench.h"
 
 #include "DeviceTestHost.h"
 #include "ash_hollow/characters/WalkTown.h"
@@ -49,7 +50,10 @@
 
 #include <boost/make_shared.hpp>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -57,8 +61,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,12 +121,14 @@ public:
     Town(TownLayers& layers, const std::function<void()>& prepare) : level("ash_hollow_content")
     {
         orvel::kiln::PropertyManagerSelecter::set_instance(
-            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(new orvel::kiln::PropertyManagerSelecter));
+            boost::shared_ptr<orvel::kiln::PropertyManagerSelecter>(
+                new orvel::kiln::PropertyManagerSelecter));
         prepare();
         orvel::kiln::Skin::create(&manifests);
         orvel::kiln::Skin::create_common(&manifests);
         boost::shared_ptr<logic::BaseScene> made;
-        ash_hollow::AHGame::create_scene_builder()->build_scene(made, "main", &ash_hollow::AHGame::create_scene);
+        ash_hollow::AHGame::create_scene_builder()->build_scene(made, "main",
+                                                                &ash_hollow::AHGame::create_scene);
         scene = boost::dynamic_pointer_cast<ash_hollow::AHScene>(made);
         if (!scene)
             return;
@@ -143,8 +147,7 @@ public:
     Town(const Town&) = delete;
     Town& operator=(const Town&) = delete;
 
-    template <class Object>
-    boost::shared_ptr<Object> find() const
+    template <class Object> boost::shared_ptr<Object> find() const
     {
         for (const auto& entry : scene->objects())
             if (auto found = boost::dynamic_pointer_cast<Object>(entry))
@@ -157,22 +160,6 @@ public:
     Kiln::ResourceManager manifests{nullptr};
     boost::shared_ptr<ash_hollow::AHScene> scene;
 };
-
-std::string file_text(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The content gives the second layer's town once its level gives the
-// passer-by the points it walks between.
-bool content_gives_town()
-{
-    const std::string level =
-        file_text(std::filesystem::path(ASH_HOLLOW_CONTENT_DIR) / "ash_hollow/xml/levels/main.xml");
-    const std::size_t population = level.find("<population ");
-    return population != std::string::npos && level.find("points=", population) < level.find('>', population);
-}
 
 // The content (the second layer's files over the first's, as the packer
 // lays them) with the skins as the program sets them up.
@@ -191,6 +178,48 @@ void prepare_content()
     orvel::kiln::Skin::set_resources_file("xml/resources.xml");
     orvel::kiln::Skin::set_language("en");
     orvel::kiln::Skin::set_common_values_file("xml/properties.xml");
+}
+
+// The content gives a town when its level "main" builds, joins a running
+// game and updates: tried in a child process, since a content still being
+// written may end it.
+bool content_gives_town()
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            ::dup2(quiet, STDOUT_FILENO);
+            ::dup2(quiet, STDERR_FILENO);
+        }
+        ::alarm(120);
+        bool built = false;
+        {
+            Kiln::MemoryImageRegistry* outer = Kiln::MemoryImageRegistry::Get();
+            device_test::TextureRegistry registry;
+            Kiln::MemoryImageRegistry::Install(&registry);
+            TownLayers layers;
+            {
+                Town town(layers, prepare_content);
+                if (town.scene) {
+                    town.scene->on_update(town_frame_seconds);
+                    built = static_cast<bool>(town.scene->hero);
+                }
+            }
+            layers.registrator.reset();
+            Kiln::MemoryImageRegistry::Install(outer);
+        }
+        ::_exit(built ? 0 : 1);
+    }
+    int status = 0;
+    const bool built =
+        child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // The working folder of a child that did not end well.
+    std::error_code error;
+    std::filesystem::remove_all(
+        std::filesystem::temp_directory_path() / ("ash_hollow_content_" + std::to_string(child)), error);
+    return built;
 }
 
 struct SolidPicture
@@ -218,8 +247,9 @@ void prepare_objects_town()
     std::string scene = ash_hollow_test::walk_town_xml();
     scene.replace(scene.find("<town>"), 6, "<main>");
     scene.replace(scene.find("</town>"), 7, "</main>");
-    scene.replace(scene.find("<population/>"), 13,
-                  R"(<population probability="1" min_idle_time="0.1" max_idle_time="0.2" points="l; r; u; d"/>)");
+    scene.replace(
+        scene.find("<population/>"), 13,
+        R"(<population probability="1" min_idle_time="0.1" max_idle_time="0.2" points="l; r; u; d"/>)");
     std::filesystem::create_directories("xml/levels");
     test_files::write_file("xml/levels/main.xml", scene);
     std::string common = ash_hollow_test::walk_common_xml();
@@ -235,8 +265,8 @@ void prepare_objects_town()
     </gui>)");
     const std::string common_file = std::filesystem::absolute("ah_town_common.xml").string();
     test_files::write_file(common_file, common);
-    orvel::kiln::PropertyManagerSelecter::instance()->register_property_manager(orvel::kiln::kCommonPropertyManagerId,
-                                                                               common_file);
+    orvel::kiln::PropertyManagerSelecter::instance()->register_property_manager(
+        orvel::kiln::kCommonPropertyManagerId, common_file);
     test_files::write_file("texts_en.xml", "<root/>");
     orvel::kiln::Skin::set_text_file(std::filesystem::absolute("texts_en.xml").string());
     orvel::kiln::Skin::set_language("en");
@@ -254,32 +284,38 @@ void prepare_objects_town()
     ash_hollow_test::write_walk_animation(level + "/animations/rain/start.a3d", 0x804060E0u, 1024);
     ash_hollow_test::write_walk_animation(level + "/animations/rain/end.a3d", 0x806080E0u, 1024);
     for (const SolidPicture& picture : hud_pictures)
-        sun_vale_test::LevelFolder::picture("main", picture.name,
-                                            sun_vale_test::solid(picture.width, picture.height, picture.argb));
+        sun_vale_test::LevelFolder::picture(
+            "main", picture.name, sun_vale_test::solid(picture.width, picture.height, picture.argb));
 }
 
 } // namespace
 
 void bench_town_frame()
 {
+    // A profile folder of its own, which the town's services write to.
+    const std::filesystem::path profile = bench::program_start::prepare_environment("ashhollow_town");
     Kiln::MemoryImageRegistry* outer = Kiln::MemoryImageRegistry::Get();
     device_test::TextureRegistry registry;
     Kiln::MemoryImageRegistry::Install(&registry);
     TownLayers layers;
     const bool from_content = content_gives_town();
     auto town = std::make_unique<Town>(layers, from_content ? prepare_content : prepare_objects_town);
-    std::printf("ashhollow_town_frame: %s\n", from_content ? "the content's town"
-                                                          : "the scene objects' town (no town in the content yet)");
+    std::printf("ashhollow_town_frame: %s\n",
+                from_content
+                    ? "the content's town"
+                    : "the scene objects' town (the content's level \"main\" did not build and run)");
     if (!town->scene) {
         std::printf("ashhollow_town_frame: no level \"main\" was built\n");
         town.reset();
         Kiln::MemoryImageRegistry::Install(outer);
+        std::filesystem::remove_all(profile);
         return;
     }
     TownBenchWindow::size(town->level.app, town_width, town_height);
     town->scene->on_update(town_frame_seconds);
 
-    const auto hud_object = boost::dynamic_pointer_cast<ash_hollow::AHInterfaceSceneObject>(town->scene->interface);
+    const auto hud_object =
+        boost::dynamic_pointer_cast<ash_hollow::AHInterfaceSceneObject>(town->scene->interface);
     if (hud_object && !hud_object->control()) {
         town->running.session->dispatcher().dispatch(logic::BaseAction(logic::ActionId("make_app_window")));
         town->scene->on_update(town_frame_seconds);
@@ -345,14 +381,18 @@ void bench_town_frame()
             bench::keep(target);
         }
     });
-    std::printf("ashhollow_town_frame: rain %s, passer-by shown in %d of %d frames, HUD %s, %d renderables added\n",
-                !rain ? "missing" : raining ? "falling" : "not started (no animation in the content)",
-                passer_by_frames, 5 * town_frames, hud ? "drawn" : "missing", layers.added);
+    std::printf(
+        "ashhollow_town_frame: rain %s, passer-by shown in %d of %d frames, HUD %s, %d renderables added\n",
+        !rain     ? "missing"
+        : raining ? "falling"
+                  : "not started (no animation in the content)",
+        passer_by_frames, 5 * town_frames, hud ? "drawn" : "missing", layers.added);
     bench::report("ashhollow_town_frame_1024x768", ours / town_frames, reference / town_frames);
     rusage self{};
     ::getrusage(RUSAGE_SELF, &self);
     std::printf("peak_rss_kib ashhollow_town_frame_1024x768 %ld\n", self.ru_maxrss);
     std::fflush(stdout);
+    std::filesystem::remove_all(profile);
 }
 
 } // namespace ash_hollow_content_bench

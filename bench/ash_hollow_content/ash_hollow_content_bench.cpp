@@ -21,9 +21,11 @@ namespace {
 bench::program_start::Program ash_hollow_program()
 {
     using namespace orvel::kiln_game;
-    return {"ashhollow", ASH_HOLLOW_PROGRAM_DIR, ASH_HOLLOW_START_FLOOR, [](const std::function<void()>& reached) {
+    return {"ashhollow", ASH_HOLLOW_PROGRAM_DIR, ASH_HOLLOW_START_FLOOR,
+            [](const std::function<void()>& reached) {
                 ash_hollow::run_ash_hollow_program([&] {
-                    return std::make_unique<bench::program_start::FirstMenuFrameApp<ash_hollow::AHApp>>(reached);
+                    return std::make_unique<bench::program_start::FirstMenuFrameApp<ash_hollow::AHApp>>(
+                        reached);
                 });
             }};
 }

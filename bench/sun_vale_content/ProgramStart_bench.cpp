@@ -20,7 +20,8 @@ bench::program_start::Program sun_vale_program()
 {
     return {"program", SUN_VALE_PROGRAM_DIR, SUN_VALE_START_FLOOR, [](const std::function<void()>& reached) {
                 sun_vale::run_sun_vale_program([&] {
-                    return std::make_unique<bench::program_start::FirstMenuFrameApp<sun_vale::SunValeApp>>(reached);
+                    return std::make_unique<bench::program_start::FirstMenuFrameApp<sun_vale::SunValeApp>>(
+                        reached);
                 });
             }};
 }

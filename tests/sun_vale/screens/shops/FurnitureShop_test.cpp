@@ -183,7 +183,8 @@ TEST(FurnitureShop, APieceWithoutAPartSetIsOfferedForSaleAtOnce)
         FurnitureShop::settle(*panel);
         EXPECT_EQ(panel->controller().is_shown("buy_button"), press.buy) << press.piece;
         EXPECT_EQ(panel->controller().is_shown("colorize_button"), !press.buy) << press.piece;
-        EXPECT_EQ(shop.home->home_image.part_set("shirt"), press.shirt_set) << press.piece << ": former preview";
+        EXPECT_EQ(shop.home->home_image.part_set("shirt"), press.shirt_set)
+            << press.piece << ": former preview";
     }
     panel->on_buy_button();
     EXPECT_TRUE(shop.furnitures->contains("shop", "lamp"));
