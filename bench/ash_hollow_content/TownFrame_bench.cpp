@@ -206,8 +206,9 @@ bool content_gives_town()
                     town.scene->on_update(town_frame_seconds);
                     built = static_cast<bool>(town.scene->hero);
                 }
+                // The layers listen to the town's bus: they leave first.
+                layers.registrator.reset();
             }
-            layers.registrator.reset();
             Kiln::MemoryImageRegistry::Install(outer);
         }
         ::_exit(built ? 0 : 1);
