@@ -108,12 +108,16 @@ TEST(SampleContentFiles, EveryFileBelowDataIsMadeByAListedScript)
 
 TEST(SampleContentFiles, ProgramFilesLiveOnlyInTheFoldersTheArchivesServe)
 {
-    // The archives serve xml/, xml_en/, data/ and data_en/; anything else
-    // below data/ would never reach the program.
+    // The archives serve xml/, xml_en/, data/ and data_en/, the second
+    // layer's the same folders of its own folder over them; anything else
+    // below data/ would never reach a program.
     std::set<std::string> tops(sun_vale_test::content_top_folders().begin(),
                                sun_vale_test::content_top_folders().end());
-    for (const auto& [path, script] : content_listed_files())
-        EXPECT_TRUE(tops.count(path.substr(0, path.find('/')))) << path;
+    const std::string layer = std::string(sun_vale_test::layer_folder) + "/";
+    for (const auto& [listed, script] : content_listed_files()) {
+        const std::string path = listed.rfind(layer, 0) == 0 ? listed.substr(layer.size()) : listed;
+        EXPECT_TRUE(tops.count(path.substr(0, path.find('/')))) << listed;
+    }
 }
 
 class SampleContentTownTest : public ::testing::Test
