@@ -7,6 +7,7 @@
 #include "game/gui/screens/SurveyScreen.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "orvel_kiln_gui/skin/Skin.h"
+#include "properties/KilnPropertyHolder.h"
 #include "properties/PropertiesColorizer.h"
 #include "properties/PropertyView.h"
 #include "properties/PropertyWndInfoHolder.h"
@@ -73,6 +74,10 @@ int run_ash_hollow_program(const std::function<std::unique_ptr<AHApp>()>& make_a
     // product name until then); buttons without a sound of their own click
     // with the common one.
     layer.skin_ready = [&record](sun_vale::SunValeApp& app) {
+        // From here on a text control built from a design path takes its
+        // font, colour and layout from that design, and its text from the
+        // screen that makes it, not from the skin's text of the same path.
+        orvel::kiln::set_property_holders_enabled(true);
         const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
         const char title_path[] = "root/app/@title";
         const std::wstring title = skin && skin->text_exists(title_path) ? skin->text(title_path) : std::wstring();

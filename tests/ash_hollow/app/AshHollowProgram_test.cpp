@@ -26,6 +26,8 @@
 #include "PakArchiveBytes.h"
 #include "TestFiles.h"
 
+#include "properties/KilnPropertyHolder.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -102,6 +104,8 @@ public:
             system && dynamic_cast<orvel::kiln_game::ash_hollow::AHMainMenuScreen*>(system->top().get());
         log_.push_back(menu_on_top ? "update: main menu on top" : "update: no main menu");
         log_.push_back(developer_commands() ? "update: developer commands" : "update: no developer commands");
+        if (!orvel::kiln::property_holders_enabled())
+            log_.push_back("update: text controls without their designs");
         if (run_.title && mTitle != std::wstring(run_.title, run_.title + std::char_traits<char>::length(run_.title)))
             log_.push_back("update: title not from the texts");
         if (run_.throws)
