@@ -1,0 +1,266 @@
+# The town's HUD (sourced by ah_town.sh): the money counter on its paper at
+# the top left, the current task's line at the top, the morale and magic
+# bars at the top right, and the button board at the bottom (spells, tasks,
+# inventory, the hero's name, the game menu; the exit button of the hidden
+# object scenes), the mini windows that slide in from the left, the stat
+# bars' tooltip, and their texts. The HUD reads most of its nodes under
+# their "_wide" names in a window that is not 4:3 (the game's 1280 x 768):
+# the node "root/gui/interface/money" is then "root/gui/interface/money_wide",
+# so each node below the interface is written under both names.
+GUI=$AH/$LEVEL/gui
+
+# --- pictures ---------------------------------------------------------------
+ah_hud_pictures() {
+  # The money's paper and its coins.
+  label_box $GUI/interface/paper_on_table.png 184 40 '#efe4c8' '' '#d8c8a0'
+  png $GUI/interface/coins_on_table.png -size 32x32 xc:none -stroke '#7a5a10' -strokewidth 2 -fill '#f0c840' \
+    -draw 'ellipse 14,20 11,7 0,360' -draw 'ellipse 18,13 11,7 0,360' \
+    -stroke none -fill '#7a5a10' -font "$SANS_BOLD" -pointsize 10 -gravity center -annotate +2-3 '$'
+  # The button board along the bottom.
+  label_box $GUI/interface/menu_and_buttons_back.png 600 64 '#6a5a48' '' '#3e342a'
+  # The current task's line.
+  label_box $GUI/interface/task_back.png 560 40 '#efe4c8' '' '#d8c8a0'
+  # The bars: a frame with the stat's icon at its left and a well at its
+  # right, the fill 20 x 38.
+  local stat colour icon=()
+  for stat in morale magic; do
+    case $stat in
+    morale)
+      colour='#e05050'
+      icon=(-fill '#e05050' -draw 'circle 10,20 10,14' -draw 'circle 18,20 18,14' -draw 'polygon 4,22 24,22 14,34')
+      ;;
+    magic)
+      colour='#5080f0'
+      icon=(-fill '#70a0ff' -draw 'polygon 14,8 17,19 27,20 18,25 21,36 14,29 7,36 10,25 1,20 11,19')
+      ;;
+    esac
+    png "$GUI/interface/bars/frame_$stat.png" -size 56x46 xc:none \
+      -fill '#efe4c8' -stroke '#3a3028' -strokewidth 2 -draw 'roundrectangle 1,1 54,44 6,6' \
+      -fill '#2a2420' -draw 'rectangle 29,3 51,42' -stroke '#3a3028' -strokewidth 1 "${icon[@]}"
+    png "$GUI/interface/bars/$stat.png" -size 20x38 gradient:"$colour"-'#402020'
+  done
+  # The buttons of the board: a plate per state and an icon over it.
+  local state fill
+  for state in normal active selected disabled; do
+    case $state in
+    normal) fill='#c8b490' ;;
+    active) fill='#ead8a8' ;;
+    selected) fill='#a08a60' ;;
+    disabled) fill='#8a8070' ;;
+    esac
+    label_box $GUI/interface/buttons/plate_$state.png 52 52 "$fill" ''
+    label_box $GUI/interface/buttons/wide_$state.png 88 40 "$fill" ''
+  done
+  png $GUI/interface/buttons/icon_spells.png -size 52x52 xc:none -stroke '#402810' -strokewidth 4 \
+    -draw 'line 14,40 36,14' -fill '#f0d040' -stroke '#a08020' -strokewidth 1 \
+    -draw 'polygon 38,6 40,12 46,12 41,16 43,22 38,18 33,22 35,16 30,12 36,12'
+  png $GUI/interface/buttons/icon_tasks.png -size 52x52 xc:none -fill '#f8f0dc' -stroke '#402810' -strokewidth 2 \
+    -draw 'rectangle 13,8 39,44' -strokewidth 2 -draw 'line 18,18 34,18' -draw 'line 18,26 34,26' -draw 'line 18,34 30,34'
+  png $GUI/interface/buttons/icon_inventory.png -size 52x52 xc:none -fill '#9a6a3a' -stroke '#402810' -strokewidth 2 \
+    -draw 'roundrectangle 10,18 42,44 6,6' -fill none -draw 'arc 18,8 34,28 180,360'
+  png $GUI/interface/buttons/icon_checked.png -size 52x52 xc:none -fill none -stroke '#fff0a0' -strokewidth 3 \
+    -draw 'roundrectangle 3,3 48,48 8,8'
+  # The check mark over a task done and the mini window's boxes.
+  png $GUI/windows/galka.png -size 32x32 xc:none -stroke '#30a030' -strokewidth 5 -fill none \
+    -draw 'polyline 5,17 13,26 28,6'
+  png $GUI/windows/chek_box_not_complete.png -size 16x16 xc:'#f8f0dc' -fill none -stroke '#402810' \
+    -strokewidth 2 -draw 'rectangle 1,1 14,14'
+  png $GUI/windows/chek_box_positive.png -size 16x16 xc:'#f8f0dc' -fill none -stroke '#402810' \
+    -strokewidth 2 -draw 'rectangle 1,1 14,14' -stroke '#30a030' -strokewidth 3 -draw 'polyline 3,8 7,12 13,3'
+  png $GUI/windows/task_mini_complete_crossing.png -size 64x12 xc:none -stroke '#a03020' -strokewidth 2 \
+    -draw 'line 0,6 63,6'
+}
+ah_hud_pictures
+
+# --- layout -----------------------------------------------------------------
+# ah_button_image <node> <picture prefix>: an image spot with one picture
+# per state, <prefix>_<state>.
+ah_button_image() {
+  local node=$1 prefix=$2
+  echo "<$node normal_image=\"${prefix}_normal\" active_image=\"${prefix}_active\" selected_image=\"${prefix}_selected\" disabled_image=\"${prefix}_disabled\" normal_position=\"0; 0\" active_position=\"0; 0\" selected_position=\"0; 1\" disabled_position=\"0; 0\"/>"
+}
+
+# ah_one_image <node> <picture> [selected only]: the same picture in every
+# state (or only in the selected one).
+ah_one_image() {
+  local node=$1 picture=$2 only=${3:-}
+  if [ -n "$only" ]; then
+    echo "<$node selected_image=\"$picture\" normal_position=\"0; 0\" active_position=\"0; 0\" selected_position=\"0; 1\" disabled_position=\"0; 0\"/>"
+  else
+    echo "<$node normal_image=\"$picture\" active_image=\"$picture\" selected_image=\"$picture\" disabled_image=\"$picture\" normal_position=\"0; 0\" active_position=\"0; 0\" selected_position=\"0; 1\" disabled_position=\"0; 0\"/>"
+  fi
+}
+
+# ah_text_positions <node> <x; y>: a text spot placed the same in every state.
+ah_text_positions() {
+  echo "<$1 normal_position=\"$2\" active_position=\"$2\" selected_position=\"$2\" disabled_position=\"$2\" h_align=\"${3:-left}\" v_align=\"top\"/>"
+}
+
+# ah_text_looks <node> <font> <colour> [active colour]: the language part.
+ah_text_looks() {
+  local node=$1 font=$2 colour=$3 active=${4:-$3}
+  echo "<$node normal_font=\"$font\" active_font=\"$font\" selected_font=\"$font\" disabled_font=\"$font\" normal_color=\"$colour\" active_color=\"$active\" selected_color=\"$colour\" disabled_color=\"120; 112; 100; 255\"/>"
+}
+
+B=gui/interface/buttons
+ah_bar() {
+  local name=$1 x=$2 picture=$3
+  echo "<$name position=\"$x; 4\" dimensions=\"56; 46\" progress_image=\"gui/interface/bars/$picture\" progress_frame_image=\"gui/interface/bars/frame_$picture\" progress_pos=\"0; 23\" progress_bar_offset=\"30; 0\" max_value=\"0\" icon_pos=\"14; 23\" tooltip_offset=\"440; 52\" tooltip_zone_position=\"0; 0\" tooltip_zone_dimensions=\"56; 46\" draw_tooltip_zone=\"false\" max_value_line_color=\"255; 240; 160; 255\" left_oriented=\"false\"><max_text><text position=\"4; -7\"/></max_text></$name>"
+}
+
+ah_mini_window() {
+  local name=$1 y=$2 h=$3
+  echo "<$name position=\"0; $y\" dimensions=\"330; $h\" back_color=\"40; 34; 28; 200\" first_pos=\"12; 10\" line_offset=\"6\"><task position=\"22; 0\" max_width=\"290\"/><task_complete position=\"22; 0\" max_width=\"290\"/><check_box position=\"0; -8\"/><complete position=\"22; 0\"/><skill_name position=\"0; 0\"/><skill_value position=\"200; 0\"/></$name>"
+}
+
+# ah_with_wide: the interface node on stdin with each child also under its
+# "_wide" name.
+ah_with_wide() {
+  python3 -c '
+import sys, copy
+import xml.etree.ElementTree as ET
+node = ET.fromstring(sys.stdin.read())
+for child in list(node):
+    twin = copy.deepcopy(child)
+    twin.tag = child.tag + "_wide"
+    node.append(twin)
+sys.stdout.write(ET.tostring(node, encoding="unicode"))
+'
+}
+
+ah_interface_common() {
+  local name=$1
+  cat <<XML
+<$name subject_image_pos="1201; 222">
+  <front_image position="44; 4" dimensions="184; 40"/>
+  <money_icon position="6; 8" dimensions="32; 32"/>
+  <back_image position="340; 704" dimensions="600; 64"/>
+  <quest_days position="1100; 60"/>
+  <money position="60; 4" dimensions="160; 40" tooltip_offset="-500; 46">
+    $(ah_text_positions text "0; 6")
+    $(ah_text_positions text_blink "0; 6")
+    <tooltip><back position="0; 0"/><text position="10; 6"/></tooltip>
+  </money>
+  <money-control blink_time="0.2" blink_count="7"/>
+  <current_task position="360; 4" dimensions="560; 40" check_time_k="3" scroll_offset_k="100" check_time_delay="1">
+    <background_normal path="gui/interface/task_back" position="0; 0"/>
+    $(ah_text_positions text "16; 10")
+    $(ah_text_positions all_complete_text "16; 10")
+  </current_task>
+  $(ah_bar morale 1150 morale)
+  $(ah_bar magic_units 1212 magic)
+  $(ah_bar time_units 1088 magic)
+  <stat_panels_tooltip><back position="0; 0"/><text position="10; 6"/></stat_panels_tooltip>
+  <exit-zones n_zones="0"/>
+  <menu_and_buttons position="340; 704" dimensions="600; 64" hint_recharged_sound_time="10" task_mini_window_auto_time="4">
+    <spells position="20; 6" dimensions="52; 52" tooltip_offset="0; -60">$(ah_button_image back $B/plate)$(ah_one_image icon $B/icon_spells)$(ah_one_image icon_checked $B/icon_checked selected)</spells>
+    <tasks position="84; 6" dimensions="52; 52" tooltip_offset="0; -60">$(ah_button_image back $B/plate)$(ah_one_image icon $B/icon_tasks)$(ah_one_image icon_checked $B/icon_checked selected)</tasks>
+    <inventory position="148; 6" dimensions="52; 52" tooltip_offset="0; -60">$(ah_button_image back $B/plate)$(ah_one_image icon $B/icon_inventory)$(ah_one_image icon_checked $B/icon_checked selected)</inventory>
+    <inventory_animation path="" offset="0; 0"/>
+    <menu position="500; 12" dimensions="88; 40">$(ah_button_image back $B/wide)$(ah_text_positions text "20; 10")</menu>
+    <exit position="404; 12" dimensions="88; 40">$(ah_button_image back $B/wide)$(ah_text_positions text "18; 10")</exit>
+    <hint position="420; 4" dimensions="56; 56"/>
+    <hero_name><text position="220; 22"/></hero_name>
+    $(ah_mini_window stat_mini_window 420 270)
+    $(ah_mini_window tasks_mini_window 420 270)
+    $(ah_mini_window task_progress_mini_window 420 270)
+  </menu_and_buttons>
+</$name>
+XML
+}
+
+ah_interface_lang() {
+  local name=$1 dark="40; 28; 16; 255"
+  cat <<XML
+<$name>
+  <quest_days font="main_16" color="$dark"/>
+  <money>$(ah_text_looks text title_24 "60; 40; 10; 255")$(ah_text_looks text_blink title_24 "200; 40; 20; 255")<tooltip><text normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="$dark" active_color="$dark" selected_color="$dark" disabled_color="$dark"/></tooltip></money>
+  <current_task>$(ah_text_looks text main_16 "$dark" "120; 60; 10; 255")$(ah_text_looks all_complete_text main_16 "$dark")</current_task>
+  <morale><max_text><text font="small_12" color="255; 255; 255; 255"/></max_text></morale>
+  <magic_units><max_text><text font="small_12" color="255; 255; 255; 255"/></max_text></magic_units>
+  <time_units><max_text><text font="small_12" color="255; 255; 255; 255"/></max_text></time_units>
+  <stat_panels_tooltip><text font="main_16" color="$dark"/></stat_panels_tooltip>
+  <menu_and_buttons>
+    <menu>$(ah_text_looks text main_16 "240; 230; 210; 255" "255; 250; 200; 255")</menu>
+    <exit>$(ah_text_looks text main_16 "240; 230; 210; 255" "255; 250; 200; 255")</exit>
+    <hero_name><text font="title_24" color="240; 230; 210; 255"/></hero_name>
+    <stat_mini_window><skill_name font="main_16" color="240; 230; 210; 255"/><skill_value font="main_16" color="240; 230; 210; 255"/></stat_mini_window>
+    <tasks_mini_window><task font="main_16" color="240; 230; 210; 255"/><task_complete font="main_16" color="170; 160; 150; 255"/></tasks_mini_window>
+    <task_progress_mini_window><task font="main_16" color="240; 230; 210; 255"/></task_progress_mini_window>
+  </menu_and_buttons>
+</$name>
+XML
+}
+
+{
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  echo '<root><gui>'
+  ah_interface_common interface | ah_with_wide
+  echo '</gui><common><tooltips><tooltip frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/><padding left="10" top="8" right="10" bottom="8"/></tooltip></tooltips><arrive_controllers><interface_mini_window start_speed="900" delta_speed="3000"/><interface_screens start_speed="1000" delta_speed="3000"/></arrive_controllers></common></root>'
+} | fragment properties hud
+
+{
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  echo '<root><gui>'
+  ah_interface_lang interface | ah_with_wide
+  echo '</gui></root>'
+} | fragment properties_en hud
+
+fragment texts hud <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root>
+  <interface menu="Menu" exit="Leave">
+    <tooltips spells="Cast a spell you know" tasks="Your tasks" inventory="Your bag" money="Your coins"
+              magic_units_panel="Magic: %value% of %max_value%" morale_panel="Morale: %value% of %max_value%"
+              time_units_panel="Time left today: %value% of %max_value%"/>
+  </interface>
+  <common stat_panel_max="max" inventory_empty="Your bag is empty."/>
+  <tasks all_complete="Every task is done! Sleep at home to start a new day."/>
+  <messages no_any_spells_learned="You know no spell yet: learn one in the Mage tower."/>
+</root>
+XML
+
+# --- the active bonus -----------------------------------------------------------
+# While a timed bonus (a meal's, a show's) runs, an hourglass beside the bars
+# empties with it; its tooltip lists what the bonus raises or lowers.
+png $GUI/interface/bonus/blank.png -size 2x2 xc:none
+frames=()
+for i in 0 1 2 3 4 5 6 7; do
+  top=$((10 + i * 3)) bottom=$((38 - i * 3))
+  png $GUI/interface/bonus/glass_$i.png -size 46x46 xc:none \
+    -fill '#efe4c8' -stroke '#3a3028' -strokewidth 2 -draw 'roundrectangle 1,1 44,44 6,6' \
+    -fill none -stroke '#6a5030' -draw 'polyline 14,6 32,6 23,23 32,40 14,40 23,23 14,6' \
+    -stroke none -fill '#e0b040' -draw "polygon $((14 + i)),$((6 + i * 2)) $((32 - i)),$((6 + i * 2)) 23,23" \
+    -draw "polygon 23,$((40 - i * 2)) $((15 + 8 - i)),40 $((31 - 8 + i)),40"
+  frames+=("glass_$i.png")
+done
+"$A3D" frames "$(out $GUI/interface/bonus/hourglass.a3d)" 46 46 blank.png 0.125 0 0 46 46 "${frames[@]}"
+
+fragment properties bonus <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root><gui><active-bonus-control position="1096; 4" dimensions="46; 46">
+  <animation path="gui/interface/bonus/hourglass" position="0; 0"/>
+  <tooltip offset="0; 52" improve_y_offset="22">
+    <improve_param normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0" h_align="left" v_align="top"/>
+  </tooltip>
+  <time_units position="0; 48"/>
+</active-bonus-control></gui></root>
+XML
+
+fragment properties_en bonus <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root><gui><active-bonus-control>
+  <tooltip><improve_param normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16"
+    normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></tooltip>
+  <time_units font="small_12" color="255; 255; 255; 255"/>
+</active-bonus-control></gui></root>
+XML
+
+fragment texts bonus <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<root>
+  <bonus_skill_names charm="charm" intellect="intellect" health="health" morale="morale" magic_units="magic"
+                     time_units="time" money="coins" wage="wages"/>
+  <common_info_tooltip improve_bonus_param="%sign%%count%% %param_name%"/>
+</root>
+XML

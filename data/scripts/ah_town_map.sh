@@ -1,0 +1,113 @@
+# The town's pictures (sourced by ah_town.sh): the ashen map with its
+# roads, every building's picture on it (an animation with a small looping
+# effect, declared under the building's name in the level folder's
+# common.xml) and its icon.
+: "${A3D:?make_all sets A3D to the orvel_a3d program}"
+
+# The map: ash-grey grass with the three roads the way points follow, the
+# two lanes that join them and a few dead trees between the buildings.
+ah_map() {
+  local roads=() trees=() row col y x bx by first last
+  # The streets run where the way points' street points lie.
+  for row in 0 1 2; do
+    read -r bx by < <(ah_building_xy $((row * 5)))
+    y=$((by + BUILDING_H + 60))
+    roads+=(-draw "rectangle 40,$((y - 12)) 1240,$((y + 12))")
+    [ $row = 0 ] && first=$y
+    last=$y
+  done
+  roads+=(-draw "rectangle $((60 + BUILDING_W / 2 - 12)),$first $((60 + BUILDING_W / 2 + 12)),$last")
+  roads+=(-draw "rectangle $((1020 + BUILDING_W / 2 - 12)),$first $((1020 + BUILDING_W / 2 + 12)),$last")
+  for row in 0 1 2; do
+    for col in 0 1 2 3; do
+      read -r bx by < <(ah_building_xy $((row * 5 + col)))
+      x=$((bx + BUILDING_W + 45))
+      y=$((by + 30 + (col % 2) * 40))
+      trees+=(-stroke '#3a3028' -strokewidth 3 -draw "line $x,$((y + 40)) $x,$y"
+        -draw "line $x,$((y + 14)) $((x - 10)),$((y + 2))" -draw "line $x,$((y + 22)) $((x + 11)),$((y + 8))")
+    done
+  done
+  png $AH/$LEVEL/map.png -size ${MAP_W}x${MAP_H} gradient:'#8c9a78-#5a6450' \
+    -fill '#b4a890' -stroke '#7c7060' -strokewidth 2 "${roads[@]}" "${trees[@]}"
+}
+
+# ah_effect_frame <path> <kind> <frame index> <colour>: one frame of the
+# small effect over a building.
+ah_effect_frame() {
+  local path=$1 kind=$2 i=$3 colour=$4 E=36
+  case $kind in
+  flag)
+    local middle=(0 2 0 -2) tail=(2 0 -2 0)
+    local m=${middle[$i]} t=${tail[$i]}
+    png "$path" -size ${E}x${E} xc:none -stroke '#402810' -strokewidth 2 -draw 'line 5,2 5,34' \
+      -stroke '#202020' -strokewidth 1 -fill "$colour" \
+      -draw "polygon 6,4 19,$((4 + m)) 33,$((5 + t)) 33,$((17 + t)) 19,$((16 + m)) 6,16"
+    ;;
+  smoke)
+    local draws=() k y r
+    for k in 0 1 2; do
+      y=$((30 - ((k * 4 + i) % 12) * 5 / 2))
+      r=$((3 + ((k * 4 + i) % 12) / 3))
+      draws+=(-fill "rgba(200,200,200,0.$((9 - (k * 4 + i) % 12 / 2)))" -draw "circle $((12 + k * 4)),$y $((12 + k * 4 + r)),$y")
+    done
+    png "$path" -size ${E}x${E} xc:none -fill '#503020' -draw 'rectangle 6,26 16,35' "${draws[@]}"
+    ;;
+  windows)
+    local lit=("1 0 0 1" "1 1 0 0" "0 1 1 0" "0 0 1 1") draws=() w=0 on shade
+    for on in ${lit[$i]}; do
+      shade='#303850'
+      [ "$on" = 1 ] && shade="$colour"
+      draws+=(-fill "$shade" -draw "rectangle $((4 + (w % 2) * 16)),$((4 + (w / 2) * 16)) $((15 + (w % 2) * 16)),$((15 + (w / 2) * 16))")
+      w=$((w + 1))
+    done
+    png "$path" -size ${E}x${E} xc:none -stroke '#202020' -strokewidth 1 "${draws[@]}"
+    ;;
+  star)
+    local sizes=(8 12 16 12)
+    local r=${sizes[$i]} q
+    q=$((r / 3))
+    png "$path" -size ${E}x${E} xc:none -fill "$colour" -stroke '#fff8c0' -strokewidth 1 \
+      -draw "polygon 18,$((18 - r)) $((18 + q)),$((18 - q)) $((18 + r)),18 $((18 + q)),$((18 + q)) 18,$((18 + r)) $((18 - q)),$((18 + q)) $((18 - r)),18 $((18 - q)),$((18 - q))"
+    ;;
+  esac
+}
+
+# ah_building_picture <path> <label> <colour>: the building: a house with
+# a pointed roof in its colour, a door and its name on a board.
+ah_building_picture() {
+  local path=$1 label=$2 colour=$3 W=$BUILDING_W H=$BUILDING_H
+  png "$path" -size ${W}x${H} xc:none \
+    -fill "$colour" -stroke '#282020' -strokewidth 2 -draw "rectangle 10,40 $((W - 11)),$((H - 2))" \
+    -fill '#5a3a30' -draw "polygon 2,42 $((W / 2)),4 $((W - 3)),42" \
+    -fill '#3a2818' -draw "rectangle $((W / 2 - 11)),$((H - 30)) $((W / 2 + 11)),$((H - 2))" \
+    -fill '#f0e8d0' -draw "roundrectangle 18,48 $((W - 19)),70 4,4" \
+    -stroke none -fill '#201810' -font "$SANS_BOLD" -pointsize 13 -gravity north -annotate +0+51 "$label"
+}
+
+ah_buildings() {
+  local row name label colour kind effect_colour i frames x declared=""
+  for row in "${AH_BUILDINGS[@]}"; do
+    read -r name _ _ label colour kind effect_colour <<<"$row"
+    label=${label//_/ }
+    ah_building_picture "$AH/$LEVEL/buildings/$name.png" "$label" "$colour"
+    frames=()
+    for ((i = 0; i < 4; i++)); do
+      ah_effect_frame "$AH/$LEVEL/buildings/${name}_${kind}_$((i + 1)).png" "$kind" $i "$effect_colour"
+      frames+=("${name}_${kind}_$((i + 1)).png")
+    done
+    # Flags and stars fly at the right, smoke and windows sit at the left.
+    x=14
+    case $kind in flag | star) x=$((BUILDING_W - 36 - 14)) ;; esac
+    "$A3D" frames "$(out "$AH/$LEVEL/buildings/$name.a3d")" $BUILDING_W $BUILDING_H "$name.png" 0.2 \
+      $x 4 36 36 "${frames[@]}"
+    declared+=" $name=\"$LEVEL/buildings/$name.a3d\""
+    label_box "$AH/$LEVEL/building_icons/$name.png" 48 48 "$colour" "${label:0:1}"
+  done
+  text $AH/$LEVEL/common.xml <<XML
+<?xml version="1.0" encoding="utf-8"?>
+<root><objects$declared/></root>
+XML
+}
+
+ah_map
+ah_buildings

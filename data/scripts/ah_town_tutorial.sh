@@ -1,0 +1,85 @@
+# The town's tutorial (sourced by ah_town.sh): every tutorial step the game
+# can ask for, each a text balloon over the screen that a click closes (a
+# step without a spot would catch every click and never end), some with a
+# region beside it through which the player may already click the thing
+# the balloon speaks of. The overlay covers the whole screen.
+
+# Rows: step, balloon's left, top, flipped (mirrored, its tail then at the
+# other side), text. The balloons are 380 wide and at most 130 high.
+AH_TUTORIAL=(
+  "map-activated 440 300 0 Welcome to Ash Hollow! Click a building to walk there and go in. Your home is at the top left; the Town hall gives work. Click this note to close it."
+  "home-activated 440 120 0 This is your home. Sleep here to end the day and get your strength back."
+  "building-activated-cityhall 440 120 0 The Town hall hands out jobs. Take one, then work it to earn money."
+  "building-activated-cathedral 440 120 0 Pray here to lift your spirit."
+  "cathedral-visited 440 120 0 You feel calmer already."
+  "tab-selector-activated 440 560 0 A building may offer several counters: pick one of the tabs."
+  "first-job 440 560 0 Pick an item of the list to see what it costs and what it gives."
+  "need-to-eat 440 560 0 A hungry hero works badly: buy something to eat."
+  "work-tab-activated 440 560 0 Here you work the job you took: each shift costs time and pays money."
+  "job-2x-appeared 440 560 0 A better job is open to you now."
+  "food-bought 440 560 0 Well fed! Food lifts your morale."
+  "job-obtained-not-cityhall 440 560 0 You took a job: you work it in the building that offers it."
+  "course-obtained 440 560 0 You enrolled in a course: study it at the College until it is done."
+  "hos-activated 440 120 0 Find the hidden things in the picture; the hint shows one when you are stuck."
+  "draw-first-spell 440 120 0 Draw the figure of the spell with the mouse to cast it."
+  "spell-book-activated 440 120 0 Your spell book holds the spells you learned."
+  "use-spell-activated 440 120 0 Choose a spell and draw it to cast it."
+  "stats-activated 440 120 0 Here you see how well you are doing."
+  "awards-activated 440 120 0 You won an award! Look at all you won in the tasks screen."
+  "hidden-quest-appeared 440 300 0 A new quest is waiting for you in town."
+  "building-job-church 440 300 0 Your job waits for you: go and work it."
+  "building-job-crypt 440 300 0 Your job waits for you: go and work it."
+  "quests-available 440 300 0 Someone in town has a quest for you."
+  "spell-learned 440 300 0 You learned a spell! Open the spell book at the bottom to cast it."
+  "first-potion-bought 440 300 0 You are low: drink a potion from your inventory."
+  "task-list 440 300 0 Your tasks are listed in the tasks screen: finish them to move on."
+  "helper 440 300 0 Click the current task at the top to learn how to finish it."
+  "first-course-complete 440 300 0 You finished your first course!"
+  "job-maked 440 300 0 Good work! Keep an eye on your time and your morale."
+  "about-building 440 300 0 Click a building to go in."
+)
+
+# The overlay is read under its "_wide" name in a window that is not 4:3
+# (the game's 1280 x 768 is not), under its plain name otherwise: both say
+# the same.
+ah_tutorial_control() {
+  local name=$1 row step x y flip
+  echo "<$name position=\"0; 0\" dimensions=\"1280; 768\" draw_spots_bounds=\"false\"><actions>"
+  for row in "${AH_TUTORIAL[@]}"; do
+    read -r step x y flip _ <<<"$row"
+    echo "    <$step spots=\"balloon\"><balloon position=\"$x; $y\" dimensions=\"380; 130\" close_on_click=\"true\" frame_image=\"dialogs/baloon\" flip_horizontal=\"false\" flip_vertical=\"$([ "$flip" = 1 ] && echo true || echo false)\" min_width=\"200\" max_width=\"340\" text_key=\"root/tutorial/$step/@text\"><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/><padding left=\"14\" top=\"12\" right=\"14\" bottom=\"12\"/></balloon></$step>"
+  done
+  echo "</actions></$name>"
+}
+{
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  echo '<root><gui>'
+  ah_tutorial_control tutorial-screen-control
+  ah_tutorial_control tutorial-screen-control_wide
+  echo '</gui></root>'
+} | fragment properties tutorial
+
+# The balloons' font and colour, for every step.
+{
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  echo '<root><gui>'
+  for control in tutorial-screen-control tutorial-screen-control_wide; do
+    echo "<$control><actions>"
+    for row in "${AH_TUTORIAL[@]}"; do
+      read -r step _ <<<"$row"
+      echo "    <$step><balloon font=\"main_16\" color=\"40; 28; 16; 255\"/></$step>"
+    done
+    echo "</actions></$control>"
+  done
+  echo '</gui></root>'
+} | fragment properties_en tutorial
+
+{
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  echo '<root><tutorial>'
+  for row in "${AH_TUTORIAL[@]}"; do
+    read -r step _ _ _ words <<<"$row"
+    echo "    <$step text=\"$words\"/>"
+  done
+  echo '</tutorial></root>'
+} | fragment texts tutorial
