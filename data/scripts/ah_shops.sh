@@ -22,8 +22,8 @@ states() {
 }
 
 # --- The scroll: paper, the rolls' shadow, exit, arrows, tab buttons.
-png $SCROLL/main_paper.png -size 470x256 gradient:'#f6ecd2-#eadcb8' \
-  -fill none -stroke '#d8c8a0' -draw 'line 0,0 0,255' -draw 'line 469,0 469,255'
+png $SCROLL/main_paper.png -size 470x720 gradient:'#f6ecd2-#eadcb8' \
+  -fill none -stroke '#d8c8a0' -draw 'line 0,0 0,719' -draw 'line 469,0 469,719'
 png $SCROLL/shadow_up.png -size 470x14 gradient:'#8a6a4080-#8a6a4000'
 for state in normal active selected; do
   colour='#c04030'
@@ -54,6 +54,7 @@ label_box $SCROLL/item_selected.png 420 84 '#ffffff00' ''
 overdraw $SCROLL/item_selected.png -alpha set -channel A -evaluate set 0 +channel \
   -fill none -stroke '#c06020' -strokewidth 4 -draw 'roundrectangle 2,2 417,81 8,8'
 label_box $SCROLL/coins.png 24 24 '#f0d060' '$'
+states $SCROLL/buy 240 52 '#a8d890' ''
 label_box $SCROLL/owned.png 28 28 '#60c060' 'v'
 label_box $SCROLL/expanded.png 24 24 '#e8d0a0' '-'
 label_box $SCROLL/collapsed.png 24 24 '#e8d0a0' '+'
@@ -85,6 +86,42 @@ item_icons clothings/groups/girl_set '#80c0c0' shirt
 item_icons clothings/boy_set '#80c0c0' shirt_1 shirt_2 hat_1
 item_icons clothings/girl_set '#80c0c0' shirt_1 shirt_2
 
+# --- The interiors: a room behind the scroll for every building of the
+# town but the home, the library and the garden (their rooms are made with
+# their tabs). The building screen asks the scene's resources for the
+# animation "buildings/interiors/" + its name; the level's "buildings"
+# folder holds animations, so the resources do not look into its
+# sub-folders; the language's data folder is walked as well and a name
+# found there alone is added with its path in the base data, so each room
+# stands in both.
+room() { # room <building> <English name> <wall colour> <floor colour>
+  local name=$1 label=$2 wall=$3 floor=$4
+  local folder=$AH/data_en/game/levels/main/buildings/interiors
+  png "$folder/${name}_room.png" -size 1280x768 gradient:"$wall-#f4ead8" \
+    -fill "$floor" -draw 'rectangle 0,560 1279,767' -fill '#00000030' -draw 'rectangle 0,560 1279,574' \
+    -fill '#7a5a38' -draw 'rectangle 80,200 150,560' -draw 'rectangle 430,200 500,560' \
+    -fill '#c8e0f0' -stroke '#7a5a38' -strokewidth 6 -draw 'rectangle 170,180 410,380' \
+    -stroke none -fill '#fff8e8' -draw 'roundrectangle 120,100 470,180 12,12' \
+    -fill '#402810' -font "$SERIF_BOLD" -pointsize 40 -gravity northwest -annotate +135+115 "$label"
+  "$A3D" layers "$(out "$folder/$name.a3d")" "${name}_room.png" 0 0 1280 768
+  local base=$AH/data/game/levels/main/buildings/interiors
+  mkdir -p "$DATA/$base"
+  cp "$DATA/$folder/${name}_room.png" "$(out "$base/${name}_room.png")"
+  cp "$DATA/$folder/$name.a3d" "$(out "$base/$name.a3d")"
+}
+room ratusha 'Town hall' '#a0a0c8' '#8a8070'
+room colledge 'College' '#90b8e0' '#8a8070'
+room bashnya 'Magic tower' '#b090d8' '#706080'
+room taverna 'Tavern' '#d89860' '#9a7050'
+room zoopark 'Pet shop' '#98c878' '#8a7050'
+room mebel 'Furniture' '#c8a888' '#9a7a58'
+room lavka 'Market' '#e0c870' '#9a7a58'
+room konushnya 'Stable' '#b08858' '#b09860'
+room teatr 'Theatre' '#d87890' '#804050'
+room atelie 'Atelier' '#80c0c0' '#8a7a68'
+room lavka_chudes 'Wonder shop' '#c0d060' '#7a7050'
+room stadion 'Arena' '#e07060' '#c0a070'
+
 # --- The design: the scroll at the screen's right, the tab selector in
 # the middle, and one button form for every shop page.
 spot4() { # spot4 <name> <x; y> [more attributes]
@@ -96,6 +133,10 @@ images4() { # images4 <name> <picture stem> [position]
 }
 image1() { # image1 <name> <picture> <x; y>
   echo "<$1 normal_image=\"$2\" active_image=\"$2\" selected_image=\"$2\" disabled_image=\"$2\" normal_position=\"$3\" active_position=\"$3\" selected_position=\"$3\" disabled_position=\"$3\" input_enabled=\"false\"/>"
+}
+buy_button() { # buy_button <node>: the buy button under the scroll's list
+  echo "<$1 position=\"110; 676\" dimensions=\"240; 52\">$(images4 back gui/interface/scroll/buy)"
+  echo "$(spot4 text '16; 14')$(spot4 price '150; 14')</$1>"
 }
 shop_button() {
   echo "<button>$(images4 back gui/interface/scroll/item_back)$(spot4 icon '10; 10')$(spot4 title '86; 10' 'max_width="300"')"
@@ -113,6 +154,9 @@ shop_button() {
 text_style() { # text_style <name> <font> <r; g; b; a>
   echo "<$1 normal_font=\"$2\" active_font=\"$2\" selected_font=\"$2\" disabled_font=\"$2\" normal_color=\"$3\" active_color=\"$3\" selected_color=\"$3\" disabled_color=\"$3\" font=\"$2\" color=\"$3\"/>"
 }
+buy_style() { # buy_style <node>
+  echo "<$1>$(text_style text main_16 '20; 40; 10; 255')$(text_style price main_16 '20; 40; 10; 255')</$1>"
+}
 shop_style() {
   echo "<button>$(text_style title main_16 '40; 28; 16; 255')$(text_style price main_16 '40; 28; 16; 255')</button>"
   echo "<group_button>$(text_style title main_16 '40; 28; 16; 255')</group_button>"
@@ -123,14 +167,11 @@ shop_style() {
   echo "</tooltip>"
 }
 
-fragment properties <<XML
-<root><common><arrive_controllers>
-  <interior_scroll start_speed="1500" delta_speed="4000"/><interior_content start_speed="1500" delta_speed="4000"/>
-  <requirements start_speed="1200" delta_speed="3000"/><tab_selector start_speed="1500" delta_speed="4000"/>
-</arrive_controllers></common>
-<gui>
-<game_screens tooltip_info_rt_pos="512; 100" tooltip_zone_min_y="90" tooltip_zone_max_y="570">
-  <main_scroll position="540; 20" dimensions="480; 740" scroll_down_bottom_offset="0"
+# scroll_design <node> <x>: the scroll window's design (the wide screen
+# reads the node with "_wide").
+scroll_design() {
+  cat <<DESIGN
+<$1 position="$2; 20" dimensions="480; 740" scroll_down_bottom_offset="0"
                tooltip_zone_position="-500; 80" tooltip_zone_dimensions="480; 560">
     <exit position="430; 4" dimensions="44; 44"><icon normal_image="gui/interface/scroll/exit_normal"
       active_image="gui/interface/scroll/exit_active" selected_image="gui/interface/scroll/exit_selected"
@@ -141,18 +182,31 @@ fragment properties <<XML
     </tabs>
     <tab_button>$(spot4 icon '0; 0')$(spot4 icon-checked '0; 0')</tab_button>
     <back position="0; 54" dimensions="470; 686"/>
-    <content_panel position="16; 64" dimensions="424; 660"/>
+    <content_panel position="16; 64" dimensions="424; 600"/>
     <front position="0; 54" dimensions="470; 686" anim_time_per_scroll="0.1" shadow_up_offset="0; 0"/>
-    <scrollbar position="444; 64" dimensions="24; 660"/>
-  </main_scroll>
-  <food>$(shop_button)</food>
-  <performance>$(shop_button)</performance>
-  <goods>$(shop_button)</goods>
+    <scrollbar position="444; 64" dimensions="24; 600"/>
+</$1>
+DESIGN
+}
+
+fragment properties <<XML
+<root><common><arrive_controllers>
+  <interior_scroll start_speed="1500" delta_speed="4000"/><interior_content start_speed="1500" delta_speed="4000"/>
+  <requirements start_speed="1200" delta_speed="3000"/><tab_selector start_speed="1500" delta_speed="4000"/>
+</arrive_controllers></common>
+<gui>
+<game_screens tooltip_info_rt_pos="512; 100" tooltip_zone_min_y="90" tooltip_zone_max_y="570">
+  $(scroll_design main_scroll 540)
+  $(scroll_design main_scroll_wide 796)
+  $(image1 coins gui/interface/scroll/coins '120; 14' | sed 's/ input_enabled="false"//')
+  <food>$(shop_button)$(buy_button buy_foods)</food>
+  <performance>$(shop_button)$(buy_button buy_performances)</performance>
+  <goods>$(shop_button)$(buy_button buy_goods)</goods>
   <super_market>$(shop_button)</super_market>
-  <vehicles>$(shop_button)</vehicles>
-  <pets>$(shop_button)</pets>
+  <vehicles>$(shop_button)$(buy_button buy_vehicles)</vehicles>
+  <pets>$(shop_button)$(buy_button buy_pets)</pets>
   <furnitures>$(shop_button)</furnitures>
-  <clothing>$(shop_button)</clothing>
+  <clothing>$(shop_button)$(buy_button buy_clothing)</clothing>
 </game_screens>
 <tab-selector-control position="232; 200" dimensions="560; 300">
   <background path="gui/interface/tab_selector_back"/>
@@ -169,9 +223,10 @@ XML
 fragment properties_en <<XML
 <root><gui>
 <game_screens>
-  <food>$(shop_style)</food><performance>$(shop_style)</performance><goods>$(shop_style)</goods>
-  <super_market>$(shop_style)</super_market><vehicles>$(shop_style)</vehicles><pets>$(shop_style)</pets>
-  <furnitures>$(shop_style)</furnitures><clothing>$(shop_style)</clothing>
+  <food>$(shop_style)$(buy_style buy_foods)</food><performance>$(shop_style)$(buy_style buy_performances)</performance>
+  <goods>$(shop_style)$(buy_style buy_goods)</goods><super_market>$(shop_style)</super_market>
+  <vehicles>$(shop_style)$(buy_style buy_vehicles)</vehicles><pets>$(shop_style)$(buy_style buy_pets)</pets>
+  <furnitures>$(shop_style)</furnitures><clothing>$(shop_style)$(buy_style buy_clothing)</clothing>
 </game_screens>
 <tab-selector-control><title>$(text_style text title_24 '60; 30; 10; 255')</title>
   <button>$(text_style text main_16 '40; 28; 16; 255')</button>
@@ -210,6 +265,13 @@ XML
 # --- What the pages say.
 fragment texts <<'XML'
 <root>
+  <gui><tab-selector-control><tooltip tasks_title="Tasks here:" description_foods="Buy a meal: it keeps you going."
+    description_performances="Watch a show and cheer up." description_goods="Buy goods for your home."
+    description_super_market="Potions and wonders for every day." description_vehicles="Ride faster through town."
+    description_pets="A friend for your home." description_furnitures="Furnish your home."
+    description_clothing="Dress up." description_jobs="Find work." description_skill_courses="Learn a skill."
+    description_spells="Learn a spell." description_duel="Challenge a rival." description_home="Rest at home."
+    description_do_work="Go to work."/></tab-selector-control></gui>
   <scroll_control_tabs><tooltips foods="Food" performances="Shows" goods="Goods" super_market="Market"
     vehicles="Mounts" pets="Pets" furnitures="Furniture" clothing="Clothes" jobs="Jobs" skill_courses="Courses"
     spells="Spells" duel="Duel" home="Home" do_work="Work"/></scroll_control_tabs>
