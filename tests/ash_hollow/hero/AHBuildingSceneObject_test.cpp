@@ -1,7 +1,8 @@
 // Second-layer buildings in a real town: the picture rule (image before
 // animation, nothing without either, the same picture when locked and no
 // clouds), the design-mode record of the image, and a pending arrival
-// kept over a new day.
+// kept over a new day; "close_screen" closes an open screen, never one
+// still opening.
 
 #include "ash_hollow/hero/AHBuildingSceneObject.h"
 
@@ -120,6 +121,29 @@ TEST(AHBuildings, ANewDayKeepsAPendingArrival)
     ASSERT_TRUE(tower->arrive_pending);
     town.send("new_day");
     EXPECT_TRUE(tower->arrive_pending);
+}
+
+TEST(AHBuildings, CloseScreenWaitsUntilTheScreenHasOpened)
+{
+    HeroTown town{"", R"(<tower subject_point="point_1" screen_name="foods" screen_group="tower"/>)"};
+    auto tower = boost::make_shared<AHBuildingSceneObject>("tower");
+    town.scene->add_object(tower);
+    town.update();
+    town.custom("visit_building", {{"building_name", "tower"}});
+    ASSERT_EQ(town.makers->loadings.size(), 1u);
+    town.makers->loadings.front()->done();
+    ASSERT_EQ(town.scene->factory->screens.size(), 1u);
+    const auto screen = town.scene->factory->screens.front();
+
+    town.custom("close_screen");
+    EXPECT_FALSE(screen->closing);
+    ASSERT_TRUE(tower->opening_screen);
+
+    screen->opened = true;
+    town.update();
+    ASSERT_TRUE(tower->open_screen);
+    town.custom("close_screen");
+    EXPECT_TRUE(screen->closing);
 }
 
 } // namespace
