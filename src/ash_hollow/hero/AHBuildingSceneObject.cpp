@@ -25,11 +25,13 @@ const logic::ActionId custom_action_id("custom_action");
 AHBuildingSceneObject::AHBuildingSceneObject()
 {
     clouds_enabled = false;
+    closes_on_close_screen = false;
 }
 
 AHBuildingSceneObject::AHBuildingSceneObject(const std::string& name) : BuildingSceneObject(name)
 {
     clouds_enabled = false;
+    closes_on_close_screen = false;
 }
 
 AHBuildingSceneObject::~AHBuildingSceneObject() = default;

@@ -461,7 +461,8 @@ void BuildingSceneObject::handle_action(const logic::BaseAction& action)
         move_hero_to_building(custom);
     } else if (custom.name == "visit_building") {
         visit_building(custom);
-    } else if (custom.name == "close_building_screen" || custom.name == "close_screen") {
+    } else if (custom.name == "close_building_screen" ||
+               (custom.name == "close_screen" && closes_on_close_screen)) {
         // "close_screen" is what the frame's Leave and Sleep, the panels and
         // the tutorial send to close whatever screen is up; only the
         // building whose screen is open answers it.

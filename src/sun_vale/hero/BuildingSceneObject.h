@@ -138,6 +138,11 @@ public:
     boost::shared_ptr<orvel::kiln::KilnPropertyHolder> arrive_holder;
     boost::shared_ptr<logic::PacketActionRegistrator> registrator;
     bool clouds_enabled = true;
+    // The first layer's frame, panels and tutorial close the open screen with
+    // the general "close_screen"; the second layer sends that one whenever a
+    // building screen has covered the town, so its buildings answer only
+    // "close_building_screen".
+    bool closes_on_close_screen = true;
     bool remote_visit = false;
     bool remote_view = false;
     bool tooltip_enabled = true;

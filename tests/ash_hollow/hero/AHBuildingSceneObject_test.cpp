@@ -1,8 +1,8 @@
 // Second-layer buildings in a real town: the picture rule (image before
 // animation, nothing without either, the same picture when locked and no
-// clouds), the design-mode record of the image, and a pending arrival
-// kept over a new day; "close_screen" closes an open screen, never one
-// still opening.
+// clouds), the design-mode record of the image, a pending arrival kept
+// over a new day, and an open screen that only "close_building_screen"
+// closes.
 
 #include "ash_hollow/hero/AHBuildingSceneObject.h"
 
@@ -123,27 +123,31 @@ TEST(AHBuildings, ANewDayKeepsAPendingArrival)
     EXPECT_TRUE(tower->arrive_pending);
 }
 
-TEST(AHBuildings, CloseScreenWaitsUntilTheScreenHasOpened)
+// The second layer sends the general "close_screen" as soon as a building
+// screen covers the town: the screen stays open until the building is told
+// "close_building_screen".
+TEST(AHBuildings, OnlyCloseBuildingScreenClosesTheOpenScreen)
 {
-    HeroTown town{"", R"(<tower subject_point="point_1" screen_name="foods" screen_group="tower"/>)"};
+    HeroTown town{"", R"(<tower subject_point="point_3" screen_name="shop" screen_group="tower"/>)"};
     auto tower = boost::make_shared<AHBuildingSceneObject>("tower");
     town.scene->add_object(tower);
     town.update();
     town.custom("visit_building", {{"building_name", "tower"}});
-    ASSERT_EQ(town.makers->loadings.size(), 1u);
-    town.makers->loadings.front()->done();
+    town.makers->loadings.back()->done();
     ASSERT_EQ(town.scene->factory->screens.size(), 1u);
-    const auto screen = town.scene->factory->screens.front();
-
-    town.custom("close_screen");
-    EXPECT_FALSE(screen->closing);
-    ASSERT_TRUE(tower->opening_screen);
-
+    auto screen = town.scene->factory->screens.front();
+    town.update();
     screen->opened = true;
     town.update();
     ASSERT_TRUE(tower->open_screen);
+
     town.custom("close_screen");
+    EXPECT_FALSE(screen->closing);
+    EXPECT_TRUE(tower->open_screen);
+
+    town.custom("close_building_screen");
     EXPECT_TRUE(screen->closing);
+    EXPECT_FALSE(tower->open_screen);
 }
 
 } // namespace

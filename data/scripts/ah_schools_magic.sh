@@ -1,0 +1,171 @@
+# The magic tower's spells, the spells book with its use-spell page, the
+# teleport and the arena's duel tab (sourced by ah_schools.sh).
+#
+# The second layer's spells book casts the global spells: besides the first
+# layer's gold rain and feast, "teleport" (the hero is moved to a building
+# the player picks on the map) and "home" (straight home). Their figures
+# are drawn as the first layer's are (town.sh: figure_stamps); the level
+# lists each figure's points, the pictures are its mask and its look.
+AH_FIGURES=(
+  "teleport open 8,8 56,8 8,56 56,56"
+  "home closed 32,6 58,28 58,58 6,58 6,28"
+)
+
+# ah_figure <spell>: the figure's kind and points.
+ah_figure() {
+  local row spell rest
+  for row in "${AH_FIGURES[@]}"; do
+    read -r spell rest <<<"$row"
+    [ "$spell" = "$1" ] && echo "$rest" && return
+  done
+}
+
+# ah_figure_points <closed|open> <x,y>...: the level's point list of a
+# figure (as xml.sh writes the first layer's), each point linked to its
+# neighbours and, when closed, the last to the first.
+ah_figure_points() {
+  local kind=$1
+  shift
+  local count=$# names="" i
+  local points=("$@")
+  for ((i = 1; i <= count; i++)); do names+="point_$i"; ((i < count)) && names+="; "; done
+  echo "<points names=\"$names\">"
+  for ((i = 1; i <= count; i++)); do
+    local links=()
+    ((i > 1)) && links+=("point_$((i - 1))")
+    ((i < count)) && links+=("point_$((i + 1))")
+    if [ "$kind" = closed ] && ((count > 2)); then
+      ((i == 1)) && links+=("point_$count")
+      ((i == count)) && links+=("point_1")
+    fi
+    local joined
+    joined=$(IFS=';'; echo "${links[*]}" | sed 's/;/; /g')
+    echo "<point_$i position=\"${points[$((i - 1))]/,/; }\" dimensions=\"0; 0\" linked_points=\"$joined\"/>"
+  done
+  echo "</points>"
+}
+
+fragment level ah_schools_magic <<XML
+<root><scenes><main>
+    <spells groups="global; duel" slowdown_threshold="0.5" disable_threshold="0.2" slowdown_k="0.8">
+        <global spells="vezun; pir; teleport; home">
+            <vezun spend_morale="-1" spend_magic_units="0"/>
+            <pir spend_morale="-2" spend_magic_units="-2"/>
+            <teleport price="15" learn_time="2" learn_units="1" use_units="10" max_usage="-1" spend_morale="-1" spend_magic_units="0">
+$(ah_figure_points $(ah_figure teleport))
+            </teleport>
+            <home price="10" learn_time="2" learn_units="2" use_units="8" max_usage="-1" spend_morale="-1" spend_magic_units="0">
+$(ah_figure_points $(ah_figure home))
+            </home>
+        </global>
+    </spells>
+</main></scenes></root>
+XML
+
+# The spell school: the first layer's cells, the second layer's spots.
+fragment properties ah_schools_magic <<XML
+<root><gui><game_screens>
+<spells merge="replace" buttons_offset_y="6">
+  <button>
+    $(spot_states back gui/buttons/ah_row 0 0)
+    $(spot_place icon 10 6)
+    $(spot_place name 84 8 220)
+    $(spot_place price 120 34)
+    $(spot_image coins gui/icons/coins_1_normal 84 30)
+    $(spot_image exist_icon gui/windows/galka 370 8)
+    $(spot_image selected gui/buttons/ah_row_frame 0 0)
+  </button>
+  <tooltip requirements_text_y_offset="10" requirements_y_offset="22" desc_lines_offset="20">
+    <title position="0; 0"/><icon_image position="0; 24" dimensions="64; 64"/><desc position="0; 4" max_width="320"/>
+    <requirements_text position="0; 0"/><requirements_check_box position="0; 0"/>
+    <requirements_param position="24; 0" max_width="300"/><help_button position="34; -2" dimensions="20; 20"/>
+  </tooltip>
+</spells>
+</game_screens>
+<spells_book2 position="240; 110" dimensions="800; 520" title_back_position="0; 0">
+  <title><text position="40; 24"/></title>
+  <panel position="50; 70" dimensions="310; 370" first_position="0; 0" y_offset="8"/>
+  <scroll position="370; 70" dimensions="16; 370"/>
+  <button>$(spot_states back gui/windows/spells_book/row 0 0 | sed 's/row_disabled/row_normal/')$(spot_place icon 4 4)$(spot_place text 72 20)</button>
+  <button_deny>$(spot_states back gui/windows/spells_book/row_deny 0 0 | sed 's/row_deny_disabled/row_deny_normal/')$(spot_place icon 4 4)$(spot_place text 72 20)</button_deny>
+  $(push_button exit 120 456 160 44)
+</spells_book2>
+<use_spell2 position="410; 10" dimensions="380; 500" min_equal_prc="0.6" max_not_equal_prc="0.4" star_step="12"
+            star_animation_speed="1" star_animations_count="0">
+  <spell_window position="30; 60" dimensions="320; 300"/>
+  <spell_name position="30; 20"/>
+  <text position="30; 372" max_width="320"/>
+  $(push_button spells_list 20 440 160 44)
+  $(push_button exit 200 440 160 44)
+</use_spell2>
+</gui>
+<common><teleport><text text_key="root/common/@teleport" position="340; 20" max_width="600"/></teleport></common>
+</root>
+XML
+
+fragment properties_en ah_schools_magic <<XML
+<root><gui><game_screens>
+<spells merge="replace">
+  <button>$(spot_font name small_12)$(spot_font price small_12)</button>
+  <tooltip>$(font title main_16 '60; 30; 10; 255')$(markup desc 0 4 320 small_12)$(font requirements_text small_12)$(markup requirements_param 24 0 300 small_12)</tooltip>
+</spells>
+</game_screens>
+<spells_book2>
+  <title><text font="title_24" color="60; 30; 10; 255"/></title>
+  <button>$(spot_font text main_16)</button><button_deny>$(spot_font text main_16 '120; 120; 120; 255')</button_deny>
+  $(push_button_font exit)
+</spells_book2>
+<use_spell2>
+  <spell_name font="title_24" color="60; 30; 10; 255"/><text font="small_12" color="40; 28; 16; 255"/>
+  $(push_button_font spells_list)$(push_button_font exit)
+</use_spell2>
+</gui>
+<common><teleport><back position="320; 10" dimensions="640; 40" color="20; 10; 40; 180"/><text font="main_16" color="250; 240; 220; 255"/></teleport></common>
+</root>
+XML
+
+fragment texts ah_schools_magic <<'XML'
+<root>
+  <spell_names teleport="Teleport" home="Way home"/>
+  <spell_button_names vezun="Gold rain" pir="Feast" teleport="Teleport" home="Way home"/>
+  <spell_descs><global teleport="Takes you to any building at once" home="Takes you home at once"
+                       vezun="Makes gold rain from the sky" pir="Lays a feast for the whole town"/></spell_descs>
+  <buttons spells_list="Spells" exit="Leave"/>
+  <common use_spell_text="Draw the spell's figure in the frame with the mouse."
+          spell_required_quest="This spell works only for a certain task." spell_exceeded_number_uses="This spell is used up."
+          teleport="Click a building to teleport there." ok="OK" spell_complete="You learned the spell!"
+          spell_complete_prc="Learned %percent%%" already_learned="You know this already."/>
+  <messages not_enough_mana_spells="Not enough magic for this spell. Rest or work to get more."/>
+  <screens><titles spells_book="Spells book"/></screens>
+</root>
+XML
+
+# Pictures: each new spell's look, mask and icons; the use-spell page's
+# paper.
+for spell in teleport home; do
+  read -r kind points <<<"$(ah_figure $spell)"
+  png $AH_LEVEL/spells/global/$spell.png -size 64x64 xc:none -fill none -stroke '#a0c0ff' -strokewidth 4 \
+    -draw "$([ "$kind" = closed ] && echo polygon || echo polyline) ${points}"
+  png $AH_LEVEL/spells/global/${spell}_mask.png -size 72x72 xc:none +antialias -fill white -stroke none \
+    -draw "$(figure_stamps $kind $points)"
+  for state in normal:'#3c5ca0' active:'#5474c0' selected:'#2c4480' disabled:'#8a8a90'; do
+    s=${state%%:*}
+    for folder in gui/icons/spells/global gui/windows/spells_book/icons; do
+      png $AH_LEVEL/$folder/${spell}_$s.png -size 64x64 xc:"${state#*:}" -fill none -stroke '#f0f0ff' -strokewidth 4 \
+        -draw "$([ "$kind" = closed ] && echo polygon || echo polyline) ${points}"
+    done
+  done
+done
+png $AH_LEVEL/gui/windows/spells_book/paper.png -size 380x500 xc:'#f4e8c8' \
+  -fill none -stroke '#a08050' -strokewidth 3 -draw 'roundrectangle 2,2 377,497 12,12' \
+  -stroke '#c0a070' -strokewidth 1 -draw 'rectangle 30,60 350,360'
+
+# The teleport: a short flash over the town (a cut-scene of the language's
+# folder), a ring of light widening in three frames.
+TELEPORT=$AH/data_en/teleport
+png $TELEPORT/flash.png -size 1280x768 xc:none
+for n in 1 2 3; do
+  png $TELEPORT/ring_$n.png -size 240x240 xc:none -fill none -stroke '#c0d8ff' -strokewidth $((10 - 2 * n)) \
+    -draw "circle 120,120 120,$((100 - 30 * n))" -stroke '#ffffff' -strokewidth 2 -draw "circle 120,120 120,$((110 - 30 * n))"
+done
+"$A3D" frames "$(out $TELEPORT/teleport.a3d)" 1280 768 flash.png 0.25 520 264 240 240 ring_1.png ring_2.png ring_3.png

@@ -1,0 +1,68 @@
+# Spot writers for the schools group's designs (sourced by ah_schools.sh).
+# A button spot reads its picture and place per button state; these print
+# the attributes for all four states at once.
+
+# spot_image <tag> <image> <x> <y>: one picture in every state.
+spot_image() {
+  local tag=$1 image=$2 x=$3 y=$4 s attrs=""
+  for s in normal active selected disabled; do
+    attrs+=" ${s}_image=\"$image\" ${s}_position=\"$x; $y\""
+  done
+  echo "<$tag$attrs/>"
+}
+
+# spot_states <tag> <image prefix> <x> <y>: the prefix's _normal, _active,
+# _selected and _disabled pictures.
+spot_states() {
+  local tag=$1 prefix=$2 x=$3 y=$4 s attrs=""
+  for s in normal active selected disabled; do
+    attrs+=" ${s}_image=\"${prefix}_$s\" ${s}_position=\"$x; $y\""
+  done
+  echo "<$tag$attrs/>"
+}
+
+# spot_place <tag> <x> <y> [max width]: a text spot's place (the selected
+# state one pixel lower, as a pressed button).
+spot_place() {
+  local tag=$1 x=$2 y=$3 width=${4:-}
+  local extra=""
+  [ -n "$width" ] && extra=" max_width=\"$width\""
+  echo "<$tag normal_position=\"$x; $y\" active_position=\"$x; $y\" selected_position=\"$x; $((y + 1))\" disabled_position=\"$x; $y\"$extra/>"
+}
+
+# spot_font <tag> <font> [colour]: a text spot's font and colours by state
+# (language skin).
+spot_font() {
+  local tag=$1 font=$2 colour=${3:-40; 28; 16; 255}
+  echo "<$tag normal_font=\"$font\" active_font=\"$font\" selected_font=\"$font\" disabled_font=\"$font\" normal_color=\"$colour\" active_color=\"120; 60; 10; 255\" selected_color=\"20; 14; 8; 255\" disabled_color=\"120; 120; 120; 255\"/>"
+}
+
+# font <tag> <font> [colour]: a plain text spot's font (language skin).
+font() {
+  local tag=$1 font=$2 colour=${3:-40; 28; 16; 255}
+  echo "<$tag font=\"$font\" color=\"$colour\"/>"
+}
+
+# push_button <tag> <x> <y> <w> <h>: a text button on the first layer's
+# button pictures, as the skin's other buttons.
+push_button() {
+  local tag=$1 x=$2 y=$3 w=$4 h=$5
+  echo "<$tag position=\"$x; $y\" dimensions=\"$w; $h\">"
+  spot_states back gui/buttons/button 0 0 | sed 's/button_disabled/button_normal/'
+  spot_place text 14 12
+  spot_place title 14 12
+  echo "</$tag>"
+}
+
+# push_button_font <tag>: its text's font (language skin).
+push_button_font() {
+  echo "<$1>$(spot_font text main_16 '250; 240; 220; 255')$(spot_font title main_16 '250; 240; 220; 255')</$1>"
+}
+
+# markup <tag> <x> <y> <max width> <font> [colour]: a text markup line (a
+# tooltip's line): it reads its place, width, font and colour all from the
+# language skin.
+markup() {
+  local tag=$1 x=$2 y=$3 width=$4 font=$5 colour=${6:-40; 28; 16; 255}
+  echo "<$tag position=\"$x; $y\" max_width=\"$width\" font=\"$font\" color=\"$colour\"/>"
+}
