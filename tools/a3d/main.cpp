@@ -10,6 +10,12 @@
 //   orvel_a3d layers <out.a3d> <texture> <x> <y> <w> <h> [<texture> <x> <y> <w> <h>]...
 //       still pictures over the rectangles, drawn in the order given; a
 //       texture named "@..." is one the game sets in place at run time
+//   orvel_a3d objects <out.a3d> <name> <texture> <x> <y> <w> <h> [<name> <texture> <x> <y> <w> <h>]...
+//       the same pictures under names of their own, which the game finds
+//       the objects by (a room's items to find or gather); the texture "-"
+//       makes an invisible point object placed at (x, y) on the screen
+//       (w and h unused), which the game reads a position from, and a
+//       texture written "~<texture>" an object hidden until the game shows it
 #include "A3dWriter.h"
 
 #include <cstdio>
@@ -25,7 +31,8 @@ int main(int argc, char** argv)
                      "usage: orvel_a3d quad|morph <texture> <out.a3d> | snd <out.snd> <name> <start> | "
                      "grid <out_anim.dat> <w> <h> <cols> <rows> | "
                      "frames <out.a3d> <w> <h> <base texture> <frame seconds> <x> <y> <fw> <fh> <frame>... | "
-                     "layers <out.a3d> (<texture> <x> <y> <w> <h>)...\n");
+                     "layers <out.a3d> (<texture> <x> <y> <w> <h>)... | "
+                     "objects <out.a3d> (<name> <texture> <x> <y> <w> <h>)...\n");
         return 2;
     }
     const std::string what = argv[1];
@@ -78,6 +85,36 @@ int main(int argc, char** argv)
             }
             scene.objects.push_back(
                 a3dwriter::screen_quad("layer_" + std::to_string((i - 3) / 5 + 1), argv[i], x, y, w, h));
+        }
+        a3dwriter::write_a3d(out, scene);
+        path = argv[2];
+    } else if (what == "objects" && argc >= 9 && (argc - 3) % 6 == 0) {
+        a3dwriter::Scene scene;
+        for (int i = 3; i < argc; i += 6) {
+            const std::string name = argv[i];
+            std::string texture = argv[i + 1];
+            const bool hidden = texture.size() > 1 && texture[0] == '~';
+            if (hidden)
+                texture.erase(0, 1);
+            const float x = std::strtof(argv[i + 2], nullptr), y = std::strtof(argv[i + 3], nullptr);
+            const float w = std::strtof(argv[i + 4], nullptr), h = std::strtof(argv[i + 5], nullptr);
+            if (texture == "-") {
+                // A point: its placement carries the screen position as the
+                // game reads it (no turn of y), and it is never drawn.
+                a3dwriter::Object point = a3dwriter::screen_quad(name, "", 0, 0, 1, 1);
+                point.placement.position = {x, y, 0};
+                point.visibility = 0;
+                scene.objects.push_back(point);
+                continue;
+            }
+            if (!(w > 0 && h > 0)) {
+                std::fprintf(stderr, "orvel_a3d: objects need positive sizes\n");
+                return 2;
+            }
+            a3dwriter::Object picture = a3dwriter::screen_quad(name, texture, x, y, w, h);
+            if (hidden)
+                picture.visibility = 0;
+            scene.objects.push_back(picture);
         }
         a3dwriter::write_a3d(out, scene);
         path = argv[2];
