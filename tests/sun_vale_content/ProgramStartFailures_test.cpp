@@ -5,7 +5,7 @@
 // written no setting beside itself and nothing into the profile folder.
 
 #include "sun_vale_content/SampleContentPackages.h"
-#include "sun_vale_content/TourRunner.h"
+#include "game_tour/TourRunner.h"
 
 #include "TestFiles.h"
 
@@ -58,7 +58,7 @@ protected:
     // did not end by itself.
     int run()
     {
-        const std::string program = sun_vale_test::tour_runner_in(folder);
+        const std::string program = game_tours::tour_runner_in(folder, SUN_VALE_TOUR_PROGRAM);
         const pid_t child = ::fork();
         if (child == 0) {
             ::setenv("XDG_DATA_HOME", (folder / "profile").c_str(), 1);

@@ -9,7 +9,7 @@
 // the first layer with the tour that reaches it, or the tests that cover
 // one the program never opens.
 
-#include "TourPlayback.h"
+#include "game_tour/TourPlayback.h"
 
 #include "game/logic/ActionLanguage.h"
 #include "sun_vale/tasks/TaskFactory.h"
@@ -29,7 +29,7 @@
 
 namespace {
 
-using namespace sun_vale_tours;
+using namespace game_tours;
 
 // Where each screen, panel and window of the first layer is shown: "tour
 // <name>" for those a tour reaches, "covered <tests>" for those the program
@@ -154,190 +154,31 @@ const std::map<std::string, std::string> task_kind_table = {
     {"wolf", "pending"},
 };
 
-// The sub-folders of `folder` with steps and a demo, in name order.
-std::vector<fs::path> played_folders(const fs::path& folder)
+TourSuite sample_content_suite()
 {
-    std::vector<fs::path> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-        if (fs::exists(entry.path() / "tour.txt") && fs::exists(entry.path() / "tour.dmo"))
-            found.push_back(entry.path());
-    std::sort(found.begin(), found.end());
-    return found;
+    TourSuite suite;
+    suite.tours_dir = SUN_VALE_TOURS_DIR;
+    suite.runner = SUN_VALE_TOUR_PROGRAM;
+    suite.variable = "SUN_VALE_TOUR";
+    suite.test_suite = "SampleContentTours";
+    // Everything a player meets replays update for update, but a marker's
+    // looping animation over the town can stand at another phase from run
+    // to run. The slack per channel keeps a compressor's or a font
+    // library's update from failing a tour; the share of pixels allows such
+    // a marker and no changed screen.
+    suite.picture_slack = 8;
+    suite.picture_share = 0.01;
+    return suite;
 }
-
-std::vector<std::string> tour_names()
-{
-    std::vector<std::string> names;
-    for (const fs::path& tour : played_folders(tours_dir))
-        names.push_back(tour.filename().string());
-    return names;
-}
-
-// The legs of a tour that spans processes: its sub-folders with a demo, in
-// name order; none for a tour of one process.
-std::vector<fs::path> legs_of(const fs::path& tour)
-{
-    return fs::exists(tour / "tour.txt") ? std::vector<fs::path>() : played_folders(tour);
-}
-
-std::vector<std::string> restart_tour_names()
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(tours_dir, error))
-        if (!legs_of(entry.path()).empty())
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The group resource manager's state files of a profile.
-std::vector<fs::path> state_files(const fs::path& profile)
-{
-    std::vector<fs::path> found;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(profile, error), end; !error && it != end; it.increment(error))
-        if (it->is_regular_file() && it->path().filename() == "grm.dat")
-            found.push_back(it->path());
-    return found;
-}
-
-// How long the demos of `legs` take to play, roughly: their size.
-std::uintmax_t demo_weight(const std::vector<fs::path>& legs)
-{
-    std::uintmax_t weight = 0;
-    for (const fs::path& leg : legs) {
-        std::error_code error;
-        const std::uintmax_t size = fs::file_size(leg / "tour.dmo", error);
-        weight += error ? 0 : size;
-    }
-    return weight;
-}
-
-// The runs of the playbacks, by "<tour>/<run>", filled from several threads.
-struct PlayedRuns
-{
-    void add(const std::string& name, const ChildRun& run)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        runs[name] = run;
-    }
-    std::mutex mutex;
-    std::map<std::string, ChildRun> runs;
-};
-
-// A restart tour's runs: the first leg once, then each later leg in two
-// profiles made from what the first left, one keeping the state file the
-// runs before left ("kept") and one without it ("dropped"), named
-// "<tour>/<leg>" and "<tour>/<variant>/<leg>".
-void play_restart_tour(const std::string& tour, const fs::path& base, PlaybackSlots& slots, int rank,
-                       PlayedRuns& played)
-{
-    const std::vector<fs::path> legs = legs_of(tours_dir / tour);
-    const fs::path first = legs.front().filename();
-    played.add(tour + "/" + first.string(), play_tour(slots, rank, legs.front(), base / first, base / "profile"));
-    for (const char* variant : {"kept", "dropped"}) {
-        std::error_code error;
-        fs::create_directories(base / variant, error);
-        fs::copy(base / "profile", base / variant / "profile", fs::copy_options::recursive, error);
-    }
-    for (size_t i = 1; i < legs.size(); ++i) {
-        const fs::path leg = legs[i].filename();
-        std::vector<std::thread> variants;
-        for (const char* variant : {"kept", "dropped"})
-            variants.emplace_back([&, variant] {
-                const fs::path profile = base / variant / "profile";
-                if (std::string(variant) == "dropped")
-                    for (const fs::path& file : state_files(profile)) {
-                        std::error_code error;
-                        fs::remove(file, error);
-                    }
-                played.add(tour + "/" + variant + "/" + leg.string(),
-                           play_tour(slots, rank, legs[i], base / variant / leg, profile));
-            });
-        for (std::thread& thread : variants)
-            thread.join();
-    }
-}
-
-// The playbacks start with the test program, before its first test, and
-// play on while its other tests run; the tours' tests wait for them. Every
-// tour plays in processes of its own, as many at once as there are
-// processors, the longest first; a restart tour's legs follow each other,
-// its two variants of a leg at once.
-class TourPlaybacks : public ::testing::Environment
-{
-public:
-    static fs::path work() { return fs::temp_directory_path() / ("sun_vale_tours_" + std::to_string(::getpid())); }
-
-    void SetUp() override
-    {
-        if (!tours_selected())
-            return;
-        const auto rank_of = [](const std::vector<fs::path>& legs) { return -int(demo_weight(legs) / 1024); };
-        for (const std::string& tour : restart_tour_names()) {
-            const int rank = rank_of(legs_of(tours_dir / tour));
-            chains_.emplace_back([this, tour, rank] { play_restart_tour(tour, work() / tour, slots_, rank, played_); });
-        }
-        for (const std::string& tour : tour_names())
-            for (const char* run : {"first", "second"}) {
-                const int rank = rank_of({tours_dir / tour});
-                chains_.emplace_back([this, tour, run, rank] {
-                    const fs::path folder = work() / tour / run;
-                    played_.add(tour + "/" + run, play_tour(slots_, rank, tours_dir / tour, folder, folder / "profile"));
-                });
-            }
-    }
-    void TearDown() override { wait(); }
-
-    // Waits for every playback; the runs that did not end cleanly.
-    std::set<std::string> wait()
-    {
-        for (std::thread& chain : chains_)
-            chain.join();
-        chains_.clear();
-        std::set<std::string> failed;
-        // What each playback took. Its main thread's running time over the
-        // real time it did not spend queued for a processor tells whether it
-        // waited for anything else.
-        for (const auto& [name, run] : played_.runs) {
-            if (!run.clean)
-                failed.insert(name);
-            const double unqueued = run.wall_seconds - run.main_queued_seconds;
-            std::printf("playback %s: %.1f s, %.1f s of processor time; main thread ran %.1f s, queued %.1f s "
-                        "(ran %.0f%% of the rest)\n",
-                        name.c_str(), run.wall_seconds, run.cpu_seconds, run.main_running_seconds,
-                        run.main_queued_seconds, unqueued > 0 ? 100 * run.main_running_seconds / unqueued : 0.0);
-        }
-        played_.runs.clear();
-        return failed;
-    }
-
-private:
-    // Whether the tours' tests run (the filter may leave them out).
-    static bool tours_selected()
-    {
-        const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
-        for (int i = 0; i < unit.total_test_suite_count(); ++i)
-            if (std::string(unit.GetTestSuite(i)->name()) == "SampleContentTours" && unit.GetTestSuite(i)->should_run())
-                return true;
-        return false;
-    }
-
-    PlaybackSlots slots_{usable_processors()};
-    PlayedRuns played_;
-    std::vector<std::thread> chains_;
-};
 
 TourPlaybacks* const playbacks =
-    static_cast<TourPlaybacks*>(::testing::AddGlobalTestEnvironment(new TourPlaybacks));
+    static_cast<TourPlaybacks*>(::testing::AddGlobalTestEnvironment(new TourPlaybacks(sample_content_suite())));
 
 struct SampleContentTours : ::testing::Test
 {
     static void SetUpTestSuite()
     {
-        work = TourPlaybacks::work();
+        work = playbacks->work();
         failed = playbacks->wait();
     }
     static void TearDownTestSuite()
@@ -354,30 +195,7 @@ std::set<std::string> SampleContentTours::failed;
 
 TEST_F(SampleContentTours, EveryTourPlaysTwiceWithTheStoredResults)
 {
-    const std::vector<std::string> tours = tour_names();
-    ASSERT_FALSE(tours.empty()) << "no tour below " << tours_dir;
-    for (const std::string& tour : tours) {
-        SCOPED_TRACE(tour);
-        const fs::path stored = tours_dir / tour;
-        const fs::path first = work / tour / "first";
-        const fs::path second = work / tour / "second";
-        for (const fs::path& run : {first, second})
-            EXPECT_FALSE(failed.count(tour + "/" + run.filename().string()))
-                << run << " did not end cleanly:\n" << read_file(run / "run.log");
-        for (const char* file : {"screens.log", "results.txt"}) {
-            const std::string expected = read_file(stored / file);
-            EXPECT_FALSE(expected.empty()) << file;
-            EXPECT_EQ(read_file(first / "out" / file), read_file(second / "out" / file)) << file;
-            EXPECT_EQ(read_file(first / "out" / file), expected) << file;
-        }
-        constexpr double largest_share = largest_picture_share;
-        const double between = picture_difference(first / "out" / "last_frame.png", second / "out" / "last_frame.png");
-        EXPECT_GE(between, 0.0);
-        EXPECT_LE(between, largest_share);
-        const double from_stored = picture_difference(first / "out" / "last_frame.png", stored / "last_frame.png");
-        EXPECT_GE(from_stored, 0.0);
-        EXPECT_LE(from_stored, largest_share);
-    }
+    expect_tours_play_twice_alike(playbacks->suite(), work, failed);
 }
 
 // A game played, saved and left, continued by a second process and by a
@@ -387,65 +205,12 @@ TEST_F(SampleContentTours, EveryTourPlaysTwiceWithTheStoredResults)
 // only its preloading.
 TEST_F(SampleContentTours, EveryRestartTourPlaysAlikeWithAndWithoutTheStateFile)
 {
-    const std::vector<std::string> tours = restart_tour_names();
-    ASSERT_FALSE(tours.empty()) << "no restart tour below " << tours_dir;
-    for (const std::string& tour : tours) {
-        SCOPED_TRACE(tour);
-        const std::vector<fs::path> legs = legs_of(tours_dir / tour);
-        ASSERT_GE(legs.size(), 2u);
-        EXPECT_FALSE(state_files(work / tour / "profile").empty()) << "the first leg left no state file";
-        // (run, its folder, the stored leg)
-        std::vector<std::tuple<std::string, fs::path, fs::path>> runs;
-        runs.emplace_back(legs.front().filename().string(), work / tour / legs.front().filename(),
-                          legs.front());
-        for (size_t i = 1; i < legs.size(); ++i)
-            for (const char* variant : {"kept", "dropped"}) {
-                const fs::path leg = legs[i].filename();
-                runs.emplace_back(std::string(variant) + "/" + leg.string(), work / tour / variant / leg,
-                                  legs[i]);
-            }
-        for (const auto& [name, folder, stored] : runs) {
-            SCOPED_TRACE(name);
-            EXPECT_FALSE(failed.count(tour + "/" + name)) << folder << " did not end cleanly:\n"
-                                                          << read_file(folder / "run.log");
-            for (const char* file : {"screens.log", "results.txt", "loads.txt"}) {
-                const std::string expected = read_file(stored / file);
-                EXPECT_FALSE(expected.empty()) << file;
-                EXPECT_EQ(read_file(folder / "out" / file), expected) << file;
-            }
-            const double from_stored =
-                picture_difference(folder / "out" / "last_frame.png", stored / "last_frame.png");
-            EXPECT_GE(from_stored, 0.0);
-            EXPECT_LE(from_stored, largest_picture_share);
-        }
-    }
+    expect_restart_tours_alike(playbacks->suite(), work, failed);
 }
 
 TEST_F(SampleContentTours, TheToursReachEveryScreenTheCoverageTableGivesThem)
 {
-    std::set<std::string> shown;
-    for (const std::string& tour : tour_names()) {
-        const std::set<std::string> lines = lines_of(work / tour / "first" / "out" / "screens.log");
-        shown.insert(lines.begin(), lines.end());
-        for (const auto& [name, where] : coverage_table)
-            if (where == "tour " + tour) {
-                EXPECT_TRUE(lines.count(name)) << "tour " << tour << " does not reach " << name;
-            }
-    }
-    std::vector<std::string> pending;
-    for (const auto& [name, where] : coverage_table) {
-        if (where == "pending")
-            pending.push_back(name);
-        if (where.rfind("tour ", 0) == 0) {
-            EXPECT_TRUE(shown.count(name)) << name << ": no tour reaches it";
-        }
-    }
-    if (!pending.empty()) {
-        std::string list;
-        for (const std::string& name : pending)
-            list += " " + name;
-        std::printf("Not yet reached by a tour:%s\n", list.c_str());
-    }
+    expect_coverage(coverage_table, playbacks->suite(), work);
 }
 
 // The content's task sets in the order the game plays them (from the

@@ -26,7 +26,7 @@
 
 extern char** environ;
 
-namespace sun_vale_tours {
+namespace game_tours {
 
 // How one child process went: ended by itself with exit code 0, the real
 // and processor time it took (its threads' user and system time), and of
@@ -155,4 +155,4 @@ private:
     std::set<std::pair<int, long>> waiting_;
 };
 
-} // namespace sun_vale_tours
+} // namespace game_tours

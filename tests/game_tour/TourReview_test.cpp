@@ -2,14 +2,14 @@
 // to load and drawn text with a placeholder or a raw text key are faults;
 // percent signs, slashes and the word "root" in ordinary text are not.
 
-#include "tour/TourLoads.h"
-#include "tour/TourReview.h"
+#include "game_tour/TourLoads.h"
+#include "game_tour/TourReview.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using sun_vale_tour::review_tour;
+using game_tour::review_tour;
 
 TEST(TourReview, FindsPlaceholdersAndRawKeysInDrawnText)
 {
@@ -49,7 +49,7 @@ TEST(TourReview, EveryFailedLoadIsAFaultAndACleanRunHasNone)
 // loaded; one that loaded as nothing at all did not.
 TEST(TourReview, AFailedLoadOfAPathThatLoadedAsAnotherKindIsNoFault)
 {
-    sun_vale_tour::TourLoads loads;
+    game_tour::TourLoads loads;
     loads.failed = {{"kiln::image_f?_data/dom.a3d_o?_", "data/dom.a3d"},
                     {"a3d::animation_f?_data/circle_o?_", "data/circle"}};
     loads.loaded_paths = {"data/dom.a3d", "data/other"};

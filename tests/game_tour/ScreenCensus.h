@@ -1,5 +1,5 @@
 #pragma once
-// What the first layer's program shows at one update: the screens on the
+// What a game layer's program shows at one update: the screens on the
 // screen system's stack and every shown control of the widget tree, each by
 // its class's own name (without namespaces) and its skin path. The tour
 // runner finds the controls its steps click on here, and logs which screens,
@@ -20,7 +20,7 @@ namespace orvel::kiln_game::gui {
 class GameScreenSystem;
 }
 
-namespace sun_vale_tour {
+namespace game_tour {
 
 struct CensusEntry
 {
@@ -41,4 +41,4 @@ std::vector<CensusEntry> take_census(Kiln::WidgetManager& widgets,
 // part(s) ("new_game" or "main_menu/new_game" match "root/gui/main_menu/new_game").
 bool census_entry_called(const CensusEntry& entry, const std::string& name);
 
-} // namespace sun_vale_tour
+} // namespace game_tour

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-namespace sun_vale_tour {
+namespace game_tour {
 
 // One line per fault, in the order of the inputs: `failed_loads` as
 // TourLoads keeps them, `drawn_texts` UTF-8.
 std::vector<std::string> review_tour(const std::set<std::string>& failed_loads,
                                      const std::set<std::string>& drawn_texts);
 
-} // namespace sun_vale_tour
+} // namespace game_tour

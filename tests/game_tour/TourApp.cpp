@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace sun_vale_tour {
+namespace game_tour {
 
 namespace {
 
@@ -40,8 +40,15 @@ void tour_await_loading()
         Sleep(1);
 }
 
+ThreadedLoading& threaded_loading()
+{
+    static ThreadedLoading loading;
+    return loading;
+}
+
 // Waits for the loader thread of every game screen that loads its scene,
-// so that the loading ends at the next update in every run.
+// and for what the layer loads on threads of its own, so that the loading
+// ends at the next update in every run.
 void tour_await_scene_loading(orvel::kiln_game::gui::GameScreenSystem* screens)
 {
     if (!screens)
@@ -51,6 +58,9 @@ void tour_await_scene_loading(orvel::kiln_game::gui::GameScreenSystem* screens)
             for (DWORD waited = 0; game->loading() && !game->loader_done() && waited < loading_wait_limit_ms;
                  ++waited)
                 Sleep(1);
+    if (const ThreadedLoading& loading = threaded_loading())
+        for (DWORD waited = 0; loading(*screens) && waited < loading_wait_limit_ms; ++waited)
+            Sleep(1);
 }
 
 // Whether a game screen on the stack is loading its scene's resources.
@@ -66,113 +76,96 @@ bool tour_scene_loading(orvel::kiln_game::gui::GameScreenSystem* screens)
 
 } // namespace
 
-TourApp::TourApp(std::vector<TourStep> steps, TourRecord& record) : steps_(std::move(steps)), record_(record)
+void set_threaded_loading(ThreadedLoading loading)
+{
+    threaded_loading() = std::move(loading);
+}
+
+TourDriver::TourDriver(std::vector<TourStep> steps, TourRecord& record)
+    : steps_(std::move(steps)), record_(record)
 {
     Kiln::SetDrawnTextObserver(
         [this](const std::wstring& text) { record_.drawn_text.insert(orvel::kiln::xml::to_utf8(text)); });
 }
 
-TourApp::~TourApp()
+TourDriver::~TourDriver()
 {
     Kiln::SetDrawnTextObserver(nullptr);
 }
 
-void TourApp::UpdateFrames()
+void TourDriver::before_update(const TourView& view)
 {
-    tour_await_scene_loading(game_screen_system());
-    SunValeApp::UpdateFrames();
-    if (mPlayingDemo && !jump_set_ && mDemoBridge) {
-        // The recorded updates run back to back, without the pacing of a
-        // live run; they are the same updates.
-        jump_set_ = true;
-        mJumpTarget = static_cast<Kiln::KilnAppDemoBridge&>(*mDemoBridge).GetDemo().GetTotalUpdateCount();
+    tour_await_scene_loading(view.screens);
+}
+
+bool TourDriver::after_update(const TourView& view, bool recording, bool playing_jump, bool playing,
+                              bool shut_down)
+{
+    const std::vector<CensusEntry> census =
+        view.widgets ? take_census(*view.widgets, view.screens) : std::vector<CensusEntry>();
+    log_appearances(census, tour_scene_loading(view.screens));
+    note_reported_failures(view.screens);
+    if (!record_.failure.empty() || shut_down)
+        return false;
+    bool draw = false;
+    if (playing_jump && playing && view.update % played_draw_interval == 0) {
+        draw = true;
+        draw_update_ = view.update;
     }
-    const std::vector<CensusEntry> census = mWidgetManager ? take_census(*mWidgetManager, game_screen_system())
-                                                           : std::vector<CensusEntry>();
-    log_appearances(census, tour_scene_loading(game_screen_system()));
-    note_reported_failures();
-    if (!record_.failure.empty() || mShutdown)
-        return;
-    if (jump_set_ && mPlayingDemo && mUpdateCount % played_draw_interval == 0) {
-        // The playback's loop draws after an update that asks for a step.
-        mStepOne = true;
-        draw_update_ = mUpdateCount;
-    }
-    if (jump_set_) {
-        if (!mPlayingDemo && ++updates_after_playback_ > updates_after_playback_limit)
-            fail("the demo ended without closing the program");
-        return;
+    if (playing_jump) {
+        if (!playing && ++updates_after_playback_ > updates_after_playback_limit)
+            fail("the demo ended without closing the program", view.window);
+        return draw;
     }
     // Input while the demo is suspended (loading) would not be recorded.
-    if (!DemoRecording() || step_ >= steps_.size())
-        return;
-    if (run_step(steps_[step_], census)) {
+    if (!recording || step_ >= steps_.size())
+        return draw;
+    if (run_step(steps_[step_], census, view)) {
         ++step_;
         phase_ = 0;
     }
+    return draw;
 }
 
-bool TourApp::DrawDirtyStuff()
+bool TourDriver::draws(bool playing, int update) const
 {
-    // Only right after the update that asked for it: the playback's own
-    // draws, once a second, fall on any update.
-    if (jump_set_ && mPlayingDemo && draw_update_ != mUpdateCount)
-        return false;
-    return SunValeApp::DrawDirtyStuff();
+    return !(jump_set_ && playing && draw_update_ != update);
 }
 
-DWORD TourApp::ClockMs()
+DWORD TourDriver::clock(DWORD real, bool suspended)
 {
     // The suspension is set before the demo restarts the time accumulation
     // and lifted before it restarts it again, so both readings fall on the
     // held clock.
-    const DWORD real = SunValeApp::ClockMs();
-    if (mDemoSuspended && !clock_held_) {
+    if (suspended && !clock_held_) {
         clock_held_ = true;
         held_ms_ = real - clock_offset_ms_;
-    } else if (!mDemoSuspended && clock_held_) {
+    } else if (!suspended && clock_held_) {
         clock_held_ = false;
         clock_offset_ms_ = real - held_ms_;
     }
     return clock_held_ ? held_ms_ : real - clock_offset_ms_;
 }
 
-void TourApp::SleepMs(DWORD milliseconds)
+bool TourDriver::held_sleep(DWORD milliseconds)
 {
-    if (!clock_held_) {
-        SunValeApp::SleepMs(milliseconds);
-        return;
-    }
+    if (!clock_held_)
+        return false;
     tour_await_loading();
     held_ms_ += milliseconds;
+    return true;
 }
 
-bool TourApp::can_close()
+bool TourDriver::before_shutdown(bool shut_down)
 {
-    close_asked_ = true;
-    return SunValeApp::can_close();
-}
-
-void TourApp::Shutdown()
-{
-    // The frame the player last saw, drawn before anything is torn down. A
-    // recorded close reaches here as a window message, a played one as the
-    // demo's close command: both at the same update.
-    if (!mShutdown && record_.screenshot.empty())
-        record_.screenshot = TakeScreenshot();
     // A run that closes while a scene loads still logs what it showed.
     for (const std::string& name : held_)
         record_.screen_log.push_back(name);
     held_.clear();
-    // The recorded close asked the application first (which saves a running
-    // game); the played one goes straight to the shutdown, so it is asked
-    // here, and both runs leave the same files.
-    if (!mShutdown && !close_asked_ && jump_set_)
-        can_close();
-    SunValeApp::Shutdown();
+    return !shut_down && !close_asked_ && jump_set_;
 }
 
-void TourApp::log_appearances(const std::vector<CensusEntry>& census, bool loading)
+void TourDriver::log_appearances(const std::vector<CensusEntry>& census, bool loading)
 {
     // A loading screen tells of the profile's state file, not of the game:
     // it shows while remembered groups preload, and a run without the file
@@ -197,9 +190,9 @@ void TourApp::log_appearances(const std::vector<CensusEntry>& census, bool loadi
     previous_ = std::move(now);
 }
 
-void TourApp::note_reported_failures()
+void TourDriver::note_reported_failures(orvel::kiln_game::gui::GameScreenSystem* screens)
 {
-    if (orvel::kiln_game::gui::GameScreenSystem* screens = game_screen_system())
+    if (screens)
         for (const auto& screen : screens->stack())
             if (auto loading = boost::dynamic_pointer_cast<const orvel::kiln::GrmLoadingScreen>(screen))
                 if (std::find(loading_screens_.begin(), loading_screens_.end(), loading) ==
@@ -211,14 +204,14 @@ void TourApp::note_reported_failures()
     std::erase_if(loading_screens_, [](const auto& loading) { return loading->completed(); });
 }
 
-void TourApp::fail(const std::string& message)
+void TourDriver::fail(const std::string& message, HWND window)
 {
     record_.failure = message;
     std::fprintf(stderr, "tour: %s\n", message.c_str());
-    PostMessageW(mMainWindow, WM_CLOSE, 0, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
 }
 
-void TourApp::post_mouse(unsigned message, int x, int y)
+void TourDriver::post_mouse(unsigned message, int x, int y, const TourView& view)
 {
     // As a device's input: the platform's cursor and button state change
     // with the messages.
@@ -226,16 +219,17 @@ void TourApp::post_mouse(unsigned message, int x, int y)
     event.kind = message == WM_LBUTTONDOWN ? platform::InputEvent::Kind::button_down
                  : message == WM_LBUTTONUP ? platform::InputEvent::Kind::button_up
                                            : platform::InputEvent::Kind::mouse_move;
-    event.window = mMainWindow;
+    event.window = view.window;
     // Tours speak the game's coordinates; the window may show the game
     // scaled and letter-boxed, so the point goes back through the widget
     // manager's mapping (the nearest window point that maps onto it).
-    const Kiln::Rect& game = mWidgetManager->mMouseDestRect;
-    const Kiln::Rect& window = mWidgetManager->mMouseSourceRect;
+    const Kiln::Rect& game = view.widgets->mMouseDestRect;
+    const Kiln::Rect& window = view.widgets->mMouseSourceRect;
     const auto to_window = [](int value, int game_start, int game_size, int window_start, int window_size) {
         if (game_size <= 0 || window_size <= 0)
             return value;
-        const long long scaled = (static_cast<long long>(value - game_start) * window_size + game_size - 1) / game_size;
+        const long long scaled =
+            (static_cast<long long>(value - game_start) * window_size + game_size - 1) / game_size;
         return window_start + static_cast<int>(scaled);
     };
     event.x = to_window(x, game.mX, game.mWidth, window.mX, window.mWidth);
@@ -244,15 +238,16 @@ void TourApp::post_mouse(unsigned message, int x, int y)
     platform::inject_input(event);
 }
 
-void TourApp::post_key(unsigned message, int key)
+void TourDriver::post_key(unsigned message, int key)
 {
     platform::InputEvent event;
-    event.kind = message == WM_KEYUP ? platform::InputEvent::Kind::key_up : platform::InputEvent::Kind::key_down;
+    event.kind =
+        message == WM_KEYUP ? platform::InputEvent::Kind::key_up : platform::InputEvent::Kind::key_down;
     event.key = UINT(key);
     platform::inject_input(event);
 }
 
-bool TourApp::run_step(const TourStep& step, const std::vector<CensusEntry>& census)
+bool TourDriver::run_step(const TourStep& step, const std::vector<CensusEntry>& census, const TourView& view)
 {
     const std::string where = "step on line " + std::to_string(step.line) + ": ";
     switch (step.kind) {
@@ -263,7 +258,7 @@ bool TourApp::run_step(const TourStep& step, const std::vector<CensusEntry>& cen
             if (census_entry_called(entry, step.name))
                 return true;
         if (phase_++ > wait_for_limit)
-            fail(where + step.name + " did not show");
+            fail(where + step.name + " did not show", view.window);
         return false;
     case TourStep::Kind::wait_gone: {
         bool shown = false;
@@ -272,7 +267,7 @@ bool TourApp::run_step(const TourStep& step, const std::vector<CensusEntry>& cen
         if (!shown)
             return true;
         if (phase_++ > wait_for_limit)
-            fail(where + step.name + " did not go");
+            fail(where + step.name + " did not go", view.window);
         return false;
     }
     case TourStep::Kind::click:
@@ -288,7 +283,7 @@ bool TourApp::run_step(const TourStep& step, const std::vector<CensusEntry>& cen
                         break;
                     }
                 if (!found) {
-                    fail(where + "no shown control is called " + step.name);
+                    fail(where + "no shown control is called " + step.name, view.window);
                     return false;
                 }
                 const auto position = found->control->absolute_position();
@@ -296,11 +291,11 @@ bool TourApp::run_step(const TourStep& step, const std::vector<CensusEntry>& cen
                 click_x_ = position.x + size.width / 2 + (step.points.empty() ? 0 : step.points[0]);
                 click_y_ = position.y + size.height / 2 + (step.points.empty() ? 0 : step.points[1]);
             }
-            post_mouse(WM_MOUSEMOVE, click_x_, click_y_);
+            post_mouse(WM_MOUSEMOVE, click_x_, click_y_, view);
         } else if (phase_ == 1) {
-            post_mouse(WM_LBUTTONDOWN, click_x_, click_y_);
+            post_mouse(WM_LBUTTONDOWN, click_x_, click_y_, view);
         } else {
-            post_mouse(WM_LBUTTONUP, click_x_, click_y_);
+            post_mouse(WM_LBUTTONUP, click_x_, click_y_, view);
             return true;
         }
         ++phase_;
@@ -311,13 +306,13 @@ bool TourApp::run_step(const TourStep& step, const std::vector<CensusEntry>& cen
         const int x = step.points[size_t(point) * 2];
         const int y = step.points[size_t(point) * 2 + 1];
         if (phase_ == 0)
-            post_mouse(WM_MOUSEMOVE, x, y);
+            post_mouse(WM_MOUSEMOVE, x, y, view);
         else if (phase_ == 1)
-            post_mouse(WM_LBUTTONDOWN, x, y);
+            post_mouse(WM_LBUTTONDOWN, x, y, view);
         else if (phase_ <= points)
-            post_mouse(WM_MOUSEMOVE, x, y);
+            post_mouse(WM_MOUSEMOVE, x, y, view);
         else {
-            post_mouse(WM_LBUTTONUP, x, y);
+            post_mouse(WM_LBUTTONUP, x, y, view);
             return true;
         }
         ++phase_;
@@ -327,11 +322,12 @@ bool TourApp::run_step(const TourStep& step, const std::vector<CensusEntry>& cen
         post_key(phase_ == 0 ? WM_KEYDOWN : WM_KEYUP, tour_key_code(step.name));
         return phase_++ > 0;
     case TourStep::Kind::close:
-        PostMessageW(mMainWindow, WM_CLOSE, 0, 0);
+        PostMessageW(view.window, WM_CLOSE, 0, 0);
         return true;
     case TourStep::Kind::census:
-        std::fprintf(stderr, "census at update %d, pointer at (%d, %d):\n", mUpdateCount,
-                     mWidgetManager ? mWidgetManager->mLastMouseX : -1, mWidgetManager ? mWidgetManager->mLastMouseY : -1);
+        std::fprintf(stderr, "census at update %d, pointer at (%d, %d):\n", view.update,
+                     view.widgets ? view.widgets->mLastMouseX : -1,
+                     view.widgets ? view.widgets->mLastMouseY : -1);
         for (const CensusEntry& entry : census) {
             if (!entry.control) {
                 std::fprintf(stderr, "  screen %s\n", entry.type.c_str());
@@ -339,12 +335,12 @@ bool TourApp::run_step(const TourStep& step, const std::vector<CensusEntry>& cen
             }
             const auto position = entry.control->absolute_position();
             const auto size = entry.control->dimensions();
-            std::fprintf(stderr, "  %s %s (%d, %d) %dx%d\n", entry.type.c_str(), entry.path.c_str(), position.x,
-                         position.y, size.width, size.height);
+            std::fprintf(stderr, "  %s %s (%d, %d) %dx%d\n", entry.type.c_str(), entry.path.c_str(),
+                         position.x, position.y, size.width, size.height);
         }
         return true;
     }
     return true;
 }
 
-} // namespace sun_vale_tour
+} // namespace game_tour

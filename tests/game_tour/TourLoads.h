@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace sun_vale_tour {
+namespace game_tour {
 
 struct TourLoads
 {
@@ -58,4 +58,4 @@ private:
 // must outlive the application.
 void install_tour_resource_manager(TourLoads& loads);
 
-} // namespace sun_vale_tour
+} // namespace game_tour

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace sun_vale_tour {
+namespace game_tour {
 
 // `profile` is the $XDG_DATA_HOME of the run. Missing files give a line
 // saying so; damaged ones a line with the reader's complaint.
 std::vector<std::string> read_tour_results(const std::filesystem::path& profile);
 
-} // namespace sun_vale_tour
+} // namespace game_tour

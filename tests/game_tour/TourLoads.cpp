@@ -2,7 +2,7 @@
 
 #include "resources/GroupResourceDesc.h"
 
-namespace sun_vale_tour {
+namespace game_tour {
 
 std::vector<std::string> TourLoads::lines() const
 {
@@ -58,4 +58,4 @@ void install_tour_resource_manager(TourLoads& loads)
         });
 }
 
-} // namespace sun_vale_tour
+} // namespace game_tour

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <exception>
 
-namespace sun_vale_tour {
+namespace game_tour {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::vector<std::string> read_tour_results(const fs::path& profile)
     return lines;
 }
 
-} // namespace sun_vale_tour
+} // namespace game_tour

@@ -13,7 +13,7 @@
 #include <memory>
 #include <typeinfo>
 
-namespace sun_vale_tour {
+namespace game_tour {
 
 namespace {
 
@@ -88,4 +88,4 @@ bool census_entry_called(const CensusEntry& entry, const std::string& name)
     return entry.path.compare(start, name.size(), name) == 0 && (start == 0 || entry.path[start - 1] == '/');
 }
 
-} // namespace sun_vale_tour
+} // namespace game_tour

@@ -1,5 +1,5 @@
 #pragma once
-// A tour: the steps a recorded demo of the first layer's program was made
+// A tour: the steps a recorded demo of a game layer's program was made
 // from, one per line of a text file ("#" starts a comment):
 //   wait N                    N updates pass
 //   wait_for NAME             until a shown screen or control is NAME (see
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace sun_vale_tour {
+namespace game_tour {
 
 struct TourStep
 {
@@ -40,4 +40,4 @@ bool parse_tour(const std::string& text, std::vector<TourStep>& steps, std::stri
 // The virtual-key code of a key name of a tour, 0 when unknown.
 int tour_key_code(const std::string& name);
 
-} // namespace sun_vale_tour
+} // namespace game_tour

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-namespace sun_vale_tour {
+namespace game_tour {
 
 namespace {
 
@@ -92,4 +92,4 @@ bool parse_tour(const std::string& text, std::vector<TourStep>& steps, std::stri
     return true;
 }
 
-} // namespace sun_vale_tour
+} // namespace game_tour

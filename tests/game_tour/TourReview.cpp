@@ -2,7 +2,7 @@
 
 #include <regex>
 
-namespace sun_vale_tour {
+namespace game_tour {
 
 namespace {
 
@@ -28,4 +28,4 @@ std::vector<std::string> review_tour(const std::set<std::string>& failed_loads,
     return faults;
 }
 
-} // namespace sun_vale_tour
+} // namespace game_tour

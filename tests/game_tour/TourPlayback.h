@@ -1,0 +1,458 @@
+#pragma once
+// Playing a layer's recorded tours (the layer's tours/README.md) in
+// processes of their own and comparing what they left: shared by the
+// layers' tour tests. Each test names its tours with a TourSuite, installs
+// a TourPlaybacks environment (the playbacks start with the test program
+// and play on while its other tests run) and checks the runs with the
+// functions below.
+
+#include "game_tour/TourPlaybackSlots.h"
+#include "game_tour/TourRunner.h"
+#include "kiln/graphics/ImageLib.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace game_tours {
+
+namespace fs = std::filesystem;
+
+// A layer's tours and how they are played.
+struct TourSuite
+{
+    // The tours' folder (one sub-folder per tour, or per leg of one).
+    fs::path tours_dir;
+    // The runner, and the prefix of the variables it reads (TourMain.h).
+    std::string runner;
+    std::string variable;
+    // The name of the test suite whose tests wait for the playbacks: they
+    // play only when it runs.
+    std::string test_suite;
+    // A last frame may differ from the stored one by this much per channel
+    // in at most this share of its pixels.
+    int picture_slack = 8;
+    double picture_share = 0.01;
+};
+
+inline std::string read_file(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Plays the demo `leg` + "/tour.dmo" once, in a slot of `slots` taken at
+// `rank`, with its outputs in `folder` (emptied first) and the player's
+// files in `profile`, which is kept: the legs of a tour play one after
+// another on one profile.
+inline ChildRun play_tour(const TourSuite& suite, PlaybackSlots& slots, int rank, const fs::path& leg,
+                          const fs::path& folder, const fs::path& profile)
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::create_directories(profile);
+    const std::string program = tour_runner_in(folder, suite.runner);
+    slots.acquire(rank);
+    const ChildRun run =
+        run_child(program, {"-play", "-demofile=" + (leg / "tour.dmo").string()},
+                  {"XDG_DATA_HOME=" + profile.string(), suite.variable + "_OUT=" + (folder / "out").string(),
+                   "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", suite.variable},
+                  (folder / "run.log").string());
+    slots.release();
+    return run;
+}
+
+// The share of pixels (0 to 1) of which a channel differs by more than
+// `slack` between two pictures of one size, or -1 when either is missing
+// or the sizes differ.
+inline double picture_difference(const fs::path& a, const fs::path& b, int slack = 8)
+{
+    const ImageLib::ImagePtr first = ImageLib::ReadPngFile(a.string());
+    const ImageLib::ImagePtr second = ImageLib::ReadPngFile(b.string());
+    if (!first || !second || first->mWidth != second->mWidth || first->mHeight != second->mHeight)
+        return -1;
+    const size_t count = size_t(first->mWidth) * size_t(first->mHeight);
+    size_t differing = 0;
+    for (size_t i = 0; i < count; ++i)
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int x = int((first->mBits[i] >> shift) & 0xFF);
+            const int y = int((second->mBits[i] >> shift) & 0xFF);
+            if (std::abs(x - y) > slack) {
+                ++differing;
+                break;
+            }
+        }
+    return count ? double(differing) / double(count) : 0.0;
+}
+
+inline std::set<std::string> lines_of(const fs::path& path)
+{
+    std::set<std::string> lines;
+    std::istringstream text(read_file(path));
+    for (std::string line; std::getline(text, line);)
+        if (!line.empty())
+            lines.insert(line);
+    return lines;
+}
+
+// The sub-folders of `folder` with steps and a demo, in name order.
+inline std::vector<fs::path> played_folders(const fs::path& folder)
+{
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (fs::exists(entry.path() / "tour.txt") && fs::exists(entry.path() / "tour.dmo"))
+            found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The tours of one process.
+inline std::vector<std::string> tour_names(const fs::path& tours_dir)
+{
+    std::vector<std::string> names;
+    for (const fs::path& tour : played_folders(tours_dir))
+        names.push_back(tour.filename().string());
+    return names;
+}
+
+// The legs of a tour that spans processes: its sub-folders with a demo, in
+// name order; none for a tour of one process.
+inline std::vector<fs::path> legs_of(const fs::path& tour)
+{
+    return fs::exists(tour / "tour.txt") ? std::vector<fs::path>() : played_folders(tour);
+}
+
+inline std::vector<std::string> restart_tour_names(const fs::path& tours_dir)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(tours_dir, error))
+        if (!legs_of(entry.path()).empty())
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The group resource manager's state files of a profile.
+inline std::vector<fs::path> state_files(const fs::path& profile)
+{
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(profile, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file() && it->path().filename() == "grm.dat")
+            found.push_back(it->path());
+    return found;
+}
+
+// How long the demos of `legs` take to play, roughly: their size.
+inline std::uintmax_t demo_weight(const std::vector<fs::path>& legs)
+{
+    std::uintmax_t weight = 0;
+    for (const fs::path& leg : legs) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(leg / "tour.dmo", error);
+        weight += error ? 0 : size;
+    }
+    return weight;
+}
+
+// The runs of the playbacks, by "<tour>/<run>", filled from several threads.
+struct PlayedRuns
+{
+    void add(const std::string& name, const ChildRun& run)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        runs[name] = run;
+    }
+    std::mutex mutex;
+    std::map<std::string, ChildRun> runs;
+};
+
+// A restart tour's runs: the first leg once, then each later leg in two
+// profiles made from what the first left, one keeping the state file the
+// runs before left ("kept") and one without it ("dropped"), named
+// "<tour>/<leg>" and "<tour>/<variant>/<leg>".
+inline void play_restart_tour(const TourSuite& suite, const std::string& tour, const fs::path& base,
+                              PlaybackSlots& slots, int rank, PlayedRuns& played)
+{
+    const std::vector<fs::path> legs = legs_of(suite.tours_dir / tour);
+    const fs::path first = legs.front().filename();
+    played.add(tour + "/" + first.string(),
+               play_tour(suite, slots, rank, legs.front(), base / first, base / "profile"));
+    for (const char* variant : {"kept", "dropped"}) {
+        std::error_code error;
+        fs::create_directories(base / variant, error);
+        fs::copy(base / "profile", base / variant / "profile", fs::copy_options::recursive, error);
+    }
+    for (size_t i = 1; i < legs.size(); ++i) {
+        const fs::path leg = legs[i].filename();
+        std::vector<std::thread> variants;
+        for (const char* variant : {"kept", "dropped"})
+            variants.emplace_back([&, variant] {
+                const fs::path profile = base / variant / "profile";
+                if (std::string(variant) == "dropped")
+                    for (const fs::path& file : state_files(profile)) {
+                        std::error_code error;
+                        fs::remove(file, error);
+                    }
+                played.add(tour + "/" + variant + "/" + leg.string(),
+                           play_tour(suite, slots, rank, legs[i], base / variant / leg, profile));
+            });
+        for (std::thread& thread : variants)
+            thread.join();
+    }
+}
+
+// The playbacks start with the test program, before its first test, and
+// play on while its other tests run; the tours' tests wait for them. Every
+// tour plays twice in processes of its own, as many at once as there are
+// processors, the longest first; a restart tour's legs follow each other,
+// its two variants of a leg at once.
+class TourPlaybacks : public ::testing::Environment
+{
+public:
+    explicit TourPlaybacks(TourSuite suite) : suite_(std::move(suite)) {}
+
+    const TourSuite& suite() const { return suite_; }
+    // Where the runs leave their folders: "<tour>/first", "<tour>/second";
+    // a restart tour's as play_restart_tour names them.
+    fs::path work() const
+    {
+        return fs::temp_directory_path() / (suite_.variable + "S_" + std::to_string(::getpid()));
+    }
+
+    void SetUp() override
+    {
+        if (!tours_selected())
+            return;
+        const auto rank_of = [](const std::vector<fs::path>& legs) { return -int(demo_weight(legs) / 1024); };
+        for (const std::string& tour : restart_tour_names(suite_.tours_dir)) {
+            const int rank = rank_of(legs_of(suite_.tours_dir / tour));
+            chains_.emplace_back([this, tour, rank] {
+                play_restart_tour(suite_, tour, work() / tour, slots_, rank, played_);
+            });
+        }
+        for (const std::string& tour : tour_names(suite_.tours_dir))
+            for (const char* run : {"first", "second"}) {
+                const int rank = rank_of({suite_.tours_dir / tour});
+                chains_.emplace_back([this, tour, run, rank] {
+                    const fs::path folder = work() / tour / run;
+                    played_.add(tour + "/" + run, play_tour(suite_, slots_, rank, suite_.tours_dir / tour,
+                                                            folder, folder / "profile"));
+                });
+            }
+    }
+    void TearDown() override
+    {
+        wait();
+        std::error_code error;
+        fs::remove_all(work(), error);
+    }
+
+    // Waits for every playback; the runs that did not end cleanly.
+    std::set<std::string> wait()
+    {
+        for (std::thread& chain : chains_)
+            chain.join();
+        chains_.clear();
+        std::set<std::string> failed;
+        // What each playback took. Its main thread's running time over the
+        // real time it did not spend queued for a processor tells whether it
+        // waited for anything else.
+        for (const auto& [name, run] : played_.runs) {
+            if (!run.clean)
+                failed.insert(name);
+            const double unqueued = run.wall_seconds - run.main_queued_seconds;
+            std::printf(
+                "playback %s: %.1f s, %.1f s of processor time; main thread ran %.1f s, queued %.1f s "
+                "(ran %.0f%% of the rest)\n",
+                name.c_str(), run.wall_seconds, run.cpu_seconds, run.main_running_seconds,
+                run.main_queued_seconds, unqueued > 0 ? 100 * run.main_running_seconds / unqueued : 0.0);
+        }
+        played_.runs.clear();
+        failed_.insert(failed.begin(), failed.end());
+        return failed_;
+    }
+
+private:
+    // Whether the tours' tests run (the filter may leave them out).
+    bool tours_selected() const
+    {
+        const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+        for (int i = 0; i < unit.total_test_suite_count(); ++i)
+            if (std::string(unit.GetTestSuite(i)->name()) == suite_.test_suite &&
+                unit.GetTestSuite(i)->should_run())
+                return true;
+        return false;
+    }
+
+    TourSuite suite_;
+    PlaybackSlots slots_{usable_processors()};
+    PlayedRuns played_;
+    std::vector<std::thread> chains_;
+    std::set<std::string> failed_;
+};
+
+// Both runs of every tour of one process ended cleanly and gave the same
+// screen log and results, equal to the stored ones, and last frames within
+// the suite's tolerance of each other and of the stored one.
+inline void expect_tours_play_twice_alike(const TourSuite& suite, const fs::path& work,
+                                          const std::set<std::string>& failed)
+{
+    const std::vector<std::string> tours = tour_names(suite.tours_dir);
+    ASSERT_FALSE(tours.empty()) << "no tour below " << suite.tours_dir;
+    for (const std::string& tour : tours) {
+        SCOPED_TRACE(tour);
+        const fs::path stored = suite.tours_dir / tour;
+        const fs::path first = work / tour / "first";
+        const fs::path second = work / tour / "second";
+        for (const fs::path& run : {first, second})
+            EXPECT_FALSE(failed.count(tour + "/" + run.filename().string()))
+                << run << " did not end cleanly:\n"
+                << read_file(run / "run.log");
+        for (const char* file : {"screens.log", "results.txt"}) {
+            const std::string expected = read_file(stored / file);
+            EXPECT_FALSE(expected.empty()) << file;
+            EXPECT_EQ(read_file(first / "out" / file), read_file(second / "out" / file)) << file;
+            EXPECT_EQ(read_file(first / "out" / file), expected) << file;
+        }
+        const double between = picture_difference(first / "out" / "last_frame.png",
+                                                  second / "out" / "last_frame.png", suite.picture_slack);
+        EXPECT_GE(between, 0.0);
+        EXPECT_LE(between, suite.picture_share);
+        const double from_stored = picture_difference(first / "out" / "last_frame.png",
+                                                      stored / "last_frame.png", suite.picture_slack);
+        EXPECT_GE(from_stored, 0.0);
+        EXPECT_LE(from_stored, suite.picture_share);
+    }
+}
+
+// Every run of every restart tour (the first leg, each later one with and
+// without the state file the legs before left) ended cleanly and equals its
+// stored leg, what it loaded included.
+inline void expect_restart_tours_alike(const TourSuite& suite, const fs::path& work,
+                                       const std::set<std::string>& failed)
+{
+    const std::vector<std::string> tours = restart_tour_names(suite.tours_dir);
+    ASSERT_FALSE(tours.empty()) << "no restart tour below " << suite.tours_dir;
+    for (const std::string& tour : tours) {
+        SCOPED_TRACE(tour);
+        const std::vector<fs::path> legs = legs_of(suite.tours_dir / tour);
+        ASSERT_GE(legs.size(), 2u);
+        EXPECT_FALSE(state_files(work / tour / "profile").empty()) << "the first leg left no state file";
+        // (run, its folder, the stored leg)
+        std::vector<std::tuple<std::string, fs::path, fs::path>> runs;
+        runs.emplace_back(legs.front().filename().string(), work / tour / legs.front().filename(),
+                          legs.front());
+        for (size_t i = 1; i < legs.size(); ++i)
+            for (const char* variant : {"kept", "dropped"}) {
+                const fs::path leg = legs[i].filename();
+                runs.emplace_back(std::string(variant) + "/" + leg.string(), work / tour / variant / leg,
+                                  legs[i]);
+            }
+        for (const auto& [name, folder, stored] : runs) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(failed.count(tour + "/" + name)) << folder << " did not end cleanly:\n"
+                                                          << read_file(folder / "run.log");
+            for (const char* file : {"screens.log", "results.txt", "loads.txt"}) {
+                const std::string expected = read_file(stored / file);
+                EXPECT_FALSE(expected.empty()) << file;
+                EXPECT_EQ(read_file(folder / "out" / file), expected) << file;
+            }
+            const double from_stored = picture_difference(folder / "out" / "last_frame.png",
+                                                          stored / "last_frame.png", suite.picture_slack);
+            EXPECT_GE(from_stored, 0.0);
+            EXPECT_LE(from_stored, suite.picture_share);
+        }
+    }
+}
+
+// The tours whose steps are written but whose demo is not recorded yet
+// (the content cannot play them yet): a tour folder with "tour.txt" and no
+// "tour.dmo", or a restart tour whose first leg has none.
+inline std::vector<std::string> unrecorded_tour_names(const fs::path& tours_dir)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(tours_dir, error)) {
+        const fs::path& tour = entry.path();
+        fs::path first = tour;
+        if (!fs::exists(tour / "tour.txt")) {
+            std::vector<fs::path> legs;
+            std::error_code not_a_folder;
+            for (const auto& leg : fs::directory_iterator(tour, not_a_folder))
+                if (fs::exists(leg.path() / "tour.txt"))
+                    legs.push_back(leg.path());
+            if (legs.empty())
+                continue;
+            first = *std::min_element(legs.begin(), legs.end());
+        }
+        if (fs::exists(first / "tour.txt") && !fs::exists(first / "tour.dmo"))
+            names.push_back(tour.filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each screen the coverage table gives a tour ("tour <name>") is in that
+// tour's first run's screen log, and every one it gives any tour is reached
+// by one; prints the entries still pending, and those whose tour's demo is
+// not recorded yet (unrecorded_tour_names), which count as pending.
+inline void expect_coverage(const std::map<std::string, std::string>& table, const TourSuite& suite,
+                            const fs::path& work)
+{
+    std::set<std::string> shown;
+    std::vector<std::string> tours = tour_names(suite.tours_dir);
+    // A restart tour's first leg counts as the tour.
+    for (const std::string& tour : restart_tour_names(suite.tours_dir))
+        tours.push_back(tour);
+    const std::vector<std::string> unrecorded = unrecorded_tour_names(suite.tours_dir);
+    for (const std::string& tour : tours) {
+        const fs::path log =
+            fs::exists(work / tour / "first")
+                ? work / tour / "first" / "out" / "screens.log"
+                : work / tour / legs_of(suite.tours_dir / tour).front().filename() / "out" / "screens.log";
+        const std::set<std::string> lines = lines_of(log);
+        shown.insert(lines.begin(), lines.end());
+        for (const auto& [name, where] : table)
+            if (where == "tour " + tour) {
+                EXPECT_TRUE(lines.count(name)) << "tour " << tour << " does not reach " << name;
+            }
+    }
+    std::vector<std::string> pending;
+    for (const auto& [name, where] : table) {
+        const bool waiting = where.rfind("tour ", 0) == 0 && std::find(unrecorded.begin(), unrecorded.end(),
+                                                                       where.substr(5)) != unrecorded.end();
+        if (where.rfind("pending", 0) == 0 || waiting)
+            pending.push_back(name + (waiting ? " (" + where + ", not recorded yet)" : ""));
+        else if (where.rfind("tour ", 0) == 0) {
+            EXPECT_TRUE(std::find(tours.begin(), tours.end(), where.substr(5)) != tours.end())
+                << name << ": there is no " << where;
+            EXPECT_TRUE(shown.count(name)) << name << ": no tour reaches it";
+        }
+    }
+    if (!pending.empty()) {
+        std::string list;
+        for (const std::string& name : pending)
+            list += " " + name;
+        std::printf("Not yet reached by a tour:%s\n", list.c_str());
+    }
+}
+
+} // namespace game_tours
