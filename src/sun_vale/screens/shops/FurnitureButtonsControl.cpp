@@ -120,7 +120,7 @@ FurnitureButtonsControl::FurnitureButtonsControl(const std::string& building_nam
     colorize_button_->set_callback([this] { on_colorize_button(); });
     const std::pair<gui::ButtonWithSpots*, std::pair<const char*, std::wstring>> tools[] = {
         {&set_color_default_button_, {"/set_color_default", screen_text("root/color_customizer/@set_as_default")}},
-        {&save_png_part_button_, {"/save_png_part", L"Экспорт части в PNG"}},
+        {&save_png_part_button_, {"/save_png_part", L"Export part to PNG"}},
     };
     for (const auto& [button, names] : tools) {
         add_design_text_button_spots(*button, path_ + names.first, names.second, images, fonts);
@@ -352,22 +352,29 @@ void FurnitureButtonsControl::on_furniture_button(const std::string& f)
 {
     std::string part;
     int set = -1;
-    if (split_furniture_name(f, part, set)) {
-        if (SubjectImage* image = picture()) {
-            image->reapply_part_settings();
-            image->record_part_settings();
+    const bool part_set = split_furniture_name(f, part, set);
+    if (SubjectImage* image = picture()) {
+        // The former preview leaves the picture even when this piece shows
+        // in none of its parts, so that buying it pays for nothing else.
+        image->reapply_part_settings();
+        image->record_part_settings();
+        if (part_set)
             image->set_part_set(part, set);
-        }
     }
     furniture_name_ = f;
     const boost::shared_ptr<SceneResourcesObject> resources = scene_ ? scene_resources(*scene_) : nullptr;
     zoom_content_->set_image(resources ? resources->image("gui/icons/furnitures/" + f)
                                        : boost::shared_ptr<Kiln::Image>());
     controller_->show("back_button");
-    if (sub_group_ == "alchim")
+    // A piece that is no part set has nothing to colour: it is sold at once,
+    // as the kitchen's are. Buy and Colorize take turns (their wait lists).
+    if (sub_group_ == "alchim" || !part_set) {
+        controller_->hide("colorize_button");
         show_buy_button_();
-    else
+    } else {
+        controller_->hide("buy_button");
         controller_->show("colorize_button");
+    }
     hovered_furniture_ = f;
     tooltip_.reset();
 }

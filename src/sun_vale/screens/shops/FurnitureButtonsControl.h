@@ -3,7 +3,8 @@
 // page of furniture buttons per sub-group of the building's group. A pressed
 // furniture is previewed in the home picture drawn behind the panel (the
 // kitchen for "alchim"); it is recoloured with the colour customiser and
-// bought, or the player goes back. The pictures record the previews: going
+// bought, or the player goes back. A piece whose name has no trailing number
+// is no part set of the picture: it is offered for sale at once. The pictures record the previews: going
 // back or leaving the building undoes them; a purchase keeps them and
 // uninstalls the furniture each replaced, matched by part and set whether
 // its name has the "_" or not. In "lavka_chudes" the "patefon" sub-group

@@ -18,15 +18,17 @@ namespace {
 namespace sv = orvel::kiln_game::sun_vale;
 
 // The kid's parts stand for the furniture: "shirt" (sets 1 and 2), "hat"
-// (set 3) and, in the kitchen, "body" (set 1).
-std::string furniture_shop_more(const std::string& group)
+// (set 3) and, in the kitchen, "body" (set 1). `more` adds pieces to the
+// list and their records after the others.
+std::string furniture_shop_more(const std::string& group, const std::string& more_names = "",
+                                const std::string& more_records = "")
 {
     return R"(<furnitures groups=")" + group + R"(" morale_bonus="4"><)" + group +
-           R"( furnitures="shirt_1; shirt2; hat_3; body1; disc_1">
+           R"( furnitures="shirt_1; shirt2; hat_3; body1; disc_1)" + more_names + R"(">
     <shirt_1 sub_group="shirt" price="20"/><shirt2 sub_group="shirt" price="30" morale="3"/>
     <hat_3 sub_group="hat" price="10" magic="0.5" morale="0"/><body1 sub_group="alchim" price="5"/>
-    <disc_1 sub_group="patefon" price="5"/>
-</)" + group + "></furnitures>";
+    <disc_1 sub_group="patefon" price="5"/>)" +
+           more_records + "</" + group + "></furnitures>";
 }
 
 const char* const furniture_shop_texts = R"(<root><common not_enough_money="No money" already_exist="Owned"
@@ -34,7 +36,9 @@ const char* const furniture_shop_texts = R"(<root><common not_enough_money="No m
 
 struct FurnitureShop
 {
-    explicit FurnitureShop(const std::string& group = "shop") : town("", "", furniture_shop_more(group)), group(group)
+    explicit FurnitureShop(const std::string& group = "shop", const std::string& more_names = "",
+                           const std::string& more_records = "")
+        : town("", "", furniture_shop_more(group, more_names, more_records)), group(group)
     {
         orvel::kiln::PropertyManagerSelecter::instance()->register_property_manager("main", town_properties);
         town.scene->add_object(furnitures);
@@ -141,6 +145,51 @@ TEST(FurnitureShop, ASingleFurnitureOpensStraightIntoColouringAndBackLeavesTheSu
     EXPECT_FALSE(panel->coloring());
     EXPECT_EQ(panel->sub_group(), "");
     EXPECT_EQ(shop.home->home_image.part_set("hat"), -1);
+}
+
+// A piece whose name is no part and set of the picture (no trailing number)
+// cannot be previewed or coloured, but the catalogue sells it all the same:
+// Buy comes at once, taking turns with Colorize as the pieces pressed change.
+TEST(FurnitureShop, APieceWithoutAPartSetIsOfferedForSaleAtOnce)
+{
+    FurnitureShop shop("shop", "; bed; lamp",
+                       R"(<bed sub_group="bed" price="40" morale="2"/><lamp sub_group="shirt" price="15"/>)");
+    shop.furnitures->add_owned("shop", "shirt_1");
+    const auto panel = shop.open();
+
+    panel->on_sub_group_button("bed");
+    FurnitureShop::settle(*panel);
+    EXPECT_EQ(panel->furniture_name(), "bed");
+    EXPECT_FALSE(panel->coloring());
+    EXPECT_TRUE(panel->controller().is_shown("buy_button")) << "a single piece";
+    EXPECT_FALSE(panel->controller().is_shown("colorize_button"));
+    panel->on_buy_button();
+    EXPECT_EQ(shop.actions, (std::vector<std::string>{"money_spent", "furniture_buyed"}));
+    EXPECT_EQ(shop.town.hero->params.money, 60.0f);
+    EXPECT_TRUE(shop.furnitures->contains("shop", "bed"));
+    EXPECT_EQ(panel->sub_group(), "");
+    FurnitureShop::settle(*panel);
+    EXPECT_FALSE(panel->controller().is_shown("buy_button"));
+
+    panel->on_sub_group_button("shirt");
+    const struct
+    {
+        const char* piece;
+        bool buy;
+        std::int32_t shirt_set;
+    } presses[] = {{"shirt2", false, 1}, {"lamp", true, 0}, {"shirt2", false, 1}, {"lamp", true, 0}};
+    for (const auto& press : presses) {
+        panel->on_furniture_button(press.piece);
+        FurnitureShop::settle(*panel);
+        EXPECT_EQ(panel->controller().is_shown("buy_button"), press.buy) << press.piece;
+        EXPECT_EQ(panel->controller().is_shown("colorize_button"), !press.buy) << press.piece;
+        EXPECT_EQ(shop.home->home_image.part_set("shirt"), press.shirt_set)
+            << press.piece << ": former preview";
+    }
+    panel->on_buy_button();
+    EXPECT_TRUE(shop.furnitures->contains("shop", "lamp"));
+    EXPECT_TRUE(shop.furnitures->contains("shop", "shirt_1")) << "the lamp replaced no shirt";
+    EXPECT_EQ(shop.town.hero->params.money, 45.0f);
 }
 
 TEST(FurnitureShop, TheKitchenServesAlchimAndRefusesAnInstalledPieceBeforeMoney)

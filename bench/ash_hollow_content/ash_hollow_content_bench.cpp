@@ -1,0 +1,43 @@
+// The second layer on its content: the program's start and a town frame.
+// With "--start-once" the program only starts once up to its first
+// main-menu frame (the start the program-start case traces).
+
+#include "ProgramStartBench.h"
+
+#include "ash_hollow/app/AHApp.h"
+#include "ash_hollow/app/AshHollowProgram.h"
+
+#include <cstring>
+#include <memory>
+
+namespace ash_hollow_content_bench {
+
+void bench_town_frame();
+
+} // namespace ash_hollow_content_bench
+
+namespace {
+
+bench::program_start::Program ash_hollow_program()
+{
+    using namespace orvel::kiln_game;
+    return {"ashhollow", ASH_HOLLOW_PROGRAM_DIR, ASH_HOLLOW_START_FLOOR,
+            [](const std::function<void()>& reached) {
+                ash_hollow::run_ash_hollow_program([&] {
+                    return std::make_unique<bench::program_start::FirstMenuFrameApp<ash_hollow::AHApp>>(
+                        reached);
+                });
+            }};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--start-once") == 0)
+        return bench::program_start::run_start_once(ash_hollow_program());
+    // The starts run in child processes, before this process holds a town.
+    bench::program_start::bench_program_start(argv[0], ash_hollow_program());
+    ash_hollow_content_bench::bench_town_frame();
+    return 0;
+}
