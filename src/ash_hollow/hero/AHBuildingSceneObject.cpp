@@ -1,6 +1,5 @@
 #include "ash_hollow/hero/AHBuildingSceneObject.h"
 
-#include "game/logic/CustomAction.h"
 #include "game/logic/GameClassFactories.h"
 #include "game/logic/SceneLookups.h"
 #include "game/logic/SceneResourcesObject.h"
@@ -18,7 +17,6 @@ namespace {
 
 const logic::GameClassRegistration<AHBuildingSceneObject, 3>
     ah_building_scene_object_registration("class orvel::kiln_game::ash_hollow::AHBuildingSceneObject");
-const logic::ActionId custom_action_id("custom_action");
 
 } // namespace
 
@@ -35,17 +33,6 @@ AHBuildingSceneObject::AHBuildingSceneObject(const std::string& name) : Building
 }
 
 AHBuildingSceneObject::~AHBuildingSceneObject() = default;
-
-void AHBuildingSceneObject::handle_action(const logic::BaseAction& action)
-{
-    // The screen hides the town once its fade has covered it, and the scene
-    // answers with "close_screen" for the windows that were over the town;
-    // the screen would otherwise close the moment it opened.
-    if (opening_screen && action.id == custom_action_id &&
-        static_cast<const sun_vale::CustomAction&>(action).properties.name == "close_screen")
-        return;
-    BuildingSceneObject::handle_action(action);
-}
 
 boost::shared_ptr<sun_vale::SceneObjectRenderableInterface> AHBuildingSceneObject::create_renderable()
 {

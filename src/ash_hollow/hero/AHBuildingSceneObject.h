@@ -6,8 +6,6 @@
 // held still at its start, else nothing; a locked building neither switches
 // to its locked picture nor lies under clouds. And a new day keeps a
 // pending arrival, so the arrival actions run when the hero gets there.
-// A screen still opening ignores "close_screen": the town hidden behind it
-// sends that action to the windows over the town, not to the screen.
 //
 // Saved: the first layer's building block. Main thread only.
 #include "sun_vale/hero/BuildingSceneObject.h"
@@ -27,7 +25,6 @@ public:
 
     boost::shared_ptr<sun_vale::SceneObjectRenderableInterface> create_renderable() override;
     bool cancels_arrival_on_new_day() const override { return false; }
-    void handle_action(const logic::BaseAction& action) override;
 
 private:
     boost::shared_ptr<Kiln::Image> image_;
