@@ -38,6 +38,8 @@ public:
     bool RunFrameUpdates() override;
     void CreateMainWindow() override;
     void MakeResourceManager() override;
+    // Forgets the manager it made as the screens' one before deleting it.
+    void DeleteResourceManagerObject() override;
     void RegisterResourceLoaders() override;
     void Init() override;
     void SwitchScreenMode(bool windowed, bool is32Bit, bool force) override;
