@@ -58,9 +58,9 @@ int WaitFor(pid_t pid, int seconds)
 
 TEST(KilnAppInstance, SecondStartRaisesTheFirstAndExitsWithItsResourceManagerGone)
 {
-    const std::string marker = (std::filesystem::temp_directory_path() /
-                                ("kiln_instance_" + std::to_string(::getpid()) + ".txt"))
-                                   .string();
+    const std::string marker =
+        (std::filesystem::temp_directory_path() / ("kiln_instance_" + std::to_string(::getpid()) + ".txt"))
+            .string();
     std::remove(marker.c_str());
     ::setenv(kMarkerVariable, marker.c_str(), 1);
     app_test::ClockApp app;

@@ -51,7 +51,8 @@ void ReportWhatIsLeft()
 {
     if (const char* path = std::getenv(kReportVariable))
         std::ofstream(path) << "selecter " << (PropertyManagerSelecter::instance() ? "left" : "gone")
-                            << ", resource manager " << (orvel::kiln::app_resource_manager() ? "left" : "gone");
+                            << ", resource manager "
+                            << (orvel::kiln::app_resource_manager() ? "left" : "gone");
 }
 
 class SecondApp : public TestApp
