@@ -201,6 +201,17 @@ void App::Init()
     Kiln::InitTriangleRasterizers();
 }
 
+void App::NotifyOtherInstanceAndExit()
+{
+    // The exit leaves this application undestroyed but destroys the statics,
+    // the selecter's last holder among them, after the profiler and the
+    // property window its destructor reaches: it goes now, as the
+    // application's destructor would take it.
+    if (mSingleInstance)
+        PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>());
+    KilnAppBase::NotifyOtherInstanceAndExit();
+}
+
 boost::shared_ptr<PropertyManagerSelecter> App::create_property_manager_selecter()
 {
     return boost::shared_ptr<PropertyManagerSelecter>(new PropertyManagerSelecter);

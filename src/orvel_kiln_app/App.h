@@ -38,6 +38,10 @@ public:
     bool RunFrameUpdates() override;
     void CreateMainWindow() override;
     void MakeResourceManager() override;
+    // Forgets the manager it made as the screens' one before deleting it.
+    void DeleteResourceManagerObject() override;
+    // Also takes down the property manager selecter Init installed.
+    void NotifyOtherInstanceAndExit() override;
     void RegisterResourceLoaders() override;
     void Init() override;
     void SwitchScreenMode(bool windowed, bool is32Bit, bool force) override;

@@ -60,6 +60,13 @@ void App::MakeResourceManager()
         group.start(PathManager::user_file(state_file), "data/" + state_file, 0);
 }
 
+void App::DeleteResourceManagerObject()
+{
+    if (app_resource_manager() == group_resource_manager())
+        set_app_resource_manager(nullptr);
+    KilnAppBase::DeleteResourceManagerObject();
+}
+
 void App::RegisterResourceLoaders()
 {
     if (mResourceManager)

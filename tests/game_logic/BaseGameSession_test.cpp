@@ -253,3 +253,43 @@ TEST_F(SessionTest, InputHandlersAnnounceThemselvesWhileActive)
     session.stop_game();
     EXPECT_TRUE(attached.empty());
 }
+
+namespace {
+
+// A town that holds its input handler itself and takes it out when it
+// leaves its game, as the first layer's town scene does.
+class HandlerTown : public BaseScene
+{
+public:
+    HandlerTown() : BaseScene("town") {}
+    void on_removed() override
+    {
+        BaseScene::on_removed();
+        if (handler)
+            remove_object(handler.get());
+    }
+    boost::shared_ptr<Handler> handler = boost::make_shared<Handler>();
+};
+
+} // namespace
+
+// A session that goes without stopping its game (the program leaving on an
+// exception from a game that failed to start) leaves the game's town
+// active; the game's destructor, removing the town and its handler, must
+// neither throw nor tell a session that is gone.
+TEST_F(SessionTest, AGameOutlivingItsSessionIsDestroyedWithoutThrowing)
+{
+    auto game = boost::make_shared<NamedGame>();
+    auto town = boost::make_shared<HandlerTown>();
+    town->add_object(town->handler);
+    game->add_object(town);
+    {
+        RecordingSession session;
+        session.start_game(game, false);
+    }
+    ASSERT_TRUE(town->active());
+    take();
+    EXPECT_NO_THROW(game.reset());
+    EXPECT_EQ(town->handler->scene(), nullptr);
+    EXPECT_EQ(town->owner(), nullptr);
+}

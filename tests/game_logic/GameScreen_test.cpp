@@ -520,3 +520,48 @@ TEST_F(GameScreenTest, TheScenesResourcesObjectIsLoadedOnTheThread)
     EXPECT_TRUE(layers_shown());
     fs::current_path(previous);
 }
+
+// While a demo plays, the scene's resources are in at the end of the update
+// that started their loading, however slow the loader thread is: the scene
+// (which updates nothing of itself before) then takes its first steps at the
+// same update in every playback. The loading still ends by the screen's
+// step, with its fade. Outside playback the thread runs behind the screen.
+TEST_F(GameScreenTest, APlayedDemoHasTheScenesResourcesInAtTheUpdateThatStartedTheLoading)
+{
+    // The first step waits until the test has looked at the count after the
+    // start, or half a second: a loader that runs behind the screen has
+    // loaded nothing by then.
+    class Slow : public GatedResources
+    {
+    public:
+        bool load_next() override
+        {
+            for (int i = 0; i < 500 && loaded.load() == 0 && !looked.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return GatedResources::load_next();
+        }
+        std::atomic<bool> looked{false};
+    };
+    struct Case
+    {
+        bool playing;
+        std::int32_t loaded_after_start;
+    };
+    for (const Case& c : {Case{true, 4}, Case{false, 0}}) {
+        SCOPED_TRACE(c.playing ? "playing" : "not playing");
+        app.mPlayingDemo = c.playing;
+        auto resources = boost::make_shared<Slow>();
+        resources->allowed = resources->total;
+        start_game(resources);
+        const std::int32_t loaded = resources->loaded.load();
+        resources->looked = true;
+        EXPECT_EQ(loaded, c.loaded_after_start);
+        EXPECT_EQ(screen().loader_running(), !c.playing);
+        finish(*resources);
+        EXPECT_EQ(screen().modal_count(), 0);
+        EXPECT_TRUE(screen().showing_control());
+        session().stop_game();
+        system.calculate();
+    }
+    app.mPlayingDemo = false;
+}

@@ -1,9 +1,11 @@
 // A second start of the program while one runs: the second process tells
-// the first through the registered "Notify" message and exits; the first
-// restores and raises its window.
+// the first through the registered "Notify" message and exits, its resource
+// manager (and with it any loader thread) gone first; the first restores
+// and raises its window.
 
 #include "kiln_app/KilnAppTestSupport.h"
 
+#include "resources/ResourceManager.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +14,34 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace {
 
 constexpr const char* kProduct = "KilnSingleInstanceProduct";
+// The file the second process's resource manager writes when it is deleted.
+constexpr const char* kMarkerVariable = "KILN_INSTANCE_MANAGER_GONE";
+
+class MarkingResourceManager : public orvel::resources::ResourceManager
+{
+public:
+    ~MarkingResourceManager() override
+    {
+        if (const char* path = std::getenv(kMarkerVariable))
+            std::ofstream(path) << "deleted";
+    }
+};
+
+class MarkingApp : public app_test::ClockApp
+{
+public:
+    void MakeResourceManager() override { mResourceManager = std::make_unique<MarkingResourceManager>(); }
+};
 
 int WaitFor(pid_t pid, int seconds)
 {
@@ -32,8 +56,13 @@ int WaitFor(pid_t pid, int seconds)
     return -1;
 }
 
-TEST(KilnAppInstance, SecondStartRaisesTheFirstAndExits)
+TEST(KilnAppInstance, SecondStartRaisesTheFirstAndExitsWithItsResourceManagerGone)
 {
+    const std::string marker =
+        (std::filesystem::temp_directory_path() / ("kiln_instance_" + std::to_string(::getpid()) + ".txt"))
+            .string();
+    std::remove(marker.c_str());
+    ::setenv(kMarkerVariable, marker.c_str(), 1);
     app_test::ClockApp app;
     app.mProductName = kProduct;
     app.Init();
@@ -53,6 +82,9 @@ TEST(KilnAppInstance, SecondStartRaisesTheFirstAndExits)
         ::_exit(127);
     }
     EXPECT_EQ(WaitFor(child, 60), 0);
+    EXPECT_TRUE(std::filesystem::exists(marker)) << "the second process left with its resource manager";
+    std::remove(marker.c_str());
+    ::unsetenv(kMarkerVariable);
     for (int i = 0; i < 300 && IsIconic(app.mMainWindow); ++i) {
         app.mUpdateState = Kiln::UPDATESTATE_MESSAGES;
         app.UpdateAppStep(nullptr);
@@ -65,7 +97,7 @@ TEST(KilnAppInstance, SecondStartRaisesTheFirstAndExits)
 // Run by the test above as the second process.
 TEST(KilnAppInstanceChild, DISABLED_SecondStart)
 {
-    app_test::ClockApp app;
+    MarkingApp app;
     app.mProductName = kProduct;
     app.Init();
     // Init must not return: the second instance exits with code 0.

@@ -401,6 +401,15 @@ void GameScreen::start_loading(const boost::shared_ptr<io::Object>& scene)
             *m.stream << "Loading the scene's resources failed: " << reason << std::endl;
         loader_failed_ = true;
     });
+    // The scene updates nothing of itself until its resources are in, so the
+    // update at which the loader thread finishes decides when the town's
+    // first steps run (inside the update that started the game or frames
+    // later): a played demo would replay differently from run to run. It
+    // waits for the loading here instead, which puts the end of it at the
+    // same update in every playback; the screen's step ends the loading as
+    // usual.
+    if (const Kiln::KilnAppBase* app = kiln::gui_app(); app && app->DemoPlaying())
+        loader_thread_.join();
     if (loading_renderable_) {
         if (const boost::shared_ptr<logic::BaseGameSession>& session = game_screen_system().session())
             session->dispatcher().dispatch(AddRenderableEvent(loading_renderable_, 1, 0));

@@ -341,6 +341,10 @@ void KilnAppBase::NotifyOtherInstanceAndExit()
         return;
     if (mNotifyMessage != 0)
         PostMessageW(HWND_BROADCAST, mNotifyMessage, 0, 0);
+    // std::exit never destroys the application, but it does destroy the
+    // statics the resource manager's loader threads use: the manager goes
+    // first, which stops and joins its threads.
+    DeleteResourceManagerObject();
     std::exit(0);
 }
 

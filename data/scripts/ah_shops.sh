@@ -1,0 +1,304 @@
+#!/usr/bin/env bash
+# The second layer's building screen and its shop tabs: the paper scroll
+# (its paper, rolls' shadow, tab buttons by tab kind, scroll bar arrows and
+# exit), the tab selector, the shop pages' item and group buttons and
+# their tooltips, the item icons by state the pages name, the catalogue
+# groups of the shops of the town (table of the town in the level) and the
+# English names and texts the pages show.
+source "$(dirname "$0")/ah_lib.sh"
+
+LEVEL=$AH/data/game/levels/main
+SCROLL=$LEVEL/gui/interface/scroll
+ICONS=$LEVEL/gui/icons
+
+# states <stem below data/> <w> <h> <colour> <label>: the normal, active,
+# selected and disabled pictures of a button or an icon.
+states() {
+  local stem=$1 w=$2 h=$3 colour=$4 label=$5
+  word_box "${stem}_normal.png" "$w" "$h" "$colour" "$label"
+  word_box "${stem}_active.png" "$w" "$h" '#fff0c8' "$label"
+  word_box "${stem}_selected.png" "$w" "$h" '#e0b870' "$label"
+  word_box "${stem}_disabled.png" "$w" "$h" '#c8c8c8' "$label"
+}
+
+# --- The scroll: paper, the rolls' shadow, exit, arrows, tab buttons.
+png $SCROLL/main_paper.png -size 470x720 gradient:'#f6ecd2-#eadcb8' \
+  -fill none -stroke '#d8c8a0' -draw 'line 0,0 0,719' -draw 'line 469,0 469,719'
+png $SCROLL/shadow_up.png -size 470x14 gradient:'#8a6a4080-#8a6a4000'
+for state in normal active selected; do
+  colour='#c04030'
+  [ $state = active ] && colour='#e06050'
+  [ $state = selected ] && colour='#902010'
+  label_box $SCROLL/exit_$state.png 44 44 "$colour" 'X'
+done
+for side in up down; do
+  arrow='polygon 4,18 12,6 20,18'
+  [ $side = down ] && arrow='polygon 4,6 12,18 20,6'
+  for state in normal active selected; do
+    fill='#806040'
+    [ $state = active ] && fill='#b08850'
+    [ $state = selected ] && fill='#503820'
+    png $SCROLL/scrollbar/scroll_arrow_${side}_$state.png -size 24x24 xc:'#f0e4c8' -fill "$fill" -draw "$arrow"
+  done
+done
+# One tab button per tab kind, named by what the tab holds.
+for entry in foods:Food performances:Shows goods:Goods super_market:Market vehicles:Mounts pets:Pets \
+  furnitures:Furniture clothing:Clothes jobs:Jobs skill_courses:Courses spells:Spells duel:Duel home:Home \
+  do_work:Work; do
+  states "$SCROLL/buttons/${entry%%:*}" 96 40 '#e8d0a0' "${entry#*:}"
+done
+
+# --- Item buttons and their parts.
+states $SCROLL/item_back 420 84 '#fbf3de' ''
+label_box $SCROLL/item_selected.png 420 84 '#ffffff00' ''
+overdraw $SCROLL/item_selected.png -alpha set -channel A -evaluate set 0 +channel \
+  -fill none -stroke '#c06020' -strokewidth 4 -draw 'roundrectangle 2,2 417,81 8,8'
+label_box $SCROLL/coins.png 24 24 '#f0d060' '$'
+states $SCROLL/buy 240 52 '#a8d890' ''
+label_box $SCROLL/owned.png 28 28 '#60c060' 'v'
+label_box $SCROLL/expanded.png 24 24 '#e8d0a0' '-'
+label_box $SCROLL/collapsed.png 24 24 '#e8d0a0' '+'
+label_box $LEVEL/gui/interface/tab_selector_back.png 560 300 '#f6ecd2' '' '#e0cca0'
+
+# item_icons <stem below the icons> <colour> <items...>: 64 x 64 icons by
+# state, and the tooltip's big picture.
+item_icons() {
+  local stem=$1 colour=$2 item
+  shift 2
+  for item in "$@"; do
+    states "$ICONS/$stem/$item" 64 64 "$colour" "${item//_/ }"
+    word_box "$ICONS/$stem/${item}_big.png" 96 96 "$colour" "${item//_/ }"
+  done
+}
+item_icons food/taverna '#d89860' bread soup pie honey_cake
+item_icons performance/circus '#d87890' comedy drama concert juggler bard
+item_icons goods/lavka '#e0c870' rug vase clock
+item_icons super_market/lavka_market '#c0d060' green_potion red_potion
+item_icons super_market/lavka_chudes '#b090d8' blue_potion star_dust
+item_icons vehicles/konushnya '#b08858' pony cart
+item_icons pets/pets/zoopark '#98c878' cat owl
+item_icons pets/zoopark '#98c878' cat owl
+item_icons furnitures '#c8a888' bed table lamp
+item_icons furnitures/mebel '#c8a888' bed table lamp
+item_icons furnitures/sub_groups '#c8a888' bed table lamp
+item_icons clothings/groups/boy_set '#80c0c0' hat shirt
+item_icons clothings/groups/girl_set '#80c0c0' shirt
+item_icons clothings/boy_set '#80c0c0' shirt_1 shirt_2 hat_1
+item_icons clothings/girl_set '#80c0c0' shirt_1 shirt_2
+
+# --- The interiors: a room behind the scroll for every building of the
+# town but the home, the library and the garden (their rooms are made with
+# their tabs). The building screen asks the scene's resources for the
+# animation "buildings/interiors/" + its name; the level's "buildings"
+# folder holds animations, so the resources do not look into its
+# sub-folders; the language's data folder is walked as well and a name
+# found there alone is added with its path in the base data, so each room
+# stands in both.
+room() { # room <building> <English name> <wall colour> <floor colour>
+  local name=$1 label=$2 wall=$3 floor=$4
+  local folder=$AH/data_en/game/levels/main/buildings/interiors
+  png "$folder/${name}_room.png" -size 1280x768 gradient:"$wall-#f4ead8" \
+    -fill "$floor" -draw 'rectangle 0,560 1279,767' -fill '#00000030' -draw 'rectangle 0,560 1279,574' \
+    -fill '#7a5a38' -draw 'rectangle 80,200 150,560' -draw 'rectangle 430,200 500,560' \
+    -fill '#c8e0f0' -stroke '#7a5a38' -strokewidth 6 -draw 'rectangle 170,180 410,380' \
+    -stroke none -fill '#fff8e8' -draw 'roundrectangle 120,100 470,180 12,12' \
+    -fill '#402810' -font "$SERIF_BOLD" -pointsize 40 -gravity northwest -annotate +135+115 "$label"
+  "$A3D" layers "$(out "$folder/$name.a3d")" "${name}_room.png" 0 0 1280 768
+  local base=$AH/data/game/levels/main/buildings/interiors
+  mkdir -p "$DATA/$base"
+  cp "$DATA/$folder/${name}_room.png" "$(out "$base/${name}_room.png")"
+  cp "$DATA/$folder/$name.a3d" "$(out "$base/$name.a3d")"
+}
+room ratusha 'Town hall' '#a0a0c8' '#8a8070'
+room colledge 'College' '#90b8e0' '#8a8070'
+room bashnya 'Magic tower' '#b090d8' '#706080'
+room taverna 'Tavern' '#d89860' '#9a7050'
+room zoopark 'Pet shop' '#98c878' '#8a7050'
+room mebel 'Furniture' '#c8a888' '#9a7a58'
+room lavka 'Market' '#e0c870' '#9a7a58'
+room konushnya 'Stable' '#b08858' '#b09860'
+room teatr 'Theatre' '#d87890' '#804050'
+room atelie 'Atelier' '#80c0c0' '#8a7a68'
+room lavka_chudes 'Wonder shop' '#c0d060' '#7a7050'
+room stadion 'Arena' '#e07060' '#c0a070'
+
+# --- The design: the scroll at the screen's right, the tab selector in
+# the middle, and one button form for every shop page.
+spot4() { # spot4 <name> <x; y> [more attributes]
+  echo "<$1 normal_position=\"$2\" active_position=\"$2\" selected_position=\"$2\" disabled_position=\"$2\" ${3:-}/>"
+}
+images4() { # images4 <name> <picture stem> [position]
+  local at=${3:-0; 0}
+  echo "<$1 normal_image=\"$2_normal\" active_image=\"$2_active\" selected_image=\"$2_selected\" disabled_image=\"$2_disabled\" normal_position=\"$at\" active_position=\"$at\" selected_position=\"$at\" disabled_position=\"$at\"/>"
+}
+image1() { # image1 <name> <picture> <x; y>
+  echo "<$1 normal_image=\"$2\" active_image=\"$2\" selected_image=\"$2\" disabled_image=\"$2\" normal_position=\"$3\" active_position=\"$3\" selected_position=\"$3\" disabled_position=\"$3\" input_enabled=\"false\"/>"
+}
+buy_button() { # buy_button <node>: the buy button under the scroll's list
+  echo "<$1 position=\"110; 676\" dimensions=\"240; 52\">$(images4 back gui/interface/scroll/buy)"
+  echo "$(spot4 text '16; 14')$(spot4 price '150; 14')</$1>"
+}
+shop_button() {
+  echo "<button>$(images4 back gui/interface/scroll/item_back)$(spot4 icon '10; 10')$(spot4 title '86; 10' 'max_width="300"')"
+  echo "$(spot4 price '118; 48')$(image1 coins gui/interface/scroll/coins '86; 46')"
+  echo "$(image1 selected gui/interface/scroll/item_selected '0; 0')$(image1 exist_icon gui/interface/scroll/owned '380; 8')"
+  echo "$(image1 exist gui/interface/scroll/owned '380; 8')</button>"
+  echo "<group_button>$(images4 back gui/interface/scroll/item_back)$(spot4 icon '10; 10')$(spot4 title '86; 26')"
+  echo "$(image1 expanded gui/interface/scroll/expanded '380; 30')$(image1 collapsed gui/interface/scroll/collapsed '380; 30')</group_button>"
+  echo "<tooltip><title position=\"12; 12\"/><name position=\"12; 12\"/><icon position=\"12; 40\"/>"
+  for line in price_text desc mana_desc fun_factor speed improve_text improve_param tasty relaxy; do
+    echo "<$line position=\"116; 48\"/>"
+  done
+  echo "</tooltip>"
+}
+text_style() { # text_style <name> <font> <r; g; b; a>
+  echo "<$1 normal_font=\"$2\" active_font=\"$2\" selected_font=\"$2\" disabled_font=\"$2\" normal_color=\"$3\" active_color=\"$3\" selected_color=\"$3\" disabled_color=\"$3\" font=\"$2\" color=\"$3\"/>"
+}
+buy_style() { # buy_style <node>
+  echo "<$1>$(text_style text main_16 '20; 40; 10; 255')$(text_style price main_16 '20; 40; 10; 255')</$1>"
+}
+shop_style() {
+  echo "<button>$(text_style title main_16 '40; 28; 16; 255')$(text_style price main_16 '40; 28; 16; 255')</button>"
+  echo "<group_button>$(text_style title main_16 '40; 28; 16; 255')</group_button>"
+  echo "<tooltip>$(text_style title main_16 '60; 30; 10; 255')$(text_style name main_16 '60; 30; 10; 255')"
+  for line in price_text desc mana_desc fun_factor speed improve_text improve_param tasty relaxy; do
+    text_style $line small_12 '40; 28; 16; 255'
+  done
+  echo "</tooltip>"
+}
+
+# scroll_design <node> <x>: the scroll window's design (the wide screen
+# reads the node with "_wide").
+scroll_design() {
+  cat <<DESIGN
+<$1 position="$2; 20" dimensions="480; 740" scroll_down_bottom_offset="0"
+               tooltip_zone_position="-500; 80" tooltip_zone_dimensions="480; 560">
+    <exit position="430; 4" dimensions="44; 44"><icon normal_image="gui/interface/scroll/exit_normal"
+      active_image="gui/interface/scroll/exit_active" selected_image="gui/interface/scroll/exit_selected"
+      disabled_image="gui/interface/scroll/exit_normal"/></exit>
+    <tabs>
+      <tab_1 position="0; 8" dimensions="96; 40"/><tab_2 position="100; 8" dimensions="96; 40"/>
+      <tab_3 position="200; 8" dimensions="96; 40"/><tab_4 position="300; 8" dimensions="96; 40"/>
+    </tabs>
+    <tab_button>$(spot4 icon '0; 0')$(spot4 icon-checked '0; 0')</tab_button>
+    <back position="0; 54" dimensions="470; 686"/>
+    <content_panel position="16; 64" dimensions="424; 600"/>
+    <front position="0; 54" dimensions="470; 686" anim_time_per_scroll="0.1" shadow_up_offset="0; 0"/>
+    <scrollbar position="444; 64" dimensions="24; 600"/>
+</$1>
+DESIGN
+}
+
+fragment properties <<XML
+<root><common><arrive_controllers>
+  <interior_scroll start_speed="1500" delta_speed="4000"/><interior_content start_speed="1500" delta_speed="4000"/>
+  <requirements start_speed="1200" delta_speed="3000"/><tab_selector start_speed="1500" delta_speed="4000"/>
+</arrive_controllers></common>
+<gui>
+<game_screens tooltip_info_rt_pos="512; 100" tooltip_zone_min_y="90" tooltip_zone_max_y="570">
+  $(scroll_design main_scroll 540)
+  $(scroll_design main_scroll_wide 796)
+  $(image1 coins gui/interface/scroll/coins '120; 14' | sed 's/ input_enabled="false"//')
+  <food>$(shop_button)$(buy_button buy_foods)</food>
+  <performance>$(shop_button)$(buy_button buy_performances)</performance>
+  <goods>$(shop_button)$(buy_button buy_goods)</goods>
+  <super_market>$(shop_button)</super_market>
+  <vehicles>$(shop_button)$(buy_button buy_vehicles)</vehicles>
+  <pets>$(shop_button)$(buy_button buy_pets)</pets>
+  <furnitures>$(shop_button)</furnitures>
+  <clothing>$(shop_button)$(buy_button buy_clothing)</clothing>
+</game_screens>
+<tab-selector-control position="232; 200" dimensions="560; 300">
+  <background path="gui/interface/tab_selector_back"/>
+  <title position="0; 16" dimensions="560; 40">$(spot4 text '280; 0' 'h_align="center"')</title>
+  <buttons_2><button_0 position="120; 120" dimensions="96; 40"/><button_1 position="344; 120" dimensions="96; 40"/></buttons_2>
+  <buttons_3><button_0 position="60; 120" dimensions="96; 40"/><button_1 position="232; 120" dimensions="96; 40"/>
+    <button_2 position="404; 120" dimensions="96; 40"/></buttons_3>
+  <button>$(spot4 icon '0; 0')$(spot4 back '0; 0')$(spot4 text '48; 48' 'h_align="center"')</button>
+  <tooltip><description position="10; 10"/><task_info position="10; 40"/><tasks_title position="10; 30"/></tooltip>
+</tab-selector-control>
+</gui></root>
+XML
+
+fragment properties_en <<XML
+<root><gui>
+<game_screens>
+  <food>$(shop_style)$(buy_style buy_foods)</food><performance>$(shop_style)$(buy_style buy_performances)</performance>
+  <goods>$(shop_style)$(buy_style buy_goods)</goods><super_market>$(shop_style)</super_market>
+  <vehicles>$(shop_style)$(buy_style buy_vehicles)</vehicles><pets>$(shop_style)$(buy_style buy_pets)</pets>
+  <furnitures>$(shop_style)</furnitures><clothing>$(shop_style)$(buy_style buy_clothing)</clothing>
+</game_screens>
+<tab-selector-control><title>$(text_style text title_24 '60; 30; 10; 255')</title>
+  <button>$(text_style text main_16 '40; 28; 16; 255')</button>
+  <tooltip>$(text_style description main_16 '40; 28; 16; 255')$(text_style task_info small_12 '40; 28; 16; 255')$(text_style tasks_title main_16 '60; 30; 10; 255')</tooltip>
+</tab-selector-control>
+</gui></root>
+XML
+
+# --- The catalogues of the shops' groups (the town's table names them).
+fragment level <<'XML'
+<root><scenes><main>
+  <foods groups="taverna">
+    <taverna foods="bread; soup; pie; honey_cake">
+      <honey_cake price="12" time="1" morale="6" food="true"/>
+    </taverna>
+  </foods>
+  <super_market groups="alchim; lavka_market; lavka_chudes">
+    <lavka_market items="green_potion; red_potion">
+      <green_potion price="12" morale="3" time_units="1" magic_units="2"/>
+      <red_potion price="18" morale="1" time_units="3" magic_units="0"/>
+    </lavka_market>
+    <lavka_chudes items="blue_potion; star_dust">
+      <blue_potion price="25" morale="2" time_units="0" magic_units="5"/>
+      <star_dust price="40" morale="5" time_units="2" magic_units="3"/>
+    </lavka_chudes>
+  </super_market>
+  <performances performances="teatr; taverna_show">
+    <taverna_show performances="juggler; bard">
+      <juggler sub_group="a" probability="1" price="4" time="1" morale="2"/>
+      <bard sub_group="a" probability="1" price="5" time="1" morale="3"/>
+    </taverna_show>
+  </performances>
+</main></scenes></root>
+XML
+
+# --- What the pages say.
+fragment texts <<'XML'
+<root>
+  <gui><tab-selector-control><tooltip tasks_title="Tasks here:" description_foods="Buy a meal: it keeps you going."
+    description_performances="Watch a show and cheer up." description_goods="Buy goods for your home."
+    description_super_market="Potions and wonders for every day." description_vehicles="Ride faster through town."
+    description_pets="A friend for your home." description_furnitures="Furnish your home."
+    description_clothing="Dress up." description_jobs="Find work." description_skill_courses="Learn a skill."
+    description_spells="Learn a spell." description_duel="Challenge a rival." description_home="Rest at home."
+    description_do_work="Go to work."/></tab-selector-control></gui>
+  <scroll_control_tabs><tooltips foods="Food" performances="Shows" goods="Goods" super_market="Market"
+    vehicles="Mounts" pets="Pets" furnitures="Furniture" clothing="Clothes" jobs="Jobs" skill_courses="Courses"
+    spells="Spells" duel="Duel" home="Home" do_work="Work"/></scroll_control_tabs>
+  <food_names bread="Bread" soup="Soup" pie="Pie" honey_cake="Honey cake"/>
+  <food_button_names bread="Bread" soup="Soup" pie="Pie" honey_cake="Honey cake"/>
+  <goods_names rug="Rug" vase="Vase" clock="Clock"/>
+  <goods_button_names rug="Rug" vase="Vase" clock="Clock"/>
+  <super_market_item_names green_potion="Green potion" red_potion="Red potion" blue_potion="Blue potion"
+    star_dust="Star dust"/>
+  <performance_names comedy="Comedy" drama="Drama" concert="Concert" juggler="Juggler" bard="Bard's song"/>
+  <performance_button_names comedy="Comedy" drama="Drama" concert="Concert" juggler="Juggler" bard="Bard's song"/>
+  <vehicle_names pony="Pony" cart="Cart" foot="On foot"/>
+  <pet_names cat="Cat" owl="Owl"/>
+  <pet_group_names small="Small pets" bird="Birds"/>
+  <furniture_names bed="Bed" table="Table" lamp="Lamp" cauldron="Cauldron" still="Still"/>
+  <furniture_group_button_names bed="Beds" table="Tables" lamp="Lamps" lab="Laboratory"/>
+  <clothing_names shirt_1="Linen shirt" shirt_2="Silk shirt" hat_1="Felt hat"/>
+  <clothing_group_names hat="Hats" shirt="Shirts" pantaloons="Trousers" skirt="Skirts"/>
+  <common price_text="Price: %price% coins" not_enough_money="You have not enough money"
+    not_enough_time_units="You have not enough time" already_exist="You have it already"
+    read_only_mode="This shop is closed now" tab_selector_title="Where to?"
+    buy_foods="Eat" buy_goods="Buy" buy_clothing="Buy" buy_performances="Watch" buy_pets="Buy" buy_vehicles="Buy"
+    some_furnitures_needed="You need some furniture first" tasty="Tasty" relaxy="Relaxing"
+    performance_desc="Morale +%morale%" performance_desc_mana="Morale +%morale%" performance_viewed="Seen already"
+    vehicle_fun_factor="Fun: %fun_factor%" vehicle_speed="Speed: %speed%"/>
+  <common_info_tooltip improve_text="Improves:" improve_param="%param_name% +%count%"
+    improve_text_change="Changes:" improve_text_sleep="After sleep:" improve_bonus_text="Bonus:"
+    improve_bonus_param="%param_name% %sign%%count%%"/>
+</root>
+XML
