@@ -146,8 +146,9 @@ shop_button() {
   echo "<group_button>$(images4 back gui/interface/scroll/item_back)$(spot4 icon '10; 10')$(spot4 title '86; 26')"
   echo "$(image1 expanded gui/interface/scroll/expanded '380; 30')$(image1 collapsed gui/interface/scroll/collapsed '380; 30')</group_button>"
   echo "<tooltip><title position=\"12; 12\"/><name position=\"12; 12\"/><icon position=\"12; 40\"/>"
-  for line in price_text desc mana_desc fun_factor speed improve_text improve_param tasty relaxy; do
-    echo "<$line position=\"116; 48\"/>"
+  for line in price_text:44 fun_factor:44 desc:66 speed:66 mana_desc:88 tasty:88 relaxy:88 improve_text:96 \
+    improve_param:118; do
+    echo "<${line%%:*} position=\"116; ${line#*:}\"/>"
   done
   echo "</tooltip>"
 }
