@@ -55,6 +55,14 @@ overdraw $SCROLL/item_selected.png -alpha set -channel A -evaluate set 0 +channe
   -fill none -stroke '#c06020' -strokewidth 4 -draw 'roundrectangle 2,2 417,81 8,8'
 label_box $SCROLL/coins.png 24 24 '#f0d060' '$'
 states $SCROLL/buy 240 52 '#a8d890' ''
+# The plate under a refusal's words: its two ends and a middle piece that
+# stretches to the words' width.
+png $LEVEL/gui/interface/plate_left.png -size 24x48 xc:none -fill '#fff4d8' -stroke '#8a6a40' -strokewidth 2 \
+  -draw 'roundrectangle 1,1 40,46 12,12'
+png $LEVEL/gui/interface/plate_right.png -size 24x48 xc:none -fill '#fff4d8' -stroke '#8a6a40' -strokewidth 2 \
+  -draw 'roundrectangle -18,1 22,46 12,12'
+png $LEVEL/gui/interface/plate_center.png -size 8x48 xc:'#fff4d8' -fill '#8a6a40' -draw 'rectangle 0,1 7,2' \
+  -draw 'rectangle 0,45 7,46'
 label_box $SCROLL/owned.png 28 28 '#60c060' 'v'
 label_box $SCROLL/expanded.png 24 24 '#e8d0a0' '-'
 label_box $SCROLL/collapsed.png 24 24 '#e8d0a0' '+'
@@ -196,7 +204,11 @@ fragment properties <<XML
   <requirements start_speed="1200" delta_speed="3000"/><tab_selector start_speed="1500" delta_speed="4000"/>
 </arrive_controllers></common>
 <gui>
-<game_screens tooltip_info_rt_pos="512; 100" tooltip_zone_min_y="90" tooltip_zone_max_y="570">
+<game_screens tooltip_info_rt_pos="512; 100" tooltip_zone_min_y="90" tooltip_zone_max_y="570"
+              requirements_position="40; 220">
+  <operation_impossible text_offset="0; 0"><text position="640; 660" h_align="center" v_align="center"
+    time_to_hide="3"/><background left_image="gui/interface/plate_left" center_image="gui/interface/plate_center"
+    right_image="gui/interface/plate_right"/></operation_impossible>
   $(scroll_design main_scroll 540)
   $(scroll_design main_scroll_wide 796)
   $(image1 coins gui/interface/scroll/coins '120; 14' | sed 's/ input_enabled="false"//')
@@ -209,6 +221,8 @@ fragment properties <<XML
   <furnitures>$(shop_button)</furnitures>
   <clothing>$(shop_button)$(buy_button buy_clothing)</clothing>
 </game_screens>
+<requirements_control><building>$(spot4 name '0; 0')$(spot4 desc '0; 26' 'max_width="360"')$(spot4 goto '0; 70')</building>
+  <building_disallow>$(spot4 desc '0; 0' 'max_width="360"')</building_disallow></requirements_control>
 <tab-selector-control position="232; 200" dimensions="560; 300">
   <background path="gui/interface/tab_selector_back"/>
   <title position="0; 16" dimensions="560; 40">$(spot4 text '280; 0' 'h_align="center"')</title>
@@ -229,6 +243,12 @@ fragment properties_en <<XML
   <vehicles>$(shop_style)$(buy_style buy_vehicles)</vehicles><pets>$(shop_style)$(buy_style buy_pets)</pets>
   <furnitures>$(shop_style)</furnitures><clothing>$(shop_style)$(buy_style buy_clothing)</clothing>
 </game_screens>
+<game_screens><operation_impossible><text font="main_16" color="120; 30; 10; 255"/></operation_impossible></game_screens>
+<requirements_control><building>$(text_style name main_16 '60; 30; 10; 255')$(text_style desc small_12 '40; 28; 16; 255')
+  $(text_style goto main_16 '30; 90; 30; 255')</building>
+  <building_disallow>$(text_style desc small_12 '40; 28; 16; 255')</building_disallow></requirements_control>
+<help_no_money_control>$(text_style desc main_16 '60; 30; 10; 255' | sed 's|/>$| normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0" max_width="320"/>|')
+  $(text_style goto main_16 '30; 90; 30; 255' | sed 's|/>$| normal_position="0; 48" active_position="0; 48" selected_position="0; 48" disabled_position="0; 48"/>|')</help_no_money_control>
 <tab-selector-control><title>$(text_style text title_24 '60; 30; 10; 255')</title>
   <button>$(text_style text main_16 '40; 28; 16; 255')</button>
   <tooltip>$(text_style description main_16 '40; 28; 16; 255')$(text_style task_info small_12 '40; 28; 16; 255')$(text_style tasks_title main_16 '60; 30; 10; 255')</tooltip>
@@ -273,6 +293,21 @@ fragment texts <<'XML'
     description_clothing="Dress up." description_jobs="Find work." description_skill_courses="Learn a skill."
     description_spells="Learn a spell." description_duel="Challenge a rival." description_home="Rest at home."
     description_do_work="Go to work."/></tab-selector-control></gui>
+  <gui><help_no_money_control desc="You have not enough money for it." goto="Earn some at your work"/>
+    <requirements_control><building goto="Go there"/>
+      <title_allow enough_skill="You need more %name%: %building% teaches it."
+        item_exist="You need %name% first: %building% sells it."
+        furniture_exist="You need %name% first: %building% sells it."
+        skill_course_learned="You need the course %name%: %building% teaches it."
+        job_expert="You need to be an expert %name%." job_expert_any="You need to be an expert at some work."
+        spell_learned="You need the spell %name%: %building% teaches it." building_disabled="%name%"/>
+      <title_disallow enough_skill="You need more %name%." item_exist="You need %name% first."
+        furniture_exist="You need %name% first." skill_course_learned="You need the course %name%."
+        job_expert="You need to be an expert %name%." job_expert_any="You need to be an expert at some work."
+        spell_learned="You need the spell %name%." building_disabled="%name%"/></requirements_control></gui>
+  <building_desc dom="Home" ratusha="Town hall" colledge="College" bashnya="Magic tower" taverna="Tavern"
+    zoopark="Pet shop" mebel="Furniture shop" lavka="Market" konushnya="Stable" teatr="Theatre" atelie="Atelier"
+    lavka_chudes="Wonder shop" stadion="Arena" biblioteka="Library" sad="Garden"/>
   <scroll_control_tabs><tooltips foods="Food" performances="Shows" goods="Goods" super_market="Market"
     vehicles="Mounts" pets="Pets" furnitures="Furniture" clothing="Clothes" jobs="Jobs" skill_courses="Courses"
     spells="Spells" duel="Duel" home="Home" do_work="Work"/></scroll_control_tabs>
