@@ -49,10 +49,10 @@ for entry in foods:Food performances:Shows goods:Goods super_market:Market vehic
 done
 
 # --- Item buttons and their parts.
-states $SCROLL/item_back 420 84 '#fbf3de' ''
-label_box $SCROLL/item_selected.png 420 84 '#ffffff00' ''
+states $SCROLL/item_back 396 84 '#fbf3de' ''
+label_box $SCROLL/item_selected.png 396 84 '#ffffff00' ''
 overdraw $SCROLL/item_selected.png -alpha set -channel A -evaluate set 0 +channel \
-  -fill none -stroke '#c06020' -strokewidth 4 -draw 'roundrectangle 2,2 417,81 8,8'
+  -fill none -stroke '#c06020' -strokewidth 4 -draw 'roundrectangle 2,2 393,81 8,8'
 label_box $SCROLL/coins.png 24 24 '#f0d060' '$'
 states $SCROLL/buy 240 52 '#a8d890' ''
 # The plate under a refusal's words: its two ends and a middle piece that
@@ -85,6 +85,7 @@ item_icons super_market/lavka_market '#c0d060' green_potion red_potion
 item_icons super_market/lavka_chudes '#b090d8' blue_potion star_dust
 item_icons vehicles/konushnya '#b08858' pony cart
 item_icons pets/pets/zoopark '#98c878' cat owl
+item_icons pets/sub_groups '#98c878' small bird
 item_icons pets/zoopark '#98c878' cat owl
 item_icons furnitures '#c8a888' bed table lamp
 item_icons furnitures/mebel '#c8a888' bed table lamp
@@ -149,10 +150,10 @@ buy_button() { # buy_button <node>: the buy button under the scroll's list
 shop_button() {
   echo "<button>$(images4 back gui/interface/scroll/item_back)$(spot4 icon '10; 10')$(spot4 title '86; 10' 'max_width="300"')"
   echo "$(spot4 price '118; 48')$(image1 coins gui/interface/scroll/coins '86; 46')"
-  echo "$(image1 selected gui/interface/scroll/item_selected '0; 0')$(image1 exist_icon gui/interface/scroll/owned '380; 8')"
-  echo "$(image1 exist gui/interface/scroll/owned '380; 8')</button>"
+  echo "$(image1 selected gui/interface/scroll/item_selected '0; 0')$(image1 exist_icon gui/interface/scroll/owned '356; 8')"
+  echo "$(image1 exist gui/interface/scroll/owned '356; 8')</button>"
   echo "<group_button>$(images4 back gui/interface/scroll/item_back)$(spot4 icon '10; 10')$(spot4 title '86; 26')"
-  echo "$(image1 expanded gui/interface/scroll/expanded '380; 30')$(image1 collapsed gui/interface/scroll/collapsed '380; 30')</group_button>"
+  echo "$(image1 expanded gui/interface/scroll/expanded '356; 30')$(image1 collapsed gui/interface/scroll/collapsed '356; 30')</group_button>"
   echo "<tooltip><title position=\"12; 12\"/><name position=\"12; 12\"/><icon position=\"12; 40\"/>"
   for line in price_text:44 fun_factor:44 desc:66 speed:66 mana_desc:88 tasty:88 relaxy:88 improve_text:96 \
     improve_param:118; do
