@@ -87,8 +87,8 @@ item_icons vehicles/konushnya '#b08858' pony cart
 item_icons pets/pets/zoopark '#98c878' cat owl
 item_icons pets/sub_groups '#98c878' small bird
 item_icons pets/zoopark '#98c878' cat owl
-item_icons furnitures '#c8a888' bed table lamp
-item_icons furnitures/mebel '#c8a888' bed table lamp
+item_icons furnitures '#c8a888' bed table lamp canopy_bed oak_table oil_lamp
+item_icons furnitures/mebel '#c8a888' bed table lamp canopy_bed oak_table oil_lamp
 item_icons furnitures/sub_groups '#c8a888' bed table lamp
 item_icons clothings/groups/boy_set '#80c0c0' hat shirt
 item_icons clothings/groups/girl_set '#80c0c0' shirt
@@ -275,6 +275,13 @@ fragment level <<'XML'
       <star_dust price="40" morale="5" time_units="2" magic_units="3"/>
     </lavka_chudes>
   </super_market>
+  <furnitures>
+    <mebel furnitures="bed; table; lamp; canopy_bed; oak_table; oil_lamp">
+      <canopy_bed sub_group="bed" price="45" morale="3"/>
+      <oak_table sub_group="table" price="30" morale="2"/>
+      <oil_lamp sub_group="lamp" price="14" morale="1"/>
+    </mebel>
+  </furnitures>
   <performances performances="teatr; taverna_show">
     <taverna_show performances="juggler; bard">
       <juggler sub_group="a" probability="1" price="4" time="1" morale="2"/>
@@ -323,7 +330,8 @@ fragment texts <<'XML'
   <vehicle_names pony="Pony" cart="Cart" foot="On foot"/>
   <pet_names cat="Cat" owl="Owl"/>
   <pet_group_names small="Small pets" bird="Birds"/>
-  <furniture_names bed="Bed" table="Table" lamp="Lamp" cauldron="Cauldron" still="Still"/>
+  <furniture_names bed="Bed" table="Table" lamp="Lamp" cauldron="Cauldron" still="Still" canopy_bed="Canopy bed"
+    oak_table="Oak table" oil_lamp="Oil lamp"/>
   <furniture_group_button_names bed="Beds" table="Tables" lamp="Lamps" lab="Laboratory"/>
   <clothing_names shirt_1="Linen shirt" shirt_2="Silk shirt" hat_1="Felt hat"/>
   <clothing_group_names hat="Hats" shirt="Shirts" pantaloons="Trousers" skirt="Skirts"/>
