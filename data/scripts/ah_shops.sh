@@ -68,6 +68,13 @@ label_box $SCROLL/expanded.png 24 24 '#e8d0a0' '-'
 label_box $SCROLL/collapsed.png 24 24 '#e8d0a0' '+'
 label_box $LEVEL/gui/interface/tab_selector_back.png 560 300 '#f6ecd2' '' '#e0cca0'
 
+# The bonus food's sign while its bonus lasts (the HUD's active bonus): a
+# star turning on a quad, in a folder of its own (a folder holding an
+# animation lists nothing else).
+png $LEVEL/gui/interface/bonus/bonus_star.png -size 48x48 xc:none -fill '#f0c030' -stroke '#805010' -strokewidth 2 \
+  -draw 'polygon 24,2 30,18 46,18 33,28 38,45 24,35 10,45 15,28 2,18 18,18'
+"$A3D" quad bonus_star.png "$(out $LEVEL/gui/interface/bonus/active_bonus.a3d)"
+
 # item_icons <stem below the icons> <colour> <items...>: 64 x 64 icons by
 # state, and the tooltip's big picture.
 item_icons() {
@@ -78,7 +85,7 @@ item_icons() {
     word_box "$ICONS/$stem/${item}_big.png" 96 96 "$colour" "${item//_/ }"
   done
 }
-item_icons food/taverna '#d89860' bread soup pie honey_cake
+item_icons food/taverna '#d89860' bread soup pie honey_cake spice_tea
 item_icons performance/circus '#d87890' comedy drama concert juggler bard
 item_icons goods/lavka '#e0c870' rug vase clock
 item_icons super_market/lavka_market '#c0d060' green_potion red_potion
@@ -203,7 +210,9 @@ fragment properties <<XML
 <root><common><arrive_controllers>
   <interior_scroll start_speed="1500" delta_speed="4000"/><interior_content start_speed="1500" delta_speed="4000"/>
   <requirements start_speed="1200" delta_speed="3000"/><tab_selector start_speed="1500" delta_speed="4000"/>
-</arrive_controllers></common>
+</arrive_controllers>
+<tooltips><tooltip frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/>
+  <padding left="10" top="8" right="10" bottom="8"/></tooltip></tooltips></common>
 <gui>
 <game_screens tooltip_info_rt_pos="512; 100" tooltip_zone_min_y="90" tooltip_zone_max_y="570"
               requirements_position="40; 220">
@@ -222,6 +231,8 @@ fragment properties <<XML
   <furnitures>$(shop_button)</furnitures>
   <clothing>$(shop_button)$(buy_button buy_clothing)</clothing>
 </game_screens>
+<active-bonus-control><animation path="gui/interface/bonus/active_bonus" position="24; 24"/>
+  <tooltip improve_y_offset="20" offset="0; 0">$(spot4 improve_param '0; 0')</tooltip></active-bonus-control>
 <requirements_control><building>$(spot4 name '0; 0')$(spot4 desc '0; 26' 'max_width="360"')$(spot4 goto '0; 70')</building>
   <building_disallow>$(spot4 desc '0; 0' 'max_width="360"')</building_disallow></requirements_control>
 <tab-selector-control position="232; 200" dimensions="560; 300">
@@ -245,6 +256,7 @@ fragment properties_en <<XML
   <furnitures>$(shop_style)</furnitures><clothing>$(shop_style)$(buy_style buy_clothing)</clothing>
 </game_screens>
 <game_screens><operation_impossible><text font="main_16" color="120; 30; 10; 255"/></operation_impossible></game_screens>
+<active-bonus-control><tooltip>$(text_style improve_param main_16 '40; 28; 16; 255')</tooltip></active-bonus-control>
 <requirements_control><building>$(text_style name main_16 '60; 30; 10; 255')$(text_style desc small_12 '40; 28; 16; 255')
   $(text_style goto main_16 '30; 90; 30; 255')</building>
   <building_disallow>$(text_style desc small_12 '40; 28; 16; 255')</building_disallow></requirements_control>
@@ -261,10 +273,15 @@ XML
 fragment level <<'XML'
 <root><scenes><main>
   <foods groups="taverna">
-    <taverna foods="bread; soup; pie; honey_cake">
+    <taverna foods="bread; soup; pie; honey_cake; spice_tea">
       <honey_cake price="12" time="1" morale="6" food="true"/>
+      <!-- The bonus food: a day of livelier charm. -->
+      <spice_tea price="9" time="1" morale="2" food="false" bonus_name="spice"/>
     </taverna>
   </foods>
+  <bonuses names="spice">
+    <spice lifetime="1" skills="charm"><skills><charm value="1.2"/></skills></spice>
+  </bonuses>
   <super_market groups="alchim; lavka_market; lavka_chudes">
     <lavka_market items="green_potion; red_potion">
       <green_potion price="12" morale="3" time_units="1" magic_units="2"/>
@@ -319,8 +336,9 @@ fragment texts <<'XML'
   <scroll_control_tabs><tooltips foods="Food" performances="Shows" goods="Goods" super_market="Market"
     vehicles="Mounts" pets="Pets" furnitures="Furniture" clothing="Clothes" jobs="Jobs" skill_courses="Courses"
     spells="Spells" duel="Duel" home="Home" do_work="Work"/></scroll_control_tabs>
-  <food_names bread="Bread" soup="Soup" pie="Pie" honey_cake="Honey cake"/>
-  <food_button_names bread="Bread" soup="Soup" pie="Pie" honey_cake="Honey cake"/>
+  <food_names bread="Bread" soup="Soup" pie="Pie" honey_cake="Honey cake" spice_tea="Spice tea"/>
+  <food_button_names bread="Bread" soup="Soup" pie="Pie" honey_cake="Honey cake" spice_tea="Spice tea"/>
+  <bonus_skill_names charm="Charm" intellect="Intellect" health="Health"/>
   <goods_names rug="Rug" vase="Vase" clock="Clock"/>
   <goods_button_names rug="Rug" vase="Vase" clock="Clock"/>
   <super_market_item_names green_potion="Green potion" red_potion="Red potion" blue_potion="Blue potion"
