@@ -24,6 +24,11 @@ text ash_hollow/xml/app.xml <<'XML'
 <?xml version="1.0" encoding="utf-8"?>
 <root><app product="AshHollow" title="Ash Hollow" log_enabled="true"/></root>
 XML
+# The window's title once the language's texts are read.
+mkdir -p "$AH_STAGE/texts"
+cat >"$AH_STAGE/texts/00_app.xml" <<'XML'
+<root><app title="Ash Hollow"/></root>
+XML
 
 # merged <path below data/> <kind> [base below data/]: the base (if any)
 # with every fragment of that kind, in the groups' order.

@@ -5,11 +5,21 @@
 #include "ash_hollow/app/DeveloperCommands.h"
 #include "ash_hollow/menu/AHMainMenuScreen.h"
 #include "game/gui/screens/SurveyScreen.h"
+#include "game/gui/spots/ButtonWithSpots.h"
+#include "orvel_kiln_gui/skin/Skin.h"
+#include "properties/KilnPropertyHolder.h"
+#include "properties/PropertiesColorizer.h"
+#include "properties/PropertyView.h"
+#include "properties/PropertyWndInfoHolder.h"
+#include "properties/PropertyWndStyle.h"
+#include "orvel/ErrorReport.h"
 #include "orvel_kiln/PathManager.h"
 #include "orvel_kiln/StartupConfigValues.h"
 #include "sun_vale/app/LayerProgram.h"
 #include "sun_vale/catalogues/FacultyParams.h"
 #include "webstats/WebStatistics.h"
+#include "win/messages.h"
+#include "win/window.h"
 
 #include <boost/make_shared.hpp>
 
@@ -60,13 +70,66 @@ int run_ash_hollow_program(const std::function<std::unique_ptr<AHApp>()>& make_a
         }
         start_usage_statistics(app, language, record);
     };
-    // The faculty table and a survey screen hold skin resources: they go
-    // before the skins do.
+    // The window's title is the language's once its texts are read (the
+    // product name until then); buttons without a sound of their own click
+    // with the common one.
+    layer.skin_ready = [&record](sun_vale::SunValeApp& app) {
+        // From here on a text control built from a design path takes its
+        // font, colour and layout from that design, and its text from the
+        // screen that makes it, not from the skin's text of the same path.
+        orvel::kiln::set_property_holders_enabled(true);
+        const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
+        const char title_path[] = "root/app/@title";
+        const std::wstring title = skin && skin->text_exists(title_path) ? skin->text(title_path) : std::wstring();
+        if (!title.empty()) {
+            app.set_title(title);
+            SetWindowTextW(app.GetMainWindow(), title.c_str());
+            if (record)
+                record("title from the texts");
+        }
+        gui::ButtonWithSpots::set_default_sound("data/sounds/default_button_%state%");
+        // The designer's property window finds its views, the controls'
+        // info and its styles here; a player's run needs none of them.
+        if (orvel::kiln::startup_config::design_mode.get()) {
+            orvel::properties::create_property_view_holder();
+            orvel::kiln::PropertyWndInfoHolder::create();
+            orvel::properties::create_property_wnd_style_holder();
+            if (record)
+                record("design services");
+        }
+    };
+    layer.menu_pushed = [&record](sun_vale::SunValeApp& app) {
+        if (!orvel::kiln::startup_config::design_mode.get())
+            return;
+        if (orvel::kiln::startup_config::auto_open_property_window.get()) {
+            constexpr UINT key_down = 256;
+            constexpr WPARAM f9 = 120;
+            PostMessageW(app.GetMainWindow(), key_down, f9, 0);
+            if (record)
+                record("property window asked for");
+        }
+        // A damaged colouring file costs the designer the window's colours,
+        // not the run.
+        try {
+            orvel::properties::load_properties_colorizer();
+        } catch (const std::exception& error) {
+            orvel::report_exception(error);
+        }
+    };
+    // The faculty table, a survey screen and the skins' caches hold skin
+    // resources: they go before the skins do.
     layer.game_stopped = [&record]() {
         sun_vale::FacultyParams::destroy();
         gui::reset_survey_screen();
+        for (orvel::kiln::Skin* skin : {orvel::kiln::Skin::instance(), orvel::kiln::Skin::common_instance()}) {
+            if (!skin)
+                continue;
+            skin->clear_image_cache();
+            skin->clear_font_cache();
+            skin->clear_a3d_cache();
+        }
         if (record)
-            record("faculties and survey released");
+            record("faculties, survey and skin caches released");
     };
     layer.make_menu = [](gui::GameScreenSystem& system) -> boost::shared_ptr<gui::BaseMainMenuScreen> {
         return boost::make_shared<AHMainMenuScreen>(system);

@@ -15,6 +15,7 @@
 #include "orvel_kiln_app/ResourceManager.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/skin/Skin.h"
+#include "properties/PropertyManagerSelecter.h"
 #include "resources/GroupResourceManager.h"
 #include "sun_vale/app/ProgramArchives.h"
 #include "sun_vale/app/SunValeApp.h"
@@ -57,6 +58,11 @@ void set_up_skin(SunValeApp& app, const std::string& language)
     Skin::create(app.resource_manager());
     Skin::set_common_values_file("xml/properties.xml");
     Skin::create_common(app.resource_manager());
+    // Only the designer's edits are written back: in play the property files
+    // are read, never written beside the program.
+    if (!orvel::kiln::startup_config::design_mode.get())
+        if (orvel::kiln::PropertyManagerSelecter* selecter = orvel::kiln::PropertyManagerSelecter::instance())
+            selecter->close_files();
 }
 
 // The window's icon is a picture of the content; without a readable one the
@@ -132,6 +138,8 @@ int run_layer_program(const LayerProgram& layer)
 
         set_up_skin(app, language);
         set_window_icon(app, record);
+        if (layer.skin_ready)
+            layer.skin_ready(app);
 
         resources = boost::make_shared<GameResources>("data", "data_" + language, "fonts", "gui", "sounds");
         resources->fill();
@@ -145,6 +153,8 @@ int run_layer_program(const LayerProgram& layer)
             menu->set_show_logo(true);
         system->push(menu);
         record("menu pushed");
+        if (layer.menu_pushed)
+            layer.menu_pushed(app);
 
         try {
             record("main loop");

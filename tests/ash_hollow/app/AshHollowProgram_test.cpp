@@ -26,6 +26,8 @@
 #include "PakArchiveBytes.h"
 #include "TestFiles.h"
 
+#include "properties/KilnPropertyHolder.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -59,6 +61,8 @@ struct ProgramRun
     bool throws = false;
     bool survey = false;
     bool icon = false; // data.pak holds the window icon
+    const char* title = nullptr; // the language's texts name the window so
+    bool design = false;         // design mode, the property window opening at start
 };
 
 // The application headless, recording into the run's log what it sees.
@@ -76,6 +80,10 @@ public:
         orvel::kiln::user_config()->set_unsigned("options/@music_volume", 70);
         orvel::kiln::application_config()->set_bool("app/@survey_mode", run_.survey);
         orvel::kiln::startup_config::survey_mode.load();
+        orvel::kiln::application_config()->set_bool("debug/@design_mode", run_.design);
+        orvel::kiln::application_config()->set_bool("debug/@auto_open_property_window", run_.design);
+        orvel::kiln::startup_config::design_mode.load();
+        orvel::kiln::startup_config::auto_open_property_window.load();
         AHApp::on_user_config_loaded();
     }
     void SetSfxVolume(double volume) override
@@ -96,6 +104,10 @@ public:
             system && dynamic_cast<orvel::kiln_game::ash_hollow::AHMainMenuScreen*>(system->top().get());
         log_.push_back(menu_on_top ? "update: main menu on top" : "update: no main menu");
         log_.push_back(developer_commands() ? "update: developer commands" : "update: no developer commands");
+        if (!orvel::kiln::property_holders_enabled())
+            log_.push_back("update: text controls without their designs");
+        if (run_.title && mTitle != std::wstring(run_.title, run_.title + std::char_traits<char>::length(run_.title)))
+            log_.push_back("update: title not from the texts");
         if (run_.throws)
             throw std::runtime_error("broken frame");
         mWindowedCurrent = run_.ends_windowed;
@@ -154,7 +166,12 @@ protected:
         if (run.log_enabled)
             test_files::write_file("app.xml", std::string("<root><app log_enabled=\"") + run.log_enabled + "\"/></root>");
         for (const std::string& archive : run.archives) {
-            if (run.icon && archive == "packages/data.pak")
+            const std::string language = run.language ? run.language : "en";
+            if (run.title && archive == "packages/xml_" + language + ".pak")
+                test_files::write_file(folder / archive,
+                                       pak_test::archive({{"xml_" + language + "\\" + language + ".xml",
+                                                           std::string("<root><app title=\"") + run.title + "\"/></root>"}}));
+            else if (run.icon && archive == "packages/data.pak")
                 test_files::write_file(folder / archive, pak_test::archive({{"data\\gui\\icon.png", icon_png()}}));
             else
                 test_files::write_file(folder / archive, pak_test::archive({{"xml\\marker.txt", archive}}));
@@ -162,6 +179,19 @@ protected:
         return orvel::kiln_game::ash_hollow::run_ash_hollow_program(
             [&] { return std::make_unique<RecordingApp>(run, log); },
             [&](const std::string& step) { log.push_back(step); });
+    }
+
+    // Where a run would write the skins' property files: the application
+    // works in the program's own folder.
+    std::vector<fs::path> property_files() const
+    {
+        const fs::path program_folder = fs::read_symlink("/proc/self/exe").parent_path();
+        std::vector<fs::path> files;
+        for (const char* file : {"xml/properties.xml", "xml_en/properties_en.xml", "xml_de/properties_de.xml"}) {
+            files.push_back(folder / file);
+            files.push_back(program_folder / file);
+        }
+        return files;
     }
 
     // A 16 x 8 picture as a common encoder writes it.
@@ -184,6 +214,8 @@ protected:
     // what the process's logging and stored full-screen option were after it.
     int start_process(const ProgramRun& run, std::vector<std::string>& log)
     {
+        for (const fs::path& file : property_files())
+            fs::remove(file);
         const fs::path log_file = fs::temp_directory_path() / ("ash_hollow_program_" + std::to_string(::getpid()) + ".log");
         fs::remove(log_file);
         const pid_t child = ::fork();
@@ -207,6 +239,11 @@ protected:
                 started = started || event.find("value=#start") != std::string::npos || event.find("value=%23start") != std::string::npos;
             steps.push_back(started ? "statistics started" : "statistics not started");
             steps.push_back(orvel::log_master_allows(orvel::log_error, 0) ? "logging on" : "logging off");
+            // Out of design mode the skins' property files are only read.
+            bool written = false;
+            for (const fs::path& file : property_files())
+                written = written || fs::exists(file);
+            steps.push_back(written ? "property files written" : "property files only read");
             steps.push_back(std::string("stored full_screen ") +
                             (orvel::kiln::user_config()->get_bool(program_full_screen_key, false) ? "true" : "false"));
             std::ofstream out(log_file);
@@ -269,24 +306,29 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         {{"en without a language file, logs on, stays windowed", nullptr, nullptr, three_en, false, true, false},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_en.pak"},
          false,
-         {"update: main menu on top", "update: developer commands", "stop game", "faculties and survey released", "end"},
+         {"update: main menu on top", "update: developer commands", "stop game", "faculties, survey and skin caches released", "end"},
          false},
-        {{"de, five archives, logs off, ends in full screen", "de", "false", five_de, false, false, false, false, true},
+        {{"de, five archives, logs off, ends in full screen, titled by its texts", "de", "false", five_de, false, false, false, false, true, "Aschental"},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_de.pak", "packages/data_de.pak",
           "packages/data_logo.pak"},
          true,
-         {"update: main menu on top", "update: developer commands", "stop game", "faculties and survey released", "full_screen true", "end"},
+         {"update: main menu on top", "update: developer commands", "stop game", "faculties, survey and skin caches released", "full_screen true", "end"},
          true},
         {{"TRUE is not true; full screen stored, ends windowed", "en", "TRUE", three_en, true, true, false},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_en.pak"},
          true,
-         {"update: main menu on top", "update: developer commands", "stop game", "faculties and survey released", "full_screen false", "end"},
+         {"update: main menu on top", "update: developer commands", "stop game", "faculties, survey and skin caches released", "full_screen false", "end"},
          false},
         {{"full screen stored and kept", "en", "true", three_en, true, false, false},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_en.pak"},
          false,
-         {"update: main menu on top", "update: developer commands", "stop game", "faculties and survey released", "end"},
+         {"update: main menu on top", "update: developer commands", "stop game", "faculties, survey and skin caches released", "end"},
          true},
+        {{"design mode opens the property window", "en", "true", three_en, false, true, false, false, false, nullptr, true},
+         {"packages/xml.pak", "packages/data.pak", "packages/xml_en.pak"},
+         false,
+         {"update: main menu on top", "update: developer commands", "stop game", "faculties, survey and skin caches released", "end"},
+         false},
         {{"an exception in the main loop", "de", nullptr, five_de, false, false, true, true},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_de.pak", "packages/data_de.pak",
           "packages/data_logo.pak"},
@@ -313,7 +355,13 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         expected.push_back("app music 0.7");
         expected.push_back("volumes 0.3 0.7");
         expected.push_back(c.run.icon ? "window icon 16x8" : "no window icon");
+        if (c.run.title)
+            expected.push_back("title from the texts");
+        if (c.run.design)
+            expected.push_back("design services");
         expected.push_back("menu pushed");
+        if (c.run.design)
+            expected.push_back("property window asked for");
         expected.push_back("main loop");
         expected.insert(expected.end(), c.ending.begin(), c.ending.end());
         // The service starts once per process: when another test of this
@@ -322,6 +370,10 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
                                                                      : "no statistics state in the profile");
         expected.push_back("statistics started");
         expected.push_back(c.log_off ? "logging off" : "logging on");
+        // A designer's run writes back what it read and edited (the defaults
+        // the menu asked for are new to these empty files); a player's run
+        // only reads.
+        expected.push_back(c.run.design ? "property files written" : "property files only read");
         expected.push_back(std::string("stored full_screen ") + (c.full_screen_after ? "true" : "false"));
 
         // The application's own volume settings during its initialisation
@@ -331,7 +383,7 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         for (const std::string& step : log) {
             initialised = initialised || step == "init";
             if (initialised || step.rfind("archive ", 0) == 0 || step == "log off" || step.rfind("logging", 0) == 0 || step.rfind("statistics", 0) == 0 ||
-                step.rfind("stored", 0) == 0)
+                step.rfind("stored", 0) == 0 || step.rfind("property files", 0) == 0)
                 seen.push_back(step);
         }
         EXPECT_EQ(seen, expected);
