@@ -55,6 +55,14 @@ overdraw $SCROLL/item_selected.png -alpha set -channel A -evaluate set 0 +channe
   -fill none -stroke '#c06020' -strokewidth 4 -draw 'roundrectangle 2,2 393,81 8,8'
 label_box $SCROLL/coins.png 24 24 '#f0d060' '$'
 states $SCROLL/buy 240 52 '#a8d890' ''
+# The panel that tells of shops with new wares: a row per building, its
+# close and its "new" sign.
+states $LEVEL/gui/interface/scroll_items/row 220 34 '#fbf3de' ''
+for state in normal active selected disabled; do
+  label_box $LEVEL/gui/interface/scroll_items/close_$state.png 26 26 '#d06050' 'X'
+  label_box $LEVEL/gui/interface/scroll_items/new_$state.png 90 26 '#f0d060' 'New!'
+done
+
 # The plate under a refusal's words: its two ends and a middle piece that
 # stretches to the words' width.
 png $LEVEL/gui/interface/plate_left.png -size 24x48 xc:none -fill '#fff4d8' -stroke '#8a6a40' -strokewidth 2 \
@@ -231,6 +239,15 @@ fragment properties <<XML
   <furnitures>$(shop_button)</furnitures>
   <clothing>$(shop_button)$(buy_button buy_clothing)</clothing>
 </game_screens>
+<enable_scroll_items>
+  <content max_rows="5" button_start_position="0; 34" button_dy="4" close_button_offset="196; 0">
+    <button>$(images4 back gui/interface/scroll_items/row)$(spot4 text '10; 8')</button>
+    <close position="196; 0" dimensions="26; 26">$(images4 back gui/interface/scroll_items/close)</close>
+    <activate position="0; 0" dimensions="90; 26">$(images4 back gui/interface/scroll_items/new)</activate>
+  </content>
+  <tooltip bottom_y="700" auto_hide_time="10" tooltip_pivot_lx="55"/>
+  <tooltip_wide bottom_y="700" auto_hide_time="10" tooltip_pivot_lx="55"/>
+</enable_scroll_items>
 <active-bonus-control><animation path="gui/interface/bonus/active_bonus" position="24; 24"/>
   <tooltip improve_y_offset="20" offset="0; 0">$(spot4 improve_param '0; 0')</tooltip></active-bonus-control>
 <requirements_control><building>$(spot4 name '0; 0')$(spot4 desc '0; 26' 'max_width="360"')$(spot4 goto '0; 70')</building>
@@ -256,6 +273,7 @@ fragment properties_en <<XML
   <furnitures>$(shop_style)</furnitures><clothing>$(shop_style)$(buy_style buy_clothing)</clothing>
 </game_screens>
 <game_screens><operation_impossible><text font="main_16" color="120; 30; 10; 255"/></operation_impossible></game_screens>
+<enable_scroll_items><content><button>$(text_style text main_16 '40; 28; 16; 255')</button></content></enable_scroll_items>
 <active-bonus-control><tooltip>$(text_style improve_param main_16 '40; 28; 16; 255')</tooltip></active-bonus-control>
 <requirements_control><building>$(text_style name main_16 '60; 30; 10; 255')$(text_style desc small_12 '40; 28; 16; 255')
   $(text_style goto main_16 '30; 90; 30; 255')</building>
