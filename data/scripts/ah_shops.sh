@@ -49,16 +49,39 @@ for entry in foods:Food performances:Shows goods:Goods super_market:Market vehic
 done
 
 # --- Item buttons and their parts.
-states $SCROLL/item_back 420 84 '#fbf3de' ''
-label_box $SCROLL/item_selected.png 420 84 '#ffffff00' ''
+states $SCROLL/item_back 396 84 '#fbf3de' ''
+label_box $SCROLL/item_selected.png 396 84 '#ffffff00' ''
 overdraw $SCROLL/item_selected.png -alpha set -channel A -evaluate set 0 +channel \
-  -fill none -stroke '#c06020' -strokewidth 4 -draw 'roundrectangle 2,2 417,81 8,8'
+  -fill none -stroke '#c06020' -strokewidth 4 -draw 'roundrectangle 2,2 393,81 8,8'
 label_box $SCROLL/coins.png 24 24 '#f0d060' '$'
 states $SCROLL/buy 240 52 '#a8d890' ''
+# The panel that tells of shops with new wares: a row per building, its
+# close and its "new" sign.
+states $LEVEL/gui/interface/scroll_items/row 220 34 '#fbf3de' ''
+for state in normal active selected disabled; do
+  label_box $LEVEL/gui/interface/scroll_items/close_$state.png 26 26 '#d06050' 'X'
+  label_box $LEVEL/gui/interface/scroll_items/new_$state.png 90 26 '#f0d060' 'New!'
+done
+
+# The plate under a refusal's words: its two ends and a middle piece that
+# stretches to the words' width.
+png $LEVEL/gui/interface/plate_left.png -size 24x48 xc:none -fill '#fff4d8' -stroke '#8a6a40' -strokewidth 2 \
+  -draw 'roundrectangle 1,1 40,46 12,12'
+png $LEVEL/gui/interface/plate_right.png -size 24x48 xc:none -fill '#fff4d8' -stroke '#8a6a40' -strokewidth 2 \
+  -draw 'roundrectangle -18,1 22,46 12,12'
+png $LEVEL/gui/interface/plate_center.png -size 8x48 xc:'#fff4d8' -fill '#8a6a40' -draw 'rectangle 0,1 7,2' \
+  -draw 'rectangle 0,45 7,46'
 label_box $SCROLL/owned.png 28 28 '#60c060' 'v'
 label_box $SCROLL/expanded.png 24 24 '#e8d0a0' '-'
 label_box $SCROLL/collapsed.png 24 24 '#e8d0a0' '+'
 label_box $LEVEL/gui/interface/tab_selector_back.png 560 300 '#f6ecd2' '' '#e0cca0'
+
+# The bonus food's sign while its bonus lasts (the HUD's active bonus): a
+# star turning on a quad, in a folder of its own (a folder holding an
+# animation lists nothing else).
+png $LEVEL/gui/interface/bonus/bonus_star.png -size 48x48 xc:none -fill '#f0c030' -stroke '#805010' -strokewidth 2 \
+  -draw 'polygon 24,2 30,18 46,18 33,28 38,45 24,35 10,45 15,28 2,18 18,18'
+"$A3D" quad bonus_star.png "$(out $LEVEL/gui/interface/bonus/active_bonus.a3d)"
 
 # item_icons <stem below the icons> <colour> <items...>: 64 x 64 icons by
 # state, and the tooltip's big picture.
@@ -70,16 +93,17 @@ item_icons() {
     word_box "$ICONS/$stem/${item}_big.png" 96 96 "$colour" "${item//_/ }"
   done
 }
-item_icons food/taverna '#d89860' bread soup pie honey_cake
+item_icons food/taverna '#d89860' bread soup pie honey_cake spice_tea
 item_icons performance/circus '#d87890' comedy drama concert juggler bard
 item_icons goods/lavka '#e0c870' rug vase clock
 item_icons super_market/lavka_market '#c0d060' green_potion red_potion
 item_icons super_market/lavka_chudes '#b090d8' blue_potion star_dust
 item_icons vehicles/konushnya '#b08858' pony cart
 item_icons pets/pets/zoopark '#98c878' cat owl
+item_icons pets/sub_groups '#98c878' small bird
 item_icons pets/zoopark '#98c878' cat owl
-item_icons furnitures '#c8a888' bed table lamp
-item_icons furnitures/mebel '#c8a888' bed table lamp
+item_icons furnitures '#c8a888' bed table lamp canopy_bed oak_table oil_lamp
+item_icons furnitures/mebel '#c8a888' bed table lamp canopy_bed oak_table oil_lamp
 item_icons furnitures/sub_groups '#c8a888' bed table lamp
 item_icons clothings/groups/boy_set '#80c0c0' hat shirt
 item_icons clothings/groups/girl_set '#80c0c0' shirt
@@ -141,13 +165,14 @@ buy_button() { # buy_button <node>: the buy button under the scroll's list
 shop_button() {
   echo "<button>$(images4 back gui/interface/scroll/item_back)$(spot4 icon '10; 10')$(spot4 title '86; 10' 'max_width="300"')"
   echo "$(spot4 price '118; 48')$(image1 coins gui/interface/scroll/coins '86; 46')"
-  echo "$(image1 selected gui/interface/scroll/item_selected '0; 0')$(image1 exist_icon gui/interface/scroll/owned '380; 8')"
-  echo "$(image1 exist gui/interface/scroll/owned '380; 8')</button>"
+  echo "$(image1 selected gui/interface/scroll/item_selected '0; 0')$(image1 exist_icon gui/interface/scroll/owned '356; 8')"
+  echo "$(image1 exist gui/interface/scroll/owned '356; 8')</button>"
   echo "<group_button>$(images4 back gui/interface/scroll/item_back)$(spot4 icon '10; 10')$(spot4 title '86; 26')"
-  echo "$(image1 expanded gui/interface/scroll/expanded '380; 30')$(image1 collapsed gui/interface/scroll/collapsed '380; 30')</group_button>"
+  echo "$(image1 expanded gui/interface/scroll/expanded '356; 30')$(image1 collapsed gui/interface/scroll/collapsed '356; 30')</group_button>"
   echo "<tooltip><title position=\"12; 12\"/><name position=\"12; 12\"/><icon position=\"12; 40\"/>"
-  for line in price_text desc mana_desc fun_factor speed improve_text improve_param tasty relaxy; do
-    echo "<$line position=\"116; 48\"/>"
+  for line in price_text:44 fun_factor:44 desc:66 speed:66 mana_desc:88 tasty:88 relaxy:88 improve_text:96 \
+    improve_param:118; do
+    echo "<${line%%:*} position=\"116; ${line#*:}\"/>"
   done
   echo "</tooltip>"
 }
@@ -193,9 +218,15 @@ fragment properties <<XML
 <root><common><arrive_controllers>
   <interior_scroll start_speed="1500" delta_speed="4000"/><interior_content start_speed="1500" delta_speed="4000"/>
   <requirements start_speed="1200" delta_speed="3000"/><tab_selector start_speed="1500" delta_speed="4000"/>
-</arrive_controllers></common>
+</arrive_controllers>
+<tooltips><tooltip frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/>
+  <padding left="10" top="8" right="10" bottom="8"/></tooltip></tooltips></common>
 <gui>
-<game_screens tooltip_info_rt_pos="512; 100" tooltip_zone_min_y="90" tooltip_zone_max_y="570">
+<game_screens tooltip_info_rt_pos="512; 100" tooltip_zone_min_y="90" tooltip_zone_max_y="570"
+              requirements_position="40; 220">
+  <operation_impossible text_offset="0; 0"><text position="640; 660" h_align="center" v_align="center"
+    time_to_hide="3"/><background left_image="gui/interface/plate_left" center_image="gui/interface/plate_center"
+    right_image="gui/interface/plate_right"/></operation_impossible>
   $(scroll_design main_scroll 540)
   $(scroll_design main_scroll_wide 796)
   $(image1 coins gui/interface/scroll/coins '120; 14' | sed 's/ input_enabled="false"//')
@@ -208,6 +239,19 @@ fragment properties <<XML
   <furnitures>$(shop_button)</furnitures>
   <clothing>$(shop_button)$(buy_button buy_clothing)</clothing>
 </game_screens>
+<enable_scroll_items>
+  <content max_rows="5" button_start_position="0; 34" button_dy="4" close_button_offset="196; 0">
+    <button>$(images4 back gui/interface/scroll_items/row)$(spot4 text '10; 8')</button>
+    <close position="196; 0" dimensions="26; 26">$(images4 back gui/interface/scroll_items/close)</close>
+    <activate position="0; 0" dimensions="90; 26">$(images4 back gui/interface/scroll_items/new)</activate>
+  </content>
+  <tooltip bottom_y="700" auto_hide_time="10" tooltip_pivot_lx="55"/>
+  <tooltip_wide bottom_y="700" auto_hide_time="10" tooltip_pivot_lx="55"/>
+</enable_scroll_items>
+<active-bonus-control><animation path="gui/interface/bonus/active_bonus" position="24; 24"/>
+  <tooltip improve_y_offset="20" offset="0; 0">$(spot4 improve_param '0; 0')</tooltip></active-bonus-control>
+<requirements_control><building>$(spot4 name '0; 0')$(spot4 desc '0; 26' 'max_width="360"')$(spot4 goto '0; 70')</building>
+  <building_disallow>$(spot4 desc '0; 0' 'max_width="360"')</building_disallow></requirements_control>
 <tab-selector-control position="232; 200" dimensions="560; 300">
   <background path="gui/interface/tab_selector_back"/>
   <title position="0; 16" dimensions="560; 40">$(spot4 text '280; 0' 'h_align="center"')</title>
@@ -228,6 +272,14 @@ fragment properties_en <<XML
   <vehicles>$(shop_style)$(buy_style buy_vehicles)</vehicles><pets>$(shop_style)$(buy_style buy_pets)</pets>
   <furnitures>$(shop_style)</furnitures><clothing>$(shop_style)$(buy_style buy_clothing)</clothing>
 </game_screens>
+<game_screens><operation_impossible><text font="main_16" color="120; 30; 10; 255"/></operation_impossible></game_screens>
+<enable_scroll_items><content><button>$(text_style text main_16 '40; 28; 16; 255')</button></content></enable_scroll_items>
+<active-bonus-control><tooltip>$(text_style improve_param main_16 '40; 28; 16; 255')</tooltip></active-bonus-control>
+<requirements_control><building>$(text_style name main_16 '60; 30; 10; 255')$(text_style desc small_12 '40; 28; 16; 255')
+  $(text_style goto main_16 '30; 90; 30; 255')</building>
+  <building_disallow>$(text_style desc small_12 '40; 28; 16; 255')</building_disallow></requirements_control>
+<help_no_money_control>$(text_style desc main_16 '60; 30; 10; 255' | sed 's|/>$| normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0" max_width="320"/>|')
+  $(text_style goto main_16 '30; 90; 30; 255' | sed 's|/>$| normal_position="0; 48" active_position="0; 48" selected_position="0; 48" disabled_position="0; 48"/>|')</help_no_money_control>
 <tab-selector-control><title>$(text_style text title_24 '60; 30; 10; 255')</title>
   <button>$(text_style text main_16 '40; 28; 16; 255')</button>
   <tooltip>$(text_style description main_16 '40; 28; 16; 255')$(text_style task_info small_12 '40; 28; 16; 255')$(text_style tasks_title main_16 '60; 30; 10; 255')</tooltip>
@@ -239,10 +291,15 @@ XML
 fragment level <<'XML'
 <root><scenes><main>
   <foods groups="taverna">
-    <taverna foods="bread; soup; pie; honey_cake">
+    <taverna foods="bread; soup; pie; honey_cake; spice_tea">
       <honey_cake price="12" time="1" morale="6" food="true"/>
+      <!-- The bonus food: a day of livelier charm. -->
+      <spice_tea price="9" time="1" morale="2" food="false" bonus_name="spice"/>
     </taverna>
   </foods>
+  <bonuses names="spice">
+    <spice lifetime="1" skills="charm"><skills><charm value="1.2"/></skills></spice>
+  </bonuses>
   <super_market groups="alchim; lavka_market; lavka_chudes">
     <lavka_market items="green_potion; red_potion">
       <green_potion price="12" morale="3" time_units="1" magic_units="2"/>
@@ -253,6 +310,13 @@ fragment level <<'XML'
       <star_dust price="40" morale="5" time_units="2" magic_units="3"/>
     </lavka_chudes>
   </super_market>
+  <furnitures>
+    <mebel furnitures="bed; table; lamp; canopy_bed; oak_table; oil_lamp">
+      <canopy_bed sub_group="bed" price="45" morale="3"/>
+      <oak_table sub_group="table" price="30" morale="2"/>
+      <oil_lamp sub_group="lamp" price="14" morale="1"/>
+    </mebel>
+  </furnitures>
   <performances performances="teatr; taverna_show">
     <taverna_show performances="juggler; bard">
       <juggler sub_group="a" probability="1" price="4" time="1" morale="2"/>
@@ -272,11 +336,27 @@ fragment texts <<'XML'
     description_clothing="Dress up." description_jobs="Find work." description_skill_courses="Learn a skill."
     description_spells="Learn a spell." description_duel="Challenge a rival." description_home="Rest at home."
     description_do_work="Go to work."/></tab-selector-control></gui>
+  <gui><help_no_money_control desc="You have not enough money for it." goto="Earn some at your work"/>
+    <requirements_control><building goto="Go there"/>
+      <title_allow enough_skill="You need more %name%: %building% teaches it."
+        item_exist="You need %name% first: %building% sells it."
+        furniture_exist="You need %name% first: %building% sells it."
+        skill_course_learned="You need the course %name%: %building% teaches it."
+        job_expert="You need to be an expert %name%." job_expert_any="You need to be an expert at some work."
+        spell_learned="You need the spell %name%: %building% teaches it." building_disabled="%name%"/>
+      <title_disallow enough_skill="You need more %name%." item_exist="You need %name% first."
+        furniture_exist="You need %name% first." skill_course_learned="You need the course %name%."
+        job_expert="You need to be an expert %name%." job_expert_any="You need to be an expert at some work."
+        spell_learned="You need the spell %name%." building_disabled="%name%"/></requirements_control></gui>
+  <building_desc dom="Home" ratusha="Town hall" colledge="College" bashnya="Magic tower" taverna="Tavern"
+    zoopark="Pet shop" mebel="Furniture shop" lavka="Market" konushnya="Stable" teatr="Theatre" atelie="Atelier"
+    lavka_chudes="Wonder shop" stadion="Arena" biblioteka="Library" sad="Garden"/>
   <scroll_control_tabs><tooltips foods="Food" performances="Shows" goods="Goods" super_market="Market"
     vehicles="Mounts" pets="Pets" furnitures="Furniture" clothing="Clothes" jobs="Jobs" skill_courses="Courses"
     spells="Spells" duel="Duel" home="Home" do_work="Work"/></scroll_control_tabs>
-  <food_names bread="Bread" soup="Soup" pie="Pie" honey_cake="Honey cake"/>
-  <food_button_names bread="Bread" soup="Soup" pie="Pie" honey_cake="Honey cake"/>
+  <food_names bread="Bread" soup="Soup" pie="Pie" honey_cake="Honey cake" spice_tea="Spice tea"/>
+  <food_button_names bread="Bread" soup="Soup" pie="Pie" honey_cake="Honey cake" spice_tea="Spice tea"/>
+  <bonus_skill_names charm="Charm" intellect="Intellect" health="Health"/>
   <goods_names rug="Rug" vase="Vase" clock="Clock"/>
   <goods_button_names rug="Rug" vase="Vase" clock="Clock"/>
   <super_market_item_names green_potion="Green potion" red_potion="Red potion" blue_potion="Blue potion"
@@ -286,7 +366,8 @@ fragment texts <<'XML'
   <vehicle_names pony="Pony" cart="Cart" foot="On foot"/>
   <pet_names cat="Cat" owl="Owl"/>
   <pet_group_names small="Small pets" bird="Birds"/>
-  <furniture_names bed="Bed" table="Table" lamp="Lamp" cauldron="Cauldron" still="Still"/>
+  <furniture_names bed="Bed" table="Table" lamp="Lamp" cauldron="Cauldron" still="Still" canopy_bed="Canopy bed"
+    oak_table="Oak table" oil_lamp="Oil lamp"/>
   <furniture_group_button_names bed="Beds" table="Tables" lamp="Lamps" lab="Laboratory"/>
   <clothing_names shirt_1="Linen shirt" shirt_2="Silk shirt" hat_1="Felt hat"/>
   <clothing_group_names hat="Hats" shirt="Shirts" pantaloons="Trousers" skirt="Skirts"/>

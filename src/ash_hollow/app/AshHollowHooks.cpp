@@ -9,6 +9,7 @@
 #include "ash_hollow/menu/HeroOutfitBuilder.h"
 #include "ash_hollow/scene/AHGame.h"
 #include "ash_hollow/scene/LayerScreenMakers.h"
+#include "ash_hollow/screens/OperationImpossibleTextControl.h"
 #include "ash_hollow/screens/cutscene/Animation3dControl.h"
 #include "ash_hollow/screens/game/AHDuelScreenControl.h"
 #include "ash_hollow/screens/inventory/AHInventoryScreenControl.h"
@@ -38,6 +39,7 @@ void install_game_layer_hooks()
     inventory_screen_maker() = &make_inventory_screen;
     tasks_screen_maker() = &make_tasks_screen;
     install_home_screen_maker();
+    install_operation_impossible_text_maker();
 }
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -8,6 +8,7 @@
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel_kiln_gui/skin/ImageDrawing.h"
 #include "properties/KilnPropertyHolder.h"
+#include "sun_vale/scene/Scene.h"
 #include "sun_vale/screens/PanelKit.h"
 
 #include <boost/make_shared.hpp>
@@ -195,6 +196,14 @@ boost::shared_ptr<Kiln::MemoryImage> make_text_plate(Kiln::Image* left, Kiln::Im
     if (rest > 0)
         graphics.DrawImage_src(center, x, 0, Kiln::Rect(0, 0, rest, center->GetHeight()));
     return plate;
+}
+
+void install_operation_impossible_text_maker()
+{
+    operation_impossible_text_maker() = [](sun_vale::Scene& scene, const std::string& manager_id,
+                                           const std::string& path) -> boost::shared_ptr<OperationImpossibleTextView> {
+        return boost::make_shared<OperationImpossibleTextControl>(&scene, path, manager_id);
+    };
 }
 
 } // namespace orvel::kiln_game::ash_hollow

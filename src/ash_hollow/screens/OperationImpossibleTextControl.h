@@ -8,6 +8,7 @@
 // current opacity. A plate image that is missing, or a centre image without
 // width, leaves the plate out and the text is still shown. The control
 // takes no events. Main thread only.
+#include "ash_hollow/scene/LayerScreenMakers.h"
 #include "orvel/Math2D.h"
 #include "orvel_kiln_gui/controls/Control.h"
 
@@ -25,7 +26,7 @@ class BaseScene;
 
 namespace orvel::kiln_game::ash_hollow {
 
-class OperationImpossibleTextControl : public orvel::kiln::Control
+class OperationImpossibleTextControl : public OperationImpossibleTextView
 {
 public:
     enum State
@@ -42,7 +43,7 @@ public:
                                    const std::string& property_manager_id);
     ~OperationImpossibleTextControl() override;
 
-    void show_text(const std::wstring& text);
+    void show_text(const std::wstring& text) override;
 
     void on_update(float seconds) override;
     void on_draw(Kiln::Graphics* graphics) override;
@@ -56,6 +57,9 @@ private:
     struct Impl;
     Impl* impl_;
 };
+
+// Makes the scene's messages object show its refusals through this control.
+void install_operation_impossible_text_maker();
 
 // Draws the plate for a text `width` pixels wide: left, the centre image
 // tiled (its left part filling the remainder), right; empty when an image is

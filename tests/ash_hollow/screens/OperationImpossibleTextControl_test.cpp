@@ -143,4 +143,21 @@ TEST(OperationImpossibleText, ThePlateComesFromTheScenesImagesAndIsLeftOutWithou
     EXPECT_EQ(without_centre.text.state(), Text::fading_in);
 }
 
+// The scene's messages object makes its control through the installed
+// maker: this control, on the design path it is given.
+TEST(OperationImpossibleText, TheInstalledMakerMakesThisControl)
+{
+    Messages messages;
+    const ah::OperationImpossibleTextMaker before = ah::operation_impossible_text_maker();
+    ah::install_operation_impossible_text_maker();
+    const boost::shared_ptr<ah::OperationImpossibleTextView> view = ah::operation_impossible_text_maker()(
+        *messages.town.scene, "common_property_manager_id", "root/gui/game_screens/operation_impossible");
+    ah::operation_impossible_text_maker() = before;
+    const auto* text = dynamic_cast<Text*>(view.get());
+    ASSERT_TRUE(text);
+    view->show_text(L"Refused");
+    EXPECT_EQ(text->state(), Text::fading_in);
+    EXPECT_TRUE(text->plate_image()) << "the plate from the design the maker was given";
+}
+
 } // namespace

@@ -103,6 +103,11 @@ AHMainBuildingScreenControl::AHMainBuildingScreenControl(sun_vale::Scene* scene,
     d.helps->set_go_to_requirement(
         [this](const sun_vale::RequirementData& requirement) { go_to_requirement(requirement); });
     d.helps->set_go_to_job_building([this] { go_to_job_building(); });
+    // Read at every showing, so that both helps follow the designer's moves.
+    d.helps->set_requirements_position([] {
+        return orvel::kiln::KilnPropertyHolder(building_screens_path, building_manager)
+            .value("requirements_position", orvel::math::Point2<int>(0, 0));
+    });
 
     d.scroll =
         boost::make_shared<ScrollControl>(this, scene ? sun_vale::scene_resources(*scene)

@@ -158,11 +158,10 @@ void ScrollControl::set_content_position(const orvel::math::Point2<int>& positio
         page->set_position(position);
 }
 
-bool ScrollControl::inside(const orvel::math::Point2<int>& point)
+bool ScrollControl::over_page(const orvel::math::Point2<int>& point)
 {
-    // The page's own inside asks its parents, this window among them, so
-    // asking it here would never end: the page's and the panel's rectangles
-    // are tested directly, then this window's own rectangle and parents.
+    // The page's and the panel's rectangles are tested directly, then this
+    // window's own rectangle and parents.
     const auto within = [&point](const orvel::kiln::Control& control) {
         const orvel::math::Point2<int> at = control.absolute_position();
         const orvel::math::Dimensions2<int> size = control.dimensions();

@@ -41,7 +41,19 @@ namespace orvel::kiln_game::ash_hollow {
 class BuildingScreenHost;
 class ScrollTabControl;
 
-class ScrollControl : public orvel::kiln::Control, public orvel::kiln::ScrollBarControl::ScrollCallback
+// The scroll bar asks its callback whether the cursor is over the page
+// under the name "inside", which a control's own inside (the rectangle its
+// children ask of every parent) also bears: the window answers the scroll
+// bar under the name over_page, so that its tab and buy buttons, which lie
+// outside the page, stay within reach.
+class ScrollBarPageCallback : public orvel::kiln::ScrollBarControl::ScrollCallback
+{
+public:
+    bool inside(const orvel::math::Point2<int>& point) final { return over_page(point); }
+    virtual bool over_page(const orvel::math::Point2<int>& point) = 0;
+};
+
+class ScrollControl : public orvel::kiln::Control, public ScrollBarPageCallback
 {
 public:
     class ScrollBackControl;
@@ -67,7 +79,9 @@ public:
     orvel::math::Dimensions2<int> content_dimensions() override;
     orvel::math::Dimensions2<int> view_dimensions() override;
     void set_content_position(const orvel::math::Point2<int>& position) override;
-    bool inside(const orvel::math::Point2<int>& point) override;
+    // Over the shown page and within the content panel and this window.
+    bool over_page(const orvel::math::Point2<int>& point) override;
+    using orvel::kiln::Control::inside;
 
     void init(const std::string& path, std::string name);
     void add_tab(const std::string& name, const boost::shared_ptr<ScrollTabControl>& tab);

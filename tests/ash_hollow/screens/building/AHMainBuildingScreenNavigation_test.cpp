@@ -2,6 +2,8 @@
 // a requirement to another building, the help tooltips and the buy button
 // of the selected tab, the home tab's screen.
 #include "BuildingScreenTown.h"
+#include "sun_vale/screens/ScreensTestSupport.h"
+#include "orvel_kiln_gui/widgets/Tooltip.h"
 
 #include "ash_hollow/screens/TooltipContentControl.h"
 #include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
@@ -97,6 +99,21 @@ TEST(AHMainBuildingScreenNavigation, TheInfoTooltipAndTheHelpsGoWhenAnotherTabIs
     for (int i = 0; i < 50; ++i)
         screen.on_update(0.1f);
     EXPECT_TRUE(screen.helps().mover().is_hidden(ah::BuildingHelpTooltips::no_money_name));
+}
+
+// Both helps come down to the design's "requirements_position", read when
+// each is shown.
+TEST(AHMainBuildingScreenNavigation, TheHelpsStandAtTheDesignsRequirementsPosition)
+{
+    ash_hollow_test::BuildingTown place;
+    Screen screen(place.town.scene.get(), "taverna");
+    sun_vale_test::ScreensDesign design(
+        R"(<root><gui><game_screens requirements_position="300; 120"/></gui></root>)", "<root/>");
+    screen.show_no_money_help();
+    for (int i = 0; i < 50; ++i)
+        screen.on_update(0.1f);
+    ASSERT_TRUE(screen.helps().no_money_tooltip());
+    EXPECT_EQ(screen.helps().no_money_tooltip()->position(), (orvel::math::Point2<int>{300, 120}));
 }
 
 TEST(AHMainBuildingScreenNavigation, TheFoodsTabGetsItsBuyButtonUntilTheNextSelection)

@@ -88,6 +88,26 @@ TEST(ScrollControl, AnAddedTabShowsNothingUntilSelectedThenOpensWithItsButtonSel
     EXPECT_EQ(scroll.log.size(), 1u);
 }
 
+// Only the page is cut to the panel: a tab button below it, within the
+// window, is hit, while the scroll bar hears the point is not over the page.
+TEST(ScrollControl, AButtonOutsideThePageIsHitWithinTheWindow)
+{
+    Window scroll("ah_scroll_tab_hit");
+    scroll.window->set_dimensions({300, 200});
+    scroll.add("foods");
+    scroll.window->select_tab("foods");
+    orvel::kiln::BasicButton& button = *scroll.window->tabs().at("foods")->button;
+    const orvel::math::Point2<int> at = button.absolute_position();
+    const orvel::math::Point2<int> point{at.x + 5, at.y + 5};
+    EXPECT_TRUE(button.inside(point));
+    EXPECT_TRUE(scroll.window->inside(point));
+    EXPECT_FALSE(scroll.window->over_page(point));
+    orvel::kiln::ScrollBarControl::ScrollCallback& callback = *scroll.window;
+    EXPECT_FALSE(callback.inside(point));
+    const orvel::math::Point2<int> page = scroll.window->content_panel()->absolute_position();
+    EXPECT_TRUE(callback.inside({page.x + 5, page.y + 5}));
+}
+
 TEST(ScrollControl, SwitchingTabsMovesThePageAndTheScrollBarFollowsThePagesWish)
 {
     Window scroll("ah_scroll_switch");
@@ -228,7 +248,7 @@ TEST(ScrollControl, WithoutAPageTheScrollingAnswersNothing)
     Window scroll("ah_scroll_empty");
     EXPECT_EQ(scroll.window->content_position(), (orvel::math::Point2<int>{0, 0}));
     EXPECT_EQ(scroll.window->content_dimensions(), (orvel::math::Dimensions2<int>{0, 0}));
-    EXPECT_FALSE(scroll.window->inside({5, 5}));
+    EXPECT_FALSE(scroll.window->over_page({5, 5}));
     scroll.window->set_content_position({0, -5});
     // A page released while shown is no content either.
     scroll.add("foods");

@@ -236,7 +236,7 @@ TEST(ScrollTree, AButtonOnTheShownPageIsHitOnlyWithinThePanelAndTheWindow)
     EXPECT_TRUE(shop.tree->buttons.at("g3")->inside({g3.x + 5, g3.y + 5}));
     shop.window.content_panel()->set_dimensions({260, 75});
     EXPECT_FALSE(shop.tree->buttons.at("g3")->inside({g3.x + 5, g3.y + 10}));
-    EXPECT_FALSE(shop.window.inside({at.x + 280, at.y + 5}));
+    EXPECT_FALSE(shop.window.over_page({at.x + 280, at.y + 5}));
 }
 
 } // namespace
