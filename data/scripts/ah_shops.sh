@@ -22,8 +22,8 @@ states() {
 }
 
 # --- The scroll: paper, the rolls' shadow, exit, arrows, tab buttons.
-png $SCROLL/main_paper.png -size 470x720 gradient:'#f6ecd2-#eadcb8' \
-  -fill none -stroke '#d8c8a0' -draw 'line 0,0 0,719' -draw 'line 469,0 469,719'
+png $SCROLL/main_paper.png -size 470x640 gradient:'#f6ecd2-#eadcb8' \
+  -fill none -stroke '#d8c8a0' -draw 'line 0,0 0,639' -draw 'line 469,0 469,639'
 png $SCROLL/shadow_up.png -size 470x14 gradient:'#8a6a4080-#8a6a4000'
 for state in normal active selected; do
   colour='#c04030'
@@ -159,7 +159,7 @@ image1() { # image1 <name> <picture> <x; y>
   echo "<$1 normal_image=\"$2\" active_image=\"$2\" selected_image=\"$2\" disabled_image=\"$2\" normal_position=\"$3\" active_position=\"$3\" selected_position=\"$3\" disabled_position=\"$3\" input_enabled=\"false\"/>"
 }
 buy_button() { # buy_button <node>: the buy button under the scroll's list
-  echo "<$1 position=\"110; 676\" dimensions=\"240; 52\">$(images4 back gui/interface/scroll/buy)"
+  echo "<$1 position=\"110; 590\" dimensions=\"240; 52\">$(images4 back gui/interface/scroll/buy)"
   echo "$(spot4 text '16; 14')$(spot4 price '150; 14')</$1>"
 }
 shop_button() {
@@ -196,7 +196,7 @@ shop_style() {
 # reads the node with "_wide").
 scroll_design() {
   cat <<DESIGN
-<$1 position="$2; 20" dimensions="480; 740" scroll_down_bottom_offset="0"
+<$1 position="$2; 56" dimensions="480; 674" scroll_down_bottom_offset="0"
                tooltip_zone_position="-500; 80" tooltip_zone_dimensions="480; 560">
     <exit position="430; 4" dimensions="44; 44"><icon normal_image="gui/interface/scroll/exit_normal"
       active_image="gui/interface/scroll/exit_active" selected_image="gui/interface/scroll/exit_selected"
@@ -206,10 +206,10 @@ scroll_design() {
       <tab_3 position="200; 8" dimensions="96; 40"/><tab_4 position="300; 8" dimensions="96; 40"/>
     </tabs>
     <tab_button>$(spot4 icon '0; 0')$(spot4 icon-checked '0; 0')</tab_button>
-    <back position="0; 54" dimensions="470; 686"/>
-    <content_panel position="16; 64" dimensions="424; 600"/>
-    <front position="0; 54" dimensions="470; 686" anim_time_per_scroll="0.1" shadow_up_offset="0; 0"/>
-    <scrollbar position="444; 64" dimensions="24; 600"/>
+    <back position="0; 54" dimensions="470; 620"/>
+    <content_panel position="16; 64" dimensions="424; 520"/>
+    <front position="0; 54" dimensions="470; 620" anim_time_per_scroll="0.1" shadow_up_offset="0; 0"/>
+    <scrollbar position="444; 64" dimensions="24; 520"/>
 </$1>
 DESIGN
 }
