@@ -48,22 +48,57 @@ protected:
         fs::temp_directory_path() / ("sun_vale_content_packages_" + std::to_string(::getpid()));
 };
 
-TEST_F(SampleContentArchivesTest, MountedInTheProgramsOrderTheyServeEveryContentFile)
+// Every content file below data/ by its path in the program's folder; the
+// second layer's files by theirs once its folder is taken off.
+std::map<std::string, fs::path> content_files(bool second_layer)
+{
+    const std::string layer = std::string(sun_vale_test::layer_folder) + "/";
+    std::map<std::string, fs::path> files;
+    for (const fs::directory_entry& entry :
+         fs::recursive_directory_iterator(sun_vale_test::content_folder())) {
+        const std::string name = fs::relative(entry.path(), sun_vale_test::content_folder()).generic_string();
+        if (!entry.is_regular_file() || name.rfind("scripts/", 0) == 0 || name.rfind(layer, 0) == 0)
+            continue;
+        files.emplace(name, entry.path());
+    }
+    if (second_layer)
+        for (const fs::directory_entry& entry :
+             fs::recursive_directory_iterator(sun_vale_test::content_folder() / sun_vale_test::layer_folder))
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), sun_vale_test::content_folder() / sun_vale_test::layer_folder)
+                          .generic_string()] = entry.path();
+    return files;
+}
+
+void expect_served(const fs::path& folder, bool second_layer)
 {
     paklib::PakInterface pak;
     for (const char* archive : {"xml.pak", "xml_en.pak", "data.pak", "data_en.pak", "data_logo.pak"})
         ASSERT_TRUE(pak.MountArchive((folder / archive).string())) << archive;
-    std::size_t served = 0;
-    for (const fs::directory_entry& entry :
-         fs::recursive_directory_iterator(sun_vale_test::content_folder())) {
-        const std::string name = fs::relative(entry.path(), sun_vale_test::content_folder()).generic_string();
-        if (!entry.is_regular_file() || name.rfind("scripts/", 0) == 0)
-            continue;
-        ++served;
+    const std::map<std::string, fs::path> files = content_files(second_layer);
+    for (const auto& [name, path] : files) {
         EXPECT_TRUE(pak.ExistsInArchive(name.c_str())) << name;
-        EXPECT_TRUE(archives_read(pak, name) == sun_vale_test::read_content_file(entry.path())) << name;
+        EXPECT_TRUE(archives_read(pak, name) == sun_vale_test::read_content_file(path)) << name;
     }
-    EXPECT_GT(served, 100u);
+    EXPECT_GT(files.size(), 100u);
+}
+
+TEST_F(SampleContentArchivesTest, MountedInTheProgramsOrderTheyServeEveryContentFile)
+{
+    expect_served(folder, false);
+}
+
+// The second layer's archives serve its own files in place of the first
+// layer's of the same path, and every other file of data/ as it is.
+TEST_F(SampleContentArchivesTest, TheSecondLayersFilesReplaceTheFirstLayersInItsArchives)
+{
+    const fs::path layered = folder.string() + "_layer";
+    ASSERT_EQ(sun_vale_test::pack_content(layered, sun_vale_test::layer_folder), "");
+    expect_served(layered, true);
+    paklib::PakInterface pak;
+    ASSERT_TRUE(pak.MountArchive((layered / "xml.pak").string()));
+    EXPECT_NE(archives_read(pak, "xml/app.xml").find("AshHollow"), std::string::npos);
+    fs::remove_all(layered);
 }
 
 TEST_F(SampleContentArchivesTest, TheLogosHaveAnArchiveOfTheirOwn)

@@ -14,13 +14,15 @@
 
 namespace sun_vale_test {
 
-// Packs data/ into `folder` (emptied first) with the build's pak tool.
-// Empty on success, else the command that failed.
-inline std::string pack_content(const std::filesystem::path& folder)
+// Packs data/ into `folder` (emptied first) with the build's pak tool, with
+// the layer folder's files over it when one is named. Empty on success, else
+// the command that failed.
+inline std::string pack_content(const std::filesystem::path& folder, const std::string& layer = std::string())
 {
     std::filesystem::remove_all(folder);
     const std::string command = "'" + (content_folder() / "scripts" / "pack").string() + "' '" + ORVEL_PAK_TOOL +
-                                "' '" + folder.string() + "' >/dev/null";
+                                "' '" + folder.string() + "'" + (layer.empty() ? "" : " '" + layer + "'") +
+                                " >/dev/null";
     return std::system(command.c_str()) == 0 ? std::string() : command;
 }
 

@@ -39,6 +39,10 @@ inline const std::vector<std::string>& content_top_folders()
     return folders;
 }
 
+// The second layer's folder below data/, laid out as data/ and packed over
+// it for the second layer's program.
+inline constexpr char layer_folder[] = "ash_hollow";
+
 inline std::string read_content_file(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

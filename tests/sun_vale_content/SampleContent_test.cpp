@@ -40,6 +40,7 @@
 #include <functional>
 #include <regex>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -62,19 +63,47 @@ std::map<std::string, std::string> content_listed_files()
     return listed;
 }
 
-// The generators make_all runs, from its "for script in ...; do" line.
-std::set<std::string> content_generators()
+// The words of the first "for <variable> in ...; do" line of a script.
+std::vector<std::string> loop_words(const std::string& script, const std::string& variable)
 {
-    const std::string make_all = sun_vale_test::read_content_file(content_folder() / "scripts" / "make_all");
+    const std::string text = sun_vale_test::read_content_file(content_folder() / "scripts" / script);
     std::smatch match;
-    std::set<std::string> scripts;
-    if (!std::regex_search(make_all, match, std::regex("for script in ([^;]*);")))
-        return scripts;
+    std::vector<std::string> words;
+    if (!std::regex_search(text, match, std::regex("for " + variable + " in ([^;]*);")))
+        return words;
     std::istringstream names(match[1].str());
     std::string name;
     while (names >> name)
+        words.push_back(name);
+    return words;
+}
+
+// The generators make_all runs, from its "for script in ...; do" line, and
+// the second layer's group scripts that ash_hollow.sh runs, from its "for
+// group in ...; do" line.
+std::set<std::string> content_generators()
+{
+    std::set<std::string> scripts;
+    for (const std::string& name : loop_words("make_all", "script"))
         scripts.insert(name);
+    if (scripts.count("ash_hollow.sh"))
+        for (const std::string& group : loop_words("ash_hollow.sh", "group"))
+            if (fs::is_regular_file(content_folder() / "scripts" / ("ah_" + group + ".sh")))
+                scripts.insert("ah_" + group + ".sh");
     return scripts;
+}
+
+// A group script may run pieces of its own, named after it ("ah_menu.sh"
+// runs "ah_menu_character.sh").
+bool made_by_a_generator(const std::set<std::string>& generators, const std::string& script)
+{
+    if (generators.count(script))
+        return true;
+    for (const std::string& generator : generators)
+        if (generator.rfind("ah_", 0) == 0 &&
+            script.rfind(generator.substr(0, generator.size() - 3) + "_", 0) == 0)
+            return true;
+    return false;
 }
 
 TEST(SampleContentFiles, EveryFileBelowDataIsMadeByAListedScript)
@@ -97,7 +126,7 @@ TEST(SampleContentFiles, EveryFileBelowDataIsMadeByAListedScript)
     std::set<std::string> in_list;
     for (const auto& [path, script] : listed) {
         in_list.insert(path);
-        EXPECT_TRUE(generators.count(script))
+        EXPECT_TRUE(made_by_a_generator(generators, script))
             << path << " is listed as made by " << script << ", which make_all does not run";
     }
     for (const std::string& path : tree)
@@ -108,12 +137,16 @@ TEST(SampleContentFiles, EveryFileBelowDataIsMadeByAListedScript)
 
 TEST(SampleContentFiles, ProgramFilesLiveOnlyInTheFoldersTheArchivesServe)
 {
-    // The archives serve xml/, xml_en/, data/ and data_en/; anything else
-    // below data/ would never reach the program.
+    // The archives serve xml/, xml_en/, data/ and data_en/, the second
+    // layer's the same folders of its own folder over them; anything else
+    // below data/ would never reach a program.
     std::set<std::string> tops(sun_vale_test::content_top_folders().begin(),
                                sun_vale_test::content_top_folders().end());
-    for (const auto& [path, script] : content_listed_files())
-        EXPECT_TRUE(tops.count(path.substr(0, path.find('/')))) << path;
+    const std::string layer = std::string(sun_vale_test::layer_folder) + "/";
+    for (const auto& [listed, script] : content_listed_files()) {
+        const std::string path = listed.rfind(layer, 0) == 0 ? listed.substr(layer.size()) : listed;
+        EXPECT_TRUE(tops.count(path.substr(0, path.find('/')))) << listed;
+    }
 }
 
 class SampleContentTownTest : public ::testing::Test

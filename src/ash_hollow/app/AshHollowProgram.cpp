@@ -7,11 +7,17 @@
 #include "game/gui/screens/SurveyScreen.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "orvel_kiln_gui/skin/Skin.h"
+#include "properties/PropertiesColorizer.h"
+#include "properties/PropertyView.h"
+#include "properties/PropertyWndInfoHolder.h"
+#include "properties/PropertyWndStyle.h"
+#include "orvel/ErrorReport.h"
 #include "orvel_kiln/PathManager.h"
 #include "orvel_kiln/StartupConfigValues.h"
 #include "sun_vale/app/LayerProgram.h"
 #include "sun_vale/catalogues/FacultyParams.h"
 #include "webstats/WebStatistics.h"
+#include "win/messages.h"
 #include "win/window.h"
 
 #include <boost/make_shared.hpp>
@@ -77,6 +83,33 @@ int run_ash_hollow_program(const std::function<std::unique_ptr<AHApp>()>& make_a
                 record("title from the texts");
         }
         gui::ButtonWithSpots::set_default_sound("data/sounds/default_button_%state%");
+        // The designer's property window finds its views, the controls'
+        // info and its styles here; a player's run needs none of them.
+        if (orvel::kiln::startup_config::design_mode.get()) {
+            orvel::properties::create_property_view_holder();
+            orvel::kiln::PropertyWndInfoHolder::create();
+            orvel::properties::create_property_wnd_style_holder();
+            if (record)
+                record("design services");
+        }
+    };
+    layer.menu_pushed = [&record](sun_vale::SunValeApp& app) {
+        if (!orvel::kiln::startup_config::design_mode.get())
+            return;
+        if (orvel::kiln::startup_config::auto_open_property_window.get()) {
+            constexpr UINT key_down = 256;
+            constexpr WPARAM f9 = 120;
+            PostMessageW(app.GetMainWindow(), key_down, f9, 0);
+            if (record)
+                record("property window asked for");
+        }
+        // A damaged colouring file costs the designer the window's colours,
+        // not the run.
+        try {
+            orvel::properties::load_properties_colorizer();
+        } catch (const std::exception& error) {
+            orvel::report_exception(error);
+        }
     };
     // The faculty table, a survey screen and the skins' caches hold skin
     // resources: they go before the skins do.

@@ -153,6 +153,8 @@ int run_layer_program(const LayerProgram& layer)
             menu->set_show_logo(true);
         system->push(menu);
         record("menu pushed");
+        if (layer.menu_pushed)
+            layer.menu_pushed(app);
 
         try {
             record("main loop");

@@ -17,8 +17,8 @@
 // "options/@sfx_volume" / 100 and "options/@music_volume" / 100; the skin
 // ("xml/resources.xml" and the language's texts); the window icon
 // "data/gui/icon.png" (kept the system's when unreadable); `skin_ready`; the game resources; the
-// main menu pushed (after the logos when "debug/@show_logo" asks); the main
-// loop. Then the game is stopped, "options/@full_screen" is written when it
+// main menu pushed (after the logos when "debug/@show_logo" asks);
+// `menu_pushed`; the main loop. Then the game is stopped, "options/@full_screen" is written when it
 // differs from the mode the run ended in, and the skins go.
 //
 // An archive that is missing (without loose files standing in) or cannot be
@@ -59,6 +59,9 @@ struct LayerProgram
     // Called once the skins exist and the window has its icon, before the
     // game resources and the main menu; may be empty.
     std::function<void(SunValeApp&)> skin_ready;
+    // Called with the main menu pushed, just before the main loop; may be
+    // empty.
+    std::function<void(SunValeApp&)> menu_pushed;
     // Called at a normal end once the game is stopped, before the stored
     // full-screen option and the skins; may be empty.
     std::function<void()> game_stopped;

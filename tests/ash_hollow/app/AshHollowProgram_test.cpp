@@ -60,6 +60,7 @@ struct ProgramRun
     bool survey = false;
     bool icon = false; // data.pak holds the window icon
     const char* title = nullptr; // the language's texts name the window so
+    bool design = false;         // design mode, the property window opening at start
 };
 
 // The application headless, recording into the run's log what it sees.
@@ -77,6 +78,10 @@ public:
         orvel::kiln::user_config()->set_unsigned("options/@music_volume", 70);
         orvel::kiln::application_config()->set_bool("app/@survey_mode", run_.survey);
         orvel::kiln::startup_config::survey_mode.load();
+        orvel::kiln::application_config()->set_bool("debug/@design_mode", run_.design);
+        orvel::kiln::application_config()->set_bool("debug/@auto_open_property_window", run_.design);
+        orvel::kiln::startup_config::design_mode.load();
+        orvel::kiln::startup_config::auto_open_property_window.load();
         AHApp::on_user_config_loaded();
     }
     void SetSfxVolume(double volume) override
@@ -172,6 +177,19 @@ protected:
             [&](const std::string& step) { log.push_back(step); });
     }
 
+    // Where a run would write the skins' property files: the application
+    // works in the program's own folder.
+    std::vector<fs::path> property_files() const
+    {
+        const fs::path program_folder = fs::read_symlink("/proc/self/exe").parent_path();
+        std::vector<fs::path> files;
+        for (const char* file : {"xml/properties.xml", "xml_en/properties_en.xml", "xml_de/properties_de.xml"}) {
+            files.push_back(folder / file);
+            files.push_back(program_folder / file);
+        }
+        return files;
+    }
+
     // A 16 x 8 picture as a common encoder writes it.
     std::string icon_png()
     {
@@ -192,6 +210,8 @@ protected:
     // what the process's logging and stored full-screen option were after it.
     int start_process(const ProgramRun& run, std::vector<std::string>& log)
     {
+        for (const fs::path& file : property_files())
+            fs::remove(file);
         const fs::path log_file = fs::temp_directory_path() / ("ash_hollow_program_" + std::to_string(::getpid()) + ".log");
         fs::remove(log_file);
         const pid_t child = ::fork();
@@ -217,8 +237,8 @@ protected:
             steps.push_back(orvel::log_master_allows(orvel::log_error, 0) ? "logging on" : "logging off");
             // Out of design mode the skins' property files are only read.
             bool written = false;
-            for (const char* file : {"xml/properties.xml", "xml_en/properties_en.xml", "xml_de/properties_de.xml"})
-                written = written || fs::exists(folder / file) || fs::exists(file);
+            for (const fs::path& file : property_files())
+                written = written || fs::exists(file);
             steps.push_back(written ? "property files written" : "property files only read");
             steps.push_back(std::string("stored full_screen ") +
                             (orvel::kiln::user_config()->get_bool(program_full_screen_key, false) ? "true" : "false"));
@@ -300,6 +320,11 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
          false,
          {"update: main menu on top", "update: developer commands", "stop game", "faculties, survey and skin caches released", "end"},
          true},
+        {{"design mode opens the property window", "en", "true", three_en, false, true, false, false, false, nullptr, true},
+         {"packages/xml.pak", "packages/data.pak", "packages/xml_en.pak"},
+         false,
+         {"update: main menu on top", "update: developer commands", "stop game", "faculties, survey and skin caches released", "end"},
+         false},
         {{"an exception in the main loop", "de", nullptr, five_de, false, false, true, true},
          {"packages/xml.pak", "packages/data.pak", "packages/xml_de.pak", "packages/data_de.pak",
           "packages/data_logo.pak"},
@@ -328,7 +353,11 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
         expected.push_back(c.run.icon ? "window icon 16x8" : "no window icon");
         if (c.run.title)
             expected.push_back("title from the texts");
+        if (c.run.design)
+            expected.push_back("design services");
         expected.push_back("menu pushed");
+        if (c.run.design)
+            expected.push_back("property window asked for");
         expected.push_back("main loop");
         expected.insert(expected.end(), c.ending.begin(), c.ending.end());
         // The service starts once per process: when another test of this
@@ -337,7 +366,10 @@ TEST_F(AshHollowProgram, StartsAndShutsDownInOrder)
                                                                      : "no statistics state in the profile");
         expected.push_back("statistics started");
         expected.push_back(c.log_off ? "logging off" : "logging on");
-        expected.push_back("property files only read");
+        // A designer's run writes back what it read and edited (the defaults
+        // the menu asked for are new to these empty files); a player's run
+        // only reads.
+        expected.push_back(c.run.design ? "property files written" : "property files only read");
         expected.push_back(std::string("stored full_screen ") + (c.full_screen_after ? "true" : "false"));
 
         // The application's own volume settings during its initialisation
