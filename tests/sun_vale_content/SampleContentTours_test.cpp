@@ -102,6 +102,15 @@ const std::map<std::string, std::string> coverage_table = {
     {"InventoryScreenControl", "covered by tests/sun_vale/home (the layer has no inventory button)"},
 };
 
+// The reason of a creature kind: its spell is a town spell the layer's
+// spell window never reports cast.
+std::string spell_never_reported(const std::string& spell)
+{
+    return "reason: its creature waits for the town spell \"" + spell +
+           "\", which the layer's spell window never reports cast (it reports \"home\", \"fanatizm\" and "
+           "\"obrazec\", the gold games their own spells)";
+}
+
 // Where each task kind the first layer's factory makes is met in play: "tour
 // <name>" for a tour that plays the content's task set holding the kind to
 // its end (its winner window shows; for the goal-free kind of the last set,
@@ -147,11 +156,11 @@ const std::map<std::string, std::string> task_kind_table = {
     {"altar", "pending"},
     {"blood_altar", "pending"},
     {"peasants", "pending"},
-    {"inquisitors", "pending"},
-    {"demon", "pending"},
-    {"paladins", "pending"},
-    {"lake_and_octopus", "pending"},
-    {"wolf", "pending"},
+    {"inquisitors", spell_never_reported("summon_demon")},
+    {"demon", spell_never_reported("dislocation")},
+    {"paladins", spell_never_reported("dislocation")},
+    {"lake_and_octopus", spell_never_reported("rain_fire")},
+    {"wolf", spell_never_reported("stone")},
 };
 
 TourSuite sample_content_suite()

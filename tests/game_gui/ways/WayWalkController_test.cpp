@@ -92,6 +92,39 @@ TEST_F(WalkerTest, WalksARouteToItsEnd)
     EXPECT_EQ(listener.steps.size(), 3u);
 }
 
+// A listener that puts the walker back on a point at its first step, as the
+// hero's day ending on the way sends him home.
+struct RecallingListener : WayWalkController::WalkListener
+{
+    WayWalkController* walker = nullptr;
+    std::string home;
+    int steps = 0;
+    void on_walk(float) override
+    {
+        if (steps++ == 0)
+            walker->go_to_point(home, true);
+    }
+};
+
+TEST_F(WalkerTest, SentElsewhereByItsListenerItTakesNoStep)
+{
+    WayWalkController walker(ways, nullptr);
+    RecallingListener listener;
+    listener.walker = &walker;
+    listener.home = "X";
+    walker.set_listener(&listener);
+    walker.go_to_point("S", true);
+    walker.go_to_point("E", false);
+    walker.update(0.5f);
+    EXPECT_EQ(listener.steps, 1);
+    EXPECT_TRUE(walker.is_stopped());
+    EXPECT_FALSE(walker.way());
+    EXPECT_EQ(walker.current_point(), "X");
+    EXPECT_EQ(walker.position(), Point2<int>(-100, 0));
+    walker.update(0.5f);
+    EXPECT_EQ(walker.position(), Point2<int>(-100, 0));
+}
+
 TEST_F(WalkerTest, PassesSeveralPointsInOneUpdate)
 {
     WayWalkController walker(ways, nullptr);

@@ -129,8 +129,14 @@ void WayWalkController::update(float elapsed)
         return;
     }
 
-    if (listener_)
+    if (listener_) {
+        const WayPtr walking = way_;
         listener_->on_walk(elapsed);
+        // The listener may send the walker elsewhere (a hero whose day ends
+        // on the way is put home at once): this step is no longer its to take.
+        if (way_ != walking)
+            return;
+    }
 
     float segment = centre_distance(*current, *next);
     progress_ += elapsed * speed_;

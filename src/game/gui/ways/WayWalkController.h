@@ -38,7 +38,8 @@ public:
     public:
         virtual ~WalkListener() = default;
         // Called by update before the walker moves, in every update that has
-        // a way and a next point.
+        // a way and a next point. It may send the walker elsewhere
+        // (go_to_point); the update then takes no step.
         virtual void on_walk(float elapsed) = 0;
     };
 
