@@ -106,7 +106,10 @@ void special_folder_path(PathBuffer& path, int folder)
 
 void application_data_path(PathBuffer& path)
 {
-    special_folder_path(path, CSIDL_APPDATA);
+    // Made when missing, as the system's own folder always exists: a run that
+    // found none would keep the player's files beside the program, and the
+    // next run, once anything had made the folder, would no longer find them.
+    special_folder_path(path, CSIDL_APPDATA | CSIDL_FLAG_CREATE);
 }
 
 FileFinder::FileFinder(const std::string& pattern, int kinds) : kinds_(kinds)

@@ -23,6 +23,8 @@ bool remove_directory_tree(const std::string& path);
 // The shell's special folder (CSIDL_...) in its short form and the ANSI code
 // page; the buffer stays empty when the shell fails.
 void special_folder_path(PathBuffer& path, int folder);
+// The user's application-data folder, made when missing; empty only when
+// there is no such folder at all (no home folder).
 void application_data_path(PathBuffer& path);
 
 // The entries matching a pattern with wildcards, each with the pattern's

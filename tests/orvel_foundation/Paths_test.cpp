@@ -129,9 +129,12 @@ TEST_F(PathHelpers, ApplicationDataFolderIsTheUserDataFolder)
     orvel::PathBuffer app_data;
     orvel::application_data_path(app_data);
     EXPECT_EQ(app_data.str(), root.string());
+    // A missing folder is made, so that every run keeps the player's files
+    // in the same place.
     ::setenv("XDG_DATA_HOME", path("missing").c_str(), 1);
     orvel::application_data_path(app_data);
-    EXPECT_TRUE(app_data.empty());
+    EXPECT_EQ(app_data.str(), fs::path(path("missing")).string());
+    EXPECT_TRUE(fs::is_directory(path("missing")));
     if (old)
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
