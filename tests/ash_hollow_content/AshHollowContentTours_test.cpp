@@ -70,7 +70,7 @@ const std::map<std::string, std::string> coverage_table = {
     {"AHHomeInterfaceControl", "pending: the content has it; no tour plays there yet"},
     {"AHHomeInfoControl", "pending: the content has it; no tour plays there yet"},
     // Hidden-object scenes and item gathering.
-    {"HOSPanelControl", "pending: the content has it; no tour plays there yet"},
+    {"HOSPanelControl", "tour library"},
     {"GatherItemsControl2", "pending: the content has it; no tour plays there yet"},
     // Inventory, spells and teleport.
     {"AHInventoryScreenControl", "pending: the content has it; no tour plays there yet"},
