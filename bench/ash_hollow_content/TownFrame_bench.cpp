@@ -19,6 +19,7 @@
 // line says which were.
 
 #include "BenchCommon.h"
+#include "TownBenchLayers.h"
 #include "ProgramStartBench.h"
 
 #include "DeviceTestHost.h"
@@ -76,41 +77,8 @@ constexpr int town_height = 768;
 constexpr int town_frames = 20;
 constexpr float town_frame_seconds = 1.0f / 60.0f;
 
-struct TownBenchWindow : app_test::ClockApp
-{
-    static void size(app_test::ClockApp& app, int width, int height)
-    {
-        app.*(&TownBenchWindow::mWidth) = width;
-        app.*(&TownBenchWindow::mHeight) = height;
-    }
-};
-
-// The game screen's render layer controls, filled from the session's bus.
-struct TownLayers
-{
-    std::array<gui::RenderLayerControl, 3> layers;
-    std::unique_ptr<logic::PacketActionRegistrator> registrator;
-    int added = 0;
-
-    void listen(logic::ActionDispatcher& dispatcher)
-    {
-        registrator = std::make_unique<logic::PacketActionRegistrator>(&dispatcher);
-        registrator->register_action(gui::add_renderable_action, [this](const logic::BaseAction& action) {
-            const auto& add = static_cast<const AddRenderableEvent&>(action);
-            if (add.group >= 0 && add.group < int(layers.size())) {
-                layers[std::size_t(add.group)].add_renderable(add.renderable, add.layer);
-                ++added;
-            }
-        });
-    }
-    void draw(Kiln::Graphics* graphics, float seconds)
-    {
-        for (gui::RenderLayerControl& layer : layers) {
-            layer.add_time(seconds);
-            layer.on_draw(graphics);
-        }
-    }
-};
+using town_bench::TownBenchWindow;
+using town_bench::TownLayers;
 
 // The level "main" in a fresh working folder, built by the second layer's
 // builder in a running game whose renderables go to `layers`; `prepare`

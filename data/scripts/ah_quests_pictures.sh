@@ -196,8 +196,8 @@ png $WINDOWS/awards_back.png -size 520x300 gradient:'#f8ecc8'-'#e0c890' \
 
 # Task icons of the journal by place or kind, in three states.
 ICONS=$LEVEL/gui/icons/job
-for spec in 'biblioteka:#b8a0d8:Library' 'sad:#a8d890:Garden' 'hos:#e8c890:Find' 'gather_items:#f0b0a0:Gather'; do
-  IFS=: read -r word colour label <<<"$spec"
+for entry in 'biblioteka:#b8a0d8:Library' 'sad:#a8d890:Garden' 'hos:#e8c890:Find' 'gather_items:#f0b0a0:Gather'; do
+  IFS=: read -r word colour label <<<"$entry"
   label_box $ICONS/${word}_normal.png 56 56 "$colour" "$label"
   label_box $ICONS/${word}_active.png 56 56 "$colour" "$label" '#fff8e0'
   label_box $ICONS/${word}_selected.png 56 56 '#d0b070' "$label"
@@ -205,8 +205,8 @@ done
 
 # The journal's two tabs.
 JOURNAL=$LEVEL/gui/interface/journal/buttons
-for spec in 'tasks:Tasks' 'stat:Stats'; do
-  IFS=: read -r word label <<<"$spec"
+for entry in 'tasks:Tasks' 'stat:Stats'; do
+  IFS=: read -r word label <<<"$entry"
   label_box $JOURNAL/${word}_normal.png 120 40 '#d8c090' "$label"
   label_box $JOURNAL/${word}_active.png 120 40 '#f0d8a0' "$label" '#fff8e0'
   label_box $JOURNAL/${word}_selected.png 120 40 '#b89050' "$label"

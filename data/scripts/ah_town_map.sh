@@ -31,47 +31,6 @@ ah_map() {
     -fill '#b4a890' -stroke '#7c7060' -strokewidth 2 "${roads[@]}" "${trees[@]}"
 }
 
-# ah_effect_frame <path> <kind> <frame index> <colour>: one frame of the
-# small effect over a building.
-ah_effect_frame() {
-  local path=$1 kind=$2 i=$3 colour=$4 E=36
-  case $kind in
-  flag)
-    local middle=(0 2 0 -2) tail=(2 0 -2 0)
-    local m=${middle[$i]} t=${tail[$i]}
-    png "$path" -size ${E}x${E} xc:none -stroke '#402810' -strokewidth 2 -draw 'line 5,2 5,34' \
-      -stroke '#202020' -strokewidth 1 -fill "$colour" \
-      -draw "polygon 6,4 19,$((4 + m)) 33,$((5 + t)) 33,$((17 + t)) 19,$((16 + m)) 6,16"
-    ;;
-  smoke)
-    local draws=() k y r
-    for k in 0 1 2; do
-      y=$((30 - ((k * 4 + i) % 12) * 5 / 2))
-      r=$((3 + ((k * 4 + i) % 12) / 3))
-      draws+=(-fill "rgba(200,200,200,0.$((9 - (k * 4 + i) % 12 / 2)))" -draw "circle $((12 + k * 4)),$y $((12 + k * 4 + r)),$y")
-    done
-    png "$path" -size ${E}x${E} xc:none -fill '#503020' -draw 'rectangle 6,26 16,35' "${draws[@]}"
-    ;;
-  windows)
-    local lit=("1 0 0 1" "1 1 0 0" "0 1 1 0" "0 0 1 1") draws=() w=0 on shade
-    for on in ${lit[$i]}; do
-      shade='#303850'
-      [ "$on" = 1 ] && shade="$colour"
-      draws+=(-fill "$shade" -draw "rectangle $((4 + (w % 2) * 16)),$((4 + (w / 2) * 16)) $((15 + (w % 2) * 16)),$((15 + (w / 2) * 16))")
-      w=$((w + 1))
-    done
-    png "$path" -size ${E}x${E} xc:none -stroke '#202020' -strokewidth 1 "${draws[@]}"
-    ;;
-  star)
-    local sizes=(8 12 16 12)
-    local r=${sizes[$i]} q
-    q=$((r / 3))
-    png "$path" -size ${E}x${E} xc:none -fill "$colour" -stroke '#fff8c0' -strokewidth 1 \
-      -draw "polygon 18,$((18 - r)) $((18 + q)),$((18 - q)) $((18 + r)),18 $((18 + q)),$((18 + q)) 18,$((18 + r)) $((18 - q)),$((18 + q)) $((18 - r)),18 $((18 - q)),$((18 - q))"
-    ;;
-  esac
-}
-
 # ah_building_picture <path> <label> <colour>: the building: a house with
 # a pointed roof in its colour, a door and its name on a board.
 ah_building_picture() {
@@ -92,7 +51,7 @@ ah_buildings() {
     ah_building_picture "$AH/$LEVEL/buildings/$name.png" "$label" "$colour"
     frames=()
     for ((i = 0; i < 4; i++)); do
-      ah_effect_frame "$AH/$LEVEL/buildings/${name}_${kind}_$((i + 1)).png" "$kind" $i "$effect_colour"
+      effect_frame "$AH/$LEVEL/buildings/${name}_${kind}_$((i + 1)).png" "$kind" $i "$effect_colour"
       frames+=("${name}_${kind}_$((i + 1)).png")
     done
     # Flags and stars fly at the right, smoke and windows sit at the left.

@@ -20,53 +20,9 @@ animation() {
 # level folder's "common.xml" declares each animation under the building's
 # name; the animations and their textures share a folder, which lists only
 # the animations.
-EFFECT=36
 FRAMES=4
 FRAME_SECONDS=0.2
 
-# effect_frame <path> <kind> <frame index> <colour>
-effect_frame() {
-  local path=$1 kind=$2 i=$3 colour=$4
-  case $kind in
-  flag)
-    # The pole, and a wave running along the flag to its tail.
-    local middle=(0 2 0 -2) tail=(2 0 -2 0)
-    local m=${middle[$i]} t=${tail[$i]}
-    png "$path" -size ${EFFECT}x${EFFECT} xc:none -stroke '#402810' -strokewidth 2 -draw 'line 5,2 5,34' \
-      -stroke '#202020' -strokewidth 1 -fill "$colour" \
-      -draw "polygon 6,4 19,$((4 + m)) 33,$((5 + t)) 33,$((17 + t)) 19,$((16 + m)) 6,16"
-    ;;
-  smoke)
-    # Three puffs rising from a chimney and fading as they go.
-    local draws=() k y r
-    for k in 0 1 2; do
-      y=$((30 - ((k * 4 + i) % 12) * 5 / 2))
-      r=$((3 + ((k * 4 + i) % 12) / 3))
-      draws+=(-fill "rgba(220,220,220,0.$((9 - (k * 4 + i) % 12 / 2)))" -draw "circle $((12 + k * 4)),$y $((12 + k * 4 + r)),$y")
-    done
-    png "$path" -size ${EFFECT}x${EFFECT} xc:none -fill '#603020' -draw 'rectangle 6,26 16,35' "${draws[@]}"
-    ;;
-  windows)
-    # Four windows, a different two lit in each frame.
-    local lit=("1 0 0 1" "1 1 0 0" "0 1 1 0" "0 0 1 1") draws=() w=0 on
-    for on in ${lit[$i]}; do
-      local shade='#304060'
-      [ "$on" = 1 ] && shade='#ffe070'
-      draws+=(-fill "$shade" -draw "rectangle $((4 + (w % 2) * 16)),$((4 + (w / 2) * 16)) $((15 + (w % 2) * 16)),$((15 + (w / 2) * 16))")
-      w=$((w + 1))
-    done
-    png "$path" -size ${EFFECT}x${EFFECT} xc:none -stroke '#202020' -strokewidth 1 "${draws[@]}"
-    ;;
-  star)
-    # A star that swells and shrinks.
-    local sizes=(8 12 16 12)
-    local r=${sizes[$i]} q
-    q=$((r / 3))
-    png "$path" -size ${EFFECT}x${EFFECT} xc:none -fill "$colour" -stroke '#fff8c0' -strokewidth 1 \
-      -draw "polygon 18,$((18 - r)) $((18 + q)),$((18 - q)) $((18 + r)),18 $((18 + q)),$((18 + q)) 18,$((18 + r)) $((18 - q)),$((18 + q)) $((18 - r)),18 $((18 - q)),$((18 - q))"
-    ;;
-  esac
-}
 
 # building_effect <name>: the effect of the building and its colour.
 building_effect() {
