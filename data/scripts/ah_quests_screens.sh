@@ -140,7 +140,7 @@ fragment properties <<XML
     </message_box>
   </gui>
   <common>
-    <current_task>$(for building in dom ratusha colledge bashnya taverna zoopark mebel lavka konushnya teatr atelie \
+    <current_task>$(for building in dom cityhall cathedral castle taverna zoopark mebel lavka konushnya teatr atelie \
       lavka_chudes stadion biblioteka sad; do echo "<$building offset=\"48; 96\"/>"; done)</current_task>
     <arrive_controllers>
       <task_help start_speed="900" delta_speed="3000"/>

@@ -12,17 +12,17 @@ fragment level ah_schools_jobs <<'XML'
 <root><scenes><main>
     <jobs jobs="clerk; cook; guard; apprentice" slowdown_threshold="0.5" slowdown_k="0.8" wage_penalty_k="0.5"
           expert_2x_jobs_count="3" expert_3x_jobs_count="5">
-        <clerk wage="10" time="2" building="ratusha" times_to_expert="3" expert_bonus_k="0.5" morale="-2" mana="0"/>
+        <clerk wage="10" time="2" building="cityhall" times_to_expert="3" expert_bonus_k="0.5" morale="-2" mana="0"/>
         <cook wage="14" time="3" building="taverna" times_to_expert="4" expert_bonus_k="0.5" morale="-3" mana="0"/>
         <guard wage="20" time="4" building="stadion" times_to_expert="5" expert_bonus_k="0.5" morale="-5" mana="0"/>
-        <apprentice wage="12" time="3" building="bashnya" times_to_expert="3" expert_bonus_k="0.5" morale="-2" mana="-2"/>
+        <apprentice wage="12" time="3" building="castle" times_to_expert="3" expert_bonus_k="0.5" morale="-2" mana="-2"/>
     </jobs>
-    <skill_courses groups="colledge" slowdown_threshold="0.5" disable_threshold="0.2" slowdown_k="0.8">
-        <colledge skill_courses="letters; law; fencing">
+    <skill_courses groups="cathedral" slowdown_threshold="0.5" disable_threshold="0.2" slowdown_k="0.8">
+        <cathedral skill_courses="letters; law; fencing">
             <letters price="10" learn_time="2" learn_units="1" spend_morale="-1" spend_magic_units="0"><improved_skills skills="intellect"/></letters>
             <law price="20" learn_time="3" learn_units="6" spend_morale="-2" spend_magic_units="0"><improved_skills skills="intellect; charm"/></law>
             <fencing price="15" learn_time="3" learn_units="4" spend_morale="-3" spend_magic_units="0"><improved_skills skills="health"/></fencing>
-        </colledge>
+        </cathedral>
     </skill_courses>
 </main></scenes></root>
 XML
@@ -131,7 +131,7 @@ fragment texts ah_schools_jobs <<'XML'
   <job_names apprentice="Apprentice"/>
   <job_button_names clerk="Clerk" cook="Cook" guard="Guard" apprentice="Apprentice"/>
   <building_names biblioteka="Library" sad="Garden"/>
-  <building_desc dom="your home" ratusha="the town hall" colledge="the college" bashnya="the magic tower"
+  <building_desc dom="your home" cityhall="the town hall" cathedral="the college" castle="the magic tower"
                  taverna="the tavern" zoopark="the pet shop" mebel="the furniture shop" lavka="the goods shop"
                  konushnya="the stable" teatr="the theatre" atelie="the atelier" lavka_chudes="the wonder shop"
                  stadion="the arena" biblioteka="the library" sad="the garden"/>
@@ -199,5 +199,5 @@ for state in normal:'#3c6ea0' active:'#4c86c0' selected:'#2c5680'; do
 done
 # The courses' large pictures for their information tooltip.
 for course in letters:Letters law:Law fencing:Fencing; do
-  label_box $AH_LEVEL/gui/icons/skill_courses/colledge/${course%%:*}_big.png 64 64 '#a8c4e8' "${course#*:}"
+  label_box $AH_LEVEL/gui/icons/skill_courses/cathedral/${course%%:*}_big.png 64 64 '#a8c4e8' "${course#*:}"
 done

@@ -133,9 +133,9 @@ room() { # room <building> <English name> <wall colour> <floor colour>
   cp "$DATA/$folder/${name}_room.png" "$(out "$base/${name}_room.png")"
   cp "$DATA/$folder/$name.a3d" "$(out "$base/$name.a3d")"
 }
-room ratusha 'Town hall' '#a0a0c8' '#8a8070'
-room colledge 'College' '#90b8e0' '#8a8070'
-room bashnya 'Magic tower' '#b090d8' '#706080'
+room cityhall 'Town hall' '#a0a0c8' '#8a8070'
+room cathedral 'College' '#90b8e0' '#8a8070'
+room castle 'Magic tower' '#b090d8' '#706080'
 room taverna 'Tavern' '#d89860' '#9a7050'
 room zoopark 'Pet shop' '#98c878' '#8a7050'
 room mebel 'Furniture' '#c8a888' '#9a7a58'
@@ -348,7 +348,7 @@ fragment texts <<'XML'
         furniture_exist="You need %name% first." skill_course_learned="You need the course %name%."
         job_expert="You need to be an expert %name%." job_expert_any="You need to be an expert at some work."
         spell_learned="You need the spell %name%." building_disabled="%name%"/></requirements_control></gui>
-  <building_desc dom="Home" ratusha="Town hall" colledge="College" bashnya="Magic tower" taverna="Tavern"
+  <building_desc dom="Home" cityhall="Town hall" cathedral="College" castle="Magic tower" taverna="Tavern"
     zoopark="Pet shop" mebel="Furniture shop" lavka="Market" konushnya="Stable" teatr="Theatre" atelie="Atelier"
     lavka_chudes="Wonder shop" stadion="Arena" biblioteka="Library" sad="Garden"/>
   <scroll_control_tabs><tooltips foods="Food" performances="Shows" goods="Goods" super_market="Market"
