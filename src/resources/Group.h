@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "orvel/Timer.h"
 #include "resources/GroupResourceDesc.h"
@@ -26,6 +28,7 @@ public:
     // Keeps the descriptor already present under the same key, and the
     // smallest stopwatch reading ever seen as the key's delay.
     void add_resource(const std::string& kind, const std::string& path, const std::string& options);
+    void add_resource(const GroupResourceDesc& desc);
     // Adds a read descriptor and delay as they are (the state file's reader).
     void add_descriptor(const GroupResourceDesc& desc);
     void set_delay(const std::string& key, uint64_t ms);
@@ -44,10 +47,25 @@ public:
     size_t descriptor_count() const;
 
 private:
+    // A key's descriptor and delay, each of which may be absent. Hashed, not
+    // ordered: every load on any thread records into the catch-all group
+    // under its lock, and ordered keys (one kind and folder in front) made
+    // each record a string of long comparisons; the ordered copies above
+    // are made when asked for.
+    struct Entry
+    {
+        GroupResourceDesc desc;
+        bool described = false;
+        bool delayed = false;
+        uint64_t delay = 0;
+    };
+    // Forgets the descriptor; an entry left with neither goes.
+    void forget_descriptor(std::unordered_map<std::string, Entry>::iterator entry);
+
     std::string name_;
-    mutable std::mutex lock_;
-    std::set<GroupResourceDesc> descriptors_;
-    std::map<std::string, uint64_t> delays_;
+    mutable std::shared_mutex lock_;
+    std::unordered_map<std::string, Entry> entries_;
+    size_t descriptor_count_ = 0;
     Timer stopwatch_;
 };
 

@@ -35,25 +35,24 @@ boost::shared_ptr<Resource> GroupResourceManager::load(const std::string& kind, 
                                                        const std::string& options)
 {
     GroupResourceDesc desc(kind, path, options);
+    // No thread with a task means this one has none either: its own task is
+    // set on this thread, so its count would show here.
+    const bool nested = tasked_threads_.load(std::memory_order_acquire) != 0 && !thread_task().empty();
     std::shared_ptr<Group> current;
-    if (!thread_task().empty()) {
+    {
+        // Shared: loads on any thread record together; the groups held
+        // here stay while the lock is held (push, pop and start change them
+        // under the exclusive lock).
+        std::shared_lock<std::shared_mutex> guard(current_group_lock_);
+        if (!nested && current_group_) {
+            current = current_group_;
+            current->add_resource(desc);
+        }
+        catch_all_->add_resource(desc);
+    }
+    if (nested) {
         std::unique_lock<std::shared_mutex> guard(nested_keys_lock_);
         nested_keys_.insert(desc.key);
-    } else {
-        {
-            std::lock_guard<std::mutex> guard(current_group_lock_);
-            current = current_group_;
-        }
-        if (current)
-            current->add_resource(kind, path, options);
-    }
-    {
-        std::shared_ptr<Group> catch_all;
-        {
-            std::lock_guard<std::mutex> guard(current_group_lock_);
-            catch_all = catch_all_;
-        }
-        catch_all->add_resource(kind, path, options);
     }
     // A load that gave nothing is nothing the screen used: the town asks for
     // an image under each building's animation name first. Kept, it would be
@@ -95,7 +94,7 @@ boost::shared_ptr<Resource> GroupResourceManager::load_resource(const GroupResou
         std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
         ThreadState& state = thread_states_[self];
         previous_task = state.task;
-        state.task = desc.key;
+        set_task(state, desc.key);
         ++state.depth;
     }
 
@@ -116,7 +115,7 @@ boost::shared_ptr<Resource> GroupResourceManager::load_resource(const GroupResou
             }
             std::unique_lock<std::shared_mutex> guard(manager.thread_states_lock_);
             ThreadState& state = manager.thread_states_[std::this_thread::get_id()];
-            state.task = task;
+            manager.set_task(state, task);
             if (--state.depth == 0)
                 state.urgent = false;
         }
@@ -170,7 +169,7 @@ std::shared_ptr<Group> GroupResourceManager::get_group(const std::string& name)
     if (!slot) {
         // The catch-all group exists from construction, so that loads on
         // any thread record into it without touching the groups table.
-        std::lock_guard<std::mutex> guard(current_group_lock_);
+        std::unique_lock<std::shared_mutex> guard(current_group_lock_);
         slot = name == catch_all_group ? catch_all_ : std::make_shared<Group>(name);
     }
     return slot;
@@ -186,7 +185,7 @@ void GroupResourceManager::push_group(const std::string& name)
 {
     std::shared_ptr<Group> group = get_group(name);
     group_stack_.push_back(group);
-    std::lock_guard<std::mutex> guard(current_group_lock_);
+    std::unique_lock<std::shared_mutex> guard(current_group_lock_);
     current_group_ = group;
 }
 
@@ -194,7 +193,7 @@ void GroupResourceManager::pop_group()
 {
     if (!group_stack_.empty())
         group_stack_.pop_back();
-    std::lock_guard<std::mutex> guard(current_group_lock_);
+    std::unique_lock<std::shared_mutex> guard(current_group_lock_);
     current_group_ = group_stack_.empty() ? std::shared_ptr<Group>() : group_stack_.back();
 }
 
@@ -342,7 +341,7 @@ void GroupResourceManager::check_and_reload()
             else
                 ++it;
         }
-        copy = cache_;
+        copy.insert(cache_.begin(), cache_.end());
     }
     {
         std::unique_lock<std::shared_mutex> guard(failed_keys_lock_);
@@ -399,14 +398,23 @@ boost::shared_ptr<Resource> GroupResourceManager::find_cached(const std::string&
 void GroupResourceManager::set_thread_task(const std::string& text)
 {
     std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
-    thread_states_[std::this_thread::get_id()].task = text;
+    set_task(thread_states_[std::this_thread::get_id()], text);
+}
+
+void GroupResourceManager::set_task(ThreadState& state, const std::string& text)
+{
+    if (state.task.empty() != text.empty())
+        tasked_threads_.fetch_add(text.empty() ? -1 : 1, std::memory_order_release);
+    state.task = text;
 }
 
 std::string GroupResourceManager::thread_task()
 {
-    // Exclusive: the calling thread's entry is created on first use.
-    std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
-    return thread_states_[std::this_thread::get_id()].task;
+    // Shared, and no entry made for a thread that has none: every load on
+    // every thread asks this first.
+    std::shared_lock<std::shared_mutex> guard(thread_states_lock_);
+    auto found = thread_states_.find(std::this_thread::get_id());
+    return found == thread_states_.end() ? std::string() : found->second.task;
 }
 
 } // namespace orvel::resources

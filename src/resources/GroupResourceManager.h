@@ -18,6 +18,7 @@
 #include <shared_mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -164,6 +165,9 @@ private:
         int depth = 0;
     };
 
+    // Sets a thread's task under the thread states' lock, and keeps the
+    // count of threads with one.
+    void set_task(ThreadState& state, const std::string& text);
     void loader_thread(int index);
     void ruler_thread();
     // Sleeps up to `ms`; false when the threads are asked to stop.
@@ -181,7 +185,8 @@ private:
     std::deque<std::shared_ptr<Group>> group_stack_;
     std::shared_ptr<Group> current_group_;
     std::shared_ptr<Group> catch_all_;
-    std::map<std::string, boost::shared_ptr<Resource>> cache_;
+    // Hashed: a cached load looks its key up here from any thread.
+    std::unordered_map<std::string, boost::shared_ptr<Resource>> cache_;
     std::map<std::string, std::shared_ptr<Group>> groups_;
     std::set<std::string> nested_keys_;
     std::set<std::string> failed_keys_;
@@ -192,6 +197,8 @@ private:
     std::string state_path_;
     std::atomic<int32_t> change_counter_{0};
     std::map<std::thread::id, ThreadState> thread_states_;
+    // Threads whose task is not empty; a load reads it without a lock.
+    std::atomic<int> tasked_threads_{0};
     std::vector<std::thread> threads_;
     std::list<GroupResourceDesc> background_jobs_;
     std::list<GroupResourceDesc> urgent_jobs_;
@@ -217,7 +224,7 @@ private:
     mutable std::shared_mutex failed_keys_lock_;
     // The current group is read by loads on any thread while the main thread
     // pushes and pops.
-    mutable std::mutex current_group_lock_;
+    mutable std::shared_mutex current_group_lock_;
 
     std::mutex stop_lock_;
     std::condition_variable stop_wake_;

@@ -3,6 +3,9 @@
 
 #include "resources/GroupResourceManager.h"
 
+#include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -138,6 +141,55 @@ TEST_F(GroupManagerTest, DelaysKeepTheSmallestReading)
     EXPECT_EQ(group->delay(key("b")), 0u);
     EXPECT_EQ(manager.get_group("screen"), group);
     EXPECT_EQ(manager.find_group("unknown"), nullptr);
+}
+
+// A resource recorded again is settled by a look alone only when both its
+// descriptor and a delay no larger than the reading are there; each step
+// below leaves one of them missing or too large, and the record must mend it.
+TEST(GroupRecords, ARecordAgainRestoresWhatIsMissing)
+{
+    const orvel::resources::GroupResourceDesc a("fake", "a", ""), b("fake", "b", "x");
+    struct Step
+    {
+        const char* what;
+        std::function<void(Group&)> before;
+        size_t descriptors;
+        uint64_t delay_of_a;
+    };
+    const Step steps[] = {
+        {"recorded before", [](Group&) {}, 2, 0},
+        {"descriptor removed", [&](Group& g) { g.remove_descriptor(a.key); }, 2, 0},
+        {"all cleared", [](Group& g) { g.clear_resources(); }, 2, 0},
+        {"delay raised", [&](Group& g) { g.set_delay(a.key, 700); }, 2, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        Group group("screen");
+        group.add_resource(a);
+        group.add_resource(b);
+        step.before(group);
+        group.add_resource(a);
+        group.add_resource(b);
+        EXPECT_EQ(group.descriptor_count(), step.descriptors);
+        const auto descriptors = group.descriptors();
+        ASSERT_EQ(descriptors.size(), 2u);
+        EXPECT_EQ(descriptors.begin()->key, a.key);
+        EXPECT_EQ(descriptors.begin()->path, "a");
+        EXPECT_EQ(std::next(descriptors.begin())->options, "x");
+        EXPECT_EQ(group.delay(a.key), step.delay_of_a);
+        EXPECT_EQ(group.delays(), (std::map<std::string, uint64_t>{{a.key, 0}, {b.key, 0}}));
+    }
+    // A descriptor read from the state file has no delay until it is used.
+    Group read("level");
+    read.add_descriptor(a);
+    EXPECT_EQ(read.delay(a.key), Group::no_delay);
+    read.add_resource(a);
+    EXPECT_EQ(read.delay(a.key), 0u);
+    // A delay read without its descriptor gets one when the resource is used.
+    Group delayed("level");
+    delayed.set_delay(b.key, 0);
+    delayed.add_resource(b);
+    EXPECT_EQ(delayed.descriptor_count(), 1u);
 }
 
 TEST_F(GroupManagerTest, RequestsQueueBackgroundJobsAboveLevelZeroOnce)
