@@ -59,6 +59,7 @@ void Group::set_delay(const std::string& key, uint64_t ms)
     Entry& entry = entries_[key];
     entry.delay = ms;
     entry.delayed = true;
+    version_.fetch_add(1, std::memory_order_release);
 }
 
 void Group::forget_descriptor(std::unordered_map<std::string, Entry>::iterator entry)
@@ -80,6 +81,7 @@ void Group::clear_resources()
         forget_descriptor(it);
         it = next;
     }
+    version_.fetch_add(1, std::memory_order_release);
 }
 
 void Group::remove_descriptor(const std::string& key)
@@ -88,6 +90,7 @@ void Group::remove_descriptor(const std::string& key)
     auto found = entries_.find(key);
     if (found != entries_.end())
         forget_descriptor(found);
+    version_.fetch_add(1, std::memory_order_release);
 }
 
 void Group::restart_stopwatch()
@@ -95,6 +98,7 @@ void Group::restart_stopwatch()
     std::unique_lock<std::shared_mutex> guard(lock_);
     stopwatch_.restart(0);
     stopwatch_.resume();
+    version_.fetch_add(1, std::memory_order_release);
 }
 
 uint64_t Group::delay(const std::string& key) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -41,6 +42,11 @@ public:
     // The recorded delay, no_delay when the key has none.
     uint64_t delay(const std::string& key) const;
 
+    // Changes whenever a resource recorded before may have to be recorded
+    // again (a descriptor removed, a delay set, the stopwatch restarted), so
+    // that a caller may remember what it recorded while it stays the same.
+    uint64_t version() const { return version_.load(std::memory_order_acquire); }
+
     // Copies taken under the lock, so callers never hold it for long.
     std::set<GroupResourceDesc> descriptors() const;
     std::map<std::string, uint64_t> delays() const;
@@ -66,6 +72,7 @@ private:
     mutable std::shared_mutex lock_;
     std::unordered_map<std::string, Entry> entries_;
     size_t descriptor_count_ = 0;
+    std::atomic<uint64_t> version_{0};
     Timer stopwatch_;
 };
 

@@ -1,6 +1,7 @@
 #include "resources/GroupResourceManager.h"
 
 #include <chrono>
+#include <unordered_set>
 
 #include "orvel/Exception.h"
 #include "orvel/LogChannel.h"
@@ -10,6 +11,31 @@ namespace orvel::resources {
 
 namespace {
 
+std::atomic<uint64_t>& epoch_count()
+{
+    static std::atomic<uint64_t> count{0};
+    return count;
+}
+
+// What this thread recorded through one manager: its current and catch-all
+// groups (held, so that they stay while remembered), their versions when
+// the records began, and the keys recorded in both since. A load of a key
+// found here, with the same groups and versions, would change neither group.
+struct Recorded
+{
+    const GroupResourceManager* manager = nullptr;
+    uint64_t epoch = 0;
+    std::shared_ptr<Group> current, catch_all;
+    uint64_t current_version = 0, catch_all_version = 0;
+    std::unordered_set<std::string> keys;
+};
+
+Recorded& recorded_here()
+{
+    thread_local Recorded recorded;
+    return recorded;
+}
+
 void log_grm(const std::string& text)
 {
     if (LogMessage m = default_info_log().message_named("grm"); m.stream)
@@ -18,7 +44,8 @@ void log_grm(const std::string& text)
 
 } // namespace
 
-GroupResourceManager::GroupResourceManager() : catch_all_(std::make_shared<Group>(catch_all_group))
+GroupResourceManager::GroupResourceManager()
+    : catch_all_(std::make_shared<Group>(catch_all_group)), groups_epoch_(++epoch_count())
 {
     memory_levels_[0] = {0, 209715200};
     memory_levels_[1] = {314572800, 471859200};
@@ -39,16 +66,48 @@ boost::shared_ptr<Resource> GroupResourceManager::load(const std::string& kind, 
     // set on this thread, so its count would show here.
     const bool nested = tasked_threads_.load(std::memory_order_acquire) != 0 && !thread_task().empty();
     std::shared_ptr<Group> current;
-    {
-        // Shared: loads on any thread record together; the groups held
-        // here stay while the lock is held (push, pop and start change them
-        // under the exclusive lock).
+    if (nested) {
         std::shared_lock<std::shared_mutex> guard(current_group_lock_);
-        if (!nested && current_group_) {
-            current = current_group_;
-            current->add_resource(desc);
-        }
         catch_all_->add_resource(desc);
+    } else {
+        // Every load records into the current and the catch-all group, and
+        // nearly every one records what this thread recorded before: that
+        // is settled here, without a lock another thread takes.
+        Recorded& recorded = recorded_here();
+        const uint64_t epoch = groups_epoch_.load(std::memory_order_acquire);
+        if (recorded.manager != this || recorded.epoch != epoch) {
+            std::shared_lock<std::shared_mutex> guard(current_group_lock_);
+            recorded.manager = this;
+            recorded.epoch = groups_epoch_.load(std::memory_order_relaxed);
+            recorded.current = current_group_;
+            recorded.catch_all = catch_all_;
+            recorded.current_version = recorded.current ? recorded.current->version() : 0;
+            recorded.catch_all_version = recorded.catch_all->version();
+            recorded.keys.clear();
+        }
+        // Read before the records they vouch for: a change after this
+        // shows at the next load.
+        const uint64_t current_version = recorded.current ? recorded.current->version() : 0;
+        const uint64_t catch_all_version = recorded.catch_all->version();
+        if (current_version != recorded.current_version || catch_all_version != recorded.catch_all_version) {
+            recorded.current_version = current_version;
+            recorded.catch_all_version = catch_all_version;
+            recorded.keys.clear();
+        }
+        if (!recorded.keys.count(desc.key)) {
+            if (recorded.current)
+                recorded.current->add_resource(desc);
+            recorded.catch_all->add_resource(desc);
+            recorded.keys.insert(desc.key);
+        }
+        // A cached resource that is not empty is all most loads find, and
+        // nothing needs the group after it: answered without a reference
+        // to the group that every loading thread would count up and down.
+        if (boost::shared_ptr<Resource> cached = find_cached(desc.key); cached && !cached->is_empty())
+            return cached;
+        // Taken before the load: a load nested in it through another
+        // manager replaces what this thread remembers.
+        current = recorded.current;
     }
     if (nested) {
         std::unique_lock<std::shared_mutex> guard(nested_keys_lock_);
@@ -187,6 +246,7 @@ void GroupResourceManager::push_group(const std::string& name)
     group_stack_.push_back(group);
     std::unique_lock<std::shared_mutex> guard(current_group_lock_);
     current_group_ = group;
+    groups_changed();
 }
 
 void GroupResourceManager::pop_group()
@@ -195,6 +255,12 @@ void GroupResourceManager::pop_group()
         group_stack_.pop_back();
     std::unique_lock<std::shared_mutex> guard(current_group_lock_);
     current_group_ = group_stack_.empty() ? std::shared_ptr<Group>() : group_stack_.back();
+    groups_changed();
+}
+
+void GroupResourceManager::groups_changed()
+{
+    groups_epoch_.store(++epoch_count(), std::memory_order_release);
 }
 
 void GroupResourceManager::request(const std::string& name, int32_t level)

@@ -199,6 +199,12 @@ private:
     std::map<std::thread::id, ThreadState> thread_states_;
     // Threads whose task is not empty; a load reads it without a lock.
     std::atomic<int> tasked_threads_{0};
+    // Taken afresh from a count of the whole program whenever the current or
+    // the catch-all group is replaced: a thread remembers the groups it
+    // recorded loads in for as long as this stays, and no other manager
+    // (even one made at the same address) ever shows the same number.
+    std::atomic<uint64_t> groups_epoch_;
+    void groups_changed();
     std::vector<std::thread> threads_;
     std::list<GroupResourceDesc> background_jobs_;
     std::list<GroupResourceDesc> urgent_jobs_;

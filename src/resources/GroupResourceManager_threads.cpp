@@ -72,6 +72,7 @@ void GroupResourceManager::start(const std::string& state_path, const std::strin
     {
         std::unique_lock<std::shared_mutex> guard(current_group_lock_);
         catch_all_ = catch_all;
+        groups_changed();
     }
     catch_all->clear_resources();
     push_group("");
@@ -305,6 +306,7 @@ void GroupResourceManager::shutdown()
     {
         std::unique_lock<std::shared_mutex> guard(current_group_lock_);
         current_group_.reset();
+        groups_changed();
     }
     groups_.clear();
     {

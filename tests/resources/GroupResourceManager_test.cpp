@@ -81,6 +81,62 @@ TEST_F(GroupManagerTest, RecordsLoadsInTheCurrentGroupAndTheCatchAll)
               (std::set<std::string>{key("a"), key("b"), key("c"), key("d")}));
 }
 
+// A thread remembers what its loads recorded, so that loading a cached
+// resource again costs no record. Whatever changed the groups since (a
+// descriptor removed, a delay set, the groups replaced, another manager)
+// must be recorded anew by the next load of the same resource.
+TEST_F(GroupManagerTest, ALoadAgainRecordsWhatChangedSince)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void(GroupResourceManager&)> change;
+    };
+    const Change changes[] = {
+        {"descriptor removed from the screen",
+         [](GroupResourceManager& m) { m.get_group("screen")->remove_descriptor(key("a")); }},
+        {"descriptor removed from the catch-all",
+         [](GroupResourceManager& m) {
+             m.get_group(GroupResourceManager::catch_all_group)->remove_descriptor(key("a"));
+         }},
+        {"screen cleared", [](GroupResourceManager& m) { m.get_group("screen")->clear_resources(); }},
+        {"delay raised", [](GroupResourceManager& m) { m.get_group("screen")->set_delay(key("a"), 900); }},
+        {"screen left and shown again",
+         [](GroupResourceManager& m) {
+             m.pop_group();
+             m.get_group("screen")->clear_resources();
+             m.push_group("screen");
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        GroupResourceManager fresh;
+        fresh.register_loader("fake", loader);
+        fresh.push_group("screen");
+        fresh.load("fake", "a", "");
+        change.change(fresh);
+        fresh.load("fake", "a", "");
+        auto screen = fresh.get_group("screen");
+        ASSERT_EQ(screen->descriptors().size(), 1u);
+        EXPECT_EQ(screen->descriptors().begin()->key, key("a"));
+        EXPECT_EQ(screen->delay(key("a")), 0u);
+        EXPECT_EQ(fresh.get_group(GroupResourceManager::catch_all_group)->descriptor_count(), 1u);
+    }
+    // Another current group, and a second manager with empty groups, on the
+    // thread that loaded through the first.
+    manager.push_group("screen");
+    manager.load("fake", "a", "");
+    manager.push_group("next");
+    manager.load("fake", "a", "");
+    EXPECT_EQ(keys_of("next"), (std::set<std::string>{key("a")}));
+    GroupResourceManager other;
+    other.register_loader("fake", loader);
+    other.push_group("screen");
+    other.load("fake", "a", "");
+    EXPECT_EQ(other.get_group("screen")->descriptor_count(), 1u);
+    EXPECT_EQ(other.get_group(GroupResourceManager::catch_all_group)->descriptor_count(), 1u);
+}
+
 TEST_F(GroupManagerTest, ANestedLoadIsKeptOutOfTheCurrentGroup)
 {
     manager.push_group("screen");
