@@ -168,6 +168,8 @@ private:
     // Sets a thread's task under the thread states' lock, and keeps the
     // count of threads with one.
     void set_task(ThreadState& state, const std::string& text);
+    // A new epoch of the groups, under the current group's exclusive lock.
+    void groups_changed();
     void loader_thread(int index);
     void ruler_thread();
     // Sleeps up to `ms`; false when the threads are asked to stop.
@@ -204,7 +206,6 @@ private:
     // recorded loads in for as long as this stays, and no other manager
     // (even one made at the same address) ever shows the same number.
     std::atomic<uint64_t> groups_epoch_;
-    void groups_changed();
     std::vector<std::thread> threads_;
     std::list<GroupResourceDesc> background_jobs_;
     std::list<GroupResourceDesc> urgent_jobs_;
