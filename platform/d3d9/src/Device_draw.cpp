@@ -358,7 +358,9 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
         return D3D_OK; // points are not drawn by this device
     std::lock_guard<std::recursive_mutex> guard(frame_lock_);
     const int key = key_draw(type, count, data, size_t((needed - 1) * stride + layout.size));
-    call_replaces_ = key >= 0 && replaces_pixels(st) && texture_opaque();
+    // A frame drawn whole needs no rows told apart: its textures are not
+    // scanned (the first frame of a start comes sooner).
+    call_replaces_ = key >= 0 && previous_valid_ && replaces_pixels(st) && texture_opaque();
     RecordedCall* call = key >= 0 && !at_once_ ? record_call(st) : nullptr;
     auto polygon = [&](std::initializer_list<const RasterVertex*> corners) {
         emit(st, corners.begin(), int(corners.size()), key, call);
