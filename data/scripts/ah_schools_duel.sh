@@ -23,7 +23,7 @@ png $AH_DUEL_ANIMS/draw_spell_back.png -size 400x400 gradient:'#f8f0d8-#d0c0a0' 
   -alpha off -compose CopyOpacity -composite -compose Over \
   -fill none -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 1,1 398,398 8,8' \
   -stroke '#b8a070' -strokewidth 1 -draw 'roundrectangle 20,20 379,300 12,12' \
-  \( -background none -fill '#604828' -font "$SANS" -pointsize 15 -size 360x70 -gravity center \
+  \( -background none -fill '#503818' -font "$SANS_BOLD" -pointsize 14 -size 360x70 -gravity center \
      caption:'Open the Spells book at the bottom left and pick a spell, then trace its figure here with the mouse button held.' \) \
   -gravity north -geometry +0+312 -composite
 "$A3D" layers "$(out $AH_DUEL_ANIMS/draw_spell_back.a3d)" draw_spell_back.png 0 0 400 400
