@@ -203,3 +203,10 @@ done
 for course in letters:Letters law:Law fencing:Fencing; do
   label_box $AH_LEVEL/gui/icons/skill_courses/cathedral/${course%%:*}_big.png 64 64 '#a8c4e8' "${course#*:}"
 done
+# The courses' row icons, one per button state (the row reads the course's
+# own before its skill's).
+for course in letters:Letters law:Law fencing:Fencing; do
+  for state in normal:'#a8c4e8' active:'#c4d8f4' selected:'#88a4c8' disabled:'#b0b0b0'; do
+    label_box $AH_LEVEL/gui/icons/skill_courses/cathedral/${course%%:*}_${state%%:*}.png 64 64 "${state#*:}" "${course#*:}"
+  done
+done

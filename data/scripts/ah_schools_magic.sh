@@ -1,5 +1,6 @@
 # The magic tower's spells, the spells book with its use-spell page, the
-# teleport (sourced by ah_schools.sh; the duel is ah_schools_duel.sh).
+# teleport, the gold rain's catch texts below the HUD (sourced by
+# ah_schools.sh; the duel is ah_schools_duel.sh).
 #
 # The second layer's spells book casts the global spells: besides the first
 # layer's gold rain and feast, "teleport" (the hero is moved to a building
@@ -100,7 +101,8 @@ fragment properties ah_schools_magic <<XML
   $(push_button exit 200 440 160 44)
 </use_spell2>
 </gui>
-<common><teleport><text text_key="root/common/@teleport" position="340; 70" max_width="600"/></teleport></common>
+<common><teleport><text text_key="root/common/@teleport" position="340; 70" max_width="600"/></teleport>
+<gather_gold position="540; 52"><time_left position="600; 84"/></gather_gold></common>
 </root>
 XML
 
