@@ -66,3 +66,18 @@ markup() {
   local tag=$1 x=$2 y=$3 width=$4 font=$5 colour=${6:-40; 28; 16; 255}
   echo "<$tag position=\"$x; $y\" dimensions=\"$width; 18\" max_width=\"$width\" font=\"$font\" color=\"$colour\"/>"
 }
+
+# school_buy_button <tag>: a school's pay-or-learn button, under the scroll's
+# list where the shops have their buy buttons, on their pictures.
+school_buy_button() {
+  echo "<$1 position=\"110; 590\" dimensions=\"240; 52\">"
+  spot_states back gui/interface/scroll/buy 0 0
+  spot_place text 16 14
+  spot_place price 150 14
+  echo "</$1>"
+}
+
+# school_buy_font <tag>: its texts' font (language skin).
+school_buy_font() {
+  echo "<$1>$(spot_font text main_16 '20; 40; 10; 255')$(spot_font price main_16 '20; 40; 10; 255')</$1>"
+}

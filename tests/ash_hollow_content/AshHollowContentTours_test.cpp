@@ -58,12 +58,12 @@ const std::map<std::string, std::string> coverage_table = {
     {"VehiclesScrollTreeControl", "pending: the content has it; no tour plays there yet"},
     {"PerformanceScrollTreeControl", "pending: the content has it; no tour plays there yet"},
     {"SuperMarketScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"JobsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"DoWorkTabControl", "pending: the content has it; no tour plays there yet"},
-    {"SchoolScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"SkillCoursesScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"SpellsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"DuelTabControl", "pending: the content has it; no tour plays there yet"},
+    {"JobsScrollTreeControl", "tour jobs"},
+    {"DoWorkTabControl", "tour jobs"},
+    {"SchoolScrollTreeControl", "covered as the base of both schools' lists"},
+    {"SkillCoursesScrollTreeControl", "tour schools"},
+    {"SpellsScrollTreeControl", "tour schools"},
+    {"DuelTabControl", "tour duel"},
     {"HomeTabControl", "pending: the content has it; no tour plays there yet"},
     // The home.
     {"AHHomeScreenControl", "pending: the content has it; no tour plays there yet"},
@@ -74,11 +74,11 @@ const std::map<std::string, std::string> coverage_table = {
     {"GatherItemsControl2", "pending: the content has it; no tour plays there yet"},
     // Inventory, spells and teleport.
     {"AHInventoryScreenControl", "pending: the content has it; no tour plays there yet"},
-    {"AHSpellsBookControl", "pending: the content has it; no tour plays there yet"},
-    {"AHUseSpellControl", "pending: the content has it; no tour plays there yet"},
+    {"AHSpellsBookControl", "tour schools"},
+    {"AHUseSpellControl", "tour schools"},
     {"TeleportInputHandler", "pending: the content has it; no tour plays there yet"},
     // The duel.
-    {"AHDuelScreenControl", "pending: the content has it; no tour plays there yet"},
+    {"AHDuelScreenControl", "tour duel"},
     // Quests and awards.
     {"AHTasksScreenControl", "pending: the content has it; no tour plays there yet"},
     {"QuestResultControl", "pending: the content has it; no tour plays there yet"},

@@ -1,5 +1,6 @@
 #include "ash_hollow/screens/jobs/DuelTabControl.h"
 
+#include "ash_hollow/screens/shops/BuildingScreenHost.h"
 #include "game/gui/common/NamedProperties.h"
 #include "game/logic/ActionLanguage.h"
 #include "orvel/NumberText.h"
@@ -22,6 +23,11 @@ void DuelTabControl::begin_duel()
     auto close = boost::make_shared<NamedProperties>("close_screen");
     close->set_value("action_delay", orvel::format_float(-1.0f));
     sun_vale::dispatch_custom_actions(sun_vale::ActionVector{close}, town);
+    // The layer's buildings leave "close_screen" to the other screens, so the
+    // building screen under the duel is closed as Sleep closes it: the duel's
+    // end then shows the town.
+    if (BuildingScreenHost* screen = host())
+        screen->close_building_screen();
 }
 
 } // namespace orvel::kiln_game::ash_hollow

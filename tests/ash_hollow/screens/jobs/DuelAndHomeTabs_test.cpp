@@ -1,5 +1,6 @@
 // The one-button tabs: the button's place from the page's design, the duel
-// that opens (after waiting for its resources) before the screen closes,
+// that opens (after waiting for its resources) before the building screen
+// under it closes,
 // and the sleep that sets the day's time units aside once.
 #include "JobsTestSupport.h"
 
@@ -48,7 +49,7 @@ TEST(DuelTabControl, ItsButtonSpansThePageLessTwentyEachSideAtTwentyTwenty)
     EXPECT_EQ(duel.button().dimensions().width, 260) << "measured once";
 }
 
-TEST(DuelTabControl, BeginDuelOpensTheDuelAfterItsResourcesThenClosesTheScreen)
+TEST(DuelTabControl, BeginDuelOpensTheDuelAfterItsResourcesThenClosesTheBuildingScreen)
 {
     WorkPlace at;
     DuelMakerScope maker;
@@ -59,8 +60,11 @@ TEST(DuelTabControl, BeginDuelOpensTheDuelAfterItsResourcesThenClosesTheScreen)
     ASSERT_FALSE(opponents.delay_loaded());
     at.town.log.clear();
     at.town.attached.clear();
-    ah::DuelTabControl duel(at.town.scene.get());
-    duel.button().callback()();
+    auto duel = boost::make_shared<ah::DuelTabControl>(at.town.scene.get());
+    at.window.add_tab("duel", duel);
+    at.take_log();
+    duel->button().callback()();
+    EXPECT_EQ(at.take_log(), Log{"close"}) << "the building screen under the duel";
     EXPECT_EQ(maker.made, 1);
     EXPECT_TRUE(opponents.delay_loaded()) << "the load was waited for";
     EXPECT_FALSE(opponents.preload_running()) << "joined";
