@@ -429,11 +429,16 @@ void Properties::set_transient()
 
 void Properties::add_listener(const std::string& name, PropertyHolder* holder, const Updater& listener)
 {
+    add_listener(name, holder, Updater(listener));
+}
+
+void Properties::add_listener(const std::string& name, PropertyHolder* holder, Updater&& listener)
+{
     std::vector<Links::Listening>& entries = own_links().listeners;
     auto at = entry_at(entries, name, holder);
     if (at == entries.end() || at->holder != holder || at->name != name)
         at = entries.insert(at, Links::Listening{name, holder, {}});
-    at->updaters.push_back(listener);
+    at->updaters.push_back(std::move(listener));
 }
 
 void Properties::remove_holder_listeners(PropertyHolder* holder)

@@ -136,6 +136,7 @@ public:
 
     // Listener tables, kept by the holders.
     void add_listener(const std::string& name, PropertyHolder* holder, const Updater& listener);
+    void add_listener(const std::string& name, PropertyHolder* holder, Updater&& listener);
     void remove_holder_listeners(PropertyHolder* holder);
     void add_inherited_listener(const std::string& name, PropertyHolder* parent_holder, Property* inheriting,
                                 const Updater& listener);

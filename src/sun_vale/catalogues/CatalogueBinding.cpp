@@ -6,6 +6,8 @@
 #include "game/logic/CataloguePickers.h"
 #include "orvel/ListText.h"
 #include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyView.h"
 #include "properties/PropertyValueSelecter.h"
 #include "properties/ValueUpdaters.h"
 #include "sun_vale/catalogues/SkillsPropertyValueSelecter.h"
@@ -13,6 +15,7 @@
 #include <boost/make_shared.hpp>
 
 #include <stdexcept>
+#include <typeinfo>
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -141,13 +144,32 @@ void bind_fields(KilnPropertyHolder& holder, std::initializer_list<FieldBinding>
     // Each updater shares the block's count: the block goes with the last
     // listener entry that names one of them.
     const boost::shared_ptr<FieldUpdater[]> block = boost::make_shared<FieldUpdater[]>(fields.size());
+    // A plain holder (no owner, no other standing manager to move the key
+    // from, no override of its reads) with no property window to tell, whose
+    // node answers the key, does nothing in a read but tie the updater to the
+    // name and hand it the text, which only ends in the field: that is done
+    // here without the read's keep-alives and copies. Anything else takes the
+    // read.
+    const bool plain = typeid(holder) == typeid(KilnPropertyHolder) && !holder.owner() &&
+                       !holder.reads_other_manager();
     std::size_t i = 0;
+    std::string key;
     for (const FieldBinding& binding : fields) {
         FieldUpdater& updater = block[i++];
         updater.store = binding.store_;
         updater.field = binding.field_;
-        binding.read_(holder, binding.key_, binding.field_,
-                      FieldBinding::Updater(block, static_cast<orvel::properties::PropertyValueUpdaterBase*>(&updater)));
+        key = binding.key_;
+        FieldBinding::Updater shared(block, static_cast<orvel::properties::PropertyValueUpdaterBase*>(&updater));
+        orvel::properties::Properties* node = holder.properties();
+        if (plain && node && !orvel::properties::property_view_holder()) {
+            if (const orvel::properties::Property* property = node->property(key)) {
+                node->add_listener(key, &holder, std::move(shared));
+                std::string text = property->value();
+                updater.update(text);
+                continue;
+            }
+        }
+        binding.read_(holder, key, binding.field_, shared);
     }
 }
 
