@@ -237,6 +237,7 @@ void Properties::remove_property(const std::string& name)
     }
     keep->set_owner(nullptr);
     if (links_) {
+        // As in remove_holder_listeners, the updaters go after the erase.
         boost::container::small_vector<Updater, 16> dropped;
         const auto range = name_range(links_->listeners, name);
         for (auto it = range.first; it != range.second; ++it)
