@@ -83,12 +83,14 @@ template <class Entries> auto name_range(Entries& entries, const std::string& na
 }
 
 // The first entry not before (name, holder).
-template <class Entries> auto entry_at(Entries& entries, const std::string& name, const PropertyHolder* holder)
+template <class Entries>
+auto entry_at(Entries& entries, const std::string& name, const PropertyHolder* holder)
 {
-    return std::lower_bound(entries.begin(), entries.end(), name, [holder](const auto& entry, const std::string& key) {
-        const int order = entry.name.compare(key);
-        return order < 0 || (order == 0 && std::less<const PropertyHolder*>()(entry.holder, holder));
-    });
+    return std::lower_bound(
+        entries.begin(), entries.end(), name, [holder](const auto& entry, const std::string& key) {
+            const int order = entry.name.compare(key);
+            return order < 0 || (order == 0 && std::less<const PropertyHolder*>()(entry.holder, holder));
+        });
 }
 
 } // namespace
@@ -106,7 +108,8 @@ bool Properties::listens(const std::string& name, const PropertyHolder* holder) 
     return at != entries.end() && at->holder == holder && at->name == name;
 }
 
-const Properties::UpdaterList* Properties::listener_list(const std::string& name, const PropertyHolder* holder) const
+const Properties::UpdaterList* Properties::listener_list(const std::string& name,
+                                                         const PropertyHolder* holder) const
 {
     const auto& entries = links().listeners;
     const auto at = entry_at(entries, name, holder);

@@ -150,8 +150,8 @@ void bind_fields(KilnPropertyHolder& holder, std::initializer_list<FieldBinding>
     // name and hand it the text, which only ends in the field: that is done
     // here without the read's keep-alives and copies. Anything else takes the
     // read.
-    const bool plain = typeid(holder) == typeid(KilnPropertyHolder) && !holder.owner() &&
-                       !holder.reads_other_manager();
+    const bool plain =
+        typeid(holder) == typeid(KilnPropertyHolder) && !holder.owner() && !holder.reads_other_manager();
     std::size_t i = 0;
     std::string key;
     for (const FieldBinding& binding : fields) {
@@ -159,7 +159,8 @@ void bind_fields(KilnPropertyHolder& holder, std::initializer_list<FieldBinding>
         updater.store = binding.store_;
         updater.field = binding.field_;
         key = binding.key_;
-        FieldBinding::Updater shared(block, static_cast<orvel::properties::PropertyValueUpdaterBase*>(&updater));
+        FieldBinding::Updater shared(block,
+                                     static_cast<orvel::properties::PropertyValueUpdaterBase*>(&updater));
         orvel::properties::Properties* node = holder.properties();
         if (plain && node && !orvel::properties::property_view_holder()) {
             if (const orvel::properties::Property* property = node->property(key)) {

@@ -39,7 +39,8 @@ public:
     FieldBinding(const char* key, std::string& field);
 
 private:
-    friend void bind_fields(orvel::kiln::KilnPropertyHolder& holder, std::initializer_list<FieldBinding> fields);
+    friend void bind_fields(orvel::kiln::KilnPropertyHolder& holder,
+                            std::initializer_list<FieldBinding> fields);
     using Updater = boost::shared_ptr<orvel::properties::PropertyValueUpdaterBase>;
 
     const char* key_;

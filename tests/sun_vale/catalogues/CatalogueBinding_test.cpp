@@ -58,11 +58,13 @@ void bind_at_once(KilnPropertyHolder& holder, Fields& fields)
 }
 
 // Every own property as name, text, default and whether it has one, in order.
-std::vector<std::tuple<std::string, std::string, std::string, bool>> node_state(const KilnPropertyHolder& holder)
+std::vector<std::tuple<std::string, std::string, std::string, bool>>
+node_state(const KilnPropertyHolder& holder)
 {
     std::vector<std::tuple<std::string, std::string, std::string, bool>> state;
     for (orvel::properties::Property* property : holder.properties()->properties_in_order())
-        state.emplace_back(property->name(), property->text(), property->default_text(), property->has_default());
+        state.emplace_back(property->name(), property->text(), property->default_text(),
+                           property->has_default());
     return state;
 }
 
@@ -92,8 +94,9 @@ TEST(CatalogueBinding, FieldsBoundAtOnceMatchFieldsBoundOneByOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PropertyFiles files({{c.manager, file_with(attributes)},
-                             {c.manager == "scene" ? orvel::kiln::kCommonPropertyManagerId : "scene", "<root/>"}});
+        PropertyFiles files(
+            {{c.manager, file_with(attributes)},
+             {c.manager == "scene" ? orvel::kiln::kCommonPropertyManagerId : "scene", "<root/>"}});
         if (c.property_window)
             orvel::properties::create_property_view_holder();
         Fields general_fields, fast_fields;
@@ -107,14 +110,15 @@ TEST(CatalogueBinding, FieldsBoundAtOnceMatchFieldsBoundOneByOne)
             EXPECT_EQ(fast_fields.price, 12.5f);
             EXPECT_EQ(node_state(fast), node_state(general));
             for (const char* key : keys) {
-                EXPECT_EQ(fast.properties()->listening_holders(key), general.properties()->listening_holders(key))
+                EXPECT_EQ(fast.properties()->listening_holders(key),
+                          general.properties()->listening_holders(key))
                     << key;
                 EXPECT_TRUE(fast.properties()->listens(key, &fast)) << key;
             }
 
             const std::pair<const char*, const char*> edits[] = {
                 {"price", "2.25"}, {"hidden", "true"}, {"count", "42"}, {"limit", "9"},
-                {"icon", "staff"}, {"price", "junk"}, {"limit", "-3"},
+                {"icon", "staff"}, {"price", "junk"},  {"limit", "-3"},
             };
             for (const auto& [key, text] : edits) {
                 general.write(key, text);
