@@ -38,7 +38,6 @@ public:
     using Updater = boost::shared_ptr<PropertyValueUpdaterBase>;
     // Most holders listen to a name once: the one listener sits in the entry.
     using UpdaterList = boost::container::small_vector<Updater, 1>;
-    using HolderListeners = std::map<PropertyHolder*, UpdaterList>;
     using InheritingListeners = std::map<Property*, UpdaterList>;
     using InheritedListeners = std::map<PropertyHolder*, InheritingListeners>;
 
@@ -137,6 +136,7 @@ public:
 
     // Listener tables, kept by the holders.
     void add_listener(const std::string& name, PropertyHolder* holder, const Updater& listener);
+    void add_listener(const std::string& name, PropertyHolder* holder, Updater&& listener);
     void remove_holder_listeners(PropertyHolder* holder);
     void add_inherited_listener(const std::string& name, PropertyHolder* parent_holder, Property* inheriting,
                                 const Updater& listener);
@@ -145,7 +145,9 @@ public:
     // Erases every entry made through the parent holder and answers the
     // inheriting properties those entries named.
     std::vector<Property*> release_parent_holder(PropertyHolder* parent_holder);
-    const std::map<std::string, HolderListeners>& listeners() const;
+    // How many holders listen to the name; whether the holder does.
+    size_t listening_holders(const std::string& name) const;
+    bool listens(const std::string& name, const PropertyHolder* holder) const;
     const std::map<std::string, InheritedListeners>& inherited_listeners() const;
 
 private:
@@ -155,6 +157,8 @@ private:
     Property* lookup(const std::string& name, int depth) const;
     void propagate(Property* property, const std::string& previous, int depth);
     void notify_listeners(const std::string& name, const std::string& value);
+    // The holder's listeners of the name, null when it has none.
+    const UpdaterList* listener_list(const std::string& name, const PropertyHolder* holder) const;
     void notify_inherited(const std::string& name, const std::string& value);
     void unlink_parent(Properties* parent);
 

@@ -15,6 +15,13 @@ std::atomic<unsigned long long> nodes_added_count{0};
 
 } // namespace
 
+template <class Fn> void PropertyManager::each_holder(Fn fn) const
+{
+    std::lock_guard<std::recursive_mutex> guard(holders_lock_);
+    for (PropertyHolder* holder = first_holder_; holder; holder = holder->registered_next_)
+        fn(holder);
+}
+
 unsigned long long PropertyManager::nodes_added()
 {
     return nodes_added_count.load(std::memory_order_acquire);
@@ -28,10 +35,17 @@ PropertyManager::~PropertyManager()
     save();
     close_handle();
     // Holders that outlive the manager answer their defaults from now on.
-    std::set<PropertyHolder*> holders;
+    std::vector<PropertyHolder*> holders;
     {
         std::lock_guard<std::recursive_mutex> guard(holders_lock_);
-        holders.swap(holders_);
+        for (PropertyHolder* holder = first_holder_; holder;) {
+            PropertyHolder* next = holder->registered_next_;
+            holder->registered_in_ = nullptr;
+            holder->registered_previous_ = holder->registered_next_ = nullptr;
+            holders.push_back(holder);
+            holder = next;
+        }
+        first_holder_ = nullptr;
     }
     for (PropertyHolder* holder : holders)
         holder->forget_manager();
@@ -110,10 +124,10 @@ void PropertyManager::remove_properties(const std::string& path)
     }
     fire([&](PropertyManagerEvents* listener) { listener->on_properties_removed(node.get()); });
     {
-        std::lock_guard<std::recursive_mutex> holders_guard(holders_lock_);
-        for (PropertyHolder* holder : holders_)
+        each_holder([&](PropertyHolder* holder) {
             if (holder->properties() == node.get())
                 holder->detach();
+        });
     }
     while (!node->inheritors().empty()) {
         Properties* inheritor = *node->inheritors().begin();
@@ -156,10 +170,10 @@ void PropertyManager::load(const std::string& file)
             node->set_manager(nullptr);
     // Holders of the nodes that go answer their defaults from now on.
     {
-        std::lock_guard<std::recursive_mutex> holders_guard(holders_lock_);
-        for (PropertyHolder* holder : holders_)
+        each_holder([](PropertyHolder* holder) {
             if (holder->properties() && !holder->properties()->manager())
                 holder->detach();
+        });
     }
     previous.clear();
     load_file(file.c_str());
@@ -227,7 +241,17 @@ void PropertyManager::register_holder(PropertyHolder* holder)
 {
     {
         std::lock_guard<std::recursive_mutex> guard(holders_lock_);
-        holders_.insert(holder);
+        // Registered twice, a holder is listed once.
+        if (holder->registered_in_ != this) {
+            if (holder->registered_in_)
+                holder->registered_in_->unregister_holder(holder);
+            holder->registered_in_ = this;
+            holder->registered_previous_ = nullptr;
+            holder->registered_next_ = first_holder_;
+            if (first_holder_)
+                first_holder_->registered_previous_ = holder;
+            first_holder_ = holder;
+        }
     }
     fire([&](PropertyManagerEvents* listener) { listener->on_holder_added(holder); });
 }
@@ -236,7 +260,16 @@ void PropertyManager::unregister_holder(PropertyHolder* holder)
 {
     {
         std::lock_guard<std::recursive_mutex> guard(holders_lock_);
-        holders_.erase(holder);
+        if (holder->registered_in_ == this) {
+            if (holder->registered_previous_)
+                holder->registered_previous_->registered_next_ = holder->registered_next_;
+            else
+                first_holder_ = holder->registered_next_;
+            if (holder->registered_next_)
+                holder->registered_next_->registered_previous_ = holder->registered_previous_;
+            holder->registered_in_ = nullptr;
+            holder->registered_previous_ = holder->registered_next_ = nullptr;
+        }
     }
     fire([&](PropertyManagerEvents* listener) { listener->on_holder_removed(holder); });
 }
@@ -267,8 +300,9 @@ PropertyManager::Registry PropertyManager::registry() const
 
 std::set<PropertyHolder*> PropertyManager::holders() const
 {
-    std::lock_guard<std::recursive_mutex> guard(holders_lock_);
-    return holders_;
+    std::set<PropertyHolder*> holders;
+    each_holder([&](PropertyHolder* holder) { holders.insert(holder); });
+    return holders;
 }
 
 } // namespace orvel::properties

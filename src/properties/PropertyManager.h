@@ -99,7 +99,12 @@ private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     std::string file_name_;
     std::set<PropertyManagerEvents*> listeners_;
-    std::set<PropertyHolder*> holders_;
+    // The registered holders, linked through the holders themselves: a
+    // catalogue registers and drops thousands of them at once, and a tree
+    // allocated and balanced once for each. Newest first.
+    PropertyHolder* first_holder_ = nullptr;
+    // Every registered holder, the list walked with the holders' lock held.
+    template <class Fn> void each_holder(Fn fn) const;
     mutable std::recursive_mutex file_lock_;
     mutable std::recursive_mutex registry_lock_;
     mutable std::recursive_mutex holders_lock_;
