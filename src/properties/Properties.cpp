@@ -76,6 +76,7 @@ Properties::~Properties()
     // Properties elsewhere that show values of this node fall back to their
     // own texts; the node's own properties forget it.
     if (links_) {
+        PropertyManager::note_shape_change();
         Links& links = *links_;
         for (auto& [name, by_holder] : links.inherited_listeners)
             for (auto& [holder, by_property] : by_holder)
@@ -163,6 +164,7 @@ void Properties::add_property(boost::shared_ptr<Property>&& property)
         return;
     Property* const added = property.get();
     own_.push_back(std::move(property));
+    PropertyManager::note_shape_change();
     if (own_index_)
         own_index_->emplace(added->name(), own_.size() - 1);
     else if (own_.size() > kUnindexedProperties)
@@ -178,6 +180,7 @@ void Properties::remove_property(const std::string& name)
     if (found == std::string::npos)
         return;
     boost::shared_ptr<Property> keep = own_[found];
+    PropertyManager::note_shape_change();
     if (manager_)
         manager_->fire_property_removed(keep.get());
     // A listener may have removed it meanwhile.
@@ -242,6 +245,7 @@ Properties* Properties::add_inherited(const std::string& path)
                       << std::endl;
         return nullptr;
     }
+    PropertyManager::note_shape_change();
     Links& links = own_links();
     links.parents.insert(parent.get());
     links.parents_by_path[path] = parent.get();
@@ -269,6 +273,7 @@ void Properties::unlink_parent(Properties* parent)
     for (auto& [path, node] : links.parents_by_path)
         if (node == parent)
             return;
+    PropertyManager::note_shape_change();
     links.parents.erase(parent);
     parent->own_links().inheritors.erase(this);
 }

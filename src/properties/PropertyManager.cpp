@@ -12,12 +12,23 @@ namespace orvel::properties {
 namespace {
 
 std::atomic<unsigned long long> nodes_added_count{0};
+std::atomic<unsigned long long> shape_change_count{0};
 
 } // namespace
 
 unsigned long long PropertyManager::nodes_added()
 {
     return nodes_added_count.load(std::memory_order_acquire);
+}
+
+unsigned long long PropertyManager::shape_changes()
+{
+    return shape_change_count.load(std::memory_order_acquire);
+}
+
+void PropertyManager::note_shape_change()
+{
+    shape_change_count.fetch_add(1, std::memory_order_acq_rel);
 }
 
 PropertyManager::PropertyManager() = default;
@@ -35,6 +46,7 @@ PropertyManager::~PropertyManager()
     }
     for (PropertyHolder* holder : holders)
         holder->forget_manager();
+    note_shape_change();
     std::lock_guard<std::recursive_mutex> guard(registry_lock_);
     // One walk: each node is let go as soon as it no longer names this
     // manager (a node's destruction touches no manager), so that a large
@@ -89,6 +101,7 @@ void PropertyManager::add_properties(const boost::shared_ptr<Properties>& node)
             it->second = node;
         last_added_ = it;
         nodes_added_count.fetch_add(1, std::memory_order_acq_rel);
+        note_shape_change();
     }
     node->set_manager(this);
     changed_ = true;
@@ -107,6 +120,7 @@ void PropertyManager::remove_properties(const std::string& path)
         node = found->second;
         registry_.erase(found);
         last_added_ = registry_.end();
+        note_shape_change();
     }
     fire([&](PropertyManagerEvents* listener) { listener->on_properties_removed(node.get()); });
     {
@@ -150,6 +164,7 @@ void PropertyManager::load(const std::string& file)
         std::lock_guard<std::recursive_mutex> registry_guard(registry_lock_);
         previous.swap(registry_);
         last_added_ = registry_.end();
+        note_shape_change();
     }
     for (auto& [path, node] : previous)
         if (node->manager() == this)
