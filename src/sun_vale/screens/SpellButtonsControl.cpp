@@ -197,7 +197,10 @@ void SpellButtonsControl::recreate_buttons()
     pressed_button_ = nullptr;
     for (const auto& data : buttons_)
         data->button->detach();
-    buttons_.clear();
+    // The old buttons go once the new ones are made, so that the new spots
+    // take the designs the old ones share instead of reading them again.
+    std::vector<boost::shared_ptr<ButtonData>> previous;
+    previous.swap(buttons_);
     const orvel::math::Vector2<int> offset = holder_->value("button_offset", orvel::math::Vector2<int>(0, 0));
     unsigned cols = read_unsigned(*holder_, "cols", 3u);
     if (cols == 0)
