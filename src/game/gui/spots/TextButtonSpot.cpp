@@ -156,6 +156,17 @@ void TextButtonSpot::relayout_(State state)
     const std::size_t i = index_(state);
     int x = positions_[i].x + offset_.x;
     int y = positions_[i].y + offset_.y;
+    // Placed by its top left corner the text needs no size: its layout waits
+    // for the first draw or size query (most spots of a grid never draw all
+    // four states).
+    const bool h_free = h_align_ != "right" && h_align_ != "center";
+    const bool v_free = v_align_ != "bottom" && v_align_ != "center";
+    const bool rect_free = !rect_ || (rect_h_align_ != "center" && rect_h_align_ != "right" &&
+                                      rect_v_align_ != "center" && rect_v_align_ != "bottom");
+    if (h_free && v_free && rect_free) {
+        markups_[i].set_position({x, y});
+        return;
+    }
     const auto d = dimensions(state);
     const int w = d.width;
     const int h = d.height;
