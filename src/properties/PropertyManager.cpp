@@ -13,6 +13,14 @@ namespace {
 
 std::atomic<unsigned long long> nodes_added_count{0};
 std::atomic<unsigned long long> shape_change_count{0};
+std::atomic<unsigned long long> node_change_count{0};
+
+// A node came, went or was replaced: names may resolve elsewhere too.
+void note_node_change()
+{
+    node_change_count.fetch_add(1, std::memory_order_acq_rel);
+    PropertyManager::note_shape_change();
+}
 
 } // namespace
 
@@ -31,6 +39,11 @@ void PropertyManager::note_shape_change()
     shape_change_count.fetch_add(1, std::memory_order_acq_rel);
 }
 
+unsigned long long PropertyManager::node_changes()
+{
+    return node_change_count.load(std::memory_order_acquire);
+}
+
 PropertyManager::PropertyManager() = default;
 
 PropertyManager::~PropertyManager()
@@ -46,7 +59,7 @@ PropertyManager::~PropertyManager()
     }
     for (PropertyHolder* holder : holders)
         holder->forget_manager();
-    note_shape_change();
+    note_node_change();
     std::lock_guard<std::recursive_mutex> guard(registry_lock_);
     // One walk: each node is let go as soon as it no longer names this
     // manager (a node's destruction touches no manager), so that a large
@@ -101,7 +114,7 @@ void PropertyManager::add_properties(const boost::shared_ptr<Properties>& node)
             it->second = node;
         last_added_ = it;
         nodes_added_count.fetch_add(1, std::memory_order_acq_rel);
-        note_shape_change();
+        note_node_change();
     }
     node->set_manager(this);
     changed_ = true;
@@ -120,7 +133,7 @@ void PropertyManager::remove_properties(const std::string& path)
         node = found->second;
         registry_.erase(found);
         last_added_ = registry_.end();
-        note_shape_change();
+        note_node_change();
     }
     fire([&](PropertyManagerEvents* listener) { listener->on_properties_removed(node.get()); });
     {
@@ -164,7 +177,7 @@ void PropertyManager::load(const std::string& file)
         std::lock_guard<std::recursive_mutex> registry_guard(registry_lock_);
         previous.swap(registry_);
         last_added_ = registry_.end();
-        note_shape_change();
+        note_node_change();
     }
     for (auto& [path, node] : previous)
         if (node->manager() == this)

@@ -62,6 +62,9 @@ public:
     // still what a new read would answer.
     static unsigned long long shape_changes();
     static void note_shape_change();
+    // How many times any manager gained, lost or reloaded a node, or went:
+    // while the count stands, every (manager, path) names the node it did.
+    static unsigned long long node_changes();
 
     // Empties the registry and builds it from the file; not a change.
     void load(const std::string& file);

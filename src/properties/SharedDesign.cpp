@@ -4,7 +4,9 @@
 
 #include <map>
 
+#include "properties/Properties.h"
 #include "properties/PropertyManager.h"
+#include "properties/PropertyManagerSelecter.h"
 #include "properties/PropertyView.h"
 
 namespace orvel::kiln {
@@ -51,6 +53,19 @@ bool shared_designs_enabled()
     return shared_enabled && !properties::property_view_holder();
 }
 
+SharedDesignHold::SharedDesignHold()
+{
+    for (const auto& [kind, by_path] : kept_designs())
+        for (const auto& [path, list] : by_path)
+            for (const Kept& kept : list)
+                if (boost::shared_ptr<SharedDesignBase> design = kept.alive.lock())
+                    held_.push_back(std::move(design));
+}
+
+// The designs let go here may erase their entries: none is touched while
+// the list is walked.
+SharedDesignHold::~SharedDesignHold() = default;
+
 SharedDesignBase::SharedDesignBase(const void* kind, const std::string& path, Ids manager_ids)
     : kind_(kind), path_(path), manager_ids_(manager_ids.begin(), manager_ids.end())
 {
@@ -82,19 +97,66 @@ SharedDesignBase::~SharedDesignBase()
 void SharedDesignBase::mark_read()
 {
     shape_ = properties::PropertyManager::shape_changes();
+    nodes_ = properties::PropertyManager::node_changes();
+    any_shape_ = false;
+    node_shapes_.assign(holders_.size(), 0);
+    others_.assign(holders_.size(), {});
+    other_shapes_.assign(holders_.size(), 0);
+    for (std::size_t i = 0; i < holders_.size(); ++i) {
+        const properties::Properties* node = holders_[i]->properties();
+        if (!node)
+            continue;
+        node_shapes_[i] = node->shape();
+        any_shape_ = any_shape_ || !node->parents().empty();
+        const std::string& id = manager_ids_[i];
+        const bool common = id == kCommonPropertyManagerId;
+        if (!common && id != kLangPropertyManagerId)
+            continue;
+        if (properties::PropertyManager* other = common_or_lang_property_manager(!common)) {
+            if (boost::shared_ptr<properties::Properties> found = other->find_properties(node->name())) {
+                other_shapes_[i] = found->shape();
+                others_[i] = found;
+                any_shape_ = any_shape_ || !found->parents().empty();
+            }
+        }
+    }
 }
 
 bool SharedDesignBase::fresh() const
 {
-    if (shape_ != properties::PropertyManager::shape_changes())
+    if (any_shape_ && shape_ != properties::PropertyManager::shape_changes())
         return false;
+    // Nodes came or went somewhere: the design's paths must still name the
+    // nodes it read (checked once per change of the count).
+    const unsigned long long nodes = properties::PropertyManager::node_changes();
+    const bool recheck = nodes != nodes_;
     for (std::size_t i = 0; i < holders_.size(); ++i) {
         // A manager registered under the id since, or a node let go.
         if (find_property_manager(manager_ids_[i]) != managers_[i])
             return false;
-        if (managers_[i] && !holders_[i]->attached())
+        if (!managers_[i])
+            continue;
+        const properties::Properties* node = holders_[i]->properties();
+        if (!node || node->shape() != node_shapes_[i] || !node->parents().empty())
             return false;
+        const boost::shared_ptr<properties::Properties> other = others_[i].lock();
+        if (other && (other->shape() != other_shapes_[i] || !other->parents().empty()))
+            return false;
+        if (recheck) {
+            if (managers_[i]->find_properties(path_).get() != node)
+                return false;
+            const std::string& id = manager_ids_[i];
+            const bool common = id == kCommonPropertyManagerId;
+            if (common || id == kLangPropertyManagerId) {
+                properties::PropertyManager* source = common_or_lang_property_manager(!common);
+                const boost::shared_ptr<properties::Properties> now =
+                    source ? source->find_properties(path_) : boost::shared_ptr<properties::Properties>();
+                if (now != other)
+                    return false;
+            }
+        }
     }
+    nodes_ = nodes;
     return true;
 }
 

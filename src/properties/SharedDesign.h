@@ -7,15 +7,17 @@
 // through the design's holders, whose listeners keep every value heard and
 // hand each later change to all the objects of the design; the objects made
 // after it take the values heard, in the order of the list, instead of
-// reading. A design is taken again only while no manager's nodes or
-// properties changed shape since it read (PropertyManager::shape_changes())
-// and its holders still stand; otherwise the next object reads anew. Objects
+// reading. A design is taken again only while no manager gained or lost a
+// node and its nodes (and the other standing manager's node of its path)
+// gained or lost no property since it read, and its holders still stand;
+// otherwise the next object reads anew. Objects
 // read alone while the property window records the types read, and when
 // sharing is turned off. Main thread only.
 
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <algorithm>
 #include <cstddef>
@@ -35,6 +37,23 @@ namespace orvel::kiln {
 void set_shared_designs_enabled(bool enabled);
 // The switch, and no property view holder recording the types read.
 bool shared_designs_enabled();
+
+class SharedDesignBase;
+
+// While one lives, every design kept now stays when its last object goes,
+// until the hold ends: a panel that makes its objects anew holds, so that
+// the new objects take the designs the old ones read.
+class SharedDesignHold
+{
+public:
+    SharedDesignHold();
+    ~SharedDesignHold();
+    SharedDesignHold(const SharedDesignHold&) = delete;
+    SharedDesignHold& operator=(const SharedDesignHold&) = delete;
+
+private:
+    std::vector<boost::shared_ptr<SharedDesignBase>> held_;
+};
 
 template <class Object> class DesignFields
 {
@@ -203,6 +222,15 @@ private:
     std::vector<std::string> manager_ids_;
     std::vector<properties::PropertyManager*> managers_;
     std::vector<std::unique_ptr<KilnPropertyHolder>> holders_;
+    // Each holder's node shape, and the node of the path in the other
+    // standing manager (a read moves a name found there) with its shape.
+    std::vector<unsigned long long> node_shapes_;
+    std::vector<boost::weak_ptr<properties::Properties>> others_;
+    std::vector<unsigned long long> other_shapes_;
+    mutable unsigned long long nodes_ = 0;
+    // A node that inherits resolves names in its parents too: any change of
+    // shape anywhere makes the design stale.
+    bool any_shape_ = false;
     unsigned long long shape_ = 0;
     bool kept_ = false;
 };

@@ -22,6 +22,7 @@
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "properties/KilnPropertyHolder.h"
+#include "properties/SharedDesign.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
@@ -195,12 +196,11 @@ void SpellButtonsControl::recreate_buttons()
     const std::string pressed = pressed_button_ ? pressed_button_->name : std::string();
     hovered_button_ = nullptr;
     pressed_button_ = nullptr;
+    // The new spots take the designs the old ones read.
+    const orvel::kiln::SharedDesignHold hold;
     for (const auto& data : buttons_)
         data->button->detach();
-    // The old buttons go once the new ones are made, so that the new spots
-    // take the designs the old ones share instead of reading them again.
-    std::vector<boost::shared_ptr<ButtonData>> previous;
-    previous.swap(buttons_);
+    buttons_.clear();
     const orvel::math::Vector2<int> offset = holder_->value("button_offset", orvel::math::Vector2<int>(0, 0));
     unsigned cols = read_unsigned(*holder_, "cols", 3u);
     if (cols == 0)

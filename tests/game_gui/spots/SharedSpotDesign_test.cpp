@@ -231,7 +231,11 @@ TEST_F(SharedSpotDesign, SpotsOfOnePathShareOneHolderWhileAnyLives)
     for (int i = 0; i < 5; ++i)
         spots.push_back(image_spot("grid/icon", true));
     EXPECT_EQ(holders(), before + 1);
-    spots.erase(spots.begin(), spots.begin() + 4);
+    // Another node's new property leaves the design as it was.
+    game_gui_test::set_property(common_property_manager(), "elsewhere", "conditions", "");
+    spots.push_back(image_spot("grid/icon", true));
+    EXPECT_EQ(holders(), before + 1);
+    spots.erase(spots.begin(), spots.begin() + 5);
     EXPECT_EQ(holders(), before + 1);
     // The last one hears changes through the design.
     game_gui_test::set_property(common_property_manager(), "grid/icon", "normal_position", "5; 6");
