@@ -5,6 +5,7 @@
 #include "game/gui/spots/TextButtonSpot.h"
 #include "kiln_fonts/FixedFont.h"
 #include "properties/Properties.h"
+#include "properties/Property.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "properties/SharedDesign.h"
@@ -184,6 +185,15 @@ TEST_F(SharedSpotDesign, ImageSpotsLookAsSpotsThatReadAlone)
          {},
          [](const std::string& path) { common_property_manager()->remove_properties(path); }},
         {"a new node", {{"normal_image", "b"}, {"h_align", "right"}}, {}, {}},
+        {"a node put in its place",
+         {},
+         {},
+         [](const std::string& path) {
+             boost::shared_ptr<orvel::properties::Properties> node(new orvel::properties::Properties(path));
+             node->add_property(
+                 boost::shared_ptr<orvel::properties::Property>(new orvel::properties::Property("normal_image", "a")));
+             common_property_manager()->add_properties(node);
+         }},
     };
     compare_paths<ImageButtonSpot>(
         steps, "grid/back", [this](const std::string& path, bool shared) { return image_spot(path, shared); },
@@ -246,6 +256,13 @@ TEST_F(SharedSpotDesign, SpotsOfOnePathShareOneHolderWhileAnyLives)
     auto again = image_spot("grid/icon", true);
     EXPECT_EQ(again->position(State::normal), orvel::math::Point2<int>(5, 6));
     EXPECT_EQ(holders(), before + 1);
+    // A name left in the language set goes from there when the next spot is
+    // made, as a lone read moves it (the node already holds its own).
+    game_gui_test::set_property(lang_property_manager(), "grid/icon", "normal_position", "9; 9");
+    auto next = image_spot("grid/icon", true);
+    const auto left = lang_property_manager()->find_properties("grid/icon");
+    EXPECT_TRUE(!left || !left->property("normal_position"));
+    EXPECT_EQ(next->position(State::normal), orvel::math::Point2<int>(5, 6));
 }
 
 } // namespace
