@@ -80,7 +80,8 @@ public:
         virtual void read(KilnPropertyHolder& holder, Object& object) const = 0;
         // Reads through the holder, keeping each value heard in the slot and
         // then calling `heard`.
-        virtual void read(KilnPropertyHolder& holder, Slot& slot, const boost::function<void()>& heard) const = 0;
+        virtual void read(KilnPropertyHolder& holder, Slot& slot,
+                          const boost::function<void()>& heard) const = 0;
         virtual std::unique_ptr<Slot> make_slot() const = 0;
 
         std::size_t holder;
@@ -89,10 +90,11 @@ public:
 
     // A field read with a text default (KilnPropertyHolder::value(key, text)).
     template <class T>
-    DesignFields& add(std::size_t holder, std::string key, std::string default_text, Apply<T> apply, int arg = 0)
+    DesignFields& add(std::size_t holder, std::string key, std::string default_text, Apply<T> apply,
+                      int arg = 0)
     {
         fields_.push_back(std::make_unique<TypedField<T, std::string>>(holder, std::move(key),
-                                                                        std::move(default_text), apply, arg));
+                                                                       std::move(default_text), apply, arg));
         return *this;
     }
     // A field read with a typed default (KilnPropertyHolder::value<D>).
@@ -116,9 +118,10 @@ public:
     }
 
 private:
-    template <class T> using UpdaterOf =
-        std::conditional_t<std::is_same_v<T, std::string>, properties::PropertyValueUpdater<const std::string&>,
-                           properties::PropertyValueUpdater<T>>;
+    template <class T>
+    using UpdaterOf = std::conditional_t<std::is_same_v<T, std::string>,
+                                         properties::PropertyValueUpdater<const std::string&>,
+                                         properties::PropertyValueUpdater<T>>;
 
     template <class T> class TypedSlot : public Slot
     {
@@ -176,7 +179,10 @@ private:
                 new SlotUpdater<T>(static_cast<TypedSlot<T>&>(slot), heard));
             holder.value(this->key, default_, updater);
         }
-        std::unique_ptr<Slot> make_slot() const override { return std::make_unique<TypedSlot<T>>(apply_, arg_); }
+        std::unique_ptr<Slot> make_slot() const override
+        {
+            return std::make_unique<TypedSlot<T>>(apply_, arg_);
+        }
 
     private:
         template <class Setter> void read_with(KilnPropertyHolder& holder, Setter setter) const
@@ -210,7 +216,8 @@ protected:
     using Ids = std::initializer_list<const char*>;
     SharedDesignBase(const void* kind, const std::string& path, Ids manager_ids);
     // The design kept for the kind, path and managers, when fresh.
-    static boost::shared_ptr<SharedDesignBase> find(const void* kind, const std::string& path, Ids manager_ids);
+    static boost::shared_ptr<SharedDesignBase> find(const void* kind, const std::string& path,
+                                                    Ids manager_ids);
     // Keeps the design for later objects (in place of a stale one).
     static void keep(const boost::shared_ptr<SharedDesignBase>& design);
     // Called once the read is done.

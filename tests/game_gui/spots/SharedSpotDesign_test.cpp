@@ -80,7 +80,8 @@ protected:
     boost::shared_ptr<ImageButtonSpot> image_spot(const std::string& path, bool shared)
     {
         orvel::kiln::set_shared_designs_enabled(shared);
-        auto spot = boost::dynamic_pointer_cast<ImageButtonSpot>(make_image_button_spot(path, common_id, images_));
+        auto spot =
+            boost::dynamic_pointer_cast<ImageButtonSpot>(make_image_button_spot(path, common_id, images_));
         orvel::kiln::set_shared_designs_enabled(true);
         return spot;
     }
@@ -118,7 +119,8 @@ void set_all(const Step& step, const std::string& path)
         step.also(path);
 }
 
-void remove_property(orvel::properties::PropertyManager* manager, const std::string& path, const std::string& key)
+void remove_property(orvel::properties::PropertyManager* manager, const std::string& path,
+                     const std::string& key)
 {
     if (auto node = manager->find_properties(path))
         node->remove_property(key);
@@ -190,8 +192,8 @@ TEST_F(SharedSpotDesign, ImageSpotsLookAsSpotsThatReadAlone)
          {},
          [](const std::string& path) {
              boost::shared_ptr<orvel::properties::Properties> node(new orvel::properties::Properties(path));
-             node->add_property(
-                 boost::shared_ptr<orvel::properties::Property>(new orvel::properties::Property("normal_image", "a")));
+             node->add_property(boost::shared_ptr<orvel::properties::Property>(
+                 new orvel::properties::Property("normal_image", "a")));
              common_property_manager()->add_properties(node);
          }},
     };

@@ -56,7 +56,10 @@ const orvel::kiln::DesignFields<ImageButtonSpot>& ImageButtonSpot::design_fields
         for (int i = 0; i < 4; ++i)
             fields.add<float>(
                 0, std::string(state_words[i]) + "_scale", "1",
-                [](ImageButtonSpot& spot, int state, const float& s) { spot.scales_[std::size_t(state)] = s; }, i);
+                [](ImageButtonSpot& spot, int state, const float& s) {
+                    spot.scales_[std::size_t(state)] = s;
+                },
+                i);
         for (int i = 0; i < 4; ++i)
             fields.add_typed<Kiln::Color>(
                 0, std::string(state_words[i]) + "_color", Kiln::Color::White(),
@@ -70,7 +73,8 @@ const orvel::kiln::DesignFields<ImageButtonSpot>& ImageButtonSpot::design_fields
                                 [](ImageButtonSpot& spot, int, const std::string& w) { spot.v_align_ = w; });
         fields.add<bool>(0, "input_enabled", "true",
                          [](ImageButtonSpot& spot, int, const bool& on) { spot.input_enabled_ = on; });
-        fields.add<int>(0, "deep_level", "0", [](ImageButtonSpot& spot, int, const int& l) { spot.set_deep_level(l); });
+        fields.add<int>(0, "deep_level", "0",
+                        [](ImageButtonSpot& spot, int, const int& l) { spot.set_deep_level(l); });
         return fields;
     };
     static const Fields loaded = make(true);

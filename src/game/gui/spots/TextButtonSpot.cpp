@@ -46,7 +46,9 @@ const orvel::kiln::DesignFields<TextButtonSpot>& TextButtonSpot::design_fields(b
         for (int i = 0; i < 4; ++i)
             fields.add_typed<Kiln::Color>(
                 1, std::string(state_words[i]) + "_color", Kiln::Color(255, 255, 255, 255),
-                [](Spot& spot, int state, const Kiln::Color& c) { spot.set_color(c, static_cast<State>(state)); },
+                [](Spot& spot, int state, const Kiln::Color& c) {
+                    spot.set_color(c, static_cast<State>(state));
+                },
                 i);
         for (int i = 0; i < 4; ++i)
             fields.add_typed<orvel::math::Point2<int>>(
@@ -58,17 +60,22 @@ const orvel::kiln::DesignFields<TextButtonSpot>& TextButtonSpot::design_fields(b
         for (int i = 0; i < 4; ++i)
             fields.add<float>(
                 0, std::string(state_words[i]) + "_scale", "1",
-                [](Spot& spot, int state, const float& s) { spot.set_scale(s, static_cast<State>(state)); }, i);
+                [](Spot& spot, int state, const float& s) { spot.set_scale(s, static_cast<State>(state)); },
+                i);
         fields.add<std::string>(0, "h_align", "left", [](Spot& spot, int, Word w) { spot.set_h_align(w); });
         fields.add<std::string>(0, "v_align", "top", [](Spot& spot, int, Word w) { spot.set_v_align(w); });
-        fields.add<std::string>(0, "rect_h_align", "left", [](Spot& spot, int, Word w) { spot.set_rect_h_align(w); });
-        fields.add<std::string>(0, "rect_v_align", "top", [](Spot& spot, int, Word w) { spot.set_rect_v_align(w); });
+        fields.add<std::string>(0, "rect_h_align", "left",
+                                [](Spot& spot, int, Word w) { spot.set_rect_h_align(w); });
+        fields.add<std::string>(0, "rect_v_align", "top",
+                                [](Spot& spot, int, Word w) { spot.set_rect_v_align(w); });
         fields.add<std::string>(0, "lines_h_align", "left",
                                 [](Spot& spot, int, Word w) { spot.set_lines_h_align(w); });
-        fields.add<int>(0, "line_offset", "0", [](Spot& spot, int, const int& v) { spot.set_line_offset(v); });
+        fields.add<int>(0, "line_offset", "0",
+                        [](Spot& spot, int, const int& v) { spot.set_line_offset(v); });
         fields.add<int>(0, "max_width", "1024", [](Spot& spot, int, const int& v) { spot.set_max_width(v); });
         fields.add<int>(0, "deep_level", "0", [](Spot& spot, int, const int& l) { spot.set_deep_level(l); });
-        fields.add<bool>(0, "input_enabled", "true", [](Spot& spot, int, const bool& on) { spot.input_enabled_ = on; });
+        fields.add<bool>(0, "input_enabled", "true",
+                         [](Spot& spot, int, const bool& on) { spot.input_enabled_ = on; });
         return fields;
     };
     static const Fields keyed = make(true);
