@@ -222,6 +222,8 @@ protected:
     static void keep(const boost::shared_ptr<SharedDesignBase>& design);
     // Called once the read is done.
     void mark_read();
+    // Ends the holders' listening first, while what they fill still stands.
+    void drop_holders() { holders_.clear(); }
 
 private:
     const void* kind_;
@@ -265,6 +267,8 @@ public:
             if (slots_[i]->heard)
                 slots_[i]->apply(object);
     }
+    ~SharedDesign() override { drop_holders(); }
+
     // The object hears every later change until it is forgotten.
     void listen(Object* object) { objects_.push_back(object); }
     void forget(Object* object)
