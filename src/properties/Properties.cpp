@@ -128,6 +128,7 @@ Properties::~Properties()
     // Properties elsewhere that show values of this node fall back to their
     // own texts; the node's own properties forget it.
     if (links_) {
+        PropertyManager::note_shape_change();
         Links& links = *links_;
         for (auto& [name, by_holder] : links.inherited_listeners)
             for (auto& [holder, by_property] : by_holder)
@@ -139,6 +140,7 @@ Properties::~Properties()
         for (Properties* inheritor : links.inheritors) {
             Links& theirs = inheritor->own_links();
             theirs.parents.erase(this);
+            ++inheritor->shape_;
             for (auto it = theirs.parents_by_path.begin(); it != theirs.parents_by_path.end();)
                 it = it->second == this ? theirs.parents_by_path.erase(it) : std::next(it);
         }
@@ -215,6 +217,8 @@ void Properties::add_property(boost::shared_ptr<Property>&& property)
         return;
     Property* const added = property.get();
     own_.push_back(std::move(property));
+    ++shape_;
+    PropertyManager::note_shape_change();
     if (own_index_)
         own_index_->emplace(added->name(), own_.size() - 1);
     else if (own_.size() > kUnindexedProperties)
@@ -230,6 +234,8 @@ void Properties::remove_property(const std::string& name)
     if (found == std::string::npos)
         return;
     boost::shared_ptr<Property> keep = own_[found];
+    ++shape_;
+    PropertyManager::note_shape_change();
     if (manager_)
         manager_->fire_property_removed(keep.get());
     // A listener may have removed it meanwhile.
@@ -300,6 +306,8 @@ Properties* Properties::add_inherited(const std::string& path)
                       << std::endl;
         return nullptr;
     }
+    ++shape_;
+    PropertyManager::note_shape_change();
     Links& links = own_links();
     links.parents.insert(parent.get());
     links.parents_by_path[path] = parent.get();
@@ -327,6 +335,8 @@ void Properties::unlink_parent(Properties* parent)
     for (auto& [path, node] : links.parents_by_path)
         if (node == parent)
             return;
+    ++shape_;
+    PropertyManager::note_shape_change();
     links.parents.erase(parent);
     parent->own_links().inheritors.erase(this);
 }

@@ -130,6 +130,11 @@ public:
     // The propagation step of a change of the property (see the header).
     void on_property_value_change(Property* property, const std::string& previous);
 
+    // How many times the node gained or lost an own property or a parent:
+    // while it stands and the node has no parent, every name resolves in it
+    // as it did.
+    unsigned long long shape() const { return shape_; }
+
     // Sets the node's transient flag for good and marks the manager changed.
     void set_transient();
     bool is_transient() const { return transient_; }
@@ -166,6 +171,7 @@ private:
     std::string kind_;
     PropertyManager* manager_ = nullptr;
     bool transient_ = false;
+    unsigned long long shape_ = 0;
     // The node's own properties in the order added: a node holds a handful,
     // found by comparing names, inside the node up to four and in one block
     // beyond, instead of an allocation each; callers walk the same list as

@@ -12,6 +12,15 @@ namespace orvel::properties {
 namespace {
 
 std::atomic<unsigned long long> nodes_added_count{0};
+std::atomic<unsigned long long> shape_change_count{0};
+std::atomic<unsigned long long> node_change_count{0};
+
+// A node came, went or was replaced: names may resolve elsewhere too.
+void note_node_change()
+{
+    node_change_count.fetch_add(1, std::memory_order_acq_rel);
+    PropertyManager::note_shape_change();
+}
 
 } // namespace
 
@@ -25,6 +34,21 @@ template <class Fn> void PropertyManager::each_holder(Fn fn) const
 unsigned long long PropertyManager::nodes_added()
 {
     return nodes_added_count.load(std::memory_order_acquire);
+}
+
+unsigned long long PropertyManager::shape_changes()
+{
+    return shape_change_count.load(std::memory_order_acquire);
+}
+
+void PropertyManager::note_shape_change()
+{
+    shape_change_count.fetch_add(1, std::memory_order_acq_rel);
+}
+
+unsigned long long PropertyManager::node_changes()
+{
+    return node_change_count.load(std::memory_order_acquire);
 }
 
 PropertyManager::PropertyManager() = default;
@@ -49,6 +73,7 @@ PropertyManager::~PropertyManager()
     }
     for (PropertyHolder* holder : holders)
         holder->forget_manager();
+    note_node_change();
     std::lock_guard<std::recursive_mutex> guard(registry_lock_);
     // One walk: each node is let go as soon as it no longer names this
     // manager (a node's destruction touches no manager), so that a large
@@ -103,6 +128,7 @@ void PropertyManager::add_properties(const boost::shared_ptr<Properties>& node)
             it->second = node;
         last_added_ = it;
         nodes_added_count.fetch_add(1, std::memory_order_acq_rel);
+        note_node_change();
     }
     node->set_manager(this);
     changed_ = true;
@@ -121,6 +147,7 @@ void PropertyManager::remove_properties(const std::string& path)
         node = found->second;
         registry_.erase(found);
         last_added_ = registry_.end();
+        note_node_change();
     }
     fire([&](PropertyManagerEvents* listener) { listener->on_properties_removed(node.get()); });
     {
@@ -164,6 +191,7 @@ void PropertyManager::load(const std::string& file)
         std::lock_guard<std::recursive_mutex> registry_guard(registry_lock_);
         previous.swap(registry_);
         last_added_ = registry_.end();
+        note_node_change();
     }
     for (auto& [path, node] : previous)
         if (node->manager() == this)

@@ -55,6 +55,16 @@ public:
     // How many nodes every manager of the process has taken in so far: a
     // path a manager lacked stays missing while the count stands.
     static unsigned long long nodes_added();
+    // How many times any node of the process gained or lost a property, a
+    // parent or its manager, or any manager gained, lost or reloaded a node:
+    // while the count stands, every (manager, path, name) resolves to the
+    // same property it did, so values kept up to date by listeners are
+    // still what a new read would answer.
+    static unsigned long long shape_changes();
+    static void note_shape_change();
+    // How many times any manager gained, lost or reloaded a node, or went:
+    // while the count stands, every (manager, path) names the node it did.
+    static unsigned long long node_changes();
 
     // Empties the registry and builds it from the file; not a change.
     void load(const std::string& file);
