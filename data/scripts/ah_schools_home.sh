@@ -41,9 +41,11 @@ light_text() {
   local tag=$1 x=$2 y=$3 colour=$4
   spot_place "$tag" "$x" "$y" | sed "s|/>\$| $(light_font x "$colour" | sed 's|^<x ||; s|/>$||')/>|"
 }
-# bar_button <tag> <x>: a check button of the strip.
+# bar_button <tag> <x>: a check button of the strip. Its checked picture is
+# drawn in every state, over the plain caption: it is clear but when the
+# button is selected.
 bar_button() {
-  echo "<$1 position=\"$2; 12\" dimensions=\"160; 44\">$(spot_image image gui/windows/home/bar_button 0 0)$(light_text text 16 12 '250; 240; 220; 255')$(spot_image image-checked gui/windows/home/bar_checked 0 0)$(light_text text-checked 16 12 '250; 230; 120; 255')</$1>"
+  echo "<$1 position=\"$2; 12\" dimensions=\"160; 44\">$(spot_image image gui/windows/home/bar_button 0 0)$(light_text text 16 12 '250; 240; 220; 255')<image-checked normal_image=\"gui/windows/home/bar_clear\" normal_position=\"0; 0\" active_image=\"gui/windows/home/bar_clear\" active_position=\"0; 0\" selected_image=\"gui/windows/home/bar_checked\" selected_position=\"0; 0\" disabled_image=\"gui/windows/home/bar_clear\" disabled_position=\"0; 0\"/>$(light_text text-checked 16 12 '250; 230; 120; 255')</$1>"
 }
 
 fragment properties ah_schools_home <<XML
@@ -54,8 +56,8 @@ fragment properties ah_schools_home <<XML
   $(home_info_texts)
   <morale_image position="420; 120" dimensions="48; 48">$(spot_image icon gui/windows/home/morale 0 0)</morale_image>
   <mana_image position="420; 240" dimensions="48; 48">$(spot_image icon gui/windows/home/mana 0 0)</mana_image>
-  <sleep position="60; 380" dimensions="200; 44">$(spot_image image gui/windows/home/button_sleep 0 0)$(light_text text 20 12 '250; 240; 220; 255')</sleep>
-  <close position="340; 380" dimensions="200; 44">$(spot_image image gui/windows/home/button_close 0 0)$(light_text text 20 12 '250; 240; 220; 255')</close>
+  <sleep position="60; 380" dimensions="200; 44">$(spot_image image gui/windows/home/button_veil 0 0)$(light_text text 20 12 '250; 240; 220; 255')</sleep>
+  <close position="340; 380" dimensions="200; 44">$(spot_image image gui/windows/home/button_veil 0 0)$(light_text text 20 12 '250; 240; 220; 255')</close>
 </home-info>
 </game_screens>
 <home-customize-interface position="0; 700" dimensions="1280; 68">
@@ -109,20 +111,23 @@ XML
 
 # Pictures: the information window, its buttons and icons, the interface
 # strip, the hero's shadow, the title frame and the pets as they sit at home.
+# The information window's two buttons draw their picture after their
+# caption, so their shapes are part of the window's background and the
+# buttons themselves hold only a faint veil that takes the presses.
 png $AH_LEVEL/gui/windows/home/info_back.png -size 600x460 xc:'#f0e2c0' \
-  -fill none -stroke '#7a5a30' -strokewidth 4 -draw 'roundrectangle 2,2 597,457 16,16'
+  -fill none -stroke '#7a5a30' -strokewidth 4 -draw 'roundrectangle 2,2 597,457 16,16' \
+  -fill '#5a7aa8' -stroke '#26344a' -strokewidth 2 -draw 'roundrectangle 61,381 258,422 10,10' \
+  -fill '#8a6a48' -stroke '#3a2a18' -draw 'roundrectangle 341,381 538,422 10,10'
+png $AH_LEVEL/gui/windows/home/button_veil.png -size 200x44 xc:'#ffffff10'
 png $AH_LEVEL/gui/windows/stats/title_frame.png -size 300x56 xc:none -fill '#c89a50' -stroke '#6a4a20' \
   -strokewidth 3 -draw 'roundrectangle 2,2 297,53 12,12'
 png $AH_LEVEL/gui/windows/home/interface_back.png -size 1280x68 xc:'#4a3a28' \
   -fill '#6a5438' -draw 'rectangle 0,0 1279,4'
-png $AH_LEVEL/gui/windows/home/button_sleep.png -size 200x44 xc:none -fill '#5a7aa8' -stroke '#26344a' \
-  -strokewidth 2 -draw 'roundrectangle 1,1 198,42 10,10'
-png $AH_LEVEL/gui/windows/home/button_close.png -size 200x44 xc:none -fill '#8a6a48' -stroke '#3a2a18' \
-  -strokewidth 2 -draw 'roundrectangle 1,1 198,42 10,10'
 # The strip's buttons stand left and right of the interface's button board
 # (x 340 to 940), never under it.
 png $AH_LEVEL/gui/windows/home/bar_button.png -size 160x44 xc:none -fill '#5a7aa8' -stroke '#26344a' \
   -strokewidth 2 -draw 'roundrectangle 1,1 158,42 10,10'
+png $AH_LEVEL/gui/windows/home/bar_clear.png -size 160x44 xc:none
 png $AH_LEVEL/gui/windows/home/bar_checked.png -size 160x44 xc:none -fill '#2c4470' -stroke '#f0d070' \
   -strokewidth 3 -draw 'roundrectangle 2,2 157,41 10,10'
 png $AH_LEVEL/gui/windows/home/button_checked.png -size 200x44 xc:none -fill '#2c4470' -stroke '#f0d070' \
