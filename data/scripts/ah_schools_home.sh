@@ -151,10 +151,10 @@ png $AH_LEVEL/character/home/pets/owl.png -size 96x96 xc:none -fill '#8a6a4a' -s
 # part per furniture sub-group, a piece's number naming its set (bed2 is
 # the bed part's second set). The home screen and the furniture shop's
 # buying screen draw it at the window's corner; the interface strip covers
-# its last 68 rows.
+# its last 68 rows, which the buying screen shows.
 HOME_PICTURE=$AH_LEVEL/character/home/home
-png $HOME_PICTURE/decor/set1/room.png -size 1280x700 gradient:'#c9a77c-#a9845a' \
-  -fill '#7a5a3a' -draw 'rectangle 0,470 1279,699' \
+png $HOME_PICTURE/decor/set1/room.png -size 1280x768 gradient:'#c9a77c-#a9845a' \
+  -fill '#7a5a3a' -draw 'rectangle 0,470 1279,767' \
   -fill '#8a6a48' -draw 'rectangle 0,470 1279,482' \
   -stroke '#6a4a2c' -strokewidth 2 -draw 'line 0,540 1279,540' -draw 'line 0,620 1279,620' -stroke none \
   -fill '#9ecbe8' -stroke '#5a3a20' -strokewidth 8 -draw 'rectangle 520,110 760,300' \
@@ -224,4 +224,66 @@ for item in bed1:Plain_bed bed2:Canopy_bed table1:Plain_table table2:Oak_table l
     word_box "$AH_LEVEL/gui/icons/$stem/${name}_big.png" 96 96 '#c8a888' "$label"
   done
   word_box "$AH_LEVEL/gui/icons/furnitures/icons/$name.png" 64 64 '#c8a888' "$label"
+done
+
+# Buying a piece in the furniture shop opens the home picture with the
+# piece in its place: a marker on each part the shop sells, the piece's
+# price and Buy button beside it, a Back button, and the message that
+# announces the bought piece.
+state_images() {
+  local tag=$1 prefix=$2
+  echo "<$tag normal_image=\"${prefix}_normal\" active_image=\"${prefix}_active\" selected_image=\"${prefix}_active\" disabled_image=\"${prefix}_normal\" normal_position=\"0; 0\" active_position=\"0; 0\" selected_position=\"0; 0\" disabled_position=\"0; 0\"/>"
+}
+fragment properties ah_schools_home_buy <<XML
+<root><gui>
+<buy-furniture>
+  <pivot dimensions="48; 48">$(state_images image_button gui/windows/home/pivot)</pivot>
+</buy-furniture>
+<buy-furniture-info dimensions="220; 120">
+  <buy position="20; 56" dimensions="160; 44">$(state_images back gui/windows/home/buy)$(light_text title 16 12 '250; 240; 220; 255')</buy>
+  <price position="24; 16" dimensions="200; 24" font="main_16" color="40; 28; 16; 255"/>
+  <price_no_money position="24; 16" dimensions="200; 24" font="main_16" color="180; 30; 20; 255"/>
+  <positions>
+    <bed position="140; 220" dimensions="220; 120"/>
+    <table position="620; 330" dimensions="220; 120"/>
+    <lamp position="780; 330" dimensions="220; 120"/>
+  </positions>
+</buy-furniture-info>
+<home-buy-interface>
+  <back position="20; 712" dimensions="160; 44">$(state_images image_button gui/windows/home/buy)$(light_text text 16 12 '250; 240; 220; 255')</back>
+</home-buy-interface>
+<message_box>
+  <furniture_bought>
+    <back_panel spots="image_1; image_2; text"><image_1 image="gui/message_box/back" position="0; 0"/><image_2 position="24; 24"/><text position="104; 24" max_width="350"/></back_panel>
+    <buttons>
+      <ok position="160; 160" dimensions="160; 44" spots="image; text"><image normal_image="gui/message_box/button_normal" active_image="gui/message_box/button_active" selected_image="gui/message_box/button_selected" disabled_image="gui/message_box/button_normal"/><text text_key="root/buttons/@ok" normal_position="14; 12" active_position="14; 12" selected_position="14; 13" disabled_position="14; 12" $(light_font x '40; 28; 16; 255' | sed 's|^<x ||; s|/>$||')/></ok>
+    </buttons>
+  </furniture_bought>
+</message_box>
+</gui></root>
+XML
+fragment properties_en ah_schools_home_buy <<XML
+<root><gui>
+<buy-furniture-info>
+  <buy>$(light_text title 16 12 '250; 240; 220; 255')</buy>
+  <price font="main_16" color="40; 28; 16; 255"/>
+  <price_no_money font="main_16" color="180; 30; 20; 255"/>
+</buy-furniture-info>
+<home-buy-interface><back>$(light_text text 16 12 '250; 240; 220; 255')</back></home-buy-interface>
+<message_box><furniture_bought><back_panel><text font="main_16" color="40; 28; 16; 255"/></back_panel>
+  <buttons><ok><text $(light_font x '40; 28; 16; 255' | sed 's|^<x ||; s|/>$||')/></ok></buttons></furniture_bought></message_box>
+</gui></root>
+XML
+fragment level home_furniture_pivots <<'XML'
+<root><scenes><main><home><part_pivots>
+  <bed position="260; 380"/><table position="706; 470"/><lamp position="1012; 360"/>
+</part_pivots></home></main></scenes></root>
+XML
+for state in normal:'#f0c040' active:'#ffe080'; do
+  png "$AH_LEVEL/gui/windows/home/pivot_${state%%:*}.png" -size 48x48 xc:none -fill "${state#*:}" -stroke '#6a4a10' \
+    -strokewidth 3 -draw 'circle 24,24 24,4' -fill '#6a4a10' -stroke none -draw 'circle 24,24 24,16'
+done
+for state in normal:'#5a8a48' active:'#7aaa60'; do
+  png "$AH_LEVEL/gui/windows/home/buy_${state%%:*}.png" -size 160x44 xc:none -fill "${state#*:}" -stroke '#26402a' \
+    -strokewidth 2 -draw 'roundrectangle 1,1 158,42 10,10'
 done
