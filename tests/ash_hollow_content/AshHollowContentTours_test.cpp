@@ -52,7 +52,7 @@ const std::map<std::string, std::string> coverage_table = {
     {"FoodsScrollTreeControl", "tour tavern"},
     {"ClothingsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
     {"ItemsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"FurnituresScrollTreeControl", "pending: the content has it; no tour plays there yet"},
+    {"FurnituresScrollTreeControl", "tour home"},
     {"PetsScrollTreeControl", "tour home"},
     {"VehiclesScrollTreeControl", "pending: the content has it; no tour plays there yet"},
     {"PerformanceScrollTreeControl", "pending: the content has it; no tour plays there yet"},
