@@ -11,7 +11,8 @@ TEST(TourScript, ReadsTypedWordsAndTheKeysThatEditThem)
 {
     std::vector<TourStep> steps;
     std::string error;
-    ASSERT_TRUE(game_tour::parse_tour("click 10 20\nkey backspace  # the old name\ntype Mira\n", steps, error))
+    ASSERT_TRUE(
+        game_tour::parse_tour("click 10 20\nkey backspace  # the old name\ntype Mira\n", steps, error))
         << error;
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[1].kind, TourStep::Kind::key);
