@@ -73,8 +73,8 @@ fragment properties ah_schools_home <<XML
   $(bar_button info 960)
 </home-customize-interface_wide>
 <home-customize-client position="0; 0" dimensions="1280; 700">
-  <person position="600; 400" dimensions="80; 200" subject_image_position="0; 0"/>
-  <subject-shadow path="gui/windows/home/shadow" position="560; 560"/>
+  <person position="880; 380" dimensions="80; 200" subject_image_position="0; 0"/>
+  <subject-shadow path="gui/windows/home/shadow" position="840; 540"/>
   <pets_tooltip position="900; 120"><title position="0; 0" dimensions="240; 20"/><improve_text position="0; 24"/><improve_param position="0; 0"/></pets_tooltip>
   <pets><cat position="460; 580" dimensions="96; 96"/><owl position="820; 360" dimensions="96; 96"/></pets>
 </home-customize-client>
@@ -238,6 +238,11 @@ fragment properties ah_schools_home_buy <<XML
 <root><gui>
 <buy-furniture>
   <pivot dimensions="48; 48">$(state_images image_button gui/windows/home/pivot)</pivot>
+  <tooltip mebel_position="196; 716" lavka_chudes_position="196; 716">
+    $(light_text title 0 0 '40; 28; 16; 255')
+    $(light_text improve_text 0 0 '40; 28; 16; 255')
+    $(light_text improve_param 0 0 '40; 28; 16; 255')
+  </tooltip>
 </buy-furniture>
 <buy-furniture-info dimensions="220; 120">
   <buy position="20; 56" dimensions="160; 44">$(state_images back gui/windows/home/buy)$(light_text title 16 12 '250; 240; 220; 255')</buy>
