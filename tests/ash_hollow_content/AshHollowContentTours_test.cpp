@@ -38,8 +38,7 @@ const std::map<std::string, std::string> coverage_table = {
     {"NewOrContinueGameScreen", "tour restart"},
     {"SelectCharacterSetControl", "tour new_game"},
     // Character making and the intro.
-    {"AHMakeCharacterScreenControl",
-     "pending: nothing in the content sends show_make_character_screen to a building yet"},
+    {"AHMakeCharacterScreenControl", "tour make_character"},
     {"AHIntroSkipControl", "pending: the intro is off unless \"intro/@enabled\" is set, and no tour sets it"},
     // The town and its interface.
     {"AHGameScreen", "tour new_game"},
@@ -53,8 +52,8 @@ const std::map<std::string, std::string> coverage_table = {
     {"FoodsScrollTreeControl", "tour tavern"},
     {"ClothingsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
     {"ItemsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"FurnituresScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"PetsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
+    {"FurnituresScrollTreeControl", "tour home"},
+    {"PetsScrollTreeControl", "tour home"},
     {"VehiclesScrollTreeControl", "pending: the content has it; no tour plays there yet"},
     {"PerformanceScrollTreeControl", "pending: the content has it; no tour plays there yet"},
     {"SuperMarketScrollTreeControl", "pending: the content has it; no tour plays there yet"},
@@ -64,11 +63,11 @@ const std::map<std::string, std::string> coverage_table = {
     {"SkillCoursesScrollTreeControl", "tour schools"},
     {"SpellsScrollTreeControl", "tour schools"},
     {"DuelTabControl", "tour duel"},
-    {"HomeTabControl", "pending: the content has it; no tour plays there yet"},
+    {"HomeTabControl", "tour home"},
     // The home.
-    {"AHHomeScreenControl", "pending: the content has it; no tour plays there yet"},
-    {"AHHomeInterfaceControl", "pending: the content has it; no tour plays there yet"},
-    {"AHHomeInfoControl", "pending: the content has it; no tour plays there yet"},
+    {"AHHomeScreenControl", "tour home"},
+    {"AHHomeInterfaceControl", "tour home"},
+    {"AHHomeInfoControl", "tour home"},
     // Hidden-object scenes and item gathering.
     {"HOSPanelControl", "tour library"},
     {"GatherItemsControl2", "pending: the content has it; no tour plays there yet"},
