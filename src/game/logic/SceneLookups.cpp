@@ -33,7 +33,40 @@ const GameScene* game_scene_of(const logic::BaseScene& scene)
     return last_view;
 }
 
+// The object as a resources object, kept like the scene's view above: the
+// scene names the same object frame after frame.
+SceneResourcesObject* as_resources(logic::BaseSceneObject* object)
+{
+    thread_local const logic::BaseSceneObject* last_object = nullptr;
+    thread_local const std::type_info* last_type = nullptr;
+    thread_local SceneResourcesObject* last_resources = nullptr;
+    if (!object)
+        return nullptr;
+    const std::type_info* type = &typeid(*object);
+    if (object != last_object || type != last_type) {
+        last_resources = dynamic_cast<SceneResourcesObject*>(object);
+        last_object = object;
+        last_type = type;
+    }
+    return last_resources;
+}
+
 } // namespace
+
+SceneResourcesObject* scene_resources_view(const logic::BaseScene& scene)
+{
+    if (const auto* game_scene = game_scene_of(scene))
+        return as_resources(game_scene->scene_resources_view());
+    for (const logic::BaseScene::Entry& entry : scene.objects())
+        if (auto* resources = dynamic_cast<SceneResourcesObject*>(entry.get()))
+            return resources;
+    return nullptr;
+}
+
+SceneResourcesObject* object_scene_resources_view(const logic::BaseSceneObject& object)
+{
+    return object.scene() ? scene_resources_view(*object.scene()) : nullptr;
+}
 
 boost::shared_ptr<SceneResourcesObject> scene_resources(const logic::BaseScene& scene)
 {
