@@ -139,6 +139,11 @@ TEST(CheckConditions, KeptListsFollowTheirBaseAndTheCurrentValues)
         EXPECT_FALSE(check_conditions(conditions_record("enough_money", "root/c"), &scene));
         EXPECT_FALSE(check_conditions(conditions_record("have_mark", "root/c"), nullptr));
         EXPECT_TRUE(check_conditions(conditions_record("unknown_kind", "root/c"), nullptr));
+        // The same text and base under an id no manager has: defaults only.
+        NamedProperties elsewhere = conditions_record("have_mark", "root/c");
+        EXPECT_TRUE(check_conditions(conditions_record("have_mark", "root/c"), &scene));
+        elsewhere.set_value("property_manager_id", std::string("elsewhere"));
+        EXPECT_FALSE(check_conditions(elsewhere, &scene));
     }
     orvel::properties::PropertyManager* town = logic::find_property_manager("town");
     ASSERT_NE(town, nullptr);

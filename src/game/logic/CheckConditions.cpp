@@ -16,9 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <optional>
 
 namespace orvel::kiln_game::sun_vale {
@@ -123,41 +121,8 @@ using ParsedConditions = boost::shared_ptr<std::vector<ParsedCondition>>;
 // bases ever pile them up, the kept ones are dropped and made anew.
 constexpr std::size_t kKeptConditionLists = 4096;
 
-// Kept lists are hashed: a check looks its list up every time, and texts and
-// bases share long prefixes that an ordered map compares again and again.
-using ListKey = std::tuple<std::string, std::string, std::string>;
-using ListKeyView = std::tuple<const std::string&, const std::string&, const std::string&>;
-
-struct ListKeyHash
+ParsedConditions make_conditions(const std::string& conditions, const std::string& base)
 {
-    using is_transparent = void;
-    template <class Key> std::size_t operator()(const Key& key) const
-    {
-        const std::hash<std::string_view> hash;
-        std::size_t h = hash(std::get<0>(key));
-        h = h * 31 + hash(std::get<1>(key));
-        return h * 31 + hash(std::get<2>(key));
-    }
-};
-
-struct ListKeyEqual
-{
-    using is_transparent = void;
-    template <class A, class B> bool operator()(const A& a, const B& b) const
-    {
-        return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b) &&
-               std::get<2>(a) == std::get<2>(b);
-    }
-};
-
-ParsedConditions parsed_conditions(const std::string& conditions, const std::string& base,
-                                   const std::string& manager_id)
-{
-    static std::unordered_map<ListKey, ParsedConditions, ListKeyHash, ListKeyEqual> parsed;
-    if (auto found = parsed.find(ListKeyView(conditions, base, manager_id)); found != parsed.end())
-        return found->second;
-    if (parsed.size() >= kKeptConditionLists)
-        parsed.clear();
     std::vector<std::string> pieces;
     orvel::split_list(pieces, conditions);
     auto list = boost::make_shared<std::vector<ParsedCondition>>();
@@ -166,7 +131,32 @@ ParsedConditions parsed_conditions(const std::string& conditions, const std::str
         std::string path = base + "/" + piece;
         list->push_back({std::move(piece), kind, std::move(path), {}, {}, false, 0});
     }
-    return parsed[ListKey(conditions, base, manager_id)] = list;
+    return list;
+}
+
+ParsedConditions parsed_conditions(const std::string& conditions, const std::string& base,
+                                   const std::string& manager_id)
+{
+    using Key = std::tuple<std::string, std::string, std::string>;
+    static std::map<Key, ParsedConditions, std::less<>> parsed;
+    // A record is mostly checked again and again: the list found last is
+    // tried first, its three texts compared for equality alone.
+    static const Key* last_key = nullptr;
+    static ParsedConditions last;
+    if (last_key && std::get<0>(*last_key) == conditions && std::get<1>(*last_key) == base &&
+        std::get<2>(*last_key) == manager_id)
+        return last;
+    auto found = parsed.find(std::tie(conditions, base, manager_id));
+    if (found == parsed.end()) {
+        if (parsed.size() >= kKeptConditionLists) {
+            last_key = nullptr;
+            parsed.clear();
+        }
+        found = parsed.emplace(Key(conditions, base, manager_id), make_conditions(conditions, base)).first;
+    }
+    last_key = &found->first;
+    last = found->second;
+    return last;
 }
 
 // The kept holder of the condition's node, made anew when its manager went
