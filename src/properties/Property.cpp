@@ -18,6 +18,20 @@ constexpr int kMaxChain = 4096;
 
 Property::Property(std::string name, std::string text) : name_(std::move(name)), text_(std::move(text)) {}
 
+namespace {
+std::uint64_t changes = 0;
+} // namespace
+
+std::uint64_t property_change_count()
+{
+    return changes;
+}
+
+void count_property_change()
+{
+    ++changes;
+}
+
 Property::~Property()
 {
     // The parent's table must not keep naming a property that is gone.
@@ -55,6 +69,7 @@ void Property::set_value(const std::string& text)
         inheriting_through_ = nullptr;
     }
     text_ = text;
+    count_property_change();
     if (owner_)
         owner_->on_property_value_change(this, previous);
 }
@@ -86,12 +101,14 @@ void Property::inherit(Property* from, PropertyHolder* through)
 {
     inherited_from_ = from;
     inheriting_through_ = through;
+    count_property_change();
 }
 
 void Property::forget_inheritance()
 {
     inherited_from_ = nullptr;
     inheriting_through_ = nullptr;
+    count_property_change();
 }
 
 } // namespace orvel::properties
