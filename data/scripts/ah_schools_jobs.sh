@@ -37,7 +37,7 @@ fragment properties ah_schools_jobs <<XML
     $(spot_place icon 10 8)
     $(spot_place title 84 8 220)
     $(spot_place wage 120 34)
-    $(spot_image coins gui/icons/coins_1_normal 84 30)
+    $(spot_image coins gui/icons/ah_coin 84 30)
     $(spot_image unavailable_cover gui/buttons/ah_row_cover 0 0)
     $(spot_image current_job gui/buttons/ah_row_current 310 6)
   </button>
@@ -58,7 +58,7 @@ fragment properties ah_schools_jobs <<XML
     $(spot_place icon 10 6)
     $(spot_place title 84 8 220)
     $(spot_place price 120 34)
-    $(spot_image coins gui/icons/coins_1_normal 84 30)
+    $(spot_image coins gui/icons/ah_coin 84 30)
     $(spot_image exist_icon gui/windows/galka 370 8)
     $(spot_image selected gui/buttons/ah_row_frame 0 0)
   </button>
