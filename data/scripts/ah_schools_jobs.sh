@@ -210,3 +210,24 @@ for course in letters:Letters law:Law fencing:Fencing; do
     label_box $AH_LEVEL/gui/icons/skill_courses/cathedral/${course%%:*}_${state%%:*}.png 64 64 "${state#*:}" "${course#*:}"
   done
 done
+
+# The "Your job" badge over the building where the hero works: the first
+# layer's skin places it over its own buildings only, so over the second
+# layer's it would sit in the screen's top left corner. Each building gets
+# it below its name plate, centred on its 150-wide picture, the places read
+# from the town's layout (ah_town.sh) so that they move with it.
+source <(sed -n -e '/^AH_BUILDINGS=(/,/^)/p' -e '/^ah_building_xy() {/,/^}/p' "$SCRIPTS/ah_town.sh")
+ah_work_here_icons() {
+  local i=0 row name x y
+  printf '<work_here_icon>'
+  for row in "${AH_BUILDINGS[@]}"; do
+    read -r name _ <<<"$row"
+    read -r x y < <(ah_building_xy $i)
+    printf '<%s position="%d; %d"/>' "$name" $((x + 35)) $((y + 80))
+    i=$((i + 1))
+  done
+  printf '</work_here_icon>'
+}
+fragment properties ah_schools_jobs_badge <<XML
+<root><common>$(ah_work_here_icons)</common></root>
+XML
