@@ -50,3 +50,12 @@ with open(target, "w", encoding="utf-8") as out:
     out.write(ET.tostring(root, encoding="unicode"))
     out.write("\n")
 PY
+
+# The arena's duel tab turns away a hero who knows no duel spell (the duel
+# could not be played through without one) with a floating line, not the
+# first layer's yes-or-no question.
+fragment texts ah_schools_duel <<'XML'
+<root>
+  <messages learn_any_spell="You know no duel spell yet: learn one in the Magic tower."/>
+</root>
+XML

@@ -37,7 +37,7 @@ fragment properties ah_schools_jobs <<XML
     $(spot_place icon 10 8)
     $(spot_place title 84 8 220)
     $(spot_place wage 120 34)
-    $(spot_image coins gui/icons/coins_1_normal 84 30)
+    $(spot_image coins gui/icons/ah_coin 84 30)
     $(spot_image unavailable_cover gui/buttons/ah_row_cover 0 0)
     $(spot_image current_job gui/buttons/ah_row_current 310 6)
   </button>
@@ -58,7 +58,7 @@ fragment properties ah_schools_jobs <<XML
     $(spot_place icon 10 6)
     $(spot_place title 84 8 220)
     $(spot_place price 120 34)
-    $(spot_image coins gui/icons/coins_1_normal 84 30)
+    $(spot_image coins gui/icons/ah_coin 84 30)
     $(spot_image exist_icon gui/windows/galka 370 8)
     $(spot_image selected gui/buttons/ah_row_frame 0 0)
   </button>
@@ -210,3 +210,24 @@ for course in letters:Letters law:Law fencing:Fencing; do
     label_box $AH_LEVEL/gui/icons/skill_courses/cathedral/${course%%:*}_${state%%:*}.png 64 64 "${state#*:}" "${course#*:}"
   done
 done
+
+# The "Your job" badge over the building where the hero works: the first
+# layer's skin places it over its own buildings only, so over the second
+# layer's it would sit in the screen's top left corner. Each building gets
+# it below its name plate, centred on its 150-wide picture, the places read
+# from the town's layout (ah_town.sh) so that they move with it.
+source <(sed -n -e '/^AH_BUILDINGS=(/,/^)/p' -e '/^ah_building_xy() {/,/^}/p' "$SCRIPTS/ah_town.sh")
+ah_work_here_icons() {
+  local i=0 row name x y
+  printf '<work_here_icon>'
+  for row in "${AH_BUILDINGS[@]}"; do
+    read -r name _ <<<"$row"
+    read -r x y < <(ah_building_xy $i)
+    printf '<%s position="%d; %d"/>' "$name" $((x + 35)) $((y + 80))
+    i=$((i + 1))
+  done
+  printf '</work_here_icon>'
+}
+fragment properties ah_schools_jobs_badge <<XML
+<root><common>$(ah_work_here_icons)</common></root>
+XML

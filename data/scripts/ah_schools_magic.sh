@@ -1,5 +1,6 @@
 # The magic tower's spells, the spells book with its use-spell page, the
-# teleport, the gold rain's catch texts below the HUD (sourced by
+# teleport, the gold rain's catch texts below the HUD on a backdrop of their
+# own, not the default dark square in the corner (sourced by
 # ah_schools.sh; the duel is ah_schools_duel.sh).
 #
 # The second layer's spells book casts the global spells: besides the first
@@ -72,7 +73,7 @@ fragment properties ah_schools_magic <<XML
     $(spot_place icon 10 6)
     $(spot_place name 84 8 220)
     $(spot_place price 120 34)
-    $(spot_image coins gui/icons/coins_1_normal 84 30)
+    $(spot_image coins gui/icons/ah_coin 84 30)
     $(spot_image exist_icon gui/windows/galka 370 8)
     $(spot_image selected gui/buttons/ah_row_frame 0 0)
   </button>
@@ -124,7 +125,8 @@ fragment properties_en ah_schools_magic <<XML
   $(push_button_font spells_list)$(push_button_font exit)
 </use_spell2>
 </gui>
-<common><teleport><back position="320; 60" dimensions="640; 40" color="20; 10; 40; 180"/><text font="main_16" color="250; 240; 220; 255"/></teleport></common>
+<common><teleport><back position="320; 60" dimensions="640; 40" color="20; 10; 40; 180"/><text font="main_16" color="250; 240; 220; 255"/></teleport>
+<gather_gold back_pos="520; 48" back_dim="260; 76" back_color="40; 28; 16; 120"/></common>
 </root>
 XML
 

@@ -81,3 +81,10 @@ school_buy_button() {
 school_buy_font() {
   echo "<$1>$(spot_font text main_16 '20; 40; 10; 255')$(spot_font price main_16 '20; 40; 10; 255')</$1>"
 }
+
+# The price's coin on the schools' rows: one gold piece as the HUD draws
+# its coins (the first layer's gui/icons/coins_1 is its "1 coin" button, a
+# box with the figure 1).
+png $AH_LEVEL/gui/icons/ah_coin.png -size 24x24 xc:none -stroke '#7a5a10' -strokewidth 2 -fill '#f0c840' \
+  -draw 'circle 12,12 12,2' -stroke none -fill '#7a5a10' -font "$SANS_BOLD" -pointsize 12 -gravity center \
+  -annotate +0+0 '$'

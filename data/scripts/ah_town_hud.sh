@@ -225,7 +225,7 @@ fragment texts hud <<'XML'
   </interface>
   <common stat_panel_max="max" inventory_empty="Your bag is empty."/>
   <tasks all_complete="Every task is done! Sleep at home to start a new day."/>
-  <messages no_any_spells_learned="You know no spell yet: learn one in the Mage tower."/>
+  <messages no_any_spells_learned="You know no spell yet: learn one in the Magic tower."/>
 </root>
 XML
 

@@ -58,6 +58,8 @@ TEST(DuelTabControl, BeginDuelOpensTheDuelAfterItsResourcesThenClosesTheBuilding
     opponents.opponents["brute"] = boost::make_shared<sv::DuelOpponentsSceneObject::OpponentDataProp>();
     opponents.regular_index = 0;
     ASSERT_FALSE(opponents.delay_loaded());
+    ASSERT_TRUE(at.town.scene->spells);
+    at.town.scene->spells->learn_progress["duel"]["fire"] = 10;
     at.town.log.clear();
     at.town.attached.clear();
     auto duel = boost::make_shared<ah::DuelTabControl>(at.town.scene.get());
@@ -73,6 +75,42 @@ TEST(DuelTabControl, BeginDuelOpensTheDuelAfterItsResourcesThenClosesTheBuilding
     EXPECT_TRUE(at.town.log.empty()) << "the screen closes at the next update";
     at.town.update();
     EXPECT_EQ(at.town.log, Log{"close_screen"});
+}
+
+// Without a duel spell to cast, the duel could only be left through the game
+// menu: the tab keeps the player out and says where spells are learned.
+TEST(DuelTabControl, WithoutALearnedDuelSpellItOpensNoDuelAndKeepsTheBuildingScreen)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<std::string, float>> learned;
+    } cases[] = {
+        {"nothing learned", {}},
+        {"half learned", {{"fire", 9}}},
+        {"only a shield", {{"shit", 5}}},
+    };
+    for (const auto& c : cases) {
+        WorkPlace at;
+        DuelMakerScope maker;
+        sv::DuelOpponentsSceneObject& opponents = *at.town.scene->duel_opponents;
+        opponents.opponent_names = {"brute"};
+        opponents.opponents["brute"] = boost::make_shared<sv::DuelOpponentsSceneObject::OpponentDataProp>();
+        opponents.regular_index = 0;
+        ASSERT_TRUE(at.town.scene->spells);
+        for (const auto& [spell, units] : c.learned)
+            at.town.scene->spells->learn_progress["duel"][spell] = units;
+        auto duel = boost::make_shared<ah::DuelTabControl>(at.town.scene.get());
+        at.window.add_tab("duel", duel);
+        at.take_log();
+        at.town.log.clear();
+        duel->button().callback()();
+        EXPECT_EQ(at.take_log(), Log{"message_path:root/messages/@learn_any_spell"}) << c.name;
+        EXPECT_EQ(maker.made, 0) << c.name;
+        EXPECT_FALSE(opponents.duel_control()) << c.name;
+        at.town.update();
+        EXPECT_TRUE(at.town.log.empty()) << c.name;
+    }
 }
 
 TEST(HomeTabControl, SleepSetsTheDaysTimeUnitsAsideClosesTheScreenAndSaysSleeppedOnce)
