@@ -210,7 +210,8 @@ fragment texts <<XML
   <building_names biblioteka="Library" sad="Garden"/>
   <building_desc biblioteka="the Library" sad="the Garden"/>
   <tasks hos="Find the hidden things" gather_items="Gather the fruit in the Garden"
-    gather_items_apple="Gather the fallen fruit in the Garden"
+    gather_items_apple="Gather the fallen fruit in the Garden" gather_items_cherry="Gather the cherries in the Garden"
+    gather_items_pear="Gather the pear in the Garden" gather_items_plum="Gather the plum in the Garden"
     wait_for_mark_fruit_sorted="Help the gardener sort the fruit in the %building_name%"/>
   <tasks_short visit_building="Call at the %building_name%"/>
   <hos text_with_count="%name% (%count%)">
