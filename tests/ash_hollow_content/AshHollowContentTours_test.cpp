@@ -25,8 +25,7 @@ using namespace game_tours;
 // Where each screen, window and tab of the second layer is shown: "tour
 // <name>" for those a tour reaches, "covered <why>" for those the program
 // never shows by themselves (a base class), "pending: <why>" for those no
-// tour reaches yet. Entries that are no class name (the outro) can only be
-// pending.
+// tour reaches yet. Entries that are no class name can only be pending.
 const std::map<std::string, std::string> coverage_table = {
     // The main menu and its windows.
     {"AHMainMenuScreen", "tour main_menu"},
@@ -70,22 +69,22 @@ const std::map<std::string, std::string> coverage_table = {
     {"AHHomeInfoControl", "tour home"},
     // Hidden-object scenes and item gathering.
     {"HOSPanelControl", "tour library"},
-    {"GatherItemsControl2", "pending: the content has it; no tour plays there yet"},
+    {"GatherItemsControl2", "tour quests"},
     // Inventory, spells and teleport.
-    {"AHInventoryScreenControl", "pending: the content has it; no tour plays there yet"},
+    {"AHInventoryScreenControl", "tour quests"},
     {"AHSpellsBookControl", "tour schools"},
     {"AHUseSpellControl", "tour schools"},
     {"TeleportInputHandler", "pending: the content has it; no tour plays there yet"},
     // The duel.
     {"AHDuelScreenControl", "tour duel"},
     // Quests and awards.
-    {"AHTasksScreenControl", "pending: the content has it; no tour plays there yet"},
-    {"QuestResultControl", "pending: the content has it; no tour plays there yet"},
-    {"AwardsControl", "pending: the content has it; no tour plays there yet"},
+    {"AHTasksScreenControl", "tour quests"},
+    {"QuestResultControl", "pending: the journal shows it only while a timed quest runs; the quests tour opens it after"},
+    {"AwardsControl", "tour quests"},
     // Cut-scenes, the outro and the game over.
-    {"Animation3dControl", "pending: the content has it; no tour plays there yet"},
-    {"the outro and the game-over box",
-     "pending: no tour plays to the last quest's end yet; it would be long"},
+    {"Animation3dControl", "tour quests"},
+    // The game-over box, which only the outro's end opens.
+    {"MessageBoxControl", "tour game_over"},
 };
 
 TourSuite ash_hollow_suite()
