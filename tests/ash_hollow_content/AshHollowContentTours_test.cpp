@@ -74,7 +74,8 @@ const std::map<std::string, std::string> coverage_table = {
     {"AHInventoryScreenControl", "tour quests"},
     {"AHSpellsBookControl", "tour schools"},
     {"AHUseSpellControl", "tour schools"},
-    {"TeleportInputHandler", "pending: the content has it; no tour plays there yet"},
+    {"TeleportInputHandler", "pending: the teleport tour plays it (the hero sent to the arena), but an input "
+                             "handler is no control, so no screens log can name it"},
     // The duel.
     {"AHDuelScreenControl", "tour duel"},
     // Quests and awards.
