@@ -53,9 +53,9 @@ const std::map<std::string, std::string> coverage_table = {
     {"ItemsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
     {"FurnituresScrollTreeControl", "tour home"},
     {"PetsScrollTreeControl", "tour home"},
-    {"VehiclesScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"PerformanceScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"SuperMarketScrollTreeControl", "pending: the content has it; no tour plays there yet"},
+    {"VehiclesScrollTreeControl", "tour shops"},
+    {"PerformanceScrollTreeControl", "tour shops"},
+    {"SuperMarketScrollTreeControl", "tour shops"},
     {"JobsScrollTreeControl", "tour jobs"},
     {"DoWorkTabControl", "tour jobs"},
     {"SchoolScrollTreeControl", "covered as the base of both schools' lists"},
@@ -74,7 +74,8 @@ const std::map<std::string, std::string> coverage_table = {
     {"AHInventoryScreenControl", "tour quests"},
     {"AHSpellsBookControl", "tour schools"},
     {"AHUseSpellControl", "tour schools"},
-    {"TeleportInputHandler", "pending: the content has it; no tour plays there yet"},
+    {"TeleportInputHandler", "pending: the teleport tour plays it (the hero sent to the arena), but an input "
+                             "handler is no control, so no screens log can name it"},
     // The duel.
     {"AHDuelScreenControl", "tour duel"},
     // Quests and awards.
