@@ -219,7 +219,6 @@ void Properties::add_property(boost::shared_ptr<Property>&& property)
     own_.push_back(std::move(property));
     ++shape_;
     PropertyManager::note_shape_change();
-    count_property_change();
     if (own_index_)
         own_index_->emplace(added->name(), own_.size() - 1);
     else if (own_.size() > kUnindexedProperties)
@@ -245,7 +244,6 @@ void Properties::remove_property(const std::string& name)
         own_.erase(own_.begin() + std::ptrdiff_t(found));
         index_names();
     }
-    count_property_change();
     keep->set_owner(nullptr);
     if (links_) {
         // As in remove_holder_listeners, the updaters go after the erase.
@@ -313,7 +311,6 @@ Properties* Properties::add_inherited(const std::string& path)
     Links& links = own_links();
     links.parents.insert(parent.get());
     links.parents_by_path[path] = parent.get();
-    count_property_change();
     parent->own_links().inheritors.insert(this);
     return parent.get();
 }
@@ -342,7 +339,6 @@ void Properties::unlink_parent(Properties* parent)
     PropertyManager::note_shape_change();
     links.parents.erase(parent);
     parent->own_links().inheritors.erase(this);
-    count_property_change();
 }
 
 void Properties::on_property_value_change(Property* property, const std::string& previous)

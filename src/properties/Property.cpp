@@ -2,6 +2,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <utility>
 
 #include "properties/Properties.h"
@@ -19,17 +20,19 @@ constexpr int kMaxChain = 4096;
 Property::Property(std::string name, std::string text) : name_(std::move(name)), text_(std::move(text)) {}
 
 namespace {
-std::uint64_t changes = 0;
+// Atomic because shape changes (which count here too) may come from any
+// thread that builds nodes; the readers that compare it are on the main one.
+std::atomic<std::uint64_t> changes{0};
 } // namespace
 
 std::uint64_t property_change_count()
 {
-    return changes;
+    return changes.load(std::memory_order_relaxed);
 }
 
 void count_property_change()
 {
-    ++changes;
+    changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 Property::~Property()

@@ -5,6 +5,7 @@
 
 #include "orvel/Profiler.h"
 #include "properties/Properties.h"
+#include "properties/Property.h"
 #include "properties/PropertyHolder.h"
 #include "properties/PropertyManagerEvents.h"
 
@@ -44,6 +45,7 @@ unsigned long long PropertyManager::shape_changes()
 void PropertyManager::note_shape_change()
 {
     shape_change_count.fetch_add(1, std::memory_order_acq_rel);
+    count_property_change();
 }
 
 unsigned long long PropertyManager::node_changes()
