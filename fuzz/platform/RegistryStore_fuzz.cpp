@@ -31,5 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     platform::RegistryStore store(path);
     store.find("HKEY_CURRENT_USER\\Software", "Value");
     ::unlink(path.c_str());
+    // A damaged file is kept beside under another name: remove that too, or
+    // every run leaves one behind.
+    ::unlink((path + ".damaged").c_str());
     return 0;
 }

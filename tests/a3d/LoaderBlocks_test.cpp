@@ -151,4 +151,6 @@ TEST(LoaderBlocks, StorageOfTheLastFileLeavesNoTrace)
         EXPECT_EQ(blocks_summary(*load_animation(large, 2, images)), large_alone);
         EXPECT_THROW(load_animation(cut, 2, images), orvel::io::Failure);
     }
+    for (const std::string& path : {large, small, cut})
+        std::filesystem::remove(path);
 }
