@@ -333,14 +333,7 @@ void JobButtonsControl::on_update(float)
                     dispatch_custom_actions(ActionVector{walk_to_building_record(job->building)}, scene_);
         }
     }
-    if (not_enough_box_ && not_enough_box_->is_closed()) {
-        if (not_enough_box_->pressed_button() == "yes" && !target_building_.empty() && scene_)
-            dispatch_custom_actions(
-                ActionVector{immediate_custom_record("close_screen"), walk_to_building_record(target_building_)},
-                scene_);
-        target_building_.clear();
-        not_enough_box_.reset();
-    }
+    settle_not_enough_box(not_enough_box_, target_building_, scene_);
     if (rebuild_pending_) {
         rebuild_pending_ = false;
         recreate_buttons();
@@ -375,35 +368,10 @@ void JobButtonsControl::drop_tooltip()
 orvel::kiln::HandleResult JobButtonsControl::handle(const orvel::kiln::events::Event& event)
 {
     orvel::ProfileScope profile("JobButtonsControl::handle");
-    if (event.handled() != 0) {
-        if (!handled_by_grid(event, scroll_bar_, buttons_)) {
-            drop_tooltip();
-            return false;
-        }
-    }
-    const auto* cursor = dynamic_cast<const orvel::kiln::CursorEvent*>(&event);
-    if (!cursor)
-        return false;
-    const orvel::math::Point2<int> at = cursor->position();
-    if (dynamic_cast<const orvel::kiln::PositionEvent*>(&event)) {
-        if (pressed_button_) {
-            if (!pressed_button_->button->inside(at))
-                pressed_button_ = nullptr;
-            return false;
-        }
-        return update_tooltip(at);
-    }
-    if (dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event)) {
-        pressed_button_ = button_at(at);
-        if (pressed_button_)
-            drop_tooltip();
-        return false;
-    }
-    if (dynamic_cast<const orvel::kiln::WheelEvent*>(&event)) {
-        pressed_button_ = nullptr;
-        return update_tooltip(at);
-    }
-    return false;
+    return handle_grid_cursor(
+        event, scroll_bar_, buttons_, pressed_button_,
+        [this](const orvel::math::Point2<int>& at) { return update_tooltip(at); }, [this] { drop_tooltip(); },
+        [this] { drop_tooltip(); });
 }
 
 bool JobButtonsControl::update_tooltip(const orvel::math::Point2<int>& point)

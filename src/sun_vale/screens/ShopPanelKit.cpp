@@ -10,6 +10,7 @@
 #include "game/gui/spots/SpotsPanelImageSpot.h"
 #include "game/gui/spots/SpotsPanelTextSpot.h"
 #include "game/gui/spots/TextButtonSpot.h"
+#include "game/logic/ActionLanguage.h"
 #include "game/logic/SceneLookups.h"
 #include "game/logic/SceneResourcesObject.h"
 #include "orvel/TextParams.h"
@@ -173,6 +174,17 @@ boost::shared_ptr<NamedProperties> walk_to_building_record(const std::string& bu
     walk->set_value("instantly", "false");
     walk->set_value("call_on_arrive", "true");
     return walk;
+}
+
+void settle_not_enough_box(boost::shared_ptr<gui::MessageBoxControl>& box, std::string& target, Scene* scene)
+{
+    if (!box || !box->is_closed())
+        return;
+    if (box->pressed_button() == "yes" && !target.empty() && scene)
+        dispatch_custom_actions(ActionVector{immediate_custom_record("close_screen"), walk_to_building_record(target)},
+                                scene);
+    target.clear();
+    box.reset();
 }
 
 std::wstring skill_course_names_text(const std::string& list, bool any)

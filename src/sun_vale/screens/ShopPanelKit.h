@@ -7,6 +7,7 @@
 // the text buttons of the shop screens, the placing of an item tooltip and
 // the hit tests of a button grid. Main thread only.
 #include "orvel_kiln_gui/controls/Event.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/widgets/ScrollBarControl.h"
 #include "sun_vale/tasks/RequirementData.h"
 
@@ -86,6 +87,52 @@ bool handled_by_grid(const orvel::kiln::events::Event& event, const orvel::kiln:
         own = own || event.handled() == orvel::kiln::control_id(data->button.get());
     return own;
 }
+
+// The cursor routine of a button grid with a hover tooltip. An event another
+// control took drops the hover (`drop_hover()`) unless the grid's scroll bar
+// or one of its buttons took it. A press arms the button under the cursor
+// (`on_press()` when there is one) until the cursor leaves that button; moves
+// while nothing is armed and wheel turns renew the hover through
+// `update_hover(point)`, whose answer is returned. Other events: false.
+template <class Data, class UpdateHover, class OnPress, class DropHover>
+bool handle_grid_cursor(const orvel::kiln::events::Event& event, const orvel::kiln::Control& scroll_bar,
+                        const std::vector<boost::shared_ptr<Data>>& buttons, Data*& pressed,
+                        UpdateHover&& update_hover, OnPress&& on_press, DropHover&& drop_hover)
+{
+    if (event.handled() != 0 && !handled_by_grid(event, scroll_bar, buttons)) {
+        drop_hover();
+        return false;
+    }
+    const auto* cursor = dynamic_cast<const orvel::kiln::CursorEvent*>(&event);
+    if (!cursor)
+        return false;
+    const orvel::math::Point2<int> at = cursor->position();
+    if (dynamic_cast<const orvel::kiln::PositionEvent*>(&event)) {
+        if (pressed) {
+            if (!pressed->button->inside(at))
+                pressed = nullptr;
+            return false;
+        }
+        return update_hover(at);
+    }
+    if (dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event)) {
+        pressed = grid_button_at(buttons, at);
+        if (pressed)
+            on_press();
+        return false;
+    }
+    if (dynamic_cast<const orvel::kiln::WheelEvent*>(&event)) {
+        pressed = nullptr;
+        return update_hover(at);
+    }
+    return false;
+}
+
+// Settles the "not enough" box of a school or job panel once it is closed:
+// its "yes" closes the screen and walks the hero to `target` (the building
+// that offers what is missing); then box and target are cleared. Nothing
+// while the box is open or there is none.
+void settle_not_enough_box(boost::shared_ptr<gui::MessageBoxControl>& box, std::string& target, Scene* scene);
 
 // Under `tooltip_path`: the heading "/requirements_text" at (0, y), then per
 // requirement a check box "/requirements_check_box" (the scene image

@@ -374,15 +374,7 @@ void SkillCoursesButtonsControl::on_update(float)
         rebuild_pending_ = false;
         recreate_buttons();
     }
-    if (not_enough_box_ && not_enough_box_->is_closed()) {
-        if (not_enough_box_->pressed_button() == "yes" && !target_building_.empty() && scene_) {
-            dispatch_custom_actions(
-                ActionVector{immediate_custom_record("close_screen"), walk_to_building_record(target_building_)},
-                scene_);
-        }
-        target_building_.clear();
-        not_enough_box_.reset();
-    }
+    settle_not_enough_box(not_enough_box_, target_building_, scene_);
 }
 
 void SkillCoursesButtonsControl::on_draw(Kiln::Graphics* graphics)
@@ -410,36 +402,11 @@ void SkillCoursesButtonsControl::drop_hover()
 orvel::kiln::HandleResult SkillCoursesButtonsControl::handle(const orvel::kiln::events::Event& event)
 {
     orvel::ProfileScope profile("SkillCoursesButtonsControl::handle");
-    if (event.handled() != 0) {
-        if (!handled_by_grid(event, scroll_bar_, buttons_)) {
-            drop_hover();
-            return false;
-        }
-    }
-    const auto* cursor = dynamic_cast<const orvel::kiln::CursorEvent*>(&event);
-    if (!cursor)
-        return false;
-    const orvel::math::Point2<int> at = cursor->position();
-    if (dynamic_cast<const orvel::kiln::PositionEvent*>(&event)) {
-        if (pressed_button_) {
-            if (!pressed_button_->button->inside(at))
-                pressed_button_ = nullptr;
-            return false;
-        }
-        return update_tooltip(at);
-    }
-    if (dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event)) {
-        pressed_button_ = button_at(at);
-        // The hover stays: the rebuild after the lesson renews its preview.
-        if (pressed_button_)
-            tooltip_.reset();
-        return false;
-    }
-    if (dynamic_cast<const orvel::kiln::WheelEvent*>(&event)) {
-        pressed_button_ = nullptr;
-        return update_tooltip(at);
-    }
-    return false;
+    // A press keeps the hover: the rebuild after the lesson renews its preview.
+    return handle_grid_cursor(
+        event, scroll_bar_, buttons_, pressed_button_,
+        [this](const orvel::math::Point2<int>& at) { return update_tooltip(at); }, [this] { tooltip_.reset(); },
+        [this] { drop_hover(); });
 }
 
 void SkillCoursesButtonsControl::show_time_units_preview(const SkillCoursesSceneObject::SkillCourseDataProp& course)
