@@ -230,6 +230,74 @@ TEST(PropertyTree, RemovingAPropertyDropsItsListenersAndTellsTheManager)
     EXPECT_EQ(log.events.size(), 1u);
 }
 
+// A holder's listeners added together (add_listeners) against the same
+// listeners added one call each: every change is told to the same updaters
+// in the same order, with listeners already there (of the same holder and
+// name too), a name given twice and names given out of order.
+TEST(PropertyTree, ListenersAddedTogetherAreToldAsListenersAddedOneByOne)
+{
+    PropertyManager manager;
+    const char* const names[] = {"a", "b", "c", "d", "e"};
+    Properties& general = node(manager, "general");
+    Properties& together = node(manager, "together");
+    for (Properties* n : {&general, &together})
+        for (const char* name : names)
+            n->add_property(prop(name, "0"));
+    // Real holders, told in the order of their addresses.
+    std::vector<std::unique_ptr<PropertyHolder>> holders;
+    for (int i = 0; i < 3; ++i)
+        holders.push_back(std::make_unique<PropertyHolder>(&manager, "h" + std::to_string(i)));
+
+    std::vector<std::string> told;
+    // Each updater writes its tag to `told`: tags are unique, and the two
+    // nodes' updaters of one tag stand at the same place of each call.
+    const auto tagged = [&told](const std::string& tag) {
+        auto made = recorder();
+        made->on_update = [&told, tag] { told.push_back(tag); };
+        return made;
+    };
+    struct Added
+    {
+        int holder;
+        const char* name;
+    };
+    // Before, one by one on both nodes.
+    const Added before[] = {{1, "b"}, {0, "b"}, {2, "a"}, {1, "e"}, {1, "b"}};
+    // Then per holder: one by one on the general node, together on the other.
+    const std::vector<std::vector<Added>> batches = {
+        {{1, "e"}, {1, "c"}, {1, "b"}, {1, "a"}, {1, "c"}, {1, "d"}, {1, "b"}},
+        {{0, "d"}, {0, "a"}, {0, "b"}},
+        {{2, "a"}},
+    };
+    int tag = 0;
+    for (const Added& a : before) {
+        const std::string name = std::to_string(tag++);
+        general.add_listener(a.name, holders[a.holder].get(), tagged(name));
+        together.add_listener(a.name, holders[a.holder].get(), tagged(name));
+    }
+    for (const auto& batch : batches) {
+        std::vector<Properties::NewListener> listeners;
+        for (const Added& a : batch) {
+            const std::string name = std::to_string(tag++);
+            general.add_listener(a.name, holders[a.holder].get(), tagged(name));
+            listeners.push_back({a.name, tagged(name)});
+        }
+        together.add_listeners(holders[batch.front().holder].get(), listeners.data(), listeners.size());
+    }
+
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(together.listening_holders(name), general.listening_holders(name));
+        told.clear();
+        general.own_property(name)->set_value(name);
+        const std::vector<std::string> expected = told;
+        told.clear();
+        together.own_property(name)->set_value(name);
+        EXPECT_EQ(told, expected);
+        EXPECT_FALSE(told.empty());
+    }
+}
+
 TEST(PropertyTree, ListenersRemovedInACallbackAreNotCalledAgain)
 {
     PropertyManager manager;
