@@ -12,9 +12,11 @@
 #include "properties/ValueUpdaters.h"
 #include "sun_vale/catalogues/SkillsPropertyValueSelecter.h"
 
+#include <boost/container/small_vector.hpp>
 #include <boost/make_shared.hpp>
 
 #include <stdexcept>
+#include <string_view>
 #include <typeinfo>
 
 namespace orvel::kiln_game::sun_vale {
@@ -152,26 +154,39 @@ void bind_fields(KilnPropertyHolder& holder, std::initializer_list<FieldBinding>
     // read.
     const bool plain =
         typeid(holder) == typeid(KilnPropertyHolder) && !holder.owner() && !holder.reads_other_manager();
+    // The short way's listeners, added to the node together (before any
+    // read of the long way, so that the node lists them in the same order).
+    boost::container::small_vector<orvel::properties::Properties::NewListener, 16> listeners;
+    orvel::properties::Properties* listening = nullptr;
+    const auto add_listeners = [&] {
+        if (listening)
+            listening->add_listeners(&holder, listeners.data(), listeners.size());
+        listeners.clear();
+        listening = nullptr;
+    };
     std::size_t i = 0;
-    std::string key;
     for (const FieldBinding& binding : fields) {
         FieldUpdater& updater = block[i++];
         updater.store = binding.store_;
         updater.field = binding.field_;
-        key = binding.key_;
+        const std::string_view key = binding.key_;
         FieldBinding::Updater shared(block,
                                      static_cast<orvel::properties::PropertyValueUpdaterBase*>(&updater));
         orvel::properties::Properties* node = holder.properties();
-        if (plain && node && !orvel::properties::property_view_holder()) {
+        if (plain && node && (!listening || listening == node) &&
+            !orvel::properties::property_view_holder()) {
             if (const orvel::properties::Property* property = node->property(key)) {
-                node->add_listener(key, &holder, std::move(shared));
+                listening = node;
+                listeners.push_back({key, std::move(shared)});
                 std::string text = property->value();
                 updater.update(text);
                 continue;
             }
         }
-        binding.read_(holder, key, binding.field_, shared);
+        add_listeners();
+        binding.read_(holder, std::string(key), binding.field_, shared);
     }
+    add_listeners();
 }
 
 void listen_list(KilnPropertyHolder& holder, const std::string& key,
