@@ -1,6 +1,7 @@
 #include "properties/Properties.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "orvel/Profiler.h"
@@ -50,12 +51,38 @@ struct Properties::Links
     // the insertion.
     struct Listening
     {
+        // The name is kept in the entry.
         Listening(std::string_view name, PropertyHolder* holder, Updater&& updater)
-            : name(name), holder(holder), updater(std::move(updater))
+            : owned(name), name(owned), holder(holder), updater(std::move(updater))
         {
         }
+        // The name is the node's own property's, seen rather than copied:
+        // remove_property drops every entry of a name before its property
+        // goes, and the node drops its entries before its properties.
+        Listening(const Property& own, PropertyHolder* holder, Updater&& updater)
+            : name(own.name()), holder(holder), updater(std::move(updater))
+        {
+        }
+        Listening(Listening&& other) noexcept : holder(other.holder), updater(std::move(other.updater))
+        {
+            const bool kept = other.name.data() == other.owned.data();
+            owned = std::move(other.owned);
+            name = kept ? std::string_view(owned) : other.name;
+        }
+        Listening& operator=(Listening&& other) noexcept
+        {
+            if (this == &other)
+                return *this;
+            const bool kept = other.name.data() == other.owned.data();
+            owned = std::move(other.owned);
+            name = kept ? std::string_view(owned) : other.name;
+            holder = other.holder;
+            updater = std::move(other.updater);
+            return *this;
+        }
 
-        std::string name;
+        std::string owned;
+        std::string_view name;
         PropertyHolder* holder;
         Updater updater;
     };
@@ -188,9 +215,11 @@ size_t Properties::find_own(std::string_view name) const
         auto found = own_index_->find(name);
         return found == own_index_->end() ? std::string::npos : found->second;
     }
-    for (size_t i = 0; i < own_.size(); ++i)
-        if (own_[i]->name() == name)
+    for (size_t i = 0; i < own_.size(); ++i) {
+        const std::string& own = own_[i]->name();
+        if (own.size() == name.size() && std::memcmp(own.data(), name.data(), name.size()) == 0)
             return i;
+    }
     return std::string::npos;
 }
 
@@ -509,8 +538,13 @@ void Properties::add_listeners(PropertyHolder* holder, NewListener* listeners, s
     std::vector<Links::Listening>& entries = own_links().listeners;
     const auto old = std::ptrdiff_t(entries.size());
     entries.reserve(entries.size() + count);
-    for (size_t i = 0; i < count; ++i)
-        entries.emplace_back(listeners[i].name, holder, std::move(listeners[i].updater));
+    for (size_t i = 0; i < count; ++i) {
+        NewListener& added = listeners[i];
+        if (added.own && added.own->owner() == this)
+            entries.emplace_back(*added.own, holder, std::move(added.updater));
+        else
+            entries.emplace_back(added.name, holder, std::move(added.updater));
+    }
     // Then merged with the old ones (the merge is stable: an old entry of
     // the same name and holder stays before the new ones, as it was added
     // first). A holder new to the node mostly finds its names already in

@@ -143,11 +143,13 @@ public:
     void add_listener(const std::string& name, PropertyHolder* holder, const Updater& listener);
     void add_listener(const std::string& name, PropertyHolder* holder, Updater&& listener);
     // One of a holder's listeners given to add_listeners: the updater is
-    // taken over.
+    // taken over. With the node's own property of the name (`own`), the
+    // entry refers to its name instead of keeping a copy.
     struct NewListener
     {
         std::string_view name;
         Updater updater;
+        const Property* own = nullptr;
     };
     // As add_listener for each in turn (a name given twice keeps the order
     // given), placed among the node's entries in one pass: a holder that

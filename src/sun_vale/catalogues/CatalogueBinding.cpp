@@ -177,9 +177,9 @@ void bind_fields(KilnPropertyHolder& holder, std::initializer_list<FieldBinding>
             !orvel::properties::property_view_holder()) {
             if (const orvel::properties::Property* property = node->property(key)) {
                 listening = node;
-                listeners.push_back({key, std::move(shared)});
-                std::string text = property->value();
-                updater.update(text);
+                listeners.push_back({key, std::move(shared), property});
+                // As update() does, without a copy of the text.
+                updater.store(property->value(), updater.field);
                 continue;
             }
         }
