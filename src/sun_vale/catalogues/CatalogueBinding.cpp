@@ -31,10 +31,13 @@ std::string holder_path(const KilnPropertyHolder& holder)
 
 HolderPtr make_child_holder(const KilnPropertyHolder& parent, const std::string& child)
 {
-    // The path made in one piece: a catalogue makes a holder per record.
+    // The path made in one piece, in room kept from call to call: a
+    // catalogue makes a holder per record. The holder reads the path only
+    // to find or make its node, before it tells anyone of itself (a call
+    // made from what it tells may use the room again).
+    thread_local std::string path;
     const orvel::properties::Properties* node = parent.properties();
-    std::string path;
-    path.reserve((node ? node->name().size() : 0) + 1 + child.size());
+    path.clear();
     if (node)
         path += node->name();
     path += '/';
