@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <locale>
@@ -157,6 +158,23 @@ double text_to_double(const char* text, const char** end)
     // from_chars would take a second "-" as the number's own sign.
     if (*at == '+' || *at == '-')
         return 0.0;
+    // Most property texts are whole numbers of a few digits: read as an
+    // integer, which a double holds exactly below 2^53 (fifteen digits stay
+    // below it), they give what the general parse gives, at a fraction of
+    // its cost. A fraction, an exponent or more digits take the general way.
+    {
+        const char* digit = at;
+        std::uint64_t whole = 0;
+        while (*digit >= '0' && *digit <= '9' && digit - at < 15)
+            whole = whole * 10 + std::uint64_t(*digit++ - '0');
+        if (digit != at && !(*digit >= '0' && *digit <= '9') && *digit != '.' && *digit != 'e' &&
+            *digit != 'E') {
+            if (end)
+                *end = digit;
+            const double value = double(whole);
+            return negative ? -value : value;
+        }
+    }
     const char* stop = at + std::strlen(at);
     double value = 0.0;
     const std::from_chars_result result = std::from_chars(at, stop, value, std::chars_format::general);

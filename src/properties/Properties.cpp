@@ -1,6 +1,7 @@
 #include "properties/Properties.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "orvel/Profiler.h"
@@ -24,6 +25,15 @@ bool still_listed(const Properties::UpdaterList* list, const Properties::Updater
     return list && std::find(list->begin(), list->end(), updater) != list->end();
 }
 
+// Names in the order of std::string's compare, the first characters
+// compared inline: most names of a node differ there.
+bool name_less(std::string_view a, std::string_view b)
+{
+    if (!a.empty() && !b.empty() && a[0] != b[0])
+        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+    return a < b;
+}
+
 } // namespace
 
 struct Properties::Links
@@ -31,16 +41,50 @@ struct Properties::Links
     std::set<Properties*> parents;
     std::map<std::string, Properties*> parents_by_path;
     std::set<Properties*> inheritors;
-    // One entry per name and holder, sorted by name and then holder (the
-    // order listeners are told in). A node has few; in one block they keep
-    // their room when their holders go and others come (a catalogue that is
-    // rebuilt makes the same holders anew), where a tree allocated twice per
-    // read and freed twice per holder.
+    // One entry per listener, sorted by name and then holder (the order
+    // listeners are told in), a holder's listeners of one name in the order
+    // added. A node has few; in one block they keep their room when their
+    // holders go and others come (a catalogue that is rebuilt makes the same
+    // holders anew), where a tree allocated twice per read and freed twice
+    // per holder. An entry holds one updater rather than a list: moving a
+    // list when an entry is inserted before it cost more than the rest of
+    // the insertion.
     struct Listening
     {
-        std::string name;
+        // The name is kept in the entry.
+        Listening(std::string_view name, PropertyHolder* holder, Updater&& updater)
+            : owned(name), name(owned), holder(holder), updater(std::move(updater))
+        {
+        }
+        // The name is the node's own property's, seen rather than copied:
+        // remove_property drops every entry of a name before its property
+        // goes, and the node drops its entries before its properties.
+        Listening(const Property& own, PropertyHolder* holder, Updater&& updater)
+            : name(own.name()), holder(holder), updater(std::move(updater))
+        {
+        }
+        Listening(Listening&& other) noexcept : holder(other.holder), updater(std::move(other.updater))
+        {
+            const bool kept = other.name.data() == other.owned.data();
+            owned = std::move(other.owned);
+            name = kept ? std::string_view(owned) : other.name;
+        }
+        Listening& operator=(Listening&& other) noexcept
+        {
+            if (this == &other)
+                return *this;
+            const bool kept = other.name.data() == other.owned.data();
+            owned = std::move(other.owned);
+            name = kept ? std::string_view(owned) : other.name;
+            holder = other.holder;
+            updater = std::move(other.updater);
+            return *this;
+        }
+
+        std::string owned;
+        std::string_view name;
         PropertyHolder* holder;
-        UpdaterList updaters;
+        Updater updater;
     };
     std::vector<Listening> listeners;
     std::map<std::string, InheritedListeners> inherited_listeners;
@@ -93,12 +137,36 @@ auto entry_at(Entries& entries, const std::string& name, const PropertyHolder* h
         });
 }
 
+// The holder's entries of the name (an empty range when it has none).
+template <class Entries>
+auto holder_range(Entries& entries, const std::string& name, const PropertyHolder* holder)
+{
+    const auto first = entry_at(entries, name, holder);
+    auto last = first;
+    while (last != entries.end() && last->holder == holder && last->name == name)
+        ++last;
+    return std::make_pair(first, last);
+}
+
+template <class Entries>
+bool still_listed(Entries& entries, const std::string& name, const PropertyHolder* holder,
+                  const Properties::Updater& updater)
+{
+    const auto range = holder_range(entries, name, holder);
+    return std::find_if(range.first, range.second,
+                        [&updater](const auto& entry) { return entry.updater == updater; }) != range.second;
+}
+
 } // namespace
 
 size_t Properties::listening_holders(const std::string& name) const
 {
     const auto range = name_range(links().listeners, name);
-    return size_t(range.second - range.first);
+    size_t holders = 0;
+    for (auto it = range.first; it != range.second; ++it)
+        if (it == range.first || std::prev(it)->holder != it->holder)
+            ++holders;
+    return holders;
 }
 
 bool Properties::listens(const std::string& name, const PropertyHolder* holder) const
@@ -106,14 +174,6 @@ bool Properties::listens(const std::string& name, const PropertyHolder* holder) 
     const auto& entries = links().listeners;
     const auto at = entry_at(entries, name, holder);
     return at != entries.end() && at->holder == holder && at->name == name;
-}
-
-const Properties::UpdaterList* Properties::listener_list(const std::string& name,
-                                                         const PropertyHolder* holder) const
-{
-    const auto& entries = links().listeners;
-    const auto at = entry_at(entries, name, holder);
-    return at != entries.end() && at->holder == holder && at->name == name ? &at->updaters : nullptr;
 }
 
 const std::map<std::string, Properties::InheritedListeners>& Properties::inherited_listeners() const
@@ -149,15 +209,17 @@ Properties::~Properties()
         property->set_owner(nullptr);
 }
 
-size_t Properties::find_own(const std::string& name) const
+size_t Properties::find_own(std::string_view name) const
 {
     if (own_index_) {
         auto found = own_index_->find(name);
         return found == own_index_->end() ? std::string::npos : found->second;
     }
-    for (size_t i = 0; i < own_.size(); ++i)
-        if (own_[i]->name() == name)
+    for (size_t i = 0; i < own_.size(); ++i) {
+        const std::string& own = own_[i]->name();
+        if (own.size() == name.size() && std::memcmp(own.data(), name.data(), name.size()) == 0)
             return i;
+    }
     return std::string::npos;
 }
 
@@ -174,12 +236,12 @@ void Properties::index_names()
         own_index_->emplace(own_[i]->name(), i);
 }
 
-Property* Properties::property(const std::string& name) const
+Property* Properties::property(std::string_view name) const
 {
     return lookup(name, 0);
 }
 
-Property* Properties::lookup(const std::string& name, int depth) const
+Property* Properties::lookup(std::string_view name, int depth) const
 {
     const size_t own = find_own(name);
     if (own != std::string::npos)
@@ -250,8 +312,7 @@ void Properties::remove_property(const std::string& name)
         boost::container::small_vector<Updater, 16> dropped;
         const auto range = name_range(links_->listeners, name);
         for (auto it = range.first; it != range.second; ++it)
-            for (Updater& updater : it->updaters)
-                dropped.push_back(std::move(updater));
+            dropped.push_back(std::move(it->updater));
         links_->listeners.erase(range.first, range.second);
         // Properties of other nodes that showed this one's value keep their
         // own.
@@ -384,15 +445,16 @@ void Properties::notify_listeners(const std::string& name, const std::string& va
     // callback): walk copies and skip what is no longer registered.
     std::vector<PropertyHolder*> holders;
     for (auto it = range.first; it != range.second; ++it)
-        holders.push_back(it->holder);
+        if (holders.empty() || holders.back() != it->holder)
+            holders.push_back(it->holder);
     for (PropertyHolder* holder : holders) {
         // Looked up again each time: a listener may have made the tables.
-        const UpdaterList* now = listener_list(name, holder);
-        if (!now)
-            continue;
-        const UpdaterList snapshot = *now;
+        const auto now = holder_range(links().listeners, name, holder);
+        UpdaterList snapshot;
+        for (auto it = now.first; it != now.second; ++it)
+            snapshot.push_back(it->updater);
         for (const Updater& updater : snapshot) {
-            if (!updater || !still_listed(listener_list(name, holder), updater))
+            if (!updater || !still_listed(links().listeners, name, holder, updater))
                 continue;
             std::string text = value;
             updater->update(text);
@@ -449,10 +511,50 @@ void Properties::add_listener(const std::string& name, PropertyHolder* holder, c
 void Properties::add_listener(const std::string& name, PropertyHolder* holder, Updater&& listener)
 {
     std::vector<Links::Listening>& entries = own_links().listeners;
-    auto at = entry_at(entries, name, holder);
-    if (at == entries.end() || at->holder != holder || at->name != name)
-        at = entries.insert(at, Links::Listening{name, holder, {}});
-    at->updaters.push_back(std::move(listener));
+    // After the holder's earlier listeners of the name, which are told first.
+    const auto at = std::upper_bound(
+        entries.begin(), entries.end(), name, [holder](const std::string& key, const auto& entry) {
+            const int order = entry.name.compare(key);
+            return order > 0 || (order == 0 && std::less<const PropertyHolder*>()(holder, entry.holder));
+        });
+    entries.insert(at, Links::Listening(name, holder, std::move(listener)));
+}
+
+void Properties::add_listeners(PropertyHolder* holder, NewListener* listeners, size_t count)
+{
+    if (count == 0)
+        return;
+    // The new ones in name order, equal names in the order given (an
+    // insertion sort: a holder brings a handful).
+    for (size_t i = 1; i < count; ++i) {
+        if (!name_less(listeners[i].name, listeners[i - 1].name))
+            continue;
+        NewListener moved = std::move(listeners[i]);
+        size_t at = i;
+        for (; at > 0 && name_less(moved.name, listeners[at - 1].name); --at)
+            listeners[at] = std::move(listeners[at - 1]);
+        listeners[at] = std::move(moved);
+    }
+    std::vector<Links::Listening>& entries = own_links().listeners;
+    const auto old = std::ptrdiff_t(entries.size());
+    entries.reserve(entries.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+        NewListener& added = listeners[i];
+        if (added.own && added.own->owner() == this)
+            entries.emplace_back(*added.own, holder, std::move(added.updater));
+        else
+            entries.emplace_back(added.name, holder, std::move(added.updater));
+    }
+    // Then merged with the old ones (the merge is stable: an old entry of
+    // the same name and holder stays before the new ones, as it was added
+    // first). A holder new to the node mostly finds its names already in
+    // place.
+    const auto before = [](const Links::Listening& a, const Links::Listening& b) {
+        const int order = a.name.compare(b.name);
+        return order < 0 || (order == 0 && std::less<const PropertyHolder*>()(a.holder, b.holder));
+    };
+    if (old > 0 && before(entries[size_t(old)], entries[size_t(old) - 1]))
+        std::inplace_merge(entries.begin(), entries.begin() + old, entries.end(), before);
 }
 
 void Properties::remove_holder_listeners(PropertyHolder* holder)
@@ -466,8 +568,7 @@ void Properties::remove_holder_listeners(PropertyHolder* holder)
     auto kept = entries.begin();
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         if (it->holder == holder) {
-            for (Updater& updater : it->updaters)
-                dropped.push_back(std::move(updater));
+            dropped.push_back(std::move(it->updater));
             continue;
         }
         if (kept != it)

@@ -54,7 +54,7 @@ public:
 
     // The node's own property of the name, else the first found depth-first
     // through the parents; null when none.
-    Property* property(const std::string& name) const;
+    Property* property(std::string_view name) const;
     // Without looking at the parents.
     Property* own_property(const std::string& name) const;
     boost::shared_ptr<Property> shared_property(const std::string& name) const;
@@ -142,6 +142,20 @@ public:
     // Listener tables, kept by the holders.
     void add_listener(const std::string& name, PropertyHolder* holder, const Updater& listener);
     void add_listener(const std::string& name, PropertyHolder* holder, Updater&& listener);
+    // One of a holder's listeners given to add_listeners: the updater is
+    // taken over. With the node's own property of the name (`own`), the
+    // entry refers to its name instead of keeping a copy.
+    struct NewListener
+    {
+        std::string_view name;
+        Updater updater;
+        const Property* own = nullptr;
+    };
+    // As add_listener for each in turn (a name given twice keeps the order
+    // given), placed among the node's entries in one pass: a holder that
+    // listens to many names of its node at once does not shift the block
+    // once per name. The array is reordered and its updaters taken.
+    void add_listeners(PropertyHolder* holder, NewListener* listeners, size_t count);
     void remove_holder_listeners(PropertyHolder* holder);
     void add_inherited_listener(const std::string& name, PropertyHolder* parent_holder, Property* inheriting,
                                 const Updater& listener);
@@ -157,13 +171,11 @@ public:
 
 private:
     // The position of the own property of the name in own_, or npos.
-    size_t find_own(const std::string& name) const;
+    size_t find_own(std::string_view name) const;
     void index_names();
-    Property* lookup(const std::string& name, int depth) const;
+    Property* lookup(std::string_view name, int depth) const;
     void propagate(Property* property, const std::string& previous, int depth);
     void notify_listeners(const std::string& name, const std::string& value);
-    // The holder's listeners of the name, null when it has none.
-    const UpdaterList* listener_list(const std::string& name, const PropertyHolder* holder) const;
     void notify_inherited(const std::string& name, const std::string& value);
     void unlink_parent(Properties* parent);
 

@@ -168,6 +168,22 @@ TEST(TextToNumber, ReadsTheLeadingNumberAsStrtodDoesInTheCLocale)
         "3.4028235e38",
         "1e39",
         "12abc",
+        // Whole numbers, up to and past the digits read as an integer.
+        "40",
+        "0",
+        "-12",
+        "+7",
+        "3;4",
+        "12 ",
+        "12e3",
+        "12E3",
+        "12.",
+        "12.5",
+        "999999999999999",
+        "9999999999999999",
+        "12345678901234567",
+        "000000000000000012",
+        "16777217",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(testing::PrintToString(std::string(text)));

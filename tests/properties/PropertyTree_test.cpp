@@ -230,6 +230,114 @@ TEST(PropertyTree, RemovingAPropertyDropsItsListenersAndTellsTheManager)
     EXPECT_EQ(log.events.size(), 1u);
 }
 
+// A holder's listeners added together (add_listeners) against the same
+// listeners added one call each: every change is told to the same updaters
+// in the same order, with listeners already there (of the same holder and
+// name too), a name given twice, names given out of order, entries that
+// refer to their node's property names, and after listeners and properties
+// went.
+TEST(PropertyTree, ListenersAddedTogetherAreToldAsListenersAddedOneByOne)
+{
+    PropertyManager manager;
+    // One name past the length a string keeps inside itself.
+    const std::string long_name = "a_name_longer_than_fifteen";
+    const std::vector<std::string> names = {"a", "b", "c", "d", long_name};
+    Properties& general = node(manager, "general");
+    Properties& together = node(manager, "together");
+    Properties& elsewhere = node(manager, "elsewhere");
+    for (Properties* n : {&general, &together, &elsewhere})
+        for (const std::string& name : names)
+            n->add_property(prop(name, "0"));
+    // Real holders, told in the order of their addresses.
+    std::vector<std::unique_ptr<PropertyHolder>> holders;
+    for (int i = 0; i < 3; ++i)
+        holders.push_back(std::make_unique<PropertyHolder>(&manager, "h" + std::to_string(i)));
+
+    std::vector<std::string> told;
+    // Each updater writes its tag to `told`: the two nodes' updaters of one
+    // tag stand at the same place of each call.
+    const auto tagged = [&told](const std::string& tag) {
+        auto made = recorder();
+        made->on_update = [&told, tag] { told.push_back(tag); };
+        return made;
+    };
+    enum Own
+    {
+        copied,
+        own,
+        other_node
+    };
+    struct Added
+    {
+        int holder;
+        std::string name;
+        Own own;
+    };
+    // Before, one by one on both nodes.
+    const Added before[] = {
+        {1, "b", copied}, {0, "b", copied}, {2, "a", copied}, {1, long_name, copied}, {1, "b", copied}};
+    // Then per holder: one by one on the general node, together on the other.
+    const std::vector<std::vector<Added>> batches = {
+        {{1, long_name, own},
+         {1, "c", copied},
+         {1, "b", own},
+         {1, "a", other_node},
+         {1, "c", own},
+         {1, "d", copied},
+         {1, "b", copied}},
+        {{0, "d", own}, {0, "a", own}, {0, long_name, other_node}, {0, "b", copied}},
+        {{2, "a", copied}},
+    };
+    int tag = 0;
+    for (const Added& a : before) {
+        const std::string name = std::to_string(tag++);
+        general.add_listener(a.name, holders[a.holder].get(), tagged(name));
+        together.add_listener(a.name, holders[a.holder].get(), tagged(name));
+    }
+    for (const auto& batch : batches) {
+        std::vector<Properties::NewListener> listeners;
+        for (const Added& a : batch) {
+            const std::string name = std::to_string(tag++);
+            general.add_listener(a.name, holders[a.holder].get(), tagged(name));
+            const Property* named = a.own == own          ? together.own_property(a.name)
+                                    : a.own == other_node ? elsewhere.own_property(a.name)
+                                                          : nullptr;
+            listeners.push_back({a.name, tagged(name), named});
+        }
+        together.add_listeners(holders[batch.front().holder].get(), listeners.data(), listeners.size());
+    }
+
+    const auto expect_the_same = [&](const std::string& when) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(when + ": " + name);
+            EXPECT_EQ(together.listening_holders(name), general.listening_holders(name));
+            told.clear();
+            general.own_property(name)->set_value(when + name);
+            const std::vector<std::string> expected = told;
+            told.clear();
+            together.own_property(name)->set_value(when + name);
+            EXPECT_EQ(told, expected);
+        }
+    };
+    expect_the_same("added");
+    EXPECT_EQ(together.listening_holders("b"), 2u);
+    // The other node's properties go: the entries kept their own names.
+    for (const std::string& name : names)
+        elsewhere.remove_property(name);
+    expect_the_same("elsewhere gone");
+    // Entries move when a holder's go.
+    general.remove_holder_listeners(holders[0].get());
+    together.remove_holder_listeners(holders[0].get());
+    expect_the_same("holder gone");
+    // A property that goes takes its listeners; one made again has none.
+    for (Properties* n : {&general, &together}) {
+        n->remove_property("b");
+        n->add_property(prop("b", "0"));
+    }
+    EXPECT_EQ(together.listening_holders("b"), 0u);
+    expect_the_same("property made again");
+}
+
 TEST(PropertyTree, ListenersRemovedInACallbackAreNotCalledAgain)
 {
     PropertyManager manager;

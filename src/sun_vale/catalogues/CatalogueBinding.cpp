@@ -12,9 +12,11 @@
 #include "properties/ValueUpdaters.h"
 #include "sun_vale/catalogues/SkillsPropertyValueSelecter.h"
 
+#include <boost/container/small_vector.hpp>
 #include <boost/make_shared.hpp>
 
 #include <stdexcept>
+#include <string_view>
 #include <typeinfo>
 
 namespace orvel::kiln_game::sun_vale {
@@ -29,10 +31,13 @@ std::string holder_path(const KilnPropertyHolder& holder)
 
 HolderPtr make_child_holder(const KilnPropertyHolder& parent, const std::string& child)
 {
-    // The path made in one piece: a catalogue makes a holder per record.
+    // The path made in one piece, in room kept from call to call: a
+    // catalogue makes a holder per record. The holder reads the path only
+    // to find or make its node, before it tells anyone of itself (a call
+    // made from what it tells may use the room again).
+    thread_local std::string path;
     const orvel::properties::Properties* node = parent.properties();
-    std::string path;
-    path.reserve((node ? node->name().size() : 0) + 1 + child.size());
+    path.clear();
     if (node)
         path += node->name();
     path += '/';
@@ -152,26 +157,39 @@ void bind_fields(KilnPropertyHolder& holder, std::initializer_list<FieldBinding>
     // read.
     const bool plain =
         typeid(holder) == typeid(KilnPropertyHolder) && !holder.owner() && !holder.reads_other_manager();
+    // The short way's listeners, added to the node together (before any
+    // read of the long way, so that the node lists them in the same order).
+    boost::container::small_vector<orvel::properties::Properties::NewListener, 16> listeners;
+    orvel::properties::Properties* listening = nullptr;
+    const auto add_listeners = [&] {
+        if (listening)
+            listening->add_listeners(&holder, listeners.data(), listeners.size());
+        listeners.clear();
+        listening = nullptr;
+    };
     std::size_t i = 0;
-    std::string key;
     for (const FieldBinding& binding : fields) {
         FieldUpdater& updater = block[i++];
         updater.store = binding.store_;
         updater.field = binding.field_;
-        key = binding.key_;
+        const std::string_view key = binding.key_;
         FieldBinding::Updater shared(block,
                                      static_cast<orvel::properties::PropertyValueUpdaterBase*>(&updater));
         orvel::properties::Properties* node = holder.properties();
-        if (plain && node && !orvel::properties::property_view_holder()) {
+        if (plain && node && (!listening || listening == node) &&
+            !orvel::properties::property_view_holder()) {
             if (const orvel::properties::Property* property = node->property(key)) {
-                node->add_listener(key, &holder, std::move(shared));
-                std::string text = property->value();
-                updater.update(text);
+                listening = node;
+                listeners.push_back({key, std::move(shared), property});
+                // As update() does, without a copy of the text.
+                updater.store(property->value(), updater.field);
                 continue;
             }
         }
-        binding.read_(holder, key, binding.field_, shared);
+        add_listeners();
+        binding.read_(holder, std::string(key), binding.field_, shared);
     }
+    add_listeners();
 }
 
 void listen_list(KilnPropertyHolder& holder, const std::string& key,
