@@ -281,7 +281,9 @@ png $CUT/harvest_3.png -size 300x200 xc:none -fill '#d89850' -stroke '#6a4018' -
 png $CUT/harvest_3_slot.png -size 600x260 xc:none -draw "image over 150,30 300,200 '$DATA/$CUT/harvest_3.png'"
 "$A3D" frames "$(out $CUT/harvest.a3d)" $ROOM_W $ROOM_H harvest_1.png 3.5 340 480 600 260 harvest_2.png harvest_3_slot.png
 # The outro: the town at dusk, its windows dark, then lit, with two
-# phrases; the game-over box follows it.
+# phrases, and the hero's face in a round frame in the sky at the left
+# (the game sets the player's face as "@hero"; until then, and for a hero
+# without a face, the frame stays empty); the game-over box follows it.
 png $CUT/outro_1.png -size ${ROOM_W}x${ROOM_H} gradient:'#f0a060'-'#403060' \
   -fill '#302838' -draw "rectangle 0,520 $ROOM_W,$ROOM_H" \
   -draw 'rectangle 120,360 320,520' -draw 'polygon 100,360 220,270 340,360' \
@@ -292,7 +294,11 @@ for frame in '2:#584868' '3:#ffd870'; do
     -draw 'rectangle 60,40 100,80' -draw 'rectangle 140,40 180,80' -draw 'rectangle 420,20 460,60' \
     -draw 'rectangle 580,20 620,60' -draw 'rectangle 860,60 900,100' -draw 'rectangle 940,60 980,100'
 done
-"$A3D" frames "$(out $CUT/outro.a3d)" $ROOM_W $ROOM_H outro_1.png 3 120 340 1040 160 outro_2.png outro_3.png
+png $CUT/outro_portrait.png -size 220x220 xc:none -fill '#f8e8c8' -stroke '#6a4424' -strokewidth 6 \
+  -draw 'circle 110,110 110,6' -fill none -stroke '#d8a860' -strokewidth 2 -draw 'circle 110,110 110,16'
+png $CUT/@hero.png -size 120x120 xc:none
+"$A3D" frames "$(out $CUT/outro.a3d)" $ROOM_W $ROOM_H outro_1.png 3 120 340 1040 160 outro_2.png outro_3.png \
+  -- outro_portrait.png 50 40 220 220 @hero.png 70 60 180 180
 DESCRIPTION=$(mktemp)
 cat >"$DESCRIPTION" <<'TXT'
 # name x y width height align rect_hor rect_ver font color chars_per_time time_appear start end

@@ -28,23 +28,165 @@ png $AH_DUEL_ANIMS/draw_spell_back.png -size 400x400 gradient:'#f8f0d8-#d0c0a0' 
   -gravity north -geometry +0+312 -composite
 "$A3D" layers "$(out $AH_DUEL_ANIMS/draw_spell_back.a3d)" draw_spell_back.png 0 0 400 400
 
-# The second layer names a spell's effects by side and the boy's figure
-# ("hero_boy_fire_attack"), the first layer by side alone. The duel
-# folder's list of animations (its "common.xml", which replaces the first
-# layer's in the second layer's archives) keeps the first layer's names and
-# gives the second layer's the same animations.
+# A round's hits. For each spell the duel plays three animations at once
+# and waits for the longest to end before the next exchange: the caster's
+# attack ("<side>_boy_<element>_attack"), the target's damage
+# ("<target>_boy_<element>_damage") and the caster's decoration
+# ("<side>_<element>_decor"); a failed figure plays "hero_fail_attack".
+# Each is a one-shot sequence (`orvel_a3d once`) of HIT_FRAMES frames of
+# HIT_SECONDS, played from the window's corner as the backdrop is: the hero
+# stands where the player sits (bottom left), the rival on the pedestal.
+# The attack flies its missile between them, the damage bursts on the
+# target as the missile arrives, the decoration glows at the caster as it
+# leaves; every sequence ends on an empty frame. While an exchange plays the
+# duel hides the rival's idle figure and hands the effects the rival's
+# picture instead, so each attack draws the pedestal and the rival as the
+# idle animation does (RIVAL_LAYERS), over its missile.
+HIT_FRAMES=8
+HIT_SECONDS=0.1
+# The flight's rectangle (both ways) and its ends in it: the hero's hand,
+# the rival's chest.
+FLY_X=160 FLY_Y=360 FLY_W=940 FLY_H=400
+HAND_X=100 HAND_Y=330 CHEST_X=830 CHEST_Y=90
+# The rival's and the hero's burst rectangles.
+RIVAL_X=870 RIVAL_Y=320 RIVAL_W=240 RIVAL_H=280
+HERO_X=0 HERO_Y=368 HERO_W=640 HERO_H=400
+RIVAL_LAYERS=(enemy_stand.png 860 556 260 60 @character_texture 930 340 240 280)
+png $AH_DUEL_ANIMS/hit_none.png -size 4x4 xc:none
+
+# The element's colours: outer, middle, core.
+hit_colours() {
+  case $1 in
+  fire) echo '#e04010 #ffa030 #fff0a0' ;;
+  wind) echo '#60b8d8 #b0e8f8 #ffffff' ;;
+  esac
+}
+
+# hit_missile <path> <element> <x> <y> <r> <dx> <dy>: the missile at (x, y)
+# of the flight's rectangle with radius r, its trail behind it against the
+# way (dx, dy) it flies: a fire ball, or a swirl of wind.
+hit_missile() {
+  local path=$1 element=$2 x=$3 y=$4 r=$5 dx=$6 dy=$7
+  local outer middle core
+  read -r outer middle core <<<"$(hit_colours "$element")"
+  local draws=() k
+  for k in 3 2 1; do
+    local tx=$(( x - dx * k * r / 100 )) ty=$(( y - dy * k * r / 100 )) tr=$(( r * (5 - k) / 5 ))
+    draws+=(-fill "${outer}$(printf '%02x' $(( 40 + 30 * (3 - k) )))" -draw "circle $tx,$ty $((tx + tr)),$ty")
+  done
+  if [ "$element" = fire ]; then
+    draws+=(-fill "$outer" -draw "circle $x,$y $((x + r)),$y" -fill "$middle" -draw "circle $x,$y $((x + r * 65 / 100)),$y"
+            -fill "$core" -draw "circle $x,$y $((x + r * 3 / 10)),$y")
+  else
+    draws+=(-fill "${middle}a0" -draw "circle $x,$y $((x + r)),$y" -fill none -stroke "$core" -strokewidth 3
+            -draw "arc $((x - r * 8 / 10)),$((y - r * 8 / 10)) $((x + r * 8 / 10)),$((y + r * 8 / 10)) 200,340"
+            -draw "arc $((x - r / 2)),$((y - r / 2)) $((x + r / 2)),$((y + r / 2)) 20,160"
+            -stroke "$outer" -draw "arc $((x - r)),$((y - r)) $((x + r)),$((y + r)) 100,250")
+  fi
+  png "$path" -size ${FLY_W}x${FLY_H} xc:none "${draws[@]}"
+}
+
+# hit_burst <path> <element> <w> <h> <x> <y> <r> <alpha>: a star of the
+# element's colours at (x, y) reaching r, at the alpha (hex, 00 to ff).
+hit_burst() {
+  local path=$1 element=$2 w=$3 h=$4 x=$5 y=$6 r=$7 alpha=$8
+  local outer middle core
+  read -r outer middle core <<<"$(hit_colours "$element")"
+  local points="" k
+  for k in 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do
+    local reach=$(( k % 2 ? r * 45 / 100 : r ))
+    local px py
+    read -r px py <<<"$(awk -v a="$k" -v d="$reach" -v x="$x" -v y="$y" \
+      'BEGIN { t = a * 3.14159265 / 8; printf "%d %d", x + d * cos(t), y + d * sin(t) }')"
+    points+="$px,$py "
+  done
+  png "$path" -size ${w}x${h} xc:none -fill "${outer}${alpha}" -draw "polygon $points" \
+    -fill "${middle}${alpha}" -draw "circle $x,$y $((x + r * 4 / 10)),$y" \
+    -fill "${core}${alpha}" -draw "circle $x,$y $((x + r / 5)),$y"
+}
+
+# hit_glow <path> <element> <w> <h> <x> <y> <rx> <ry> <alpha>: a ring of the
+# element's colour round (x, y).
+hit_glow() {
+  local path=$1 element=$2 w=$3 h=$4 x=$5 y=$6 rx=$7 ry=$8 alpha=$9
+  local outer middle core
+  read -r outer middle core <<<"$(hit_colours "$element")"
+  png "$path" -size ${w}x${h} xc:none -fill "${middle}30" -stroke "${outer}${alpha}" -strokewidth 8 \
+    -draw "ellipse $x,$y $rx,$ry 0,360" -stroke "${core}${alpha}" -strokewidth 3 \
+    -draw "ellipse $x,$y $((rx - 10)),$((ry - 10)) 0,360"
+}
+
+DUEL_HITS=()
+for element in fire wind; do
+  # The flights: the hero's missile shrinks as it flies off to the rival,
+  # the rival's grows as it comes at the player.
+  for side in hero opponent; do
+    frames=()
+    for i in 1 2 3 4 5 6 7; do
+      if [ $side = hero ]; then
+        x=$(( HAND_X + (CHEST_X - HAND_X) * (i - 1) / 6 )) y=$(( HAND_Y + (CHEST_Y - HAND_Y) * (i - 1) / 6 ))
+        r=$(( 46 - 20 * (i - 1) / 6 )) dx=86 dy=-28
+      else
+        x=$(( CHEST_X - 40 + (HAND_X + 70 - CHEST_X) * (i - 1) / 6 ))
+        y=$(( CHEST_Y - 10 + (HAND_Y - 50 - CHEST_Y) * (i - 1) / 6 ))
+        r=$(( 24 + 32 * (i - 1) / 6 )) dx=-86 dy=28
+      fi
+      hit_missile $AH_DUEL_ANIMS/${side}_${element}_fly_$i.png $element $x $y $r $dx $dy
+      frames+=(${side}_${element}_fly_$i.png)
+    done
+    "$A3D" once "$(out $AH_DUEL_ANIMS/${side}_boy_${element}_attack.a3d)" $HIT_SECONDS $FLY_X $FLY_Y $FLY_W $FLY_H \
+      "${frames[@]}" hit_none.png -- "${RIVAL_LAYERS[@]}"
+    DUEL_HITS+=(${side}_boy_${element}_attack)
+  done
+  # The bursts, as the missile arrives (its last two frames): on the rival's
+  # chest, or over the player's corner.
+  hit_burst $AH_DUEL_ANIMS/opponent_${element}_burst_1.png $element $RIVAL_W $RIVAL_H 120 130 110 e0
+  hit_burst $AH_DUEL_ANIMS/opponent_${element}_burst_2.png $element $RIVAL_W $RIVAL_H 120 130 90 70
+  "$A3D" once "$(out $AH_DUEL_ANIMS/opponent_boy_${element}_damage.a3d)" $HIT_SECONDS \
+    $RIVAL_X $RIVAL_Y $RIVAL_W $RIVAL_H hit_none.png hit_none.png hit_none.png hit_none.png hit_none.png \
+    opponent_${element}_burst_1.png opponent_${element}_burst_2.png hit_none.png
+  hit_burst $AH_DUEL_ANIMS/hero_${element}_burst_1.png $element $HERO_W $HERO_H 300 290 240 c0
+  hit_burst $AH_DUEL_ANIMS/hero_${element}_burst_2.png $element $HERO_W $HERO_H 300 290 200 60
+  "$A3D" once "$(out $AH_DUEL_ANIMS/hero_boy_${element}_damage.a3d)" $HIT_SECONDS \
+    $HERO_X $HERO_Y $HERO_W $HERO_H hit_none.png hit_none.png hit_none.png hit_none.png hit_none.png \
+    hero_${element}_burst_1.png hero_${element}_burst_2.png hit_none.png
+  # The decorations, as the missile leaves: a ring at the hero's hand, or
+  # round the rival.
+  for i in 1 2 3; do
+    alpha=$(printf '%02x' $(( 255 - 70 * (i - 1) )))
+    hit_glow $AH_DUEL_ANIMS/hero_${element}_glow_$i.png $element 240 200 120 100 $(( 50 + 14 * i )) $(( 40 + 12 * i )) $alpha
+    hit_glow $AH_DUEL_ANIMS/opponent_${element}_glow_$i.png $element $RIVAL_W $RIVAL_H 120 140 \
+      $(( 90 + 8 * i )) $(( 120 + 8 * i )) $alpha
+  done
+  "$A3D" once "$(out $AH_DUEL_ANIMS/hero_${element}_decor.a3d)" $HIT_SECONDS \
+    $(( FLY_X + HAND_X - 120 )) $(( FLY_Y + HAND_Y - 100 )) 240 200 \
+    hero_${element}_glow_{1,2,3}.png hit_none.png hit_none.png hit_none.png hit_none.png hit_none.png
+  "$A3D" once "$(out $AH_DUEL_ANIMS/opponent_${element}_decor.a3d)" $HIT_SECONDS \
+    $RIVAL_X $RIVAL_Y $RIVAL_W $RIVAL_H \
+    opponent_${element}_glow_{1,2,3}.png hit_none.png hit_none.png hit_none.png hit_none.png hit_none.png
+  DUEL_HITS+=(opponent_boy_${element}_damage hero_boy_${element}_damage hero_${element}_decor opponent_${element}_decor)
+done
+# A figure the duel could not read: a puff of grey smoke over the field.
+for i in 1 2 3; do
+  png $AH_DUEL_ANIMS/fail_$i.png -size 200x160 xc:none -fill "#808080$(printf '%02x' $(( 220 - 60 * (i - 1) )))" \
+    -draw "circle 100,90 $(( 130 + 10 * i )),90" -draw "circle $(( 60 - 6 * i )),80 $(( 84 - 2 * i )),80" \
+    -draw "circle $(( 140 + 6 * i )),70 $(( 166 + 8 * i )),70"
+done
+"$A3D" once "$(out $AH_DUEL_ANIMS/hero_fail_attack.a3d)" 0.15 540 330 200 160 fail_1.png fail_2.png fail_3.png hit_none.png
+DUEL_HITS+=(hero_fail_attack)
+
+# The duel folder's list of animations (its "common.xml", which replaces
+# the first layer's in the second layer's archives): the first layer's
+# names, and the hits above under the names the second layer asks for.
 DUEL_LIST=data/game/levels/main/gui/windows/duel/common.xml
-python3 - "$DATA/$DUEL_LIST" "$(out $AH/$DUEL_LIST)" <<'PY'
+python3 - "$DATA/$DUEL_LIST" "$(out $AH/$DUEL_LIST)" "${DUEL_HITS[@]}" <<'PY'
 import sys
 import xml.etree.ElementTree as ET
-source, target = sys.argv[1], sys.argv[2]
+source, target, hits = sys.argv[1], sys.argv[2], sys.argv[3:]
 root = ET.parse(source).getroot()
 listed = root.find("delay_load_objects")
-for name, path in list(listed.attrib.items()):
-    for side in ("hero", "opponent"):
-        prefix = side + "_"
-        if name.startswith(prefix) and name.endswith("_attack") and "_boy_" not in name:
-            listed.set(prefix + "boy_" + name[len(prefix):], path)
+for name in hits:
+    listed.set(name, "data/game/levels/main/gui/windows/duel/anims/" + name + ".a3d")
 with open(target, "w", encoding="utf-8") as out:
     out.write('<?xml version="1.0" encoding="utf-8"?>\n')
     out.write(ET.tostring(root, encoding="unicode"))

@@ -74,7 +74,7 @@ fragment properties ah_schools_home <<XML
 </home-customize-interface_wide>
 <home-customize-client position="0; 0" dimensions="1280; 700">
   <person position="880; 380" dimensions="80; 200" subject_image_position="0; 0"/>
-  <subject-shadow path="gui/windows/home/shadow" position="840; 540"/>
+  <subject-shadow path="home/shadow" position="862; 518"/>
   <pets_tooltip position="900; 120"><title position="0; 0" dimensions="240; 20"/><improve_text position="0; 24"/><improve_param position="0; 0"/></pets_tooltip>
   <pets><cat position="460; 580" dimensions="96; 96"/><owl position="820; 360" dimensions="96; 96"/></pets>
 </home-customize-client>
@@ -136,7 +136,9 @@ png $AH_LEVEL/gui/windows/home/morale.png -size 48x48 xc:none -fill '#e05a5a' \
   -draw 'circle 16,18 16,6' -draw 'circle 32,18 32,6' -draw 'polygon 5,22 43,22 24,44'
 png $AH_LEVEL/gui/windows/home/mana.png -size 48x48 xc:none -fill '#5a8ae0' -stroke '#24407a' -strokewidth 2 \
   -draw 'polygon 24,2 30,18 46,18 33,28 38,45 24,35 10,45 15,28 2,18 18,18'
-png $AH_LEVEL/gui/windows/home/shadow.png -size 160x40 xc:none -fill '#00000060' -draw 'ellipse 80,20 78,18 0,360'
+# The shadow is one of the game's own pictures (below data/gui, as the
+# outro's faces are), not the level's: under the hero's shoes.
+png $AH/data/gui/home/shadow.png -size 116x28 xc:none -fill '#00000060' -draw 'ellipse 58,14 56,12 0,360'
 # A cat and an owl, the first layer's pets, drawn sitting.
 png $AH_LEVEL/character/home/pets/cat.png -size 96x96 xc:none -fill '#d08a40' -stroke '#5a3410' -strokewidth 2 \
   -draw 'ellipse 48,66 30,26 0,360' -draw 'circle 48,32 48,12' -draw 'polygon 32,22 36,6 44,16' \

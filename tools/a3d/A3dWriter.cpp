@@ -716,7 +716,7 @@ Object screen_quad(const std::string& name, const std::string& texture, float x,
 }
 
 Object frame_sequence_quad(const std::string& name, const std::vector<std::string>& frames, float frame_time,
-                           float x, float y, float w, float h)
+                           float x, float y, float w, float h, bool once)
 {
     Object o = screen_quad(name, frames.empty() ? std::string() : frames.front(), x, y, w, h);
     o.frames = frames;
@@ -724,8 +724,12 @@ Object frame_sequence_quad(const std::string& name, const std::vector<std::strin
     c.kind = Controller::texture_sequence;
     c.frame_count = static_cast<int>(frames.size());
     c.frame_time = frame_time;
-    c.repeat_mode = 1;
+    c.repeat_mode = once ? 0 : 1;
     o.map_controllers.push_back(c);
+    // The placement's mode counts too when a player asks whether the
+    // animation repeats.
+    if (once)
+        o.placement.repeat_mode = 0;
     return o;
 }
 

@@ -172,10 +172,12 @@ Object two_target_morph(Scene& scene, const std::string& name, const std::string
 // top-left corner of the texture at (x, y).
 Object screen_quad(const std::string& name, const std::string& texture, float x, float y, float w, float h);
 // The same quad showing `frames` one after the other, `frame_time` seconds
-// each, looping: its map lists the frames and a texture sequence picks one
-// by time, so the animation's play time is frames x frame_time.
+// each: its map lists the frames and a texture sequence picks one by time,
+// so the animation's play time is frames x frame_time. It loops, or with
+// `once` plays a single time and holds its last frame, so that a player
+// waiting for its end (a duel's hit) sees it end.
 Object frame_sequence_quad(const std::string& name, const std::vector<std::string>& frames, float frame_time,
-                           float x, float y, float w, float h);
+                           float x, float y, float w, float h, bool once = false);
 
 bool write_file(const std::string& path, const std::string& bytes);
 

@@ -4,9 +4,15 @@
 //   orvel_a3d snd <out.snd> <name> <start>   a one-entry sound list
 //   orvel_a3d grid <out_anim.dat> <w> <h> <cols> <rows>   a frame table of a grid
 //   orvel_a3d frames <out.a3d> <w> <h> <base texture> <frame seconds> <x> <y> <fw> <fh> <frame>...
+//                    [-- <texture> <x> <y> <w> <h>...]
 //       a still picture of w x h pixels (its top-left at the animation's
 //       position) with a looping sequence of two or more frames drawn over
-//       the rectangle (x, y, fw, fh) of it
+//       the rectangle (x, y, fw, fh) of it; after "--", still pictures
+//       drawn over both as `layers` draws them (the outro's "@hero" face)
+//   orvel_a3d once <out.a3d> <frame seconds> <x> <y> <w> <h> <frame>... [-- <texture> <x> <y> <w> <h>...]
+//       one frame or more over the rectangle, played a single time: the
+//       animation lasts frames x seconds, then holds its last frame and
+//       counts as finished (a duel's hit, which the duel waits for)
 //   orvel_a3d layers <out.a3d> <texture> <x> <y> <w> <h> [<texture> <x> <y> <w> <h>]...
 //       still pictures over the rectangles, drawn in the order given; a
 //       texture named "@..." is one the game sets in place at run time
@@ -24,13 +30,51 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// Appends the still pictures of (<texture> <x> <y> <w> <h>) groups to the
+// scene, named layer_1, layer_2, ... after those already there; false when
+// the groups are incomplete or a size is not positive.
+bool add_layers(a3dwriter::Scene& scene, const std::vector<std::string>& args)
+{
+    if (args.empty() || args.size() % 5 != 0)
+        return false;
+    for (std::size_t i = 0; i < args.size(); i += 5) {
+        const float x = std::strtof(args[i + 1].c_str(), nullptr), y = std::strtof(args[i + 2].c_str(), nullptr);
+        const float w = std::strtof(args[i + 3].c_str(), nullptr), h = std::strtof(args[i + 4].c_str(), nullptr);
+        if (!(w > 0 && h > 0))
+            return false;
+        scene.objects.push_back(a3dwriter::screen_quad("layer_" + std::to_string(scene.objects.size() + 1),
+                                                       args[i], x, y, w, h));
+    }
+    return true;
+}
+
+// Splits the arguments from `first` at a "--": the frames before it, the
+// layer groups after it (empty without one).
+void split_at_layers(int argc, char** argv, int first, std::vector<std::string>& frames,
+                     std::vector<std::string>& layers, bool& has_layers)
+{
+    has_layers = false;
+    for (int i = first; i < argc; ++i) {
+        if (!has_layers && std::string(argv[i]) == "--")
+            has_layers = true;
+        else
+            (has_layers ? layers : frames).push_back(argv[i]);
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: orvel_a3d quad|morph <texture> <out.a3d> | snd <out.snd> <name> <start> | "
                      "grid <out_anim.dat> <w> <h> <cols> <rows> | "
-                     "frames <out.a3d> <w> <h> <base texture> <frame seconds> <x> <y> <fw> <fh> <frame>... | "
+                     "frames <out.a3d> <w> <h> <base texture> <frame seconds> <x> <y> <fw> <fh> <frame>... "
+                     "[-- (<texture> <x> <y> <w> <h>)...] | "
+                     "once <out.a3d> <frame seconds> <x> <y> <w> <h> <frame>... [-- (<texture> <x> <y> <w> <h>)...] | "
                      "layers <out.a3d> (<texture> <x> <y> <w> <h>)... | "
                      "objects <out.a3d> (<name> <texture> <x> <y> <w> <h>)...\n");
         return 2;
@@ -64,7 +108,9 @@ int main(int argc, char** argv)
         const float frame_time = std::strtof(argv[6], nullptr);
         const float x = std::strtof(argv[7], nullptr), y = std::strtof(argv[8], nullptr);
         const float fw = std::strtof(argv[9], nullptr), fh = std::strtof(argv[10], nullptr);
-        const std::vector<std::string> frames(argv + 11, argv + argc);
+        std::vector<std::string> frames, layers;
+        bool has_layers = false;
+        split_at_layers(argc, argv, 11, frames, layers, has_layers);
         if (!(w > 0 && h > 0 && fw > 0 && fh > 0 && frame_time > 0) || frames.size() < 2) {
             std::fprintf(stderr, "orvel_a3d: frames needs positive sizes and time and two frames or more\n");
             return 2;
@@ -72,19 +118,40 @@ int main(int argc, char** argv)
         a3dwriter::Scene scene;
         scene.objects.push_back(a3dwriter::screen_quad("picture", argv[5], 0, 0, w, h));
         scene.objects.push_back(a3dwriter::frame_sequence_quad("frames", frames, frame_time, x, y, fw, fh));
+        if (has_layers && !add_layers(scene, layers)) {
+            std::fprintf(stderr, "orvel_a3d: the layers after -- need a texture and positive sizes each\n");
+            return 2;
+        }
         a3dwriter::write_a3d(out, scene);
         path = argv[2];
-    } else if (what == "layers" && argc >= 8 && (argc - 3) % 5 == 0) {
+    } else if (what == "once" && argc >= 9) {
+        const float frame_time = std::strtof(argv[3], nullptr);
+        const float x = std::strtof(argv[4], nullptr), y = std::strtof(argv[5], nullptr);
+        const float w = std::strtof(argv[6], nullptr), h = std::strtof(argv[7], nullptr);
+        std::vector<std::string> frames, layers;
+        bool has_layers = false;
+        split_at_layers(argc, argv, 8, frames, layers, has_layers);
+        if (!(w > 0 && h > 0 && frame_time > 0) || frames.empty()) {
+            std::fprintf(stderr, "orvel_a3d: once needs positive sizes and time and a frame or more\n");
+            return 2;
+        }
         a3dwriter::Scene scene;
-        for (int i = 3; i < argc; i += 5) {
-            const float x = std::strtof(argv[i + 1], nullptr), y = std::strtof(argv[i + 2], nullptr);
-            const float w = std::strtof(argv[i + 3], nullptr), h = std::strtof(argv[i + 4], nullptr);
-            if (!(w > 0 && h > 0)) {
-                std::fprintf(stderr, "orvel_a3d: layers need positive sizes\n");
-                return 2;
-            }
-            scene.objects.push_back(
-                a3dwriter::screen_quad("layer_" + std::to_string((i - 3) / 5 + 1), argv[i], x, y, w, h));
+        scene.objects.push_back(a3dwriter::frame_sequence_quad("frames", frames, frame_time, x, y, w, h, true));
+        if (has_layers && !add_layers(scene, layers)) {
+            std::fprintf(stderr, "orvel_a3d: the layers after -- need a texture and positive sizes each\n");
+            return 2;
+        }
+        // A still layer that repeated would make the whole animation count
+        // as repeating.
+        for (a3dwriter::Object& o : scene.objects)
+            o.placement.repeat_mode = 0;
+        a3dwriter::write_a3d(out, scene);
+        path = argv[2];
+    } else if (what == "layers" && argc >= 8) {
+        a3dwriter::Scene scene;
+        if (!add_layers(scene, std::vector<std::string>(argv + 3, argv + argc))) {
+            std::fprintf(stderr, "orvel_a3d: layers need a texture and positive sizes each\n");
+            return 2;
         }
         a3dwriter::write_a3d(out, scene);
         path = argv[2];

@@ -53,14 +53,16 @@ bool AHDuelRoundSpellsRenderable::exchange(bool hero_casts, Flags& attack,
     const std::string caster = duel_side_name(hero_casts);
     const std::string target = duel_side_name(!hero_casts);
 
+    // The exchange's effects hide the rival's idle figure while they play,
+    // so each gets the rival's picture to draw the rival itself.
     Item attack_item;
-    attack_item.animation = make_effect(effect_path(caster, spell, "attack"), false);
+    attack_item.animation = make_effect(effect_path(caster, spell, "attack"), true);
     attack_item.delay = t;
     attack_item.hero_side = hero_casts;
 
     // A damage on the hero does not hold the round's end back.
     Item damage_item;
-    damage_item.animation = make_effect(effect_path(target, spell, "damage"), false);
+    damage_item.animation = make_effect(effect_path(target, spell, "damage"), true);
     damage_item.delay = t;
     damage_item.keeps_enemy_idle = !hero_casts;
     damage_item.is_damage = true;
@@ -69,7 +71,7 @@ bool AHDuelRoundSpellsRenderable::exchange(bool hero_casts, Flags& attack,
         damage_item.attacked_values[target] = damage;
 
     Item decoration_item;
-    decoration_item.animation = make_effect(decoration_path(caster, spell), false);
+    decoration_item.animation = make_effect(decoration_path(caster, spell), true);
     decoration_item.delay = t;
     decoration_item.hero_side = hero_casts;
 

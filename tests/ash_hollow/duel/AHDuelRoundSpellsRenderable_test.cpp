@@ -40,6 +40,7 @@ public:
     {
         auto effect = AHDuelRoundSpellsRenderable::make_effect(path, opponent_texture);
         names[effect.get()] = effect ? path.substr(std::string("gui/windows/duel/").size()) : "(missing)";
+        with_rival[effect.get()] = opponent_texture;
         return effect;
     }
     // "<name>@<delay>", then "!" for an item that does not hold the end, and
@@ -58,7 +59,17 @@ public:
         }
         return out;
     }
+    // The items whose effect was given the rival's picture, by name.
+    std::vector<std::string> drawing_the_rival() const
+    {
+        std::vector<std::string> out;
+        for (const Item& item : items)
+            if (with_rival.at(item.animation.get()))
+                out.push_back(names.at(item.animation.get()));
+        return out;
+    }
     std::map<const sv::DuelEffect*, std::string> names;
+    std::map<const sv::DuelEffect*, bool> with_rival;
 };
 
 sv::DuelRoundRecord duel_record(std::map<std::string, float> damages,
@@ -147,4 +158,16 @@ TEST_F(AHDuelRoundTest, TheRoundPlaysItsItemsAndDiesAfterTheLast)
     EXPECT_FALSE(round->is_dead()) << "the damage plays 2 s";
     round->on_update(0.1f);
     EXPECT_TRUE(round->is_dead());
+}
+
+// An exchange hides the rival's idle figure while it plays, so all three of
+// its effects may draw the rival; the failed attack leaves the figure shown.
+TEST_F(AHDuelRoundTest, TheExchangesEffectsGetTheRivalsPicture)
+{
+    round->add_spell_items({}, {}, {{"fire", true}}, {{"earth", true}}, duel_record({{"earth", 2}}),
+                           duel_record({{"fire", 3}}), true, false);
+    EXPECT_EQ(round->drawing_the_rival(),
+              (std::vector<std::string>{"hero_boy_fire_attack", "opponent_boy_fire_damage", "hero_fire_decor",
+                                        "opponent_boy_earth_attack", "hero_boy_earth_damage",
+                                        "opponent_earth_decor"}));
 }
