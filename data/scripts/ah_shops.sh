@@ -223,7 +223,7 @@ fragment properties <<XML
 <tooltips><tooltip frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/>
   <padding left="10" top="8" right="10" bottom="8"/></tooltip></tooltips></common>
 <gui>
-<game_screens tooltip_info_rt_pos="512; 100" tooltip_zone_min_y="90" tooltip_zone_max_y="570"
+<game_screens tooltip_info_rt_pos="788; 100" tooltip_zone_min_y="90" tooltip_zone_max_y="570"
               requirements_position="40; 220">
   <operation_impossible text_offset="0; 0"><text position="640; 660" h_align="center" v_align="center"
     time_to_hide="3"/><background left_image="gui/interface/plate_left" center_image="gui/interface/plate_center"
