@@ -47,17 +47,20 @@ AH_TUTORIAL=(
 # (the game's 1280 x 768 is not), under its plain name otherwise: both say
 # the same.
 # ah_balloon_size <text>: the width and height of a balloon's picture, its
-# text set in main_16 (DejaVu Sans 16) wrapped at 340 pixels within the
-# frame's padding (14 at the sides, 12 above and below).
+# text set in main_16 wrapped at 340 pixels within the frame's padding (14
+# at the sides, 12 above and below). The image font's letters come out as
+# wide as DejaVu Sans at 18 points does in ImageMagick, so the text is
+# measured at that size (its lines a little taller than the font's: the
+# balloon is rather too high than cut off).
 ah_balloon_size() {
   local one_line lines
-  one_line=$(convert -font "$SANS" -pointsize 16 label:"$1" -format %w info:)
+  one_line=$(convert -font "$SANS" -pointsize 18 label:"$1" -format %w info:)
   if [ "$one_line" -le 340 ]; then
-    echo "$((one_line + 28)) $((19 + 24))"
+    echo "$((one_line + 32)) $((21 + 26))"
     return
   fi
-  lines=$(convert -font "$SANS" -pointsize 16 -size 340x caption:"$1" -format %h info:)
-  echo "$((340 + 28)) $((lines + 24))"
+  lines=$(convert -font "$SANS" -pointsize 18 -size 340x caption:"$1" -format %h info:)
+  echo "$((340 + 28)) $((lines + 26))"
 }
 declare -A AH_BALLOON_SIZE
 for row in "${AH_TUTORIAL[@]}"; do
