@@ -41,8 +41,9 @@ for side in up down; do
     png $SCROLL/scrollbar/scroll_arrow_${side}_$state.png -size 24x24 xc:'#f0e4c8' -fill "$fill" -draw "$arrow"
   done
 done
-# One tab button per tab kind, named by what the tab holds.
-for entry in foods:Food performances:Shows goods:Goods super_market:Market vehicles:Mounts pets:Pets \
+# One tab button per tab name, named by what the tab holds (the wonder
+# shop's counter is the second super market, "super_market1").
+for entry in foods:Food performances:Shows goods:Goods super_market:Market super_market1:Wonders vehicles:Mounts pets:Pets \
   furnitures:Furniture clothing:Clothes jobs:Jobs skill_courses:Courses spells:Spells duel:Duel home:Home \
   do_work:Work; do
   states "$SCROLL/buttons/${entry%%:*}" 96 40 '#e8d0a0' "${entry#*:}"
@@ -222,7 +223,7 @@ fragment properties <<XML
 <tooltips><tooltip frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/>
   <padding left="10" top="8" right="10" bottom="8"/></tooltip></tooltips></common>
 <gui>
-<game_screens tooltip_info_rt_pos="512; 100" tooltip_zone_min_y="90" tooltip_zone_max_y="570"
+<game_screens tooltip_info_rt_pos="788; 100" tooltip_zone_min_y="90" tooltip_zone_max_y="570"
               requirements_position="40; 220">
   <operation_impossible text_offset="0; 0"><text position="640; 660" h_align="center" v_align="center"
     time_to_hide="3"/><background left_image="gui/interface/plate_left" center_image="gui/interface/plate_center"
@@ -331,7 +332,8 @@ fragment texts <<'XML'
 <root>
   <gui><tab-selector-control><tooltip tasks_title="Tasks here:" description_foods="Buy a meal: it keeps you going."
     description_performances="Watch a show and cheer up." description_goods="Buy goods for your home."
-    description_super_market="Potions and wonders for every day." description_vehicles="Ride faster through town."
+    description_super_market="Potions and wonders for every day."
+    description_super_market1="Potions and wonders for every day." description_vehicles="Ride faster through town."
     description_pets="A friend for your home." description_furnitures="Furnish your home."
     description_clothing="Dress up." description_jobs="Find work." description_skill_courses="Learn a skill."
     description_spells="Learn a spell." description_duel="Challenge a rival." description_home="Rest at home."
@@ -352,7 +354,7 @@ fragment texts <<'XML'
     zoopark="Pet shop" mebel="Furniture shop" lavka="Market" konushnya="Stable" teatr="Theatre" atelie="Atelier"
     lavka_chudes="Wonder shop" stadion="Arena" biblioteka="Library" sad="Garden"/>
   <scroll_control_tabs><tooltips foods="Food" performances="Shows" goods="Goods" super_market="Market"
-    vehicles="Mounts" pets="Pets" furnitures="Furniture" clothing="Clothes" jobs="Jobs" skill_courses="Courses"
+    super_market1="Wonders" vehicles="Mounts" pets="Pets" furnitures="Furniture" clothing="Clothes" jobs="Jobs" skill_courses="Courses"
     spells="Spells" duel="Duel" home="Home" do_work="Work"/></scroll_control_tabs>
   <food_names bread="Bread" soup="Soup" pie="Pie" honey_cake="Honey cake" spice_tea="Spice tea"/>
   <food_button_names bread="Bread" soup="Soup" pie="Pie" honey_cake="Honey cake" spice_tea="Spice tea"/>

@@ -26,7 +26,7 @@ AH_BUILDINGS=(
   "teatr performances teatr Theatre #c86880 windows #ffe070"
   "biblioteka goods biblioteka Library #7890a8 windows #ffe070"
   "atelie clothing atelie Atelier #70b0b0 flag #d03030"
-  "lavka_chudes super_market lavka_chudes Wonder_shop #b0c058 star #f0d040"
+  "lavka_chudes super_market1 lavka_chudes Wonder_shop #b0c058 star #f0d040"
   "sad foods sad Garden #60a850 flag #e06090"
   "stadion duel stadion Arena #d06050 flag #d03030"
 )

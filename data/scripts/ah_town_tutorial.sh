@@ -1,8 +1,12 @@
 # The town's tutorial (sourced by ah_town.sh): every tutorial step the game
 # can ask for, each a text balloon over the screen that a click closes (a
-# step without a spot would catch every click and never end), some with a
-# region beside it through which the player may already click the thing
-# the balloon speaks of. The overlay covers the whole screen.
+# step without a spot would catch every click and never end). The overlay
+# covers the whole screen and takes every click that no click-through
+# region lets pass, so behind each balloon a region as large as the screen
+# lets a click anywhere else reach the game; that click closes the step
+# too. The balloon's name sorts before the region's, so a click on the
+# balloon stays the balloon's. Each balloon is as large as the picture its
+# text makes, so that a click beside the picture is not taken by it.
 
 # Rows: step, balloon's left, top, flipped (mirrored, its tail then at the
 # other side), text. The balloons are 380 wide and at most 130 high.
@@ -42,12 +46,35 @@ AH_TUTORIAL=(
 # The overlay is read under its "_wide" name in a window that is not 4:3
 # (the game's 1280 x 768 is not), under its plain name otherwise: both say
 # the same.
+# ah_balloon_size <text>: the width and height of a balloon's picture, its
+# text set in main_16 wrapped at 340 pixels within the frame's padding (14
+# at the sides, 12 above and below). The image font's letters come out as
+# wide as DejaVu Sans at 18 points does in ImageMagick, so the text is
+# measured at that size (its lines a little taller than the font's: the
+# balloon is rather too high than cut off).
+ah_balloon_size() {
+  local one_line lines
+  one_line=$(convert -font "$SANS" -pointsize 18 label:"$1" -format %w info:)
+  if [ "$one_line" -le 340 ]; then
+    echo "$((one_line + 32)) $((21 + 26))"
+    return
+  fi
+  lines=$(convert -font "$SANS" -pointsize 18 -size 340x caption:"$1" -format %h info:)
+  echo "$((340 + 28)) $((lines + 26))"
+}
+declare -A AH_BALLOON_SIZE
+for row in "${AH_TUTORIAL[@]}"; do
+  read -r step _ _ _ words <<<"$row"
+  AH_BALLOON_SIZE[$step]=$(ah_balloon_size "$words")
+done
+
 ah_tutorial_control() {
-  local name=$1 row step x y flip
+  local name=$1 row step x y flip w h
   echo "<$name position=\"0; 0\" dimensions=\"1280; 768\" draw_spots_bounds=\"false\"><actions>"
   for row in "${AH_TUTORIAL[@]}"; do
     read -r step x y flip _ <<<"$row"
-    echo "    <$step spots=\"balloon\"><balloon position=\"$x; $y\" dimensions=\"380; 130\" close_on_click=\"true\" frame_image=\"dialogs/baloon\" flip_horizontal=\"false\" flip_vertical=\"$([ "$flip" = 1 ] && echo true || echo false)\" min_width=\"200\" max_width=\"340\" text_key=\"root/tutorial/$step/@text\"><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/><padding left=\"14\" top=\"12\" right=\"14\" bottom=\"12\"/></balloon></$step>"
+    read -r w h <<<"${AH_BALLOON_SIZE[$step]}"
+    echo "    <$step spots=\"balloon; region\"><balloon position=\"$x; $y\" dimensions=\"$w; $h\" close_on_click=\"true\" frame_image=\"dialogs/baloon\" flip_horizontal=\"false\" flip_vertical=\"$([ "$flip" = 1 ] && echo true || echo false)\" min_width=\"200\" max_width=\"340\" text_key=\"root/tutorial/$step/@text\"><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/><padding left=\"14\" top=\"12\" right=\"14\" bottom=\"12\"/></balloon><region position=\"0; 0\" dimensions=\"1280; 768\" close_on_click=\"true\"/></$step>"
   done
   echo "</actions></$name>"
 }

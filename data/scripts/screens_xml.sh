@@ -217,7 +217,7 @@ screens_common_layout() {
         <sleep_tooltip frame_image="gui/windows/task_line"><border left="6" top="6" right="6" bottom="6"/><padding left="8" top="6" right="8" bottom="6"/></sleep_tooltip>
         $(info_tooltip_layout)
     </tooltips>
-    <gather_gold position="1040; 20"><time_left position="0; 0"/></gather_gold>
+    <gather_gold position="1034; 50"><time_left position="1034; 80"/></gather_gold>
 XML
 }
 
@@ -382,7 +382,7 @@ screens_language_styles() {
   local T='<title><text font="title_24" color="60; 30; 10; 255"/></title>'
   cat <<XML
 <root>
-<common><text_styles><title font="title_24" color="60; 30; 10; 255"/></text_styles><gather_gold font="title_24" color="250; 220; 60; 255"><time_left font="title_24" color="250; 220; 60; 255"/></gather_gold></common>
+<common><text_styles><title font="title_24" color="60; 30; 10; 255"/></text_styles><gather_gold font="title_24" color="250; 220; 60; 255" back_pos="1016; 44" back_dim="254; 72" back_color="40; 28; 16; 150"><time_left font="title_24" color="250; 220; 60; 255"/></gather_gold></common>
 <gui>
     <interface><money>$(style text title_24 '60; 40; 10; 255')</money>$(for k in time_units magic_units morale; do echo "<$k><max_text>$(style text small_12 '255; 255; 255; 255')</max_text></$k>"; done)<menu_and_buttons><menu><text normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="120; 120; 120; 255"/></menu></menu_and_buttons></interface>
     <game_screens>

@@ -67,6 +67,9 @@ struct AHHomeScreenCustomizeClient::Impl
     boost::shared_ptr<AHHomeInfoControl> info;
     std::unique_ptr<sun_vale::MoveControlsController> mover;
     boost::shared_ptr<logic::PacketActionRegistrator> registrator;
+    // The scene's day when the Sleep that started the relax was pressed;
+    // -1 while no Sleep waits for its relax to end.
+    std::int32_t sleep_day = -1;
 
     void set_cursor(const char* name) const
     {
@@ -127,7 +130,7 @@ struct AHHomeScreenCustomizeClient::Impl
         }
         info = boost::make_shared<AHHomeInfoControl>(scene);
         info->on_close = [this] { close_info(); };
-        info->on_sleep = [this] { relax(); };
+        info->on_sleep = [this] { sleep(); };
         client->attach(info.get());
         const orvel::math::Point2<int> shown = info->position();
         const orvel::math::Point2<int> hidden(shown.x, -info->dimensions().height);
@@ -162,6 +165,37 @@ struct AHHomeScreenCustomizeClient::Impl
             info->disable();
     }
 
+    // The info panel's Sleep: the hero relaxes at home, and once the relax
+    // is over goes to bed for the night (go_to_bed). The home tab's own
+    // Sleep lies under the home screen, which takes every click, so this
+    // is the one way a player has to end the day at home.
+    void sleep()
+    {
+        sleep_day = scene ? scene->days : -1;
+        relax();
+    }
+
+    // As the home tab's Sleep: the remaining time units are set aside for
+    // the night and "sleepped" is sent; then the next morning begins at
+    // once (the second layer's hero ends a day only when asked, and a hero
+    // left without time units would wake only at the next step) and the
+    // home closes. A relax that already ran into the next morning leaves
+    // the hero awake at home.
+    void go_to_bed()
+    {
+        const bool same_day = scene && scene->days == sleep_day;
+        sleep_day = -1;
+        sun_vale::HeroSceneObject* hero = scene ? scene->hero.get() : nullptr;
+        if (!same_day || !hero)
+            return;
+        hero->leftover_time_units = hero->params.time_units;
+        hero->params.time_units = 0;
+        if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*scene))
+            dispatcher->dispatch(logic::BaseAction(logic::ActionId("sleepped")));
+        hero->on_time_units_exhausted();
+        client->close_client();
+    }
+
     void draw_relax(Kiln::Graphics* graphics)
     {
         if (graphics)
@@ -178,6 +212,10 @@ struct AHHomeScreenCustomizeClient::Impl
                 set_cursor("normal");
                 if (info)
                     info->set_enabled(true);
+                if (sleep_day >= 0) {
+                    go_to_bed();
+                    return;
+                }
             }
         }
         mover->on_update(seconds);

@@ -2,7 +2,8 @@
 // The home screen's client for the visit of the home: the customising
 // control, the button bar, on demand the hero's picture with its shadow and
 // the pets, the info panel sliding in from above, and the relax animation
-// played over everything while the hero relaxes (with the wait cursor).
+// played over everything while the hero relaxes (with the wait cursor); the
+// panel's Sleep relaxes, then puts the hero to bed and closes the home.
 // While it lives the HUD object's home flag is set. Main thread only.
 #include "ash_hollow/home/screen/AHHomeScreenClient.h"
 

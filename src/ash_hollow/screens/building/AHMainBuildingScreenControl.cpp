@@ -302,6 +302,13 @@ void AHMainBuildingScreenControl::on_update(float seconds)
     d.interior_scroll_mover.on_update(seconds);
     d.helps->on_update(seconds);
     d.tab_selector_mover.on_update(seconds);
+    // The info tooltip tells of an item of the scroll's page: it goes with
+    // the scroll (hidden, or sliding out for the room's people or the tab
+    // selector) rather than stay over the room with nothing it belongs to.
+    if (d.helps->info_tooltip() &&
+        (!d.scroll->visible() || d.interior_scroll_mover.is_hiding("scroll_control") ||
+         d.interior_scroll_mover.is_hidden("scroll_control")))
+        d.helps->set_tooltip_info(nullptr, {0, 0});
     if (d.characters)
         d.characters->update_fades(seconds, d.quests_mode,
                                    d.hos_task && d.hos_task->is_active() && !d.hos_task->is_complete());

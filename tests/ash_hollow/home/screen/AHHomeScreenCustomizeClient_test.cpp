@@ -1,7 +1,9 @@
 // The visit of the home on a home screen driven by a test owner: the HUD's
 // home flag while it lives, the person toggle showing the pets, the info
-// panel sliding in and out, and relaxing (the hero's relax cost, the relax
-// layer and the cursor put back when the animation, here absent, ends).
+// panel sliding in and out, relaxing (the hero's relax cost, the relax
+// layer and the cursor put back when the animation, here absent, ends) and
+// the info panel's Sleep, which ends in bed unless the relax ran into the
+// next morning.
 #include "HomeTown.h"
 
 #include "ash_hollow/home/screen/AHHomeInfoControl.h"
@@ -50,6 +52,7 @@ TEST(AHHomeScreenCustomizeClient, PersonInfoAndRelax)
         client->on_update(0.1f);
         EXPECT_FALSE(client->relaxing()) << "no animation: the relax ends at once";
         EXPECT_EQ(cursors, std::vector<std::string>{"normal"});
+        home.scene().hero->params.time_units = time_units;
 
         client->info()->close_button().callback()();
         EXPECT_TRUE(client->pets().front()->enabled);
@@ -68,6 +71,60 @@ TEST(AHHomeScreenCustomizeClient, PersonInfoAndRelax)
         client.reset();
     }
     EXPECT_FALSE(home.hud.object->home_mode);
+}
+
+// Sleep with a day's time units left: the relax costs its share, then the
+// rest is set aside for the night, "sleepped" is sent once, the next day
+// begins with full time units and the home closes. With less left than a
+// relax costs, the relax itself begins the next day: the hero wakes at
+// home, nothing is set aside and the home stays.
+TEST(AHHomeScreenCustomizeClient, SleepEndsInBedUnlessTheRelaxBeganTheNextDay)
+{
+    struct Case
+    {
+        float time_units;
+        bool to_bed;
+    };
+    for (const Case& c : {Case{80.0f, true}, Case{5.0f, false}}) {
+        SCOPED_TRACE(c.time_units);
+        HomeTown home;
+        auto& hero = *home.scene().hero;
+        hero.params.max_time_units = 100.0f;
+        hero.params.time_units = c.time_units;
+        hero.leftover_time_units = 0.0f;
+        int sleeps = 0;
+        int new_days = 0;
+        auto& dispatcher = home.hud.town.running.session->dispatcher();
+        dispatcher.register_handler(orvel::kiln_game::logic::ActionId("sleepped"),
+                                    [&](const orvel::kiln_game::logic::BaseAction&) { ++sleeps; });
+        dispatcher.register_handler(orvel::kiln_game::logic::ActionId("new_day"),
+                                    [&](const orvel::kiln_game::logic::BaseAction&) { ++new_days; });
+        int finished = 0;
+        ah::AHHomeScreenControl screen(&home.scene());
+        screen.set_finished_callback([&] { ++finished; });
+        auto client = boost::make_shared<ah::AHHomeScreenCustomizeClient>(&screen, &home.scene());
+        screen.set_client(client);
+        client->bar().info_button().callback()();
+        ASSERT_TRUE(client->info());
+
+        client->info()->sleep_button().callback()();
+        EXPECT_EQ(sleeps, 0) << "not before the relax is over";
+        EXPECT_EQ(finished, 0);
+        const float after_relax = hero.params.time_units;
+        client->on_update(0.1f);
+        client->on_update(0.1f);
+        EXPECT_EQ(new_days, 1);
+        if (c.to_bed) {
+            EXPECT_FLOAT_EQ(after_relax, 60.0f);
+            EXPECT_FLOAT_EQ(hero.leftover_time_units, 60.0f);
+            EXPECT_FLOAT_EQ(hero.params.time_units, 100.0f);
+        } else {
+            EXPECT_FLOAT_EQ(hero.leftover_time_units, 0.0f);
+            EXPECT_FLOAT_EQ(hero.params.time_units, 85.0f) << "the next day less the relax's rest";
+        }
+        EXPECT_EQ(sleeps, c.to_bed ? 1 : 0);
+        EXPECT_EQ(finished, c.to_bed ? 1 : 0);
+    }
 }
 
 } // namespace

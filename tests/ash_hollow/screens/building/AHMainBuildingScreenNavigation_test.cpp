@@ -101,6 +101,29 @@ TEST(AHMainBuildingScreenNavigation, TheInfoTooltipAndTheHelpsGoWhenAnotherTabIs
     EXPECT_TRUE(screen.helps().mover().is_hidden(ah::BuildingHelpTooltips::no_money_name));
 }
 
+// The info tooltip of a page's item goes with the scroll: when the scroll
+// slides out (for the room's people or the tab selector) or is hidden, not
+// while it stands.
+TEST(AHMainBuildingScreenNavigation, TheInfoTooltipGoesWithTheScroll)
+{
+    for (const bool slide : {true, false}) {
+        SCOPED_TRACE(slide ? "slid out" : "hidden");
+        ash_hollow_test::BuildingTown place;
+        Screen screen(place.town.scene.get(), "taverna");
+        screen.add_tab("jobs", boost::make_shared<ah::ScrollTabControl>(), true);
+        screen.scroll().set_visible(true);
+        screen.set_tooltip_info(boost::make_shared<ah::TooltipContentControl>(), {0, 200});
+        screen.on_update(0.01f);
+        ASSERT_TRUE(screen.helps().info_tooltip()) << "the scroll stands";
+        if (slide)
+            screen.interior_scroll_mover().hide("scroll_control");
+        else
+            screen.scroll().set_visible(false);
+        screen.on_update(0.01f);
+        EXPECT_FALSE(screen.helps().info_tooltip());
+    }
+}
+
 // Both helps come down to the design's "requirements_position", read when
 // each is shown.
 TEST(AHMainBuildingScreenNavigation, TheHelpsStandAtTheDesignsRequirementsPosition)
