@@ -92,7 +92,7 @@ std::unique_ptr<Image> Image::Create(int width, int height)
     auto image = std::make_unique<Image>();
     image->mWidth = width;
     image->mHeight = height;
-    image->mBits = std::make_unique<uint32_t[]>(size_t(width) * size_t(height));
+    image->mBits = platform::make_zeroed_array<uint32_t>(size_t(width) * size_t(height) + 1);
     return image;
 }
 
