@@ -1,6 +1,7 @@
 // The second layer on its content: the program's start and a town frame.
 // With "--start-once" the program only starts once up to its first
-// main-menu frame (the start the program-start case traces).
+// main-menu frame (the start the program-start case traces); with "start"
+// only the start cases run.
 
 #include "ProgramStartBench.h"
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
         return bench::program_start::run_start_once(ash_hollow_program());
     // The starts run in child processes, before this process holds a town.
     bench::program_start::bench_program_start(argv[0], ash_hollow_program());
+    if (argc > 1 && std::strcmp(argv[1], "start") == 0)
+        return 0;
     ash_hollow_content_bench::bench_town_frame();
     return 0;
 }

@@ -1,7 +1,7 @@
 // The first layer on its sample content: the program's start and a town
 // frame. With "--start-once" the program only starts once up to its first
 // main-menu frame (the start the program-start case traces); with
-// "town_idle" only the idle town case runs.
+// "town_idle" only the idle town case runs, with "start" only the start.
 
 #include "bench/sun_vale_content/SunValeContentBench.h"
 
@@ -28,6 +28,8 @@ int main(int argc, char** argv)
         return 0;
     }
     sun_vale_content_bench::bench_program_start(argv[0]);
+    if (argc > 1 && std::strcmp(argv[1], "start") == 0)
+        return 0;
     sun_vale_content_bench::bench_town_idle(argv[0]);
     sun_vale_content_bench::bench_town_frame();
     return 0;

@@ -433,6 +433,35 @@ TEST_F(PakInterfaceTest, ExistsIgnoringExtension)
     EXPECT_TRUE(pak.ExistsInArchiveIgnoringExtension("img.v2/noext"));
 }
 
+// The probe of one folder answers as the general look-up does, for names in
+// the archives, on disk in another letter case, in both and in neither.
+TEST_F(PakInterfaceTest, FolderProbeAgreesWithTheGeneralLookUp)
+{
+    auto pak = std::make_unique<paklib::PakInterface>();
+    ASSERT_TRUE(pak->MountArchive(WriteArchive(
+        "p.pak", {{"data\\gui\\a.png", Bytes("a"), 0}, {"packed\\b.png", Bytes("b"), 0}, {"c.png", Bytes("c"), 0}})));
+    if (Kiln::find_pak_interface() != pak.get())
+        GTEST_SKIP() << "another interface is registered";
+    fs::create_directories(dir_ / "Loose" / "Deep");
+    std::ofstream(dir_ / "Loose" / "Deep" / "d.PNG") << "d";
+    std::ofstream(dir_ / "e.png") << "e";
+    const fs::path old = fs::current_path();
+    fs::current_path(dir_);
+    const std::string names[] = {"data/gui/a.png", "data/gui/b.png", "DATA\\GUI\\A.PNG", "packed/b.png",
+                                 "packed/../c.png", "loose/deep/d.png", "LOOSE/DEEP/D.png", "loose/deep/a.png",
+                                 "loose/missing/d.png", "missing/d.png", "c.png", "e.png", "E.PNG", "f.png",
+                                 dir_.string() + "/Loose/Deep/d.PNG", "/nowhere/c.png"};
+    std::vector<std::pair<std::string, bool>> expected;
+    for (const std::string& name : names)
+        expected.emplace_back(name, Kiln::pak_file_exists(name.c_str()));
+    for (const auto& [name, exists] : expected)
+        EXPECT_EQ(Kiln::PakFolderProbe(name).exists(name.c_str()), exists) << name;
+    // The cases hold both answers from the disk and from the archives.
+    EXPECT_TRUE(expected[0].second && expected[5].second && expected[6].second && expected[11].second);
+    EXPECT_FALSE(expected[1].second || expected[8].second || expected[9].second);
+    fs::current_path(old);
+}
+
 TEST_F(PakInterfaceTest, FileFunctionsForwardToTheRegisteredInterface)
 {
     auto pak = std::make_unique<paklib::PakInterface>();

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -56,6 +57,55 @@ TEST(MemoryImage, NewPixelsAreZeroWithAGuardWord)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(bits[i], 0u);
     EXPECT_EQ(bits[16], MemoryImage::kGuardWord);
+}
+
+// Taking a decoded picture's words leaves the image as copying them does,
+// over a fresh image and over one that held other pixels (packed, a palette).
+TEST(MemoryImage, TakenPixelsMatchCopiedOnes)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        std::vector<uint32_t> pixels;
+    };
+    std::vector<uint32_t> holes = Gradient(8, 8);
+    holes[5] = 0x00000000;
+    std::vector<uint32_t> soft = Gradient(8, 8);
+    soft[9] = 0x80102030;
+    const Case cases[] = {{"opaque", 16, 8, Gradient(16, 8)},
+                          {"transparent holes", 8, 8, holes},
+                          {"soft alpha", 8, 8, soft},
+                          {"noise", 7, 5, Noise(7, 5, 3)}};
+    for (const Case& c : cases) {
+        for (const bool before : {false, true}) {
+            MemoryImage copied(nullptr), taken(nullptr);
+            if (before) {
+                for (MemoryImage* image : {&copied, &taken}) {
+                    const std::vector<uint32_t> old(4 * 4, 0xFF00FF00u);
+                    image->SetBits(old.data(), 4, 4, true);
+                    image->PurgeBits();
+                    image->MakePalettized();
+                }
+            }
+            copied.SetBits(c.pixels.data(), c.width, c.height, true);
+            const size_t n = c.pixels.size();
+            platform::ZeroedArray<uint32_t> words = platform::make_zeroed_array<uint32_t>(n + 1);
+            std::memcpy(words.get(), c.pixels.data(), n * 4);
+            taken.TakeBits(std::move(words), c.width, c.height, true);
+            SCOPED_TRACE(std::string(c.name) + (before ? ", over other pixels" : ""));
+            EXPECT_EQ(taken.GetWidth(), copied.GetWidth());
+            EXPECT_EQ(taken.GetHeight(), copied.GetHeight());
+            EXPECT_EQ(taken.mHasTrans, copied.mHasTrans);
+            EXPECT_EQ(taken.mHasAlpha, copied.mHasAlpha);
+            EXPECT_EQ(taken.mAlphaScanDue, copied.mAlphaScanDue);
+            EXPECT_EQ(taken.mChangeCount, copied.mChangeCount);
+            EXPECT_EQ(taken.HasPackedBits(), copied.HasPackedBits());
+            EXPECT_EQ(taken.IsPalettized(), copied.IsPalettized());
+            EXPECT_EQ(std::vector<uint32_t>(taken.GetBits(), taken.GetBits() + n + 1),
+                      std::vector<uint32_t>(copied.GetBits(), copied.GetBits() + n + 1));
+        }
+    }
 }
 
 TEST(MemoryImage, AlphaFlagsScanOrAreForced)

@@ -40,7 +40,7 @@ ResourceImage::ResourceImage(const std::string& path, const std::string& extra) 
         return;
     boost::shared_ptr<MemoryImage> image(new MemoryImage());
     image->mFilePath = path;
-    image->SetBits(picture->mBits.get(), picture->mWidth, picture->mHeight, true);
+    image->TakeBits(std::move(picture->mBits), picture->mWidth, picture->mHeight, true);
     apply_purge_switch(*image);
     mImage = image;
 

@@ -124,6 +124,25 @@ bool pak_file_exists(const char* path)
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+PakFolderProbe::PakFolderProbe(const std::string& name)
+{
+    // Without archives every name goes to the disk anyway; a name with no
+    // folder lies in the current one, which is there.
+    const std::size_t separator = name.find_last_of("/\\");
+    if (!find_pak_interface() || separator == std::string::npos || separator == 0)
+        return;
+    platform::native_path(name.substr(0, separator).c_str(), folder_on_disk_);
+}
+
+bool PakFolderProbe::exists(const char* path) const
+{
+    if (folder_on_disk_)
+        return pak_file_exists(path);
+    if (auto* pak = find_pak_interface())
+        return pak->ExistsInArchive(path);
+    return pak_file_exists(path);
+}
+
 HANDLE pak_find_first(const char* pattern, WIN32_FIND_DATAA* data)
 {
     if (auto* pak = find_pak_interface())

@@ -10,6 +10,7 @@
 // Nothing is reported on failure: callers word their own messages.
 
 #include <cstdint>
+#include <string>
 
 #include "kiln/base/PakFileInterface.h"
 
@@ -41,6 +42,23 @@ int pak_file_ungetc(int character, PakFileHandle* file);
 int pak_file_eof(PakFileHandle* file);
 // True for a file or a folder.
 bool pak_file_exists(const char* path);
+
+// pak_file_exists for many names in one folder (the probes of a loader that
+// tries one name with several endings). The folder is looked for on disk once,
+// in any letter case, when the probe is made: when it is not there, nothing in
+// it is on disk and only the archives are asked, which spares each name its
+// own walk of the disk. Use it at once: a folder made after it goes unseen.
+class PakFolderProbe
+{
+public:
+    // `name` is any path in the folder (its last element is ignored).
+    explicit PakFolderProbe(const std::string& name);
+    // What pak_file_exists(path) gives for a path in that folder.
+    bool exists(const char* path) const;
+
+private:
+    bool folder_on_disk_ = true;
+};
 
 // INVALID_HANDLE_VALUE when nothing matches; end a search only when it found
 // something.

@@ -92,7 +92,7 @@ std::unique_ptr<Image> Image::Create(int width, int height)
     auto image = std::make_unique<Image>();
     image->mWidth = width;
     image->mHeight = height;
-    image->mBits = std::make_unique<uint32_t[]>(size_t(width) * size_t(height));
+    image->mBits = platform::make_zeroed_array<uint32_t>(size_t(width) * size_t(height) + 1);
     return image;
 }
 
@@ -112,29 +112,42 @@ ImagePtr Fail(const std::string& path, const std::string& reason)
     return nullptr;
 }
 
-ImagePtr LoadImageFile(const std::string& name, bool lookForAlpha)
+namespace {
+
+// The colour file of `name` (the first ending that reads), or null. Only
+// names that exist are read: a missing one is the usual case and costs the
+// archives a look-up and the disk, through `probe`, seldom more.
+ImagePtr load_first_readable(const std::string& name, const Kiln::PakFolderProbe& probe, std::string& first_error)
 {
     SplitName split = split_name(name);
     ImagePtr colour;
-    std::string first_error;
     for (size_t i = 0; i < std::size(extensions) && !colour; ++i) {
         if (!split.extension.empty() && !same_extension(split.extension, extensions[i]))
             continue;
         std::string candidate = split.base + extensions[i];
+        if (!probe.exists(candidate.c_str()))
+            continue;
         colour = readers[i](candidate);
-        // A missing file of one extension is the normal case; report only a
-        // file that exists and was refused.
-        if (!colour && first_error.empty() && Kiln::pak_file_exists(candidate.c_str()))
+        // Report only a file that exists and was refused.
+        if (!colour && first_error.empty())
             first_error = last_error;
     }
+    return colour;
+}
+
+ImagePtr load_image_file(const std::string& name, bool lookForAlpha, const Kiln::PakFolderProbe& probe)
+{
+    std::string first_error;
+    ImagePtr colour = load_first_readable(name, probe, first_error);
     if (!LookForAlphaImages || !lookForAlpha) {
         last_error = colour ? std::string() : first_error;
         return colour;
     }
 
-    ImagePtr alpha = LoadImageFile(leading_alpha_name(name), false);
+    const SplitName split = split_name(name);
+    ImagePtr alpha = load_image_file(leading_alpha_name(name), false, probe);
     if (!alpha)
-        alpha = LoadImageFile(split.base + "_", false);
+        alpha = load_image_file(split.base + "_", false, probe);
     if (!alpha) {
         last_error = colour ? std::string() : first_error;
         return colour;
@@ -153,7 +166,8 @@ ImagePtr LoadImageFile(const std::string& name, bool lookForAlpha)
     return alpha;
 }
 
-std::pair<std::string, std::string> FindImageFiles(const std::string& name, bool lookForAlpha)
+std::pair<std::string, std::string> find_image_files(const std::string& name, bool lookForAlpha,
+                                                     const Kiln::PakFolderProbe& probe)
 {
     SplitName split = split_name(name);
     std::pair<std::string, std::string> found;
@@ -163,15 +177,29 @@ std::pair<std::string, std::string> FindImageFiles(const std::string& name, bool
         if (!split.extension.empty() && !same_extension(split.extension, extension))
             continue;
         std::string candidate = split.base + extension;
-        if (Kiln::pak_file_exists(candidate.c_str()))
+        if (probe.exists(candidate.c_str()))
             found.first = candidate;
     }
     if (LookForAlphaImages && lookForAlpha) {
-        found.second = FindImageFiles(leading_alpha_name(name), false).first;
+        found.second = find_image_files(leading_alpha_name(name), false, probe).first;
         if (found.second.empty())
-            found.second = FindImageFiles(split.base + "_", false).first;
+            found.second = find_image_files(split.base + "_", false, probe).first;
     }
     return found;
+}
+
+} // namespace
+
+// Every name tried lies in the folder of `name`, so the disk is asked about
+// that folder once.
+ImagePtr LoadImageFile(const std::string& name, bool lookForAlpha)
+{
+    return load_image_file(name, lookForAlpha, Kiln::PakFolderProbe(name));
+}
+
+std::pair<std::string, std::string> FindImageFiles(const std::string& name, bool lookForAlpha)
+{
+    return find_image_files(name, lookForAlpha, Kiln::PakFolderProbe(name));
 }
 
 ImagePtr ReadTgaFile(const std::string& path)

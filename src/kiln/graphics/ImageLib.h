@@ -15,6 +15,8 @@
 #include <string>
 #include <utility>
 
+#include "win/zeroed_memory.h"
+
 namespace ImageLib {
 
 // A loaded picture: width x height words 0xAARRGGBB, rows top first, no
@@ -32,7 +34,9 @@ public:
 
     int mWidth = 0;
     int mHeight = 0;
-    std::unique_ptr<uint32_t[]> mBits;
+    // mWidth x mHeight pixels and one word more, so that a MemoryImage can
+    // take them as its own (Kiln::MemoryImage::TakeBits) instead of copying.
+    platform::ZeroedArray<uint32_t> mBits;
 };
 
 using ImagePtr = std::unique_ptr<Image>;

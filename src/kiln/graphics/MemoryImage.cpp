@@ -182,6 +182,24 @@ void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool scan
         UpdateAlphaFlags();
 }
 
+void MemoryImage::TakeBits(platform::ZeroedArray<uint32_t> bits, int width, int height, bool scanNow)
+{
+    if (!bits) {
+        SetBits(nullptr, width, height, scanNow);
+        return;
+    }
+    FreePalette();
+    mPackedBits.reset();
+    mPackedSize = 0;
+    mWidth = std::max(width, 0);
+    mHeight = std::max(height, 0);
+    bits[PixelCount(mWidth, mHeight)] = kGuardWord;
+    AdoptBits(std::move(bits));
+    MarkBitsChanged();
+    if (scanNow)
+        UpdateAlphaFlags();
+}
+
 void MemoryImage::Create(int width, int height)
 {
     FreeBits();

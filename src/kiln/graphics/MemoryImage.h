@@ -102,6 +102,10 @@ public:
     virtual void FreeConvertedBuffers();
     virtual void ClearBits();
     virtual void SetBits(const uint32_t* bits, int width, int height, bool scanNow);
+    // What SetBits does with `bits`, taking the words instead of copying
+    // them: width x height pixels and one word more (as a decoded picture,
+    // ImageLib::Image, holds them).
+    void TakeBits(platform::ZeroedArray<uint32_t> bits, int width, int height, bool scanNow);
     // The pixels, made (zeroed, restored from the compressed copy, expanded
     // from the palette or read back from the device copy) when needed. Never
     // null for a non-empty image; safe to call from two threads at once.
