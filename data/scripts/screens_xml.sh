@@ -450,6 +450,7 @@ screens_texts() {
     <duel_spell_info defence_duration="Shield against %element%, %duration_left% rounds"/>
     <spell_descs need_mana="Needs %mana% magic">
         <global vezun="Gold falls from the sky: catch it!" pir="A feast for the whole town."
+                fanatizm="A storm wind: it blows clouds and crowds away."
                 stone="Hurls a stone of fire at your rival." spark="Strikes your rival with a spark of wind."/>
         <duel><attack fire="Fire: %value% damage" fire_duration="Fire: %value% damage for %duration% rounds"
                       wind="Wind: %value% damage" wind_duration="Wind: %value% damage for %duration% rounds"/></duel>
@@ -477,7 +478,7 @@ screens_texts() {
 $(menu_windows_texts)
     </screens>
     $(building_names)
-    <spell_names vezun="Gold rain" pir="Feast" stone="Fire stone" spark="Wind spark"/>
+    <spell_names vezun="Gold rain" pir="Feast" fanatizm="Storm wind" stone="Fire stone" spark="Wind spark"/>
     <spell_group_names global="Town spells" duel="Duel spells"/>
     <goods_group_names lavka="Goods"/>
     <food_group_names taverna="Tavern"/>
