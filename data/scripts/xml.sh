@@ -108,10 +108,6 @@ XML
   # between the home and the town hall's column.
   echo '        <peasants position="214; 292" deep_level="40"/>'
   echo '        <peasants-remover render_level="40"/>'
-  # The altar and the blood altar that the seventh set's healing light
-  # raises, in the gaps right of the magic tower and the stable.
-  echo '        <altar position="940; 120" deep_level="40" subject_point="point_8"/>'
-  echo '        <blood_altar position="944; 360" deep_level="40" subject_point="point_18"/>'
   echo '    </objects>'
   dialogs_level_xml
   cat <<'XML'
@@ -139,7 +135,7 @@ XML
   # game) and "stone" are learned in one lesson, so a short run casts and
   # duels on the first day; the duel spells' battle nodes give their effects.
   echo '    <spells groups="global; duel">'
-  echo '        <global spells="vezun; pir; fanatizm; obrazec">'
+  echo '        <global spells="vezun; pir; fanatizm">'
   echo '            <vezun price="5" learn_time="2" learn_units="1" use_units="10">'
   figure_points $(spell_figure vezun) | sed 's/^/                /'
   echo '                <gather_gold items="coin; bag" total_time="20" min_count="2" max_count="4" min_hold_time="1.5"'
@@ -152,13 +148,9 @@ XML
   echo '            </pir>'
   # The storm wind: blows the black clouds off a building and drives the
   # peasants' crowd out of town (the sixth set's tasks).
-  echo '            <fanatizm price="5" learn_time="2" learn_units="1" use_units="10">'
+  echo '            <fanatizm price="5" learn_time="1" learn_units="1" use_units="1">'
   figure_points $(spell_figure fanatizm) | sed 's/^/                /'
   echo '            </fanatizm>'
-  # The healing light: cleans the river and raises the altars.
-  echo '            <obrazec price="5" learn_time="2" learn_units="1" use_units="10">'
-  figure_points $(spell_figure obrazec) | sed 's/^/                /'
-  echo '            </obrazec>'
   echo '        </global>'
   echo '        <duel spells="stone; spark">'
   echo '            <stone price="5" learn_time="2" learn_units="1" use_units="10">'
@@ -358,36 +350,20 @@ XML
         </set_5>
         <!-- The fifth day's storm: black clouds close the salon and a crowd of
              peasants gathers by the home. The wind spell learned in the tower
-             and cast over the town blows both away; a hat from the atelier
-             for the fine weather after. -->
+             and cast over the town blows both away; a fine shirt from the
+             atelier for the fine weather after. -->
         <set_6>
             <tasks tasks="buy_clothing; peasants; remove_clouds" opponent_days_1="7" opponent_days_2="8"
                    opponent_days_3="9" opponent_days_4="10">
-                <buy_clothing clothing_group="atelie" clothing_name="hat_1"/>
+                <buy_clothing clothing_group="atelie" clothing_name="shirt_2"/>
                 <peasants spell_name="fanatizm" complete_delay="1"/>
                 <remove_clouds building_name="salon"/>
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_7"/></on_complete>
         </set_6>
-        <!-- The river: the stream by the arena runs green. The healing light
-             learned in the tower cleans it and raises the old altar and the
-             blood altar; the lantern the set gives is carried to the altar,
-             and the blood altar is walked to. -->
         <set_7>
-            <tasks tasks="heal_river; altar; blood_altar" opponent_days_1="8" opponent_days_2="9"
-                   opponent_days_3="10" opponent_days_4="11">
-                <heal_river/>
-                <altar spell_name="obrazec" inventory_item="lantern"/>
-                <blood_altar spell_name="obrazec"/>
-            </tasks>
-            <on_start actions="add_inventory_item">
-                <add_inventory_item name="lantern" slot_name="lantern" count="1" show_modal="false"/>
-            </on_start>
-            <on_complete actions="activate_task_set"><activate_task_set name="set_8"/></on_complete>
-        </set_7>
-        <set_8>
             <tasks tasks="have_fun"><have_fun/></tasks>
-        </set_8>
+        </set_7>
     </tasks>
 </main></scenes></root>
 XML
@@ -475,9 +451,7 @@ XML
            buy_vehicle="Buy a %name% at the %group_name%" skill_value="Raise %skill_name% to %value%"
            repair_home="Mend your home" home_upgrade="Make your home %level_name%" relax_dom="Rest at home"
            apply_spell="Cast the %name% spell" special_duel_win="Beat %opponent_name% in a duel"
-           peasants="Drive the peasants' crowd out of town" remove_clouds="Blow the storm clouds off the salon"
-           heal_river="Heal the poisoned stream" altar="Carry the lantern to the old altar"
-           blood_altar="Walk to the blood altar"/>
+           peasants="Drive the peasants' crowd out of town" remove_clouds="Blow the storm clouds off the salon"/>
     <subject_names newsgirl="Nell"/>
     <performance_buildings teatr="Theatre"/>
     <pet_buildings zoopark="Pet shop"/>
@@ -514,7 +488,7 @@ XML
   screens_texts
   dialogs_texts
   # The storm's tooltips: the peasants' crowd and the salon under its clouds.
-  echo "    <common $(screens_common_texts) $(shops_common_texts) peasants_tooltip=\"Angry peasants block the street. A storm wind would send them home.\" remove_clouds_task_tooltip_hint=\"Black storm clouds hide the salon: cast the storm wind to blow them away.\"><tooltips altar=\"The old altar\"/></common>"
+  echo "    <common $(screens_common_texts) $(shops_common_texts) peasants_tooltip=\"Angry peasants block the street. A storm wind would send them home.\" remove_clouds_task_tooltip_hint=\"Black storm clouds hide the salon: cast the storm wind to blow them away.\"/>"
   echo '</root>'
 
 } | text xml_en/en.xml
