@@ -102,6 +102,34 @@ png $PEASANTS/peasants_fists_2.png -size 80x24 xc:none -fill '#f0c8a0' -stroke '
 crowd $PEASANTS/peasants_fleeing.png 6
 "$A3D" layers "$(out $PEASANTS/peasants_defeat.a3d)" peasants_fleeing.png 230 292 80 80
 
+# The eighth set's river: the poisoned stream by the arena, its pollution
+# and purification played over the whole map where the stream runs (1184,
+# 392), and the blood altar the healing light raises.
+png $LEVEL/dirty_river/clear.png -size 8x8 xc:none
+for kind in pollution purification; do
+  colours=('#6a8a3080' '#6a8a30c0' '#5a7a28ff' '#4a6a20ff')
+  [ $kind = purification ] && colours=('#80c0f0ff' '#a0d8ffc0' '#c0e8ff80' '#e0f4ff40')
+  frames=()
+  for i in 1 2 3 4; do
+    png $LEVEL/dirty_river/${kind}_$i.png -size 80x300 xc:none -fill "${colours[$((i - 1))]}" \
+      -draw "ellipse 40,$((i * 60)) 30,40 0,360"
+    frames+=(${kind}_$i.png)
+  done
+  "$A3D" frames "$(out $LEVEL/dirty_river/$kind.a3d)" 1280 768 clear.png 0.3 1184 392 80 300 "${frames[@]}"
+done
+altar=blood_altar
+stone='#903030'
+for state in normal complete; do
+  glow='#f0e08060'
+  [ $state = complete ] && glow='#80f0a0c0'
+  png $LEVEL/animations/$altar/${altar}_$state.png -size 64x72 xc:none -fill "$glow" -draw 'ellipse 32,24 30,22 0,360' \
+    -fill "$stone" -stroke '#303030' -strokewidth 2 -draw 'rectangle 14,30 50,70' -draw 'rectangle 6,22 58,32'
+  png $LEVEL/animations/$altar/${altar}_${state}_spark.png -size 16x16 xc:none -fill '#fff8c0' -draw 'circle 8,8 8,3'
+  png $LEVEL/animations/$altar/${altar}_${state}_none.png -size 16x16 xc:none
+  "$A3D" frames "$(out $LEVEL/animations/$altar/altar-$state.a3d)" 64 72 ${altar}_$state.png 0.4 24 6 16 16 \
+    ${altar}_${state}_spark.png ${altar}_${state}_none.png
+done
+
 label_box $LEVEL/gui/common/lost_money.png 64 32 '#f0d040' '-$'
 label_box $LEVEL/gui/common/not_eat_alarm.png 64 64 '#e04030' 'Hungry'
 label_box $LEVEL/gui/common/current_task.png 32 32 '#40c040' '!'

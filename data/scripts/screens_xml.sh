@@ -226,6 +226,7 @@ screens_gui_layout() {
   cat <<XML
     <change_clothing dimensions="300; 420" center_subject_image_pos="150; 400" parts="shirt; hat">$(change_clothing_buttons)</change_clothing>
     <game_screens>
+        <game><altar_info><title normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0"/></altar_info></game>
 $(building_screens_layout)
 $(shops_layout)
         <duel_building position="140; 84" dimensions="1000; 600" opponent_image_pos="620; 120" opponent_image_scale="0.8">
@@ -386,6 +387,7 @@ screens_language_styles() {
 <gui>
     <interface><money>$(style text title_24 '60; 40; 10; 255')</money>$(for k in time_units magic_units morale; do echo "<$k><max_text>$(style text small_12 '255; 255; 255; 255')</max_text></$k>"; done)<menu_and_buttons><menu><text normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="120; 120; 120; 255"/></menu></menu_and_buttons></interface>
     <game_screens>
+        <game><altar_info><title normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></altar_info></game>
 $(building_screens_styles)
 $(shops_styles)
         <duel_building>$(btn_style go_duel)<opponent_info>$(for k in opponent_name win_prize magic_units morale discipline charm intellect strategy; do style $k; done)</opponent_info></duel_building>
@@ -451,6 +453,7 @@ screens_texts() {
     <spell_descs need_mana="Needs %mana% magic">
         <global vezun="Gold falls from the sky: catch it!" pir="A feast for the whole town."
                 fanatizm="A storm wind: it blows clouds and crowds away."
+                obrazec="A healing light: it cleans water and wakes old altars."
                 stone="Hurls a stone of fire at your rival." spark="Strikes your rival with a spark of wind."/>
         <duel><attack fire="Fire: %value% damage" fire_duration="Fire: %value% damage for %duration% rounds"
                       wind="Wind: %value% damage" wind_duration="Wind: %value% damage for %duration% rounds"/></duel>
@@ -478,7 +481,7 @@ screens_texts() {
 $(menu_windows_texts)
     </screens>
     $(building_names)
-    <spell_names vezun="Gold rain" pir="Feast" fanatizm="Storm wind" stone="Fire stone" spark="Wind spark"/>
+    <spell_names vezun="Gold rain" pir="Feast" fanatizm="Storm wind" obrazec="Healing light" stone="Fire stone" spark="Wind spark"/>
     <spell_group_names global="Town spells" duel="Duel spells"/>
     <goods_group_names lavka="Goods"/>
     <food_group_names taverna="Tavern"/>

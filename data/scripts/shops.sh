@@ -35,7 +35,7 @@ item_icons() {
 
 item_icons food/taverna '#d89860' bread soup pie
 item_icons goods/lavka '#e0c870' rug vase clock
-item_icons spells/global '#b090d8' vezun pir fanatizm
+item_icons spells/global '#b090d8' vezun pir fanatizm obrazec
 item_icons spells/duel '#b090d8' stone spark
 item_icons skill_courses/colledge '#90b8e0' letters law fencing
 item_icons performance/teatr '#d87890' comedy drama concert

@@ -108,6 +108,9 @@ XML
   # between the home and the town hall's column.
   echo '        <peasants position="214; 292" deep_level="40"/>'
   echo '        <peasants-remover render_level="40"/>'
+  # The blood altar that the eighth set's healing light raises, in the gap
+  # right of the stable.
+  echo '        <blood_altar position="944; 360" deep_level="40" subject_point="point_18"/>'
   echo '    </objects>'
   dialogs_level_xml
   cat <<'XML'
@@ -135,7 +138,7 @@ XML
   # game) and "stone" are learned in one lesson, so a short run casts and
   # duels on the first day; the duel spells' battle nodes give their effects.
   echo '    <spells groups="global; duel">'
-  echo '        <global spells="vezun; pir; fanatizm">'
+  echo '        <global spells="vezun; pir; fanatizm; obrazec">'
   echo '            <vezun price="5" learn_time="2" learn_units="1" use_units="10">'
   figure_points $(spell_figure vezun) | sed 's/^/                /'
   echo '                <gather_gold items="coin; bag" total_time="20" min_count="2" max_count="4" min_hold_time="1.5"'
@@ -148,9 +151,13 @@ XML
   echo '            </pir>'
   # The storm wind: blows the black clouds off a building and drives the
   # peasants' crowd out of town (the sixth set's tasks).
-  echo '            <fanatizm price="5" learn_time="1" learn_units="1" use_units="1">'
+  echo '            <fanatizm price="5" learn_time="2" learn_units="1" use_units="10">'
   figure_points $(spell_figure fanatizm) | sed 's/^/                /'
   echo '            </fanatizm>'
+  # The healing light: cleans the river and raises the blood altar.
+  echo '            <obrazec price="5" learn_time="2" learn_units="1" use_units="10">'
+  figure_points $(spell_figure obrazec) | sed 's/^/                /'
+  echo '            </obrazec>'
   echo '        </global>'
   echo '        <duel spells="stone; spark">'
   echo '            <stone price="5" learn_time="2" learn_units="1" use_units="10">'
@@ -244,7 +251,9 @@ XML
         <trainer char_set="boy_set" body="2" head="1" shirt="2" pantaloons="1" shoe="2"/>
         <newsgirl char_set="girl_set" body="1" head="1" shirt="2" skirt="1" shoe="1"/>
     </characters>
-    <duel_opponents opponents="rival_2; rival_1" cycle_to="0">
+    <!-- Cora is no regular: the arena offers her only while the seventh
+         set's duel task stands. -->
+    <duel_opponents opponents="rival_2; rival_1" special_opponents="rival_3" cycle_to="0">
         <casual>
             <regular>
                 <rival_2 win_prize="20" magic_units="50" morale="40" discipline="1" charm="5" intellect="5"
@@ -252,6 +261,10 @@ XML
                 <rival_1 win_prize="30" magic_units="70" morale="60" discipline="2" charm="10" intellect="10"
                          strategy="spark; stone"/>
             </regular>
+            <special>
+                <rival_3 win_prize="40" magic_units="50" morale="40" discipline="1" charm="5" intellect="5"
+                         strategy="spark"/>
+            </special>
         </casual>
         <hardcore>
             <regular>
@@ -260,6 +273,10 @@ XML
                 <rival_1 win_prize="25" magic_units="80" morale="70" discipline="3" charm="10" intellect="10"
                          strategy="spark; stone"/>
             </regular>
+            <special>
+                <rival_3 win_prize="30" magic_units="60" morale="50" discipline="2" charm="5" intellect="5"
+                         strategy="spark"/>
+            </special>
         </hardcore>
     </duel_opponents>
     <tasks>
@@ -361,9 +378,30 @@ XML
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_7"/></on_complete>
         </set_6>
+        <!-- After the storm: a lamp for the home from the furniture shop, and
+             Cora, the arena's champion, who duels only a hero the set sends. -->
         <set_7>
-            <tasks tasks="have_fun"><have_fun/></tasks>
+            <tasks tasks="buy_furniture; special_duel_win" opponent_days_1="8" opponent_days_2="9"
+                   opponent_days_3="10" opponent_days_4="11">
+                <buy_furniture furniture_group="mebel" furniture_name="lamp"/>
+                <special_duel_win opponent_name="rival_3"/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_8"/></on_complete>
         </set_7>
+        <!-- The river: the stream by the arena runs green. The healing light
+             learned in the tower cleans it and raises the blood altar, which
+             the hero walks to. -->
+        <set_8>
+            <tasks tasks="heal_river; blood_altar" opponent_days_1="9" opponent_days_2="10"
+                   opponent_days_3="11" opponent_days_4="12">
+                <heal_river/>
+                <blood_altar spell_name="obrazec"/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_9"/></on_complete>
+        </set_8>
+        <set_9>
+            <tasks tasks="have_fun"><have_fun/></tasks>
+        </set_9>
     </tasks>
 </main></scenes></root>
 XML
@@ -451,7 +489,8 @@ XML
            buy_vehicle="Buy a %name% at the %group_name%" skill_value="Raise %skill_name% to %value%"
            repair_home="Mend your home" home_upgrade="Make your home %level_name%" relax_dom="Rest at home"
            apply_spell="Cast the %name% spell" special_duel_win="Beat %opponent_name% in a duel"
-           peasants="Drive the peasants' crowd out of town" remove_clouds="Blow the storm clouds off the salon"/>
+           peasants="Drive the peasants' crowd out of town" remove_clouds="Blow the storm clouds off the salon"
+           heal_river="Heal the poisoned stream" blood_altar="Walk to the blood altar"/>
     <subject_names newsgirl="Nell"/>
     <performance_buildings teatr="Theatre"/>
     <pet_buildings zoopark="Pet shop"/>
