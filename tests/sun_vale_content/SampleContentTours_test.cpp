@@ -140,6 +140,7 @@ const std::map<std::string, std::string> task_kind_table = {
     {"buy_vehicle", "tour errands"},
     {"learn_skill_course", "tour errands"},
     {"skill_value", "tour errands"},
+    // Pending: the layer draws no home picture with fence and window designs.
     {"repair_home", "pending"},
     {"home_upgrade", "tour errands"},
     {"relax", "tour errands"},
@@ -148,9 +149,11 @@ const std::map<std::string, std::string> task_kind_table = {
     {"have_fun", "tour errands"},
     {"hos", "reason: its hidden-object scene is played in a building screen only the second layer has"},
     {"gather_items", "reason: its items are found in an item-search screen only the second layer has"},
+    // Pending: the characters' bodies have no recolourable ("fill_white") piece.
     {"modify_character", "pending"},
     {"remove_clouds", "tour errands"},
     {"heal_river", "tour errands"},
+    // Pending: the level places no map character or map item yet.
     {"map_character", "pending"},
     {"map_items", "pending"},
     {"altar", "reason: its visit counts only with an inventory item held, and only the second layer's town "
