@@ -307,6 +307,7 @@ TEST_F(SampleContentTownTest, EverySpellsFigureIsAChainOfLinkedPoints)
     };
     for (const Figure& figure : {Figure{"global", "vezun", 8, true}, Figure{"global", "pir", 3, true},
                                  Figure{"global", "fanatizm", 4, false},
+                                 Figure{"global", "obrazec", 4, false},
                                  Figure{"duel", "stone", 4, true},
                                  Figure{"duel", "spark", 3, false}}) {
         SCOPED_TRACE(figure.spell);
@@ -350,7 +351,7 @@ TEST_F(SampleContentTownTest, EveryCatalogueGroupHoldsItsItems)
          "colledge",
          {"letters", "law", "fencing"},
          content_finds(&sv::Scene::skill_courses)},
-        {"global spells", "global", {"vezun", "pir", "fanatizm"}, content_finds(&sv::Scene::spells)},
+        {"global spells", "global", {"vezun", "pir", "fanatizm", "obrazec"}, content_finds(&sv::Scene::spells)},
         {"duel spells", "duel", {"stone", "spark"}, content_finds(&sv::Scene::spells)},
         {"foods", "taverna", {"bread", "soup", "pie"}, content_finds(&sv::Scene::foods)},
         {"super market",
