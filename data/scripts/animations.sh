@@ -55,6 +55,38 @@ for row in "${BUILDINGS[@]}"; do
   building_animation $LEVEL/buildings "$name" "${label//_/ }" "$colour" '#404040' "$kind" "$effect_colour"
   declared+=" $name=\"$LEVEL/buildings/$name.a3d\""
 done
+# The tenth set's people and things on the map (the level's objects name
+# them; they stay hidden until the set shows them): the pilgrim resting by
+# the town hall's street, leaning on his staff and nodding, and the three
+# healing herbs lying in the streets, which share one picture.
+PILGRIM=$LEVEL/animations/pilgrim
+png $PILGRIM/pilgrim.png -size 48x80 xc:none -stroke '#302010' -strokewidth 1 \
+  -fill '#7a6a50' -draw 'polygon 12,30 36,30 42,76 6,76' -fill '#302010' -draw 'rectangle 10,74 20,79' \
+  -draw 'rectangle 28,74 38,79' -fill '#a06830' -draw 'line 42,8 42,79' -draw 'line 43,8 43,79' \
+  -fill '#5a4a30' -draw 'polygon 6,16 42,16 34,6 14,6'
+for n in 1 2; do
+  # The head, level and bowed.
+  png $PILGRIM/pilgrim_head_$n.png -size 24x24 xc:none -fill '#f0c8a0' -stroke '#302010' -strokewidth 1 \
+    -draw "circle 12,$((10 + n * 2)) 12,$((3 + n * 2))" -fill '#d8d8d0' -draw "polygon 6,$((14 + n * 2)) 18,$((14 + n * 2)) 12,$((23))"
+done
+"$A3D" frames "$(out $PILGRIM/pilgrim.a3d)" 48 80 pilgrim.png 0.6 12 10 24 24 pilgrim_head_1.png pilgrim_head_2.png
+declared+=" pilgrim=\"$PILGRIM/pilgrim.a3d\""
+# What the pilgrim thinks while the pointer is on him: a question before
+# the hero has met him, then a coin.
+thought() {
+  png "$1" -size 64x64 xc:none -fill '#fffff0' -stroke '#604830' -strokewidth 2 -draw 'ellipse 32,22 29,19 0,360' \
+    -draw 'circle 12,48 15,48' -draw 'circle 5,54 7,54' "${@:2}"
+}
+thought $LEVEL/gui/common/map_character_goal_think_unknown.png -stroke none -fill '#604830' -font "$SANS_BOLD" \
+  -pointsize 26 -gravity north -annotate +0+6 '?'
+thought $LEVEL/gui/common/map_character_goal_think_pilgrim.png -fill '#f0d040' -draw 'circle 32,22 32,8' \
+  -stroke none -fill '#806010' -font "$SANS_BOLD" -pointsize 14 -gravity north -annotate +0+13 '20'
+animation morph $LEVEL/gui/common/map_character_goal_think_unknown.a3d map_character_goal_think_unknown.png
+animation morph $LEVEL/gui/common/map_character_goal_think_pilgrim.a3d map_character_goal_think_pilgrim.png
+png $LEVEL/map_items/herb.png -size 32x32 xc:none -stroke '#205010' -strokewidth 2 -draw 'line 16,31 16,12' \
+  -fill '#50a030' -draw 'ellipse 10,14 7,4 30,330' -draw 'ellipse 22,10 7,4 0,360' -draw 'ellipse 11,22 6,3 0,360' \
+  -fill '#f0f0a0' -draw 'circle 16,6 16,3'
+for n in 1 2 3; do declared+=" herb_$n=\"$LEVEL/map_items/herb.png\""; done
 text $LEVEL/common.xml <<XML
 <?xml version="1.0" encoding="utf-8"?>
 <root><objects$declared/></root>

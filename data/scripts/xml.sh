@@ -9,13 +9,24 @@ source "$(dirname "$0")/dialogs_xml.sh"
 source "$(dirname "$0")/shops_xml.sh"
 
 # Way points: each building has its door and a street point below it; the
-# street points of a row form a road, and the rows join at both ends.
+# street points of a row form a road, and the rows join at both ends. The
+# last point is the pilgrim's stand (the tenth set's map character), off the
+# town hall's street point and on no way between others, so that closing
+# it while he stands there cuts no road.
+# The pilgrim's stand, in the gap between the town hall and the college
+# above the street; the herbs lie at street points of the top and middle
+# rows (the magic tower's, the furniture shop's and the theatre's).
+PILGRIM_X=495
+PILGRIM_Y=200
+HERBS=("herb_1 point_8" "herb_2 point_14" "herb_3 point_20")
+PILGRIM_POINT=point_$((2 * ${#BUILDINGS[@]} + 1))
+PILGRIM_STREET=point_4
 points_xml() {
   local count=${#BUILDINGS[@]} names="" i
   for ((i = 0; i < count; i++)); do
-    names+="point_$((2 * i + 1)); point_$((2 * i + 2))"
-    ((i + 1 < count)) && names+="; "
+    names+="point_$((2 * i + 1)); point_$((2 * i + 2)); "
   done
+  names+=$PILGRIM_POINT
   echo "    <subject_points names=\"$names\">"
   for ((i = 0; i < count; i++)); do
     read -r x y < <(building_xy "$i")
@@ -27,8 +38,10 @@ points_xml() {
     # The ends of a row join the row below.
     (( (i % 5 == 0 || i % 5 == 4) && i + 5 < count )) && links+="; point_$((street + 10))"
     (( (i % 5 == 0 || i % 5 == 4) && i >= 5 )) && links+="; point_$((street - 10))"
+    [ "point_$street" = $PILGRIM_STREET ] && links+="; $PILGRIM_POINT"
     echo "        <point_$street position=\"$cx; $((y + BUILDING_H + 60))\" dimensions=\"0; 0\" linked_points=\"$links\"/>"
   done
+  echo "        <$PILGRIM_POINT position=\"$PILGRIM_X; $PILGRIM_Y\" dimensions=\"0; 0\" linked_points=\"$PILGRIM_STREET\"/>"
   echo "    </subject_points>"
 }
 
@@ -64,6 +77,15 @@ layout_xml() {
     read -r x y < <(building_xy "$i")
     echo "    <$name position=\"$x; $y\" deep_level=\"$((10 + i))\"/>"
     i=$((i + 1))
+  done
+  # The pilgrim stands on his point, a herb lies at its point's foot.
+  echo "    <pilgrim position=\"$((PILGRIM_X - 24)); $((PILGRIM_Y - 78))\" deep_level=\"40\" object_type=\"map_character\" visible=\"false\"/>"
+  local herb point xy
+  for herb in "${HERBS[@]}"; do
+    read -r name point <<<"$herb"
+    xy=$(points_xml | sed -n "s/.*<$point position=\"\([0-9]*\); \([0-9]*\)\".*/\1 \2/p")
+    read -r x y <<<"$xy"
+    echo "    <$name position=\"$((x + 14)); $((y - 30))\" deep_level=\"41\" object_type=\"map_item\" visible=\"false\"/>"
   done
   echo "</root>"
 }
@@ -111,6 +133,12 @@ XML
   # The blood altar that the eighth set's healing light raises, in the gap
   # right of the stable.
   echo '        <blood_altar position="944; 360" deep_level="40" subject_point="point_18"/>'
+  # The tenth set's pilgrim and herbs (hidden until the set shows them).
+  echo "        <pilgrim object_type=\"map_character\" subject_point=\"$PILGRIM_POINT\" goal_think_offset=\"59; -32\"/>"
+  for herb in "${HERBS[@]}"; do
+    read -r name point <<<"$herb"
+    echo "        <$name object_type=\"map_item\" subject_point=\"$point\"/>"
+  done
   echo '    </objects>'
   dialogs_level_xml
   cat <<'XML'
@@ -399,9 +427,20 @@ XML
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_9"/></on_complete>
         </set_8>
+        <!-- After the river: a pilgrim rests by the town hall's street and
+             asks for coins for his road, and the healing herbs the clean
+             water grew lie in three streets. -->
         <set_9>
-            <tasks tasks="have_fun"><have_fun/></tasks>
+            <tasks tasks="map_character; map_items" opponent_days_1="10" opponent_days_2="11"
+                   opponent_days_3="12" opponent_days_4="13">
+                <map_character character_name="pilgrim" need_money="20"/>
+                <map_items items_name="herb_1; herb_2; herb_3"/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_10"/></on_complete>
         </set_9>
+        <set_10>
+            <tasks tasks="have_fun"><have_fun/></tasks>
+        </set_10>
     </tasks>
 </main></scenes></root>
 XML
@@ -490,7 +529,13 @@ XML
            repair_home="Mend your home" home_upgrade="Make your home %level_name%" relax_dom="Rest at home"
            apply_spell="Cast the %name% spell" special_duel_win="Beat %opponent_name% in a duel"
            peasants="Drive the peasants' crowd out of town" remove_clouds="Blow the storm clouds off the salon"
-           heal_river="Heal the poisoned stream" blood_altar="Walk to the blood altar"/>
+           heal_river="Heal the poisoned stream" blood_altar="Walk to the blood altar"
+           map_character_pilgrim="Give the pilgrim by the town hall 20 coins for his road"
+           map_items_herb="Pick up the %count% healing herbs lying in the streets"/>
+    <map_character map_character_need_money_pilgrim="A pilgrim rests by the road. &quot;Could you spare %money% coins for my road to the hills?&quot;"
+                   map_character_pay_money_pilgrim="The pilgrim looks up. &quot;Will you give me the %money% coins for my road?&quot;"/>
+    <map_item_info herb_1="A healing herb: click to pick it up" herb_2="A healing herb: click to pick it up"
+                   herb_3="A healing herb: click to pick it up"/>
     <subject_names newsgirl="Nell"/>
     <performance_buildings teatr="Theatre"/>
     <pet_buildings zoopark="Pet shop"/>

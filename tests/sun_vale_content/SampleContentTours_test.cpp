@@ -153,7 +153,9 @@ const std::map<std::string, std::string> task_kind_table = {
     {"modify_character", "pending"},
     {"remove_clouds", "tour errands"},
     {"heal_river", "tour errands"},
-    // Pending: the level places no map character or map item yet.
+    // Pending: the ninth set (the pilgrim paid, the three herbs picked up)
+    // offers both; its tour leg waits to be recorded after the errands
+    // tour's legs (tours/errands_pending_steps.txt).
     {"map_character", "pending"},
     {"map_items", "pending"},
     {"altar", "reason: its visit counts only with an inventory item held, and only the second layer's town "

@@ -405,11 +405,11 @@ TEST_F(SampleContentTownTest, TheTaskSetsChainFromTheStartSetAndEveryTaskIsMade)
                   : std::string();
     }
     // The chain ends in the free play after the last set.
-    EXPECT_EQ(seen.size(), 9u);
+    EXPECT_EQ(seen.size(), 10u);
     // The first set is the first day's, which the tutorial leads: work until
     // the money task is met, then a meal.
     EXPECT_EQ(scene_value(sv::task_set_path("main", "set_1"), "tasks"), "money; eat_food");
-    EXPECT_EQ(scene_value(sv::task_set_path("main", "set_9"), "tasks"), "have_fun");
+    EXPECT_EQ(scene_value(sv::task_set_path("main", "set_10"), "tasks"), "have_fun");
 }
 
 TEST(SampleContentManifests, LoadWithoutFailureAndNameOnlyExistingFiles)
