@@ -182,8 +182,10 @@ for entry in lavka:Goods bashnya:Magic_tower stadion:Arena taverna:Tavern dom:Ho
   done
 done
 # The task window's icons of tasks that point at no building: the wonder
-# shop's goods, a cast town spell, a skill, money spent, and a pet.
-for row in "alchim Potion" "apply_spell Spell" "skill_value Skill" "spend_money Coins" "tower Pet"; do
+# shop's goods, a cast town spell, a skill, money spent, a pet, the
+# pilgrim on the street and the herbs lying about.
+for row in "alchim Potion" "apply_spell Spell" "skill_value Skill" "spend_money Coins" "tower Pet" "pilgrim Pilgrim" \
+  "map_items Herbs"; do
   read -r target label <<<"$row"
   for state in normal active selected; do
     label_box $LEVEL/gui/icons/job/${target}_${state}.png 56 56 '#e0d0a0' "$label"

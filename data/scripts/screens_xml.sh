@@ -282,13 +282,19 @@ $(shops_layout)
         </use_spell>
         <tasks position="240; 124" dimensions="800; 520">
             <title><text position="40; 20"/></title>
-            <positions><task_1 position="80; 80" dimensions="640; 72"/><task_2 position="80; 170" dimensions="640; 72"/><task_3 position="80; 260" dimensions="640; 72"/></positions>
+            <positions><task_1 position="80; 80" dimensions="640; 72"/><task_2 position="80; 170" dimensions="640; 72"/><task_3 position="80; 260" dimensions="640; 72"/><task_4 position="80; 350" dimensions="640; 72"/></positions>
             <task_line>
                 <back normal_image="gui/windows/task_line" active_image="gui/windows/task_line" selected_image="gui/windows/task_line"/>
                 <check_box normal_image="gui/windows/task_box" active_image="gui/windows/task_box" selected_image="gui/windows/task_check" disabled_image="gui/windows/task_check" normal_position="590; 20" active_position="590; 20" selected_position="590; 20" disabled_position="590; 20"/>
                 <icon normal_position="8; 8" active_position="8; 8" selected_position="8; 8" disabled_position="8; 8"/>
                 <description normal_position="80; 24" active_position="80; 24" selected_position="80; 24" disabled_position="80; 24" max_width="500"/>
             </task_line>
+            <task_line_complete>
+                <back normal_image="gui/windows/task_line" active_image="gui/windows/task_line" selected_image="gui/windows/task_line"/>
+                <check_box normal_image="gui/windows/task_check" active_image="gui/windows/task_check" selected_image="gui/windows/task_check" disabled_image="gui/windows/task_check" normal_position="590; 20" active_position="590; 20" selected_position="590; 20" disabled_position="590; 20"/>
+                <icon normal_position="8; 8" active_position="8; 8" selected_position="8; 8" disabled_position="8; 8"/>
+                <description normal_position="80; 24" active_position="80; 24" selected_position="80; 24" disabled_position="80; 24" max_width="500"/>
+            </task_line_complete>
             $(btn exit 320 450 160 44 $B)
         </tasks>
         <task_progress position="240; 144" dimensions="800; 480" line_pos_1="60; 90" line_pos_2="60; 150" line_pos_3="60; 210" line_pos_4="60; 270" line_pos_5="60; 330">
@@ -400,7 +406,7 @@ $(shops_styles)
         <duel><prepare_screen>$(btn_style duel_button)$(btn_style exit_button)<hero_name>$(style text title_24)</hero_name><opponent_name>$(style text title_24)</opponent_name>$T<summary><summary_1>$(style text)</summary_1><summary_2>$(style text)</summary_2></summary></prepare_screen></duel>
         <spells_book>$(spells_book_styles)</spells_book>
         <use_spell>$(btn_style exit)$(btn_style open_book)<hint font="main_16" color="240; 230; 200; 255"/><prc_text font="title_24" color="240; 230; 200; 255"/><title><text font="title_24" color="240; 230; 200; 255"/></title></use_spell>
-        <tasks>$(btn_style exit)<task_line><description normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="90; 90; 90; 255"/></task_line>$T</tasks>
+        <tasks>$(btn_style exit)<task_line><description normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="90; 90; 90; 255"/></task_line><task_line_complete><description normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="90; 90; 90; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="90; 90; 90; 255"/></task_line_complete>$T</tasks>
         <task_progress>$(btn_style exit)$T</task_progress>
         <task_winner>$(for i in 1 2 3 4; do style morale_bonus_$i title_24; done)</task_winner>
         <trophies>$(btn_style exit)</trophies>

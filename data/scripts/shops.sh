@@ -50,6 +50,73 @@ item_icons clothings/girl_set '#80c0c0' shirt_1 shirt_2
 for part in fence window; do
   for n in 1 2 3; do states "$ICONS/home_repair/${part}_$n" 56 56 '#d8b070' "$n"; done
 done
+# The home's picture (the home screen draws it under the building screens'
+# frame): the house seen from the street, left of the frame's panel, where
+# the frame is clear and the repair window leaves it in view, so that a
+# design chosen there shows at once. Its windows and fence are the repair window's parts,
+# three designs each: the first the storm-worn one the game starts with.
+HOME_PICTURE=$LEVEL/character/home
+HOME_X=4
+HOME_Y=436
+home_piece() {
+  local part=$1 number=$2 name=$3 x=$4 y=$5 deep=$6
+  shift 6
+  png "$HOME_PICTURE/home/$part/$part$number/$name.png" "$@"
+  echo "$part $part$number <$name position=\"$((HOME_X + x)); $((HOME_Y + y))\" deep_level=\"$deep\"/>" >>"$HOME_LAYOUT"
+}
+HOME_LAYOUT=$(mktemp)
+home_piece back 1 street 0 0 1 -size 132x240 xc:none -fill '#a8d0f0' -stroke '#604020' -strokewidth 2 \
+  -draw 'roundrectangle 1,1 130,238 10,10' -stroke none -fill '#78a850' -draw 'rectangle 3,196 128,236' \
+  -fill '#d8b070' -stroke '#604020' -strokewidth 2 -draw 'rectangle 14,92 118,212' \
+  -fill '#b04830' -draw 'polygon 6,94 66,40 126,94' -fill '#805030' -draw 'rectangle 78,160 102,212'
+home_piece window 1 glass 20 110 2 -size 40x34 xc:none -fill '#9098a0' -stroke '#503820' -strokewidth 3 \
+  -draw 'rectangle 2,2 37,31' -stroke '#303030' -strokewidth 1 -draw 'line 8,6 20,18' -draw 'line 20,18 14,28' \
+  -draw 'line 20,18 33,12'
+home_piece window 2 glass 20 110 2 -size 40x34 xc:none -fill '#a0d8ff' -stroke white -strokewidth 3 \
+  -draw 'rectangle 2,2 37,31' -draw 'line 20,2 20,31' -draw 'line 2,16 37,16'
+home_piece window 3 glass 14 106 2 -size 52x40 xc:none -fill '#40884a' -stroke '#204020' -strokewidth 1 \
+  -draw 'rectangle 0,6 9,39' -draw 'rectangle 42,6 51,39' -fill '#fff0a0' -stroke '#604020' -strokewidth 3 \
+  -draw 'roundrectangle 12,4 39,37 12,12'
+# fence <design>: the convert arguments of the design in FENCE_ARGS.
+fence() {
+  local draws=() k x tilt
+  for k in $(seq 0 8); do
+    x=$((4 + k * 15))
+    case $1 in
+    1) tilt=$(((k % 3) * 3 - 3)); ((k % 4 == 2)) && continue
+       draws+=(-draw "polygon $x,$((10 + (k % 2) * 4)) $((x + 8 + tilt)),$((10 + (k % 2) * 4)) $((x + 8)),34 $x,34") ;;
+    2) draws+=(-draw "polygon $x,8 $((x + 4)),2 $((x + 8)),8 $((x + 8)),34 $x,34") ;;
+    3) draws+=(-draw "rectangle $x,4 $((x + 6)),34") ;;
+    esac
+  done
+  local colour stroke
+  case $1 in 1) colour='#8a7458' ;; 2) colour='#f8f8f0' ;; 3) colour='#9a5a28' ;; esac
+  stroke='#403020'
+  local rails=(-draw 'rectangle 0,14 131,18' -draw 'rectangle 0,26 131,30')
+  [ "$1" = 1 ] && rails=(-draw 'rectangle 0,26 70,30' -draw 'polygon 84,14 131,18 131,22 84,18')
+  FENCE_ARGS=(-size 132x36 xc:none -fill "$colour" -stroke "$stroke" -strokewidth 1 "${rails[@]}" "${draws[@]}")
+}
+for n in 1 2 3; do
+  fence $n
+  home_piece fence $n planks 0 200 3 "${FENCE_ARGS[@]}"
+done
+{
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  echo '<root>'
+  echo '    <home>'
+  for part in $(awk '{print $1}' "$HOME_LAYOUT" | awk '!seen[$0]++'); do
+    echo "        <$part>"
+    for element in $(awk -v p=$part '$1 == p {print $2}' "$HOME_LAYOUT" | awk '!seen[$0]++'); do
+      echo "            <$element>"
+      awk -v e=$element '$2 == e {$1 = $2 = ""; sub(/^ +/, ""); print "                " $0}' "$HOME_LAYOUT"
+      echo "            </$element>"
+    done
+    echo "        </$part>"
+  done
+  echo '    </home>'
+  echo '</root>'
+} | text $HOME_PICTURE/layer_positions.xml
+rm -f "$HOME_LAYOUT"
 for item in small bird; do states "$ICONS/pets/sub_groups/$item" 64 64 '#98c878' "$item" ''; done
 states "$ICONS/pets/pets/small/cat" 64 64 '#98c878' cat ''
 states "$ICONS/pets/pets/bird/owl" 64 64 '#98c878' owl ''

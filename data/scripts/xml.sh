@@ -428,13 +428,17 @@ XML
             <on_complete actions="activate_task_set"><activate_task_set name="set_9"/></on_complete>
         </set_8>
         <!-- After the river: a pilgrim rests by the town hall's street and
-             asks for coins for his road, and the healing herbs the clean
-             water grew lie in three streets. -->
+             asks for coins for his road, the healing herbs the clean water
+             grew lie in three streets, the home's fence and windows, worn
+             by the storm, wait to be mended in its repair window, and the
+             salon, open again since the storm, offers a new skin colour. -->
         <set_9>
-            <tasks tasks="map_character; map_items" opponent_days_1="10" opponent_days_2="11"
+            <tasks tasks="map_character; map_items; repair_home; modify_character" opponent_days_1="10" opponent_days_2="11"
                    opponent_days_3="12" opponent_days_4="13">
                 <map_character character_name="pilgrim" need_money="20"/>
                 <map_items items_name="herb_1; herb_2; herb_3"/>
+                <repair_home/>
+                <modify_character/>
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_10"/></on_complete>
         </set_9>
@@ -526,12 +530,13 @@ XML
            job_expert="Become an expert %job_name%" buy_pet="Buy a %name% at the %group_name%"
            buy_clothing="Buy a %name% at the %group_name%"
            buy_vehicle="Buy a %name% at the %group_name%" skill_value="Raise %skill_name% to %value%"
-           repair_home="Mend your home" home_upgrade="Make your home %level_name%" relax_dom="Rest at home"
+           repair_home="Mend the fence or the windows of your home" home_upgrade="Make your home %level_name%" relax_dom="Rest at home"
            apply_spell="Cast the %name% spell" special_duel_win="Beat %opponent_name% in a duel"
            peasants="Drive the peasants' crowd out of town" remove_clouds="Blow the storm clouds off the salon"
            heal_river="Heal the poisoned stream" blood_altar="Walk to the blood altar"
            map_character_pilgrim="Give the pilgrim by the town hall 20 coins for his road"
-           map_items_herb="Pick up the %count% healing herbs lying in the streets"/>
+           map_items_herb="Pick up the %count% healing herbs lying in the streets"
+           modify_character="Buy a new skin colour at the salon"/>
     <map_character map_character_need_money_pilgrim="A pilgrim rests by the road. &quot;Could you spare %money% coins for my road to the hills?&quot;"
                    map_character_pay_money_pilgrim="The pilgrim looks up. &quot;Will you give me the %money% coins for my road?&quot;"/>
     <map_item_info herb_1="A healing herb: click to pick it up" herb_2="A healing herb: click to pick it up"

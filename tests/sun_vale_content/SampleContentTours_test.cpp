@@ -140,7 +140,9 @@ const std::map<std::string, std::string> task_kind_table = {
     {"buy_vehicle", "tour errands"},
     {"learn_skill_course", "tour errands"},
     {"skill_value", "tour errands"},
-    // Pending: the layer draws no home picture with fence and window designs.
+    // Pending: the ninth set asks for it (the home picture's fence and
+    // windows, three designs each); its tour leg waits to be recorded
+    // (tours/errands_pending_steps.txt).
     {"repair_home", "pending"},
     {"home_upgrade", "tour errands"},
     {"relax", "tour errands"},
@@ -149,12 +151,13 @@ const std::map<std::string, std::string> task_kind_table = {
     {"have_fun", "tour errands"},
     {"hos", "reason: its hidden-object scene is played in a building screen only the second layer has"},
     {"gather_items", "reason: its items are found in an item-search screen only the second layer has"},
-    // Pending: the characters' bodies have no recolourable ("fill_white") piece.
+    // Pending: the ninth set asks for it (the bodies' skin is recolourable);
+    // its tour leg waits to be recorded (tours/errands_pending_steps.txt).
     {"modify_character", "pending"},
     {"remove_clouds", "tour errands"},
     {"heal_river", "tour errands"},
     // Pending: the ninth set (the pilgrim paid, the three herbs picked up)
-    // offers both; its tour leg waits to be recorded after the errands
+    // asks for both; its tour leg waits to be recorded after the errands
     // tour's legs (tours/errands_pending_steps.txt).
     {"map_character", "pending"},
     {"map_items", "pending"},
