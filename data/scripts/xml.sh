@@ -147,7 +147,7 @@ XML
             <level_0 upgrade_items="roof; porch"><roof price="60"/><porch price="40"/></level_0>
             <level_1 upgrade_items="tower; garden"><tower price="120"/><garden price="80"/></level_1>
         </upgrades>
-        <repair repair_part_names="fence; window"/>
+        <repair repair_part_names="stena; okno"/>
     </home>
     <jobs jobs="clerk; cook; guard">
         <clerk wage="10" time="10" building="ratusha" times_to_expert="3"/>
@@ -429,7 +429,7 @@ XML
         </set_8>
         <!-- After the river: a pilgrim rests by the town hall's street and
              asks for coins for his road, the healing herbs the clean water
-             grew lie in three streets, the home's fence and windows, worn
+             grew lie in three streets, the home's walls and windows, worn
              by the storm, wait to be mended in its repair window, and the
              salon, open again since the storm, offers a new skin colour. -->
         <set_9>
@@ -530,7 +530,7 @@ XML
            job_expert="Become an expert %job_name%" buy_pet="Buy a %name% at the %group_name%"
            buy_clothing="Buy a %name% at the %group_name%"
            buy_vehicle="Buy a %name% at the %group_name%" skill_value="Raise %skill_name% to %value%"
-           repair_home="Mend the fence or the windows of your home" home_upgrade="Make your home %level_name%" relax_dom="Rest at home"
+           repair_home="Mend the walls or the windows of your home" home_upgrade="Make your home %level_name%" relax_dom="Rest at home"
            apply_spell="Cast the %name% spell" special_duel_win="Beat %opponent_name% in a duel"
            peasants="Drive the peasants' crowd out of town" remove_clouds="Blow the storm clouds off the salon"
            heal_river="Heal the poisoned stream" blood_altar="Walk to the blood altar"

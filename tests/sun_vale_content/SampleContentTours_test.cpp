@@ -140,7 +140,7 @@ const std::map<std::string, std::string> task_kind_table = {
     {"buy_vehicle", "tour errands"},
     {"learn_skill_course", "tour errands"},
     {"skill_value", "tour errands"},
-    // Pending: the ninth set asks for it (the home picture's fence and
+    // Pending: the ninth set asks for it (the home picture's walls and
     // windows, three designs each); its tour leg waits to be recorded
     // (tours/errands_pending_steps.txt).
     {"repair_home", "pending"},

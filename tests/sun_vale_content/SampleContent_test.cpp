@@ -193,7 +193,7 @@ TEST_F(SampleContentTownTest, EveryBuildingStandsOnTheMapWithItsScreenAndDoor)
     const boost::shared_ptr<sv::SVHomeUpgradeSceneObject> home =
         sv::to_sv_home_upgrade(town.scene->home_upgrade);
     EXPECT_EQ(home->item_names, (std::vector<std::string>{"roof", "porch"}));
-    EXPECT_EQ(home->repair_part_names, (std::vector<std::string>{"fence", "window"}));
+    EXPECT_EQ(home->repair_part_names, (std::vector<std::string>{"stena", "okno"}));
     EXPECT_TRUE(town.scene->scene_resources->animation("locked_buildings/clouds"));
     EXPECT_TRUE(town.scene->scene_resources->image("map"));
 }
