@@ -471,6 +471,19 @@ work_here_layout() {
   echo '</work_here_icon>'
 }
 
+# The marks of the current tasks (drawn centred, larger than the gaps
+# between the buildings): over the building's top right corner, clear of
+# its name and its marker.
+current_task_layout() {
+  local row name
+  printf '        <current_task>'
+  for row in "${BUILDINGS[@]}"; do
+    read -r name _ <<<"$row"
+    printf '<%s offset="%d; 14"/>' "$name" $((BUILDING_W + 10))
+  done
+  echo '</current_task>'
+}
+
 # The common skin's values: the HUD's places on a 1280 x 768 screen.
 text xml/properties.xml <<XML
 <?xml version="1.0" encoding="utf-8"?>
@@ -489,6 +502,7 @@ $(screens_gui_layout)
 $(screens_common_layout)
 $(dialogs_common_layout)
 $(work_here_layout)
+$(current_task_layout)
     </common>
 </root>
 XML
