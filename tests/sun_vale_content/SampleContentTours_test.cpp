@@ -151,8 +151,10 @@ const std::map<std::string, std::string> task_kind_table = {
     {"have_fun", "tour errands"},
     {"hos", "reason: its hidden-object scene is played in a building screen only the second layer has"},
     {"gather_items", "reason: its items are found in an item-search screen only the second layer has"},
-    // Pending: the ninth set asks for it (the bodies' skin is recolourable);
-    // its tour leg waits to be recorded (tours/errands_pending_steps.txt).
+    // Pending: the ninth set asks for it (the hands are the bodies'
+    // recolourable piece); its tour leg waits to be recorded
+    // (tours/errands_pending_steps.txt). Its map mark stands at the building
+    // "morf", which the content's salon is not ("salon"), so none shows.
     {"modify_character", "pending"},
     {"remove_clouds", "tour errands"},
     {"heal_river", "tour errands"},
