@@ -55,6 +55,38 @@ for row in "${BUILDINGS[@]}"; do
   building_animation $LEVEL/buildings "$name" "${label//_/ }" "$colour" '#404040' "$kind" "$effect_colour"
   declared+=" $name=\"$LEVEL/buildings/$name.a3d\""
 done
+# The tenth set's people and things on the map (the level's objects name
+# them; they stay hidden until the set shows them): the pilgrim resting by
+# the town hall's street, leaning on his staff and nodding, and the three
+# healing herbs lying in the streets, which share one picture.
+PILGRIM=$LEVEL/animations/pilgrim
+png $PILGRIM/pilgrim.png -size 48x80 xc:none -stroke '#302010' -strokewidth 1 \
+  -fill '#7a6a50' -draw 'polygon 12,30 36,30 42,76 6,76' -fill '#302010' -draw 'rectangle 10,74 20,79' \
+  -draw 'rectangle 28,74 38,79' -fill '#a06830' -draw 'line 42,8 42,79' -draw 'line 43,8 43,79' \
+  -fill '#5a4a30' -draw 'polygon 6,16 42,16 34,6 14,6'
+for n in 1 2; do
+  # The head, level and bowed.
+  png $PILGRIM/pilgrim_head_$n.png -size 24x24 xc:none -fill '#f0c8a0' -stroke '#302010' -strokewidth 1 \
+    -draw "circle 12,$((10 + n * 2)) 12,$((3 + n * 2))" -fill '#d8d8d0' -draw "polygon 6,$((14 + n * 2)) 18,$((14 + n * 2)) 12,$((23))"
+done
+"$A3D" frames "$(out $PILGRIM/pilgrim.a3d)" 48 80 pilgrim.png 0.6 12 10 24 24 pilgrim_head_1.png pilgrim_head_2.png
+declared+=" pilgrim=\"$PILGRIM/pilgrim.a3d\""
+# What the pilgrim thinks while the pointer is on him: a question before
+# the hero has met him, then a coin.
+thought() {
+  png "$1" -size 64x64 xc:none -fill '#fffff0' -stroke '#604830' -strokewidth 2 -draw 'ellipse 32,22 29,19 0,360' \
+    -draw 'circle 12,48 15,48' -draw 'circle 5,54 7,54' "${@:2}"
+}
+thought $LEVEL/gui/common/map_character_goal_think_unknown.png -stroke none -fill '#604830' -font "$SANS_BOLD" \
+  -pointsize 26 -gravity north -annotate +0+6 '?'
+thought $LEVEL/gui/common/map_character_goal_think_pilgrim.png -fill '#f0d040' -draw 'circle 32,22 32,8' \
+  -stroke none -fill '#806010' -font "$SANS_BOLD" -pointsize 14 -gravity north -annotate +0+13 '20'
+animation morph $LEVEL/gui/common/map_character_goal_think_unknown.a3d map_character_goal_think_unknown.png
+animation morph $LEVEL/gui/common/map_character_goal_think_pilgrim.a3d map_character_goal_think_pilgrim.png
+png $LEVEL/map_items/herb.png -size 32x32 xc:none -stroke '#205010' -strokewidth 2 -draw 'line 16,31 16,12' \
+  -fill '#50a030' -draw 'ellipse 10,14 7,4 30,330' -draw 'ellipse 22,10 7,4 0,360' -draw 'ellipse 11,22 6,3 0,360' \
+  -fill '#f0f0a0' -draw 'circle 16,6 16,3'
+for n in 1 2 3; do declared+=" herb_$n=\"$LEVEL/map_items/herb.png\""; done
 text $LEVEL/common.xml <<XML
 <?xml version="1.0" encoding="utf-8"?>
 <root><objects$declared/></root>
@@ -67,6 +99,68 @@ done
 
 animation morph $LEVEL/locked_buildings/clouds.a3d clouds.png
 animation morph $LEVEL/locked_buildings/clouds_winded.a3d clouds.png
+
+# The sixth set's storm: the salon closed (its picture greyed) under black
+# clouds that the storm wind blows away, the wind itself over the town, and
+# the peasants' crowd by the home, shaking its fists until the same wind
+# scatters it (the scattering plays over the whole map, so its crowd is
+# drawn where the standing one was: 214, 292 in the level's objects).
+building_animation $LEVEL/locked_buildings salon "Salon (closed)" '#9a8a94' '#404040' star '#808080'
+png $LEVEL/locked_buildings/clouds_black.png -size 64x64 radial-gradient:'#303038-#30303800'
+animation morph $LEVEL/locked_buildings/clouds_black.a3d clouds_black.png
+animation morph $LEVEL/locked_buildings/clouds_black_winded.a3d clouds_black.png
+png $LEVEL/locked_buildings/wind.png -size 64x64 xc:none -fill none -stroke '#e0f0ff' -strokewidth 3 \
+  -draw 'arc 6,10 58,40 180,360' -draw 'arc 10,26 54,56 180,360'
+animation morph $LEVEL/locked_buildings/wind.a3d wind.png
+animation morph $LEVEL/locked_buildings/global_wind.a3d wind.png
+PEASANTS=$LEVEL/animations/peasants
+# crowd <path> <dy>: five heads and bodies; dy lifts the fists.
+crowd() {
+  local draws=() k x
+  for k in 0 1 2 3 4; do
+    x=$((8 + k * 14 + (k % 2) * 2))
+    draws+=(-fill '#806040' -draw "roundrectangle $((x - 6)),$((44 + (k % 2) * 6)) $((x + 6)),$((78)) 4,4"
+      -fill '#f0c8a0' -draw "circle $x,$((38 + (k % 2) * 6)) $((x + 5)),$((38 + (k % 2) * 6))"
+      -fill '#f0c8a0' -draw "circle $((x + 6)),$((26 + (k % 2) * 6 - $2)) $((x + 9)),$((26 + (k % 2) * 6 - $2))")
+  done
+  png "$1" -size 80x80 xc:none -stroke '#402810' -strokewidth 1 "${draws[@]}"
+}
+crowd $PEASANTS/peasants_base.png 0
+png $PEASANTS/peasants_fists_1.png -size 80x24 xc:none
+png $PEASANTS/peasants_fists_2.png -size 80x24 xc:none -fill '#f0c8a0' -stroke '#402810' -strokewidth 1 \
+  -draw 'circle 14,12 17,12' -draw 'circle 42,12 45,12' -draw 'circle 70,12 73,12'
+"$A3D" frames "$(out $PEASANTS/peasants_normal.a3d)" 80 80 peasants_base.png 0.3 0 0 80 24 \
+  peasants_fists_1.png peasants_fists_2.png
+crowd $PEASANTS/peasants_fleeing.png 6
+"$A3D" layers "$(out $PEASANTS/peasants_defeat.a3d)" peasants_fleeing.png 230 292 80 80
+
+# The eighth set's river: the poisoned stream by the arena, its pollution
+# and purification played over the whole map where the stream runs (1184,
+# 392), and the blood altar the healing light raises.
+png $LEVEL/dirty_river/clear.png -size 8x8 xc:none
+for kind in pollution purification; do
+  colours=('#6a8a3080' '#6a8a30c0' '#5a7a28ff' '#4a6a20ff')
+  [ $kind = purification ] && colours=('#80c0f0ff' '#a0d8ffc0' '#c0e8ff80' '#e0f4ff40')
+  frames=()
+  for i in 1 2 3 4; do
+    png $LEVEL/dirty_river/${kind}_$i.png -size 80x300 xc:none -fill "${colours[$((i - 1))]}" \
+      -draw "ellipse 40,$((i * 60)) 30,40 0,360"
+    frames+=(${kind}_$i.png)
+  done
+  "$A3D" frames "$(out $LEVEL/dirty_river/$kind.a3d)" 1280 768 clear.png 0.3 1184 392 80 300 "${frames[@]}"
+done
+altar=blood_altar
+stone='#903030'
+for state in normal complete; do
+  glow='#f0e08060'
+  [ $state = complete ] && glow='#80f0a0c0'
+  png $LEVEL/animations/$altar/${altar}_$state.png -size 64x72 xc:none -fill "$glow" -draw 'ellipse 32,24 30,22 0,360' \
+    -fill "$stone" -stroke '#303030' -strokewidth 2 -draw 'rectangle 14,30 50,70' -draw 'rectangle 6,22 58,32'
+  png $LEVEL/animations/$altar/${altar}_${state}_spark.png -size 16x16 xc:none -fill '#fff8c0' -draw 'circle 8,8 8,3'
+  png $LEVEL/animations/$altar/${altar}_${state}_none.png -size 16x16 xc:none
+  "$A3D" frames "$(out $LEVEL/animations/$altar/altar-$state.a3d)" 64 72 ${altar}_$state.png 0.4 24 6 16 16 \
+    ${altar}_${state}_spark.png ${altar}_${state}_none.png
+done
 
 label_box $LEVEL/gui/common/lost_money.png 64 32 '#f0d040' '-$'
 label_box $LEVEL/gui/common/not_eat_alarm.png 64 64 '#e04030' 'Hungry'

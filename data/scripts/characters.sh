@@ -25,6 +25,12 @@ for set in boy_set girl_set; do
   for n in 1 2; do
     i=$((n - 1))
     piece $set body $n skin 24 30 1 -size 32x110 xc:none -fill "${skins[$i]}" -draw 'roundrectangle 0,0 31,109 10,10'
+    # The hands at the shirt's sides, the body's one recolourable piece: the
+    # skin colour the salon sells tints them. Untinted (the piece's default
+    # colour is white) they keep the body's skin, in this layer and in the
+    # second, whose heroes are built from the same pieces.
+    piece $set body $n fill_white_skin 6 82 5 -size 68x16 xc:none -fill "${skins[$i]}" -stroke '#303030' \
+      -draw 'circle 6,8 6,2' -draw 'circle 61,8 61,2'
     piece $set head $n face 20 0 6 -size 40x40 xc:none -fill "${skins[$i]}" -stroke '#303030' \
       -draw 'circle 20,20 20,2' -fill '#303030' -draw 'circle 14,18 14,16' -draw 'circle 26,18 26,16'
     piece $set shirt $n cloth 16 40 4 -size 48x52 xc:none -fill "${shirts[$i]}" -draw 'roundrectangle 0,0 47,51 6,6'

@@ -31,6 +31,10 @@ DIALOGS=(
   "tutorial/not_eat_alarm=tutorial/not_eat_alarm|640,300|180,-10||"
   "global_spell_task_help=tutorial/global_spell_task_help|492,700|40,10|v|"
   "new_global_spell_dialog=tutorial/new_global_spell|492,700|40,10|v|"
+  # The sixth set's storm over the salon (row three, first column).
+  "remove_storm_clouds=remove_storm_clouds|135,520|-10,-10|v|"
+  # The eighth set's poisoned stream, by the arena.
+  "heal_river=heal_river|1184,440|380,-10||"
   # The first duel's tips, as its screen meets them: the spells book's
   # button, the book, the drawing area, the opponent's morale bar, the
   # opponent's next spell and the skip button.
@@ -194,6 +198,8 @@ dialogs_texts() {
                 <skip_button text="Too little magic for a spell? Skip a turn to win some back."/>
             </duel>
         </tutorial>
+        <heal_river text="The stream by the arena runs green and foul! Learn the healing light in the magic tower and cast it over the town."/>
+        <remove_storm_clouds text="A storm! Black clouds have closed the salon. Learn the storm wind in the magic tower and cast it over the town."/>
     </dialogs>
 XML
 }

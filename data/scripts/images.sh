@@ -85,7 +85,7 @@ icons() {
 }
 icons job '#a0a0c8' clerk cook guard
 icons skill_courses '#90b8e0' letters law fencing
-icons spells '#b090d8' vezun pir stone spark
+icons spells '#b090d8' vezun pir fanatizm obrazec stone spark
 icons food '#d89860' bread soup pie
 icons super_market '#c0d060' green_potion red_potion
 icons clothings '#80c0c0' shirt_1 shirt_2 hat_1
@@ -117,7 +117,9 @@ png data/gui/icon.png -size 64x64 xc:none -fill '#f0c020' -draw 'circle 32,24 32
 # 8 x 8 pen, so each mask is the spell's own figure made that way: its
 # points stretched to 64 x 64, a square stamp every pixel of a stroke,
 # on 72 x 72 with the figure's corner at (4, 4).
-figures=(vezun:'circle 32,32 32,8' pir:'polygon 32,6 58,56 6,56' stone:'rectangle 10,10 54,54'
+figures=(vezun:'circle 32,32 32,8' pir:'polygon 32,6 58,56 6,56' fanatizm:'polyline 8,8 56,8 8,56 56,56'
+  obrazec:'polyline 8,56 8,8 56,56 56,8'
+  stone:'rectangle 10,10 54,54'
   spark:'polyline 8,56 32,8 56,56')
 for entry in "${figures[@]}"; do
   spell=${entry%%:*}

@@ -95,7 +95,7 @@ label_box $WIN/prepare_duel_slot.png 64 64 '#fff8e8' '' '#c0b090'
 
 # The spells book and its spells' buttons, by state.
 label_box $WIN/spells_book/spells_book_back.png 420 520 '#5a3a78' '' '#2a1838'
-for spell in vezun pir stone spark; do
+for spell in vezun pir fanatizm obrazec stone spark; do
   label_box $WIN/spells_book/icons/${spell}_normal.png 56 56 '#d8c8f0' "${spell:0:1}" '#8868b0'
   label_box $WIN/spells_book/icons/${spell}_active.png 56 56 '#f0e8ff' "${spell:0:1}" '#a088d0'
   label_box $WIN/spells_book/icons/${spell}_selected.png 56 56 '#a890c8' "${spell:0:1}" '#604880'
@@ -182,8 +182,10 @@ for entry in lavka:Goods bashnya:Magic_tower stadion:Arena taverna:Tavern dom:Ho
   done
 done
 # The task window's icons of tasks that point at no building: the wonder
-# shop's goods, a cast town spell, a skill, money spent, and a pet.
-for row in "alchim Potion" "apply_spell Spell" "skill_value Skill" "spend_money Coins" "tower Pet"; do
+# shop's goods, a cast town spell, a skill, money spent, a pet, the
+# pilgrim on the street and the herbs lying about.
+for row in "alchim Potion" "apply_spell Spell" "skill_value Skill" "spend_money Coins" "tower Pet" "pilgrim Pilgrim" \
+  "map_items Herbs"; do
   read -r target label <<<"$row"
   for state in normal active selected; do
     label_box $LEVEL/gui/icons/job/${target}_${state}.png 56 56 '#e0d0a0' "$label"

@@ -34,6 +34,11 @@ box() {
   echo "  <back_panel spots=\"image_1; text\"><image_1 image=\"$image\" position=\"0; 0\"/><text position=\"24; 24\" max_width=\"430\"/></back_panel>"
   echo "  <buttons>"
   for button in "$@"; do
+    # "name:x" places a button that shows alone (as "ok" beside "yes; no").
+    if [[ $button == *:* ]]; then
+      x=${button#*:}
+      button=${button%%:*}
+    fi
     echo "    <$button position=\"$x; 160\" dimensions=\"160; 44\" spots=\"image; text\"><image normal_image=\"${image%/back}/button_normal\" active_image=\"${image%/back}/button_active\" selected_image=\"${image%/back}/button_selected\" disabled_image=\"${image%/back}/button_normal\"/><text text_key=\"root/buttons/@$button\" normal_position=\"14; 12\" active_position=\"14; 12\" selected_position=\"14; 13\" disabled_position=\"14; 12\"/></$button>"
     x=$((x + 200))
   done
@@ -226,6 +231,7 @@ screens_gui_layout() {
   cat <<XML
     <change_clothing dimensions="300; 420" center_subject_image_pos="150; 400" parts="shirt; hat">$(change_clothing_buttons)</change_clothing>
     <game_screens>
+        <game><altar_info><title normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0"/></altar_info><map_item_info><text normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0"/><tooltip offset="0; 44"/></map_item_info></game>
 $(building_screens_layout)
 $(shops_layout)
         <duel_building position="140; 84" dimensions="1000; 600" opponent_image_pos="620; 120" opponent_image_scale="0.8">
@@ -276,13 +282,19 @@ $(shops_layout)
         </use_spell>
         <tasks position="240; 124" dimensions="800; 520">
             <title><text position="40; 20"/></title>
-            <positions><task_1 position="80; 80" dimensions="640; 72"/><task_2 position="80; 170" dimensions="640; 72"/><task_3 position="80; 260" dimensions="640; 72"/></positions>
+            <positions><task_1 position="80; 80" dimensions="640; 72"/><task_2 position="80; 170" dimensions="640; 72"/><task_3 position="80; 260" dimensions="640; 72"/><task_4 position="80; 350" dimensions="640; 72"/></positions>
             <task_line>
                 <back normal_image="gui/windows/task_line" active_image="gui/windows/task_line" selected_image="gui/windows/task_line"/>
                 <check_box normal_image="gui/windows/task_box" active_image="gui/windows/task_box" selected_image="gui/windows/task_check" disabled_image="gui/windows/task_check" normal_position="590; 20" active_position="590; 20" selected_position="590; 20" disabled_position="590; 20"/>
                 <icon normal_position="8; 8" active_position="8; 8" selected_position="8; 8" disabled_position="8; 8"/>
                 <description normal_position="80; 24" active_position="80; 24" selected_position="80; 24" disabled_position="80; 24" max_width="500"/>
             </task_line>
+            <task_line_complete>
+                <back normal_image="gui/windows/task_line" active_image="gui/windows/task_line" selected_image="gui/windows/task_line"/>
+                <check_box normal_image="gui/windows/task_check" active_image="gui/windows/task_check" selected_image="gui/windows/task_check" disabled_image="gui/windows/task_check" normal_position="590; 20" active_position="590; 20" selected_position="590; 20" disabled_position="590; 20"/>
+                <icon normal_position="8; 8" active_position="8; 8" selected_position="8; 8" disabled_position="8; 8"/>
+                <description normal_position="80; 24" active_position="80; 24" selected_position="80; 24" disabled_position="80; 24" max_width="500"/>
+            </task_line_complete>
             $(btn exit 320 450 160 44 $B)
         </tasks>
         <task_progress position="240; 144" dimensions="800; 480" line_pos_1="60; 90" line_pos_2="60; 150" line_pos_3="60; 210" line_pos_4="60; 270" line_pos_5="60; 330">
@@ -335,6 +347,7 @@ $(color_customizer_layout)
         $(box duel_result gui/message_box/back ok)
         $(box tutorial_buildings_desc gui/message_box/back ok)
         $(box subscribe_news gui/message_box/back yes no ok)
+        $(box map_character gui/message_box/back yes no ok:160)
     </message_box>
     <options position="380; 174" dimensions="520; 420">
         <title position="30; 20" dimensions="460; 40"/>
@@ -386,13 +399,14 @@ screens_language_styles() {
 <gui>
     <interface><money>$(style text title_24 '60; 40; 10; 255')</money>$(for k in time_units magic_units morale; do echo "<$k><max_text>$(style text small_12 '255; 255; 255; 255')</max_text></$k>"; done)<menu_and_buttons><menu><text normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="120; 120; 120; 255"/></menu></menu_and_buttons></interface>
     <game_screens>
+        <game><altar_info><title normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></altar_info><map_item_info><text normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="40; 28; 16; 255" selected_color="40; 28; 16; 255" disabled_color="40; 28; 16; 255"/></map_item_info></game>
 $(building_screens_styles)
 $(shops_styles)
         <duel_building>$(btn_style go_duel)<opponent_info>$(for k in opponent_name win_prize magic_units morale discipline charm intellect strategy; do style $k; done)</opponent_info></duel_building>
         <duel><prepare_screen>$(btn_style duel_button)$(btn_style exit_button)<hero_name>$(style text title_24)</hero_name><opponent_name>$(style text title_24)</opponent_name>$T<summary><summary_1>$(style text)</summary_1><summary_2>$(style text)</summary_2></summary></prepare_screen></duel>
         <spells_book>$(spells_book_styles)</spells_book>
         <use_spell>$(btn_style exit)$(btn_style open_book)<hint font="main_16" color="240; 230; 200; 255"/><prc_text font="title_24" color="240; 230; 200; 255"/><title><text font="title_24" color="240; 230; 200; 255"/></title></use_spell>
-        <tasks>$(btn_style exit)<task_line><description normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="90; 90; 90; 255"/></task_line>$T</tasks>
+        <tasks>$(btn_style exit)<task_line><description normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="40; 28; 16; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="90; 90; 90; 255"/></task_line><task_line_complete><description normal_font="main_16" active_font="main_16" selected_font="main_16" disabled_font="main_16" normal_color="90; 90; 90; 255" active_color="120; 60; 10; 255" selected_color="20; 14; 8; 255" disabled_color="90; 90; 90; 255"/></task_line_complete>$T</tasks>
         <task_progress>$(btn_style exit)$T</task_progress>
         <task_winner>$(for i in 1 2 3 4; do style morale_bonus_$i title_24; done)</task_winner>
         <trophies>$(btn_style exit)</trophies>
@@ -400,7 +414,7 @@ $(shops_styles)
         <sleep><tooltip>$(style text small_12)</tooltip><info>$(style title title_24)$(style click_to_next small_12)$(for k in auto_relax_morale auto_relax_mana pets_morale furnitures_mana not_eat not_eat_time_penalty morale_time_penalty; do style $k; style ${k}_text; done)</info></sleep>
         <stats>$(btn_style exit)$T<panel>$(style info)</panel><stats><skill_panel>$(style title)$(style values)</skill_panel></stats></stats>
     </game_screens>
-    <message_box>$(box_style save_failed ok)$(box_style leave_unsaved yes no)$(box_style save_unreadable ok)$(box_style cant_continue yes no ok)$(box_style special_duel yes no)$(box_style task_help_dialog yes no ok)$(box_style not_enough_dialog ok)$(box_style duel_result ok)$(box_style tutorial_buildings_desc ok)$(box_style subscribe_news yes no ok)</message_box>
+    <message_box>$(box_style save_failed ok)$(box_style leave_unsaved yes no)$(box_style save_unreadable ok)$(box_style cant_continue yes no ok)$(box_style special_duel yes no)$(box_style task_help_dialog yes no ok)$(box_style not_enough_dialog ok)$(box_style duel_result ok)$(box_style tutorial_buildings_desc ok)$(box_style subscribe_news yes no ok)$(box_style map_character yes no ok)</message_box>
     <color_customizer><back_button>$(ts text)</back_button></color_customizer>
     <options>$(btn_style ok)$(btn_style cancel)$(for k in title sfx_text music_text full_screen_text custom_cursor_text; do style $k; done)</options>
     <spells_book>$(spells_book_styles)</spells_book>
@@ -426,6 +440,7 @@ screens_texts() {
               news_not_subscribed="Your newspaper stopped coming yesterday. Subscribe again?"
               free_food="%food_name% is free today!" task_help="%task_desc%" task_already_complete="This task is done already."
               performance_skill_gained="%skill% +%value%"
+              map_items_task_help="Healing herbs lie in the streets: point at one to see it, click it to send your hero to pick it up."
               too_weak_for_duel="You are too tired to duel. Rest first."
               very_few_mana_for_duel="You have too little magic for a duel."
               no_duel_opponent="Nobody is waiting for a duel here now."
@@ -450,6 +465,8 @@ screens_texts() {
     <duel_spell_info defence_duration="Shield against %element%, %duration_left% rounds"/>
     <spell_descs need_mana="Needs %mana% magic">
         <global vezun="Gold falls from the sky: catch it!" pir="A feast for the whole town."
+                fanatizm="A storm wind: it blows clouds and crowds away."
+                obrazec="A healing light: it cleans water and wakes old altars."
                 stone="Hurls a stone of fire at your rival." spark="Strikes your rival with a spark of wind."/>
         <duel><attack fire="Fire: %value% damage" fire_duration="Fire: %value% damage for %duration% rounds"
                       wind="Wind: %value% damage" wind_duration="Wind: %value% damage for %duration% rounds"/></duel>
@@ -477,7 +494,7 @@ screens_texts() {
 $(menu_windows_texts)
     </screens>
     $(building_names)
-    <spell_names vezun="Gold rain" pir="Feast" stone="Fire stone" spark="Wind spark"/>
+    <spell_names vezun="Gold rain" pir="Feast" fanatizm="Storm wind" obrazec="Healing light" stone="Fire stone" spark="Wind spark"/>
     <spell_group_names global="Town spells" duel="Duel spells"/>
     <goods_group_names lavka="Goods"/>
     <food_group_names taverna="Tavern"/>

@@ -35,7 +35,7 @@ item_icons() {
 
 item_icons food/taverna '#d89860' bread soup pie
 item_icons goods/lavka '#e0c870' rug vase clock
-item_icons spells/global '#b090d8' vezun pir
+item_icons spells/global '#b090d8' vezun pir fanatizm obrazec
 item_icons spells/duel '#b090d8' stone spark
 item_icons skill_courses/colledge '#90b8e0' letters law fencing
 item_icons performance/teatr '#d87890' comedy drama concert
@@ -43,13 +43,82 @@ item_icons vehicles '#b08858' pony cart
 item_icons furnitures '#c8a888' bed table lamp cauldron still
 item_icons home_upgrade/level_1 '#d8b070' roof porch
 item_icons home_upgrade/level_2 '#d8b070' tower garden
-item_icons home_repair '#d8b070' fence window
+# The home's repairable parts, the walls ("stena") and the windows
+# ("okno"), with their three designs each.
+states "$ICONS/home_repair/stena" 64 64 '#d8b070' Walls
+states "$ICONS/home_repair/okno" 64 64 '#d8b070' Windows
 item_icons clothings/groups '#80c0c0' hat shirt pantaloons skirt
 item_icons clothings/boy_set '#80c0c0' shirt_1 shirt_2 hat_1
 item_icons clothings/girl_set '#80c0c0' shirt_1 shirt_2
-for part in fence window; do
+for part in stena okno; do
   for n in 1 2 3; do states "$ICONS/home_repair/${part}_$n" 56 56 '#d8b070' "$n"; done
 done
+# The home's picture (the home screen draws it under the building screens'
+# frame): the house seen from the street, left of the frame's panel, where
+# the frame is clear and the repair window leaves it in view, so that a
+# design chosen there shows at once. Its walls and windows are the repair
+# window's parts, three designs each: the first the storm-worn one the
+# game starts with.
+HOME_PICTURE=$LEVEL/character/home
+HOME_X=4
+HOME_Y=436
+home_piece() {
+  local part=$1 number=$2 name=$3 x=$4 y=$5 deep=$6
+  shift 6
+  png "$HOME_PICTURE/home/$part/$part$number/$name.png" "$@"
+  echo "$part $part$number <$name position=\"$((HOME_X + x)); $((HOME_Y + y))\" deep_level=\"$deep\"/>" >>"$HOME_LAYOUT"
+}
+HOME_LAYOUT=$(mktemp)
+# The sky and the garden behind the house.
+home_piece back 1 street 0 0 1 -size 132x240 xc:none -fill '#a8d0f0' -stroke '#604020' -strokewidth 2 \
+  -draw 'roundrectangle 1,1 130,238 10,10' -stroke none -fill '#78a850' -draw 'rectangle 3,196 128,236'
+# The walls: storm-worn plaster, fresh ochre, blue boards.
+walls=("#b8a890" "#e0b860" "#7090c0")
+for n in 1 2 3; do
+  extra=()
+  case $n in
+  1) extra=(-stroke '#5a4a38' -strokewidth 1 -draw 'line 20,12 34,30' -draw 'line 34,30 28,46' -draw 'line 80,70 96,84'
+       -fill '#9a8a70' -stroke none -draw 'ellipse 86,24 10,6 0,360') ;;
+  3) extra=(-stroke '#4a6090' -strokewidth 1 -draw 'line 0,30 103,30' -draw 'line 0,60 103,60' -draw 'line 0,90 103,90') ;;
+  esac
+  home_piece stena $n wall 14 92 2 -size 104x120 xc:none -fill "${walls[$((n - 1))]}" -stroke '#604020' -strokewidth 2 \
+    -draw 'rectangle 1,1 102,118' "${extra[@]}"
+done
+# The windows: cracked grey glass, a white cross frame, an arched one with
+# green shutters.
+home_piece okno 1 glass 20 110 3 -size 40x34 xc:none -fill '#9098a0' -stroke '#503820' -strokewidth 3 \
+  -draw 'rectangle 2,2 37,31' -stroke '#303030' -strokewidth 1 -draw 'line 8,6 20,18' -draw 'line 20,18 14,28' \
+  -draw 'line 20,18 33,12'
+home_piece okno 2 glass 20 110 3 -size 40x34 xc:none -fill '#a0d8ff' -stroke white -strokewidth 3 \
+  -draw 'rectangle 2,2 37,31' -draw 'line 20,2 20,31' -draw 'line 2,16 37,16'
+home_piece okno 3 glass 14 106 3 -size 52x40 xc:none -fill '#40884a' -stroke '#204020' -strokewidth 1 \
+  -draw 'rectangle 0,6 9,39' -draw 'rectangle 42,6 51,39' -fill '#fff0a0' -stroke '#604020' -strokewidth 3 \
+  -draw 'roundrectangle 12,4 39,37 12,12'
+# Before the walls: the roof, the door and the garden's fence.
+fence=()
+for k in $(seq 0 8); do
+  fence+=(-draw "polygon $((4 + k * 15)),208 $((8 + k * 15)),202 $((12 + k * 15)),208 $((12 + k * 15)),234 $((4 + k * 15)),234")
+done
+home_piece landscape 1 front 0 0 4 -size 132x240 xc:none -fill '#b04830' -stroke '#604020' -strokewidth 2 \
+  -draw 'polygon 6,94 66,40 126,94' -fill '#805030' -draw 'rectangle 78,160 102,212' \
+  -fill '#f8f8f0' -strokewidth 1 -draw 'rectangle 0,212 131,216' -draw 'rectangle 0,224 131,228' "${fence[@]}"
+{
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  echo '<root>'
+  echo '    <home>'
+  for part in $(awk '{print $1}' "$HOME_LAYOUT" | awk '!seen[$0]++'); do
+    echo "        <$part>"
+    for element in $(awk -v p=$part '$1 == p {print $2}' "$HOME_LAYOUT" | awk '!seen[$0]++'); do
+      echo "            <$element>"
+      awk -v e=$element '$2 == e {$1 = $2 = ""; sub(/^ +/, ""); print "                " $0}' "$HOME_LAYOUT"
+      echo "            </$element>"
+    done
+    echo "        </$part>"
+  done
+  echo '    </home>'
+  echo '</root>'
+} | text $HOME_PICTURE/layer_positions.xml
+rm -f "$HOME_LAYOUT"
 for item in small bird; do states "$ICONS/pets/sub_groups/$item" 64 64 '#98c878' "$item" ''; done
 states "$ICONS/pets/pets/small/cat" 64 64 '#98c878' cat ''
 states "$ICONS/pets/pets/bird/owl" 64 64 '#98c878' owl ''

@@ -111,11 +111,11 @@ home_layout() {
   echo '</kitchen_screen>'
   echo '<repair_screen><color_customizer position="880; 120" dimensions="360; 300"/>'
   echo '  <groups position="160; 84" dimensions="700; 600">'
-  echo '    <titles><common><text position="40; 20"/></common><fence><text position="40; 20"/></fence><window><text position="40; 20"/></window></titles>'
-  echo "    <group_buttons>$(sbtn fence 40 80 180 128 gui/buttons/cell "$(img icon gui/icons/home_repair/fence 8 8)$(at text 80 12 92 'text_key="root/home_repair_names/@fence"')")$(sbtn window 240 80 180 128 gui/buttons/cell "$(img icon gui/icons/home_repair/window 8 8)$(at text 80 12 92 'text_key="root/home_repair_names/@window"')")</group_buttons>"
+  echo '    <titles><common><text position="40; 20"/></common><stena><text position="40; 20"/></stena><okno><text position="40; 20"/></okno></titles>'
+  echo "    <group_buttons>$(sbtn stena 40 80 180 128 gui/buttons/cell "$(img icon gui/icons/home_repair/stena 8 8)$(at text 80 12 92 'text_key="root/home_repair_names/@stena"')")$(sbtn okno 240 80 180 128 gui/buttons/cell "$(img icon gui/icons/home_repair/okno 8 8)$(at text 80 12 92 'text_key="root/home_repair_names/@okno"')")</group_buttons>"
   echo "    <part_buttons>"
   local part n x
-  for part in fence window; do
+  for part in stena okno; do
     x=40
     for n in 1 2 3; do
       sbtn ${part}_$n $x 240 64 64 gui/buttons/part "$(img icon gui/icons/home_repair/${part}_$n 0 0)"
@@ -138,8 +138,8 @@ home_styles() {
   for name in sleep relax upgrade kitchen repair trophy back; do echo "<$name>$(ts text)</$name>"; done
   echo "<upgrade><window>$TITLE_STYLE<button_skin>$(tss text price)</button_skin><button_skin_upgraded>$(tss text price)</button_skin_upgraded><info>$(pt text)</info></window></upgrade>"
   echo "<kitchen_screen><info>$(pt text)</info><potion_buttons><green_potion>$(tss count_text)</green_potion><red_potion>$(tss count_text)</red_potion></potion_buttons></kitchen_screen>"
-  echo "<repair_screen><groups><titles><common>$(pt text title_24)</common><fence>$(pt text title_24)</fence><window>$(pt text title_24)</window></titles>"
-  echo "<group_buttons><fence>$(tss text)</fence><window>$(tss text)</window></group_buttons>"
+  echo "<repair_screen><groups><titles><common>$(pt text title_24)</common><stena>$(pt text title_24)</stena><okno>$(pt text title_24)</okno></titles>"
+  echo "<group_buttons><stena>$(tss text)</stena><okno>$(tss text)</okno></group_buttons>"
   for name in back colorize_apply colorize_cancel edit_color set_color_default; do echo "<$name>$(ts text)</$name>"; done
   echo "</groups></repair_screen></home>"
 }
@@ -273,7 +273,7 @@ pets_furniture_styles() {
 char_mod_layout() {
   local name y=130 part
   echo '<char_mod back_anim_pos="0; 0" back_anim_speed_k="1">'
-  echo '  <subject_image position="150; 120" dimensions="240; 500" subject_center_pos="120; 470" background="gui/windows/salon_mirror"/>'
+  echo '  <subject_image position="150; 120" dimensions="240; 500" subject_center_pos="120; 250" background="gui/windows/salon_mirror"/>'
   echo '  <color_customizer position="410; 140" dimensions="360; 300"/>'
   echo '  <buttons>'
   for part in skin hair eye; do
@@ -413,7 +413,7 @@ shops_common_texts() {
 }
 
 shops_title_texts() {
-  echo 'building_skill_course="Courses" building_performance="On stage" building_alchemy_potion="Wonder potion" building_vehicle="Rides for sale" building_furnitures="Furniture for sale" building_furnitures_sub_group="Pick a piece" pet_sub_groups="Pets for sale" pet_sub_group_small="Small pets" pet_sub_group_bird="Birds" building_clothing_group="Clothes" building_clothing_selected_clothing="You wear" home_upgrade="Upgrade the house" home_repair="Repair" home_repair_fence="The fence" home_repair_window="The windows"'
+  echo 'building_skill_course="Courses" building_performance="On stage" building_alchemy_potion="Wonder potion" building_vehicle="Rides for sale" building_furnitures="Furniture for sale" building_furnitures_sub_group="Pick a piece" pet_sub_groups="Pets for sale" pet_sub_group_small="Small pets" pet_sub_group_bird="Birds" building_clothing_group="Clothes" building_clothing_selected_clothing="You wear" home_upgrade="Upgrade the house" home_repair="Repair" home_repair_stena="The walls" home_repair_okno="The windows"'
 }
 
 # en.xml's own elements of these screens.
@@ -425,7 +425,7 @@ shops_texts() {
     <home_kitchen potions_count="x %count%" info="Your kitchen: the potions you bought wait here. Click one to drink it. No potions? The wonder shop sells them."/>
     <home_upgrades roof="New roof" porch="Porch" tower="Tower" garden="Garden"/>
     <home_upgrades_info level_1="Upgrades: %upgraded% of %total%" level_2="Upgrades: %upgraded% of %total%"/>
-    <home_repair_names fence="Fence" window="Windows"/>
+    <home_repair_names stena="Walls" okno="Windows"/>
     <performance_names comedy="Comedy" drama="Drama" concert="Concert"/>
     <pet_names cat="Cat" owl="Owl"/>
     <pet_group_names small="Small pets" bird="Birds"/>

@@ -35,6 +35,8 @@ tone data/sounds/options_checkbox_activated.ogg 0.06 square 660
 tone data/game/levels/main/sounds/money_spent.ogg 0.3 sine 1200:600
 tone data/game/levels/main/sounds/building_locked.ogg 0.25 square 220
 tone data/game/levels/main/sounds/new_day.ogg 0.6 sine 523:1046
+# A herb of the tenth set picked up from the street.
+tone data/game/levels/main/sounds/map_item_taked.ogg 0.2 sine 880:1760
 
 tune data/music/music_iw1.ogg C4 E4 G4 C5 G4 E4 C4 G3 C4 E4 G4 E4 C4
 tune data/music/music_iw2.ogg D4 F4 A4 D5 A4 F4 D4 A3 D4 F4 A4 F4 D4

@@ -36,6 +36,8 @@ building_xy() {
 SPELL_FIGURES=(
   "vezun global closed 32,8 49,15 56,32 49,49 32,56 15,49 8,32 15,15"
   "pir global closed 32,6 58,56 6,56"
+  "fanatizm global open 8,8 56,8 8,56 56,56"
+  "obrazec global open 8,56 8,8 56,56 56,8"
   "stone duel closed 10,10 54,10 54,54 10,54"
   "spark duel open 8,56 32,8 56,56"
 )

@@ -9,13 +9,24 @@ source "$(dirname "$0")/dialogs_xml.sh"
 source "$(dirname "$0")/shops_xml.sh"
 
 # Way points: each building has its door and a street point below it; the
-# street points of a row form a road, and the rows join at both ends.
+# street points of a row form a road, and the rows join at both ends. The
+# last point is the pilgrim's stand (the tenth set's map character), off the
+# town hall's street point and on no way between others, so that closing
+# it while he stands there cuts no road.
+# The pilgrim's stand, in the gap between the town hall and the college
+# above the street; the herbs lie at street points of the top and middle
+# rows (the magic tower's, the furniture shop's and the theatre's).
+PILGRIM_X=495
+PILGRIM_Y=200
+HERBS=("herb_1 point_8" "herb_2 point_14" "herb_3 point_20")
+PILGRIM_POINT=point_$((2 * ${#BUILDINGS[@]} + 1))
+PILGRIM_STREET=point_4
 points_xml() {
   local count=${#BUILDINGS[@]} names="" i
   for ((i = 0; i < count; i++)); do
-    names+="point_$((2 * i + 1)); point_$((2 * i + 2))"
-    ((i + 1 < count)) && names+="; "
+    names+="point_$((2 * i + 1)); point_$((2 * i + 2)); "
   done
+  names+=$PILGRIM_POINT
   echo "    <subject_points names=\"$names\">"
   for ((i = 0; i < count; i++)); do
     read -r x y < <(building_xy "$i")
@@ -27,8 +38,10 @@ points_xml() {
     # The ends of a row join the row below.
     (( (i % 5 == 0 || i % 5 == 4) && i + 5 < count )) && links+="; point_$((street + 10))"
     (( (i % 5 == 0 || i % 5 == 4) && i >= 5 )) && links+="; point_$((street - 10))"
+    [ "point_$street" = $PILGRIM_STREET ] && links+="; $PILGRIM_POINT"
     echo "        <point_$street position=\"$cx; $((y + BUILDING_H + 60))\" dimensions=\"0; 0\" linked_points=\"$links\"/>"
   done
+  echo "        <$PILGRIM_POINT position=\"$PILGRIM_X; $PILGRIM_Y\" dimensions=\"0; 0\" linked_points=\"$PILGRIM_STREET\"/>"
   echo "    </subject_points>"
 }
 
@@ -64,6 +77,15 @@ layout_xml() {
     read -r x y < <(building_xy "$i")
     echo "    <$name position=\"$x; $y\" deep_level=\"$((10 + i))\"/>"
     i=$((i + 1))
+  done
+  # The pilgrim stands on his point, a herb lies at its point's foot.
+  echo "    <pilgrim position=\"$((PILGRIM_X - 24)); $((PILGRIM_Y - 78))\" deep_level=\"40\" object_type=\"map_character\" visible=\"false\"/>"
+  local herb point xy
+  for herb in "${HERBS[@]}"; do
+    read -r name point <<<"$herb"
+    xy=$(points_xml | sed -n "s/.*<$point position=\"\([0-9]*\); \([0-9]*\)\".*/\1 \2/p")
+    read -r x y <<<"$xy"
+    echo "    <$name position=\"$((x + 14)); $((y - 30))\" deep_level=\"41\" object_type=\"map_item\" visible=\"false\"/>"
   done
   echo "</root>"
 }
@@ -103,7 +125,21 @@ figure_points() {
     <skills><charm value="10"/><intellect value="10"/><health value="10"/></skills>
     <scene_object_names learn_spell="bashnya" get_job="ratusha"/>
 XML
-  objects_xml
+  objects_xml | sed '$d'
+  # The peasants' crowd, which the sixth set's task brings onto the map
+  # between the home and the town hall's column.
+  echo '        <peasants position="214; 292" deep_level="40"/>'
+  echo '        <peasants-remover render_level="40"/>'
+  # The blood altar that the eighth set's healing light raises, in the gap
+  # right of the stable.
+  echo '        <blood_altar position="944; 360" deep_level="40" subject_point="point_18"/>'
+  # The tenth set's pilgrim and herbs (hidden until the set shows them).
+  echo "        <pilgrim object_type=\"map_character\" subject_point=\"$PILGRIM_POINT\" goal_think_offset=\"59; -32\"/>"
+  for herb in "${HERBS[@]}"; do
+    read -r name point <<<"$herb"
+    echo "        <$name object_type=\"map_item\" subject_point=\"$point\"/>"
+  done
+  echo '    </objects>'
   dialogs_level_xml
   cat <<'XML'
     <home>
@@ -111,7 +147,7 @@ XML
             <level_0 upgrade_items="roof; porch"><roof price="60"/><porch price="40"/></level_0>
             <level_1 upgrade_items="tower; garden"><tower price="120"/><garden price="80"/></level_1>
         </upgrades>
-        <repair repair_part_names="fence; window"/>
+        <repair repair_part_names="stena; okno"/>
     </home>
     <jobs jobs="clerk; cook; guard">
         <clerk wage="10" time="10" building="ratusha" times_to_expert="3"/>
@@ -130,7 +166,7 @@ XML
   # game) and "stone" are learned in one lesson, so a short run casts and
   # duels on the first day; the duel spells' battle nodes give their effects.
   echo '    <spells groups="global; duel">'
-  echo '        <global spells="vezun; pir">'
+  echo '        <global spells="vezun; pir; fanatizm; obrazec">'
   echo '            <vezun price="5" learn_time="2" learn_units="1" use_units="10">'
   figure_points $(spell_figure vezun) | sed 's/^/                /'
   echo '                <gather_gold items="coin; bag" total_time="20" min_count="2" max_count="4" min_hold_time="1.5"'
@@ -141,6 +177,15 @@ XML
   echo '            <pir price="40" learn_time="5" learn_units="25" use_units="30">'
   figure_points $(spell_figure pir) | sed 's/^/                /'
   echo '            </pir>'
+  # The storm wind: blows the black clouds off a building and drives the
+  # peasants' crowd out of town (the sixth set's tasks).
+  echo '            <fanatizm price="5" learn_time="2" learn_units="1" use_units="10">'
+  figure_points $(spell_figure fanatizm) | sed 's/^/                /'
+  echo '            </fanatizm>'
+  # The healing light: cleans the river and raises the blood altar.
+  echo '            <obrazec price="5" learn_time="2" learn_units="1" use_units="10">'
+  figure_points $(spell_figure obrazec) | sed 's/^/                /'
+  echo '            </obrazec>'
   echo '        </global>'
   echo '        <duel spells="stone; spark">'
   echo '            <stone price="5" learn_time="2" learn_units="1" use_units="10">'
@@ -234,7 +279,9 @@ XML
         <trainer char_set="boy_set" body="2" head="1" shirt="2" pantaloons="1" shoe="2"/>
         <newsgirl char_set="girl_set" body="1" head="1" shirt="2" skirt="1" shoe="1"/>
     </characters>
-    <duel_opponents opponents="rival_2; rival_1" cycle_to="0">
+    <!-- Cora is no regular: the arena offers her only while the seventh
+         set's duel task stands. -->
+    <duel_opponents opponents="rival_2; rival_1" special_opponents="rival_3" cycle_to="0">
         <casual>
             <regular>
                 <rival_2 win_prize="20" magic_units="50" morale="40" discipline="1" charm="5" intellect="5"
@@ -242,6 +289,10 @@ XML
                 <rival_1 win_prize="30" magic_units="70" morale="60" discipline="2" charm="10" intellect="10"
                          strategy="spark; stone"/>
             </regular>
+            <special>
+                <rival_3 win_prize="40" magic_units="50" morale="40" discipline="1" charm="5" intellect="5"
+                         strategy="spark"/>
+            </special>
         </casual>
         <hardcore>
             <regular>
@@ -250,6 +301,10 @@ XML
                 <rival_1 win_prize="25" magic_units="80" morale="70" discipline="3" charm="10" intellect="10"
                          strategy="spark; stone"/>
             </regular>
+            <special>
+                <rival_3 win_prize="30" magic_units="60" morale="50" discipline="2" charm="5" intellect="5"
+                         strategy="spark"/>
+            </special>
         </hardcore>
     </duel_opponents>
     <tasks>
@@ -338,9 +393,58 @@ XML
             <on_start actions="make_job"><make_job earned_money="300"/></on_start>
             <on_complete actions="activate_task_set"><activate_task_set name="set_6"/></on_complete>
         </set_5>
+        <!-- The fifth day's storm: black clouds close the salon and a crowd of
+             peasants gathers by the home. The wind spell learned in the tower
+             and cast over the town blows both away; a fine shirt from the
+             atelier for the fine weather after. -->
         <set_6>
-            <tasks tasks="have_fun"><have_fun/></tasks>
+            <tasks tasks="buy_clothing; peasants; remove_clouds" opponent_days_1="7" opponent_days_2="8"
+                   opponent_days_3="9" opponent_days_4="10">
+                <buy_clothing clothing_group="atelie" clothing_name="shirt_2"/>
+                <peasants spell_name="fanatizm" complete_delay="1"/>
+                <remove_clouds building_name="salon"/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_7"/></on_complete>
         </set_6>
+        <!-- After the storm: a lamp for the home from the furniture shop, and
+             Cora, the arena's champion, who duels only a hero the set sends. -->
+        <set_7>
+            <tasks tasks="buy_furniture; special_duel_win" opponent_days_1="8" opponent_days_2="9"
+                   opponent_days_3="10" opponent_days_4="11">
+                <buy_furniture furniture_group="mebel" furniture_name="lamp"/>
+                <special_duel_win opponent_name="rival_3"/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_8"/></on_complete>
+        </set_7>
+        <!-- The river: the stream by the arena runs green. The healing light
+             learned in the tower cleans it and raises the blood altar, which
+             the hero walks to. -->
+        <set_8>
+            <tasks tasks="heal_river; blood_altar" opponent_days_1="9" opponent_days_2="10"
+                   opponent_days_3="11" opponent_days_4="12">
+                <heal_river/>
+                <blood_altar spell_name="obrazec"/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_9"/></on_complete>
+        </set_8>
+        <!-- After the river: a pilgrim rests by the town hall's street and
+             asks for coins for his road, the healing herbs the clean water
+             grew lie in three streets, the home's walls and windows, worn
+             by the storm, wait to be mended in its repair window, and the
+             salon, open again since the storm, offers a new skin colour. -->
+        <set_9>
+            <tasks tasks="map_character; map_items; repair_home; modify_character" opponent_days_1="10" opponent_days_2="11"
+                   opponent_days_3="12" opponent_days_4="13">
+                <map_character character_name="pilgrim" need_money="20"/>
+                <map_items items_name="herb_1; herb_2; herb_3"/>
+                <repair_home/>
+                <modify_character/>
+            </tasks>
+            <on_complete actions="activate_task_set"><activate_task_set name="set_10"/></on_complete>
+        </set_9>
+        <set_10>
+            <tasks tasks="have_fun"><have_fun/></tasks>
+        </set_10>
     </tasks>
 </main></scenes></root>
 XML
@@ -367,6 +471,19 @@ work_here_layout() {
   echo '</work_here_icon>'
 }
 
+# The marks of the current tasks (drawn centred, larger than the gaps
+# between the buildings): over the building's top right corner, clear of
+# its name and its marker.
+current_task_layout() {
+  local row name
+  printf '        <current_task>'
+  for row in "${BUILDINGS[@]}"; do
+    read -r name _ <<<"$row"
+    printf '<%s offset="%d; 14"/>' "$name" $((BUILDING_W + 10))
+  done
+  echo '</current_task>'
+}
+
 # The common skin's values: the HUD's places on a 1280 x 768 screen.
 text xml/properties.xml <<XML
 <?xml version="1.0" encoding="utf-8"?>
@@ -385,6 +502,7 @@ $(screens_gui_layout)
 $(screens_common_layout)
 $(dialogs_common_layout)
 $(work_here_layout)
+$(current_task_layout)
     </common>
 </root>
 XML
@@ -426,8 +544,17 @@ XML
            job_expert="Become an expert %job_name%" buy_pet="Buy a %name% at the %group_name%"
            buy_clothing="Buy a %name% at the %group_name%"
            buy_vehicle="Buy a %name% at the %group_name%" skill_value="Raise %skill_name% to %value%"
-           repair_home="Mend your home" home_upgrade="Make your home %level_name%" relax_dom="Rest at home"
-           apply_spell="Cast the %name% spell" special_duel_win="Beat %opponent_name% in a duel"/>
+           repair_home="Mend the walls or the windows of your home" home_upgrade="Make your home %level_name%" relax_dom="Rest at home"
+           apply_spell="Cast the %name% spell" special_duel_win="Beat %opponent_name% in a duel"
+           peasants="Drive the peasants' crowd out of town" remove_clouds="Blow the storm clouds off the salon"
+           heal_river="Heal the poisoned stream" blood_altar="Walk to the blood altar"
+           map_character_pilgrim="Give the pilgrim by the town hall 20 coins for his road"
+           map_items_herb="Pick up the %count% healing herbs lying in the streets"
+           modify_character="Buy a new skin colour at the salon"/>
+    <map_character map_character_need_money_pilgrim="A pilgrim rests by the road. &quot;Could you spare %money% coins for my road to the hills?&quot;"
+                   map_character_pay_money_pilgrim="The pilgrim looks up. &quot;Will you give me the %money% coins for my road?&quot;"/>
+    <map_item_info herb_1="A healing herb: click to pick it up" herb_2="A healing herb: click to pick it up"
+                   herb_3="A healing herb: click to pick it up"/>
     <subject_names newsgirl="Nell"/>
     <performance_buildings teatr="Theatre"/>
     <pet_buildings zoopark="Pet shop"/>
@@ -463,7 +590,8 @@ XML
 XML
   screens_texts
   dialogs_texts
-  echo "    <common $(screens_common_texts) $(shops_common_texts)/>"
+  # The storm's tooltips: the peasants' crowd and the salon under its clouds.
+  echo "    <common $(screens_common_texts) $(shops_common_texts) peasants_tooltip=\"Angry peasants block the street. A storm wind would send them home.\" remove_clouds_task_tooltip_hint=\"Black storm clouds hide the salon: cast the storm wind to blow them away.\"/>"
   echo '</root>'
 
 } | text xml_en/en.xml

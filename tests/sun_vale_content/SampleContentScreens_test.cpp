@@ -433,7 +433,7 @@ TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictu
          },
          {"gui/windows/home_potionbox", "gui/windows/kitchen/green_potion_normal"}, {}, {}, {}, potions + home_back},
         {"the home's repair window", [&] { return home_window(&sv::HomeScreenControl::show_repair); },
-         {"gui/windows/home_repair_back", "gui/icons/home_repair/fence_normal"}, {}, {}, {}, repair_parts + home_back},
+         {"gui/windows/home_repair_back", "gui/icons/home_repair/stena_normal"}, {}, {}, {}, repair_parts + home_back},
         {"the college", [&] { return building("skill_courses", "colledge"); },
          {"gui/buttons/cell_normal", "gui/icons/skill_courses/colledge/letters_normal"}, {}, {}, {}, courses},
         {"the magic tower", [&] { return building("spells", "bashnya"); },

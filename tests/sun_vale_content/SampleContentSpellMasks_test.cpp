@@ -35,7 +35,8 @@ struct SpellMasksSpell
 };
 
 const SpellMasksSpell spell_masks_spells[] = {
-    {"global", "vezun"}, {"global", "pir"}, {"duel", "stone"}, {"duel", "spark"}};
+    {"global", "vezun"}, {"global", "pir"}, {"global", "fanatizm"}, {"global", "obrazec"},
+    {"duel", "stone"}, {"duel", "spark"}};
 
 // Where the content sets the thresholds a drawing is judged with.
 struct SpellMasksJudge

@@ -135,27 +135,38 @@ const std::map<std::string, std::string> task_kind_table = {
     {"get_job", "tour errands"},
     {"job_expert", "tour errands"},
     {"buy_pet", "tour errands"},
-    {"buy_furniture", "pending"},
-    {"buy_clothing", "pending"},
+    {"buy_furniture", "tour errands"},
+    {"buy_clothing", "tour errands"},
     {"buy_vehicle", "tour errands"},
     {"learn_skill_course", "tour errands"},
     {"skill_value", "tour errands"},
+    // Pending: the ninth set asks for it (the home picture's walls and
+    // windows, three designs each); its tour leg waits to be recorded
+    // (tours/errands_pending_steps.txt).
     {"repair_home", "pending"},
     {"home_upgrade", "tour errands"},
     {"relax", "tour errands"},
     {"apply_spell", "tour errands"},
-    {"special_duel_win", "pending"},
+    {"special_duel_win", "tour errands"},
     {"have_fun", "tour errands"},
     {"hos", "reason: its hidden-object scene is played in a building screen only the second layer has"},
     {"gather_items", "reason: its items are found in an item-search screen only the second layer has"},
+    // Pending: the ninth set asks for it (the hands are the bodies'
+    // recolourable piece); its tour leg waits to be recorded
+    // (tours/errands_pending_steps.txt). Its map mark stands at the building
+    // "morf", which the content's salon is not ("salon"), so none shows.
     {"modify_character", "pending"},
-    {"remove_clouds", "pending"},
-    {"heal_river", "pending"},
+    {"remove_clouds", "tour errands"},
+    {"heal_river", "tour errands"},
+    // Pending: the ninth set (the pilgrim paid, the three herbs picked up)
+    // asks for both; its tour leg waits to be recorded after the errands
+    // tour's legs (tours/errands_pending_steps.txt).
     {"map_character", "pending"},
     {"map_items", "pending"},
-    {"altar", "pending"},
-    {"blood_altar", "pending"},
-    {"peasants", "pending"},
+    {"altar", "reason: its visit counts only with an inventory item held, and only the second layer's town "
+              "has an inventory"},
+    {"blood_altar", "tour errands"},
+    {"peasants", "tour errands"},
     {"inquisitors", spell_never_reported("summon_demon")},
     {"demon", spell_never_reported("dislocation")},
     {"paladins", spell_never_reported("dislocation")},

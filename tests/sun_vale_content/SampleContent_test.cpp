@@ -193,7 +193,7 @@ TEST_F(SampleContentTownTest, EveryBuildingStandsOnTheMapWithItsScreenAndDoor)
     const boost::shared_ptr<sv::SVHomeUpgradeSceneObject> home =
         sv::to_sv_home_upgrade(town.scene->home_upgrade);
     EXPECT_EQ(home->item_names, (std::vector<std::string>{"roof", "porch"}));
-    EXPECT_EQ(home->repair_part_names, (std::vector<std::string>{"fence", "window"}));
+    EXPECT_EQ(home->repair_part_names, (std::vector<std::string>{"stena", "okno"}));
     EXPECT_TRUE(town.scene->scene_resources->animation("locked_buildings/clouds"));
     EXPECT_TRUE(town.scene->scene_resources->image("map"));
 }
@@ -306,7 +306,10 @@ TEST_F(SampleContentTownTest, EverySpellsFigureIsAChainOfLinkedPoints)
         bool closed;
     };
     for (const Figure& figure : {Figure{"global", "vezun", 8, true}, Figure{"global", "pir", 3, true},
-                                 Figure{"duel", "stone", 4, true}, Figure{"duel", "spark", 3, false}}) {
+                                 Figure{"global", "fanatizm", 4, false},
+                                 Figure{"global", "obrazec", 4, false},
+                                 Figure{"duel", "stone", 4, true},
+                                 Figure{"duel", "spark", 3, false}}) {
         SCOPED_TRACE(figure.spell);
         const orvel::kiln_game::gui::SubjectPointsHolder holder(
             sv::spell_points_path("main", figure.group, figure.spell), "main");
@@ -348,7 +351,7 @@ TEST_F(SampleContentTownTest, EveryCatalogueGroupHoldsItsItems)
          "colledge",
          {"letters", "law", "fencing"},
          content_finds(&sv::Scene::skill_courses)},
-        {"global spells", "global", {"vezun", "pir"}, content_finds(&sv::Scene::spells)},
+        {"global spells", "global", {"vezun", "pir", "fanatizm", "obrazec"}, content_finds(&sv::Scene::spells)},
         {"duel spells", "duel", {"stone", "spark"}, content_finds(&sv::Scene::spells)},
         {"foods", "taverna", {"bread", "soup", "pie"}, content_finds(&sv::Scene::foods)},
         {"super market",
@@ -402,11 +405,11 @@ TEST_F(SampleContentTownTest, TheTaskSetsChainFromTheStartSetAndEveryTaskIsMade)
                   : std::string();
     }
     // The chain ends in the free play after the last set.
-    EXPECT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen.size(), 10u);
     // The first set is the first day's, which the tutorial leads: work until
     // the money task is met, then a meal.
     EXPECT_EQ(scene_value(sv::task_set_path("main", "set_1"), "tasks"), "money; eat_food");
-    EXPECT_EQ(scene_value(sv::task_set_path("main", "set_6"), "tasks"), "have_fun");
+    EXPECT_EQ(scene_value(sv::task_set_path("main", "set_10"), "tasks"), "have_fun");
 }
 
 TEST(SampleContentManifests, LoadWithoutFailureAndNameOnlyExistingFiles)

@@ -5,6 +5,7 @@
 #include "sun_vale/info/SVTrophyRoomScreenControl.h"
 #include "sun_vale/info/TaskProgressScreenControl.h"
 #include "sun_vale/info/TasksScreenControl.h"
+#include "sun_vale/map/CurrentTasksIconRenderable.h"
 #include "sun_vale/scene/Scene.h"
 
 #include <boost/make_shared.hpp>
@@ -39,6 +40,16 @@ boost::shared_ptr<TrophyRoomScreenControl>
 SVTaskWindowMakers::make_trophy_room(logic::BaseScene& scene, const std::vector<Trophies::Trophy>& trophies)
 {
     return make_sv_trophy_room(scene, trophies);
+}
+
+// The marks over the buildings of the current tasks, which the tasks
+// object adds to the map when it becomes ready.
+boost::shared_ptr<BaseRenderable> SVTaskWindowMakers::make_current_tasks_icon(logic::BaseScene& scene)
+{
+    auto* town = dynamic_cast<Scene*>(&scene);
+    if (!town)
+        return {};
+    return boost::make_shared<CurrentTasksIconRenderable>(*town);
 }
 
 void install_task_window_makers()

@@ -15,6 +15,7 @@ public:
     boost::shared_ptr<TaskWinnerScreenControl> make_task_winner_screen(logic::BaseScene& scene) override;
     boost::shared_ptr<TrophyRoomScreenControl>
     make_trophy_room(logic::BaseScene& scene, const std::vector<Trophies::Trophy>& trophies) override;
+    boost::shared_ptr<BaseRenderable> make_current_tasks_icon(logic::BaseScene& scene) override;
 };
 
 // Installs SVTaskWindowMakers as the process's task window makers.

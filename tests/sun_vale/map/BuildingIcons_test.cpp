@@ -13,6 +13,7 @@
 #include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hud/LayerControlMakers.h"
+#include "sun_vale/info/SVTaskWindowMakers.h"
 #include "sun_vale/map/CurrentTasksIconRenderable.h"
 #include "sun_vale/map/GatherItemsIconRenderable.h"
 #include "sun_vale/map/GatherItemsTaskSceneObject.h"
@@ -108,6 +109,21 @@ TEST(BuildingIcons, TwoTasksAtOneBuildingGiveOneMark)
     test.add("b", "mill");
     test.add("c", "taverna");
     EXPECT_EQ(test.marks(), (std::vector<std::string>{"current:mill", "secondary:taverna"}));
+}
+
+// The first layer's tasks object gets its marks from the layer's task
+// window makers, which make them for the layer's own scene.
+TEST(BuildingIcons, TheLayersTaskWindowMakersMakeTheMarksOfItsScene)
+{
+    IconsTown test;
+    test.add("a", "mill");
+    sv::SVTaskWindowMakers makers;
+    const auto made =
+        boost::dynamic_pointer_cast<sv::CurrentTasksIconRenderable>(makers.make_current_tasks_icon(*test.map.town.scene));
+    ASSERT_TRUE(made);
+    IconsTown::frame(*made);
+    ASSERT_EQ(made->last_marks().size(), 1u);
+    EXPECT_EQ(made->last_marks()[0].building, "mill");
 }
 
 TEST(BuildingIcons, ADisabledFirstBuildingPassesTheCurrentMarkOn)
