@@ -38,7 +38,7 @@ const std::map<std::string, std::string> coverage_table = {
     {"SelectCharacterSetControl", "tour new_game"},
     // Character making and the intro.
     {"AHMakeCharacterScreenControl", "tour make_character"},
-    {"AHIntroSkipControl", "pending: the intro is off unless \"intro/@enabled\" is set, and no tour sets it"},
+    {"AHIntroSkipControl", "tour intro"},
     // The town and its interface.
     {"AHGameScreen", "tour new_game"},
     {"AHInterfaceControl", "tour new_game"},
