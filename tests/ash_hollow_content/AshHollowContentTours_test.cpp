@@ -80,7 +80,8 @@ const std::map<std::string, std::string> coverage_table = {
     {"AHDuelScreenControl", "tour duel"},
     // Quests and awards.
     {"AHTasksScreenControl", "tour quests"},
-    {"QuestResultControl", "pending: the journal shows it only while a timed quest runs; the quests tour opens it after"},
+    {"QuestResultControl", "covered by the tasks screen, which makes it but never attaches it: the journal tells "
+                           "a running timed quest's medal and days left in texts, which tour timed_quest shows"},
     {"AwardsControl", "tour quests"},
     // Cut-scenes, the outro and the game over.
     {"Animation3dControl", "tour quests"},
