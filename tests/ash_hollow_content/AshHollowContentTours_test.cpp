@@ -23,9 +23,9 @@ namespace {
 using namespace game_tours;
 
 // Where each screen, window and tab of the second layer is shown: "tour
-// <name>" for those a tour reaches, "covered <why>" for those the program
-// never shows by themselves (a base class), "pending: <why>" for those no
-// tour reaches yet. Entries that are no class name can only be pending.
+// <name>" for those a tour reaches, "covered <why>" for those no screens
+// log can name (a base class, a control never attached, an input handler),
+// "pending: <why>" for those no tour reaches yet. Entries that are no class name can only be pending.
 const std::map<std::string, std::string> coverage_table = {
     // The main menu and its windows.
     {"AHMainMenuScreen", "tour main_menu"},
@@ -74,8 +74,11 @@ const std::map<std::string, std::string> coverage_table = {
     {"AHInventoryScreenControl", "tour quests"},
     {"AHSpellsBookControl", "tour schools"},
     {"AHUseSpellControl", "tour schools"},
-    {"TeleportInputHandler", "pending: the teleport tour plays it (the hero sent to the arena), but an input "
-                             "handler is no control, so no screens log can name it"},
+    {"TeleportInputHandler", "covered by tour teleport, which casts the spell and sends the hero to the arena "
+                             "through it: it is a scene object the game screen's input control calls, no screen "
+                             "or control, and a screens log names only those (the census walks the screens and "
+                             "the widget tree; naming the scene's input handlers would put the map's own in "
+                             "every tour's log)"},
     // The duel.
     {"AHDuelScreenControl", "tour duel"},
     // Quests and awards.
