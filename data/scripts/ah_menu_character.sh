@@ -158,25 +158,28 @@ title_en() {
 
 # ------------------------------------------------------------------- intro
 
-# Each set's intro: the story's page with a twinkle in its corner, in the language's folder where the intro
-# looks for it (data_en/Intro/<set>/Intro.a3d).
+# Each set's intro: two pages of the story, six seconds each, in the language's folder where the intro looks
+# for it (data_en/Intro/<set>/Intro.a3d).
 intro() {
   local set=$1 who=$2 folder=$AH/data_en/Intro/$1
-  png $folder/page.png -size 1280x768 gradient:'#3a3450'-'#d8884a' \
-    -fill '#4a4250' -draw 'ellipse 200,800 520,330 180,360' -draw 'ellipse 1100,800 560,300 180,360' \
-    -fill '#2e2a34' -draw 'ellipse 640,860 760,240 180,360' \
-    -fill '#f8f0d8' -stroke '#402810' -strokewidth 4 -draw 'rectangle 60,60 1219,250' \
-    -stroke none -fill '#302010' -font "$SERIF_BOLD" -pointsize 34 -gravity north \
-    -annotate +0+90 "A $who walks down the old road into Ash Hollow," \
-    -annotate +0+140 'a town in a crater, grey with the ash of long ago.' \
-    -annotate +0+190 'A new life starts here: work, learn, and make friends.'
-  for k in 1 2; do
-    png $folder/twinkle_$k.png -size 48x48 xc:none -fill '#fff8c0' -stroke '#e0a020' -strokewidth 2 \
-      -draw "polygon 24,$((k * 6 - 2)) 28,20 $((50 - k * 6)),24 28,28 24,$((50 - k * 6)) 20,28 $((k * 6 - 2)),24 20,20"
-  done
-  # Six frames of two seconds: the page stays twelve seconds.
-  "$A3D" frames "$(out $folder/Intro.a3d)" 1280 768 page.png 2 52 660 48 48 \
-    twinkle_1.png twinkle_2.png twinkle_1.png twinkle_2.png twinkle_1.png twinkle_2.png
+  # intro_page <file> <line> <line> <line>: the crater at dusk under a panel of three lines.
+  intro_page() {
+    png $folder/$1 -size 1280x768 gradient:'#3a3450'-'#d8884a' \
+      -fill '#4a4250' -draw 'ellipse 200,800 520,330 180,360' -draw 'ellipse 1100,800 560,300 180,360' \
+      -fill '#2e2a34' -draw 'ellipse 640,860 760,240 180,360' \
+      -fill '#fff8c0' -stroke '#e0a020' -strokewidth 2 -draw 'polygon 76,666 80,682 96,686 80,690 76,706 72,690 56,686 72,682' \
+      -fill '#f8f0d8' -stroke '#402810' -strokewidth 4 -draw 'rectangle 60,60 1219,250' \
+      -stroke none -fill '#302010' -font "$SERIF_BOLD" -pointsize 34 -gravity north \
+      -annotate +0+90 "$2" -annotate +0+140 "$3" -annotate +0+190 "$4"
+  }
+  intro_page page_1.png "A $who walks down the old road into Ash Hollow," \
+    'a town in a crater, grey with the ash of long ago.' \
+    'A new life starts here: work, learn, and make friends.'
+  intro_page page_2.png 'The town hall gives work, the college teaches,' \
+    'and the magic tower keeps its spells for the patient.' \
+    'Coins buy meals, clothes, a home and, one day, a pony.'
+  # The second page over the whole first one, each shown six seconds: the intro lasts twelve.
+  "$A3D" frames "$(out $folder/Intro.a3d)" 1280 768 page_1.png 6 0 0 1280 768 page_1.png page_2.png
 }
 intro boy_set boy
 intro girl_set girl

@@ -21,6 +21,9 @@ spot() {
 # The first layer's plain button: its back and its caption.
 BUTTON_BACK='<back normal_image="gui/buttons/button_normal" active_image="gui/buttons/button_active" selected_image="gui/buttons/button_selected" disabled_image="gui/buttons/button_normal"/>'
 BUTTON_TEXT='<text normal_position="80; 22" active_position="80; 22" selected_position="80; 23" disabled_position="80; 22" h_align="center" v_align="center"/>'
+# The cut-scene's skip button: the intro's wide button and its centred title
+# (the button reads "back" and "title"), clear of the screen's bottom edge.
+CUT_SCENE_SKIP='<back normal_image="buttons/wide_normal" active_image="buttons/wide_active" selected_image="buttons/wide_selected" disabled_image="buttons/wide_disabled"/><title normal_position="100; 24" active_position="100; 24" selected_position="100; 25" disabled_position="100; 24" h_align="center" v_align="center"/>'
 # text_style <name> [font] [colour]: a language skin text node.
 text_style() {
   echo "<$1 font=\"${2:-main_16}\" color=\"${3:-40; 28; 16; 255}\"/>"
@@ -126,8 +129,8 @@ fragment properties <<XML
       <tooltip skills_offset_y="22"/>
     </awards-control>
     <animation-3d-control>
-      <skip position="842; 700" dimensions="160; 44">$BUTTON_BACK$BUTTON_TEXT</skip>
-      <skip_wide position="1098; 732" dimensions="160; 44">$BUTTON_BACK$BUTTON_TEXT</skip_wide>
+      <skip position="800; 700" dimensions="200; 48">$CUT_SCENE_SKIP</skip>
+      <skip_wide position="1056; 700" dimensions="200; 48">$CUT_SCENE_SKIP</skip_wide>
     </animation-3d-control>
     <message_box>
       $(help_box skill_value_task_help_dialog)

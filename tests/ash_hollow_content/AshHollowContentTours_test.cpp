@@ -23,9 +23,9 @@ namespace {
 using namespace game_tours;
 
 // Where each screen, window and tab of the second layer is shown: "tour
-// <name>" for those a tour reaches, "covered <why>" for those the program
-// never shows by themselves (a base class), "pending: <why>" for those no
-// tour reaches yet. Entries that are no class name can only be pending.
+// <name>" for those a tour reaches, "covered <why>" for those no screens
+// log can name (a base class, a control never attached, an input handler),
+// "pending: <why>" for those no tour reaches yet. Entries that are no class name can only be pending.
 const std::map<std::string, std::string> coverage_table = {
     // The main menu and its windows.
     {"AHMainMenuScreen", "tour main_menu"},
@@ -38,7 +38,7 @@ const std::map<std::string, std::string> coverage_table = {
     {"SelectCharacterSetControl", "tour new_game"},
     // Character making and the intro.
     {"AHMakeCharacterScreenControl", "tour make_character"},
-    {"AHIntroSkipControl", "pending: the intro is off unless \"intro/@enabled\" is set, and no tour sets it"},
+    {"AHIntroSkipControl", "tour intro"},
     // The town and its interface.
     {"AHGameScreen", "tour new_game"},
     {"AHInterfaceControl", "tour new_game"},
@@ -74,13 +74,17 @@ const std::map<std::string, std::string> coverage_table = {
     {"AHInventoryScreenControl", "tour quests"},
     {"AHSpellsBookControl", "tour schools"},
     {"AHUseSpellControl", "tour schools"},
-    {"TeleportInputHandler", "pending: the teleport tour plays it (the hero sent to the arena), but an input "
-                             "handler is no control, so no screens log can name it"},
+    {"TeleportInputHandler", "covered by tour teleport, which casts the spell and sends the hero to the arena "
+                             "through it: it is a scene object the game screen's input control calls, no screen "
+                             "or control, and a screens log names only those (the census walks the screens and "
+                             "the widget tree; naming the scene's input handlers would put the map's own in "
+                             "every tour's log)"},
     // The duel.
     {"AHDuelScreenControl", "tour duel"},
     // Quests and awards.
     {"AHTasksScreenControl", "tour quests"},
-    {"QuestResultControl", "pending: the journal shows it only while a timed quest runs; the quests tour opens it after"},
+    {"QuestResultControl", "covered by the tasks screen, which makes it but never attaches it: the journal tells "
+                           "a running timed quest's medal and days left in texts, which tour timed_quest shows"},
     {"AwardsControl", "tour quests"},
     // Cut-scenes, the outro and the game over.
     {"Animation3dControl", "tour quests"},

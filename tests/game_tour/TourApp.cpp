@@ -5,6 +5,7 @@
 #include "kiln/app/KilnAppDemoBridge.h"
 #include "kiln/fonts/DrawnText.h"
 #include "kiln/widgets/WidgetManager.h"
+#include "orvel_kiln/Config.h"
 #include "orvel_kiln/XmlText.h"
 #include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/controls/Control.h"
@@ -346,8 +347,31 @@ bool TourDriver::run_step(const TourStep& step, const std::vector<CensusEntry>& 
                          position.x, position.y, size.width, size.height);
         }
         return true;
+    case TourStep::Kind::config:
+        // Set before the first update (set_config).
+        return true;
     }
     return true;
+}
+
+void TourDriver::set_config()
+{
+    orvel::kiln::Config& store = *orvel::kiln::application_config();
+    bool any = false;
+    for (const TourStep& step : steps_) {
+        if (step.kind != TourStep::Kind::config)
+            continue;
+        bool found = false;
+        if (orvel::kiln::Config::Entry* entry = store.find_attribute(step.name, found); found)
+            entry->second = step.value;
+        else
+            store.add_attribute(step.name, orvel::kiln::ConfigAttribute(step.value));
+        any = true;
+    }
+    // Every bound value reads the store again: those of the steps take the
+    // new texts, the others what they held.
+    if (any)
+        store.load_values();
 }
 
 } // namespace game_tour

@@ -111,6 +111,10 @@ public:
     // Before the application's shutdown: logs what is held; true when a
     // played demo's close has to ask the application first.
     bool before_shutdown(bool shut_down);
+    // Puts the config steps' texts into the application configuration, which
+    // the program has just read (its file is shared by every run of the
+    // runner, so it is never written).
+    void set_config();
     // Whether the played demo's updates run back to back already.
     bool jumping() const { return jump_set_; }
     void set_jumping() { jump_set_ = true; }
@@ -186,6 +190,11 @@ public:
     {
         if (!driver_.held_sleep(milliseconds))
             App::SleepMs(milliseconds);
+    }
+    void on_user_config_loaded() override
+    {
+        App::on_user_config_loaded();
+        driver_.set_config();
     }
     bool can_close() override
     {

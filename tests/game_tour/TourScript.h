@@ -18,7 +18,14 @@
 //   close                     the main window asked to close
 //   census                    prints what is shown (class, skin path,
 //                             rectangle) to the error output, for writing tours
-// Only recording runs the steps: playback repeats the input the demo holds.
+//   config KEY VALUE          the program starts with the application
+//                             configuration's KEY (e.g. "intro/@enabled")
+//                             holding VALUE, wherever the step stands: a
+//                             setting no player can change (the program's
+//                             file is the build's, shared by every tour)
+// Only recording runs the steps: playback repeats the input the demo holds,
+// and so replays a config step only through a value the demo records (a
+// demo-synchronised configuration value).
 
 #include <string>
 #include <vector>
@@ -27,11 +34,12 @@ namespace game_tour {
 
 struct TourStep
 {
-    enum class Kind { wait, wait_for, wait_gone, click, click_on, drag, key, type, close, census };
+    enum class Kind { wait, wait_for, wait_gone, click, click_on, drag, key, type, close, census, config };
     Kind kind = Kind::wait;
     int count = 0;                // wait: updates
     std::string name;             // wait_for, wait_gone, click_on: the control; key: the key;
-                                  // type: the word
+                                  // type: the word; config: the key
+    std::string value;            // config: the text the key holds
     std::vector<int> points;      // click: x, y; click_on: dx, dy; drag: x, y pairs
     int line = 0;                 // in the tour file, for messages
 };

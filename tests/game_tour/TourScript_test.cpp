@@ -22,9 +22,21 @@ TEST(TourScript, ReadsTypedWordsAndTheKeysThatEditThem)
     EXPECT_EQ(steps[2].line, 3);
 }
 
-TEST(TourScript, RefusesATypeStepWithoutOneWord)
+TEST(TourScript, ReadsAConfigurationKeyAndItsText)
 {
-    for (const char* text : {"type\n", "type two words\n", "key tab\n"}) {
+    std::vector<TourStep> steps;
+    std::string error;
+    ASSERT_TRUE(game_tour::parse_tour("config intro/@enabled true  # the intro plays\n", steps, error)) << error;
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, TourStep::Kind::config);
+    EXPECT_EQ(steps[0].name, "intro/@enabled");
+    EXPECT_EQ(steps[0].value, "true");
+}
+
+TEST(TourScript, RefusesATypeOrConfigStepWithoutItsWords)
+{
+    for (const char* text : {"type\n", "type two words\n", "key tab\n", "config intro/@enabled\n",
+                             "config intro/@enabled true false\n"}) {
         std::vector<TourStep> steps;
         std::string error;
         EXPECT_FALSE(game_tour::parse_tour(text, steps, error)) << text;

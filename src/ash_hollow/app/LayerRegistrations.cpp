@@ -115,7 +115,7 @@ const bool made_at_start_up = (make_layer_registrations(), true);
 
 namespace layer_config {
 
-kiln::ConfigValueReadOnly<bool> intro_enabled("intro/@enabled", false);
+kiln::DemoConfigValueReadOnly<bool> intro_enabled("intro/@enabled", false);
 kiln::ConfigValueReadOnly<bool> intro_skip_enabled("intro/@enabled", false);
 kiln::ConfigValueReadOnly<bool> tutorial_enabled("tutorial/@enabled", true);
 

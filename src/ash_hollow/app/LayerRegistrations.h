@@ -107,8 +107,11 @@ const char* action_name(LayerAction action);
 
 // The application configuration's values the layer binds.
 namespace layer_config {
-// "intro/@enabled" (default false), read by the intro.
-extern kiln::ConfigValueReadOnly<bool> intro_enabled;
+// "intro/@enabled" (default false), read by the intro. A demo records it
+// at the intro's first use and a played demo takes the recorded value: a
+// new game with the intro plays other updates than one without, so a demo
+// recorded with either must play so whatever the program's file says.
+extern kiln::DemoConfigValueReadOnly<bool> intro_enabled;
 // The same key bound again by the intro's skip label, a value of its own.
 extern kiln::ConfigValueReadOnly<bool> intro_skip_enabled;
 // "tutorial/@enabled" (default true), read by the tutorial.

@@ -8,8 +8,12 @@
 #include "kiln/graphics/Font.h"
 #include "orvel/LogFilter.h"
 #include "orvel/LogLevels.h"
+#include "orvel_kiln/Config.h"
+#include "orvel_kiln/ConfigDemo.h"
 
 #include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,8 +78,63 @@ TEST(LayerRegistrations, TheConfigurationValuesAreBound)
 {
     EXPECT_EQ(layer_config::intro_enabled.key(), "intro/@enabled");
     EXPECT_EQ(layer_config::intro_skip_enabled.key(), "intro/@enabled");
-    EXPECT_NE(&layer_config::intro_enabled, &layer_config::intro_skip_enabled);
+    EXPECT_NE(static_cast<const void*>(&layer_config::intro_enabled),
+              static_cast<const void*>(&layer_config::intro_skip_enabled));
     EXPECT_EQ(layer_config::tutorial_enabled.key(), "tutorial/@enabled");
+}
+
+class IntroDemo : public orvel::kiln::ConfigDemo
+{
+public:
+    bool recording = false;
+    std::string recorded;
+
+    bool is_recording_demo() const override { return recording; }
+    bool is_playing_demo() const override { return !recording; }
+    void record_config_text(const std::string& key, const std::string& text) override
+    {
+        if (key == "intro/@enabled")
+            recorded = text;
+    }
+    bool find_config_text(const std::string& key, std::string& text) const override
+    {
+        if (key != "intro/@enabled" || recorded.empty())
+            return false;
+        text = recorded;
+        return true;
+    }
+};
+
+// The intro's setting at its first use in a process of its own (the value
+// takes the demo's once): `stored` in the program's file, the demo
+// recording or playing one that recorded `recorded` (nothing when empty).
+// Exits 1 with the intro on, 0 with it off, after writing what the demo
+// holds then.
+[[noreturn]] void exit_with_intro_setting(bool stored, bool recording, const std::string& recorded)
+{
+    orvel::kiln::detail::config_set(*orvel::kiln::application_config(), "intro/@enabled", stored);
+    layer_config::intro_enabled.load();
+    auto demo = boost::make_shared<IntroDemo>();
+    demo->recording = recording;
+    demo->recorded = recorded;
+    orvel::kiln::set_config_demo(demo);
+    const bool on = layer_config::intro_enabled.get();
+    std::fprintf(stderr, "demo: %s\n", demo->recorded.c_str());
+    std::exit(on ? 1 : 0);
+}
+
+TEST(LayerRegistrationsDeathTest, APlayedDemoHasTheIntroAsItsRecordingHadIt)
+{
+    // Each case in a fresh process, where the value was never used.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exit_with_intro_setting(true, true, ""), ::testing::ExitedWithCode(1), "demo: true\n");
+    EXPECT_EXIT(exit_with_intro_setting(false, true, ""), ::testing::ExitedWithCode(0), "demo: false\n");
+    EXPECT_EXIT(exit_with_intro_setting(false, false, "true"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(exit_with_intro_setting(true, false, "false"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(exit_with_intro_setting(true, false, ""), ::testing::ExitedWithCode(1), "")
+        << "a demo recorded before the setting was recorded plays with the file's";
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(LayerRegistrations, TheSharedTexts)

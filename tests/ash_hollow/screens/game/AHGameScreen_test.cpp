@@ -50,7 +50,7 @@ namespace ah = orvel::kiln_game::ash_hollow;
 namespace sv = orvel::kiln_game::sun_vale;
 namespace logic = orvel::kiln_game::logic;
 
-void set_config(orvel::kiln::ConfigValueReadOnly<bool>& value, bool on)
+template <class Value> void set_config(Value& value, bool on)
 {
     orvel::kiln::detail::config_set(*orvel::kiln::application_config(), value.key(), on);
     value.load();
