@@ -6,4 +6,10 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 # pch_defines: the precompiled header of the test programs is cached too (its
 # macros are part of its content, which the compiles that load it hash).
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime,pch_defines
+# Depend mode: on a miss the compiler's own dependency file (every build here
+# writes one) names the inputs, instead of a second run of the preprocessor
+# over the source. That run cost half a second for a library's unity batch
+# and two for a test batch, whose precompiled header it cannot use; a cold
+# build saved about a tenth of its time. Hits are the direct ones as before.
+export CCACHE_DEPEND=1
 JOBS=${JOBS:-$(nproc)}
