@@ -8,8 +8,9 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime,pch_defines
 # Depend mode: on a miss the compiler's own dependency file (every build here
 # writes one) names the inputs, instead of a second run of the preprocessor
-# over the source. That run cost half a second for a library's unity batch
-# and two for a test batch, whose precompiled header it cannot use; a cold
-# build saved about a tenth of its time. Hits are the direct ones as before.
+# over the source. That run cost a library's unity batch about a twentieth of
+# its compile and a test batch, whose precompiled header it cannot use, about
+# a sixth. Hits are the direct ones as before, and entries stored in the
+# other mode still hit.
 export CCACHE_DEPEND=1
 JOBS=${JOBS:-$(nproc)}
