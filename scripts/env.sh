@@ -10,7 +10,7 @@ export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime,pch_d
 # writes one) names the inputs, instead of a second run of the preprocessor
 # over the source. That run cost a library's unity batch about a twentieth of
 # its compile and a test batch, whose precompiled header it cannot use, about
-# a sixth. Hits are the direct ones as before, and entries stored in the
+# a seventh. Hits are the direct ones as before, and entries stored in the
 # other mode still hit.
 export CCACHE_DEPEND=1
 JOBS=${JOBS:-$(nproc)}
