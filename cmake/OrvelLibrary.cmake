@@ -217,7 +217,13 @@ function(orvel_fuzz name)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
     set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   endif()
+  # libFuzzer ends a run once its whole seconds exceed -max_total_time, a
+  # second past it: one less makes the run last ORVEL_FUZZ_SECONDS.
+  math(EXPR total_time "${ORVEL_FUZZ_SECONDS} - 1")
+  if(total_time LESS 1)
+    set(total_time 1)
+  endif()
   add_test(NAME fuzz_${name}
-    COMMAND fuzz_${name} -max_total_time=${ORVEL_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 ${corpus} ${seeds})
+    COMMAND fuzz_${name} -max_total_time=${total_time} -rss_limit_mb=2048 -timeout=10 ${corpus} ${seeds})
   set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz)
 endfunction()
