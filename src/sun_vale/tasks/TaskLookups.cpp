@@ -31,9 +31,14 @@ const DuelWindow* find_duel_window(const Scene& scene)
     return offered<DuelWindow>(scene.duel_opponents);
 }
 
-CharacterNames* find_character_names(Scene& scene)
+std::wstring character_display_name(Scene& scene, const std::string& key)
 {
-    return dynamic_cast<CharacterNames*>(&scene);
+    std::wstring name;
+    if (auto* names = dynamic_cast<CharacterNames*>(&scene))
+        name = names->display_name(key);
+    else
+        name = scene.character_generator.part_lists(key);
+    return name.empty() ? std::wstring(key.begin(), key.end()) : name;
 }
 
 const HomeLevel* find_home_level(const Scene& scene)

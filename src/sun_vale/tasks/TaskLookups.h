@@ -63,7 +63,8 @@ public:
     virtual bool duel_window_open() const = 0;
 };
 
-// The scene's character generator's display names.
+// Display names of characters a scene gives in place of its character
+// generator's (test scenes name their characters themselves).
 class CharacterNames
 {
 public:
@@ -75,7 +76,10 @@ public:
 const InventoryCounts* find_inventory(const Scene& scene);
 const DuelStanding* find_duel_standing(const Scene& scene);
 const DuelWindow* find_duel_window(const Scene& scene);
-CharacterNames* find_character_names(Scene& scene);
+// The name shown for the character key: the scene's own CharacterNames when
+// it offers them, else its character generator's (made on first use); the key
+// itself when neither gives a name.
+std::wstring character_display_name(Scene& scene, const std::string& key);
 // The scene's home-upgrade catalogue as the first layer's: null without
 // one; std::bad_cast for a catalogue of another kind.
 const HomeLevel* find_home_level(const Scene& scene);

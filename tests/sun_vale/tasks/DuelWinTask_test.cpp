@@ -127,3 +127,20 @@ TEST(DuelWinTask, Texts)
 } // namespace
 
 } // namespace sun_vale_test
+
+namespace sun_vale_test {
+
+// A game's scene names no characters itself: the opponent is shown by the
+// name its character generator made (as the arena shows it), never by key.
+TEST(DuelWinTask, APlainScenesOpponentIsNamedByItsCharacterGenerator)
+{
+    sv::Scene scene("main");
+    scene.character_generator.character_sets["rival_3"] = "girl_set";
+    const std::wstring name = sv::character_display_name(scene, "rival_3");
+    EXPECT_NE(name, L"rival_3");
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(name, scene.character_generator.part_lists("rival_3"));
+    EXPECT_EQ(sv::character_display_name(scene, "rival_3"), name) << "made once, then kept";
+}
+
+} // namespace sun_vale_test

@@ -50,7 +50,7 @@ TEST(TaskHarness, TheBuiltTownHoldsEachFakeAndTheRequirementsHelperInItsTable)
     EXPECT_TRUE(sv::find_inventory(*town.scene));
     EXPECT_TRUE(sv::find_duel_standing(*town.scene));
     EXPECT_TRUE(sv::find_home_level(*town.scene));
-    EXPECT_TRUE(sv::find_character_names(*town.scene));
+    EXPECT_EQ(sv::character_display_name(*town.scene, "rufus"), L"rufus the great");
     ASSERT_TRUE(town.scene->requirements_helper);
     EXPECT_TRUE(dynamic_cast<sv::CurrentTasks*>(town.scene->tasks.get()));
 

@@ -114,9 +114,8 @@ std::wstring DuelWinTaskSceneObject::text() const
     }
     orvel::TextParams params;
     Scene* town = task_scene();
-    CharacterNames* names = town ? find_character_names(*town) : nullptr;
-    params.set_text(L"%opponent_name%", names ? names->display_name(opponent_name_)
-                                              : std::wstring(opponent_name_.begin(), opponent_name_.end()));
+    params.set_text(L"%opponent_name%", town ? character_display_name(*town, opponent_name_)
+                                             : std::wstring(opponent_name_.begin(), opponent_name_.end()));
     return task_formatted_text("root/tasks/@duel_win_opponent", params);
 }
 

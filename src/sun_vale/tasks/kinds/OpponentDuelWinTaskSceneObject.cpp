@@ -79,10 +79,8 @@ std::wstring SpecialDuelWinTaskSceneObject::text() const
     orvel::TextParams params;
     if (!opponent_name_.empty()) {
         Scene* town = task_scene();
-        CharacterNames* names = town ? find_character_names(*town) : nullptr;
-        params.set_text(L"%opponent_name%", names
-                                                ? names->display_name(opponent_name_)
-                                                : std::wstring(opponent_name_.begin(), opponent_name_.end()));
+        params.set_text(L"%opponent_name%", town ? character_display_name(*town, opponent_name_)
+                                                 : std::wstring(opponent_name_.begin(), opponent_name_.end()));
     }
     return task_formatted_text("root/tasks/@special_duel_win", params);
 }
