@@ -186,16 +186,19 @@ fragment texts make_character <<'XML'
 <root><screens><titles make_character_head="Face" make_character_hair="Hair"/></screens></root>
 XML
 
-# The level: the mark made when the character is made, for the list that
-# shows the window (a building screen must be open to take
-# "show_make_character_screen"; the town does not run its delayed actions
-# while one is, so the list that shows it runs from inside the building).
-# The home is a plain building here: the first layer's "home" object draws
-# itself by the first layer's upgrade object, which this layer's scene does
-# not have (its own home object comes with the scene).
+# The level: the mark made when the character is made, and the list that
+# shows the window. A building screen must be open to take
+# "show_make_character_screen" (the town does not run its delayed actions
+# while one is), so the list runs from inside the building: the home's
+# first visit, when its tutorial note ("home-activated", asked for as the
+# home screen opens) is closed. The home is a plain building here: the
+# first layer's "home" object draws itself by the first layer's upgrade
+# object, which this layer's scene does not have (its own home object comes
+# with the scene).
 fragment level make_character <<'XML'
 <root><scenes><main>
   <objects><dom object_type="building"/></objects>
   <make_character><on_complete actions="set_mark"><set_mark name="character_made"/></on_complete></make_character>
+  <tutorial><actions><home-activated on_complete="show_make_character_screen"/></actions></tutorial>
 </main></scenes></root>
 XML

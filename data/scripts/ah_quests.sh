@@ -14,7 +14,10 @@
 # where the gardener offers the first quest (gather the fruit the storm shook
 # down, sort it in a mini-game). Its end plays the harvest cut-scene and
 # offers the quest's awards; the librarian then offers the second quest, a
-# hidden-object scene in the library's archive.
+# hidden-object scene in the library's archive, whose end plays the outro
+# and so ends the game. A player who would rather stop early tells the
+# librarian so when she thanks them for the first search: the outro plays
+# then.
 source "$(dirname "$0")/ah_lib.sh"
 bash "$(dirname "$0")/ah_quests_pictures.sh"
 
@@ -67,7 +70,10 @@ fragment level <<XML
       <tasks tasks="hos" opponent_days_1="2" opponent_days_2="3" opponent_days_3="4" opponent_days_4="5">
         <hos building_name="biblioteka" interior_name="biblioteka_archive" items="$ARCHIVE_ITEMS" after_interior_name="biblioteka"/>
       </tasks>
-      <on_complete actions="set_quest_complete"><set_quest_complete name="quest_2"/></on_complete>
+      <on_complete actions="set_quest_complete; play_outro">
+        <set_quest_complete name="quest_2"/>
+        <play_outro path="cutscenes/outro.a3d" can_skip="true"/>
+      </on_complete>
     </set_3>
   </tasks>
   <quests quests_count="2" characters="librarian; gardener">
@@ -114,7 +120,14 @@ fragment level <<XML
   </mini_games>
   <dialogs>
     <librarian_thanks pages_count="1" deny_skip="0.3">
-      <page_1 spots="baloon" can_skip="true" input_transparancy="non_transparent">$(balloon baloon "560; 230" root/dialogs/quests/librarian_thanks/@text)</page_1>
+      <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
+        <question position="560; 220" dimensions="0; 0" pointer_offset="-10; -10" flip_vertical="false" tooltip_base="root/common/dialogs/baloon" text_key="root/dialogs/quests/librarian_thanks/@text" min_width="260" max_width="380" die_on_page="1" lines_offset="6" answers="garden; rest" actions="show"><show show_time="0.2" alpha="1"/>
+          <actions>
+            <garden actions="current_dialog_next_page"/>
+            <rest actions="current_dialog_next_page; play_outro"><play_outro path="cutscenes/outro.a3d" can_skip="true"/></rest>
+          </actions>
+        </question>
+      </page_1>
     </librarian_thanks>
     <quest_1 pages_count="1" deny_skip="0.3">
       <page_1 spots="question" can_skip="false" input_transparancy="non_transparent">
@@ -184,7 +197,7 @@ BALLOON_TEXT='font="main_16" color="40; 28; 16; 255"'
 fragment properties_en <<XML
 <root>
   <scenes><main><dialogs>
-    <librarian_thanks><page_1><baloon $BALLOON_TEXT/></page_1></librarian_thanks>
+    <librarian_thanks><page_1><question $BALLOON_TEXT>$(answer_styles)</question></page_1></librarian_thanks>
     <quest_1><page_1><question $BALLOON_TEXT>$(answer_styles)</question></page_1></quest_1>
     <quest_2><page_1><question $BALLOON_TEXT>$(answer_styles)</question></page_1></quest_2>
     <gardener_sorting><page_1><question $BALLOON_TEXT>$(answer_styles)</question></page_1></gardener_sorting>
@@ -197,7 +210,8 @@ fragment texts <<XML
   <building_names biblioteka="Library" sad="Garden"/>
   <building_desc biblioteka="the Library" sad="the Garden"/>
   <tasks hos="Find the hidden things" gather_items="Gather the fruit in the Garden"
-    gather_items_apple="Gather the fallen fruit in the Garden"
+    gather_items_apple="Gather the fallen fruit in the Garden" gather_items_cherry="Gather the cherries in the Garden"
+    gather_items_pear="Gather the pear in the Garden" gather_items_plum="Gather the plum in the Garden"
     wait_for_mark_fruit_sorted="Help the gardener sort the fruit in the %building_name%"/>
   <tasks_short visit_building="Call at the %building_name%"/>
   <hos text_with_count="%name% (%count%)">
@@ -227,7 +241,9 @@ fragment texts <<XML
     <quest_results gold="gold" silver="silver" bronze="bronze"/>
   </screens>
   <dialogs><quests>
-    <librarian_thanks text="You found them all, thank you! The gardener in the Garden is looking for a helper too: the storm shook his trees. Go and see him."/>
+    <librarian_thanks text="You found them all, thank you! The gardener in the Garden is looking for a helper too: the storm shook his trees. Will you go and see him?">
+      <answers garden="I am on my way." rest="I have done enough: let my story end here."/>
+    </librarian_thanks>
     <quest_1 text="The storm last night shook my trees and the fruit lies everywhere. Will you gather it and help me sort it? Be quick and you shall have a fine reward.">
       <answers accept="Gladly, I will help." later="Not now."/>
     </quest_1>
@@ -242,7 +258,11 @@ fragment texts <<XML
     <phrase_1 text="The Garden's trees stand calm again."/>
     <phrase_2 text="Baskets full of apples, pears, plums and cherries!"/>
     <phrase_3 text="Thank you, friend. Tonight the whole town eats apple pie."/>
-  </harvest></cutscenes>
+  </harvest>
+  <outro>
+    <phrase_1 text="And so the days in Ash Hollow went by."/>
+    <phrase_2 text="The town will long remember its helper."/>
+  </outro></cutscenes>
   <gui><awards-control title="Quest complete!" description="Choose your award:">
     <tooltip spend_money="%count% coins" max_morale_money="Full morale" max_mana_money="Full mana"
       max_max_morale_mane_money="Full morale and mana" add_inventory_item="%count% x %name%"/>

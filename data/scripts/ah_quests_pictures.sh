@@ -181,12 +181,13 @@ done
 
 # --- Panels, icons and windows of the level's folder. -----------------------
 WINDOWS=$LEVEL/gui/windows
-# The hidden-object panel between the town's task list and the bottom bar:
-# the hint button, the list of things, the way out.
-png $WINDOWS/hos_panel.png -size 720x150 gradient:'#e8d8b0'-'#c8b088' \
-  \( -size 720x150 xc:none -fill white -draw 'roundrectangle 0,0 719,149 20,20' \) -alpha off -compose CopyOpacity -composite -compose Over \
-  -fill none -stroke '#5a3a1c' -strokewidth 4 -draw 'roundrectangle 2,2 717,147 20,20' \
-  -stroke '#8a6a44' -strokewidth 2 -draw 'line 128,16 128,134' -draw 'line 540,16 540,134'
+# The hidden-object panel between the room's floor and the HUD's button
+# board (which starts 64 pixels above the screen's bottom edge): the hint
+# button, the list of things, the way out.
+png $WINDOWS/hos_panel.png -size 720x120 gradient:'#e8d8b0'-'#c8b088' \
+  \( -size 720x120 xc:none -fill white -draw 'roundrectangle 0,0 719,119 20,20' \) -alpha off -compose CopyOpacity -composite -compose Over \
+  -fill none -stroke '#5a3a1c' -strokewidth 4 -draw 'roundrectangle 2,2 717,117 20,20' \
+  -stroke '#8a6a44' -strokewidth 2 -draw 'line 128,14 128,106' -draw 'line 540,14 540,106'
 png $WINDOWS/task_complete_crossing.png -size 200x8 xc:none -fill '#b02020c0' -draw 'roundrectangle 0,2 199,6 2,2'
 png $AH/data/gui/journal/no_quest.png -size 160x120 xc:none -fill '#f0e0b0' -stroke '#5a3a1c' -strokewidth 3 \
   -draw 'roundrectangle 10,10 150,110 12,12' -fill '#5a3a1c' -stroke none -font "$SERIF_BOLD" -pointsize 48 -gravity center -annotate +0+0 '?'
@@ -279,6 +280,19 @@ png $CUT/harvest_3.png -size 300x200 xc:none -fill '#d89850' -stroke '#6a4018' -
 # Each picture shows from its second on: a seven second scene.
 png $CUT/harvest_3_slot.png -size 600x260 xc:none -draw "image over 150,30 300,200 '$DATA/$CUT/harvest_3.png'"
 "$A3D" frames "$(out $CUT/harvest.a3d)" $ROOM_W $ROOM_H harvest_1.png 3.5 340 480 600 260 harvest_2.png harvest_3_slot.png
+# The outro: the town at dusk, its windows dark, then lit, with two
+# phrases; the game-over box follows it.
+png $CUT/outro_1.png -size ${ROOM_W}x${ROOM_H} gradient:'#f0a060'-'#403060' \
+  -fill '#302838' -draw "rectangle 0,520 $ROOM_W,$ROOM_H" \
+  -draw 'rectangle 120,360 320,520' -draw 'polygon 100,360 220,270 340,360' \
+  -draw 'rectangle 480,320 760,520' -draw 'polygon 460,320 620,220 780,320' \
+  -draw 'rectangle 920,380 1140,520' -draw 'polygon 900,380 1030,290 1160,380'
+for frame in '2:#584868' '3:#ffd870'; do
+  png $CUT/outro_${frame%%:*}.png -size 1040x160 xc:none -fill "${frame#*:}" \
+    -draw 'rectangle 60,40 100,80' -draw 'rectangle 140,40 180,80' -draw 'rectangle 420,20 460,60' \
+    -draw 'rectangle 580,20 620,60' -draw 'rectangle 860,60 900,100' -draw 'rectangle 940,60 980,100'
+done
+"$A3D" frames "$(out $CUT/outro.a3d)" $ROOM_W $ROOM_H outro_1.png 3 120 340 1040 160 outro_2.png outro_3.png
 DESCRIPTION=$(mktemp)
 cat >"$DESCRIPTION" <<'TXT'
 # name x y width height align rect_hor rect_ver font color chars_per_time time_appear start end
@@ -287,6 +301,12 @@ phrase root/cutscenes/harvest/phrase_2 240 60 800 60 1 1 1 main_16 40,28,16 2 0.
 phrase root/cutscenes/harvest/phrase_3 240 60 800 60 1 1 1 main_16 40,28,16 2 0.04 5.2 7.0
 TXT
 "$PHRASES" "$DESCRIPTION" "$(out $CUT/harvest_phrases.bin)" >/dev/null
+cat >"$DESCRIPTION" <<'TXT'
+# name x y width height align rect_hor rect_ver font color chars_per_time time_appear start end
+phrase root/cutscenes/outro/phrase_1 240 80 800 60 1 1 1 main_16 250,240,220 2 0.04 0.3 2.9
+phrase root/cutscenes/outro/phrase_2 240 80 800 60 1 1 1 main_16 250,240,220 2 0.04 3.1 6.0
+TXT
+"$PHRASES" "$DESCRIPTION" "$(out $CUT/outro_phrases.bin)" >/dev/null
 rm -f "$DESCRIPTION"
 # The phrases' font, where the cut-scene looks for it: the language's data.
 for file in main_16.txt main_16.png; do

@@ -103,12 +103,12 @@ fragment properties <<XML
         <stats-vehicle position="540; 340" dimensions="220; 50"><title position="0; 0"/><vehicle position="0; 20"/></stats-vehicle>
         <stats-pets position="540; 390" dimensions="220; 60" slots_start_offset="0; 24" slots_dx="60"><title position="0; 0"/></stats-pets>
       </tasks>
-      <hos_panel position="280; 582" dimensions="720; 150" content_position="140; 14" content_dimensions="390; 122"
+      <hos_panel position="280; 580" dimensions="720; 120" content_position="140; 8" content_dimensions="390; 104"
         items_padding="8; 6" columns="2" hint_recharged_sound_time="10" exit_bounds_position="0; 0" exit_bounds_dimensions="0; 0">
         <background path="gui/windows/hos_panel" position="0; 0"/>
-        <hint position="16; 27" dimensions="96; 96" animation_normal="hos/hint_normal" animation_active="hos/hint_active"
+        <hint position="16; 12" dimensions="96; 96" animation_normal="hos/hint_normal" animation_active="hos/hint_active"
           animation_selected="hos/hint_selected" animation_disabled="hos/hint_disabled"/>
-        <menu position="552; 53" dimensions="160; 44">$BUTTON_BACK$BUTTON_TEXT</menu>
+        <menu position="552; 38" dimensions="160; 44">$BUTTON_BACK$BUTTON_TEXT</menu>
       </hos_panel>
       <inventory position="0; 0" dimensions="1280; 800" index_offset="36; 40" items_rect_pos="400; 270"
         items_rect_dim="480; 250" items_columns="6" tooltip_info_rt_pos="900; 270" back_position="360; 190" close_mask_position="0; 0"/>

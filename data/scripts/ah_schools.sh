@@ -17,4 +17,5 @@ source "$SCRIPTS/ah_schools_spots.sh"
 
 source "$SCRIPTS/ah_schools_jobs.sh"
 source "$SCRIPTS/ah_schools_magic.sh"
+source "$SCRIPTS/ah_schools_duel.sh"
 if [ -f "$SCRIPTS/ah_schools_home.sh" ]; then source "$SCRIPTS/ah_schools_home.sh"; fi

@@ -19,6 +19,35 @@ home_info_texts() {
   done
 }
 
+# light_font <tag> <colour>: a caption light in every state, for the dark
+# buttons of the home; written to both skins, since the buttons' text spots
+# read the common one.
+light_font() {
+  local tag=$1 colour=$2 s attrs=""
+  for s in normal active selected disabled; do
+    attrs+=" ${s}_font=\"main_16\" ${s}_color=\"$colour\""
+  done
+  echo "<$tag$attrs/>"
+}
+home_bar_fonts() {
+  local k
+  for k in furnitures person info; do
+    echo "<$k>$(light_font text '250; 240; 220; 255')$(light_font text-checked '250; 230; 120; 255')</$k>"
+  done
+}
+# light_text <tag> <x> <y> <colour>: a caption's place and font in one
+# element.
+light_text() {
+  local tag=$1 x=$2 y=$3 colour=$4
+  spot_place "$tag" "$x" "$y" | sed "s|/>\$| $(light_font x "$colour" | sed 's|^<x ||; s|/>$||')/>|"
+}
+# bar_button <tag> <x>: a check button of the strip. Its checked picture is
+# drawn in every state, over the plain caption: it is clear but when the
+# button is selected.
+bar_button() {
+  echo "<$1 position=\"$2; 12\" dimensions=\"160; 44\">$(spot_image image gui/windows/home/bar_button 0 0)$(light_text text 16 12 '250; 240; 220; 255')<image-checked normal_image=\"gui/windows/home/bar_clear\" normal_position=\"0; 0\" active_image=\"gui/windows/home/bar_clear\" active_position=\"0; 0\" selected_image=\"gui/windows/home/bar_checked\" selected_position=\"0; 0\" disabled_image=\"gui/windows/home/bar_clear\" disabled_position=\"0; 0\"/>$(light_text text-checked 16 12 '250; 230; 120; 255')</$1>"
+}
+
 fragment properties ah_schools_home <<XML
 <root><gui><game_screens>
 <home position="0; 0" dimensions="424; 80"/>
@@ -27,26 +56,27 @@ fragment properties ah_schools_home <<XML
   $(home_info_texts)
   <morale_image position="420; 120" dimensions="48; 48">$(spot_image icon gui/windows/home/morale 0 0)</morale_image>
   <mana_image position="420; 240" dimensions="48; 48">$(spot_image icon gui/windows/home/mana 0 0)</mana_image>
-  <sleep position="60; 380" dimensions="200; 44">$(spot_image image gui/windows/home/button_sleep 0 0)$(spot_place text 20 12)</sleep>
-  <close position="340; 380" dimensions="200; 44">$(spot_image image gui/windows/home/button_close 0 0)$(spot_place text 20 12)</close>
+  <sleep position="60; 380" dimensions="200; 44">$(spot_image image gui/windows/home/button_veil 0 0)$(light_text text 20 12 '250; 240; 220; 255')</sleep>
+  <close position="340; 380" dimensions="200; 44">$(spot_image image gui/windows/home/button_veil 0 0)$(light_text text 20 12 '250; 240; 220; 255')</close>
 </home-info>
 </game_screens>
 <home-customize-interface position="0; 700" dimensions="1280; 68">
   <background path="gui/windows/home/interface_back" position="0; 0"/>
-  <furnitures position="40; 12" dimensions="200; 44">$(spot_image image gui/windows/home/button_sleep 0 0)$(spot_place text 20 12)$(spot_image image-checked gui/windows/home/button_checked 0 0)$(spot_place text-checked 20 12)</furnitures>
-  <person position="260; 12" dimensions="200; 44">$(spot_image image gui/windows/home/button_sleep 0 0)$(spot_place text 20 12)$(spot_image image-checked gui/windows/home/button_checked 0 0)$(spot_place text-checked 20 12)</person>
-  <info position="480; 12" dimensions="200; 44">$(spot_image image gui/windows/home/button_sleep 0 0)$(spot_place text 20 12)$(spot_image image-checked gui/windows/home/button_checked 0 0)$(spot_place text-checked 20 12)</info>
+  $(bar_button furnitures 4)
+  $(bar_button person 172)
+  $(bar_button info 960)
 </home-customize-interface>
-<home-customize-interface_wide position="0; 732" dimensions="1280; 68">
+<home-customize-interface_wide position="0; 700" dimensions="1280; 68">
   <background path="gui/windows/home/interface_back" position="0; 0"/>
-  <furnitures position="40; 12" dimensions="200; 44">$(spot_image image gui/windows/home/button_sleep 0 0)$(spot_place text 20 12)$(spot_image image-checked gui/windows/home/button_checked 0 0)$(spot_place text-checked 20 12)</furnitures>
-  <person position="260; 12" dimensions="200; 44">$(spot_image image gui/windows/home/button_sleep 0 0)$(spot_place text 20 12)$(spot_image image-checked gui/windows/home/button_checked 0 0)$(spot_place text-checked 20 12)</person>
-  <info position="480; 12" dimensions="200; 44">$(spot_image image gui/windows/home/button_sleep 0 0)$(spot_place text 20 12)$(spot_image image-checked gui/windows/home/button_checked 0 0)$(spot_place text-checked 20 12)</info>
+  $(bar_button furnitures 4)
+  $(bar_button person 172)
+  $(bar_button info 960)
 </home-customize-interface_wide>
 <home-customize-client position="0; 0" dimensions="1280; 700">
-  <subject-shadow path="gui/windows/home/shadow" position="560; 560"/>
+  <person position="880; 380" dimensions="80; 200" subject_image_position="0; 0"/>
+  <subject-shadow path="gui/windows/home/shadow" position="840; 540"/>
   <pets_tooltip position="900; 120"><title position="0; 0" dimensions="240; 20"/><improve_text position="0; 24"/><improve_param position="0; 0"/></pets_tooltip>
-  <pets><cat position="300; 520" dimensions="96; 96"/><owl position="900; 300" dimensions="96; 96"/></pets>
+  <pets><cat position="460; 580" dimensions="96; 96"/><owl position="820; 360" dimensions="96; 96"/></pets>
 </home-customize-client>
 </gui></root>
 XML
@@ -55,15 +85,11 @@ fragment properties_en ah_schools_home <<XML
 <root><gui><game_screens>
 <home-info>
   $(home_info_texts)
-  <sleep>$(spot_font text main_16 '250; 240; 220; 255')</sleep><close>$(spot_font text main_16 '250; 240; 220; 255')</close>
+  <sleep>$(light_font text '250; 240; 220; 255')</sleep><close>$(light_font text '250; 240; 220; 255')</close>
 </home-info>
 </game_screens>
-<home-customize-interface>
-  $(for k in furnitures person info; do echo "<$k>$(spot_font text main_16 '250; 240; 220; 255')$(spot_font text-checked main_16 '250; 230; 120; 255')</$k>"; done)
-</home-customize-interface>
-<home-customize-interface_wide>
-  $(for k in furnitures person info; do echo "<$k>$(spot_font text main_16 '250; 240; 220; 255')$(spot_font text-checked main_16 '250; 230; 120; 255')</$k>"; done)
-</home-customize-interface_wide>
+<home-customize-interface>$(home_bar_fonts)</home-customize-interface>
+<home-customize-interface_wide>$(home_bar_fonts)</home-customize-interface_wide>
 <home-customize-client>
   <pets_tooltip>$(font title main_16 '60; 30; 10; 255')$(font improve_text small_12)$(font improve_param small_12)</pets_tooltip>
 </home-customize-client>
@@ -85,16 +111,25 @@ XML
 
 # Pictures: the information window, its buttons and icons, the interface
 # strip, the hero's shadow, the title frame and the pets as they sit at home.
+# The information window's two buttons draw their picture after their
+# caption, so their shapes are part of the window's background and the
+# buttons themselves hold only a faint veil that takes the presses.
 png $AH_LEVEL/gui/windows/home/info_back.png -size 600x460 xc:'#f0e2c0' \
-  -fill none -stroke '#7a5a30' -strokewidth 4 -draw 'roundrectangle 2,2 597,457 16,16'
+  -fill none -stroke '#7a5a30' -strokewidth 4 -draw 'roundrectangle 2,2 597,457 16,16' \
+  -fill '#5a7aa8' -stroke '#26344a' -strokewidth 2 -draw 'roundrectangle 61,381 258,422 10,10' \
+  -fill '#8a6a48' -stroke '#3a2a18' -draw 'roundrectangle 341,381 538,422 10,10'
+png $AH_LEVEL/gui/windows/home/button_veil.png -size 200x44 xc:'#ffffff10'
 png $AH_LEVEL/gui/windows/stats/title_frame.png -size 300x56 xc:none -fill '#c89a50' -stroke '#6a4a20' \
   -strokewidth 3 -draw 'roundrectangle 2,2 297,53 12,12'
 png $AH_LEVEL/gui/windows/home/interface_back.png -size 1280x68 xc:'#4a3a28' \
   -fill '#6a5438' -draw 'rectangle 0,0 1279,4'
-png $AH_LEVEL/gui/windows/home/button_sleep.png -size 200x44 xc:none -fill '#5a7aa8' -stroke '#26344a' \
-  -strokewidth 2 -draw 'roundrectangle 1,1 198,42 10,10'
-png $AH_LEVEL/gui/windows/home/button_close.png -size 200x44 xc:none -fill '#8a6a48' -stroke '#3a2a18' \
-  -strokewidth 2 -draw 'roundrectangle 1,1 198,42 10,10'
+# The strip's buttons stand left and right of the interface's button board
+# (x 340 to 940), never under it.
+png $AH_LEVEL/gui/windows/home/bar_button.png -size 160x44 xc:none -fill '#5a7aa8' -stroke '#26344a' \
+  -strokewidth 2 -draw 'roundrectangle 1,1 158,42 10,10'
+png $AH_LEVEL/gui/windows/home/bar_clear.png -size 160x44 xc:none
+png $AH_LEVEL/gui/windows/home/bar_checked.png -size 160x44 xc:none -fill '#2c4470' -stroke '#f0d070' \
+  -strokewidth 3 -draw 'roundrectangle 2,2 157,41 10,10'
 png $AH_LEVEL/gui/windows/home/button_checked.png -size 200x44 xc:none -fill '#2c4470' -stroke '#f0d070' \
   -strokewidth 3 -draw 'roundrectangle 2,2 197,41 10,10'
 png $AH_LEVEL/gui/windows/home/morale.png -size 48x48 xc:none -fill '#e05a5a' \
@@ -110,3 +145,150 @@ png $AH_LEVEL/character/home/pets/owl.png -size 96x96 xc:none -fill '#8a6a4a' -s
   -draw 'ellipse 48,56 28,36 0,360' -fill '#f4e8c8' -draw 'circle 37,40 37,30' -draw 'circle 59,40 59,30' \
   -fill '#202020' -stroke none -draw 'circle 37,40 37,35' -draw 'circle 59,40 59,35' \
   -fill '#e0a020' -draw 'polygon 44,50 52,50 48,60'
+
+# The home's picture: a layered subject ("character/home", kind and subject
+# "home") whose parts are the room ("decor", always its first set) and one
+# part per furniture sub-group, a piece's number naming its set (bed2 is
+# the bed part's second set). The home screen and the furniture shop's
+# buying screen draw it at the window's corner; the interface strip covers
+# its last 68 rows, which the buying screen shows.
+HOME_PICTURE=$AH_LEVEL/character/home/home
+png $HOME_PICTURE/decor/set1/room.png -size 1280x768 gradient:'#c9a77c-#a9845a' \
+  -fill '#7a5a3a' -draw 'rectangle 0,470 1279,767' \
+  -fill '#8a6a48' -draw 'rectangle 0,470 1279,482' \
+  -stroke '#6a4a2c' -strokewidth 2 -draw 'line 0,540 1279,540' -draw 'line 0,620 1279,620' -stroke none \
+  -fill '#9ecbe8' -stroke '#5a3a20' -strokewidth 8 -draw 'rectangle 520,110 760,300' \
+  -draw 'line 640,110 640,300' -draw 'line 520,205 760,205' -stroke none \
+  -fill '#b04a3a' -draw 'rectangle 500,96 532,320' -draw 'rectangle 748,96 780,320'
+# home_piece <part> <set> <file> <convert drawing...>
+home_piece() {
+  local part=$1 set=$2 file=$3
+  shift 3
+  png "$HOME_PICTURE/$part/set$set/$file.png" "$@"
+}
+home_piece bed 1 bed -size 320x170 xc:none -fill '#8a5a30' -draw 'rectangle 0,40 24,169' -draw 'rectangle 296,80 319,169' \
+  -fill '#e8e0d0' -draw 'rectangle 20,90 300,140' -fill '#5a7ab0' -draw 'rectangle 90,84 300,140' \
+  -fill '#ffffff' -draw 'roundrectangle 28,70 90,100 10,10' -fill '#8a5a30' -draw 'rectangle 0,140 319,156'
+home_piece bed 2 bed -size 320x260 xc:none -fill '#6a3a1a' -draw 'rectangle 0,0 16,259' -draw 'rectangle 303,0 319,259' \
+  -fill '#b03040' -draw 'polygon 0,0 319,0 300,60 20,60' -fill '#f0e0a0' -draw 'rectangle 20,170 300,220' \
+  -fill '#8040a0' -draw 'rectangle 90,164 300,220' -fill '#ffffff' -draw 'roundrectangle 28,150 90,180 10,10' \
+  -fill '#6a3a1a' -draw 'rectangle 0,220 319,240'
+home_piece table 1 table -size 220x120 xc:none -fill '#9a6a3a' -draw 'rectangle 0,0 219,18' \
+  -draw 'rectangle 16,18 32,119' -draw 'rectangle 188,18 204,119'
+home_piece table 2 table -size 240x130 xc:none -fill '#6a4020' -draw 'roundrectangle 0,0 239,24 8,8' \
+  -draw 'rectangle 20,24 40,129' -draw 'rectangle 200,24 220,129' -fill '#f0f0e8' -draw 'polygon 40,0 200,0 190,-6 50,-6' \
+  -fill '#c03030' -draw 'circle 120,-2 120,-10'
+home_piece lamp 1 lamp -size 70x160 xc:none -fill '#505050' -draw 'rectangle 31,40 38,150' -draw 'rectangle 12,150 58,159' \
+  -fill '#f0d890' -draw 'polygon 10,44 60,44 48,0 22,0'
+home_piece lamp 2 lamp -size 80x170 xc:none -fill '#8a6a20' -draw 'rectangle 35,60 44,160' -draw 'ellipse 40,164 30,6 0,360' \
+  -fill '#ffe070' -draw 'ellipse 40,40 26,30 0,360' -fill '#fff8d0' -draw 'circle 40,40 40,28'
+{
+  echo '<root><home>'
+  echo '  <decor><set1><room position="0; 0" deep_level="0"/></set1></decor>'
+  echo '  <bed><set1><bed position="120; 430" deep_level="10"/></set1><set2><bed position="120; 340" deep_level="10"/></set2></bed>'
+  echo '  <table><set1><table position="620; 520" deep_level="12"/></set1><set2><table position="610; 510" deep_level="12"/></set2></table>'
+  echo '  <lamp><set1><lamp position="1000; 420" deep_level="14"/></set1><set2><lamp position="995; 410" deep_level="14"/></set2></lamp>'
+  echo '</home></root>'
+} | text $AH_LEVEL/character/home/layer_positions.xml
+
+# The furniture shop's pieces are named by their part and set, as the home
+# picture knows them; a new home has each part's first set. (The fragment
+# is merged after the shops' own, which it replaces.)
+fragment level home_furniture <<'XML'
+<root><scenes><main>
+  <furnitures>
+    <mebel merge="replace" furnitures="bed1; bed2; table1; table2; lamp1; lamp2">
+      <bed1 sub_group="bed" price="20" morale="1"/>
+      <bed2 sub_group="bed" price="45" morale="3"/>
+      <table1 sub_group="table" price="12" morale="1"/>
+      <table2 sub_group="table" price="30" morale="2"/>
+      <lamp1 sub_group="lamp" price="6" morale="0"/>
+      <lamp2 sub_group="lamp" price="14" morale="1"/>
+    </mebel>
+  </furnitures>
+  <default_furnitures><bed name="bed1"/><table name="table1"/><lamp name="lamp1"/></default_furnitures>
+</main></scenes></root>
+XML
+fragment texts ah_schools_home_furniture <<'XML'
+<root><furniture_names bed1="Plain bed" bed2="Canopy bed" table1="Plain table" table2="Oak table" lamp1="Candle lamp" lamp2="Oil lamp"/></root>
+XML
+# The shop's icons of the pieces (the shop's own stems), and the icon the
+# bought message shows.
+for item in bed1:Plain_bed bed2:Canopy_bed table1:Plain_table table2:Oak_table lamp1:Candle_lamp lamp2:Oil_lamp; do
+  name=${item%%:*} label=${item#*:}
+  label=${label//_/ }
+  for stem in furnitures furnitures/mebel; do
+    for state in normal:'#c8a888' active:'#fff0c8' selected:'#e0b870' disabled:'#c8c8c8'; do
+      word_box "$AH_LEVEL/gui/icons/$stem/${name}_${state%%:*}.png" 64 64 "${state#*:}" "$label"
+    done
+    word_box "$AH_LEVEL/gui/icons/$stem/${name}_big.png" 96 96 '#c8a888' "$label"
+  done
+  word_box "$AH_LEVEL/gui/icons/furnitures/icons/$name.png" 64 64 '#c8a888' "$label"
+done
+
+# Buying a piece in the furniture shop opens the home picture with the
+# piece in its place: a marker on each part the shop sells, the piece's
+# price and Buy button beside it, a Back button, and the message that
+# announces the bought piece.
+state_images() {
+  local tag=$1 prefix=$2
+  echo "<$tag normal_image=\"${prefix}_normal\" active_image=\"${prefix}_active\" selected_image=\"${prefix}_active\" disabled_image=\"${prefix}_normal\" normal_position=\"0; 0\" active_position=\"0; 0\" selected_position=\"0; 0\" disabled_position=\"0; 0\"/>"
+}
+fragment properties ah_schools_home_buy <<XML
+<root><gui>
+<buy-furniture>
+  <pivot dimensions="48; 48">$(state_images image_button gui/windows/home/pivot)</pivot>
+  <tooltip mebel_position="196; 716" lavka_chudes_position="196; 716">
+    $(light_text title 0 0 '40; 28; 16; 255')
+    $(light_text improve_text 0 0 '40; 28; 16; 255')
+    $(light_text improve_param 0 0 '40; 28; 16; 255')
+  </tooltip>
+</buy-furniture>
+<buy-furniture-info dimensions="220; 120">
+  <buy position="20; 56" dimensions="160; 44">$(state_images back gui/windows/home/buy)$(light_text title 16 12 '250; 240; 220; 255')</buy>
+  <price position="24; 16" dimensions="200; 24" font="main_16" color="40; 28; 16; 255"/>
+  <price_no_money position="24; 16" dimensions="200; 24" font="main_16" color="180; 30; 20; 255"/>
+  <positions>
+    <bed position="140; 220" dimensions="220; 120"/>
+    <table position="620; 330" dimensions="220; 120"/>
+    <lamp position="780; 330" dimensions="220; 120"/>
+  </positions>
+</buy-furniture-info>
+<home-buy-interface>
+  <back position="20; 712" dimensions="160; 44">$(state_images image_button gui/windows/home/buy)$(light_text text 16 12 '250; 240; 220; 255')</back>
+</home-buy-interface>
+<message_box>
+  <furniture_bought>
+    <back_panel spots="image_1; image_2; text"><image_1 image="gui/message_box/back" position="0; 0"/><image_2 position="24; 24"/><text position="104; 24" max_width="350"/></back_panel>
+    <buttons>
+      <ok position="160; 160" dimensions="160; 44" spots="image; text"><image normal_image="gui/message_box/button_normal" active_image="gui/message_box/button_active" selected_image="gui/message_box/button_selected" disabled_image="gui/message_box/button_normal"/><text text_key="root/buttons/@ok" normal_position="14; 12" active_position="14; 12" selected_position="14; 13" disabled_position="14; 12" $(light_font x '40; 28; 16; 255' | sed 's|^<x ||; s|/>$||')/></ok>
+    </buttons>
+  </furniture_bought>
+</message_box>
+</gui></root>
+XML
+fragment properties_en ah_schools_home_buy <<XML
+<root><gui>
+<buy-furniture-info>
+  <buy>$(light_text title 16 12 '250; 240; 220; 255')</buy>
+  <price font="main_16" color="40; 28; 16; 255"/>
+  <price_no_money font="main_16" color="180; 30; 20; 255"/>
+</buy-furniture-info>
+<home-buy-interface><back>$(light_text text 16 12 '250; 240; 220; 255')</back></home-buy-interface>
+<message_box><furniture_bought><back_panel><text font="main_16" color="40; 28; 16; 255"/></back_panel>
+  <buttons><ok><text $(light_font x '40; 28; 16; 255' | sed 's|^<x ||; s|/>$||')/></ok></buttons></furniture_bought></message_box>
+</gui></root>
+XML
+fragment level home_furniture_pivots <<'XML'
+<root><scenes><main><home><part_pivots>
+  <bed position="260; 380"/><table position="706; 470"/><lamp position="1012; 360"/>
+</part_pivots></home></main></scenes></root>
+XML
+for state in normal:'#f0c040' active:'#ffe080'; do
+  png "$AH_LEVEL/gui/windows/home/pivot_${state%%:*}.png" -size 48x48 xc:none -fill "${state#*:}" -stroke '#6a4a10' \
+    -strokewidth 3 -draw 'circle 24,24 24,4' -fill '#6a4a10' -stroke none -draw 'circle 24,24 24,16'
+done
+for state in normal:'#5a8a48' active:'#7aaa60'; do
+  png "$AH_LEVEL/gui/windows/home/buy_${state%%:*}.png" -size 160x44 xc:none -fill "${state#*:}" -stroke '#26402a' \
+    -strokewidth 2 -draw 'roundrectangle 1,1 158,42 10,10'
+done

@@ -37,7 +37,7 @@ fragment properties ah_schools_jobs <<XML
     $(spot_place icon 10 8)
     $(spot_place title 84 8 220)
     $(spot_place wage 120 34)
-    $(spot_image coins gui/icons/coins_1_normal 84 30)
+    $(spot_image coins gui/icons/ah_coin 84 30)
     $(spot_image unavailable_cover gui/buttons/ah_row_cover 0 0)
     $(spot_image current_job gui/buttons/ah_row_current 310 6)
   </button>
@@ -58,10 +58,11 @@ fragment properties ah_schools_jobs <<XML
     $(spot_place icon 10 6)
     $(spot_place title 84 8 220)
     $(spot_place price 120 34)
-    $(spot_image coins gui/icons/coins_1_normal 84 30)
+    $(spot_image coins gui/icons/ah_coin 84 30)
     $(spot_image exist_icon gui/windows/galka 370 8)
     $(spot_image selected gui/buttons/ah_row_frame 0 0)
   </button>
+  $(school_buy_button buy_skill_courses)
   <tooltip requirements_text_y_offset="10" requirements_y_offset="22" improve_y_offset="20">
     <title position="0; 0" dimensions="320; 20" max_width="320"/><icon_image position="0; 26" dimensions="64; 64"/>
     <improve_text position="0; 4"/><improve_param position="12; 4"/><improve_max_param position="12; 4"/>
@@ -105,6 +106,7 @@ fragment properties_en ah_schools_jobs <<XML
     $(markup expert 72 96 250 small_12)$(font requirements_text small_12)$(markup requirements_param 24 0 300 small_12)</tooltip>
 </job>
 <skill_course>
+  $(school_buy_font buy_skill_courses)
   <button>$(spot_font title small_12)$(spot_font price small_12)</button>
   <tooltip><title font="main_16" color="60; 30; 10; 255" max_width="320"/>$(font requirements_text small_12)
     $(markup improve_text 0 4 320 small_12)$(markup improve_param 12 4 300 small_12)$(markup improve_max_param 12 4 300 small_12)
@@ -153,7 +155,7 @@ fragment texts ah_schools_jobs <<'XML'
   <skill_courses_button_names letters="Letters" law="Law" fencing="Fencing"/>
   <skill_names magic_strength="Magic strength" max_magic_units="Most magic" morale="Morale"/>
   <messages new_job_help="Your new job is at %building_name%. Go there now?"/>
-  <common new_job="You have a new job!" not_enough_mana="Not enough magic."
+  <common skill_courses_pay="Enrol" skill_courses_learn="Study" new_job="You have a new job!" not_enough_mana="Not enough magic."
           not_enough_morale="You are too tired for that." morale_less_than_threshold="You are too tired to learn now."
           slowdown_jobs="You are tired: the work goes slowly." slowdown_skill_courses="You are tired: the lesson goes slowly."
           not_enough_time_units="Not enough time left today." wage="%wage% coins"/>
@@ -201,3 +203,31 @@ done
 for course in letters:Letters law:Law fencing:Fencing; do
   label_box $AH_LEVEL/gui/icons/skill_courses/cathedral/${course%%:*}_big.png 64 64 '#a8c4e8' "${course#*:}"
 done
+# The courses' row icons, one per button state (the row reads the course's
+# own before its skill's).
+for course in letters:Letters law:Law fencing:Fencing; do
+  for state in normal:'#a8c4e8' active:'#c4d8f4' selected:'#88a4c8' disabled:'#b0b0b0'; do
+    label_box $AH_LEVEL/gui/icons/skill_courses/cathedral/${course%%:*}_${state%%:*}.png 64 64 "${state#*:}" "${course#*:}"
+  done
+done
+
+# The "Your job" badge over the building where the hero works: the first
+# layer's skin places it over its own buildings only, so over the second
+# layer's it would sit in the screen's top left corner. Each building gets
+# it below its name plate, centred on its 150-wide picture, the places read
+# from the town's layout (ah_town.sh) so that they move with it.
+source <(sed -n -e '/^AH_BUILDINGS=(/,/^)/p' -e '/^ah_building_xy() {/,/^}/p' "$SCRIPTS/ah_town.sh")
+ah_work_here_icons() {
+  local i=0 row name x y
+  printf '<work_here_icon>'
+  for row in "${AH_BUILDINGS[@]}"; do
+    read -r name _ <<<"$row"
+    read -r x y < <(ah_building_xy $i)
+    printf '<%s position="%d; %d"/>' "$name" $((x + 35)) $((y + 80))
+    i=$((i + 1))
+  done
+  printf '</work_here_icon>'
+}
+fragment properties ah_schools_jobs_badge <<XML
+<root><common>$(ah_work_here_icons)</common></root>
+XML

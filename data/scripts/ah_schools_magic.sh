@@ -1,5 +1,7 @@
 # The magic tower's spells, the spells book with its use-spell page, the
-# teleport and the arena's duel tab (sourced by ah_schools.sh).
+# teleport, the gold rain's catch texts below the HUD on a backdrop of their
+# own, not the default dark square in the corner (sourced by
+# ah_schools.sh; the duel is ah_schools_duel.sh).
 #
 # The second layer's spells book casts the global spells: besides the first
 # layer's gold rain and feast, "teleport" (the hero is moved to a building
@@ -71,10 +73,11 @@ fragment properties ah_schools_magic <<XML
     $(spot_place icon 10 6)
     $(spot_place name 84 8 220)
     $(spot_place price 120 34)
-    $(spot_image coins gui/icons/coins_1_normal 84 30)
+    $(spot_image coins gui/icons/ah_coin 84 30)
     $(spot_image exist_icon gui/windows/galka 370 8)
     $(spot_image selected gui/buttons/ah_row_frame 0 0)
   </button>
+  $(school_buy_button buy_spells)
   <tooltip requirements_text_y_offset="10" requirements_y_offset="22" desc_lines_offset="20">
     <title position="0; 0" dimensions="320; 20" max_width="320"/><icon_image position="0; 26" dimensions="64; 64"/><desc position="0; 4" max_width="320"/>
     <requirements_text position="0; 0" dimensions="320; 18"/><requirements_check_box position="0; 0"/>
@@ -99,13 +102,15 @@ fragment properties ah_schools_magic <<XML
   $(push_button exit 200 440 160 44)
 </use_spell2>
 </gui>
-<common><teleport><text text_key="root/common/@teleport" position="340; 70" max_width="600"/></teleport></common>
+<common><teleport><text text_key="root/common/@teleport" position="340; 70" max_width="600"/></teleport>
+<gather_gold position="540; 52"><time_left position="600; 84"/></gather_gold></common>
 </root>
 XML
 
 fragment properties_en ah_schools_magic <<XML
 <root><gui><game_screens>
 <spells merge="replace">
+  $(school_buy_font buy_spells)
   <button>$(spot_font name small_12)$(spot_font price small_12)</button>
   <tooltip><title font="main_16" color="60; 30; 10; 255" max_width="320"/>$(markup desc 0 4 320 small_12)$(font requirements_text small_12)$(markup requirements_param 24 0 300 small_12)</tooltip>
 </spells>
@@ -120,7 +125,8 @@ fragment properties_en ah_schools_magic <<XML
   $(push_button_font spells_list)$(push_button_font exit)
 </use_spell2>
 </gui>
-<common><teleport><back position="320; 60" dimensions="640; 40" color="20; 10; 40; 180"/><text font="main_16" color="250; 240; 220; 255"/></teleport></common>
+<common><teleport><back position="320; 60" dimensions="640; 40" color="20; 10; 40; 180"/><text font="main_16" color="250; 240; 220; 255"/></teleport>
+<gather_gold back_pos="520; 48" back_dim="260; 76" back_color="40; 28; 16; 120"/></common>
 </root>
 XML
 
@@ -131,7 +137,7 @@ fragment texts ah_schools_magic <<'XML'
   <spell_descs><global teleport="Takes you to any building at once" home="Takes you home at once"
                        vezun="Makes gold rain from the sky" pir="Lays a feast for the whole town"/></spell_descs>
   <buttons spells_list="Spells" exit="Leave"/>
-  <common use_spell_text="Draw the spell's figure in the frame with the mouse."
+  <common spells_pay="Enrol" spells_learn="Study" use_spell_text="Draw the spell's figure in the frame with the mouse."
           spell_required_quest="This spell works only for a certain task." spell_exceeded_number_uses="This spell is used up."
           teleport="Click a building to teleport there." ok="OK" spell_complete="You learned the spell!"
           spell_complete_prc="Learned %percent%%" already_learned="You know this already."/>
@@ -177,26 +183,3 @@ for n in 1 2 3; do
     -draw "circle 120,120 120,$((100 - 30 * n))" -stroke '#ffffff' -strokewidth 2 -draw "circle 120,120 120,$((110 - 30 * n))"
 done
 "$A3D" frames "$(out $TELEPORT/teleport.a3d)" 1280 768 flash.png 0.25 520 264 240 240 ring_1.png ring_2.png ring_3.png
-
-# The duel: the second layer names a spell's effects by side and the boy's
-# figure ("hero_boy_fire_attack"), the first layer by side alone. The duel
-# folder's list of animations (its "common.xml", which replaces the first
-# layer's in the second layer's archives) keeps the first layer's names and
-# gives the second layer's the same animations.
-DUEL_LIST=data/game/levels/main/gui/windows/duel/common.xml
-python3 - "$DATA/$DUEL_LIST" "$(out $AH/$DUEL_LIST)" <<'PY'
-import sys
-import xml.etree.ElementTree as ET
-source, target = sys.argv[1], sys.argv[2]
-root = ET.parse(source).getroot()
-listed = root.find("delay_load_objects")
-for name, path in list(listed.attrib.items()):
-    for side in ("hero", "opponent"):
-        prefix = side + "_"
-        if name.startswith(prefix) and name.endswith("_attack") and "_boy_" not in name:
-            listed.set(prefix + "boy_" + name[len(prefix):], path)
-with open(target, "w", encoding="utf-8") as out:
-    out.write('<?xml version="1.0" encoding="utf-8"?>\n')
-    out.write(ET.tostring(root, encoding="unicode"))
-    out.write("\n")
-PY

@@ -66,3 +66,25 @@ markup() {
   local tag=$1 x=$2 y=$3 width=$4 font=$5 colour=${6:-40; 28; 16; 255}
   echo "<$tag position=\"$x; $y\" dimensions=\"$width; 18\" max_width=\"$width\" font=\"$font\" color=\"$colour\"/>"
 }
+
+# school_buy_button <tag>: a school's pay-or-learn button, under the scroll's
+# list where the shops have their buy buttons, on their pictures.
+school_buy_button() {
+  echo "<$1 position=\"110; 590\" dimensions=\"240; 52\">"
+  spot_states back gui/interface/scroll/buy 0 0
+  spot_place text 16 14
+  spot_place price 150 14
+  echo "</$1>"
+}
+
+# school_buy_font <tag>: its texts' font (language skin).
+school_buy_font() {
+  echo "<$1>$(spot_font text main_16 '20; 40; 10; 255')$(spot_font price main_16 '20; 40; 10; 255')</$1>"
+}
+
+# The price's coin on the schools' rows: one gold piece as the HUD draws
+# its coins (the first layer's gui/icons/coins_1 is its "1 coin" button, a
+# box with the figure 1).
+png $AH_LEVEL/gui/icons/ah_coin.png -size 24x24 xc:none -stroke '#7a5a10' -strokewidth 2 -fill '#f0c840' \
+  -draw 'circle 12,12 12,2' -stroke none -fill '#7a5a10' -font "$SANS_BOLD" -pointsize 12 -gravity center \
+  -annotate +0+0 '$'

@@ -17,7 +17,7 @@ AH_BUILDINGS=(
   "dom home dom Home #c8a070 smoke #dddddd"
   "cityhall jobs cityhall Town_hall #9090b8 windows #ffe070"
   "cathedral skill_courses cathedral College #8098c8 flag #d03030"
-  "castle spells castle Mage_tower #9878c0 star #f0d040"
+  "castle spells castle Magic_tower #9878c0 star #f0d040"
   "taverna foods;performances taverna;taverna_show Tavern #c88858 smoke #dddddd"
   "zoopark pets zoopark Menagerie #88b070 flag #d03030"
   "mebel furnitures mebel Furniture #b89878 windows #ffe070"

@@ -1,6 +1,6 @@
 # The town's HUD (sourced by ah_town.sh): the money counter on its paper at
-# the top left, the current task's line at the top, the morale and magic
-# bars at the top right, and the button board at the bottom (spells, tasks,
+# the top left, the current task's line at the top, the time (the day still
+# left), morale and magic bars at the top right, and the button board at the bottom (spells, tasks,
 # inventory, the hero's name, the game menu; the exit button of the hidden
 # object scenes), the mini windows that slide in from the left, the stat
 # bars' tooltip, and their texts. The HUD reads most of its nodes under
@@ -21,9 +21,10 @@ ah_hud_pictures() {
   # The current task's line.
   label_box $GUI/interface/task_back.png 560 40 '#efe4c8' '' '#d8c8a0'
   # The bars: a frame with the stat's icon at its left and a well at its
-  # right, the fill 20 x 38.
+  # right, the fill 20 x 38. The time bar's icon is a clock; its fill is
+  # the day still left, topped by a bright edge.
   local stat colour icon=()
-  for stat in morale magic; do
+  for stat in morale magic time; do
     case $stat in
     morale)
       colour='#e05050'
@@ -33,12 +34,20 @@ ah_hud_pictures() {
       colour='#5080f0'
       icon=(-fill '#70a0ff' -draw 'polygon 14,8 17,19 27,20 18,25 21,36 14,29 7,36 10,25 1,20 11,19')
       ;;
+    time)
+      colour='#f0c040'
+      icon=(-fill '#fff6d8' -strokewidth 2 -draw 'circle 14,23 14,12'
+        -draw 'line 14,23 14,15' -draw 'line 14,23 20,26')
+      ;;
     esac
     png "$GUI/interface/bars/frame_$stat.png" -size 56x46 xc:none \
       -fill '#efe4c8' -stroke '#3a3028' -strokewidth 2 -draw 'roundrectangle 1,1 54,44 6,6' \
       -fill '#2a2420' -draw 'rectangle 29,3 51,42' -stroke '#3a3028' -strokewidth 1 "${icon[@]}"
     png "$GUI/interface/bars/$stat.png" -size 20x38 gradient:"$colour"-'#402020'
   done
+  png "$GUI/interface/bars/time_top.png" -size 20x3 xc:'#fff0b0'
+  png "$GUI/interface/bars/time_light.png" -size 20x8 gradient:'rgba(255,250,220,0.6)'-'rgba(255,250,220,0)'
+
   # The buttons of the board: a plate per state and an icon over it.
   local state fill
   for state in normal active selected disabled; do
@@ -149,7 +158,7 @@ ah_interface_common() {
   </current_task>
   $(ah_bar morale 1150 morale)
   $(ah_bar magic_units 1212 magic)
-  $(ah_bar time_units 1088 magic)
+  <time_units position="1088; 4" dimensions="56; 46" progress_image="gui/interface/bars/time" progress_frame_image="gui/interface/bars/frame_time" progress_top_image="gui/interface/bars/time_top" lighting_image="gui/interface/bars/time_light" progress_pos="0; 23" progress_bar_offset="30; 0" progress_top_offset="0; 2" lighting_offset="0; 3" max_value="0" icon_pos="14; 23" tooltip_offset="440; 52" max_value_line_color="255; 240; 160; 255" left_oriented="false"><tooltip_zone position="0; 0" dimensions="56; 46"/><max_text><text position="4; -7"/></max_text></time_units>
   <stat_panels_tooltip><back position="0; 0"/><text position="10; 6"/></stat_panels_tooltip>
   <exit-zones n_zones="0"/>
   <menu_and_buttons position="340; 704" dimensions="600; 64" hint_recharged_sound_time="10" task_mini_window_auto_time="4">
@@ -216,13 +225,13 @@ fragment texts hud <<'XML'
   </interface>
   <common stat_panel_max="max" inventory_empty="Your bag is empty."/>
   <tasks all_complete="Every task is done! Sleep at home to start a new day."/>
-  <messages no_any_spells_learned="You know no spell yet: learn one in the Mage tower."/>
+  <messages no_any_spells_learned="You know no spell yet: learn one in the Magic tower."/>
 </root>
 XML
 
 # --- the active bonus -----------------------------------------------------------
-# While a timed bonus (a meal's, a show's) runs, an hourglass beside the bars
-# empties with it; its tooltip lists what the bonus raises or lowers.
+# While a timed bonus (a meal's, a show's) runs, an hourglass left of the
+# bars empties with it; its tooltip lists what the bonus raises or lowers.
 png $GUI/interface/bonus/blank.png -size 2x2 xc:none
 frames=()
 for i in 0 1 2 3 4 5 6 7; do
@@ -238,7 +247,7 @@ done
 
 fragment properties bonus <<'XML'
 <?xml version="1.0" encoding="utf-8"?>
-<root><gui><active-bonus-control position="1096; 4" dimensions="46; 46">
+<root><gui><active-bonus-control position="1036; 4" dimensions="46; 46">
   <animation path="gui/interface/bonus/hourglass" position="0; 0"/>
   <tooltip offset="0; 52" improve_y_offset="22">
     <improve_param normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0" h_align="left" v_align="top"/>

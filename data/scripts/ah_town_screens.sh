@@ -155,6 +155,6 @@ fragment texts task_help <<'XML'
   task_complete_help="This task is done already."
   skill_value="Raise %skill_name% to %value%: the %building_name% can help. Go there now?"
   spend_money_task_help="Spend your coins at the %building_name%. Go there now?"
-  apply_spell_task_help="Learn this spell in the Mage tower first. Go there now?"
+  apply_spell_task_help="Learn this spell in the Magic tower first. Go there now?"
   have_fun_task_help="Enjoy the town: watch a show, eat well and look around."/></root>
 XML

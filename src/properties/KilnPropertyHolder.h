@@ -43,6 +43,9 @@ public:
     std::string name() const { return manager_id_; }
     const std::string& manager_id() const { return manager_id_; }
     bool attached() const { return properties() != nullptr; }
+    // Whether a read first moves the key over from the other standing
+    // manager (a holder of the common or the language manager).
+    bool reads_other_manager() const { return standing_ != 0; }
 
     // Moves the key from the other standing manager first, then reads.
     std::string value(const std::string& key, const std::string& default_value,

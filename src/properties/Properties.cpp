@@ -31,7 +31,18 @@ struct Properties::Links
     std::set<Properties*> parents;
     std::map<std::string, Properties*> parents_by_path;
     std::set<Properties*> inheritors;
-    std::map<std::string, HolderListeners> listeners;
+    // One entry per name and holder, sorted by name and then holder (the
+    // order listeners are told in). A node has few; in one block they keep
+    // their room when their holders go and others come (a catalogue that is
+    // rebuilt makes the same holders anew), where a tree allocated twice per
+    // read and freed twice per holder.
+    struct Listening
+    {
+        std::string name;
+        PropertyHolder* holder;
+        UpdaterList updaters;
+    };
+    std::vector<Listening> listeners;
     std::map<std::string, InheritedListeners> inherited_listeners;
 };
 
@@ -59,9 +70,50 @@ const std::set<Properties*>& Properties::inheritors() const
     return links().inheritors;
 }
 
-const std::map<std::string, Properties::HolderListeners>& Properties::listeners() const
+namespace {
+
+template <class Entries> auto name_range(Entries& entries, const std::string& name)
 {
-    return links().listeners;
+    auto first = std::lower_bound(entries.begin(), entries.end(), name,
+                                  [](const auto& entry, const std::string& key) { return entry.name < key; });
+    auto last = first;
+    while (last != entries.end() && last->name == name)
+        ++last;
+    return std::make_pair(first, last);
+}
+
+// The first entry not before (name, holder).
+template <class Entries>
+auto entry_at(Entries& entries, const std::string& name, const PropertyHolder* holder)
+{
+    return std::lower_bound(
+        entries.begin(), entries.end(), name, [holder](const auto& entry, const std::string& key) {
+            const int order = entry.name.compare(key);
+            return order < 0 || (order == 0 && std::less<const PropertyHolder*>()(entry.holder, holder));
+        });
+}
+
+} // namespace
+
+size_t Properties::listening_holders(const std::string& name) const
+{
+    const auto range = name_range(links().listeners, name);
+    return size_t(range.second - range.first);
+}
+
+bool Properties::listens(const std::string& name, const PropertyHolder* holder) const
+{
+    const auto& entries = links().listeners;
+    const auto at = entry_at(entries, name, holder);
+    return at != entries.end() && at->holder == holder && at->name == name;
+}
+
+const Properties::UpdaterList* Properties::listener_list(const std::string& name,
+                                                         const PropertyHolder* holder) const
+{
+    const auto& entries = links().listeners;
+    const auto at = entry_at(entries, name, holder);
+    return at != entries.end() && at->holder == holder && at->name == name ? &at->updaters : nullptr;
 }
 
 const std::map<std::string, Properties::InheritedListeners>& Properties::inherited_listeners() const
@@ -76,6 +128,7 @@ Properties::~Properties()
     // Properties elsewhere that show values of this node fall back to their
     // own texts; the node's own properties forget it.
     if (links_) {
+        PropertyManager::note_shape_change();
         Links& links = *links_;
         for (auto& [name, by_holder] : links.inherited_listeners)
             for (auto& [holder, by_property] : by_holder)
@@ -87,6 +140,7 @@ Properties::~Properties()
         for (Properties* inheritor : links.inheritors) {
             Links& theirs = inheritor->own_links();
             theirs.parents.erase(this);
+            ++inheritor->shape_;
             for (auto it = theirs.parents_by_path.begin(); it != theirs.parents_by_path.end();)
                 it = it->second == this ? theirs.parents_by_path.erase(it) : std::next(it);
         }
@@ -163,6 +217,8 @@ void Properties::add_property(boost::shared_ptr<Property>&& property)
         return;
     Property* const added = property.get();
     own_.push_back(std::move(property));
+    ++shape_;
+    PropertyManager::note_shape_change();
     if (own_index_)
         own_index_->emplace(added->name(), own_.size() - 1);
     else if (own_.size() > kUnindexedProperties)
@@ -178,6 +234,8 @@ void Properties::remove_property(const std::string& name)
     if (found == std::string::npos)
         return;
     boost::shared_ptr<Property> keep = own_[found];
+    ++shape_;
+    PropertyManager::note_shape_change();
     if (manager_)
         manager_->fire_property_removed(keep.get());
     // A listener may have removed it meanwhile.
@@ -188,7 +246,13 @@ void Properties::remove_property(const std::string& name)
     }
     keep->set_owner(nullptr);
     if (links_) {
-        links_->listeners.erase(name);
+        // As in remove_holder_listeners, the updaters go after the erase.
+        boost::container::small_vector<Updater, 16> dropped;
+        const auto range = name_range(links_->listeners, name);
+        for (auto it = range.first; it != range.second; ++it)
+            for (Updater& updater : it->updaters)
+                dropped.push_back(std::move(updater));
+        links_->listeners.erase(range.first, range.second);
         // Properties of other nodes that showed this one's value keep their
         // own.
         auto inherited = links_->inherited_listeners.find(name);
@@ -242,6 +306,8 @@ Properties* Properties::add_inherited(const std::string& path)
                       << std::endl;
         return nullptr;
     }
+    ++shape_;
+    PropertyManager::note_shape_change();
     Links& links = own_links();
     links.parents.insert(parent.get());
     links.parents_by_path[path] = parent.get();
@@ -269,6 +335,8 @@ void Properties::unlink_parent(Properties* parent)
     for (auto& [path, node] : links.parents_by_path)
         if (node == parent)
             return;
+    ++shape_;
+    PropertyManager::note_shape_change();
     links.parents.erase(parent);
     parent->own_links().inheritors.erase(this);
 }
@@ -309,30 +377,22 @@ void Properties::propagate(Property* property, const std::string& previous, int 
 
 void Properties::notify_listeners(const std::string& name, const std::string& value)
 {
-    const std::map<std::string, HolderListeners>& listeners = links().listeners;
-    auto entry = listeners.find(name);
-    if (entry == listeners.end())
+    const auto range = name_range(links().listeners, name);
+    if (range.first == range.second)
         return;
     // Listeners may add or remove listeners (a holder destroyed in a
     // callback): walk copies and skip what is no longer registered.
     std::vector<PropertyHolder*> holders;
-    for (auto& [holder, list] : entry->second)
-        holders.push_back(holder);
+    for (auto it = range.first; it != range.second; ++it)
+        holders.push_back(it->holder);
     for (PropertyHolder* holder : holders) {
-        auto current = [&]() -> const UpdaterList* {
-            // links() again: a listener may have made the tables.
-            auto by_name = links().listeners.find(name);
-            if (by_name == links().listeners.end())
-                return nullptr;
-            auto by_holder = by_name->second.find(holder);
-            return by_holder == by_name->second.end() ? nullptr : &by_holder->second;
-        };
-        const UpdaterList* now = current();
+        // Looked up again each time: a listener may have made the tables.
+        const UpdaterList* now = listener_list(name, holder);
         if (!now)
             continue;
         const UpdaterList snapshot = *now;
         for (const Updater& updater : snapshot) {
-            if (!updater || !still_listed(current(), updater))
+            if (!updater || !still_listed(listener_list(name, holder), updater))
                 continue;
             std::string text = value;
             updater->update(text);
@@ -383,18 +443,38 @@ void Properties::set_transient()
 
 void Properties::add_listener(const std::string& name, PropertyHolder* holder, const Updater& listener)
 {
-    own_links().listeners[name][holder].push_back(listener);
+    add_listener(name, holder, Updater(listener));
+}
+
+void Properties::add_listener(const std::string& name, PropertyHolder* holder, Updater&& listener)
+{
+    std::vector<Links::Listening>& entries = own_links().listeners;
+    auto at = entry_at(entries, name, holder);
+    if (at == entries.end() || at->holder != holder || at->name != name)
+        at = entries.insert(at, Links::Listening{name, holder, {}});
+    at->updaters.push_back(std::move(listener));
 }
 
 void Properties::remove_holder_listeners(PropertyHolder* holder)
 {
     if (!links_)
         return;
-    std::map<std::string, HolderListeners>& listeners = links_->listeners;
-    for (auto it = listeners.begin(); it != listeners.end();) {
-        it->second.erase(holder);
-        it = it->second.empty() ? listeners.erase(it) : std::next(it);
+    // The updaters go once the table is whole again: one that owns a holder
+    // may end it, and that holder's listeners, as it goes.
+    boost::container::small_vector<Updater, 16> dropped;
+    std::vector<Links::Listening>& entries = links_->listeners;
+    auto kept = entries.begin();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->holder == holder) {
+            for (Updater& updater : it->updaters)
+                dropped.push_back(std::move(updater));
+            continue;
+        }
+        if (kept != it)
+            *kept = std::move(*it);
+        ++kept;
     }
+    entries.erase(kept, entries.end());
 }
 
 void Properties::add_inherited_listener(const std::string& name, PropertyHolder* parent_holder,

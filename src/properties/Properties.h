@@ -38,7 +38,6 @@ public:
     using Updater = boost::shared_ptr<PropertyValueUpdaterBase>;
     // Most holders listen to a name once: the one listener sits in the entry.
     using UpdaterList = boost::container::small_vector<Updater, 1>;
-    using HolderListeners = std::map<PropertyHolder*, UpdaterList>;
     using InheritingListeners = std::map<Property*, UpdaterList>;
     using InheritedListeners = std::map<PropertyHolder*, InheritingListeners>;
 
@@ -131,12 +130,18 @@ public:
     // The propagation step of a change of the property (see the header).
     void on_property_value_change(Property* property, const std::string& previous);
 
+    // How many times the node gained or lost an own property or a parent:
+    // while it stands and the node has no parent, every name resolves in it
+    // as it did.
+    unsigned long long shape() const { return shape_; }
+
     // Sets the node's transient flag for good and marks the manager changed.
     void set_transient();
     bool is_transient() const { return transient_; }
 
     // Listener tables, kept by the holders.
     void add_listener(const std::string& name, PropertyHolder* holder, const Updater& listener);
+    void add_listener(const std::string& name, PropertyHolder* holder, Updater&& listener);
     void remove_holder_listeners(PropertyHolder* holder);
     void add_inherited_listener(const std::string& name, PropertyHolder* parent_holder, Property* inheriting,
                                 const Updater& listener);
@@ -145,7 +150,9 @@ public:
     // Erases every entry made through the parent holder and answers the
     // inheriting properties those entries named.
     std::vector<Property*> release_parent_holder(PropertyHolder* parent_holder);
-    const std::map<std::string, HolderListeners>& listeners() const;
+    // How many holders listen to the name; whether the holder does.
+    size_t listening_holders(const std::string& name) const;
+    bool listens(const std::string& name, const PropertyHolder* holder) const;
     const std::map<std::string, InheritedListeners>& inherited_listeners() const;
 
 private:
@@ -155,6 +162,8 @@ private:
     Property* lookup(const std::string& name, int depth) const;
     void propagate(Property* property, const std::string& previous, int depth);
     void notify_listeners(const std::string& name, const std::string& value);
+    // The holder's listeners of the name, null when it has none.
+    const UpdaterList* listener_list(const std::string& name, const PropertyHolder* holder) const;
     void notify_inherited(const std::string& name, const std::string& value);
     void unlink_parent(Properties* parent);
 
@@ -162,6 +171,7 @@ private:
     std::string kind_;
     PropertyManager* manager_ = nullptr;
     bool transient_ = false;
+    unsigned long long shape_ = 0;
     // The node's own properties in the order added: a node holds a handful,
     // found by comparing names, inside the node up to four and in one block
     // beyond, instead of an allocation each; callers walk the same list as

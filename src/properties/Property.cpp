@@ -2,6 +2,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <utility>
 
 #include "properties/Properties.h"
@@ -17,6 +18,22 @@ constexpr int kMaxChain = 4096;
 } // namespace
 
 Property::Property(std::string name, std::string text) : name_(std::move(name)), text_(std::move(text)) {}
+
+namespace {
+// Atomic because shape changes (which count here too) may come from any
+// thread that builds nodes; the readers that compare it are on the main one.
+std::atomic<std::uint64_t> changes{0};
+} // namespace
+
+std::uint64_t property_change_count()
+{
+    return changes.load(std::memory_order_relaxed);
+}
+
+void count_property_change()
+{
+    changes.fetch_add(1, std::memory_order_relaxed);
+}
 
 Property::~Property()
 {
@@ -55,6 +72,7 @@ void Property::set_value(const std::string& text)
         inheriting_through_ = nullptr;
     }
     text_ = text;
+    count_property_change();
     if (owner_)
         owner_->on_property_value_change(this, previous);
 }
@@ -86,12 +104,14 @@ void Property::inherit(Property* from, PropertyHolder* through)
 {
     inherited_from_ = from;
     inheriting_through_ = through;
+    count_property_change();
 }
 
 void Property::forget_inheritance()
 {
     inherited_from_ = nullptr;
     inheriting_through_ = nullptr;
+    count_property_change();
 }
 
 } // namespace orvel::properties

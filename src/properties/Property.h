@@ -6,9 +6,18 @@
 // their node's name map; everything else refers to them by plain pointer.
 // Main thread only; nothing is locked.
 
+#include <cstdint>
 #include <string>
 
 namespace orvel::properties {
+
+// Counts every change that can alter what a node's read answers: a value
+// set, a property added to or removed from a node, an inheritance made or
+// ended (every shape change of `PropertyManager::note_shape_change` counts).
+// A reader that keeps values it read may trust them while the count stands
+// still.
+std::uint64_t property_change_count();
+void count_property_change();
 
 class Properties;
 class PropertyHolder;

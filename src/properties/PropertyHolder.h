@@ -69,7 +69,14 @@ private:
     Property* ensure_property(const std::string& name, const std::string& default_value,
                               const Updater& listener);
 
+    friend class PropertyManager;
+
     PropertyManager* manager_ = nullptr;
+    // The place in the list of holders of the manager that registered this
+    // one (PropertyManager keeps the list; null when not registered).
+    PropertyManager* registered_in_ = nullptr;
+    PropertyHolder* registered_previous_ = nullptr;
+    PropertyHolder* registered_next_ = nullptr;
     boost::shared_ptr<PropertyHolder> parent_;
     boost::shared_ptr<Properties> node_;
     PropertyHolder* owner_ = nullptr;

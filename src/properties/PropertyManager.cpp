@@ -5,6 +5,7 @@
 
 #include "orvel/Profiler.h"
 #include "properties/Properties.h"
+#include "properties/Property.h"
 #include "properties/PropertyHolder.h"
 #include "properties/PropertyManagerEvents.h"
 
@@ -12,12 +13,44 @@ namespace orvel::properties {
 namespace {
 
 std::atomic<unsigned long long> nodes_added_count{0};
+std::atomic<unsigned long long> shape_change_count{0};
+std::atomic<unsigned long long> node_change_count{0};
+
+// A node came, went or was replaced: names may resolve elsewhere too.
+void note_node_change()
+{
+    node_change_count.fetch_add(1, std::memory_order_acq_rel);
+    PropertyManager::note_shape_change();
+}
 
 } // namespace
+
+template <class Fn> void PropertyManager::each_holder(Fn fn) const
+{
+    std::lock_guard<std::recursive_mutex> guard(holders_lock_);
+    for (PropertyHolder* holder = first_holder_; holder; holder = holder->registered_next_)
+        fn(holder);
+}
 
 unsigned long long PropertyManager::nodes_added()
 {
     return nodes_added_count.load(std::memory_order_acquire);
+}
+
+unsigned long long PropertyManager::shape_changes()
+{
+    return shape_change_count.load(std::memory_order_acquire);
+}
+
+void PropertyManager::note_shape_change()
+{
+    shape_change_count.fetch_add(1, std::memory_order_acq_rel);
+    count_property_change();
+}
+
+unsigned long long PropertyManager::node_changes()
+{
+    return node_change_count.load(std::memory_order_acquire);
 }
 
 PropertyManager::PropertyManager() = default;
@@ -28,13 +61,21 @@ PropertyManager::~PropertyManager()
     save();
     close_handle();
     // Holders that outlive the manager answer their defaults from now on.
-    std::set<PropertyHolder*> holders;
+    std::vector<PropertyHolder*> holders;
     {
         std::lock_guard<std::recursive_mutex> guard(holders_lock_);
-        holders.swap(holders_);
+        for (PropertyHolder* holder = first_holder_; holder;) {
+            PropertyHolder* next = holder->registered_next_;
+            holder->registered_in_ = nullptr;
+            holder->registered_previous_ = holder->registered_next_ = nullptr;
+            holders.push_back(holder);
+            holder = next;
+        }
+        first_holder_ = nullptr;
     }
     for (PropertyHolder* holder : holders)
         holder->forget_manager();
+    note_node_change();
     std::lock_guard<std::recursive_mutex> guard(registry_lock_);
     // One walk: each node is let go as soon as it no longer names this
     // manager (a node's destruction touches no manager), so that a large
@@ -89,6 +130,7 @@ void PropertyManager::add_properties(const boost::shared_ptr<Properties>& node)
             it->second = node;
         last_added_ = it;
         nodes_added_count.fetch_add(1, std::memory_order_acq_rel);
+        note_node_change();
     }
     node->set_manager(this);
     changed_ = true;
@@ -107,13 +149,14 @@ void PropertyManager::remove_properties(const std::string& path)
         node = found->second;
         registry_.erase(found);
         last_added_ = registry_.end();
+        note_node_change();
     }
     fire([&](PropertyManagerEvents* listener) { listener->on_properties_removed(node.get()); });
     {
-        std::lock_guard<std::recursive_mutex> holders_guard(holders_lock_);
-        for (PropertyHolder* holder : holders_)
+        each_holder([&](PropertyHolder* holder) {
             if (holder->properties() == node.get())
                 holder->detach();
+        });
     }
     while (!node->inheritors().empty()) {
         Properties* inheritor = *node->inheritors().begin();
@@ -150,16 +193,17 @@ void PropertyManager::load(const std::string& file)
         std::lock_guard<std::recursive_mutex> registry_guard(registry_lock_);
         previous.swap(registry_);
         last_added_ = registry_.end();
+        note_node_change();
     }
     for (auto& [path, node] : previous)
         if (node->manager() == this)
             node->set_manager(nullptr);
     // Holders of the nodes that go answer their defaults from now on.
     {
-        std::lock_guard<std::recursive_mutex> holders_guard(holders_lock_);
-        for (PropertyHolder* holder : holders_)
+        each_holder([](PropertyHolder* holder) {
             if (holder->properties() && !holder->properties()->manager())
                 holder->detach();
+        });
     }
     previous.clear();
     load_file(file.c_str());
@@ -227,7 +271,17 @@ void PropertyManager::register_holder(PropertyHolder* holder)
 {
     {
         std::lock_guard<std::recursive_mutex> guard(holders_lock_);
-        holders_.insert(holder);
+        // Registered twice, a holder is listed once.
+        if (holder->registered_in_ != this) {
+            if (holder->registered_in_)
+                holder->registered_in_->unregister_holder(holder);
+            holder->registered_in_ = this;
+            holder->registered_previous_ = nullptr;
+            holder->registered_next_ = first_holder_;
+            if (first_holder_)
+                first_holder_->registered_previous_ = holder;
+            first_holder_ = holder;
+        }
     }
     fire([&](PropertyManagerEvents* listener) { listener->on_holder_added(holder); });
 }
@@ -236,7 +290,16 @@ void PropertyManager::unregister_holder(PropertyHolder* holder)
 {
     {
         std::lock_guard<std::recursive_mutex> guard(holders_lock_);
-        holders_.erase(holder);
+        if (holder->registered_in_ == this) {
+            if (holder->registered_previous_)
+                holder->registered_previous_->registered_next_ = holder->registered_next_;
+            else
+                first_holder_ = holder->registered_next_;
+            if (holder->registered_next_)
+                holder->registered_next_->registered_previous_ = holder->registered_previous_;
+            holder->registered_in_ = nullptr;
+            holder->registered_previous_ = holder->registered_next_ = nullptr;
+        }
     }
     fire([&](PropertyManagerEvents* listener) { listener->on_holder_removed(holder); });
 }
@@ -267,8 +330,9 @@ PropertyManager::Registry PropertyManager::registry() const
 
 std::set<PropertyHolder*> PropertyManager::holders() const
 {
-    std::lock_guard<std::recursive_mutex> guard(holders_lock_);
-    return holders_;
+    std::set<PropertyHolder*> holders;
+    each_holder([&](PropertyHolder* holder) { holders.insert(holder); });
+    return holders;
 }
 
 } // namespace orvel::properties

@@ -55,6 +55,16 @@ public:
     // How many nodes every manager of the process has taken in so far: a
     // path a manager lacked stays missing while the count stands.
     static unsigned long long nodes_added();
+    // How many times any node of the process gained or lost a property, a
+    // parent or its manager, or any manager gained, lost or reloaded a node:
+    // while the count stands, every (manager, path, name) resolves to the
+    // same property it did, so values kept up to date by listeners are
+    // still what a new read would answer.
+    static unsigned long long shape_changes();
+    static void note_shape_change();
+    // How many times any manager gained, lost or reloaded a node, or went:
+    // while the count stands, every (manager, path) names the node it did.
+    static unsigned long long node_changes();
 
     // Empties the registry and builds it from the file; not a change.
     void load(const std::string& file);
@@ -99,7 +109,12 @@ private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     std::string file_name_;
     std::set<PropertyManagerEvents*> listeners_;
-    std::set<PropertyHolder*> holders_;
+    // The registered holders, linked through the holders themselves: a
+    // catalogue registers and drops thousands of them at once, and a tree
+    // allocated and balanced once for each. Newest first.
+    PropertyHolder* first_holder_ = nullptr;
+    // Every registered holder, the list walked with the holders' lock held.
+    template <class Fn> void each_holder(Fn fn) const;
     mutable std::recursive_mutex file_lock_;
     mutable std::recursive_mutex registry_lock_;
     mutable std::recursive_mutex holders_lock_;

@@ -11,6 +11,7 @@
 // variable form exactly 3 or 4. Main thread only.
 
 #include <boost/function.hpp>
+#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <string>
@@ -101,14 +102,14 @@ template <class T>
 boost::shared_ptr<PropertyValueUpdaterBase>
 make_property_value_updater(const boost::function<void(const T&)>& setter)
 {
-    return boost::shared_ptr<PropertyValueUpdaterBase>(new PropertyValueUpdater<T>(setter));
+    return boost::make_shared<PropertyValueUpdater<T>>(setter);
 }
 
 template <class T>
 boost::shared_ptr<PropertyValueUpdaterBase> make_value_updater(T* variable,
                                                                const boost::function<void()>& notify = {})
 {
-    return boost::shared_ptr<PropertyValueUpdaterBase>(new ValueUpdater<T>(variable, notify));
+    return boost::make_shared<ValueUpdater<T>>(variable, notify);
 }
 
 } // namespace orvel::properties

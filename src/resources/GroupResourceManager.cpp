@@ -1,6 +1,7 @@
 #include "resources/GroupResourceManager.h"
 
 #include <chrono>
+#include <unordered_set>
 
 #include "orvel/Exception.h"
 #include "orvel/LogChannel.h"
@@ -10,6 +11,31 @@ namespace orvel::resources {
 
 namespace {
 
+std::atomic<uint64_t>& epoch_count()
+{
+    static std::atomic<uint64_t> count{0};
+    return count;
+}
+
+// What this thread recorded through one manager: its current and catch-all
+// groups (held, so that they stay while remembered), their versions when
+// the records began, and the keys recorded in both since. A load of a key
+// found here, with the same groups and versions, would change neither group.
+struct Recorded
+{
+    const GroupResourceManager* manager = nullptr;
+    uint64_t epoch = 0;
+    std::shared_ptr<Group> current, catch_all;
+    uint64_t current_version = 0, catch_all_version = 0;
+    std::unordered_set<std::string> keys;
+};
+
+Recorded& recorded_here()
+{
+    thread_local Recorded recorded;
+    return recorded;
+}
+
 void log_grm(const std::string& text)
 {
     if (LogMessage m = default_info_log().message_named("grm"); m.stream)
@@ -18,7 +44,8 @@ void log_grm(const std::string& text)
 
 } // namespace
 
-GroupResourceManager::GroupResourceManager() : catch_all_(std::make_shared<Group>(catch_all_group))
+GroupResourceManager::GroupResourceManager()
+    : catch_all_(std::make_shared<Group>(catch_all_group)), groups_epoch_(++epoch_count())
 {
     memory_levels_[0] = {0, 209715200};
     memory_levels_[1] = {314572800, 471859200};
@@ -35,25 +62,56 @@ boost::shared_ptr<Resource> GroupResourceManager::load(const std::string& kind, 
                                                        const std::string& options)
 {
     GroupResourceDesc desc(kind, path, options);
+    // No thread with a task means this one has none either: its own task is
+    // set on this thread, so its count would show here.
+    const bool nested = tasked_threads_.load(std::memory_order_acquire) != 0 && !thread_task().empty();
     std::shared_ptr<Group> current;
-    if (!thread_task().empty()) {
+    if (nested) {
+        std::shared_lock<std::shared_mutex> guard(current_group_lock_);
+        catch_all_->add_resource(desc);
+    } else {
+        // Every load records into the current and the catch-all group, and
+        // nearly every one records what this thread recorded before: that
+        // is settled here, without a lock another thread takes.
+        Recorded& recorded = recorded_here();
+        const uint64_t epoch = groups_epoch_.load(std::memory_order_acquire);
+        if (recorded.manager != this || recorded.epoch != epoch) {
+            std::shared_lock<std::shared_mutex> guard(current_group_lock_);
+            recorded.manager = this;
+            recorded.epoch = groups_epoch_.load(std::memory_order_relaxed);
+            recorded.current = current_group_;
+            recorded.catch_all = catch_all_;
+            recorded.current_version = recorded.current ? recorded.current->version() : 0;
+            recorded.catch_all_version = recorded.catch_all->version();
+            recorded.keys.clear();
+        }
+        // Read before the records they vouch for: a change after this
+        // shows at the next load.
+        const uint64_t current_version = recorded.current ? recorded.current->version() : 0;
+        const uint64_t catch_all_version = recorded.catch_all->version();
+        if (current_version != recorded.current_version || catch_all_version != recorded.catch_all_version) {
+            recorded.current_version = current_version;
+            recorded.catch_all_version = catch_all_version;
+            recorded.keys.clear();
+        }
+        if (!recorded.keys.count(desc.key)) {
+            if (recorded.current)
+                recorded.current->add_resource(desc);
+            recorded.catch_all->add_resource(desc);
+            recorded.keys.insert(desc.key);
+        }
+        // A cached resource that is not empty is all most loads find, and
+        // nothing needs the group after it: answered without a reference
+        // to the group that every loading thread would count up and down.
+        if (boost::shared_ptr<Resource> cached = find_cached(desc.key); cached && !cached->is_empty())
+            return cached;
+        // Taken before the load: a load nested in it through another
+        // manager replaces what this thread remembers.
+        current = recorded.current;
+    }
+    if (nested) {
         std::unique_lock<std::shared_mutex> guard(nested_keys_lock_);
         nested_keys_.insert(desc.key);
-    } else {
-        {
-            std::lock_guard<std::mutex> guard(current_group_lock_);
-            current = current_group_;
-        }
-        if (current)
-            current->add_resource(kind, path, options);
-    }
-    {
-        std::shared_ptr<Group> catch_all;
-        {
-            std::lock_guard<std::mutex> guard(current_group_lock_);
-            catch_all = catch_all_;
-        }
-        catch_all->add_resource(kind, path, options);
     }
     // A load that gave nothing is nothing the screen used: the town asks for
     // an image under each building's animation name first. Kept, it would be
@@ -95,7 +153,7 @@ boost::shared_ptr<Resource> GroupResourceManager::load_resource(const GroupResou
         std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
         ThreadState& state = thread_states_[self];
         previous_task = state.task;
-        state.task = desc.key;
+        set_task(state, desc.key);
         ++state.depth;
     }
 
@@ -116,7 +174,7 @@ boost::shared_ptr<Resource> GroupResourceManager::load_resource(const GroupResou
             }
             std::unique_lock<std::shared_mutex> guard(manager.thread_states_lock_);
             ThreadState& state = manager.thread_states_[std::this_thread::get_id()];
-            state.task = task;
+            manager.set_task(state, task);
             if (--state.depth == 0)
                 state.urgent = false;
         }
@@ -170,7 +228,7 @@ std::shared_ptr<Group> GroupResourceManager::get_group(const std::string& name)
     if (!slot) {
         // The catch-all group exists from construction, so that loads on
         // any thread record into it without touching the groups table.
-        std::lock_guard<std::mutex> guard(current_group_lock_);
+        std::unique_lock<std::shared_mutex> guard(current_group_lock_);
         slot = name == catch_all_group ? catch_all_ : std::make_shared<Group>(name);
     }
     return slot;
@@ -186,16 +244,23 @@ void GroupResourceManager::push_group(const std::string& name)
 {
     std::shared_ptr<Group> group = get_group(name);
     group_stack_.push_back(group);
-    std::lock_guard<std::mutex> guard(current_group_lock_);
+    std::unique_lock<std::shared_mutex> guard(current_group_lock_);
     current_group_ = group;
+    groups_changed();
 }
 
 void GroupResourceManager::pop_group()
 {
     if (!group_stack_.empty())
         group_stack_.pop_back();
-    std::lock_guard<std::mutex> guard(current_group_lock_);
+    std::unique_lock<std::shared_mutex> guard(current_group_lock_);
     current_group_ = group_stack_.empty() ? std::shared_ptr<Group>() : group_stack_.back();
+    groups_changed();
+}
+
+void GroupResourceManager::groups_changed()
+{
+    groups_epoch_.store(++epoch_count(), std::memory_order_release);
 }
 
 void GroupResourceManager::request(const std::string& name, int32_t level)
@@ -342,7 +407,7 @@ void GroupResourceManager::check_and_reload()
             else
                 ++it;
         }
-        copy = cache_;
+        copy.insert(cache_.begin(), cache_.end());
     }
     {
         std::unique_lock<std::shared_mutex> guard(failed_keys_lock_);
@@ -399,14 +464,23 @@ boost::shared_ptr<Resource> GroupResourceManager::find_cached(const std::string&
 void GroupResourceManager::set_thread_task(const std::string& text)
 {
     std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
-    thread_states_[std::this_thread::get_id()].task = text;
+    set_task(thread_states_[std::this_thread::get_id()], text);
+}
+
+void GroupResourceManager::set_task(ThreadState& state, const std::string& text)
+{
+    if (state.task.empty() != text.empty())
+        tasked_threads_.fetch_add(text.empty() ? -1 : 1, std::memory_order_release);
+    state.task = text;
 }
 
 std::string GroupResourceManager::thread_task()
 {
-    // Exclusive: the calling thread's entry is created on first use.
-    std::unique_lock<std::shared_mutex> guard(thread_states_lock_);
-    return thread_states_[std::this_thread::get_id()].task;
+    // Shared, and no entry made for a thread that has none: every load on
+    // every thread asks this first.
+    std::shared_lock<std::shared_mutex> guard(thread_states_lock_);
+    auto found = thread_states_.find(std::this_thread::get_id());
+    return found == thread_states_.end() ? std::string() : found->second.task;
 }
 
 } // namespace orvel::resources

@@ -18,6 +18,7 @@
 #include <shared_mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -164,6 +165,11 @@ private:
         int depth = 0;
     };
 
+    // Sets a thread's task under the thread states' lock, and keeps the
+    // count of threads with one.
+    void set_task(ThreadState& state, const std::string& text);
+    // A new epoch of the groups, under the current group's exclusive lock.
+    void groups_changed();
     void loader_thread(int index);
     void ruler_thread();
     // Sleeps up to `ms`; false when the threads are asked to stop.
@@ -181,7 +187,8 @@ private:
     std::deque<std::shared_ptr<Group>> group_stack_;
     std::shared_ptr<Group> current_group_;
     std::shared_ptr<Group> catch_all_;
-    std::map<std::string, boost::shared_ptr<Resource>> cache_;
+    // Hashed: a cached load looks its key up here from any thread.
+    std::unordered_map<std::string, boost::shared_ptr<Resource>> cache_;
     std::map<std::string, std::shared_ptr<Group>> groups_;
     std::set<std::string> nested_keys_;
     std::set<std::string> failed_keys_;
@@ -192,6 +199,13 @@ private:
     std::string state_path_;
     std::atomic<int32_t> change_counter_{0};
     std::map<std::thread::id, ThreadState> thread_states_;
+    // Threads whose task is not empty; a load reads it without a lock.
+    std::atomic<int> tasked_threads_{0};
+    // Taken afresh from a count of the whole program whenever the current or
+    // the catch-all group is replaced: a thread remembers the groups it
+    // recorded loads in for as long as this stays, and no other manager
+    // (even one made at the same address) ever shows the same number.
+    std::atomic<uint64_t> groups_epoch_;
     std::vector<std::thread> threads_;
     std::list<GroupResourceDesc> background_jobs_;
     std::list<GroupResourceDesc> urgent_jobs_;
@@ -217,7 +231,7 @@ private:
     mutable std::shared_mutex failed_keys_lock_;
     // The current group is read by loads on any thread while the main thread
     // pushes and pops.
-    mutable std::mutex current_group_lock_;
+    mutable std::shared_mutex current_group_lock_;
 
     std::mutex stop_lock_;
     std::condition_variable stop_wake_;

@@ -147,7 +147,8 @@ void GroupResourceManager::report_and_clear_cache()
     std::map<std::string, boost::shared_ptr<Resource>> cache;
     {
         std::unique_lock<std::shared_mutex> guard(cache_lock_);
-        cache.swap(cache_);
+        cache.insert(cache_.begin(), cache_.end());
+        cache_.clear();
     }
     std::set<std::string> nested;
     {

@@ -70,8 +70,9 @@ void GroupResourceManager::start(const std::string& state_path, const std::strin
     // are dropped.
     std::shared_ptr<Group> catch_all = get_group(catch_all_group);
     {
-        std::lock_guard<std::mutex> guard(current_group_lock_);
+        std::unique_lock<std::shared_mutex> guard(current_group_lock_);
         catch_all_ = catch_all;
+        groups_changed();
     }
     catch_all->clear_resources();
     push_group("");
@@ -303,8 +304,9 @@ void GroupResourceManager::shutdown()
             thread.join();
     threads_.clear();
     {
-        std::lock_guard<std::mutex> guard(current_group_lock_);
+        std::unique_lock<std::shared_mutex> guard(current_group_lock_);
         current_group_.reset();
+        groups_changed();
     }
     groups_.clear();
     {

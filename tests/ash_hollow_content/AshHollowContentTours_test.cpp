@@ -25,8 +25,7 @@ using namespace game_tours;
 // Where each screen, window and tab of the second layer is shown: "tour
 // <name>" for those a tour reaches, "covered <why>" for those the program
 // never shows by themselves (a base class), "pending: <why>" for those no
-// tour reaches yet. Entries that are no class name (the outro) can only be
-// pending.
+// tour reaches yet. Entries that are no class name can only be pending.
 const std::map<std::string, std::string> coverage_table = {
     // The main menu and its windows.
     {"AHMainMenuScreen", "tour main_menu"},
@@ -38,8 +37,7 @@ const std::map<std::string, std::string> coverage_table = {
     {"NewOrContinueGameScreen", "tour restart"},
     {"SelectCharacterSetControl", "tour new_game"},
     // Character making and the intro.
-    {"AHMakeCharacterScreenControl",
-     "pending: nothing in the content sends show_make_character_screen to a building yet"},
+    {"AHMakeCharacterScreenControl", "tour make_character"},
     {"AHIntroSkipControl", "pending: the intro is off unless \"intro/@enabled\" is set, and no tour sets it"},
     // The town and its interface.
     {"AHGameScreen", "tour new_game"},
@@ -53,40 +51,41 @@ const std::map<std::string, std::string> coverage_table = {
     {"FoodsScrollTreeControl", "tour tavern"},
     {"ClothingsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
     {"ItemsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"FurnituresScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"PetsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"VehiclesScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"PerformanceScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"SuperMarketScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"JobsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"DoWorkTabControl", "pending: the content has it; no tour plays there yet"},
-    {"SchoolScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"SkillCoursesScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"SpellsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"DuelTabControl", "pending: the content has it; no tour plays there yet"},
-    {"HomeTabControl", "pending: the content has it; no tour plays there yet"},
+    {"FurnituresScrollTreeControl", "tour home"},
+    {"PetsScrollTreeControl", "tour home"},
+    {"VehiclesScrollTreeControl", "tour shops"},
+    {"PerformanceScrollTreeControl", "tour shops"},
+    {"SuperMarketScrollTreeControl", "tour shops"},
+    {"JobsScrollTreeControl", "tour jobs"},
+    {"DoWorkTabControl", "tour jobs"},
+    {"SchoolScrollTreeControl", "covered as the base of both schools' lists"},
+    {"SkillCoursesScrollTreeControl", "tour schools"},
+    {"SpellsScrollTreeControl", "tour schools"},
+    {"DuelTabControl", "tour duel"},
+    {"HomeTabControl", "tour home"},
     // The home.
-    {"AHHomeScreenControl", "pending: the content has it; no tour plays there yet"},
-    {"AHHomeInterfaceControl", "pending: the content has it; no tour plays there yet"},
-    {"AHHomeInfoControl", "pending: the content has it; no tour plays there yet"},
+    {"AHHomeScreenControl", "tour home"},
+    {"AHHomeInterfaceControl", "tour home"},
+    {"AHHomeInfoControl", "tour home"},
     // Hidden-object scenes and item gathering.
     {"HOSPanelControl", "tour library"},
-    {"GatherItemsControl2", "pending: the content has it; no tour plays there yet"},
+    {"GatherItemsControl2", "tour quests"},
     // Inventory, spells and teleport.
-    {"AHInventoryScreenControl", "pending: the content has it; no tour plays there yet"},
-    {"AHSpellsBookControl", "pending: the content has it; no tour plays there yet"},
-    {"AHUseSpellControl", "pending: the content has it; no tour plays there yet"},
-    {"TeleportInputHandler", "pending: the content has it; no tour plays there yet"},
+    {"AHInventoryScreenControl", "tour quests"},
+    {"AHSpellsBookControl", "tour schools"},
+    {"AHUseSpellControl", "tour schools"},
+    {"TeleportInputHandler", "pending: the teleport tour plays it (the hero sent to the arena), but an input "
+                             "handler is no control, so no screens log can name it"},
     // The duel.
-    {"AHDuelScreenControl", "pending: the content has it; no tour plays there yet"},
+    {"AHDuelScreenControl", "tour duel"},
     // Quests and awards.
-    {"AHTasksScreenControl", "pending: the content has it; no tour plays there yet"},
-    {"QuestResultControl", "pending: the content has it; no tour plays there yet"},
-    {"AwardsControl", "pending: the content has it; no tour plays there yet"},
+    {"AHTasksScreenControl", "tour quests"},
+    {"QuestResultControl", "pending: the journal shows it only while a timed quest runs; the quests tour opens it after"},
+    {"AwardsControl", "tour quests"},
     // Cut-scenes, the outro and the game over.
-    {"Animation3dControl", "pending: the content has it; no tour plays there yet"},
-    {"the outro and the game-over box",
-     "pending: no tour plays to the last quest's end yet; it would be long"},
+    {"Animation3dControl", "tour quests"},
+    // The game-over box, which only the outro's end opens.
+    {"MessageBoxControl", "tour game_over"},
 };
 
 TourSuite ash_hollow_suite()

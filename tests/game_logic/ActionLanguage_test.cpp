@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+
+#include <functional>
 #include <sstream>
 
 using namespace orvel::kiln_game;
@@ -136,6 +139,11 @@ TEST(CheckConditions, KeptListsFollowTheirBaseAndTheCurrentValues)
         EXPECT_FALSE(check_conditions(conditions_record("enough_money", "root/c"), &scene));
         EXPECT_FALSE(check_conditions(conditions_record("have_mark", "root/c"), nullptr));
         EXPECT_TRUE(check_conditions(conditions_record("unknown_kind", "root/c"), nullptr));
+        // The same text and base under an id no manager has: defaults only.
+        NamedProperties elsewhere = conditions_record("have_mark", "root/c");
+        EXPECT_TRUE(check_conditions(conditions_record("have_mark", "root/c"), &scene));
+        elsewhere.set_value("property_manager_id", std::string("elsewhere"));
+        EXPECT_FALSE(check_conditions(elsewhere, &scene));
     }
     orvel::properties::PropertyManager* town = logic::find_property_manager("town");
     ASSERT_NE(town, nullptr);
@@ -147,6 +155,56 @@ TEST(CheckConditions, KeptListsFollowTheirBaseAndTheCurrentValues)
     // its id: the kept holders must not answer from either.
     town->remove_properties("root/d/enough_money");
     EXPECT_TRUE(check_conditions(conditions_record("enough_money", "root/d"), &scene)); // default 0
+}
+
+// A check answers from parameters it kept while no property changed; every
+// kind of change must reach it as a fresh read of the node would.
+TEST(CheckConditions, KeptParametersFollowEveryChangeAsAFreshReadDoes)
+{
+    TownProperties properties(R"(<root>
+        <base name="door" exist="true"/><other name="gate"/>
+        <c><have_mark exist="true"/><enough_money value="40"/></c>
+    </root>)");
+    orvel::properties::PropertyManager* town = logic::find_property_manager("town");
+    ASSERT_NE(town, nullptr);
+    auto node = [&](const char* path) { return town->find_properties(path); };
+    ASSERT_TRUE(node("root/c/have_mark")->add_inherited("root/base"));
+    FakeScene scene;
+    scene.marks = {"door"};
+    scene.money = 50;
+    // The general path: holders made for this read alone.
+    auto fresh = [&] {
+        logic::PropertyNode mark("root/c/have_mark", "town"), money("root/c/enough_money", "town");
+        return scene.has_mark(mark.value("name", "")) == mark.bool_value("exist", true) &&
+               50.0f >= money.float_value("value", 0.0f);
+    };
+    const NamedProperties record = conditions_record("have_mark; enough_money", "root/c");
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"own value set", [&] { node("root/c/enough_money")->property("value")->set_value("60"); }},
+        {"own value set back", [&] { node("root/c/enough_money")->property("value")->set_value("50"); }},
+        {"inherited value set", [&] { node("root/base")->property("name")->set_value("gate"); }},
+        {"second parent added", [&] { node("root/c/have_mark")->remove_inherited("root/base");
+                                      node("root/c/have_mark")->add_inherited("root/other"); }},
+        {"own property added", [&] {
+             node("root/c/have_mark")->add_property(boost::make_shared<orvel::properties::Property>("name", "door"));
+         }},
+        {"own property removed", [&] { node("root/c/have_mark")->remove_property("name"); }},
+        {"flag removed, read anew as its default", [&] {
+             node("root/c/have_mark")->property("exist")->set_value("false");
+             check_conditions(record, &scene);
+             node("root/c/have_mark")->remove_property("exist");
+         }},
+        {"parent dropped", [&] { node("root/c/have_mark")->remove_inherited("root/other"); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        // Checked before the fresh read, whose reads may add properties.
+        const bool checked = check_conditions(record, &scene);
+        const bool expected = fresh();
+        EXPECT_EQ(checked, expected) << name;
+        EXPECT_EQ(check_conditions(record, &scene), expected) << name;
+    }
 }
 
 TEST(CheckConditions, KeptListsReadTheManagerNowUnderTheirId)

@@ -524,8 +524,9 @@ TEST_F(GameScreenTest, TheScenesResourcesObjectIsLoadedOnTheThread)
 // While a demo plays, the scene's resources are in at the end of the update
 // that started their loading, however slow the loader thread is: the scene
 // (which updates nothing of itself before) then takes its first steps at the
-// same update in every playback. The loading still ends by the screen's
-// step, with its fade. Outside playback the thread runs behind the screen.
+// same update in every playback, also while a loading screen holds the
+// playback paused. The loading still ends by the screen's step, with its
+// fade. Outside playback the thread runs behind the screen.
 TEST_F(GameScreenTest, APlayedDemoHasTheScenesResourcesInAtTheUpdateThatStartedTheLoading)
 {
     // The first step waits until the test has looked at the count after the
@@ -545,11 +546,13 @@ TEST_F(GameScreenTest, APlayedDemoHasTheScenesResourcesInAtTheUpdateThatStartedT
     struct Case
     {
         bool playing;
+        bool suspended;
         std::int32_t loaded_after_start;
     };
-    for (const Case& c : {Case{true, 4}, Case{false, 0}}) {
-        SCOPED_TRACE(c.playing ? "playing" : "not playing");
+    for (const Case& c : {Case{true, false, 4}, Case{true, true, 4}, Case{false, false, 0}}) {
+        SCOPED_TRACE(c.playing ? (c.suspended ? "playing, paused" : "playing") : "not playing");
         app.mPlayingDemo = c.playing;
+        app.mDemoSuspended = c.suspended;
         auto resources = boost::make_shared<Slow>();
         resources->allowed = resources->total;
         start_game(resources);
@@ -564,4 +567,5 @@ TEST_F(GameScreenTest, APlayedDemoHasTheScenesResourcesInAtTheUpdateThatStartedT
         system.calculate();
     }
     app.mPlayingDemo = false;
+    app.mDemoSuspended = false;
 }

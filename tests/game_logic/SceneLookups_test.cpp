@@ -62,4 +62,55 @@ TEST(SceneLookups, TheKeptGameSceneViewFollowsTheSceneAndItsKind)
     }
 }
 
+// The lookups without a reference keep the last cast of the named object:
+// whatever a scene names, in turn and made anew at one address as another
+// kind, they must answer what the lookups that take a reference answer.
+// A scene object that is no resources object.
+class PlainObject : public orvel::kiln_game::logic::BaseSceneObject
+{
+public:
+    void write(orvel::io::OStream&) const override {}
+    void read(orvel::io::IStream&) override {}
+};
+
+TEST(SceneLookups, ViewsAnswerAsTheLookupsThatTakeAReference)
+{
+    using orvel::kiln_game::logic::BaseSceneObject;
+    NamingScene naming;
+    BaseScene plain("plain");
+    const auto searched = boost::make_shared<SceneResourcesObject>();
+    const auto other = boost::make_shared<SceneResourcesObject>();
+    const auto object = boost::make_shared<PlainObject>();
+    naming.add_object(object);
+    plain.add_object(object);
+    auto expect_same = [&](const char* step) {
+        EXPECT_EQ(sv::scene_resources_view(naming), sv::scene_resources(naming).get()) << step;
+        EXPECT_EQ(sv::scene_resources_view(plain), sv::scene_resources(plain).get()) << step;
+        EXPECT_EQ(sv::object_scene_resources_view(*object), sv::object_scene_resources(*object).get()) << step;
+    };
+    expect_same("nothing named or held");
+    naming.named = searched;
+    plain.add_object(searched);
+    expect_same("one named and held");
+    naming.named = other;
+    expect_same("another named");
+    naming.named = object;
+    expect_same("no resources object named");
+    naming.named = other;
+    expect_same("named again");
+
+    // A plain object made at the address the named resources object had.
+    alignas(SceneResourcesObject) alignas(PlainObject) unsigned char
+        storage[std::max(sizeof(SceneResourcesObject), sizeof(PlainObject))];
+    const auto no_delete = [](BaseSceneObject*) {};
+    naming.named = BaseScene::Entry(new (storage) SceneResourcesObject, no_delete);
+    expect_same("resources at the address");
+    naming.named->~BaseSceneObject();
+    naming.named = BaseScene::Entry(new (storage) PlainObject, no_delete);
+    expect_same("plain object at the address");
+    naming.named->~BaseSceneObject();
+    naming.named.reset();
+    expect_same("nothing named");
+}
+
 } // namespace

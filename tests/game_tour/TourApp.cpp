@@ -321,6 +321,13 @@ bool TourDriver::run_step(const TourStep& step, const std::vector<CensusEntry>& 
     case TourStep::Kind::key:
         post_key(phase_ == 0 ? WM_KEYDOWN : WM_KEYUP, tour_key_code(step.name));
         return phase_++ > 0;
+    case TourStep::Kind::type: {
+        platform::InputEvent event;
+        event.kind = platform::InputEvent::Kind::text;
+        event.text.assign(step.name.begin(), step.name.end());
+        platform::inject_input(event);
+        return true;
+    }
     case TourStep::Kind::close:
         PostMessageW(view.window, WM_CLOSE, 0, 0);
         return true;

@@ -26,6 +26,8 @@ int tour_key_code(const std::string& name)
         return VK_RETURN;
     if (name == "space")
         return VK_SPACE;
+    if (name == "backspace")
+        return VK_BACK;
     if (name == "f11")
         return VK_F11;
     if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
@@ -72,6 +74,9 @@ bool parse_tour(const std::string& text, std::vector<TourStep>& steps, std::stri
         } else if (verb == "key") {
             step.kind = TourStep::Kind::key;
             ok = static_cast<bool>(words >> step.name) && tour_key_code(step.name) != 0;
+        } else if (verb == "type") {
+            step.kind = TourStep::Kind::type;
+            ok = static_cast<bool>(words >> step.name);
         } else if (verb == "close") {
             step.kind = TourStep::Kind::close;
         } else if (verb == "census") {

@@ -12,7 +12,9 @@
 //   drag X1 Y1 X2 Y2 ...      pressed at the first point, moved through the
 //                             others (one per update), released at the last
 //   key NAME                  a key pressed and released (escape, enter,
-//                             space, f11, or one letter)
+//                             space, backspace, f11, or one letter)
+//   type WORD                 the word's letters typed, as a keyboard's text
+//                             input gives them (a key step gives no text)
 //   close                     the main window asked to close
 //   census                    prints what is shown (class, skin path,
 //                             rectangle) to the error output, for writing tours
@@ -25,10 +27,11 @@ namespace game_tour {
 
 struct TourStep
 {
-    enum class Kind { wait, wait_for, wait_gone, click, click_on, drag, key, close, census };
+    enum class Kind { wait, wait_for, wait_gone, click, click_on, drag, key, type, close, census };
     Kind kind = Kind::wait;
     int count = 0;                // wait: updates
-    std::string name;             // wait_for, wait_gone, click_on: the control; key: the key
+    std::string name;             // wait_for, wait_gone, click_on: the control; key: the key;
+                                  // type: the word
     std::vector<int> points;      // click: x, y; click_on: dx, dy; drag: x, y pairs
     int line = 0;                 // in the tour file, for messages
 };

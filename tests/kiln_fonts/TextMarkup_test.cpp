@@ -2,6 +2,7 @@
 #include "kiln/fonts/TextMarkup_Impl.h"
 
 #include "kiln/graphics/Graphics.h"
+#include "orvel/TextParams.h"
 
 #include "FixedFont.h"
 #include "FontFixtures.h"
@@ -126,6 +127,23 @@ TEST_F(TextMarkupTest, LineFeedsAndLineOffsets)
     markup.set_line_offset(0);
     markup.set_text(L"a\nb\n");
     EXPECT_EQ(markup.dimensions().height, 20);
+}
+
+TEST_F(TextMarkupTest, EscapesAsTheFullRuleWithOrWithoutABackslash)
+{
+    // The rule every text once went through, whether or not it held one.
+    const auto full_rule = [](std::wstring text) {
+        orvel::TextParams escapes;
+        escapes.set_text(L"\\n", L"\n");
+        escapes.set_text(L"\\t", L"\t");
+        escapes.apply(text);
+        return text;
+    };
+    for (const std::wstring text :
+         {L"", L"plain n and t", L"a\\nb\\tc", L"back\\slash", L"\\\\n", L"end\\", L"%n% \\t%t%"}) {
+        markup.set_text(text);
+        EXPECT_EQ(markup.text(), full_rule(text));
+    }
 }
 
 TEST_F(TextMarkupTest, LinesAlignAgainstTheWidest)

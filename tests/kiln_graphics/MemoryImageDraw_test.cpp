@@ -329,6 +329,61 @@ TEST(MemoryImageDraw, WholePixelDrawsMatchTheFilteredPath)
     }
 }
 
+// A piece's pixels repeat along a row and from row to row over ground that
+// repeats too, so a whole-pixel draw takes blends it has already done from
+// what it remembers. Each pixel must still come out as blended alone: the
+// source words and the ground change by one byte in places, and the ground
+// changes under a run of one source word.
+TEST(MemoryImageDraw, RepeatedPixelsBlendAsEachAlone)
+{
+    const uint32_t words[] = {0xFF4080C0, 0x80FFFFFF, 0x00000000, 0x01FFFFFF, 0xFCFFFFFF,
+                              0xFB102030, 0x80FFFFFE, 0x7FFFFFFF, 0xFC8040FF, 0xFEFFFFFF};
+    constexpr int w = 24, h = 6;
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[size_t(y) * w + x] = words[size_t((x / 3 + (y / 2) * (x % 2)) % 10)];
+    MemoryImage source(nullptr);
+    source.SetBits(pixels.data(), w, h, true);
+    // Runs of four under runs of three, with grounds one byte apart.
+    const uint32_t grounds[] = {0x00000000, 0xFF000000, 0x80204060, 0x80204061, 0x40FFFFFF, 0xFF204060};
+    constexpr int uw = 30, uh = 10;
+    std::vector<uint32_t> under(size_t(uw) * uh);
+    for (int y = 0; y < uh; ++y)
+        for (int x = 0; x < uw; ++x)
+            under[size_t(y) * uw + x] = grounds[size_t((x / 4 + y / 3) % 6)];
+    struct Case
+    {
+        Color tint;
+        int mode;
+    };
+    const Case cases[] = {
+        {Color::White(), 0},
+        {Color::White(), 1},
+        {Color(200, 100, 50, 255), 0},
+        {Color(0, 255, 17, 128), 0},
+        {Color(255, 255, 255, 254), 0},
+        {Color(255, 1, 254, 3), 0},
+        {Color(300, 20, -5, 255), 0},
+        {Color(90, 180, 30, 200), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tint.mRed << "," << c.tint.mGreen << "," << c.tint.mBlue << ","
+                                        << c.tint.mAlpha << " mode " << c.mode);
+        MemoryImage fast(nullptr), general(nullptr);
+        fast.SetBits(under.data(), uw, uh, true);
+        general.SetBits(under.data(), uw, uh, true);
+        // Twice over the same place: the second draw blends over the first.
+        for (int round = 0; round < 2; ++round) {
+            fast.BltF(&source, 3, 2, Rect(0, 0, w, h), Rect(0, 0, uw, uh), c.tint, c.mode);
+            general.BltRotated(&source, 3, 2, Rect(0, 0, w, h), Rect(0, 0, uw, uh), c.tint, c.mode, 0.0, 0.5f,
+                               0.5f);
+        }
+        EXPECT_EQ(std::vector<uint32_t>(fast.GetBits(), fast.GetBits() + under.size()),
+                  std::vector<uint32_t>(general.GetBits(), general.GetBits() + under.size()));
+    }
+}
+
 // The blends' division by a weight: every numerator they can make (below
 // 2^18) and the top of the stated range, against the plain division.
 TEST(MemoryImageDraw, DivisionByAWeightIsExact)

@@ -182,7 +182,7 @@ TEST(PropertyHolder, SubHoldersListenThroughTheirOwner)
     // The owner's node holds the name (it inherits the style's), and the
     // listener sits in the owner's node.
     EXPECT_NE(button.properties()->property("colour"), nullptr);
-    EXPECT_EQ(button.properties()->listeners().at("colour").count(&button), 1u);
+    EXPECT_TRUE(button.properties()->listens("colour", &button));
     heard->heard.clear();
     style->own_property("colour")->set_value("blue");
     EXPECT_EQ(heard->heard, std::vector<std::string>{"blue"});

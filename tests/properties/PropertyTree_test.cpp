@@ -219,10 +219,10 @@ TEST(PropertyTree, RemovingAPropertyDropsItsListenersAndTellsTheManager)
     first.value("x", "1", a);
     second.value("x", "1", b);
     Properties* n = first.properties();
-    ASSERT_EQ(n->listeners().at("x").size(), 2u);
+    ASSERT_EQ(n->listening_holders("x"), 2u);
     log.events.clear();
     n->remove_property("x");
-    EXPECT_EQ(n->listeners().count("x"), 0u);
+    EXPECT_EQ(n->listening_holders("x"), 0u);
     EXPECT_EQ(n->property("x"), nullptr);
     EXPECT_TRUE(n->properties_in_order().empty());
     EXPECT_EQ(log.events, std::vector<std::string>{"prop- x"});

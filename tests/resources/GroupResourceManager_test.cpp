@@ -3,6 +3,9 @@
 
 #include "resources/GroupResourceManager.h"
 
+#include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -78,6 +81,62 @@ TEST_F(GroupManagerTest, RecordsLoadsInTheCurrentGroupAndTheCatchAll)
               (std::set<std::string>{key("a"), key("b"), key("c"), key("d")}));
 }
 
+// A thread remembers what its loads recorded, so that loading a cached
+// resource again costs no record. Whatever changed the groups since (a
+// descriptor removed, a delay set, the groups replaced, another manager)
+// must be recorded anew by the next load of the same resource.
+TEST_F(GroupManagerTest, ALoadAgainRecordsWhatChangedSince)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void(GroupResourceManager&)> change;
+    };
+    const Change changes[] = {
+        {"descriptor removed from the screen",
+         [](GroupResourceManager& m) { m.get_group("screen")->remove_descriptor(key("a")); }},
+        {"descriptor removed from the catch-all",
+         [](GroupResourceManager& m) {
+             m.get_group(GroupResourceManager::catch_all_group)->remove_descriptor(key("a"));
+         }},
+        {"screen cleared", [](GroupResourceManager& m) { m.get_group("screen")->clear_resources(); }},
+        {"delay raised", [](GroupResourceManager& m) { m.get_group("screen")->set_delay(key("a"), 900); }},
+        {"screen left and shown again",
+         [](GroupResourceManager& m) {
+             m.pop_group();
+             m.get_group("screen")->clear_resources();
+             m.push_group("screen");
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        GroupResourceManager fresh;
+        fresh.register_loader("fake", loader);
+        fresh.push_group("screen");
+        fresh.load("fake", "a", "");
+        change.change(fresh);
+        fresh.load("fake", "a", "");
+        auto screen = fresh.get_group("screen");
+        ASSERT_EQ(screen->descriptors().size(), 1u);
+        EXPECT_EQ(screen->descriptors().begin()->key, key("a"));
+        EXPECT_EQ(screen->delay(key("a")), 0u);
+        EXPECT_EQ(fresh.get_group(GroupResourceManager::catch_all_group)->descriptor_count(), 1u);
+    }
+    // Another current group, and a second manager with empty groups, on the
+    // thread that loaded through the first.
+    manager.push_group("screen");
+    manager.load("fake", "a", "");
+    manager.push_group("next");
+    manager.load("fake", "a", "");
+    EXPECT_EQ(keys_of("next"), (std::set<std::string>{key("a")}));
+    GroupResourceManager other;
+    other.register_loader("fake", loader);
+    other.push_group("screen");
+    other.load("fake", "a", "");
+    EXPECT_EQ(other.get_group("screen")->descriptor_count(), 1u);
+    EXPECT_EQ(other.get_group(GroupResourceManager::catch_all_group)->descriptor_count(), 1u);
+}
+
 TEST_F(GroupManagerTest, ANestedLoadIsKeptOutOfTheCurrentGroup)
 {
     manager.push_group("screen");
@@ -138,6 +197,55 @@ TEST_F(GroupManagerTest, DelaysKeepTheSmallestReading)
     EXPECT_EQ(group->delay(key("b")), 0u);
     EXPECT_EQ(manager.get_group("screen"), group);
     EXPECT_EQ(manager.find_group("unknown"), nullptr);
+}
+
+// A resource recorded again is settled by a look alone only when both its
+// descriptor and a delay no larger than the reading are there; each step
+// below leaves one of them missing or too large, and the record must mend it.
+TEST(GroupRecords, ARecordAgainRestoresWhatIsMissing)
+{
+    const orvel::resources::GroupResourceDesc a("fake", "a", ""), b("fake", "b", "x");
+    struct Step
+    {
+        const char* what;
+        std::function<void(Group&)> before;
+        size_t descriptors;
+        uint64_t delay_of_a;
+    };
+    const Step steps[] = {
+        {"recorded before", [](Group&) {}, 2, 0},
+        {"descriptor removed", [&](Group& g) { g.remove_descriptor(a.key); }, 2, 0},
+        {"all cleared", [](Group& g) { g.clear_resources(); }, 2, 0},
+        {"delay raised", [&](Group& g) { g.set_delay(a.key, 700); }, 2, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        Group group("screen");
+        group.add_resource(a);
+        group.add_resource(b);
+        step.before(group);
+        group.add_resource(a);
+        group.add_resource(b);
+        EXPECT_EQ(group.descriptor_count(), step.descriptors);
+        const auto descriptors = group.descriptors();
+        ASSERT_EQ(descriptors.size(), 2u);
+        EXPECT_EQ(descriptors.begin()->key, a.key);
+        EXPECT_EQ(descriptors.begin()->path, "a");
+        EXPECT_EQ(std::next(descriptors.begin())->options, "x");
+        EXPECT_EQ(group.delay(a.key), step.delay_of_a);
+        EXPECT_EQ(group.delays(), (std::map<std::string, uint64_t>{{a.key, 0}, {b.key, 0}}));
+    }
+    // A descriptor read from the state file has no delay until it is used.
+    Group read("level");
+    read.add_descriptor(a);
+    EXPECT_EQ(read.delay(a.key), Group::no_delay);
+    read.add_resource(a);
+    EXPECT_EQ(read.delay(a.key), 0u);
+    // A delay read without its descriptor gets one when the resource is used.
+    Group delayed("level");
+    delayed.set_delay(b.key, 0);
+    delayed.add_resource(b);
+    EXPECT_EQ(delayed.descriptor_count(), 1u);
 }
 
 TEST_F(GroupManagerTest, RequestsQueueBackgroundJobsAboveLevelZeroOnce)

@@ -3,6 +3,11 @@
 
 #include "resources/GroupResourceManager.h"
 
+#include <latch>
+#include <set>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "tests/resources/GroupFakes.h"
@@ -157,6 +162,46 @@ TEST_F(GroupThreadsTest, ManyThreadsLoadingTheSameResourcesShareOneObject)
         thread.join();
     for (int t = 1; t < 4; ++t)
         EXPECT_EQ(got[t], got[0]);
+}
+
+// Threads loading while the main thread changes the groups: each thread
+// remembers what it recorded, and after the changes its loads still reach
+// the groups as they are then.
+TEST_F(GroupThreadsTest, LoadsAfterTheGroupsChangedRecordInTheNewGroups)
+{
+    manager.set_loader_thread_count(1);
+    manager.start("", "", 0);
+    manager.push_group("first");
+    std::latch loaded(4), changed(1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([this, &loaded, &changed] {
+            for (int i = 0; i < 300; ++i)
+                manager.load("fake", "shared" + std::to_string(i % 10), "");
+            loaded.count_down();
+            changed.wait();
+            for (int i = 0; i < 10; ++i)
+                manager.load("fake", "shared" + std::to_string(i), "");
+        });
+    // Half the changes while the threads still load, half after.
+    manager.push_group("second");
+    manager.get_group(GroupResourceManager::catch_all_group)->remove_descriptor(key("shared3"));
+    loaded.wait();
+    manager.pop_group();
+    manager.push_group("last");
+    manager.get_group(GroupResourceManager::catch_all_group)->clear_resources();
+    changed.count_down();
+    for (auto& thread : threads)
+        thread.join();
+    std::set<std::string> all;
+    for (int i = 0; i < 10; ++i)
+        all.insert(key("shared" + std::to_string(i)));
+    for (const char* group : {"last", GroupResourceManager::catch_all_group}) {
+        std::set<std::string> keys;
+        for (const auto& desc : manager.get_group(group)->descriptors())
+            keys.insert(desc.key);
+        EXPECT_EQ(keys, all) << group;
+    }
 }
 
 } // namespace

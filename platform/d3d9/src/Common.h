@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -22,6 +23,10 @@ bool is_render_target_format(D3DFORMAT format);
 UINT bytes_per_pixel(D3DFORMAT format);
 
 struct DeviceCore;
+
+// A number no other level of this process has had, so that a level freed
+// and another made at its address are told apart.
+uint64_t new_level_id();
 
 // One picture: a surface, a texture level, a back buffer or a depth buffer.
 // Colour pixels are stored in their Direct3D layout; depth as floats.
@@ -38,6 +43,7 @@ struct Level
     std::vector<float, platform::ZeroedAllocator<float>> depth;
     // Raised whenever the pixels change, so that cached conversions notice.
     uint64_t version = 1;
+    const uint64_t id = new_level_id();
     bool locked = false;
     bool lock_read_only = false;
 
@@ -73,6 +79,9 @@ struct DeviceCore
     std::map<UINT, Palette> palettes;
     UINT current_palette = 0xFFFF;
     uint64_t next_stamp = 1;
+    // Called before a level of this device is locked: the device runs the
+    // draws it holds back first (Device_frame.cpp).
+    std::function<void(const Level&, bool read_only)> before_lock;
 };
 
 // COM reference counting for the objects of this library.

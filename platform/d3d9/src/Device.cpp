@@ -46,6 +46,9 @@ HRESULT DeviceImpl::create(HWND window, DWORD behavior, D3DPRESENT_PARAMETERS& p
     device->window_ = window;
     device->behavior_ = behavior;
     device->core_->device = device;
+    device->core_->before_lock = [device](const Level& level, bool read_only) {
+        device->before_level_lock(level, read_only);
+    };
     HRESULT hr = device->build_swap_chain(parameters);
     if (FAILED(hr)) {
         device->Release();
@@ -59,6 +62,8 @@ HRESULT DeviceImpl::create(HWND window, DWORD behavior, D3DPRESENT_PARAMETERS& p
 
 DeviceImpl::~DeviceImpl()
 {
+    core_->before_lock = nullptr;
+    run_pending_whole();
     release_bindings();
     release(render_target_);
     release(depth_);
@@ -203,6 +208,7 @@ void DeviceImpl::release_bindings()
 
 void DeviceImpl::set_lost(bool lost)
 {
+    draw_at_once(true);
     if (lost) {
         core_->lost = true;
         core_->resettable = false;
@@ -249,6 +255,7 @@ HRESULT WINAPI DeviceImpl::Reset(D3DPRESENT_PARAMETERS* parameters)
         return D3DERR_DEVICELOST;
     // The device's own bindings go first; whatever default-pool resource is
     // still alive after that belongs to the caller and blocks the reset.
+    draw_at_once(true);
     release_bindings();
     assign(render_target_, back_buffer_);
     assign(depth_, auto_depth_);
@@ -267,9 +274,11 @@ HRESULT WINAPI DeviceImpl::Reset(D3DPRESENT_PARAMETERS* parameters)
 
 HRESULT WINAPI DeviceImpl::Present(const RECT* source, const RECT* dest, HWND dest_window, const _RGNDATA*)
 {
+    std::vector<RowBand> rows;
+    const bool some_rows = finish_frame(rows);
     if (core_->lost)
         return D3DERR_DEVICELOST;
-    present_to_window(source, dest, dest_window ? dest_window : window_);
+    present_to_window(source, dest, dest_window ? dest_window : window_, some_rows ? &rows : nullptr);
     return D3D_OK;
 }
 
@@ -423,6 +432,30 @@ HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags,
     }
     D3DRECT whole = {left, top, right, bottom};
     uint32_t value = target.format == D3DFMT_X8R8G8B8 ? (color | 0xFF000000u) : color;
+    std::lock_guard<std::recursive_mutex> guard(frame_lock_);
+    if ((flags & D3DCLEAR_TARGET) && !depth_ && render_target_ == back_buffer_ &&
+        back_buffer_->level().bpp == 4 && frame_damage_on()) {
+        std::vector<RECT> cleared;
+        for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
+            D3DRECT r = count ? rects[i] : whole;
+            RECT c = {std::max(r.x1, left), std::max(r.y1, top), std::min(r.x2, right),
+                      std::min(r.y2, bottom)};
+            if (c.left < c.right && c.top < c.bottom)
+                cleared.push_back(c);
+        }
+        key_clear(cleared, value);
+        target.touch();
+        if (at_once_) {
+            clear_rows(cleared, value, 0, int(target.height));
+        } else {
+            RecordedCall& call = pending_.emplace_back();
+            call.clear = true;
+            call.clear_value = value;
+            call.clear_rects = std::move(cleared);
+        }
+        return D3D_OK;
+    }
+    draw_at_once(render_target_ == back_buffer_);
     for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
         D3DRECT r = count ? rects[i] : whole;
         LONG x0 = std::max(r.x1, left), y0 = std::max(r.y1, top);
@@ -566,6 +599,8 @@ HRESULT WINAPI DeviceImpl::SetPaletteEntries(UINT palette, const PALETTEENTRY* e
 {
     if (!entries || palette > 0xFFFF)
         return D3DERR_INVALIDCALL;
+    // Held-back calls read the converted texels of the palette they were made with.
+    draw_at_once(false);
     DeviceCore::Palette& p = core_->palettes[palette];
     for (int i = 0; i < 256; ++i) {
         const PALETTEENTRY& e = entries[i];
@@ -579,6 +614,7 @@ HRESULT WINAPI DeviceImpl::SetCurrentTexturePalette(UINT palette)
 {
     if (core_->palettes.find(palette) == core_->palettes.end())
         return D3DERR_INVALIDCALL;
+    draw_at_once(false);
     core_->current_palette = palette;
     return D3D_OK;
 }

@@ -5,6 +5,9 @@
 #include "Raster.h"
 #include "Resources.h"
 
+#include <mutex>
+#include <utility>
+
 namespace platform::d3d9 {
 
 class DeviceImpl final : public RefCounted<IDirect3DDevice9>
@@ -65,6 +68,9 @@ public:
 
     void set_lost(bool lost);
 
+    // Rows [first, second) of the back buffer.
+    using RowBand = std::pair<int, int>;
+
 private:
     static constexpr int kStreams = 16;
     static constexpr int kStates = 256;
@@ -77,7 +83,61 @@ private:
     void release_bindings();
     bool make_raster_state(RasterState& st);
     HRESULT draw(D3DPRIMITIVETYPE type, UINT primitive_count, const uint8_t* data, size_t size, UINT stride);
-    void present_to_window(const RECT* source, const RECT* dest, HWND window);
+    // The rows given (all when null) of the back buffer, copied to the window.
+    void present_to_window(const RECT* source, const RECT* dest, HWND window,
+                           const std::vector<RowBand>* rows);
+
+    // Frames redrawn where they changed (Device_frame.cpp). A frame that
+    // begins by clearing the whole back buffer is held back until Present;
+    // each of its calls is keyed by every input that decides its pixels,
+    // and only the rows where a call of this frame or the last differs, or
+    // moved, are drawn again: every other row would come out as it already
+    // is. Rows are drawn whole, as the rasteriser gives every pixel of a row
+    // the same value whichever rows around it are clipped away.
+    struct RecordedPrimitive
+    {
+        RasterVertex v[4];
+        int count = 0; // 2 for a line, else the polygon's corners
+    };
+    struct RecordedCall
+    {
+        RasterState state;
+        size_t first = 0, count = 0; // of primitives_
+        bool clear = false;
+        uint32_t clear_value = 0;
+        std::vector<RECT> clear_rects;
+    };
+    struct CallKey
+    {
+        size_t offset = 0, size = 0; // in keys_
+        int top = 0, bottom = 0;     // rows the call may touch
+    };
+    // The key of a draw on the back buffer, or -1 (the frame then draws at once).
+    int key_draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* vertices, size_t vertex_bytes);
+    int key_clear(const std::vector<RECT>& rects, uint32_t value);
+    int begin_key();
+    void add_key_bytes(const void* bytes, size_t size);
+    RecordedCall* record_call(const RasterState& st);
+    void emit(const RasterState& st, const RasterVertex* const* corners, int n, int key, RecordedCall* call);
+    void run_call(const RecordedCall& call, int top, int bottom);
+    void run_pending_whole();
+    // Runs what is held back and draws the rest of the frame at once; when
+    // `back_buffer_changed`, the back buffer no longer holds what the keys say.
+    void draw_at_once(bool back_buffer_changed);
+    void before_level_lock(const Level& level, bool read_only);
+    // Ends the frame: draws what it holds back where it is needed and tells
+    // the rows that may have changed; false when all may have.
+    bool finish_frame(std::vector<RowBand>& rows);
+    // Rows whose pixels this frame replaced from the left edge on, and rows
+    // where a pixel may have blended with what the frame found there.
+    void start_rows();
+    void note_overwritten(int left, int right, int top, int bottom);
+    void note_blended(int left, int right, int top, int bottom);
+    // Whether every texel of the texture at stage 0 has alpha 255 (known per level version).
+    bool texture_opaque();
+    // Whether the state draws a texel of alpha 255 as that texel whatever lies below.
+    bool replaces_pixels(const RasterState& st) const;
+    void clear_rows(const std::vector<RECT>& rects, uint32_t value, int top, int bottom);
 
     std::shared_ptr<DeviceCore> core_ = std::make_shared<DeviceCore>();
     D3DPRESENT_PARAMETERS params_{};
@@ -121,7 +181,30 @@ private:
     };
     std::vector<ColumnPair> stretch_pairs_;
     std::vector<uint32_t> stretch_line_;
+
+    std::recursive_mutex frame_lock_;
+    std::vector<RecordedCall> pending_;
+    std::vector<RecordedPrimitive> primitives_;
+    std::vector<TextureImpl*> held_; // one reference each, while calls that sample them wait
+    std::vector<uint8_t> keys_, previous_keys_;
+    std::vector<CallKey> calls_, previous_calls_;
+    bool previous_valid_ = false; // the back buffer holds what previous_calls_ drew
+    bool at_once_ = false;        // the rest of this frame draws at once
+    bool frame_broken_ = false;   // this frame's keys do not describe the back buffer
+    bool call_replaces_ = false;  // the call being keyed draws opaque texels as they are
+    std::vector<int> covered_;    // per row: pixels [0, covered_) replaced so far this frame
+    std::vector<uint8_t> dirty_;  // per row: a pixel blended with an earlier frame's
+    std::map<uint64_t, std::pair<uint64_t, bool>> opaque_levels_; // level id -> version, all alpha 255
+    // The window surface the last frame went to, and what was copied there.
+    void* presented_surface_ = nullptr;
+    int presented_width_ = 0, presented_height_ = 0;
+    unsigned presented_exposures_ = 0;
 };
+
+// Whether frames are drawn only where they changed (the default) rather
+// than whole; from the next frame on. For tests, which compare the two.
+void allow_frame_damage(bool allowed);
+bool frame_damage_on();
 
 // Capabilities of the software device, for the Direct3D object and the device.
 void fill_caps(D3DCAPS9& caps, UINT adapter);

@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 namespace platform::d3d9 {
 
@@ -45,6 +47,7 @@ HRESULT WINAPI DeviceImpl::StretchRect(IDirect3DSurface9* source, const RECT* so
         return D3DERR_INVALIDCALL;
     if (core_->lost)
         return D3D_OK;
+    draw_at_once(dst == back_buffer_);
 
     int sw = int(sr.right - sr.left), sh = int(sr.bottom - sr.top);
     int dw = int(dr.right - dr.left), dh = int(dr.bottom - dr.top);
@@ -153,6 +156,7 @@ HRESULT WINAPI DeviceImpl::GetRenderTargetData(IDirect3DSurface9* render_target,
     if (!(src->usage() & D3DUSAGE_RENDERTARGET) || dst->pool() != D3DPOOL_SYSTEMMEM ||
         from.width != to.width || from.height != to.height || from.format != to.format || to.locked)
         return D3DERR_INVALIDCALL;
+    draw_at_once(false);
     if (core_->lost)
         return D3DERR_DEVICELOST;
     for (UINT y = 0; y < from.height; ++y)
@@ -171,6 +175,7 @@ HRESULT WINAPI DeviceImpl::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3
         src->format() != dst->format() || src->level(0).width != dst->level(0).width ||
         src->level(0).height != dst->level(0).height || src->level_count() < dst->level_count())
         return D3DERR_INVALIDCALL;
+    draw_at_once(false);
     if (core_->lost)
         return D3D_OK;
     for (UINT i = 0; i < dst->level_count(); ++i) {
@@ -200,7 +205,35 @@ void window_client_size(HWND window, UINT& w, UINT& h)
     }
 }
 
-void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND window)
+namespace {
+
+// Raised when a window may have lost what was drawn in it, so that the next
+// frame is copied to it whole.
+std::atomic<unsigned> window_exposures{0};
+
+int SDLCALL count_exposures(void*, SDL_Event* event)
+{
+    if (event->type == SDL_WINDOWEVENT) {
+        switch (event->window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            window_exposures.fetch_add(1, std::memory_order_relaxed);
+            break;
+        default:
+            break;
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND window,
+                                   const std::vector<RowBand>* rows)
 {
     D3D9WindowLookup lookup = window_lookup();
     if (!lookup || !window || !SDL_WasInit(SDL_INIT_VIDEO))
@@ -211,10 +244,42 @@ void DeviceImpl::present_to_window(const RECT* source, const RECT* dest, HWND wi
     auto* sdl_window = static_cast<SDL_Window*>(lookup(window));
     if (!sdl_window)
         return;
+    static std::once_flag watching;
+    std::call_once(watching, [] { SDL_AddEventWatch(&count_exposures, nullptr); });
     SDL_Surface* screen = SDL_GetWindowSurface(sdl_window);
     if (!screen)
         return;
     Level& frame = back_buffer_->level();
+    // A frame of the window's size and 32-bit layout is copied row by row,
+    // only the rows that may have changed since the last one (the window
+    // keeps the others), and only those are sent to the display.
+    const Uint32 layout = screen->format->format;
+    if (!source && !dest && frame.bpp == 4 && screen->w == int(frame.width) &&
+        screen->h == int(frame.height) &&
+        (layout == SDL_PIXELFORMAT_RGB888 || layout == SDL_PIXELFORMAT_ARGB8888) && !SDL_MUSTLOCK(screen)) {
+        const unsigned exposures = window_exposures.load(std::memory_order_relaxed);
+        const bool whole = !rows || screen != presented_surface_ || screen->w != presented_width_ ||
+                           screen->h != presented_height_ || exposures != presented_exposures_;
+        presented_surface_ = screen;
+        presented_width_ = screen->w;
+        presented_height_ = screen->h;
+        presented_exposures_ = exposures;
+        const std::vector<RowBand> all = {{0, int(frame.height)}};
+        std::vector<SDL_Rect> sent;
+        for (const RowBand& band : whole ? all : *rows) {
+            const int top = std::max(band.first, 0), bottom = std::min(band.second, int(frame.height));
+            if (top >= bottom)
+                continue;
+            for (int y = top; y < bottom; ++y)
+                std::memcpy(static_cast<uint8_t*>(screen->pixels) + size_t(y) * size_t(screen->pitch),
+                            frame.row(UINT(y)), size_t(frame.width) * 4);
+            sent.push_back(SDL_Rect{0, top, screen->w, bottom - top});
+        }
+        if (!sent.empty())
+            SDL_UpdateWindowSurfaceRects(sdl_window, sent.data(), int(sent.size()));
+        return;
+    }
+    presented_surface_ = nullptr;
     Uint32 format = frame.format == D3DFMT_A8R8G8B8 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
         frame.bytes.data(), int(frame.width), int(frame.height), 32, int(frame.pitch), format);

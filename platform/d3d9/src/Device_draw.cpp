@@ -356,6 +356,15 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
         return D3D_OK;
     if (type == D3DPT_POINTLIST)
         return D3D_OK; // points are not drawn by this device
+    std::lock_guard<std::recursive_mutex> guard(frame_lock_);
+    const int key = key_draw(type, count, data, size_t((needed - 1) * stride + layout.size));
+    // A frame drawn whole needs no rows told apart: its textures are not
+    // scanned (the first frame of a start comes sooner).
+    call_replaces_ = key >= 0 && previous_valid_ && replaces_pixels(st) && texture_opaque();
+    RecordedCall* call = key >= 0 && !at_once_ ? record_call(st) : nullptr;
+    auto polygon = [&](std::initializer_list<const RasterVertex*> corners) {
+        emit(st, corners.begin(), int(corners.size()), key, call);
+    };
 
     bool vertex_fog = st.vertex_fog;
     bool range_fog = render_states_[D3DRS_RANGEFOGENABLE] != 0;
@@ -473,7 +482,8 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
     auto triangle = [&](uint64_t a, uint64_t b, uint64_t c) {
         const ClipVertex va = vertex(a), vb = vertex(b), vc = vertex(c);
         if (is_inside(va) && is_inside(vb) && is_inside(vc)) {
-            draw_triangle(st, direct(va), direct(vb), direct(vc));
+            const RasterVertex a = direct(va), b = direct(vb), c = direct(vc);
+            polygon({&a, &b, &c});
             return;
         }
         if (layout.transformed && !(va.v.rhw > 0 && vb.v.rhw > 0 && vc.v.rhw > 0))
@@ -482,21 +492,26 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
         for (const ClipVertex& p : poly)
             if (!(p.h[3] > 0))
                 return;
-        for (size_t i = 2; i < poly.size(); ++i)
-            draw_triangle(st, clipper.project(poly[0]), clipper.project(poly[i - 1]),
-                          clipper.project(poly[i]));
+        for (size_t i = 2; i < poly.size(); ++i) {
+            const RasterVertex a = clipper.project(poly[0]), b = clipper.project(poly[i - 1]),
+                               c = clipper.project(poly[i]);
+            polygon({&a, &b, &c});
+        }
     };
     auto line = [&](uint64_t a, uint64_t b) {
         const ClipVertex va = vertex(a), vb = vertex(b);
         if (is_inside(va) && is_inside(vb)) {
-            draw_line(st, direct(va), direct(vb));
+            const RasterVertex a = direct(va), b = direct(vb);
+            polygon({&a, &b});
             return;
         }
         if (layout.transformed && !(va.v.rhw > 0 && vb.v.rhw > 0))
             return;
         std::vector<ClipVertex> seg = clipper.clip({va, vb}, false);
-        if (seg.size() == 2 && seg[0].h[3] > 0 && seg[1].h[3] > 0)
-            draw_line(st, clipper.project(seg[0]), clipper.project(seg[1]));
+        if (seg.size() == 2 && seg[0].h[3] > 0 && seg[1].h[3] > 0) {
+            const RasterVertex a = clipper.project(seg[0]), b = clipper.project(seg[1]);
+            polygon({&a, &b});
+        }
     };
 
     // A strip of two triangles forming an axis-aligned rectangle with flat
@@ -506,8 +521,7 @@ HRESULT DeviceImpl::draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* data,
         if (is_inside(c[0]) && is_inside(c[1]) && is_inside(c[2]) && is_inside(c[3])) {
             RasterVertex r[4] = {direct(c[0]), direct(c[1]), direct(c[2]), direct(c[3])};
             if (is_plain_rectangle(r, st.stage_count)) {
-                const RasterVertex* corners[4] = {&r[0], &r[1], &r[3], &r[2]};
-                draw_polygon(st, corners, 4);
+                polygon({&r[0], &r[1], &r[3], &r[2]});
                 render_target_->level().touch();
                 return D3D_OK;
             }

@@ -65,6 +65,12 @@ UINT bytes_per_pixel(D3DFORMAT format)
     }
 }
 
+uint64_t new_level_id()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Level::Level(UINT w, UINT h, D3DFORMAT f) : width(w), height(h), format(f), bpp(bytes_per_pixel(f))
 {
     if (is_depth_format(f)) {

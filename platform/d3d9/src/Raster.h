@@ -137,6 +137,7 @@ struct RasterState
     LevelSpanFn fast_modulate_level = nullptr;
     uint32_t fast_select_mask = 0; // channels taken from the texture alone
     int fast_alpha_ref = -1;
+    int fast_blend = -1; // the SpanBlend of the specialised loops
 };
 
 // Chooses the specialised span loops once per draw call: one texture stage

@@ -586,8 +586,9 @@ int blend_kind(const RasterState& st)
     if (!st.blend)
         return kOpaque;
     if (st.blend_op == D3DBLENDOP_ADD && st.src_blend == D3DBLEND_SRCALPHA && st.dest_blend == D3DBLEND_ONE) {
-        if (!st.separate_alpha || (st.blend_op_alpha == D3DBLENDOP_ADD && st.src_blend_alpha == st.src_blend &&
-                                   st.dest_blend_alpha == st.dest_blend))
+        if (!st.separate_alpha ||
+            (st.blend_op_alpha == D3DBLENDOP_ADD && st.src_blend_alpha == st.src_blend &&
+             st.dest_blend_alpha == st.dest_blend))
             return kAdditive;
         return -1;
     }
@@ -613,6 +614,7 @@ void prepare_fast_path(RasterState& st)
     st.fast_plain = st.fast_modulate = nullptr;
     st.fast_plain_perspective = st.fast_modulate_perspective = nullptr;
     st.fast_plain_level = st.fast_modulate_level = nullptr;
+    st.fast_blend = -1;
     if (st.stage_count != 1 || st.z_test || st.z_write || st.pixel_fog || st.vertex_fog || st.wireframe)
         return;
     const StageState& s0 = st.stages[0];
@@ -625,6 +627,7 @@ void prepare_fast_path(RasterState& st)
     int blend = blend_kind(st);
     if (blend < 0)
         return;
+    st.fast_blend = blend;
     int ref = -1;
     if (st.alpha_test) {
         if (st.alpha_func == D3DCMP_GREATER)

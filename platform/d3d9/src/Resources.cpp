@@ -132,6 +132,8 @@ HRESULT WINAPI SurfaceImpl::GetDesc(D3DSURFACE_DESC* desc)
 
 HRESULT WINAPI SurfaceImpl::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
+    if (core_->before_lock)
+        core_->before_lock(*level_, (flags & D3DLOCK_READONLY) != 0);
     return lock_level(*level_, locked, rect, flags, lockable_);
 }
 

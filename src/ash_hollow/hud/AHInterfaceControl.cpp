@@ -125,13 +125,15 @@ AHInterfaceControl::AHInterfaceControl(AHInterfaceSceneObject* owner) : owner_(o
     if (const Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get())
         set_dimensions({app->EffectiveWidth(), app->EffectiveHeight()});
     current_task->on_click = [this] { on_task_help(); };
-    // The order of attaching is the order of drawing.
+    // The order of attaching is the order of drawing. The time bar is the
+    // HUD's only sign of how much of the day is left, so it is shown too.
     for (orvel::kiln::Control* child : {static_cast<orvel::kiln::Control*>(current_task.get()),
                                         static_cast<orvel::kiln::Control*>(&impl_->back.control),
                                         static_cast<orvel::kiln::Control*>(menu.get()),
                                         static_cast<orvel::kiln::Control*>(morale_bar.get()),
                                         static_cast<orvel::kiln::Control*>(&impl_->money_icon.control),
                                         static_cast<orvel::kiln::Control*>(magic_bar.get()),
+                                        static_cast<orvel::kiln::Control*>(time_bar.get()),
                                         static_cast<orvel::kiln::Control*>(&impl_->front.control),
                                         static_cast<orvel::kiln::Control*>(money.get())})
         attach(child);

@@ -1,13 +1,13 @@
 #pragma once
 // The second layer's in-game HUD: one window-sized control holding the
 // current-task panel, the back picture, the button bar (with its mini
-// windows), the morale bar, the coins picture, the magic bar, the paper
-// picture and the money counter, attached in that order, which is also the
-// drawing order. The time bar and the portrait are made and fed but never
-// attached. Its owner, AHInterfaceSceneObject, creates it, calls update
-// every frame and writes the interface mode, the allowances and the two
-// callbacks. Mirrors the first layer's SVInterfaceControl
-// (sun_vale/hud/SVInterfaceControl.h) with its own pieces.
+// windows), the morale bar, the coins picture, the magic bar, the time bar,
+// the paper picture and the money counter, attached in that order, which is
+// also the drawing order. The portrait is made but never attached. Its
+// owner, AHInterfaceSceneObject, creates it, calls update every frame and
+// writes the interface mode, the allowances and the two callbacks. Mirrors
+// the first layer's SVInterfaceControl (sun_vale/hud/SVInterfaceControl.h)
+// with its own pieces.
 //
 // The buttons run screen records with "action_delay" -1.00, so they take
 // effect in the scene's next update, in order. Only key presses are

@@ -12,6 +12,7 @@
 #include "ash_hollow/scene/ScrollItemsSceneObject.h"
 #include "ash_hollow/statistics/HeroParamsStatistics.h"
 #include "ash_hollow/statistics/WebStatisticsSceneObject.h"
+#include "ash_hollow/tasks/AHTasksMarkersSceneObject.h"
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "game/core/BaseScene.h"
 
@@ -38,6 +39,9 @@ void AHSceneBuilder::build_scene(boost::shared_ptr<logic::BaseScene>& scene, con
     scene->add_object(boost::make_shared<BonusesSceneObject>());
     scene->add_object(boost::make_shared<RainSceneObject>());
     scene->add_object(boost::make_shared<AHPopulationSceneObject>());
+    // The task marks have no other maker; a loaded game gets them back
+    // with its saved scene.
+    scene->add_object(boost::make_shared<AHTasksMarkersSceneObject>());
 }
 
 } // namespace orvel::kiln_game::ash_hollow

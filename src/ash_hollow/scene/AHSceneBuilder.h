@@ -6,8 +6,8 @@
 // they start, update, save and are found in: the messages, the quest
 // statistics, the tutorial, the dusk, the blood dusk, the hero's vehicle
 // sound, the quest awards, the usage statistics, the home object, the
-// scroll items, the bonuses, the rain and the passer-by. A failure of the
-// first layer's build adds none of them.
+// scroll items, the bonuses, the rain, the passer-by and the task marks over
+// the buildings. A failure of the first layer's build adds none of them.
 // Stateless; main thread only.
 #include "sun_vale/scene/SVSceneBuilder.h"
 

@@ -34,9 +34,10 @@ struct BaseScene::UpdatePass
 {
     explicit UpdatePass(BaseScene& scene) : scene(&scene), outer(scene.update_pass_)
     {
-        objects.reserve(scene.objects_.size());
-        for (const Entry& entry : scene.objects_)
-            objects.push_back(entry.get());
+        // Sized first: a town walks hundreds of objects every frame.
+        objects.resize(scene.objects_.size());
+        std::transform(scene.objects_.begin(), scene.objects_.end(), objects.begin(),
+                       [](const Entry& entry) { return entry.get(); });
         scene.update_pass_ = this;
     }
     ~UpdatePass()

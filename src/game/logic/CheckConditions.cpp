@@ -6,12 +6,15 @@
 #include "orvel/ListText.h"
 #include "orvel/LogChannel.h"
 #include "orvel_kiln/StartupConfigValues.h"
+#include "properties/Property.h"
 #include "properties/PropertyValueSelecter.h"
+#include "properties/PropertyView.h"
 #include "windows.h"
 
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <optional>
@@ -85,34 +88,31 @@ bool random_holds(float percent)
     return platform::rand() % 100 < threshold;
 }
 
-// Counts the entries of the list that hold; "any" needs one, anything else
-// every one. An empty list never holds, and neither does one whose catalogue
-// the scene lacks.
-template <class Counts> bool enough_entries(const std::string& list, const std::string& param, Counts counts)
+// The parameters of one condition as its kind reads them from its node.
+struct ConditionParams
 {
-    std::vector<std::string> entries;
-    orvel::split_list(entries, list);
-    std::size_t needed = param == "any" ? 1 : entries.size();
-    for (const std::string& entry : entries) {
-        const std::optional<bool> counted = counts(entry);
-        if (!counted)
-            return false;
-        if (*counted && --needed == 0)
-            return true;
-    }
-    return false;
-}
+    std::string text;                // the mark, skill, group, item or task name; a job list
+    std::vector<std::string> entries; // the names of a list the kind counts
+    bool any = false;                // the list's "param" is "any"
+    bool flag = true;                // "exist" / "complete"
+    float number = 0.0f;             // "value" / "percent"
+};
 
 // A condition list as read from its text below one base of one property
 // manager: each name with its kind and its node. Checks run every frame for
 // tasks and dialogs, so a list is split once and kept with its text, base and
-// manager id, and so is the holder of each node (main thread only).
+// manager id, and so is the holder of each node (main thread only). The
+// parameters read are kept too, while no property anywhere changed since
+// (property_change_count).
 struct ParsedCondition
 {
     std::string piece;
     ConditionKind kind = ConditionKind::unknown;
     std::string path;
     boost::shared_ptr<logic::PropertyNode> node;
+    ConditionParams params;
+    bool params_kept = false;
+    std::uint64_t params_count = 0;
 };
 
 using ParsedConditions = boost::shared_ptr<std::vector<ParsedCondition>>;
@@ -121,24 +121,42 @@ using ParsedConditions = boost::shared_ptr<std::vector<ParsedCondition>>;
 // bases ever pile them up, the kept ones are dropped and made anew.
 constexpr std::size_t kKeptConditionLists = 4096;
 
-ParsedConditions parsed_conditions(const std::string& conditions, const std::string& base,
-                                   const std::string& manager_id)
+ParsedConditions make_conditions(const std::string& conditions, const std::string& base)
 {
-    using Key = std::tuple<std::string, std::string, std::string>;
-    static std::map<Key, ParsedConditions, std::less<>> parsed;
-    if (auto found = parsed.find(std::tie(conditions, base, manager_id)); found != parsed.end())
-        return found->second;
-    if (parsed.size() >= kKeptConditionLists)
-        parsed.clear();
     std::vector<std::string> pieces;
     orvel::split_list(pieces, conditions);
     auto list = boost::make_shared<std::vector<ParsedCondition>>();
     for (std::string& piece : pieces) {
         const ConditionKind kind = condition_kind(action_kind(piece));
         std::string path = base + "/" + piece;
-        list->push_back({std::move(piece), kind, std::move(path), {}});
+        list->push_back({std::move(piece), kind, std::move(path), {}, {}, false, 0});
     }
-    return parsed[Key(conditions, base, manager_id)] = list;
+    return list;
+}
+
+ParsedConditions parsed_conditions(const std::string& conditions, const std::string& base,
+                                   const std::string& manager_id)
+{
+    using Key = std::tuple<std::string, std::string, std::string>;
+    static std::map<Key, ParsedConditions, std::less<>> parsed;
+    // A record is mostly checked again and again: the list found last is
+    // tried first, its three texts compared for equality alone.
+    static const Key* last_key = nullptr;
+    static ParsedConditions last;
+    if (last_key && std::get<0>(*last_key) == conditions && std::get<1>(*last_key) == base &&
+        std::get<2>(*last_key) == manager_id)
+        return last;
+    auto found = parsed.find(std::tie(conditions, base, manager_id));
+    if (found == parsed.end()) {
+        if (parsed.size() >= kKeptConditionLists) {
+            last_key = nullptr;
+            parsed.clear();
+        }
+        found = parsed.emplace(Key(conditions, base, manager_id), make_conditions(conditions, base)).first;
+    }
+    last_key = &found->first;
+    last = found->second;
+    return last;
 }
 
 // The kept holder of the condition's node, made anew when its manager went
@@ -148,43 +166,43 @@ logic::PropertyNode& condition_node(ParsedCondition& condition, const std::strin
                                     const orvel::properties::PropertyManager* manager)
 {
     const logic::PropertyNode* kept = condition.node.get();
-    if (!kept || !kept->properties() || kept->manager() != manager)
+    if (!kept || !kept->properties() || kept->manager() != manager) {
         condition.node = boost::make_shared<logic::PropertyNode>(condition.path, manager_id);
+        condition.params_kept = false;
+    }
     return *condition.node;
 }
 
-bool condition_holds(ParsedCondition& condition, const std::string& base, const std::string& manager_id,
-                     const orvel::properties::PropertyManager* manager, ActionScene* scene)
+// Reads the kind's parameters from the node, creating the missing ones with
+// their defaults, and offers the designer's pickers.
+void read_params(ConditionKind kind, logic::PropertyNode& node, const std::string& manager_id,
+                 ConditionParams& out)
 {
-    const std::string& piece = condition.piece;
-    logic::PropertyNode& node = condition_node(condition, manager_id, manager);
     const std::string& path = node.path();
-    switch (condition.kind) {
+    switch (kind) {
     case ConditionKind::random:
-        return random_holds(node.float_value(kPercent, 0.25f));
-    case ConditionKind::have_mark: {
-        const std::string name = node.value(kName, kEmpty);
-        const bool exist = node.bool_value(kExist, true);
-        return scene->has_mark(name) == exist;
-    }
-    case ConditionKind::enough_skill: {
+        out.number = node.float_value(kPercent, 0.25f);
+        break;
+    case ConditionKind::have_mark:
+    case ConditionKind::item_in_inventory:
+        out.text = node.value(kName, kEmpty);
+        out.flag = node.bool_value(kExist, true);
+        break;
+    case ConditionKind::task_complete:
+        out.text = node.value(kName, kEmpty);
+        out.flag = node.bool_value(kComplete, true);
+        break;
+    case ConditionKind::enough_skill:
         offer_catalogue_picker(path, kSkillName, CataloguePicker::skills, manager_id);
-        const std::string skill = node.value(kSkillName, kEmpty);
-        const float value = node.float_value(kValue, 0.0f);
-        if (skill.empty())
-            return 0.0f >= value;
-        const std::optional<float> have = scene->hero_skill(skill);
-        return have && *have >= value;
-    }
-    case ConditionKind::enough_money: {
-        const float value = node.float_value(kValue, 0.0f);
-        const std::optional<float> money = scene->hero_money();
-        return money && *money >= value;
-    }
+        out.text = node.value(kSkillName, kEmpty);
+        out.number = node.float_value(kValue, 0.0f);
+        break;
+    case ConditionKind::enough_money:
+        out.number = node.float_value(kValue, 0.0f);
+        break;
     case ConditionKind::item_exist:
     case ConditionKind::furniture_exist:
     case ConditionKind::skill_course_learned: {
-        const ConditionKind kind = condition.kind;
         const std::string& list_name = kind == ConditionKind::item_exist        ? kItemName
                                        : kind == ConditionKind::furniture_exist ? kFurnitureName
                                                                                 : kSkillCourseName;
@@ -199,37 +217,94 @@ bool condition_holds(ParsedCondition& condition, const std::string& base, const 
                                : kind == ConditionKind::furniture_exist ? CataloguePicker::furniture
                                                                         : CataloguePicker::skill_courses,
                                manager_id);
-        const std::string group = node.value(kGroupName, kEmpty);
+        out.text = node.value(kGroupName, kEmpty);
         const std::string list = node.value(list_name, kEmpty);
-        const std::string param = node.value(kParam, kAll);
+        out.any = node.value(kParam, kAll) == kAny;
         offer(path, "param", "all; any", false);
-        return enough_entries(list, param, [&](const std::string& name) {
-            return kind == ConditionKind::item_exist        ? scene->goods_recorded(group, name)
-                   : kind == ConditionKind::furniture_exist ? scene->furniture_recorded(group, name)
-                                                            : scene->skill_course_learned(group, name);
-        });
+        out.entries.clear();
+        orvel::split_list(out.entries, list);
+        break;
     }
     case ConditionKind::job_expert:
     case ConditionKind::job_expert_any: {
-        const bool any = condition.kind == ConditionKind::job_expert_any;
+        const bool any = kind == ConditionKind::job_expert_any;
         offer_catalogue_picker(path, any ? kJobNames : kJobName, CataloguePicker::job_names, manager_id);
         const std::string list = node.value(any ? kJobNames : kJobName, kEmpty);
-        const std::string param = any ? kAny : node.value(kParam, kAll);
+        out.any = any || node.value(kParam, kAll) == kAny;
         if (!any)
             offer(path, "param", "all; any", false);
-        return enough_entries(list, param, [&](const std::string& job) { return scene->job_expert(job); });
+        out.entries.clear();
+        orvel::split_list(out.entries, list);
+        break;
     }
+    case ConditionKind::unknown:
+        break;
+    }
+}
+
+// Counts the entries that hold; "any" needs one, anything else every one. An
+// empty list never holds, and neither does one whose catalogue the scene
+// lacks.
+template <class Counts> bool enough_entries(const std::vector<std::string>& entries, bool any, Counts counts)
+{
+    std::size_t needed = any ? 1 : entries.size();
+    for (const std::string& entry : entries) {
+        const std::optional<bool> counted = counts(entry);
+        if (!counted)
+            return false;
+        if (*counted && --needed == 0)
+            return true;
+    }
+    return false;
+}
+
+bool condition_holds(ParsedCondition& condition, const std::string& base, const std::string& manager_id,
+                     const orvel::properties::PropertyManager* manager, ActionScene* scene)
+{
+    logic::PropertyNode& node = condition_node(condition, manager_id, manager);
+    const ConditionKind kind = condition.kind;
+    ConditionParams& p = condition.params;
+    // Kept parameters stand for reads that would change nothing and tell
+    // nobody: none while a designer's registries record reads and offers.
+    if (!condition.params_kept || condition.params_count != orvel::properties::property_change_count() ||
+        orvel::properties::property_view_holder() || orvel::properties::value_selecters()) {
+        read_params(kind, node, manager_id, p);
+        condition.params_kept = true;
+        condition.params_count = orvel::properties::property_change_count();
+    }
+    switch (kind) {
+    case ConditionKind::random:
+        return random_holds(p.number);
+    case ConditionKind::have_mark:
+        return scene->has_mark(p.text) == p.flag;
+    case ConditionKind::enough_skill: {
+        if (p.text.empty())
+            return 0.0f >= p.number;
+        const std::optional<float> have = scene->hero_skill(p.text);
+        return have && *have >= p.number;
+    }
+    case ConditionKind::enough_money: {
+        const std::optional<float> money = scene->hero_money();
+        return money && *money >= p.number;
+    }
+    case ConditionKind::item_exist:
+    case ConditionKind::furniture_exist:
+    case ConditionKind::skill_course_learned:
+        return enough_entries(p.entries, p.any, [&](const std::string& name) {
+            return kind == ConditionKind::item_exist        ? scene->goods_recorded(p.text, name)
+                   : kind == ConditionKind::furniture_exist ? scene->furniture_recorded(p.text, name)
+                                                            : scene->skill_course_learned(p.text, name);
+        });
+    case ConditionKind::job_expert:
+    case ConditionKind::job_expert_any:
+        return enough_entries(p.entries, p.any, [&](const std::string& job) { return scene->job_expert(job); });
     case ConditionKind::item_in_inventory: {
-        const std::string name = node.value(kName, kEmpty);
-        const bool exist = node.bool_value(kExist, true);
-        const std::optional<bool> contains = scene->inventory_contains(name);
-        return contains && *contains == exist;
+        const std::optional<bool> contains = scene->inventory_contains(p.text);
+        return contains && *contains == p.flag;
     }
     case ConditionKind::task_complete: {
-        const std::string name = node.value(kName, kEmpty);
-        const bool complete = node.bool_value(kComplete, true);
-        const std::optional<bool> completed = scene->task_completed(name);
-        return completed && *completed == complete;
+        const std::optional<bool> completed = scene->task_completed(p.text);
+        return completed && *completed == p.flag;
     }
     case ConditionKind::unknown:
         break;
@@ -238,7 +313,7 @@ bool condition_holds(ParsedCondition& condition, const std::string& base, const 
     // hears of them.
     if (orvel::kiln::startup_config::design_mode.get()) {
         if (orvel::LogMessage m = conditions_log.message(); m.stream)
-            *m.stream << "Unknown condition \"" << piece << "\" at " << base << " is ignored" << std::endl;
+            *m.stream << "Unknown condition \"" << condition.piece << "\" at " << base << " is ignored" << std::endl;
     }
     return true;
 }

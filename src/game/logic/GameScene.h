@@ -58,6 +58,10 @@ public:
 
     // The scene's scene-resources object (empty when it has none).
     virtual logic::BaseScene::Entry scene_resources_object() const = 0;
+    // The same object without a reference taken, for the waiting objects'
+    // check on every frame; it lives as long as the scene names it. A scene
+    // that keeps the object typed answers without a cast.
+    virtual logic::BaseSceneObject* scene_resources_view() const { return scene_resources_object().get(); }
     // The hero's set names; none without a hero.
     virtual std::optional<HeroLook> hero_look() const = 0;
     // Gives the hero its set names and image, lets it take its parameter

@@ -19,21 +19,77 @@ namespace {
 // last answer is kept: for the same object address and the same dynamic type
 // the cast gives the same view (a scene made anew at a freed address is of
 // its own type, or laid out as the last one was).
-const GameScene* game_scene_of(const logic::BaseScene& scene)
+struct KeptView
 {
-    thread_local const logic::BaseScene* last_scene = nullptr;
-    thread_local const std::type_info* last_type = nullptr;
-    thread_local const GameScene* last_view = nullptr;
+    const logic::BaseScene* scene = nullptr;
+    const std::type_info* type = nullptr;
+    const GameScene* view = nullptr;
+};
+thread_local KeptView kept_view;
+
+// Out of line, so that the kept answer costs no more than its comparison.
+[[gnu::noinline]] const GameScene* cast_game_scene(const logic::BaseScene& scene, const std::type_info* type)
+{
+    kept_view = {&scene, type, dynamic_cast<const GameScene*>(&scene)};
+    return kept_view.view;
+}
+
+inline const GameScene* game_scene_of(const logic::BaseScene& scene)
+{
     const std::type_info* type = &typeid(scene);
-    if (&scene != last_scene || type != last_type) {
-        last_view = dynamic_cast<const GameScene*>(&scene);
-        last_scene = &scene;
-        last_type = type;
-    }
-    return last_view;
+    if (&scene == kept_view.scene && type == kept_view.type)
+        return kept_view.view;
+    return cast_game_scene(scene, type);
+}
+
+// The object as a resources object, kept like the scene's view above: the
+// scene names the same object frame after frame.
+struct KeptResources
+{
+    const logic::BaseSceneObject* object = nullptr;
+    const std::type_info* type = nullptr;
+    SceneResourcesObject* resources = nullptr;
+};
+thread_local KeptResources kept_resources;
+
+[[gnu::noinline]] SceneResourcesObject* cast_resources(logic::BaseSceneObject* object, const std::type_info* type)
+{
+    kept_resources = {object, type, dynamic_cast<SceneResourcesObject*>(object)};
+    return kept_resources.resources;
+}
+
+inline SceneResourcesObject* as_resources(logic::BaseSceneObject* object)
+{
+    if (!object)
+        return nullptr;
+    const std::type_info* type = &typeid(*object);
+    if (object == kept_resources.object && type == kept_resources.type)
+        return kept_resources.resources;
+    return cast_resources(object, type);
+}
+
+// A scene that is no game scene: the first resources object it holds.
+[[gnu::noinline]] SceneResourcesObject* search_resources(const logic::BaseScene& scene)
+{
+    for (const logic::BaseScene::Entry& entry : scene.objects())
+        if (auto* resources = dynamic_cast<SceneResourcesObject*>(entry.get()))
+            return resources;
+    return nullptr;
 }
 
 } // namespace
+
+SceneResourcesObject* scene_resources_view(const logic::BaseScene& scene)
+{
+    if (const auto* game_scene = game_scene_of(scene))
+        return as_resources(game_scene->scene_resources_view());
+    return search_resources(scene);
+}
+
+SceneResourcesObject* object_scene_resources_view(const logic::BaseSceneObject& object)
+{
+    return object.scene() ? scene_resources_view(*object.scene()) : nullptr;
+}
 
 boost::shared_ptr<SceneResourcesObject> scene_resources(const logic::BaseScene& scene)
 {

@@ -24,6 +24,10 @@ class SceneResourcesObject;
 boost::shared_ptr<SceneResourcesObject> scene_resources(const logic::BaseScene& scene);
 // The resources object of the object's scene.
 boost::shared_ptr<SceneResourcesObject> object_scene_resources(const logic::BaseSceneObject& object);
+// The same two without a reference taken (the object lives while its scene
+// names it or holds it): for checks that every object makes every frame.
+SceneResourcesObject* scene_resources_view(const logic::BaseScene& scene);
+SceneResourcesObject* object_scene_resources_view(const logic::BaseSceneObject& object);
 // The game resources of the session that runs the object's scene's game.
 boost::shared_ptr<GameResources> object_game_resources(const logic::BaseSceneObject& object);
 

@@ -235,6 +235,8 @@ public:
     void ReleaseRendererTextures();
     bool DemoPlaying() const { return mPlayingDemo && !mDemoSuspended; }
     bool DemoRecording() const { return mRecordingDemo && !mDemoSuspended; }
+    // A demo plays or records, suspended by a loading screen or not.
+    bool DemoInUse() const { return mPlayingDemo || mRecordingDemo; }
     // Loading screens suspend the demo while they load.
     void SetDemoSuspended(bool suspended);
 

@@ -36,10 +36,14 @@ void TextMarkup::set_color(const Kiln::Color& color)
 void TextMarkup::set_text(const std::wstring& text)
 {
     m_impl->text = text;
-    orvel::TextParams escapes;
-    escapes.set_text(L"\\n", L"\n");
-    escapes.set_text(L"\\t", L"\t");
-    escapes.apply(m_impl->text);
+    // Most texts hold no escape at all: a button grid sets four texts per
+    // caption.
+    if (text.find(L'\\') != std::wstring::npos) {
+        orvel::TextParams escapes;
+        escapes.set_text(L"\\n", L"\n");
+        escapes.set_text(L"\\t", L"\t");
+        escapes.apply(m_impl->text);
+    }
     m_impl->clear_blocks();
 }
 

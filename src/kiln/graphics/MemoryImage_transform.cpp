@@ -112,6 +112,25 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
     SourcePixels sp = src->GetSourcePixels();
     const int64_t hiU = int64_t(S.mWidth - 1) * 65536, hiV = int64_t(S.mHeight - 1) * 65536;
     const bool whole = angle == 0.0 && cx == 0.0f && cy == 0.0f && x == std::floor(x) && y == std::floor(y);
+    auto byte = [](int c) { return c >= 0 && c <= 255; };
+    const bool tinted =
+        whole && drawMode == 0 && !white && byte(k.mRed) && byte(k.mGreen) && byte(k.mBlue) && byte(k.mAlpha);
+    const uint32_t kr1 = uint32_t(k.mRed + 1), kg1 = uint32_t(k.mGreen + 1), kb1 = uint32_t(k.mBlue + 1);
+    // Blends done in this draw by source and destination word. A clear pixel
+    // over a clear pixel stays clear in every mode, so the zeroed entries
+    // (and the zeroed last blend below) are true already.
+    struct Met
+    {
+        uint32_t source, under, out;
+    };
+    constexpr int kMetBits = 7;
+    Met met[1 << kMetBits] = {};
+    // A source alpha's weight: its sample weight at a whole position, times
+    // the tint's alpha.
+    uint32_t tintedWeights[256] = {};
+    if (tinted)
+        for (uint32_t a = 0; a < 256; ++a)
+            tintedWeights[a] = (((0xFFFEu * a) >> 16) * ka) >> 8;
 
     WithFetch(sp, [&](const auto& fetch) {
         for (int j = 0; double(j) < box.mHeight; ++j) {
@@ -189,6 +208,29 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
                 }
                 dpx = ((g - 1) << 24) | (outc[0] << 16) | (outc[1] << 8) | outc[2];
             };
+            // The filtered blend of one source pixel (the other three
+            // weights 0) under a tint of bytes drawn plainly, its
+            // per-draw factors taken once: a character's tinted pieces.
+            auto blendTinted = [&](uint32_t& dpx, uint32_t t00) {
+                const uint32_t A = tintedWeights[t00 >> 24];
+                if (A == 0)
+                    return;
+                const uint32_t P0 = (((t00 >> 16) & 0xFF) * A * kr1) >> 8;
+                const uint32_t P1 = (((((t00 >> 8) & 0xFF) * A) & ~0xFFu) * kg1) >> 8;
+                const uint32_t P2 = ((((t00 & 0xFF) * A) & ~0xFFu) * kb1) >> 8;
+                if (A >= 251) {
+                    dpx = 0xFF000000 | (Saturate(DivideByWeight(P0, A)) << 16) |
+                          (Saturate(DivideByWeight(P1, A)) << 8) | Saturate(DivideByWeight(P2, A));
+                    return;
+                }
+                const uint32_t da = dpx >> 24, f = 256 - A, g = 256 - (((256 - da) * f) >> 8);
+                const uint32_t o0 =
+                    Saturate(DivideByWeight((((dpx >> 16) & 0xFF) * da >> 8) * f + (P0 & ~0xFFu), g));
+                const uint32_t o1 =
+                    Saturate(DivideByWeight((((dpx >> 8) & 0xFF) * da >> 8) * f + (P1 & ~0xFFu), g));
+                const uint32_t o2 = Saturate(DivideByWeight(((dpx & 0xFF) * da >> 8) * f + (P2 & ~0xFFu), g));
+                dpx = ((g - 1) << 24) | (o0 << 16) | (o1 << 8) | o2;
+            };
             if (whole) {
                 // Unrotated at a whole-pixel position: every sample falls on a
                 // source pixel (fx = fy = 1), so the other three weights are 0
@@ -207,9 +249,32 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& srcRec
                     }
                     continue;
                 }
+                // The pixel rule is a function of the source and destination
+                // words alone: a run of one source word over one destination
+                // word (a tinted piece's solid middle over the cleared canvas
+                // or over another piece) blends once, and a soft edge met
+                // again on the next row over the same ground is looked up.
+                uint32_t lastSource = 0, lastUnder = 0, lastOut = 0;
                 for (int64_t i = first; i <= last; ++i) {
                     const uint32_t t00 = fetch(S.mX + int((us >> 16) + i), S.mY + srow);
-                    blend(out[BX + i], t00, 0, 0, 0, (0xFFFEu * (t00 >> 24)) >> 16, 0, 0, 0);
+                    uint32_t& dpx = out[BX + i];
+                    if (t00 == lastSource && dpx == lastUnder) {
+                        dpx = lastOut;
+                        continue;
+                    }
+                    lastSource = t00;
+                    lastUnder = dpx;
+                    Met& seen = met[((t00 * 0x9E3779B1u) ^ (dpx * 0x85EBCA77u)) >> (32 - kMetBits)];
+                    if (seen.source == t00 && seen.under == dpx) {
+                        dpx = seen.out;
+                    } else {
+                        if (tinted)
+                            blendTinted(dpx, t00);
+                        else
+                            blend(dpx, t00, 0, 0, 0, (0xFFFEu * (t00 >> 24)) >> 16, 0, 0, 0);
+                        seen = Met{t00, lastUnder, dpx};
+                    }
+                    lastOut = dpx;
                 }
                 continue;
             }

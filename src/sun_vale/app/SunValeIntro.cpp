@@ -74,7 +74,7 @@ void SunValeIntro::IntroFontLoader::load_font(boost::shared_ptr<Kiln::Font>& fon
     font = font_;
 }
 
-SunValeIntro::SunValeIntro(kiln::Control& parent, const Loader& loader)
+SunValeIntro::SunValeIntro(kiln::Control& parent, const Loader& loader, bool load_at_once)
     : parent_(parent), data_(boost::make_shared<Data>()), font_loader_(boost::make_shared<IntroFontLoader>())
 {
     const Loader load = loader ? loader : Loader([](const std::string& path) {
@@ -82,7 +82,10 @@ SunValeIntro::SunValeIntro(kiln::Control& parent, const Loader& loader)
     });
     // The thread holds its own pointer to the block: it never writes into
     // the intro, which a click may end while it loads.
-    thread_ = std::thread([data = data_, load] { load_animations(data, load); });
+    if (load_at_once)
+        load_animations(data_, load);
+    else
+        thread_ = std::thread([data = data_, load] { load_animations(data, load); });
     for (const auto& entry : page_table)
         pages_.push_back(Page{entry[0], entry[1], 0.0f});
     kiln::KilnPropertyHolder holder("root/common/intro", kiln::kCommonPropertyManagerId);

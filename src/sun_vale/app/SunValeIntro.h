@@ -13,6 +13,9 @@
 // The intro's destruction sets the block's stop flag and joins the thread,
 // which stops between two loads. An animation that fails to load is counted
 // as loaded with an empty page (and logged), so that its page still turns.
+// While a demo plays or records (gui::intro_loads_at_once) the animations
+// load before the constructor returns and no thread runs: every page is
+// then ready when its time comes, in every run of the demo.
 #include "game/gui/screens/BaseIntro.h"
 #include "orvel_kiln_gui/skin/FontLoader.h"
 #include "orvel_kiln_gui/text/TextRenderControl.h"
@@ -96,8 +99,10 @@ public:
     };
 
     // The pages go under `parent`; `loader` empty loads through the 3D
-    // animation library.
-    explicit SunValeIntro(kiln::Control& parent, const Loader& loader = Loader());
+    // animation library; `load_at_once` loads on this thread, before the
+    // constructor returns.
+    explicit SunValeIntro(kiln::Control& parent, const Loader& loader = Loader(),
+                          bool load_at_once = gui::intro_loads_at_once());
     ~SunValeIntro() override;
 
     void update(float seconds) override;

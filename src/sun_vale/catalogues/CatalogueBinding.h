@@ -9,6 +9,7 @@
 #include <boost/function.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <map>
 #include <string>
@@ -25,6 +26,36 @@ void bind_bool(orvel::kiln::KilnPropertyHolder& holder, const std::string& key, 
 void bind_int(orvel::kiln::KilnPropertyHolder& holder, const std::string& key, std::int32_t& field);
 void bind_unsigned(orvel::kiln::KilnPropertyHolder& holder, const std::string& key, std::uint32_t& field);
 void bind_string(orvel::kiln::KilnPropertyHolder& holder, const std::string& key, std::string& field);
+
+// One field of a record for bind_fields: its key and the field, of a type
+// one of the bind_ calls above takes.
+class FieldBinding
+{
+public:
+    FieldBinding(const char* key, float& field);
+    FieldBinding(const char* key, bool& field);
+    FieldBinding(const char* key, std::int32_t& field);
+    FieldBinding(const char* key, std::uint32_t& field);
+    FieldBinding(const char* key, std::string& field);
+
+private:
+    friend void bind_fields(orvel::kiln::KilnPropertyHolder& holder,
+                            std::initializer_list<FieldBinding> fields);
+    using Updater = boost::shared_ptr<orvel::properties::PropertyValueUpdaterBase>;
+
+    const char* key_;
+    void* field_;
+    // The typed read of the field's bind_ call, with the given updater.
+    void (*read_)(orvel::kiln::KilnPropertyHolder& holder, const std::string& key, void* field,
+                  const Updater& updater);
+    // What the value updater of the field's type does with a delivered text.
+    void (*store_)(const std::string& text, void* field);
+};
+
+// Binds the fields in order, each as its bind_ call does, with one block for
+// all their updaters instead of an allocation each: a catalogue binds every
+// field of thousands of records when its scene is activated.
+void bind_fields(orvel::kiln::KilnPropertyHolder& holder, std::initializer_list<FieldBinding> fields);
 
 // Registers a list property (empty default) whose every delivered text goes
 // to `changed`.

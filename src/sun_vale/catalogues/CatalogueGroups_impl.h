@@ -3,6 +3,8 @@
 #include "orvel/ListText.h"
 #include "properties/ValueUpdaters.h"
 
+#include <boost/make_shared.hpp>
+
 namespace orvel::kiln_game::sun_vale {
 
 template <class Record>
@@ -27,7 +29,7 @@ template <class Record> void CatalogueGroups<Record>::on_groups_changed(const st
     std::vector<std::string> names;
     orvel::split_list(names, text);
     for (const std::string& name : names) {
-        auto group = boost::shared_ptr<Group>(new Group);
+        auto group = boost::make_shared<Group>();
         group->name = name;
         group->holder = make_child_holder(*holder, name);
         const boost::weak_ptr<Group> weak = group;
@@ -54,7 +56,7 @@ void CatalogueGroups<Record>::on_items_changed(const boost::weak_ptr<Group>& wea
     // A copy: a binder's read may deliver an edit that rebuilds this group.
     const std::vector<std::string> names = group->item_names;
     for (const std::string& name : names) {
-        auto record = boost::shared_ptr<Record>(new Record);
+        auto record = boost::make_shared<Record>();
         record->name = name;
         record->holder = make_child_holder(*group->holder, name);
         if (binder)

@@ -49,15 +49,15 @@ void bind_spell(const SpellsSceneObject::SpellPtr& record, const SpellsSceneObje
                 const std::string& scene_name)
 {
     orvel::kiln::KilnPropertyHolder& holder = *record->holder;
-    bind_float(holder, "price", record->price);
-    bind_float(holder, "learn_time", record->learn_time);
-    bind_float(holder, "learn_units", record->learn_units);
-    bind_float(holder, "use_time", record->use_time);
-    bind_float(holder, "use_units", record->use_units);
-    bind_string(holder, "quest_required", record->quest_required);
-    bind_int(holder, "max_usage", record->max_usage);
-    bind_float(holder, "spend_magic_units", record->spend_magic_units);
-    bind_float(holder, "spend_morale", record->spend_morale);
+    bind_fields(holder, {{"price", record->price},
+                         {"learn_time", record->learn_time},
+                         {"learn_units", record->learn_units},
+                         {"use_time", record->use_time},
+                         {"use_units", record->use_units},
+                         {"quest_required", record->quest_required},
+                         {"max_usage", record->max_usage},
+                         {"spend_magic_units", record->spend_magic_units},
+                         {"spend_morale", record->spend_morale}});
     if (!orvel::kiln::startup_config::design_mode.get() || group.name != "duel")
         return;
     record->battle_holder = HolderPtr(

@@ -427,6 +427,11 @@ logic::BaseScene::Entry Scene::scene_resources_object() const
     return scene_resources;
 }
 
+logic::BaseSceneObject* Scene::scene_resources_view() const
+{
+    return scene_resources.get();
+}
+
 std::optional<HeroLook> Scene::hero_look() const
 {
     if (!hero)

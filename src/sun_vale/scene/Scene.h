@@ -176,6 +176,7 @@ public:
 
     // GameScene
     Entry scene_resources_object() const override;
+    logic::BaseSceneObject* scene_resources_view() const override;
     std::optional<HeroLook> hero_look() const override;
     void set_hero_look(const HeroLook& look, const boost::shared_ptr<SubjectImageData>& image) override;
     void apply_default_furnitures() override;

@@ -45,7 +45,7 @@ void SceneObject::check_ready()
 {
     if (!ready_pending_)
         return;
-    const boost::shared_ptr<SceneResourcesObject> resources = object_scene_resources(*this);
+    const SceneResourcesObject* resources = object_scene_resources_view(*this);
     if (!resources || resources->loaded_count() < resources->total_count())
         return;
     // Cleared first: an on_ready that tests again, or that deactivates and

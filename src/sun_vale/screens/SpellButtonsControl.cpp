@@ -22,6 +22,7 @@
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "properties/KilnPropertyHolder.h"
+#include "properties/SharedDesign.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
@@ -195,6 +196,8 @@ void SpellButtonsControl::recreate_buttons()
     const std::string pressed = pressed_button_ ? pressed_button_->name : std::string();
     hovered_button_ = nullptr;
     pressed_button_ = nullptr;
+    // The new spots take the designs the old ones read.
+    const orvel::kiln::SharedDesignHold hold;
     for (const auto& data : buttons_)
         data->button->detach();
     buttons_.clear();

@@ -83,6 +83,40 @@ TEST(AHInterfaceControlDraw, ThePicturesDrawInTheOrderTheyAreAttached)
     EXPECT_EQ(hud_pixel(target, 50, 5), 0xffffffu);
 }
 
+TEST(AHInterfaceControlDraw, TheTimeBarShowsTheDayLeftAndHidesWithThePanels)
+{
+    // Without the time bar the player never saw how much of the day was left.
+    ash_hollow_test::HudObjectTown h(R"(<root><gui><interface>
+        <time_units position="0; 0" dimensions="40; 40" progress_pos="0; 20" max_value="0"
+                    progress_image="gui/interface/t_fill" progress_frame_image="gui/interface/t_frame"
+                    progress_top_image="gui/interface/t_cap" lighting_image="gui/interface/t_light"/>
+        <morale position="300; 300"/><magic_units position="300; 300"/>
+        <money position="300; 300"/><current_task position="300; 300"/>
+    </interface></gui></root>)");
+    h.remake_with({{"gui/interface/t_fill", 20, 20, 0xffff0000u},
+                   {"gui/interface/t_frame", 20, 20, 0x00000000u},
+                   {"gui/interface/t_cap", 1, 1, 0x00000000u},
+                   {"gui/interface/t_light", 1, 1, 0x00000000u}});
+    h.hud().set_dimensions({100, 50});
+    auto& bar = *h.hud().time_bar;
+    bar.value = bar.target = 10;
+    bar.limit = 20;
+    const auto drawn = [&h] {
+        Kiln::MemoryImage target;
+        target.Create(100, 50);
+        target.FillRect(Kiln::Rect(0, 0, 100, 50), Kiln::Color(255, 255, 255, 255), 0);
+        {
+            Kiln::Graphics graphics(&target);
+            h.hud().draw_to(&graphics, 0, 0);
+        }
+        return std::make_pair(hud_pixel(target, 10, 25), hud_pixel(target, 10, 15));
+    };
+    // Half the day left: the lower half of the 20 pixel well is filled.
+    EXPECT_EQ(drawn(), std::make_pair(0xff0000u, 0xffffffu));
+    h.hud().set_panels_visible(false);
+    EXPECT_EQ(drawn(), std::make_pair(0xffffffu, 0xffffffu));
+}
+
 class AHInterfaceControlTest : public ::testing::Test
 {
 protected:

@@ -27,6 +27,7 @@
 #include "ash_hollow/scene/ScrollItemsSceneObject.h"
 #include "ash_hollow/statistics/HeroParamsStatistics.h"
 #include "ash_hollow/statistics/WebStatisticsSceneObject.h"
+#include "ash_hollow/tasks/AHTasksMarkersSceneObject.h"
 #include "ash_hollow/tasks/AHTasksSceneObject.h"
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
 
@@ -97,7 +98,7 @@ TEST(AHScene, TheBuilderAddsTheLayersObjectsInOrderAfterTheFirstLayers)
                       ah::WebStatisticsSceneObject,
                       ah::AHHomeSceneObject, ah::ScrollItemsSceneObject, ah::BonusesSceneObject,
                       ah::RainSceneObject,
-                      ah::AHPopulationSceneObject>();
+                      ah::AHPopulationSceneObject, ah::AHTasksMarkersSceneObject>();
     // A scene as the builder leaves it, before any activation adds more.
     const auto built = AHTown::build();
     ASSERT_TRUE(built);
@@ -125,6 +126,9 @@ TEST(AHScene, TheBuilderAddsTheLayersObjectsInOrderAfterTheFirstLayers)
     EXPECT_EQ(town.scene->home_object(), objects[first + 8]);
     EXPECT_EQ(ah::AHHomeSceneObject::find(town.scene.get()), objects[first + 8]);
     EXPECT_EQ(town.scene->bonuses_object(), objects[first + 10]);
+    // The task marks over the buildings: without this object a new game
+    // never shows them.
+    EXPECT_EQ(ah::AHTasksMarkersSceneObject::find(town.scene.get()), objects[first + 13]);
     EXPECT_FALSE(ah::BloodRainSceneObject::find(town.scene.get()));
 
     // The layer's own classes through the factories and the creator.
@@ -352,6 +356,7 @@ TEST(AHScene, TheBlockRoundTripsThroughAFileAndANewerOneIsRefused)
     EXPECT_EQ(back->marks, std::set<std::string>{"met_the_mayor"});
     EXPECT_EQ(back->objects().size(), town.scene->objects().size());
     EXPECT_TRUE(ah::AHMessagesSceneObject::find(back.get()));
+    EXPECT_TRUE(ah::AHTasksMarkersSceneObject::find(back.get())) << "a loaded game marks its tasks too";
     EXPECT_EQ(ash_hollow_test::saved_file(std::filesystem::absolute("again.sav"),
                                           [&](orvel::io::OStream& out) { orvel::io::write_shared_ptr(out, back); }),
               bytes);

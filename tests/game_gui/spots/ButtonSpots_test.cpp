@@ -97,6 +97,8 @@ TEST_F(ButtonSpots, TextSpotDefaultsAndAlignment)
         {"centre in box", {{"rect_h_align", "center"}, {"rect_v_align", "bottom"}}, 40, 16, true, {40, 24}},
         {"both groups add", {{"h_align", "center"}, {"rect_h_align", "center"}}, 40, 16, true, {20, 0}},
         {"case matters", {{"h_align", "Center"}, {"normal_position", "100, 0"}}, 41, 16, false, {100, 0}},
+        {"left top on anchor", {{"h_align", "left"}, {"normal_position", "100, 7"}}, 41, 16, false, {100, 7}},
+        {"left top in box", {{"rect_v_align", "top"}, {"normal_position", "5, 6"}}, 40, 16, true, {5, 6}},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -1,7 +1,8 @@
 // The new game's comic: nothing runs before the first page is loaded, the
 // page-turn and skip rules by page time, which page controls are kept or
 // made anew, the 45 seconds at default times, an animation that fails to
-// load, and an intro destroyed while its thread loads.
+// load, an intro destroyed while its thread loads, and one that loads at
+// once while a demo plays or records.
 
 #include "sun_vale/app/SunValeIntro.h"
 
@@ -172,6 +173,34 @@ TEST(SunValeIntro, PageWaitsForItsAnimations)
     intro_wait_loaded(intro);
     intro.update(0.0f);
     EXPECT_EQ(intro.current(), 1) << "turns as soon as it is";
+}
+
+// While a demo plays or records the intro loads before its first update:
+// a loader that would finish late on a thread never holds a page back, so
+// the pages turn at the same update in every run.
+TEST(SunValeIntro, LoadedAtOnceItsPagesTurnByTimeAlone)
+{
+    IntroGate late; // a load off the constructing thread waits until the end
+    const SunValeIntro::Loader late_loader = late.loader();
+    const std::thread::id constructing = std::this_thread::get_id();
+    orvel::kiln::Control parent;
+    {
+        SunValeIntro intro(
+            parent,
+            [&](const std::string& path) {
+                return std::this_thread::get_id() == constructing ? boost::shared_ptr<orvel::kiln::a3d::Animation>()
+                                                                  : late_loader(path);
+            },
+            true);
+        intro.update(0.0f);
+        EXPECT_TRUE(intro.first_page_shown());
+        for (std::int32_t page = 1; page < SunValeIntro::page_count; ++page) {
+            intro.update(5.0f);
+            EXPECT_EQ(intro.current(), page);
+        }
+        late.allow(10);
+    }
+    EXPECT_EQ(late.calls(), 0) << "no load ran on a thread";
 }
 
 // The intro's end stops its thread after the load in hand and joins it.

@@ -212,6 +212,11 @@ void AHMainBuildingScreenControl::reveal_()
         reveal_tasks_();
     else if (d.scroll->tabs().size() >= 1)
         d.scroll->set_visible(true);
+    // A home whose tab list gave no page of its own would show an empty
+    // scroll: it opens on its home tab, here rather than in the factory, so
+    // that the home screen is attached over this screen, not under it.
+    if (d.scroll->current_tab().empty() && d.scroll->find_tab("home"))
+        d.scroll->select_tab("home");
     const bool characters = d.characters && (!d.characters->quest_characters().empty() ||
                                              !d.characters->simple_characters().empty());
     if (characters) {

@@ -221,6 +221,11 @@ orvel::kiln::HandleResult MakeCharacterControl::handle(const orvel::kiln::events
         const int x = origin.x + r.mX;
         const int y = origin.y + r.mY;
         const bool in_field = x <= at.x && at.x < x + r.mWidth && y <= at.y && at.y < y + r.mHeight;
+        // The game's layers lie over the window's widgets as full-screen
+        // widgets of their own, so the widget manager's own hit test never
+        // finds the field: a press on it gives it the focus here.
+        if (in_field)
+            impl_->field->set_focus();
         if (!in_field) {
             if (name_text().empty()) {
                 const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();

@@ -114,7 +114,7 @@ std::string AHIntro::phrases_path(const std::string& animation)
 }
 
 AHIntro::AHIntro(const std::string& character_set, const boost::shared_ptr<GameResources>& resources,
-                 kiln::Control& parent, const Loader& loader)
+                 kiln::Control& parent, const Loader& loader, bool load_at_once)
     : impl_(new Impl)
 {
     Impl& d = *impl_;
@@ -135,7 +135,10 @@ AHIntro::AHIntro(const std::string& character_set, const boost::shared_ptr<GameR
     });
     // The thread holds its own pointer to the block: it never writes into
     // the intro, which a click may end while it loads.
-    d.thread = std::thread([data = d.data, load, animation] { load_intro_animation(data, load, animation); });
+    if (load_at_once)
+        load_intro_animation(d.data, load, animation);
+    else
+        d.thread = std::thread([data = d.data, load, animation] { load_intro_animation(data, load, animation); });
     parent.attach(d.text.get());
     d.text->set_position({0, 0});
     d.text->set_dimensions(gui::app_effective_size());

@@ -60,9 +60,13 @@ public:
     };
 
     // The pages go under `parent`; `loader` empty loads through the 3D
-    // animation library with the animation's textures.
+    // animation library with the animation's textures; `load_at_once` loads
+    // on this thread, before the constructor returns (while a demo plays or
+    // records, so that the intro's end falls on the same update in every
+    // run of it).
     AHIntro(const std::string& character_set, const boost::shared_ptr<GameResources>& resources,
-            kiln::Control& parent, const Loader& loader = Loader());
+            kiln::Control& parent, const Loader& loader = Loader(),
+            bool load_at_once = gui::intro_loads_at_once());
     ~AHIntro() override;
 
     // Hands the loaded animation to the text-render control once.

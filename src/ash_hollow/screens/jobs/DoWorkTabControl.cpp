@@ -39,7 +39,9 @@ const char* const work_button_titles[3] = {"work", "work_expert_2x", "work_exper
 std::wstring work_value_text(const std::string& key, const wchar_t* placeholder, float value)
 {
     orvel::TextParams params;
-    params.set_text(placeholder, orvel::string_to_wstring(sun_vale::format_decimal_comma(value)));
+    // The costs come negated, and a job that costs nothing would read as "-0":
+    // adding zero turns a negative zero into a plain one.
+    params.set_text(placeholder, orvel::string_to_wstring(sun_vale::format_decimal_comma(value + 0.0f)));
     return sun_vale::screen_text(work_texts + key, params);
 }
 

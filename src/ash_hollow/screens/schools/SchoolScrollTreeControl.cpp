@@ -162,19 +162,26 @@ void SchoolScrollTreeControl::learn()
         on_learned();
 }
 
+std::string SchoolScrollTreeControl::item_group(const std::string& name) const
+{
+    const auto found = buttons_.find(name);
+    return found != buttons_.end() && found->second ? found->second->group : group_name_;
+}
+
 bool SchoolScrollTreeControl::is_learned(const std::string& name) const
 {
     if (selection_.empty())
         return false;
-    const std::optional<LessonItem> item = lesson_item(group_name_, name);
-    return item && stored_progress(group_name_, name) >= item->learn_units;
+    const std::string group = item_group(name);
+    const std::optional<LessonItem> item = lesson_item(group, name);
+    return item && stored_progress(group, name) >= item->learn_units;
 }
 
 bool SchoolScrollTreeControl::is_paid() const
 {
     bool paid = false;
     if (!selection_.empty())
-        stored_progress(group_name_, selection_.name(), &paid);
+        stored_progress(item_group(selection_.name()), selection_.name(), &paid);
     return paid;
 }
 
@@ -189,7 +196,7 @@ float SchoolScrollTreeControl::selected_item_price()
         return cached_price_;
     cached_price_ = 0.0f;
     if (!selection_.empty())
-        if (const std::optional<LessonItem> item = lesson_item(group_name_, selection_.name()))
+        if (const std::optional<LessonItem> item = lesson_item(item_group(selection_.name()), selection_.name()))
             cached_price_ = price_of_(*item);
     price_cached_ = true;
     return cached_price_;

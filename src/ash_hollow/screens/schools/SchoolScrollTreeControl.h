@@ -133,6 +133,10 @@ protected:
     void show_requirement_failure(const std::string& group, const std::string& name);
     std::string design_path() const;
     float stored_progress(const std::string& group, const std::string& name, bool* paid = nullptr) const;
+    // The group of a listed item: the spell school lists every group's
+    // spells (the duel's too), and each is priced, paid and learned in its
+    // own; an item without a button is looked up in the page's group.
+    std::string item_group(const std::string& name) const;
     void hide_previews();
     void clear_tooltip();
 

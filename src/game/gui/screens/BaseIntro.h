@@ -22,4 +22,10 @@ public:
     virtual bool skip(bool background_available) = 0;
 };
 
+// Whether an intro loads what it shows before its first update rather than
+// on a thread of its own: while a demo plays or records. A page that waits
+// for a loader thread turns at an update that follows the machine's load,
+// and the demo's clicks would then meet another page.
+bool intro_loads_at_once();
+
 } // namespace orvel::kiln_game::gui

@@ -5,7 +5,6 @@
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel/Profiler.h"
 #include "orvel_kiln_gui/skin/ImageDrawing.h"
-#include "orvel_kiln_gui/text/TextPropertyUpdater.h"
 #include "properties/PropertyValueSelecter.h"
 #include "properties/PropertyWndInfoContext.h"
 #include "properties/PropertyWndInfoHolder.h"
@@ -33,52 +32,80 @@ bool opaque_white(const Kiln::Color& color)
 
 } // namespace
 
+const orvel::kiln::DesignFields<ImageButtonSpot>& ImageButtonSpot::design_fields(bool images_given)
+{
+    using Fields = orvel::kiln::DesignFields<ImageButtonSpot>;
+    static const auto make = [](bool with_images) {
+        Fields fields;
+        if (with_images) {
+            for (int i = 0; i < 4; ++i)
+                fields.add<std::string>(
+                    0, std::string(state_words[i]) + "_image", "",
+                    [](ImageButtonSpot& spot, int state, const std::string& name) {
+                        spot.set_image(name, static_cast<State>(state));
+                    },
+                    i);
+        }
+        for (int i = 0; i < 4; ++i)
+            fields.add_typed<orvel::math::Point2<int>>(
+                0, std::string(state_words[i]) + "_position", orvel::math::Point2<int>(0, 0),
+                [](ImageButtonSpot& spot, int state, const orvel::math::Point2<int>& p) {
+                    spot.set_position(p, static_cast<State>(state));
+                },
+                i);
+        for (int i = 0; i < 4; ++i)
+            fields.add<float>(
+                0, std::string(state_words[i]) + "_scale", "1",
+                [](ImageButtonSpot& spot, int state, const float& s) {
+                    spot.scales_[std::size_t(state)] = s;
+                },
+                i);
+        for (int i = 0; i < 4; ++i)
+            fields.add_typed<Kiln::Color>(
+                0, std::string(state_words[i]) + "_color", Kiln::Color::White(),
+                [](ImageButtonSpot& spot, int state, const Kiln::Color& c) {
+                    spot.set_color(c, static_cast<State>(state));
+                },
+                i);
+        fields.add<std::string>(0, "h_align", "left",
+                                [](ImageButtonSpot& spot, int, const std::string& w) { spot.h_align_ = w; });
+        fields.add<std::string>(0, "v_align", "top",
+                                [](ImageButtonSpot& spot, int, const std::string& w) { spot.v_align_ = w; });
+        fields.add<bool>(0, "input_enabled", "true",
+                         [](ImageButtonSpot& spot, int, const bool& on) { spot.input_enabled_ = on; });
+        fields.add<int>(0, "deep_level", "0",
+                        [](ImageButtonSpot& spot, int, const int& l) { spot.set_deep_level(l); });
+        return fields;
+    };
+    static const Fields loaded = make(true);
+    static const Fields given = make(false);
+    return images_given ? given : loaded;
+}
+
 ImageButtonSpot::ImageButtonSpot(const boost::shared_ptr<Kiln::Image>& normal,
                                  const boost::shared_ptr<Kiln::Image>& active,
                                  const boost::shared_ptr<Kiln::Image>& selected,
                                  const boost::shared_ptr<Kiln::Image>& disabled, const std::string& path,
                                  std::string manager_id,
                                  const boost::shared_ptr<orvel::kiln::ImageLoader>& images, bool images_given)
-    : holder_(path, manager_id), loader_(images), path_(path), manager_id_(manager_id)
+    : loader_(images), path_(path), manager_id_(std::move(manager_id))
 {
-    // Tags the node so the property window knows what edits it.
-    holder_.set_kind("orvel/kiln_game/gui/ImageButtonSpot");
     orvel::ProfileScope scope("ImageButtonSpot::ctor");
-    using orvel::properties::make_property_value_updater;
-    if (images_given) {
+    // Tags the node so the property window knows what edits it.
+    const char* const kind = "orvel/kiln_game/gui/ImageButtonSpot";
+    if (images_given)
         images_ = {normal, active, selected, disabled};
+    const orvel::kiln::DesignFields<ImageButtonSpot>& fields = design_fields(images_given);
+    if (orvel::kiln::shared_designs_enabled()) {
+        design_ = orvel::kiln::SharedDesign<ImageButtonSpot>::of(fields, path, {manager_id_.c_str()});
+        design_->holder(0).set_kind(kind);
+        design_->apply(*this, 0, fields.size());
+        design_->listen(this);
     } else {
-        for (int i = 0; i < 4; ++i) {
-            const State state = static_cast<State>(i);
-            holder_.value(std::string(state_words[i]) + "_image", "",
-                          orvel::kiln::TextPropertyUpdater::make(
-                              [this, state](const std::string& name) { set_image(name, state); }));
-        }
+        holder_ = std::make_unique<orvel::kiln::KilnPropertyHolder>(path, manager_id_);
+        holder_->set_kind(kind);
+        fields.read({holder_.get()}, *this, 0, fields.size());
     }
-    for (int i = 0; i < 4; ++i) {
-        const State state = static_cast<State>(i);
-        holder_.value(std::string(state_words[i]) + "_position", orvel::math::Point2<int>(0, 0),
-                      make_property_value_updater<orvel::math::Point2<int>>(
-                          [this, state](const orvel::math::Point2<int>& p) { set_position(p, state); }));
-    }
-    for (int i = 0; i < 4; ++i) {
-        holder_.value(std::string(state_words[i]) + "_scale", "1",
-                      make_property_value_updater<float>([this, i](const float& s) { scales_[i] = s; }));
-    }
-    for (int i = 0; i < 4; ++i) {
-        const State state = static_cast<State>(i);
-        holder_.value(std::string(state_words[i]) + "_color", Kiln::Color::White(),
-                      make_property_value_updater<Kiln::Color>(
-                          [this, state](const Kiln::Color& c) { set_color(c, state); }));
-    }
-    holder_.value("h_align", "left",
-                  orvel::kiln::TextPropertyUpdater::make([this](const std::string& w) { h_align_ = w; }));
-    holder_.value("v_align", "top",
-                  orvel::kiln::TextPropertyUpdater::make([this](const std::string& w) { v_align_ = w; }));
-    holder_.value("input_enabled", "true",
-                  make_property_value_updater<bool>([this](const bool& on) { input_enabled_ = on; }));
-    holder_.value("deep_level", "0",
-                  make_property_value_updater<int>([this](const int& l) { set_deep_level(l); }));
 
     if (orvel::properties::ValueSelecters* selecters = orvel::properties::value_selecters()) {
         orvel::properties::value_selecters_register(
@@ -90,7 +117,11 @@ ImageButtonSpot::ImageButtonSpot(const boost::shared_ptr<Kiln::Image>& normal,
     }
 }
 
-ImageButtonSpot::~ImageButtonSpot() = default;
+ImageButtonSpot::~ImageButtonSpot()
+{
+    if (design_)
+        design_->forget(this);
+}
 
 void ImageButtonSpot::update(float, State) {}
 

@@ -11,10 +11,12 @@
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "kiln/graphics/Color.h"
 #include "properties/KilnPropertyHolder.h"
+#include "properties/SharedDesign.h"
 
 #include <boost/shared_ptr.hpp>
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace Kiln {
@@ -54,9 +56,16 @@ public:
 protected:
     static std::size_t index_(State state) { return static_cast<std::size_t>(state) & 3u; }
 
+    // The properties the spot reads, in order; the image names only when
+    // the images are not given.
+    static const orvel::kiln::DesignFields<ImageButtonSpot>& design_fields(bool images_given);
+
     std::string h_align_ = "left";
     std::string v_align_ = "top";
-    orvel::kiln::KilnPropertyHolder holder_;
+    // A lone read's holder, or the design the spot shares with the other
+    // spots of its path.
+    std::unique_ptr<orvel::kiln::KilnPropertyHolder> holder_;
+    boost::shared_ptr<orvel::kiln::SharedDesign<ImageButtonSpot>> design_;
     boost::shared_ptr<orvel::kiln::ImageLoader> loader_;
     bool input_enabled_ = true;
     std::array<boost::shared_ptr<Kiln::Image>, 4> images_;

@@ -9,7 +9,6 @@
 #include "orvel_kiln_gui/skin/FontLoader.h"
 #include "orvel_kiln_gui/skin/ImageDrawing.h"
 #include "orvel_kiln_gui/skin/Skin.h"
-#include "orvel_kiln_gui/text/TextPropertyUpdater.h"
 #include "properties/PropertyValueSelecter.h"
 #include "properties/ValueUpdaters.h"
 
@@ -31,68 +30,97 @@ std::wstring skin_text(const std::string& path)
 
 } // namespace
 
+const orvel::kiln::DesignFields<TextButtonSpot>& TextButtonSpot::design_fields(bool text_given)
+{
+    using Fields = orvel::kiln::DesignFields<TextButtonSpot>;
+    using Spot = TextButtonSpot;
+    using Word = const std::string&;
+    static const auto make = [](bool with_key) {
+        Fields fields;
+        if (with_key)
+            fields.add<std::string>(0, "text_key", "", [](Spot& spot, int, Word p) { spot.set_text_key(p); });
+        for (int i = 0; i < 4; ++i)
+            fields.add<std::string>(
+                1, std::string(state_words[i]) + "_font", "",
+                [](Spot& spot, int state, Word n) { spot.set_font(n, static_cast<State>(state)); }, i);
+        for (int i = 0; i < 4; ++i)
+            fields.add_typed<Kiln::Color>(
+                1, std::string(state_words[i]) + "_color", Kiln::Color(255, 255, 255, 255),
+                [](Spot& spot, int state, const Kiln::Color& c) {
+                    spot.set_color(c, static_cast<State>(state));
+                },
+                i);
+        for (int i = 0; i < 4; ++i)
+            fields.add_typed<orvel::math::Point2<int>>(
+                0, std::string(state_words[i]) + "_position", orvel::math::Point2<int>(0, 0),
+                [](Spot& spot, int state, const orvel::math::Point2<int>& p) {
+                    spot.set_position(p, static_cast<State>(state));
+                },
+                i);
+        for (int i = 0; i < 4; ++i)
+            fields.add<float>(
+                0, std::string(state_words[i]) + "_scale", "1",
+                [](Spot& spot, int state, const float& s) { spot.set_scale(s, static_cast<State>(state)); },
+                i);
+        fields.add<std::string>(0, "h_align", "left", [](Spot& spot, int, Word w) { spot.set_h_align(w); });
+        fields.add<std::string>(0, "v_align", "top", [](Spot& spot, int, Word w) { spot.set_v_align(w); });
+        fields.add<std::string>(0, "rect_h_align", "left",
+                                [](Spot& spot, int, Word w) { spot.set_rect_h_align(w); });
+        fields.add<std::string>(0, "rect_v_align", "top",
+                                [](Spot& spot, int, Word w) { spot.set_rect_v_align(w); });
+        fields.add<std::string>(0, "lines_h_align", "left",
+                                [](Spot& spot, int, Word w) { spot.set_lines_h_align(w); });
+        fields.add<int>(0, "line_offset", "0",
+                        [](Spot& spot, int, const int& v) { spot.set_line_offset(v); });
+        fields.add<int>(0, "max_width", "1024", [](Spot& spot, int, const int& v) { spot.set_max_width(v); });
+        fields.add<int>(0, "deep_level", "0", [](Spot& spot, int, const int& l) { spot.set_deep_level(l); });
+        fields.add<bool>(0, "input_enabled", "true",
+                         [](Spot& spot, int, const bool& on) { spot.input_enabled_ = on; });
+        return fields;
+    };
+    static const Fields keyed = make(true);
+    static const Fields given = make(false);
+    return text_given ? given : keyed;
+}
+
 TextButtonSpot::TextButtonSpot(const std::wstring& text, const std::string& path, std::string manager_id,
                                const boost::shared_ptr<orvel::kiln::FontLoader>& fonts, bool text_given)
-    : holder_(path, manager_id), lang_holder_(path, "lang_property_manager_id"), fonts_(fonts)
+    : fonts_(fonts)
 {
     orvel::ProfileScope scope("TextButtonSpot::ctor");
     // Tags the node so the property window knows what edits it.
-    holder_.set_kind("orvel/kiln_game/gui/TextButtonSpot");
-    using orvel::kiln::TextPropertyUpdater;
-    using orvel::properties::make_property_value_updater;
+    const char* const kind = "orvel/kiln_game/gui/TextButtonSpot";
+    const char* const lang_id = "lang_property_manager_id";
+    const orvel::kiln::DesignFields<TextButtonSpot>& fields = design_fields(text_given);
+    // The text key is heard before the markups get their font loader.
+    const std::size_t key_fields = text_given ? 0 : 1;
+    std::vector<orvel::kiln::KilnPropertyHolder*> holders;
+    if (orvel::kiln::shared_designs_enabled()) {
+        design_ = orvel::kiln::SharedDesign<TextButtonSpot>::of(fields, path, {manager_id.c_str(), lang_id});
+        design_->holder(0).set_kind(kind);
+    } else {
+        holder_ = std::make_unique<orvel::kiln::KilnPropertyHolder>(path, manager_id);
+        lang_holder_ = std::make_unique<orvel::kiln::KilnPropertyHolder>(path, lang_id);
+        holder_->set_kind(kind);
+        holders = {holder_.get(), lang_holder_.get()};
+    }
+    const auto read = [&](std::size_t begin, std::size_t end) {
+        if (design_)
+            design_->apply(*this, begin, end);
+        else
+            fields.read(holders, *this, begin, end);
+    };
     if (text_given) {
         for (auto& markup : markups_)
             markup.set_text(text);
-    } else {
-        holder_.value("text_key", "",
-                      TextPropertyUpdater::make([this](const std::string& p) { set_text_key(p); }));
     }
+    read(0, key_fields);
     const auto markup_fonts = boost::make_shared<TextMarkup_FontLoader>(fonts_);
     for (auto& markup : markups_)
         markup.set_font_loader(markup_fonts);
-
-    for (int i = 0; i < 4; ++i) {
-        const State state = static_cast<State>(i);
-        lang_holder_.value(
-            std::string(state_words[i]) + "_font", "",
-            TextPropertyUpdater::make([this, state](const std::string& n) { set_font(n, state); }));
-    }
-    for (int i = 0; i < 4; ++i) {
-        const State state = static_cast<State>(i);
-        lang_holder_.value(std::string(state_words[i]) + "_color", Kiln::Color(255, 255, 255, 255),
-                           make_property_value_updater<Kiln::Color>(
-                               [this, state](const Kiln::Color& c) { set_color(c, state); }));
-    }
-    for (int i = 0; i < 4; ++i) {
-        const State state = static_cast<State>(i);
-        holder_.value(std::string(state_words[i]) + "_position", orvel::math::Point2<int>(0, 0),
-                      make_property_value_updater<orvel::math::Point2<int>>(
-                          [this, state](const orvel::math::Point2<int>& p) { set_position(p, state); }));
-    }
-    for (int i = 0; i < 4; ++i) {
-        const State state = static_cast<State>(i);
-        holder_.value(
-            std::string(state_words[i]) + "_scale", "1",
-            make_property_value_updater<float>([this, state](const float& s) { set_scale(s, state); }));
-    }
-    holder_.value("h_align", "left",
-                  TextPropertyUpdater::make([this](const std::string& w) { set_h_align(w); }));
-    holder_.value("v_align", "top",
-                  TextPropertyUpdater::make([this](const std::string& w) { set_v_align(w); }));
-    holder_.value("rect_h_align", "left",
-                  TextPropertyUpdater::make([this](const std::string& w) { set_rect_h_align(w); }));
-    holder_.value("rect_v_align", "top",
-                  TextPropertyUpdater::make([this](const std::string& w) { set_rect_v_align(w); }));
-    holder_.value("lines_h_align", "left",
-                  TextPropertyUpdater::make([this](const std::string& w) { set_lines_h_align(w); }));
-    holder_.value("line_offset", "0",
-                  make_property_value_updater<int>([this](const int& v) { set_line_offset(v); }));
-    holder_.value("max_width", "1024",
-                  make_property_value_updater<int>([this](const int& v) { set_max_width(v); }));
-    holder_.value("deep_level", "0",
-                  make_property_value_updater<int>([this](const int& l) { set_deep_level(l); }));
-    holder_.value("input_enabled", "true",
-                  make_property_value_updater<bool>([this](const bool& on) { input_enabled_ = on; }));
+    read(key_fields, fields.size());
+    if (design_)
+        design_->listen(this);
 
     if (orvel::properties::ValueSelecters* selecters = orvel::properties::value_selecters()) {
         for (const char* key : {"h_align", "rect_h_align", "lines_h_align"})
@@ -108,7 +136,11 @@ TextButtonSpot::TextButtonSpot(const std::wstring& text, const std::string& path
     relayout_all_();
 }
 
-TextButtonSpot::~TextButtonSpot() = default;
+TextButtonSpot::~TextButtonSpot()
+{
+    if (design_)
+        design_->forget(this);
+}
 
 void TextButtonSpot::update(float, State) {}
 
@@ -131,6 +163,17 @@ void TextButtonSpot::relayout_(State state)
     const std::size_t i = index_(state);
     int x = positions_[i].x + offset_.x;
     int y = positions_[i].y + offset_.y;
+    // Placed by its top left corner the text needs no size: its layout waits
+    // for the first draw or size query (most spots of a grid never draw all
+    // four states).
+    const bool h_free = h_align_ != "right" && h_align_ != "center";
+    const bool v_free = v_align_ != "bottom" && v_align_ != "center";
+    const bool rect_free = !rect_ || (rect_h_align_ != "center" && rect_h_align_ != "right" &&
+                                      rect_v_align_ != "center" && rect_v_align_ != "bottom");
+    if (h_free && v_free && rect_free) {
+        markups_[i].set_position({x, y});
+        return;
+    }
     const auto d = dimensions(state);
     const int w = d.width;
     const int h = d.height;

@@ -13,10 +13,12 @@
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "kiln/fonts/TextMarkup.h"
 #include "properties/KilnPropertyHolder.h"
+#include "properties/SharedDesign.h"
 
 #include <boost/shared_ptr.hpp>
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace Kiln {
@@ -63,6 +65,10 @@ public:
 
 private:
     static std::size_t index_(State state) { return static_cast<std::size_t>(state) & 3u; }
+    // The properties the spot reads, in order: the text key only when the
+    // text is not given, then the fonts and colours through the language
+    // holder (1) and the rest through the spot's own (0).
+    static const orvel::kiln::DesignFields<TextButtonSpot>& design_fields(bool text_given);
     void relayout_(State state);
     void relayout_all_();
     void drop_scaled_all_();
@@ -72,8 +78,11 @@ private:
     std::string v_align_ = "top";
     std::string rect_h_align_ = "left";
     std::string rect_v_align_ = "top";
-    orvel::kiln::KilnPropertyHolder holder_;
-    orvel::kiln::KilnPropertyHolder lang_holder_;
+    // A lone read's holders, or the design the spot shares with the other
+    // spots of its path.
+    std::unique_ptr<orvel::kiln::KilnPropertyHolder> holder_;
+    std::unique_ptr<orvel::kiln::KilnPropertyHolder> lang_holder_;
+    boost::shared_ptr<orvel::kiln::SharedDesign<TextButtonSpot>> design_;
     boost::shared_ptr<orvel::kiln::FontLoader> fonts_;
     bool input_enabled_ = true;
     // While the constructor reads the properties, each of which would lay

@@ -158,6 +158,35 @@ TEST(AHMainBuildingScreenNavigation, TheHomeTabOpensTheHomeScreenAndLeavingItClo
     ah::building_home_screen_maker() = saved;
 }
 
+// A home whose tab list gives no page of its own opens on the home tab once
+// the town is covered, so that the home screen lies over the building
+// screen; a listed tab keeps its place as the first one.
+TEST(AHMainBuildingScreenNavigation, AHomeWithoutAListedTabOpensOnTheHomeTabWhenRevealed)
+{
+    ash_hollow_test::BuildingTown place;
+    const ah::BuildingHomeScreenMaker saved = ah::building_home_screen_maker();
+    ah::building_home_screen_maker() = [](sv::Scene*, const boost::function<void()>&) {
+        return boost::make_shared<orvel::kiln::Control>();
+    };
+    struct Case
+    {
+        bool listed_tab;
+        const char* selected;
+    };
+    for (const Case c : {Case{false, "home"}, Case{true, "jobs"}}) {
+        Screen screen(place.town.scene.get(), "house");
+        if (c.listed_tab)
+            screen.add_tab("jobs", boost::make_shared<ah::ScrollTabControl>(), true);
+        screen.add_tab("home", boost::make_shared<ah::ScrollTabControl>(), false);
+        EXPECT_FALSE(screen.home_screen()) << "not while the town is being covered";
+        for (int i = 0; i < 40; ++i)
+            screen.on_update(0.1f);
+        EXPECT_EQ(screen.scroll().current_tab(), c.selected);
+        EXPECT_EQ(static_cast<bool>(screen.home_screen()), !c.listed_tab) << c.selected;
+    }
+    ah::building_home_screen_maker() = saved;
+}
+
 TEST(AHMainBuildingScreenNavigation, AnActivityAnimationEndsWithTheNormalCursorAndItsCallback)
 {
     ash_hollow_test::BuildingTown place;

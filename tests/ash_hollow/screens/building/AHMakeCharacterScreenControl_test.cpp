@@ -9,6 +9,7 @@
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/screens/Input.h"
 #include "orvel_kiln_gui/widgets/EditBox.h"
@@ -159,6 +160,31 @@ TEST(MakeCharacter, TheNameIsCutToTheFieldsLengthAndNextNeedsOne)
     EXPECT_EQ(c.name_text(), L"Wren");
     w.update(1);
     EXPECT_TRUE(w.window->next_button()->enabled());
+}
+
+// The game's layers are full-screen widgets over the window's own, so the
+// widget manager's hit test never reaches the name field: the window gives
+// it the focus on a press inside it.
+TEST(MakeCharacter, APressOnTheNameFieldGivesItTheKeyboardFocus)
+{
+    Window w("girl_set");
+    ah::MakeCharacterControl& c = w.character();
+    Kiln::WidgetManager manager(nullptr);
+    manager.AddChild(c.widget());
+    const orvel::math::Point2<int> origin = c.absolute_position();
+    struct Case
+    {
+        int x, y;
+        bool focused;
+    };
+    for (const Case press : {Case{15, 405, true}, Case{5, 5, false}, Case{209, 419, true}, Case{210, 405, false}}) {
+        manager.SetFocus(nullptr);
+        orvel::kiln::Input input;
+        input.set_cursor_position(origin.x + press.x, origin.y + press.y);
+        c.handle(orvel::kiln::SelectPressEvent(input));
+        EXPECT_EQ(manager.mFocusWidget == c.name_field(), press.focused) << press.x << ", " << press.y;
+    }
+    manager.RemoveChild(c.widget());
 }
 
 TEST(MakeCharacter, NextRecordsTheNameReportsTheHeadAndFadesOut)

@@ -3,7 +3,8 @@
 // end it posts "intro&skipped=false" once; the skip button comes with the
 // first release and its click posts the play time; an animation that
 // cannot be loaded counts as loaded and ends the intro; the loader thread is
-// stopped and joined when the intro goes while it loads. Also the skip
+// stopped and joined when the intro goes while it loads; while a demo plays
+// or records the animation is loaded before the first update. Also the skip
 // label's timing and colours.
 #include "ash_hollow/screens/game/AHIntro.h"
 
@@ -11,6 +12,7 @@
 
 #include "ash_hollow/TimedAnimation.h"
 #include "a3d/Animation.h"
+#include "a3d/AnimationLoader.h"
 #include "a3d/AnimationRender.h"
 #include "ash_hollow/app/LayerRegistrations.h"
 #include "ash_hollow/screens/game/AHIntroSkipControl.h"
@@ -187,6 +189,33 @@ TEST_F(IntroTest, GoingWhileItLoadsStopsAndJoinsTheLoader)
         EXPECT_FALSE(intro.finished(nullptr)) << "not over while it loads";
     }
     EXPECT_FALSE(running->load()) << "the intro went only after its loader had ended";
+}
+
+// While a demo plays or records the animation is there before the first
+// update, however late a loader thread would have brought it.
+TEST_F(IntroTest, LoadedAtOnceItHasItsAnimationAtTheFirstUpdate)
+{
+    write_intro("girl_set", 2.0f);
+    auto off_thread_loads = std::make_shared<std::atomic<int>>(0);
+    const std::thread::id constructing = std::this_thread::get_id();
+    {
+        ah::AHIntro intro(
+            "girl_set", nullptr, parent,
+            [=](const std::string& path) {
+                if (std::this_thread::get_id() != constructing) {
+                    // A loader that finishes late.
+                    ++*off_thread_loads;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                }
+                return orvel::kiln::a3d::load_animation(path);
+            },
+            true);
+        EXPECT_TRUE(intro.animation_loaded());
+        intro.update(0.0f);
+        EXPECT_TRUE(intro.animation_render());
+        EXPECT_FALSE(intro.finished(nullptr));
+    }
+    EXPECT_EQ(off_thread_loads->load(), 0);
 }
 
 TEST(IntroSkipLabel, StandsFiveSecondsThenFadesForAbout3_33AndCallsBackOnce)

@@ -154,6 +154,16 @@ TEST(DoWorkTabControl, HoveringShowsTheValuesOfItsShiftsWithADecimalCommaAndLeav
     EXPECT_EQ(at.take_log(), (Log{"hide:morale", "hide:magic_units"}));
 }
 
+// A job that costs no magic shows it as nothing spent, not as a negative
+// zero in front of the text's own sign.
+TEST(DoWorkTabControl, AJobWithoutACostShowsAPlainZero)
+{
+    WorkPlace at("porter");
+    EXPECT_EQ(at.page->text("mana_value"), L"-0");
+    at.page->hover(true, 2);
+    EXPECT_EQ(at.page->text("mana_value"), L"-0");
+}
+
 TEST(DoWorkTabControl, TheTextsWaitForTheWorkAnimationToEnd)
 {
     WorkPlace at;

@@ -1,5 +1,6 @@
 // The one-button tabs: the button's place from the page's design, the duel
-// that opens (after waiting for its resources) before the screen closes,
+// that opens (after waiting for its resources) before the building screen
+// under it closes,
 // and the sleep that sets the day's time units aside once.
 #include "JobsTestSupport.h"
 
@@ -48,7 +49,7 @@ TEST(DuelTabControl, ItsButtonSpansThePageLessTwentyEachSideAtTwentyTwenty)
     EXPECT_EQ(duel.button().dimensions().width, 260) << "measured once";
 }
 
-TEST(DuelTabControl, BeginDuelOpensTheDuelAfterItsResourcesThenClosesTheScreen)
+TEST(DuelTabControl, BeginDuelOpensTheDuelAfterItsResourcesThenClosesTheBuildingScreen)
 {
     WorkPlace at;
     DuelMakerScope maker;
@@ -57,10 +58,15 @@ TEST(DuelTabControl, BeginDuelOpensTheDuelAfterItsResourcesThenClosesTheScreen)
     opponents.opponents["brute"] = boost::make_shared<sv::DuelOpponentsSceneObject::OpponentDataProp>();
     opponents.regular_index = 0;
     ASSERT_FALSE(opponents.delay_loaded());
+    ASSERT_TRUE(at.town.scene->spells);
+    at.town.scene->spells->learn_progress["duel"]["fire"] = 10;
     at.town.log.clear();
     at.town.attached.clear();
-    ah::DuelTabControl duel(at.town.scene.get());
-    duel.button().callback()();
+    auto duel = boost::make_shared<ah::DuelTabControl>(at.town.scene.get());
+    at.window.add_tab("duel", duel);
+    at.take_log();
+    duel->button().callback()();
+    EXPECT_EQ(at.take_log(), Log{"close"}) << "the building screen under the duel";
     EXPECT_EQ(maker.made, 1);
     EXPECT_TRUE(opponents.delay_loaded()) << "the load was waited for";
     EXPECT_FALSE(opponents.preload_running()) << "joined";
@@ -69,6 +75,42 @@ TEST(DuelTabControl, BeginDuelOpensTheDuelAfterItsResourcesThenClosesTheScreen)
     EXPECT_TRUE(at.town.log.empty()) << "the screen closes at the next update";
     at.town.update();
     EXPECT_EQ(at.town.log, Log{"close_screen"});
+}
+
+// Without a duel spell to cast, the duel could only be left through the game
+// menu: the tab keeps the player out and says where spells are learned.
+TEST(DuelTabControl, WithoutALearnedDuelSpellItOpensNoDuelAndKeepsTheBuildingScreen)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<std::string, float>> learned;
+    } cases[] = {
+        {"nothing learned", {}},
+        {"half learned", {{"fire", 9}}},
+        {"only a shield", {{"shit", 5}}},
+    };
+    for (const auto& c : cases) {
+        WorkPlace at;
+        DuelMakerScope maker;
+        sv::DuelOpponentsSceneObject& opponents = *at.town.scene->duel_opponents;
+        opponents.opponent_names = {"brute"};
+        opponents.opponents["brute"] = boost::make_shared<sv::DuelOpponentsSceneObject::OpponentDataProp>();
+        opponents.regular_index = 0;
+        ASSERT_TRUE(at.town.scene->spells);
+        for (const auto& [spell, units] : c.learned)
+            at.town.scene->spells->learn_progress["duel"][spell] = units;
+        auto duel = boost::make_shared<ah::DuelTabControl>(at.town.scene.get());
+        at.window.add_tab("duel", duel);
+        at.take_log();
+        at.town.log.clear();
+        duel->button().callback()();
+        EXPECT_EQ(at.take_log(), Log{"message_path:root/messages/@learn_any_spell"}) << c.name;
+        EXPECT_EQ(maker.made, 0) << c.name;
+        EXPECT_FALSE(opponents.duel_control()) << c.name;
+        at.town.update();
+        EXPECT_TRUE(at.town.log.empty()) << c.name;
+    }
 }
 
 TEST(HomeTabControl, SleepSetsTheDaysTimeUnitsAsideClosesTheScreenAndSaysSleeppedOnce)

@@ -19,7 +19,8 @@ inline const char* jobs_town_xml()
     </jobs>
     <bonuses names="tired">
         <tired lifetime="2" skills="work_morale_k"><skills><work_morale_k value="2"/></skills></tired>
-    </bonuses>)";
+    </bonuses>
+    <spells groups="duel"><duel spells="shit; fire"><shit learn_units="5"/><fire learn_units="10"/></duel></spells>)";
 }
 
 inline const char* work_design_xml()

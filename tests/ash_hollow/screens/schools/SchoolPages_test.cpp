@@ -196,6 +196,22 @@ TEST(SchoolTooltip, FollowsTheCursorAsEachSchoolRoutesIt)
     }
 }
 
+// The tower teaches the spells of every group; a spell outside "global" (the
+// duel's) is priced, paid and learned in its own group.
+TEST(SpellSchool, ASpellOfAnotherGroupIsPricedPaidAndLearnedInItsOwnGroup)
+{
+    SchoolTown school(true);
+    school.page->on_select("stone");
+    EXPECT_FLOAT_EQ(school.page->selected_item_price(), 7.0f);
+    EXPECT_FALSE(school.page->is_paid());
+    school.page->learn();
+    EXPECT_FLOAT_EQ(school.hero().params.money, 93.0f);
+    EXPECT_TRUE(school.page->is_paid());
+    EXPECT_FALSE(school.page->is_learned("stone"));
+    school.progress()["duel"]["stone"] = 100;
+    EXPECT_TRUE(school.page->is_learned("stone"));
+}
+
 TEST(SpellSchool, RebuildsOnlyWhenItsOwnGroupIsEnabled)
 {
     SchoolTown school(true);
@@ -231,7 +247,7 @@ TEST(SchoolTabs, TheFactoryMakesBothSchoolsWithTheirButtons)
         ah::create_building_tab(school.town.scene.get(), "spells", ""));
     ASSERT_TRUE(spells);
     EXPECT_EQ(spells->group_name(), "global");
-    EXPECT_EQ(spells->buttons().size(), 4u);
+    EXPECT_EQ(spells->buttons().size(), 5u) << "the duel's spell too";
 }
 
 } // namespace

@@ -31,13 +31,13 @@ inline const char* school_town_xml()
             <requirements conditions="skill_course_learned"><skill_course_learned group_name="colledge" skill_course_name="math"/></requirements></locked>
         <closed price="10" enabled="false"/>
     </colledge></skill_courses>
-    <spells groups="global"><global spells="math; empty; potions; locked">
+    <spells groups="global; duel"><global spells="math; empty; potions; locked">
         <math price="10" learn_time="5" learn_units="100" spend_magic_units="-10" spend_morale="-5"/>
         <empty price="10" learn_time="5" learn_units="0"/>
         <potions price="10" learn_time="5" learn_units="100" spend_magic_units="-10" spend_morale="-5"/>
         <locked price="10" learn_time="5" learn_units="100">
             <requirements conditions="skill_course_learned"><skill_course_learned group_name="castle" skill_course_name="math"/></requirements></locked>
-    </global></spells>
+    </global><duel spells="stone"><stone price="7" learn_time="5" learn_units="100"/></duel></spells>
     <goods groups="shop"><shop goods="book"><book price="1"/></shop></goods>
     <bonuses names="quick"><quick lifetime="2" skills="cources_speed_k"><skills><cources_speed_k value="1.5"/></skills></quick></bonuses>)";
 }

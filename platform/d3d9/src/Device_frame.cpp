@@ -1,0 +1,417 @@
+// Frames drawn again only where they changed (Device.h says how). What may
+// read or change what a held-back call uses (a lock, a copy, another target,
+// a palette) first runs the calls held back, whole, and the rest of that
+// frame is drawn at once.
+
+#include "Device.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace platform::d3d9 {
+
+namespace {
+
+std::atomic<bool> frame_damage_allowed{true};
+
+} // namespace
+
+void allow_frame_damage(bool allowed)
+{
+    frame_damage_allowed.store(allowed, std::memory_order_relaxed);
+}
+
+bool frame_damage_on()
+{
+    return frame_damage_allowed.load(std::memory_order_relaxed);
+}
+
+int DeviceImpl::begin_key()
+{
+    CallKey key;
+    key.offset = keys_.size();
+    key.top = INT_MAX;
+    key.bottom = INT_MIN;
+    calls_.push_back(key);
+    return int(calls_.size() - 1);
+}
+
+void DeviceImpl::add_key_bytes(const void* bytes, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    keys_.insert(keys_.end(), p, p + size);
+    calls_.back().size += size;
+}
+
+int DeviceImpl::key_draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* vertices, size_t vertex_bytes)
+{
+    const bool on_back_buffer = render_target_ == back_buffer_;
+    if (!on_back_buffer || depth_ || !frame_damage_on()) {
+        // What is drawn elsewhere may be sampled by calls held back; depth
+        // is not in the keys.
+        draw_at_once(on_back_buffer);
+        return -1;
+    }
+    const int key = begin_key();
+    const uint32_t head[3] = {uint32_t(type), count, fvf_};
+    add_key_bytes(head, sizeof head);
+    add_key_bytes(render_states_, sizeof render_states_);
+    add_key_bytes(stage_states_, sizeof stage_states_);
+    add_key_bytes(sampler_states_, sizeof sampler_states_);
+    add_key_bytes(&world_, sizeof world_);
+    add_key_bytes(&view_, sizeof view_);
+    add_key_bytes(&projection_, sizeof projection_);
+    add_key_bytes(texture_transforms_, sizeof texture_transforms_);
+    add_key_bytes(&viewport_, sizeof viewport_);
+    add_key_bytes(&scissor_, sizeof scissor_);
+    uint64_t palette[2] = {core_->current_palette, 0};
+    const auto found = core_->palettes.find(core_->current_palette);
+    if (found != core_->palettes.end())
+        palette[1] = found->second.stamp;
+    add_key_bytes(palette, sizeof palette);
+    for (TextureImpl* texture : textures_) {
+        const uint64_t levels = texture ? texture->level_count() : 0;
+        add_key_bytes(&levels, sizeof levels);
+        for (UINT i = 0; i < levels; ++i) {
+            const Level& level = texture->level(i);
+            const uint64_t stamp[2] = {level.id, level.version};
+            add_key_bytes(stamp, sizeof stamp);
+        }
+    }
+    add_key_bytes(vertices, vertex_bytes);
+    return key;
+}
+
+int DeviceImpl::key_clear(const std::vector<RECT>& rects, uint32_t value)
+{
+    const int key = begin_key();
+    const uint32_t head[2] = {0xC1EA7u, value};
+    add_key_bytes(head, sizeof head);
+    for (const RECT& r : rects) {
+        add_key_bytes(&r, sizeof r);
+        note_overwritten(int(r.left), int(r.right), int(r.top), int(r.bottom));
+        calls_[size_t(key)].top = std::min<int>(calls_[size_t(key)].top, int(r.top));
+        calls_[size_t(key)].bottom = std::max<int>(calls_[size_t(key)].bottom, int(r.bottom));
+    }
+    return key;
+}
+
+DeviceImpl::RecordedCall* DeviceImpl::record_call(const RasterState& st)
+{
+    RecordedCall& call = pending_.emplace_back();
+    call.state = st;
+    call.first = primitives_.size();
+    // The texels the state points at stay as they are until the call runs:
+    // a lock runs it first, and these references keep them alive.
+    for (TextureImpl* texture : textures_) {
+        if (texture) {
+            texture->AddRef();
+            held_.push_back(texture);
+        }
+    }
+    return &call;
+}
+
+void DeviceImpl::emit(const RasterState& st, const RasterVertex* const* corners, int n, int key,
+                      RecordedCall* call)
+{
+    if (key >= 0) {
+        // The rows a primitive may touch, with a row to spare either side.
+        CallKey& k = calls_[size_t(key)];
+        float low = corners[0]->y, high = corners[0]->y;
+        bool finite = true;
+        for (int i = 0; i < n; ++i) {
+            finite = finite && std::isfinite(corners[i]->y);
+            low = std::min(low, corners[i]->y);
+            high = std::max(high, corners[i]->y);
+        }
+        int top = st.clip_top, bottom = st.clip_bottom;
+        if (finite && std::fabs(low) < 1e6f && std::fabs(high) < 1e6f) {
+            top = std::max(top, int(std::floor(low)) - 1);
+            bottom = std::min(bottom, int(std::ceil(high)) + 2);
+        }
+        if (top < bottom) {
+            k.top = std::min(k.top, top);
+            k.bottom = std::max(k.bottom, bottom);
+        }
+        // Which pixels surely take the primitive's value whatever they held
+        // (the inside of an upright rectangle of one opaque colour over an
+        // opaque texture), and which may blend with what they held.
+        bool replaced = finite && n == 4 && call_replaces_;
+        float xl = corners[0]->x, xh = corners[0]->x;
+        for (int i = 0; i < n; ++i) {
+            xl = std::min(xl, corners[i]->x);
+            xh = std::max(xh, corners[i]->x);
+        }
+        for (int i = 0; i < n && replaced; ++i)
+            replaced = std::equal(corners[0]->color, corners[0]->color + 4, corners[i]->color) &&
+                       corners[i]->rhw == corners[0]->rhw && (corners[i]->x == xl || corners[i]->x == xh) &&
+                       (corners[i]->y == low || corners[i]->y == high);
+        // The texture's alpha alone, or times a diffuse alpha of 255.
+        replaced = replaced && ((st.fast_select_mask & 0xFF000000u) || corners[0]->color[3] == 255.0f);
+        if (replaced) {
+            // Drawn at all: inside the rasteriser's range, not culled, not empty.
+            int64_t area = 0;
+            for (int i = 0; i < n; ++i) {
+                const RasterVertex& a = *corners[i];
+                const RasterVertex& b = *corners[(i + 1) % n];
+                replaced = replaced && std::fabs(a.x) <= 65536.0f && std::fabs(a.y) <= 65536.0f;
+                const auto fx = [](float v) { return int64_t(std::floor(double(v) * 256.0 + 0.5)); };
+                area += fx(a.x) * fx(b.y) - fx(b.x) * fx(a.y);
+            }
+            replaced = replaced && area != 0 && !(st.cull == D3DCULL_CCW && area < 0) &&
+                       !(st.cull == D3DCULL_CW && area > 0);
+        }
+        const bool bounded =
+            std::isfinite(xl) && std::isfinite(xh) && std::fabs(xl) < 1e6f && std::fabs(xh) < 1e6f;
+        if (replaced && bounded) {
+            // Pixel centres strictly inside the edges as the rasteriser
+            // places them (in 1/256 pixel): [after, before).
+            auto fixed = [](float v) { return int64_t(std::floor(double(v) * 256.0 + 0.5)); };
+            auto floor256 = [](int64_t e) { return e >= 0 ? e / 256 : -((-e + 255) / 256); };
+            auto after = [&](float v) { return int(floor256(fixed(v)) + 1); };
+            auto before = [&](float v) { return int(-floor256(-fixed(v))); };
+            const int left = std::max(after(xl), st.clip_left), right = std::min(before(xh), st.clip_right);
+            const int first = std::max(after(low), st.clip_top),
+                      last = std::min(before(high), st.clip_bottom);
+            if (left < right && first < last)
+                note_overwritten(left, right, first, last);
+        } else if (top < bottom) {
+            int left = -1, right = INT_MAX;
+            if (bounded) {
+                left = std::max(st.clip_left, int(std::floor(xl)) - 1);
+                right = std::min(st.clip_right, int(std::ceil(xh)) + 2);
+            }
+            note_blended(left, right, top, bottom);
+        }
+    }
+    if (call) {
+        RecordedPrimitive& p = primitives_.emplace_back();
+        p.count = n;
+        for (int i = 0; i < n; ++i)
+            p.v[i] = *corners[i];
+        ++call->count;
+        return;
+    }
+    if (n == 2)
+        draw_line(st, *corners[0], *corners[1]);
+    else if (n == 3)
+        draw_triangle(st, *corners[0], *corners[1], *corners[2]);
+    else
+        draw_polygon(st, corners, n);
+}
+
+void DeviceImpl::clear_rows(const std::vector<RECT>& rects, uint32_t value, int top, int bottom)
+{
+    Level& target = back_buffer_->level();
+    for (const RECT& r : rects) {
+        const int y0 = std::max<int>(int(r.top), top), y1 = std::min<int>(int(r.bottom), bottom);
+        for (int y = y0; y < y1; ++y)
+            std::fill(target.row32(UINT(y)) + r.left, target.row32(UINT(y)) + r.right, value);
+    }
+}
+
+void DeviceImpl::run_call(const RecordedCall& call, int top, int bottom)
+{
+    if (call.clear) {
+        clear_rows(call.clear_rects, call.clear_value, top, bottom);
+        return;
+    }
+    RasterState st = call.state;
+    st.clip_top = std::max(st.clip_top, top);
+    st.clip_bottom = std::min(st.clip_bottom, bottom);
+    if (st.clip_top >= st.clip_bottom)
+        return;
+    for (size_t i = call.first; i < call.first + call.count; ++i) {
+        const RecordedPrimitive& p = primitives_[i];
+        if (p.count == 2) {
+            draw_line(st, p.v[0], p.v[1]);
+        } else if (p.count == 3) {
+            draw_triangle(st, p.v[0], p.v[1], p.v[2]);
+        } else {
+            const RasterVertex* corners[4] = {&p.v[0], &p.v[1], &p.v[2], &p.v[3]};
+            draw_polygon(st, corners, p.count);
+        }
+    }
+}
+
+void DeviceImpl::run_pending_whole()
+{
+    for (const RecordedCall& call : pending_)
+        run_call(call, INT_MIN, INT_MAX);
+    pending_.clear();
+    primitives_.clear();
+    for (TextureImpl* texture : held_)
+        texture->Release();
+    held_.clear();
+}
+
+void DeviceImpl::draw_at_once(bool back_buffer_changed)
+{
+    std::lock_guard<std::recursive_mutex> guard(frame_lock_);
+    // Later calls need not wait once nothing is held back: their keys and
+    // references are made as they come.
+    if (!pending_.empty()) {
+        run_pending_whole();
+        at_once_ = true;
+    }
+    if (back_buffer_changed) {
+        frame_broken_ = true;
+        previous_valid_ = false;
+    }
+}
+
+void DeviceImpl::before_level_lock(const Level& level, bool read_only)
+{
+    std::lock_guard<std::recursive_mutex> guard(frame_lock_);
+    // A lock of the back buffer may write it behind the keys' back.
+    draw_at_once(!read_only && back_buffer_ && &back_buffer_->level() == &level);
+}
+
+void DeviceImpl::start_rows()
+{
+    const size_t height = back_buffer_->level().height;
+    if (covered_.size() != height) {
+        covered_.assign(height, 0);
+        dirty_.assign(height, 0);
+    }
+}
+
+void DeviceImpl::note_overwritten(int left, int right, int top, int bottom)
+{
+    start_rows();
+    top = std::max(top, 0);
+    bottom = std::min(bottom, int(covered_.size()));
+    for (int y = top; y < bottom; ++y)
+        if (left <= covered_[size_t(y)])
+            covered_[size_t(y)] = std::max(covered_[size_t(y)], right);
+}
+
+void DeviceImpl::note_blended(int left, int right, int top, int bottom)
+{
+    start_rows();
+    top = std::max(top, 0);
+    bottom = std::min(bottom, int(covered_.size()));
+    for (int y = top; y < bottom; ++y)
+        if (left < 0 || right > covered_[size_t(y)])
+            dirty_[size_t(y)] = 1;
+}
+
+bool DeviceImpl::texture_opaque()
+{
+    TextureImpl* texture = textures_[0];
+    if (!texture)
+        return false;
+    for (UINT i = 0; i < texture->level_count(); ++i) {
+        const Level& level = texture->level(i);
+        if (level.format == D3DFMT_X8R8G8B8)
+            continue;
+        if (level.format != D3DFMT_A8R8G8B8)
+            return false;
+        auto& known = opaque_levels_[level.id];
+        if (known.first != level.version) {
+            bool opaque = true;
+            for (UINT y = 0; y < level.height && opaque; ++y) {
+                const uint8_t* row = level.bytes.data() + size_t(y) * level.pitch;
+                for (UINT x = 0; x < level.width; ++x)
+                    opaque = opaque && row[size_t(x) * 4 + 3] == 255;
+            }
+            known = {level.version, opaque};
+        }
+        if (!known.second)
+            return false;
+    }
+    return true;
+}
+
+bool DeviceImpl::replaces_pixels(const RasterState& st) const
+{
+    // The specialised loops with a blending whose result is the source
+    // alone where the source's alpha is 255, and an alpha test it passes.
+    if (!st.fast_plain || st.per_triangle_sampling || st.fast_alpha_ref >= 255)
+        return false;
+    switch (st.fast_blend) {
+    case kOpaque:
+    case kSrcAlpha:
+    case kPremultiplied:
+    case kSrcAlphaMaxAlpha:
+    case kPremultipliedMaxAlpha:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DeviceImpl::finish_frame(std::vector<RowBand>& rows)
+{
+    std::lock_guard<std::recursive_mutex> guard(frame_lock_);
+    rows.clear();
+    bool whole = true;
+    if (!at_once_ && !pending_.empty()) {
+        const int height = int(back_buffer_->level().height);
+        std::vector<uint8_t> changed(size_t(height), 0);
+        auto mark = [&](const CallKey& k) {
+            for (int y = std::max(k.top, 0); y < std::min(k.bottom, height); ++y)
+                changed[size_t(y)] = 1;
+        };
+        // Rows where a pixel blended with what the back buffer held before
+        // this frame replaced it come out differently each time.
+        start_rows();
+        for (int y = 0; y < height; ++y)
+            changed[size_t(y)] = dirty_[size_t(y)];
+        if (!previous_valid_) {
+            std::fill(changed.begin(), changed.end(), 1);
+        } else {
+            // Calls are matched by their place in the frame: a row no
+            // unmatched call touches sees the same calls in the same order.
+            const size_t n = std::max(calls_.size(), previous_calls_.size());
+            for (size_t i = 0; i < n; ++i) {
+                const CallKey* now = i < calls_.size() ? &calls_[i] : nullptr;
+                const CallKey* before = i < previous_calls_.size() ? &previous_calls_[i] : nullptr;
+                if (now && before && now->size == before->size &&
+                    std::memcmp(keys_.data() + now->offset, previous_keys_.data() + before->offset,
+                                now->size) == 0)
+                    continue;
+                if (now)
+                    mark(*now);
+                if (before)
+                    mark(*before);
+            }
+        }
+        for (int y = 0; y < height;) {
+            if (!changed[size_t(y)]) {
+                ++y;
+                continue;
+            }
+            int end = y;
+            while (end < height && changed[size_t(end)])
+                ++end;
+            rows.emplace_back(y, end);
+            y = end;
+        }
+        whole = rows.size() == 1 && rows[0].first == 0 && rows[0].second == height;
+        for (const RecordedCall& call : pending_)
+            for (const RowBand& band : rows)
+                run_call(call, band.first, band.second);
+        pending_.clear();
+        primitives_.clear();
+        for (TextureImpl* texture : held_)
+            texture->Release();
+        held_.clear();
+    } else {
+        run_pending_whole();
+    }
+    std::fill(covered_.begin(), covered_.end(), 0);
+    std::fill(dirty_.begin(), dirty_.end(), 0);
+    previous_keys_.swap(keys_);
+    previous_calls_.swap(calls_);
+    keys_.clear();
+    calls_.clear();
+    previous_valid_ = !frame_broken_;
+    at_once_ = false;
+    frame_broken_ = false;
+    return !whole;
+}
+
+} // namespace platform::d3d9

@@ -1,0 +1,35 @@
+// The tour language's steps as a tour file writes them.
+#include "TourScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using game_tour::TourStep;
+
+TEST(TourScript, ReadsTypedWordsAndTheKeysThatEditThem)
+{
+    std::vector<TourStep> steps;
+    std::string error;
+    ASSERT_TRUE(
+        game_tour::parse_tour("click 10 20\nkey backspace  # the old name\ntype Mira\n", steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[1].kind, TourStep::Kind::key);
+    EXPECT_NE(game_tour::tour_key_code(steps[1].name), 0);
+    EXPECT_EQ(steps[2].kind, TourStep::Kind::type);
+    EXPECT_EQ(steps[2].name, "Mira");
+    EXPECT_EQ(steps[2].line, 3);
+}
+
+TEST(TourScript, RefusesATypeStepWithoutOneWord)
+{
+    for (const char* text : {"type\n", "type two words\n", "key tab\n"}) {
+        std::vector<TourStep> steps;
+        std::string error;
+        EXPECT_FALSE(game_tour::parse_tour(text, steps, error)) << text;
+        EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+    }
+}
+
+} // namespace

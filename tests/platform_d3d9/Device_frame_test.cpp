@@ -1,0 +1,170 @@
+#include "TestDevice.h"
+#include "platform/d3d9/src/Device.h"
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace d3d9_test;
+
+constexpr UINT kWidth = 64, kHeight = 48;
+constexpr int kFrames = 6;
+
+// One frame of a case: frame is 0, 1, ... Every case draws on a device made
+// for it; textures it needs are made on its first frame and kept.
+struct FrameCase
+{
+    const char* name;
+    std::function<void(TestDevice&, int frame, std::vector<IDirect3DTexture9*>& kept)> draw;
+};
+
+std::vector<uint32_t> opaque_texels(UINT count, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<uint32_t> texels(count);
+    for (uint32_t& c : texels)
+        c = uint32_t(random()) | 0xFF000000u;
+    return texels;
+}
+
+std::vector<uint32_t> sprite_texels(UINT count, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    return mixed_texels(random, count);
+}
+
+// The opaque picture over the whole target, drawn in two halves side by
+// side as the framework draws a large picture in pieces.
+void background(TestDevice& t, std::vector<IDirect3DTexture9*>& kept, int frame, int missing_texel = -1)
+{
+    if (frame == 0) {
+        std::vector<uint32_t> texels = opaque_texels(kWidth / 2 * kHeight, 7);
+        if (missing_texel >= 0)
+            texels[size_t(missing_texel)] &= 0x00FFFFFF;
+        kept.push_back(t.texture(kWidth / 2, kHeight, texels));
+    }
+    set_blending(t.device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, false, 0);
+    t.device->SetTexture(0, kept[0]);
+    t.quad(0, 0, kWidth / 2, kHeight, 0xFFFFFFFF);
+    t.quad(kWidth / 2, 0, kWidth / 2, kHeight, 0xFFFFFFFF);
+}
+
+IDirect3DTexture9* sprite(TestDevice& t, std::vector<IDirect3DTexture9*>& kept, int frame, size_t index)
+{
+    if (frame == 0)
+        kept.push_back(t.texture(8, 8, sprite_texels(64, uint32_t(index + 11))));
+    return kept[index];
+}
+
+const FrameCase frame_cases[] = {
+    {"a sprite moving over an opaque background",
+     [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
+         background(t, kept, frame);
+         t.device->SetTexture(0, sprite(t, kept, frame, 1));
+         t.quad(float(4 + 5 * frame), 10, 8, 8, 0xFFFFFFFF);
+         t.quad(30, 30, 8, 8, 0xFFFFFFFF);
+     }},
+    {"a half-clear sprite blended again each frame over nothing that clears",
+     [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
+         set_blending(t.device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, false, 0);
+         t.device->SetTexture(0, sprite(t, kept, frame, 0));
+         t.quad(10, 10, 8, 8, 0x80FFFFFF);
+     }},
+    {"a whole clear, then sprites of which one changes colour",
+     [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
+         t.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0);
+         set_blending(t.device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, false, 0);
+         t.device->SetTexture(0, sprite(t, kept, frame, 0));
+         t.quad(2, 2, 8, 8, 0xFFFFFFFF);
+         t.quad(20, 30, 8, 8, frame == 3 ? 0xFF80FF80 : 0xFFFFFFFF);
+     }},
+    {"a small clear first, the background after it",
+     [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
+         D3DRECT r = {40, 3, 60, 12};
+         t.device->Clear(1, &r, D3DCLEAR_TARGET, frame % 2 ? 0xFF102030 : 0xFF302010, 1.0f, 0);
+         background(t, kept, frame);
+         t.device->SetTexture(0, sprite(t, kept, frame, 1));
+         t.quad(44, 4, 8, 8, 0xFFFFFFFF);
+     }},
+    {"the background's texture written between frames",
+     [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
+         if (frame == 3) {
+             D3DLOCKED_RECT lr{};
+             EXPECT_EQ(kept[0]->LockRect(0, &lr, nullptr, 0), D3D_OK);
+             static_cast<uint32_t*>(lr.pBits)[5] = 0xFF00FF00u;
+             kept[0]->UnlockRect(0);
+         }
+         background(t, kept, frame);
+     }},
+    {"a background with one clear texel under a blended sprite",
+     [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
+         background(t, kept, frame, 3 * int(kWidth / 2) + 5);
+         t.device->SetTexture(0, sprite(t, kept, frame, 1));
+         t.quad(float(frame), 0, 8, 8, 0xFFFFFFFF);
+     }},
+    {"an opaque picture over part of the target only, a sprite across its edge",
+     [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
+         if (frame == 0)
+             kept.push_back(t.texture(16, 16, opaque_texels(256, 3)));
+         set_blending(t.device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, false, 0);
+         t.device->SetTexture(0, kept[0]);
+         t.quad(16, 8, 16, 16, 0xFFFFFFFF);
+         t.device->SetTexture(0, sprite(t, kept, frame, 1));
+         t.quad(12, float(6 + frame), 8, 8, 0xFFFFFFFF);
+     }},
+    {"a scaled, filtered sprite at fractions of a pixel, lines and a scissor",
+     [](TestDevice& t, int frame, std::vector<IDirect3DTexture9*>& kept) {
+         background(t, kept, frame);
+         set_sampling(t.device, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
+         t.device->SetTexture(0, sprite(t, kept, frame, 1));
+         t.quad(5.3f + 0.7f * float(frame), 7.6f, 21.5f, 13.25f, 0xC0FFFFFF);
+         set_sampling(t.device, D3DTEXF_POINT, D3DTADDRESS_WRAP);
+         t.device->SetTexture(0, nullptr);
+         TLVertex line[2] = {{2, float(20 + frame), 0, 1, 0xFFFF0000, 0, 0},
+                             {60, 40, 0, 1, 0xFF00FF00, 0, 0}};
+         t.device->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof(TLVertex));
+         RECT scissor = {10, 10, 40, 30};
+         t.device->SetScissorRect(&scissor);
+         t.device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+         t.quad(0, 0, 64, 48, 0x40FFFF00);
+         t.device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+     }},
+};
+
+// Every frame of a case, as presented.
+std::vector<std::vector<uint32_t>> presented(const FrameCase& c)
+{
+    TestDevice t(kWidth, kHeight);
+    std::vector<IDirect3DTexture9*> kept;
+    std::vector<std::vector<uint32_t>> frames;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        t.device->BeginScene();
+        c.draw(t, frame, kept);
+        t.device->EndScene();
+        EXPECT_EQ(t.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        frames.push_back(t.pixels());
+    }
+    for (IDirect3DTexture9* texture : kept)
+        texture->Release();
+    return frames;
+}
+
+// Frames drawn only where they changed are the frames drawn whole.
+TEST(DeviceFrame, DrawnWhereChangedAsWhole)
+{
+    for (const FrameCase& c : frame_cases) {
+        SCOPED_TRACE(c.name);
+        platform::d3d9::allow_frame_damage(false);
+        const std::vector<std::vector<uint32_t>> whole = presented(c);
+        platform::d3d9::allow_frame_damage(true);
+        const std::vector<std::vector<uint32_t>> damaged = presented(c);
+        ASSERT_EQ(whole.size(), damaged.size());
+        for (size_t frame = 0; frame < whole.size(); ++frame)
+            EXPECT_EQ(whole[frame], damaged[frame]) << "frame " << frame;
+    }
+}
+
+} // namespace
