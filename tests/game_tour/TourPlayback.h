@@ -474,13 +474,17 @@ inline void expect_seeded_tours_alike(const TourSuite& suite, const fs::path& wo
                 continue;
             const std::map<std::string, std::string> start = start_files(legs[i + 1] / "start");
             EXPECT_FALSE(start.empty()) << legs[i + 1] << " has no start";
+            // A playback never saves the players (their list comes from
+            // the demo): the start has them from the recording.
+            const std::set<std::string> players{"user.dat", "user_names.dat", "last_logged_user.dat"};
             for (const fs::path& run : {first, second}) {
                 const std::map<std::string, std::string> left = start_files(run / "profile");
                 for (const auto& [name, bytes] : left)
                     EXPECT_TRUE(start.count(name) && start.at(name) == bytes)
                         << run << " left " << name << " other than the next leg's start holds";
                 for (const auto& entry : start)
-                    EXPECT_TRUE(left.count(entry.first)) << run << " left no " << entry.first;
+                    EXPECT_TRUE(left.count(entry.first) || players.count(fs::path(entry.first).filename().string()))
+                        << run << " left no " << entry.first;
             }
         }
     }
