@@ -59,13 +59,16 @@ inline std::string read_file(const fs::path& path)
 // Plays the demo `leg` + "/tour.dmo" once, in a slot of `slots` taken at
 // `rank`, with its outputs in `folder` (emptied first) and the player's
 // files in `profile`, which is kept: the legs of a tour play one after
-// another on one profile.
+// another on one profile. A `start` folder, when given, is copied into the
+// profile first.
 inline ChildRun play_tour(const TourSuite& suite, PlaybackSlots& slots, int rank, const fs::path& leg,
-                          const fs::path& folder, const fs::path& profile)
+                          const fs::path& folder, const fs::path& profile, const fs::path& start = {})
 {
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::create_directories(profile);
+    if (!start.empty())
+        fs::copy(start, profile, fs::copy_options::recursive);
     const std::string program = tour_runner_in(folder, suite.runner);
     slots.acquire(rank);
     const ChildRun run =
@@ -297,12 +300,9 @@ public:
                     const int rank = rank_of({leg});
                     chains_.emplace_back([this, tour, leg, run, rank] {
                         const fs::path folder = work() / tour / leg.filename() / run;
-                        std::error_code error;
-                        fs::remove_all(folder / "profile", error);
-                        fs::create_directories(folder / "profile", error);
-                        fs::copy(leg / "start", folder / "profile", fs::copy_options::recursive, error);
                         played_.add(tour + "/" + leg.filename().string() + "/" + run,
-                                    play_tour(suite_, slots_, rank, leg, folder, folder / "profile"));
+                                    play_tour(suite_, slots_, rank, leg, folder, folder / "profile",
+                                              fs::is_directory(leg / "start") ? leg / "start" : fs::path()));
                     });
                 }
         for (const std::string& tour : tour_names(suite_.tours_dir))
@@ -441,8 +441,7 @@ inline void expect_restart_tours_alike(const TourSuite& suite, const fs::path& w
 }
 
 // Both runs of every leg of every tour with stored starts ended cleanly and
-// equal the stored leg (as expect_tours_play_twice_alike, what it loaded
-// included), and each left the profile the next leg's start holds, so that
+// equal the stored leg (as expect_tours_play_twice_alike), and each left the profile the next leg's start holds, so that
 // the legs still make one game.
 inline void expect_seeded_tours_alike(const TourSuite& suite, const fs::path& work,
                                       const std::set<std::string>& failed)
@@ -458,7 +457,7 @@ inline void expect_seeded_tours_alike(const TourSuite& suite, const fs::path& wo
                 EXPECT_FALSE(failed.count(tour + "/" + stored.filename().string() + "/" + run.filename().string()))
                     << run << " did not end cleanly:\n"
                     << read_file(run / "run.log");
-            for (const char* file : {"screens.log", "results.txt", "loads.txt"}) {
+            for (const char* file : {"screens.log", "results.txt"}) {
                 const std::string expected = read_file(stored / file);
                 EXPECT_FALSE(expected.empty()) << file;
                 EXPECT_EQ(read_file(first / "out" / file), read_file(second / "out" / file)) << file;

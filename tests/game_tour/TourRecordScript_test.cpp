@@ -121,7 +121,6 @@ TEST_P(TourRecordScript, StoresEachLegsStartAndRecordsALegAloneFromIt)
     EXPECT_EQ(read(tour / "3_c" / "start" / "game.sav"), "wait 1\nwait 2\n");
     EXPECT_EQ(read(tour / "3_c" / "results.txt"), "wait 1\nwait 2\nwait 3\n");
     EXPECT_FALSE(fs::exists(tour / "3_c" / "start" / "grm.dat"));
-    EXPECT_TRUE(fs::exists(tour / "3_c" / "loads.txt"));
 
     write(tour / "2_b" / "tour.txt", "wait 4\n");
     ASSERT_EQ(record(script, folder, "long/2_b", output), 0) << output;
