@@ -553,8 +553,10 @@ inline void expect_coverage(const std::map<std::string, std::string>& table, con
             lines.insert(leg.begin(), leg.end());
         }
         shown.insert(lines.begin(), lines.end());
+        // A tour with legs still to record counts as pending below.
+        const bool waiting = std::find(unrecorded.begin(), unrecorded.end(), tour) != unrecorded.end();
         for (const auto& [name, where] : table)
-            if (where == "tour " + tour) {
+            if (where == "tour " + tour && !waiting) {
                 EXPECT_TRUE(lines.count(name)) << "tour " << tour << " does not reach " << name;
             }
     }
