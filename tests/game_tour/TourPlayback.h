@@ -59,13 +59,16 @@ inline std::string read_file(const fs::path& path)
 // Plays the demo `leg` + "/tour.dmo" once, in a slot of `slots` taken at
 // `rank`, with its outputs in `folder` (emptied first) and the player's
 // files in `profile`, which is kept: the legs of a tour play one after
-// another on one profile.
+// another on one profile. A `start` folder, when given, is copied into the
+// profile first.
 inline ChildRun play_tour(const TourSuite& suite, PlaybackSlots& slots, int rank, const fs::path& leg,
-                          const fs::path& folder, const fs::path& profile)
+                          const fs::path& folder, const fs::path& profile, const fs::path& start = {})
 {
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::create_directories(profile);
+    if (!start.empty())
+        fs::copy(start, profile, fs::copy_options::recursive);
     const std::string program = tour_runner_in(folder, suite.runner);
     slots.acquire(rank);
     const ChildRun run =
@@ -138,15 +141,54 @@ inline std::vector<fs::path> legs_of(const fs::path& tour)
     return fs::exists(tour / "tour.txt") ? std::vector<fs::path>() : played_folders(tour);
 }
 
-inline std::vector<std::string> restart_tour_names(const fs::path& tours_dir)
+// Whether the legs of `tour` each start from the profile the leg before
+// left, stored in the leg's "start" folder at recording: such legs play at
+// once, each from its own start.
+inline bool starts_stored(const fs::path& tour)
+{
+    const std::vector<fs::path> legs = legs_of(tour);
+    return std::any_of(legs.begin(), legs.end(), [](const fs::path& leg) { return fs::is_directory(leg / "start"); });
+}
+
+// The tours that span processes whose legs follow each other on one
+// profile (`seeded` false), or start from their stored starts (true).
+inline std::vector<std::string> leg_tour_names(const fs::path& tours_dir, bool seeded)
 {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(tours_dir, error))
-        if (!legs_of(entry.path()).empty())
+        if (!legs_of(entry.path()).empty() && starts_stored(entry.path()) == seeded)
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+inline std::vector<std::string> restart_tour_names(const fs::path& tours_dir)
+{
+    return leg_tour_names(tours_dir, false);
+}
+
+inline std::vector<std::string> seeded_tour_names(const fs::path& tours_dir)
+{
+    return leg_tour_names(tours_dir, true);
+}
+
+// What of a profile a leg's start keeps, by path below it: every file but
+// the group resource manager's state file (it follows how long loads took),
+// the screenshots (the last frame is compared apart) and the lock files;
+// as record_tours stores it.
+inline std::map<std::string, std::string> start_files(const fs::path& profile)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(profile, error), end; !error && it != end; it.increment(error)) {
+        const fs::path& path = it->path();
+        const std::string relative = path.lexically_relative(profile).generic_string();
+        if (it->is_regular_file() && path.filename() != "grm.dat" && path.extension() != ".lock" &&
+            relative.find("_screenshots/") == std::string::npos)
+            files[relative] = read_file(path);
+    }
+    return files;
 }
 
 // The group resource manager's state files of a profile.
@@ -223,7 +265,8 @@ inline void play_restart_tour(const TourSuite& suite, const std::string& tour, c
 // play on while its other tests run; the tours' tests wait for them. Every
 // tour plays twice in processes of its own, as many at once as there are
 // processors, the longest first; a restart tour's legs follow each other,
-// its two variants of a leg at once.
+// its two variants of a leg at once; the legs of a tour with stored starts
+// play at once, each twice.
 class TourPlaybacks : public ::testing::Environment
 {
 public:
@@ -231,7 +274,8 @@ public:
 
     const TourSuite& suite() const { return suite_; }
     // Where the runs leave their folders: "<tour>/first", "<tour>/second";
-    // a restart tour's as play_restart_tour names them.
+    // a restart tour's as play_restart_tour names them; a tour with stored
+    // starts: "<tour>/<leg>/first", "<tour>/<leg>/second".
     fs::path work() const
     {
         return fs::temp_directory_path() / (suite_.variable + "S_" + std::to_string(::getpid()));
@@ -248,6 +292,19 @@ public:
                 play_restart_tour(suite_, tour, work() / tour, slots_, rank, played_);
             });
         }
+        // Each leg of a tour with stored starts twice, in profiles made
+        // from its start.
+        for (const std::string& tour : seeded_tour_names(suite_.tours_dir))
+            for (const fs::path& leg : legs_of(suite_.tours_dir / tour))
+                for (const char* run : {"first", "second"}) {
+                    const int rank = rank_of({leg});
+                    chains_.emplace_back([this, tour, leg, run, rank] {
+                        const fs::path folder = work() / tour / leg.filename() / run;
+                        played_.add(tour + "/" + leg.filename().string() + "/" + run,
+                                    play_tour(suite_, slots_, rank, leg, folder, folder / "profile",
+                                              fs::is_directory(leg / "start") ? leg / "start" : fs::path()));
+                    });
+                }
         for (const std::string& tour : tour_names(suite_.tours_dir))
             for (const char* run : {"first", "second"}) {
                 const int rank = rank_of({suite_.tours_dir / tour});
@@ -383,27 +440,93 @@ inline void expect_restart_tours_alike(const TourSuite& suite, const fs::path& w
     }
 }
 
+// Both runs of every leg of every tour with stored starts ended cleanly and
+// equal the stored leg (as expect_tours_play_twice_alike), and each left the profile the next leg's start holds, so that
+// the legs still make one game.
+inline void expect_seeded_tours_alike(const TourSuite& suite, const fs::path& work,
+                                      const std::set<std::string>& failed)
+{
+    for (const std::string& tour : seeded_tour_names(suite.tours_dir)) {
+        const std::vector<fs::path> legs = legs_of(suite.tours_dir / tour);
+        for (size_t i = 0; i < legs.size(); ++i) {
+            const fs::path& stored = legs[i];
+            SCOPED_TRACE(tour + "/" + stored.filename().string());
+            const fs::path first = work / tour / stored.filename() / "first";
+            const fs::path second = work / tour / stored.filename() / "second";
+            for (const fs::path& run : {first, second})
+                EXPECT_FALSE(failed.count(tour + "/" + stored.filename().string() + "/" + run.filename().string()))
+                    << run << " did not end cleanly:\n"
+                    << read_file(run / "run.log");
+            for (const char* file : {"screens.log", "results.txt"}) {
+                const std::string expected = read_file(stored / file);
+                EXPECT_FALSE(expected.empty()) << file;
+                EXPECT_EQ(read_file(first / "out" / file), read_file(second / "out" / file)) << file;
+                EXPECT_EQ(read_file(first / "out" / file), expected) << file;
+            }
+            for (const fs::path& run : {first, second}) {
+                const double difference = picture_difference(run / "out" / "last_frame.png",
+                                                             stored / "last_frame.png", suite.picture_slack);
+                EXPECT_GE(difference, 0.0) << run;
+                EXPECT_LE(difference, suite.picture_share) << run;
+            }
+            if (i + 1 == legs.size())
+                continue;
+            const std::map<std::string, std::string> start = start_files(legs[i + 1] / "start");
+            EXPECT_FALSE(start.empty()) << legs[i + 1] << " has no start";
+            // A playback never saves the players (their list comes from
+            // the demo): the start has them from the recording.
+            const std::set<std::string> players{"user.dat", "user_names.dat", "last_logged_user.dat"};
+            for (const fs::path& run : {first, second}) {
+                const std::map<std::string, std::string> left = start_files(run / "profile");
+                for (const auto& [name, bytes] : left)
+                    EXPECT_TRUE(start.count(name) && start.at(name) == bytes)
+                        << run << " left " << name << " other than the next leg's start holds";
+                for (const auto& entry : start)
+                    EXPECT_TRUE(left.count(entry.first) || players.count(fs::path(entry.first).filename().string()))
+                        << run << " left no " << entry.first;
+            }
+        }
+    }
+}
+
+// The screen logs of a tour's first run: a tour of one process, its first
+// run's; a restart tour, its first leg's and those of the later legs' runs
+// that kept the state file; a tour with stored starts, its legs' first
+// runs'.
+inline std::vector<fs::path> first_run_logs(const TourSuite& suite, const fs::path& work, const std::string& tour)
+{
+    std::vector<fs::path> logs;
+    if (fs::exists(work / tour / "first"))
+        return {work / tour / "first" / "out" / "screens.log"};
+    const bool seeded = starts_stored(suite.tours_dir / tour);
+    const std::vector<fs::path> legs = legs_of(suite.tours_dir / tour);
+    for (size_t i = 0; i < legs.size(); ++i)
+        logs.push_back(seeded ? work / tour / legs[i].filename() / "first" / "out" / "screens.log"
+                              : work / tour / (i == 0 ? fs::path() : fs::path("kept")) / legs[i].filename() /
+                                    "out" / "screens.log");
+    return logs;
+}
+
 // The tours whose steps are written but whose demo is not recorded yet
 // (the content cannot play them yet): a tour folder with "tour.txt" and no
-// "tour.dmo", or a restart tour whose first leg has none.
+// "tour.dmo", or a tour of legs one of which has none.
 inline std::vector<std::string> unrecorded_tour_names(const fs::path& tours_dir)
 {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(tours_dir, error)) {
         const fs::path& tour = entry.path();
-        fs::path first = tour;
+        std::vector<fs::path> legs{tour};
         if (!fs::exists(tour / "tour.txt")) {
-            std::vector<fs::path> legs;
+            legs.clear();
             std::error_code not_a_folder;
             for (const auto& leg : fs::directory_iterator(tour, not_a_folder))
                 if (fs::exists(leg.path() / "tour.txt"))
                     legs.push_back(leg.path());
-            if (legs.empty())
-                continue;
-            first = *std::min_element(legs.begin(), legs.end());
         }
-        if (fs::exists(first / "tour.txt") && !fs::exists(first / "tour.dmo"))
+        if (std::any_of(legs.begin(), legs.end(), [](const fs::path& leg) {
+                return fs::exists(leg / "tour.txt") && !fs::exists(leg / "tour.dmo");
+            }))
             names.push_back(tour.filename().string());
     }
     std::sort(names.begin(), names.end());
@@ -411,7 +534,7 @@ inline std::vector<std::string> unrecorded_tour_names(const fs::path& tours_dir)
 }
 
 // Each screen the coverage table gives a tour ("tour <name>") is in that
-// tour's first run's screen log (a restart tour's: any of its legs'), and every one it gives any tour is
+// tour's first run's screen logs (first_run_logs), and every one it gives any tour is
 // reached by one; prints the entries still pending, and those whose tour's demo is not recorded yet
 // (unrecorded_tour_names), which count as pending.
 inline void expect_coverage(const std::map<std::string, std::string>& table, const TourSuite& suite,
@@ -419,30 +542,21 @@ inline void expect_coverage(const std::map<std::string, std::string>& table, con
 {
     std::set<std::string> shown;
     std::vector<std::string> tours = tour_names(suite.tours_dir);
-    // A restart tour's first leg counts as the tour.
-    for (const std::string& tour : restart_tour_names(suite.tours_dir))
-        tours.push_back(tour);
+    for (const bool seeded : {false, true})
+        for (const std::string& tour : leg_tour_names(suite.tours_dir, seeded))
+            tours.push_back(tour);
     const std::vector<std::string> unrecorded = unrecorded_tour_names(suite.tours_dir);
     for (const std::string& tour : tours) {
-        // A tour of one process: its first run; a restart tour: its first
-        // leg and the runs of the later legs that kept the state file.
-        std::vector<fs::path> logs;
-        if (fs::exists(work / tour / "first"))
-            logs.push_back(work / tour / "first" / "out" / "screens.log");
-        else {
-            const std::vector<fs::path> legs = legs_of(suite.tours_dir / tour);
-            for (size_t i = 0; i < legs.size(); ++i)
-                logs.push_back(work / tour / (i == 0 ? fs::path() : fs::path("kept")) / legs[i].filename() /
-                               "out" / "screens.log");
-        }
         std::set<std::string> lines;
-        for (const fs::path& log : logs) {
+        for (const fs::path& log : first_run_logs(suite, work, tour)) {
             const std::set<std::string> leg = lines_of(log);
             lines.insert(leg.begin(), leg.end());
         }
         shown.insert(lines.begin(), lines.end());
+        // A tour with legs still to record counts as pending below.
+        const bool waiting = std::find(unrecorded.begin(), unrecorded.end(), tour) != unrecorded.end();
         for (const auto& [name, where] : table)
-            if (where == "tour " + tour) {
+            if (where == "tour " + tour && !waiting) {
                 EXPECT_TRUE(lines.count(name)) << "tour " << tour << " does not reach " << name;
             }
     }
