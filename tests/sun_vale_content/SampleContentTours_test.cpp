@@ -142,10 +142,8 @@ const std::map<std::string, std::string> task_kind_table = {
     {"buy_vehicle", "tour errands"},
     {"learn_skill_course", "tour errands"},
     {"skill_value", "tour errands"},
-    // Pending: the ninth set asks for it (the home picture's walls and
-    // windows, three designs each); its tour leg waits to be recorded
-    // (tours/errands_pending_steps.txt).
-    {"repair_home", "pending"},
+    // The pilgrim's set: the home picture's walls, three designs.
+    {"repair_home", "tour errands"},
     {"home_upgrade", "tour errands"},
     {"relax", "tour errands"},
     {"apply_spell", "tour errands"},
@@ -153,18 +151,15 @@ const std::map<std::string, std::string> task_kind_table = {
     {"have_fun", "tour errands"},
     {"hos", "reason: its hidden-object scene is played in a building screen only the second layer has"},
     {"gather_items", "reason: its items are found in an item-search screen only the second layer has"},
-    // Pending: the ninth set asks for it (the hands are the bodies'
-    // recolourable piece); its tour leg waits to be recorded
-    // (tours/errands_pending_steps.txt). Its map mark stands at the building
-    // "morf", which the content's salon is not ("salon"), so none shows.
-    {"modify_character", "pending"},
+    // The pilgrim's set (the hands are the bodies' recolourable piece). Its
+    // map mark stands at the building "morf", which the content's salon is
+    // not ("salon"), so none shows.
+    {"modify_character", "tour errands"},
     {"remove_clouds", "tour errands"},
     {"heal_river", "tour errands"},
-    // Pending: the ninth set (the pilgrim paid, the three herbs picked up)
-    // asks for both; its tour leg waits to be recorded after the errands
-    // tour's legs (tours/errands_pending_steps.txt).
-    {"map_character", "pending"},
-    {"map_items", "pending"},
+    // The pilgrim's set: the pilgrim paid, the three herbs picked up.
+    {"map_character", "tour errands"},
+    {"map_items", "tour errands"},
     {"altar", "reason: its visit counts only with an inventory item held, and only the second layer's town "
               "has an inventory"},
     {"blood_altar", "tour errands"},

@@ -84,13 +84,20 @@ void TeleportToBuildingRenderable::on_draw(Kiln::Graphics* graphics)
                               255, 255, 255, -1);
 }
 
+namespace {
+
+boost::shared_ptr<BaseRenderable> make_teleport_to_building(Scene* scene, const std::string& building)
+{
+    if (!scene)
+        return {};
+    return boost::make_shared<TeleportToBuildingRenderable>(*scene, building);
+}
+
+} // namespace
+
 void install_teleport_to_building_maker()
 {
-    teleport_to_building_maker() = [](Scene* scene, const std::string& building) -> boost::shared_ptr<BaseRenderable> {
-        if (!scene)
-            return {};
-        return boost::make_shared<TeleportToBuildingRenderable>(*scene, building);
-    };
+    teleport_to_building_maker() = &make_teleport_to_building;
 }
 
 } // namespace orvel::kiln_game::sun_vale
