@@ -144,7 +144,7 @@ fragment properties <<XML
   </gui>
   <common>
     <current_task>$(for building in dom cityhall cathedral castle taverna zoopark mebel lavka konushnya teatr atelie \
-      lavka_chudes stadion biblioteka sad; do echo "<$building offset=\"48; 96\"/>"; done)</current_task>
+      lavka_chudes stadion biblioteka sad; do echo "<$building offset=\"150; 16\"/>"; done)</current_task>
     <arrive_controllers>
       <task_help start_speed="900" delta_speed="3000"/>
       <awards start_speed="900" delta_speed="3000"/>

@@ -20,14 +20,6 @@ for group in menu town shops schools quests; do
   fi
 done
 
-# The first layer's home picture (the house its repair window mends) is no
-# part of the second layer's home: an empty layout keeps the second layer's
-# home screens as they were without it.
-text ash_hollow/data/game/levels/main/character/home/layer_positions.xml <<'XML'
-<?xml version="1.0" encoding="utf-8"?>
-<root/>
-XML
-
 text ash_hollow/xml/app.xml <<'XML'
 <?xml version="1.0" encoding="utf-8"?>
 <root><app product="AshHollow" title="Ash Hollow" log_enabled="true"/></root>
