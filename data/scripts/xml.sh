@@ -532,7 +532,8 @@ XML
   echo '/>'
   cat <<'XML'
     <tasks money="Have %money% coins" buy_goods="Buy a %name%" eat_food="Eat %food_name%"
-           get_job="Earn %min_wage% as %job_name%" learn_skill_course="Learn %course_name%"
+           get_job="Work as %job_name%" get_job_wage="Earn %min_wage% a shift as %job_name%" get_job_any="Get a job"
+           learn_skill_course="Learn %course_name%"
            buy_furniture="Buy a %name%" learn_spell="Learn the spell %spell_name%" duel_win="Win a duel"
             duel_win_count="Win %count% duels" duel_win_one_day="Win %count% duels in one day"
             duel_win_opponent="Beat %opponent_name% in a duel"
