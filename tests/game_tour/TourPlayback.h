@@ -366,6 +366,23 @@ private:
     std::set<std::string> failed_;
 };
 
+// Both runs of a stored tour or leg ended cleanly (neither `key` + "/first"
+// nor `key` + "/second" is among `failed`) and drew the stored screens log
+// and results, the same in both.
+inline void expect_runs_ended_as_stored(const fs::path& stored, const fs::path& first, const fs::path& second,
+                                        const std::string& key, const std::set<std::string>& failed)
+{
+    for (const fs::path& run : {first, second})
+        EXPECT_FALSE(failed.count(key + "/" + run.filename().string())) << run << " did not end cleanly:\n"
+                                                                      << read_file(run / "run.log");
+    for (const char* file : {"screens.log", "results.txt"}) {
+        const std::string expected = read_file(stored / file);
+        EXPECT_FALSE(expected.empty()) << file;
+        EXPECT_EQ(read_file(first / "out" / file), read_file(second / "out" / file)) << file;
+        EXPECT_EQ(read_file(first / "out" / file), expected) << file;
+    }
+}
+
 // Both runs of every tour of one process ended cleanly and gave the same
 // screen log and results, equal to the stored ones, and last frames within
 // the suite's tolerance of each other and of the stored one.
@@ -379,16 +396,7 @@ inline void expect_tours_play_twice_alike(const TourSuite& suite, const fs::path
         const fs::path stored = suite.tours_dir / tour;
         const fs::path first = work / tour / "first";
         const fs::path second = work / tour / "second";
-        for (const fs::path& run : {first, second})
-            EXPECT_FALSE(failed.count(tour + "/" + run.filename().string()))
-                << run << " did not end cleanly:\n"
-                << read_file(run / "run.log");
-        for (const char* file : {"screens.log", "results.txt"}) {
-            const std::string expected = read_file(stored / file);
-            EXPECT_FALSE(expected.empty()) << file;
-            EXPECT_EQ(read_file(first / "out" / file), read_file(second / "out" / file)) << file;
-            EXPECT_EQ(read_file(first / "out" / file), expected) << file;
-        }
+        expect_runs_ended_as_stored(stored, first, second, tour, failed);
         const double between = picture_difference(first / "out" / "last_frame.png",
                                                   second / "out" / "last_frame.png", suite.picture_slack);
         EXPECT_GE(between, 0.0);
@@ -453,16 +461,7 @@ inline void expect_seeded_tours_alike(const TourSuite& suite, const fs::path& wo
             SCOPED_TRACE(tour + "/" + stored.filename().string());
             const fs::path first = work / tour / stored.filename() / "first";
             const fs::path second = work / tour / stored.filename() / "second";
-            for (const fs::path& run : {first, second})
-                EXPECT_FALSE(failed.count(tour + "/" + stored.filename().string() + "/" + run.filename().string()))
-                    << run << " did not end cleanly:\n"
-                    << read_file(run / "run.log");
-            for (const char* file : {"screens.log", "results.txt"}) {
-                const std::string expected = read_file(stored / file);
-                EXPECT_FALSE(expected.empty()) << file;
-                EXPECT_EQ(read_file(first / "out" / file), read_file(second / "out" / file)) << file;
-                EXPECT_EQ(read_file(first / "out" / file), expected) << file;
-            }
+            expect_runs_ended_as_stored(stored, first, second, tour + "/" + stored.filename().string(), failed);
             for (const fs::path& run : {first, second}) {
                 const double difference = picture_difference(run / "out" / "last_frame.png",
                                                              stored / "last_frame.png", suite.picture_slack);
