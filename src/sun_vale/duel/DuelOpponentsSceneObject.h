@@ -43,7 +43,7 @@ namespace orvel::kiln_game::sun_vale {
 class DuelResourceLoading;
 class Scene;
 
-class DuelOpponentsSceneObject : public SceneObject, public DuelStanding
+class DuelOpponentsSceneObject : public SceneObject, public DuelStanding, public DuelWindow
 {
 public:
     static constexpr std::int32_t io_version = 1;
@@ -110,6 +110,9 @@ public:
     std::vector<std::string> opponents_in_use() const override;
     std::int32_t current_position() const override;
     std::string current_opponent() const override;
+    // DuelWindow: open from the attach to the close of the duel screen, so
+    // that nothing finished meanwhile (a task set) opens over the duel.
+    bool duel_window_open() const override { return duel_control_ != nullptr; }
 
     // The mode word of the game's mode: "casual", "hardcore" or
     // "unknown_game_mode".

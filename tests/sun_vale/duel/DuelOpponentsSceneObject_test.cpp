@@ -413,6 +413,9 @@ TEST_F(DuelOpponentsTest, OpeningAttachesPushesAndPlaysTheDuelMusicClosingUndoes
     EXPECT_EQ(duel->loading->loads().size(), 3u);
     ASSERT_TRUE(screen);
     EXPECT_EQ(duel->duel_control(), screen);
+    const sv::DuelWindow* window = sv::find_duel_window(*scene);
+    ASSERT_TRUE(window); // the tasks wait for it before finishing a set
+    EXPECT_TRUE(window->duel_window_open());
     EXPECT_EQ(events, (std::vector<std::string>{"attach:2,0", "push_modal_state"}));
     EXPECT_EQ(music->modes, std::vector<std::int32_t>{4});
     duel->on_update(0.0f);
@@ -421,6 +424,7 @@ TEST_F(DuelOpponentsTest, OpeningAttachesPushesAndPlaysTheDuelMusicClosingUndoes
     duel->on_update(0.0f);
     EXPECT_EQ(events.back(), "pop_modal_state");
     EXPECT_FALSE(duel->duel_control());
+    EXPECT_FALSE(window->duel_window_open());
     EXPECT_FALSE(duel->delay_loaded());
     EXPECT_EQ(duel->loading->released.size(), 3u);
     EXPECT_EQ(music->modes, (std::vector<std::int32_t>{4, 3}));
