@@ -77,10 +77,11 @@ TEST(StartupRegistrations, TheProgramRegistersEveryFirstLayerClassOfTheTable)
         EXPECT_EQ(expected.count(name), 1u) << "not a first-layer row of the table: " << name;
 }
 
-// The Theora decoder is opened by the first clip that plays, so the program
-// starts without it and without the drawing library it brings along (the
-// loader lists what the program needs instead of running it).
-TEST(StartupRegistrations, TheProgramStartsWithoutTheTheoraDecoder)
+// The Theora decoder is opened by the first clip that plays and fontconfig
+// by the first system face looked up, so the program starts without them
+// and without the drawing library the decoder brings along (the loader
+// lists what the program needs instead of running it).
+TEST(StartupRegistrations, TheProgramStartsWithoutTheLibrariesItOpensLater)
 {
     std::FILE* listing =
         ::popen((std::string("LD_TRACE_LOADED_OBJECTS=1 '") + SUN_VALE_PROGRAM + "'").c_str(), "r");
@@ -93,6 +94,7 @@ TEST(StartupRegistrations, TheProgramStartsWithoutTheTheoraDecoder)
     ASSERT_NE(libraries.find("libSDL2"), std::string::npos) << libraries;
     EXPECT_EQ(libraries.find("libtheoradec"), std::string::npos) << libraries;
     EXPECT_EQ(libraries.find("libcairo"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("libfontconfig"), std::string::npos) << libraries;
 }
 
 TEST(AnyValueUpdater1Arg, CallsItsFunctionWithTheBoundValueOnceSet)
