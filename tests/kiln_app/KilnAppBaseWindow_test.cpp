@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 class WindowApp : public app_test::ClockApp
@@ -352,6 +355,37 @@ TEST_F(AppWindowTest, StartRunsUntilACloseMessage)
     EXPECT_GE(app->mUpdateCount, 25);
     EXPECT_GT(app->mDrawCount, 0);
     EXPECT_EQ(app->closeRequests, 1);
+    app->mWidgetManager->RemoveChild(&widget);
+}
+
+// The window's first paint comes with the loop's first messages and draws
+// before any update; the first update still follows without a paced wait,
+// by one refresh interval.
+TEST_F(AppWindowTest, FirstUpdateAfterTheFirstPaintIsNotPaced)
+{
+    app->mUnfixedProcessing = true;
+    widget_test::Log log;
+    widget_test::LogWidget widget("w", &log, 0, 0, 10, 10);
+    bool updated = false;
+    std::vector<int> drawsBefore;
+    std::vector<int> sleepsBefore;
+    int firstStep = 0;
+    widget.onUpdate = [&] {
+        if (updated)
+            return;
+        updated = true;
+        drawsBefore = app->drawsAt;
+        sleepsBefore = app->sleeps;
+        firstStep = app->mStepLength;
+        PostMessageW(app->mMainWindow, WM_CLOSE, 0, 0);
+    };
+    app->mWidgetManager->AddChild(&widget);
+    InvalidateRect(app->mMainWindow, nullptr, FALSE);
+    app->Start();
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(drawsBefore, std::vector<int>{0});
+    EXPECT_TRUE(sleepsBefore.empty());
+    EXPECT_EQ(firstStep, int(std::ceil(1000.0 / double(app->mRefreshRate))));
     app->mWidgetManager->RemoveChild(&widget);
 }
 

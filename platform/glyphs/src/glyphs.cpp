@@ -1,6 +1,7 @@
 #include "win/glyphs.h"
 #include "win/text.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -30,23 +31,83 @@ std::mutex& fontconfig_lock()
     return lock;
 }
 
-// fontconfig's configuration, loaded on first use and given back when the
-// program ends, so that its caches do not outlive the process's last user.
-struct FontConfig
+// fontconfig's functions, from the library opened with the first face
+// looked up: a start that names no system face (the device's debug font is
+// made when first asked for) does without it. Null members when the
+// library or one of its functions is missing.
+struct Fontconfig
 {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    ~FontConfig()
+    decltype(&::FcInitLoadConfigAndFonts) InitLoadConfigAndFonts = nullptr;
+    decltype(&::FcConfigDestroy) ConfigDestroy = nullptr;
+    decltype(&::FcFini) Fini = nullptr;
+    decltype(&::FcPatternCreate) PatternCreate = nullptr;
+    decltype(&::FcPatternAddString) PatternAddString = nullptr;
+    decltype(&::FcPatternAddInteger) PatternAddInteger = nullptr;
+    decltype(&::FcPatternAddBool) PatternAddBool = nullptr;
+    decltype(&::FcConfigSubstitute) ConfigSubstitute = nullptr;
+    decltype(&::FcDefaultSubstitute) DefaultSubstitute = nullptr;
+    decltype(&::FcFontMatch) FontMatch = nullptr;
+    decltype(&::FcPatternGetString) PatternGetString = nullptr;
+    decltype(&::FcPatternGetInteger) PatternGetInteger = nullptr;
+    decltype(&::FcPatternDestroy) PatternDestroy = nullptr;
+
+    bool usable() const
     {
-        if (config)
-            FcConfigDestroy(config);
-        FcFini();
+        return InitLoadConfigAndFonts && ConfigDestroy && Fini && PatternCreate && PatternAddString &&
+               PatternAddInteger && PatternAddBool && ConfigSubstitute && DefaultSubstitute && FontMatch &&
+               PatternGetString && PatternGetInteger && PatternDestroy;
     }
 };
 
-FcConfig* font_config()
+template <class Function> void look_up(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+}
+
+// Opened once and kept for the process, as the configuration made from it.
+Fontconfig open_fontconfig()
+{
+    Fontconfig fc;
+    void* library = ::dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return fc;
+    look_up(library, "FcInitLoadConfigAndFonts", fc.InitLoadConfigAndFonts);
+    look_up(library, "FcConfigDestroy", fc.ConfigDestroy);
+    look_up(library, "FcFini", fc.Fini);
+    look_up(library, "FcPatternCreate", fc.PatternCreate);
+    look_up(library, "FcPatternAddString", fc.PatternAddString);
+    look_up(library, "FcPatternAddInteger", fc.PatternAddInteger);
+    look_up(library, "FcPatternAddBool", fc.PatternAddBool);
+    look_up(library, "FcConfigSubstitute", fc.ConfigSubstitute);
+    look_up(library, "FcDefaultSubstitute", fc.DefaultSubstitute);
+    look_up(library, "FcFontMatch", fc.FontMatch);
+    look_up(library, "FcPatternGetString", fc.PatternGetString);
+    look_up(library, "FcPatternGetInteger", fc.PatternGetInteger);
+    look_up(library, "FcPatternDestroy", fc.PatternDestroy);
+    return fc;
+}
+
+// fontconfig's configuration, loaded on first use and given back when the
+// program ends, so that its caches do not outlive the process's last user.
+// Without the library there is none, and no face is found.
+struct FontConfig
+{
+    Fontconfig fc = open_fontconfig();
+    FcConfig* config = fc.usable() ? fc.InitLoadConfigAndFonts() : nullptr;
+    ~FontConfig()
+    {
+        if (!fc.usable())
+            return;
+        if (config)
+            fc.ConfigDestroy(config);
+        fc.Fini();
+    }
+};
+
+FontConfig& font_config()
 {
     static FontConfig holder;
-    return holder.config;
+    return holder;
 }
 
 // The generic family that stands for a face the game names by its Windows
@@ -58,9 +119,9 @@ const char* generic_family(const char* family)
         const char* face;
         const char* generic;
     } kFaces[] = {
-        {"Arial", "sans-serif"},      {"Arial Unicode MS", "sans-serif"}, {"Tahoma", "sans-serif"},
-        {"Verdana", "sans-serif"},    {"MS Sans Serif", "sans-serif"},    {"Courier New", "monospace"},
-        {"Courier", "monospace"},     {"Lucida Console", "monospace"},    {"Times New Roman", "serif"},
+        {"Arial", "sans-serif"},   {"Arial Unicode MS", "sans-serif"}, {"Tahoma", "sans-serif"},
+        {"Verdana", "sans-serif"}, {"MS Sans Serif", "sans-serif"},    {"Courier New", "monospace"},
+        {"Courier", "monospace"},  {"Lucida Console", "monospace"},    {"Times New Roman", "serif"},
     };
     for (const auto& f : kFaces)
         if (strcasecmp(family, f.face) == 0)
@@ -72,10 +133,12 @@ const char* generic_family(const char* family)
 bool find_face(const char* family, int weight, BOOL italic, std::string& file, int& index)
 {
     std::lock_guard<std::mutex> guard(fontconfig_lock());
-    FcConfig* config = font_config();
+    FontConfig& holder = font_config();
+    const Fontconfig& fc = holder.fc;
+    FcConfig* config = holder.config;
     if (!config)
         return false;
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = fc.PatternCreate();
     if (!pattern)
         return false;
     // A Windows face asks for its kind, since the face itself is rarely
@@ -84,26 +147,26 @@ bool find_face(const char* family, int weight, BOOL italic, std::string& file, i
     const char* name = family && *family ? family : "sans-serif";
     if (const char* generic = generic_family(name))
         name = generic;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
-    FcPatternAddInteger(pattern, FC_WEIGHT, weight >= FW_BOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc.PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
+    fc.PatternAddInteger(pattern, FC_WEIGHT, weight >= FW_BOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc.PatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc.PatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    fc.ConfigSubstitute(config, pattern, FcMatchPattern);
+    fc.DefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPattern* match = fc.FontMatch(config, pattern, &result);
     bool found = false;
     if (match) {
         FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
+        if (fc.PatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
             file = reinterpret_cast<const char*>(path);
             index = 0;
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            fc.PatternGetInteger(match, FC_INDEX, 0, &index);
             found = true;
         }
-        FcPatternDestroy(match);
+        fc.PatternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    fc.PatternDestroy(pattern);
     return found;
 }
 

@@ -173,15 +173,15 @@ bool TheoraVideoClip::decodeNextFrame()
             return false;
         }
         ogg_int64_t granule = -1;
-        const int result = th_decode_packetin(d.decoder, &packet, &granule);
+        const int result = d.theora.decode_packetin(d.decoder, &packet, &granule);
         if (result != 0 && result != TH_DUPFRAME)
             continue;
         ++d.framesSinceStart;
-        const double time = double(th_granule_frame(d.decoder, granule)) * d.frameDuration();
+        const double time = double(d.theora.granule_frame(d.decoder, granule)) * d.frameDuration();
         if (time + d.frameDuration() <= d.skipUntil)
             continue;
         th_ycbcr_buffer planes;
-        if (th_decode_ycbcr_out(d.decoder, planes) != 0)
+        if (d.theora.decode_ycbcr_out(d.decoder, planes) != 0)
             continue;
         auto frame = std::make_unique<TheoraVideoFrame>();
         frame->time = time;

@@ -12,25 +12,29 @@ constexpr unsigned max_side = 8192;
 ClipDecoder::ClipDecoder(std::unique_ptr<TheoraDataSource> from) : source(std::move(from))
 {
     ogg_sync_init(&sync);
-    th_info_init(&info);
-    th_comment_init(&comment);
+    if (theora.usable()) {
+        theora.info_init(&info);
+        theora.comment_init(&comment);
+    }
 }
 
 ClipDecoder::~ClipDecoder()
 {
     release();
-    th_info_clear(&info);
-    th_comment_clear(&comment);
+    if (theora.usable()) {
+        theora.info_clear(&info);
+        theora.comment_clear(&comment);
+    }
     ogg_sync_clear(&sync);
 }
 
 void ClipDecoder::release()
 {
     if (decoder)
-        th_decode_free(decoder);
+        theora.decode_free(decoder);
     decoder = nullptr;
     if (setup)
-        th_setup_free(setup);
+        theora.setup_free(setup);
     setup = nullptr;
     if (haveStream)
         ogg_stream_clear(&stream);
@@ -49,11 +53,15 @@ bool ClipDecoder::readMore()
 
 bool ClipDecoder::start()
 {
+    if (!theora.usable()) {
+        error = source->name() + ": " + theora.error;
+        return false;
+    }
     release();
-    th_info_clear(&info);
-    th_comment_clear(&comment);
-    th_info_init(&info);
-    th_comment_init(&comment);
+    theora.info_clear(&info);
+    theora.comment_clear(&comment);
+    theora.info_init(&info);
+    theora.comment_init(&comment);
     ogg_sync_reset(&sync);
     source->seek(0);
     framesSinceStart = 0;
@@ -74,7 +82,7 @@ bool ClipDecoder::start()
             ogg_stream_init(&stream, ogg_page_serialno(&page));
             ogg_stream_pagein(&stream, &page);
             if (ogg_stream_packetout(&stream, &packet) == 1 &&
-                th_decode_headerin(&info, &comment, &setup, &packet) > 0) {
+                theora.decode_headerin(&info, &comment, &setup, &packet) > 0) {
                 haveStream = true;
                 headers = 1;
             } else {
@@ -91,7 +99,7 @@ bool ClipDecoder::start()
                 break;
             if (got < 0)
                 continue;
-            if (th_decode_headerin(&info, &comment, &setup, &packet) <= 0) {
+            if (theora.decode_headerin(&info, &comment, &setup, &packet) <= 0) {
                 error = source->name() + ": broken Theora headers";
                 return false;
             }
@@ -103,7 +111,7 @@ bool ClipDecoder::start()
         error = source->name() + ": unusable picture size or frame rate";
         return false;
     }
-    decoder = th_decode_alloc(&info, setup);
+    decoder = theora.decode_alloc(&info, setup);
     if (!decoder) {
         error = source->name() + ": the Theora decoder refuses the headers";
         return false;
@@ -125,7 +133,7 @@ bool ClipDecoder::measure()
         if (ogg_page_serialno(&page) == serial && ogg_page_granulepos(&page) >= 0)
             last = ogg_page_granulepos(&page);
     }
-    duration = last < 0 ? 0 : double(th_granule_frame(decoder, last) + 1) * frameDuration();
+    duration = last < 0 ? 0 : double(theora.granule_frame(decoder, last) + 1) * frameDuration();
     return start();
 }
 

@@ -3,6 +3,7 @@
 // the file's streams, reads its three headers and hands out decoded
 // pictures. Used under the clip's decode lock only.
 
+#include "theora_decoder_library.h"
 #include "theora_kit/TheoraDataSource.h"
 
 #include <cstdint>
@@ -10,10 +11,11 @@
 #include <string>
 
 #include <ogg/ogg.h>
-#include <theora/theoradec.h>
 
 struct ClipDecoder
 {
+    // Without it no clip starts: the error says why.
+    const TheoraDecoderLibrary& theora = TheoraDecoderLibrary::process();
     std::unique_ptr<TheoraDataSource> source;
     ogg_sync_state sync{};
     ogg_stream_state stream{};

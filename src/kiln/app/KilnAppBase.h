@@ -384,6 +384,8 @@ public:
     int mUpdateState = UPDATESTATE_MESSAGES;
     double mAccumulated = 0.0;
     DWORD mLastAccumulation = 0;
+    // From Start to the loop's first pass, which steps without pacing.
+    bool mFirstPassPending = false;
     int mUpdatesThisFrame = 0;
     int mStepLength = 0;
     int mUpdateCount = 0;

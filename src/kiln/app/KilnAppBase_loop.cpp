@@ -62,6 +62,7 @@ void KilnAppBase::Start()
     timeBeginPeriod(1);
     const DWORD start = ClockMs();
     mLoopRunning = true;
+    mFirstPassPending = true;
     mLastTimerTick = start;
     RunMainLoop();
     ProcessSafeDeleteList();
@@ -252,8 +253,11 @@ bool KilnAppBase::ProcessUnfixed(bool allowSleep)
     // The pacing spaces frames apart; the very first pass of the loop has no
     // frame before it to be spaced from, so it steps at once by one refresh
     // interval (the step a paced first pass would take) instead of sleeping
-    // that long with nothing on the screen.
-    const bool firstPass = mLastAccumulation == 0;
+    // that long with nothing on the screen. The window's first paint, which
+    // the loop's first messages dispatch, draws before any update and starts
+    // the clock, but is no stepped frame either.
+    const bool firstPass = mLastAccumulation == 0 || mFirstPassPending;
+    mFirstPassPending = false;
     UpdateAccumulator();
     if (firstPass && !DemoPlaying())
         mAccumulated = std::max(mAccumulated, std::ceil(refreshInterval));

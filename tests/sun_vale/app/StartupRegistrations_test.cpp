@@ -1,7 +1,7 @@
 // The first layer's start-up registrations: its log channels, the class
 // factories of its scene classes (in this test program and in the layer's
-// program as it was built), and the property listener that carries a bound
-// value.
+// program as it was built), the libraries the program starts with, and the
+// property listener that carries a bound value.
 
 #include "game/logic/GameClassFactories.h"
 #include "sun_vale/app/LayerLogChannels.h"
@@ -76,6 +76,26 @@ TEST(StartupRegistrations, TheProgramRegistersEveryFirstLayerClassOfTheTable)
         EXPECT_EQ(registered.count(name), 1u) << name;
     for (const std::string& name : registered)
         EXPECT_EQ(expected.count(name), 1u) << "not a first-layer row of the table: " << name;
+}
+
+// The Theora decoder is opened by the first clip that plays and fontconfig
+// by the first system face looked up, so the program starts without them
+// and without the drawing library the decoder brings along (the loader
+// lists what the program needs instead of running it).
+TEST(StartupRegistrations, TheProgramStartsWithoutTheLibrariesItOpensLater)
+{
+    std::FILE* listing =
+        ::popen((std::string("LD_TRACE_LOADED_OBJECTS=1 '") + SUN_VALE_PROGRAM + "'").c_str(), "r");
+    ASSERT_NE(listing, nullptr);
+    std::string libraries;
+    char line[512];
+    while (std::fgets(line, sizeof line, listing))
+        libraries += line;
+    EXPECT_EQ(::pclose(listing), 0);
+    ASSERT_NE(libraries.find("libSDL2"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("libtheoradec"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("libcairo"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("libfontconfig"), std::string::npos) << libraries;
 }
 
 TEST(AnyValueUpdater1Arg, CallsItsFunctionWithTheBoundValueOnceSet)
