@@ -254,8 +254,12 @@ void TasksSceneObject::open_final_screen()
         dispatch_plain("push_modal_state");
     }
     if (trophy_room_) {
+        // The room stays over the final screen and keeps running (its
+        // last talk, then its exit): the final screen, beneath it, waits
+        // still and takes no input until the room has closed.
         trophy_room_->enter_final_set_mode();
-        trophy_room_->set_enabled(false);
+        if (final_screen_)
+            final_screen_->set_enabled(false);
     } else {
         set_music(5);
     }

@@ -206,14 +206,23 @@ TEST(TasksSceneObject, TheFreePlaySetOpensTheFinalWindowWithItsMusic)
     tasks_test_complete_all(town);
     town.update();
     ASSERT_TRUE(town.windows->winner);
+    town.attached.clear();
     town.windows->winner->close();
     town.update();
     EXPECT_TRUE(tasks.final_set_reached());
     ASSERT_TRUE(town.windows->final_screen);
     EXPECT_TRUE(town.windows->trophy_room->final_mode);
-    EXPECT_FALSE(town.windows->trophy_room->enabled());
+    // The final screen goes under the room, which covers the window: the
+    // room runs on to its exit, and the screen waits, taking no input and
+    // no time, until the room has closed.
+    EXPECT_EQ(town.attached, (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, 0}}));
+    EXPECT_TRUE(town.windows->trophy_room->enabled());
+    EXPECT_FALSE(town.windows->final_screen->enabled());
     EXPECT_EQ(town.windows->tasks_screens, 0) << "no tasks window for the free-play set";
     EXPECT_TRUE(town.music->modes.empty());
+    town.update();
+    EXPECT_TRUE(town.windows->trophy_room->enabled());
+    EXPECT_FALSE(town.windows->final_screen->enabled());
     town.windows->trophy_room->close();
     town.update();
     EXPECT_TRUE(town.windows->final_screen->enabled());
