@@ -29,6 +29,17 @@ done
 png $LEVEL/subjects/hero/transport_icon.png -size 60x60 xc:none -fill '#f8e06040' -stroke '#f0c020' \
   -strokewidth 3 -draw 'circle 30,30 30,4'
 
+# The hero riding the stable's vehicles (drawn in place of the hero's face
+# while he rides one): the pony, and the cart with its wheels, each with the
+# rider's head on top.
+png $LEVEL/subjects/hero/pony_normal.png -size 64x60 xc:none -stroke '#4a3018' -strokewidth 2 \
+  -fill '#a0704a' -draw 'ellipse 30,38 20,10 0,360' -draw 'ellipse 52,28 7,6 0,360' \
+  -draw 'line 16,46 16,58' -draw 'line 26,47 26,58' -draw 'line 36,47 36,58' -draw 'line 44,45 44,58' \
+  -fill '#f0c8a0' -draw 'circle 30,18 30,6' -fill '#3a2818' -draw 'circle 26,16 26,14' -draw 'circle 34,16 34,14'
+png $LEVEL/subjects/hero/cart_normal.png -size 64x60 xc:none -stroke '#4a3018' -strokewidth 2 \
+  -fill '#c09050' -draw 'rectangle 8,30 56,46' -fill '#6a4a2a' -draw 'circle 18,50 18,42' -draw 'circle 46,50 46,42' \
+  -fill '#f0c8a0' -draw 'circle 32,18 32,6' -fill '#3a2818' -draw 'circle 28,16 28,14' -draw 'circle 36,16 36,14'
+
 # The texture of the clouds over a locked building (its animation is made
 # by animations.sh).
 png $LEVEL/locked_buildings/clouds.png -size 64x64 radial-gradient:'#f0f0f0-#f0f0f000'

@@ -12,7 +12,6 @@ orvel::LogChannel hero_log("SunVale.HeroSceneObject", orvel::LogChannel::info, 0
 orvel::LogChannel main_menu_screen_log("SunVale.MainMenuScreen", orvel::LogChannel::info, 0);
 orvel::LogChannel peasants_remover_log("SunVale.PeasantsRemoverSceneObject", orvel::LogChannel::info, 0);
 orvel::LogChannel subject_image_log("SunVale.SubjectImage", orvel::LogChannel::info, 0);
-orvel::LogChannel subject_renderable_log("SunVale.SubjectRenderable", orvel::LogChannel::info, 0);
 orvel::LogChannel new_day_control_log("App.NewDayControl", orvel::LogChannel::info, 0);
 
 } // namespace
@@ -45,11 +44,6 @@ orvel::LogChannel& peasants_remover()
 orvel::LogChannel& subject_image()
 {
     return subject_image_log;
-}
-
-orvel::LogChannel& subject_renderable()
-{
-    return subject_renderable_log;
 }
 
 orvel::LogChannel& new_day_control()

@@ -12,7 +12,6 @@ orvel::LogChannel& hero();
 orvel::LogChannel& main_menu_screen();
 orvel::LogChannel& peasants_remover();
 orvel::LogChannel& subject_image();
-orvel::LogChannel& subject_renderable();
 orvel::LogChannel& new_day_control();
 
 } // namespace orvel::kiln_game::sun_vale::log_channels

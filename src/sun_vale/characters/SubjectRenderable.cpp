@@ -5,7 +5,6 @@
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/Image.h"
 #include "orvel_kiln_gui/skin/ImageDrawing.h"
-#include "sun_vale/app/LayerLogChannels.h"
 #include "sun_vale/characters/SubjectSceneObject.h"
 
 namespace orvel::kiln_game::sun_vale {
@@ -76,21 +75,13 @@ void SubjectRenderable::on_draw(Kiln::Graphics* graphics)
             if (const boost::shared_ptr<SceneResourcesObject> resources = object_scene_resources(*subject_))
                 picture =
                     resources->image("subjects/" + subject_->subject_name() + "/" + vehicle + "_normal");
-            if (!picture) {
-                if (orvel::LogMessage m = log_channels::subject_renderable().message(); m.stream)
-                    *m.stream << "Subject '" << subject_->subject_name() << "': no picture \"subjects/"
-                              << subject_->subject_name() << "/" << vehicle
-                              << "_normal\" to ride in: the figure is drawn" << std::endl;
-            }
             found = vehicle_images_.emplace(vehicle, picture).first;
         }
         if (found->second) {
             const orvel::math::Point2<int> corner = renderable_centred(*found->second, at);
             orvel::kiln::draw_image(found->second, graphics, corner.x, corner.y);
-            return;
         }
-        // A vehicle without its picture rides showing the figure: drawing
-        // nothing would leave only the transport icon's empty ring.
+        return;
     }
     if (image) {
         const orvel::math::Point2<int> corner = renderable_centred(*image, at);

@@ -4,9 +4,8 @@
 // while it stands), its vehicle's "_normal" picture while it rides, and
 // otherwise the figure picture its owner sets in `image`. The pictures come
 // from the scene resources under "subjects/" + the subject's name; each
-// vehicle picture is looked up once, and a vehicle without one (logged at
-// that look-up) rides showing the figure. The subject owns the renderable
-// and outlives its use (it kills it before it goes). Main thread only.
+// vehicle picture is looked up once. The subject owns the renderable and
+// outlives its use (it kills it before it goes). Main thread only.
 #include "game/gui/renderables/BaseRenderable.h"
 
 #include <boost/shared_ptr.hpp>

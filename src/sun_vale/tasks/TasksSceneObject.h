@@ -12,8 +12,8 @@
 // activating the next set), "task_set_complete" is sent and the tasks
 // window of the new set opens on the next update (or, for the free-play
 // set of a single have_fun task, the final window, held still under the
-// trophy room until the room has closed), and the game is saved again. A set's "on_start" actions run once no dialog, pop-up or tasks
-// window is up.
+// trophy room until the room has closed), and the game is saved again. A
+// set's "on_start" actions run once no dialog, pop-up or tasks window is up.
 //
 // Custom actions handled: "activate_task_set" (name), "subject_talked"
 // (subject_name, building_name: sent on as "subject_talked"), "open_screen"

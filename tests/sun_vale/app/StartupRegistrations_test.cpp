@@ -22,10 +22,9 @@ TEST(StartupRegistrations, TheLayersLogChannelsAreInfoChannelsOfTheirOwn)
 {
     std::vector<orvel::LogChannel*> seen;
     for (orvel::LogChannel* channel :
-         {&sun_vale::log_channels::clothings(), &sun_vale::log_channels::furnitures(),
-          &sun_vale::log_channels::hero(), &sun_vale::log_channels::main_menu_screen(),
-          &sun_vale::log_channels::peasants_remover(), &sun_vale::log_channels::subject_image(),
-          &sun_vale::log_channels::subject_renderable(), &sun_vale::log_channels::new_day_control()}) {
+         {&sun_vale::log_channels::clothings(), &sun_vale::log_channels::furnitures(), &sun_vale::log_channels::hero(),
+          &sun_vale::log_channels::main_menu_screen(), &sun_vale::log_channels::peasants_remover(),
+          &sun_vale::log_channels::subject_image(), &sun_vale::log_channels::new_day_control()}) {
         EXPECT_EQ(channel->level(), 0);
         EXPECT_EQ(std::count(seen.begin(), seen.end(), channel), 0);
         seen.push_back(channel);

@@ -251,8 +251,6 @@ TEST_F(SubjectWalkTest, StandingWalkingAndRidingDrawTheirPictures)
         {"standing", "cars", "car", false, walk_figure, walk_icon, 0u},
         {"on foot", "feet", "foot", true, walk_figure, walk_icon, 0u},
         {"riding", "cars", "car", true, walk_car, walk_car, walk_car},
-        // No "rocket_normal" picture: the figure, not an empty icon.
-        {"riding without a picture", "cars", "rocket", true, walk_figure, walk_icon, 0u},
     };
     for (const Case& c : cases) {
         subject->set_vehicle(c.group, c.vehicle);
