@@ -21,11 +21,26 @@
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
+#include <map>
+
 namespace orvel::kiln_game::ash_hollow {
 
 namespace {
 
 const char on_complete_path[] = "root/scenes/main/make_character/on_complete";
+
+// The character is made at the home's first visit, often after the player
+// has bought furniture: the defaults fill the home, but a piece the player
+// placed keeps its place (the defaults alone would put the plain pieces
+// back, and the saved game would forget what was bought).
+void complete_default_furnitures(sun_vale::FurnituresSceneObject& furnitures, const std::string& manager_id)
+{
+    const std::map<std::string, std::string> placed = furnitures.placed_items;
+    sun_vale::set_default_furnitures(furnitures, manager_id);
+    for (const auto& [sub_group, name] : placed)
+        if (!name.empty())
+            furnitures.placed_items[sub_group] = name;
+}
 
 } // namespace
 
@@ -88,7 +103,7 @@ bool MakeCharacterRun::update()
     if (scene_->clothings)
         sun_vale::set_default_clothings(scene_->clothings, image);
     if (scene_->furnitures)
-        sun_vale::set_default_furnitures(*scene_->furnitures, scene_->name());
+        complete_default_furnitures(*scene_->furnitures, scene_->name());
     orvel::kiln::KilnPropertyHolder holder(on_complete_path, scene_->name());
     const std::string actions = holder.value("actions", "");
     if (!actions.empty()) {

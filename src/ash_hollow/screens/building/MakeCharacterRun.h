@@ -4,7 +4,8 @@
 // make-character window is attached over the screen (control layer 2,
 // order 0); once the window has closed and faded out, the scroll comes
 // back, the hero takes the made image, set and name, the new image's
-// clothes and the scene's default furniture are recorded, and the action
+// clothes and the scene's default furniture are recorded (a piece the
+// player already placed keeps its place), and the action
 // list "root/scenes/main/make_character/on_complete" runs. The window's
 // set is the current user's "player" choice, "boy_set" without one. The
 // window's two values become the game's mode and tutorial flag, saved with

@@ -8,6 +8,7 @@
 #include "ash_hollow/screens/building/MakeCharacterControl.h"
 #include "ash_hollow/tasks/TutorialProfileObject.h"
 #include "game/core/User.h"
+#include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/tasks/TasksTown.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 namespace ah = orvel::kiln_game::ash_hollow;
@@ -23,13 +26,33 @@ namespace ah = orvel::kiln_game::ash_hollow;
 const char* const made_xml = R"(
 <make_character><on_complete actions="show_dialog"><show_dialog name="dlg_welcome"/></on_complete></make_character>)";
 
+// The home's furniture: the plain lamp and table are the defaults.
+const char* const furnished_xml = R"(
+<make_character/>
+<furnitures groups="mebel"><mebel furnitures="lamp1; lamp2; table1">
+  <lamp1 sub_group="lamp"/><lamp2 sub_group="lamp"/><table1 sub_group="table"/>
+</mebel></furnitures>
+<default_furnitures><lamp name="lamp1"/><table name="table1"/></default_furnitures>)";
+
 struct MadeInBuilding
 {
-    MadeInBuilding()
+    explicit MadeInBuilding(const char* xml = made_xml) : town(xml)
     {
         run.set_scroll_enabled = [this](bool on) { scroll.push_back(on); };
     }
-    sun_vale_test::TasksTown town{made_xml};
+    // The window shown, faded in, Next pressed and its fade played out.
+    void finish_window()
+    {
+        run.show({1024, 768});
+        const auto window = run.control();
+        for (int i = 0; i < 10; ++i)
+            window->on_update(0.1f);
+        window->on_next();
+        window->on_update(0.1f);
+        window->on_update(0.1f);
+        ASSERT_EQ(window->fade(), 0.0f);
+    }
+    sun_vale_test::TasksTown town;
     ah::MakeCharacterRun run{*town.scene};
     std::vector<bool> scroll;
 };
@@ -92,6 +115,23 @@ TEST(MakeCharacterRun, CompletionGivesTheHeroTheNameAndRunsOnComplete)
     EXPECT_EQ(r.town.scene->hero->image_set, "boy_set");
     EXPECT_EQ(r.town.dialogs, (std::vector<std::string>{"dlg_welcome"}));
     EXPECT_FALSE(r.run.update()) << "done once";
+}
+
+TEST(MakeCharacterRun, TheDefaultFurnitureLeavesWhatThePlayerPlacedInItsPlace)
+{
+    // The oil lamp bought at the furniture shop before the home's first
+    // visit, where the character is made.
+    MadeInBuilding r(furnished_xml);
+    auto& furnitures = *r.town.scene->furnitures;
+    furnitures.add_owned("mebel", "lamp2");
+    furnitures.placed_items["lamp"] = "lamp2";
+    r.finish_window();
+    EXPECT_TRUE(r.run.update());
+    EXPECT_TRUE(furnitures.contains("mebel", "lamp1")) << "the defaults are owned";
+    EXPECT_TRUE(furnitures.contains("mebel", "lamp2"));
+    EXPECT_EQ(furnitures.placed_items,
+              (std::map<std::string, std::string>{{"lamp", "lamp2"}, {"table", "table1"}}))
+        << "the bought lamp stays, the empty place takes its default";
 }
 
 } // namespace
