@@ -100,7 +100,9 @@ public:
     // False, with a log line and nothing changed, when the new game cannot
     // start; otherwise the player's saved game and summary go (after the
     // summary's results went into the high-score table when asked), and the
-    // game starts with the hero dressed in the player's character set.
+    // game starts with the hero dressed in the player's character set and
+    // named as given, or, given no name, with the name the making of the
+    // character proposes (a new game's hero never takes the last one's).
     bool start_new_game(const std::wstring& hero_name, bool enter_results = false);
     void continue_game();
     void create_automatic_user();

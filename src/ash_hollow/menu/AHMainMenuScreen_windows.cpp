@@ -181,8 +181,8 @@ void AHMainMenuScreen::poll_selector()
         return;
     }
     store_character_set(set);
-    const std::wstring hero = s.last_game_info ? s.last_game_info->hero_name : std::wstring();
-    start_new_game(hero, true);
+    // A new game is a new hero, who does not inherit the last one's name.
+    start_new_game(std::wstring(), true);
 }
 
 void AHMainMenuScreen::poll_confirm_box()

@@ -7,6 +7,7 @@
 #include "ash_hollow/menu/AHMainMenuScreen.h"
 
 #include "sun_vale/SunValeTestSupport.h"
+#include "sun_vale/screens/ScreensTestSupport.h"
 #include "sun_vale/app/SunValeAppTestSupport.h"
 
 #include "ash_hollow/app/AshHollowHooks.h"
@@ -391,6 +392,76 @@ TEST_F(AHMainMenuTest, ANewGameForAPlayerWithAGameEntersItsResultsAndDeletesItsS
     const auto player =
         boost::dynamic_pointer_cast<ah::PlayerProfileObject>(session->user()->object("player"));
     EXPECT_EQ(player->character_set(), "boy_set");
+}
+
+// Every new game's hero has a name of its own until the player names the
+// character at home: the name the making of it proposes. A new player's
+// hero has it (its summary names it in the welcome and the players' list),
+// a new game over a saved one does not take the last hero's name, nor does
+// the new game that follows a save that cannot be read start nameless.
+TEST_F(AHMainMenuTest, EveryNewHeroHasTheProposedNameUntilNamed)
+{
+    sun_vale_test::ScreensDesign texts{
+        "<root/>", R"(<root><common recomended_player_name="Ash"/><screens><main_menu welcome2="%name%"/></screens>
+        <messages saved_game_unreadable="Unreadable"/></root>)"};
+    const auto hero_of_game = [this] {
+        const auto game = boost::dynamic_pointer_cast<ah::AHGame>(session->game());
+        return game ? ah::find_scene_object<sv::HeroSceneObject>(game->current_scene().get()) : nullptr;
+    };
+    // Saved and left; the menu opened again loads the player's summary.
+    const auto save_and_reopen = [this] {
+        ASSERT_TRUE(session->save(session->game(), session->user()));
+        session->stop_game();
+        session->set_user({});
+        menu.reset();
+        open_menu();
+        ASSERT_TRUE(menu->last_game_info());
+    };
+    const auto choose_set = [this] {
+        menu->character_set_selector()->choose_boy();
+        menu->character_set_selector()->confirm();
+        menu->on_calculate();
+    };
+
+    open_menu();
+    menu->on_start();
+    choose_set();
+    ASSERT_TRUE(hero_of_game());
+    EXPECT_EQ(hero_of_game()->name, L"Ash") << "a new player's hero";
+    save_and_reopen();
+    EXPECT_EQ(menu->welcome_text(), L"Ash");
+
+    menu->on_start();
+    menu->question()->set_choice(sv::NewOrContinueGameScreen::continue_game);
+    menu->on_calculate();
+    ASSERT_TRUE(hero_of_game());
+    hero_of_game()->name = L"Mira";
+    save_and_reopen();
+    EXPECT_EQ(menu->welcome_text(), L"Mira");
+    menu->on_start();
+    menu->question()->set_choice(sv::NewOrContinueGameScreen::new_game);
+    menu->on_calculate();
+    settle();
+    static_cast<orvel::kiln::BasicButton&>(*menu->confirm_box()->button("yes")).set_selected(true);
+    menu->on_calculate();
+    settle();
+    choose_set();
+    ASSERT_TRUE(hero_of_game());
+    EXPECT_EQ(hero_of_game()->name, L"Ash") << "not the last hero's name";
+
+    save_and_reopen();
+    const fs::path game_file = file_of(*session->user(), "game.sav");
+    std::string damaged = read_bytes(game_file);
+    damaged.resize(damaged.size() / 2);
+    write_bytes(game_file, damaged);
+    menu->on_start();
+    menu->question()->set_choice(sv::NewOrContinueGameScreen::continue_game);
+    menu->on_calculate();
+    ASSERT_NE(menu->unreadable_save_notice(), nullptr);
+    static_cast<orvel::kiln::BasicButton&>(*menu->unreadable_save_notice()->button("ok")).set_selected(true);
+    menu->on_calculate();
+    ASSERT_TRUE(hero_of_game());
+    EXPECT_EQ(hero_of_game()->name, L"Ash") << "the new game after an unreadable save";
 }
 
 TEST_F(AHMainMenuTest, FastStartStartsANewGameAtOnceForTheLastPlayer)

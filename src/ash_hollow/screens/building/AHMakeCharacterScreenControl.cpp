@@ -35,6 +35,12 @@ std::wstring next_label()
 
 } // namespace
 
+std::wstring AHMakeCharacterScreenControl::recommended_name()
+{
+    const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
+    return skin && skin->text_exists(recommended_name_path) ? skin->text(recommended_name_path) : std::wstring();
+}
+
 AHMakeCharacterScreenControl::AHMakeCharacterScreenControl(const std::wstring& recommended_name,
                                                            const std::string& character_set,
                                                            const logic::BaseScene* scene,

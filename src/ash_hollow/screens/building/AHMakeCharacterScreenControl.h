@@ -40,6 +40,9 @@ class AHMakeCharacterScreenControl : public orvel::kiln::Control
 public:
     static constexpr const char* design_path = "root/gui/make_character";
     static constexpr const char* recommended_name_path = "root/common/@recomended_player_name";
+    // The text at recommended_name_path; empty without it. A new hero bears
+    // it until the player names the character.
+    static std::wstring recommended_name();
 
     // `character_set` is the player's chosen set ("boy_set" or "girl_set").
     AHMakeCharacterScreenControl(const std::wstring& recommended_name, const std::string& character_set,

@@ -9,7 +9,6 @@
 #include "game/logic/ActionLanguage.h"
 #include "game/logic/Game.h"
 #include "game/logic/GameSession.h"
-#include "orvel_kiln_gui/skin/Skin.h"
 #include "properties/KilnPropertyHolder.h"
 #include "sun_vale/catalogues/ClothingsSceneObject.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
@@ -67,9 +66,7 @@ void MakeCharacterRun::show(const orvel::math::Dimensions2<int>& dimensions)
 {
     if (set_scroll_enabled)
         set_scroll_enabled(false);
-    const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
-    const std::string name_path = AHMakeCharacterScreenControl::recommended_name_path;
-    const std::wstring name = skin && skin->text_exists(name_path) ? skin->text(name_path) : std::wstring();
+    const std::wstring name = AHMakeCharacterScreenControl::recommended_name();
     if (control_)
         control_->detach();
     control_ = boost::make_shared<AHMakeCharacterScreenControl>(name, character_set(), scene_,
