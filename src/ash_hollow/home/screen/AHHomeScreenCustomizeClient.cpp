@@ -32,6 +32,7 @@
 #include "sun_vale/scene/SceneDispatch.h"
 
 #include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <list>
 #include <memory>
@@ -57,6 +58,9 @@ struct AHHomeScreenCustomizeClient::Impl
     std::unique_ptr<CustomizeFurnituresControl> customize;
     std::unique_ptr<AHHomeInterfaceControl> bar;
     std::unique_ptr<SubjectImageControl> person;
+    // The hero's picture and name the person was made from.
+    boost::weak_ptr<sun_vale::SubjectImage> person_image;
+    std::wstring person_name;
     boost::shared_ptr<Kiln::Image> shadow_image;
     orvel::math::Point2<int> shadow_position;
     std::vector<boost::shared_ptr<PetData>> pets;
@@ -84,7 +88,23 @@ struct AHHomeScreenCustomizeClient::Impl
             return;
         person = std::make_unique<SubjectImageControl>(hero->image->create_image(), scene,
                                                        customize_client_path + "/person");
+        person_image = hero->image;
+        person_name = hero->name;
         client->attach(person.get());
+    }
+
+    // The character is made at the home's first visit, over this client:
+    // the hero then has a new picture and name, which the person shows at
+    // once (in its place among the client's controls).
+    void follow_hero()
+    {
+        const sun_vale::HeroSceneObject* hero = scene ? scene->hero.get() : nullptr;
+        if (!person || !hero || !hero->image ||
+            (hero->image == person_image.lock() && hero->name == person_name))
+            return;
+        person->show_picture(hero->image->create_image());
+        person_image = hero->image;
+        person_name = hero->name;
     }
 
     // The bar's layout follows the wide-screen mode, so a new window gets a
@@ -205,6 +225,7 @@ struct AHHomeScreenCustomizeClient::Impl
 
     void update(float seconds)
     {
+        follow_hero();
         if (relax_layer.visible()) {
             relax_animation.update(seconds);
             if (relax_animation.finished()) {

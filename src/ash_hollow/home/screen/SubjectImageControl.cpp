@@ -72,6 +72,20 @@ struct SubjectImageControl::Impl
         fit_button_to_spots(*content);
         return content;
     }
+
+    void make_tooltip(SubjectImageControl& owner)
+    {
+        tooltip.reset();
+        if (!scene)
+            return;
+        tooltip = make_info_tooltip(create_tooltip_content(), *scene);
+        if (!tooltip)
+            return;
+        orvel::kiln::KilnPropertyHolder t(tooltip_path(), texts::common_property_manager_id);
+        tooltip->set_position(t.value("position", orvel::math::Point2<int>(0, 0)));
+        owner.attach(tooltip.get());
+        tooltip->hide();
+    }
 };
 
 SubjectImageControl::SubjectImageControl(const boost::shared_ptr<Kiln::Image>& picture, sun_vale::Scene* scene,
@@ -88,15 +102,15 @@ SubjectImageControl::SubjectImageControl(const boost::shared_ptr<Kiln::Image>& p
     impl_->design->value("subject_image_position", std::string("0; 0"),
                          orvel::kiln::TextPropertyUpdater::make(
                              [impl](const std::string& value) { impl->set_image_position(value); }));
-    if (scene) {
-        impl_->tooltip = make_info_tooltip(impl_->create_tooltip_content(), *scene);
-        if (impl_->tooltip) {
-            orvel::kiln::KilnPropertyHolder t(impl_->tooltip_path(), texts::common_property_manager_id);
-            impl_->tooltip->set_position(t.value("position", orvel::math::Point2<int>(0, 0)));
-            attach(impl_->tooltip.get());
-            impl_->tooltip->hide();
-        }
-    }
+    impl_->make_tooltip(*this);
+}
+
+void SubjectImageControl::show_picture(const boost::shared_ptr<Kiln::Image>& picture)
+{
+    const orvel::math::Point2<int> at = impl_->spot->position();
+    impl_->spot = std::make_unique<sun_vale::SubjectImageSpot>(picture, impl_->design->float_value("scale", 1.0f));
+    impl_->spot->set_position(at);
+    impl_->make_tooltip(*this);
 }
 
 SubjectImageControl::~SubjectImageControl()

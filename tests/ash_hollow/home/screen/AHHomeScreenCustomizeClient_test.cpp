@@ -10,7 +10,14 @@
 #include "ash_hollow/home/screen/AHHomeInterfaceControl.h"
 #include "ash_hollow/home/screen/AHHomeScreenControl.h"
 #include "ash_hollow/home/screen/AHHomeScreenCustomizeClient.h"
+#include "ash_hollow/home/screen/BuyFurnituresControl.h"
 #include "ash_hollow/home/screen/HomePetsView.h"
+#include "ash_hollow/home/screen/SubjectImageControl.h"
+#include "ash_hollow/screens/PopupKit.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "orvel_kiln_gui/widgets/Tooltip.h"
+#include "sun_vale/characters/SubjectImage.h"
+#include "sun_vale/hero/HeroSceneObject.h"
 #include "game/core/SetCursorAction.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "sun_vale/catalogues/PetsSceneObject.h"
@@ -71,6 +78,50 @@ TEST(AHHomeScreenCustomizeClient, PersonInfoAndRelax)
         client.reset();
     }
     EXPECT_FALSE(home.hud.object->home_mode);
+}
+
+// The character is made over the home at its first visit: "Your hero"
+// shows the new picture, and its tooltip the new name, at the next update.
+TEST(AHHomeScreenCustomizeClient, ThePersonFollowsTheHeroMadeWhileTheHomeIsOpen)
+{
+    HomeTown home;
+    const auto images = ah::scene_images(&home.scene());
+    // Stand-ins for the hero's picture: the home's, whose bed is red in its
+    // first set and blue in its third.
+    const auto look = [&](int bed_set) {
+        auto image = boost::make_shared<orvel::kiln_game::sun_vale::SubjectImage>();
+        image->create(ah::BuyFurnituresControl::home_folder, "home", "home", images.get());
+        image->set_part_set("bed", bed_set);
+        return image;
+    };
+    auto& hero = *home.scene().hero;
+    hero.image = look(0);
+    hero.name = L"Ash";
+    ah::AHHomeScreenControl screen(&home.scene());
+    auto client = boost::make_shared<ah::AHHomeScreenCustomizeClient>(&screen, &home.scene());
+    screen.set_client(client);
+    ASSERT_TRUE(client->person());
+    client->on_update(0.1f);
+    const auto before = client->person()->picture();
+    const auto tooltip = client->person()->skills_tooltip();
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(tooltip);
+    EXPECT_EQ(client->person()->picture(), before) << "nothing new: the same copy";
+
+    hero.image = look(2);
+    hero.name = L"Mira";
+    client->on_update(0.1f);
+    const auto after = client->person()->picture();
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->GetWidth() * after->GetHeight(), before->GetWidth() * before->GetHeight());
+    int changed = 0;
+    for (int i = 0; i < after->GetWidth() * after->GetHeight(); ++i)
+        changed += after->GetBits()[i] != before->GetBits()[i];
+    EXPECT_GT(changed, 0) << "the new picture is shown";
+    EXPECT_EQ(client->person()->picture_position(), orvel::math::Point2<int>(5, 5));
+    ASSERT_TRUE(client->person()->skills_tooltip());
+    EXPECT_NE(client->person()->skills_tooltip(), tooltip) << "a tooltip with the new name";
+    EXPECT_FALSE(client->person()->skills_tooltip()->visible());
 }
 
 // Sleep with a day's time units left: the relax costs its share, then the
