@@ -88,8 +88,11 @@ void BloodRainSceneObject::write(orvel::io::OStream& stream) const
     stream.write_raw32(std::int32_t{0});
     stream.write_bool(impl_->s.start_pending);
     stream.write_bool(impl_->s.end_pending);
-    stream.write_bool(impl_->animations.start_running());
-    stream.write_float(impl_->animations.start_time());
+    // Read from a save and not updated yet, the blood rain's start waits in
+    // the schedule's restore.
+    const State& s = impl_->s;
+    stream.write_bool(s.restore_start || impl_->animations.start_running());
+    stream.write_float(s.restore_start ? s.restore_time : impl_->animations.start_time());
     stream.write_bool(impl_->s.dusk);
 }
 

@@ -153,8 +153,10 @@ void RainSceneObject::write(orvel::io::OStream& stream) const
     stream.write_bool(s.start_deferred);
     stream.write_bool(s.end_pending);
     stream.write_bool(s.end_deferred);
-    stream.write_bool(impl_->animations.start_running());
-    stream.write_float(impl_->animations.start_time());
+    // A rain read from a save resumes only at its next update; saved again
+    // before that, it is still the schedule's restore that tells it.
+    stream.write_bool(s.restore_start || impl_->animations.start_running());
+    stream.write_float(s.restore_start ? s.restore_time : impl_->animations.start_time());
     stream.write_bool(s.dusk);
     stream.write_bool(s.task_hold);
     stream.write_bool(s.blood_rain);

@@ -93,6 +93,8 @@ TEST_F(BloodRain, ASavedBloodRainResumesAtItsTimeAndAPendingEndShowsAtOnce)
         logic_test::LoadStream load(running);
         loaded->read(load.in);
     }
+    EXPECT_EQ(logic_test::saved([&](orvel::io::OStream& out) { loaded->write(out); }), running)
+        << "saved again before its first update";
     town.walk.scene->add_object(loaded);
     loaded->on_update(0.1f);
     ASSERT_TRUE(loaded->animations().start_running());

@@ -206,6 +206,9 @@ TEST_F(Rain, AGameSavedDuringTheRainResumesItWithItsTimeAndEnd)
     }
     EXPECT_TRUE(loaded->schedule().restore_start);
     EXPECT_FLOAT_EQ(loaded->schedule().restore_time, 0.6f);
+    // Saved again before its first update, it writes the restore it holds,
+    // not the start animation it has yet to make.
+    EXPECT_EQ(logic_test::saved([&](orvel::io::OStream& out) { loaded->write(out); }), bytes);
     town.walk.scene->remove_object(rain.get());
     town.walk.scene->add_object(loaded);
     EXPECT_FALSE(loaded->animations().start_running());
