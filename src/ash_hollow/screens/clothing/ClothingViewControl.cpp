@@ -77,7 +77,16 @@ void ClothingViewControl::on_update(float seconds)
     const std::string name = scroll_tree_ ? scroll_tree_->try_on_name() : std::string();
     if (name != try_on_name_) {
         try_on_name_ = name;
-        if (!name.empty()) {
+        if (!name.empty() && owned_(name)) {
+            // The shop has put the owned piece on in its own colours: the
+            // knob only shows them.
+            std::string part = name;
+            strip_trailing_number(part);
+            std::vector<sun_vale::PartColor> colors;
+            if (sun_vale::SubjectImage* image = hero_image_())
+                image->part_colors(part, colors);
+            hue_slider_->seed_value(colors.empty() ? 0.0f : colors.front().hue);
+        } else if (!name.empty()) {
             ClothingColorsCache::Colors kept;
             if (const ClothingColorsCache* cache = colors_cache_())
                 cache->colors(name, kept);
@@ -112,12 +121,16 @@ void ClothingViewControl::on_hue_changed(float hue)
         for (const sun_vale::PartColor& color : colors)
             kept.push_back(color.to_text());
     }
-    const sun_vale::ClothingsSceneObject* clothings = scene_ ? scene_->clothings.get() : nullptr;
-    if (image && clothings && scroll_tree_ &&
-        clothings->item_index(scroll_tree_->group_name(), try_on_name_) != -1)
+    if (image && owned_(try_on_name_))
         // An owned item keeps its new colour; other parts tried on still go
         // back.
         image->forget_part_setting(part);
+}
+
+bool ClothingViewControl::owned_(const std::string& name) const
+{
+    const sun_vale::ClothingsSceneObject* clothings = scene_ ? scene_->clothings.get() : nullptr;
+    return clothings && scroll_tree_ && clothings->item_index(scroll_tree_->group_name(), name) != -1;
 }
 
 } // namespace orvel::kiln_game::ash_hollow

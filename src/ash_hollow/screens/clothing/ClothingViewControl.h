@@ -3,7 +3,9 @@
 // slider, shown while an item is tried on, that turns the hue of the tried
 // item's part on the hero's picture. The colours chosen for an item are
 // kept in the game's ClothingColorsCache under the item's name (saved with
-// the game), so an item tried on again comes back in its last colour.
+// the game), so an item tried on again comes back in its last colour; an
+// owned item comes back in its own colours, which the shop puts on, and
+// the slider only shows their hue.
 // Recolouring an owned item keeps that part's new look; a recoloured item
 // that is only tried on goes back with the rest when the last recorder of
 // the picture (this view, the shop tabs) goes. Draws nothing itself: the
@@ -49,6 +51,8 @@ public:
 private:
     sun_vale::SubjectImage* hero_image_() const;
     ClothingColorsCache* colors_cache_() const;
+    // The hero owns the piece of the scroll tree's group.
+    bool owned_(const std::string& name) const;
 
     AHScene* scene_ = nullptr;
     boost::shared_ptr<ClothingsScrollTreeControl> scroll_tree_;

@@ -160,18 +160,39 @@ void ClothingsScrollTreeControl::on_select(const std::string& name)
         selected_part_ = item->sub_group;
         selected_number_ = number;
         refresh_items_.insert(selected_item_name());
-        if (sun_vale::SubjectImage* image = hero_image())
+        if (owned_(name))
+            wear_owned_(name);
+        else if (sun_vale::SubjectImage* image = hero_image())
             image->set_part_set(selected_part_, number - 1);
-        if (owned_(name)) {
-            if (sun_vale::ClothingsSceneObject* clothings = catalogue_())
-                clothings->put_on(group_name_, name);
-            // Only the worn part's look stays; other parts tried on still
-            // go back when the tab goes.
-            if (sun_vale::SubjectImage* image = hero_image())
-                image->forget_part_setting(selected_part_);
-        }
     }
     price_valid_ = false;
+}
+
+void ClothingsScrollTreeControl::wear_owned_(const std::string& name)
+{
+    sun_vale::ClothingsSceneObject* clothings = catalogue_();
+    sun_vale::SubjectImage* image = hero_image();
+    const int set = selected_number_ - 1;
+    bool worn = false;
+    for (unsigned i = 0; clothings && i < clothings->worn_count(group_name_); ++i)
+        worn = worn || clothings->worn_at(group_name_, i) == name;
+    // The piece the hero has on, shown: its part stays as it is, tint and all.
+    if (worn && image && image->part_set(selected_part_) == set)
+        return;
+    if (image) {
+        image->set_part_set(selected_part_, set);
+        // A new set comes in its own colours; the piece comes back in those
+        // it was bought with.
+        const int index = clothings ? clothings->item_index(group_name_, name) : -1;
+        if (index != -1 && !clothings->owned_colors_at(group_name_, unsigned(index)).empty())
+            image->set_part_colors(selected_part_, clothings->owned_colors_at(group_name_, unsigned(index)));
+    }
+    if (clothings)
+        clothings->put_on(group_name_, name);
+    // Only the worn part's look stays; other parts tried on still go back
+    // when the tab goes.
+    if (image)
+        image->forget_part_setting(selected_part_);
 }
 
 void ClothingsScrollTreeControl::on_buy_item(const std::string& name)

@@ -2,7 +2,7 @@
 // The "clothing" tab of a building: one group button per body part of one
 // clothing catalogue group and one button per enabled item under it. A
 // press tries the item on the hero's picture (an owned item is also worn,
-// free); the buy button pays for the item tried on, records it as owned
+// free, in the colours it was bought with); the buy button pays for the item tried on, records it as owned
 // with the colours the picture shows, gives its one-time bonuses, wears it
 // and reports "clothing_buyed" then "money_spent".
 //
@@ -90,6 +90,9 @@ private:
     sun_vale::ClothingsSceneObject* catalogue_() const;
     const Clothing* find_item_(const std::string& name) const;
     bool owned_(const std::string& name) const;
+    // Puts the selected owned piece on in the colours it was bought with;
+    // the piece already on and shown is left as it is.
+    void wear_owned_(const std::string& name);
     float price_of_(const Clothing& item) const;
     boost::shared_ptr<Kiln::Image> image_(const std::string& name) const;
 

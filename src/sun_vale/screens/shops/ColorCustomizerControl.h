@@ -57,6 +57,9 @@ public:
 
         // Clamped to 0..1; places the thumb, then calls on_change.
         void set_value(float value);
+        // As set_value, without calling on_change: the knob shows a value
+        // already in force.
+        void seed_value(float value);
         float value() const { return value_; }
         // 0 normal, 1 active, 2 selected, 3 disabled. A thumb without a size
         // takes the image's.

@@ -43,11 +43,16 @@ int ColorCustomizerControl::SliderThumbButton::span_() const
 
 void ColorCustomizerControl::SliderThumbButton::set_value(float value)
 {
+    seed_value(value);
+    if (on_change)
+        on_change(value_);
+}
+
+void ColorCustomizerControl::SliderThumbButton::seed_value(float value)
+{
     value_ = std::clamp(value, 0.0f, 1.0f);
     const int offset = static_cast<int>(static_cast<float>(span_()) * value_ + 0.5f);
     thumb_.set_position(horizontal_ ? orvel::math::Point2<int>{offset, 0} : orvel::math::Point2<int>{0, offset});
-    if (on_change)
-        on_change(value_);
 }
 
 void ColorCustomizerControl::SliderThumbButton::set_thumb_image(int state, const boost::shared_ptr<Kiln::Image>& image)

@@ -104,6 +104,22 @@ struct ClothingShop
     {
         return boost::make_shared<ah::ClothingViewControl>(town.scene.get(), shop);
     }
+    // Every colour of the part turned to the hue, as the hue slider turns
+    // them (which keeps an owned piece's new look).
+    void tint(const std::string& part, float hue)
+    {
+        std::vector<sv::PartColor> colors;
+        image->part_colors(part, colors);
+        ASSERT_FALSE(colors.empty()) << part;
+        for (sv::PartColor& color : colors) {
+            color.hue = hue;
+            color.hsb_hue_shift = hue;
+            color.use_hsb = true;
+        }
+        image->set_part_colors(part, colors);
+        if (clothings().item_index("atelie", part + "_" + std::to_string(image->part_set(part) + 1)) != -1)
+            image->forget_part_setting(part);
+    }
     // The first colour's hue shift of the part, -1 when it has none.
     float hue_of(const std::string& part) const
     {

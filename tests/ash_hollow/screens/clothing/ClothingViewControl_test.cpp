@@ -138,6 +138,31 @@ TEST(ClothingView, TheLastOfTheViewAndTheTabPutsTheLookBack)
     }
 }
 
+// The shop puts an owned piece on in the colours it was bought with; the
+// slider shows their hue and changes nothing, whatever hue the piece was
+// last tried on in.
+TEST(ClothingView, AnOwnedItemsSliderShowsItsOwnColours)
+{
+    ClothingShop shop;
+    auto view = shop.make_view();
+    shop.shop->on_select("shirt_2");
+    view->on_update(0);
+    view->hue_slider().set_value(0.4f);
+    shop.shop->on_buy();
+    std::vector<sv::PartColor> colors;
+    shop.image->part_colors("shirt", colors);
+    ASSERT_FALSE(colors.empty());
+    colors.front().hue = 0.9f;
+    shop.game->clothing_colors().colors_of("shirt_2") = {colors.front().to_text()};
+
+    shop.shop->on_select("shirt_1");
+    view->on_update(0);
+    shop.shop->on_select("shirt_2");
+    view->on_update(0);
+    EXPECT_FLOAT_EQ(view->hue_slider().value(), 0.4f);
+    EXPECT_FLOAT_EQ(shop.hue_of("shirt"), 0.4f);
+}
+
 TEST(ClothingView, AnOwnedItemKeepsItsNewColour)
 {
     ClothingShop shop;

@@ -153,6 +153,35 @@ TEST(ClothingShop, ChoosingAnOwnedItemWearsItWithoutCharge)
     EXPECT_EQ(shop.image->part_set("hat"), -1);
 }
 
+// The tint paid for stays with the piece: an owned piece chosen again
+// comes back in it, and the piece the hero has on is left as it is.
+TEST(ClothingShop, AnOwnedItemComesBackInItsOwnColoursAndTheWornOneIsLeftAlone)
+{
+    ClothingShop shop;
+    shop.shop->on_select("shirt_2");
+    shop.tint("shirt", 0.4f);
+    shop.shop->on_buy();
+    ASSERT_TRUE(shop.clothings().is_owned("atelie", "shirt_2"));
+    shop.shop->on_select("shirt_1");
+    EXPECT_EQ(shop.image->part_set("shirt"), 0);
+    EXPECT_FLOAT_EQ(shop.hue_of("shirt"), -1) << "tried on in its set's colours";
+
+    shop.shop->on_select("shirt_2");
+    EXPECT_EQ(shop.image->part_set("shirt"), 1);
+    EXPECT_FLOAT_EQ(shop.hue_of("shirt"), 0.4f) << "the colours it was bought with";
+    ASSERT_EQ(shop.clothings().worn_count("atelie"), 1u);
+    EXPECT_EQ(shop.clothings().worn_at("atelie", 0), "shirt_2");
+
+    shop.tint("shirt", 0.7f);
+    shop.shop->on_select("hat_3");
+    shop.shop->on_select("shirt_2");
+    EXPECT_EQ(shop.image->part_set("shirt"), 1);
+    EXPECT_FLOAT_EQ(shop.hue_of("shirt"), 0.7f) << "the shirt on the hero is left alone";
+    shop.window.remove_tab("clothing");
+    shop.shop.reset();
+    EXPECT_FLOAT_EQ(shop.hue_of("shirt"), 0.7f);
+}
+
 TEST(ClothingShop, TakingOffAWornItemTakesBackWhatItAdded)
 {
     // shirt_2 gives strength 3 while worn; at 9 of 10 it can add only 1.
