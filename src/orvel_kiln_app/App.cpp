@@ -155,10 +155,7 @@ App::~App()
     if (m_impl->visual_holders && m_impl->visual_holders->is_active())
         m_impl->visual_holders->hide();
     mWidgetManager->RemoveAllChildren(true, true);
-    // A user store that was never loaded holds nothing of the user's, and
-    // writing it would replace the user's file with bare defaults.
-    if (m_impl->config_loaded)
-        user_config()->save(user_config_file().c_str());
+    save_user_config();
     if (orvel::resources::GroupResourceManager* manager = group_resource_manager()) {
         manager->write_statistics();
         manager->save_state();

@@ -69,6 +69,13 @@ public:
     // application) the application and user configuration files.
     void load_configuration();
 
+    // Writes the user's options to the user configuration file now (as the
+    // application's end does), so that a program killed later keeps them.
+    // False, and nothing written, before the configuration was loaded (the
+    // store then holds nothing of the user's) or when the file could not
+    // be written.
+    bool save_user_config() const;
+
     const std::string& publisher() const;
     ScreenSystem* screen_system() const;
     // The engine's manifest resource manager (never null).

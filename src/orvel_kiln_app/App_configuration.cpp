@@ -91,6 +91,13 @@ void App::load_publisher_settings()
     document.save(kPublisherFile);
 }
 
+bool App::save_user_config() const
+{
+    // A user store that was never loaded holds nothing of the user's, and
+    // writing it would replace the user's file with bare defaults.
+    return m_impl->config_loaded && user_config()->save(user_config_file().c_str());
+}
+
 void App::load_configuration()
 {
     load_publisher_settings();

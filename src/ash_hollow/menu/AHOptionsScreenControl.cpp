@@ -119,6 +119,7 @@ void AHOptionsScreenControl::apply()
     ah_options_config::wide_screen.set(impl_->wide_screen_check->checked());
     ah_options_config::sfx_volume.set(static_cast<unsigned>(std::clamp(sfx_value(), 0, 100)));
     ah_options_config::music_volume.set(static_cast<unsigned>(std::clamp(music_value(), 0, 100)));
+    write_user_config();
     if (Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get()) {
         app->mNarrowArea = !impl_->wide_screen_check->checked();
         // Forced, so that a changed game area alone rebuilds the window.

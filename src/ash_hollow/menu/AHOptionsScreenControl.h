@@ -7,7 +7,8 @@
 // whole percents by the window itself (a slider's position is the stored
 // volume / 100) and tried out live; Cancel, Escape or a press outside puts
 // the stored volumes and cursor back; OK (enabled only while something
-// differs from the configuration) writes the five options, sets the narrow
+// differs from the configuration) writes the five options (to the user
+// configuration file at once), sets the narrow
 // window flag from the wide-screen box and switches the screen mode through
 // the application. Layout under "root/gui/options". Main thread only.
 #include "sun_vale/app/SVOptionsScreenControl.h"

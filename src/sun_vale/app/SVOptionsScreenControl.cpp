@@ -14,6 +14,8 @@
 #include "kiln/fonts/TextSpot.h"
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/Image.h"
+#include "orvel/LogChannel.h"
+#include "orvel_kiln_app/App.h"
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
@@ -231,12 +233,21 @@ void SVOptionsScreenControl::on_ok()
     options_config::custom_cursor.set(custom_cursor_check_->checked());
     options_config::sfx_volume.set(static_cast<unsigned>(std::min(sfx_value_, 100)));
     options_config::music_volume.set(static_cast<unsigned>(std::min(music_value_, 100)));
+    write_user_config();
     if (Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get()) {
         app->SwitchScreenMode(!options_config::full_screen.get(), options_config::acceleration_3d.get(),
                               false);
         app->SetCustomCursorsEnabled(options_config::custom_cursor.get());
     }
     finished_ = true;
+}
+
+void SVOptionsScreenControl::write_user_config()
+{
+    const auto* app = dynamic_cast<const kiln::App*>(Kiln::KilnAppBase::Get());
+    if (app && !app->save_user_config())
+        if (orvel::LogMessage m = orvel::default_warning_log().message(); m.stream)
+            *m.stream << "The options could not be written to the user configuration file now" << std::endl;
 }
 
 void SVOptionsScreenControl::on_cancel()

@@ -3,8 +3,8 @@
 // game screen slides in from the game menu: full screen and custom cursor
 // check boxes, sound and music volume sliders, OK and Cancel. The volumes
 // and the cursor are tried out live while they change; OK (enabled only
-// while something differs from the user configuration) stores them and
-// switches the screen mode; Cancel, or a press outside the window, puts the
+// while something differs from the user configuration) stores them, writes
+// the user configuration file at once and switches the screen mode; Cancel, or a press outside the window, puts the
 // stored volumes and cursor back. Nothing is written unless something
 // changed. While open it takes every event. Layout under "root/gui/options"
 // of the common design manager; pictures and fonts from the game's
@@ -93,6 +93,9 @@ protected:
                                                                 std::unique_ptr<kiln::PropertyControlHolder>& holder);
     const boost::shared_ptr<GameResources>& resources() const { return resources_; }
     void mark_finished() { finished_ = true; }
+    // The options just stored go to the user configuration file now, not
+    // only when the program ends (a killed program keeps them).
+    static void write_user_config();
 
 private:
     std::unique_ptr<kiln::Slidebar> make_slider(const std::string& node, int percent,

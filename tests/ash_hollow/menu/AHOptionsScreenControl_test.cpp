@@ -10,11 +10,14 @@
 #include "ash_hollow/LogTail.h"
 #include "MenuWindowsTestSupport.h"
 #include "sun_vale/SunValeTestSupport.h"
+#include "sun_vale/app/SunValeAppTestSupport.h"
 #include "sun_vale/screens/ScreensTestSupport.h"
 
 #include "game/gui/screens/GameScreenSystem.h"
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "kiln/app/KilnAppBase.h"
+#include "orvel_kiln/Config.h"
+#include "orvel_kiln/PathManager.h"
 #include "orvel_kiln/StartupConfigValues.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/screens/Input.h"
@@ -204,6 +207,37 @@ TEST(AHOptionsScreenControl, TheLevelPictureShowsTheSlidersShareThroughTheDevice
     window->on_sfx_changed(100);
     frame.draw(*window);
     EXPECT_EQ(frame.at(20 + 199, 85), level_colour & 0xffffffu);
+}
+
+// The options are in the user's file as soon as OK is pressed, in either
+// layer's window: a program killed afterwards keeps them.
+TEST_F(SunValeAppTest, OptionsWindowsOkWritesTheUserFileAtOnce)
+{
+    SvStartedApp started;
+    const std::string file = orvel::kiln::user_config_file();
+    const auto stored_sounds = [&file] {
+        orvel::kiln::Config read;
+        EXPECT_TRUE(read.load(file.c_str())) << file;
+        return read.get_unsigned("options/@sfx_volume", 0);
+    };
+    ASSERT_EQ(stored_sounds(), options_values::sfx_volume.get());
+    struct Case
+    {
+        std::function<std::unique_ptr<orvel::kiln_game::sun_vale::SVOptionsScreenControl>()> make;
+        int sounds;
+    };
+    const Case cases[] = {
+        {[] { return std::make_unique<orvel::kiln_game::sun_vale::SVOptionsScreenControl>(nullptr); }, 33},
+        {[] { return std::make_unique<ah::AHOptionsScreenControl>(nullptr); }, 44},
+    };
+    for (const Case& c : cases) {
+        const auto window = c.make();
+        window->on_sfx_changed(c.sounds);
+        window->on_update(0.1f);
+        ASSERT_TRUE(window->ok_button().enabled()) << c.sounds;
+        window->on_ok();
+        EXPECT_EQ(stored_sounds(), unsigned(c.sounds));
+    }
 }
 
 TEST(AHOptionsScreenControl, TheGameScreensOptionsMakerMakesThisWindow)
