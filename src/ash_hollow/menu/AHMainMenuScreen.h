@@ -101,8 +101,8 @@ public:
     // start; otherwise the player's saved game and summary go (after the
     // summary's results went into the high-score table when asked), and the
     // game starts with the hero dressed in the player's character set and
-    // named as given, or, given no name, with the name the making of the
-    // character proposes (a new game's hero never takes the last one's).
+    // named as given (the menu's own new games give no name: the hero is
+    // named at home, and never takes the last hero's name).
     bool start_new_game(const std::wstring& hero_name, bool enter_results = false);
     void continue_game();
     void create_automatic_user();

@@ -5,7 +5,6 @@
 #include "ash_hollow/menu/AHMainMenuScreen_impl.h"
 #include "ash_hollow/menu/HeroOutfitBuilder.h"
 #include "ash_hollow/scene/SceneObjectLookup.h"
-#include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
 #include "ash_hollow/tasks/TutorialProfileObject.h"
 #include "game/core/BaseAction.h"
 #include "game/core/User.h"
@@ -91,10 +90,7 @@ bool AHMainMenuScreen::start_new_game(const std::wstring& hero_name, bool enter_
         hero->faculty_name = "nature";
         if (!hero->start_pending)
             hero->apply_faculty();
-        // A hero is never nameless: until the player names the character
-        // at home it bears the name the making of it proposes, so that the
-        // interface, the menu's welcome and the players' list show one.
-        hero->name = hero_name.empty() ? AHMakeCharacterScreenControl::recommended_name() : hero_name;
+        hero->name = hero_name;
     }
     release_menu_resources();
     if (const auto clothes = find_scene_object<sun_vale::ClothingsSceneObject>(scene.get()))

@@ -286,4 +286,9 @@ void AHProfilesScreenControl::on_draw(Kiln::Graphics* graphics)
                                 back.y + d.subject_image_pos.y);
 }
 
+std::wstring shown_hero_name(const std::wstring& hero_name, const logic::User& user)
+{
+    return hero_name.empty() ? user.name() : hero_name;
+}
+
 } // namespace orvel::kiln_game::ash_hollow

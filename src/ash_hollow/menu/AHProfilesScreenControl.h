@@ -18,12 +18,16 @@
 #include <boost/shared_ptr.hpp>
 
 #include <memory>
+#include <string>
 
 namespace orvel::kiln_game::gui {
 class ButtonWithSpots;
 class GameScreenSystem;
 class MessageBoxControl;
 } // namespace orvel::kiln_game::gui
+namespace orvel::kiln_game::logic {
+class User;
+}
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -67,5 +71,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The name a player's row and the menu's welcome show: the hero's, or, for
+// a hero not named yet (the character is named at home), the player's own,
+// so that no row is empty and two new players are told apart.
+std::wstring shown_hero_name(const std::wstring& hero_name, const logic::User& user);
 
 } // namespace orvel::kiln_game::ash_hollow

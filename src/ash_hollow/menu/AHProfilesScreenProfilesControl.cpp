@@ -86,7 +86,7 @@ struct AHProfilesScreenControl::ProfilesControl::Impl
 
 namespace {
 
-void add_profile_row_spots(gui::ButtonWithSpots& button, const sun_vale::LastGameInfo* info,
+void add_profile_row_spots(gui::ButtonWithSpots& button, const logic::User& user, const sun_vale::LastGameInfo* info,
                            const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
                            const boost::shared_ptr<orvel::kiln::FontLoader>& fonts)
 {
@@ -109,7 +109,7 @@ void add_profile_row_spots(gui::ButtonWithSpots& button, const sun_vale::LastGam
         button.add_spot(gui::make_text_button_spot(line, path + node, profiles_list_manager, fonts), 0);
     };
     orvel::TextParams name;
-    name.set_text(L"%name%", info->hero_name);
+    name.set_text(L"%name%", shown_hero_name(info->hero_name, user));
     text("/name", sun_vale::screen_text("root/screens/profiles/@character_name", name));
     orvel::TextParams days;
     days.set_int(L"%count%", info->days);
@@ -177,7 +177,7 @@ AHProfilesScreenControl::ProfilesControl::ProfilesControl(gui::GameScreenSystem&
                 d.selected_name = name;
                 entry.button->set_selected(true);
             }
-            add_profile_row_spots(*entry.button, info.get(), images, fonts);
+            add_profile_row_spots(*entry.button, *user, info.get(), images, fonts);
             entry.button->set_inside_by_rectangle(true);
             entry.button->set_callback([this, name] { select_name(name); });
             d.content.attach(entry.button.get());
