@@ -1,11 +1,12 @@
 // The second layer's program itself (not its tour runner), started twice in
 // one program folder as a player starts it: first on the packed sample
 // content, replaying the recorded new game (the town, a building entered,
-// the window closed), which leaves nothing beside the program that could
-// stand in for an archive; then with "packages/data.pak" gone, when it
-// names that archive in a box and ends with 1: headless, where the box is
-// logged and answered, and on a display (Xvfb), where the box stands until
-// the program is asked to end.
+// the window closed), which leaves no content beside the program; then
+// with "packages/data.pak" gone, when it names that archive in a box and
+// ends with 1, though the folder holds the sound files an older build wrote
+// beside itself in a game (without a sound device, as here, no run writes
+// them): headless, where the box is logged and answered, and on a display
+// (Xvfb), where the box stands until the program is asked to end.
 
 #include "TestFiles.h"
 #include "XvfbChild.h"
@@ -89,19 +90,6 @@ int finish(pid_t child, int seconds)
     return child > 0 ? xvfb_child::wait_for(child, seconds) : -1;
 }
 
-// What lies beside the program, its own files and the logs left aside.
-std::vector<std::string> beside_program(const fs::path& folder)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "packages" && name != "profile" && entry.path() != program_in(folder) &&
-            entry.path().extension() != ".log")
-            found.push_back(name);
-    }
-    return found;
-}
-
 class ProgramStartsAgain : public testing::Test
 {
 protected:
@@ -119,8 +107,8 @@ protected:
         const int code = finish(start(folder, {"-play", demo.string()}, folder / "first.log", true), 600);
         ASSERT_EQ(code, 0) << test_files::read_file(folder / "first.log");
         EXPECT_FALSE(fs::exists(folder / "data")) << "a run writes no content beside the program";
-        for (const std::string& name : beside_program(folder))
-            EXPECT_FALSE(fs::is_directory(folder / name)) << name;
+        for (const char* sound : {"hero_duel_skip.wav", "new_day.wav"})
+            test_files::write_file(folder / "data" / "game" / "levels" / "main" / "sounds" / sound, "RIFF");
         fs::remove(folder / "packages" / "data.pak");
     }
 };
