@@ -108,6 +108,23 @@ item_icons furnitures/mebel '#c8a888' bed table lamp canopy_bed oak_table oil_la
 item_icons furnitures/sub_groups '#c8a888' bed table lamp
 item_icons clothings/groups/boy_set '#80c0c0' hat shirt
 item_icons clothings/groups/girl_set '#80c0c0' shirt
+
+# bag_items <group> <colour> <items...>: what a purchase puts into the bag
+# (the item named "<group>_<item>"), in the bag's size and in the big size
+# of the box that greets it.
+BAG=$LEVEL/inventory_items
+bag_items() {
+  local group=$1 colour=$2 item
+  shift 2
+  for item in "$@"; do
+    word_box "$BAG/${group}_${item}.png" 56 56 "$colour" "${item//_/ }"
+    word_box "$BAG/big/${group}_${item}.png" 120 120 "$colour" "${item//_/ }"
+  done
+}
+bag_items alchim '#c0d060' green_potion red_potion
+bag_items lavka_market '#c0d060' green_potion red_potion
+bag_items lavka_chudes '#b090d8' blue_potion star_dust
+bag_items lavka '#e0c870' vase clock
 item_icons clothings/boy_set '#80c0c0' shirt_1 shirt_2 hat_1
 item_icons clothings/girl_set '#80c0c0' shirt_1 shirt_2
 
@@ -301,6 +318,14 @@ fragment level <<'XML'
   <bonuses names="spice">
     <spice lifetime="1" skills="charm"><skills><charm value="1.2"/></skills></spice>
   </bonuses>
+  <!-- The goods shop's vase and clock go into the bag; used there, each
+       cheers the hero up. -->
+  <goods>
+    <lavka>
+      <vase inventory="true"><actions actions="change_skills"><change_skills name="morale" value="4"/></actions></vase>
+      <clock inventory="true"><actions actions="change_skills"><change_skills name="morale" value="6"/></actions></clock>
+    </lavka>
+  </goods>
   <super_market groups="alchim; lavka_market; lavka_chudes">
     <lavka_market items="green_potion; red_potion">
       <green_potion price="12" morale="3" time_units="1" magic_units="2"/>

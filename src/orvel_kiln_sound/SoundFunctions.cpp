@@ -2,6 +2,7 @@
 
 #include "kiln/app/KilnAppBase.h"
 #include "kiln/base/PakFile.h"
+#include "kiln/sound/DSoundManager.h"
 #include "kiln/sound/SoundPaths.h"
 #include "orvel/Folders.h"
 #include "orvel/LogChannel.h"
@@ -106,8 +107,15 @@ void write_placeholder_wav(const std::string& path)
     }
     if (Kiln::pak_file_exists(file.c_str()))
         return;
-    create_directories(file);
-    const std::string native = Kiln::NativeSoundPath(file);
+    // A run writes nothing beside the program, whose folders hold only what
+    // was installed: the placeholder goes to the decoded-sound cache in the
+    // player's folder, which the sound manager reads before the data.
+    auto* sounds = dynamic_cast<Kiln::DSoundManager*>(manager());
+    if (!sounds || sounds->GetCacheFolder().empty())
+        return;
+    const std::string cached = sounds->GetCacheFolder() + "\\" + file;
+    create_directories(cached);
+    const std::string native = Kiln::NativeSoundPath(cached);
     const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0)
         return;

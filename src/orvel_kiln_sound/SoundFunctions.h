@@ -11,7 +11,7 @@ namespace orvel::kiln::sound {
 
 // The sound id of the file (the manager adds the extension), -1 when it
 // cannot be loaded. With create_placeholder a missing file is first replaced
-// by a silent ".wav" (during development, for authors to fill in).
+// by a silent ".wav" in the sound manager's cache.
 int load_source(const std::string& path, bool create_placeholder);
 // Drops one use of the id; the last one releases the sound.
 void release_sound(int id);
@@ -19,8 +19,10 @@ void release_sound(int id);
 std::string path_without_extension(const std::string& path);
 // Every "/" becomes "\".
 void normalise_path(std::string& path);
-// Writes the silent placeholder for the path unless a file is there; a path
-// that would leave the data folder is refused with a log line.
+// Writes the silent placeholder for the path, under its name in the sound
+// manager's cache folder (the player's, never beside the program), unless
+// the data or the cache has the file; a path that would leave the data
+// folder is refused with a log line. Without a cache nothing is written.
 void write_placeholder_wav(const std::string& path);
 
 int play_sound(int id, bool looping);

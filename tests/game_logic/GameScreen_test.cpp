@@ -95,6 +95,13 @@ public:
     std::int32_t chosen = 0;
 };
 
+class TestOptions : public sun_vale::OptionsView
+{
+public:
+    bool wants_close() const override { return closing; }
+    bool closing = false;
+};
+
 class TestScreenSystem : public gui::GameScreenSystem
 {
 public:
@@ -416,6 +423,49 @@ TEST_F(GameScreenTest, ASecondMenuRequestWhileTheMenuIsOpenDoesNothing)
     press(27);
     EXPECT_EQ(menus_made, 1);
     EXPECT_FALSE(system.paused());
+}
+
+// Options chosen from the game menu open over the paused town and keep it
+// paused until they close; a game that ends under them leaves no pause to
+// freeze the next one. Continue resumes at once.
+TEST_F(GameScreenTest, OptionsFromTheMenuKeepTheGamePausedUntilTheyClose)
+{
+    boost::shared_ptr<TestOptions> options;
+    sun_vale::game_screen_makers().options = [&options](gui::GameScreenSystem&) {
+        options = boost::make_shared<TestOptions>();
+        return options;
+    };
+    for (const bool closed_by_player : {true, false}) {
+        SCOPED_TRACE(closed_by_player);
+        start_game();
+        press(27);
+        ASSERT_TRUE(menu);
+        menu->chosen = 2;
+        frames(2);
+        ASSERT_TRUE(options);
+        EXPECT_EQ(screen().options_control(), options);
+        EXPECT_TRUE(system.paused());
+        frames(5);
+        EXPECT_EQ(system.pause_count(), 1);
+        if (closed_by_player) {
+            options->closing = true;
+            frames(1);
+            EXPECT_FALSE(screen().options_control());
+            EXPECT_EQ(system.pause_count(), 0);
+            session().stop_game();
+        } else {
+            session().stop_game();
+            EXPECT_EQ(system.pause_count(), 0);
+        }
+        frames(1);
+        options.reset();
+        menu.reset();
+    }
+    start_game();
+    press(27);
+    menu->chosen = 1;
+    frames(1);
+    EXPECT_EQ(system.pause_count(), 0);
 }
 
 TEST_F(GameScreenTest, CheatKeysNeedTheSwitchAndAlt)

@@ -21,6 +21,7 @@
 #include "kiln/widgets/WidgetManager.h"
 #include "orvel_kiln/CurrentLanguage.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
+#include "orvel_kiln_gui/widgets/BasicButton.h"
 #include "orvel_kiln_gui/widgets/ImageCheckButton.h"
 #include "orvel_kiln_gui/widgets/TooltipHidden.h"
 #include "tests/orvel_kiln_gui/GuiTestSupport.h"
@@ -212,8 +213,8 @@ TEST_F(AppScreensTest, HoverLeaveKeysClicksAndEscapeFromInjectedInputHeadless)
         for (const std::string& seen : recorder.seen)
             if (seen != "PositionEvent")
                 clicks.push_back(seen);
-        EXPECT_EQ(clicks, (std::vector<std::string>{"SelectPressEvent", "SelectReleaseEvent", "SelectPressEvent",
-                                                    "OpenEventA", "SelectReleaseEvent", "ContextPressEvent",
+        EXPECT_EQ(clicks, (std::vector<std::string>{"SelectPressEvent", "SelectReleaseEvent", "OpenEventA",
+                                                    "SelectReleaseEvent", "ContextPressEvent",
                                                     "ContextReleaseEvent"}));
         system.clear();
     }
@@ -251,6 +252,42 @@ TEST_F(AppScreensTest, CheckBoxTogglesOnEveryClickFromInjectedInput)
         pump(app);
         EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
         EXPECT_TRUE(box.checked());
+        system.clear();
+    }
+}
+
+// A button clicked twice quickly through the window (a double click): one
+// press and one open event, never a second press, so that a shop's item
+// button buys once; a press and release that the loop delivers in one
+// step, and two in consecutive steps, each press it once.
+TEST_F(AppScreensTest, ButtonIsPressedOncePerClickAndOpenedByADoubleClick)
+{
+    ScreensApp app(events);
+    gui_test::Log log;
+    {
+        const auto screen = show(app, log);
+        ASSERT_TRUE(screen);
+        ScreenSystem& system = *app.screens;
+        BasicButton button(&screen->control(), "", "");
+        button.set_position({100, 100});
+        button.set_dimensions({40, 20});
+        std::vector<std::string> heard;
+        button.set_callback([&heard] { heard.push_back("press"); });
+        button.set_alternate_callback([&heard] { heard.push_back("open"); });
+
+        inject(Kind::mouse_move, 110, 110);
+        inject(Kind::button_down, 110, 110, 1);
+        inject(Kind::button_up, 110, 110, 1);
+        inject(Kind::button_down, 110, 110, 1);
+        inject(Kind::button_up, 110, 110, 1);
+        EXPECT_EQ(heard, (std::vector<std::string>{"press", "open"}));
+
+        heard.clear();
+        inject(Kind::mouse_move, 120, 112);
+        inject_only(Kind::button_down, 120, 112, 1);
+        inject_only(Kind::button_up, 120, 112, 1);
+        pump(app);
+        EXPECT_EQ(heard, std::vector<std::string>{"press"});
         system.clear();
     }
 }

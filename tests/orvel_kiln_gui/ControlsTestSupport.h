@@ -157,10 +157,10 @@ struct Pointer
     {
         dispatch(controls, orvel::kiln::SelectReleaseEvent(input));
     }
-    // The second press of a double click, as the input processor hands it on.
+    // The second press of a double click, as the input processor hands it
+    // on: its open event alone.
     void double_click(std::initializer_list<orvel::kiln::Control*> controls)
     {
-        dispatch(controls, orvel::kiln::SelectPressEvent(input));
         dispatch(controls, orvel::kiln::OpenEventA(input));
     }
     void wheel(std::initializer_list<orvel::kiln::Control*> controls, int delta)

@@ -106,10 +106,12 @@ TEST_F(SoundFunctionsTest, FailedPathsAreRememberedUnlessAPlaceholderIsAsked)
     EXPECT_EQ(sound::load_source("sfx\\new.wav", false), -1);
     EXPECT_GE(sound::load_source("sfx/new.wav", true), 0);
 
-    // A missing file with the flag: a silent placeholder is written and loaded.
+    // A missing file with the flag: a silent placeholder is written into the
+    // cache, not beside the data, and loaded.
     const int id = sound::load_source("sfx/missing.ogg", true);
     ASSERT_GE(id, 0);
-    const std::string placeholder = test_files::read_file(work.path() / "sfx" / "missing.wav");
+    EXPECT_FALSE(fs::exists(work.path() / "sfx" / "missing.wav"));
+    const std::string placeholder = test_files::read_file(work.path() / "cached" / "sfx" / "missing.wav");
     ASSERT_EQ(placeholder.size(), 50u);
     EXPECT_EQ(placeholder.substr(0, 4), "RIFF");
     EXPECT_EQ(placeholder.substr(38, 4), "data");
@@ -124,12 +126,17 @@ TEST_F(SoundFunctionsTest, PlaceholdersStayInsideTheDataFolder)
     EXPECT_FALSE(fs::exists(work.path().parent_path() / (work.path().filename().string() + "_escape.wav")));
     sound::write_placeholder_wav((work.path() / "abs.ogg").string());
     EXPECT_FALSE(fs::exists(work.path() / "abs.wav"));
+    EXPECT_FALSE(fs::exists(work.path() / "cached" / "abs.wav"));
     EXPECT_EQ(sound::load_source("c:\\x\\y.ogg", true), -1);
 
     // An existing file is never replaced.
     work.write("keep.wav", "mine");
     sound::write_placeholder_wav("keep.ogg");
     EXPECT_EQ(test_files::read_file(work.path() / "keep.wav"), "mine");
+    EXPECT_FALSE(fs::exists(work.path() / "cached" / "keep.wav"));
+    work.write("cached/kept.wav", "cached");
+    sound::write_placeholder_wav("kept.ogg");
+    EXPECT_EQ(test_files::read_file(work.path() / "cached" / "kept.wav"), "cached");
 }
 
 TEST_F(SoundFunctionsTest, PlayHandlesStartAtOneAndOneShotsStayUntilTheNextPlay)

@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 
 #include "XvfbChild.h"
+#include "win/log_hook.h"
 
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -192,9 +194,16 @@ TEST_F(RealDisplayChild, DISABLED_MessageBoxOnXvfb)
         seen.no = buffer;
         platform::click_dialog_item(dialog, IDNO);
     });
+    std::vector<std::string> logged;
+    const platform::LogHook previous_hook =
+        platform::set_log_hook([&logged](const std::string& line) { logged.push_back(line); });
     const int answer = MessageBoxW(nullptr, L"The game's archive \"packages/data.pak\" is missing.", L"The game cannot start",
                                    MB_YESNO | MB_ICONERROR);
+    platform::set_log_hook(previous_hook);
     platform::set_dialog_driver(previous);
+    // Shown, and logged once as a box without a display is.
+    EXPECT_EQ(logged, std::vector<std::string>{
+                          "Message box \"The game cannot start\": The game's archive \"packages/data.pak\" is missing."});
     EXPECT_EQ(answer, IDNO);
     EXPECT_EQ(seen.caption, "The game cannot start");
     EXPECT_EQ(seen.text, "The game's archive \"packages/data.pak\" is missing.");

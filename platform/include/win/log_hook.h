@@ -1,6 +1,7 @@
 #pragma once
 // Where the platform layer reports what it cannot return to a caller (a
-// damaged settings store, a message box shown without a display). The layer
+// damaged settings store, every message box: the one answered by its default
+// without a display and the one shown to the user). The layer
 // sits below the engine's log channels, so the engine installs a hook that
 // forwards these lines to one of its channels; until then they go to stderr.
 

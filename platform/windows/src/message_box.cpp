@@ -4,6 +4,7 @@
 #include "win/controls.h"
 #include "win/dialog_box.h"
 #include "win/dialogs.h"
+#include "win/log_hook.h"
 #include "win/text.h"
 #include "win/window.h"
 #include "win/window_geometry.h"
@@ -95,6 +96,8 @@ private:
 struct BoxAnswers
 {
     std::vector<MessageBoxButton> buttons;
+    std::wstring text;
+    std::wstring caption;
 };
 
 INT_PTR CALLBACK box_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
@@ -108,6 +111,10 @@ INT_PTR CALLBACK box_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM 
             SetWindowPos(dialog, nullptr, (work.left + work.right - (outer.right - outer.left)) / 2,
                          (work.top + work.bottom - (outer.bottom - outer.top)) / 2, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // Logged as a headless box is, once it stands before the user: a
+        // terminal, a support request or a watching test learns what it said.
+        if (const auto* shown = reinterpret_cast<const BoxAnswers*>(lparam))
+            log_line("Message box \"" + wide_to_utf8(shown->caption) + "\": " + wide_to_utf8(shown->text));
         return TRUE;
     }
     const auto* answers = reinterpret_cast<const BoxAnswers*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
@@ -136,7 +143,7 @@ INT_PTR CALLBACK box_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM 
 // of buttons, the default one marked; -1 when it could not be made.
 int present_message_dialog(const std::wstring& text, const std::wstring& caption, UINT type)
 {
-    BoxAnswers answers{message_box_buttons(type)};
+    BoxAnswers answers{message_box_buttons(type), text, caption};
     const int fallback = message_box_default(type, answers.buttons);
     const std::vector<std::wstring> lines = wrapped_lines(text);
     std::size_t longest = 0;

@@ -265,6 +265,9 @@ void GameScreen::attach_game(gui::GameScreenSystem& system)
 
 void GameScreen::detach_game()
 {
+    // The screen system outlives this game: a pause left held would freeze
+    // the next one.
+    release_options_pause();
     BaseGameScreen::detach_game();
     input_handler_->detach();
     game_menu_input_handler_->detach();
@@ -518,7 +521,10 @@ bool GameScreen::step_game_menu()
         const std::int32_t choice = game_menu_->choice();
         if (choice == 0)
             return true;
-        if (session)
+        // Options keep the menu's pause until they close (step_options).
+        if (choice == 2)
+            options_hold_pause_ = true;
+        else if (session)
             session->dispatcher().dispatch(logic::BaseAction(gui::resume_action));
         menu_choice_ = choice;
         if (choice == 1 || choice == 2) {
@@ -561,9 +567,20 @@ bool GameScreen::step_game_menu()
                 controls_mover_->show(options_name);
             }
         }
+        if (!options_control_)
+            release_options_pause();
     }
     menu_choice_ = 0;
     return true;
+}
+
+void GameScreen::release_options_pause()
+{
+    if (!options_hold_pause_)
+        return;
+    options_hold_pause_ = false;
+    if (const boost::shared_ptr<logic::BaseGameSession>& session = game_screen_system().session())
+        session->dispatcher().dispatch(logic::BaseAction(gui::resume_action));
 }
 
 void GameScreen::step_options()
@@ -575,6 +592,7 @@ void GameScreen::step_options()
         if (controls_mover_)
             controls_mover_->remove(options_name);
         options_control_.reset();
+        release_options_pause();
     } else if (!controls_mover_->is_hiding(options_name)) {
         controls_mover_->hide(options_name);
     }

@@ -159,6 +159,8 @@ private:
     // Returns false when the frame's step ends here.
     bool step_game_menu();
     void step_options();
+    // Gives back the pause the options held, once.
+    void release_options_pause();
 
     std::int32_t modal_count_ = 0;
     std::int32_t hide_city_count_ = 0;
@@ -173,6 +175,9 @@ private:
     std::int32_t menu_choice_ = 0;
     boost::shared_ptr<GameMenuView> game_menu_;
     boost::shared_ptr<OptionsView> options_control_;
+    // The game menu's "pause", kept while the options chosen from it are
+    // open so that the town stands still behind them as behind the menu.
+    bool options_hold_pause_ = false;
     std::thread loader_thread_;
     SceneResourcesLoading* loader_target_ = nullptr;
     std::atomic<bool> loader_stop_{false};

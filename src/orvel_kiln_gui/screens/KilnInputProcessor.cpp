@@ -45,13 +45,10 @@ void KilnInputProcessor::mouse_pressed(int, int, int click_code)
         break;
     }
     case 2: {
-        // A double click is a click first: the window reports the second
-        // press as the double, and a control that counts presses (a check
-        // box, a button) must not lose it.
-        {
-            SelectPressEvent press(input_);
-            system_.dispatch(press);
-        }
+        // The second press of a double click opens rather than presses
+        // again: a shop's item button must not buy twice, nor buy what
+        // moved under the pointer after the first press. A control that
+        // counts every click (a check box) takes the open event as one.
         OpenEventA open(input_);
         system_.dispatch(open);
         break;

@@ -28,8 +28,8 @@ public:
 
     void mouse_moved(int x, int y) override;
     // Click codes: 1 select, 2 select double, 3 middle, -1 context,
-    // -2 context double. A double is its button's press, then its open
-    // event.
+    // -2 context double. A select double is its open event alone; a
+    // context double is a context press, then its open event.
     void mouse_pressed(int x, int y, int click_code) override;
     void mouse_released(int x, int y, int click_code) override;
     // Steps of the wheel; events carry steps x 120.

@@ -73,6 +73,17 @@ void ImageCheckButton::on_deselected()
         d.check_callback(d.checked);
 }
 
+void ImageCheckButton::on_alternate_press()
+{
+    BasicButton::on_alternate_press();
+    // The second of two quick clicks: the player counts it as a click.
+    Impl& d = *impl_;
+    d.checked = !d.checked;
+    d.current = d.checked ? d.checked_active : d.active;
+    if (d.check_callback)
+        d.check_callback(d.checked);
+}
+
 void ImageCheckButton::on_activated()
 {
     BasicButton::on_activated();

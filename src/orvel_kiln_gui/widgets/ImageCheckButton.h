@@ -2,7 +2,8 @@
 // orvel::kiln::ImageCheckButton: a check box drawn from eight images (four
 // states, unchecked and checked), each in its own size at the top-left. A
 // click released over the box toggles the check and tells the check
-// callback. Main thread only.
+// callback; so does the second press of a double click, which reaches
+// buttons as their open event only. Main thread only.
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
@@ -32,6 +33,7 @@ public:
     void on_draw(Kiln::Graphics* graphics) override;
     void on_selected() override;
     void on_deselected() override;
+    void on_alternate_press() override;
     void on_activated() override;
     void on_deactivated() override;
 

@@ -63,7 +63,10 @@ std::wstring mount(paklib::PakInterface& pak, const std::vector<Archive>& archiv
 
 std::wstring mount_base_archives(paklib::PakInterface& pak, const std::function<void(const std::string&)>& mounted)
 {
-    return mount(pak, {{"packages/xml.pak", "xml/resources.xml"}, {"packages/data.pak", "data"}}, mounted);
+    // The fonts stand in for data.pak, not the folder "data": no screen is
+    // drawn without them, and a folder of that name may hold no more than
+    // files an earlier run or a user left.
+    return mount(pak, {{"packages/xml.pak", "xml/resources.xml"}, {"packages/data.pak", "data/fonts"}}, mounted);
 }
 
 std::wstring mount_language_archives(paklib::PakInterface& pak, const std::string& language,

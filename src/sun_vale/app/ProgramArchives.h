@@ -5,7 +5,7 @@
 // and "data_<language>.pak" and "data_logo.pak". An archive that is missing
 // is skipped (its files may lie loose in the folders), but for the two the
 // program needs a missing archive counts only when no loose file stands in
-// for it ("xml/resources.xml", the folder "data"). An archive that is there
+// for it ("xml/resources.xml", the folder "data/fonts"). An archive that is there
 // but cannot be read (damaged, cut, not an archive) always counts. Each
 // mount returns the player's message naming the first such archive, empty
 // when all is well; it is also logged. `mounted`, when given, hears the path

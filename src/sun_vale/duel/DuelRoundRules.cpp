@@ -141,6 +141,29 @@ bool DuelRoundRules::any_spell_not_enough_mana(const std::vector<std::string>& s
     return false;
 }
 
+bool DuelRoundRules::hero_can_cast_any(const std::vector<std::string>& spells) const
+{
+    const HeroSceneObject* self = hero();
+    const float most = self ? self->effective_max_magic_units() : 0.0f;
+    float units = 0.0f;
+    for (const std::string& spell : spells)
+        if (spell_units(spell, units) && hero_spell_cost(spell, false) <= most)
+            return true;
+    return false;
+}
+
+void DuelRoundRules::forfeit()
+{
+    DuelOpponentsSceneObject* opponents = duel();
+    if (!opponents || !opponents->duel_state.duel_active)
+        return;
+    DuelState& state = opponents->duel_state;
+    state.duel_active = false;
+    state.round = 0;
+    if (display_)
+        display_->duel_ended(false);
+}
+
 void DuelRoundRules::cast(const std::string& spell, DuelSide& side) const
 {
     const std::string scene_name = scene_.name();

@@ -49,6 +49,13 @@ public:
     // Whether a spell of the list costs the hero (hint included) more than
     // the magic units the hero has now.
     bool any_spell_not_enough_mana(const std::vector<std::string>& spells) const;
+    // Whether the hero can ever pay for a spell of the list: one costs
+    // (without the hint) no more than the hero's maximum magic units, which
+    // skipped rounds refill. False for an empty list.
+    bool hero_can_cast_any(const std::vector<std::string>& spells) const;
+    // Ends the duel in progress as a loss, the sides left as they are: the
+    // hero has nothing to cast, and the opponent would wait for ever.
+    void forfeit();
     void play_round(const std::string& hero_spell, const std::string& opponent_spell, bool hint_used);
 
     // The opponent's record by its side's name (regular or special).

@@ -125,7 +125,7 @@ DuelScreenControl2::DuelScreenControl2(Scene* scene_)
     attach(current_shields.get());
 
     if (const SpellsBookMaker& maker = spells_book_maker())
-        spells_book = maker(scene, false, duel_manager, "root/gui/spells_book", "duel", {});
+        spells_book = maker(scene, true, duel_manager, "root/gui/spells_book", "duel", {});
     if (spells_book)
         spells_book_control = spells_book;
     if (spells_book_control) {

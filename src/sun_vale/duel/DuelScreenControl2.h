@@ -5,14 +5,17 @@
 // background and the opponent's figure, both sides' morale and mana bars,
 // the hero's goods, the icon of the opponent's next spell (in a casual game
 // before the hero draws, in a hardcore one only once the drawing has been
-// recognised), the drawing control, the spells book (a spell picked there
-// becomes the drawing's template and costs 1.15 times as much), the current
+// recognised), the drawing control, the spells book (the spells the hero
+// has learned; a spell picked there becomes the drawing's template and
+// costs 1.15 times as much), the current
 // shields, and buttons for the book, for skipping a round (offered only
 // while a spell of the book is beyond the hero's magic), for the game menu
 // and, with "debug/@cheat_enabled", for winning at once. A recognised
 // drawing is cast once the drawing control has faded out; the result box
 // opens after the last round's display, and a won duel pays its prize only
-// when the box has been closed. It runs the six first-duel tutorial hints.
+// when the box has been closed. A hero who could never pay for a spell of
+// the book loses at once: the opponent would wait for ever. It runs the six
+// first-duel tutorial hints.
 // The screen then sets `closed`, and the duel opponents object drops it.
 // The duel's random choices are none of its own; the opponent follows its
 // strategy. Main thread only.

@@ -448,9 +448,15 @@ void DuelScreenControl2::on_update(float seconds)
     if (closed_)
         return;
 
-    if (!round_shown() && drawing_ready() && move_controller->is_hidden("skip_button") && spells_book &&
-        rules.any_spell_not_enough_mana(book_spell_names(*spells_book)))
-        move_controller->show("skip_button");
+    if (!round_shown() && drawing_ready() && spells_book) {
+        const std::vector<std::string> spells = book_spell_names(*spells_book);
+        // Neither drawing nor skipping would ever let such a hero cast, and
+        // the opponent waits for the hero: the duel is lost at once.
+        if (!finished && !message_box && !rules.hero_can_cast_any(spells))
+            rules.forfeit();
+        else if (move_controller->is_hidden("skip_button") && rules.any_spell_not_enough_mana(spells))
+            move_controller->show("skip_button");
+    }
     update_tutorial();
 }
 

@@ -154,8 +154,9 @@ TEST_F(ResourcesWalkerTest, WalksTheDiskWithMixedCaseNames)
     ResourcesWalker walker("Data");
     walker.walk("", "skip_; ;", "*");
     EXPECT_EQ(sorted_rows(walker.entries), expected());
-    // The missing music got its silent placeholder inside the data folder.
-    EXPECT_TRUE(fs::exists("Data/Lists/new_music.wav"));
+    // The missing music's silent placeholder is not written beside the
+    // program (the sound cache in the player's folder takes it).
+    EXPECT_FALSE(fs::exists("Data/Lists/new_music.wav"));
 
     // A walk of one folder names its resources below the root.
     walker.walk("GUI", "", "*.png");
@@ -167,11 +168,6 @@ TEST_F(ResourcesWalkerTest, WalksTheDiskWithMixedCaseNames)
 
 TEST_F(ResourcesWalkerTest, WalksTheSameTreePackedIntoAnArchive)
 {
-    // Make the placeholder first so that the archive holds the same tree.
-    {
-        ResourcesWalker walker("Data");
-        walker.walk("", "skip_", "*");
-    }
     std::vector<paktool::PakWriterEntry> entries = paktool::collect_folder(folder.string());
     paktool::write_pak_file((folder / "main.pak.tmp").string(), paktool::build_pak(entries));
     fs::remove_all("Data");
@@ -180,12 +176,8 @@ TEST_F(ResourcesWalkerTest, WalksTheSameTreePackedIntoAnArchive)
     ASSERT_TRUE(pak.MountArchive((folder / "main.pak").string()));
     ResourcesWalker walker("Data");
     walker.walk("", "skip_", "*");
-    // The placeholder is a file of the tree now.
-    std::vector<Row> rows = expected();
-    rows.emplace_back(5, "lists/new_music", "data/lists/new_music.wav", false);
-    std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(sorted_rows(walker.entries), rows);
-    EXPECT_FALSE(fs::exists("Data")); // nothing was written: the archive has the music
+    EXPECT_EQ(sorted_rows(walker.entries), expected());
+    EXPECT_FALSE(fs::exists("Data")); // nothing was written beside the program
 }
 
 TEST_F(ResourcesWalkerTest, NothingForAMissingFolderOrABrokenList)

@@ -75,7 +75,7 @@ TEST_F(ProcessorTest, ClickCodesBecomeTheirEvents)
     };
     const Case cases[] = {
         {true, 1, {"SelectPressEvent"}},
-        {true, 2, {"SelectPressEvent", "OpenEventA"}},
+        {true, 2, {"OpenEventA"}},
         {true, 3, {"MiddlePressEvent"}},
         {true, -1, {"ContextPressEvent"}},
         {true, -2, {"ContextPressEvent", "ContextOpenEvent"}},

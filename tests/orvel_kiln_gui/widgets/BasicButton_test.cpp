@@ -78,8 +78,7 @@ TEST(BasicButton, ClickTraces)
         {"release outside", {{'m', {15, 15}}, {'p', {}}, {'m', {50, 50}}, {'r', {}}},
          {"b.activated", "b.selected", "b.deactivated", "b.deselected(still selected)"}},
         {"double click", {{'m', {15, 15}}, {'p', {}}, {'r', {}}, {'d', {}}, {'r', {}}},
-         {"b.activated", "b.selected", "b.press", "b.deselected(still selected)", "b.selected", "b.alternate",
-          "b.press", "b.deselected(still selected)"}},
+         {"b.activated", "b.selected", "b.press", "b.deselected(still selected)", "b.alternate"}},
         {"press outside", {{'m', {5, 5}}, {'p', {}}, {'r', {}}}, {}},
         {"last pixel", {{'m', {29, 19}}, {'m', {30, 19}}}, {"b.activated", "b.deactivated"}},
     };

@@ -69,6 +69,8 @@ TEST_F(ProgramArchives, BaseArchivesMissingOrDamagedAreNamed)
          "is missing"},
         {"no xml.pak, its files loose", "", data, "xml/resources.xml", nullptr, nullptr},
         {"no data.pak, its files loose", xml, "", "data/fonts/main.txt", nullptr, nullptr},
+        {"no data.pak, a sound an earlier run wrote in data/", xml, "", "data/game/levels/main/sounds/step.wav",
+         "\"packages/data.pak\"", "is missing"},
         {"xml.pak cut short", xml.substr(0, 6), data, nullptr, "\"packages/xml.pak\"", "is damaged"},
         {"xml.pak not an archive", "<root/>", data, nullptr, "\"packages/xml.pak\"", "is damaged"},
         {"xml.pak cut, its files loose too", xml.substr(0, 6), data, "xml/resources.xml", "\"packages/xml.pak\"",

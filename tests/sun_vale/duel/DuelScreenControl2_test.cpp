@@ -177,8 +177,9 @@ public:
         spells->learn_progress["duel"]["costly"] = 1;
         sun_vale_test::record_actions(session->dispatcher(), {"duel_win"}, log);
 
-        sv::spells_book_maker() = [this](sv::Scene*, bool, const std::string&, const std::string&,
+        sv::spells_book_maker() = [this](sv::Scene*, bool usable_only, const std::string&, const std::string&,
                                          const std::string&, const boost::shared_ptr<Kiln::MemoryImage>&) {
+            book_usable_only = usable_only;
             return boost::shared_ptr<sv::SpellsBookView>(book);
         };
         sv::opponent_spell_icon_maker() = [this](const std::string& spell, sv::Scene*, float) {
@@ -254,6 +255,7 @@ public:
     boost::shared_ptr<sv::SpellsSceneObject> spells = boost::make_shared<sv::SpellsSceneObject>();
     boost::shared_ptr<sv::DuelOpponentsSceneObject> duel = boost::make_shared<sv::DuelOpponentsSceneObject>();
     boost::shared_ptr<ArenaBook> book = boost::make_shared<ArenaBook>();
+    bool book_usable_only = false;
     boost::shared_ptr<ArenaIcon> icon;
     std::vector<std::string> icon_spells;
     std::vector<std::string> log;
@@ -367,6 +369,55 @@ TEST(DuelScreen, TheSkipButtonComesOnlyWhileABookSpellIsBeyondTheHerosMagic)
     for (const char* name : {"skip_button", "spells_book_button"})
         EXPECT_TRUE(screen.move_controller->is_hiding(name) || screen.move_controller->is_hidden(name))
             << name;
+}
+
+// The book offers only what the hero has learned, as the duel can cast only
+// that: the screen asks its maker for the usable spells alone.
+TEST(DuelScreen, TheBookListsOnlyTheLearnedSpells)
+{
+    DuelArena arena(0);
+    arena.open();
+    EXPECT_TRUE(arena.book_usable_only);
+}
+
+// A hero who could never pay for a spell of the book (none listed, or each
+// dearer than the most magic the skipped rounds refill), in a duel the
+// opponent would wait in for ever: the duel ends as a loss, with its box;
+// a hero who can still cast, or skip until he can, duels on.
+TEST(DuelScreen, ADuelTheHeroCanNeverCastInIsLost)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> book;
+        float magic;
+        float max_magic;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"no spell in the book", {}, 100, 100, true},
+        {"every spell dearer than the most magic", {"costly"}, 100, 100, true},
+        {"no magic and none to regain", {"bolt"}, 0, 0, true},
+        {"no magic left, but skipping regains it", {"bolt"}, 0, 100, false},
+        {"one spell within the magic", {"bolt", "costly"}, 100, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DuelArena arena(0);
+        arena.book->entries.clear();
+        for (const std::string& name : c.book)
+            arena.book->entries.push_back({name, true, {}});
+        arena.hero->params.magic_units = c.magic;
+        arena.hero->params.max_magic_units = c.max_magic;
+        sv::DuelScreenControl2& screen = arena.open();
+        arena.frames(20);
+        EXPECT_EQ(arena.state().duel_active, !c.lost);
+        EXPECT_EQ(screen.lost, c.lost);
+        EXPECT_FALSE(screen.won);
+        EXPECT_EQ(static_cast<bool>(screen.message_box), c.lost);
+        EXPECT_EQ(arena.state().round, 0);
+        EXPECT_TRUE(arena.log.empty());
+    }
 }
 
 TEST(DuelScreen, TheSixTutorialHintsComeInTheirOrderEachOnce)

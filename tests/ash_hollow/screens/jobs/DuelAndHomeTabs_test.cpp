@@ -8,8 +8,14 @@
 #include "ash_hollow/screens/building/BuildingScreenMakers.h"
 #include "ash_hollow/home/screen/AHHomeScreenControl.h"
 #include "ash_hollow/screens/jobs/DuelTabControl.h"
+#include "ash_hollow/screens/game/AHDuelScreenControl.h"
 #include "ash_hollow/screens/jobs/HomeTabControl.h"
+#include "sun_vale/catalogues/SpellsSceneObject.h"
+#include "sun_vale/duel/DrawSpellControl.h"
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
+#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/info/SpellsBookControl.h"
+#include "sun_vale/info/SpellsBookView.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +116,57 @@ TEST(DuelTabControl, WithoutALearnedDuelSpellItOpensNoDuelAndKeepsTheBuildingScr
         EXPECT_FALSE(opponents.duel_control()) << c.name;
         at.town.update();
         EXPECT_TRUE(at.town.log.empty()) << c.name;
+    }
+}
+
+// The duel the tab opens is the layer's own screen with the first layer's
+// spells book: the book offers the spells the hero has learned, not one
+// half learned; a hero who could never pay for any of them loses the duel
+// at once instead of facing an opponent that waits for ever.
+TEST(DuelTabControl, TheDuelOffersTheLearnedSpellsAndIsLostWhenNoneCanBeCast)
+{
+    for (const float most_magic : {100.0f, 0.0f}) {
+        SCOPED_TRACE(most_magic);
+        WorkPlace at;
+        const sv::DuelScreenMaker saved_duel = ah::layer_duel_screen_maker();
+        const sv::SpellsBookMaker saved_book = sv::spells_book_maker();
+        ah::install_duel_screen_control();
+        sv::install_spells_book_maker();
+        sv::DuelOpponentsSceneObject& opponents = *at.town.scene->duel_opponents;
+        opponents.opponent_names = {"brute"};
+        opponents.opponents["brute"] = boost::make_shared<sv::DuelOpponentsSceneObject::OpponentDataProp>();
+        opponents.regular_index = 0;
+        sv::SpellsSceneObject& spells = *at.town.scene->spells;
+        spells.learn_progress["duel"]["fire"] = 10;
+        spells.learn_progress["duel"]["shit"] = 2; // of 5
+        ASSERT_TRUE(spells.find_item("duel", "fire"));
+        spells.find_item("duel", "fire")->use_units = 20;
+        sv::HeroSceneObject& hero = *at.town.scene->hero;
+        hero.params.morale = 100;
+        hero.params.max_morale = 100;
+        hero.params.magic_units = most_magic;
+        hero.params.max_magic_units = most_magic;
+
+        auto tab = boost::make_shared<ah::DuelTabControl>(at.town.scene.get());
+        at.window.add_tab("duel", tab);
+        tab->button().callback()();
+        auto* duel = dynamic_cast<ah::AHDuelScreenControl*>(opponents.duel_control().get());
+        ASSERT_NE(duel, nullptr);
+        ASSERT_TRUE(duel->spells_book);
+        std::vector<std::string> offered;
+        for (const sv::SpellCandidate& entry : duel->spells_book->spell_entries())
+            offered.push_back(entry.name);
+        EXPECT_EQ(offered, std::vector<std::string>{"fire"});
+
+        for (int i = 0; i < 30; ++i) {
+            duel->draw_spell->on_update(0.1f);
+            duel->on_update(0.1f);
+        }
+        EXPECT_EQ(duel->lost, most_magic == 0.0f);
+        EXPECT_EQ(opponents.duel_state.duel_active, most_magic != 0.0f);
+        EXPECT_EQ(static_cast<bool>(duel->message_box), most_magic == 0.0f);
+        ah::layer_duel_screen_maker() = saved_duel;
+        sv::spells_book_maker() = saved_book;
     }
 }
 
