@@ -163,9 +163,12 @@ void run_in_town(const boost::shared_ptr<logic::BaseSceneObject>& object)
     const auto session = boost::make_shared<logic::BaseGameSession>();
     const auto game = boost::make_shared<logic::BaseGame>();
     session->start_game(game, false);
-    for (const logic::BaseScene::Entry& entry : std::vector<logic::BaseScene::Entry>(town->objects()))
-        if (typeid(*entry) == typeid(*object))
+    const logic::BaseSceneObject& read = *object;
+    for (const logic::BaseScene::Entry& entry : std::vector<logic::BaseScene::Entry>(town->objects())) {
+        const logic::BaseSceneObject& built_one = *entry;
+        if (typeid(built_one) == typeid(read))
             town->remove_object(entry.get());
+    }
     town->add_object(object);
     game->add_object(town);
     if (town->scene_resources)
