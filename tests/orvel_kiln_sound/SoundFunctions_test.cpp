@@ -55,6 +55,10 @@ protected:
     }
     void TearDown() override
     {
+        // The play handles live as long as the process, their instances only
+        // as long as this manager: stop what a test left playing.
+        for (int handle = 1; handle < 1000; ++handle)
+            sound::stop_sound(handle);
         // The use counts live as long as the process: give back every use.
         for (int id = 0; id < Kiln::DSoundManager::kMaxSounds; ++id)
             for (int i = 0; i < 8 && !sounds->GetSoundName(id).empty(); ++i)
