@@ -23,6 +23,11 @@ struct State
     std::map<int32_t, int32_t> use_counts;
     std::set<std::string> failed_paths;
     std::map<int32_t, Kiln::SoundInstance*> playing;
+    // The sound id of each play handle.
+    std::map<int32_t, int32_t> handle_ids;
+    // Sounds whose last use was given back while an instance still played:
+    // released when the last of their instances has gone.
+    std::set<int32_t> release_pending;
     uint32_t handle_counter = 0;
     int32_t music_counter = 0;
 };
@@ -57,13 +62,42 @@ void log_error(const std::string& line)
         *m.stream << line << std::endl;
 }
 
+bool id_playing(int32_t id)
+{
+    for (const auto& [handle, sound] : state().handle_ids)
+        if (sound == id)
+            return true;
+    return false;
+}
+
+// Forgets the handle; a sound waiting for its instances is released with
+// the last of them.
+void forget_handle(int32_t handle)
+{
+    State& s = state();
+    s.playing.erase(handle);
+    const auto found = s.handle_ids.find(handle);
+    if (found == s.handle_ids.end())
+        return;
+    const int32_t id = found->second;
+    s.handle_ids.erase(found);
+    if (s.release_pending.count(id) && !id_playing(id)) {
+        s.release_pending.erase(id);
+        if (Kiln::SoundManager* sounds = manager())
+            sounds->ReleaseSound(id);
+    }
+}
+
 void purge_finished()
 {
+    std::lock_guard<std::recursive_mutex> hold(state().lock);
     auto& playing = state().playing;
     for (auto it = playing.begin(); it != playing.end();) {
         if (!it->second->IsPlaying()) {
             it->second->Release();
-            it = playing.erase(it);
+            const int32_t handle = it->first;
+            ++it;
+            forget_handle(handle);
         } else {
             ++it;
         }
@@ -146,6 +180,8 @@ int load_source(const std::string& original, bool create_placeholder)
                       " num loaded sources: " + std::to_string(sounds->GetLoadedSoundCount()));
         return -1;
     }
+    // A sound still waiting for its instances to end is in use again.
+    state().release_pending.erase(id);
     ++state().use_counts[id];
     return id;
 }
@@ -158,7 +194,11 @@ void release_sound(int id)
     auto it = state().use_counts.find(id);
     const int count = (it == state().use_counts.end() ? 0 : it->second) - 1;
     if (count <= 0) {
-        if (Kiln::SoundManager* sounds = manager())
+        // An instance still playing keeps its sound until it ends: the
+        // sound's slot must not pass to another file while it plays.
+        if (id_playing(id))
+            state().release_pending.insert(id);
+        else if (Kiln::SoundManager* sounds = manager())
             sounds->ReleaseSound(id);
         if (it != state().use_counts.end())
             state().use_counts.erase(it);
@@ -179,7 +219,9 @@ int play_sound(int id, bool looping)
     const uint32_t handle = state().handle_counter == 0 ? 1 : state().handle_counter;
     state().handle_counter = handle + 1;
     instance->Play(looping, false);
+    std::lock_guard<std::recursive_mutex> hold(state().lock);
     state().playing[int32_t(handle)] = instance;
+    state().handle_ids[int32_t(handle)] = id;
     return int32_t(handle);
 }
 
@@ -194,7 +236,8 @@ void stop_sound(int handle)
     if (Kiln::SoundInstance* instance = instance_of(handle)) {
         instance->Stop();
         instance->Release();
-        state().playing.erase(handle);
+        std::lock_guard<std::recursive_mutex> hold(state().lock);
+        forget_handle(handle);
     }
 }
 

@@ -13,7 +13,10 @@ namespace orvel::kiln::sound {
 // cannot be loaded. With create_placeholder a missing file is first replaced
 // by a silent ".wav" in the sound manager's cache.
 int load_source(const std::string& path, bool create_placeholder);
-// Drops one use of the id; the last one releases the sound.
+// Drops one use of the id; the last one releases the sound, or, while an
+// instance of it still plays, marks it to be released when the last of its
+// instances is stopped or found finished (its slot stays its own till then;
+// a load of it meanwhile takes it back into use).
 void release_sound(int id);
 // "a\b.ogg" -> "a\b"; either separator splits; the folder is rejoined with "\".
 std::string path_without_extension(const std::string& path);

@@ -146,6 +146,27 @@ TEST_F(GameSessionTest, AGameWithoutASceneHasAFiveByteSummary)
     EXPECT_FALSE(info->valid);
 }
 
+// A summary of a newer version is refused, not read with this layout: the
+// menus show no summary rather than one made of misread fields.
+TEST_F(GameSessionTest, ASummaryOfANewerVersionIsRefused)
+{
+    ASSERT_TRUE(session->save(make_game(3), user));
+    std::string bytes = read_file(info_path());
+    std::stringbuf header;
+    {
+        orvel::io::OStream out(&header);
+        out.write_header();
+    }
+    const std::size_t at = header.str().size();
+    ASSERT_EQ(bytes.substr(at, 4), std::string("\x02\0\0\0", 4));
+    ASSERT_TRUE(session->load_last_game_info(user));
+    for (const char* version : {"\x03\0\0\0", "\xff\xff\xff\x7f"}) {
+        bytes.replace(at, 4, version, 4);
+        std::ofstream(info_path(), std::ios::binary | std::ios::trunc) << bytes;
+        EXPECT_EQ(session->load_last_game_info(user), nullptr) << int(static_cast<unsigned char>(version[0]));
+    }
+}
+
 // Each way a save can fail leaves the last good save and its summary as they
 // were, removes the temporary file and tells the player.
 TEST_F(GameSessionTest, AFailedSaveKeepsTheLastGoodSaveAndIsReported)

@@ -532,3 +532,25 @@ TEST_F(D3DInterfaceTest, AnImageOutsideTheRegistryLeavesTheTexturedListWhenDestr
     // video memory is freed (at the latest when the interface goes).
     EXPECT_EQ(d3d->GetImageRegistrySize(), 0u);
 }
+
+// An image whose registry does not reach the interface that drew it (an
+// application's registry over a device a test or tool drew with) was left
+// in the textured list when it went: freeing the video memory, at the
+// latest when the interface went, reached the freed image.
+TEST_F(D3DInterfaceTest, AnImageWhoseRegistryDoesNotReachTheInterfaceLeavesTheTexturedListWhenDestroyed)
+{
+    start();
+    device_test::TextureRegistry elsewhere; // reaches no interface
+    {
+        Kiln::MemoryImage picture{&elsewhere};
+        picture.Create(16, 16);
+        picture.ClearBits();
+        Kiln::Graphics g(d3d->GetScreenImage());
+        g.DrawImage(&picture, 0, 0);
+        ASSERT_TRUE(picture.mTextureData);
+        EXPECT_EQ(d3d->GetImageRegistrySize(), 1u);
+    }
+    EXPECT_EQ(d3d->GetImageRegistrySize(), 0u);
+    registry.d3d = nullptr;
+    d3d.reset();
+}

@@ -55,6 +55,10 @@ protected:
     }
     void TearDown() override
     {
+        // The play handles live as long as the process, their instances only
+        // as long as this manager: stop what a test left playing.
+        for (int handle = 1; handle < 1000; ++handle)
+            sound::stop_sound(handle);
         // The use counts live as long as the process: give back every use.
         for (int id = 0; id < Kiln::DSoundManager::kMaxSounds; ++id)
             for (int i = 0; i < 8 && !sounds->GetSoundName(id).empty(); ++i)
@@ -166,6 +170,41 @@ TEST_F(SoundFunctionsTest, PlayHandlesStartAtOneAndOneShotsStayUntilTheNextPlay)
     EXPECT_EQ(sound::sound_volume(second), 0.0);
     EXPECT_EQ(sound::play_sound_file("sfx/none", false, false), 0);
     EXPECT_EQ(sound::play_sound_file("sfx/click.wav", false, false), 3);
+}
+
+// A sound given back while an instance of it plays stays loaded until that
+// instance has gone: its slot never passes to another file under it.
+TEST_F(SoundFunctionsTest, ASoundReleasedWhileItPlaysStaysUntilItsLastInstanceGoes)
+{
+    const int id = sound::load_source("sfx/long", false);
+    const int handle = sound::play_sound(id, false);
+    ASSERT_TRUE(sound::is_sound_playing(handle));
+    sound::release_sound(id);
+    EXPECT_EQ(sounds->GetSoundName(id), "sfx\\long") << "kept while it plays";
+    const int other = sound::load_source("sfx/click", false);
+    EXPECT_NE(other, id);
+    EXPECT_TRUE(sound::is_sound_playing(handle));
+    sound::stop_sound(handle);
+    EXPECT_EQ(sounds->GetSoundName(id), "") << "released with its last instance";
+
+    // One that plays to its end goes when the next play finds it finished.
+    const int short_one = sound::play_sound(other, false);
+    sound::release_sound(other);
+    EXPECT_EQ(sounds->GetSoundName(other), "sfx\\click");
+    std::vector<int16_t> out(2 * 4410);
+    platform::audio::pull(out.data(), 4410);
+    EXPECT_FALSE(sound::is_sound_playing(short_one));
+    const int again = sound::load_source("sfx/long", false);
+    const int played = sound::play_sound(again, false);
+    EXPECT_EQ(sounds->GetSoundName(other), "");
+
+    // Taken back into use while it waits: the instance's end keeps it.
+    sound::release_sound(again);
+    EXPECT_EQ(sound::load_source("sfx/long", false), again);
+    sound::stop_sound(played);
+    EXPECT_EQ(sounds->GetSoundName(again), "sfx\\long");
+    sound::release_sound(again);
+    EXPECT_EQ(sounds->GetSoundName(again), "");
 }
 
 TEST_F(SoundFunctionsTest, MusicIdsCountSuccessfulLoads)

@@ -1,5 +1,6 @@
 #include "ash_hollow/catalogues/AHSpellsSceneObject.h"
 
+#include "ash_hollow/scene/LayerNumbers.h"
 #include "ash_hollow/scene/LayerScreenMakers.h"
 #include "game/logic/GameClassFactories.h"
 #include "orvel/IStream.h"
@@ -30,7 +31,7 @@ void AHSpellsSceneObject::read(orvel::io::IStream& stream)
     SpellsSceneObject::read(stream);
     spell_applied = false;
     if (version >= 1)
-        stream.read_bool(spell_applied);
+        read_flag(stream, spell_applied, "AHSpellsSceneObject", "spell_applied");
 }
 
 boost::shared_ptr<orvel::kiln::Control> AHSpellsSceneObject::create_screen_control(sun_vale::Scene* scene,

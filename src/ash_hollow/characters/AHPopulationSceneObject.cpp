@@ -3,6 +3,7 @@
 #include "ash_hollow/app/LayerRegistrations.h"
 #include "ash_hollow/map/TownActions.h"
 #include "ash_hollow/characters/AHSubjectRenderable.h"
+#include "ash_hollow/scene/LayerNumbers.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/PacketActionRegistrator.h"
 #include "game/gui/renderables/BaseRenderable.h"
@@ -199,8 +200,8 @@ void AHPopulationSceneObject::read(orvel::io::IStream& stream)
 {
     orvel::io::read_version(stream, "IO", io_version);
     SubjectSceneObject::read(stream);
-    stream.read_bool(impl_->s.started);
-    stream.read_bool(impl_->s.dusk);
+    read_flag(stream, impl_->s.started, "AHPopulationSceneObject", "started");
+    read_flag(stream, impl_->s.dusk, "AHPopulationSceneObject", "dusk");
 }
 
 void AHPopulationSceneObject::activate()

@@ -9,6 +9,7 @@
 #include "game/logic/BonusSkillNames.h"
 #include "game/logic/GameClassFactories.h"
 #include "orvel/IStream.h"
+#include "orvel/MathUtils.h"
 #include "orvel/OStream.h"
 #include "orvel/Object.h"
 #include "properties/KilnPropertyHolder.h"
@@ -21,6 +22,8 @@
 #include "sun_vale/tasks/TaskActions.h"
 
 #include <boost/make_shared.hpp>
+
+#include <limits>
 
 #include <algorithm>
 
@@ -107,6 +110,10 @@ void AHHeroSceneObject::read(orvel::io::IStream& stream)
         vehicle_gains_owner = gains.begin()->first;
         vehicle_gains = gains.begin()->second;
     }
+    // The gains are taken back from the hero's skills with the next
+    // vehicle: a NaN or infinite one would spoil the skill for good.
+    for (auto& [skill, gain] : vehicle_gains)
+        gain = orvel::math::clamp_number(gain, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0.0f);
 }
 
 void AHHeroSceneObject::on_update(float seconds)

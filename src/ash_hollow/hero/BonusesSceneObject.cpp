@@ -12,6 +12,7 @@
 #include "orvel/IStream.h"
 #include "orvel/ListText.h"
 #include "orvel/LogChannel.h"
+#include "orvel/MathUtils.h"
 #include "orvel/OStream.h"
 #include "orvel/Object.h"
 #include "orvel_kiln_gui/common/GuiUtils.h"
@@ -25,6 +26,9 @@
 
 #include <boost/make_shared.hpp>
 #include <boost/weak_ptr.hpp>
+
+#include <cmath>
+#include <limits>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -116,7 +120,9 @@ struct BonusesSceneObject::Impl
         for (const std::string& skill : names) {
             orvel::kiln::KilnPropertyHolder node(data->holder->orvel::properties::PropertyHolder::name() + "/skills/" + skill,
                                                  data->holder->manager_id());
-            data->skills[skill] = node.float_value("value", 0.0f);
+            data->skills[skill] = orvel::math::clamp_number(node.float_value("value", 0.0f),
+                                                            -std::numeric_limits<float>::max(),
+                                                            std::numeric_limits<float>::max(), 0.0f);
         }
     }
 
@@ -186,6 +192,9 @@ void BonusesSceneObject::read(orvel::io::IStream& stream)
     stream.read_raw32(reserved);
     stream.read_string(impl_->current_bonus);
     stream.read_float(impl_->end_time);
+    // A NaN or infinite end would never fall due: such a bonus ends at once.
+    if (!std::isfinite(impl_->end_time))
+        impl_->end_time = 0;
 }
 
 void BonusesSceneObject::activate()
@@ -240,7 +249,13 @@ void BonusesSceneObject::activate_bonus(const std::string& name)
     float now = 0;
     d.time_units(top, now);
     d.current_bonus = name;
-    d.end_time = d.game_time() + top * found->second->lifetime;
+    // The lifetime follows the property window as typed: a NaN counts as
+    // the default share, a negative one as none.
+    const float lifetime =
+        orvel::math::clamp_number(found->second->lifetime, 0.0f, std::numeric_limits<float>::max(), 1.0f);
+    d.end_time = d.game_time() + top * lifetime;
+    if (!std::isfinite(d.end_time))
+        d.end_time = std::numeric_limits<float>::max();
     bonus_log_line("Bonus " + name + " activated");
     d.show_control(name, d.end_time);
 }

@@ -12,7 +12,9 @@
 //
 // Stored block ("IO", version 0; a newer one throws IOVersionException):
 // the version, a reserved int32 (0), the running bonus's name (empty for
-// none) and its end time.
+// none) and its end time; an end time that is NaN or infinite reads as 0,
+// so that such a bonus ends at the first update. A NaN skill value reads as
+// 0, a NaN lifetime as 1 day and a negative one as 0.
 //
 // Registered create-only. Main thread only.
 #include "sun_vale/scene/SceneObject.h"

@@ -1,5 +1,6 @@
 #include "ash_hollow/home/AHHomeSceneObject.h"
 
+#include "ash_hollow/scene/LayerNumbers.h"
 #include "ash_hollow/scene/SceneObjectLookup.h"
 #include "game/logic/GameClassFactories.h"
 #include "orvel/IStream.h"
@@ -49,7 +50,7 @@ void AHHomeSceneObject::read(orvel::io::IStream& stream)
     orvel::io::read_version(stream, "IO", io_version);
     std::int32_t base_version = 0;
     stream.read_raw32(base_version);
-    stream.read_bool(impl_->customize_toggle);
+    read_flag(stream, impl_->customize_toggle, "AHHomeSceneObject", "customize_toggle");
 }
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -2,6 +2,7 @@
 
 #include "ash_hollow/hud/AHInterfaceControl.h"
 #include "ash_hollow/hud/AHInterfaceMenuAndButtonsControl.h"
+#include "ash_hollow/scene/LayerNumbers.h"
 #include "ash_hollow/screens/HintControl.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/PacketActionRegistrator.h"
@@ -91,8 +92,8 @@ void AHInterfaceSceneObject::read(orvel::io::IStream& stream)
     read_switches(stream, version,
                   {buttons_shown_, discounts_enabled_, global_spells_button_shown_, mana_panel_shown_});
     if (version >= 5) {
-        stream.read_bool(spells_available_);
-        stream.read_bool(inventory_available_);
+        read_flag(stream, spells_available_, "AHInterfaceSceneObject", "spells_available");
+        read_flag(stream, inventory_available_, "AHInterfaceSceneObject", "inventory_available");
     }
 }
 

@@ -164,6 +164,11 @@ void TutorialScreenControl::close()
     hide();
 }
 
+bool TutorialScreenControl::has_spots() const
+{
+    return !impl_->spots.empty();
+}
+
 const std::string& TutorialScreenControl::current_action() const
 {
     return impl_->current_action;

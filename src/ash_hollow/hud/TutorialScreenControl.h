@@ -39,6 +39,7 @@ public:
     void set_close_handler(const CloseHandler& handler) override;
     void open_action(const std::string& action) override;
     void close() override;
+    bool has_spots() const override;
 
     const std::string& current_action() const;
     const std::map<std::string, boost::shared_ptr<TutorialSpot>>& spots() const;

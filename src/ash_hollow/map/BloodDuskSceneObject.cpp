@@ -1,6 +1,7 @@
 #include "ash_hollow/map/BloodDuskSceneObject.h"
 
 #include "ash_hollow/app/LayerRegistrations.h"
+#include "ash_hollow/scene/LayerNumbers.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/PacketActionRegistrator.h"
 #include "game/gui/screens/GameActions.h"
@@ -21,7 +22,6 @@
 
 #include <boost/make_shared.hpp>
 
-#include <algorithm>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -132,10 +132,9 @@ void BloodDuskSceneObject::read(orvel::io::IStream& stream)
     orvel::io::read_version(stream, "IO", io_version);
     std::int32_t reserved = 0;
     stream.read_raw32(reserved);
-    stream.read_float(impl_->s.alpha);
-    stream.read_bool(impl_->s.fading_in);
-    stream.read_bool(impl_->s.fading_out);
-    impl_->s.alpha = std::clamp(impl_->s.alpha, 0.0f, 1.0f);
+    read_number(stream, impl_->s.alpha, 0.0f, 1.0f, 0.0f);
+    read_flag(stream, impl_->s.fading_in, "BloodDuskSceneObject", "fading_in");
+    read_flag(stream, impl_->s.fading_out, "BloodDuskSceneObject", "fading_out");
     impl_->listener_restore_pending = true;
 }
 
@@ -182,13 +181,13 @@ void BloodDuskSceneObject::on_update(float seconds)
             d.listener_restore_pending = false;
         }
     if (s.fading_in) {
-        s.alpha = std::clamp(s.alpha + s.alpha_speed * seconds, 0.0f, 1.0f);
+        s.alpha = fade_step(s.alpha, s.alpha_speed, seconds, true);
         d.apply_opacity();
         if (s.alpha >= 1)
             s.fading_in = false;
     }
     if (s.fading_out) {
-        s.alpha = std::clamp(s.alpha - s.alpha_speed * seconds, 0.0f, 1.0f);
+        s.alpha = fade_step(s.alpha, s.alpha_speed, seconds, false);
         d.apply_opacity();
         if (s.alpha <= 0) {
             s.fading_out = false;

@@ -10,7 +10,10 @@
 // Stored block ("IO", version 0; a newer one throws IOVersionException):
 // the version, a reserved int32 (0), the opacity and the fading-in and
 // fading-out flags. A loaded blood dusk continues its fade and puts the
-// hero's walk listener in the state its switch left it in.
+// hero's walk listener in the state its switch left it in. The opacity is
+// read into 0..1 (a NaN as 0); a flag byte other than 0 or 1 fails the
+// stream as a damaged block. A fade speed that is NaN or infinite ends the
+// fade at once.
 //
 // A copy (the class factory copies) takes the opacity, fades and settings,
 // and makes its own registration and renderable when activated. Main thread

@@ -3,6 +3,7 @@
 #include "ash_hollow/app/LayerRegistrations.h"
 #include "ash_hollow/map/TownActions.h"
 #include "ash_hollow/map/WeatherAnimations.h"
+#include "ash_hollow/scene/LayerNumbers.h"
 #include "ash_hollow/scene/SceneObjectLookup.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/BaseScene.h"
@@ -16,6 +17,8 @@
 #include "sun_vale/scene/SceneDispatch.h"
 
 #include <boost/make_shared.hpp>
+
+#include <limits>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -102,11 +105,12 @@ void BloodRainSceneObject::read(orvel::io::IStream& stream)
     orvel::io::read_version(stream, "IO", io_version);
     std::int32_t reserved = 0;
     stream.read_raw32(reserved);
-    stream.read_bool(s.start_pending);
-    stream.read_bool(s.end_pending);
-    stream.read_bool(s.restore_start);
-    stream.read_float(s.restore_time);
-    stream.read_bool(s.dusk);
+    const char* const block = "BloodRainSceneObject";
+    read_flag(stream, s.start_pending, block, "start_pending");
+    read_flag(stream, s.end_pending, block, "end_pending");
+    read_flag(stream, s.restore_start, block, "start_running");
+    read_number(stream, s.restore_time, 0.0f, std::numeric_limits<float>::max(), 0.0f);
+    read_flag(stream, s.dusk, block, "dusk");
 }
 
 void BloodRainSceneObject::activate()

@@ -12,7 +12,9 @@
 // Stored block ("IO", version 0; a newer one throws IOVersionException):
 // the version, a reserved int32 (0), the start-pending and end-pending
 // flags, whether the start animation runs and its time, and the dusk flag.
-// A loaded blood rain resumes at its saved animation time.
+// A loaded blood rain resumes at its saved animation time (read into
+// 0..FLT_MAX, a NaN as 0); a flag byte other than 0 or 1 fails the stream
+// as a damaged block.
 //
 // A copy (the class factory copies) takes the state, resumes a running
 // start animation as a load would, and makes its own registrations and

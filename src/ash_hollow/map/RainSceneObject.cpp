@@ -3,12 +3,14 @@
 #include "ash_hollow/app/LayerRegistrations.h"
 #include "ash_hollow/map/TownActions.h"
 #include "ash_hollow/map/WeatherAnimations.h"
+#include "ash_hollow/scene/LayerNumbers.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/PacketActionRegistrator.h"
 #include "game/logic/CustomAction.h"
 #include "game/logic/GameClassFactories.h"
 #include "game/logic/GameScreenActions.h"
 #include "orvel/IStream.h"
+#include "orvel/MathUtils.h"
 #include "orvel/OStream.h"
 #include "orvel/Object.h"
 #include "orvel/ValueText.h"
@@ -56,6 +58,8 @@ void read_weather_range(const std::string& text, float& min, float& max)
     orvel::parse_float_list(text, numbers);
     if (numbers.empty())
         return;
+    for (float& number : numbers)
+        number = orvel::math::clamp_number(number, 0.0f, RainSceneObject::max_span, 0.0f);
     min = numbers[0];
     max = numbers.size() > 1 ? numbers[1] : numbers[0];
 }
@@ -168,21 +172,23 @@ void RainSceneObject::read(orvel::io::IStream& stream)
     const std::int32_t stored = orvel::io::read_version(stream, "IO", io_version);
     std::int32_t reserved = 0;
     stream.read_raw32(reserved);
-    stream.read_float(s.clock);
-    stream.read_float(s.next_start);
-    stream.read_float(s.rain_end);
-    stream.read_bool(s.start_pending);
-    stream.read_bool(s.start_deferred);
-    stream.read_bool(s.end_pending);
-    stream.read_bool(s.end_deferred);
-    stream.read_bool(s.restore_start);
-    stream.read_float(s.restore_time);
+    const char* const block = "RainSceneObject";
+    read_number(stream, s.clock, 0.0f, max_clock, 0.0f);
+    read_number(stream, s.next_start, 0.0f, none, none);
+    // A damaged end falls due at once rather than never.
+    read_number(stream, s.rain_end, 0.0f, none, s.clock);
+    read_flag(stream, s.start_pending, block, "start_pending");
+    read_flag(stream, s.start_deferred, block, "start_deferred");
+    read_flag(stream, s.end_pending, block, "end_pending");
+    read_flag(stream, s.end_deferred, block, "end_deferred");
+    read_flag(stream, s.restore_start, block, "start_running");
+    read_number(stream, s.restore_time, 0.0f, none, 0.0f);
     if (stored >= 1)
-        stream.read_bool(s.dusk);
+        read_flag(stream, s.dusk, block, "dusk");
     if (stored >= 2)
-        stream.read_bool(s.task_hold);
+        read_flag(stream, s.task_hold, block, "task_hold");
     if (stored >= 3)
-        stream.read_bool(s.blood_rain);
+        read_flag(stream, s.blood_rain, block, "blood_rain");
 }
 
 void RainSceneObject::activate()

@@ -20,7 +20,12 @@
 // end-pending and end-deferred flags, whether the start animation runs and
 // its time, then the dusk (from 1), task-hold (2) and blood-rain (3) flags.
 // A game saved during the rain resumes it at the saved animation time and
-// keeps its saved end.
+// keeps its saved end. What is read is brought into range: the clock into
+// 0..max_clock (a NaN as 0), the times into 0..none (a NaN next start as
+// none, a NaN end as the clock, so that it falls due), the animation time
+// into 0..none (a NaN as 0); a flag byte other than 0 or 1 fails the
+// stream as a damaged block. Range texts give numbers in 0..max_span (a
+// NaN as 0).
 //
 // A copy (the class factory copies) takes the schedule and state, resumes a
 // running rain as a load would, and makes its own registrations and
@@ -40,6 +45,11 @@ class RainSceneObject : public sun_vale::SceneObject
 public:
     static constexpr std::int32_t io_version = 3;
     static constexpr float none = std::numeric_limits<float>::max();
+    // The clock counts frame times in a float, which stops taking a frame
+    // of 1/60 s a little past 2^19 s; a stored clock is read into 0..2^20.
+    static constexpr float max_clock = 1048576.0f;
+    // The longest dry wait or rain a range may give (about 115 days).
+    static constexpr float max_span = 1.0e7f;
 
     struct Schedule
     {

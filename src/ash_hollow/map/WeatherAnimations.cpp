@@ -37,10 +37,13 @@ void set_sounds(sun_vale::A3dSceneObjectRenderable* renderable, bool on)
         renderable->render().disable_sounds();
 }
 
+// Its sounds end with it: the layer may hold the renderable until its next
+// pass, and nothing else would stop them.
 void kill(boost::shared_ptr<sun_vale::A3dSceneObjectRenderable>& renderable)
 {
     if (!renderable)
         return;
+    renderable->render().stop_sounds(true);
     renderable->die();
     renderable.reset();
 }
@@ -66,6 +69,9 @@ void WeatherAnimations::show(bool on, const logic::BaseSceneObject& object,
     }
     if (orvel::LogMessage m = channel.message(); m.stream)
         *m.stream << name << " started" << std::endl;
+    // A start shown again (a blood rain after a dusk) ends the one it
+    // replaces, which would otherwise stay on the map with its sounds.
+    kill(renderable);
     renderable = boost::make_shared<sun_vale::A3dSceneObjectRenderable>(animation);
     renderable->set_position(orvel::math::Point2<int>(0, 0));
     if (logic::ActionDispatcher* dispatcher = sun_vale::find_object_dispatcher(object))

@@ -35,9 +35,10 @@ public:
     // empty where missing.
     void load(const logic::BaseSceneObject& object, const std::string& node);
 
-    // On: a new renderable of the animation (an earlier one dropped), added
-    // to the town map through the object's dispatcher. Off: the renderable
-    // dies and goes; the stop line is written either way.
+    // On: a new renderable of the animation, added to the town map through
+    // the object's dispatcher; an earlier one dies first and its sounds
+    // stop. Off: the renderable dies and goes, its sounds stopped; the stop
+    // line is written either way.
     void show_start(bool on, const logic::BaseSceneObject& object);
     void show_end(bool on, const logic::BaseSceneObject& object);
     // The renderables' sounds follow the town's visibility.

@@ -1,6 +1,7 @@
 #include "ash_hollow/scene/DuskSceneObject.h"
 
 #include "ash_hollow/app/LayerRegistrations.h"
+#include "ash_hollow/scene/LayerNumbers.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/BaseScene.h"
 #include "game/core/PacketActionRegistrator.h"
@@ -22,7 +23,6 @@
 
 #include <boost/make_shared.hpp>
 
-#include <algorithm>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -137,12 +137,12 @@ void DuskSceneObject::read(orvel::io::IStream& stream)
     std::int32_t reserved = 0;
     stream.read_raw32(reserved);
     if (version >= 1) {
-        stream.read_float(impl_->alpha);
-        stream.read_bool(impl_->fading_in);
-        stream.read_bool(impl_->fading_out);
+        read_number(stream, impl_->alpha, 0.0f, 1.0f, 0.0f);
+        read_flag(stream, impl_->fading_in, "DuskSceneObject", "fading_in");
+        read_flag(stream, impl_->fading_out, "DuskSceneObject", "fading_out");
     }
     if (version >= 2)
-        stream.read_bool(impl_->free_walk);
+        read_flag(stream, impl_->free_walk, "DuskSceneObject", "free_walk");
 }
 
 void DuskSceneObject::activate()
@@ -193,13 +193,13 @@ void DuskSceneObject::on_update(float seconds)
 {
     Impl& d = *impl_;
     if (d.fading_in) {
-        d.alpha = std::clamp(d.alpha + d.alpha_speed * seconds, 0.0f, 1.0f);
+        d.alpha = fade_step(d.alpha, d.alpha_speed, seconds, true);
         d.show_alpha();
         if (d.alpha >= 1.0f)
             d.fading_in = false;
     }
     if (d.fading_out) {
-        d.alpha = std::clamp(d.alpha - d.alpha_speed * seconds, 0.0f, 1.0f);
+        d.alpha = fade_step(d.alpha, d.alpha_speed, seconds, false);
         d.show_alpha();
         if (d.alpha <= 0.0f) {
             d.fading_out = false;

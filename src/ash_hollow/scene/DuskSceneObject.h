@@ -14,7 +14,10 @@
 // opacity (float) and the fading-in and fading-out flags, and (since 2)
 // whether the hero walks for free, which activation gives back to the hero:
 // a game saved during a dusk loads with free walking. A newer block is
-// refused with orvel::io::IOVersionException. Main thread only.
+// refused with orvel::io::IOVersionException. The opacity is read into 0..1
+// (a NaN as 0); a flag byte other than 0 or 1 fails the stream as a damaged
+// block. A fade speed that is NaN or infinite ends the fade at once.
+// Main thread only.
 #include "sun_vale/scene/SceneObject.h"
 
 #include <boost/shared_ptr.hpp>

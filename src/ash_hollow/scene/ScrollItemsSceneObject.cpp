@@ -2,6 +2,7 @@
 
 #include "ash_hollow/app/LayerRegistrations.h"
 #include "ash_hollow/app/LayerTexts.h"
+#include "ash_hollow/scene/LayerNumbers.h"
 #include "ash_hollow/screens/PopupKit.h"
 #include "ash_hollow/screens/ScrollItemsEnabledControl.h"
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
@@ -330,9 +331,9 @@ void ScrollItemsSceneObject::read(orvel::io::IStream& stream)
     }
     impl_->loaded_names = std::move(names);
     if (stored >= 1)
-        stream.read_bool(impl_->dusk);
+        read_flag(stream, impl_->dusk, "ScrollItemsSceneObject", "dusk");
     if (stored >= 2)
-        stream.read_bool(impl_->blood_dusk);
+        read_flag(stream, impl_->blood_dusk, "ScrollItemsSceneObject", "blood_dusk");
 }
 
 void ScrollItemsSceneObject::on_update(float seconds)

@@ -1,6 +1,7 @@
 #include "ash_hollow/statistics/HeroParamsStatistics.h"
 
 #include "ash_hollow/app/LayerRegistrations.h"
+#include "ash_hollow/scene/LayerNumbers.h"
 #include "ash_hollow/scene/SceneObjectLookup.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/PacketActionRegistrator.h"
@@ -14,6 +15,8 @@
 #include "sun_vale/tasks/QuestsSceneObject.h"
 
 #include <boost/make_shared.hpp>
+
+#include <limits>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -75,7 +78,7 @@ void HeroParamsStatistics::read(orvel::io::IStream& stream)
     const std::int32_t version = orvel::io::read_version(stream, "IO", io_version);
     std::int32_t reserved = 0;
     stream.read_raw32(reserved);
-    stream.read_float(impl_->reference_time_units);
+    read_number(stream, impl_->reference_time_units, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0.0f);
     if (version >= 1) {
         stream.read_raw32(impl_->quest_start_day);
         stream.read_string(impl_->quest_name);

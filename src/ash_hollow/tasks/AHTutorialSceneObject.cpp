@@ -1,6 +1,7 @@
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
 
 #include "ash_hollow/app/LayerRegistrations.h"
+#include "ash_hollow/scene/LayerNumbers.h"
 #include "ash_hollow/scene/SceneObjectLookup.h"
 #include "ash_hollow/tasks/TutorialProfileObject.h"
 #include "ash_hollow/tasks/TutorialView.h"
@@ -30,6 +31,7 @@
 #include <boost/make_shared.hpp>
 
 #include <array>
+#include <limits>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -113,6 +115,12 @@ void AHTutorialSceneObject::start(const std::string& name)
     }
     log_line("Tutorial action: " + name + " activated");
     WebStatistics::instance().post_event("tutorial&action=" + name);
+    // Nothing to show and nothing to click to close it: the overlay would
+    // swallow every click for good. Closed as the player would close it.
+    if (control_ && !control_->has_spots()) {
+        log_line("Tutorial action: " + name + " has no spots and is closed at once");
+        complete_action(name);
+    }
 }
 
 void AHTutorialSceneObject::deactivate_action()
@@ -237,18 +245,19 @@ void AHTutorialSceneObject::write(orvel::io::OStream& stream) const
 void AHTutorialSceneObject::read(orvel::io::IStream& stream)
 {
     const std::int32_t version = orvel::io::read_version(stream, "IO", io_version);
+    const char* const block = "AHTutorialSceneObject";
     sun_vale::SceneObject::read(stream);
     orvel::io::read_string_set(stream, completed_actions_);
     if (version >= 1)
         stream.read_raw32(jobs_done_);
     if (version >= 2) {
-        stream.read_float(walk_speed_mark_);
-        stream.read_bool(spell_learned_pending_);
-        stream.read_bool(reserved_);
-        stream.read_bool(hidden_quest_seen_);
+        read_number(stream, walk_speed_mark_, 0.0f, std::numeric_limits<float>::max(), 0.0f);
+        read_flag(stream, spell_learned_pending_, block, "spell_learned");
+        read_flag(stream, reserved_, block, "reserved");
+        read_flag(stream, hidden_quest_seen_, block, "hidden_quest_seen");
     }
     if (version >= 3)
-        stream.read_bool(watch_building_jobs_);
+        read_flag(stream, watch_building_jobs_, block, "watch_building_jobs");
 }
 
 } // namespace orvel::kiln_game::ash_hollow

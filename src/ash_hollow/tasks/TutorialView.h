@@ -32,6 +32,9 @@ public:
     virtual void open_action(const std::string& action) = 0;
     // Drops the spots, forgets the action and hides the control.
     virtual void close() = 0;
+    // Whether the open action has something to show and to close it by;
+    // an overlay without spots would only swallow the player's clicks.
+    virtual bool has_spots() const { return true; }
 };
 
 using TutorialViewMaker = boost::function<boost::shared_ptr<TutorialView>(

@@ -4,6 +4,7 @@
 #include "game/logic/GameScene.h"
 #include "game/logic/SubjectImageData.h"
 #include "orvel/IStream.h"
+#include "orvel/Object.h"
 #include "orvel/OStream.h"
 
 #include <stdexcept>
@@ -80,8 +81,9 @@ void LastGameInfo::write(orvel::io::OStream& stream, const logic::BaseGame& game
 
 void LastGameInfo::read(orvel::io::IStream& stream, const boost::shared_ptr<GameResources>& resources)
 {
-    std::int32_t stored_version = 0;
-    stream.read_raw32(stored_version);
+    // A newer summary has a layout this one cannot know: refused, not read
+    // with the older layout.
+    const std::int32_t stored_version = orvel::io::read_version(stream, "LastGameInfo", version);
     stream.read_bool(valid);
     if (!valid || !stream.good())
         return;

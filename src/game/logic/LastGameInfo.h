@@ -6,7 +6,9 @@
 // the hero's name, faculty, days, points, game mode (since 1), the character
 // set of the hero's image, the hero's subject image data, the opponents
 // (count, then each: name, points, set name, subject image data), the job's
-// name and wage (since 2). Older summaries read with the later fields empty.
+// name and wage (since 2). Older summaries read with the later fields empty;
+// a newer one is refused with orvel::io::IOVersionException (block
+// "LastGameInfo"), so that its fields are never taken for this layout.
 
 #include <boost/shared_ptr.hpp>
 

@@ -83,6 +83,8 @@ MemoryImage::~MemoryImage()
         if (MemoryImageRegistry* registry = MemoryImageRegistry::Get())
             registry->RemoveImageTextures(this);
     }
+    if (mTextureData)
+        mTextureData->ReleaseFor(this);
 }
 
 platform::ZeroedArray<uint32_t> MemoryImage::AllocateWords(int width, int height)

@@ -315,7 +315,9 @@ bool D3DInterface::EnsureTexture(Image* source)
     bool made = false;
     bool purge = false;
     if (!image->mTextureData) {
-        image->mTextureData = new D3DTextureData();
+        auto* data = new D3DTextureData();
+        data->SetInterface(this);
+        image->mTextureData = data;
         purge = image->mPurgeWanted;
         AutoCriticalSection hold(mLock);
         mImages.insert(image);

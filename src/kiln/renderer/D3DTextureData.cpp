@@ -4,6 +4,7 @@
 #include "kiln/graphics/MemoryImage.h"
 #include "kiln/renderer/CheckDXError.h"
 #include "kiln/renderer/CopyImageRect.h"
+#include "kiln/renderer/D3DInterface.h"
 #include "kiln/renderer/TextureLimits.h"
 #include "kiln/renderer/VertexPolygon.h"
 
@@ -105,6 +106,12 @@ D3DTextureData::D3DTextureData(IDirect3DTexture9* texture, int width, int height
     mMaxU = mMaxV = 1.0f;
     mPixelFormat = PixelFormat_A8R8G8B8;
     mTextureBytes = width * height * 4;
+}
+
+void D3DTextureData::ReleaseFor(MemoryImage* image)
+{
+    if (mInterface)
+        mInterface->ReleaseImageTexture(image);
 }
 
 D3DTextureData::~D3DTextureData()

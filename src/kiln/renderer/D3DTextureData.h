@@ -22,6 +22,7 @@ class Device;
 
 namespace Kiln {
 
+class D3DInterface;
 class Matrix3;
 class MemoryImage;
 
@@ -53,6 +54,12 @@ public:
     ~D3DTextureData() override;
     D3DTextureData(const D3DTextureData&) = delete;
     D3DTextureData& operator=(const D3DTextureData&) = delete;
+
+    // The interface whose list of textured images holds the image (null for
+    // a render target's record); it forgets an image that goes without its
+    // registry having told it.
+    void SetInterface(D3DInterface* owner) { mInterface = owner; }
+    void ReleaseFor(MemoryImage* image) override;
 
     // Lays out (when the size, format or flags changed) and uploads the
     // image; a device failure is ExcD3d.
@@ -103,6 +110,7 @@ private:
                         uint32_t colour, float offsetX, float offsetY, bool wireframe);
 
     std::vector<Piece> mPieces;
+    D3DInterface* mInterface = nullptr;
     int mWidth = 0;
     int mHeight = 0;
     int mColumns = 0;

@@ -19,6 +19,11 @@ constexpr float kTwoPi = 2.0f * kPi;
 int channel(float fraction, float intensity)
 {
     const float value = std::trunc(fraction * 3.0f * intensity);
+    // A hue far out of 0..1 can make the fraction infinite, and infinity
+    // times a black pixel's intensity 0 is NaN, which no clamp turns into a
+    // number.
+    if (std::isnan(value))
+        return 0;
     return static_cast<int>(std::clamp(value, 0.0f, 255.0f));
 }
 

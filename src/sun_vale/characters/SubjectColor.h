@@ -13,6 +13,7 @@
 // joined by "; ".
 #include "kiln/graphics/Color.h"
 
+#include <limits>
 #include <string>
 
 namespace orvel::io {
@@ -36,18 +37,21 @@ struct SubjectColor
     bool operator==(const SubjectColor& other) const;
     bool operator!=(const SubjectColor& other) const { return !(*this == other); }
 
-    // The shifts' widest useful ranges: a hue or saturation shift beyond a
-    // whole turn or the whole scale, an intensity shift beyond the channel
-    // range, changes nothing more.
-    static constexpr float max_hue_shift = 1.0f;
-    static constexpr float max_saturation_shift = 1.0f;
-    static constexpr float max_intensity_shift = 255.0f;
+    // The largest shifts the recolouring (shift_hsi) can take: it turns the
+    // shifted hue into an angle, which beyond this would overflow; the
+    // saturation and the intensity it clamps after the shift, so that any
+    // finite shift is defined. A shift within these is kept as it is, so
+    // that a saved colour is saved again unchanged.
+    static constexpr float max_hue_shift = std::numeric_limits<float>::max() / 8.0f;
+    static constexpr float max_saturation_shift = std::numeric_limits<float>::max();
+    static constexpr float max_intensity_shift = std::numeric_limits<float>::max();
 
     void write(orvel::io::OStream& stream) const;
     // Reads hue, whiteness and blackness, and the rest only from version 1;
-    // no version is rejected. What it reads is brought into range: hue,
-    // whiteness and blackness into 0..1, the shifts into their ranges above,
-    // a NaN as 0.
+    // no version is rejected. Hue, whiteness and blackness are brought into
+    // 0..1 (a NaN as 0); a shift is kept unless it is NaN (read as 0) or
+    // beyond its largest value above (an infinity included), which it then
+    // becomes.
     void read(orvel::io::IStream& stream);
 
     std::string to_text() const;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace ash_hollow_test;
@@ -220,6 +222,44 @@ TEST(Bonuses, ThePickListOffersTheFourSkills)
             orvel::properties::value_selecter("root/scenes/main/bonuses/fast", "skills")));
     }
     orvel::properties::destroy_value_selecters();
+}
+
+} // namespace
+
+namespace {
+
+// A NaN end time never fell due, so the bonus ran for ever; a NaN from the
+// design reached the hero's multipliers and the end time.
+TEST(BonusesDamagedValues, ABonusWithAnEndThatIsNoNumberEndsAndNaNsInTheDesignCountAsDefaults)
+{
+    for (const float end : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        const std::string bytes = logic_test::saved([&](orvel::io::OStream& out) {
+            out.write_raw32(std::int32_t{0});
+            out.write_raw32(std::int32_t{0});
+            out.write_string("fast");
+            out.write_float(end);
+        });
+        BonusTown t;
+        auto loaded = boost::make_shared<BonusesSceneObject>();
+        {
+            logic_test::LoadStream load(bytes);
+            loaded->read(load.in);
+        }
+        EXPECT_EQ(loaded->end_time(), 0.0f) << end;
+        t.town.scene->add_object(loaded);
+        loaded->on_update(0.1f);
+        EXPECT_TRUE(loaded->current_bonus().empty()) << end;
+    }
+
+    BonusTown t(R"(<bonuses names="odd">
+        <odd lifetime="nan" skills="hero_speed_k; work_mana_k">
+            <skills><hero_speed_k value="nan"/><work_mana_k value="-inf"/></skills>
+        </odd></bonuses>)");
+    t.bonuses->activate_bonus("odd");
+    EXPECT_EQ(t.bonuses->current_bonus(), "odd");
+    EXPECT_FLOAT_EQ(t.bonuses->end_time(), 100.0f) << "one day of 100 units";
+    EXPECT_EQ(t.bonuses->bonus_value("hero_speed_k", 1.0f), 0.0f);
+    EXPECT_EQ(t.bonuses->bonus_value("work_mana_k", 1.0f), -std::numeric_limits<float>::max());
 }
 
 } // namespace

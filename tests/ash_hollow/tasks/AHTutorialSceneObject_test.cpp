@@ -6,6 +6,7 @@
 #include "ash_hollow/tasks/TutorialSwitch.h"
 
 #include "ash_hollow/app/LayerRegistrations.h"
+#include "ash_hollow/hud/TutorialScreenControl.h"
 #include "ash_hollow/tasks/TutorialProfileObject.h"
 #include "ash_hollow/tasks/TutorialView.h"
 #include "game/core/BaseGameSession.h"
@@ -13,11 +14,13 @@
 #include "game/gui/screens/GameActions.h"
 #include "game/logic/GameClassFactories.h"
 #include "orvel/AbstractFactory.h"
+#include "orvel/LogCapture.h"
 #include "orvel/SharedPtrIo.h"
 #include "orvel/StreamContainers.h"
 #include "sun_vale/catalogues/CatalogueTestSupport.h"
 #include "sun_vale/home/InventoryItemSceneObject.h"
 #include "sun_vale/home/InventorySceneObject.h"
+#include "sun_vale/screens/ScreensTestSupport.h"
 #include "sun_vale/tasks/QuestsSceneObject.h"
 #include "sun_vale/tasks/TaskActions.h"
 #include "sun_vale/tasks/TasksTown.h"
@@ -120,6 +123,35 @@ TEST_F(Tutorial, ActivationAttachesTheHiddenOverlayAndAnActionRunsItsListsOnce)
     // Done is final.
     tutorial->add_action("map-activated");
     EXPECT_FALSE(tutorial->has_active_action());
+}
+
+// An action whose overlay has no spots showed nothing and nothing to close
+// it by, while the full-screen overlay swallowed every click: it closes at
+// once, as the player's click would close it, with a log line.
+TEST_F(Tutorial, AnActionWithoutSpotsClosesAtOnce)
+{
+    sun_vale_test::ScreensDesign design(R"(<root><gui><tutorial-screen-control position="0; 0" dimensions="800; 600">
+        <actions><quests-available spots="region"><region position="0; 0" dimensions="10; 10"/></quests-available>
+        <map-activated spots=""/></actions></tutorial-screen-control></gui></root>)",
+                                        "<root/>");
+    ah::tutorial_view_maker() = [](sun_vale::Scene& scene, const boost::shared_ptr<GameResources>& resources) {
+        return ah::make_tutorial_screen_control(scene, resources);
+    };
+    const orvel::LogCapture log("App.AHTutorialSceneObject");
+    add_tutorial();
+
+    tutorial->add_action("map-activated");
+    EXPECT_FALSE(tutorial->has_active_action());
+    EXPECT_TRUE(tutorial->is_action_complete("map-activated"));
+    EXPECT_EQ(ran, (std::vector<std::string>{"started_map", "completed_map"}));
+    EXPECT_EQ(log.count("Tutorial action: map-activated has no spots and is closed at once"), 1u);
+
+    tutorial->add_action("quests-available");
+    EXPECT_TRUE(tutorial->has_active_action()) << "an action with a spot stays";
+    EXPECT_EQ(log.count("has no spots"), 1u);
+    // The overlay goes with the design it was built from.
+    town.scene->remove_object(tutorial.get());
+    tutorial.reset();
 }
 
 TEST_F(Tutorial, GatingTable)

@@ -1,9 +1,11 @@
 // The tint colour record: its colours, clamping, comparison and stream forms.
 #include "sun_vale/characters/SubjectColor.h"
 
+#include "kiln/graphics/MemoryImage.h"
 #include "orvel/IStream.h"
-#include "orvel/OStream.h"
 #include "orvel/ListText.h"
+#include "orvel/OStream.h"
+#include "orvel_kiln_gui/skin/ImageDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -108,19 +110,23 @@ TEST(HsbColor, BlockReadsVersionsZeroAndOne)
 }
 
 // A damaged save may hold any float. What is read is brought into range
-// (a NaN as 0), so that turning it into a colour is defined.
+// (a NaN as 0), so that turning it into a colour and recolouring a picture
+// with it are defined; a shift the recolouring can take is kept as saved.
 TEST(HsbColor, ABlockReadsItsValuesIntoRange)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
+    const float most = std::numeric_limits<float>::max();
+    const float hue_most = SubjectColor::max_hue_shift;
     const struct
     {
         float stored[6];
         float read[6];
     } cases[] = {
-        {{1e30f, nan, 1e10f, 1e30f, nan, 1e9f}, {1, 0, 1, 1, 0, 255}},
-        {{nan, 1e10f, -1e10f, -5, -1e30f, -1e9f}, {0, 1, 0, -1, -1, -255}},
-        {{-inf, inf, nan, inf, 7, -inf}, {0, 1, 0, 1, 1, -255}},
+        {{1e30f, nan, 1e10f, 1e30f, nan, 1e9f}, {1, 0, 1, 1e30f, 0, 1e9f}},
+        {{nan, 1e10f, -1e10f, -5, -1e30f, -1e9f}, {0, 1, 0, -5, -1e30f, -1e9f}},
+        {{-inf, inf, nan, inf, 7, -inf}, {0, 1, 0, hue_most, 7, -most}},
+        {{0.5f, 0.5f, 0.5f, -most, -inf, nan}, {0.5f, 0.5f, 0.5f, -hue_most, -most, 0}},
         {{0.25f, 0.5f, 0.75f, -0.5f, 0.25f, 40}, {0.25f, 0.5f, 0.75f, -0.5f, 0.25f, 40}},
     };
     for (const auto& c : cases) {
@@ -144,15 +150,50 @@ TEST(HsbColor, ABlockReadsItsValuesIntoRange)
                                    color.hsb_intensity_shift};
             for (int i = 0; i < (old ? 3 : 6); ++i)
                 EXPECT_EQ(read[i], c.read[i]) << "value " << i << (old ? " of version 0" : "");
-            // Defined whatever was stored (the sanitizers would stop here).
+            // Defined whatever was stored (the sanitizers would stop here):
+            // the tint, and the recolouring of a black and a coloured pixel.
             const Kiln::Color tint = color.to_color(true, true);
             EXPECT_EQ(tint.mAlpha, 255);
+            if (!old) {
+                Kiln::MemoryImage picture;
+                picture.Create(2, 1);
+                picture.GetBits()[0] = 0xff000000u;
+                picture.GetBits()[1] = 0xff4080c0u;
+                const auto shifted = orvel::kiln::adjust_image_hsi(&picture, color.hsb_hue_shift,
+                                                                   color.hsb_saturation_shift, 0.0f);
+                ASSERT_TRUE(shifted);
+                EXPECT_EQ(shifted->GetBits()[0] >> 24, 0xffu);
+            }
         }
     }
     const SubjectColor made(nan, nan, nan);
     EXPECT_EQ(made.hue, 0.0f);
     EXPECT_EQ(made.whiteness, 0.0f);
     EXPECT_EQ(made.blackness, 0.0f);
+}
+
+// Shifts the recolouring can take are saved again as they were read, also
+// beyond a whole turn or the whole scale.
+TEST(HsbColor, ABlockWithShiftsInRangeIsWrittenBackUnchanged)
+{
+    const float shifts[][3] = {{2.0f, -3.0f, 300.0f}, {-1.5f, 1.25f, -1000.0f}, {1e30f, -1e30f, 1e38f}, {0, 0, 0}};
+    for (const auto& shift : shifts) {
+        std::string bytes("\x01\0\0\0", 4);
+        for (float value : {0.25f, 0.5f, 0.75f, shift[0], shift[1], shift[2]})
+            bytes.append(reinterpret_cast<const char*>(&value), 4);
+        bytes.push_back('\x01');
+        std::stringbuf in_buffer(bytes);
+        orvel::io::IStream in(&in_buffer);
+        SubjectColor color;
+        color.read(in);
+        ASSERT_TRUE(in.good());
+        std::stringbuf out_buffer;
+        {
+            orvel::io::OStream out(&out_buffer);
+            color.write(out);
+        }
+        EXPECT_EQ(out_buffer.str(), bytes) << shift[0] << " " << shift[1] << " " << shift[2];
+    }
 }
 
 TEST(HsbColor, TextFormRoundTripsThreeValues)

@@ -10,6 +10,8 @@
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/scene/SceneDispatch.h"
 
+#include <cmath>
+
 namespace orvel::kiln_game::ash_hollow {
 
 struct DelayAnimationControl::Impl
@@ -54,6 +56,11 @@ void DelayAnimationControl::Impl::choose(bool tired, const sun_vale::HeroSceneOb
             name = holder.value("path_normal", std::string());
         }
     }
+    // A threshold of 0 at no morale gives NaN, a design may give 0 or less:
+    // such a speed would never bring the animation to its end, and the
+    // control would keep every event for good. It plays at the plain speed.
+    if (!std::isfinite(speed) || speed <= 0)
+        speed = 1.0f;
     if (resources && !name.empty())
         animation.set_animation(resources->animation(name));
     animation.set_position(static_cast<float>(position.x), static_cast<float>(position.y));

@@ -6,7 +6,9 @@
 // "path_tired" at "speed_tired"; a hero whose morale ratio is at or below
 // "threshold" gets "path_normal", slower the lower the morale (from
 // "speed_normal_min" at the threshold to "speed_normal_max" at 0); a
-// happier hero none. Otherwise "path" at "speed". When the animation has
+// happier hero none. Otherwise "path" at "speed". A speed that is not a
+// finite number above 0 (NaN from a threshold of 0 at no morale, 0 or less
+// from a design) plays the animation at 1, so that it ends. When it has
 // played (at once without one) the finish callback runs once and the
 // control draws nothing more; the owner removes it later, not from the
 // callback. Main thread only.

@@ -5,14 +5,13 @@
 // inside the window's tooltip zone, the selected) food, and the purchase:
 // money checked against the discounted price, a time shortfall starting a
 // new day, morale capped at its maximum, the fed flag, "money_spent" then
-// "food_eaten" (or "relaxed"), the food's bonus and a message. Button and
-// tooltip rebuilds requested by a selection or a purchase run in the next
-// on_update. Main thread only.
+// "food_eaten" (or "relaxed"), the food's bonus with the tutorial's
+// "food-bought", and a message. Button and tooltip rebuilds requested by a
+// selection or a purchase run in the next on_update. Main thread only.
 #include "ash_hollow/screens/shops/ScrollItemKey.h"
 #include "ash_hollow/screens/shops/ScrollTreeControl.h"
 #include "sun_vale/catalogues/FoodsSceneObject.h"
 
-#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <map>
@@ -67,10 +66,6 @@ public:
 
     const std::map<std::string, boost::shared_ptr<ButtonData>>& buttons() const { return buttons_; }
     const std::string& group_name() const { return group_name_; }
-
-    // Receives "food-bought" for a purchased food with a bonus; the owner
-    // points it at the scene's tutorial.
-    boost::function<void(const std::string&)> tutorial_action;
 
 private:
     sun_vale::FoodsSceneObject::FoodPtr find_food_(const std::string& name) const;

@@ -6,6 +6,7 @@
 #include "ash_hollow/hero/BonusesSceneObject.h"
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/shops/BuildingScreenHost.h"
+#include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "game/core/ActionDispatcher.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
@@ -79,8 +80,9 @@ void FoodsScrollTreeControl::on_buy()
             dispatcher->dispatch(sun_vale::NameAction(food_shop_relaxed_id, group_name_));
         sun_vale::play_sound("relax_" + group_name_, *scene_, false);
     }
-    if (!item->bonus_name.empty() && tutorial_action)
-        tutorial_action("food-bought");
+    if (!item->bonus_name.empty())
+        if (const auto tutorial = AHTutorialSceneObject::find(scene_))
+            tutorial->add_action("food-bought");
     WebStatistics::instance().post_event(report);
     if (const boost::shared_ptr<BonusesSceneObject> bonuses = scene_->bonuses_object())
         if (!item->bonus_name.empty())

@@ -84,4 +84,23 @@ TEST(DelayAnimationControl, WithoutAnAnimationTheCallbackRunsOnTheFirstFrame)
     EXPECT_TRUE(wait.finished());
 }
 
+// A speed that is no number, none or backwards never brought the
+// animation to its end, and the control kept every event for good.
+TEST(DelayAnimationControl, ASpeedThatIsNotAFiniteNumberAboveZeroPlaysAtOne)
+{
+    PanelTown town;
+    town.hero->params.morale = 0; // with a threshold of 0: 0 / 0
+    for (const char* name : {"no_threshold", "still", "backwards", "no_number", "endless"}) {
+        ah::DelayAnimationControl wait(name, false, town.resources, town.hero);
+        EXPECT_EQ(wait.animation_name(), "anims/normal") << name;
+        EXPECT_EQ(wait.speed(), 1.0f) << name;
+        int calls = 0;
+        wait.set_on_finished([&calls] { ++calls; });
+        for (int frame = 0; frame < 30 && !wait.finished(); ++frame)
+            wait.on_update(0.1f);
+        EXPECT_TRUE(wait.finished()) << name << ": 1 s of animation at speed 1";
+        EXPECT_EQ(calls, 1) << name;
+    }
+}
+
 } // namespace

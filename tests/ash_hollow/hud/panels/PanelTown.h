@@ -77,6 +77,11 @@ inline std::string panel_layout_xml()
         <delay-animation>
             <wait path_tired="anims/tired" speed_tired="2" path_normal="anims/normal" position="5; 6"/>
             <plain depend_on_morale="false" path="anims/plain" speed="3"/>
+            <no_threshold threshold="0" path_normal="anims/normal"/>
+            <still depend_on_morale="false" path="anims/normal" speed="0"/>
+            <backwards depend_on_morale="false" path="anims/normal" speed="-2"/>
+            <no_number depend_on_morale="false" path="anims/normal" speed="nan"/>
+            <endless depend_on_morale="false" path="anims/normal" speed="inf"/>
         </delay-animation>
         <active-bonus-control position="0; 0" dimensions="40; 40">
             <animation path="anims/bonus"/><tooltip improve_y_offset="25"/>

@@ -9,6 +9,7 @@
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/shops/FoodsScrollTreeControl.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
+#include "ash_hollow/tasks/TutorialSwitch.h"
 #include "../../scene/AHTown.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/InterfaceSceneObject.h"
@@ -216,10 +217,6 @@ struct FoodShop
     void make_shop()
     {
         shop = boost::make_shared<ah::FoodsScrollTreeControl>("taverna", town.scene.get());
-        shop->tutorial_action = [this](const std::string& name) {
-            tap.flush();
-            log.push_back("tutorial:" + name);
-        };
         shop->init_buttons();
         window.add_tab("foods", shop);
         window.select_tab("foods");
@@ -254,6 +251,8 @@ struct FoodShop
     }
     sv::HeroSceneObject& hero() { return *town.scene->hero; }
 
+    // The town's tutorial runs, so that its steps show in the statistics.
+    TutorialSwitch tutorial_on{true};
     AHTown town;
     sun_vale_test::ScreensDesign design{food_design_xml(), food_texts_xml()};
     std::vector<std::string> log;

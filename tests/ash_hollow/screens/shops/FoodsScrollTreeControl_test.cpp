@@ -38,7 +38,7 @@ TEST(FoodShop, BuysInTheOrderTheTasksAndTheInterfaceExpect)
                              "animation:food",
                              "money_spent:taverna:5",
                              "food_eaten:taverna:soup",
-                             "tutorial:food-bought",
+                             "stat:tutorial&action=food-bought",
                              "stat:food_buy&group_name=taverna&name=soup",
                              "message_path:root/common/@tasty"};
     auto after = [](Log head, const Log& tail) {
