@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -123,5 +124,16 @@ private:
 // are off for the second) in a window of a private Xvfb server, and prints
 // the better run's processor share and its resident size.
 void bench_town_idle(const char* self, const Program& program);
+
+// The case for a layer whose program runs as `run(make_app)`, with the
+// layer's way of starting a game from its menu.
+template <class App, class Run>
+void bench_layer_town_idle(const char* self, std::string name, std::filesystem::path folder, Run run,
+                           StartGame start)
+{
+    bench_town_idle(self, {std::move(name), std::move(folder), [run, start](Result& result) {
+                               run([&] { return std::unique_ptr<App>(new TownIdleApp<App>(result, start)); });
+                           }});
+}
 
 } // namespace bench::town_idle

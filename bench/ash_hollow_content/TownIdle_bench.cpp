@@ -40,14 +40,9 @@ bool start_game_from_menu(gui::GameScreenSystem& system)
 
 void bench_town_idle(const char* self)
 {
-    using bench::town_idle::Result;
-    using bench::town_idle::TownIdleApp;
-    bench::town_idle::bench_town_idle(self, {"ashhollow", ASH_HOLLOW_PROGRAM_DIR, [](Result& result) {
-                                                 ash_hollow::run_ash_hollow_program([&] {
-                                                     return std::make_unique<TownIdleApp<ash_hollow::AHApp>>(
-                                                         result, start_game_from_menu);
-                                                 });
-                                             }});
+    bench::town_idle::bench_layer_town_idle<ash_hollow::AHApp>(
+        self, "ashhollow", ASH_HOLLOW_PROGRAM_DIR, [](const auto& make) { ash_hollow::run_ash_hollow_program(make); },
+        start_game_from_menu);
 }
 
 } // namespace ash_hollow_content_bench

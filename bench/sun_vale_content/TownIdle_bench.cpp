@@ -47,14 +47,9 @@ bool start_game_from_menu(gui::GameScreenSystem& system)
 
 void bench_town_idle(const char* self)
 {
-    using bench::town_idle::Result;
-    using bench::town_idle::TownIdleApp;
-    bench::town_idle::bench_town_idle(self, {"sunvale", SUN_VALE_PROGRAM_DIR, [](Result& result) {
-                                                 sun_vale::run_sun_vale_program([&] {
-                                                     return std::make_unique<TownIdleApp<sun_vale::SunValeApp>>(
-                                                         result, start_game_from_menu);
-                                                 });
-                                             }});
+    bench::town_idle::bench_layer_town_idle<sun_vale::SunValeApp>(
+        self, "sunvale", SUN_VALE_PROGRAM_DIR, [](const auto& make) { sun_vale::run_sun_vale_program(make); },
+        start_game_from_menu);
 }
 
 } // namespace sun_vale_content_bench
