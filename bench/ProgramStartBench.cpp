@@ -53,6 +53,10 @@ const char reached_label[] = "first_main_menu_frame_ns ";
 // A start that has not shown the menu by then has failed.
 constexpr unsigned start_limit_seconds = 120;
 constexpr int start_rounds = 5;
+// The menu's loading screen waits 10 ms in each of its steps, to leave the
+// processor to the loading threads; a start passes two of them (its opening
+// step and the one that closes it), which no faster start can skip.
+constexpr double loading_screen_waits = 2 * 0.010;
 
 struct StartTime
 {
@@ -401,8 +405,10 @@ void bench_program_start(const char* self, const Program& program)
     if (floor < 0) {
         std::printf("%s_start: the floor program showed no window\n", tag);
     } else {
-        std::printf("%s_start: floor (a window of SDL2 opened and presented) %.6fs\n", tag, floor);
-        bench::report(name + "_start_vs_floor_and_reads", ours, floor + reference);
+        std::printf("%s_start: floor (a window of SDL2 opened and presented) %.6fs, the loading screen's "
+                    "waits %.3fs\n",
+                    tag, floor, loading_screen_waits);
+        bench::report(name + "_start_vs_floor_and_reads", ours, floor + reference + loading_screen_waits);
     }
     // Without the process start: the program's own steps next to the files
     // they open.

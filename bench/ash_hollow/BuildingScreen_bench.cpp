@@ -16,6 +16,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -40,7 +41,8 @@ void bench_building_fader()
     screen.fader().set_dimensions({fader_bench_width, fader_bench_height});
     auto target = boost::make_shared<Kiln::MemoryImage>();
     target->Create(fader_bench_width, fader_bench_height);
-    target->ClearBits();
+    // The building's picture under the fader is opaque, as the reference's.
+    std::fill_n(target->GetBits(), std::size_t(fader_bench_width) * fader_bench_height, 0xff336699u);
     std::vector<std::uint32_t> bits(static_cast<std::size_t>(fader_bench_width) * fader_bench_height,
                                     0xff336699u);
     pixman_image_t* canvas = pixman_image_create_bits(PIXMAN_a8r8g8b8, fader_bench_width, fader_bench_height,

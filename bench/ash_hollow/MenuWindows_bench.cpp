@@ -24,6 +24,7 @@
 #include <boost/make_shared.hpp>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -147,7 +148,8 @@ void bench_credits_fill()
     credits.on_update(0.5f);
     auto target = boost::make_shared<Kiln::MemoryImage>();
     target->Create(credits_bench_width, credits_bench_height);
-    target->ClearBits();
+    // The window the credits cover is opaque black, as the reference's.
+    std::fill_n(target->GetBits(), std::size_t(credits_bench_width) * credits_bench_height, 0xff000000u);
     std::vector<std::uint32_t> bits(static_cast<std::size_t>(credits_bench_width) * credits_bench_height,
                                     0xff000000u);
     pixman_image_t* canvas = pixman_image_create_bits(

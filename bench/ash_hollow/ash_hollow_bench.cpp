@@ -20,9 +20,12 @@
 
 #include <boost/make_shared.hpp>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,19 +154,27 @@ int main()
     std::printf("walking characters: %.3f ms a frame (budget 16.667), %.1f sparks a frame\n",
                 ours * 1000.0 / walking_bench_frames, double(sparks) / walking_bench_frames);
     std::printf("within_budget %s\n", ours <= walking_bench_frames / 60.0 ? "yes" : "no");
-    bench_scroll_window_frame();
-    bench_food_shop();
-    bench_tutorial_balloon();
-    bench_spell_recognition();
-    bench_profiles_window();
-    bench_credits_fill();
-    bench_interface_hud();
-    bench_teleport_outline();
-    bench_strike_through();
-    bench_home_parts_at();
-    bench_building_fader();
-    bench_animation_spot();
-    bench_hidden_object_pick();
-    bench_hero_hue();
+    // The process's peak resident size after each case, so that the case
+    // that raised it shows.
+    const auto peak = [](const char* after) {
+        rusage self{};
+        ::getrusage(RUSAGE_SELF, &self);
+        std::printf("peak_rss_kib_after %s %ld\n", after, self.ru_maxrss);
+        std::fflush(stdout);
+    };
+    peak("walking_characters");
+    const std::pair<const char*, void (*)()> cases[] = {
+        {"scroll_window", bench_scroll_window_frame}, {"food_shop", bench_food_shop},
+        {"tutorial_balloon", bench_tutorial_balloon}, {"spell_recognition", bench_spell_recognition},
+        {"profiles_window", bench_profiles_window},   {"credits_fill", bench_credits_fill},
+        {"interface_hud", bench_interface_hud},       {"teleport_outline", bench_teleport_outline},
+        {"strike_through", bench_strike_through},     {"home_parts_at", bench_home_parts_at},
+        {"building_fader", bench_building_fader},     {"animation_spot", bench_animation_spot},
+        {"hidden_object_pick", bench_hidden_object_pick}, {"hero_hue", bench_hero_hue},
+    };
+    for (const auto& [name, run] : cases) {
+        run();
+        peak(name);
+    }
     return 0;
 }

@@ -28,16 +28,6 @@ bench::program_start::Program sun_vale_program()
 
 } // namespace
 
-std::filesystem::path prepare_start_environment()
-{
-    return bench::program_start::prepare_environment("sun_vale");
-}
-
-bool set_start_logos(const std::string& self_path, bool show)
-{
-    return bench::program_start::set_start_logos(self_path, show);
-}
-
 int run_start_once()
 {
     return bench::program_start::run_start_once(sun_vale_program());

@@ -14,15 +14,9 @@ int run_start_once();
 void bench_program_start(const char* self);
 // One town frame of level "main" next to a frame's memcpy.
 void bench_town_frame();
-// The program idle in the town: processor time over 10 s of wall time.
+// The program idle in the town: processor time over 10 s of wall time
+// (bench/TownIdleBench.h).
 void bench_town_idle(const char* self);
-
-// A fresh profile folder for the program's runs, headless (set in the
-// environment); the caller removes it.
-std::filesystem::path prepare_start_environment();
-// Sets "debug/@show_logo" in the program's settings beside `self_path`;
-// false when the settings do not hold it.
-bool set_start_logos(const std::string& self_path, bool show);
 
 // Prints the peak resident size in the form scripts read:
 // "peak_rss_kib <case> <KiB>".

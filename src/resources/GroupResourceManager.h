@@ -30,6 +30,10 @@
 
 namespace orvel::resources {
 
+// The channel and debug level of write_statistics' lines.
+inline constexpr const char* statistics_log_channel_name = "grm_statistics";
+inline constexpr int32_t statistics_log_level = 10;
+
 class GroupResourceManager : public ResourceManager
 {
 public:
@@ -145,6 +149,9 @@ public:
     // nothing (an image asked for under an animation's name, a file gone
     // since) is nothing a screen used, and preloading it would only fail.
     virtual void save_state();
+    // Every group and the resources it loaded, a line each, on the channel
+    // "grm_statistics" at statistics_log_level: off unless the level file
+    // opens it ("[grm_statistics]" with "info = +*").
     virtual void write_statistics();
     const std::map<std::string, uint64_t>& load_times() const { return load_times_; }
     std::map<std::string, std::shared_ptr<Group>> groups() const { return groups_; }

@@ -11,11 +11,26 @@
 
 #include "orvel/Folders.h"
 #include "orvel/LogChannel.h"
+#include "orvel/LogFilter.h"
 #include "resources/StateFile.h"
 
 namespace orvel::resources {
 
 namespace {
+
+// The statistics' channel: a line for every resource a session loaded, some
+// thousands in a long one, so off unless the level file opens it. Made with
+// the file's globals, before the level file is read, so that the file can.
+LogChannel& statistics_log()
+{
+    static LogChannel* const channel = [] {
+        auto* made = new LogChannel(statistics_log_channel_name, LogChannel::info, statistics_log_level);
+        log_filter(statistics_log_channel_name)->disable_from(log_infos, statistics_log_level);
+        return made;
+    }();
+    return *channel;
+}
+[[maybe_unused]] LogChannel& statistics_log_made = statistics_log();
 
 // The groups as they are, but those naming one of `keys`, which are copies
 // without those descriptors and delays.
@@ -122,7 +137,7 @@ void GroupResourceManager::write_statistics()
     for (const auto& entry : groups_) {
         if (entry.first == catch_all_group)
             continue;
-        if (LogMessage m = default_info_log().message(); m.stream)
+        if (LogMessage m = statistics_log().message(); m.stream)
             *m.stream << entry.first << std::endl;
         for (const auto& desc : entry.second->descriptors()) {
             boost::shared_ptr<Resource> cached = find_cached(desc.key);
@@ -130,7 +145,7 @@ void GroupResourceManager::write_statistics()
                 continue;
             auto time = times.find(desc.key);
             const uint64_t load_time = time == times.end() || time->second == 0 ? 1 : time->second;
-            LogMessage m = default_info_log().message();
+            LogMessage m = statistics_log().message();
             if (!m.stream)
                 continue;
             *m.stream << "  " << desc.kind << ": " << desc.path << ", delay:" << entry.second->delay(desc.key)

@@ -229,6 +229,62 @@ TEST(MemoryImageDraw, WideOpaqueRunsMatchThePixelRule)
               std::vector<uint32_t>(narrow.GetBits(), narrow.GetBits() + 2500));
 }
 
+// Fades over opaque pixels (a part-transparent fill, a picture drawn with a
+// grey tint) take quick loops that stop at groups holding a pixel that is
+// not opaque: over destinations with runs of opaque pixels broken by others,
+// and sources direct or through a palette, opaque or not, every pixel equals
+// the general composition's, with AVX2 and without.
+TEST(MemoryImageDraw, FadesOverOpaqueRunsMatchTheGeneralComposition)
+{
+    std::mt19937 random(41);
+    bool& quick = Kiln::soft::UseOpaqueRuns();
+    bool& avx2 = Kiln::soft::UseAvx2Blits();
+    const bool hasAvx2 = avx2;
+    constexpr int kWidth = 61, kHeight = 9;
+    const auto random_picture = [&](bool mostlyOpaque) {
+        std::vector<uint32_t> p(size_t(kWidth) * kHeight);
+        for (uint32_t& word : p) {
+            const uint32_t pick = random() % 16;
+            const uint32_t a = mostlyOpaque && pick != 0 ? 255u : pick < 4 ? 0u : uint32_t(random() % 256);
+            word = (a << 24) | (uint32_t(random()) & 0xFFFFFF);
+        }
+        return p;
+    };
+    for (int round = 0; round < 120; ++round) {
+        avx2 = hasAvx2 && round % 2 == 1;
+        const std::vector<uint32_t> background = random_picture(round % 3 != 0);
+        std::vector<uint32_t> sprite = random_picture(round % 4 != 0);
+        // A few colours, so that the picture can take a palette.
+        if (round % 3 == 2)
+            for (uint32_t& word : sprite)
+                word = sprite[word % 5];
+        const uint32_t alpha = round % 10 == 0 ? 0u : round % 10 == 1 ? 254u : uint32_t(random() % 256);
+        const uint32_t grey = round % 5 == 0 ? 255u : uint32_t(random() % 256);
+        const Rect fill(int(random() % 8) - 4, int(random() % 4) - 2, int(random() % 70), int(random() % 12));
+        const int x = int(random() % 10) - 5, y = int(random() % 6) - 3;
+        MemoryImage source(nullptr);
+        source.SetBits(sprite.data(), kWidth, kHeight, true);
+        if (round % 3 == 2)
+            ASSERT_TRUE(source.MakePalettized());
+        const auto draw = [&](bool useQuick) {
+            quick = useQuick;
+            MemoryImage dest(nullptr);
+            dest.SetBits(background.data(), kWidth, kHeight, true);
+            dest.FillRect(fill, Color(int(random() % 256), int(random() % 256), int(random() % 256), int(alpha)), 0);
+            dest.Blt(&source, x, y, Rect(0, 0, kWidth, kHeight),
+                     Color(int(grey), int(grey), int(grey), int(alpha)), 0);
+            quick = true;
+            return std::vector<uint32_t>(dest.GetBits(), dest.GetBits() + size_t(kWidth) * kHeight);
+        };
+        const std::mt19937 colours = random;
+        const std::vector<uint32_t> general = draw(false);
+        random = colours;
+        const std::vector<uint32_t> quickly = draw(true);
+        avx2 = hasAvx2;
+        ASSERT_EQ(quickly, general) << "round " << round;
+    }
+}
+
 TEST(MemoryImageDraw, CoverageFillsWeighByTheMask)
 {
     auto image = Filled(4, 2, 0xFF000000);

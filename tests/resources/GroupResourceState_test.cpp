@@ -5,9 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "orvel/LogCapture.h"
+#include "orvel/LogFilter.h"
+#include "orvel/LogLevels.h"
 #include "resources/GroupResourceManager.h"
 #include "tests/resources/GroupFakes.h"
 
@@ -384,13 +388,23 @@ TEST_F(GrmStateTest, StatisticsAndExitReportTexts)
     manager->load("fake", "size0free", "");
     manager->load("fake", "missing", "");
     manager->pop_group();
+    // The statistics' line per resource stays out of the log by default...
+    orvel::LogCapture statistics(orvel::resources::statistics_log_channel_name);
     manager->write_statistics();
+    EXPECT_EQ(statistics.text(), "");
+    // ...and comes on its own channel once the level file opens it.
+    std::istringstream levels("[grm_statistics]\ninfo = +*\n");
+    orvel::apply_log_levels(levels);
+    manager->write_statistics();
+    orvel::log_filter(orvel::resources::statistics_log_channel_name)
+        ->disable_from(orvel::log_infos, orvel::resources::statistics_log_level);
     manager->shutdown();
+    const std::string stats = statistics.text();
+    EXPECT_NE(stats.find("stats menu\n"), std::string::npos) << stats;
+    EXPECT_NE(stats.find("  fake: size10held, delay:0, load_time: 1, mem: 10\n"), std::string::npos);
+    EXPECT_NE(stats.find("  fake: size0free, delay:0, load_time: 1\n"), std::string::npos);
+    EXPECT_EQ(stats.find("  fake: missing"), std::string::npos);
     const std::string log = default_log();
-    EXPECT_NE(log.find("stats menu\n"), std::string::npos);
-    EXPECT_NE(log.find("  fake: size10held, delay:0, load_time: 1, mem: 10\n"), std::string::npos);
-    EXPECT_NE(log.find("  fake: size0free, delay:0, load_time: 1\n"), std::string::npos);
-    EXPECT_EQ(log.find("  fake: missing"), std::string::npos);
     EXPECT_NE(log.find("size10held ref counter: 2, size: 10\n"), std::string::npos);
     EXPECT_EQ(log.find("size0free ref counter"), std::string::npos);
     EXPECT_NE(log.find("grm_test::SizedResource:1010\n"), std::string::npos);

@@ -46,8 +46,15 @@ void MemoryImage::FillRect(const Rect& rect, const Color& k, int)
             std::fill(row, row + r.mWidth, K);
             continue;
         }
-        for (int x = 0; x < r.mWidth; ++x)
-            row[x] = ComposeSum(row[x], k, uint32_t(k.mAlpha));
+        // Full-window fades cover opaque pixels; the quick loop stops at a
+        // group holding one that is not, which the general sum composes.
+        for (int x = 0; x < r.mWidth;) {
+            if (UseOpaqueRuns())
+                x += FillOverOpaque(row + x, r.mWidth - x, K, uint32_t(k.mAlpha));
+            const int group = std::min(x + 4, r.mWidth);
+            for (; x < group; ++x)
+                row[x] = ComposeSum(row[x], k, uint32_t(k.mAlpha));
+        }
     }
     MarkBitsChanged();
 }
@@ -334,6 +341,39 @@ void BlitRunLength(uint32_t* bits, int width, const Rect& v, int sx, int sy, con
     }
 }
 
+// The grey tint of a whole-picture fade (credits, pictures faded in): runs
+// of opaque pixels over opaque pixels go eight at a time, the rest by the
+// tint's own rule. Palette pixels are looked up into a short row first.
+template <class Fetch, class Rule>
+void TintGreyRows(uint32_t* bits, int width, const Rect& v, int sx, int sy, const Fetch& fetch, uint32_t ka,
+                  uint32_t kc, const Rule& rule)
+{
+    constexpr int chunk = 256;
+    uint32_t looked_up[chunk];
+    for (int j = 0; j < v.mHeight; ++j) {
+        uint32_t* d = bits + size_t(v.mY + j) * width + v.mX;
+        const auto src = fetch.row(sy + j);
+        for (int start = 0; start < v.mWidth; start += chunk) {
+            const int n = std::min(chunk, v.mWidth - start);
+            const uint32_t* s;
+            if constexpr (std::is_same_v<Fetch, DirectFetch>) {
+                s = src.p + sx + start;
+            } else {
+                for (int i = 0; i < n; ++i)
+                    looked_up[i] = src[sx + start + i];
+                s = looked_up;
+            }
+            uint32_t* to = d + start;
+            for (int i = 0; i < n;) {
+                i += TintGreyOverOpaqueAvx2(to + i, s + i, n - i, ka, kc);
+                const int group = std::min(i + 8, n);
+                for (; i < group; ++i)
+                    rule(to[i], s[i]);
+            }
+        }
+    }
+}
+
 template <bool Mirror>
 void NormalBlit(MemoryImage& dest, MemoryImage& src, const Rect& v, int sx, int sy, const Color& k)
 {
@@ -357,7 +397,7 @@ void NormalBlit(MemoryImage& dest, MemoryImage& src, const Rect& v, int sx, int 
             });
         } else if (k.mRed == k.mGreen && k.mGreen == k.mBlue) {
             const uint32_t ka = uint32_t(k.mAlpha), kc = uint32_t(k.mRed);
-            BlitLoop<Mirror>(bits, width, v, sx, sy, fetch, [ka, kc](uint32_t& d, uint32_t s) {
+            const auto rule = [ka, kc](uint32_t& d, uint32_t s) {
                 uint32_t a = ((s >> 24) * ka) / 255;
                 if (a == 0)
                     return;
@@ -366,7 +406,14 @@ void NormalBlit(MemoryImage& dest, MemoryImage& src, const Rect& v, int sx, int 
                 uint32_t rb = (t + (((d & 0xFF00FF) * (256 - o.w)) >> 8)) & 0xFF00FF;
                 uint32_t g = ((((s >> 8) & 0xFF) * o.w * kc >> 8) + ((d >> 8) & 0xFF) * (256 - o.w)) >> 8;
                 d = (o.na << 24) | rb | ((g & 0xFF) << 8);
-            });
+            };
+            if constexpr (!Mirror) {
+                if (UseOpaqueRuns() && UseAvx2Blits()) {
+                    TintGreyRows(bits, width, v, sx, sy, fetch, ka, kc, rule);
+                    return;
+                }
+            }
+            BlitLoop<Mirror>(bits, width, v, sx, sy, fetch, rule);
         } else {
             const uint32_t ka = uint32_t(k.mAlpha), kr = uint32_t(k.mRed), kg = uint32_t(k.mGreen),
                            kb = uint32_t(k.mBlue);

@@ -117,6 +117,49 @@ inline void MixRunOverOpaque(uint32_t* d, const uint32_t* s, int n)
         d[i] = 0xFF000000 | MixPacked(d[i], s[i], s[i] >> 24);
 }
 
+// Whether fills and grey tints take the quick loops over opaque pixels below
+// (on by default); tests switch it off to draw the same the general way.
+bool& UseOpaqueRuns();
+
+// FillRect's composition of k at alpha a over a run of opaque pixels. Over an
+// opaque pixel the composition's weights are na 255 and w a, so each channel
+// is (d.c (256 - a) + k.c a) >> 8, at most 255 * 256: the SSE2 loop forms it
+// exactly in 16-bit lanes, four pixels at a time. Gives how many leading
+// pixels it drew: it stops before the first group of four holding a pixel
+// that is not opaque, which the caller composes the general way.
+inline int FillOverOpaque(uint32_t* d, int n, uint32_t k, uint32_t a)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m128i keep = _mm_set1_epi16(int16_t(256 - a));
+    const __m128i add = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(int32_t(k)), zero),
+                                        _mm_set1_epi16(int16_t(a)));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(dv, opaque), opaque)) != 0xFFFF)
+            break;
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), keep), add), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), keep), add), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#else
+    (void)d;
+    (void)n;
+    (void)k;
+    (void)a;
+#endif
+    return i;
+}
+
+// The plain blit's grey tint (alpha ka, each channel kc) for a run of opaque
+// source pixels over opaque destination pixels, eight at a time with AVX2:
+// there the tint's weights are w = ka and na = 255 for every pixel, and the
+// loop repeats the tint's own packed 32-bit sums word for word. Gives how
+// many leading pixels it drew (0 without AVX2): it stops before the first
+// group of eight holding a pixel that is not opaque on either side.
+int TintGreyOverOpaqueAvx2(uint32_t* d, const uint32_t* s, int n, uint32_t ka, uint32_t kc);
+
 // Reads source pixels as 32-bit words, directly or through a palette.
 struct DirectFetch
 {

@@ -19,6 +19,12 @@ bool& UseAvx2Blits()
     return use;
 }
 
+bool& UseOpaqueRuns()
+{
+    static bool use = true;
+    return use;
+}
+
 #if defined(__x86_64__)
 
 // Everything below is compiled for AVX2; it calls no inline function that
@@ -71,6 +77,44 @@ int MixRunOverOpaqueAvx2(uint32_t* d, const uint32_t* s, int n)
     return n;
 }
 
+int TintGreyOverOpaqueAvx2(uint32_t* d, const uint32_t* s, int n, uint32_t ka, uint32_t kc)
+{
+    if (!UseAvx2Blits())
+        return 0;
+    const __m256i opaque = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const __m256i rb_mask = _mm256_set1_epi32(0x00FF00FF), byte = _mm256_set1_epi32(0xFF);
+    const __m256i k = _mm256_set1_epi32(int32_t(kc)), w = _mm256_set1_epi32(int32_t(ka));
+    const __m256i keep = _mm256_set1_epi32(int32_t(256 - ka)), wk = _mm256_set1_epi32(int32_t(ka * kc));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i both = _mm256_and_si256(_mm256_and_si256(dv, sv), opaque);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(both, opaque)) != -1)
+            break;
+        // t = ((((s & 0xFF00FF) * kc) >> 8) & 0xFF00FF) * w >> 8
+        const __m256i t = _mm256_srli_epi32(
+            _mm256_mullo_epi32(
+                _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(sv, rb_mask), k), 8),
+                                 rb_mask),
+                w),
+            8);
+        // rb = (t + (((d & 0xFF00FF) * (256 - w)) >> 8)) & 0xFF00FF
+        const __m256i rb = _mm256_and_si256(
+            _mm256_add_epi32(t, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(dv, rb_mask), keep), 8)),
+            rb_mask);
+        // g = ((((s >> 8) & 0xFF) * w * kc >> 8) + ((d >> 8) & 0xFF) * (256 - w)) >> 8
+        const __m256i sg = _mm256_and_si256(_mm256_srli_epi32(sv, 8), byte);
+        const __m256i dg = _mm256_and_si256(_mm256_srli_epi32(dv, 8), byte);
+        const __m256i g = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(sg, wk), 8), _mm256_mullo_epi32(dg, keep)), 8);
+        const __m256i out =
+            _mm256_or_si256(_mm256_or_si256(opaque, rb), _mm256_slli_epi32(_mm256_and_si256(g, byte), 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+    }
+    return i;
+}
+
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
@@ -80,6 +124,11 @@ int MixRunOverOpaqueAvx2(uint32_t* d, const uint32_t* s, int n)
 #else
 
 int MixRunOverOpaqueAvx2(uint32_t*, const uint32_t*, int)
+{
+    return 0;
+}
+
+int TintGreyOverOpaqueAvx2(uint32_t*, const uint32_t*, int, uint32_t, uint32_t)
 {
     return 0;
 }

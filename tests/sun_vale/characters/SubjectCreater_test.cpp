@@ -202,7 +202,12 @@ TEST_F(SubjectCreaterTest, HitTestsListSetsTopmostFirst)
 TEST_F(SubjectCreaterTest, PartsAtGiveTheHitSetsWithTheirPixels)
 {
     ASSERT_TRUE(creater.acquire(kid_folder, "doll", "kid", &kid.loader));
-    for (const orvel::math::Point2<int> point : {orvel::math::Point2<int>{1, 1}, {1, 5}, {3, 3}, {4, 0}}) {
+    // Every point over the subject and around it, overlaps included.
+    std::vector<orvel::math::Point2<int>> points;
+    for (int y = -1; y < 10; ++y)
+        for (int x = -1; x < 10; ++x)
+            points.push_back({x, y});
+    for (const orvel::math::Point2<int> point : points) {
         std::vector<SubjectCreater::PartHit> hits;
         creater.hit_test(kid_folder, "doll", "kid", point, hits);
         std::vector<SubjectCreater::PartAt> parts(1); // appended to, never cleared
