@@ -86,7 +86,8 @@ struct AHProfilesScreenControl::ProfilesControl::Impl
 
 namespace {
 
-void add_profile_row_spots(gui::ButtonWithSpots& button, const sun_vale::LastGameInfo* info,
+void add_profile_row_spots(gui::ButtonWithSpots& button, const std::wstring& player,
+                           const sun_vale::LastGameInfo* info,
                            const boost::shared_ptr<orvel::kiln::ImageLoader>& images,
                            const boost::shared_ptr<orvel::kiln::FontLoader>& fonts)
 {
@@ -96,20 +97,23 @@ void add_profile_row_spots(gui::ButtonWithSpots& button, const sun_vale::LastGam
     const orvel::math::Point2<int> corner = button.spots_bottom_right();
     if (corner.x > 0 && corner.y > 0)
         button.set_dimensions({corner.x, corner.y});
-    // A player who never saved a game keeps an empty row.
-    if (!info)
+    const auto text = [&](const std::string& node, const std::wstring& line) {
+        button.add_spot(gui::make_text_button_spot(line, path + node, profiles_list_manager, fonts), 0);
+    };
+    orvel::TextParams name;
+    // A player who never saved a game, or whose summary cannot be read, is
+    // still told apart from the others: the row shows the player's own name.
+    name.set_text(L"%name%", info ? info->hero_name : player);
+    if (!info) {
+        text("/name", sun_vale::screen_text("root/screens/profiles/@character_name", name));
         return;
+    }
     if (info->image_set != "default" && info->hero_head_image) {
         const boost::shared_ptr<Kiln::Image>& head = info->hero_head_image;
         button.add_spot(gui::make_image_button_spot(head, head, head, head, path + "/head",
                                                     profiles_list_manager, images),
                         0);
     }
-    const auto text = [&](const std::string& node, const std::wstring& line) {
-        button.add_spot(gui::make_text_button_spot(line, path + node, profiles_list_manager, fonts), 0);
-    };
-    orvel::TextParams name;
-    name.set_text(L"%name%", info->hero_name);
     text("/name", sun_vale::screen_text("root/screens/profiles/@character_name", name));
     orvel::TextParams days;
     days.set_int(L"%count%", info->days);
@@ -129,7 +133,7 @@ void add_profile_row_spots(gui::ButtonWithSpots& button, const sun_vale::LastGam
 void log_profile_without_summary(const std::wstring& name)
 {
     if (orvel::LogMessage m = orvel::default_warning_log().message(); m.stream) {
-        // Such a player keeps an empty row: only the player's own delete removes a profile.
+        // Such a player keeps a row with the name alone: only the player's own delete removes a profile.
         *m.stream << "The profile \"" << orvel::narrow(name)
                   << "\" has no readable last-game summary; it is listed without one" << std::endl;
     }
@@ -177,7 +181,7 @@ AHProfilesScreenControl::ProfilesControl::ProfilesControl(gui::GameScreenSystem&
                 d.selected_name = name;
                 entry.button->set_selected(true);
             }
-            add_profile_row_spots(*entry.button, info.get(), images, fonts);
+            add_profile_row_spots(*entry.button, name, info.get(), images, fonts);
             entry.button->set_inside_by_rectangle(true);
             entry.button->set_callback([this, name] { select_name(name); });
             d.content.attach(entry.button.get());
