@@ -3,6 +3,11 @@
 #include "kiln/graphics/Graphics.h"
 #include "kiln/fonts/SysFont.h"
 #include "orvel_kiln/SystemFont.h"
+#include "properties/KilnPropertyHolder.h"
+#include "properties/PropertyManager.h"
+#include "properties/PropertyManagerSelecter.h"
+
+#include <vector>
 
 namespace orvel::kiln_game::gui {
 
@@ -42,6 +47,20 @@ boost::shared_ptr<Kiln::Font> plain_box_font()
 {
     // fontconfig stands in the nearest installed face for this one.
     return orvel::kiln::system_font("Arial", 16);
+}
+
+bool design_node_exists(const std::string& path, const std::string& manager_id)
+{
+    std::vector<std::string> ids{manager_id};
+    if (manager_id == orvel::kiln::kCommonPropertyManagerId)
+        ids.emplace_back(orvel::kiln::kLangPropertyManagerId);
+    else if (manager_id == orvel::kiln::kLangPropertyManagerId)
+        ids.emplace_back(orvel::kiln::kCommonPropertyManagerId);
+    for (const std::string& id : ids)
+        if (orvel::properties::PropertyManager* manager = orvel::kiln::find_property_manager(id))
+            if (manager->find_properties(path))
+                return true;
+    return false;
 }
 
 PlainPanelSpot::PlainPanelSpot(int width, const std::wstring& text) : size_(width, 2 * margin)
