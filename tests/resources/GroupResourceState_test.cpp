@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/GroupResourceManager.h"
+#include "orvel/LogCapture.h"
 #include "tests/resources/GroupFakes.h"
 
 namespace {
@@ -271,10 +272,11 @@ TEST_F(GrmStateTest, ADamagedStateFileIsLoggedAndTheStartGoesOn)
     const fs::path shipped = root / "shipped.dat";
     write(shipped, sample_file().out);
     auto manager = make(1);
+    orvel::LogCapture log("grm");
     manager->start(state.string(), shipped.string(), 0);
     // Nothing usable from the damaged file, so the shipped one is read.
     EXPECT_EQ(manager->find_group("menu") != nullptr, true);
-    EXPECT_NE(default_log().find("ignored from where it is damaged"), std::string::npos);
+    EXPECT_GE(log.count("ignored from where it is damaged"), 1u) << log.text();
     manager->save_state();
     StateFileContent content;
     std::string error;
@@ -378,6 +380,8 @@ TEST_F(GrmStateTest, AStateFileThatCannotBeUsedCostsOnlyItsPreloading)
 TEST_F(GrmStateTest, StatisticsAndExitReportTexts)
 {
     auto manager = make(0);
+    orvel::LogCapture statistics("");
+    orvel::LogCapture exit_report("resources");
     manager->start((root / "grm.dat").string(), "", 0);
     manager->push_group("stats menu");
     boost::shared_ptr<Resource> held = manager->load("fake", "size10held", "");
@@ -386,7 +390,7 @@ TEST_F(GrmStateTest, StatisticsAndExitReportTexts)
     manager->pop_group();
     manager->write_statistics();
     manager->shutdown();
-    const std::string log = default_log();
+    const std::string log = statistics.text() + exit_report.text();
     EXPECT_NE(log.find("stats menu\n"), std::string::npos);
     EXPECT_NE(log.find("  fake: size10held, delay:0, load_time: 1, mem: 10\n"), std::string::npos);
     EXPECT_NE(log.find("  fake: size0free, delay:0, load_time: 1\n"), std::string::npos);
