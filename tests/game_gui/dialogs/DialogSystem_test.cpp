@@ -502,8 +502,10 @@ TEST_F(DialogSystem, ADialogWithoutADesignIsDrawnAsAPlainPanel)
     bare->next_page();
     EXPECT_EQ(finished, 1);
 
+    EXPECT_TRUE(make_dialog("root/scenes/test/dialogs/bare")->plain_panel())
+        << "shown again, though the first showing left the node with its defaults";
     EXPECT_FALSE(make_dialog()->plain_panel()) << "a designed dialog draws its pages only";
-    EXPECT_EQ(log.count("is missing"), 1u);
+    EXPECT_EQ(log.count("is missing"), 2u);
 }
 
 } // namespace

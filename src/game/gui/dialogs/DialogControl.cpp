@@ -33,6 +33,16 @@ DialogControl::DialogControl(const boost::shared_ptr<DialogPageExtension>& exten
       sound_player_(sound_player), editable_(editable), page_index_(start_page), base_path_(base_path),
       manager_id_(std::move(manager_id))
 {
+    // A dialog shown before left its node, holding the defaults its
+    // holders registered: the design is the values of its own.
+    if (!design_node_has_values(base_path_, manager_id_) &&
+        !design_node_has_values(base_path_ + "/page_" + std::to_string(page_index_ + 1), manager_id_)) {
+        if (orvel::LogMessage m = dialog_log.message(); m.stream)
+            *m.stream << "dialog design \"" << base_path_ << "\" is missing: a plain box is shown" << std::endl;
+        const std::string name = base_path_.substr(base_path_.rfind('/') + 1);
+        plain_ = boost::make_shared<PlainPanelSpot>(plain_dialog_width, std::wstring(name.begin(), name.end()));
+        plain_->set_height(plain_->text_size().height + 2 * PlainPanelSpot::margin);
+    }
     holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(this, base_path_, Point2<int>(0, 0),
                                                                     app_effective_size(), manager_id_);
     using properties::make_property_value_updater;
@@ -43,13 +53,6 @@ DialogControl::DialogControl(const boost::shared_ptr<DialogPageExtension>& exten
     holder_->float_value("deny_skip", 0.5f, make_value_updater(&skip_lock_));
     holder_->bool_value("input_transparancy", false, make_value_updater(&input_transparent_));
     holder_->bool_value("non_transparent_spots", false, make_value_updater(&non_transparent_spots_));
-    if (!design_node_exists(base_path_, manager_id_)) {
-        if (orvel::LogMessage m = dialog_log.message(); m.stream)
-            *m.stream << "dialog design \"" << base_path_ << "\" is missing: a plain box is shown" << std::endl;
-        const std::string name = base_path_.substr(base_path_.rfind('/') + 1);
-        plain_ = boost::make_shared<PlainPanelSpot>(plain_dialog_width, std::wstring(name.begin(), name.end()));
-        plain_->set_height(plain_->text_size().height + 2 * PlainPanelSpot::margin);
-    }
 }
 
 DialogControl::~DialogControl()

@@ -4,6 +4,8 @@
 #include "kiln/fonts/SysFont.h"
 #include "orvel_kiln/SystemFont.h"
 #include "properties/KilnPropertyHolder.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
 
@@ -49,7 +51,11 @@ boost::shared_ptr<Kiln::Font> plain_box_font()
     return orvel::kiln::system_font("Arial", 16);
 }
 
-bool design_node_exists(const std::string& path, const std::string& manager_id)
+namespace {
+
+// The design node in the manager, or in the other standing one (whose
+// properties the holders move over when they read them) that answers `wanted`.
+template <class Wanted> bool find_design_node(const std::string& path, const std::string& manager_id, Wanted wanted)
 {
     std::vector<std::string> ids{manager_id};
     if (manager_id == orvel::kiln::kCommonPropertyManagerId)
@@ -58,9 +64,27 @@ bool design_node_exists(const std::string& path, const std::string& manager_id)
         ids.emplace_back(orvel::kiln::kCommonPropertyManagerId);
     for (const std::string& id : ids)
         if (orvel::properties::PropertyManager* manager = orvel::kiln::find_property_manager(id))
-            if (manager->find_properties(path))
-                return true;
+            if (const boost::shared_ptr<orvel::properties::Properties> node = manager->find_properties(path))
+                if (wanted(*node))
+                    return true;
     return false;
+}
+
+} // namespace
+
+bool design_node_exists(const std::string& path, const std::string& manager_id)
+{
+    return find_design_node(path, manager_id, [](const orvel::properties::Properties&) { return true; });
+}
+
+bool design_node_has_values(const std::string& path, const std::string& manager_id)
+{
+    return find_design_node(path, manager_id, [](const orvel::properties::Properties& node) {
+        for (const orvel::properties::Property* property : node.properties_in_order())
+            if (!property->is_default())
+                return true;
+        return false;
+    });
 }
 
 PlainPanelSpot::PlainPanelSpot(int width, const std::wstring& text) : size_(width, 2 * margin)

@@ -28,6 +28,9 @@ boost::shared_ptr<Kiln::Font> plain_box_font();
 // (whose properties the holders move over when they read them): without it
 // a box or a dialog takes the plain look.
 bool design_node_exists(const std::string& path, const std::string& manager_id);
+// The same, for a node that holds a value of its own, not only the defaults
+// that the holders of an earlier showing registered (which made the node).
+bool design_node_has_values(const std::string& path, const std::string& manager_id);
 
 class PlainPanelSpot : public SpotsPanel::BaseSpot
 {
