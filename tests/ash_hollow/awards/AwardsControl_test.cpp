@@ -92,7 +92,7 @@ TEST(AwardsControl, AnItemTooltipShowsWhatUsingTheItemGives)
     ASSERT_EQ(awards.size(), 2u);
     EXPECT_EQ(awards[0].tooltip, L"1 x Silk\n+10 morale") << "not a potion: as it is";
     EXPECT_EQ(awards[1].tooltip, L"2 x Potion\n+10 magic") << "8 x 1.25";
-    EXPECT_TRUE(awards[0].button->tooltip());
+    EXPECT_TRUE(awards[0].button->Control::tooltip());
 }
 
 } // namespace

@@ -416,7 +416,7 @@ TEST(AHInterfaceControlTooltips, TheIconButtonsTooltipsTakeTheirDesignsOffset)
     };
     for (const Case& c : {Case{&menu.spells_button, {100, 40}}, Case{&menu.tasks_button, {105, 107}},
                           Case{&menu.inventory_button, {100, 100}}}) {
-        const auto tooltip = boost::dynamic_pointer_cast<orvel::kiln::Tooltip>(c.button->tooltip());
+        const auto tooltip = boost::dynamic_pointer_cast<orvel::kiln::Tooltip>(c.button->Control::tooltip());
         ASSERT_TRUE(tooltip);
         tooltip->set_position({100, 100});
         EXPECT_EQ(tooltip->position(), c.placed);

@@ -22,6 +22,7 @@
 #include "game/core/SetCursorAction.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
 #include "ash_hollow/screens/shops/ScrollTabControl.h"
+#include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/MoveControlsController.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 
