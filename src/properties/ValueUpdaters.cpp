@@ -61,10 +61,13 @@ bool convert_text(const std::string& text, int& value, bool)
     return true;
 }
 
+// strtoull would take "-1" for its negation, the largest number: a count
+// written as -1 in the data would read as 4294967295. Read signed, so that
+// below the range is its lower end as above it is its upper.
 bool convert_text(const std::string& text, unsigned int& value, bool)
 {
-    const unsigned long long number = std::strtoull(text.c_str(), nullptr, 10);
-    value = number > UINT_MAX ? UINT_MAX : static_cast<unsigned int>(number);
+    const long long number = std::strtoll(text.c_str(), nullptr, 10);
+    value = number < 0 ? 0u : number > static_cast<long long>(UINT_MAX) ? UINT_MAX : static_cast<unsigned int>(number);
     return true;
 }
 

@@ -2,7 +2,8 @@
 // Value updaters: the listeners a holder calls with a property's new text.
 // Texts, bools (true only for "true"), ints, unsigned ints and floats always
 // deliver: the leading number counts ("12abc" is 12, "2.5;3" is 2.5, read in
-// the C locale) and a text that is no number gives 0. The two-number types
+// the C locale), a text that is no number gives 0 and a number beyond the
+// type's range its nearest end (a negative one 0 for unsigned ints). The two-number types
 // and colours read the text as a list of integers (orvel::parse_int_list) and deliver the
 // value when the count fits the type; otherwise nothing happens. PropertyValueUpdater hands the value
 // to a setter; ValueUpdater stores it into a variable (which must outlive the

@@ -8,6 +8,7 @@
 #include "resources/GroupResourceManager.h"
 #include "tests/resources/GroupFakes.h"
 
+#include "orvel/LogCapture.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -87,12 +88,13 @@ TEST(ResourceA3d, ADamagedFileGivesAnEmptyResourceThatTheGroupManagerKeeps)
         const std::string file = (dir.path / c.name).string();
         a3dwriter::write_file(file, c.bytes);
         std::unique_ptr<orvel::kiln::ResourceA3d> made;
+        orvel::LogCapture log("");
         ASSERT_NO_THROW(made = std::make_unique<orvel::kiln::ResourceA3d>(file, ""));
         EXPECT_TRUE(made->is_empty());
         EXPECT_EQ(made->memory_size(), 0u);
         EXPECT_FALSE(made->in_use());
         EXPECT_FALSE(made->reload());
-        EXPECT_NE(grm_test::default_log().find("Animation " + file + " not loaded: "), std::string::npos);
+        EXPECT_GE(log.count("Animation " + file + " not loaded: "), 1u) << log.text();
     }
 
     struct App : Kiln::KilnAppBase

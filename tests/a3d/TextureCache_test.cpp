@@ -7,9 +7,7 @@
 #include "a3d/Map.h"
 #include "a3d/TextureCache.h"
 #include "kiln/graphics/MemoryImage.h"
-#include "orvel/LogChannel.h"
-#include "orvel/LogStream.h"
-#include "orvel/Minidump.h"
+#include "orvel/LogCapture.h"
 #include "win/dialogs.h"
 #include "win/text.h"
 
@@ -60,33 +58,19 @@ struct BoxCapture
     int shown = 0;
 };
 
-std::string log_text()
-{
-    orvel::default_log_stream().flush();
-    const char* name = orvel::default_info_log().file_name();
-    if (!name)
-        return {};
-    fs::path log = name;
-    if (log.is_relative())
-        log = fs::path(orvel::module_folder()) / log;
-    return test_files::read_file(log);
-}
-
 } // namespace
 
 TEST(TextureCache, MissingTexturesAreReportedAsTheTextureModeAsks)
 {
     BoxCapture box;
     Images images;
+    orvel::LogCapture log("animationA3d");
 
     // Mode 0: a line on the "animationA3d" log, no box.
     EXPECT_FALSE(texture_cache_load("a.png", "anims/x", images, 0));
     ASSERT_EQ(images.asked, (std::vector<std::string>{"anims/x/a"}));
     EXPECT_EQ(box.shown, 0);
-    const std::string log = log_text();
-    const std::size_t line = log.rfind("File :anims/x/a not found!");
-    ASSERT_NE(line, std::string::npos) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
-    EXPECT_NE(log.rfind("animationA3d", line), std::string::npos);
+    EXPECT_EQ(log.count("File :anims/x/a not found!"), 1u) << log.text();
 
     // Mode 1: the box, captioned "Error" with an OK button.
     EXPECT_FALSE(texture_cache_load("b.tga", "anims/x/", images, 1));
@@ -99,7 +83,7 @@ TEST(TextureCache, MissingTexturesAreReportedAsTheTextureModeAsks)
     // Other modes: silent.
     EXPECT_FALSE(texture_cache_load("c", "anims/x", images, 2));
     EXPECT_EQ(box.shown, 1);
-    EXPECT_EQ(log_text().find("File :anims/x/c not found!"), std::string::npos);
+    EXPECT_EQ(log.count("File :anims/x/c not found!"), 0u);
     // Without a folder the name alone, only its last extension dropped.
     EXPECT_FALSE(texture_cache_load("f.x.png", "", images, 2));
     EXPECT_EQ(images.asked.back(), "f.x");

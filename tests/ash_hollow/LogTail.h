@@ -1,65 +1,57 @@
 #pragma once
-// The lines the program's default log file gained since the tail was made,
-// for tests that check what an object logged.
-#include "TestFiles.h"
+// What the named log channels logged since the tail was made (or last
+// cleared), captured in memory: two runs of one test program at once share
+// the log file beside it, so a test never counts lines there.
+#include "orvel/LogCapture.h"
 
-#include "ash_hollow/app/LayerRegistrations.h"
-#include "orvel/LogChannel.h"
-#include "orvel/LogStream.h"
-#include "orvel/Minidump.h"
-
-#include <algorithm>
-#include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ash_hollow_test {
 
 class LogTail
 {
 public:
-    // The log file is made afresh by the process's first admitted message:
-    // a marker line is written first, so that the tail starts after that.
-    LogTail() : start_(mark()) {}
+    // The channels by name ("" for the unnamed default log).
+    LogTail(std::initializer_list<const char*> channels)
+    {
+        for (const char* name : channels)
+            captures_.push_back({std::make_unique<orvel::LogCapture>(name), 0});
+    }
 
-    // What was logged since the tail was made (or last cleared).
+    // The channels' texts one after another, each from its own start.
     std::string text() const
     {
-        const std::string now = all();
-        return now.size() > start_ ? now.substr(start_) : std::string();
+        std::string all;
+        for (const Capture& capture : captures_)
+            all += capture.log->text().substr(capture.start);
+        return all;
     }
     std::size_t count(const std::string& line) const
     {
+        if (line.empty())
+            return 0;
         const std::string logged = text();
         std::size_t n = 0;
-        for (std::size_t at = logged.find(line); at != std::string::npos; at = logged.find(line, at + 1))
+        for (std::size_t at = logged.find(line); at != std::string::npos; at = logged.find(line, at + line.size()))
             ++n;
         return n;
     }
-    void clear() { start_ = mark(); }
+    void clear()
+    {
+        for (Capture& capture : captures_)
+            capture.start = capture.log->text().size();
+    }
 
 private:
-    static std::size_t mark()
+    struct Capture
     {
-        if (orvel::LogMessage m =
-                orvel::kiln_game::ash_hollow::log_channel(orvel::kiln_game::ash_hollow::LayerChannel::test_control)
-                    .message();
-            m.stream)
-            *m.stream << "log tail" << std::endl;
-        return all().size();
-    }
-    static std::string all()
-    {
-        orvel::default_log_stream().flush();
-        const char* name = orvel::default_info_log().file_name();
-        if (!name)
-            return {};
-        std::filesystem::path log = name;
-        if (log.is_relative())
-            log = std::filesystem::path(orvel::module_folder()) / log;
-        return std::filesystem::exists(log) ? test_files::read_file(log) : std::string();
-    }
-
-    std::size_t start_ = 0;
+        std::unique_ptr<orvel::LogCapture> log;
+        std::size_t start = 0;
+    };
+    std::vector<Capture> captures_;
 };
 
 } // namespace ash_hollow_test

@@ -29,6 +29,7 @@
 #include "ScopedSwitch.h"
 #include "TestFiles.h"
 
+#include "orvel/LogCapture.h"
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -275,6 +276,7 @@ TEST_F(GameScreenTest, ALoadingStepThatThrowsIsLoggedAndEndsTheLoading)
         }
     };
     auto resources = boost::make_shared<Damaged>();
+    orvel::LogCapture log("");
     start_game(resources);
     ASSERT_TRUE(screen().loading());
     for (int i = 0; i < 2000 && screen().loading(); ++i) {
@@ -287,8 +289,7 @@ TEST_F(GameScreenTest, ALoadingStepThatThrowsIsLoggedAndEndsTheLoading)
     EXPECT_EQ(screen().modal_count(), 0);
     EXPECT_TRUE(layers_shown());
     EXPECT_TRUE(screen().showing_control());
-    EXPECT_NE(grm_test::default_log().find("Loading the scene's resources failed: damaged scene picture"),
-              std::string::npos);
+    EXPECT_EQ(log.count("Loading the scene's resources failed: damaged scene picture"), 1u) << log.text();
 }
 
 TEST_F(GameScreenTest, DetachingTheSceneWhileLoadingStopsTheThreadAndStillFades)

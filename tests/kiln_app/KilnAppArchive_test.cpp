@@ -6,9 +6,7 @@
 #include "kiln/base/PakFile.h"
 #include "kiln/base/PakInterface.h"
 #include "kiln/widgets/WidgetManager.h"
-#include "orvel/LogChannel.h"
-#include "orvel/LogStream.h"
-#include "orvel/Paths.h"
+#include "orvel/LogCapture.h"
 #include "tests/TestFiles.h"
 
 #include "windows.h"
@@ -22,27 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string DefaultLog();
-
-// Writes a line to the default log, which opens its file (moving the last
-// run's aside) on the first line, and gives the log's length after it.
-size_t MarkDefaultLog()
-{
-    static orvel::LogChannel test_channel("test", orvel::LogChannel::info, 0);
-    if (orvel::LogMessage m = test_channel.message(); m.stream)
-        *m.stream << "mark" << std::endl;
-    return DefaultLog().size();
-}
-
-std::string DefaultLog()
-{
-    orvel::default_log_stream().flush();
-    orvel::PathBuffer module;
-    orvel::module_path(module);
-    const fs::path exe = module.str();
-    return test_files::read_file(exe.parent_path() / (exe.stem().string() + ".log"));
-}
 
 TEST(AppArchive, ADamagedMainArchiveIsLoggedAndTheStartGoesOn)
 {
@@ -58,7 +35,7 @@ TEST(AppArchive, ADamagedMainArchiveIsLoggedAndTheStartGoesOn)
     paklib::PakInterface pak;
     ASSERT_EQ(Kiln::find_pak_interface(), &pak);
     const fs::path previousFolder = fs::current_path();
-    const size_t logged = MarkDefaultLog();
+    orvel::LogCapture refused("paklib.PakInterface");
     {
         app_test::ClockApp app;
         app.mProductName = "KilnArchiveProduct";
@@ -69,7 +46,7 @@ TEST(AppArchive, ADamagedMainArchiveIsLoggedAndTheStartGoesOn)
         app.mWidgetManager->RemoveAllChildren(false, false);
     }
     fs::current_path(previousFolder);
-    const std::string log = DefaultLog().substr(logged);
+    const std::string log = refused.text();
     EXPECT_NE(log.find("pack archive \"main.pak\" not mounted: directory record 1 is cut off in its name"),
               std::string::npos)
         << log;

@@ -1,8 +1,6 @@
 #include "kiln/base/PakFile.h"
 #include "kiln/base/PakInterface.h"
-#include "orvel/LogChannel.h"
-#include "orvel/LogStream.h"
-#include "orvel/Paths.h"
+#include "orvel/LogCapture.h"
 #include "pak/PakWriter.h"
 #include "windows.h"
 #include "win/files.h"
@@ -68,29 +66,6 @@ protected:
 
     fs::path dir_;
 };
-
-// The test program's default log, where refused archives are reported.
-std::string DefaultLog();
-
-// Writes a line to the default log, which opens its file (moving the last
-// run's aside) on the first line, and gives the log's length after it.
-size_t MarkDefaultLog()
-{
-    static orvel::LogChannel test_channel("test", orvel::LogChannel::info, 0);
-    if (orvel::LogMessage m = test_channel.message(); m.stream)
-        *m.stream << "mark" << std::endl;
-    return DefaultLog().size();
-}
-
-std::string DefaultLog()
-{
-    orvel::default_log_stream().flush();
-    orvel::PathBuffer module;
-    orvel::module_path(module);
-    const fs::path exe = module.str();
-    std::ifstream in(exe.parent_path() / (exe.stem().string() + ".log"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void Put32(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -199,6 +174,7 @@ TEST_F(PakInterfaceTest, LaterArchivesOverrideEarlierOnes)
 
 TEST_F(PakInterfaceTest, NotAnArchiveIsNotMounted)
 {
+    orvel::LogCapture refused("paklib.PakInterface");
     paklib::PakInterface pak;
     EXPECT_FALSE(pak.MountArchive((dir_ / "missing.pak").string()));
 
@@ -222,7 +198,7 @@ TEST_F(PakInterfaceTest, NotAnArchiveIsNotMounted)
     EXPECT_EQ(ReadAll(pak, "MAGIC.PAK").size(), bad_magic.size());
     EXPECT_EQ(ReadAll(pak, "version.pak").size(), version.size());
     EXPECT_EQ(ReadAll(pak, "short.pak").size(), 2u);
-    const std::string log = DefaultLog();
+    const std::string log = refused.text();
     EXPECT_NE(log.find("magic.pak\" not mounted: not a pack archive (wrong magic number)"),
               std::string::npos);
     EXPECT_NE(log.find("version.pak\" not mounted: unknown version 1"), std::string::npos);
@@ -292,9 +268,9 @@ TEST_F(PakInterfaceTest, DamagedArchivesAreRefusedWithALogLineAndAddNothing)
     for (const Case& c : cases) {
         paklib::PakInterface pak;
         std::string path = WriteRaw(c.name, c.plain);
-        const size_t logged = MarkDefaultLog();
+        orvel::LogCapture refused("paklib.PakInterface");
         EXPECT_FALSE(pak.MountArchive(path)) << c.name;
-        const std::string line = DefaultLog().substr(logged);
+        const std::string line = refused.text();
         EXPECT_NE(line.find("pack archive \"" + path + "\" not mounted"), std::string::npos) << line;
         EXPECT_NE(line.find(c.message_part), std::string::npos) << line;
         for (const char* entry : {"first.xml", "ok.xml", "big.xml", "neg.xml", "h0", "second.xml"})

@@ -1,6 +1,5 @@
 #include "orvel/File.h"
-#include "orvel/LogStream.h"
-#include "orvel/Paths.h"
+#include "orvel/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +15,12 @@ using core_test::read_file;
 using core_test::write_file;
 using orvel::File;
 
-// The default log of this test program, in the executable's folder.
-std::string default_log()
-{
-    orvel::PathBuffer module;
-    orvel::module_path(module);
-    std::string folder = module.str().substr(0, module.str().find_last_of('/') + 1);
-    orvel::default_log_stream().flush();
-    return read_file(folder + orvel::default_log_file_name());
-}
-
 class Files : public core_test::TempFolder
 {
+protected:
+    // What the files logged, in memory: other runs of this program share
+    // the log file beside it.
+    orvel::LogCapture io_log{"orvel.io"};
 };
 
 TEST_F(Files, OnlyTheListedModesOpen)
@@ -75,13 +68,13 @@ TEST_F(Files, FailedOpenIsLoggedWithTheSystemText)
     std::string name = path("missing.txt");
     EXPECT_FALSE(file.open(name.c_str(), 1));
     EXPECT_EQ(file.error_info().code, static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
-    EXPECT_NE(default_log().find("[orvel.io] warning: '" + name +
+    EXPECT_NE(io_log.text().find("[orvel.io] warning: '" + name +
                                  "' open failed: The system cannot find the file specified.\n"),
               std::string::npos);
     std::string bad = path("no/folder/out.txt");
     EXPECT_FALSE(file.open(bad.c_str(), 18));
     EXPECT_NE(
-        default_log().find("[orvel.io] error: '" + bad + "' open failed: The system cannot find the path"),
+        io_log.text().find("[orvel.io] error: '" + bad + "' open failed: The system cannot find the path"),
         std::string::npos);
 }
 
@@ -138,7 +131,7 @@ TEST_F(Files, SeekSizeAndFailuresAnsweredNotThrown)
     ASSERT_TRUE(file.open(path("data.bin").c_str(), 1));
     EXPECT_EQ(file.write("xx", 2), 0);
     EXPECT_NE(file.error_info().code, 0u);
-    EXPECT_NE(default_log().find("[orvel.io] error: writing failed: "), std::string::npos);
+    EXPECT_NE(io_log.text().find("[orvel.io] error: writing failed: "), std::string::npos);
     file.close();
     EXPECT_FALSE(file.flush());
     EXPECT_EQ(file.size(), 0u);

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <csignal>
@@ -165,6 +167,69 @@ TEST_F(RealDisplayChild, DISABLED_WindowSurfaceOnXvfb)
 TEST_F(RealDisplayChild, DISABLED_TextureAskedForOnXvfb)
 {
     expect_presented_through_texture(true);
+}
+
+// The window manager's close button on the program's only window: one
+// WM_CLOSE. SDL also turned that last close into a quit, which asked the
+// window a second time, and the game saved twice on the way out.
+TEST(RealDisplay, ClosingTheLastWindowAsksItOnce)
+{
+    expect_passes_on_xvfb("DISABLED_CloseOnXvfb", "640x480x24");
+}
+
+namespace {
+
+int closes_asked = 0;
+
+// Stays open as the game's window does when it is asked to close: the
+// closing is the program's business.
+LRESULT CALLBACK stay_open(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_CLOSE) {
+        ++closes_asked;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+} // namespace
+
+TEST_F(RealDisplayChild, DISABLED_CloseOnXvfb)
+{
+    WNDCLASSW stays{};
+    stays.lpfnWndProc = stay_open;
+    stays.lpszClassName = L"TestStaysOpen";
+    RegisterClassW(&stays);
+    HWND w = make(L"TestStaysOpen", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 320, 200);
+    ASSERT_NE(w, nullptr);
+    pump();
+    auto* sdl = static_cast<SDL_Window*>(platform::sdl_window_of(w));
+    ASSERT_NE(sdl, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(sdl, &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    // What a window manager sends for its close button.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = info.info.x11.window;
+    close.xclient.message_type = XInternAtom(info.info.x11.display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(info.info.x11.display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(info.info.x11.display, info.info.x11.window, False, NoEventMask, &close);
+    XFlush(info.info.x11.display);
+    for (int i = 0; i < 100 && closes_asked == 0; ++i) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (int i = 0; i < 20; ++i) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(closes_asked, 1);
+    EXPECT_TRUE(IsWindow(w));
+    DestroyWindow(w);
 }
 
 // A message box on a display is a dialog of the platform's own controls,

@@ -194,7 +194,8 @@ TEST(ValueUpdaters, ScalarsConvertEveryText)
         float ratio;
     } cases[] = {
         {"true", true, 0, 0, 0.0f},          {"TRUE", false, 0, 0, 0.0f},
-        {" 12", false, 12, 12, 12.0f},       {"-3.75", false, -3, 0xFFFFFFFFu, -3.75f},
+        {" 12", false, 12, 12, 12.0f},       {"-3.75", false, -3, 0, -3.75f},
+        {"-1", false, -1, 0, -1.0f},
         {"99999999999", false, 2147483647, 0xFFFFFFFFu, 99999999999.0f},
         {"", false, 0, 0, 0.0f},
     };
@@ -210,7 +211,7 @@ TEST(ValueUpdaters, ScalarsConvertEveryText)
         EXPECT_EQ(count, c.count);
         EXPECT_FLOAT_EQ(ratio, c.ratio);
     }
-    EXPECT_EQ(notified, 5 * 6);
+    EXPECT_EQ(notified, 5 * 7);
 
     std::vector<float> delivered;
     auto setter = make_property_value_updater<float>(

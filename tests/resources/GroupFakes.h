@@ -158,17 +158,4 @@ inline bool eventually(const std::function<bool()>& condition, int seconds = 20)
     return true;
 }
 
-// The program's default log as written so far.
-inline std::string default_log()
-{
-    orvel::default_log_stream().flush();
-    orvel::PathBuffer module;
-    orvel::module_path(module);
-    const std::filesystem::path exe = module.str();
-    std::ifstream in(exe.parent_path() / (exe.stem().string() + ".log"), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 } // namespace grm_test

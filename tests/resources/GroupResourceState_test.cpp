@@ -275,10 +275,11 @@ TEST_F(GrmStateTest, ADamagedStateFileIsLoggedAndTheStartGoesOn)
     const fs::path shipped = root / "shipped.dat";
     write(shipped, sample_file().out);
     auto manager = make(1);
+    orvel::LogCapture log("grm");
     manager->start(state.string(), shipped.string(), 0);
     // Nothing usable from the damaged file, so the shipped one is read.
     EXPECT_EQ(manager->find_group("menu") != nullptr, true);
-    EXPECT_NE(default_log().find("ignored from where it is damaged"), std::string::npos);
+    EXPECT_GE(log.count("ignored from where it is damaged"), 1u) << log.text();
     manager->save_state();
     StateFileContent content;
     std::string error;
@@ -382,6 +383,7 @@ TEST_F(GrmStateTest, AStateFileThatCannotBeUsedCostsOnlyItsPreloading)
 TEST_F(GrmStateTest, StatisticsAndExitReportTexts)
 {
     auto manager = make(0);
+    orvel::LogCapture exit_report("resources");
     manager->start((root / "grm.dat").string(), "", 0);
     manager->push_group("stats menu");
     boost::shared_ptr<Resource> held = manager->load("fake", "size10held", "");
@@ -404,7 +406,7 @@ TEST_F(GrmStateTest, StatisticsAndExitReportTexts)
     EXPECT_NE(stats.find("  fake: size10held, delay:0, load_time: 1, mem: 10\n"), std::string::npos);
     EXPECT_NE(stats.find("  fake: size0free, delay:0, load_time: 1\n"), std::string::npos);
     EXPECT_EQ(stats.find("  fake: missing"), std::string::npos);
-    const std::string log = default_log();
+    const std::string log = exit_report.text();
     EXPECT_NE(log.find("size10held ref counter: 2, size: 10\n"), std::string::npos);
     EXPECT_EQ(log.find("size0free ref counter"), std::string::npos);
     EXPECT_NE(log.find("grm_test::SizedResource:1010\n"), std::string::npos);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orvel/LogCapture.h"
 #include "tests/resources/GroupFakes.h"
 
 namespace {
@@ -92,6 +93,7 @@ TEST_F(GroupThreadsTest, ANestedLoadDoesNotEndTheWaitForTheOuterOne)
 TEST_F(GroupThreadsTest, ALoaderThatThrowsWakesTheWaitAndKeepsItsThread)
 {
     manager.set_loader_thread_count(1);
+    orvel::LogCapture log("grm");
     manager.start("", "", 0);
     manager.get_group("broken")->add_resource("fake", "throw1", "");
     manager.get_group("broken")->add_resource("fake", "fine1", "");
@@ -101,8 +103,7 @@ TEST_F(GroupThreadsTest, ALoaderThatThrowsWakesTheWaitAndKeepsItsThread)
     EXPECT_TRUE(manager.has_failed(key("throw1")));
     EXPECT_TRUE(manager.is_group_loaded("broken"));
     EXPECT_FALSE(manager.is_loading(key("throw1")));
-    EXPECT_NE(default_log().find("preloading fake_f?_throw1_o?_ failed: cannot read throw1"),
-              std::string::npos);
+    EXPECT_GE(log.count("preloading fake_f?_throw1_o?_ failed: cannot read throw1"), 1u) << log.text();
     manager.wait_group("broken");
     manager.begin_wait(nullptr);
     ASSERT_TRUE(eventually([this] { return manager.is_wait_done(); }));

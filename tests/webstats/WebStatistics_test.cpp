@@ -68,7 +68,7 @@ TEST_F(WebStatsTest, FirstStartMakesAUserAndSavesAtOnce)
     EXPECT_EQ(ws->queued_events(),
               (Events{event(0, 0, 0, 0, "early"), event(1, 0, 0, 0, "#start"), event(1, 0, 0, 0, hardware)}));
     EXPECT_EQ(saved().user_id, id);
-    EXPECT_NE(default_log().find("[orvel.ws] User id: " + id + "\n"), std::string::npos);
+    EXPECT_NE(log.text().find("[orvel.ws] User id: " + id + "\n"), std::string::npos);
 }
 
 TEST_F(WebStatsTest, StateSurvivesRestartsAndHardwareIsPostedOncePerChange)
@@ -144,7 +144,7 @@ TEST_F(WebStatsTest, DamagedStateFileIsIgnoredAndRewritten)
         EXPECT_EQ(ws->user_id().size(), 16u);
         EXPECT_EQ(ws->session(), 1);
         EXPECT_EQ(ws->queued_events(), (Events{event(1, 0, 0, 0, "#start"), event(1, 0, 0, 0, hardware)}));
-        EXPECT_NE(default_log().find("[orvel.ws] Ignoring the damaged statistics state file: " + state_file),
+        EXPECT_NE(log.text().find("[orvel.ws] Ignoring the damaged statistics state file: " + state_file),
                   std::string::npos);
         // Rewritten at once as a sound file with the new id.
         EXPECT_EQ(saved().user_id, ws->user_id());
@@ -212,11 +212,11 @@ TEST_F(WebStatsTest, TheQueueIsBoundedAndDropsTheOldest)
     ws->save_state();
     EXPECT_EQ(saved().queue.size(), limit);
 
-    const std::string log = default_log();
+    const std::string logged = log.text();
     const std::string line = "[orvel.ws] Statistics queue holds " + std::to_string(limit) +
                              " unsent events: dropping the oldest\n";
-    ASSERT_NE(log.find(line), std::string::npos) << log;
-    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << "one line per overflow";
+    ASSERT_NE(logged.find(line), std::string::npos) << logged;
+    EXPECT_EQ(log.count(line), 1u) << "one line per overflow";
 }
 
 TEST_F(WebStatsTest, GameTimeWaitsForTheFirstGame)

@@ -196,9 +196,9 @@ TEST_F(WebStatsTest, FailedRequestsKeepTheEvents)
         std::filesystem::remove_all(root / "ws");
     }
     // Failures are logged in one line, never with the request.
-    EXPECT_NE(default_log().find("[orvel.ws] Statistics upload refused with status 503\n"),
+    EXPECT_NE(log.text().find("[orvel.ws] Statistics upload refused with status 503\n"),
               std::string::npos);
-    EXPECT_EQ(default_log().find("post0"), std::string::npos);
+    EXPECT_EQ(log.text().find("post0"), std::string::npos);
 }
 
 TEST_F(WebStatsTest, StalledServerDoesNotHoldUpFinish)

@@ -6,7 +6,7 @@
 #include "webstats/WebStatistics.h"
 #include "webstats/WebStatisticsState.h"
 
-#include "orvel/LogStream.h"
+#include "orvel/LogCapture.h"
 #include "orvel/OStream.h"
 #include "orvel/Paths.h"
 #include "tests/TestFiles.h"
@@ -42,16 +42,6 @@ inline std::string state_bytes(const WebStatisticsState& state)
     out.write_header();
     write_state(out, state);
     return buffer.str();
-}
-
-// The program's default log as written so far.
-inline std::string default_log()
-{
-    orvel::default_log_stream().flush();
-    orvel::PathBuffer module;
-    orvel::module_path(module);
-    const fs::path exe = module.str();
-    return read_file(exe.parent_path() / (exe.stem().string() + ".log"));
 }
 
 class WebStatsTest : public ::testing::Test
@@ -94,6 +84,9 @@ protected:
 
     fs::path root;
     std::string state_file;
+    // What the statistics logged during the test, in memory: two runs of
+    // this program at once share the log file beside it.
+    orvel::LogCapture log{"orvel.ws"};
     std::string hardware = "#hardware&lx=1024&ly=768&mem=2048&cores=4&os=6.1";
 };
 

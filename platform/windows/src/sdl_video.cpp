@@ -320,6 +320,10 @@ bool video_available()
         return video_status.load() > 0;
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Closing the last window would otherwise bring SDL_QUIT after the
+    // window's own close event: two closes, the game asked twice whether it
+    // may close and saved twice. SDL_QUIT is left to the signals.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The frames are drawn in memory and copied to the window's surface.
     // SDL would otherwise present that surface as an OpenGL texture, which,
     // where OpenGL is rasterised in software (no graphics card, a virtual

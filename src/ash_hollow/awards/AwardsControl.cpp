@@ -2,6 +2,7 @@
 
 #include "ash_hollow/screens/TextMarkupKit.h"
 #include "ash_hollow/screens/TooltipContentControl.h"
+#include "ash_hollow/screens/inventory/InventoryItemEffects.h"
 #include "game/gui/common/NamedProperties.h"
 #include "game/gui/resources/TextMarkupGameResourcesFontLoader.h"
 #include "game/gui/spots/ButtonWithSpots.h"
@@ -104,8 +105,9 @@ struct AwardsControl::Impl
 
     void build(const std::string& quest);
     void add_award(const sun_vale::ActionRecord& action, std::size_t index);
+    // `lines`: the tooltip's texts, one a line.
     boost::shared_ptr<orvel::kiln::Control> item_tooltip(const NamedProperties& award, const std::string& name,
-                                                         int count);
+                                                         int count, std::wstring& lines);
 
     AwardsControl* control;
     sun_vale::Scene* scene;
@@ -193,7 +195,7 @@ void AwardsControl::Impl::add_award(const sun_vale::ActionRecord& action, std::s
     const std::size_t at = awards.size();
     button->set_callback([this, at] { control->grant(at); });
     if (action->name == "add_inventory_item") {
-        button->set_tooltip(item_tooltip(*action, name, count));
+        button->set_tooltip(item_tooltip(*action, name, count, award.tooltip));
     } else {
         orvel::TextParams params;
         params.set_text(L"%count%", std::to_wstring(static_cast<long long>(-money)));
@@ -211,31 +213,26 @@ void AwardsControl::Impl::add_award(const sun_vale::ActionRecord& action, std::s
 }
 
 boost::shared_ptr<orvel::kiln::Control> AwardsControl::Impl::item_tooltip(const NamedProperties& award,
-                                                                          const std::string& name, int count)
+                                                                          const std::string& name, int count,
+                                                                          std::wstring& lines)
 {
     auto content = boost::make_shared<TooltipContentControl>();
     orvel::TextParams params;
     params.set_text(L"%count%", std::to_wstring(count));
     params.set_text(L"%name%", sun_vale::screen_text("root/goods_names_tooltips/@" + name));
-    const auto title_markup = make_text_markup(*scene, awards_path + "/tooltip/title",
-                                               sun_vale::screen_text(awards_path + "/tooltip/@add_inventory_item", params));
+    lines = sun_vale::screen_text(awards_path + "/tooltip/@add_inventory_item", params);
+    const auto title_markup = make_text_markup(*scene, awards_path + "/tooltip/title", lines);
     content->add_control({0, 0}, title_markup);
     orvel::kiln::KilnPropertyHolder design(awards_path + "/tooltip", awards_manager);
     const int step = design.int_value("skills_offset_y", 20);
-    const float factor = scene->hero ? scene->hero->skill_bonus_factor("discipline", "items_max_percent") : 1.0f;
     int y = title_markup->dimensions().height;
-    for (const sun_vale::ActionRecord& action : item_use_actions(*scene, award)) {
-        std::string skill;
-        float value = 0.0f;
-        if (!action || action->name != "change_skills" || !action->get_value("name", skill) ||
-            (skill != "magic_units" && skill != "morale") || !action->get_value("value", value))
-            continue;
+    // What using the item will give, as the inventory's tooltip says it.
+    for (const ItemEffect& effect : item_use_effects(name, item_use_actions(*scene, award), *scene)) {
         orvel::TextParams line;
-        line.set_text(L"%value%", std::to_wstring(orvel::math::round_to_int(value * factor)));
-        content->add_control({0, y}, make_text_markup(*scene, awards_path + "/tooltip/" + skill + "/text",
-                                                      sun_vale::screen_text("root/common/@goods_skills_" + skill +
-                                                                                "_desc",
-                                                                            line)));
+        line.set_text(L"%value%", std::to_wstring(orvel::math::round_to_int(effect.value)));
+        const std::wstring text = sun_vale::screen_text("root/common/@goods_skills_" + effect.stat + "_desc", line);
+        content->add_control({0, y}, make_text_markup(*scene, awards_path + "/tooltip/" + effect.stat + "/text", text));
+        lines += L"\n" + text;
         y += step;
     }
     orvel::kiln::KilnPropertyHolder frame_design("root/common/tooltips/inventory", awards_manager);

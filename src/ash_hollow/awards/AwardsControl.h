@@ -47,6 +47,8 @@ public:
         // The amount on the button: the money, or the count of items; empty
         // for the others.
         std::wstring count;
+        // The tooltip's texts, one a line (an item's: its title, then what
+        // using it gives).
         std::wstring tooltip;
         std::string slot;
         boost::shared_ptr<gui::ButtonWithSpots> button;

@@ -51,6 +51,7 @@ boost::shared_ptr<sun_vale::SceneObjectRenderableInterface> AHBuildingSceneObjec
     }
     if (const auto animation = resources->animation(name())) {
         auto building = boost::make_shared<sun_vale::A3dBuildingRenderable>(animation);
+        building->render().set_scale(scale);
         building->playing = false;
         building->finishing = false;
         building->render().set_time(0);

@@ -1,8 +1,12 @@
 #include "ash_hollow/hero/PlayerProfileObject.h"
 
+#include "game/core/BaseGameSession.h"
+#include "game/core/User.h"
 #include "game/logic/GameClassFactories.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
+
+#include <boost/pointer_cast.hpp>
 
 namespace orvel::kiln_game::ash_hollow {
 
@@ -39,6 +43,14 @@ void PlayerProfileObject::read(orvel::io::IStream& stream)
     stream.read_string(set);
     if (stream.good())
         character_set_ = std::move(set);
+}
+
+std::string player_character_set(const logic::BaseGameSession* session)
+{
+    if (session && session->user())
+        if (const auto player = boost::dynamic_pointer_cast<PlayerProfileObject>(session->user()->object("player")))
+            return player->character_set();
+    return absent_player_character_set;
 }
 
 } // namespace orvel::kiln_game::ash_hollow

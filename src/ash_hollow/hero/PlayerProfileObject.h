@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <string>
 
+namespace orvel::kiln_game::logic {
+class BaseGameSession;
+}
+
 namespace orvel::kiln_game::ash_hollow {
 
 class PlayerProfileObject : public logic::BaseProfileObject
@@ -37,5 +41,16 @@ public:
 private:
     std::string character_set_ = default_character_set;
 };
+
+// The set a player without a "player" object plays (a session without a
+// user, or a profile made before the object): the girl's set, which the
+// intro and the character-making window take in that case too, so that the
+// menu's new game, the intro and the made character never disagree.
+inline constexpr const char* absent_player_character_set = "girl_set";
+
+// The character set of the session's current user: that of its "player"
+// object, else absent_player_character_set. A null session counts as one
+// without a user.
+std::string player_character_set(const logic::BaseGameSession* session);
 
 } // namespace orvel::kiln_game::ash_hollow

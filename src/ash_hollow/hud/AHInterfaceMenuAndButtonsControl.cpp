@@ -17,6 +17,7 @@
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "orvel_kiln_gui/widgets/Animation3dButtonProp.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
+#include "properties/KilnPropertyHolder.h"
 #include "properties/ValueUpdaters.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
@@ -93,8 +94,13 @@ AHInterfaceControl::MenuAndButtonsControl::MenuAndButtonsControl(AHInterfaceCont
         button_holder(*entry.button, path);
         entry.button->add_spot(gui::make_image_button_spot(path + "/icon", menu_manager, images), 0);
         entry.button->add_spot(gui::make_image_button_spot(path + "/icon_checked", menu_manager, images), 1);
-        if (town)
-            entry.button->set_tooltip(sun_vale::create_tooltip(menu_text(entry.tooltip), 1024, *town));
+        if (town) {
+            const boost::shared_ptr<orvel::kiln::Tooltip> tooltip =
+                sun_vale::create_tooltip(menu_text(entry.tooltip), 1024, *town);
+            tooltip->set_offset(orvel::kiln::KilnPropertyHolder(path, menu_manager)
+                                    .value("tooltip_offset", orvel::math::Vector2<int>(0, 0)));
+            entry.button->set_tooltip(tooltip);
+        }
         attach(entry.button);
     }
     spells_button.set_callback(boost::bind(&AHInterfaceControl::on_spells, parent_interface));

@@ -377,8 +377,10 @@ void AHInterfaceSceneObject::on_hint(const orvel::math::Point2<int>& start)
                            static_cast<float>(at.x + size.width), static_cast<float>(at.y + size.height)};
     auto hint = boost::make_shared<HintControl>(scene(), start);
     hint->set_position({0, 0});
+    // The game area's size: with a window wider than the game the overlay
+    // would cover less or more than the map it points into.
     if (const Kiln::KilnAppBase* app = Kiln::KilnAppBase::Get())
-        hint->set_dimensions({app->GetWindowWidth(), app->GetWindowHeight()});
+        hint->set_dimensions({app->EffectiveWidth(), app->EffectiveHeight()});
     hint->start(rect);
     if (logic::ActionDispatcher* dispatcher = sun_vale::find_object_dispatcher(*this))
         dispatcher->dispatch(AttachControlEvent(hint.get(), 1, 0));

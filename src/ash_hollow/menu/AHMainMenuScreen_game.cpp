@@ -32,19 +32,7 @@ namespace orvel::kiln_game::ash_hollow {
 namespace {
 
 const char main_scene_name[] = "main";
-const char default_character_set[] = "default";
 const wchar_t automatic_user_prefix[] = L"User_";
-
-// The player's chosen set: "default" without a player or its "player"
-// object.
-std::string character_set_of(const sun_vale::GameSession& session)
-{
-    if (session.user())
-        if (const auto player =
-                boost::dynamic_pointer_cast<PlayerProfileObject>(session.user()->object("player")))
-            return player->character_set();
-    return default_character_set;
-}
 
 } // namespace
 
@@ -79,7 +67,7 @@ bool AHMainMenuScreen::start_new_game(const std::wstring& hero_name, bool enter_
     game->set_game_mode(0);
     game->set_tutorial_enabled(false);
 
-    const std::string set = character_set_of(*game_session);
+    const std::string set = player_character_set(game_session);
     const boost::shared_ptr<GameResources> resources = sun_vale::game_resources(*scene);
     const boost::shared_ptr<kiln::ImageLoader> loader =
         resources ? gui::make_game_resources_image_loader(resources) : boost::shared_ptr<kiln::ImageLoader>();

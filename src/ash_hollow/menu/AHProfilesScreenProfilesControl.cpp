@@ -96,20 +96,23 @@ void add_profile_row_spots(gui::ButtonWithSpots& button, const logic::User& user
     const orvel::math::Point2<int> corner = button.spots_bottom_right();
     if (corner.x > 0 && corner.y > 0)
         button.set_dimensions({corner.x, corner.y});
-    // A player who never saved a game keeps an empty row.
-    if (!info)
+    const auto text = [&](const std::string& node, const std::wstring& line) {
+        button.add_spot(gui::make_text_button_spot(line, path + node, profiles_list_manager, fonts), 0);
+    };
+    orvel::TextParams name;
+    // A player who never saved a game, or whose summary cannot be read, is
+    // still told apart from the others: the row shows the player's own name.
+    name.set_text(L"%name%", info ? shown_hero_name(info->hero_name, user) : user.name());
+    if (!info) {
+        text("/name", sun_vale::screen_text("root/screens/profiles/@character_name", name));
         return;
+    }
     if (info->image_set != "default" && info->hero_head_image) {
         const boost::shared_ptr<Kiln::Image>& head = info->hero_head_image;
         button.add_spot(gui::make_image_button_spot(head, head, head, head, path + "/head",
                                                     profiles_list_manager, images),
                         0);
     }
-    const auto text = [&](const std::string& node, const std::wstring& line) {
-        button.add_spot(gui::make_text_button_spot(line, path + node, profiles_list_manager, fonts), 0);
-    };
-    orvel::TextParams name;
-    name.set_text(L"%name%", shown_hero_name(info->hero_name, user));
     text("/name", sun_vale::screen_text("root/screens/profiles/@character_name", name));
     orvel::TextParams days;
     days.set_int(L"%count%", info->days);
@@ -129,7 +132,7 @@ void add_profile_row_spots(gui::ButtonWithSpots& button, const logic::User& user
 void log_profile_without_summary(const std::wstring& name)
 {
     if (orvel::LogMessage m = orvel::default_warning_log().message(); m.stream) {
-        // Such a player keeps an empty row: only the player's own delete removes a profile.
+        // Such a player keeps a row with the name alone: only the player's own delete removes a profile.
         *m.stream << "The profile \"" << orvel::narrow(name)
                   << "\" has no readable last-game summary; it is listed without one" << std::endl;
     }

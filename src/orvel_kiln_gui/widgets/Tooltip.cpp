@@ -142,6 +142,12 @@ void Tooltip::flip_horizontally()
         fit_to_content_();
 }
 
+void Tooltip::correct_position(orvel::math::Point2<int>& position)
+{
+    position.x += offset_.x;
+    position.y += offset_.y;
+}
+
 void Tooltip::flip_vertically()
 {
     Impl& d = *impl_;

@@ -60,6 +60,10 @@ public:
     void set_content(const boost::shared_ptr<Control>& content);
     Control* content() const;
     void set_frame_image(const boost::shared_ptr<Kiln::Image>& image);
+    // Shifts every later placement of the tooltip (the screen system puts
+    // it by the cursor) by the offset.
+    void set_offset(const orvel::math::Vector2<int>& offset) { offset_ = offset; }
+    const orvel::math::Vector2<int>& offset() const { return offset_; }
     void flip_horizontally();
     void flip_vertically();
     orvel::math::Dimensions2<int> needed_dimensions() const;
@@ -73,6 +77,8 @@ public:
     std::array<float, 4> border() const;
     void update_layout();
 
+    void correct_position(orvel::math::Point2<int>& position) override;
+
 private:
     void build_parts_();
     void fit_to_content_();
@@ -81,6 +87,7 @@ private:
     std::unique_ptr<Impl> impl_;
     orvel::math::Point2<int> content_position_{0, 0};
     orvel::math::Dimensions2<int> content_dimensions_{0, 0};
+    orvel::math::Vector2<int> offset_{0, 0};
 };
 
 } // namespace orvel::kiln

@@ -1,6 +1,7 @@
 #include "sun_vale/home/AltarParts.h"
 
 #include "game/core/ActionDispatcher.h"
+#include "game/core/PacketActionRegistrator.h"
 #include "game/gui/common/NamedProperties.h"
 #include "game/gui/screens/GameActions.h"
 #include "game/logic/CustomAction.h"
@@ -8,6 +9,8 @@
 #include "game/logic/SceneResourcesObject.h"
 #include "orvel/IStream.h"
 #include "orvel/OStream.h"
+#include "orvel_kiln_gui/controls/RectanglePropertyHolder.h"
+#include "properties/ValueUpdaters.h"
 #include "sun_vale/scene/A3dAlphaSceneObjectRenderable.h"
 #include "sun_vale/scene/RenderableSceneObject.h"
 #include "sun_vale/scene/Scene.h"
@@ -22,6 +25,21 @@ namespace {
 const logic::ActionId altar_parts_custom_action_id("custom_action");
 
 } // namespace
+
+void activate_altar(RenderableSceneObject& altar, std::string& subject_point,
+                    boost::shared_ptr<logic::PacketActionRegistrator>& registrator,
+                    const boost::function<void(const logic::BaseAction&)>& on_custom_action)
+{
+    if (const auto& holder = altar.properties())
+        subject_point = holder->value("subject_point", "",
+                                      orvel::properties::make_property_value_updater<std::string>(
+                                          [point = &subject_point](const std::string& text) { *point = text; }));
+    registrator.reset();
+    if (logic::ActionDispatcher* dispatcher = find_object_dispatcher(altar)) {
+        registrator = boost::make_shared<logic::PacketActionRegistrator>(dispatcher);
+        registrator->register_action(altar_parts_custom_action_id, on_custom_action);
+    }
+}
 
 boost::shared_ptr<orvel::kiln::a3d::Animation> altar_animation(const RenderableSceneObject& altar,
                                                                bool complete)

@@ -1,10 +1,11 @@
 #pragma once
 // What the altar and the blood altar do alike: their picture by the visit
 // state, the visit request of a click, the fading copy left when the task
-// takes the altar away, the move request they answer, and the saved fields
-// after the material block.
+// takes the altar away, their activation, the move request they answer, and
+// the saved fields after the material block.
 #include "game/logic/ActionLanguage.h"
 
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
@@ -19,7 +20,8 @@ class Animation;
 }
 namespace orvel::kiln_game::logic {
 struct BaseAction;
-}
+class PacketActionRegistrator;
+} // namespace orvel::kiln_game::logic
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -32,6 +34,15 @@ boost::shared_ptr<orvel::kiln::a3d::Animation> altar_animation(const RenderableS
 
 // Sends "move_hero_to_building" for the altar's name, not instantly.
 void request_altar_visit(RenderableSceneObject& altar);
+
+// What both altars do on activation, after the material object's own: the
+// design's "subject_point" (where the hero stops) is followed into
+// `subject_point`, and `registrator` is made anew to hand every custom
+// action to `on_custom_action`. `subject_point` must live as long as the
+// altar's properties.
+void activate_altar(RenderableSceneObject& altar, std::string& subject_point,
+                    boost::shared_ptr<logic::PacketActionRegistrator>& registrator,
+                    const boost::function<void(const logic::BaseAction&)>& on_custom_action);
 
 // Puts a copy of `animation` at the altar's place and depth into the game
 // screen's render layer, fading out.

@@ -27,8 +27,6 @@ namespace {
 const logic::GameClassRegistration<AltarSceneObject, 2>
     altar_registration("class orvel::kiln_game::sun_vale::AltarSceneObject");
 
-const logic::ActionId altar_custom_action_id("custom_action");
-
 } // namespace
 
 struct AltarSceneObject::Impl
@@ -115,18 +113,8 @@ boost::shared_ptr<SceneObjectRenderableInterface> AltarSceneObject::create_rende
 void AltarSceneObject::activate()
 {
     MaterialSceneObject::activate();
-    if (const auto& holder = properties())
-        impl_->subject_point =
-            holder->value("subject_point", "",
-                          orvel::properties::make_property_value_updater<std::string>(
-                              [impl = impl_.get()](const std::string& text) { impl->subject_point = text; }));
-    impl_->registrator.reset();
-    if (logic::ActionDispatcher* dispatcher = find_object_dispatcher(*this)) {
-        impl_->registrator = boost::make_shared<logic::PacketActionRegistrator>(dispatcher);
-        impl_->registrator->register_action(
-            altar_custom_action_id,
-            [impl = impl_.get()](const logic::BaseAction& action) { impl->on_move(action); });
-    }
+    activate_altar(*this, impl_->subject_point, impl_->registrator,
+                   [impl = impl_.get()](const logic::BaseAction& action) { impl->on_move(action); });
 }
 
 void AltarSceneObject::deactivate()

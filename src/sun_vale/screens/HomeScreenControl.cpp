@@ -11,6 +11,7 @@
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hero/NightSleep.h"
 #include "sun_vale/home/HomeSceneObject.h"
 #include "sun_vale/home/SVHomeUpgradeSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
@@ -42,7 +43,6 @@ namespace {
 const char* const home_manager = "common_property_manager_id";
 const char* const home_common_slides = "root/common/arrive_controllers/common";
 const char* const home_exit_slides = "root/common/arrive_controllers/exit_button";
-const logic::ActionId home_sleepped_id("sleepped");
 const logic::ActionId home_not_eat_alarm_id("not_eat_alarm");
 const logic::ActionId home_spend_effect_id("spend_stat_param_effect");
 const logic::ActionId home_get_effect_id("get_stat_param_effect");
@@ -261,12 +261,13 @@ void HomeScreenControl::back()
 
 void HomeScreenControl::sleep()
 {
-    if (HeroSceneObject* hero = scene_ ? scene_->hero.get() : nullptr) {
-        hero->leftover_time_units = hero->params.time_units;
-        hero->params.time_units = 0;
+    if (!scene_) {
+        request_close();
+        return;
     }
-    request_close();
-    home_dispatch(scene_, logic::BaseAction(home_sleepped_id));
+    NightSleep night;
+    night.close_screen = [this] { request_close(); };
+    sleep_for_the_night(*scene_, night);
 }
 
 void HomeScreenControl::relax()

@@ -79,4 +79,20 @@ TEST(AwardsControl, MoneyTextsHaveNineSignificantDigitsAtMost)
     EXPECT_EQ(ah::award_money_text(1234567936.0f), L"1.23456794e+09");
 }
 
+// Using an item scales only potions by the hero's discipline (here a factor
+// of 1.25): the tooltip says what the use will give.
+TEST(AwardsControl, AnItemTooltipShowsWhatUsingTheItemGives)
+{
+    AwardsTown town;
+    auto& discipline = town.town.scene->hero->skills.values["discipline"];
+    discipline.value = 50;
+    discipline.max_value = 100;
+    ah::AwardsControl panel(*town.town.scene, "quest_2");
+    const auto& awards = panel.awards();
+    ASSERT_EQ(awards.size(), 2u);
+    EXPECT_EQ(awards[0].tooltip, L"1 x Silk\n+10 morale") << "not a potion: as it is";
+    EXPECT_EQ(awards[1].tooltip, L"2 x Potion\n+10 magic") << "8 x 1.25";
+    EXPECT_TRUE(awards[0].button->Control::tooltip());
+}
+
 } // namespace

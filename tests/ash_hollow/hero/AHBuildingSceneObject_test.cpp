@@ -1,5 +1,5 @@
 // Second-layer buildings in a real town: the picture rule (image before
-// animation, nothing without either, the same picture when locked and no
+// animation at the design's scale, nothing without either, the same picture when locked and no
 // clouds), the design-mode record of the image, a pending arrival kept
 // over a new day, and an open screen that only "close_building_screen"
 // closes.
@@ -69,7 +69,7 @@ struct AHBuildingPictures : ::testing::Test
 
     sun_vale_test::LevelFolder level{"ash_hollow_buildings"};
     sun_vale_test::SceneProperties properties{
-        "main", R"(<root><scenes><main><objects><pictures><tower enabled="false"/></pictures><anims><moving/></anims><bare/></objects></main></scenes></root>)"};
+        "main", R"(<root><scenes><main><objects><pictures><tower enabled="false"/></pictures><anims><moving scale="2"/></anims><bare/></objects></main></scenes></root>)"};
     sun_vale_test::RunningGame running;
     boost::shared_ptr<sun_vale_test::TableScene> scene;
     boost::shared_ptr<sv::SceneResourcesObject> resources;
@@ -92,6 +92,12 @@ TEST_F(AHBuildingPictures, ALockedBuildingShowsItsOwnPictureWithoutClouds)
     ASSERT_TRUE(animation);
     EXPECT_FALSE(animation->playing);
     EXPECT_FLOAT_EQ(animation->render().time(), 0.0f);
+    EXPECT_FLOAT_EQ(animation->render().scale(), 2.0f) << "the design's scale";
+    // A picture made again (a lock change) keeps it.
+    moving->set_enabled(false);
+    const auto again = boost::dynamic_pointer_cast<sv::A3dBuildingRenderable>(moving->renderable());
+    ASSERT_TRUE(again);
+    EXPECT_FLOAT_EQ(again->render().scale(), 2.0f);
 
     EXPECT_FALSE(bare->renderable());
 }

@@ -13,6 +13,7 @@
 #include "kiln/graphics/Graphics.h"
 #include "kiln/graphics/MemoryImage.h"
 #include "orvel_kiln_gui/widgets/Animation3dButtonProp.h"
+#include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
 #include "sun_vale/home/InventoryActions.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
@@ -397,6 +398,29 @@ TEST(AHInterfaceTasksWindow, ListsTheListedTasksWithMarkersStackedOnItsBottomEdg
     window.rebuild();
     EXPECT_EQ(window.lines[0]->position().y, 0);
     EXPECT_EQ(window.content_height, 30);
+}
+
+// The content moves the spells tooltip 60 up from where the screen system
+// puts it by the cursor; a button without the property keeps the place.
+TEST(AHInterfaceControlTooltips, TheIconButtonsTooltipsTakeTheirDesignsOffset)
+{
+    const std::string buttons = R"(<spells tooltip_offset="0; -60"/><tasks tooltip_offset="5; 7"/><inventory/>)";
+    ash_hollow_test::HudObjectTown h("<root><gui><interface><menu_and_buttons>" + buttons +
+                                     "</menu_and_buttons><menu_and_buttons_wide>" + buttons +
+                                     "</menu_and_buttons_wide></interface></gui></root>");
+    ah::AHInterfaceControl::MenuAndButtonsControl& menu = *h.hud().menu;
+    struct Case
+    {
+        orvel::kiln_game::gui::ButtonWithSpots* button;
+        orvel::math::Point2<int> placed;
+    };
+    for (const Case& c : {Case{&menu.spells_button, {100, 40}}, Case{&menu.tasks_button, {105, 107}},
+                          Case{&menu.inventory_button, {100, 100}}}) {
+        const auto tooltip = boost::dynamic_pointer_cast<orvel::kiln::Tooltip>(c.button->Control::tooltip());
+        ASSERT_TRUE(tooltip);
+        tooltip->set_position({100, 100});
+        EXPECT_EQ(tooltip->position(), c.placed);
+    }
 }
 
 } // namespace

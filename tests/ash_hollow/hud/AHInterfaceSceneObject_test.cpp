@@ -20,6 +20,7 @@
 #include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/home/InventoryActions.h"
+#include "sun_vale/map/MapItemSceneObject.h"
 #include "sun_vale/screens/SpellButtonsControl.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +299,42 @@ TEST(AHInterfaceSceneObjectRegistration, TheFactoryMakesAndCopiesItWithItsSwitch
     EXPECT_FALSE(copy->control());
     factory->destroy(storage);
     factory->destroy(made);
+}
+
+// The hint over a map item is an overlay on the game area: in a window wider
+// than the game it took the window's width and reached past the map.
+TEST(AHInterfaceHint, TheHintOverlayCoversTheGameAreaNotTheWindow)
+{
+    ash_hollow_test::HudObjectTown h(ash_hollow_test::hud_default_layout(),
+                                     R"(<tasks><set1><tasks tasks="map_items"><map_items items_name="apple"/></tasks></set1></tasks>)");
+    sun_vale_test::LevelFolder::picture("main", "apple", sun_vale_test::solid(10, 10, 0xffff0000u));
+    h.town.scene->scene_resources->load();
+    sun_vale_test::load_all(*h.town.scene->scene_resources);
+    auto apple = boost::make_shared<sv::MapItemSceneObject>("apple");
+    h.town.scene->add_object(apple);
+    h.town.custom("activate_task_set", {{"name", "set1"}});
+    for (int i = 0; i < 3; ++i)
+        h.town.update();
+    ASSERT_TRUE(h.object->current_map_items_task());
+    ASSERT_TRUE(apple->renderable());
+
+    orvel::kiln::Control* hint = nullptr;
+    h.town.running.session->dispatcher().register_handler(
+        logic::ActionId("attach_control"), [&hint](const logic::BaseAction& a) {
+            const auto& attach = static_cast<const orvel::kiln_game::AttachControlEvent&>(a);
+            if (attach.container == 1 && attach.order == 0)
+                hint = attach.control;
+        });
+    auto& app = h.town.level.app;
+    app.mWidth = 1280;
+    app.mHeight = 768;
+    app.mFullSizeWidth = 1024;
+    app.mFullSizeHeight = 768;
+    h.object->on_hint({0, 0});
+    app.mFullSizeWidth = 0;
+    app.mFullSizeHeight = 0;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->dimensions(), (orvel::math::Dimensions2<int>{1024, 768}));
 }
 
 } // namespace

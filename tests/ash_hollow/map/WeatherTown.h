@@ -70,7 +70,7 @@ public:
 
     WalkTown walk;
     boost::shared_ptr<WeatherTasks> tasks = boost::make_shared<WeatherTasks>();
-    LogTail log;
+    LogTail log{"App.RainSceneObject", "App.BloodRainSceneObject"};
 };
 
 } // namespace ash_hollow_test

@@ -584,4 +584,24 @@ TEST_F(AHMainMenuTest, AnUnreadableSaveIsKeptAndThePlayerToldBeforeANewGame)
     EXPECT_EQ(read_bytes(file_of(*ann, "last_game_info.sav").string() + ".bad"), summary);
 }
 
+// A player made before the "player" object: the new game, the intro and the
+// character-making window take one set. The menu took "default", which
+// dresses no one and shows no head in the profiles' rows.
+TEST_F(AHMainMenuTest, APlayerWithoutAPlayerObjectStartsWithTheGirlsSet)
+{
+    const boost::shared_ptr<logic::User> user = session->users().add_user(L"Old");
+    user->add_object(boost::make_shared<ah::TutorialProfileObject>());
+    session->users().save_user(user);
+    session->set_user(user);
+    EXPECT_EQ(ah::player_character_set(session), "girl_set");
+    EXPECT_EQ(ah::player_character_set(nullptr), "girl_set");
+    open_menu();
+    ASSERT_TRUE(menu->start_new_game(L"Ola"));
+    const auto game = boost::dynamic_pointer_cast<ah::AHGame>(session->game());
+    ASSERT_TRUE(game);
+    const auto hero = ah::find_scene_object<sv::HeroSceneObject>(game->current_scene().get());
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->image_set, "girl_set");
+}
+
 } // namespace

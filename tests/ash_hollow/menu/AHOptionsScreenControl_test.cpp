@@ -146,7 +146,7 @@ TEST(AHOptionsScreenControl, OkWritesTheFiveOptionsAndSwitchesTheMode)
     window->on_update(0.1f);
     EXPECT_FALSE(options_values::wide_screen.get()) << "nothing before OK";
     ASSERT_TRUE(window->ok_button().enabled());
-    ash_hollow_test::LogTail log;
+    ash_hollow_test::LogTail log{""};
     window->ok_button().on_press();
     EXPECT_TRUE(window->is_closed());
     EXPECT_TRUE(options_values::full_screen.get());
@@ -166,7 +166,7 @@ TEST(AHOptionsScreenControl, OkSwitchesTheModeEvenWhenOnlyTheWideScreenBoxChange
     window->wide_screen_check().set_checked(true);
     window->on_update(0.1f);
     EXPECT_TRUE(window->ok_button().enabled()) << "one changed box enables OK";
-    ash_hollow_test::LogTail log;
+    ash_hollow_test::LogTail log{""};
     window->apply();
     EXPECT_EQ(log.count(switch_line(true)), 1u) << log.text();
     EXPECT_FALSE(AhOptionsWindow::app().mNarrowArea);
@@ -184,7 +184,7 @@ TEST(AHOptionsScreenControl, ChangingBackDisablesOkAndOkWhileDisabledIsCancel)
     window->on_sfx_changed(37);
     window->on_update(0.1f);
     EXPECT_FALSE(window->ok_button().enabled());
-    ash_hollow_test::LogTail log;
+    ash_hollow_test::LogTail log{""};
     window->apply();
     EXPECT_TRUE(window->is_closed());
     EXPECT_EQ(log.count("SwitchScreenMode"), 0u) << "no mode switch";

@@ -16,6 +16,7 @@
 
 #include "game/gui/spots/ButtonWithSpots.h"
 #include "game/gui/spots/MessageBoxControl.h"
+#include "game/gui/spots/TextButtonSpot.h"
 #include "game/logic/LastGameInfo.h"
 #include "orvel/TextConvert.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
@@ -176,7 +177,17 @@ TEST(AHProfilesScreenControl, PlayersWithoutASummaryOrWithDamagedFilesKeepTheirR
     EXPECT_TRUE(fs::exists(test.session->last_game_info_path(*damaged))) << "the damaged summary stays";
     test.list().select_name(L"Never");
     EXPECT_FALSE(test.list().selected_info()) << "an empty row";
-    EXPECT_EQ(test.list().row_button(L"Never")->spot_count(), 2u) << "back and frame only";
+    // Back, frame and the player's name: a row no one could tell apart
+    // from another was left blank.
+    for (const wchar_t* name : {L"Never", L"Damaged"}) {
+        const auto& row = *test.list().row_button(name);
+        ASSERT_EQ(row.spot_count(), 3u) << orvel::narrow(std::wstring(name));
+        std::wstring shown;
+        for (std::size_t i = 0; i < row.spot_count(); ++i)
+            if (auto* text = dynamic_cast<orvel::kiln_game::gui::TextButtonSpot*>(row.spot(i).get()))
+                shown = text->markup(orvel::kiln_game::gui::ButtonWithSpots::State{}).text();
+        EXPECT_EQ(shown, name);
+    }
     EXPECT_GT(test.list().row_button(L"Saved")->spot_count(), 2u);
     test.window.reset();
     // A second listing finds them all again.

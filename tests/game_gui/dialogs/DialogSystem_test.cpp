@@ -17,6 +17,10 @@
 #include "game/gui/dialogs/DialogPageSpotMakers.h"
 #include "game/gui/dialogs/DialogResources.h"
 #include "game/gui/common/NamedProperties.h"
+#include "game/gui/spots/PlainBoxSpots.h"
+#include "kiln/graphics/Graphics.h"
+#include "kiln/graphics/MemoryImage.h"
+#include "orvel/LogCapture.h"
 #include "orvel_kiln/SystemFont.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/Properties.h"
@@ -464,6 +468,44 @@ TEST_F(DialogSystem, DesignModeGivesADialogWithoutDescriptionTheDefaultOne)
     plain.update(0.0f);
     EXPECT_EQ(plain.current_dialog_control()->pages().size(), 1u);
     EXPECT_EQ(plain.current_dialog_control()->current_page()->duration(), 0.0f);
+}
+
+// A dialog without a design waited, full screen and invisible, for the
+// click that closes it: it shows a plain panel naming it, centred, and says
+// why in the log. A designed one has none.
+TEST_F(DialogSystem, ADialogWithoutADesignIsDrawnAsAPlainPanel)
+{
+    orvel::LogCapture log("kiln_game.Dialog");
+    const auto bare = make_dialog("root/scenes/test/dialogs/bare");
+    bare->set_dimensions({640, 480});
+    ASSERT_TRUE(bare->plain_panel());
+    EXPECT_EQ(log.count("dialog design \"root/scenes/test/dialogs/bare\" is missing"), 1u) << log.text();
+    orvel::math::Dimensions2<int> size;
+    bare->plain_panel()->dimensions(size);
+    ASSERT_GT(size.width, 0);
+    ASSERT_GT(size.height, 0);
+
+    Kiln::MemoryImage target;
+    target.Create(640, 480);
+    target.FillRect(Kiln::Rect(0, 0, 640, 480), Kiln::Color(0, 0, 0, 0), 0);
+    {
+        Kiln::Graphics graphics(&target);
+        bare->draw_to(&graphics, 0, 0);
+    }
+    const auto pixel = [&target](int x, int y) {
+        return target.GetBits()[static_cast<std::size_t>(y) * 640u + static_cast<std::size_t>(x)];
+    };
+    EXPECT_NE(pixel(320, 240), 0u) << "the panel in the middle";
+    EXPECT_EQ(pixel(2, 2), 0u) << "nothing in the corner";
+
+    // The click it waits for still closes it.
+    bare->next_page();
+    EXPECT_EQ(finished, 1);
+
+    EXPECT_TRUE(make_dialog("root/scenes/test/dialogs/bare")->plain_panel())
+        << "shown again, though the first showing left the node with its defaults";
+    EXPECT_FALSE(make_dialog()->plain_panel()) << "a designed dialog draws its pages only";
+    EXPECT_EQ(log.count("is missing"), 2u);
 }
 
 } // namespace

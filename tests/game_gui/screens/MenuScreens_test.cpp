@@ -4,6 +4,7 @@
 
 #include "game/gui/screens/BaseMainMenuScreen.h"
 
+#include "orvel/LogCapture.h"
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
@@ -222,6 +223,7 @@ public:
 
 TEST(MainIntroSimpleLoader, ALoadThatThrowsOnTheThreadIsLoggedAndNeverReportsLoaded)
 {
+    orvel::LogCapture log("");
     BrokenIntroLoader loader;
     loader.start();
     for (int wait = 0; wait < 20000 && !loader.threw; ++wait)
@@ -233,8 +235,7 @@ TEST(MainIntroSimpleLoader, ALoadThatThrowsOnTheThreadIsLoggedAndNeverReportsLoa
     boost::shared_ptr<BaseIntro> intro;
     loader.result(intro);
     EXPECT_FALSE(intro);
-    EXPECT_NE(grm_test::default_log().find("Intro intro/broken.a3d not loaded: damaged intro record"),
-              std::string::npos);
+    EXPECT_EQ(log.count("Intro intro/broken.a3d not loaded: damaged intro record"), 1u) << log.text();
 }
 
 // A damaged intro file read through the group resource manager: the thread
@@ -259,6 +260,7 @@ TEST(MainIntroSimpleLoader, ADamagedIntroFileLoadsAsAnIntroThatEndsAtOnce)
         manager.register_loader(orvel::kiln::a3d_animation_type(),
                                 boost::shared_ptr<orvel::resources::ResourceLoader>(
                                     new orvel::kiln::ResourceA3dLoader));
+        orvel::LogCapture log("");
         MainIntroSimpleLoader loader(damaged);
         loader.start();
         for (int wait = 0; wait < 20000 && !loader.is_loaded(); ++wait)
@@ -271,7 +273,7 @@ TEST(MainIntroSimpleLoader, ADamagedIntroFileLoadsAsAnIntroThatEndsAtOnce)
         EXPECT_TRUE(intro->finished(&overshoot));
         EXPECT_EQ(overshoot, 0.0f);
         loader.reset();
-        EXPECT_NE(grm_test::default_log().find("Animation " + damaged + " not loaded: "), std::string::npos);
+        EXPECT_GE(log.count("Animation " + damaged + " not loaded: "), 1u) << log.text();
         manager.shutdown();
         app.mResourceManager.reset();
     }

@@ -4,15 +4,12 @@
 
 #include "sun_vale/catalogues/CatalogueTestSupport.h"
 
-#include "orvel/LogFile.h"
-#include "orvel/LogStream.h"
-#include "orvel/Paths.h"
-#include "sun_vale/app/LayerLogChannels.h"
+#include "orvel/LogCapture.h"
 #include "sun_vale/catalogues/FurnituresSceneObject.h"
 
-#include <fstream>
-#include <sstream>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -35,23 +32,6 @@ const char* const furnitures_town_xml = R"(<root><scenes>
     </town>
     <main><default_furnitures><b name="bed"/><a_very_long_sub_group name="stone"/></default_furnitures></main>
 </scenes></root>)";
-
-// The text the default log has gained since `from`.
-std::string furnitures_log_since(std::size_t from)
-{
-    // A message's text is written out when the next one begins.
-    if (orvel::LogMessage end = sun_vale::log_channels::hero().message(); end.stream)
-        *end.stream << "end of furnitures" << std::endl;
-    orvel::default_log_stream().flush();
-    orvel::PathBuffer module;
-    orvel::module_path(module);
-    const std::string folder = module.str().substr(0, module.str().find_last_of('/') + 1);
-    std::ifstream file(folder + orvel::default_log_file_name(), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string all = text.str();
-    return from < all.size() ? all.substr(from) : std::string();
-}
 
 class FurnituresTest : public ::testing::Test
 {
@@ -127,9 +107,10 @@ TEST_F(FurnituresTest, OwningMovesCurrentValuesOnceEachWay)
 
 TEST_F(FurnituresTest, TheDefaultFurnituresAreOwnedPlacedAndLoggedOnce)
 {
-    const std::size_t before = furnitures_log_since(0).size();
+    std::optional<orvel::LogCapture> logged;
+    logged.emplace("SunVale.FurnituresSceneObject");
     town.scene->apply_default_furnitures();
-    const std::string log = furnitures_log_since(before);
+    const std::string log = logged->text();
     const std::vector<std::string> lines = {
         "Set default furnitures", "Group name: home", "Sub group:               b, furniture name: bed",
         "Group name: garden", "Sub group: a_very_long_sub_group, furniture name: stone"};
@@ -147,11 +128,10 @@ TEST_F(FurnituresTest, TheDefaultFurnituresAreOwnedPlacedAndLoggedOnce)
     EXPECT_EQ(furnitures->placed_items,
               (std::map<std::string, std::string>{{"a_very_long_sub_group", "stone"}, {"b", "bed"}}));
 
-    const std::size_t second = furnitures_log_since(0).size();
+    logged.emplace("SunVale.FurnituresSceneObject");
     sun_vale::set_default_furnitures(*furnitures, "town");
     EXPECT_EQ(hero->changes.size(), 2u);
-    EXPECT_NE(furnitures_log_since(second).find("Sub group:               b, furniture name: bed"),
-              std::string::npos);
+    EXPECT_EQ(logged->count("Sub group:               b, furniture name: bed"), 1u) << logged->text();
 }
 
 TEST_F(FurnituresTest, TheStateRoundTripsOlderBlocksReadAndNewerOnesAreRefused)

@@ -13,12 +13,13 @@ using namespace catalogue_test;
 using sun_vale::JobsSceneObject;
 
 const char* const jobs_town_xml = R"(<root><scenes><town>
-    <jobs jobs="clerk; baker; up; down; zero; one; clerk" slowdown_threshold="0.3" expert_3x_jobs_count="7">
+    <jobs jobs="clerk; baker; up; down; zero; one; clerk; never" slowdown_threshold="0.3" expert_3x_jobs_count="7">
         <baker building="bakery" wage="10.5" time="2" times_to_expert="2" expert_bonus_k="0" morale="-1" mana="1"/>
         <up wage="0.5"/>
         <down wage="-2.5" expert_bonus_k="0"/>
         <zero times_to_expert="0" wage="-0.5"/>
         <one times_to_expert="1"/>
+        <never times_to_expert="-1"/>
     </jobs>
 </town></scenes></root>)";
 
@@ -50,9 +51,11 @@ TEST_F(JobsTest, RecordsAndPresets)
     EXPECT_FLOAT_EQ(jobs->slowdown_k, 0.8f);
     EXPECT_FLOAT_EQ(jobs->wage_penalty_k, 0.8f);
     EXPECT_EQ(jobs->expert_3x_jobs_count, 7u);
-    EXPECT_EQ(jobs->job_names.size(), 7u);
+    EXPECT_EQ(jobs->job_names.size(), 8u);
     EXPECT_EQ(jobs->job_at(0), jobs->job_at(6));
-    EXPECT_THROW(jobs->job_at(7), std::out_of_range);
+    EXPECT_THROW(jobs->job_at(8), std::out_of_range);
+    // Below the range of a count is its lower end, not the largest count.
+    EXPECT_EQ(jobs->find_job("never")->times_to_expert, 0u);
     EXPECT_FALSE(jobs->find_job("ghost"));
 }
 
@@ -109,7 +112,7 @@ TEST_F(JobsTest, DeactivateKeepsTheNamesAndCounters)
 {
     jobs->add_work("baker", 1);
     town.scene->remove_object(jobs.get());
-    EXPECT_EQ(jobs->job_names.size(), 7u);
+    EXPECT_EQ(jobs->job_names.size(), 8u);
     EXPECT_FALSE(jobs->job_at(1));
     EXPECT_EQ(jobs->experience("baker"), 1u);
     const std::string bytes = logic_test::saved([&](orvel::io::OStream& out) { jobs->write(out); });

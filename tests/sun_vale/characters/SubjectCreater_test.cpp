@@ -3,8 +3,7 @@
 // lifetime of a description.
 #include "sun_vale/characters/SubjectCreater.h"
 
-#include "orvel/LogStream.h"
-#include "orvel/Paths.h"
+#include "orvel/LogCapture.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
 #include "sun_vale/characters/SubjectImage.h"
@@ -20,16 +19,6 @@ using orvel::kiln_game::sun_vale::SubjectColor;
 using orvel::kiln_game::sun_vale::SubjectCreater;
 using orvel::kiln_game::sun_vale::SubjectImage;
 using namespace character_test;
-
-// The text the program's log file holds so far.
-std::string creater_log_text()
-{
-    orvel::default_log_stream().flush();
-    orvel::PathBuffer module;
-    orvel::module_path(module);
-    const std::filesystem::path exe = module.str();
-    return test_files::read_file(exe.parent_path() / (exe.stem().string() + ".log"));
-}
 
 class SubjectCreaterTest : public ::testing::Test
 {
@@ -116,13 +105,14 @@ TEST_F(SubjectCreaterTest, MissingFilesAndSubjectsLeaveNothingBehind)
 
 TEST_F(SubjectCreaterTest, LinksThatWouldLoopAreRefused)
 {
+    orvel::LogCapture logged("SunVale.SubjectImage");
     ASSERT_TRUE(creater.acquire(kid_folder, "doll", "loopy", &kid.loader));
     // a → b is kept; b → a would close a loop; c → c links to itself.
     EXPECT_EQ(creater.links(kid_folder, "doll", "loopy", "a"), (std::vector<std::string>{"b"}));
     EXPECT_TRUE(creater.links(kid_folder, "doll", "loopy", "b").empty());
     EXPECT_EQ(creater.links(kid_folder, "doll", "loopy", "c"), (std::vector<std::string>{"a"}));
     // Each refusal names the subject and the part.
-    const std::string log = creater_log_text();
+    const std::string log = logged.text();
     EXPECT_NE(log.find("Subject 'loopy': the link of part 'b' to 'a' leads back into its chain"),
               std::string::npos);
     EXPECT_NE(log.find("Subject 'loopy': the link of part 'c' to 'c' leads back into its chain"),

@@ -27,6 +27,7 @@
 #include "properties/ValueUpdaters.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hero/NightSleep.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/MoveControlsController.h"
 #include "sun_vale/scene/SceneDispatch.h"
@@ -205,14 +206,11 @@ struct AHHomeScreenCustomizeClient::Impl
     {
         const bool same_day = scene && scene->days == sleep_day;
         sleep_day = -1;
-        sun_vale::HeroSceneObject* hero = scene ? scene->hero.get() : nullptr;
-        if (!same_day || !hero)
+        if (!same_day || !scene->hero)
             return;
-        hero->leftover_time_units = hero->params.time_units;
-        hero->params.time_units = 0;
-        if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*scene))
-            dispatcher->dispatch(logic::BaseAction(logic::ActionId("sleepped")));
-        hero->on_time_units_exhausted();
+        sun_vale::NightSleep night;
+        night.end_day_at_once = true;
+        sun_vale::sleep_for_the_night(*scene, night);
         client->close_client();
     }
 

@@ -32,26 +32,6 @@ namespace {
 const char* const active_bonus_node = "root/gui/active-bonus-control";
 const char* const active_bonus_manager = "common_property_manager_id";
 
-// The framework places a tooltip by the cursor; the design's "offset"
-// moves it from there.
-class ActiveBonusTooltip : public orvel::kiln::Tooltip
-{
-public:
-    ActiveBonusTooltip(const std::string& path, const std::string& manager,
-                       const orvel::math::Vector2<int>& shift)
-        : Tooltip(path, manager), offset_(shift)
-    {
-    }
-    void correct_position(orvel::math::Point2<int>& position) override
-    {
-        position.x += offset_.x;
-        position.y += offset_.y;
-    }
-
-private:
-    orvel::math::Vector2<int> offset_;
-};
-
 } // namespace
 
 struct ActiveBonusControl::Impl
@@ -149,9 +129,8 @@ void ActiveBonusControl::Impl::setup_tooltip()
     content = lines;
 
     orvel::kiln::KilnPropertyHolder design("root/common/tooltips/tooltip", active_bonus_manager);
-    auto tooltip = boost::make_shared<ActiveBonusTooltip>(
-        "root/common/tooltips/tooltip", active_bonus_manager,
-        tooltip_holder.value("offset", orvel::math::Vector2<int>(0, 0)));
+    auto tooltip = boost::make_shared<orvel::kiln::Tooltip>("root/common/tooltips/tooltip", active_bonus_manager);
+    tooltip->set_offset(tooltip_holder.value("offset", orvel::math::Vector2<int>(0, 0)));
     const std::string frame = design.value("frame_image", std::string());
     tooltip->set_frame_image(scene && scene->scene_resources && !frame.empty()
                                  ? scene->scene_resources->image(frame)

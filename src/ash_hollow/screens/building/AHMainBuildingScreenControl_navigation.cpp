@@ -22,6 +22,7 @@
 #include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/hero/BuildingSceneObject.h"
 #include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hero/NightSleep.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
@@ -83,6 +84,11 @@ void AHMainBuildingScreenControl::on_action(const logic::BaseAction& action)
         d.scroll_holder = std::make_unique<orvel::kiln::PropertyControlHolder>(
             d.scroll.get(), scroll_path, orvel::math::Point2<int>(0, 0),
             orvel::math::Dimensions2<int>(100, 768), "common_property_manager_id");
+        // The other window shape has its own design node: a new holder
+        // places the button by it.
+        d.go_sleep_button->set_keep_alive(boost::make_shared<orvel::kiln::PropertyControlHolder>(
+            d.go_sleep_button.get(), sun_vale::wide_resource_name("root/gui/game_screens/go_sleep"),
+            d.go_sleep_button->position(), d.go_sleep_button->dimensions(), "common_property_manager_id"));
         choose_camera();
         return;
     }
@@ -216,9 +222,11 @@ void AHMainBuildingScreenControl::show_go_sleep_button()
 void AHMainBuildingScreenControl::go_to_sleep()
 {
     close_building_screen();
-    if (sun_vale::HeroSceneObject* hero = impl_->scene ? impl_->scene->hero.get() : nullptr) {
-        hero->leftover_time_units += hero->params.time_units;
-        hero->params.time_units = 0;
+    if (impl_->scene) {
+        sun_vale::NightSleep night;
+        night.add_to_leftover = true;
+        night.send_sleepped = false;
+        sun_vale::sleep_for_the_night(*impl_->scene, night);
     }
 }
 
@@ -235,6 +243,9 @@ void AHMainBuildingScreenControl::leave_home()
 void AHMainBuildingScreenControl::go_to_job_building()
 {
     Impl& d = *impl_;
+    // The help goes whether or not there is a building to go to: its "go"
+    // must never leave it standing.
+    d.helps->hide_no_money_help();
     if (!d.scene || !d.scene->hero || !d.scene->jobs)
         return;
     const sun_vale::JobsSceneObject::JobPtr job = d.scene->jobs->find_job(d.scene->hero->params.job);

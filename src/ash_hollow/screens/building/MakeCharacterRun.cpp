@@ -54,12 +54,7 @@ MakeCharacterRun::~MakeCharacterRun()
 std::string MakeCharacterRun::character_set() const
 {
     const logic::BaseGame* game = scene_->owner();
-    const logic::BaseGameSession* session = game ? game->owner() : nullptr;
-    if (session && session->user())
-        if (const auto player = boost::dynamic_pointer_cast<PlayerProfileObject>(session->user()->object("player")))
-            return player->character_set();
-    // A user without the profile object never chose: the default set.
-    return PlayerProfileObject::default_character_set;
+    return player_character_set(game ? game->owner() : nullptr);
 }
 
 void MakeCharacterRun::show(const orvel::math::Dimensions2<int>& dimensions)

@@ -41,8 +41,6 @@ const ActionId building_screen_closed_id("building_screen_closed");
 const ActionId hide_city_id("hide_city");
 const ActionId restart_current_scene_id("restart_current_scene");
 
-const char* const default_character_set = "girl_set";
-
 } // namespace
 
 AHGameScreen::AHGameScreen(gui::GameScreenSystem& system) : GameScreen(system) {}
@@ -210,12 +208,9 @@ void AHGameScreen::intro_finished(bool skipped)
 
 boost::shared_ptr<gui::BaseIntro> AHGameScreen::create_intro(kiln::Control& parent)
 {
-    std::string set = default_character_set;
     const boost::shared_ptr<logic::BaseGameSession>& session = game_screen_system().session();
-    if (const boost::shared_ptr<logic::User> user = session ? session->user() : nullptr)
-        if (const auto player = boost::dynamic_pointer_cast<PlayerProfileObject>(user->object("player")))
-            set = player->character_set();
-    return boost::make_shared<AHIntro>(set, session ? session->game_resources() : nullptr, parent);
+    return boost::make_shared<AHIntro>(player_character_set(session.get()),
+                                       session ? session->game_resources() : nullptr, parent);
 }
 
 boost::shared_ptr<sun_vale::OptionsView> AHGameScreen::create_options_control(gui::GameScreenSystem& system)

@@ -11,12 +11,18 @@ namespace orvel::kiln_game::ash_hollow {
 std::vector<ItemEffect> item_use_effects(const sun_vale::InventoryItemSceneObject& item,
                                          const sun_vale::Scene& scene)
 {
+    return item_use_effects(item.name, item.use_actions, scene);
+}
+
+std::vector<ItemEffect> item_use_effects(const std::string& item_name, const sun_vale::ActionVector& use_actions,
+                                         const sun_vale::Scene& scene)
+{
     // The same test the item's use makes before it scales its changes.
-    const bool scaled = item.name.find("potion") != std::string::npos;
+    const bool scaled = item_name.find("potion") != std::string::npos;
     const float factor =
         scaled && scene.hero ? scene.hero->skill_bonus_factor("discipline", "items_max_percent") : 1.0f;
     std::vector<ItemEffect> effects;
-    for (const sun_vale::ActionRecord& action : item.use_actions) {
+    for (const sun_vale::ActionRecord& action : use_actions) {
         if (!action || action->name != "change_skills")
             continue;
         ItemEffect effect;

@@ -6,6 +6,8 @@
 // inventory screen's tooltip lines and its previews on the HUD's bars both
 // read it, so that they agree with each other and with the use. Main thread
 // only.
+#include "game/logic/ActionLanguage.h"
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ struct ItemEffect
 };
 
 std::vector<ItemEffect> item_use_effects(const sun_vale::InventoryItemSceneObject& item,
+                                         const sun_vale::Scene& scene);
+// The same for an item not made yet (a quest's award): its name and the use
+// actions it will carry.
+std::vector<ItemEffect> item_use_effects(const std::string& item_name, const sun_vale::ActionVector& use_actions,
                                          const sun_vale::Scene& scene);
 
 // Previews the hero's morale and magic units after using the item on the

@@ -7,19 +7,13 @@
 #include "ash_hollow/screens/shops/BuildingScreenHost.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/gui/screens/AppSize.h"
-#include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/hero/NightSleep.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
 
 #include <boost/make_shared.hpp>
 
 namespace orvel::kiln_game::ash_hollow {
-
-namespace {
-
-const logic::ActionId home_tab_sleepped_id("sleepped");
-
-} // namespace
 
 HomeTabControl::HomeTabControl(sun_vale::Scene* scene) : PushButtonTabControl(scene, "home", "Sleep") {}
 
@@ -28,14 +22,12 @@ void HomeTabControl::go_to_sleep()
     sun_vale::Scene* town = scene();
     if (!town)
         return;
-    if (sun_vale::HeroSceneObject* hero = town->hero.get()) {
-        hero->leftover_time_units = hero->params.time_units;
-        hero->params.time_units = 0;
-    }
-    if (BuildingScreenHost* screen = host())
-        screen->close_building_screen();
-    if (logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*town))
-        dispatcher->dispatch(logic::BaseAction(home_tab_sleepped_id));
+    sun_vale::NightSleep night;
+    night.close_screen = [this] {
+        if (BuildingScreenHost* screen = host())
+            screen->close_building_screen();
+    };
+    sun_vale::sleep_for_the_night(*town, night);
 }
 
 void install_home_screen_maker()

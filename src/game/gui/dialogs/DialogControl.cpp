@@ -1,18 +1,28 @@
 #include "game/gui/dialogs/DialogControl.h"
 
 #include <boost/bind/bind.hpp>
+#include <boost/make_shared.hpp>
 
 #include <algorithm>
 
 #include "game/gui/screens/AppSize.h"
 #include "game/gui/dialogs/DialogPageActionDispatcher.h"
+#include "game/gui/spots/PlainBoxSpots.h"
 #include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
+#include "orvel/LogChannel.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "properties/ValueUpdaters.h"
 
 namespace orvel::kiln_game::gui {
 
 using orvel::math::Point2;
+
+namespace {
+
+orvel::LogChannel dialog_log("kiln_game.Dialog", orvel::LogChannel::warning, 0);
+constexpr int plain_dialog_width = 480;
+
+} // namespace
 
 DialogControl::DialogControl(const boost::shared_ptr<DialogPageExtension>& extension,
                              const boost::shared_ptr<DialogResources>& resources,
@@ -23,6 +33,16 @@ DialogControl::DialogControl(const boost::shared_ptr<DialogPageExtension>& exten
       sound_player_(sound_player), editable_(editable), page_index_(start_page), base_path_(base_path),
       manager_id_(std::move(manager_id))
 {
+    // A dialog shown before left its node, holding the defaults its
+    // holders registered: the design is the values of its own.
+    if (!design_node_has_values(base_path_, manager_id_) &&
+        !design_node_has_values(base_path_ + "/page_" + std::to_string(page_index_ + 1), manager_id_)) {
+        if (orvel::LogMessage m = dialog_log.message(); m.stream)
+            *m.stream << "dialog design \"" << base_path_ << "\" is missing: a plain box is shown" << std::endl;
+        const std::string name = base_path_.substr(base_path_.rfind('/') + 1);
+        plain_ = boost::make_shared<PlainPanelSpot>(plain_dialog_width, std::wstring(name.begin(), name.end()));
+        plain_->set_height(plain_->text_size().height + 2 * PlainPanelSpot::margin);
+    }
     holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(this, base_path_, Point2<int>(0, 0),
                                                                     app_effective_size(), manager_id_);
     using properties::make_property_value_updater;
@@ -190,6 +210,12 @@ orvel::kiln::HandleResult DialogControl::handle(const orvel::kiln::events::Event
 
 void DialogControl::on_draw(Kiln::Graphics* graphics)
 {
+    if (plain_ && !finished_) {
+        orvel::math::Dimensions2<int> size;
+        plain_->dimensions(size);
+        const orvel::math::Dimensions2<int> area = dimensions();
+        plain_->draw(graphics, {(area.width - size.width) / 2, (area.height - size.height) / 2});
+    }
     if (DialogPage* page = current_page())
         page->draw(graphics);
 }

@@ -16,7 +16,10 @@
 // button) does not also skip the next one. A page may be left from
 // inside its own spot (a dialog button whose actions turn the page), so a
 // left page lives on, neither drawn nor updated, until the dialog's next
-// update releases it before the new page's first update. Main thread only.
+// update releases it before the new page's first update. A dialog whose
+// design node is missing is logged by its path and drawn as a plain panel
+// naming it, so that the click it waits for is not asked of an empty
+// screen. Main thread only.
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
@@ -35,6 +38,7 @@ class PropertyControlHolder;
 namespace orvel::kiln_game::gui {
 
 class DialogPageActionDispatcher;
+class PlainPanelSpot;
 class DialogPageExtension;
 class DialogResources;
 
@@ -73,6 +77,8 @@ public:
     float skip_lock() const { return skip_lock_; }
     bool input_transparent() const { return input_transparent_; }
     bool finished() const { return finished_; }
+    // The plain panel shown for a missing design (null with a design).
+    PlainPanelSpot* plain_panel() const { return plain_.get(); }
 
 private:
     void set_pages_count(int count);
@@ -99,6 +105,9 @@ private:
     std::string base_path_;
     std::string manager_id_;
     std::unique_ptr<orvel::kiln::PropertyControlHolder> holder_;
+    // The plain look of a dialog whose design is missing, centred on the
+    // dialog; empty while the design exists.
+    boost::shared_ptr<PlainPanelSpot> plain_;
 };
 
 } // namespace orvel::kiln_game::gui

@@ -71,6 +71,8 @@ public:
     void add_spot(const boost::shared_ptr<BaseSpot>& spot, int state_filter);
     void remove_spots();
     std::size_t spot_count() const { return spots_.size(); }
+    // For inspection: the spots in drawing order.
+    const boost::shared_ptr<BaseSpot>& spot(std::size_t index) const { return spots_.at(index).spot; }
 
     // Over every spot whatever its filter; (INT_MAX, INT_MAX) and
     // (INT_MIN, INT_MIN) without spots.

@@ -59,22 +59,6 @@ private:
     boost::shared_ptr<orvel::kiln::ImageLoader> inner_;
 };
 
-// A node of the design in the box's manager, or in the other standing one
-// (whose properties the holders move over when they read them).
-bool design_node_exists(const std::string& path, const std::string& manager_id)
-{
-    std::vector<std::string> ids{manager_id};
-    if (manager_id == orvel::kiln::kCommonPropertyManagerId)
-        ids.emplace_back(orvel::kiln::kLangPropertyManagerId);
-    else if (manager_id == orvel::kiln::kLangPropertyManagerId)
-        ids.emplace_back(orvel::kiln::kCommonPropertyManagerId);
-    for (const std::string& id : ids)
-        if (orvel::properties::PropertyManager* manager = orvel::kiln::find_property_manager(id))
-            if (manager->find_properties(path))
-                return true;
-    return false;
-}
-
 bool design_exists(const std::string& path, const std::string& manager_id, const std::vector<std::string>& buttons)
 {
     if (design_node_exists(path, manager_id) || design_node_exists(path + "/back_panel", manager_id))

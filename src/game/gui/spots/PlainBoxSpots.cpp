@@ -3,6 +3,13 @@
 #include "kiln/graphics/Graphics.h"
 #include "kiln/fonts/SysFont.h"
 #include "orvel_kiln/SystemFont.h"
+#include "properties/KilnPropertyHolder.h"
+#include "properties/Properties.h"
+#include "properties/Property.h"
+#include "properties/PropertyManager.h"
+#include "properties/PropertyManagerSelecter.h"
+
+#include <vector>
 
 namespace orvel::kiln_game::gui {
 
@@ -42,6 +49,42 @@ boost::shared_ptr<Kiln::Font> plain_box_font()
 {
     // fontconfig stands in the nearest installed face for this one.
     return orvel::kiln::system_font("Arial", 16);
+}
+
+namespace {
+
+// The design node in the manager, or in the other standing one (whose
+// properties the holders move over when they read them) that answers `wanted`.
+template <class Wanted> bool find_design_node(const std::string& path, const std::string& manager_id, Wanted wanted)
+{
+    std::vector<std::string> ids{manager_id};
+    if (manager_id == orvel::kiln::kCommonPropertyManagerId)
+        ids.emplace_back(orvel::kiln::kLangPropertyManagerId);
+    else if (manager_id == orvel::kiln::kLangPropertyManagerId)
+        ids.emplace_back(orvel::kiln::kCommonPropertyManagerId);
+    for (const std::string& id : ids)
+        if (orvel::properties::PropertyManager* manager = orvel::kiln::find_property_manager(id))
+            if (const boost::shared_ptr<orvel::properties::Properties> node = manager->find_properties(path))
+                if (wanted(*node))
+                    return true;
+    return false;
+}
+
+} // namespace
+
+bool design_node_exists(const std::string& path, const std::string& manager_id)
+{
+    return find_design_node(path, manager_id, [](const orvel::properties::Properties&) { return true; });
+}
+
+bool design_node_has_values(const std::string& path, const std::string& manager_id)
+{
+    return find_design_node(path, manager_id, [](const orvel::properties::Properties& node) {
+        for (const orvel::properties::Property* property : node.properties_in_order())
+            if (!property->is_default())
+                return true;
+        return false;
+    });
 }
 
 PlainPanelSpot::PlainPanelSpot(int width, const std::wstring& text) : size_(width, 2 * margin)

@@ -1,6 +1,6 @@
 #pragma once
-// The plain look a message box falls back on when its design or its
-// pictures are missing, so that the box is still seen and answered:
+// The plain look a message box (or a dialog) falls back on when its design
+// or its pictures are missing, so that the box is still seen and answered:
 // PlainPanelSpot, a framed dark panel with the box's text wrapped inside a
 // margin, and PlainButtonSpot, a framed button face filling a rectangle with
 // its label centred, lit while hovered and darker while held. Both draw with
@@ -23,6 +23,14 @@ namespace orvel::kiln_game::gui {
 
 // The font of the plain look; empty when the system has none.
 boost::shared_ptr<Kiln::Font> plain_box_font();
+
+// Whether a design node exists in the manager, or in the other standing one
+// (whose properties the holders move over when they read them): without it
+// a box or a dialog takes the plain look.
+bool design_node_exists(const std::string& path, const std::string& manager_id);
+// The same, for a node that holds a value of its own, not only the defaults
+// that the holders of an earlier showing registered (which made the node).
+bool design_node_has_values(const std::string& path, const std::string& manager_id);
 
 class PlainPanelSpot : public SpotsPanel::BaseSpot
 {

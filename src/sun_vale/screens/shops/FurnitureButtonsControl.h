@@ -71,6 +71,8 @@ public:
     const std::string& sub_group() const { return sub_group_; }
     const std::string& furniture_name() const { return furniture_name_; }
     bool coloring() const { return coloring_; }
+    // The design tool that exports the pictures' parts (shown in design mode).
+    gui::ButtonWithSpots& save_png_part_button() { return save_png_part_button_; }
     bool interior_shown() const { return interior_shown_; }
     // The picture of the open sub-group: the kitchen for "alchim".
     SubjectImage* picture() const;

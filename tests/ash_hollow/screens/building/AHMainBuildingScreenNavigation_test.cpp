@@ -22,6 +22,7 @@
 #include "game/core/SetCursorAction.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
 #include "ash_hollow/screens/shops/ScrollTabControl.h"
+#include "sun_vale/hero/HeroSceneObject.h"
 #include "sun_vale/hud/MoveControlsController.h"
 #include "sun_vale/tasks/RequirementsHelperSceneObject.h"
 
@@ -291,6 +292,45 @@ TEST(AHMainBuildingScreenNavigation, TheScrollsFirstSightAsksTheTutorialForTheFi
     EXPECT_EQ(asked(), before + 1);
     orvel::kiln::detail::config_set(*orvel::kiln::application_config(), enabled.key(), was_enabled);
     enabled.load();
+}
+
+// The no-money help's "go" with no job building to go to: the help goes all
+// the same, and the building stays open. Before, it stood until another tab.
+TEST(AHMainBuildingScreenNavigation, GoInTheNoMoneyHelpHidesItWithoutAJobBuilding)
+{
+    for (const char* job : {"", "nowhere"}) {
+        ash_hollow_test::BuildingTown place;
+        Screen screen(place.town.scene.get(), "taverna");
+        place.town.scene->hero->params.job = job;
+        screen.show_no_money_help();
+        ASSERT_TRUE(screen.helps().mover().is_showing(ah::BuildingHelpTooltips::no_money_name) ||
+                    screen.helps().mover().is_shown(ah::BuildingHelpTooltips::no_money_name));
+        screen.go_to_job_building();
+        EXPECT_FALSE(screen.helps().mover().is_showing(ah::BuildingHelpTooltips::no_money_name)) << job;
+        for (int i = 0; i < 50; ++i)
+            screen.on_update(0.1f);
+        EXPECT_TRUE(screen.helps().mover().is_hidden(ah::BuildingHelpTooltips::no_money_name)) << job;
+        place.town.update();
+        EXPECT_EQ(count_of(place.town.log, "close_building_screen"), 0u) << job;
+    }
+}
+
+// A switch of the window's shape inside a building places the go-to-sleep
+// button by the design of the new shape.
+TEST(AHMainBuildingScreenNavigation, AWindowModeSwitchPlacesTheGoToSleepButtonAgain)
+{
+    ash_hollow_test::BuildingTown place;
+    sun_vale_test::ScreensDesign design(R"(<root><gui><game_screens>
+        <go_sleep position="10; 20"/><go_sleep_wide position="50; 60"/></game_screens></gui></root>)",
+                                        "<root/>");
+    place.town.level.app.mWidth = 1024;
+    place.town.level.app.mHeight = 768;
+    Screen screen(place.town.scene.get(), "taverna");
+    EXPECT_EQ(screen.go_sleep_button().position(), (orvel::math::Point2<int>{10, 20}));
+    place.town.level.app.mWidth = 1280;
+    screen.on_action(orvel::kiln_game::logic::BaseAction(orvel::kiln_game::logic::ActionId("make_app_window")));
+    EXPECT_EQ(screen.go_sleep_button().position(), (orvel::math::Point2<int>{50, 60}));
+    place.town.level.app.mWidth = 1024;
 }
 
 } // namespace

@@ -60,7 +60,7 @@ struct MadeInBuilding
 TEST(MakeCharacterRun, TheWindowCoversTheScreenWithTheScrollOff)
 {
     MadeInBuilding r;
-    EXPECT_EQ(r.run.character_set(), "boy_set") << "no player profile: the default set";
+    EXPECT_EQ(r.run.character_set(), "girl_set") << "no player profile: the set the intro and the menu take";
     r.run.show({1024, 768});
     ASSERT_TRUE(r.run.control());
     EXPECT_EQ(r.run.control()->dimensions(), (orvel::math::Dimensions2<int>{1024, 768}));
@@ -112,7 +112,7 @@ TEST(MakeCharacterRun, CompletionGivesTheHeroTheNameAndRunsOnComplete)
     EXPECT_FALSE(tutorial->enabled()) << "the confirm box's choice stays";
     EXPECT_EQ(r.town.scene->hero->name, L"Ada");
     EXPECT_EQ(r.town.scene->hero->image, image);
-    EXPECT_EQ(r.town.scene->hero->image_set, "boy_set");
+    EXPECT_EQ(r.town.scene->hero->image_set, "girl_set");
     EXPECT_EQ(r.town.dialogs, (std::vector<std::string>{"dlg_welcome"}));
     EXPECT_FALSE(r.run.update()) << "done once";
 }

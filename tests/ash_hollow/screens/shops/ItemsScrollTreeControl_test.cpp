@@ -150,7 +150,7 @@ TEST(GoodsShop, NothingSelectedOrAnUnknownNameBuysNothing)
     GoodsShop shop("shop");
     shop.shop->on_select("ghost");
     shop.take_log();
-    ash_hollow_test::LogTail logged;
+    ash_hollow_test::LogTail logged{"SunVale.Shops"};
     shop.shop->on_buy();
     EXPECT_EQ(shop.take_log(), Log{"stat:buy&name=ghost"});
     EXPECT_EQ(logged.count("no goods named ghost"), 1u);

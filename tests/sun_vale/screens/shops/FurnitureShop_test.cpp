@@ -10,6 +10,7 @@
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/screens/SNBuildingScreensFactory.h"
 #include "sun_vale/screens/shops/FurnitureButtonsControl.h"
+#include "game/gui/spots/TextButtonSpot.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,20 @@ struct FurnitureShop
     std::vector<std::string> actions;
     sun_vale_test::RecordingHost host;
 };
+
+// The design tool's label is the one its twin in the clothing shop shows:
+// the words are the project's own, not an English stand-in.
+TEST(FurnitureShop, TheExportButtonSaysWhatTheClothingShopsDoes)
+{
+    FurnitureShop shop;
+    const auto panel = shop.open();
+    std::wstring label;
+    auto& button = panel->save_png_part_button();
+    for (std::size_t i = 0; i < button.spot_count(); ++i)
+        if (auto* text = dynamic_cast<orvel::kiln_game::gui::TextButtonSpot*>(button.spot(i).get()))
+            label = text->markup(orvel::kiln_game::gui::ButtonWithSpots::State{}).text();
+    EXPECT_EQ(label, L"Экспорт части в PNG");
+}
 
 } // namespace
 
