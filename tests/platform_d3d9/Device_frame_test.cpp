@@ -1,6 +1,7 @@
 #include "TestDevice.h"
 #include "platform/d3d9/src/Device.h"
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -165,6 +166,39 @@ TEST(DeviceFrame, DrawnWhereChangedAsWhole)
         for (size_t frame = 0; frame < whole.size(); ++frame)
             EXPECT_EQ(whole[frame], damaged[frame]) << "frame " << frame;
     }
+}
+
+// Frames drawn one after another and never presented hold back no more than
+// the device's limit (plus one call), and what they draw is what a device
+// drawing every frame whole draws.
+TEST(DeviceFrame, FramesNeverPresentedHoldBackABoundedAmount)
+{
+    constexpr int kUnpresented = 200;
+    constexpr size_t kLimit = 64 << 10;
+    const auto draw = [&](bool damage, size_t* most) {
+        platform::d3d9::allow_frame_damage(damage);
+        TestDevice t(kWidth, kHeight);
+        auto* impl = static_cast<platform::d3d9::DeviceImpl*>(t.device);
+        impl->set_held_limit(kLimit);
+        std::vector<IDirect3DTexture9*> kept;
+        for (int frame = 0; frame < kUnpresented; ++frame) {
+            t.device->BeginScene();
+            frame_cases[0].draw(t, frame == 0 ? 0 : 1 + frame % (kFrames - 1), kept);
+            t.device->EndScene();
+            if (most)
+                *most = std::max(*most, impl->held_bytes());
+        }
+        EXPECT_EQ(t.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        platform::d3d9::allow_frame_damage(true);
+        for (IDirect3DTexture9* texture : kept)
+            texture->Release();
+        return t.pixels();
+    };
+    size_t most = 0;
+    const std::vector<uint32_t> held = draw(true, &most);
+    EXPECT_LE(most, 2 * kLimit);
+    EXPECT_GT(most, 0u);
+    EXPECT_EQ(held, draw(false, nullptr));
 }
 
 } // namespace

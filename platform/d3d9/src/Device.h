@@ -68,6 +68,12 @@ public:
 
     void set_lost(bool lost);
 
+    // What the frames hold back (keys, recorded calls and primitives), and
+    // the most they may: past it the frame draws at once and its keys go,
+    // so that frames drawn and never presented do not grow without bound.
+    size_t held_bytes() const;
+    void set_held_limit(size_t bytes) { held_limit_ = bytes; }
+
     // Rows [first, second) of the back buffer.
     using RowBand = std::pair<int, int>;
 
@@ -188,6 +194,7 @@ private:
     std::vector<TextureImpl*> held_; // one reference each, while calls that sample them wait
     std::vector<uint8_t> keys_, previous_keys_;
     std::vector<CallKey> calls_, previous_calls_;
+    size_t held_limit_ = size_t(64) << 20;
     bool previous_valid_ = false; // the back buffer holds what previous_calls_ drew
     bool at_once_ = false;        // the rest of this frame draws at once
     bool frame_broken_ = false;   // this frame's keys do not describe the back buffer

@@ -44,9 +44,23 @@ void DeviceImpl::add_key_bytes(const void* bytes, size_t size)
     calls_.back().size += size;
 }
 
+size_t DeviceImpl::held_bytes() const
+{
+    return keys_.size() + calls_.size() * sizeof(CallKey) + pending_.size() * sizeof(RecordedCall) +
+           primitives_.size() * sizeof(RecordedPrimitive);
+}
+
 int DeviceImpl::key_draw(D3DPRIMITIVETYPE type, UINT count, const uint8_t* vertices, size_t vertex_bytes)
 {
     const bool on_back_buffer = render_target_ == back_buffer_;
+    if (on_back_buffer && held_bytes() > held_limit_) {
+        // Frames drawn one after the other without a present: the frame
+        // draws at once and will not be compared, so its keys can go.
+        draw_at_once(true);
+        keys_.clear();
+        calls_.clear();
+        return -1;
+    }
     if (!on_back_buffer || depth_ || !frame_damage_on()) {
         // What is drawn elsewhere may be sampled by calls held back; depth
         // is not in the keys.
