@@ -9,6 +9,7 @@
 
 #include "orvel/ValueText.h"
 #include "properties/Properties.h"
+#include "properties/PropertiesLog.h"
 #include "properties/Property.h"
 #include "properties/PropertyManager.h"
 #include "properties/PropertyManagerSelecter.h"
@@ -67,6 +68,23 @@ template <class A, class B> std::string pair_text(A a, B b)
     return out.str();
 }
 
+// The manager, after logging the path when it is a skin file's and neither
+// skin file has the node (a layout node may sit in either: a read moves it
+// over), which the holder is about to make empty.
+properties::PropertyManager* note_missing_design(properties::PropertyManager* manager, const std::string& manager_id,
+                                                 const std::string& path)
+{
+    const int standing = standing_of(manager_id);
+    if (!manager || !standing || manager->find_properties(path))
+        return manager;
+    properties::PropertyManager* other = common_or_lang_property_manager(standing != 1);
+    if (other && other->find_properties(path))
+        return manager;
+    if (LogMessage m = properties::design_log().message(); m.stream)
+        *m.stream << "missing design: " << path << std::endl;
+    return manager;
+}
+
 } // namespace
 
 properties::PropertyManager* find_property_manager(const std::string& id)
@@ -76,7 +94,8 @@ properties::PropertyManager* find_property_manager(const std::string& id)
 }
 
 KilnPropertyHolder::KilnPropertyHolder(const std::string& path, const std::string& manager_id)
-    : properties::PropertyHolder(find_property_manager(manager_id), path), manager_id_(manager_id),
+    : properties::PropertyHolder(note_missing_design(find_property_manager(manager_id), manager_id, path), path),
+      manager_id_(manager_id),
       standing_(standing_of(manager_id))
 {
 }

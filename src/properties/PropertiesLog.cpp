@@ -8,4 +8,10 @@ LogChannel& properties_log()
     return channel;
 }
 
+LogChannel& design_log()
+{
+    static LogChannel channel("design", LogChannel::warning, 0);
+    return channel;
+}
+
 } // namespace orvel::properties

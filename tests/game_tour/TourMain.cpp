@@ -4,6 +4,7 @@
 #include "TourReview.h"
 #include "TourScript.h"
 
+#include "orvel/LogCapture.h"
 #include "windows.h"
 
 #include <unistd.h>
@@ -105,6 +106,8 @@ int run_tour_program(int argc, char** argv, const TourProgram& program)
     }
     TourRecord record;
     install_tour_resource_manager(record.loads);
+    // Every design the run's screens asked for and the skin files lack.
+    const orvel::LogCapture designs("design");
     set_threaded_loading(program.threaded_loading);
     const int result = program.run(steps, record);
     write_lines(out / "screens.log", record.screen_log);
@@ -126,7 +129,7 @@ int run_tour_program(int argc, char** argv, const TourProgram& program)
                 std::vector<std::string>(record.drawn_text.begin(), record.drawn_text.end()));
     std::set<std::string> failed_loads = record.loads.failures();
     failed_loads.insert(record.loads.reported.begin(), record.loads.reported.end());
-    write_lines(out / "review.txt", review_tour(failed_loads, record.drawn_text));
+    write_lines(out / "review.txt", review_tour(failed_loads, missing_designs(designs.text()), record.drawn_text));
     if (!record.failure.empty())
         return 1;
     return result;

@@ -33,16 +33,33 @@ TEST(TourReview, FindsPlaceholdersAndRawKeysInDrawnText)
     };
     for (const auto& one : cases) {
         SCOPED_TRACE(one.text);
-        EXPECT_EQ(review_tour({}, {one.text}), one.faults);
+        EXPECT_EQ(review_tour({}, {}, {one.text}), one.faults);
     }
 }
 
 TEST(TourReview, EveryFailedLoadIsAFaultAndACleanRunHasNone)
 {
-    EXPECT_TRUE(review_tour({}, {"Best players", "Day 3, 10:40", "120 coins"}).empty());
-    EXPECT_EQ(review_tour({"kiln::image_f?_data/gui/money_o?_", "loading screen: town"}, {"Day 1"}),
+    EXPECT_TRUE(review_tour({}, {}, {"Best players", "Day 3, 10:40", "120 coins"}).empty());
+    EXPECT_EQ(review_tour({"kiln::image_f?_data/gui/money_o?_", "loading screen: town"}, {}, {"Day 1"}),
               (std::vector<std::string>{"failed load: kiln::image_f?_data/gui/money_o?_",
                                         "failed load: loading screen: town"}));
+}
+
+// A design the skin files lack, as the "design" channel logs it, is a fault
+// of its own, each path once.
+TEST(TourReview, EveryMissingDesignTheLogNamesIsAFault)
+{
+    const std::string log = "12:00:01 design: missing design: root/gui/game_screens/go_sleep_wide\n"
+                            "12:00:02 design: missing design: root/gui/game_screens/clothings_view\n"
+                            "12:00:03 design: missing design: root/gui/game_screens/go_sleep_wide\n"
+                            "12:00:04 properties: cannot read xml/other.xml\n";
+    const std::set<std::string> designs = game_tour::missing_designs(log);
+    EXPECT_EQ(designs, (std::set<std::string>{"root/gui/game_screens/clothings_view",
+                                              "root/gui/game_screens/go_sleep_wide"}));
+    EXPECT_EQ(review_tour({}, designs, {"Sleep"}),
+              (std::vector<std::string>{"missing design: root/gui/game_screens/clothings_view",
+                                        "missing design: root/gui/game_screens/go_sleep_wide"}));
+    EXPECT_TRUE(game_tour::missing_designs("12:00:04 properties: cannot read xml/other.xml\n").empty());
 }
 
 // A file the game asks for as a picture and then finds as an animation

@@ -7,6 +7,7 @@
 #include <locale>
 #include <sstream>
 
+#include "orvel/LogCapture.h"
 #include "properties/KilnPropertyManager.h"
 #include "properties/Properties.h"
 #include "properties/Property.h"
@@ -125,6 +126,32 @@ TEST_F(KilnHolderTest, UnknownManagerGivesDefaultsAndCreatesNothing)
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(common_property_manager()->find_properties("ui/panel"), nullptr);
     EXPECT_EQ(lang_property_manager()->find_properties("ui/panel"), nullptr);
+}
+
+// A layout node that neither skin file has is a missing design: logged once
+// by its path on the "design" channel. One either file has, or a node of a
+// manager that holds no designs, is not.
+TEST_F(KilnHolderTest, AHolderOfANodeNeitherSkinFileHasLogsAMissingDesign)
+{
+    common_property_manager()->create_properties("ui/common_only");
+    lang_property_manager()->create_properties("ui/lang_only");
+    selecter().register_property_manager("level_manager", folder.file("level.xml"));
+    selecter().close_files();
+    const orvel::LogCapture log("design");
+    {
+        KilnPropertyHolder common_only("ui/common_only", true);
+        KilnPropertyHolder lang_in_common("ui/lang_only", true);
+        KilnPropertyHolder common_in_lang("ui/common_only", false);
+        KilnPropertyHolder level("ui/level_node", std::string("level_manager"));
+        KilnPropertyHolder unknown("ui/nowhere", std::string("no_such_manager"));
+    }
+    EXPECT_EQ(log.count("missing design"), 0u) << log.text();
+    KilnPropertyHolder missing("ui/missing", true);
+    KilnPropertyHolder again("ui/missing", true);
+    KilnPropertyHolder missing_lang("ui/missing_lang", false);
+    EXPECT_EQ(log.count("missing design: ui/missing\n"), 1u) << log.text();
+    EXPECT_EQ(log.count("missing design: ui/missing_lang\n"), 1u) << log.text();
+    EXPECT_EQ(log.count("missing design"), 2u) << log.text();
 }
 
 TEST_F(KilnHolderTest, ReadingMovesTheKeyFromTheOtherStandingManager)
