@@ -18,6 +18,7 @@ namespace {
 
 const char* const credits_path = "root/common/credits";
 const char* const credits_manager = "common_property_manager_id";
+constexpr int credits_escape_key = 27;
 
 } // namespace
 
@@ -111,7 +112,9 @@ orvel::kiln::AcceptResult AHCreditsScreenControl::accepts(const orvel::kiln::eve
 
 orvel::kiln::HandleResult AHCreditsScreenControl::handle(const orvel::kiln::events::Event& event)
 {
-    if (dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event))
+    // A press or Escape leaves, as every window of the menu is left.
+    const auto* key = dynamic_cast<const orvel::kiln::KeyPressEvent*>(&event);
+    if (dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event) || (key && key->key() == credits_escape_key))
         impl_->closing = true;
     // Modal: nothing under the credits gets input.
     return true;

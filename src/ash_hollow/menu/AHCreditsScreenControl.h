@@ -2,7 +2,8 @@
 // orvel::kiln_game::ash_hollow::AHCreditsScreenControl: the main menu's
 // credits window. One tall picture ("credits/credits_image") scrolls up over
 // the whole window in an endless loop, fading in at 1.0 per second when the
-// window opens and out at the same rate after the first mouse-button press;
+// window opens and out at the same rate after the first mouse-button press
+// or Escape;
 // the logo ("credits/logo") stands still on top, never faded. Layout under
 // the wide-screen name of "root/common/credits" in the common design
 // manager: "scroll_speed" (pixels per second, default 50),

@@ -141,6 +141,9 @@ private:
     void poll_other_windows();
     void update_visibility();
     void show_character_set_selector();
+    // After a cancelled players window or new player's set: the player
+    // current before, unless deleted since, and the welcome for it.
+    void restore_user_before_profiles();
     void store_character_set(const std::string& set);
     void record_high_scores();
     void release_menu_resources();

@@ -75,6 +75,9 @@ struct AHMainMenuScreen::Impl
     std::unique_ptr<kiln::KilnPropertyHolder> animation_holder1;
     std::unique_ptr<kiln::KilnPropertyHolder> animation_holder2;
     bool new_user_pending = false;
+    // The player current when the players window opened, taken back when
+    // the window (or the new player's character set) is cancelled.
+    std::wstring user_before_profiles;
 };
 
 } // namespace orvel::kiln_game::ash_hollow

@@ -77,12 +77,25 @@ void AHMainMenuScreen::on_logoff()
 {
     if (impl_->profiles)
         return;
-    if (sun_vale::GameSession* game_session = session())
+    if (sun_vale::GameSession* game_session = session()) {
+        impl_->user_before_profiles = game_session->user() ? game_session->user()->name() : std::wstring();
         game_session->set_user({});
+    }
     impl_->last_game_info.reset();
     update_welcome();
     impl_->profiles = boost::make_shared<AHProfilesScreenControl>(impl_->system);
     menu_control().attach(impl_->profiles.get());
+}
+
+void AHMainMenuScreen::restore_user_before_profiles()
+{
+    sun_vale::GameSession* game_session = session();
+    const std::wstring name = std::exchange(impl_->user_before_profiles, std::wstring());
+    // A player deleted in the window meanwhile is not brought back.
+    if (game_session && !game_session->user() && !name.empty() && game_session->users().exists(name))
+        game_session->set_user(game_session->users().load_user(name));
+    reload_last_game_info();
+    update_welcome();
 }
 
 void AHMainMenuScreen::place_sliding(const boost::shared_ptr<kiln::Control>& window, const std::string& name)
@@ -168,12 +181,20 @@ void AHMainMenuScreen::poll_question()
 void AHMainMenuScreen::poll_selector()
 {
     Impl& s = *impl_;
-    if (!s.selector || !s.selector->done())
+    if (!s.selector || (!s.selector->done() && !s.selector->cancelled()))
         return;
     const std::string set = s.selector->set();
+    const bool cancelled = !s.selector->done();
     s.selector->detach();
     s.selector.reset();
     s.slides.remove_control(selector_name);
+    if (cancelled) {
+        // No new player after all: the one the players window let go stays.
+        if (std::exchange(s.new_user_pending, false))
+            restore_user_before_profiles();
+        return;
+    }
+    s.user_before_profiles.clear();
     if (std::exchange(s.new_user_pending, false)) {
         create_automatic_user();
         store_character_set(set);
@@ -220,8 +241,8 @@ void AHMainMenuScreen::poll_other_windows()
             show_character_set_selector();
             s.new_user_pending = true;
         } else {
-            reload_last_game_info();
-            update_welcome();
+            // Cancelled: the player before the window stays.
+            restore_user_before_profiles();
         }
     }
     if (s.credits && s.credits->finished()) {

@@ -32,6 +32,7 @@ const char* const profiles_screen_path = "root/gui/profiles";
 const char* const profiles_screen_manager = "common_property_manager_id";
 const char* const profiles_confirm_name = "confirm_remove_profile";
 const char* const profiles_list_name = "profiles_control";
+constexpr int profiles_escape_key = 27;
 
 orvel::math::Dimensions2<int> profiles_screen_size()
 {
@@ -68,6 +69,7 @@ struct AHProfilesScreenControl::Impl
     boost::shared_ptr<gui::ButtonWithSpots> select_button;
     boost::shared_ptr<gui::ButtonWithSpots> delete_button;
     boost::shared_ptr<gui::ButtonWithSpots> new_button;
+    boost::shared_ptr<gui::ButtonWithSpots> cancel_button;
     sun_vale::MoveControlsController arrive;
     sun_vale::MoveControlsController scroll_arrive;
     boost::shared_ptr<gui::MessageBoxControl> confirmation;
@@ -106,17 +108,18 @@ AHProfilesScreenControl::AHProfilesScreenControl(gui::GameScreenSystem& system)
     d.select_button = button("/select", "root/gui/profile/@select", &AHProfilesScreenControl::on_select);
     d.delete_button = button("/delete", "root/gui/profile/@delete", &AHProfilesScreenControl::on_delete);
     d.new_button = button("/new", "root/gui/profile/@new", &AHProfilesScreenControl::on_new);
+    d.cancel_button = button("/cancel", "root/gui/profile/@cancel", &AHProfilesScreenControl::on_cancel);
 
     const orvel::math::Point2<int> list_at = d.profiles->position();
     d.scroll_arrive.add_control(profiles_list_name, d.profiles, list_at, {size.width, list_at.y});
     const orvel::math::Point2<int> offset{size.width - list_at.x, 0};
     for (const auto& [name, made] :
          {std::pair{"select_button", d.select_button}, std::pair{"delete_button", d.delete_button},
-          std::pair{"new_button", d.new_button}}) {
+          std::pair{"new_button", d.new_button}, std::pair{"cancel_button", d.cancel_button}}) {
         const orvel::math::Point2<int> at = made->position();
         d.arrive.add_control(name, made, at, {at.x + offset.x, at.y + offset.y});
     }
-    for (const char* name : {"back_control", "select_button", "delete_button", "new_button"}) {
+    for (const char* name : {"back_control", "select_button", "delete_button", "new_button", "cancel_button"}) {
         const sun_vale::MoveControlsController::ControlRecord* record = d.arrive.record(name);
         if (const boost::shared_ptr<orvel::kiln::Control> control = record->control.lock())
             control->set_position(record->hidden);
@@ -134,7 +137,8 @@ AHProfilesScreenControl::~AHProfilesScreenControl()
           boost::shared_ptr<orvel::kiln::Control>(d.profiles),
           boost::shared_ptr<orvel::kiln::Control>(d.select_button),
           boost::shared_ptr<orvel::kiln::Control>(d.delete_button),
-          boost::shared_ptr<orvel::kiln::Control>(d.new_button)})
+          boost::shared_ptr<orvel::kiln::Control>(d.new_button),
+          boost::shared_ptr<orvel::kiln::Control>(d.cancel_button)})
         if (control)
             control->detach();
 }
@@ -166,6 +170,10 @@ gui::ButtonWithSpots& AHProfilesScreenControl::delete_button() const
 gui::ButtonWithSpots& AHProfilesScreenControl::new_button() const
 {
     return *impl_->new_button;
+}
+gui::ButtonWithSpots& AHProfilesScreenControl::cancel_button() const
+{
+    return *impl_->cancel_button;
 }
 gui::MessageBoxControl* AHProfilesScreenControl::confirmation() const
 {
@@ -217,12 +225,18 @@ void AHProfilesScreenControl::on_new()
     slide_out();
 }
 
+void AHProfilesScreenControl::on_cancel()
+{
+    if (!impl_->closing)
+        slide_out();
+}
+
 void AHProfilesScreenControl::slide_out()
 {
     Impl& d = *impl_;
     d.arrive.hide("back_control");
     d.scroll_arrive.hide(profiles_list_name);
-    for (const char* name : {"select_button", "delete_button", "new_button"})
+    for (const char* name : {"select_button", "delete_button", "new_button", "cancel_button"})
         d.arrive.hide(name);
     d.closing = true;
 }
@@ -238,6 +252,10 @@ orvel::kiln::HandleResult AHProfilesScreenControl::handle(const orvel::kiln::eve
     // press on a button is the button's (its release presses it).
     if (!event.handled() && dynamic_cast<const orvel::kiln::SelectPressEvent*>(&event) && !impl_->confirmation)
         on_select();
+    // Escape leaves as Cancel does; while the delete box asks, it is the box's.
+    if (const auto* key = dynamic_cast<const orvel::kiln::KeyPressEvent*>(&event))
+        if (!event.handled() && key->key() == profiles_escape_key && !impl_->confirmation)
+            on_cancel();
     // Modal.
     return true;
 }

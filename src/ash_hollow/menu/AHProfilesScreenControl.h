@@ -8,7 +8,8 @@
 // empty space) makes the marked player the session's current one and the
 // last logged-in one; delete removes the marked player with all its files,
 // only after the confirmation box was answered "yes"; new closes the screen
-// asking the menu for a new player. The parts slide in when the screen
+// asking the menu for a new player; cancel (or Escape) closes it and keeps
+// the current player. The parts slide in when the screen
 // opens and out when it closes; the owner polls closed() and
 // new_requested() every frame and drops the screen once closed. Modal.
 // Layout under "root/gui/profiles" of the common design manager. Main
@@ -51,11 +52,13 @@ public:
     void on_select();
     void on_delete();
     void on_new();
+    void on_cancel();
 
     ProfilesControl* profiles() const;
     gui::ButtonWithSpots& select_button() const;
     gui::ButtonWithSpots& delete_button() const;
     gui::ButtonWithSpots& new_button() const;
+    gui::ButtonWithSpots& cancel_button() const;
     // The delete confirmation while it is asked; null otherwise.
     gui::MessageBoxControl* confirmation() const;
 

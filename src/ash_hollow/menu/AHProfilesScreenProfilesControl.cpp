@@ -116,6 +116,8 @@ void add_profile_row_spots(gui::ButtonWithSpots& button, const logic::User& user
     text("/name", sun_vale::screen_text("root/screens/profiles/@character_name", name));
     orvel::TextParams days;
     days.set_int(L"%count%", info->days);
+    // The day the hero is in, counted from 1 as the journal counts it.
+    days.set_int(L"%day%", info->days + 1);
     text("/days", sun_vale::screen_text("root/screens/profiles/@days_elapsed", days));
     if (!info->job_name.empty()) {
         orvel::TextParams job;

@@ -59,6 +59,7 @@ struct SelectCharacterSetControl::Impl
         make_choice(*owner, boy, s + "/male");
         make_choice(*owner, girl, s + "/female");
         make_fixed(*owner, ok, s + "/ok");
+        make_fixed(*owner, cancel, s + "/cancel");
     }
 
     void hold(kiln::Control& owner, gui::ButtonWithSpots& button, const std::string& path)
@@ -107,7 +108,9 @@ struct SelectCharacterSetControl::Impl
     gui::ButtonWithSpots boy;
     gui::ButtonWithSpots girl;
     gui::ButtonWithSpots ok;
+    gui::ButtonWithSpots cancel;
     bool done = false;
+    bool cancelled = false;
     std::string set = girl_set;
 };
 
@@ -117,11 +120,13 @@ SelectCharacterSetControl::SelectCharacterSetControl(const boost::shared_ptr<Gam
     impl_->boy.set_callback([this] { choose_boy(); });
     impl_->girl.set_callback([this] { choose_girl(); });
     impl_->ok.set_callback([this] { confirm(); });
+    impl_->cancel.set_callback([this] { cancel(); });
     impl_->ok.set_enabled(false);
 }
 
 SelectCharacterSetControl::~SelectCharacterSetControl()
 {
+    impl_->cancel.detach();
     impl_->ok.detach();
     impl_->girl.detach();
     impl_->boy.detach();
@@ -145,6 +150,17 @@ void SelectCharacterSetControl::choose_girl()
 void SelectCharacterSetControl::confirm()
 {
     impl_->done = true;
+}
+
+void SelectCharacterSetControl::cancel()
+{
+    if (!impl_->done)
+        impl_->cancelled = true;
+}
+
+bool SelectCharacterSetControl::cancelled() const
+{
+    return impl_->cancelled;
 }
 
 bool SelectCharacterSetControl::done() const
@@ -172,6 +188,11 @@ gui::ButtonWithSpots& SelectCharacterSetControl::ok_button() const
     return impl_->ok;
 }
 
+gui::ButtonWithSpots& SelectCharacterSetControl::cancel_button() const
+{
+    return impl_->cancel;
+}
+
 kiln::AcceptResult SelectCharacterSetControl::accepts(const kiln::events::Event& event)
 {
     return kiln::AcceptResult().set(dynamic_cast<const kiln::KeyPressEvent*>(&event) != nullptr);
@@ -180,7 +201,10 @@ kiln::AcceptResult SelectCharacterSetControl::accepts(const kiln::events::Event&
 kiln::HandleResult SelectCharacterSetControl::handle(const kiln::events::Event& event)
 {
     const auto* key = dynamic_cast<const kiln::KeyPressEvent*>(&event);
-    return key && event.handled() == 0 && key->key() == selector_escape_key;
+    if (!key || event.handled() != 0 || key->key() != selector_escape_key)
+        return false;
+    cancel();
+    return true;
 }
 
 void SelectCharacterSetControl::on_update(float seconds)

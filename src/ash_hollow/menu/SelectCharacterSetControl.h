@@ -3,8 +3,8 @@
 // small window in which a new player picks the boy's ("boy_set") or the
 // girl's ("girl_set") character set and confirms with OK. OK stays disabled
 // until one of the two was pressed; the pressed one shows its checked
-// spots. Escape is consumed (the window cannot be closed with it). The
-// owner polls done, then takes set. Layout under
+// spots. Cancel or Escape gives the choice up. The owner polls done, then
+// takes set, and cancelled. Layout under
 // "root/gui/select-character-set" of the common design manager, pictures
 // and fonts from the game resources. Main thread only.
 #include "orvel_kiln_gui/controls/Control.h"
@@ -46,10 +46,14 @@ public:
     void choose_boy();
     void choose_girl();
     void confirm();
+    // Ignored once OK was pressed.
+    void cancel();
+    bool cancelled() const;
 
     gui::ButtonWithSpots& boy_button() const;
     gui::ButtonWithSpots& girl_button() const;
     gui::ButtonWithSpots& ok_button() const;
+    gui::ButtonWithSpots& cancel_button() const;
 
 private:
     struct Impl;

@@ -100,9 +100,21 @@ TEST(AHCreditsScreenControl, FullyShownAfterASecondAndEveryEventIsSwallowed)
     for (int i = 0; i < 3; ++i)
         window.on_update(0.5f);
     EXPECT_FLOAT_EQ(window.opacity(), 1.0f);
-    EXPECT_TRUE(bool(window.accepts(orvel::kiln::KeyPressEvent(test.input, 27))));
+    EXPECT_TRUE(bool(window.accepts(orvel::kiln::KeyPressEvent(test.input, 13))));
+    EXPECT_TRUE(bool(window.handle(orvel::kiln::KeyPressEvent(test.input, 13))));
+    EXPECT_FALSE(window.closing()) << "only a press or Escape closes";
+}
+
+// Escape leaves the credits as a press does.
+TEST(AHCreditsScreenControl, EscapeFadesOutAsAPressDoes)
+{
+    CreditsWindow test;
+    ah::AHCreditsScreenControl window(test.resources);
+    window.on_update(1.0f);
     EXPECT_TRUE(bool(window.handle(orvel::kiln::KeyPressEvent(test.input, 27))));
-    EXPECT_FALSE(window.closing()) << "only a press closes";
+    EXPECT_TRUE(window.closing());
+    window.on_update(1.0f);
+    EXPECT_TRUE(window.finished());
 }
 
 TEST(AHCreditsScreenControl, WithoutAPictureOnlyTheFadeRunsAndAPressStillEndsIt)

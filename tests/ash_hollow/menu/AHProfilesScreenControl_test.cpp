@@ -265,8 +265,8 @@ TEST(AHProfilesScreenControl, AClickOnEmptySpaceSelectsAndTheScreenSwallowsEvery
     test.session->users().set_last_user(L"Anna");
     test.open();
     test.input.set_cursor_position(700, 20);
-    EXPECT_TRUE(bool(test.window->accepts(orvel::kiln::KeyPressEvent(test.input, 27))));
-    EXPECT_TRUE(bool(test.window->handle(orvel::kiln::KeyPressEvent(test.input, 27))));
+    EXPECT_TRUE(bool(test.window->accepts(orvel::kiln::KeyPressEvent(test.input, 13))));
+    EXPECT_TRUE(bool(test.window->handle(orvel::kiln::KeyPressEvent(test.input, 13))));
     EXPECT_FALSE(test.window->closing());
     // A press a button already took (the press on Delete or New) is the
     // button's: the screen stays.
@@ -356,6 +356,37 @@ TEST(AHProfilesScreenControl, NewAsksTheMenuForANewPlayer)
     test.settle();
     EXPECT_TRUE(test.window->closed());
     EXPECT_FALSE(test.session->user());
+}
+
+// Cancel and Escape leave the window with the current player kept, the
+// marked one not chosen; Escape while the delete box asks is the box's.
+TEST(AHProfilesScreenControl, CancelAndEscapeCloseAndKeepTheCurrentPlayer)
+{
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "escape" : "cancel");
+        ProfilesWindow test;
+        const ah_menu_test::Summary summary;
+        test.session->set_user(ah_menu_test::add_player(*test.session, L"Anna", &summary));
+        ah_menu_test::add_player(*test.session, L"Bert", &summary);
+        test.open();
+        test.list().select_name(L"Bert");
+        test.window->on_update(0.1f);
+        if (escape) {
+            test.window->on_delete();
+            EXPECT_TRUE(bool(test.window->handle(orvel::kiln::KeyPressEvent(test.input, 27))));
+            EXPECT_FALSE(test.window->closing()) << "the delete box asks";
+            answer(test, "no");
+            EXPECT_TRUE(bool(test.window->handle(orvel::kiln::KeyPressEvent(test.input, 27))));
+        } else {
+            test.window->cancel_button().on_press();
+        }
+        EXPECT_TRUE(test.window->closing());
+        test.settle();
+        EXPECT_TRUE(test.window->closed());
+        EXPECT_FALSE(test.window->new_requested());
+        ASSERT_TRUE(test.session->user());
+        EXPECT_EQ(test.session->user()->name(), L"Anna");
+    }
 }
 
 TEST(AHProfilesScreenControl, RowLinesFollowTheLastGame)

@@ -1,5 +1,6 @@
 // The character-set selector: OK waits for a choice, the two set buttons
-// toggle each other and the set, OK finishes, and Escape is consumed.
+// toggle each other and the set, OK finishes, and Cancel or Escape gives
+// the choice up.
 #include "ash_hollow/menu/SelectCharacterSetControl.h"
 
 #include "ash_hollow/menu/MenuTestSupport.h"
@@ -48,19 +49,34 @@ TEST(SelectCharacterSetControl, OkWaitsForAChoiceAndTheSetsToggle)
     EXPECT_EQ(selector.set(), "boy_set");
 }
 
-TEST(SelectCharacterSetControl, EscapeIsConsumedAndCloseNothing)
+TEST(SelectCharacterSetControl, EscapeAndCancelGiveTheChoiceUp)
 {
     menu_test::MenuWorld world("ash_hollow_select_escape");
     ah::SelectCharacterSetControl selector(world.resources());
     orvel::kiln::Input input;
     EXPECT_FALSE(bool(selector.accepts(orvel::kiln::SelectPressEvent(input))));
     EXPECT_TRUE(bool(selector.accepts(orvel::kiln::KeyPressEvent(input, 27))));
-    EXPECT_TRUE(bool(selector.handle(orvel::kiln::KeyPressEvent(input, 27))));
     EXPECT_FALSE(bool(selector.handle(orvel::kiln::KeyPressEvent(input, 13))));
     const orvel::kiln::KeyPressEvent taken(input, 27);
     taken.set_handled(7);
     EXPECT_FALSE(bool(selector.handle(taken)));
+    EXPECT_FALSE(selector.cancelled()) << "another control took the key";
+    EXPECT_TRUE(bool(selector.handle(orvel::kiln::KeyPressEvent(input, 27))));
+    EXPECT_TRUE(selector.cancelled());
     EXPECT_FALSE(selector.done());
+
+    ah::SelectCharacterSetControl by_button(world.resources());
+    select_button(by_button.cancel_button());
+    EXPECT_TRUE(by_button.cancelled());
+    EXPECT_FALSE(by_button.done());
+
+    ah::SelectCharacterSetControl chosen(world.resources());
+    select_button(chosen.girl_button());
+    chosen.on_update(0.0f);
+    select_button(chosen.ok_button());
+    chosen.cancel();
+    EXPECT_TRUE(chosen.done());
+    EXPECT_FALSE(chosen.cancelled()) << "OK came first";
 }
 
 } // namespace
