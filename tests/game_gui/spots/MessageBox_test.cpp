@@ -231,6 +231,38 @@ TEST_F(MessageBoxTest, EmptyBoxAndInputRule)
     }
 }
 
+// Enter answers a box with its first button, as a click on it would; a
+// box that passes input, a box already answered and other keys are left.
+TEST_F(MessageBoxTest, EnterPressesTheFirstButton)
+{
+    class NoInput : public orvel::kiln::Input
+    {
+    };
+    NoInput input;
+    const std::string box = "root/gui/message_box/asked";
+    common(box + "/buttons/yes", "dimensions", "40, 20");
+    common(box + "/buttons/no", "position", "60, 0");
+    common(box + "/buttons/no", "dimensions", "40, 20");
+    for (const bool pass : {false, true}) {
+        SCOPED_TRACE(pass ? "pass input" : "modal");
+        MessageBoxControl message;
+        message.build(box, "common_property_manager_id", "yes; no", images_, fonts_, pass);
+        const orvel::kiln::KeyPressEvent other(input, 27);
+        EXPECT_FALSE(bool(message.handle(other)));
+        const orvel::kiln::KeyPressEvent enter(input, 13);
+        EXPECT_TRUE(bool(message.accepts(enter)));
+        EXPECT_EQ(bool(message.handle(enter)), !pass);
+        EXPECT_EQ(message.is_closed(), !pass);
+        EXPECT_EQ(message.pressed_button(), pass ? "" : "yes");
+        EXPECT_FALSE(bool(message.handle(enter))) << "answered once";
+    }
+    // A plain box (no design) answers Enter the same way.
+    MessageBoxControl plain;
+    plain.build("root/gui/message_box/plain", "common_property_manager_id", "ok", images_, fonts_, false);
+    EXPECT_TRUE(bool(plain.handle(orvel::kiln::KeyPressEvent(input, 13))));
+    EXPECT_EQ(plain.pressed_button(), "ok");
+}
+
 TEST_F(MessageBoxTest, StyledPushButtonStaysCentredOnItsAnchor)
 {
     const std::string path = "menu/continue";

@@ -11,6 +11,7 @@
 #include "orvel/LogChannel.h"
 #include "orvel_kiln_gui/controls/ControlPropertyHolder.h"
 #include "orvel_kiln_gui/controls/Event.h"
+#include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/skin/Skin.h"
 #include "orvel_kiln_gui/text/TextPropertyUpdater.h"
 #include "properties/KilnPropertyHolder.h"
@@ -37,6 +38,7 @@ orvel::LogChannel message_box_log("kiln_game.MessageBox", orvel::LogChannel::war
 constexpr int plain_box_width = 480;
 const orvel::math::Dimensions2<int> plain_button_size(120, 36);
 constexpr int plain_button_gap = 16;
+constexpr int message_box_enter_key = 13;
 
 // Passes loads on and notes the names that gave no picture.
 class MissingPictures : public orvel::kiln::ImageLoader
@@ -365,13 +367,21 @@ orvel::math::Dimensions2<int> MessageBoxControl::content_size()
 orvel::kiln::AcceptResult MessageBoxControl::accepts(const orvel::kiln::events::Event& event)
 {
     return orvel::kiln::AcceptResult().set(dynamic_cast<const orvel::kiln::events::CursorEvent*>(&event) !=
-                                           nullptr);
+                                               nullptr ||
+                                           dynamic_cast<const orvel::kiln::KeyPressEvent*>(&event) != nullptr);
 }
 
 orvel::kiln::HandleResult MessageBoxControl::handle(const orvel::kiln::events::Event& event)
 {
     if (event.handled() != 0)
         return false;
+    if (const auto* key = dynamic_cast<const orvel::kiln::KeyPressEvent*>(&event)) {
+        if (key->key() != message_box_enter_key || pass_input_ || closed_ || made_buttons_.empty() ||
+            !made_buttons_.front()->enabled())
+            return false;
+        made_buttons_.front()->on_press();
+        return true;
+    }
     if (dynamic_cast<const orvel::kiln::events::CursorEvent*>(&event) == nullptr)
         return false;
     return !pass_input_;

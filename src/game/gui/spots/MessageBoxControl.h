@@ -6,8 +6,9 @@
 // images that vary are set as parameters, by spot name, before build. The
 // owner polls is_closed and pressed_button and then releases the box; a
 // button kept beyond the box then presses nothing.
-// Unless told to pass input, the box swallows every cursor event that
-// reaches it and no child handled, so a box must always be seen and
+// Unless told to pass input, Enter presses the box's first button (its
+// answer by default: "ok", "yes") and the box swallows every cursor event
+// that reaches it and no child handled, so a box must always be seen and
 // answered: without any node of its design it is built in a plain look (a
 // framed panel with the "text" parameter and a row of plain buttons
 // captioned with the language's "root/buttons/@<name>"); a button its
