@@ -10,6 +10,7 @@
 #include "ash_hollow/screens/jobs/DuelTabControl.h"
 #include "ash_hollow/screens/game/AHDuelScreenControl.h"
 #include "ash_hollow/screens/jobs/HomeTabControl.h"
+#include "game/gui/spots/ButtonWithSpots.h"
 #include "sun_vale/catalogues/SpellsSceneObject.h"
 #include "sun_vale/duel/DrawSpellControl.h"
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
@@ -53,6 +54,32 @@ TEST(DuelTabControl, ItsButtonSpansThePageLessTwentyEachSideAtTwentyTwenty)
     EXPECT_EQ(duel.button().parent(), &duel);
     duel.set_dimensions({500, 200});
     EXPECT_EQ(duel.button().dimensions().width, 260) << "measured once";
+}
+
+// A duel page whose design places its button shows that one, with the
+// language's label, in place of the plain grey one.
+TEST(DuelTabControl, APageDesignedWithAButtonShowsItInPlaceOfThePlainOne)
+{
+    std::string design = ash_hollow_test::work_design_xml();
+    const std::string plain = R"(<duel position="5; 5" dimensions="300; 200"/>)";
+    design.replace(design.find(plain), plain.size(),
+                   R"(<duel position="5; 5" dimensions="300; 200"><button position="40; 60" dimensions="200; 48">)"
+                   R"(<back normal_image="button"/><text normal_position="10; 10"/></button></duel>)");
+    std::string texts = ash_hollow_test::work_texts_xml();
+    texts.replace(texts.rfind("</root>"), 7,
+                  R"(<gui><game_screens><duel><button label="To the duel!"/></duel></game_screens></gui></root>)");
+    WorkPlace at("clerk", design, texts);
+    ah::DuelTabControl duel(at.town.scene.get());
+    ASSERT_NE(duel.designed_button(), nullptr);
+    EXPECT_FALSE(duel.button().visible()) << "the plain button";
+    EXPECT_EQ(duel.designed_button()->parent(), &duel);
+    EXPECT_EQ(duel.designed_button()->position(), (orvel::math::Point2<int>(40, 60)));
+    EXPECT_EQ(duel.designed_button()->dimensions(), (orvel::math::Dimensions2<int>(200, 48)));
+    EXPECT_GE(duel.designed_button()->spot_count(), 2u);
+
+    ah::HomeTabControl home(at.town.scene.get());
+    EXPECT_EQ(home.designed_button(), nullptr) << "its design places no button";
+    EXPECT_TRUE(home.button().visible());
 }
 
 TEST(DuelTabControl, BeginDuelOpensTheDuelAfterItsResourcesThenClosesTheBuildingScreen)
