@@ -348,7 +348,9 @@ void AHUseSpellControl::apply()
     const auto record =
         best >= 0 && spells ? spells->find_item(impl.group, entries[std::size_t(best)].name) : nullptr;
     if (!record) {
+        // A sound alone is missed with the sound off: the player is told.
         play("global_spell_failed");
+        show_message(sun_vale::screen_text("root/common/@spell_not_recognised"));
         return;
     }
     std::int32_t uses = 0;
