@@ -252,6 +252,7 @@ PLAIN_BACK='normal_image="buttons/button_normal" active_image="buttons/button_ac
       <text-checked normal_position="110; 228" active_position="110; 228" selected_position="110; 229" disabled_position="110; 228" h_align="center" v_align="center"/>
     </female>
     <ok position="200; 322"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></ok>
+    <cancel position="420; 324" dimensions="160; 44"><back $PLAIN_BACK/><text $(centred_text_xml 160 44)/></cancel>
   </select-character-set>
   <confirm-new-game>
     <tutorial_button position="60; 100" dimensions="28; 28"/>
@@ -295,9 +296,10 @@ PLAIN_BACK='normal_image="buttons/button_normal" active_image="buttons/button_ac
         <wage normal_position="230; 38" active_position="230; 38" selected_position="230; 38" disabled_position="230; 38"/>
       </common_skin></buttons>
     </profiles>
-    <select position="290; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></select>
-    <delete position="510; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></delete>
-    <new position="790; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></new>
+    <select position="250; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></select>
+    <delete position="460; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></delete>
+    <new position="670; 560" dimensions="200; 48"><back $BUTTON_BACK/><text $(centred_text_xml 200 48)/></new>
+    <cancel position="878; 562" dimensions="160; 44"><back $PLAIN_BACK/><text $(centred_text_xml 160 44)/></cancel>
   </profiles>
   <intro>
 XML
@@ -332,7 +334,7 @@ XML
     <text font="title_24" color="60; 30; 10; 255" align="center"/>
     <male><text $PAPER_LABEL/><text-checked $(label_fonts_xml title_24 '160; 70; 20; 255' '160; 70; 20; 255' '160; 70; 20; 255' "$GREY")/></male>
     <female><text $PAPER_LABEL/><text-checked $(label_fonts_xml title_24 '160; 70; 20; 255' '160; 70; 20; 255' '160; 70; 20; 255' "$GREY")/></female>
-    <ok><text $MENU_LABEL/></ok>
+    <ok><text $MENU_LABEL/></ok><cancel><text $PAPER_LABEL/></cancel>
   </select-character-set>
   <confirm-new-game><tutorial_text font="main_16" color="$INK"/></confirm-new-game>
   <message_box>
@@ -351,6 +353,7 @@ XML
       <wage $(label_fonts_xml small_12 "$INK" "$INK" "$INK" "$INK")/>
     </common_skin></buttons></profiles>
     <select><text $MENU_LABEL/></select><delete><text $MENU_LABEL/></delete><new><text $MENU_LABEL/></new>
+    <cancel><text $PAPER_LABEL/></cancel>
   </profiles>
   <intro><skip><title $MENU_LABEL/></skip><skip_wide><title $MENU_LABEL/></skip_wide></intro>
   <intro-skip><text font="title_24" color="$LIGHT" align="center"/></intro-skip>
@@ -369,14 +372,14 @@ fragment texts <<'XML'
     <options wide_screen="Wide window"/>
     <confirm-new-game question="Start a new game? The game you saved will be lost." tutorial_text="Show me the tips as I play"/>
     <titles profiles="Players" make_character_head="Face" make_character_hair="Hair"/>
-    <profiles character_name="%name%" days_elapsed="Days in town: %count%" job="%job%" wage="Wage: %wage% coins"/>
+    <profiles character_name="%name%" days_elapsed="Day %day% in town" job="%job%" wage="Wage: %wage% coins"/>
   </screens>
   <gui>
-    <profile select="Play" delete="Delete" new="New player"/>
-    <select-character-set><text label="Who comes to Ash Hollow?"/><male label="Boy"/><female label="Girl"/><ok label="OK"/></select-character-set>
+    <profile select="Play" delete="Delete" new="New player" cancel="Cancel"/>
+    <select-character-set><text label="Who comes to Ash Hollow?"/><male label="Boy"/><female label="Girl"/><ok label="OK"/><cancel label="Cancel"/></select-character-set>
     <intro-skip><text label="Welcome to Ash Hollow!"/></intro-skip>
   </gui>
   <messages confirm_remove_profile="Delete this player and the saved game for good?"
-            game_is_over="Your story in Ash Hollow is told. Thank you for playing! Your days count among the best players'."/>
+            game_is_over="Your story in Ash Hollow is told. Thank you for playing!"/>
 </root>
 XML

@@ -51,7 +51,11 @@ bar_button() {
 fragment properties ah_schools_home <<XML
 <root><gui><game_screens>
 <home position="0; 0" dimensions="424; 80"/>
-<duel position="0; 0" dimensions="424; 80"/>
+<duel position="0; 0" dimensions="424; 80"><button position="112; 16" dimensions="200; 48">
+  <back normal_image="gui/buttons/begin_duel_normal" active_image="gui/buttons/begin_duel_active"
+    selected_image="gui/buttons/begin_duel_selected" disabled_image="gui/buttons/begin_duel_disabled"/>
+  <text normal_position="116; 24" active_position="116; 24" selected_position="116; 25" disabled_position="116; 24"
+    h_align="center" v_align="center"/></button></duel>
 <home-info position="340; 120" dimensions="600; 460" background_path="gui/windows/home/info_back" title_back_position="150; 0">
   $(home_info_texts)
   <morale_image position="420; 120" dimensions="48; 48">$(spot_image icon gui/windows/home/morale 0 0)</morale_image>
@@ -87,6 +91,7 @@ fragment properties_en ah_schools_home <<XML
   $(home_info_texts)
   <sleep>$(light_font text '250; 240; 220; 255')</sleep><close>$(light_font text '250; 240; 220; 255')</close>
 </home-info>
+<duel><button>$(light_font text '250; 240; 220; 255')</button></duel>
 </game_screens>
 <home-customize-interface>$(home_bar_fonts)</home-customize-interface>
 <home-customize-interface_wide>$(home_bar_fonts)</home-customize-interface_wide>
@@ -105,7 +110,8 @@ fragment texts ah_schools_home <<'XML'
   <screens><titles home_info="Your home"/></screens>
   <common home_back="Back" buy_furniture="Buy" furniture_price="%price% coins"/>
   <common_info_tooltip improve_text="Improves:" improve_text_sleep="Each night:" improve_param="%param_name% +%count%"/>
-  <messages furniture_bought="You bought %name%. Place it at home."/>
+  <messages furniture_bought="You bought %name%. It stands in your home now."/>
+  <gui><game_screens><duel><button label="To the duel!"/></duel></game_screens></gui>
 </root>
 XML
 

@@ -140,7 +140,8 @@ fragment texts ah_schools_magic <<'XML'
   <common spells_pay="Enrol" spells_learn="Study" use_spell_text="Draw the spell's figure in the frame with the mouse."
           spell_required_quest="This spell works only for a certain task." spell_exceeded_number_uses="This spell is used up."
           teleport="Click a building to teleport there." ok="OK" spell_complete="You learned the spell!"
-          spell_complete_prc="Learned %percent%%" already_learned="You know this already."/>
+          spell_complete_prc="Learned %percent%%" already_learned="You know this already."
+          spell_not_recognised="That figure is no spell. Pick a spell in the list to see its figure, then draw it."/>
   <messages not_enough_mana_spells="Not enough magic for this spell. Rest or work to get more."/>
   <screens><titles spells_book="Spells book"/></screens>
 </root>
@@ -148,17 +149,42 @@ XML
 
 # Pictures: each new spell's look, mask and icons; the use-spell page's
 # paper.
+# figure_draw <closed|open> <x,y>...: the figure's outline as separate
+# lines, since an open polyline is drawn closed (a Z would gain its fourth
+# side).
+figure_draw() {
+  local kind=$1
+  shift
+  local points=("$@") i draw=""
+  for ((i = 1; i < ${#points[@]}; i++)); do draw+="line ${points[$((i - 1))]} ${points[$i]} "; done
+  [ "$kind" = closed ] && draw+="line ${points[$((${#points[@]} - 1))]} ${points[0]}"
+  echo "$draw"
+}
 for spell in teleport home; do
   read -r kind points <<<"$(ah_figure $spell)"
+  # shellcheck disable=SC2086
   png $AH_LEVEL/spells/global/$spell.png -size 64x64 xc:none -fill none -stroke '#a0c0ff' -strokewidth 4 \
-    -draw "$([ "$kind" = closed ] && echo polygon || echo polyline) ${points}"
+    -draw "$(figure_draw $kind $points)"
   png $AH_LEVEL/spells/global/${spell}_mask.png -size 72x72 xc:none +antialias -fill white -stroke none \
     -draw "$(figure_stamps $kind $points)"
   for state in normal:'#3c5ca0' active:'#5474c0' selected:'#2c4480' disabled:'#8a8a90'; do
     s=${state%%:*}
     for folder in gui/icons/spells/global gui/windows/spells_book/icons; do
+      # shellcheck disable=SC2086
       png $AH_LEVEL/$folder/${spell}_$s.png -size 64x64 xc:"${state#*:}" -fill none -stroke '#f0f0ff' -strokewidth 4 \
-        -draw "$([ "$kind" = closed ] && echo polygon || echo polyline) ${points}"
+        -draw "$(figure_draw $kind $points)"
+    done
+  done
+done
+# The first layer's spells keep their figures, but their icons (in the
+# tower's list, the spells book and the duel) show what the spell does,
+# not its name.
+for spell in global/vezun global/pir global/fanatizm global/obrazec duel/stone duel/spark; do
+  for state in normal:'#e8dcf8' active:'#f8f0ff' selected:'#c8b8e0' disabled:'#b8b0c0'; do
+    s=${state%%:*}
+    for icon in gui/icons/spells/$spell gui/windows/spells_book/icons/${spell#*/}; do
+      png $AH_LEVEL/${icon}_$s.png -size 64x64 xc:none -fill "${state#*:}" -stroke '#5a4880' -strokewidth 2 \
+        -draw 'roundrectangle 1,1 62,62 8,8' -draw "translate 6,6 scale 0.81,0.81 $(ah_symbol "${spell#*/}")"
     done
   done
 done

@@ -49,12 +49,31 @@ for entry in foods:Food performances:Shows goods:Goods super_market:Market super
   states "$SCROLL/buttons/${entry%%:*}" 96 40 '#e8d0a0' "${entry#*:}"
 done
 
+# --- The building screen's go-to-sleep button (a moon on a night-blue
+# plate; the label is the language's) and the atelier's hue strip beside
+# the hero, which turns the colour of the piece tried on.
+for state in normal:'#506898' active:'#6a84b8' selected:'#3a4e78' disabled:'#808890'; do
+  png $LEVEL/gui/buttons/go_sleep_${state%%:*}.png -size 200x48 xc:none -fill "${state#*:}" -stroke '#202838' \
+    -strokewidth 2 -draw 'roundrectangle 1,1 198,46 10,10' -stroke none -fill '#f4e8a0' -draw 'circle 30,24 30,10' \
+    -fill "${state#*:}" -draw 'circle 36,20 36,8'
+done
+# The arena's page button that starts a duel: crossed swords on a red plate.
+for state in normal:'#a84838' active:'#c86050' selected:'#803020' disabled:'#909090'; do
+  png $LEVEL/gui/buttons/begin_duel_${state%%:*}.png -size 200x48 xc:none -fill "${state#*:}" -stroke '#301810' \
+    -strokewidth 2 -draw 'roundrectangle 1,1 198,46 10,10' -draw "translate 8,4 scale 0.62,0.62 $(ah_symbol swords)"
+done
+png $AH/data/gui/clothing/hue_strip.png -size 12x300 xc:black -channel R -fx 'j/h' -channel G -fx 0.8 \
+  -channel B -fx 0.55 +channel -set colorspace HSL -colorspace sRGB -bordercolor '#3a3028' -border 1
+
 # --- Item buttons and their parts.
 states $SCROLL/item_back 396 84 '#fbf3de' ''
 label_box $SCROLL/item_selected.png 396 84 '#ffffff00' ''
 overdraw $SCROLL/item_selected.png -alpha set -channel A -evaluate set 0 +channel \
   -fill none -stroke '#c06020' -strokewidth 4 -draw 'roundrectangle 2,2 393,81 8,8'
 label_box $SCROLL/coins.png 24 24 '#f0d060' '$'
+# The mark of an item owned or worn: a tick on a green disc.
+png $SCROLL/owned.png -size 28x28 xc:none -fill '#60c060' -stroke '#205020' -strokewidth 2 -draw 'circle 14,14 14,1' \
+  -fill none -stroke '#ffffff' -strokewidth 4 -draw 'polyline 7,14 12,20 21,8'
 states $SCROLL/buy 240 52 '#a8d890' ''
 # The panel that tells of shops with new wares: a row per building, its
 # close and its "new" sign.
@@ -72,7 +91,6 @@ png $LEVEL/gui/interface/plate_right.png -size 24x48 xc:none -fill '#fff4d8' -st
   -draw 'roundrectangle -18,1 22,46 12,12'
 png $LEVEL/gui/interface/plate_center.png -size 8x48 xc:'#fff4d8' -fill '#8a6a40' -draw 'rectangle 0,1 7,2' \
   -draw 'rectangle 0,45 7,46'
-label_box $SCROLL/owned.png 28 28 '#60c060' 'v'
 label_box $SCROLL/expanded.png 24 24 '#e8d0a0' '-'
 label_box $SCROLL/collapsed.png 24 24 '#e8d0a0' '+'
 label_box $LEVEL/gui/interface/tab_selector_back.png 560 300 '#f6ecd2' '' '#e0cca0'
@@ -106,6 +124,10 @@ item_icons pets/zoopark '#98c878' cat owl
 item_icons furnitures '#c8a888' bed table lamp canopy_bed oak_table oil_lamp
 item_icons furnitures/mebel '#c8a888' bed table lamp canopy_bed oak_table oil_lamp
 item_icons furnitures/sub_groups '#c8a888' bed table lamp
+# The hero statistics' pets and mount (the first layer's paths).
+item_icons pets/pets/pets '#98c878' cat owl
+item_icons vehicles/tower '#b08858' pony cart
+word_box $ICONS/vehicles/tower/default_vehicle.png 96 96 '#d8c8a8' 'On foot'
 item_icons clothings/groups/boy_set '#80c0c0' hat shirt
 item_icons clothings/groups/girl_set '#80c0c0' shirt
 
@@ -155,7 +177,7 @@ room cityhall 'Town hall' '#a0a0c8' '#8a8070'
 room cathedral 'College' '#90b8e0' '#8a8070'
 room castle 'Magic tower' '#b090d8' '#706080'
 room taverna 'Tavern' '#d89860' '#9a7050'
-room zoopark 'Pet shop' '#98c878' '#8a7050'
+room zoopark 'Menagerie' '#98c878' '#8a7050'
 room mebel 'Furniture' '#c8a888' '#9a7a58'
 room lavka 'Market' '#e0c870' '#9a7a58'
 room konushnya 'Stable' '#b08858' '#b09860'
@@ -232,6 +254,22 @@ scroll_design() {
 DESIGN
 }
 
+# go_sleep_design <node> <x> <y>: the building screen's go-to-sleep button
+# (the wide screen reads the node with "_wide"), left of the scroll and
+# clear of the HUD's bar; go_sleep_style <node> its label's font.
+go_sleep_design() {
+  cat <<DESIGN
+<$1 position="$2; $3" dimensions="200; 48"><back normal_image="gui/buttons/go_sleep_normal"
+    active_image="gui/buttons/go_sleep_active" selected_image="gui/buttons/go_sleep_selected"
+    disabled_image="gui/buttons/go_sleep_disabled"/>
+  <text normal_position="118; 24" active_position="118; 24" selected_position="118; 25" disabled_position="118; 24"
+    h_align="center" v_align="center"/></$1>
+DESIGN
+}
+go_sleep_style() {
+  echo "<$1><text normal_font=\"title_24\" active_font=\"title_24\" selected_font=\"title_24\" disabled_font=\"title_24\" normal_color=\"244; 236; 210; 255\" active_color=\"255; 250; 220; 255\" selected_color=\"230; 220; 190; 255\" disabled_color=\"200; 200; 200; 255\"/></$1>"
+}
+
 fragment properties <<XML
 <root><common><arrive_controllers>
   <interior_scroll start_speed="1500" delta_speed="4000"/><interior_content start_speed="1500" delta_speed="4000"/>
@@ -256,6 +294,11 @@ fragment properties <<XML
   <pets>$(shop_button)$(buy_button buy_pets)</pets>
   <furnitures>$(shop_button)</furnitures>
   <clothing>$(shop_button)$(buy_button buy_clothing)</clothing>
+  $(go_sleep_design go_sleep 200 600)
+  $(go_sleep_design go_sleep_wide 330 600)
+  <clothings_view position="470; 160" dimensions="14; 330">
+    <slider_hue position="0; 0" dimensions="14; 330" background="clothing/hue_strip" background_offset="0; 13"/>
+  </clothings_view>
 </game_screens>
 <enable_scroll_items>
   <content max_rows="5" button_start_position="0; 34" button_dy="4" close_button_offset="196; 0">
@@ -289,6 +332,7 @@ fragment properties_en <<XML
   <goods>$(shop_style)$(buy_style buy_goods)</goods><super_market>$(shop_style)</super_market>
   <vehicles>$(shop_style)$(buy_style buy_vehicles)</vehicles><pets>$(shop_style)$(buy_style buy_pets)</pets>
   <furnitures>$(shop_style)</furnitures><clothing>$(shop_style)$(buy_style buy_clothing)</clothing>
+  $(go_sleep_style go_sleep)$(go_sleep_style go_sleep_wide)
 </game_screens>
 <game_screens><operation_impossible><text font="main_16" color="120; 30; 10; 255"/></operation_impossible></game_screens>
 <enable_scroll_items><content><button>$(text_style text main_16 '40; 28; 16; 255')</button></content></enable_scroll_items>
@@ -363,7 +407,7 @@ fragment texts <<'XML'
     description_clothing="Dress up." description_jobs="Find work." description_skill_courses="Learn a skill."
     description_spells="Learn a spell." description_duel="Challenge a rival." description_home="Rest at home."
     description_do_work="Go to work."/></tab-selector-control></gui>
-  <gui><help_no_money_control desc="You have not enough money for it." goto="Earn some at your work"/>
+  <gui><help_no_money_control desc="You do not have enough money for it." goto="Earn some at your work"/>
     <requirements_control><building goto="Go there"/>
       <title_allow enough_skill="You need more %name%: %building% teaches it."
         item_exist="You need %name% first: %building% sells it."
@@ -376,8 +420,9 @@ fragment texts <<'XML'
         job_expert="You need to be an expert %name%." job_expert_any="You need to be an expert at some work."
         spell_learned="You need the spell %name%." building_disabled="%name%"/></requirements_control></gui>
   <building_desc dom="Home" cityhall="Town hall" cathedral="College" castle="Magic tower" taverna="Tavern"
-    zoopark="Pet shop" mebel="Furniture shop" lavka="Market" konushnya="Stable" teatr="Theatre" atelie="Atelier"
+    zoopark="Menagerie" mebel="Furniture shop" lavka="Market" konushnya="Stable" teatr="Theatre" atelie="Atelier"
     lavka_chudes="Wonder shop" stadion="Arena" biblioteka="Library" sad="Garden"/>
+  <pet_buildings zoopark="Menagerie"/>
   <scroll_control_tabs><tooltips foods="Food" performances="Shows" goods="Goods" super_market="Market"
     super_market1="Wonders" vehicles="Mounts" pets="Pets" furnitures="Furniture" clothing="Clothes" jobs="Jobs" skill_courses="Courses"
     spells="Spells" duel="Duel" home="Home" do_work="Work"/></scroll_control_tabs>
@@ -398,8 +443,8 @@ fragment texts <<'XML'
   <furniture_group_button_names bed="Beds" table="Tables" lamp="Lamps" lab="Laboratory"/>
   <clothing_names shirt_1="Linen shirt" shirt_2="Silk shirt" hat_1="Felt hat"/>
   <clothing_group_names hat="Hats" shirt="Shirts" pantaloons="Trousers" skirt="Skirts"/>
-  <common price_text="Price: %price% coins" not_enough_money="You have not enough money"
-    not_enough_time_units="You have not enough time" already_exist="You have it already"
+  <common price_text="Price: %price% coins" not_enough_money="You do not have enough money"
+    not_enough_time_units="You do not have enough time" already_exist="You have it already"
     read_only_mode="This shop is closed now" tab_selector_title="Where to?"
     buy_foods="Eat" buy_goods="Buy" buy_clothing="Buy" buy_performances="Watch" buy_pets="Buy" buy_vehicles="Buy"
     some_furnitures_needed="You need some furniture first" tasty="Tasty" relaxy="Relaxing"

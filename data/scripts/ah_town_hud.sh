@@ -72,6 +72,12 @@ ah_hud_pictures() {
   # The check mark over a task done and the mini window's boxes.
   png $GUI/windows/galka.png -size 32x32 xc:none -stroke '#30a030' -strokewidth 5 -fill none \
     -draw 'polyline 5,17 13,26 28,6'
+  # The stats' icons (the statistics window, the journal's stats): what
+  # each skill stands for, not its letter.
+  for skill in charm intellect health; do
+    png $GUI/windows/stats/icons/$skill.png -size 40x40 xc:none -fill '#e8f0f8' -stroke '#40586a' -strokewidth 2 \
+      -draw 'roundrectangle 1,1 38,38 6,6' -draw "translate 4,4 scale 0.5,0.5 $(ah_symbol $skill)"
+  done
   png $GUI/windows/chek_box_not_complete.png -size 16x16 xc:'#f8f0dc' -fill none -stroke '#402810' \
     -strokewidth 2 -draw 'rectangle 1,1 14,14'
   png $GUI/windows/chek_box_positive.png -size 16x16 xc:'#f8f0dc' -fill none -stroke '#402810' \

@@ -70,11 +70,12 @@ XML
 
 # Every building's icon by button state (the map's tooltip, the jobs and
 # tasks lists and the building screen's title show it): the building's
-# colour under a little roof, its name across.
+# colour under a little roof, the picture of its trade on it (a name
+# would be too small to read).
 ah_building_icons() {
-  local row name label colour state edge
+  local row name colour state edge
   for row in "${AH_BUILDINGS[@]}"; do
-    read -r name _ _ label colour _ <<<"$row"
+    read -r name _ _ _ colour _ <<<"$row"
     for state in normal active selected; do
       case $state in
       normal) edge='#3a3028' ;;
@@ -83,9 +84,7 @@ ah_building_icons() {
       esac
       png "$AH/$LEVEL/gui/icons/job/${name}_$state.png" -size 56x56 xc:none \
         -fill "$colour" -stroke "$edge" -strokewidth 2 -draw 'roundrectangle 1,12 54,54 6,6' \
-        -fill '#5a3a30' -draw 'polygon 4,16 28,2 51,16' \
-        \( -background none -fill '#101010' -font "$SANS_BOLD" -pointsize 9 -size 52x34 -gravity center \
-        caption:"${label//_/ }" \) -gravity south -geometry +0+4 -composite
+        -fill '#5a3a30' -draw 'polygon 4,16 28,2 51,16' -draw "translate 10,14 scale 0.56,0.56 $(ah_symbol "$name")"
     done
   done
 }
