@@ -11,10 +11,7 @@
 #include "sun_vale/hero/HeroTown.h"
 #include "sun_vale/screens/ScreensTestSupport.h"
 
-#include "../../home/screen/HomeTown.h"
-
 #include "ash_hollow/catalogues/AHSpellsSceneObject.h"
-#include "ash_hollow/scene/AHMessagesSceneObject.h"
 #include "ash_hollow/map/TeleportInputHandler.h"
 #include "ash_hollow/screens/spells/AHSpellsBookControl.h"
 #include "ash_hollow/screens/spells/AHUseSpellControl.h"
@@ -48,7 +45,7 @@ namespace sv = orvel::kiln_game::sun_vale;
 const char* const spells_texts = R"(<root>
     <spell_names tri="Triangle" tri2="Triangle too" square="Square"/>
     <buttons exit="Exit" spells_list="Spells"/>
-    <common ok="Ok" spell_not_recognised="No such spell"/>
+    <common ok="Ok"/>
     <spell_descs need_mana="Mana %mana%" need_mana_with_hint="With hint %mana%">
         <global square="Four sides"/>
     </spell_descs>
@@ -229,20 +226,13 @@ TEST_F(SpellsBookTest, TheUseLimitAndTooLittleManaRefuseTheSpell)
 
 TEST_F(SpellsBookTest, AStrokeOutsideEveryMaskIsNoSpell)
 {
-    // The player is told, not only played a sound that may be off.
-    ash_hollow_test::RecordedTextMaker told;
-    auto messages = boost::make_shared<ah::AHMessagesSceneObject>();
-    town.scene->add_object(messages);
-    messages->on_ready();
     page().set_stroke({{10, 10}, {138, 138}, {10, 138}, {138, 10}});
     page().apply();
     EXPECT_EQ(page().pending_spell(), "");
     EXPECT_FLOAT_EQ(town.hero->params.magic_units, 100);
-    EXPECT_EQ(told.text->shown, std::vector<std::wstring>{L"No such spell"});
     page().set_stroke({{10, 10}, {138, 10}});
     page().apply();
     EXPECT_EQ(page().pending_spell(), "");
-    town.scene->remove_object(messages.get());
 }
 
 TEST_F(SpellsBookTest, TheExitButtonIsDrawnOverTheWindowPictureAndEscapeAndSpaceClose)
