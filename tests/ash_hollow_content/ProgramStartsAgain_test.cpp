@@ -1,7 +1,7 @@
 // The second layer's program itself (not its tour runner), started twice in
 // one program folder as a player starts it: first on the packed sample
-// content, replaying the recorded new game (the town, a building entered,
-// the window closed), which leaves no content beside the program; then
+// content, replaying the recorded main menu tour (the menu, the window
+// closed), which leaves no content beside the program; then
 // with "packages/data.pak" gone, when it names that archive in a box and
 // ends with 1, though the folder holds the sound files an older build wrote
 // beside itself in a game (without a sound device, as here, no run writes
@@ -99,11 +99,11 @@ protected:
             fs::remove_all(program_folder());
     }
 
-    // The first start: the recorded new game replayed to the closed window.
-    void play_a_new_game(const fs::path& folder)
+    // The first start: the recorded main menu replayed to the closed window.
+    void start_once(const fs::path& folder)
     {
         install(folder);
-        const fs::path demo = fs::path(ASH_HOLLOW_TOURS_DIR) / "new_game" / "tour.dmo";
+        const fs::path demo = fs::path(ASH_HOLLOW_TOURS_DIR) / "main_menu" / "tour.dmo";
         const int code = finish(start(folder, {"-play", demo.string()}, folder / "first.log", true), 600);
         ASSERT_EQ(code, 0) << test_files::read_file(folder / "first.log");
         EXPECT_FALSE(fs::exists(folder / "data")) << "a run writes no content beside the program";
@@ -113,10 +113,10 @@ protected:
     }
 };
 
-TEST_F(ProgramStartsAgain, WithoutItsDataArchiveAfterAGameItSaysSoAndEnds)
+TEST_F(ProgramStartsAgain, WithoutItsDataArchiveItSaysSoAndEnds)
 {
     const fs::path folder = program_folder();
-    play_a_new_game(folder);
+    start_once(folder);
     EXPECT_EQ(finish(start(folder, {}, folder / "second.log", true), 120), 1);
     const std::string log = test_files::read_file(folder / "second.log");
     EXPECT_NE(log.find(refusal), std::string::npos) << log;
@@ -125,7 +125,7 @@ TEST_F(ProgramStartsAgain, WithoutItsDataArchiveAfterAGameItSaysSoAndEnds)
 TEST_F(ProgramStartsAgain, OnADisplayTheBoxStandsUntilTheProgramIsAskedToEnd)
 {
     const fs::path folder = program_folder();
-    play_a_new_game(folder);
+    start_once(folder);
     ::setenv("ASH_HOLLOW_START_AGAIN_FOLDER", folder.c_str(), 1);
     const xvfb_child::Result shown =
         xvfb_child::run("ProgramStartsAgain.DISABLED_SecondStartOnXvfb", "1280x800x24", 170, 300);

@@ -58,9 +58,11 @@ protected:
         for (int i = 0; i < updates; ++i)
             sounds->Update();
     }
+    // In the sound cache, never beside the level's own sounds.
     bool placeholder(const std::string& name) const
     {
-        return fs::exists(sun_vale_test::LevelFolder::level("main") + "/sounds/" + name + ".wav");
+        const std::string file = sun_vale_test::LevelFolder::level("main") + "/sounds/" + name + ".wav";
+        return fs::exists(fs::path("cached") / file) && !fs::exists(file);
     }
 
     sun_vale_test::HeroTown town{

@@ -138,9 +138,11 @@ TEST(GameLayerServices, SoundsComeFromTheResourcesThenTheLevelsSoundFolder)
     auto sounds = std::make_unique<RecordingSound>();
     RecordingSound& recorded = *sounds;
     level.app.mSoundManager = std::move(sounds);
-    // Not among the resources: the level's file, written as silence.
+    // Not among the resources: the level's file; its silent placeholder
+    // goes to the sound cache, which this manager has none of, and never
+    // beside the program.
     sun_vale::play_sound("gong.wav", *scene, false);
-    EXPECT_TRUE(std::filesystem::exists("data/game/levels/town/sounds/gong.wav"));
+    EXPECT_FALSE(std::filesystem::exists("data/game/levels/town/sounds/gong.wav"));
     ASSERT_FALSE(recorded.loaded.empty());
     std::string last = recorded.loaded.back();
     std::replace(last.begin(), last.end(), '\\', '/');
