@@ -29,7 +29,7 @@ building_effect() {
   case $1 in
   dom | taverna | konushnya) echo "smoke #dddddd" ;;
   ratusha | mebel | teatr | gazeta) echo "windows #ffe070" ;;
-  bashnya | salon | lavka_chudes) echo "star #f0d040" ;;
+  bashnya | morf | lavka_chudes) echo "star #f0d040" ;;
   *) echo "flag #d03030" ;;
   esac
 }
@@ -105,7 +105,7 @@ animation morph $LEVEL/locked_buildings/clouds_winded.a3d clouds.png
 # the peasants' crowd by the home, shaking its fists until the same wind
 # scatters it (the scattering plays over the whole map, so its crowd is
 # drawn where the standing one was: 214, 292 in the level's objects).
-building_animation $LEVEL/locked_buildings salon "Salon (closed)" '#9a8a94' '#404040' star '#808080'
+building_animation $LEVEL/locked_buildings morf "Salon (closed)" '#9a8a94' '#404040' star '#808080'
 png $LEVEL/locked_buildings/clouds_black.png -size 64x64 radial-gradient:'#303038-#30303800'
 animation morph $LEVEL/locked_buildings/clouds_black.a3d clouds_black.png
 animation morph $LEVEL/locked_buildings/clouds_black_winded.a3d clouds_black.png

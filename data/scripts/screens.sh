@@ -117,12 +117,19 @@ DUEL_ANIMS=$WIN/duel/anims
 # Both play at the window's corner: the backdrop fills the window (stands
 # round a sand floor), the rival stands on a pedestal at the right in the
 # picture the duel sets as "@character_texture" (120 x 140, drawn twice as
-# large).
+# large). The hero faces the rival from the left, seen from behind on his
+# own pedestal, his casting hand raised (the duel sets no picture of the
+# hero, so the backdrop holds him, in the hero's blue).
 png $DUEL_ANIMS/duel_backdrop.png -size 1280x768 gradient:'#6070a0-#d0b080' \
   -fill '#8a5a3a' -stroke '#402010' -strokewidth 3 -draw 'rectangle 0,160 1279,300' \
   -fill '#e0c080' -stroke none -draw 'ellipse 640,620 700,200 0,360' \
   -fill '#a07050' -draw 'rectangle 0,150 1279,164' \
-  -fill '#f0e0c0' -font "$SERIF_BOLD" -pointsize 40 -gravity north -annotate +0+190 'The Arena'
+  -fill '#807060' -stroke '#403020' -strokewidth 3 -draw 'ellipse 290,586 126,26 0,360' \
+  -fill '#3050a0' -stroke '#182850' -strokewidth 3 -draw 'polygon 222,584 358,584 330,420 250,420' \
+  -stroke '#3050a0' -strokewidth 16 -draw 'line 326,440 384,372' \
+  -fill '#f0c8a0' -stroke '#303030' -strokewidth 2 -draw 'circle 388,366 388,356' \
+  -fill '#5a3a20' -stroke '#302010' -draw 'circle 290,392 290,362' \
+  -fill '#f0e0c0' -stroke none -font "$SERIF_BOLD" -pointsize 40 -gravity north -annotate +0+190 'The Arena'
 png $DUEL_ANIMS/enemy_stand.png -size 260x60 xc:none -fill '#807060' -stroke '#403020' -strokewidth 3 \
   -draw 'ellipse 130,30 126,26 0,360'
 screen_animation layers $DUEL_ANIMS/background.a3d duel_backdrop.png 0 0 1280 768
@@ -169,7 +176,7 @@ screen_animation morph $LEVEL/gui/common/gather_gold_float_value.a3d gather_gold
 
 # The tasks window, the progress window and its lines.
 label_box $WIN/task_window.png 800 520 '#f0e4c0' '' '#b09060'
-label_box $WIN/task_line.png 640 72 '#fff8e0' '' '#d8c8a0'
+label_box $WIN/task_line.png 370 72 '#fff8e0' '' '#d8c8a0'
 png $WIN/task_check.png -size 32x32 xc:white -fill none -stroke '#206020' -strokewidth 4 \
   -draw 'polyline 6,16 13,25 27,7'
 png $WIN/task_box.png -size 32x32 xc:white -fill none -stroke '#404040' -strokewidth 2 -draw 'rectangle 1,1 30,30'
@@ -232,13 +239,14 @@ png $WIN/trophies/trophyroom.png -size 1280x768 gradient:'#8a6040-#3a2418' \
   -fill '#6a4428' -stroke '#2a180c' -strokewidth 3 \
   -draw 'rectangle 380,250 1220,268' -draw 'rectangle 380,400 1220,418' -draw 'rectangle 380,550 1220,568' \
   -stroke none -fill '#f0d890' -font "$SANS_BOLD" -pointsize 40 -gravity north -annotate +0+40 'Hall of trophies'
-# The won sets' cups on the shelves (four on the top one), each a still
+# The won sets' cups on the shelves, four to a shelf: one for every set a
+# winner window ends (the last, free play has none), each a still
 # window-sized layer (the room plays them at its origin) with a glint over
 # the cup; "_active" is the highlighted cup under the pointer.
-x=420
-y=0
-for set in set_1 set_2 set_3 set_4 set_5; do
-  if [ $set = set_5 ]; then x=420; y=150; fi
+for n in $(seq 1 9); do
+  set=set_$n
+  x=$((420 + (n - 1) % 4 * 200))
+  y=$(((n - 1) / 4 * 150))
   for kind in "" _active; do
     glow='#00000000'
     [ -n "$kind" ] && glow='#fff4b0'
@@ -255,7 +263,6 @@ for set in set_1 set_2 set_3 set_4 set_5; do
     "$A3D" frames "$(out "$WIN/trophies/trophies_anim/$set$kind.a3d")" 1280 768 "$set$kind.png" 0.4 \
       $((x + 56)) $((y + 154)) 16 16 "glint_${set}${kind}_1.png" "glint_${set}${kind}_2.png"
   done
-  x=$((x + 200))
 done
 # The keeper at the lower left, opening and closing his mouth.
 for k in 1 2; do

@@ -208,6 +208,15 @@ spells_book_inner() {
 }
 
 # The common skin's part: layout of every newer screen.
+# The tasks window's lines: room for the longest set's ten tasks, in two
+# columns of five (down the left, then the right), above the window's OK.
+task_line_positions() {
+  local n
+  for n in $(seq 1 10); do
+    printf '<task_%d position="%d; %d" dimensions="370; 72"/>' $n $((20 + (n - 1) / 5 * 390)) $((64 + (n - 1) % 5 * 76))
+  done
+}
+
 screens_common_layout() {
   cat <<XML
     <arrive_controllers>
@@ -282,18 +291,18 @@ $(shops_layout)
         </use_spell>
         <tasks position="240; 124" dimensions="800; 520">
             <title><text position="40; 20"/></title>
-            <positions><task_1 position="80; 80" dimensions="640; 72"/><task_2 position="80; 170" dimensions="640; 72"/><task_3 position="80; 260" dimensions="640; 72"/><task_4 position="80; 350" dimensions="640; 72"/></positions>
+            <positions>$(task_line_positions)</positions>
             <task_line>
                 <back normal_image="gui/windows/task_line" active_image="gui/windows/task_line" selected_image="gui/windows/task_line"/>
-                <check_box normal_image="gui/windows/task_box" active_image="gui/windows/task_box" selected_image="gui/windows/task_check" disabled_image="gui/windows/task_check" normal_position="590; 20" active_position="590; 20" selected_position="590; 20" disabled_position="590; 20"/>
+                <check_box normal_image="gui/windows/task_box" active_image="gui/windows/task_box" selected_image="gui/windows/task_check" disabled_image="gui/windows/task_check" normal_position="326; 20" active_position="326; 20" selected_position="326; 20" disabled_position="326; 20"/>
                 <icon normal_position="8; 8" active_position="8; 8" selected_position="8; 8" disabled_position="8; 8"/>
-                <description normal_position="80; 24" active_position="80; 24" selected_position="80; 24" disabled_position="80; 24" max_width="500"/>
+                <description normal_position="70; 8" active_position="70; 8" selected_position="70; 8" disabled_position="70; 8" max_width="250"/>
             </task_line>
             <task_line_complete>
                 <back normal_image="gui/windows/task_line" active_image="gui/windows/task_line" selected_image="gui/windows/task_line"/>
-                <check_box normal_image="gui/windows/task_check" active_image="gui/windows/task_check" selected_image="gui/windows/task_check" disabled_image="gui/windows/task_check" normal_position="590; 20" active_position="590; 20" selected_position="590; 20" disabled_position="590; 20"/>
+                <check_box normal_image="gui/windows/task_check" active_image="gui/windows/task_check" selected_image="gui/windows/task_check" disabled_image="gui/windows/task_check" normal_position="326; 20" active_position="326; 20" selected_position="326; 20" disabled_position="326; 20"/>
                 <icon normal_position="8; 8" active_position="8; 8" selected_position="8; 8" disabled_position="8; 8"/>
-                <description normal_position="80; 24" active_position="80; 24" selected_position="80; 24" disabled_position="80; 24" max_width="500"/>
+                <description normal_position="70; 8" active_position="70; 8" selected_position="70; 8" disabled_position="70; 8" max_width="250"/>
             </task_line_complete>
             $(btn exit 320 450 160 44 $B)
         </tasks>
@@ -548,7 +557,7 @@ menu_windows_texts() {
 # building is always called "ministerstvo".
 building_names() {
   local row name label
-  printf '<building_names ministerstvo="Magic tower" morf="Salon" alchim="Wonder shop"'
+  printf '<building_names ministerstvo="Magic tower" alchim="Wonder shop"'
   for row in "${BUILDINGS[@]}"; do
     read -r name _ _ label _ <<<"$row"
     printf ' %s="%s"' "$name" "${label//_/ }"

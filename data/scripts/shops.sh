@@ -41,6 +41,12 @@ item_icons skill_courses/colledge '#90b8e0' letters law fencing
 item_icons performance/teatr '#d87890' comedy drama concert
 item_icons vehicles '#b08858' pony cart
 item_icons furnitures '#c8a888' bed table lamp cauldron still
+# The furniture shop's pieces, labelled for the player (their names are
+# the home picture's part and design).
+for entry in bed1:Bed table1:Table lamp1:Lantern lamp2:Lamp_post; do
+  label=${entry#*:}
+  states "$ICONS/furnitures/${entry%%:*}" 64 64 '#c8a888' "${label//_/ }"
+done
 item_icons home_upgrade/level_1 '#d8b070' roof porch
 item_icons home_upgrade/level_2 '#d8b070' tower garden
 # The home's repairable parts, the walls ("stena") and the windows
@@ -94,6 +100,17 @@ home_piece okno 2 glass 20 110 3 -size 40x34 xc:none -fill '#a0d8ff' -stroke whi
 home_piece okno 3 glass 14 106 3 -size 52x40 xc:none -fill '#40884a' -stroke '#204020' -strokewidth 1 \
   -draw 'rectangle 0,6 9,39' -draw 'rectangle 42,6 51,39' -fill '#fff0a0' -stroke '#604020' -strokewidth 3 \
   -draw 'roundrectangle 12,4 39,37 12,12'
+# The furniture shop's pieces, each a design of its part standing before
+# the house: a daybed under the window, a garden table, and the lamps (a
+# lantern by the door or a lamp post at the corner; one at a time).
+home_piece bed 1 frame 16 158 5 -size 50x26 xc:none -fill '#8a5a30' -stroke '#402010' -strokewidth 2 \
+  -draw 'rectangle 1,8 48,22' -draw 'rectangle 1,1 8,24' -fill '#e8e0f8' -stroke none -draw 'rectangle 9,4 46,12'
+home_piece table 1 top 20 186 5 -size 36x26 xc:none -fill '#a07040' -stroke '#402010' -strokewidth 2 \
+  -draw 'rectangle 1,1 34,7' -draw 'line 6,7 6,24' -draw 'line 29,7 29,24'
+home_piece lamp 1 lantern 104 138 5 -size 14x30 xc:none -stroke '#303030' -strokewidth 2 -draw 'line 7,0 7,6' \
+  -fill '#ffe070' -draw 'rectangle 2,6 11,22' -fill '#303030' -draw 'rectangle 1,22 12,26'
+home_piece lamp 2 post 118 104 5 -size 14x130 xc:none -stroke '#303030' -strokewidth 3 -draw 'line 7,20 7,128' \
+  -fill '#ffe070' -strokewidth 2 -draw 'rectangle 1,2 12,20'
 # Before the walls: the roof, the door and the garden's fence.
 fence=()
 for k in $(seq 0 8); do
@@ -136,8 +153,8 @@ for entry in skin:☺ hair:✂ eye:◉ cancel:✕ pay:$; do states "$ICONS/char_
 for entry in read:✉ subscribe:✓; do states "$ICONS/news/${entry%%:*}" 36 32 '#c8c8c8' "${entry#*:}"; done
 
 for count in 1 7; do states "$ICONS/coins_$count" 32 32 '#f0d060' "$count"; done
-# The building window's title icons of these buildings (the salon's is
-# "morf", the magic tower's school "ministerstvo").
+# The building window's title icons of these buildings (the salon is the
+# building "morf", the magic tower's school "ministerstvo").
 for entry in colledge:College zoopark:Pet_shop mebel:Furniture konushnya:Stable teatr:Theatre morf:Salon \
   atelie:Atelier lavka_chudes:Wonder_shop gazeta:Newspaper ministerstvo:Magic_school; do
   building=${entry%%:*}

@@ -109,7 +109,7 @@ home_layout() {
   echo '  <potionbox><back image="gui/windows/home_potionbox" position="200; 160"/></potionbox>'
   echo "  <potion_buttons>$(sbtn green_potion 220 180 120 120 gui/windows/kitchen/green_potion "$(at count_text 8 96)")$(sbtn red_potion 360 180 120 120 gui/windows/kitchen/red_potion "$(at count_text 8 96)")</potion_buttons>"
   echo '</kitchen_screen>'
-  echo '<repair_screen><color_customizer position="880; 120" dimensions="360; 300"/>'
+  echo '<repair_screen><color_customizer position="480; 300" dimensions="360; 300"/>'
   echo '  <groups position="160; 84" dimensions="700; 600">'
   echo '    <titles><common><text position="40; 20"/></common><stena><text position="40; 20"/></stena><okno><text position="40; 20"/></okno></titles>'
   echo "    <group_buttons>$(sbtn stena 40 80 180 128 gui/buttons/cell "$(img icon gui/icons/home_repair/stena 8 8)$(at text 80 12 92 'text_key="root/home_repair_names/@stena"')")$(sbtn okno 240 80 180 128 gui/buttons/cell "$(img icon gui/icons/home_repair/okno 8 8)$(at text 80 12 92 'text_key="root/home_repair_names/@okno"')")</group_buttons>"
@@ -123,7 +123,9 @@ home_layout() {
     done
   done
   echo "    </part_buttons>"
-  tbtn back 40 540 root/common/@back
+  # Its own back goes from a part's designs to the parts (the home's Back
+  # closes the window): captioned for where it leads, beside the other.
+  tbtn back 40 540 root/home_repair_names/@other_parts
   tbtn colorize_apply 220 540 root/color_customizer/@apply
   tbtn colorize_cancel 400 540 root/color_customizer/@cancel
   tbtn edit_color 100 250 root/color_customizer/@edit
@@ -425,13 +427,13 @@ shops_texts() {
     <home_kitchen potions_count="x %count%" info="Your kitchen: the potions you bought wait here. Click one to drink it. No potions? The wonder shop sells them."/>
     <home_upgrades roof="New roof" porch="Porch" tower="Tower" garden="Garden"/>
     <home_upgrades_info level_1="Upgrades: %upgraded% of %total%" level_2="Upgrades: %upgraded% of %total%"/>
-    <home_repair_names stena="Walls" okno="Windows"/>
+    <home_repair_names stena="Walls" okno="Windows" other_parts="Other parts"/>
     <performance_names comedy="Comedy" drama="Drama" concert="Concert"/>
     <pet_names cat="Cat" owl="Owl"/>
     <pet_group_names small="Small pets" bird="Birds"/>
     <vehicle_names pony="Pony" cart="Cart" foot="On foot"/>
     <furniture_group_names bed="Beds" table="Tables" lamp="Lamps" lab="Magic lab"/>
-    <furniture_names bed="Bed" table="Table" lamp="Lamp" cauldron="Cauldron" still="Still"/>
+    <furniture_names bed1="Bed" table1="Garden table" lamp1="Lantern" lamp2="Lamp post" cauldron="Cauldron" still="Still"/>
 XML
 }
 

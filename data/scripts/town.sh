@@ -12,7 +12,7 @@ BUILDINGS=(
   "lavka goods lavka Goods #e0c870"
   "konushnya vehicles konushnya Stable #b08858"
   "teatr performances teatr Theatre #d87890"
-  "salon character_modifications salon Salon #e8a0c8"
+  "morf character_modifications morf Salon #e8a0c8"
   "atelie clothing atelie Atelier #80c0c0"
   "lavka_chudes super_market alchim Wonder_shop #c0d060"
   "gazeta news_paper gazeta Newspaper #c8c8c8"

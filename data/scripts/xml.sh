@@ -200,7 +200,8 @@ XML
   echo '    </spells>'
   # The vehicles: the stable's, and "foot" in a group no building sells,
   # the hero's start (params above), so that the walking hero draws its
-  # own figure.
+  # own figure. A speed is the walker's (higher is faster): every ride the
+  # stable sells goes faster than the hero walks.
   cat <<'XML'
     <foods groups="taverna">
         <taverna foods="bread; soup; pie">
@@ -235,11 +236,16 @@ XML
             <owl sub_group="bird" price="45" morale="3"/>
         </zoopark>
     </pets>
+    <!-- A piece of the furniture shop is a design of a part of the home's
+         picture, named by the part and the design's number from 1 (the
+         sub-group is the part): the shop previews it there, colours it and
+         sells it. -->
     <furnitures groups="mebel; lavka_chudes" morale_bonus="1">
-        <mebel furnitures="bed; table; lamp">
-            <bed sub_group="bed" price="40" morale="2"/>
-            <table sub_group="table" price="25" morale="1"/>
-            <lamp sub_group="lamp" price="10" morale="1"/>
+        <mebel furnitures="bed1; table1; lamp1; lamp2">
+            <bed1 sub_group="bed" price="40" morale="2"/>
+            <table1 sub_group="table" price="25" morale="1"/>
+            <lamp1 sub_group="lamp" price="10" morale="1"/>
+            <lamp2 sub_group="lamp" price="15" morale="2"/>
         </mebel>
         <lavka_chudes furnitures="cauldron; still">
             <cauldron sub_group="lab" price="50" magic="2"/>
@@ -253,8 +259,8 @@ XML
     </goods>
     <vehicles groups="konushnya; walk" morale_bonus="1">
         <konushnya vehicles="pony; cart">
-            <pony price="80" speed="60" fun_factor="1"/>
-            <cart price="120" speed="90" fun_factor="0.5"/>
+            <pony price="80" speed="150" fun_factor="1"/>
+            <cart price="120" speed="200" fun_factor="0.5"/>
         </konushnya>
         <walk vehicles="foot"><foot price="0" speed="100" fun_factor="1"/></walk>
     </vehicles>
@@ -279,8 +285,9 @@ XML
         <trainer char_set="boy_set" body="2" head="1" shirt="2" pantaloons="1" shoe="2"/>
         <newsgirl char_set="girl_set" body="1" head="1" shirt="2" skirt="1" shoe="1"/>
     </characters>
-    <!-- Cora is no regular: the arena offers her only while the seventh
-         set's duel task stands. -->
+    <!-- The champion (rival_3) is no regular: the arena sets her against
+         the hero only while the seventh set's duel task stands. Like every
+         rival she takes her name from her set's name pool. -->
     <duel_opponents opponents="rival_2; rival_1" special_opponents="rival_3" cycle_to="0">
         <casual>
             <regular>
@@ -402,16 +409,16 @@ XML
                    opponent_days_3="9" opponent_days_4="10">
                 <buy_clothing clothing_group="atelie" clothing_name="shirt_2"/>
                 <peasants spell_name="fanatizm" complete_delay="1"/>
-                <remove_clouds building_name="salon"/>
+                <remove_clouds building_name="morf"/>
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_7"/></on_complete>
         </set_6>
         <!-- After the storm: a lamp for the home from the furniture shop, and
-             Cora, the arena's champion, who duels only a hero the set sends. -->
+             the arena's champion, who duels only a hero the set sends. -->
         <set_7>
             <tasks tasks="buy_furniture; special_duel_win" opponent_days_1="8" opponent_days_2="9"
                    opponent_days_3="10" opponent_days_4="11">
-                <buy_furniture furniture_group="mebel" furniture_name="lamp"/>
+                <buy_furniture furniture_group="mebel" furniture_name="lamp1"/>
                 <special_duel_win opponent_name="rival_3"/>
             </tasks>
             <on_complete actions="activate_task_set"><activate_task_set name="set_8"/></on_complete>
@@ -569,7 +576,6 @@ XML
     <skill_courses_names letters="Letters" law="Law" fencing="Fencing"/>
     <goods_names rug="Rug" vase="Vase" clock="Clock"/>
     <food_names bread="Bread" soup="Soup" pie="Pie"/>
-    <opponent_names rival_1="Ada" rival_2="Bram" rival_3="Cora"/>
     <tutorial><other_building_click visit_ratusha="Visit the town hall first: it has work for you."
                                     earn_money="Go to work first: your job waits for you." go_eat="You are hungry: go to the tavern first."
                                     go_sleep="It is late: go home and sleep first."/>
@@ -583,7 +589,7 @@ XML
                         lavka="The goods shop: things your tasks may ask you to buy."
                         konushnya="The stable: a mount or a cart takes you about town faster."
                         teatr="The theatre: a show lifts your mood."
-                        salon="The salon: a new look for your hero."
+                        morf="The salon: a new look for your hero."
                         atelie="The atelier: clothes to wear and to show off."
                         lavka_chudes="The wonder shop: potions that give you time, magic and morale."
                         gazeta="The newspaper: read where the town has its sales."

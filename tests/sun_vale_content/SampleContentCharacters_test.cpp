@@ -1,7 +1,8 @@
 // The content's layered characters: the hero's picture composes for both
 // character sets from the pieces the scripts drew, every part offers its two
-// sets, and the townsfolk the level designs come out of the character
-// generator with pictures; the game resources find the content's fonts.
+// sets, the townsfolk the level designs come out of the character
+// generator with pictures and the rivals with names from its pools; the game
+// resources find the content's fonts.
 
 #include "sun_vale_content/SampleContentTown.h"
 
@@ -16,6 +17,10 @@
 #include "sun_vale/characters/SubjectImageGenerator.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -86,6 +91,34 @@ TEST_F(SampleContentCharactersTest, TheDesignedTownsfolkComeOutOfTheGenerator)
         ASSERT_TRUE(image.created());
         EXPECT_EQ(image.subject(), std::string(key) == "newsgirl" ? "girl_set" : "boy_set");
         EXPECT_TRUE(image.create_image());
+    }
+    generator.deactivate();
+}
+
+// The rivals are the generator's random characters: each takes a name from
+// its set's pool, and no text of the language names them by their keys,
+// since nothing in the game would read it.
+TEST_F(SampleContentCharactersTest, TheRivalsTakeTheirNamesFromTheNamePools)
+{
+    const std::string level = sun_vale_test::read_content_file(sun_vale_test::content_folder() / "xml" / "levels" / "main.xml");
+    std::smatch list;
+    ASSERT_TRUE(std::regex_search(level, list, std::regex(R"re(<opponents opponents="([^"]*)")re")));
+    std::vector<std::string> rivals;
+    std::istringstream names(list[1].str());
+    for (std::string name; std::getline(names, name, ';');)
+        rivals.push_back(name.substr(name.find_first_not_of(' ')));
+    ASSERT_EQ(rivals.size(), 3u);
+    const std::string texts = sun_vale_test::read_content_file(sun_vale_test::content_folder() / "xml_en" / "en.xml");
+
+    sv::SubjectImageGenerator generator;
+    generator.activate(resources);
+    std::set<std::wstring> pools;
+    for (const auto& [set, pool] : generator.name_pools())
+        pools.insert(pool.begin(), pool.end());
+    for (const std::string& rival : rivals) {
+        SCOPED_TRACE(rival);
+        EXPECT_TRUE(pools.count(generator.part_lists(rival)));
+        EXPECT_EQ(texts.find(" " + rival + "=\""), std::string::npos) << "a text table names the rival";
     }
     generator.deactivate();
 }

@@ -52,6 +52,7 @@
 #include "sun_vale/duel/DuelOpponentsSceneObject.h"
 #include "sun_vale/duel/DuelScreenView.h"
 #include "sun_vale/hero/HeroSceneObject.h"
+#include "sun_vale/home/SVHomeUpgradeSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/LayerControlMakers.h"
 #include "sun_vale/hud/NewsControl.h"
@@ -60,6 +61,7 @@
 #include "sun_vale/info/SpellHintView.h"
 #include "sun_vale/info/SpellsBookView.h"
 #include "sun_vale/info/TaskWindows.h"
+#include "sun_vale/info/TasksScreenControl.h"
 #include "sun_vale/map/GatherGoldInputHandler.h"
 #include "sun_vale/screens/FoodButtonsControl.h"
 #include "sun_vale/screens/GoodsButtonsControl.h"
@@ -68,6 +70,7 @@
 #include "sun_vale/catalogues/JobsSceneObject.h"
 #include "sun_vale/tasks/kinds/MoneyTaskSceneObject.h"
 #include "game/gui/spots/ButtonWithSpots.h"
+#include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/screens/SpellButtonsControl.h"
 #include "sun_vale/tasks/BaseTaskSceneObject.h"
@@ -405,7 +408,7 @@ TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictu
     scene().pets->sub_group_items("zoopark", "small", small);
     const std::size_t small_pets = small.size();
     const std::size_t furniture_groups = scene().furnitures->sub_groups("mebel").size();
-    const std::size_t beds = 1;
+    const std::size_t lamps = scene().furnitures->items_of_sub_group("mebel", "lamp").size();
     std::vector<std::string> clothing_groups_list;
     scene().clothings->distinct_item_values("atelie", clothing_groups_list);
     ASSERT_FALSE(clothing_groups_list.empty());
@@ -465,12 +468,12 @@ TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictu
         {"the furniture shop's pieces",
          [&] {
              auto panel = boost::make_shared<sv::FurnitureButtonsControl>("mebel", &scene());
-             panel->on_sub_group_button("bed");
-             panel->on_furniture_button("bed");
+             panel->on_sub_group_button("lamp");
+             panel->on_furniture_button("lamp1");
              return as_control(panel);
          },
-         {"gui/icons/furnitures/bed_normal"}, {}, {}, {}, beds + 2},
-        {"the salon", [&] { return building("character_modifications", "salon"); },
+         {"gui/icons/furnitures/lamp1_normal", "gui/icons/furnitures/lamp2_normal"}, {}, {}, {}, lamps + 2},
+        {"the salon", [&] { return building("character_modifications", "morf"); },
          {"gui/windows/salon_mirror", "gui/icons/char_mod/hair_normal"}, {}, {"color_customizer/back"}, {}, 3},
         {"the atelier", [&] { return building("clothing", "atelie"); },
          {"gui/windows/clothing_groups_back", "gui/icons/clothings/groups/shirt_normal",
@@ -532,14 +535,18 @@ TEST_F(SampleContentScreensTest, EveryNewerScreenOpensWithItsDesignTextsAndPictu
          [&] { return as_control(sv::task_window_makers().make_task_winner_screen(scene())); }, {},
          {"gui/windows/task_winner/anims/task_winner"}, {}, {}},
         // The room's picture is drawn under everything (without it the room
-        // is a blank window); a won set's cup and its highlight are animations.
+        // is a blank window); a won set's cup and its highlight are
+        // animations, one pair for each of the nine sets a winner window ends.
         {"the trophy room", [&] { return as_control(sv::task_window_makers().make_trophy_room(scene(), {})); },
          {"gui/windows/trophies/trophyroom"},
-         {"gui/windows/trophies/dumb_speaking_anim/dumb_speaking", "gui/windows/trophies/dumb_speaking_anim/air_dust",
-          "gui/windows/trophies/trophies_anim/set_1", "gui/windows/trophies/trophies_anim/set_1_active",
-          "gui/windows/trophies/trophies_anim/set_2", "gui/windows/trophies/trophies_anim/set_3",
-          "gui/windows/trophies/trophies_anim/set_4", "gui/windows/trophies/trophies_anim/set_4_active",
-          "gui/windows/trophies/trophies_anim/set_5", "gui/windows/trophies/trophies_anim/set_5_active"},
+         [] {
+             std::vector<std::string> animations{"gui/windows/trophies/dumb_speaking_anim/dumb_speaking",
+                                                 "gui/windows/trophies/dumb_speaking_anim/air_dust"};
+             for (int set = 1; set <= 9; ++set)
+                 for (const char* kind : {"", "_active"})
+                     animations.push_back("gui/windows/trophies/trophies_anim/set_" + std::to_string(set) + kind);
+             return animations;
+         }(),
          {}, {}},
         {"the final screen", [&] { return as_control(sv::task_window_makers().make_final_screen(scene())); }, {},
          {"gui/windows/final/congratulation"},
@@ -810,6 +817,132 @@ TEST_F(SampleContentScreensTest, TheSecondSetIsDoneByAPurchaseAndALesson)
     EXPECT_TRUE(presented);
 }
 
+
+// Every piece the furniture shop sells is a design of a part of the home's
+// picture: pressing it previews it there, Colours opens the customiser with
+// the Buy button, and buying it keeps it in the picture and owned.
+TEST_F(SampleContentScreensTest, EveryPieceOfTheFurnitureShopIsBoughtIntoTheHomesPicture)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().furnitures);
+    const boost::shared_ptr<sv::SVHomeUpgradeSceneObject> home = sv::to_sv_home_upgrade(scene().home_upgrade);
+    ASSERT_TRUE(home);
+    hero().params.money = 1000.0f;
+    std::size_t pieces = 0;
+    for (const std::string& sub_group : scene().furnitures->sub_groups("mebel"))
+        for (const std::string& piece : scene().furnitures->items_of_sub_group("mebel", sub_group)) {
+            SCOPED_TRACE(piece);
+            ++pieces;
+            auto shop = boost::make_shared<sv::FurnitureButtonsControl>("mebel", &scene());
+            shown_->control().attach(shop.get());
+            shop->on_sub_group_button(sub_group);
+            shop->on_furniture_button(piece);
+            shop->on_colorize_button();
+            EXPECT_TRUE(shop->coloring()) << "Colours did nothing";
+            shop->on_buy_button();
+            shop->on_update(0.01f);
+            shop->on_close();
+            shop->detach();
+            EXPECT_TRUE(scene().furnitures->contains("mebel", piece)) << "not bought";
+            const std::string part = piece.substr(0, piece.find_last_not_of("0123456789") + 1);
+            EXPECT_EQ(part, sub_group) << "the piece is no design of its sub-group's part";
+            EXPECT_TRUE(home->home_image.has_part_set(part, std::atoi(piece.c_str() + part.size()) - 1));
+            EXPECT_EQ(home->home_image.part_set(part), std::atoi(piece.c_str() + part.size()) - 1)
+                << "not in the home's picture";
+        }
+    EXPECT_GE(pieces, 3u);
+}
+
+// The home's repair window: its colour panel lies clear of the hero's
+// corner, which the interface draws over the building screens, and its own
+// back button (to the parts) reads otherwise than the home's Back (which
+// closes the window).
+TEST_F(SampleContentScreensTest, TheRepairWindowsPanelAndButtonsStandApart)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const auto rectangle = [](const std::string& path) {
+        orvel::kiln::KilnPropertyHolder design(path, "common_property_manager_id");
+        return std::make_pair(design.value("position", orvel::math::Point2<int>(0, 0)),
+                              design.value("dimensions", orvel::math::Dimensions2<int>(0, 0)));
+    };
+    const std::string repair = sv::game_screen_path("home") + "/repair_screen";
+    const auto [panel_at, panel_size] = rectangle(repair + "/color_customizer");
+    const auto [corner_at, corner_size] = rectangle("root/gui/interface/hero_corner");
+    ASSERT_GT(panel_size.width, 0);
+    ASSERT_GT(corner_size.width, 0);
+    EXPECT_FALSE(panel_at.x < corner_at.x + corner_size.width && corner_at.x < panel_at.x + panel_size.width &&
+                 panel_at.y < corner_at.y + corner_size.height && corner_at.y < panel_at.y + panel_size.height)
+        << "the colour panel lies under the hero's corner";
+    EXPECT_LE(panel_at.x + panel_size.width, screens_panel_right) << "the colour panel leaves the window's panel";
+    orvel::kiln::KilnPropertyHolder back(repair + "/groups/back/text", "common_property_manager_id");
+    const std::string key = back.value("text_key", std::string());
+    EXPECT_FALSE(key.empty());
+    EXPECT_NE(sv::screen_text(key), sv::screen_text("root/common/@back"))
+        << "two buttons read Back";
+}
+
+// The duel screen shows the hero facing the rival from the left: the hero's
+// blue stands on the sand before the left pedestal, where the opponent's
+// figure never comes.
+TEST_F(SampleContentScreensTest, TheDuelScreenShowsTheHeroOnTheLeft)
+{
+    ASSERT_TRUE(town_ && town_->scene);
+    const boost::shared_ptr<orvel::kiln::Control> duel = sv::duel_screen_maker()(&scene());
+    ASSERT_TRUE(duel);
+    shown_->control().attach(duel.get());
+    Kiln::WidgetManager* widgets = ScreensContentWidgets::of(town_->level.app);
+    for (int i = 0; i < 100; ++i) {
+        town_->update(0.01f);
+        system_->calculate();
+        widgets->UpdateFrame();
+    }
+    Kiln::MemoryImage canvas;
+    canvas.Create(sv::window_width(), sv::window_height());
+    Kiln::Graphics graphics(&canvas);
+    shown_->control().draw_to(&graphics, 0, 0);
+    duel->detach();
+    std::size_t blue = 0;
+    const std::uint32_t* bits = canvas.GetBits();
+    for (int y = 400; y < 580; ++y)
+        for (int x = 200; x < 400; ++x) {
+            const std::uint32_t pixel = bits[static_cast<std::size_t>(y) * canvas.GetWidth() + x];
+            const int red = static_cast<int>((pixel >> 16) & 0xff);
+            const int b = static_cast<int>(pixel & 0xff);
+            blue += b > red + 60 ? 1 : 0;
+        }
+    EXPECT_GT(blue, 5000u) << "no hero before the left pedestal";
+}
+
+// The tasks window shows every task of the content's longest set (the
+// errands, ten of them), each line within the window and none over another.
+TEST_F(SampleContentScreensTest, TheTasksWindowShowsEveryTaskOfTheLongestSet)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().tasks);
+    scene().tasks->activate_task_set("set_4");
+    town_->update(0.01f);
+    const std::size_t count = scene().tasks->current_tasks().size();
+    ASSERT_EQ(count, 10u);
+    auto window = boost::make_shared<sv::TasksScreenControl>(scene());
+    shown_->control().attach(window.get());
+    window->on_update(0.01f);
+    ASSERT_EQ(window->task_lines().size(), count);
+    const auto frame = window->dimensions();
+    std::vector<std::pair<orvel::math::Point2<int>, orvel::math::Dimensions2<int>>> placed;
+    for (const auto& line : window->task_lines()) {
+        const auto at = line->position();
+        const auto size = line->dimensions();
+        SCOPED_TRACE(line->property_path() + " at " + std::to_string(at.x) + ", " + std::to_string(at.y));
+        EXPECT_GT(size.width, 0);
+        EXPECT_GT(size.height, 0);
+        EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.width <= frame.width && at.y + size.height <= frame.height)
+            << "outside the window";
+        for (const auto& [other_at, other_size] : placed)
+            EXPECT_FALSE(at.x < other_at.x + other_size.width && other_at.x < at.x + size.width &&
+                         at.y < other_at.y + other_size.height && other_at.y < at.y + size.height)
+                << "over another line";
+        placed.emplace_back(at, size);
+    }
+    window->detach();
+}
 
 TEST_F(SampleContentScreensTest, TheHudsMenuButtonsHaveTheirPlacesAndPictures)
 {

@@ -151,9 +151,8 @@ const std::map<std::string, std::string> task_kind_table = {
     {"have_fun", "tour errands"},
     {"hos", "reason: its hidden-object scene is played in a building screen only the second layer has"},
     {"gather_items", "reason: its items are found in an item-search screen only the second layer has"},
-    // The pilgrim's set (the hands are the bodies' recolourable piece). Its
-    // map mark stands at the building "morf", which the content's salon is
-    // not ("salon"), so none shows.
+    // The pilgrim's set (the hands are the bodies' recolourable piece); its
+    // map mark stands at the salon, the building "morf".
     {"modify_character", "tour errands"},
     {"remove_clouds", "tour errands"},
     {"heal_river", "tour errands"},

@@ -74,7 +74,7 @@ inline const std::vector<ContentBuilding>& content_buildings()
         {"lavka", "goods", "lavka"},
         {"konushnya", "vehicles", "konushnya"},
         {"teatr", "performances", "teatr"},
-        {"salon", "character_modifications", "salon"},
+        {"morf", "character_modifications", "morf"},
         {"atelie", "clothing", "atelie"},
         {"lavka_chudes", "super_market", "alchim"},
         {"gazeta", "news_paper", "gazeta"},

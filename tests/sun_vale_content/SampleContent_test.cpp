@@ -198,6 +198,30 @@ TEST_F(SampleContentTownTest, EveryBuildingStandsOnTheMapWithItsScreenAndDoor)
     EXPECT_TRUE(town.scene->scene_resources->image("map"));
 }
 
+// The task kinds whose map mark stands at a building the game names itself
+// mark the town's building of that building's screen, so that the mark shows
+// where the player goes for the task.
+TEST_F(SampleContentTownTest, TaskMarksTheGameNamesStandAtTheBuildingsOfTheirScreens)
+{
+    ASSERT_TRUE(town.scene);
+    const std::pair<const char*, const char*> cases[] = {
+        {"modify_character", "character_modifications"},
+        {"duel_win", "duel"},
+        {"special_duel_win", "duel"},
+        {"subscribe_news", "news_paper"},
+        {"sleep", "home"},
+        {"home_upgrade", "home"},
+    };
+    for (const auto& [kind, screen] : cases) {
+        SCOPED_TRACE(kind);
+        const boost::shared_ptr<sv::BaseTaskSceneObject> task = sv::create_task(kind, "set_1");
+        ASSERT_TRUE(task);
+        const std::string target = task->target_building();
+        ASSERT_NE(building(target), nullptr) << "the mark's building " << target << " is not in the town";
+        EXPECT_EQ(scene_value(sv::scene_object_path("main", target), "screen_name"), screen);
+    }
+}
+
 TEST_F(SampleContentTownTest, TheLevelHoldsTheHudsPicturesMarkersAndSpellFigures)
 {
     ASSERT_TRUE(town.scene);
@@ -359,7 +383,7 @@ TEST_F(SampleContentTownTest, EveryCatalogueGroupHoldsItsItems)
          {"green_potion", "red_potion"},
          content_finds(&sv::Scene::super_market)},
         {"pets", "zoopark", {"cat", "owl"}, content_finds(&sv::Scene::pets)},
-        {"furnitures", "mebel", {"bed", "table", "lamp"}, content_finds(&sv::Scene::furnitures)},
+        {"furnitures", "mebel", {"bed1", "table1", "lamp1", "lamp2"}, content_finds(&sv::Scene::furnitures)},
         {"wonder furnitures", "lavka_chudes", {"cauldron", "still"}, content_finds(&sv::Scene::furnitures)},
         {"goods", "lavka", {"rug", "vase", "clock"}, content_finds(&sv::Scene::goods)},
         {"vehicles", "konushnya", {"pony", "cart"}, content_finds(&sv::Scene::vehicles)},
@@ -376,6 +400,20 @@ TEST_F(SampleContentTownTest, EveryCatalogueGroupHoldsItsItems)
     EXPECT_EQ(scene_value(sv::clothings_path("main") + "/atelie/girl_set", "clothings"), "shirt_1; shirt_2");
     ASSERT_TRUE(town.scene->opponents);
     EXPECT_EQ(town.scene->opponents->opponent_count(), 3u);
+}
+
+// A ride is bought to go about town faster: every vehicle the stable sells
+// outruns the hero on foot.
+TEST_F(SampleContentTownTest, EveryRideForSaleIsFasterThanWalking)
+{
+    ASSERT_TRUE(town.scene && town.scene->vehicles);
+    const auto foot = town.scene->vehicles->find_item("walk", "foot");
+    ASSERT_TRUE(foot);
+    for (const char* ride : {"pony", "cart"}) {
+        const auto vehicle = town.scene->vehicles->find_item("konushnya", ride);
+        ASSERT_TRUE(vehicle) << ride;
+        EXPECT_GT(vehicle->speed, foot->speed) << ride;
+    }
 }
 
 TEST_F(SampleContentTownTest, TheTaskSetsChainFromTheStartSetAndEveryTaskIsMade)
