@@ -14,10 +14,11 @@
 # where the gardener offers the first quest (gather the fruit the storm shook
 # down, sort it in a mini-game). Its end plays the harvest cut-scene and
 # offers the quest's awards; the librarian then offers the second quest, a
-# hidden-object scene in the library's archive, whose end plays the outro
-# and so ends the game. A player who would rather stop early tells the
-# librarian so when she thanks them for the first search: the outro plays
-# then.
+# hidden-object scene in the library's archive, after which four more
+# townsfolk offer their quests (ah_quests_errands.sh), the last of which
+# plays the outro and so ends the game. A player who would rather stop early
+# tells the librarian so when she thanks them for the first search: the
+# outro plays then.
 source "$(dirname "$0")/ah_lib.sh"
 bash "$(dirname "$0")/ah_quests_pictures.sh"
 
@@ -70,10 +71,7 @@ fragment level <<XML
       <tasks tasks="hos" opponent_days_1="2" opponent_days_2="3" opponent_days_3="4" opponent_days_4="5">
         <hos building_name="biblioteka" interior_name="biblioteka_archive" items="$ARCHIVE_ITEMS" after_interior_name="biblioteka"/>
       </tasks>
-      <on_complete actions="set_quest_complete; play_outro">
-        <set_quest_complete name="quest_2"/>
-        <play_outro path="cutscenes/outro.a3d" can_skip="true"/>
-      </on_complete>
+      <on_complete actions="set_quest_complete"><set_quest_complete name="quest_2"/></on_complete>
     </set_3>
   </tasks>
   <quests quests_count="2" characters="librarian; gardener">
@@ -272,4 +270,5 @@ fragment texts <<XML
 </root>
 XML
 
+bash "$(dirname "$0")/ah_quests_errands.sh"
 bash "$(dirname "$0")/ah_quests_screens.sh"

@@ -6,17 +6,26 @@
 // on one profile, each later leg with and without the state file the legs
 // before left, and every run must equal what is stored beside its leg, what
 // it loaded included. A coverage table names every screen, window and tab of
-// the second layer with the tour that reaches it, or why none does yet.
+// the second layer with the tour that reaches it, or why none does yet; a
+// second names for every task kind the tour that plays a task set holding it
+// to its end, or why no content of this layer can meet it.
 
 #include "game_tour/TourPlayback.h"
 
+#include "game/logic/ActionLanguage.h"
+#include "sun_vale/tasks/TaskFactory.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +101,69 @@ const std::map<std::string, std::string> coverage_table = {
     {"MessageBoxControl", "tour game_over"},
 };
 
+// Where each task kind the factory makes is met in this layer's play: "tour
+// <name>" for a tour that plays a task set of the content holding the kind
+// to its end (its saved game keeps the set's trophy), "reason: <why>" for a
+// kind no content of this layer can meet, "pending: <why>" for one the
+// content does not offer yet (listed by the test, as the first layer's
+// table lists its own).
+const std::map<std::string, std::string> task_kind_table = {
+    // The library's search and the garden's quest.
+    {"visit_building", "tour quests"},
+    {"hos", "tour quests"},
+    {"gather_items", "tour quests"},
+    {"wait_for_mark", "tour quests"},
+    // The mayor's quest (set_4), its leg written, not recorded yet.
+    {"money", "tour hour"},
+    {"eat_food", "tour hour"},
+    {"relax", "tour hour"},
+    {"get_job", "tour hour"},
+    {"job_expert", "tour hour"},
+    // The teacher's, the arena master's and the furniture maker's quests.
+    {"learn_skill_course", "pending: set_5 asks for it; no leg of tour hour plays it yet"},
+    {"skill_value", "pending: set_5 asks for it; no leg of tour hour plays it yet"},
+    {"learn_spell", "pending: set_5 asks for it; no leg of tour hour plays it yet"},
+    {"apply_spell", "pending: set_5 asks for it; no leg of tour hour plays it yet"},
+    {"buy_goods", "pending: set_5 asks for it; no leg of tour hour plays it yet"},
+    {"duel_win", "pending: set_6 asks for it; no leg of tour hour plays it yet"},
+    {"special_duel_win", "pending: no task set asks for it yet"},
+    {"watch_performance", "pending: set_6 asks for it; no leg of tour hour plays it yet"},
+    {"buy_super_market_item", "pending: set_6 asks for it; no leg of tour hour plays it yet"},
+    {"buy_furniture", "pending: set_7 asks for it; no leg of tour hour plays it yet"},
+    {"buy_pet", "pending: set_7 asks for it; no leg of tour hour plays it yet"},
+    {"buy_vehicle", "pending: set_7 asks for it; no leg of tour hour plays it yet"},
+    {"buy_clothing", "pending: set_7 asks for it; no leg of tour hour plays it yet"},
+    {"spend_money", "pending: set_7 asks for it; no leg of tour hour plays it yet"},
+    {"sleep", "pending: set_7 asks for it; no leg of tour hour plays it yet"},
+    {"talk_to_subject", "pending: set_5 asks for it; no leg of tour hour plays it yet"},
+    {"complete", "pending: no task set asks for it yet"},
+    {"map_character", "pending: the town has no map character yet"},
+    {"map_items", "pending: the town has no map items yet"},
+    {"altar", "pending: the town has no altar yet"},
+    {"blood_altar", "pending: the town has no blood altar yet"},
+    {"remove_clouds", "pending: no building of the town has storm clouds yet"},
+    {"heal_river", "pending: the town's map has no river yet (the task switches the map objects \"a_map\" and "
+                   "\"a_map_river_green\")"},
+    {"peasants", "pending: the town has no creatures yet"},
+    {"inquisitors", "pending: the town has no creatures yet"},
+    {"demon", "pending: the town has no creatures yet"},
+    {"paladins", "pending: the town has no creatures yet"},
+    {"lake_and_octopus", "pending: the town has no creatures yet"},
+    {"wolf", "pending: the town has no creatures yet"},
+    // What only the first layer's screens or objects make happen.
+    {"subscribe_news", "reason: only the first layer's newspaper screen subscribes, and this layer's building "
+                       "screens have no newspaper tab (their tab kinds: jobs, foods, performances, skill courses, "
+                       "spells, goods, super market, vehicles, pets, furniture, clothing, duel and the home)"},
+    {"modify_character", "reason: only the first layer's salon panel reports a changed look "
+                         "(\"character_modified\"); this layer's building screens have no such tab"},
+    {"repair_home", "reason: only the first layer's repair window reports a repair (\"home_repaired\"); this "
+                    "layer's home has no repair window"},
+    {"home_upgrade", "reason: this layer's home-upgrade object has no upgrades, so the home's level never rises "
+                     "and no window offers one"},
+    {"have_fun", "reason: this layer's story ends with the outro and its game-over box; a set of one have_fun "
+                 "task is the first layer's free-play end, which opens the first layer's final screen"},
+};
+
 TourSuite ash_hollow_suite()
 {
     TourSuite suite;
@@ -149,6 +221,115 @@ TEST_F(AshHollowContentTours, TheToursReachEveryScreenTheCoverageTableGivesThem)
     expect_coverage(coverage_table, playbacks->suite(), work);
 }
 
+// The content's task sets: each set's name with the kind words of its tasks
+// and their number.
+struct ContentTaskSet
+{
+    std::set<std::string> kinds;
+    size_t tasks = 0;
+};
+
+std::map<std::string, ContentTaskSet> content_task_sets()
+{
+    const std::string level = read_file(fs::path(ASH_HOLLOW_CONTENT_DIR) / "xml" / "levels" / "main.xml");
+    std::map<std::string, ContentTaskSet> sets;
+    const std::regex set_block(R"(<(set_\w+)>([\s\S]*?)</\1>)");
+    const std::regex task_list(R"re(<tasks tasks="([^"]*)")re");
+    for (std::sregex_iterator it(level.begin(), level.end(), set_block), end; it != end; ++it) {
+        const std::string body = (*it)[2].str();
+        std::smatch found;
+        ContentTaskSet set;
+        if (std::regex_search(body, found, task_list)) {
+            std::istringstream names(found[1].str());
+            for (std::string name; std::getline(names, name, ';');) {
+                name.erase(0, name.find_first_not_of(" \n"));
+                name.erase(name.find_last_not_of(" \n") + 1);
+                if (name.empty())
+                    continue;
+                set.kinds.insert(orvel::kiln_game::sun_vale::action_kind(name));
+                ++set.tasks;
+            }
+        }
+        sets[(*it)[1].str()] = set;
+    }
+    return sets;
+}
+
+// The saved games a tour's first runs left: a tour of one process, its
+// first run's; a tour with stored starts, each leg's first run's; a restart
+// tour, those of its profile and of the runs that kept the state file.
+std::vector<fs::path> first_run_saved_games(const TourSuite& suite, const fs::path& work, const std::string& tour)
+{
+    std::vector<fs::path> profiles{work / tour / "first" / "profile", work / tour / "profile",
+                                   work / tour / "kept" / "profile"};
+    for (const fs::path& leg : legs_of(suite.tours_dir / tour))
+        profiles.push_back(work / tour / leg.filename() / "first" / "profile");
+    std::vector<fs::path> games;
+    for (const fs::path& profile : profiles) {
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(profile, error), end; !error && it != end; it.increment(error))
+            if (it->is_regular_file() && it->path().filename() == "game.sav")
+                games.push_back(it->path());
+    }
+    return games;
+}
+
+std::string little_endian(std::uint32_t value)
+{
+    std::string bytes;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes += char((value >> shift) & 0xFF);
+    return bytes;
+}
+
+// Whether a saved game keeps the trophy the tasks object records when it
+// finishes a set: a zero, the set's name as a counted string, the hero's
+// place, then as many task texts as the set had tasks. (A task's own block
+// also holds its set's name after a zero, but its name follows, as a count
+// and letters.)
+bool holds_trophy(const std::string& game, const std::string& set, size_t tasks)
+{
+    const std::string head = little_endian(0) + little_endian(std::uint32_t(set.size())) + set;
+    const std::string count = little_endian(std::uint32_t(tasks));
+    for (size_t at = game.find(head); at != std::string::npos; at = game.find(head, at + 1)) {
+        const size_t after = at + head.size() + 4;
+        if (after + 4 <= game.size() && game.compare(after, 4, count) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A tour named for a kind plays a set holding it to its end: a saved game it
+// left keeps that set's trophy.
+TEST_F(AshHollowContentTours, TheToursMeetEveryTaskKindTheTableGivesThem)
+{
+    const std::map<std::string, ContentTaskSet> sets = content_task_sets();
+    ASSERT_FALSE(sets.empty()) << "no task set in the content";
+    const std::vector<std::string> unrecorded = unrecorded_tour_names(playbacks->suite().tours_dir);
+    for (const auto& [kind, where] : task_kind_table) {
+        if (where.rfind("tour ", 0) != 0)
+            continue;
+        SCOPED_TRACE(kind);
+        const std::string tour = where.substr(5);
+        std::vector<std::string> holding;
+        for (const auto& [name, set] : sets)
+            if (set.kinds.count(kind))
+                holding.push_back(name);
+        ASSERT_FALSE(holding.empty()) << "no task set of the content holds the kind";
+        if (std::find(unrecorded.begin(), unrecorded.end(), tour) != unrecorded.end()) {
+            std::printf("Task kind %s: tour %s is not recorded whole yet\n", kind.c_str(), tour.c_str());
+            continue;
+        }
+        bool met = false;
+        for (const fs::path& game : first_run_saved_games(playbacks->suite(), work, tour)) {
+            const std::string bytes = read_file(game);
+            for (const std::string& set : holding)
+                met = met || holds_trophy(bytes, set, sets.at(set).tasks);
+        }
+        EXPECT_TRUE(met) << "tour " << tour << " finishes no set holding the kind";
+    }
+}
+
 // Every entry names a tour, a base class it is covered as, or why no tour
 // reaches it yet.
 TEST(AshHollowContentTourCoverage, EveryEntryHasATourOrAReason)
@@ -192,6 +373,31 @@ TEST(AshHollowContentTourCoverage, TheTableNamesEveryScreenWindowAndTabOfTheLaye
         }
     }
     EXPECT_GT(found, 30);
+}
+
+// Every task kind the factory makes has a tour, a stated reason or is named
+// pending, so that none goes unmet unnoticed.
+TEST(AshHollowContentTourCoverage, EveryTaskKindHasATourOrAReason)
+{
+    const std::regex name(R"(\w+)");
+    std::string pending;
+    for (const std::string& kind : orvel::kiln_game::sun_vale::task_kind_words()) {
+        const auto found = task_kind_table.find(kind);
+        if (found == task_kind_table.end()) {
+            ADD_FAILURE() << kind << " is not in the task kind table";
+            continue;
+        }
+        const std::string& where = found->second;
+        const bool tour = where.rfind("tour ", 0) == 0 && std::regex_match(where.substr(5), name);
+        const bool reason = where.rfind("reason: ", 0) == 0 && where.size() > 8;
+        if (where.rfind("pending: ", 0) == 0 && where.size() > 9)
+            pending += " " + kind;
+        else
+            EXPECT_TRUE(tour || reason) << kind << ": " << where;
+    }
+    if (!pending.empty())
+        std::printf("Task kinds no tour meets yet:%s\n", pending.c_str());
+    EXPECT_EQ(task_kind_table.size(), orvel::kiln_game::sun_vale::task_kind_words().size());
 }
 
 } // namespace

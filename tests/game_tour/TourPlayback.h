@@ -143,11 +143,18 @@ inline std::vector<fs::path> legs_of(const fs::path& tour)
 
 // Whether the legs of `tour` each start from the profile the leg before
 // left, stored in the leg's "start" folder at recording: such legs play at
-// once, each from its own start.
+// once, each from its own start. A leg still to record counts too (as the
+// recorder counts it), so that a tour whose only recorded leg is its first
+// is not taken for one whose legs follow each other on one profile.
 inline bool starts_stored(const fs::path& tour)
 {
-    const std::vector<fs::path> legs = legs_of(tour);
-    return std::any_of(legs.begin(), legs.end(), [](const fs::path& leg) { return fs::is_directory(leg / "start"); });
+    if (fs::exists(tour / "tour.txt"))
+        return false;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(tour, error))
+        if (fs::exists(entry.path() / "tour.txt") && fs::is_directory(entry.path() / "start"))
+            return true;
+    return false;
 }
 
 // The tours that span processes whose legs follow each other on one
