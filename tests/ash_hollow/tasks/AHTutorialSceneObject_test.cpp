@@ -229,6 +229,7 @@ TEST_F(Tutorial, OnlyTheSecondJobMakedStartsItsAction)
 TEST(TutorialPotions, MoraleBoundaryAndPotionOrder)
 {
     ConfigSwitch config_on(true);
+    ash_hollow_test::NoTutorialOverlay no_overlay;
     struct Case
     {
         const char* what;

@@ -65,12 +65,12 @@ TEST(HomeScreenGolden, BuyingAndCustomisingDrawTheHome)
             const std::vector<std::uint32_t> shown = device_test::read_back_rgb(*d3d);
             frames.insert(frames.end(), shown.begin(), shown.end());
         }
-        // The drawn pictures go before the device, as a screen closes
-        // before the application: each leaves the device's textured list.
+        // The device goes first: it lets go of the textures of pictures
+        // that are still alive.
+        d3d.reset();
+        registry.d3d = nullptr;
         buy.reset();
         customize.reset();
-        registry.d3d = nullptr;
-        d3d.reset();
     }
     Kiln::MemoryImageRegistry::Install(outer);
     ASSERT_EQ(frames.size(), static_cast<std::size_t>(home_width) * home_height * 2);

@@ -111,6 +111,17 @@ protected:
         ASSERT_NE(screen(), nullptr);
         ASSERT_TRUE(screen()->scene()) << "the screen keeps the attached scene";
     }
+    // The tutorial's overlay gets a spot for "map-activated", so that the
+    // action stays on display (an action without spots closes at once).
+    static void give_map_activated_a_spot()
+    {
+        const std::string design = fs::absolute("tutorial_design.xml").string();
+        test_files::write_file(design, R"(<root><gui><tutorial-screen-control><actions>
+<map-activated spots="region"><region position="0; 0" dimensions="10; 10"/></map-activated>
+</actions></tutorial-screen-control></gui></root>)");
+        orvel::kiln::PropertyManagerSelecter::instance()->register_property_manager("common_property_manager_id",
+                                                                                   design);
+    }
     void frames(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -200,6 +211,7 @@ TEST_F(AHGameScreenTest, AnAmbienceStartedRightAfterAStopIsNotReleased)
 
 TEST_F(AHGameScreenTest, TheTutorialIsLinkedAndHearsMapActivatedOnceAfterARestart)
 {
+    give_map_activated_a_spot();
     start();
     ah::AHGameScreen& shown = *screen();
     const auto linked = tutorial();
@@ -219,6 +231,7 @@ TEST_F(AHGameScreenTest, TheTutorialIsLinkedAndHearsMapActivatedOnceAfterARestar
 
 TEST_F(AHGameScreenTest, ASkippedIntroLeavesTheSkipLabelWhichActivatesTheMapWhenDone)
 {
+    give_map_activated_a_spot();
     start();
     ah::AHGameScreen& shown = *screen();
     shown.intro_finished(true);

@@ -156,6 +156,7 @@ TEST(AHTasksScreenControl, TheRunningQuestShowsItsResultAndTheDaysLeftWithOneDec
 TEST(AHTasksScreenControl, TheStatisticsTabSwapsTheHalvesAndTellsTheTutorial)
 {
     ash_hollow_test::TutorialSwitch tutorial_on(true);
+    ash_hollow_test::NoTutorialOverlay no_overlay;
     JournalTown journal;
     ah::AHTasksScreenControl screen(*journal.town.scene);
     EXPECT_FALSE(screen.stats_shown());
