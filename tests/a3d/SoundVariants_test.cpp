@@ -1,7 +1,7 @@
 // The sounds of a ".snd" list are found as numbered variants beside the
 // animation (name_0, name_1, ... of any sound extension, up to the first
 // number missing), else as the un-numbered name; placeholders for missing
-// sounds are written only inside the data folders.
+// sounds go to the player's sound cache, only for names inside the data folders.
 
 #include "kiln_sound/SoundManagerFixture.h"
 #include "a3d/A3dWriter.h"
@@ -104,13 +104,16 @@ TEST(SoundVariants, NumberedVariantsUpToTheFirstGapElseTheNameItself)
     EXPECT_TRUE(wind.looping);
     EXPECT_TRUE(wind.fade_in);
 
-    // A missing sound has no variant; its placeholder is written beside the
-    // animation, but never outside the data folders.
+    // A missing sound has no variant; its placeholder is written into the
+    // player's sound cache, never beside the animation or outside the data
+    // folders.
     EXPECT_TRUE(a->sounds[3]->sounds.empty());
-    EXPECT_TRUE(fs::exists("data/anims/absent.wav"));
+    EXPECT_TRUE(fs::exists(work.path() / "cached" / "data" / "anims" / "absent.wav"));
+    EXPECT_FALSE(fs::exists("data/anims/absent.wav"));
     EXPECT_TRUE(a->sounds[4]->sounds.empty());
     EXPECT_FALSE(fs::exists("data/outside.wav"));
     EXPECT_FALSE(fs::exists("outside.wav"));
+    EXPECT_FALSE(fs::exists(work.path() / "cached" / "outside.wav"));
 
     a.reset();
     app->mResourceManager.reset();

@@ -482,13 +482,18 @@ inline void expect_seeded_tours_alike(const TourSuite& suite, const fs::path& wo
             // A playback never saves the players (their list comes from
             // the demo): the start has them from the recording.
             const std::set<std::string> players{"user.dat", "user_names.dat", "last_logged_user.dat"};
+            // The sound cache is the program's to fill as sounds are met (a
+            // missing sound's silent placeholder lands there too): it is no
+            // part of the game a leg hands on.
+            const auto cached = [](const std::string& name) { return name.find("/cached/") != std::string::npos; };
             for (const fs::path& run : {first, second}) {
                 const std::map<std::string, std::string> left = start_files(run / "profile");
                 for (const auto& [name, bytes] : left)
-                    EXPECT_TRUE(start.count(name) && start.at(name) == bytes)
+                    EXPECT_TRUE(cached(name) || (start.count(name) && start.at(name) == bytes))
                         << run << " left " << name << " other than the next leg's start holds";
                 for (const auto& entry : start)
-                    EXPECT_TRUE(left.count(entry.first) || players.count(fs::path(entry.first).filename().string()))
+                    EXPECT_TRUE(cached(entry.first) || left.count(entry.first) ||
+                                players.count(fs::path(entry.first).filename().string()))
                         << run << " left no " << entry.first;
             }
         }

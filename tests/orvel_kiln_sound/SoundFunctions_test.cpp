@@ -256,7 +256,8 @@ TEST_F(SoundFunctionsTest, SoundResourcesShareTheLoadedSound)
     EXPECT_EQ(orvel::kiln::get_sound_resource("sfx/nothing", false)->id, -1);
     EXPECT_FALSE(fs::exists(work.path() / "sfx" / "nothing.wav"));
     EXPECT_EQ(orvel::kiln::get_sound_resource("sfx/gone", true)->id, -1);
-    EXPECT_TRUE(fs::exists(work.path() / "sfx" / "gone.wav"));
+    EXPECT_TRUE(fs::exists(work.path() / "cached" / "sfx" / "gone.wav"));
+    EXPECT_FALSE(fs::exists(work.path() / "sfx" / "gone.wav"));
 }
 
 } // namespace

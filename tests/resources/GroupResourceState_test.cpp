@@ -384,6 +384,7 @@ TEST_F(GrmStateTest, StatisticsAndExitReportTexts)
 {
     auto manager = make(0);
     orvel::LogCapture exit_report("resources");
+    orvel::LogCapture class_totals("");
     manager->start((root / "grm.dat").string(), "", 0);
     manager->push_group("stats menu");
     boost::shared_ptr<Resource> held = manager->load("fake", "size10held", "");
@@ -406,7 +407,7 @@ TEST_F(GrmStateTest, StatisticsAndExitReportTexts)
     EXPECT_NE(stats.find("  fake: size10held, delay:0, load_time: 1, mem: 10\n"), std::string::npos);
     EXPECT_NE(stats.find("  fake: size0free, delay:0, load_time: 1\n"), std::string::npos);
     EXPECT_EQ(stats.find("  fake: missing"), std::string::npos);
-    const std::string log = exit_report.text();
+    const std::string log = exit_report.text() + class_totals.text();
     EXPECT_NE(log.find("size10held ref counter: 2, size: 10\n"), std::string::npos);
     EXPECT_EQ(log.find("size0free ref counter"), std::string::npos);
     EXPECT_NE(log.find("grm_test::SizedResource:1010\n"), std::string::npos);

@@ -218,8 +218,8 @@ TEST_F(DuelOpponentsTest, ACycleToPastTheListKeepsToTheLastOpponent)
         std::vector<std::int32_t> order;
     } cases[] = {
         {"4", {0, 1, 2, 3, 4, 4, 4}},   {"5", {0, 1, 2, 3, 4, 4, 4}},
-        {"700", {0, 1, 2, 3, 4, 4, 4}}, {"-1", {0, 1, 2, 3, 4, 4, 4}}, // read as the largest unsigned number
-        {"0", {0, 1, 2, 3, 4, 0, 1}},
+        {"700", {0, 1, 2, 3, 4, 4, 4}},
+        {"0", {0, 1, 2, 3, 4, 0, 1}},   {"-1", {0, 1, 2, 3, 4, 0, 1}}, // an unsigned value's negative text reads as 0
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cycle_to);

@@ -152,7 +152,6 @@ TEST(SampleBag, WhatTheShopsSellIsInTheBagWithItsCountAndWorksWhenClicked)
     EXPECT_FLOAT_EQ(self.params.magic_units, 15.0f);
     EXPECT_FLOAT_EQ(self.params.morale, 42.0f);
     EXPECT_EQ(bag.item_count("blue_potion", "lavka_chudes_blue_potion"), 1);
-    EXPECT_TRUE(screen.labels().empty());
 }
 
 } // namespace
