@@ -14,6 +14,7 @@ void Animation::clear()
     sounds.clear();
     render_chunks.clear();
     render_chunks_ut.clear();
+    chunks_ut_built.clear();
     current_camera = nullptr;
     current_camera_name.clear();
     camera_switcher.reset();

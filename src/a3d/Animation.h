@@ -65,6 +65,10 @@ public:
         std::vector<RenderVertex> vertices;
         const Material* material = nullptr;
         math::Matrix4 world;
+        // The inverse of `world`, which a pick needs for every chunk.
+        math::Matrix4 world_inverse;
+        // The world point the depth is measured from, seen through the view.
+        math::Vec3 anchor;
         const math::Matrix4* texture_matrix_1 = nullptr;
         const math::Matrix4* texture_matrix_2 = nullptr;
         float depth = 0;
@@ -151,6 +155,10 @@ public:
     math::Matrix4 chunks_ut_view;
     std::vector<boost::shared_ptr<RenderChunk>> render_chunks;
     std::vector<boost::shared_ptr<RenderChunkUT>> render_chunks_ut;
+    // The chunks of `chunks_ut_time` in the objects' order: their vertices
+    // do not depend on the view, so a new view (every pick has its own)
+    // measures their depths again and builds nothing.
+    std::vector<boost::shared_ptr<RenderChunkUT>> chunks_ut_built;
     bool untransformed = false;
     Fog fog;
     std::int32_t range_first = -1;
@@ -162,6 +170,8 @@ private:
     // The transformed vertices of the object written into `chunk` (its
     // storage kept); false when the object is not drawn.
     bool fill_chunk(const Object& object, RenderChunk& chunk) const;
+    // The chunk's depth seen through `chunks_ut_view`.
+    float ut_depth(const RenderChunkUT& chunk) const;
 };
 
 // Drops the render target of the device pixel test; the application calls it

@@ -242,6 +242,12 @@ Animation::get_render_chunks_ut(float time, const Matrix4& view)
         return render_chunks_ut;
     chunks_ut_view = view;
     set_time(time);
+    if (time == chunks_ut_time) {
+        render_chunks_ut = chunks_ut_built;
+        for (const auto& chunk : render_chunks_ut)
+            chunk->depth = ut_depth(*chunk);
+        return render_chunks_ut;
+    }
     chunks_ut_time = time;
     render_chunks_ut.reserve(objects.size());
     render_chunks_ut.clear();
@@ -284,20 +290,26 @@ Animation::get_render_chunks_ut(float time, const Matrix4& view)
             source.clear();
         }
         auto placed = named_transformations.find(object.placement_name());
-        Vec3 point;
         if (!object.placement_name().empty() && placed != named_transformations.end()) {
             g::TransformationController& t = placed->second;
-            point = (t.base * t.evaluate(t.local_time(time))).transform_point({0, 0, 0});
+            chunk->anchor = (t.base * t.evaluate(t.local_time(time))).transform_point({0, 0, 0});
         } else {
-            point = chunk->world.transform_point(reference);
+            chunk->anchor = chunk->world.transform_point(reference);
         }
-        chunk->depth = chunks_ut_view.transform_point(point).z + static_cast<float>(object.depth_offset());
+        chunk->world_inverse = chunk->world.inverse();
+        chunk->depth = ut_depth(*chunk);
         chunk->vertices.reserve(source.size());
         for (const SourceVertex& s : source)
             chunk->vertices.push_back({s.p.x, s.p.y, s.p.z, 1.0f, s.u, s.v, s.u, s.v, s.color});
         render_chunks_ut.push_back(chunk);
     }
+    chunks_ut_built = render_chunks_ut;
     return render_chunks_ut;
+}
+
+float Animation::ut_depth(const RenderChunkUT& chunk) const
+{
+    return chunks_ut_view.transform_point(chunk.anchor).z + static_cast<float>(chunk.object->depth_offset());
 }
 
 } // namespace orvel::kiln::a3d

@@ -163,16 +163,20 @@ const Object* Animation::pick(float time, const Vec3& start, const Vec3& end, co
 {
     const Vec3 s{start.x, -start.y, start.z}, e{end.x, -end.y, end.z};
     get_render_chunks_ut(time, look_at(s, e, {0, -1, 0}));
-    std::vector<boost::shared_ptr<RenderChunkUT>> chunks = render_chunks_ut;
+    // Plain pointers sort the chunks: the cache holds them for the whole
+    // call, and a pick no longer pays for a reference count on each.
+    std::vector<const RenderChunkUT*> chunks;
+    chunks.reserve(render_chunks_ut.size());
+    for (const auto& chunk : render_chunks_ut)
+        if (chunk)
+            chunks.push_back(chunk.get());
     std::stable_sort(chunks.begin(), chunks.end(),
-                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
-    for (const auto& chunk : chunks) {
-        if (!chunk)
-            continue;
+                     [](const RenderChunkUT* a, const RenderChunkUT* b) { return a->depth < b->depth; });
+    for (const RenderChunkUT* chunk : chunks) {
         const Material& m = *chunk->material;
         if (std::trunc(chunk->alpha * 255 + 0.5f) <= 0 || !m.map().image())
             continue;
-        const Matrix4 inverse = chunk->world.inverse();
+        const Matrix4& inverse = chunk->world_inverse;
         const Vec3 a0s = inverse.transform_point(s), a0e = inverse.transform_point(e);
         const Vec3 d = a0e - a0s;
         for (std::size_t i = 0; i + 2 < chunk->vertices.size(); i += 3) {

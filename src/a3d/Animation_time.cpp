@@ -116,6 +116,7 @@ void Animation::reset_render_caches()
 {
     render_chunks.clear();
     render_chunks_ut.clear();
+    chunks_ut_built.clear();
     chunks_time = chunks_ut_time = last_time = -1.0f;
 }
 

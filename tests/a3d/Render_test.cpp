@@ -293,3 +293,87 @@ TEST(CameraRay, APlayerPicksThroughItsAnimationsCamera)
     EXPECT_EQ(player.pick(beside.x, beside.y), far_quad.get());
     EXPECT_EQ(player.pick(-5000, -5000), nullptr);
 }
+
+namespace {
+
+// Overlapping squares at several depths, some tied and some moved off their
+// depth, so that the order the pick tries them in decides the answer.
+Animation overlapping_squares()
+{
+    Animation a;
+    const auto opaque = solid(8, 8, 0xFF00FF00);
+    const auto clear = solid(8, 8, 0x00FFFFFF);
+    for (int i = 0; i < 12; ++i) {
+        a.objects.push_back(
+            square("o" + std::to_string(i), float(10 + 6 * (i % 4)), i % 5 == 2 ? clear : opaque));
+        a.objects.back()->transformation().set_position(
+            {float(i % 3) * 7 - 7, float(i % 4) * 5 - 8, float(i % 2) * 10});
+        a.objects.back()->set_depth_offset(i % 3 == 1 ? 5 : 0);
+    }
+    return a;
+}
+
+} // namespace
+
+// A pick with another ray at the same time reuses the chunks it built and
+// measures their depths again: it answers as a build made afresh for that
+// ray, also after drawing sorted the chunks its own way, and a new time
+// builds again.
+TEST(Measure, PicksOnTheChunksOfTheLastTimeAnswerAsAFreshBuild)
+{
+    Animation cached = overlapping_squares();
+    Animation fresh = overlapping_squares();
+    Kiln::MemoryImage dest;
+    dest.Create(64, 64);
+    for (float time : {0.0f, 0.5f}) {
+        std::vector<const Animation::RenderChunkUT*> built;
+        for (int y = -24; y <= 24; y += 3)
+            for (int x = -24; x <= 24; x += 3) {
+                if (x == 0 && y == 0) {
+                    // Drawing sorts the chunks in place, far ones first.
+                    Kiln::Graphics g(&dest);
+                    cached.render_ut(g, orvel::math::Matrix4::translation(32, 32, 0), time, 255, 255, 255,
+                                     255, -1, -1);
+                }
+                // A ray slanting a little, so that views differ in more than
+                // their place.
+                const math::Vec3 start{float(x), float(y), -10000},
+                    end{float(x) + float(y) * 0.01f, float(y), 10000};
+                auto index = [](const Animation& a, const Object* o) {
+                    for (std::size_t i = 0; i < a.objects.size(); ++i)
+                        if (a.objects[i].get() == o)
+                            return int(i);
+                    return -1;
+                };
+                fresh.reset_render_caches();
+                const int expected = index(fresh, fresh.pick(time, start, end, {}));
+                EXPECT_EQ(index(cached, cached.pick(time, start, end, {})), expected) << x << " " << y;
+                int expected_second = -1, second = -1, offered = 0;
+                fresh.pick(time, start, end, [&](const Object* o, const Kiln::Color&) {
+                    return ++offered == 2 && (expected_second = index(fresh, o)) >= 0;
+                });
+                offered = 0;
+                cached.pick(time, start, end, [&](const Object* o, const Kiln::Color&) {
+                    return ++offered == 2 && (second = index(cached, o)) >= 0;
+                });
+                EXPECT_EQ(second, expected_second) << x << " " << y;
+                ASSERT_EQ(cached.render_chunks_ut.size(), fresh.render_chunks_ut.size());
+                for (std::size_t i = 0; i < fresh.render_chunks_ut.size(); ++i) {
+                    EXPECT_EQ(index(cached, cached.render_chunks_ut[i]->object),
+                              index(fresh, fresh.render_chunks_ut[i]->object));
+                    EXPECT_FLOAT_EQ(cached.render_chunks_ut[i]->depth, fresh.render_chunks_ut[i]->depth);
+                }
+                // Nothing was built again while the time stood still.
+                std::vector<const Animation::RenderChunkUT*> now;
+                for (const auto& c : cached.chunks_ut_built)
+                    now.push_back(c.get());
+                if (built.empty())
+                    built = now;
+                EXPECT_EQ(now, built);
+            }
+    }
+    const auto* before = cached.chunks_ut_built.front().get();
+    cached.pick(1.0f, {0, 0, -10000}, {0, 0, 10000}, {});
+    EXPECT_EQ(cached.render_chunks_ut.size(), cached.chunks_ut_built.size());
+    EXPECT_NE(cached.chunks_ut_built.front().get(), before);
+}

@@ -39,9 +39,13 @@ void ObjectVisibilityRegistry::set_visible(orvel::kiln::a3d::Animation* animatio
 
 void ObjectVisibilityRegistry::restore_all()
 {
-    for (auto& [animation, objects] : recorded_)
+    for (auto& [animation, objects] : recorded_) {
         for (auto& [object, value] : objects)
             object->visibility = value;
+        // A pick keeps what it built while the time stands still.
+        if (animation)
+            animation->reset_render_caches();
+    }
     recorded_.clear();
 }
 
