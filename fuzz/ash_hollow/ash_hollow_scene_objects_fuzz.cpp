@@ -46,6 +46,7 @@
 #include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "ash_hollow/tasks/TutorialProfileObject.h"
 #include "a3d/ResourceA3d.h"
+#include "fuzz/sun_vale/SceneFuzzHost.h"
 #include "game/core/BaseGameSession.h"
 #include "game/core/BaseSceneObject.h"
 #include "game/logic/CustomAction.h"
@@ -106,42 +107,9 @@ boost::shared_ptr<orvel::io::Object> make_object(std::uint8_t kind)
     }
 }
 
-// The application's services without a window or a loop.
-class FuzzApp : public Kiln::KilnAppBase
-{
-public:
-    FuzzApp()
-    {
-        mUnfixedProcessing = false;
-        mDemoLink = nullptr;
-        MakeResourceManager();
-        RegisterResourceLoaders();
-        mResourceManager->register_loader(
-            orvel::kiln::a3d_animation_type(),
-            boost::shared_ptr<orvel::resources::ResourceLoader>(new orvel::kiln::ResourceA3dLoader));
-    }
-};
-
-// An empty property file of its own, in a folder made for the run.
-std::string& empty_properties()
-{
-    static std::string file;
-    return file;
-}
-
-// Property managers over one empty file: the common and language ones and
-// the town's, made again for every input so that nothing one input wrote
-// or registered reaches the next.
-void install_property_managers(const std::string& scene_name)
-{
-    auto selecter = boost::make_shared<orvel::kiln::PropertyManagerSelecter>();
-    orvel::kiln::PropertyManagerSelecter::set_instance(selecter);
-    const std::string& file = empty_properties();
-    for (const std::string& id : {std::string(orvel::kiln::kCommonPropertyManagerId),
-                                  std::string(orvel::kiln::kLangPropertyManagerId), scene_name})
-        selecter->register_property_manager(id, file);
-    selecter->close_files();
-}
+using scene_fuzz::FuzzApp;
+using scene_fuzz::empty_properties;
+using scene_fuzz::install_property_managers;
 
 void switch_weather(logic::BaseGameSession& session, const char* name, bool on)
 {

@@ -139,8 +139,8 @@ ClothingButtonsControl::ClothingButtonsControl(const std::string& building_name,
         {&set_color_default_button_, "set_color_default", screen_text("root/color_customizer/@set_as_default"),
          &ClothingButtonsControl::store_default_colors_},
         // The artists' tools are not translated.
-        {&save_png_part_button_, "save_png_part", L"Экспорт части в PNG", nullptr},
-        {&export_to_psd_button_, "export_to_psd", L"Экспорт в PSD", nullptr},
+        {&save_png_part_button_, "save_png_part", L"Export part to PNG", nullptr},
+        {&export_to_psd_button_, "export_to_psd", L"Export to PSD", nullptr},
     };
     for (const auto& entry : plain) {
         build_plain_button_(*entry.button, entry.name, entry.text);

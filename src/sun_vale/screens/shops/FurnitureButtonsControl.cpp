@@ -120,7 +120,7 @@ FurnitureButtonsControl::FurnitureButtonsControl(const std::string& building_nam
     colorize_button_->set_callback([this] { on_colorize_button(); });
     const std::pair<gui::ButtonWithSpots*, std::pair<const char*, std::wstring>> tools[] = {
         {&set_color_default_button_, {"/set_color_default", screen_text("root/color_customizer/@set_as_default")}},
-        {&save_png_part_button_, {"/save_png_part", L"Экспорт части в PNG"}},
+        {&save_png_part_button_, {"/save_png_part", L"Export part to PNG"}},
     };
     for (const auto& [button, names] : tools) {
         add_design_text_button_spots(*button, path_ + names.first, names.second, images, fonts);

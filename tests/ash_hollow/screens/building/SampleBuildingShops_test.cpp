@@ -5,6 +5,7 @@
 #include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
 
 #include "../../scene/AHTown.h"
+#include "tests/ash_hollow/screens/building/SampleLevel.h"
 #include "tests/sun_vale/characters/CharacterFixtures.h"
 
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl.h"
@@ -32,16 +33,7 @@ namespace sv = orvel::kiln_game::sun_vale;
 // What lies inside the sample level's "main" scene element.
 std::string sample_main_scene()
 {
-    std::ifstream file(std::string(ASH_HOLLOW_SAMPLE_DIR) + "/xml/levels/main.xml", std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    const std::string whole = text.str();
-    const auto from = whole.find("<main>");
-    const auto to = whole.rfind("</main>");
-    EXPECT_NE(from, std::string::npos);
-    EXPECT_NE(to, std::string::npos);
-    return from == std::string::npos || to == std::string::npos ? std::string()
-                                                                : whole.substr(from + 6, to - from - 6);
+    return sample_level::main_scene(std::string(ASH_HOLLOW_SAMPLE_DIR) + "/xml/levels/main.xml");
 }
 
 // A "boy_set" picture: two shirts with a recolourable piece each, one hat.
@@ -83,14 +75,7 @@ struct SampleTown
     }
     boost::shared_ptr<ah::AHMainBuildingScreenControl> open(const std::string& name)
     {
-        const auto found = town.scene->buildings.find(name);
-        const auto building = found == town.scene->buildings.end() ? nullptr : found->second.lock();
-        EXPECT_TRUE(building) << name;
-        if (!building)
-            return {};
-        town.scene->current_building = name;
-        return boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
-            factory.create_tab_screen(building->screen_name, building->screen_group, *town.scene, *building));
+        return sample_level::open_building(factory, *town.scene, name);
     }
     sv::HeroSceneObject& hero() { return *town.scene->hero; }
 

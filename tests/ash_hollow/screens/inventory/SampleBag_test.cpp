@@ -8,6 +8,7 @@
 
 #include "ash_hollow/screens/building/AHBuildingScreensFactory.h"
 #include "ash_hollow/screens/building/AHMainBuildingScreenControl.h"
+#include "tests/ash_hollow/screens/building/SampleLevel.h"
 #include "ash_hollow/screens/shops/ItemsScrollTreeControl.h"
 #include "ash_hollow/screens/shops/ScrollControl.h"
 #include "ash_hollow/screens/shops/SuperMarketScrollTreeControl.h"
@@ -32,15 +33,7 @@ const fs::path sample_layer = fs::path(ASH_HOLLOW_SAMPLE_DIR) / "ash_hollow";
 // What lies inside the second layer's sample level's "main" scene element.
 std::string sample_layer_scene()
 {
-    std::ifstream file(sample_layer / "xml" / "levels" / "main.xml", std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    const std::string whole = text.str();
-    const auto from = whole.find("<main>");
-    const auto to = whole.rfind("</main>");
-    EXPECT_NE(to, std::string::npos);
-    return from == std::string::npos || to == std::string::npos ? std::string()
-                                                                : whole.substr(from + 6, to - from - 6);
+    return sample_level::main_scene(sample_layer / "xml" / "levels" / "main.xml");
 }
 
 struct SampleBag : ash_hollow_test::HudObjectTown
@@ -59,14 +52,7 @@ struct SampleBag : ash_hollow_test::HudObjectTown
     }
     boost::shared_ptr<ah::AHMainBuildingScreenControl> open(const std::string& name)
     {
-        const auto found = town.scene->buildings.find(name);
-        const auto building = found == town.scene->buildings.end() ? nullptr : found->second.lock();
-        EXPECT_TRUE(building) << name;
-        if (!building)
-            return {};
-        town.scene->current_building = name;
-        return boost::dynamic_pointer_cast<ah::AHMainBuildingScreenControl>(
-            factory.create_tab_screen(building->screen_name, building->screen_group, *town.scene, *building));
+        return sample_level::open_building(factory, *town.scene, name);
     }
     // The level's pictures of what the bag holds, and the bag's background,
     // as the content ships them; a missing one stays missing.

@@ -78,8 +78,8 @@ struct FurnitureShop
     sun_vale_test::RecordingHost host;
 };
 
-// The design tool's label is the one its twin in the clothing shop shows:
-// the words are the project's own, not an English stand-in.
+// The design tool's label is in the code base's own words, as its twin in
+// the clothing shop is.
 TEST(FurnitureShop, TheExportButtonSaysWhatTheClothingShopsDoes)
 {
     FurnitureShop shop;
@@ -89,7 +89,7 @@ TEST(FurnitureShop, TheExportButtonSaysWhatTheClothingShopsDoes)
     for (std::size_t i = 0; i < button.spot_count(); ++i)
         if (auto* text = dynamic_cast<orvel::kiln_game::gui::TextButtonSpot*>(button.spot(i).get()))
             label = text->markup(orvel::kiln_game::gui::ButtonWithSpots::State{}).text();
-    EXPECT_EQ(label, L"Экспорт части в PNG");
+    EXPECT_EQ(label, L"Export part to PNG");
 }
 
 } // namespace
