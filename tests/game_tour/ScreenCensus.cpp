@@ -10,8 +10,11 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace game_tour {
 
@@ -33,13 +36,24 @@ std::string short_name(const std::string& full)
     return last == std::string::npos ? full : full.substr(last + 2);
 }
 
-CensusEntry entry_of(const std::type_info& type)
+// The class of a type, worked out on its first census. Two types of one
+// short name (in different namespaces) share it when both are, or both are
+// not, of the game's layers.
+const CensusClass& class_of(const std::type_info& type)
 {
+    static std::unordered_map<std::type_index, const CensusClass*> by_type;
+    static std::map<std::pair<std::string, bool>, CensusClass> by_name;
+    const auto found = by_type.find(type);
+    if (found != by_type.end())
+        return *found->second;
     const std::string full = demangled(type);
-    CensusEntry entry;
-    entry.type = short_name(full);
-    entry.game_class = full.rfind("orvel::kiln_game::", 0) == 0;
-    return entry;
+    CensusClass named;
+    named.name = short_name(full);
+    named.game_class = full.rfind("orvel::kiln_game::", 0) == 0;
+    const CensusClass& shared =
+        by_name.try_emplace({named.name, named.game_class}, std::move(named)).first->second;
+    by_type.emplace(type, &shared);
+    return shared;
 }
 
 void visit(const Kiln::WidgetContainer& container, std::vector<CensusEntry>& entries)
@@ -48,14 +62,11 @@ void visit(const Kiln::WidgetContainer& container, std::vector<CensusEntry>& ent
         if (!widget || !widget->IsVisible())
             continue;
         if (orvel::kiln::Control* control = orvel::kiln::Control::control_of(widget)) {
-            if (control->visible()) {
-                CensusEntry entry = entry_of(typeid(*control));
-                entry.path = control->property_path();
-                entry.control = control;
-                entries.push_back(std::move(entry));
-            } else {
+            if (!control->visible())
                 continue;
-            }
+            CensusEntry& entry = entries.emplace_back();
+            entry.kind = &class_of(typeid(*control));
+            entry.control = control;
         }
         visit(*widget, entries);
     }
@@ -63,15 +74,21 @@ void visit(const Kiln::WidgetContainer& container, std::vector<CensusEntry>& ent
 
 } // namespace
 
+const std::string& CensusEntry::path() const
+{
+    static const std::string none;
+    return control ? control->property_path() : none;
+}
+
 std::vector<CensusEntry> take_census(Kiln::WidgetManager& widgets, orvel::kiln_game::gui::GameScreenSystem* screens)
 {
     std::vector<CensusEntry> entries;
     if (screens) {
         for (const auto& screen : screens->stack())
             if (const orvel::screens::Screen* shown = screen.get()) {
-                entries.push_back(entry_of(typeid(*shown)));
-                entries.back().loading_screen =
-                    dynamic_cast<const orvel::kiln::GrmLoadingScreen*>(shown) != nullptr;
+                CensusEntry& entry = entries.emplace_back();
+                entry.kind = &class_of(typeid(*shown));
+                entry.loading_screen = dynamic_cast<const orvel::kiln::GrmLoadingScreen*>(shown) != nullptr;
             }
     }
     visit(widgets, entries);
@@ -80,12 +97,13 @@ std::vector<CensusEntry> take_census(Kiln::WidgetManager& widgets, orvel::kiln_g
 
 bool census_entry_called(const CensusEntry& entry, const std::string& name)
 {
-    if (entry.type == name)
+    if (entry.type() == name)
         return true;
-    if (entry.path.size() < name.size())
+    const std::string& path = entry.path();
+    if (path.size() < name.size())
         return false;
-    const size_t start = entry.path.size() - name.size();
-    return entry.path.compare(start, name.size(), name) == 0 && (start == 0 || entry.path[start - 1] == '/');
+    const size_t start = path.size() - name.size();
+    return path.compare(start, name.size(), name) == 0 && (start == 0 || path[start - 1] == '/');
 }
 
 } // namespace game_tour

@@ -4,6 +4,11 @@
 // its class's own name (without namespaces) and its skin path. The tour
 // runner finds the controls its steps click on here, and logs which screens,
 // panels and windows of the game opened.
+//
+// A census is taken after every update of every run, so it is kept cheap:
+// each class's name is worked out once and then shared (an entry points at
+// it, and equal names are one string), and a control's skin path is read
+// only when a step asks for it.
 
 #include <string>
 #include <vector>
@@ -22,15 +27,27 @@ class GameScreenSystem;
 
 namespace game_tour {
 
+// A class as the census names it.
+struct CensusClass
+{
+    std::string name;        // "TasksScreenControl"
+    bool game_class = false; // of the game's layers (orvel::kiln_game)
+};
+
 struct CensusEntry
 {
-    std::string type;                          // "TasksScreenControl"
-    bool game_class = false;                   // of the game's layers (orvel::kiln_game)
-    std::string path;                          // the control's skin path, may be empty
-    orvel::kiln::Control* control = nullptr;   // null for a screen
+    // Shared by every entry of the class, for the whole run: entries of
+    // one name point at one CensusClass.
+    const CensusClass* kind = nullptr;
+    orvel::kiln::Control* control = nullptr; // null for a screen
     // A resource-group loading screen, which shows only while a state file's
     // preloads run.
     bool loading_screen = false;
+
+    const std::string& type() const { return kind->name; }
+    bool game_class() const { return kind->game_class; }
+    // The control's skin path, empty for a screen or a control without one.
+    const std::string& path() const;
 };
 
 // Screens first (bottom to top), then the shown controls in tree order.

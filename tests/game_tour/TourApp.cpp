@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace game_tour {
 
@@ -170,16 +171,21 @@ void TourDriver::log_appearances(const std::vector<CensusEntry>& census, bool lo
 {
     // A loading screen tells of the profile's state file, not of the game:
     // it shows while remembered groups preload, and a run without the file
-    // shows the same game without it.
-    std::set<std::string> now;
+    // shows the same game without it. Entries of one name share their class
+    // (ScreenCensus.h), so the classes stand for the names here.
+    std::vector<const CensusClass*> now;
     for (const CensusEntry& entry : census)
-        if (entry.game_class && !entry.loading_screen)
-            now.insert(entry.type);
-    for (const std::string& name : now) {
-        if (!previous_.count(name))
-            held_.insert(name);
-        record_.shown.insert(name);
-    }
+        if (entry.game_class() && !entry.loading_screen)
+            now.push_back(entry.kind);
+    const std::less<const CensusClass*> order;
+    std::sort(now.begin(), now.end(), order);
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    for (const CensusClass* kind : now)
+        if (!std::binary_search(previous_.begin(), previous_.end(), kind, order)) {
+            held_.insert(kind->name);
+            // One in `previous_` was shown at an update before.
+            record_.shown.insert(kind->name);
+        }
     // A scene's resources load on a thread of their own, so the updates a
     // loading takes differ between runs: what appears meanwhile is logged
     // once it is over, as if it had all appeared at that update.
@@ -338,12 +344,12 @@ bool TourDriver::run_step(const TourStep& step, const std::vector<CensusEntry>& 
                      view.widgets ? view.widgets->mLastMouseY : -1);
         for (const CensusEntry& entry : census) {
             if (!entry.control) {
-                std::fprintf(stderr, "  screen %s\n", entry.type.c_str());
+                std::fprintf(stderr, "  screen %s\n", entry.type().c_str());
                 continue;
             }
             const auto position = entry.control->absolute_position();
             const auto size = entry.control->dimensions();
-            std::fprintf(stderr, "  %s %s (%d, %d) %dx%d\n", entry.type.c_str(), entry.path.c_str(),
+            std::fprintf(stderr, "  %s %s (%d, %d) %dx%d\n", entry.type().c_str(), entry.path().c_str(),
                          position.x, position.y, size.width, size.height);
         }
         return true;

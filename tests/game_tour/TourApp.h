@@ -137,7 +137,8 @@ private:
     bool jump_set_ = false;
     bool close_asked_ = false;
     int updates_after_playback_ = 0;
-    std::set<std::string> previous_;
+    // What the last logged update showed, in address order.
+    std::vector<const CensusClass*> previous_;
     // Appeared while a scene loaded, not logged yet.
     std::set<std::string> held_;
     TourRecord& record_;

@@ -4,6 +4,7 @@
 #include "TourReview.h"
 #include "TourScript.h"
 
+#include "d3d9/back_buffer.h"
 #include "orvel/LogCapture.h"
 #include "windows.h"
 
@@ -57,8 +58,17 @@ int run_tour_program(int argc, char** argv, const TourProgram& program)
     };
     platform::set_command_line(argc, argv);
     bool recording = false;
-    for (int i = 1; i < argc; ++i)
+    bool playing = false;
+    for (int i = 1; i < argc; ++i) {
         recording = recording || std::string(argv[i]) == "-record";
+        playing = playing || std::string(argv[i]) == "-play";
+    }
+    // A playback's frames are seen by no one: its last frame is the widgets
+    // drawn into memory at the shutdown (TourApp.h), and the updates go
+    // the same whatever the device drew. Its draws still run, down to the
+    // device's, so the game does all a drawn frame makes it do.
+    if (playing)
+        D3D9SetBackBufferDrawn(FALSE);
     ::alarm(recording ? record_limit_seconds : run_limit_seconds);
     const char* out_variable = variable("_OUT");
     if (!out_variable || !*out_variable) {

@@ -1,5 +1,6 @@
 #include "TestDevice.h"
 #include "platform/d3d9/src/Device.h"
+#include "d3d9/back_buffer.h"
 
 #include <algorithm>
 #include <functional>
@@ -199,6 +200,67 @@ TEST(DeviceFrame, FramesNeverPresentedHoldBackABoundedAmount)
     EXPECT_LE(most, 2 * kLimit);
     EXPECT_GT(most, 0u);
     EXPECT_EQ(held, draw(false, nullptr));
+}
+
+// While the back buffer is not drawn, frames aimed at it leave it as the
+// last drawn frame left it (a render-target texture is drawn all the same),
+// and once it is drawn again each frame is the one a device drawing only
+// those frames, whole, shows.
+TEST(DeviceFrame, BackBufferNotDrawnKeepsItsPictureAndDrawsWholeAfter)
+{
+    constexpr int kFirstUnseen = 1, kSeenAgain = 3;
+    for (const FrameCase& c : frame_cases) {
+        SCOPED_TRACE(c.name);
+        // The frames drawn and presented; the texture target drawn at each.
+        const auto play = [&](bool skip_unseen, std::vector<std::vector<uint32_t>>& target_pixels) {
+            TestDevice t(kWidth, kHeight);
+            IDirect3DTexture9* target = nullptr;
+            EXPECT_EQ(t.device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                              &target, nullptr),
+                      D3D_OK);
+            IDirect3DSurface9* target_surface = nullptr;
+            IDirect3DSurface9* back = nullptr;
+            target->GetSurfaceLevel(0, &target_surface);
+            t.device->GetRenderTarget(0, &back);
+            std::vector<IDirect3DTexture9*> kept;
+            std::vector<std::vector<uint32_t>> frames;
+            for (int frame = 0; frame < kFrames; ++frame) {
+                const bool unseen = frame >= kFirstUnseen && frame < kSeenAgain;
+                if (unseen && skip_unseen) {
+                    frames.push_back(frames.back());
+                    target_pixels.push_back(target_pixels.back());
+                    continue;
+                }
+                D3D9SetBackBufferDrawn(unseen ? FALSE : TRUE);
+                t.device->BeginScene();
+                t.device->SetRenderTarget(0, target_surface);
+                t.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u + DWORD(frame), 1.0f, 0);
+                t.device->SetRenderTarget(0, back);
+                c.draw(t, frame, kept);
+                t.device->EndScene();
+                EXPECT_EQ(t.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+                frames.push_back(t.pixels());
+                target_pixels.push_back(t.read_surface(target_surface));
+            }
+            D3D9SetBackBufferDrawn(TRUE);
+            for (IDirect3DTexture9* texture : kept)
+                texture->Release();
+            back->Release();
+            target_surface->Release();
+            target->Release();
+            return frames;
+        };
+        std::vector<std::vector<uint32_t>> targets, targets_of_drawn;
+        const std::vector<std::vector<uint32_t>> played = play(false, targets);
+        platform::d3d9::allow_frame_damage(false);
+        const std::vector<std::vector<uint32_t>> drawn = play(true, targets_of_drawn);
+        platform::d3d9::allow_frame_damage(true);
+        ASSERT_EQ(played.size(), drawn.size());
+        for (size_t frame = 0; frame < played.size(); ++frame) {
+            EXPECT_EQ(played[frame], drawn[frame]) << "frame " << frame;
+            EXPECT_EQ(targets[frame], std::vector<uint32_t>(64, 0xFF000000u + uint32_t(frame))) << "frame " << frame;
+        }
+    }
 }
 
 } // namespace

@@ -420,6 +420,12 @@ HRESULT WINAPI DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags,
         return D3DERR_INVALIDCALL;
     if (core_->lost)
         return D3D_OK;
+    if (render_target_ == back_buffer_ && !depth_ && !back_buffer_drawn()) {
+        // Dropped, as a draw there is (D3D9SetBackBufferDrawn).
+        std::lock_guard<std::recursive_mutex> guard(frame_lock_);
+        frame_broken_ = true;
+        return D3D_OK;
+    }
     Level& target = render_target_->level();
     LONG left = LONG(viewport_.X), top = LONG(viewport_.Y);
     LONG right = std::min<LONG>(LONG(viewport_.X + viewport_.Width), LONG(target.width));

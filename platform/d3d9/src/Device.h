@@ -212,6 +212,9 @@ private:
 // than whole; from the next frame on. For tests, which compare the two.
 void allow_frame_damage(bool allowed);
 bool frame_damage_on();
+// Whether the back buffer is drawn (D3D9SetBackBufferDrawn).
+void set_back_buffer_drawn(bool drawn);
+bool back_buffer_drawn();
 
 // Capabilities of the software device, for the Direct3D object and the device.
 void fill_caps(D3DCAPS9& caps, UINT adapter);

@@ -14,6 +14,7 @@ namespace platform::d3d9 {
 namespace {
 
 std::atomic<bool> frame_damage_allowed{true};
+std::atomic<bool> back_buffer_drawn_now{true};
 
 } // namespace
 
@@ -25,6 +26,16 @@ void allow_frame_damage(bool allowed)
 bool frame_damage_on()
 {
     return frame_damage_allowed.load(std::memory_order_relaxed);
+}
+
+void set_back_buffer_drawn(bool drawn)
+{
+    back_buffer_drawn_now.store(drawn, std::memory_order_relaxed);
+}
+
+bool back_buffer_drawn()
+{
+    return back_buffer_drawn_now.load(std::memory_order_relaxed);
 }
 
 int DeviceImpl::begin_key()

@@ -1,4 +1,5 @@
 #include "Device.h"
+#include "d3d9/back_buffer.h"
 
 #include <SDL.h>
 
@@ -255,6 +256,11 @@ IDirect3D9* WINAPI Direct3DCreate9(UINT sdk_version)
 void D3D9SetWindowLookup(D3D9WindowLookup lookup)
 {
     platform::d3d9::g_window_lookup = lookup;
+}
+
+void D3D9SetBackBufferDrawn(BOOL drawn)
+{
+    platform::d3d9::set_back_buffer_drawn(drawn != FALSE);
 }
 
 HRESULT D3D9SetDeviceLost(IDirect3DDevice9* device, BOOL lost)
