@@ -4,7 +4,9 @@
 // and ASH_HOLLOW_TOUR_PACKAGES. Its results end with the player profiles
 // (ProfileResults.h). A new game's intro loads its animation on a thread of
 // its own and is over once it has it: the runner awaits that loading, or the
-// update the game goes on at would follow the machine's speed.
+// update the game goes on at would follow the machine's speed. A switched-off
+// intro loads nothing (it is made all the same when a new game replaces a
+// saved one, and ends at once): it is never awaited.
 
 #include "ProfileResults.h"
 
@@ -26,7 +28,7 @@ bool intro_loading(const orvel::kiln_game::gui::GameScreenSystem& screens)
         if (const auto* game = dynamic_cast<const orvel::kiln_game::sun_vale::GameScreen*>(screen.get()))
             if (const auto* intro =
                     dynamic_cast<const orvel::kiln_game::ash_hollow::AHIntro*>(game->intro().get()))
-                if (!intro->animation_loaded())
+                if (intro->enabled() && !intro->animation_loaded())
                     return true;
     return false;
 }
