@@ -13,7 +13,9 @@
 // the game runs on, are awaited before each update likewise. A played demo draws every tenth update and no
 // other (the application otherwise draws about once a second while it
 // plays back), since pictures added between two draws start with the time
-// that passed before them. Main thread only.
+// that passed before them. Those draws go down to the device, which drops
+// what a playback aims at the back buffer (run_tour_program): the
+// screenshot draws the widgets into memory. Main thread only.
 //
 // The steps, the log and the clock live in TourDriver, which every layer's
 // runner shares; the template only hands it the application's state.
