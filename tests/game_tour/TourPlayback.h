@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,16 +92,30 @@ inline double picture_difference(const fs::path& a, const fs::path& b, int slack
     if (!first || !second || first->mWidth != second->mWidth || first->mHeight != second->mHeight)
         return -1;
     const size_t count = size_t(first->mWidth) * size_t(first->mHeight);
+    const uint32_t* bits_a = first->mBits.get();
+    const uint32_t* bits_b = second->mBits.get();
     size_t differing = 0;
-    for (size_t i = 0; i < count; ++i)
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int x = int((first->mBits[i] >> shift) & 0xFF);
-            const int y = int((second->mBits[i] >> shift) & 0xFF);
-            if (std::abs(x - y) > slack) {
-                ++differing;
-                break;
+    // Most of two frames are alike: blocks of equal pixels are passed by
+    // one memcmp (the test's own code is built without optimisation, and
+    // a look at every channel of every pixel took a second a tour).
+    constexpr size_t block = 256;
+    for (size_t start = 0; start < count; start += block) {
+        const size_t end = std::min(count, start + block);
+        if (std::memcmp(bits_a + start, bits_b + start, (end - start) * sizeof(uint32_t)) == 0)
+            continue;
+        for (size_t i = start; i < end; ++i) {
+            if (bits_a[i] == bits_b[i])
+                continue;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int x = int((bits_a[i] >> shift) & 0xFF);
+                const int y = int((bits_b[i] >> shift) & 0xFF);
+                if (std::abs(x - y) > slack) {
+                    ++differing;
+                    break;
+                }
             }
         }
+    }
     return count ? double(differing) / double(count) : 0.0;
 }
 
