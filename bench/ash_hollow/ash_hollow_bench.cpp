@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -61,99 +62,103 @@ struct WalkingBenchFrame
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    Kiln::MemoryImageRegistry* outer = Kiln::MemoryImageRegistry::Get();
-    device_test::TextureRegistry registry;
-    double ours = 0;
-    double reference = 0;
-    std::size_t sparks = 0;
-    {
-        auto town = std::make_unique<WalkTown>(walk_town_xml(), walk_common_xml(),
-                                               [&registry] { Kiln::MemoryImageRegistry::Install(&registry); });
-        WalkingBenchWindow::size(town->level.app, 1024, 768);
-        device_test::FixedHost host(1024, 768);
-        auto d3d = std::make_unique<Kiln::D3DInterface>(&host);
-        d3d->Init(nullptr, true);
-        registry.d3d = d3d.get();
+    // With a case's name, that case alone (as named in `cases` below).
+    const char* only = argc > 1 ? argv[1] : nullptr;
+    if (!only) {
+        Kiln::MemoryImageRegistry* outer = Kiln::MemoryImageRegistry::Get();
+        device_test::TextureRegistry registry;
+        double ours = 0;
+        double reference = 0;
+        std::size_t sparks = 0;
+        {
+            auto town = std::make_unique<WalkTown>(walk_town_xml(), walk_common_xml(),
+                                                   [&registry] { Kiln::MemoryImageRegistry::Install(&registry); });
+            WalkingBenchWindow::size(town->level.app, 1024, 768);
+            device_test::FixedHost host(1024, 768);
+            auto d3d = std::make_unique<Kiln::D3DInterface>(&host);
+            d3d->Init(nullptr, true);
+            registry.d3d = d3d.get();
 
-        std::vector<boost::shared_ptr<AHWalker>> walkers;
-        for (int i = 0; i < walking_bench_characters; ++i) {
-            auto walker = boost::make_shared<AHWalker>();
-            town->scene->add_object(walker);
-            walker->set_vehicle("tower", "broom");
-            walker->subject_walker().go_to_point(walking_bench_ends[i % 8], true);
-            walkers.push_back(walker);
-        }
-        std::vector<WalkingBenchFrame> frames(walking_bench_frames);
-        int next = 0;
-        const auto frame_of = [&](int f, bool record) {
-            for (const auto& walker : walkers) {
-                orvel::kiln_game::gui::WayWalkController& way = walker->subject_walker();
-                if (way.is_stopped())
-                    way.go_to_point(way.current_point() == "c" ? walking_bench_ends[next++ % 8] : "c", false);
-                way.update(walking_bench_step);
-                walker->drawn()->update(walking_bench_step);
+            std::vector<boost::shared_ptr<AHWalker>> walkers;
+            for (int i = 0; i < walking_bench_characters; ++i) {
+                auto walker = boost::make_shared<AHWalker>();
+                town->scene->add_object(walker);
+                walker->set_vehicle("tower", "broom");
+                walker->subject_walker().go_to_point(walking_bench_ends[i % 8], true);
+                walkers.push_back(walker);
             }
-            d3d->GetDevice().clear(0, nullptr, D3DCLEAR_TARGET, 0xFF182838, 1.0f, 0);
-            Kiln::Graphics graphics(d3d->GetScreenImage());
-            for (const auto& walker : walkers) {
-                auto& drawn = *walker->drawn();
-                drawn.draw(&graphics);
-                if (!record)
-                    continue;
-                const auto& way = walker->subject_walker();
-                const auto& render = way.is_stopped() ? drawn.idle_render()
-                                                      : drawn.direction_render(walker->subject_walker().direction());
-                if (render)
-                    frames[std::size_t(f)].drawn.push_back({render->animation(), render->position().first,
-                                                            render->position().second, render->time(),
-                                                            render->scale()});
-                for (const auto* effects : {&drawn.effects_under(), &drawn.effects_over()})
-                    for (const auto& effect : *effects) {
-                        frames[std::size_t(f)].drawn.push_back(
-                            {effect.render->animation(), effect.render->position().first,
-                             effect.render->position().second, effect.render->time(), 1.0f});
-                        ++sparks;
-                    }
-            }
-        };
-        for (int f = 0; f < walking_bench_frames; ++f)
-            frame_of(f, true);
-
-        const auto [best_ours, best_reference] = bench::best_in_turn(
-            [&] {
-                for (int f = 0; f < walking_bench_frames; ++f)
-                    frame_of(f, false);
-            },
-            [&] {
-                for (const WalkingBenchFrame& frame : frames) {
-                    d3d->GetDevice().clear(0, nullptr, D3DCLEAR_TARGET, 0xFF182838, 1.0f, 0);
-                    Kiln::Graphics graphics(d3d->GetScreenImage());
-                    for (const WalkingBenchFrame::Drawn& d : frame.drawn)
-                        if (d.animation)
-                            d.animation->render_at(graphics, d.x, d.y, d.time, d.scale, 255, 255, 255, 255, -1);
+            std::vector<WalkingBenchFrame> frames(walking_bench_frames);
+            int next = 0;
+            const auto frame_of = [&](int f, bool record) {
+                for (const auto& walker : walkers) {
+                    orvel::kiln_game::gui::WayWalkController& way = walker->subject_walker();
+                    if (way.is_stopped())
+                        way.go_to_point(way.current_point() == "c" ? walking_bench_ends[next++ % 8] : "c", false);
+                    way.update(walking_bench_step);
+                    walker->drawn()->update(walking_bench_step);
                 }
-            },
-            3);
-        ours = best_ours;
-        reference = best_reference;
+                d3d->GetDevice().clear(0, nullptr, D3DCLEAR_TARGET, 0xFF182838, 1.0f, 0);
+                Kiln::Graphics graphics(d3d->GetScreenImage());
+                for (const auto& walker : walkers) {
+                    auto& drawn = *walker->drawn();
+                    drawn.draw(&graphics);
+                    if (!record)
+                        continue;
+                    const auto& way = walker->subject_walker();
+                    const auto& render = way.is_stopped() ? drawn.idle_render()
+                                                          : drawn.direction_render(walker->subject_walker().direction());
+                    if (render)
+                        frames[std::size_t(f)].drawn.push_back({render->animation(), render->position().first,
+                                                                render->position().second, render->time(),
+                                                                render->scale()});
+                    for (const auto* effects : {&drawn.effects_under(), &drawn.effects_over()})
+                        for (const auto& effect : *effects) {
+                            frames[std::size_t(f)].drawn.push_back(
+                                {effect.render->animation(), effect.render->position().first,
+                                 effect.render->position().second, effect.render->time(), 1.0f});
+                            ++sparks;
+                        }
+                }
+            };
+            for (int f = 0; f < walking_bench_frames; ++f)
+                frame_of(f, true);
 
-        for (const auto& walker : walkers)
-            town->scene->remove_object(walker.get());
-        walkers.clear();
-        frames.clear();
-        // The application (whose own device ends the shared adapter tables)
-        // goes after the device.
-        d3d.reset();
-        registry.d3d = nullptr;
-        town.reset();
+            const auto [best_ours, best_reference] = bench::best_in_turn(
+                [&] {
+                    for (int f = 0; f < walking_bench_frames; ++f)
+                        frame_of(f, false);
+                },
+                [&] {
+                    for (const WalkingBenchFrame& frame : frames) {
+                        d3d->GetDevice().clear(0, nullptr, D3DCLEAR_TARGET, 0xFF182838, 1.0f, 0);
+                        Kiln::Graphics graphics(d3d->GetScreenImage());
+                        for (const WalkingBenchFrame::Drawn& d : frame.drawn)
+                            if (d.animation)
+                                d.animation->render_at(graphics, d.x, d.y, d.time, d.scale, 255, 255, 255, 255, -1);
+                    }
+                },
+                3);
+            ours = best_ours;
+            reference = best_reference;
+
+            for (const auto& walker : walkers)
+                town->scene->remove_object(walker.get());
+            walkers.clear();
+            frames.clear();
+            // The application (whose own device ends the shared adapter tables)
+            // goes after the device.
+            d3d.reset();
+            registry.d3d = nullptr;
+            town.reset();
+        }
+        Kiln::MemoryImageRegistry::Install(outer);
+        bench::report("ash_hollow walking characters x600", ours, reference);
+        std::printf("walking characters: %.3f ms a frame (budget 16.667), %.1f sparks a frame\n",
+                    ours * 1000.0 / walking_bench_frames, double(sparks) / walking_bench_frames);
+        std::printf("within_budget %s\n", ours <= walking_bench_frames / 60.0 ? "yes" : "no");
     }
-    Kiln::MemoryImageRegistry::Install(outer);
-    bench::report("ash_hollow walking characters x600", ours, reference);
-    std::printf("walking characters: %.3f ms a frame (budget 16.667), %.1f sparks a frame\n",
-                ours * 1000.0 / walking_bench_frames, double(sparks) / walking_bench_frames);
-    std::printf("within_budget %s\n", ours <= walking_bench_frames / 60.0 ? "yes" : "no");
     // The process's peak resident size after each case, so that the case
     // that raised it shows.
     const auto peak = [](const char* after) {
@@ -173,6 +178,8 @@ int main()
         {"hidden_object_pick", bench_hidden_object_pick}, {"hero_hue", bench_hero_hue},
     };
     for (const auto& [name, run] : cases) {
+        if (only && std::strcmp(only, name) != 0)
+            continue;
         run();
         peak(name);
     }

@@ -141,6 +141,13 @@ void prepare_content()
                                   std::filesystem::copy_options::recursive |
                                       std::filesystem::copy_options::overwrite_existing);
     }
+    // The program's property files, as its application registers them: the
+    // weather's animations and much of the town are named there.
+    orvel::kiln::PropertyManagerSelecter& selecter = *orvel::kiln::PropertyManagerSelecter::instance();
+    selecter.register_property_manager(orvel::kiln::kCommonPropertyManagerId,
+                                       std::filesystem::absolute("xml/properties.xml").string());
+    selecter.register_property_manager(orvel::kiln::kLangPropertyManagerId,
+                                       std::filesystem::absolute("xml_en/properties_en.xml").string());
     orvel::kiln::Skin::set_values_file("xml_en/properties_en.xml");
     orvel::kiln::Skin::set_text_file("xml_en/en.xml");
     orvel::kiln::Skin::set_resources_file("xml/resources.xml");

@@ -1,7 +1,8 @@
 // The second layer on its content: the program's start, the idle town and
 // a town frame. With "--start-once" the program only starts once up to its
 // first main-menu frame (the start the program-start case traces); with
-// "start" only the start cases run, with "town_idle" only the idle town.
+// "start" only the start cases run, with "town_idle" only the idle town,
+// with "town_frame" only the town frame.
 
 #include "ProgramStartBench.h"
 
@@ -39,6 +40,10 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--start-once") == 0)
         return bench::program_start::run_start_once(ash_hollow_program());
     // The starts run in child processes, before this process holds a town.
+    if (argc > 1 && std::strcmp(argv[1], "town_frame") == 0) {
+        ash_hollow_content_bench::bench_town_frame();
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "town_idle") == 0) {
         ash_hollow_content_bench::bench_town_idle(argv[0]);
         return 0;

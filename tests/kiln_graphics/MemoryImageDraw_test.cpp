@@ -652,3 +652,54 @@ TEST(MemoryImageDraw, HostileRequestsStayInsideThePixels)
 }
 
 } // namespace
+
+// Filtered stretches that enlarge both ways take a shortcut; it must give
+// the general filter's bits over clear and drawn destinations, tinted or
+// not, replaced or blended, clipped or whole, from whole pictures and parts.
+TEST(MemoryImageDraw, EnlargingStretchShortcutMatchesTheGeneralFilter)
+{
+    struct Case
+    {
+        int sw, sh;     // source picture
+        Rect src;       // part drawn
+        Rect dest;      // where
+        Rect clip;
+        Color tint;
+        int mode;
+        bool drawn_under; // the destination holds a picture first
+    };
+    const Case cases[] = {
+        {64, 8, Rect(0, 0, 64, 8), Rect(0, 0, 300, 38), Rect(0, 0, 300, 8), Color::White(), 0, false},
+        {64, 8, Rect(0, 0, 64, 8), Rect(0, 0, 300, 38), Rect(0, 0, 300, 8), Color::White(), 0, true},
+        {7, 5, Rect(0, 0, 7, 5), Rect(3, 2, 40, 23), Rect(0, 0, 64, 64), Color(200, 100, 50, 180), 0, true},
+        {7, 5, Rect(1, 1, 5, 3), Rect(-4, -3, 41, 29), Rect(2, 1, 30, 20), Color::White(), 3, true},
+        {16, 16, Rect(2, 3, 9, 7), Rect(5, 6, 33, 31), Rect(10, 12, 20, 15), Color::White(), 0, true},
+        {3, 2, Rect(0, 0, 3, 2), Rect(0, 0, 1000, 9), Rect(0, 0, 64, 64), Color(255, 255, 255, 90), 0, false},
+        {5, 9, Rect(0, 0, 5, 9), Rect(1, 0, 11, 61), Rect(0, 0, 64, 64), Color::White(), 3, false},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        std::vector<uint32_t> pixels(size_t(c.sw) * c.sh);
+        for (uint32_t& p : pixels)
+            p = random();
+        // Some wholly clear and wholly opaque pixels too.
+        pixels[0] = 0;
+        pixels.back() |= 0xFF000000u;
+        MemoryImage source(nullptr);
+        source.SetBits(pixels.data(), c.sw, c.sh, true);
+        std::vector<uint32_t> under(64 * 64);
+        for (uint32_t& p : under)
+            p = c.drawn_under ? uint32_t(random()) : 0u;
+        auto draw = [&](bool shortcut) {
+            Kiln::AllowStretchUpShortcut(shortcut);
+            auto target = std::make_unique<MemoryImage>(nullptr);
+            target->SetBits(under.data(), 64, 64, true);
+            target->StretchBlt(&source, c.dest, c.src, c.clip, c.tint, c.mode, false);
+            Kiln::AllowStretchUpShortcut(true);
+            return std::vector<uint32_t>(target->GetBits(), target->GetBits() + 64 * 64);
+        };
+        const std::vector<uint32_t> general = draw(false), quick = draw(true);
+        EXPECT_NE(general, under) << c.sw << "x" << c.sh << " to " << c.dest.mWidth << "x" << c.dest.mHeight;
+        EXPECT_EQ(general, quick) << c.sw << "x" << c.sh << " to " << c.dest.mWidth << "x" << c.dest.mHeight;
+    }
+}

@@ -910,3 +910,59 @@ TEST(Raster, RectangleStripsCoverWhatTheirTrianglesCover)
         EXPECT_NE(std::count(strip.begin(), strip.end(), 0xFF000000u), long(strip.size()));
     }
 }
+
+// Weather over the town: a texture stretched over more than the whole
+// target as two triangles of a list, so that the rows beside their shared
+// edge each start elsewhere, filtered and blended; a one-colour texture (a
+// tint) and a drawn one. The specialised loops give the general pipeline's
+// bits for both.
+TEST(Raster, StretchedTrianglePairsMatchTheGeneralPipeline)
+{
+    uint32_t seed = 11;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    std::vector<uint32_t> background(40 * 30), drawn(8 * 6), tint(4 * 4, 0x38283246u);
+    for (uint32_t& c : background)
+        c = next() | 0xFF000000u;
+    for (uint32_t& c : drawn) {
+        c = next();
+        if ((c & 3) == 0)
+            c &= 0x00FFFFFF;
+    }
+    auto render = [&](const std::vector<uint32_t>& texels, int w, int h, DWORD address, DWORD color, bool general) {
+        TestDevice t(40, 30, false, D3DFMT_A8R8G8B8);
+        IDirect3DDevice9* d = t.device;
+        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        t.fill(background);
+        IDirect3DTexture9* tex = t.texture(UINT(w), UINT(h), texels);
+        d->SetTexture(0, tex);
+        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        d->SetSamplerState(0, D3DSAMP_ADDRESSU, address);
+        d->SetSamplerState(0, D3DSAMP_ADDRESSV, address);
+        set_blending(d, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, false, false, 0);
+        if (general)
+            use_general_pipeline(d);
+        const TLVertex v[6] = {{-0.5f, 33.5f, 0, 1, color, 0, 1}, {49.5f, -0.5f, 0, 1, color, 1, 0},
+                               {49.5f, 33.5f, 0, 1, color, 1, 1}, {-0.5f, 33.5f, 0, 1, color, 0, 1},
+                               {-0.5f, -0.5f, 0, 1, color, 0, 0}, {49.5f, -0.5f, 0, 1, color, 1, 0}};
+        d->SetFVF(kTLVertexFVF);
+        d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(TLVertex));
+        std::vector<uint32_t> out = t.pixels();
+        tex->Release();
+        return out;
+    };
+    for (DWORD address : {DWORD(D3DTADDRESS_CLAMP), DWORD(D3DTADDRESS_WRAP)})
+        for (DWORD color : {0xFFFFFFFFu, 0xC0E0A060u})
+            for (bool one_colour : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "address " << address << " color " << std::hex << color
+                                                << (one_colour ? " one colour" : " drawn"));
+                const std::vector<uint32_t>& texels = one_colour ? tint : drawn;
+                const int w = one_colour ? 4 : 8, h = one_colour ? 4 : 6;
+                const std::vector<uint32_t> fast = render(texels, w, h, address, color, false);
+                ASSERT_EQ(fast, render(texels, w, h, address, color, true));
+                EXPECT_NE(fast, background);
+            }
+}

@@ -52,6 +52,12 @@ struct Level
     std::vector<uint32_t, platform::ZeroedAllocator<uint32_t>> argb;
     uint64_t argb_version = 0;
     uint64_t argb_palette = 0;
+    // Whether every word sample_words gives is one and the same (a picture
+    // of one colour), and that word; worked out once per version.
+    uint64_t uniform_version = 0;
+    uint64_t uniform_palette = 0;
+    bool uniform = false;
+    uint32_t uniform_word = 0;
 
     Level(UINT w, UINT h, D3DFORMAT f);
     uint8_t* row(UINT y) { return bytes.data() + size_t(y) * pitch; }
@@ -59,6 +65,8 @@ struct Level
     void touch() { ++version; }
     // ARGB words of the whole level, pitch = width. P8 uses the palette given.
     const uint32_t* sample_words(const uint32_t* palette, uint64_t palette_stamp);
+    // Whether the words sample_words gave (`words`) are all `word`.
+    bool one_word(const uint32_t* words, uint64_t palette_stamp, uint32_t& word);
     // Reads one pixel as 0xAARRGGBB (X formats give alpha 255).
     uint32_t read_argb(UINT x, UINT y) const;
     void write_argb(UINT x, UINT y, uint32_t argb);

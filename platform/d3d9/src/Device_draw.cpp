@@ -275,7 +275,10 @@ bool DeviceImpl::make_raster_state(RasterState& st)
             stage.level_count = stage.mip ? int(std::min<UINT>(texture.level_count(), kMaxLevels)) : 1;
             for (int i = 0; i < stage.level_count; ++i) {
                 Level& level = texture.level(UINT(i));
-                stage.levels[i] = {level.sample_words(palette, stamp), int(level.width), int(level.height)};
+                const uint32_t* words = level.sample_words(palette, stamp);
+                TextureView& view = stage.levels[i];
+                view = {words, int(level.width), int(level.height)};
+                view.uniform = level.one_word(words, stamp, view.uniform_word);
             }
             stage.texture = stage.levels[0];
         }

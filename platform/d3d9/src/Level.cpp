@@ -163,6 +163,22 @@ const uint32_t* Level::sample_words(const uint32_t* palette, uint64_t palette_st
     return argb.data();
 }
 
+bool Level::one_word(const uint32_t* words, uint64_t palette_stamp, uint32_t& word)
+{
+    const uint64_t wanted_palette = format == D3DFMT_P8 ? palette_stamp : 0;
+    if (uniform_version != version || uniform_palette != wanted_palette) {
+        const size_t count = size_t(width) * height;
+        uniform = count > 0;
+        for (size_t i = 1; i < count && uniform; ++i)
+            uniform = words[i] == words[0];
+        uniform_word = count > 0 ? words[0] : 0;
+        uniform_version = version;
+        uniform_palette = wanted_palette;
+    }
+    word = uniform_word;
+    return uniform;
+}
+
 uint32_t Level::read_argb(UINT x, UINT y) const
 {
     return decode(bytes.data() + size_t(y) * pitch + size_t(x) * bpp, format, nullptr);

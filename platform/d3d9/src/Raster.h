@@ -27,6 +27,9 @@ struct TextureView
     const uint32_t* texels = nullptr; // 0xAARRGGBB, pitch = width
     int width = 0;
     int height = 0;
+    // Every texel is `uniform_word`: filtered samples are that word too.
+    bool uniform = false;
+    uint32_t uniform_word = 0;
 };
 
 struct StageState

@@ -149,29 +149,48 @@ ORVEL_INLINE void point_row(const FastSpan& s, const uint32_t* row, int64_t u)
 
 // Where each pixel of a filtered run finds its column pair (a byte offset)
 // and its weights, which depend only on the run's start within its
-// columns, its step and its length: every row of an axis-aligned quad
-// shares them, so each thread keeps the last run's.
+// columns and its step: the first n entries serve every run of n pixels or
+// fewer with that start and step. Every row of an upright rectangle shares
+// them, so each thread keeps the last start's, grown as longer runs ask.
 struct ColumnPattern
 {
     static constexpr int kMaxPixels = 2048;
     uint32_t at = 0, du = 0;
     int count = 0;
+    // The start and step of the last run the pattern did not serve.
+    uint32_t missed_at = 0, missed_du = 0;
+    bool missed = false;
     __m128i weights[kMaxPixels];
     uint16_t offsets[kMaxPixels];
 };
 
-// Made on a thread's first filtered run (kept off the thread's static
-// storage, which every thread would pay for).
-const ColumnPattern& column_pattern(uint32_t at, uint32_t du, int count)
+// The pattern for a run, or null where making it would not pay: a start
+// and step unlike the kept one's gets a pattern only when the run after
+// also has them. The rows beside a triangle's sloped edge each start
+// elsewhere, and making a pattern for every one of them cost more than
+// the run itself; such runs find their pairs and weights as they go.
+// (Kept off the thread's static storage, which every thread would pay for.)
+const ColumnPattern* column_pattern(uint32_t at, uint32_t du, int count)
 {
     static thread_local std::unique_ptr<ColumnPattern> kept;
     if (!kept)
         kept = std::make_unique<ColumnPattern>();
     ColumnPattern& pattern = *kept;
-    if (pattern.count == count && pattern.at == at && pattern.du == du)
-        return pattern;
-    uint32_t pos = at;
-    for (int i = 0; i < count; ++i, pos += du) {
+    int from = pattern.count;
+    if (pattern.at != at || pattern.du != du || pattern.count == 0) {
+        if (!pattern.missed || pattern.missed_at != at || pattern.missed_du != du) {
+            pattern.missed = true;
+            pattern.missed_at = at;
+            pattern.missed_du = du;
+            return nullptr;
+        }
+        from = 0;
+    }
+    pattern.missed = false;
+    if (count <= from && from > 0)
+        return &pattern;
+    uint32_t pos = at + uint32_t(from) * du;
+    for (int i = from; i < count; ++i, pos += du) {
         uint32_t fx = (pos >> 8) & 255;
         pattern.weights[i] = pair_weights(fx);
         pattern.offsets[i] = uint16_t((pos >> 16) * 16);
@@ -179,7 +198,7 @@ const ColumnPattern& column_pattern(uint32_t at, uint32_t du, int count)
     pattern.at = at;
     pattern.du = du;
     pattern.count = count;
-    return pattern;
+    return &pattern;
 }
 
 // A filtered run along one pair of texel rows, by the column pairs of
@@ -207,8 +226,10 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
     const char* base = reinterpret_cast<const char*>(pairs);
     auto pair_at = [&](unsigned offset)
                        ORVEL_LAMBDA_INLINE { return reinterpret_cast<const int16_t*>(base + offset); };
-    if (s.count <= ColumnPattern::kMaxPixels) {
-        const ColumnPattern& pattern = column_pattern(at, du32, s.count);
+    const ColumnPattern* kept =
+        s.count <= ColumnPattern::kMaxPixels ? column_pattern(at, du32, s.count) : nullptr;
+    if (kept) {
+        const ColumnPattern& pattern = *kept;
         int k = 0;
         auto pixel = [&](int i) ORVEL_LAMBDA_INLINE {
             return filter_pair(pair_at(pattern.offsets[i]), pattern.weights[i]);
@@ -226,7 +247,7 @@ ORVEL_INLINE bool linear_row_by_columns(const FastSpan& s, const uint32_t* r0, c
             });
         return true;
     }
-    // Longer runs find four pixels' pairs and weights in four lanes.
+    // Other runs find four pixels' pairs and weights in four lanes.
     uint32_t pos0 = at;
     auto one = [&]() ORVEL_LAMBDA_INLINE {
         uint32_t fx = (pos0 >> 8) & 255;
@@ -270,6 +291,15 @@ template <bool Linear, bool Wrap, bool Modulate, int Blend> void span(const Fast
         if (!Linear) {
             point_row<Wrap, Modulate, Blend>(
                 s, tex.texels + size_t(wrap_or_clamp(v >> 16, tex.height, Wrap)) * tex.width, u);
+            return;
+        }
+        if (tex.uniform) {
+            // A picture of one colour (a tint over the map) filters to that
+            // colour everywhere: the weights of a sample sum to one exactly.
+            const uint32_t word = tex.uniform_word;
+            const __m128i words = _mm_set1_epi32(int(word));
+            run<Modulate, Blend>(
+                s, [&]() ORVEL_LAMBDA_INLINE { return word; }, [&]() ORVEL_LAMBDA_INLINE { return words; });
             return;
         }
         int64_t tv = v - 32768;

@@ -21,6 +21,12 @@
 namespace Kiln {
 
 class MemoryImageRegistry;
+
+// Whether filtered stretches that enlarge both ways (a strike-through line,
+// a small picture over a big box) take their shortcut, which gives the same
+// bits as the general filter (the default), rather than the general filter;
+// for tests, which compare the two.
+void AllowStretchUpShortcut(bool allowed);
 class TextureData;
 
 // A caller's description of a 32-bit pixel layout (GetBitsInFormat).

@@ -6,6 +6,7 @@
 #include "kiln/graphics/SoftwarePixels.h"
 #include "kiln/graphics/TriangleRasterizer.h"
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace Kiln {
 using namespace soft;
 
 namespace {
+
+std::atomic<bool> stretch_up_shortcut{true};
 
 int64_t TruncSat64(double v)
 {
@@ -301,7 +304,94 @@ struct Sums
     uint32_t c[4] = {0, 0, 0, 0}; // blue, green, red, alpha
 };
 
+// Where a filtered stretch reads along one axis for each place it draws:
+// the two pixels it mixes (window-relative, held inside it) and the first
+// one's weight.
+struct Tap
+{
+    int a = 0, b = 0;
+    uint32_t f = 0;
+};
+
+// Enlarged both ways, every pixel of a filtered stretch mixes two source
+// columns of two source rows. The general filter works out each column's
+// place for every source row and each row's for every column, and keeps
+// every column's sums down the rows; here each place is worked out once,
+// with the very same arithmetic, the column sums are kept for the source
+// rows read only, two channels to a word, and each pixel is mixed from them
+// as it is drawn: the same sums, so the same bits. False, with nothing
+// drawn, for a window whose weights would leave a channel's range (a source
+// window starting left of its picture), which the general filter takes.
+template <class Put>
+bool StretchUp(const SourcePixels& sp, const Rect& Dc, int X0, int Y0, int NW, int NH, double Wx, double Wy,
+               double Ww, double Wh, Put&& put)
+{
+    const int DW = Dc.mWidth, DH = Dc.mHeight;
+    static thread_local std::vector<Tap> columns, rows;
+    // Blue and red, green and alpha: 16 bits each.
+    struct Packed
+    {
+        uint32_t br, ga;
+    };
+    static thread_local std::vector<Packed> lines;
+    columns.resize(size_t(DW));
+    const double cstep = DW == 1 ? Ww / DW : (Ww - 1) / (DW - 1);
+    for (int j = 0; j < DW; ++j) {
+        const double p = Wx + j * cstep;
+        const int i = TruncSat(p);
+        const uint32_t f = uint32_t(TruncSat((1 - (p - i)) * 257));
+        if (f > 257)
+            return false;
+        columns[size_t(j)] = {std::clamp(i - X0, 0, NW - 1), std::clamp(i + 1 - X0, 0, NW - 1), f};
+    }
+    rows.resize(size_t(DH));
+    const double rstep = DH == 1 ? Wh / DH : (Wh - 1) / (DH - 1);
+    const double frac = Wy - std::floor(Wy);
+    for (int r = 0; r < DH; ++r) {
+        const double p = frac + r * rstep;
+        const int i = TruncSat(p);
+        const uint32_t f = uint32_t(TruncSat((1 - (p - i)) * 256));
+        if (f > 256)
+            return false;
+        rows[size_t(r)] = {std::clamp(i, 0, NH - 1), std::clamp(i + 1, 0, NH - 1), f};
+    }
+    lines.resize(size_t(DW) * size_t(NH));
+    WithFetch(sp, [&](const auto& fetch) {
+        for (int r = 0; r < NH; ++r) {
+            Packed* line = &lines[size_t(r) * size_t(DW)];
+            for (int j = 0; j < DW; ++j) {
+                const Tap& t = columns[size_t(j)];
+                const uint32_t a = fetch(X0 + t.a, Y0 + r), b = fetch(X0 + t.b, Y0 + r);
+                // Each channel's a * f + b * (257 - f) is at most 255 * 257,
+                // so the two in a word never carry into each other.
+                line[j].br = (a & 0xFF00FFu) * t.f + (b & 0xFF00FFu) * (257 - t.f);
+                line[j].ga = ((a >> 8) & 0xFF00FFu) * t.f + ((b >> 8) & 0xFF00FFu) * (257 - t.f);
+            }
+        }
+    });
+    // Two 16-bit channels in 32-bit halves: down the rows they reach 24 bits.
+    auto widen = [](uint32_t x) { return uint64_t(x & 0xFFFFu) | (uint64_t(x >> 16) << 32); };
+    for (int i = 0; i < DH; ++i) {
+        const Tap& t = rows[size_t(i)];
+        const Packed* top = &lines[size_t(t.a) * size_t(DW)];
+        const Packed* bottom = &lines[size_t(t.b) * size_t(DW)];
+        const int row = Dc.mY + i;
+        for (int j = 0; j < DW; ++j) {
+            const uint64_t br = widen(top[j].br) * t.f + widen(bottom[j].br) * (256 - t.f);
+            const uint64_t ga = widen(top[j].ga) * t.f + widen(bottom[j].ga) * (256 - t.f);
+            put(row, Dc.mX + j, uint32_t(br >> 16) & 0xFF, uint32_t(ga >> 16) & 0xFF, uint32_t(br >> 48) & 0xFF,
+                uint32_t(ga >> 48) & 0xFF);
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+void AllowStretchUpShortcut(bool allowed)
+{
+    stretch_up_shortcut.store(allowed, std::memory_order_relaxed);
+}
 
 void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, const Rect& clip,
                              const Color& k, int drawMode, bool fastStretch)
@@ -373,6 +463,43 @@ void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, 
     if (NW < 1 || NH < 1)
         return;
     const int DW = Dc.mWidth, DH = Dc.mHeight;
+    // A colour other than white tints the filtered pixel, its alpha too.
+    const bool white = k == Color::White();
+    auto tint = [](uint32_t c, int by) { return c * Channel(by) / 255; };
+    auto put = [&](uint32_t& d, uint32_t B, uint32_t G, uint32_t R, uint32_t A) {
+        if (white && drawMode != 3 && d == 0) {
+            // Over a clear pixel (a new picture) the mix is the colour by
+            // its alpha alone.
+            if (A > 0)
+                d = (A << 24) | (((R * A) >> 8) << 16) | (((G * A) >> 8) << 8) | ((B * A) >> 8);
+            return;
+        }
+        if (!white) {
+            B = tint(B, k.mBlue);
+            G = tint(G, k.mGreen);
+            R = tint(R, k.mRed);
+            A = tint(A, k.mAlpha);
+        }
+        if (drawMode == 3) {
+            d = (A << 24) | (R << 16) | (G << 8) | B;
+        } else if (A > 0) {
+            const uint32_t da = d >> 24;
+            auto mix = [&](uint32_t c, int shift) {
+                return ((c * A) >> 8) + ((((d >> shift) & 0xFF) * (256 - A)) >> 8);
+            };
+            d = ((da + ((255 - da) * A) / 255) << 24) | (Saturate(mix(R, 16)) << 16) |
+                (Saturate(mix(G, 8)) << 8) | Saturate(mix(B, 0));
+        }
+    };
+
+    if (Ww < DW && Wh < DH && stretch_up_shortcut.load(std::memory_order_relaxed) &&
+        StretchUp(sp, Dc, X0, Y0, NW, NH, Wx, Wy, Ww, Wh, [&](int y, int x, uint32_t B, uint32_t G, uint32_t R, uint32_t A) {
+            put(bits[size_t(y) * mWidth + x], B, G, R, A);
+        })) {
+        MarkBitsChanged();
+        return;
+    }
+
     const size_t cols = size_t(DW) + 4;
     std::vector<Sums> horiz(cols * size_t(NH));
     WithFetch(sp, [&](const auto& fetch) {
@@ -454,33 +581,12 @@ void MemoryImage::StretchBlt(Image* source, const Rect& D, const Rect& srcRect, 
         }
     }
 
-    // A colour other than white tints the filtered pixel, its alpha too.
-    const bool white = k == Color::White();
-    auto tint = [](uint32_t c, int by) { return c * Channel(by) / 255; };
     for (int i = 0; i < DH; ++i) {
         uint32_t* out = bits + size_t(Dc.mY + i) * mWidth + Dc.mX;
         const Sums* line = &vert[size_t(i + 1) * cols + 1];
-        for (int j = 0; j < DW; ++j) {
-            uint32_t B = Saturate(line[j].c[0] >> 16), G = Saturate(line[j].c[1] >> 16),
-                     R = Saturate(line[j].c[2] >> 16), A = Saturate(line[j].c[3] >> 16);
-            if (!white) {
-                B = tint(B, k.mBlue);
-                G = tint(G, k.mGreen);
-                R = tint(R, k.mRed);
-                A = tint(A, k.mAlpha);
-            }
-            uint32_t& d = out[j];
-            if (drawMode == 3) {
-                d = (A << 24) | (R << 16) | (G << 8) | B;
-            } else if (A > 0) {
-                const uint32_t da = d >> 24;
-                auto mix = [&](uint32_t c, int shift) {
-                    return ((c * A) >> 8) + ((((d >> shift) & 0xFF) * (256 - A)) >> 8);
-                };
-                d = ((da + ((255 - da) * A) / 255) << 24) | (Saturate(mix(R, 16)) << 16) |
-                    (Saturate(mix(G, 8)) << 8) | Saturate(mix(B, 0));
-            }
-        }
+        for (int j = 0; j < DW; ++j)
+            put(out[j], Saturate(line[j].c[0] >> 16), Saturate(line[j].c[1] >> 16), Saturate(line[j].c[2] >> 16),
+                Saturate(line[j].c[3] >> 16));
     }
     MarkBitsChanged();
 }
