@@ -9,27 +9,31 @@
 # text makes, so that a click beside the picture is not taken by it.
 
 # Rows: step, balloon's left, top, flipped (mirrored, its tail then at the
-# other side), text. The balloons are 380 wide and at most 130 high.
+# other side), text. The balloons are 380 wide and at most 130 high. Those
+# that come with a window (the journal, the spells book, the home's window,
+# the awards) stand at the bottom right, clear of the windows' titles; those
+# of a building's counters end above the floating message's plate (around
+# 400, 640), which a purchase or a lesson shows at the same time.
 AH_TUTORIAL=(
   "map-activated 440 300 0 Welcome to Ash Hollow! Click a building to walk there and go in. Your home is at the top left; the Town hall gives work. Click this note to close it."
-  "home-activated 440 120 0 This is your home. Sleep here to end the day and get your strength back."
+  "home-activated 880 630 0 This is your home. Sleep here to end the day and get your strength back."
   "building-activated-cityhall 440 120 0 The Town hall hands out jobs. Take one, then work it to earn money."
   "building-activated-cathedral 440 120 0 The College teaches courses: enrol in one, then study it here to raise a skill."
   "cathedral-visited 440 120 0 Every lesson makes you a little wiser."
   "tab-selector-activated 440 560 0 A building may offer several counters: pick one of the tabs."
-  "first-job 440 560 0 Pick an item of the list to see what it costs and what it gives."
-  "need-to-eat 440 560 0 A hungry hero works badly: buy something to eat."
-  "work-tab-activated 440 560 0 Here you work the job you took: each shift costs time and pays money."
-  "job-2x-appeared 440 560 0 A better job is open to you now."
-  "food-bought 440 560 0 Well fed! Food lifts your morale."
-  "job-obtained-not-cityhall 440 560 0 You took a job: you work it in the building that offers it."
-  "course-obtained 440 560 0 You enrolled in a course: study it at the College until it is done."
+  "first-job 440 470 0 Pick an item of the list to see what it costs and what it gives."
+  "need-to-eat 440 470 0 A hungry hero works badly: buy something to eat."
+  "work-tab-activated 440 470 0 Here you work the job you took: each shift costs time and pays money."
+  "job-2x-appeared 440 470 0 A better job is open to you now."
+  "food-bought 440 470 0 Well fed! Food lifts your morale."
+  "job-obtained-not-cityhall 440 470 0 You took a job: you work it in the building that offers it."
+  "course-obtained 440 470 0 You enrolled in a course: study it at the College until it is done."
   "hos-activated 440 120 0 Find the hidden things in the picture; the hint shows one when you are stuck."
-  "draw-first-spell 440 120 0 Draw the figure of the spell with the mouse to cast it."
-  "spell-book-activated 440 120 0 Your spell book holds the spells you learned."
-  "use-spell-activated 440 120 0 Choose a spell and draw it to cast it."
-  "stats-activated 440 120 0 Here you see how well you are doing."
-  "awards-activated 440 120 0 You won an award! Look at all you won in the tasks screen."
+  "draw-first-spell 880 630 0 Draw the figure of the spell with the mouse to cast it."
+  "spell-book-activated 880 630 0 Your spell book holds the spells you learned."
+  "use-spell-activated 880 630 0 Choose a spell and draw it to cast it."
+  "stats-activated 880 630 0 Here you see how well you are doing."
+  "awards-activated 880 630 0 You won an award! Look at all you won in the tasks screen."
   "hidden-quest-appeared 440 300 0 A new quest is waiting for you in town."
   "building-job-church 440 300 0 Your job waits for you: go and work it."
   "building-job-crypt 440 300 0 Your job waits for you: go and work it."
