@@ -49,7 +49,8 @@ AH_TUTORIAL=(
 
 # The overlay is read under its "_wide" name in a window that is not 4:3
 # (the game's 1280 x 768 is not), under its plain name otherwise: both say
-# the same.
+# the same, but for the balloons at the right, which the plain name keeps
+# inside a 4:3 window's 1024 pixels.
 # ah_balloon_size <text>: the width and height of a balloon's picture, its
 # text set in main_16 wrapped at 340 pixels within the frame's padding (14
 # at the sides, 12 above and below). The image font's letters come out as
@@ -78,6 +79,10 @@ ah_tutorial_control() {
   for row in "${AH_TUTORIAL[@]}"; do
     read -r step x y flip _ <<<"$row"
     read -r w h <<<"${AH_BALLOON_SIZE[$step]}"
+    # A 4:3 window is 1024 wide: a balloon at the right stays inside it.
+    if [ "${name%_wide}" = "$name" ] && [ $((x + w)) -gt 1004 ]; then
+      x=$((1004 - w))
+    fi
     echo "    <$step spots=\"balloon; region\"><balloon position=\"$x; $y\" dimensions=\"$w; $h\" close_on_click=\"true\" frame_image=\"dialogs/baloon\" flip_horizontal=\"false\" flip_vertical=\"$([ "$flip" = 1 ] && echo true || echo false)\" min_width=\"200\" max_width=\"340\" text_key=\"root/tutorial/$step/@text\"><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/><padding left=\"14\" top=\"12\" right=\"14\" bottom=\"12\"/></balloon><region position=\"0; 0\" dimensions=\"1280; 768\" close_on_click=\"true\"/></$step>"
   done
   echo "</actions></$name>"
