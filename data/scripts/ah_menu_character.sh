@@ -78,15 +78,36 @@ rm -f "$LAYOUT.boy_set" "$LAYOUT.girl_set"
 python3 "$SCRIPTS/xml_merge.py" "$(out $HERO/layer_positions.xml)" --base "$DATA/data/gui/character/hero/layer_positions.xml" \
   "$LAYOUT"
 
+# draw_portrait <path> <look> <hair colour> <hair drawing>: a head of
+# draw_head drawn afresh at the outro frame's 180 pixels (the 40-pixel
+# plan scaled, so that its edges stay smooth), its features larger.
+draw_portrait() {
+  local path=$1 look=$2 hair=$3 style=$4
+  local features=()
+  case $look in
+    1) features=(-fill '#b07040' -draw 'circle 12,26 12,26.6' -draw 'circle 15,27 15,27.6' -draw 'circle 25,27 25,27.6'
+                 -draw 'circle 28,26 28,26.6') ;;
+    2) features=(-fill '#f09080' -draw 'circle 11,26 11,28' -draw 'circle 29,26 29,28') ;;
+  esac
+  png "$path" -size 180x180 xc:none -affine 4.5,0,0,4.5,0,0 -strokewidth 0.5 \
+    -fill "${skins[0]}" -stroke '#303030' -draw 'circle 20,22 20,5' \
+    -fill '#303030' -draw 'circle 14,20 14,18' -draw 'circle 26,20 26,18' \
+    -fill none -draw 'arc 14,24 26,32 20,160' -stroke none "${features[@]}" \
+    -stroke '#202020' -strokewidth 0.4 -fill "$hair" -draw "$style"
+}
+
 # The hero's face in the outro ("faces/<set>/<n>"): the girl's n-th face
-# (its group's first hair style), the boy's n-th head, drawn three times as
-# large.
+# with her long plaits in the hair colour of the face's first head (the
+# game shows one portrait for the face's three hair styles, and the plaits
+# read as hers whichever she wears), the boy's n-th head with his crop.
 for n in 1 2 3; do
-  png $AH/data/gui/faces/girl_set/$n.png "$DATA/$HERO/girl_set/head/head$(( n * 3 - 2 ))/face.png" \
-    -filter point -resize 300%
+  draw_portrait $AH/data/gui/faces/girl_set/$n.png $(( n - 1 )) "${hairs[$(( (n - 1) % 4 ))]}" "${styles[2]}"
 done
-for n in 1 2 3 4; do
-  png $AH/data/gui/faces/boy_set/$n.png "$DATA/$HERO/boy_set/head/head$n/face.png" -filter point -resize 300%
+n=1
+for face in 0 1 2 0; do
+  draw_portrait $AH/data/gui/faces/boy_set/$n.png $face "${hairs[$(( n - 1 ))]}" \
+    'path "M 4,16 Q 5,2 20,2 Q 35,2 36,16 Q 28,8 20,9 Q 12,8 4,16 Z"'
+  n=$((n + 1))
 done
 
 # ---------------------------------------------------------- make character

@@ -249,6 +249,22 @@ png $LEVEL/gui/interface/inventory.png -size 560x420 gradient:'#f0e4c4'-'#d8c494
   -stroke '#a08050' -strokewidth 2 -draw 'roundrectangle 30,70 530,340 10,10' \
   -stroke none -fill '#5a3a1c' -font "$SERIF_BOLD" -pointsize 26 -gravity north -annotate +0+20 'Inventory'
 
+# --- The marks over the buildings. The task marks (the level's, over the
+# first layer's) are drawn from their corner in the middle of the 50 x 50
+# square whose corner the task markers outline at the same place, so that
+# the outline frames the mark; the quest mark, over the building of each
+# quest on offer while no task set runs (the game's resources,
+# "common/quests/current_quest"), stands in the same place, a question in
+# the tutorial marker's gold.
+MARKS=$LEVEL/gui/common
+label_box $MARKS/current_task.png 32 32 '#40c040' '!'
+label_box $MARKS/secondary_task.png 32 32 '#70a0d0' '!'
+"$A3D" layers "$(out $MARKS/current_task.a3d)" current_task.png 9 9 32 32
+"$A3D" layers "$(out $MARKS/secondary_task.a3d)" secondary_task.png 9 9 32 32
+QUEST_MARK=$AH/data/gui/common/quests
+label_box $QUEST_MARK/current_quest.png 32 32 '#f0c020' '?'
+"$A3D" layers "$(out $QUEST_MARK/current_quest.a3d)" current_quest.png 9 9 32 32
+
 # --- What the library and the garden sell on their paper scroll: icons by
 # state and the tooltip's big picture.
 shop_icons() {

@@ -144,11 +144,12 @@ fragment properties <<XML
   </gui>
   <common>
     <current_task>$(for building in dom cityhall cathedral castle taverna zoopark mebel lavka konushnya teatr atelie \
-      lavka_chudes stadion biblioteka sad; do echo "<$building offset=\"150; 16\"/>"; done)</current_task>
+      lavka_chudes stadion biblioteka sad; do echo "<$building offset=\"125; -9\"/>"; done)</current_task>
     <arrive_controllers>
       <task_help start_speed="900" delta_speed="3000"/>
       <awards start_speed="900" delta_speed="3000"/>
       <inventory_item_added start_speed="900" delta_speed="3000"/>
+      <inventory_screen start_speed="1000" delta_speed="3000"/>
     </arrive_controllers>
     <tooltips><inventory frame_image="gui/windows/tooltip_frame"><border left="6" top="6" right="6" bottom="6"/><padding left="10" top="8" right="10" bottom="8"/></inventory></tooltips>
   </common>

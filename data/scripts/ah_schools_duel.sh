@@ -14,6 +14,15 @@ png $AH_DUEL_ANIMS/duel_backdrop.png -size 1280x768 gradient:'#6070a0-#d0b080' \
   -fill '#a07050' -draw 'rectangle 0,150 1279,164' \
   -fill '#f0e0c0' -font "$SERIF_BOLD" -pointsize 34 -gravity northwest -annotate +70+180 'Ash Hollow' \
   -annotate +110+226 'Arena'
+# The hero where the player sits, seen from behind at the bottom left (the
+# duel draws no figure of its own for the hero): a cloaked back and head,
+# the casting hand held out where the hero's missiles start.
+overdraw $AH_DUEL_ANIMS/duel_backdrop.png -stroke '#1a1a30' -strokewidth 3 \
+  -fill '#3a3a6a' -draw 'polygon 130,767 170,640 230,606 370,606 430,640 470,767' \
+  -draw 'polygon 232,616 200,628 244,700 270,688' \
+  -fill '#f0c8a0' -draw 'circle 262,692 262,678' \
+  -fill '#4a4a80' -draw 'polygon 250,612 300,596 350,612 300,640' \
+  -fill '#402818' -draw 'circle 300,548 300,492'
 "$A3D" layers "$(out $AH_DUEL_ANIMS/background.a3d)" duel_backdrop.png 0 0 1280 768
 
 # The field (400 x 400, the figure of the chosen spell is shown at its

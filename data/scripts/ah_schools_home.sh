@@ -120,8 +120,8 @@ XML
 # The information window's two buttons draw their picture after their
 # caption, so their shapes are part of the window's background and the
 # buttons themselves hold only a faint veil that takes the presses.
-png $AH_LEVEL/gui/windows/home/info_back.png -size 600x460 xc:'#f0e2c0' \
-  -fill none -stroke '#7a5a30' -strokewidth 4 -draw 'roundrectangle 2,2 597,457 16,16' \
+png $AH_LEVEL/gui/windows/home/info_back.png -size 600x460 xc:none \
+  -fill '#f0e2c0' -stroke '#7a5a30' -strokewidth 4 -draw 'roundrectangle 2,2 597,457 16,16' \
   -fill '#5a7aa8' -stroke '#26344a' -strokewidth 2 -draw 'roundrectangle 61,381 258,422 10,10' \
   -fill '#8a6a48' -stroke '#3a2a18' -draw 'roundrectangle 341,381 538,422 10,10'
 png $AH_LEVEL/gui/windows/home/button_veil.png -size 200x44 xc:'#ffffff10'

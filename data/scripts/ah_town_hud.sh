@@ -154,7 +154,7 @@ ah_interface_common() {
   <money position="60; 4" dimensions="160; 40" tooltip_offset="-500; 46">
     $(ah_text_positions text "0; 6")
     $(ah_text_positions text_blink "0; 6")
-    <tooltip><back position="0; 0"/><text position="10; 6"/></tooltip>
+    <tooltip><back position="0; 0"/>$(ah_text_positions text "10; 8")</tooltip>
   </money>
   <money-control blink_time="0.2" blink_count="7"/>
   <current_task position="360; 4" dimensions="560; 40" check_time_k="3" scroll_offset_k="100" check_time_delay="1">
@@ -230,7 +230,7 @@ fragment texts hud <<'XML'
               time_units_panel="Time left today: %value% of %max_value%"/>
   </interface>
   <common stat_panel_max="max" inventory_empty="Your bag is empty."/>
-  <tasks all_complete="Every task is done! Sleep at home to start a new day."/>
+  <tasks all_complete="No task now: find the building with a mark over it."/>
   <messages no_any_spells_learned="You know no spell yet: learn one in the Magic tower."/>
 </root>
 XML

@@ -63,8 +63,9 @@ png $PLATE/message_plate_left.png -size 24x48 xc:none -fill '#efe4c8' -stroke '#
   -draw 'roundrectangle 1,1 40,46 10,10'
 png $PLATE/message_plate_right.png -size 24x48 xc:none -fill '#efe4c8' -stroke '#3a3028' -strokewidth 2 \
   -draw 'roundrectangle -18,1 22,46 10,10'
-png $PLATE/message_plate_center.png -size 8x48 xc:none -fill '#efe4c8' -stroke '#3a3028' -strokewidth 2 \
-  -draw 'line -2,1 10,1' -draw 'line -2,46 10,46'
+# The middle, tiled under the text, is as filled as the ends' insides.
+png $PLATE/message_plate_center.png -size 8x48 xc:none -fill '#efe4c8' -stroke none -draw 'rectangle 0,1 7,46' \
+  -stroke '#3a3028' -strokewidth 2 -draw 'line -2,1 10,1' -draw 'line -2,46 10,46'
 
 # ah_hint_button <node>: the hint button's animations under the node.
 ah_hint_button() {

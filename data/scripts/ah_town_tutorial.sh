@@ -9,27 +9,31 @@
 # text makes, so that a click beside the picture is not taken by it.
 
 # Rows: step, balloon's left, top, flipped (mirrored, its tail then at the
-# other side), text. The balloons are 380 wide and at most 130 high.
+# other side), text. The balloons are 380 wide and at most 130 high. Those
+# that come with a window (the journal, the spells book, the home's window,
+# the awards) stand at the bottom right, clear of the windows' titles; those
+# of a building's counters end above the floating message's plate (around
+# 400, 640), which a purchase or a lesson shows at the same time.
 AH_TUTORIAL=(
   "map-activated 440 300 0 Welcome to Ash Hollow! Click a building to walk there and go in. Your home is at the top left; the Town hall gives work. Click this note to close it."
-  "home-activated 440 120 0 This is your home. Sleep here to end the day and get your strength back."
+  "home-activated 880 630 0 This is your home. Sleep here to end the day and get your strength back."
   "building-activated-cityhall 440 120 0 The Town hall hands out jobs. Take one, then work it to earn money."
   "building-activated-cathedral 440 120 0 The College teaches courses: enrol in one, then study it here to raise a skill."
   "cathedral-visited 440 120 0 Every lesson makes you a little wiser."
   "tab-selector-activated 440 560 0 A building may offer several counters: pick one of the tabs."
-  "first-job 440 560 0 Pick an item of the list to see what it costs and what it gives."
-  "need-to-eat 440 560 0 A hungry hero works badly: buy something to eat."
-  "work-tab-activated 440 560 0 Here you work the job you took: each shift costs time and pays money."
-  "job-2x-appeared 440 560 0 A better job is open to you now."
-  "food-bought 440 560 0 Well fed! Food lifts your morale."
-  "job-obtained-not-cityhall 440 560 0 You took a job: you work it in the building that offers it."
-  "course-obtained 440 560 0 You enrolled in a course: study it at the College until it is done."
+  "first-job 440 470 0 Pick an item of the list to see what it costs and what it gives."
+  "need-to-eat 440 470 0 A hungry hero works badly: buy something to eat."
+  "work-tab-activated 440 470 0 Here you work the job you took: each shift costs time and pays money."
+  "job-2x-appeared 440 470 0 A better job is open to you now."
+  "food-bought 440 470 0 Well fed! Food lifts your morale."
+  "job-obtained-not-cityhall 440 470 0 You took a job: you work it in the building that offers it."
+  "course-obtained 440 470 0 You enrolled in a course: study it at the College until it is done."
   "hos-activated 440 120 0 Find the hidden things in the picture; the hint shows one when you are stuck."
-  "draw-first-spell 440 120 0 Draw the figure of the spell with the mouse to cast it."
-  "spell-book-activated 440 120 0 Your spell book holds the spells you learned."
-  "use-spell-activated 440 120 0 Choose a spell and draw it to cast it."
-  "stats-activated 440 120 0 Here you see how well you are doing."
-  "awards-activated 440 120 0 You won an award! Look at all you won in the tasks screen."
+  "draw-first-spell 880 630 0 Draw the figure of the spell with the mouse to cast it."
+  "spell-book-activated 880 630 0 Your spell book holds the spells you learned."
+  "use-spell-activated 880 630 0 Choose a spell and draw it to cast it."
+  "stats-activated 880 630 0 Here you see how well you are doing."
+  "awards-activated 880 630 0 You won an award! Look at all you won in the tasks screen."
   "hidden-quest-appeared 440 300 0 A new quest is waiting for you in town."
   "building-job-church 440 300 0 Your job waits for you: go and work it."
   "building-job-crypt 440 300 0 Your job waits for you: go and work it."
@@ -45,7 +49,8 @@ AH_TUTORIAL=(
 
 # The overlay is read under its "_wide" name in a window that is not 4:3
 # (the game's 1280 x 768 is not), under its plain name otherwise: both say
-# the same.
+# the same, but for the balloons at the right, which the plain name keeps
+# inside a 4:3 window's 1024 pixels.
 # ah_balloon_size <text>: the width and height of a balloon's picture, its
 # text set in main_16 wrapped at 340 pixels within the frame's padding (14
 # at the sides, 12 above and below). The image font's letters come out as
@@ -74,6 +79,10 @@ ah_tutorial_control() {
   for row in "${AH_TUTORIAL[@]}"; do
     read -r step x y flip _ <<<"$row"
     read -r w h <<<"${AH_BALLOON_SIZE[$step]}"
+    # A 4:3 window is 1024 wide: a balloon at the right stays inside it.
+    if [ "${name%_wide}" = "$name" ] && [ $((x + w)) -gt 1004 ]; then
+      x=$((1004 - w))
+    fi
     echo "    <$step spots=\"balloon; region\"><balloon position=\"$x; $y\" dimensions=\"$w; $h\" close_on_click=\"true\" frame_image=\"dialogs/baloon\" flip_horizontal=\"false\" flip_vertical=\"$([ "$flip" = 1 ] && echo true || echo false)\" min_width=\"200\" max_width=\"340\" text_key=\"root/tutorial/$step/@text\"><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/><padding left=\"14\" top=\"12\" right=\"14\" bottom=\"12\"/></balloon><region position=\"0; 0\" dimensions=\"1280; 768\" close_on_click=\"true\"/></$step>"
   done
   echo "</actions></$name>"

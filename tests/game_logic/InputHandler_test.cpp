@@ -125,15 +125,20 @@ TEST_F(InputHandlerTest, TheFirstMoveAlwaysSetsTheCursor)
     EXPECT_EQ(take(), (Strings{"cursor:normal"}));
 }
 
-TEST_F(InputHandlerTest, AHandledMoveLeavesWithoutACursorRequest)
+// A window opened over a hovered building takes the pointer: the building
+// is left and its cursor goes with it; further handled moves ask nothing,
+// so the controls above keep the cursors they set.
+TEST_F(InputHandlerTest, AHandledMoveLeavesAndGivesUpTheObjectsCursorOnce)
 {
     handler->move_to({10, 0}, false);
     take();
     handler->move_to({10, 0}, true);
-    EXPECT_EQ(take(), (Strings{"low.leave"}));
+    EXPECT_EQ(take(), (Strings{"low.leave", "cursor:normal"}));
     EXPECT_FALSE(handler->hovered());
+    handler->move_to({20, 0}, true);
+    EXPECT_EQ(take(), (Strings{}));
     handler->move_to({10, 0}, false);
-    EXPECT_EQ(take(), (Strings{"low.over"}));
+    EXPECT_EQ(take(), (Strings{"low.over", "cursor:hand"}));
 }
 
 TEST_F(InputHandlerTest, BlockedMapAsksForTheNormalCursorAndKeepsTheHover)

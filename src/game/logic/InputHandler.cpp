@@ -53,8 +53,13 @@ boost::shared_ptr<ClickableMapObject> InputHandler::object_under_pointer() const
 void InputHandler::on_cursor_moved(bool handled)
 {
     if (handled) {
-        if (const boost::shared_ptr<ClickableMapObject> previous = hovered_.lock())
+        // A control above took the pointer from the object (a window opened
+        // over it): the object's cursor goes with its hover, or the pointer
+        // would keep a building's icon over the window.
+        if (const boost::shared_ptr<ClickableMapObject> previous = hovered_.lock()) {
             previous->on_leave();
+            ask_for_cursor("normal");
+        }
         hovered_.reset();
         return;
     }
@@ -73,11 +78,16 @@ void InputHandler::on_cursor_moved(bool handled)
             object->on_over();
         hovered_ = object;
     }
-    if (wanted != cursor_) {
-        orvel::kiln_game::logic::object_dispatcher(*this).dispatch(
-            orvel::kiln_game::SetCursorEvent(set_cursor_action, wanted));
-        cursor_ = wanted;
-    }
+    ask_for_cursor(wanted);
+}
+
+void InputHandler::ask_for_cursor(const std::string& wanted)
+{
+    if (wanted == cursor_)
+        return;
+    orvel::kiln_game::logic::object_dispatcher(*this).dispatch(
+        orvel::kiln_game::SetCursorEvent(set_cursor_action, wanted));
+    cursor_ = wanted;
 }
 
 void InputHandler::on_mouse_down(bool handled)

@@ -3,7 +3,8 @@
 // itself: it tracks the clickable object under the pointer (the topmost
 // visible, input-enabled one whose shape holds the point), calls its over,
 // leave, click and release operations, and asks for the cursor that object
-// wants ("normal" over nothing). Mini-game and spell handlers lock it while
+// wants ("normal" over nothing, and when a control above takes the pointer
+// from the object). Mini-game and spell handlers lock it while
 // they are active.
 //
 // "Topmost" is by drawing depth, the scene's deep levels (of equal levels
@@ -45,6 +46,8 @@ public:
 private:
     MapInputSource* map() const;
     bool takes_input(bool handled) const;
+    // Dispatches "set_cursor" when the name differs from the last one asked.
+    void ask_for_cursor(const std::string& wanted);
     // The topmost live, visible, input-enabled object whose shape holds the
     // position.
     boost::shared_ptr<ClickableMapObject> object_under_pointer() const;

@@ -1,8 +1,8 @@
 #pragma once
 // What the task icons over the buildings read of a scene's quests object:
 // the quests in progress with the building and the character each names.
-// The quests object offers it once it lands (the first layer's own scene has
-// none); it is found through the scene's quests member by a cross cast.
+// The quests object offers it (the first layer's own scene has none); it is
+// found through the scene's quests member by a cross cast.
 // Main thread only.
 #include <string>
 #include <vector>

@@ -284,6 +284,17 @@ boost::shared_ptr<QuestsSceneObject::QuestData> QuestsSceneObject::current_quest
     return found == quests_.end() ? nullptr : found->second;
 }
 
+std::vector<QuestMarkers::Marker> QuestsSceneObject::quests_in_progress() const
+{
+    std::vector<Marker> markers;
+    for (const std::string& quest : active_quests) {
+        const auto found = quests_.find(quest);
+        if (found != quests_.end())
+            markers.push_back({quest, found->second->building, found->second->character});
+    }
+    return markers;
+}
+
 bool QuestsSceneObject::quest_building(const std::string& quest, std::string& out) const
 {
     const auto found = quests_.find(quest);

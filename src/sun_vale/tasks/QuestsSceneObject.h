@@ -8,8 +8,10 @@
 // dialog, whose answers activate the quest's task sets) and is completed
 // by the custom action "set_quest_complete"; a completed quest never
 // becomes available again through the task sets. "activate_character"
-// shows or hides a free-standing character. The first layer's own scene
-// makes no quests object; the second layer's does.
+// shows or hides a free-standing character. The available quests are the
+// ones in progress whose buildings the task icons mark (QuestMarkers) while
+// no task set runs. The first layer's own scene makes no quests object; the
+// second layer's does.
 //
 // Stored block: int32 version 0 and the scene object's block (both read
 // without examining them), then the available and completed quests and the
@@ -18,6 +20,7 @@
 #include "game/logic/ActionLanguage.h"
 #include "sun_vale/hero/HeroLookups.h"
 #include "sun_vale/scene/SceneObject.h"
+#include "sun_vale/tasks/QuestMarkers.h"
 #include "sun_vale/tasks/QuestResultKind.h"
 
 #include <boost/shared_ptr.hpp>
@@ -27,6 +30,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace orvel::kiln {
 class KilnPropertyHolder;
@@ -38,7 +42,7 @@ struct BaseAction;
 
 namespace orvel::kiln_game::sun_vale {
 
-class QuestsSceneObject : public SceneObject, public QuestControl
+class QuestsSceneObject : public SceneObject, public QuestControl, public QuestMarkers
 {
 public:
     static constexpr int max_quests = 50;
@@ -89,6 +93,9 @@ public:
     // The distinct looks of the characters in byte order, at most `max`.
     void character_subjects(std::string* out, std::size_t max) const;
     void set_character_active(const std::string& name, bool active);
+    // QuestMarkers: the available quests, each with its record's building and
+    // character (a quest without a record is left out).
+    std::vector<Marker> quests_in_progress() const override;
     // The "name" of the quest's first "show_dialog" action with one.
     std::string dialog_of_quest(const std::string& quest) const;
 

@@ -1,8 +1,9 @@
 // The icons over the buildings: one task mark per building, the current
 // mark passed on past a disabled building, locked input hiding the task
 // marks but not the gather-items and job marks, live "offset" and
-// "position" edits, a task's building without a place never throwing, the
-// job label without its animation, and the home icon that never draws.
+// "position" edits, the offered quests' buildings marked between the sets,
+// a task's building without a place never throwing, the job label without
+// its animation, and the home icon that never draws.
 
 #include "sun_vale/map/MapTown.h"
 
@@ -19,6 +20,7 @@
 #include "sun_vale/map/GatherItemsTaskSceneObject.h"
 #include "sun_vale/map/HomeIconRenderable.h"
 #include "sun_vale/map/JobIconRenderable.h"
+#include "sun_vale/tasks/QuestsSceneObject.h"
 #include "sun_vale/tasks/TaskFactory.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +56,10 @@ struct IconsTown
 {
     explicit IconsTown(bool job_animation = true)
         : map("", R"(<jobs jobs="smith"><smith building="mill"/></jobs>
-                     <tasks><set1><tasks><gather_items items_name="a" marked_buildings="taverna"/></tasks></set1></tasks>)",
+                     <tasks><set1><tasks><gather_items items_name="a" marked_buildings="taverna"/></tasks></set1></tasks>
+                     <quests quests_count="2"><quests>
+                         <quest_1 building="mill" character="gardener"/><quest_2 character="smith"/>
+                     </quests></quests>)",
               [job_animation] {
                   sun_vale_test::map_town_animation("gui/common/current_task");
                   sun_vale_test::map_town_animation("gui/common/secondary_task");
@@ -149,6 +154,23 @@ TEST(BuildingIcons, NoTasksAndNoQuestsObjectDrawNothing)
 {
     IconsTown test;
     EXPECT_TRUE(test.marks().empty());
+}
+
+// A quest offered between the task sets sends the player to its building:
+// the building gets the quest mark (the red label of the quest's character
+// without the quest animation) until a set runs again.
+TEST(BuildingIcons, WithoutARunningSetTheBuildingsOfTheOfferedQuestsAreMarked)
+{
+    IconsTown test;
+    auto quests = boost::make_shared<sv::QuestsSceneObject>();
+    test.map.town.scene->add_object(quests);
+    test.map.update();
+    EXPECT_TRUE(test.marks().empty());
+    quests->active_quests = {"quest_1", "quest_2", "quest_9"};
+    EXPECT_EQ(test.marks(), std::vector<std::string>{"secondary:mill"})
+        << "a quest without a building or a record marks nothing";
+    test.add("a", "taverna");
+    EXPECT_EQ(test.marks(), std::vector<std::string>{"current:taverna"});
 }
 
 TEST(BuildingIcons, ABuildingWithoutAPlaceNeverThrows)

@@ -180,10 +180,11 @@ orvel::kiln::HandleResult AHSpellsBookControl::handle(const orvel::kiln::events:
     const auto* cursor = dynamic_cast<const orvel::kiln::CursorEvent*>(&event);
     if (!cursor)
         return orvel::kiln::HandleResult(false);
+    // Moves too: a building under the book must not light up or lend the
+    // pointer its icon.
     const bool over_interface = impl_->scene && impl_->scene->interface &&
                                 impl_->scene->interface->is_over_buttons(cursor->position());
-    return orvel::kiln::HandleResult(!over_interface &&
-                                     !dynamic_cast<const orvel::kiln::PositionEvent*>(&event));
+    return orvel::kiln::HandleResult(!over_interface);
 }
 
 void AHSpellsBookControl::on_update(float seconds)

@@ -62,6 +62,16 @@ bool design_mode()
     return orvel::kiln::startup_config::design_mode.get();
 }
 
+// The statistics tab's tutorial tip speaks of that tab: it ends (to come
+// back with the tab, as long as the player has not closed it) when the tab
+// or the journal goes.
+void end_stats_tip(const sun_vale::Scene* scene)
+{
+    const auto tutorial = scene ? AHTutorialSceneObject::find(scene) : nullptr;
+    if (tutorial && tutorial->current_action() == "stats-activated")
+        tutorial->deactivate_action();
+}
+
 void fit_to_spots(gui::ButtonWithSpots& button, orvel::kiln::PropertyControlHolder& holder)
 {
     const Point2<int> corner = button.spots_bottom_right();
@@ -180,6 +190,8 @@ AHTasksScreenControl::AHTasksScreenControl(sun_vale::Scene& scene) : impl_(std::
 
 AHTasksScreenControl::~AHTasksScreenControl()
 {
+    if (impl_)
+        end_stats_tip(impl_->scene);
     WebStatistics::instance().post_event("location&name=map");
     // The children and their holders go before the control they belong to.
     impl_.reset();
@@ -221,6 +233,7 @@ void AHTasksScreenControl::show_tasks_tab()
     impl.stats_panel.set_visible(false);
     set_quest_texts_visible(true);
     set_title("root/screens/titles/@tasks");
+    end_stats_tip(impl.scene);
     WebStatistics::instance().post_event("location&name=tasks");
 }
 

@@ -5,7 +5,7 @@
 // with a template up is 1.15 times the spell's; the effect waits for the
 // template's animation; the use limit and too little mana refuse the spell;
 // the exit button lies over the window picture; Escape and Space close, a
-// press beside the list does not;
+// press beside the list does not; moves over the book stay its own;
 // spells content hid from the book are left out until shown again; the
 // tooltip prices the spell also with a template up.
 #include "sun_vale/hero/HeroTown.h"
@@ -258,6 +258,16 @@ TEST_F(SpellsBookTest, TheExitButtonIsDrawnOverTheWindowPictureAndEscapeAndSpace
     book->list().handle(orvel::kiln::SelectPressEvent(input));
     book->on_update(0.1f);
     EXPECT_EQ(closes(), 2u);
+}
+
+// The book is modal: a move over it is its own, so the town beneath (whose
+// input handler hears only moves no control took) lights no building.
+TEST_F(SpellsBookTest, MovesOverTheBookDoNotReachTheTown)
+{
+    orvel::kiln::Input input;
+    input.set_cursor_position(640, 300);
+    EXPECT_TRUE(book->handle(orvel::kiln::PositionEvent(input, {4, 0})).value);
+    EXPECT_TRUE(book->handle(orvel::kiln::SelectPressEvent(input)).value);
 }
 
 std::vector<std::string> listed(const std::vector<sv::SpellCandidate>& entries)

@@ -153,22 +153,32 @@ TEST(AHTasksScreenControl, TheRunningQuestShowsItsResultAndTheDaysLeftWithOneDec
     EXPECT_EQ(screen.title(), L"Tasks");
 }
 
-TEST(AHTasksScreenControl, TheStatisticsTabSwapsTheHalvesAndTellsTheTutorial)
+// The tab's tutorial tip lasts as long as the tab: back on the tasks tab,
+// or with the journal closed (by Escape, say, which no tip hears), it is
+// gone, not done, and comes back with the tab.
+TEST(AHTasksScreenControl, TheStatisticsTabSwapsTheHalvesAndShowsTheTutorialTipWhileItLasts)
 {
     ash_hollow_test::TutorialSwitch tutorial_on(true);
     ash_hollow_test::NoTutorialOverlay no_overlay;
     JournalTown journal;
-    ah::AHTasksScreenControl screen(*journal.town.scene);
-    EXPECT_FALSE(screen.stats_shown());
-    screen.show_stats_tab();
-    EXPECT_TRUE(screen.stats_shown());
-    EXPECT_EQ(screen.title(), L"Statistics");
     const auto tutorial = ah::AHTutorialSceneObject::find(journal.town.scene.get());
     ASSERT_TRUE(tutorial);
-    EXPECT_EQ(tutorial->current_action(), "stats-activated");
-    screen.show_tasks_tab();
-    EXPECT_FALSE(screen.stats_shown());
-    EXPECT_EQ(screen.title(), L"Tasks");
+    {
+        ah::AHTasksScreenControl screen(*journal.town.scene);
+        EXPECT_FALSE(screen.stats_shown());
+        screen.show_stats_tab();
+        EXPECT_TRUE(screen.stats_shown());
+        EXPECT_EQ(screen.title(), L"Statistics");
+        EXPECT_EQ(tutorial->current_action(), "stats-activated");
+        screen.show_tasks_tab();
+        EXPECT_FALSE(screen.stats_shown());
+        EXPECT_EQ(screen.title(), L"Tasks");
+        EXPECT_EQ(tutorial->current_action(), "");
+        screen.show_stats_tab();
+        EXPECT_EQ(tutorial->current_action(), "stats-activated");
+    }
+    EXPECT_EQ(tutorial->current_action(), "");
+    EXPECT_FALSE(tutorial->is_action_complete("stats-activated"));
 }
 
 TEST(AHTasksScreenControl, TheExitButtonIsDrawnOverTheWindowPicture)
