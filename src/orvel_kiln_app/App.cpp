@@ -198,15 +198,14 @@ void App::Init()
     Kiln::InitTriangleRasterizers();
 }
 
-void App::NotifyOtherInstanceAndExit()
+void App::ReleaseBeforeEarlyExit()
 {
     // The exit leaves this application undestroyed but destroys the statics,
     // the selecter's last holder among them, after the profiler and the
     // property window its destructor reaches: it goes now, as the
     // application's destructor would take it.
-    if (mSingleInstance)
-        PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>());
-    KilnAppBase::NotifyOtherInstanceAndExit();
+    PropertyManagerSelecter::set_instance(boost::shared_ptr<PropertyManagerSelecter>());
+    KilnAppBase::ReleaseBeforeEarlyExit();
 }
 
 boost::shared_ptr<PropertyManagerSelecter> App::create_property_manager_selecter()

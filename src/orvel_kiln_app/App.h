@@ -41,7 +41,7 @@ public:
     // Forgets the manager it made as the screens' one before deleting it.
     void DeleteResourceManagerObject() override;
     // Also takes down the property manager selecter Init installed.
-    void NotifyOtherInstanceAndExit() override;
+    void ReleaseBeforeEarlyExit() override;
     void RegisterResourceLoaders() override;
     void Init() override;
     void SwitchScreenMode(bool windowed, bool is32Bit, bool force) override;

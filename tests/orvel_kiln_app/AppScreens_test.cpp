@@ -292,4 +292,44 @@ TEST_F(AppScreensTest, ButtonIsPressedOncePerClickAndOpenedByADoubleClick)
     }
 }
 
+// A quick click straight onto a button from a pointer that rested elsewhere,
+// with no move reported before the press: the press and release delivered
+// by the loop in one step and in two consecutive steps each press it once.
+TEST_F(AppScreensTest, AQuickClickWithoutAMoveBeforeItPressesAButton)
+{
+    ScreensApp app(events);
+    gui_test::Log log;
+    {
+        const auto screen = show(app, log);
+        ASSERT_TRUE(screen);
+        ScreenSystem& system = *app.screens;
+        BasicButton button(&screen->control(), "", "");
+        button.set_position({100, 100});
+        button.set_dimensions({40, 20});
+        int presses = 0;
+        button.set_callback([&presses] { ++presses; });
+
+        struct Click
+        {
+            const char* name;
+            int x, y;
+            bool oneStep;
+        };
+        // Far enough apart that the second is no double click of the first.
+        for (const Click& click :
+             {Click{"in one step", 105, 105, true}, Click{"in two steps", 130, 115, false}}) {
+            SCOPED_TRACE(click.name);
+            inject(Kind::mouse_move, 10, 10);
+            presses = 0;
+            inject_only(Kind::button_down, click.x, click.y, 1);
+            if (!click.oneStep)
+                pump(app);
+            inject_only(Kind::button_up, click.x, click.y, 1);
+            pump(app);
+            EXPECT_EQ(presses, 1);
+        }
+        system.clear();
+    }
+}
+
 } // namespace

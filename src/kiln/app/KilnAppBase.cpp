@@ -284,7 +284,7 @@ void KilnAppBase::Init()
         if (!mDemoLink || !mDemoLink->OpenDemoFile(*this, error)) {
             mPlayingDemo = false;
             ShowErrorPopup(error.empty() ? "Demo file not found: " + mDemoFileName : error);
-            std::exit(0);
+            ExitEarly(0);
         }
     }
     mRandomSeed = mDemoLink ? mDemoLink->SeedRandomNumbers(*this, GetTickCount()) : GetTickCount();
@@ -341,11 +341,18 @@ void KilnAppBase::NotifyOtherInstanceAndExit()
         return;
     if (mNotifyMessage != 0)
         PostMessageW(HWND_BROADCAST, mNotifyMessage, 0, 0);
-    // std::exit never destroys the application, but it does destroy the
-    // statics the resource manager's loader threads use: the manager goes
-    // first, which stops and joins its threads.
+    ExitEarly(0);
+}
+
+void KilnAppBase::ExitEarly(int code)
+{
+    ReleaseBeforeEarlyExit();
+    std::exit(code);
+}
+
+void KilnAppBase::ReleaseBeforeEarlyExit()
+{
     DeleteResourceManagerObject();
-    std::exit(0);
 }
 
 void KilnAppBase::Shutdown()

@@ -108,6 +108,16 @@ public:
     virtual void BeforeCreateMainWindow() {}
     virtual bool HandleChangeDirectory(const std::string& /*folder*/) { return false; }
     virtual void NotifyOtherInstanceAndExit();
+    // Ends the process before the main loop has run (a second instance, a
+    // rejected command line, a demo that cannot be played). std::exit
+    // destroys the statics but never the application, so what would outlive
+    // them goes first (ReleaseBeforeEarlyExit): the resource manager's loader
+    // threads would otherwise run on into destroyed statics.
+    [[noreturn]] void ExitEarly(int code);
+    // What ExitEarly takes down before the statics go: the resource manager,
+    // which stops and joins its threads. Overrides add their own and call
+    // this.
+    virtual void ReleaseBeforeEarlyExit();
     virtual void ParseCommandLine();
     virtual bool HandleExtraCommandLineParam(const std::string& /*name*/, const std::string& /*value*/)
     {

@@ -6,7 +6,6 @@
 #include "windows.h"
 
 #include <csignal>
-#include <cstdlib>
 
 namespace Kiln {
 
@@ -429,7 +428,7 @@ void KilnAppDemoBridge::ShowErrorPopupWide(const std::wstring& text)
 
 void KilnAppDemoBridge::ExitProcess(int code)
 {
-    std::exit(code);
+    mApp.ExitEarly(code);
 }
 
 void KilnAppDemoBridge::RaiseAccessFault()
