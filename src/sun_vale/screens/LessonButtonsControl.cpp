@@ -96,7 +96,7 @@ bool LessonButtonsControl::building_open(const std::string& name) const
     return building && building->is_enabled();
 }
 
-LessonButtonsControl::Grid LessonButtonsControl::begin_rebuild(const std::string& back_image, std::string& hovered,
+ButtonGrid LessonButtonsControl::begin_rebuild(const std::string& back_image, std::string& hovered,
                                                                std::string& pressed)
 {
     if (scene_) {
@@ -118,12 +118,7 @@ LessonButtonsControl::Grid LessonButtonsControl::begin_rebuild(const std::string
     for (const auto& data : buttons_)
         data->button->detach();
     buttons_.clear();
-    Grid grid;
-    grid.offset = holder_->value("button_offset", orvel::math::Vector2<int>(0, 0));
-    grid.cols = std::max(read_unsigned(*holder_, "cols", 3u), 1u);
-    grid.first = panel_holder_->value("first_position", orvel::math::Point2<int>(0, 0));
-    grid.extent = {0, 0};
-    return grid;
+    return ButtonGrid(*holder_, *panel_holder_);
 }
 
 boost::shared_ptr<LessonButtonsControl::ButtonData> LessonButtonsControl::make_button(const std::string& group,
@@ -175,20 +170,17 @@ void LessonButtonsControl::add_lesson_spots(gui::ButtonWithSpots& button, const 
     button.enable_hand_cursor();
 }
 
-void LessonButtonsControl::place_in_grid(Grid& grid, const boost::shared_ptr<ButtonData>& data)
+void LessonButtonsControl::place_in_grid(ButtonGrid& grid, const boost::shared_ptr<ButtonData>& data)
 {
     gui::ButtonWithSpots& button = *data->button;
-    const orvel::math::Dimensions2<int> cell = button.dimensions();
-    button.set_position(grid_position(buttons_.size(), grid.cols, grid.first, grid.offset, cell));
-    grid.extent.x = std::max(grid.extent.x, button.position().x + cell.width);
-    grid.extent.y = std::max(grid.extent.y, button.position().y + cell.height);
+    grid.place(button, buttons_.size(), button.dimensions());
     content_.attach(&button);
     buttons_.push_back(data);
 }
 
-void LessonButtonsControl::end_rebuild(const Grid& grid)
+void LessonButtonsControl::end_rebuild(const ButtonGrid& grid)
 {
-    content_.set_dimensions({grid.extent.x + grid.first.x, grid.extent.y + grid.first.y});
+    content_.set_dimensions(grid.content_dimensions());
     if (!content_.parent())
         panel_.attach(&content_);
     if (!panel_.parent())

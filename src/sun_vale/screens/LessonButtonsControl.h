@@ -9,6 +9,7 @@
 #include "game/core/BaseAction.h"
 #include "game/gui/spots/SpotsPanel.h"
 #include "orvel_kiln_gui/widgets/ScrollBarControl.h"
+#include "sun_vale/screens/ButtonGrid.h"
 #include "sun_vale/screens/ButtonsBuildingScreenControl.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/screens/ShopPanelKit.h"
@@ -98,14 +99,6 @@ protected:
         std::string label_node; // below the design
         std::string icon;       // without "_normal" and the other states' endings
     };
-    // Where the rebuilt buttons go.
-    struct Grid
-    {
-        orvel::math::Vector2<int> offset;
-        unsigned cols = 1;
-        orvel::math::Point2<int> first;
-        orvel::math::Point2<int> extent;
-    };
     // One lesson of a course or a spell as both schools give it: refused for
     // hunger, want of time, a finished course or want of money (tested
     // before anything is paid); the first lesson pays the price; every one
@@ -136,13 +129,13 @@ protected:
 
     // The rebuild's start: the back image and the scroll bar, the old buttons
     // gone; gives the names hovered and pressed before and the grid.
-    Grid begin_rebuild(const std::string& back_image, std::string& hovered, std::string& pressed);
+    ButtonGrid begin_rebuild(const std::string& back_image, std::string& hovered, std::string& pressed);
     // A new button, hovered or pressed again when it bears the name given.
     boost::shared_ptr<ButtonData> make_button(const std::string& group, const std::string& name,
                                               const std::string& hovered, const std::string& pressed);
     void add_lesson_spots(gui::ButtonWithSpots& button, const LessonLook& look) const;
-    void place_in_grid(Grid& grid, const boost::shared_ptr<ButtonData>& data);
-    void end_rebuild(const Grid& grid);
+    void place_in_grid(ButtonGrid& grid, const boost::shared_ptr<ButtonData>& data);
+    void end_rebuild(const ButtonGrid& grid);
     // The hover's first steps: outside drops it, a change drops the old one
     // and takes the button under `point` (or none).
     Hover move_hover(const orvel::math::Point2<int>& point);

@@ -81,7 +81,7 @@ void SkillCoursesButtonsControl::recreate_buttons()
 {
     orvel::ProfileScope profile("SkillCoursesButtonsControl::recreate_buttons()");
     std::string hovered, pressed;
-    Grid grid = begin_rebuild("gui/windows/skill_courses_back", hovered, pressed);
+    ButtonGrid grid = begin_rebuild("gui/windows/skill_courses_back", hovered, pressed);
     SkillCoursesSceneObject* courses = scene_ ? scene_->skill_courses.get() : nullptr;
     const HeroSceneObject* hero = scene_ ? scene_->hero.get() : nullptr;
     const unsigned count = courses ? courses->group_item_count(group_) : 0u;

@@ -135,7 +135,7 @@ void SpellButtonsControl::recreate_buttons()
     // The new spots take the designs the old ones read.
     const orvel::kiln::SharedDesignHold hold;
     std::string hovered, pressed;
-    Grid grid = begin_rebuild("gui/windows/spells_back", hovered, pressed);
+    ButtonGrid grid = begin_rebuild("gui/windows/spells_back", hovered, pressed);
     SpellsSceneObject* spells = scene_ ? scene_->spells.get() : nullptr;
     const HeroSceneObject* hero = scene_ ? scene_->hero.get() : nullptr;
     const std::vector<std::string> groups = spells ? spells->group_names() : std::vector<std::string>();
