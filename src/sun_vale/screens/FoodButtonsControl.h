@@ -9,7 +9,7 @@
 // day's end; one with none (or fewer) is refused. Buttons are built once;
 // main thread only.
 #include "sun_vale/catalogues/FoodsSceneObject.h"
-#include "sun_vale/screens/PricedItemsControl.h"
+#include "sun_vale/screens/panels/PricedItemsControl.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // nothing), and enough viewings in one day teach a spell or raise a skill.
 // Built like the food panel; buttons are built once. Main thread only.
 #include "sun_vale/catalogues/SVPerformancesSceneObject.h"
-#include "sun_vale/screens/PricedItemsControl.h"
+#include "sun_vale/screens/panels/PricedItemsControl.h"
 
 #include <string>
 

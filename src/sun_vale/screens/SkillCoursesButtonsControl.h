@@ -11,7 +11,7 @@
 // every "job_maked", keeping the hovered and pressed courses by name.
 // Main thread only.
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
-#include "sun_vale/screens/LessonButtonsControl.h"
+#include "sun_vale/screens/panels/LessonButtonsControl.h"
 #include "sun_vale/tasks/TaskActions.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // the first update and rebuilt after every lesson and every "job_maked",
 // keeping the hovered and pressed spells by name only. Main thread only.
 #include "sun_vale/catalogues/SpellsSceneObject.h"
-#include "sun_vale/screens/LessonButtonsControl.h"
+#include "sun_vale/screens/panels/LessonButtonsControl.h"
 #include "sun_vale/tasks/TaskActions.h"
 
 #include <boost/shared_ptr.hpp>

@@ -13,6 +13,7 @@
 #include "sun_vale/home/SVHomeUpgradeSceneObject.h"
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/scene/Scene.h"
+#include "sun_vale/screens/PanelKit.h"
 
 #include <boost/make_shared.hpp>
 

@@ -6,7 +6,7 @@
 // "center_bottom_pos", and a message box a purchase opened goes once it is
 // closed. Main thread only.
 #include "game/gui/spots/SpotsPanel.h"
-#include "sun_vale/screens/ButtonGrid.h"
+#include "sun_vale/screens/panels/ButtonGrid.h"
 #include "sun_vale/screens/ButtonsBuildingScreenControl.h"
 #include "sun_vale/screens/PanelKit.h"
 

@@ -1,4 +1,4 @@
-#include "sun_vale/screens/LessonButtonsControl.h"
+#include "sun_vale/screens/panels/LessonButtonsControl.h"
 
 #include "game/core/ActionDispatcher.h"
 #include "game/core/PacketActionRegistrator.h"
@@ -23,6 +23,7 @@
 #include "sun_vale/scene/LayerActions.h"
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
+#include "sun_vale/screens/JobButtonsControl.h"
 
 #include <boost/make_shared.hpp>
 

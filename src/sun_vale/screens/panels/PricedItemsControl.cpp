@@ -1,4 +1,4 @@
-#include "sun_vale/screens/PricedItemsControl.h"
+#include "sun_vale/screens/panels/PricedItemsControl.h"
 
 #include "game/core/ActionDispatcher.h"
 #include "game/gui/screens/GameActions.h"
@@ -18,6 +18,8 @@
 #include "sun_vale/scene/Scene.h"
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/screens/ShopPanelKit.h"
+
+#include <boost/make_shared.hpp>
 
 namespace orvel::kiln_game::sun_vale {
 

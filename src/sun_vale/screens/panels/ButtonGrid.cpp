@@ -1,4 +1,4 @@
-#include "sun_vale/screens/ButtonGrid.h"
+#include "sun_vale/screens/panels/ButtonGrid.h"
 
 #include "orvel_kiln_gui/controls/Control.h"
 #include "properties/KilnPropertyHolder.h"

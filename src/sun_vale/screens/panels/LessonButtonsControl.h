@@ -9,7 +9,7 @@
 #include "game/core/BaseAction.h"
 #include "game/gui/spots/SpotsPanel.h"
 #include "orvel_kiln_gui/widgets/ScrollBarControl.h"
-#include "sun_vale/screens/ButtonGrid.h"
+#include "sun_vale/screens/panels/ButtonGrid.h"
 #include "sun_vale/screens/ButtonsBuildingScreenControl.h"
 #include "sun_vale/screens/PanelKit.h"
 #include "sun_vale/screens/ShopPanelKit.h"
