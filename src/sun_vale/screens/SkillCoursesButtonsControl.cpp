@@ -60,7 +60,7 @@ NamePairRectAction make_skill_course_enrolled_action(const std::string& group, c
 }
 
 SkillCoursesButtonsControl::SkillCoursesButtonsControl(Scene* scene, const std::string& building)
-    : LessonButtonsControl(scene, game_screen_path("skill_courses"), "root/screens/titles/@building_skill_course",
+    : LessonGridControl(scene, game_screen_path("skill_courses"), "root/screens/titles/@building_skill_course",
                            "SkillCoursesButtonsControl::handle"),
       group_(building)
 {

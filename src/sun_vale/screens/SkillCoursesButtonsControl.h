@@ -11,7 +11,7 @@
 // every "job_maked", keeping the hovered and pressed courses by name.
 // Main thread only.
 #include "sun_vale/catalogues/SkillCoursesSceneObject.h"
-#include "sun_vale/screens/panels/LessonButtonsControl.h"
+#include "sun_vale/screens/panels/LessonGridControl.h"
 #include "sun_vale/tasks/TaskActions.h"
 
 #include <cstdint>
@@ -39,7 +39,7 @@ NamePairAction make_skill_course_learned_action(const std::string& group, const 
 NamePairRectAction make_skill_course_enrolled_action(const std::string& group, const std::string& course,
                                                      const orvel::math::Box2<int>& rect);
 
-class SkillCoursesButtonsControl : public LessonButtonsControl
+class SkillCoursesButtonsControl : public LessonGridControl
 {
 public:
     SkillCoursesButtonsControl(Scene* scene, const std::string& building);

@@ -116,7 +116,7 @@ boost::shared_ptr<orvel::kiln::Tooltip> create_spell_tooltip(const SpellsSceneOb
 }
 
 SpellButtonsControl::SpellButtonsControl(Scene* scene)
-    : LessonButtonsControl(scene, game_screen_path("spells"), "root/screens/titles/@building_spell",
+    : LessonGridControl(scene, game_screen_path("spells"), "root/screens/titles/@building_spell",
                            "SpellButtonsControl::handle")
 {
 }

@@ -9,7 +9,7 @@
 // the first update and rebuilt after every lesson and every "job_maked",
 // keeping the hovered and pressed spells by name only. Main thread only.
 #include "sun_vale/catalogues/SpellsSceneObject.h"
-#include "sun_vale/screens/panels/LessonButtonsControl.h"
+#include "sun_vale/screens/panels/LessonGridControl.h"
 #include "sun_vale/tasks/TaskActions.h"
 
 #include <boost/shared_ptr.hpp>
@@ -30,7 +30,7 @@ NamePairAction make_spell_learned_action(const std::string& group, const std::st
 boost::shared_ptr<orvel::kiln::Tooltip> create_spell_tooltip(const SpellsSceneObject::SpellDataProp& spell,
                                                              Scene& scene);
 
-class SpellButtonsControl : public LessonButtonsControl
+class SpellButtonsControl : public LessonGridControl
 {
 public:
     explicit SpellButtonsControl(Scene* scene);

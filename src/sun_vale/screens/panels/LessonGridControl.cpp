@@ -1,4 +1,4 @@
-#include "sun_vale/screens/panels/LessonButtonsControl.h"
+#include "sun_vale/screens/panels/LessonGridControl.h"
 
 #include "game/core/ActionDispatcher.h"
 #include "game/core/PacketActionRegistrator.h"
@@ -43,7 +43,7 @@ const logic::ActionId lesson_not_eat_alarm_id("not_eat_alarm");
 
 } // namespace
 
-LessonButtonsControl::LessonButtonsControl(Scene* scene, const std::string& design, const std::string& title,
+LessonGridControl::LessonGridControl(Scene* scene, const std::string& design, const std::string& title,
                                            const char* handle_scope)
     : scene_(scene), path_(design), handle_scope_(handle_scope)
 {
@@ -66,7 +66,7 @@ LessonButtonsControl::LessonButtonsControl(Scene* scene, const std::string& desi
                                         [this](const logic::BaseAction& action) { on_action(action); });
 }
 
-LessonButtonsControl::~LessonButtonsControl()
+LessonGridControl::~LessonGridControl()
 {
     registrations_.reset();
     scroll_bar_.set_scrollable(nullptr);
@@ -79,25 +79,25 @@ LessonButtonsControl::~LessonButtonsControl()
     scroll_bar_.detach();
 }
 
-void LessonButtonsControl::on_action(const logic::BaseAction& action)
+void LessonGridControl::on_action(const logic::BaseAction& action)
 {
     if (action.id == lesson_job_maked_id)
         rebuild_pending_ = true;
 }
 
-boost::shared_ptr<Kiln::Image> LessonButtonsControl::image(const std::string& name) const
+boost::shared_ptr<Kiln::Image> LessonGridControl::image(const std::string& name) const
 {
     const auto resources = scene_ ? scene_resources(*scene_) : nullptr;
     return resources ? resources->image(name) : boost::shared_ptr<Kiln::Image>();
 }
 
-bool LessonButtonsControl::building_open(const std::string& name) const
+bool LessonGridControl::building_open(const std::string& name) const
 {
     const boost::shared_ptr<BuildingSceneObject> building = scene_ ? find_building(*scene_, name) : nullptr;
     return building && building->is_enabled();
 }
 
-ButtonGrid LessonButtonsControl::begin_rebuild(const std::string& back_image, std::string& hovered,
+ButtonGrid LessonGridControl::begin_rebuild(const std::string& back_image, std::string& hovered,
                                                                std::string& pressed)
 {
     if (scene_) {
@@ -122,7 +122,7 @@ ButtonGrid LessonButtonsControl::begin_rebuild(const std::string& back_image, st
     return ButtonGrid(*holder_, *panel_holder_);
 }
 
-boost::shared_ptr<LessonButtonsControl::ButtonData> LessonButtonsControl::make_button(const std::string& group,
+boost::shared_ptr<LessonGridControl::ButtonData> LessonGridControl::make_button(const std::string& group,
                                                                                       const std::string& name,
                                                                                       const std::string& hovered,
                                                                                       const std::string& pressed)
@@ -138,7 +138,7 @@ boost::shared_ptr<LessonButtonsControl::ButtonData> LessonButtonsControl::make_b
     return data;
 }
 
-void LessonButtonsControl::add_lesson_spots(gui::ButtonWithSpots& button, const LessonLook& look) const
+void LessonGridControl::add_lesson_spots(gui::ButtonWithSpots& button, const LessonLook& look) const
 {
     const std::string& p = look.design;
     const auto images = scene_image_loader(*scene_);
@@ -171,7 +171,7 @@ void LessonButtonsControl::add_lesson_spots(gui::ButtonWithSpots& button, const 
     button.enable_hand_cursor();
 }
 
-void LessonButtonsControl::place_in_grid(ButtonGrid& grid, const boost::shared_ptr<ButtonData>& data)
+void LessonGridControl::place_in_grid(ButtonGrid& grid, const boost::shared_ptr<ButtonData>& data)
 {
     gui::ButtonWithSpots& button = *data->button;
     grid.place(button, buttons_.size(), button.dimensions());
@@ -179,7 +179,7 @@ void LessonButtonsControl::place_in_grid(ButtonGrid& grid, const boost::shared_p
     buttons_.push_back(data);
 }
 
-void LessonButtonsControl::end_rebuild(const ButtonGrid& grid)
+void LessonGridControl::end_rebuild(const ButtonGrid& grid)
 {
     content_.set_dimensions(grid.content_dimensions());
     if (!content_.parent())
@@ -190,12 +190,12 @@ void LessonButtonsControl::end_rebuild(const ButtonGrid& grid)
         attach(&scroll_bar_);
 }
 
-LessonButtonsControl::ButtonData* LessonButtonsControl::button_at(const orvel::math::Point2<int>& point)
+LessonGridControl::ButtonData* LessonGridControl::button_at(const orvel::math::Point2<int>& point)
 {
     return grid_button_at(buttons_, point);
 }
 
-void LessonButtonsControl::give_lesson(const Lesson& lesson)
+void LessonGridControl::give_lesson(const Lesson& lesson)
 {
     HeroSceneObject* hero = scene_ ? scene_->hero.get() : nullptr;
     if (!hero)
@@ -256,7 +256,7 @@ void LessonButtonsControl::give_lesson(const Lesson& lesson)
     rebuild_pending_ = true;
 }
 
-void LessonButtonsControl::offer_walk(const std::string& buttons, const std::wstring& text,
+void LessonGridControl::offer_walk(const std::string& buttons, const std::wstring& text,
                                       const std::string& target)
 {
     not_enough_box_ = create_message_box(buttons, *scene_, "not_enough_dialog", text, {});
@@ -266,7 +266,7 @@ void LessonButtonsControl::offer_walk(const std::string& buttons, const std::wst
     target_building_ = target;
 }
 
-void LessonButtonsControl::on_update(float)
+void LessonGridControl::on_update(float)
 {
     if (rebuild_pending_) {
         rebuild_pending_ = false;
@@ -275,7 +275,7 @@ void LessonButtonsControl::on_update(float)
     settle_not_enough_box(not_enough_box_, target_building_, scene_);
 }
 
-void LessonButtonsControl::on_draw(Kiln::Graphics* graphics)
+void LessonGridControl::on_draw(Kiln::Graphics* graphics)
 {
     if (!graphics)
         return;
@@ -284,12 +284,12 @@ void LessonButtonsControl::on_draw(Kiln::Graphics* graphics)
     title_spots_.draw(graphics);
 }
 
-orvel::kiln::AcceptResult LessonButtonsControl::accepts(const orvel::kiln::events::Event& event)
+orvel::kiln::AcceptResult LessonGridControl::accepts(const orvel::kiln::events::Event& event)
 {
     return accept_cursor_events(event);
 }
 
-void LessonButtonsControl::drop_hover()
+void LessonGridControl::drop_hover()
 {
     if (InterfaceSceneObject* hud = scene_ ? scene_->interface.get() : nullptr)
         hud->hide_stat_preview("time_units");
@@ -297,7 +297,7 @@ void LessonButtonsControl::drop_hover()
     hovered_button_ = nullptr;
 }
 
-LessonButtonsControl::Hover LessonButtonsControl::move_hover(const orvel::math::Point2<int>& point)
+LessonGridControl::Hover LessonGridControl::move_hover(const orvel::math::Point2<int>& point)
 {
     if (!inside(point)) {
         drop_hover();
@@ -311,7 +311,7 @@ LessonButtonsControl::Hover LessonButtonsControl::move_hover(const orvel::math::
     return Hover::changed;
 }
 
-orvel::kiln::HandleResult LessonButtonsControl::handle(const orvel::kiln::events::Event& event)
+orvel::kiln::HandleResult LessonGridControl::handle(const orvel::kiln::events::Event& event)
 {
     orvel::ProfileScope profile(handle_scope_);
     // A press keeps the hover: the rebuild after the lesson renews its preview.

@@ -41,7 +41,7 @@ namespace orvel::kiln_game::sun_vale {
 
 class Scene;
 
-class LessonButtonsControl : public ButtonsBuildingScreenControl
+class LessonGridControl : public ButtonsBuildingScreenControl
 {
 public:
     struct ButtonData
@@ -51,7 +51,7 @@ public:
         boost::shared_ptr<gui::ButtonWithSpots> button;
     };
 
-    ~LessonButtonsControl() override;
+    ~LessonGridControl() override;
 
     orvel::kiln::AcceptResult accepts(const orvel::kiln::events::Event& event) override;
     orvel::kiln::HandleResult handle(const orvel::kiln::events::Event& event) override;
@@ -82,7 +82,7 @@ public:
 protected:
     // `design`: the panel's design node; `title`: the title's text path;
     // `handle_scope`: the profiler scope of handle.
-    LessonButtonsControl(Scene* scene, const std::string& design, const std::string& title,
+    LessonGridControl(Scene* scene, const std::string& design, const std::string& title,
                          const char* handle_scope);
 
     // How a lesson button looks: its design node (with the state's suffix),
