@@ -36,6 +36,19 @@ Recorded& recorded_here()
     return recorded;
 }
 
+// The group a ThreadGroupScope gave this thread's loads through one manager.
+struct ThreadGroup
+{
+    const GroupResourceManager* manager = nullptr;
+    std::shared_ptr<Group> group;
+};
+
+ThreadGroup& thread_group_here()
+{
+    thread_local ThreadGroup own;
+    return own;
+}
+
 void log_grm(const std::string& text)
 {
     if (LogMessage m = default_info_log().message_named("grm"); m.stream)
@@ -79,7 +92,8 @@ boost::shared_ptr<Resource> GroupResourceManager::load(const std::string& kind, 
             std::shared_lock<std::shared_mutex> guard(current_group_lock_);
             recorded.manager = this;
             recorded.epoch = groups_epoch_.load(std::memory_order_relaxed);
-            recorded.current = current_group_;
+            const ThreadGroup& own = thread_group_here();
+            recorded.current = own.manager == this ? own.group : current_group_;
             recorded.catch_all = catch_all_;
             recorded.current_version = recorded.current ? recorded.current->version() : 0;
             recorded.catch_all_version = recorded.catch_all->version();
@@ -220,6 +234,20 @@ boost::shared_ptr<Resource> GroupResourceManager::load_resource(const GroupResou
         measured_times_[desc.key] = elapsed;
     }
     return resource;
+}
+
+GroupResourceManager::ThreadGroupScope::ThreadGroupScope(GroupResourceManager& manager,
+                                                         const std::shared_ptr<Group>& group)
+{
+    thread_group_here() = {&manager, group};
+    // What the thread recorded before was recorded in another group.
+    recorded_here() = Recorded();
+}
+
+GroupResourceManager::ThreadGroupScope::~ThreadGroupScope()
+{
+    thread_group_here() = ThreadGroup();
+    recorded_here() = Recorded();
 }
 
 std::shared_ptr<Group> GroupResourceManager::get_group(const std::string& name)

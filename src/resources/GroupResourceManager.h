@@ -86,6 +86,21 @@ public:
     // has given something since. Any thread.
     bool has_failed(const std::string& key);
 
+    // While one lives, the loads of the thread that made it record into
+    // the given group instead of the current one: a screen's loader thread
+    // counts what it loads in the screen's group, however the main thread's
+    // group stack stands meanwhile (a new game loads the town before the
+    // screen system has pushed the game screen over the menu). The group
+    // comes from get_group on the main thread. One at a time per thread.
+    class ThreadGroupScope
+    {
+    public:
+        ThreadGroupScope(GroupResourceManager& manager, const std::shared_ptr<Group>& group);
+        ~ThreadGroupScope();
+        ThreadGroupScope(const ThreadGroupScope&) = delete;
+        ThreadGroupScope& operator=(const ThreadGroupScope&) = delete;
+    };
+
     std::shared_ptr<Group> get_group(const std::string& name);  // main; creates
     std::shared_ptr<Group> find_group(const std::string& name); // main
     void push_group(const std::string& name);                    // main

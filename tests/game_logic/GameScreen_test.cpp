@@ -19,9 +19,11 @@
 #include "orvel/Exception.h"
 #include "orvel_kiln/ConfigValue.h"
 #include "orvel_kiln/StartupConfigValues.h"
+#include "orvel_kiln_gui/common/GuiApp.h"
 #include "orvel_kiln_gui/screens/Input.h"
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "properties/KilnVisualHoldersManager.h"
+#include "resources/Group.h"
 #include "tests/game_gui/GameGuiTestApp.h"
 #include "tests/resources/GroupFakes.h"
 #include "windows.h"
@@ -619,4 +621,56 @@ TEST_F(GameScreenTest, APlayedDemoHasTheScenesResourcesInAtTheUpdateThatStartedT
     }
     app.mPlayingDemo = false;
     app.mDemoSuspended = false;
+}
+
+// The town's loads count in the game screen's group however the groups stand
+// while its loader thread runs. A game started from the main menu loads
+// before the screen system has pushed the game screen (whose push makes its
+// group current); a second game, whose town an earlier one left cached, used
+// to finish all its loads in that gap, and the state file then kept the
+// town under the menu's group. Here the push waits until the loads are done
+// (the thread's timing decides nothing).
+TEST_F(GameScreenTest, TheTownsLoadsCountInTheGameScreensGroupBeforeItsPush)
+{
+    class TownPictures : public GatedResources
+    {
+    public:
+        explicit TownPictures(orvel::resources::GroupResourceManager& manager) : manager_(manager) {}
+        bool load_next() override
+        {
+            if (loaded.load() >= total)
+                return false;
+            manager_.load("fake", "town" + std::to_string(loaded.load()), "");
+            ++loaded;
+            return true;
+        }
+
+    private:
+        orvel::resources::GroupResourceManager& manager_;
+    };
+    orvel::resources::GroupResourceManager manager;
+    manager.register_loader("fake", boost::make_shared<grm_test::FakeLoader>());
+    orvel::kiln::set_app_resource_manager(&manager);
+    manager.push_group("main_menu"); // the menu screen's, current under the game
+    session().set_user(session().users().add_user(L"Ann"));
+    for (const char* game_number : {"first game", "second game, its town cached"}) {
+        SCOPED_TRACE(game_number);
+        auto resources = boost::make_shared<TownPictures>(manager);
+        game = boost::make_shared<Game>();
+        scene = boost::make_shared<FakeScene>("main");
+        scene->add_object(resources);
+        game->set_pending_scene(scene);
+        session().start_game(game, true);
+        game->update(0); // as the menu's new game does: the town switches in
+        ASSERT_TRUE(grm_test::eventually([&] { return resources->loaded.load() == resources->total; }));
+        finish(*resources);
+        const std::string group = screen().resource_group();
+        ASSERT_TRUE(manager.find_group(group));
+        EXPECT_EQ(manager.find_group(group)->descriptors().count({"fake", "town0", ""}), 1u) << group;
+        EXPECT_EQ(manager.find_group("main_menu")->descriptors().size(), 0u);
+        session().stop_game();
+        system.calculate();
+    }
+    manager.pop_group();
+    orvel::kiln::set_app_resource_manager(nullptr);
 }

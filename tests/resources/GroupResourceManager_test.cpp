@@ -137,6 +137,30 @@ TEST_F(GroupManagerTest, ALoadAgainRecordsWhatChangedSince)
     EXPECT_EQ(other.get_group(GroupResourceManager::catch_all_group)->descriptor_count(), 1u);
 }
 
+// A thread group scope sends the thread's loads to its group whatever the
+// current group is, also one cached and recorded before under the current
+// group; when the scope ends the thread records into the current group again.
+TEST_F(GroupManagerTest, AThreadGroupScopeTakesTheThreadsLoads)
+{
+    manager.push_group("menu");
+    manager.load("fake", "a", "");
+    const std::shared_ptr<Group> town = manager.get_group("town");
+    std::thread([&] {
+        GroupResourceManager::ThreadGroupScope scope(manager, town);
+        manager.load("fake", "a", "");
+        manager.load("fake", "b", "");
+    }).join();
+    {
+        GroupResourceManager::ThreadGroupScope scope(manager, town);
+        manager.load("fake", "c", "");
+    }
+    manager.load("fake", "d", "");
+    EXPECT_EQ(keys_of("town"), (std::set<std::string>{key("a"), key("b"), key("c")}));
+    EXPECT_EQ(keys_of("menu"), (std::set<std::string>{key("a"), key("d")}));
+    EXPECT_EQ(keys_of(GroupResourceManager::catch_all_group),
+              (std::set<std::string>{key("a"), key("b"), key("c"), key("d")}));
+}
+
 TEST_F(GroupManagerTest, ANestedLoadIsKeptOutOfTheCurrentGroup)
 {
     manager.push_group("screen");

@@ -29,12 +29,14 @@
 #include "orvel_kiln_gui/controls/InputEvents.h"
 #include "orvel_kiln_gui/screens/ScreenImages.h"
 #include "properties/KilnVisualHoldersManager.h"
+#include "resources/GroupResourceManager.h"
 #include "webstats/WebStatistics.h"
 #include "windows.h"
 
 #include <boost/make_shared.hpp>
 
 #include <exception>
+#include <optional>
 
 namespace orvel::kiln_game::sun_vale {
 
@@ -388,7 +390,17 @@ void GameScreen::start_loading(const boost::shared_ptr<io::Object>& scene)
     loader_stop_ = false;
     loader_failed_ = false;
     loader_target_ = loading;
-    loader_thread_ = std::thread([this, loading] {
+    // The town's loads belong to this screen's group, also while the screen
+    // system has not pushed the screen yet: a game started from the menu
+    // begins loading before that, and loads that an earlier game left cached
+    // end before it.
+    orvel::resources::GroupResourceManager* manager = kiln::app_resource_manager();
+    const std::shared_ptr<orvel::resources::Group> group =
+        manager && !resource_group().empty() ? manager->get_group(resource_group()) : nullptr;
+    loader_thread_ = std::thread([this, loading, manager, group] {
+        std::optional<orvel::resources::GroupResourceManager::ThreadGroupScope> counted;
+        if (group)
+            counted.emplace(*manager, group);
         // An exception leaving this thread would end the program. A preload
         // step that fails is logged and ends the loading: the scene takes
         // what is still missing when it first uses it.

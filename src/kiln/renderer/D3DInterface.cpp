@@ -336,11 +336,20 @@ bool D3DInterface::EnsureTexture(Image* source)
 void D3DInterface::ReleaseImageTexture(MemoryImage* image)
 {
     AutoCriticalSection hold(mLock);
-    if (image->mTextureData) {
-        delete texture_data_of(image);
-        image->mTextureData = nullptr;
-    }
     mImages.erase(image);
+    D3DTextureData* data = texture_data_of(image);
+    if (!data)
+        return;
+    // Textures made by another interface (the image's registry may reach
+    // another one than the interface that drew it) are that interface's to
+    // let go: it lists the image, and would otherwise keep it listed after
+    // the image has gone and reach into it when it frees its textures.
+    if (D3DInterface* owner = data->GetInterface(); owner && owner != this) {
+        owner->ReleaseImageTexture(image);
+        return;
+    }
+    delete data;
+    image->mTextureData = nullptr;
 }
 
 void D3DInterface::AddRenderTarget(RTImage* image)

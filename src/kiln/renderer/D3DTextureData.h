@@ -59,6 +59,7 @@ public:
     // a render target's record); it forgets an image that goes without its
     // registry having told it.
     void SetInterface(D3DInterface* owner) { mInterface = owner; }
+    D3DInterface* GetInterface() const { return mInterface; }
     void ReleaseFor(MemoryImage* image) override;
 
     // Lays out (when the size, format or flags changed) and uploads the

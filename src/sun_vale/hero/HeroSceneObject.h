@@ -187,6 +187,9 @@ private:
     void morning();
     void news_question();
     void news_step();
+    // Takes the morning's newspaper page out of the game screen's layer and
+    // lets it go: whoever else still holds the page must not keep it shown.
+    void put_away_news();
     void compose_head();
     void open_stat_screen();
     void dispatch_attach(orvel::kiln::Control* control);

@@ -188,7 +188,7 @@ void HeroSceneObject::deactivate()
         image->release();
     image_ready = false;
     news_box.reset();
-    news_control.reset();
+    put_away_news();
     stat_screen.reset();
     sleep_screen.reset();
     registrator.reset();
@@ -363,7 +363,7 @@ void HeroSceneObject::news_step()
     if (!news_control || !news_control->is_closed())
         return;
     if (slide_hidden("news_screen")) {
-        news_control.reset();
+        put_away_news();
         dispatch_plain("waked_up");
     } else if (!slide_hiding("news_screen")) {
         move_controls->hide("news_screen");
@@ -496,10 +496,17 @@ void HeroSceneObject::on_time_units_exhausted()
     }
 }
 
+void HeroSceneObject::put_away_news()
+{
+    if (news_control && news_control->parent())
+        news_control->detach();
+    news_control.reset();
+}
+
 void HeroSceneObject::morning()
 {
     news_box.reset();
-    news_control.reset();
+    put_away_news();
     sleep_screen.reset();
     Scene* town = hero_town_of(*this);
     DiscountsSceneObject* discounts = town ? town->discounts.get() : nullptr;

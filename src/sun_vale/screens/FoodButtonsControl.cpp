@@ -52,12 +52,6 @@ const FoodsSceneObject* food_catalogue(const Scene* scene)
     return scene ? scene->foods.get() : nullptr;
 }
 
-boost::shared_ptr<Kiln::Image> food_image(const Scene& scene, const std::string& name)
-{
-    const auto resources = scene_resources(scene);
-    return resources ? resources->image(name) : boost::shared_ptr<Kiln::Image>();
-}
-
 // The button label: the shorter "food_button_names" text when the language
 // has one.
 std::wstring food_button_label(const std::string& name)
@@ -77,46 +71,10 @@ NamePairAction make_food_eaten_action(const std::string& group, const std::strin
 }
 
 FoodButtonsControl::FoodButtonsControl(const std::string& group_name, Scene* scene)
-    : scene_(scene), group_name_(group_name), path_(game_screen_path("food"))
+    : PricedItemsControl(group_name, scene, game_screen_path("food"), "gui/windows/food_back",
+                         "root/screens/titles/@building_food")
 {
-    properties_ = std::make_unique<orvel::kiln::PropertyControlHolder>(this, path_, food_manager);
-    panel_properties_ = std::make_unique<orvel::kiln::PropertyControlHolder>(&panel_, path_ + "/panel", food_manager);
-    settings_.read(*properties_);
-    if (scene_) {
-        back_image_ = food_image(*scene_, "gui/windows/food_back");
-        if (back_image_ && orvel::kiln::startup_config::design_mode.get())
-            properties_->set_dimensions({back_image_->GetWidth(), back_image_->GetHeight()});
-    }
-    build_buttons();
-    content_.detach();
-    panel_.attach(&content_);
-    attach(&panel_);
-    if (scene_) {
-        auto title = gui::make_spots_panel_text_spot(screen_text("root/screens/titles/@building_food"),
-                                                     path_ + "/title/text", food_manager, game_font_loader(*scene_));
-        title->set_text_style("root/common/text_styles/title");
-        title_spots_.add_spot(title);
-    }
-}
-
-FoodButtonsControl::~FoodButtonsControl()
-{
-    tooltip_.reset();
-    message_box_.reset();
-    for (const auto& data : button_data_)
-        data->button->detach();
-    content_.detach();
-    panel_.detach();
-}
-
-void FoodButtonsControl::build_buttons()
-{
-    const orvel::math::Vector2<int> offset = properties_->value("button_offset", orvel::math::Vector2<int>(0, 0));
-    unsigned cols = read_unsigned(*properties_, "cols", 3u);
-    if (cols == 0)
-        cols = 1;
-    const orvel::math::Point2<int> first = panel_properties_->value("first_position", orvel::math::Point2<int>(0, 0));
-    orvel::math::Point2<int> extent(0, 0);
+    ButtonGrid cells = grid();
     const FoodsSceneObject* foods = food_catalogue(scene_);
     const unsigned count = foods ? foods->group_item_count(group_name_) : 0u;
     for (unsigned i = 0; i < count; ++i) {
@@ -124,43 +82,13 @@ void FoodButtonsControl::build_buttons()
         if (!item)
             continue;
         const std::string design = path_ + "/button" + (item->food ? "" : "_not_food");
-        auto data = boost::make_shared<ButtonData>();
-        data->name = item->name;
-        data->button = boost::make_shared<gui::ButtonWithSpots>();
-        gui::ButtonWithSpots& button = *data->button;
-        const orvel::math::Dimensions2<int> cell =
-            add_priced_item_spots(button, design, food_button_label(item->name), design + "/food_name",
-                                  price_of(*item), "gui/icons/food/" + group_name_ + "/" + item->name, *scene_);
-        const std::string name = item->name;
-        button.set_callback([this, name] { buy(name); });
-        button.enable_hand_cursor();
-        button.set_position(grid_position(button_data_.size(), cols, first, offset, cell));
-        extent.x = std::max(extent.x, button.position().x + button.dimensions().width);
-        extent.y = std::max(extent.y, button.position().y + button.dimensions().height);
-        content_.attach(&button);
-        button_data_.push_back(data);
+        add_item_button(cells, item->name, design, food_button_label(item->name), design + "/food_name",
+                        price_of(item->price), "gui/icons/food/" + group_name_ + "/" + item->name);
     }
-    content_.set_dimensions({extent.x + first.x, extent.y + first.y});
+    show_grid(cells);
 }
 
-float FoodButtonsControl::price_of(const FoodsSceneObject::FoodDataProp& item) const
-{
-    const HeroSceneObject* hero = scene_ ? scene_->hero.get() : nullptr;
-    return hero ? hero->discounted_price(item.price, group_name_) : item.price;
-}
-
-orvel::kiln::AcceptResult FoodButtonsControl::accepts(const orvel::kiln::events::Event& event)
-{
-    return accept_cursor_events(event);
-}
-
-FoodButtonsControl::ButtonData* FoodButtonsControl::button_data_at(const orvel::math::Point2<int>& point)
-{
-    for (const auto& data : button_data_)
-        if (data->button->inside(point))
-            return data.get();
-    return nullptr;
-}
+FoodButtonsControl::~FoodButtonsControl() = default;
 
 std::string FoodButtonsControl::name_at(const orvel::math::Point2<int>& point)
 {
@@ -239,7 +167,7 @@ void FoodButtonsControl::show_tooltip(const FoodsSceneObject::FoodDataProp& item
     spots.add_spot(gui::make_spots_panel_text_spot(screen_text("root/food_names/@" + item.name), path + "/name",
                                                    food_manager, fonts));
     orvel::TextParams price;
-    price.set_float(L"%price%", price_of(item));
+    price.set_float(L"%price%", price_of(item.price));
     spots.add_spot(gui::make_spots_panel_text_spot(screen_text("root/common/@price_text", price),
                                                    path + "/price_text", food_manager, fonts));
     orvel::TextParams desc;
@@ -251,15 +179,7 @@ void FoodButtonsControl::show_tooltip(const FoodsSceneObject::FoodDataProp& item
     if (!item.food)
         spots.add_spot(gui::make_spots_panel_text_spot(screen_text("root/common/@food_relax"), path + "/relax",
                                                        food_manager, fonts));
-    tooltip_ = make_info_tooltip(spots, *scene_);
-    if (!tooltip_)
-        return;
-    orvel::kiln::KilnPropertyHolder node(path, food_manager);
-    const orvel::math::Point2<int> bottom = node.value("center_bottom_pos", orvel::math::Point2<int>(512, 500));
-    const orvel::math::Dimensions2<int> size = tooltip_->dimensions();
-    tooltip_->set_position({bottom.x - size.width / 2, bottom.y - size.height});
-    if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene_))
-        dispatcher->dispatch(AttachControlEvent(tooltip_.get(), 2, 0));
+    show_item_tooltip(spots, path);
 }
 
 void FoodButtonsControl::show_preview(const FoodsSceneObject::FoodDataProp& item)
@@ -294,12 +214,7 @@ void FoodButtonsControl::announce_free_food(const std::string& food)
 {
     orvel::TextParams params;
     params.set_text(L"%food_name%", screen_text("root/food_names/@" + food));
-    message_box_ = create_message_box("ok", *scene_, "free_food", screen_text("root/messages/@free_food", params), {});
-    if (!message_box_)
-        return;
-    centre_message_box(*message_box_);
-    if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene_))
-        dispatcher->dispatch(AttachControlEvent(message_box_.get(), 2, 0));
+    open_message_box("free_food", screen_text("root/messages/@free_food", params));
 }
 
 void FoodButtonsControl::buy(const std::string& name)
@@ -314,7 +229,7 @@ void FoodButtonsControl::buy(const std::string& name)
         return;
     }
     const float time_units = hero->params.time_units;
-    const float price = price_of(*item);
+    const float price = price_of(item->price);
     // The day's free meal is only claimed once the purchase goes through, so
     // a refusal leaves it for later.
     DiscountsSceneObject* discounts = scene_->discounts.get();
@@ -373,21 +288,6 @@ void FoodButtonsControl::buy(const std::string& name)
         show_message(screen_text("root/common/@relaxy"));
     }
     show_preview(*item);
-}
-
-void FoodButtonsControl::on_update(float)
-{
-    if (message_box_ && message_box_->is_closed())
-        message_box_.reset();
-}
-
-void FoodButtonsControl::on_draw(Kiln::Graphics* graphics)
-{
-    if (!graphics)
-        return;
-    if (back_image_)
-        graphics->DrawImage(back_image_.get(), 0, 0);
-    title_spots_.draw(graphics);
 }
 
 } // namespace orvel::kiln_game::sun_vale

@@ -42,12 +42,6 @@ const logic::ActionId show_spend_stat_id("spend_stat_param_effect");
 const logic::ActionId show_money_spent_id("money_spent");
 const logic::ActionId show_not_eat_alarm_id("not_eat_alarm");
 
-boost::shared_ptr<Kiln::Image> show_image(const Scene& scene, const std::string& name)
-{
-    const auto resources = scene_resources(scene);
-    return resources ? resources->image(name) : boost::shared_ptr<Kiln::Image>();
-}
-
 } // namespace
 
 float performance_gain(float value, float needs_k, unsigned views)
@@ -56,22 +50,10 @@ float performance_gain(float value, float needs_k, unsigned views)
 }
 
 PerformanceButtonsControl::PerformanceButtonsControl(const std::string& group_name, Scene* scene)
-    : scene_(scene), group_name_(group_name), path_(game_screen_path("performance"))
+    : PricedItemsControl(group_name, scene, game_screen_path("performance"), "gui/windows/theatre_back",
+                         "root/screens/titles/@building_performance")
 {
-    properties_ = std::make_unique<orvel::kiln::PropertyControlHolder>(this, path_, show_manager);
-    panel_properties_ = std::make_unique<orvel::kiln::PropertyControlHolder>(&panel_, path_ + "/panel", show_manager);
-    settings_.read(*properties_);
-    const orvel::math::Vector2<int> offset = properties_->value("button_offset", orvel::math::Vector2<int>(0, 0));
-    unsigned cols = read_unsigned(*properties_, "cols", 3u);
-    if (cols == 0)
-        cols = 1;
-    const orvel::math::Point2<int> first = panel_properties_->value("first_position", orvel::math::Point2<int>(0, 0));
-    if (scene_) {
-        back_image_ = show_image(*scene_, "gui/windows/theatre_back");
-        if (back_image_ && orvel::kiln::startup_config::design_mode.get())
-            properties_->set_dimensions({back_image_->GetWidth(), back_image_->GetHeight()});
-    }
-    orvel::math::Point2<int> extent(0, 0);
+    ButtonGrid cells = grid();
     const SVPerformancesSceneObject* shows = catalogue();
     const unsigned count = shows ? shows->group_item_count(group_name_) : 0u;
     for (unsigned i = 0; i < count; ++i) {
@@ -79,65 +61,18 @@ PerformanceButtonsControl::PerformanceButtonsControl(const std::string& group_na
         if (!item)
             continue;
         const std::string design = path_ + "/button";
-        auto data = boost::make_shared<ButtonData>();
-        data->name = item->name;
-        data->button = boost::make_shared<gui::ButtonWithSpots>();
-        gui::ButtonWithSpots& button = *data->button;
-        const orvel::math::Dimensions2<int> cell = add_priced_item_spots(
-            button, design, screen_text("root/performance_names/@" + item->name), design + "/performance_name",
-            price_of(*item), "gui/icons/performance/" + group_name_ + "/" + item->name, *scene_);
-        const std::string name = item->name;
-        button.set_callback([this, name] { buy(name); });
-        button.enable_hand_cursor();
-        button.set_position(grid_position(button_data_.size(), cols, first, offset, cell));
-        extent.x = std::max(extent.x, button.position().x + button.dimensions().width);
-        extent.y = std::max(extent.y, button.position().y + button.dimensions().height);
-        content_.attach(&button);
-        button_data_.push_back(data);
+        add_item_button(cells, item->name, design, screen_text("root/performance_names/@" + item->name),
+                        design + "/performance_name", price_of(item->price),
+                        "gui/icons/performance/" + group_name_ + "/" + item->name);
     }
-    content_.set_dimensions({extent.x + first.x, extent.y + first.y});
-    panel_.attach(&content_);
-    attach(&panel_);
-    if (scene_) {
-        auto title = gui::make_spots_panel_text_spot(screen_text("root/screens/titles/@building_performance"),
-                                                     path_ + "/title/text", show_manager, game_font_loader(*scene_));
-        title->set_text_style("root/common/text_styles/title");
-        title_spots_.add_spot(title);
-    }
+    show_grid(cells);
 }
 
-PerformanceButtonsControl::~PerformanceButtonsControl()
-{
-    tooltip_.reset();
-    message_box_.reset();
-    for (const auto& data : button_data_)
-        data->button->detach();
-    content_.detach();
-    panel_.detach();
-}
+PerformanceButtonsControl::~PerformanceButtonsControl() = default;
 
 SVPerformancesSceneObject* PerformanceButtonsControl::catalogue() const
 {
     return scene_ ? dynamic_cast<SVPerformancesSceneObject*>(scene_->performances.get()) : nullptr;
-}
-
-float PerformanceButtonsControl::price_of(const SVPerformancesSceneObject::PerformanceDataProp& item) const
-{
-    const HeroSceneObject* hero = scene_ ? scene_->hero.get() : nullptr;
-    return hero ? hero->discounted_price(item.price, group_name_) : item.price;
-}
-
-orvel::kiln::AcceptResult PerformanceButtonsControl::accepts(const orvel::kiln::events::Event& event)
-{
-    return accept_cursor_events(event);
-}
-
-PerformanceButtonsControl::ButtonData* PerformanceButtonsControl::button_data_at(const orvel::math::Point2<int>& point)
-{
-    for (const auto& data : button_data_)
-        if (data->button->inside(point))
-            return data.get();
-    return nullptr;
 }
 
 void PerformanceButtonsControl::end_previews()
@@ -229,7 +164,7 @@ void PerformanceButtonsControl::show_tooltip(const SVPerformancesSceneObject::Pe
     spots.add_spot(gui::make_spots_panel_text_spot(screen_text("root/performance_names/@" + item.name), path + "/name",
                                                    show_manager, fonts));
     orvel::TextParams price;
-    price.set_float(L"%price%", price_of(item));
+    price.set_float(L"%price%", price_of(item.price));
     spots.add_spot(gui::make_spots_panel_text_spot(screen_text("root/common/@price_text", price), path + "/price_text",
                                                    show_manager, fonts));
     const int morale = round_for_text(performance_gain(item.morale, item.needs_k, views));
@@ -245,15 +180,7 @@ void PerformanceButtonsControl::show_tooltip(const SVPerformancesSceneObject::Pe
     if (mana != 0 && hud && hud->mana_panel_visible())
         spots.add_spot(gui::make_spots_panel_text_spot(screen_text("root/common/@performance_desc_mana", desc),
                                                        path + "/mana_desc", show_manager, fonts));
-    tooltip_ = make_info_tooltip(spots, *scene_);
-    if (!tooltip_)
-        return;
-    orvel::kiln::KilnPropertyHolder node(path, show_manager);
-    const orvel::math::Point2<int> bottom = node.value("center_bottom_pos", orvel::math::Point2<int>(512, 500));
-    const orvel::math::Dimensions2<int> size = tooltip_->dimensions();
-    tooltip_->set_position({bottom.x - size.width / 2, bottom.y - size.height});
-    if (logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene_))
-        dispatcher->dispatch(AttachControlEvent(tooltip_.get(), 2, 0));
+    show_item_tooltip(spots, path);
 }
 
 void PerformanceButtonsControl::buy(const std::string& name)
@@ -269,7 +196,7 @@ void PerformanceButtonsControl::buy(const std::string& name)
             dispatcher->dispatch(logic::BaseAction(show_not_eat_alarm_id));
         return;
     }
-    const float price = price_of(*item);
+    const float price = price_of(item->price);
     const float money_left = hero->params.money - price;
     const float rest = hero->params.time_units - item->time;
     if (money_left < 0) {
@@ -317,29 +244,8 @@ void PerformanceButtonsControl::buy(const std::string& name)
         orvel::TextParams params;
         params.set_uint(L"%value%", item->skill_value);
         params.set_text(L"%skill%", screen_text("root/skill_names/@" + item->skill_name));
-        message_box_ = create_message_box("ok", *scene_, "performance_skill_gained",
-                                          screen_text("root/messages/@performance_skill_gained", params), {});
-        if (message_box_) {
-            centre_message_box(*message_box_);
-            if (dispatcher)
-                dispatcher->dispatch(AttachControlEvent(message_box_.get(), 2, 0));
-        }
+        open_message_box("performance_skill_gained", screen_text("root/messages/@performance_skill_gained", params));
     }
-}
-
-void PerformanceButtonsControl::on_update(float)
-{
-    if (message_box_ && message_box_->is_closed())
-        message_box_.reset();
-}
-
-void PerformanceButtonsControl::on_draw(Kiln::Graphics* graphics)
-{
-    if (!graphics)
-        return;
-    if (back_image_)
-        graphics->DrawImage(back_image_.get(), 0, 0);
-    title_spots_.draw(graphics);
 }
 
 } // namespace orvel::kiln_game::sun_vale

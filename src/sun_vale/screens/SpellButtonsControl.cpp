@@ -49,28 +49,12 @@ namespace {
 const char* const spell_manager = "common_property_manager_id";
 const char* const spell_building = "ministerstvo";
 const logic::ActionId spell_learned_id("spell_learned");
-const logic::ActionId spell_money_spent_id("money_spent");
-const logic::ActionId spell_spend_stat_id("spend_stat_param_effect");
-const logic::ActionId spell_job_maked_id("job_maked");
-const logic::ActionId spell_not_eat_alarm_id("not_eat_alarm");
 
 // Learned units as a damaged save may hold them: below 0 or NaN counts as
 // nothing learned yet.
 float saved_learn_units(float units)
 {
     return orvel::math::clamp_number(units, 0.0f, std::numeric_limits<float>::max());
-}
-
-boost::shared_ptr<Kiln::Image> spell_image(const Scene& scene, const std::string& name)
-{
-    const auto resources = scene_resources(scene);
-    return resources ? resources->image(name) : boost::shared_ptr<Kiln::Image>();
-}
-
-bool spell_building_open(const Scene& scene, const std::string& name)
-{
-    const boost::shared_ptr<BuildingSceneObject> building = find_building(scene, name);
-    return building && building->is_enabled();
 }
 
 std::string spell_tooltip_path()
@@ -131,39 +115,13 @@ boost::shared_ptr<orvel::kiln::Tooltip> create_spell_tooltip(const SpellsSceneOb
     return make_info_tooltip(spots, scene);
 }
 
-SpellButtonsControl::SpellButtonsControl(Scene* scene) : scene_(scene), path_(game_screen_path("spells"))
+SpellButtonsControl::SpellButtonsControl(Scene* scene)
+    : LessonGridControl(scene, game_screen_path("spells"), "root/screens/titles/@building_spell",
+                           "SpellButtonsControl::handle")
 {
-    holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(this, path_, spell_manager);
-    panel_holder_ = std::make_unique<orvel::kiln::PropertyControlHolder>(&panel_, path_ + "/panel", spell_manager);
-    scroll_holder_ =
-        std::make_unique<orvel::kiln::PropertyControlHolder>(&scroll_bar_, path_ + "/scroll", spell_manager);
-    logic::ActionDispatcher* dispatcher = scene_ ? find_scene_dispatcher(*scene_) : nullptr;
-    if (dispatcher)
-        registrations_ = std::make_unique<logic::PacketActionRegistrator>(*dispatcher);
-    settings_.read(*holder_);
-    if (scene_) {
-        auto title = gui::make_spots_panel_text_spot(screen_text("root/screens/titles/@building_spell"),
-                                                     path_ + "/title/text", spell_manager, game_font_loader(*scene_));
-        title->set_text_style("root/common/text_styles/title");
-        title_spots_.add_spot(title);
-    }
-    if (registrations_)
-        registrations_->register_action(spell_job_maked_id,
-                                        [this](const logic::BaseAction& action) { on_action(action); });
 }
 
-SpellButtonsControl::~SpellButtonsControl()
-{
-    registrations_.reset();
-    scroll_bar_.set_scrollable(nullptr);
-    tooltip_.reset();
-    not_enough_box_.reset();
-    for (const auto& data : buttons_)
-        data->button->detach();
-    content_.detach();
-    panel_.detach();
-    scroll_bar_.detach();
-}
+SpellButtonsControl::~SpellButtonsControl() = default;
 
 const std::string& SpellButtonsControl::building_name() const
 {
@@ -171,42 +129,13 @@ const std::string& SpellButtonsControl::building_name() const
     return name;
 }
 
-void SpellButtonsControl::on_action(const logic::BaseAction& action)
-{
-    if (action.id == spell_job_maked_id)
-        rebuild_pending_ = true;
-}
-
 void SpellButtonsControl::recreate_buttons()
 {
     orvel::ProfileScope profile("SpellButtonsControl::recreate_buttons()");
-    if (scene_) {
-        back_image_ = spell_image(*scene_, "gui/windows/spells_back");
-        if (const auto resources = game_resources(*scene_))
-            init_scroll_bar(scroll_bar_, *resources);
-    }
-    scroll_bar_.set_scrollable(&scrolling_);
-    if (orvel::kiln::startup_config::design_mode.get()) {
-        const orvel::math::Dimensions2<int> least = scroll_bar_.preferred_dimensions();
-        scroll_holder_->set_dimensions({least.width, std::max(scroll_bar_.dimensions().height, least.height)});
-        if (back_image_)
-            holder_->set_dimensions({back_image_->GetWidth(), back_image_->GetHeight()});
-    }
-    const std::string hovered = hovered_button_ ? hovered_button_->name : std::string();
-    const std::string pressed = pressed_button_ ? pressed_button_->name : std::string();
-    hovered_button_ = nullptr;
-    pressed_button_ = nullptr;
     // The new spots take the designs the old ones read.
     const orvel::kiln::SharedDesignHold hold;
-    for (const auto& data : buttons_)
-        data->button->detach();
-    buttons_.clear();
-    const orvel::math::Vector2<int> offset = holder_->value("button_offset", orvel::math::Vector2<int>(0, 0));
-    unsigned cols = read_unsigned(*holder_, "cols", 3u);
-    if (cols == 0)
-        cols = 1;
-    const orvel::math::Point2<int> first = panel_holder_->value("first_position", orvel::math::Point2<int>(0, 0));
-    orvel::math::Point2<int> extent(0, 0);
+    std::string hovered, pressed;
+    ButtonGrid grid = begin_rebuild("gui/windows/spells_back", hovered, pressed);
     SpellsSceneObject* spells = scene_ ? scene_->spells.get() : nullptr;
     const HeroSceneObject* hero = scene_ ? scene_->hero.get() : nullptr;
     const std::vector<std::string> groups = spells ? spells->group_names() : std::vector<std::string>();
@@ -220,83 +149,34 @@ void SpellButtonsControl::recreate_buttons()
             float units = 0;
             const bool started = spells->get_learn_progress(group, spell->name, units);
             units = saved_learn_units(units);
-            const float price = hero ? hero->discounted_price(spell->price, spell_building) : spell->price;
-            const bool learned = started && spell->learn_units <= units;
-            const bool denied = !started && (!conditions_met || !hero || hero->params.money < price);
-            const float progress = spell->learn_units > 0
-                                       ? orvel::math::clamp_number(units / spell->learn_units, 0.0f, 1.0f)
-                                       : 0.0f;
-            auto data = boost::make_shared<ButtonData>();
-            data->group = group;
-            data->name = spell->name;
-            data->button = boost::make_shared<gui::ButtonWithSpots>();
-            if (data->name == hovered) {
-                hovered_button_ = data.get();
+            LessonLook look;
+            look.price = hero ? hero->discounted_price(spell->price, spell_building) : spell->price;
+            look.complete = started && spell->learn_units <= units;
+            look.started = started;
+            const bool denied = !started && (!conditions_met || !hero || hero->params.money < look.price);
+            look.progress = spell->learn_units > 0
+                                ? orvel::math::clamp_number(units / spell->learn_units, 0.0f, 1.0f)
+                                : 0.0f;
+            const boost::shared_ptr<ButtonData> data = make_button(group, spell->name, hovered, pressed);
+            if (hovered_button_ == data.get())
                 show_time_units_preview(*data);
-            }
-            if (data->name == pressed)
-                pressed_button_ = data.get();
-            gui::ButtonWithSpots& button = *data->button;
-            const std::string p =
-                path_ + "/button" + (learned ? "_complete" : started ? "_in_progress" : denied ? "_deny" : "");
-            const auto images = scene_image_loader(*scene_);
-            const auto fonts = game_font_loader(*scene_);
-            button.add_spot(gui::make_image_button_spot(p + "/back", spell_manager, images), 0);
-            const orvel::math::Point2<int> corner = button.spots_bottom_right();
-            button.set_dimensions({corner.x, corner.y});
-            if (learned) {
-                button.add_spot(gui::make_image_button_spot(p + "/complete", spell_manager, images), 0);
-            } else if (started) {
-                button.add_spot(make_image_progress_button_spot(p + "/progress", spell_manager, images, progress), 0);
-                orvel::TextParams percent;
-                percent.set_uint(L"%percent%",
-                                 static_cast<std::uint32_t>(std::max(0.0f, std::trunc(progress * 100.0f))));
-                button.add_spot(boost::make_shared<gui::TextButtonSpot>(screen_text("root/spells/@in_progress", percent),
-                                                                        p + "/in_progress", spell_manager, fonts, true),
-                                0);
-            } else {
-                orvel::TextParams price_text;
-                price_text.set_float(L"%price%", price);
-                button.add_spot(boost::make_shared<gui::TextButtonSpot>(screen_text("root/common/@price", price_text),
-                                                                        p + "/price", spell_manager, fonts, true),
-                                0);
-            }
+            look.design =
+                path_ + "/button" + (look.complete ? "_complete" : started ? "_in_progress" : denied ? "_deny" : "");
+            look.in_progress_text = "root/spells/@in_progress";
             const orvel::kiln::Skin* skin = orvel::kiln::Skin::instance();
-            const std::wstring label = skin && skin->text_exists("root/spell_button_names", spell->name)
-                                           ? screen_text("root/spell_button_names/@" + spell->name)
-                                           : screen_text("root/spell_names/@" + spell->name);
-            button.add_spot(boost::make_shared<gui::TextButtonSpot>(label, p + "/name", spell_manager, fonts, true), 0);
-            const std::string icon = "gui/icons/spells/" + group + "/" + spell->name;
-            button.add_spot(gui::make_image_button_spot(spell_image(*scene_, icon + "_normal"),
-                                                        spell_image(*scene_, icon + "_active"),
-                                                        spell_image(*scene_, icon + "_selected"),
-                                                        spell_image(*scene_, icon + "_disabled"), p + "/icon",
-                                                        spell_manager, images),
-                            0);
+            look.label = skin && skin->text_exists("root/spell_button_names", spell->name)
+                             ? screen_text("root/spell_button_names/@" + spell->name)
+                             : screen_text("root/spell_names/@" + spell->name);
+            look.label_node = "/name";
+            look.icon = "gui/icons/spells/" + group + "/" + spell->name;
+            add_lesson_spots(*data->button, look);
             const std::string name = spell->name;
-            button.set_callback(
+            data->button->set_callback(
                 [this, group, name, conditions_met] { on_spell_button(group, name, conditions_met); });
-            button.enable_hand_cursor();
-            const orvel::math::Dimensions2<int> cell = button.dimensions();
-            button.set_position(grid_position(buttons_.size(), cols, first, offset, cell));
-            extent.x = std::max(extent.x, button.position().x + cell.width);
-            extent.y = std::max(extent.y, button.position().y + cell.height);
-            content_.attach(&button);
-            buttons_.push_back(data);
+            place_in_grid(grid, data);
         }
     }
-    content_.set_dimensions({extent.x + first.x, extent.y + first.y});
-    if (!content_.parent())
-        panel_.attach(&content_);
-    if (!panel_.parent())
-        attach(&panel_);
-    if (!scroll_bar_.parent())
-        attach(&scroll_bar_);
-}
-
-SpellButtonsControl::ButtonData* SpellButtonsControl::button_at(const orvel::math::Point2<int>& point)
-{
-    return grid_button_at(buttons_, point);
+    end_rebuild(grid);
 }
 
 void SpellButtonsControl::on_spell_button(const std::string& group, const std::string& name, bool conditions_met)
@@ -312,60 +192,22 @@ void SpellButtonsControl::on_spell_button(const std::string& group, const std::s
     const SpellsSceneObject::SpellPtr spell = spells ? spells->find_item(group, name) : nullptr;
     if (!spell || !hero)
         return;
-    logic::ActionDispatcher* dispatcher = find_scene_dispatcher(*scene_);
-    if (scene_->not_eat_alarm.alarm(spell->learn_time)) {
-        if (dispatcher)
-            dispatcher->dispatch(logic::BaseAction(spell_not_eat_alarm_id));
-        return;
-    }
-    const float rest = hero->params.time_units - spell->learn_time;
-    if (rest < 0) {
-        show_message(screen_text("root/common/@not_enough_time_units"));
-        request_go_sleep();
-        return;
-    }
-    float units = 0;
-    const bool has_entry = spells->get_learn_progress(group, name, units);
-    units = saved_learn_units(units);
-    // Tested before any money is taken: a spell that can give no lesson (learned, or
-    // with nothing to learn) must not charge again on every press.
-    if (spell->learn_units <= units) {
-        show_message(screen_text("root/common/@already_learned"));
-        return;
-    }
-    bool started = false;
-    if (!has_entry) {
-        const float price = hero->discounted_price(spell->price, spell_building);
-        if (hero->params.money < price) {
-            show_message(screen_text("root/common/@not_enough_money"));
-            return;
-        }
-        hero->params.accumulate_increase(hero->params.money - price);
-        if (dispatcher)
-            dispatcher->dispatch(NameValueAction(spell_money_spent_id, spell_building, price));
-        started = true;
-    }
-    show_message(L"");
-    hero->params.time_units = rest;
-    if (dispatcher)
-        dispatcher->dispatch(NameValueAction(spell_spend_stat_id, "time_units", 0.0f));
-    const float gain = lesson_gain(spell->learn_time, hero->param("intellect"), hero->param_max("intellect"),
-                                   hero->param("morale"), hero->param_max("morale"));
-    const float reached = std::min(units + gain, spell->learn_units);
-    spells->learn_progress[group][name] = reached;
-    if (reached == spell->learn_units) {
+    Lesson lesson;
+    lesson.place = spell_building;
+    lesson.time = spell->learn_time;
+    lesson.learn_units = spell->learn_units;
+    lesson.price = spell->price;
+    lesson.skill = "intellect";
+    lesson.has_entry = spells->get_learn_progress(group, name, lesson.units);
+    lesson.units = saved_learn_units(lesson.units);
+    lesson.texts = "spell";
+    lesson.sounds = "learn_spell";
+    lesson.store_units = [spells, group, name](float units) { spells->learn_progress[group][name] = units; };
+    lesson.completed = [group, name](logic::ActionDispatcher* dispatcher) {
         if (dispatcher)
             dispatcher->dispatch(make_spell_learned_action(group, name));
-        show_message(screen_text("root/common/@spell_complete"));
-        play_sound("learn_spell_complete", *scene_, false);
-    } else {
-        orvel::TextParams params;
-        params.set_uint(L"%percent%",
-                        static_cast<std::uint32_t>(std::max(0.0f, std::trunc(reached / spell->learn_units * 100.0f))));
-        show_message(screen_text("root/common/@spell_complete_prc", params));
-        play_sound(started ? "learn_spell_started" : "learn_spell_continue", *scene_, false);
-    }
-    rebuild_pending_ = true;
+    };
+    give_lesson(lesson);
 }
 
 void SpellButtonsControl::open_requirement_dialog(const std::string& group, const std::string& name)
@@ -380,14 +222,14 @@ void SpellButtonsControl::open_requirement_dialog(const std::string& group, cons
         std::wstring text;
         std::string target;
         if (requirement.type == requirement_item_exist) {
-            if (!spell_building_open(*scene_, requirement.group))
+            if (!building_open(requirement.group))
                 continue;
             orvel::TextParams params;
             params.set_text(L"%item_name%", screen_text("root/goods_names/@" + requirement.name));
             text = screen_text("root/not_enough_dialog/@spell_need_item", params);
             target = requirement.group;
         } else if (requirement.type == requirement_enough_skill) {
-            if (!spell_building_open(*scene_, "colledge"))
+            if (!building_open("colledge"))
                 continue;
             const HeroSceneObject* hero = scene_->hero.get();
             orvel::TextParams params;
@@ -397,7 +239,7 @@ void SpellButtonsControl::open_requirement_dialog(const std::string& group, cons
             text = screen_text("root/not_enough_dialog/@spell_need_skill_value", params);
             target = "colledge";
         } else if (requirement.type == requirement_skill_course_learned) {
-            if (!spell_building_open(*scene_, requirement.group))
+            if (!building_open(requirement.group))
                 continue;
             const bool any = requirement.value == 1.0f;
             orvel::TextParams params;
@@ -408,54 +250,10 @@ void SpellButtonsControl::open_requirement_dialog(const std::string& group, cons
         } else {
             continue;
         }
-        not_enough_box_ = create_message_box("yes; no", *scene_, "not_enough_dialog", text, {});
-        if (!not_enough_box_)
-            return;
-        place_dialog(*not_enough_box_, *scene_);
-        target_building_ = target;
+        offer_walk("yes; no", text, target);
         return;
     }
     show_message(screen_text("root/common/@cant_learn_now"));
-}
-
-void SpellButtonsControl::on_update(float)
-{
-    if (rebuild_pending_) {
-        rebuild_pending_ = false;
-        recreate_buttons();
-    }
-    settle_not_enough_box(not_enough_box_, target_building_, scene_);
-}
-
-void SpellButtonsControl::on_draw(Kiln::Graphics* graphics)
-{
-    if (!graphics)
-        return;
-    if (back_image_)
-        graphics->DrawImage(back_image_.get(), 0, 0);
-    title_spots_.draw(graphics);
-}
-
-orvel::kiln::AcceptResult SpellButtonsControl::accepts(const orvel::kiln::events::Event& event)
-{
-    return accept_cursor_events(event);
-}
-
-void SpellButtonsControl::drop_hover()
-{
-    if (InterfaceSceneObject* hud = scene_ ? scene_->interface.get() : nullptr)
-        hud->hide_stat_preview("time_units");
-    tooltip_.reset();
-    hovered_button_ = nullptr;
-}
-
-orvel::kiln::HandleResult SpellButtonsControl::handle(const orvel::kiln::events::Event& event)
-{
-    orvel::ProfileScope profile("SpellButtonsControl::handle");
-    return handle_grid_cursor(
-        event, scroll_bar_, buttons_, pressed_button_,
-        [this](const orvel::math::Point2<int>& at) { return update_tooltip(at); }, [this] { tooltip_.reset(); },
-        [this] { drop_hover(); });
 }
 
 void SpellButtonsControl::show_time_units_preview(const ButtonData& data)
@@ -477,15 +275,10 @@ void SpellButtonsControl::show_time_units_preview(const ButtonData& data)
 
 bool SpellButtonsControl::update_tooltip(const orvel::math::Point2<int>& point)
 {
-    if (!inside(point)) {
-        drop_hover();
-        return false;
-    }
-    ButtonData* data = button_at(point);
-    if (data == hovered_button_)
-        return true;
-    drop_hover();
-    hovered_button_ = data;
+    const Hover hover = move_hover(point);
+    if (hover != Hover::changed)
+        return hover == Hover::same;
+    const ButtonData* data = hovered_button_;
     if (!data || !scene_)
         return true;
     SpellsSceneObject* spells = scene_->spells.get();

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 namespace sv = orvel::kiln_game::sun_vale;
@@ -200,6 +202,53 @@ TEST(HeroDay, AValidSubscriptionBringsTheNewspaperAndWakesWhenItHasSlidOut)
     town.update();
     EXPECT_EQ(town.count("waked_up"), 1u);
     EXPECT_FALSE(town.hero->morning_news_showing());
+}
+
+// However the morning's page is put away (read and slid out, a next morning
+// over it, the hero leaving the scene), it leaves the game screen's layer,
+// also while something else still holds it (here the makers).
+TEST(HeroDay, ThePutAwayNewspaperLeavesTheGameScreensLayer)
+{
+    struct Case
+    {
+        const char* how;
+        std::function<void(HeroTown&)> put_away;
+    };
+    const Case cases[] = {
+        {"read and slid out",
+         [](HeroTown& town) {
+             town.makers->news.front()->closed = true;
+             for (int i = 0; i < 3; ++i)
+                 town.update();
+             EXPECT_EQ(town.count("waked_up"), 1u);
+         }},
+        {"another morning over it",
+         [](HeroTown& town) {
+             town.hero->on_time_units_exhausted();
+             town.makers->sleeps.back()->done = true;
+             town.update();
+             EXPECT_EQ(town.makers->news.size(), 2u);
+         }},
+        {"the hero deactivated", [](HeroTown& town) { town.hero->deactivate(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        HeroTown town;
+        orvel::kiln::Control layer; // the game screen's layer 2
+        town.update();
+        town.discounts->enabled = true;
+        town.discounts->subscribed_until = 5;
+        town.hero->on_time_units_exhausted();
+        town.makers->sleeps.front()->done = true;
+        town.attached.clear();
+        town.update();
+        ASSERT_EQ(town.makers->news.size(), 1u);
+        ASSERT_EQ(town.attached, std::vector<orvel::kiln::Control*>{town.makers->news.front().get()});
+        layer.attach(town.attached.front());
+        c.put_away(town);
+        EXPECT_EQ(town.makers->news.front()->parent(), nullptr);
+        EXPECT_NE(town.hero->news_control, town.makers->news.front());
+    }
 }
 
 TEST(HeroDay, ASubscriptionThatRanOutAsksInsteadOfWaking)

@@ -2,6 +2,7 @@
 
 #include "ash_hollow/home/screen/AHHomeScreenBuyClient.h"
 #include "ash_hollow/home/screen/AHHomeScreenControl.h"
+#include "ash_hollow/home/screen/HomeFurnitures.h"
 #include "ash_hollow/scene/AHScene.h"
 #include "ash_hollow/screens/shops/ShopButtons.h"
 #include "ash_hollow/screens/shops/ShopKit.h"
@@ -60,11 +61,21 @@ sun_vale::FurnituresSceneObject* FurnituresScrollTreeControl::furnitures_() cons
 bool FurnituresScrollTreeControl::listed_(const Furniture& item) const
 {
     const sun_vale::FurnituresSceneObject* furnitures = furnitures_();
-    if (!furnitures || !scroll_item_offered(*scene_, group_name_, item.name) ||
-        furnitures->contains(group_name_, item.name))
+    if (!furnitures || !scroll_item_offered(*scene_, group_name_, item.name))
         return false;
+    // A piece the hero has stays, marked, so that its sub-group does not
+    // vanish with its last piece bought and the player can place a piece
+    // again (the plain bed after a finer one).
+    if (furnitures->contains(group_name_, item.name))
+        return true;
     const auto once = furnitures->bought_once_items.find(group_name_);
     return !(item.buy_once && once != furnitures->bought_once_items.end() && once->second.count(item.name) != 0);
+}
+
+bool FurnituresScrollTreeControl::owned_(const std::string& name) const
+{
+    const sun_vale::FurnituresSceneObject* furnitures = furnitures_();
+    return furnitures && furnitures->contains(group_name_, name);
 }
 
 void FurnituresScrollTreeControl::on_init_buttons()
@@ -102,8 +113,13 @@ void FurnituresScrollTreeControl::build_item_button_(const Furniture& item, gui:
     const std::string design = furniture_design_path() + "/button";
     add_shop_image_spot(button, *scene_, design + "/back");
     add_shop_icon_spot(button, *scene_, design + "/icon", "gui/icons/furnitures/" + item.name);
-    const sun_vale::HeroSceneObject* hero = scene_->hero.get();
-    add_shop_price_spots(button, *scene_, design, hero ? hero->discounted_price(item.price, group_name_) : item.price);
+    if (owned_(item.name)) {
+        add_shop_image_spot(button, *scene_, design + "/exist_icon");
+    } else {
+        const sun_vale::HeroSceneObject* hero = scene_->hero.get();
+        add_shop_price_spots(button, *scene_, design,
+                             hero ? hero->discounted_price(item.price, group_name_) : item.price);
+    }
     finish_shop_button(button);
 }
 
@@ -114,6 +130,10 @@ void FurnituresScrollTreeControl::on_select(const std::string& name)
         return;
     std::string group_to_reopen = name;
     strip_trailing_number(group_to_reopen);
+    if (owned_(name)) {
+        place_owned_(name, group_to_reopen);
+        return;
+    }
     logic::ActionDispatcher* dispatcher = sun_vale::find_scene_dispatcher(*scene_);
     release_home_screen_();
     home_screen_ = std::make_unique<AHHomeScreenControl>(scene_);
@@ -124,6 +144,19 @@ void FurnituresScrollTreeControl::on_select(const std::string& name)
     home_screen_->set_finished_callback([this, group_to_reopen] { on_home_screen_closed_(group_to_reopen); });
     if (dispatcher)
         dispatcher->dispatch(AttachControlEvent(home_screen_.get(), 0, 4));
+}
+
+void FurnituresScrollTreeControl::place_owned_(const std::string& name, const std::string& group_to_reopen)
+{
+    // Nothing to sell: the piece goes back into its place in the home, and
+    // a piece that is no variant of a home part has no place to go to.
+    std::string part;
+    int number = 0;
+    if (!split_variant(name, part, number))
+        return;
+    furnitures_()->placed_items[part] = name;
+    rebuild_pending_ = true;
+    group_to_reopen_ = group_to_reopen;
 }
 
 void FurnituresScrollTreeControl::on_home_screen_closed_(const std::string& group_to_reopen)

@@ -1,9 +1,10 @@
 #pragma once
-// The "furnitures" tab of a building: the pieces of one catalogue group the
-// hero has not got (nor bought once), in sub-groups that open one at a
-// time, with an information tooltip. The shop sells nothing itself: a
-// chosen piece opens the home screen with a buy client for it over the
-// game screen. When that closes, the next update rebuilds the tree and
+// The "furnitures" tab of a building: the pieces of one catalogue group
+// (but those bought once and gone), in sub-groups that open one at a time,
+// with an information tooltip. A piece the hero has is marked, without a
+// price; choosing it places it in the home again. The shop sells nothing
+// itself: a chosen piece the hero has not got opens the home screen with a
+// buy client for it over the game screen. When that closes, the next update rebuilds the tree and
 // reopens the piece's sub-group (its name without the trailing number),
 // then detaches the home screen from the game screen and deletes it: the
 // shop is its only owner, the game screen only shows it. Main thread only.
@@ -64,6 +65,8 @@ private:
     void build_item_button_(const Furniture& item, gui::ButtonWithSpots& button);
     sun_vale::FurnituresSceneObject* furnitures_() const;
     bool listed_(const Furniture& item) const;
+    bool owned_(const std::string& name) const;
+    void place_owned_(const std::string& name, const std::string& group_to_reopen);
     void show_tooltip_(const ButtonData& data, const orvel::math::Point2<int>& at);
 
     AHScene* scene_ = nullptr;

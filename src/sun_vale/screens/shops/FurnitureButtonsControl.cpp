@@ -27,6 +27,7 @@
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/ShopPanelKit.h"
+#include "sun_vale/screens/shops/ShopPageKit.h"
 #include "sun_vale/tasks/TaskActions.h"
 
 #include <boost/make_shared.hpp>
@@ -43,23 +44,6 @@ namespace {
 const std::string furniture_manager = "common_property_manager_id";
 const logic::ActionId furniture_money_spent_id("money_spent");
 const logic::ActionId furniture_buyed_id("furniture_buyed");
-
-bool furniture_design_mode()
-{
-    return orvel::kiln::startup_config::design_mode.get();
-}
-
-// Part and set of a furniture name; false without a trailing number.
-bool split_furniture_name(const std::string& name, std::string& part, int& set)
-{
-    int number = 0;
-    if (!parse_trailing_number(name, &number))
-        return false;
-    part = name;
-    strip_trailing_number(part);
-    set = number - 1;
-    return true;
-}
 
 int furniture_round(float value)
 {
@@ -91,20 +75,8 @@ FurnitureButtonsControl::FurnitureButtonsControl(const std::string& building_nam
     build_pages_();
     zoom_ = boost::make_shared<orvel::kiln::StaticImage>();
     zoom_content_ = boost::make_shared<orvel::kiln::StaticImage>();
-    zoom_holder_ =
-        boost::make_shared<orvel::kiln::PropertyControlHolder>(zoom_.get(), path_ + "/zoom", furniture_manager);
-    zoom_content_holder_ = boost::make_shared<orvel::kiln::PropertyControlHolder>(
-        zoom_content_.get(), path_ + "/zoom/content", furniture_manager);
-    const boost::shared_ptr<SceneResourcesObject> resources = scene_ ? scene_resources(*scene_) : nullptr;
-    if (const auto image = resources ? resources->image("gui/buttons/object_zoom") : boost::shared_ptr<Kiln::Image>()) {
-        if (furniture_design_mode())
-            zoom_holder_->set_dimensions({image->GetWidth(), image->GetHeight()});
-        zoom_->set_image(image);
-    }
-    zoom_->attach(zoom_content_.get());
+    build_zoom(*this, scene_, path_, *zoom_, *zoom_content_, zoom_holder_, zoom_content_holder_);
     zoom_content_->set_dimensions(zoom_->dimensions());
-    attach(zoom_.get());
-    zoom_->hide();
 
     const auto images = scene_ ? scene_image_loader(*scene_) : boost::shared_ptr<orvel::kiln::ImageLoader>();
     const auto fonts = scene_ ? game_font_loader(*scene_) : boost::shared_ptr<orvel::kiln::FontLoader>();
@@ -133,7 +105,7 @@ FurnitureButtonsControl::FurnitureButtonsControl(const std::string& building_nam
     buy_button_->set_callback([this] { on_buy_button(); });
     attach(color_customizer_.get());
     attach(&save_png_part_button_);
-    save_png_part_button_.set_visible(furniture_design_mode());
+    save_png_part_button_.set_visible(shop_design_mode());
 
     const int window_w = window_width();
     const int window_h = window_height();
@@ -173,26 +145,12 @@ FurnituresSceneObject* FurnitureButtonsControl::furnitures_() const
 
 SubjectImage* FurnitureButtonsControl::home_image_() const
 {
-    if (!scene_ || !scene_->home_upgrade)
-        return nullptr;
-    try {
-        const auto home = to_sv_home_upgrade(scene_->home_upgrade);
-        return home ? &home->home_image : nullptr;
-    } catch (const std::bad_cast&) {
-        return nullptr;
-    }
+    return sv_home_picture(scene_);
 }
 
 SubjectImage* FurnitureButtonsControl::kitchen_image_() const
 {
-    if (!scene_ || !scene_->home_upgrade)
-        return nullptr;
-    try {
-        const auto home = to_sv_home_upgrade(scene_->home_upgrade);
-        return home ? &home->kitchen_image : nullptr;
-    } catch (const std::bad_cast&) {
-        return nullptr;
-    }
+    return sv_home_picture(scene_, true);
 }
 
 SubjectImage* FurnitureButtonsControl::picture() const
@@ -215,38 +173,9 @@ boost::shared_ptr<gui::ButtonWithSpots> FurnitureButtonsControl::make_page_butto
                                                                                    const std::string& text_node,
                                                                                    const std::wstring& text)
 {
-    auto button = boost::make_shared<gui::ButtonWithSpots>();
-    const auto images = scene_ ? scene_image_loader(*scene_) : boost::shared_ptr<orvel::kiln::ImageLoader>();
-    button->add_spot(gui::make_image_button_spot(path + "/back", furniture_manager, images), 0);
-    const orvel::math::Point2<int> corner = button->spots_bottom_right();
-    button->set_dimensions({std::max(corner.x, 0), std::max(corner.y, 0)});
-    const boost::shared_ptr<SceneResourcesObject> resources = scene_ ? scene_resources(*scene_) : nullptr;
-    const auto image = [&](const std::string& name) {
-        return resources ? resources->image(name) : boost::shared_ptr<Kiln::Image>();
-    };
-    const auto normal = image(icon + "_normal");
-    button->add_spot(gui::make_image_button_spot(normal, image(icon + "_active"), image(icon + "_selected"), normal,
-                                                 path + "/icon", furniture_manager, images),
-                     0);
-    const auto fonts = scene_ ? game_font_loader(*scene_) : boost::shared_ptr<orvel::kiln::FontLoader>();
-    button->add_spot(boost::make_shared<gui::TextButtonSpot>(text, path + text_node, furniture_manager, fonts, true),
-                     0);
-    button->enable_hand_cursor();
-    return button;
-}
-
-void FurnitureButtonsControl::lay_out_(orvel::kiln::PropertyControlHolder& holder, std::size_t index,
-                                       gui::ButtonWithSpots& button)
-{
-    const auto first = holder.value("first_position", orvel::math::Point2<int>(0, 0));
-    const auto offset = holder.value("button_offset", orvel::math::Vector2<int>(0, 0));
-    int cols = std::atoi(holder.value("cols", std::string("3")).c_str());
-    if (cols < 1)
-        cols = 1;
-    const orvel::math::Dimensions2<int> size = button.dimensions();
-    const int column = static_cast<int>(index % static_cast<std::size_t>(cols));
-    const int row = static_cast<int>(index / static_cast<std::size_t>(cols));
-    button.set_position({first.x + column * (size.width + offset.x), first.y + row * (size.height + offset.y)});
+    const boost::shared_ptr<Kiln::Image> normal = shop_image(scene_, icon + "_normal");
+    return make_page_button(scene_, path, normal, shop_image(scene_, icon + "_active"),
+                            shop_image(scene_, icon + "_selected"), text_node, text);
 }
 
 void FurnitureButtonsControl::build_pages_()
@@ -267,14 +196,12 @@ void FurnitureButtonsControl::build_pages_()
         auto button = make_page_button_(q + "/button", "gui/icons/furnitures/" + s, "/furniture_group_name",
                                         screen_text("root/furniture_group_names/@" + s));
         button->set_callback([this, s] { on_sub_group_button(s); });
-        lay_out_(*sub_groups_holder_, i, *button);
+        lay_out_page_button(*sub_groups_holder_, i, *button);
         sub_groups_back_->attach(button.get());
         sub_groups_buttons_.push_back(button);
         build_furnitures_page_(s, i);
     }
-    const boost::shared_ptr<SceneResourcesObject> resources = scene_ ? scene_resources(*scene_) : nullptr;
-    if (const auto image =
-            resources ? resources->image("gui/windows/furnitures_back") : boost::shared_ptr<Kiln::Image>()) {
+    if (const auto image = shop_image(scene_, "gui/windows/furnitures_back")) {
         sub_groups_holder_->set_dimensions({image->GetWidth(), image->GetHeight()});
         sub_groups_back_->set_image(image);
     }
@@ -302,13 +229,11 @@ void FurnitureButtonsControl::build_furnitures_page_(const std::string& s, std::
         auto button = make_page_button_(q + "/button", "gui/icons/furnitures/" + f, "/price",
                                         screen_text("root/common/@price", params));
         button->set_callback([this, f] { on_furniture_button(f); });
-        lay_out_(*page.holder, i, *button);
+        lay_out_page_button(*page.holder, i, *button);
         page.back->attach(button.get());
         page.buttons.emplace_back(f, button);
     }
-    const boost::shared_ptr<SceneResourcesObject> resources = scene_ ? scene_resources(*scene_) : nullptr;
-    if (const auto image =
-            resources ? resources->image("gui/windows/furnitures_back") : boost::shared_ptr<Kiln::Image>()) {
+    if (const auto image = shop_image(scene_, "gui/windows/furnitures_back")) {
         page.holder->set_dimensions({image->GetWidth(), image->GetHeight()});
         page.back->set_image(image);
     }
@@ -352,7 +277,7 @@ void FurnitureButtonsControl::on_furniture_button(const std::string& f)
 {
     std::string part;
     int set = -1;
-    const bool part_set = split_furniture_name(f, part, set);
+    const bool part_set = split_part_name(f, part, set);
     if (SubjectImage* image = picture()) {
         // The former preview leaves the picture even when this piece shows
         // in none of its parts, so that buying it pays for nothing else.
@@ -384,7 +309,7 @@ void FurnitureButtonsControl::on_colorize_button()
     std::string part;
     int set = -1;
     SubjectImage* home = home_image_();
-    if (!split_furniture_name(furniture_name_, part, set) || !home)
+    if (!split_part_name(furniture_name_, part, set) || !home)
         return;
     home->part_colors(part, colors_);
     saved_colors_ = colors_;
@@ -424,7 +349,7 @@ void FurnitureButtonsControl::on_update(float seconds)
                 home->set_part_colors(sub_group_, colors_);
         }
     }
-    if (furniture_design_mode())
+    if (shop_design_mode())
         set_color_default_button_.set_visible(coloring_ && color_customizer_->editor_visible());
 }
 
@@ -433,7 +358,7 @@ void FurnitureButtonsControl::on_set_color_default_button()
     std::string part;
     int set = -1;
     SubjectImage* home = home_image_();
-    if (!split_furniture_name(furniture_name_, part, set) || !home)
+    if (!split_part_name(furniture_name_, part, set) || !home)
         return;
     std::vector<PartColor> colors;
     for (const ColorElement& element : color_customizer_->colors())
@@ -464,7 +389,7 @@ void FurnitureButtonsControl::show_buy_button_()
     const bool was_up = controller_->is_showing("buy_button") || controller_->is_shown("buy_button");
     auto holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(buy_button_.get(), b, furniture_manager);
     buy_button_->set_keep_alive(holder);
-    if (furniture_design_mode())
+    if (shop_design_mode())
         holder->set_dimensions(size);
     buy_button_->add_spot(boost::make_shared<gui::TextButtonSpot>(screen_text("root/common/@purchase_furniture"),
                                                                   b + "/buy_text", furniture_manager, fonts, true),
@@ -504,7 +429,7 @@ void FurnitureButtonsControl::uninstall_replaced_(SubjectImage& image)
             std::string installed_part;
             int installed_set = -1;
             if (furnitures->contains(building_name_, name) &&
-                split_furniture_name(name, installed_part, installed_set) && installed_part == part &&
+                split_part_name(name, installed_part, installed_set) && installed_part == part &&
                 installed_set == replaced)
                 furnitures->remove_owned(building_name_, name);
         }

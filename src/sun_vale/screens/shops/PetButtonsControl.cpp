@@ -28,6 +28,7 @@
 #include "sun_vale/scene/SceneDispatch.h"
 #include "sun_vale/scene/ScenePaths.h"
 #include "sun_vale/screens/ShopPanelKit.h"
+#include "sun_vale/screens/shops/ShopPageKit.h"
 #include "sun_vale/screens/shops/ShopsLog.h"
 #include "sun_vale/tasks/TaskActions.h"
 
@@ -44,26 +45,6 @@ namespace {
 const std::string pet_manager = "common_property_manager_id";
 const logic::ActionId pet_money_spent_id("money_spent");
 const logic::ActionId pet_buyed_id("pet_buyed");
-
-bool pet_design_mode()
-{
-    return orvel::kiln::startup_config::design_mode.get();
-}
-
-// The part of a pet name and its set (-1 without a number).
-void split_pet_name(const std::string& pet, std::string& part, int& set)
-{
-    part = pet;
-    strip_trailing_number(part);
-    int number = 0;
-    set = parse_trailing_number(pet, &number) ? number - 1 : -1;
-}
-
-int layout_cols(orvel::kiln::PropertyControlHolder& holder)
-{
-    const int cols = std::atoi(holder.value("cols", std::string("3")).c_str());
-    return cols < 1 ? 1 : cols;
-}
 
 } // namespace
 
@@ -170,14 +151,7 @@ PetsSceneObject* PetButtonsControl::pets_() const
 
 SubjectImage* PetButtonsControl::home_image_() const
 {
-    if (!scene_ || !scene_->home_upgrade)
-        return nullptr;
-    try {
-        const boost::shared_ptr<SVHomeUpgradeSceneObject> home = to_sv_home_upgrade(scene_->home_upgrade);
-        return home ? &home->home_image : nullptr;
-    } catch (const std::bad_cast&) {
-        return nullptr;
-    }
+    return sv_home_picture(scene_);
 }
 
 float PetButtonsControl::price_of_(float price) const
@@ -191,47 +165,19 @@ boost::shared_ptr<gui::ButtonWithSpots> PetButtonsControl::make_page_button_(con
                                                                              const std::string& text_node,
                                                                              const std::wstring& text)
 {
-    auto button = boost::make_shared<gui::ButtonWithSpots>();
-    const auto images = scene_ ? scene_image_loader(*scene_) : boost::shared_ptr<orvel::kiln::ImageLoader>();
-    button->add_spot(gui::make_image_button_spot(path + "/back", pet_manager, images), 0);
-    const orvel::math::Point2<int> corner = button->spots_bottom_right();
-    button->set_dimensions({std::max(corner.x, 0), std::max(corner.y, 0)});
-    const boost::shared_ptr<SceneResourcesObject> resources = scene_ ? scene_resources(*scene_) : nullptr;
-    const auto image = [&](const std::string& name) {
-        return resources ? resources->image(name) : boost::shared_ptr<Kiln::Image>();
-    };
-    const boost::shared_ptr<Kiln::Image> normal = image(icon);
-    boost::shared_ptr<Kiln::Image> active = image(icon + "_active");
+    const boost::shared_ptr<Kiln::Image> normal = shop_image(scene_, icon);
+    boost::shared_ptr<Kiln::Image> active = shop_image(scene_, icon + "_active");
     if (!active)
         active = normal;
-    boost::shared_ptr<Kiln::Image> selected = image(icon + "_selected");
+    boost::shared_ptr<Kiln::Image> selected = shop_image(scene_, icon + "_selected");
     if (!selected)
         selected = active;
-    button->add_spot(gui::make_image_button_spot(normal, active, selected, normal, path + "/icon", pet_manager, images),
-                     0);
-    const auto fonts = scene_ ? game_font_loader(*scene_) : boost::shared_ptr<orvel::kiln::FontLoader>();
-    button->add_spot(boost::make_shared<gui::TextButtonSpot>(text, path + text_node, pet_manager, fonts, true), 0);
-    button->enable_hand_cursor();
-    return button;
-}
-
-void PetButtonsControl::lay_out_(const orvel::kiln::PropertyControlHolder& holder, std::size_t index,
-                                 gui::ButtonWithSpots& button)
-{
-    auto& reader = const_cast<orvel::kiln::PropertyControlHolder&>(holder);
-    const auto first = reader.value("first_position", orvel::math::Point2<int>(0, 0));
-    const auto offset = reader.value("button_offset", orvel::math::Vector2<int>(0, 0));
-    const std::size_t cols = static_cast<std::size_t>(layout_cols(reader));
-    const orvel::math::Dimensions2<int> size = button.dimensions();
-    const int column = static_cast<int>(index % cols);
-    const int row = static_cast<int>(index / cols);
-    button.set_position({first.x + column * (size.width + offset.x), first.y + row * (size.height + offset.y)});
+    return make_page_button(scene_, path, normal, active, selected, text_node, text);
 }
 
 void PetButtonsControl::show_page_back_(BackDrawer& back, orvel::kiln::PropertyControlHolder& holder)
 {
-    const boost::shared_ptr<SceneResourcesObject> resources = scene_ ? scene_resources(*scene_) : nullptr;
-    if (const auto image = resources ? resources->image("gui/windows/pets_back") : boost::shared_ptr<Kiln::Image>()) {
+    if (const auto image = shop_image(scene_, "gui/windows/pets_back")) {
         holder.set_dimensions({image->GetWidth(), image->GetHeight()});
         back.set_image(image);
     }
@@ -256,7 +202,7 @@ void PetButtonsControl::build_pages_()
         auto button = make_page_button_(page + "/button", "gui/icons/pets/sub_groups/" + g, "/pet_group_name",
                                         screen_text("root/pet_group_names/@" + g));
         button->set_callback([this, g] { on_sub_group_button(g); });
-        lay_out_(*sub_groups_page_.holder, i, *button);
+        lay_out_page_button(*sub_groups_page_.holder, i, *button);
         sub_groups_page_.back->attach(button.get());
         sub_groups_page_.buttons.push_back(button);
         build_pets_page_(g);
@@ -281,7 +227,7 @@ void PetButtonsControl::build_pets_page_(const std::string& g)
         auto button = make_page_button_(p + "/button", "gui/icons/pets/pets/" + g + "/" + pet, "/pet_name",
                                         screen_text("root/pet_names/@" + pet));
         button->set_callback([this, pet] { on_pet_button(pet); });
-        lay_out_(*page.holder, i, *button);
+        lay_out_page_button(*page.holder, i, *button);
         page.back->attach(button.get());
         page.buttons.emplace_back(pet, button);
     }
@@ -293,18 +239,7 @@ void PetButtonsControl::build_zoom_()
 {
     zoom_ = boost::make_shared<orvel::kiln::StaticImage>();
     zoom_content_ = boost::make_shared<CenteredImage>();
-    zoom_holder_ = boost::make_shared<orvel::kiln::PropertyControlHolder>(zoom_.get(), path_ + "/zoom", pet_manager);
-    zoom_content_holder_ = boost::make_shared<orvel::kiln::PropertyControlHolder>(
-        zoom_content_.get(), path_ + "/zoom/content", pet_manager);
-    const boost::shared_ptr<SceneResourcesObject> resources = scene_ ? scene_resources(*scene_) : nullptr;
-    if (const auto image = resources ? resources->image("gui/buttons/object_zoom") : boost::shared_ptr<Kiln::Image>()) {
-        if (pet_design_mode())
-            zoom_holder_->set_dimensions({image->GetWidth(), image->GetHeight()});
-        zoom_->set_image(image);
-    }
-    zoom_->attach(zoom_content_.get());
-    attach(zoom_.get());
-    zoom_->hide();
+    build_zoom(*this, scene_, path_, *zoom_, *zoom_content_, zoom_holder_, zoom_content_holder_);
 }
 
 void PetButtonsControl::on_sub_group_button(const std::string& g)
@@ -340,7 +275,7 @@ void PetButtonsControl::on_pet_button(const std::string& pet)
         return;
     }
     pet_name_ = pet;
-    split_pet_name(pet, part_name_, part_set_);
+    split_part_name(pet, part_name_, part_set_);
     const float price = price_of_(record->price);
 
     const std::string b = path_ + "/buy";
@@ -354,7 +289,7 @@ void PetButtonsControl::on_pet_button(const std::string& pet)
     auto holder = boost::make_shared<orvel::kiln::PropertyControlHolder>(&buy_button_, b, buy_button_.position(),
                                                                          size, pet_manager);
     buy_button_.set_keep_alive(holder);
-    if (pet_design_mode())
+    if (shop_design_mode())
         holder->set_dimensions(size);
     buy_button_.add_spot(boost::make_shared<gui::TextButtonSpot>(screen_text("root/common/@purchase_pet"),
                                                                  b + "/buy_text", pet_manager, fonts, true),
@@ -432,7 +367,7 @@ void PetButtonsControl::on_update(float seconds)
         }
     }
     const bool editing = color_customizer_->visible() && color_customizer_->editor_visible();
-    if (pet_design_mode())
+    if (shop_design_mode())
         set_color_default_button_.set_visible(editing);
     edit_color_button_.set_visible(color_customizer_->visible() && !color_customizer_->editor_visible());
 }
@@ -495,7 +430,7 @@ void PetButtonsControl::on_buy_button()
             for (const std::string& name : names) {
                 std::string owned_part;
                 int owned_set = -1;
-                split_pet_name(name, owned_part, owned_set);
+                split_part_name(name, owned_part, owned_set);
                 if (owned_part == part && owned_set == replaced)
                     pets->remove_pet(building_name_, name);
             }

@@ -129,7 +129,6 @@ private:
     boost::shared_ptr<gui::ButtonWithSpots> make_page_button_(const std::string& path, const std::string& icon,
                                                               const std::string& text_node,
                                                               const std::wstring& text);
-    void lay_out_(const orvel::kiln::PropertyControlHolder& holder, std::size_t index, gui::ButtonWithSpots& button);
     void show_page_back_(BackDrawer& back, orvel::kiln::PropertyControlHolder& holder);
     std::string pet_under_cursor_(const orvel::math::Point2<int>& point) const;
     bool is_pet_button_(orvel::kiln::ControlId control) const;

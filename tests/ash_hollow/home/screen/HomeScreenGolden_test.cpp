@@ -38,7 +38,10 @@ std::uint32_t home_at(const std::vector<std::uint32_t>& pixels, int x, int y)
     return pixels[static_cast<std::size_t>(y) * home_width + static_cast<std::size_t>(x)] & 0xffffffu;
 }
 
-TEST(HomeScreenGolden, BuyingAndCustomisingDrawTheHome)
+// Draws the two controls (buying, then customising) through the software
+// device and reads each frame back. The pictures and the device then go in
+// the order asked: either may outlive the other.
+std::vector<std::uint32_t> draw_home(bool pictures_first)
 {
     Kiln::MemoryImageRegistry* outer = Kiln::MemoryImageRegistry::Get();
     device_test::TextureRegistry registry;
@@ -53,7 +56,7 @@ TEST(HomeScreenGolden, BuyingAndCustomisingDrawTheHome)
         auto customize = std::make_unique<ah::CustomizeFurnituresControl>(&client, &home.scene());
         device_test::FixedHost host(home_width, home_height);
         auto d3d = std::make_unique<Kiln::D3DInterface>(&host);
-        ASSERT_TRUE(d3d->Init(nullptr, true));
+        EXPECT_TRUE(d3d->Init(nullptr, true));
         registry.d3d = d3d.get();
         for (orvel::kiln::Control* control : {static_cast<orvel::kiln::Control*>(buy.get()),
                                               static_cast<orvel::kiln::Control*>(customize.get())}) {
@@ -65,14 +68,20 @@ TEST(HomeScreenGolden, BuyingAndCustomisingDrawTheHome)
             const std::vector<std::uint32_t> shown = device_test::read_back_rgb(*d3d);
             frames.insert(frames.end(), shown.begin(), shown.end());
         }
-        // The device goes first: it lets go of the textures of pictures
-        // that are still alive.
+        if (pictures_first) {
+            buy.reset();
+            customize.reset();
+        }
         d3d.reset();
         registry.d3d = nullptr;
-        buy.reset();
-        customize.reset();
     }
     Kiln::MemoryImageRegistry::Install(outer);
+    return frames;
+}
+
+TEST(HomeScreenGolden, BuyingAndCustomisingDrawTheHome)
+{
+    const std::vector<std::uint32_t> frames = draw_home(true);
     ASSERT_EQ(frames.size(), static_cast<std::size_t>(home_width) * home_height * 2);
 
     // What the pictures drew, whatever the stored image says.
@@ -83,6 +92,13 @@ TEST(HomeScreenGolden, BuyingAndCustomisingDrawTheHome)
     EXPECT_EQ(home_at(frames, 5, 65), home_at(frames, 95, 5)) << "the rug is not placed";
 
     test_pictures::expect_like_stored(frames, home_width, home_height * 2, "ash_hollow", "home_100x80.png", __FILE__);
+}
+
+// The device may also go while the pictures it textured live on: they draw
+// the same, and let go of nothing twice when they go after it.
+TEST(HomeScreenGolden, TheDeviceMayGoBeforeThePictures)
+{
+    EXPECT_EQ(draw_home(false), draw_home(true));
 }
 
 } // namespace

@@ -59,7 +59,7 @@ struct FurnitureShop : ash_hollow_test::ScrollShop<ah::FurnituresScrollTreeContr
     orvel::kiln::Control game_layer;
 };
 
-TEST(FurnitureShop, ListsWhatTheHeroHasNotGotNorBoughtOnce)
+TEST(FurnitureShop, ListsWhatIsOfferedAndNotBoughtOnceAndMarksWhatTheHeroHas)
 {
     FurnitureShop shop;
     EXPECT_EQ(shop.listed(), (Log{"bed", "bed2", "cauldron", "lamp", "still", "table_3"}));
@@ -68,11 +68,39 @@ TEST(FurnitureShop, ListsWhatTheHeroHasNotGotNorBoughtOnce)
     furnitures.bought_once_items["home"].insert("table_3");
     shop.town.scene->disabled_scroll_items()["home"].insert("still");
     shop.shop->init_buttons();
-    EXPECT_EQ(shop.listed(), (Log{"bed", "bed2", "cauldron"}));
-    EXPECT_EQ(shop.shop->items().count("light"), 0u) << "a sub-group with nothing listed";
-    EXPECT_EQ(shop.shop->items().count("table"), 0u);
+    EXPECT_EQ(shop.listed(), (Log{"bed", "bed2", "cauldron", "lamp"}));
+    EXPECT_EQ(shop.shop->items().count("light"), 1u) << "its only piece is the hero's";
+    EXPECT_EQ(shop.shop->items().count("table"), 0u) << "a sub-group with nothing listed";
     EXPECT_EQ(shop.shop->items().count("lab"), 1u);
     EXPECT_EQ(shop.spot_count("bed"), 4u) << "back, icon, price, coins";
+    EXPECT_EQ(shop.spot_count("lamp"), 3u) << "back, icon, the owned mark";
+}
+
+// Every piece of the beds bought: the sub-group stays, and choosing a piece
+// the hero has puts it back in its place in the home (a piece with no
+// variant number has none) without opening the home screen or selling.
+TEST(FurnitureShop, BoughtPiecesStayListedAndChoosingOnePlacesItAgain)
+{
+    FurnitureShop shop;
+    auto& furnitures = *shop.town.scene->furnitures;
+    furnitures.owned_items["home"] = {"bed", "bed2"};
+    furnitures.placed_items["bed"] = "bed";
+    shop.shop->init_buttons();
+    EXPECT_EQ(shop.shop->items().count("bed"), 1u) << "the beds' sub-group";
+    EXPECT_EQ(shop.listed(), (Log{"bed", "bed2", "cauldron", "lamp", "still", "table_3"}));
+    EXPECT_EQ(shop.spot_count("bed2"), 3u);
+    shop.take_log();
+    shop.shop->on_select("bed2");
+    EXPECT_FALSE(shop.shop->home_screen());
+    EXPECT_EQ(shop.take_log(), Log{});
+    EXPECT_EQ(furnitures.placed_items["bed"], "bed2");
+    shop.shop->on_update(0);
+    EXPECT_EQ(shop.shop->open_group_name(), "bed");
+    EXPECT_EQ(shop.shop->buttons().count("bed2"), 1u);
+    shop.shop->on_select("bed");
+    EXPECT_FALSE(shop.shop->home_screen());
+    EXPECT_EQ(furnitures.placed_items["bed"], "bed2");
+    EXPECT_EQ(furnitures.owned_items["home"], (std::set<std::string>{"bed", "bed2"}));
 }
 
 TEST(FurnitureShop, APieceOpensTheHomeScreenAndClosingRebuildsAndReopensItsGroup)
@@ -103,7 +131,8 @@ TEST(FurnitureShop, APieceOpensTheHomeScreenAndClosingRebuildsAndReopensItsGroup
         shop.shop->on_update(0);
         EXPECT_FALSE(shop.shop->home_screen());
         EXPECT_TRUE(shop.shown().empty()) << piece;
-        EXPECT_EQ(shop.shop->buttons().count(piece), bought ? 0u : 1u) << piece;
+        EXPECT_EQ(shop.shop->buttons().count(piece), 1u) << piece;
+        EXPECT_EQ(shop.spot_count(piece), bought ? 3u : 4u) << "marked once bought: " << piece;
         EXPECT_EQ(shop.shop->open_group_name(), reopened) << piece;
     }
 }
