@@ -152,8 +152,10 @@ fragment properties "$LAST" <<XML
     <spells><button>$(spot_image progress gui/buttons/ah_row_progress 84 62)</button></spells>
   </game_screens>
   <tab-selector-control><tooltip tasks_info_lines_offset="20"/></tab-selector-control>
+  <!-- The hero's tooltip at home stands left of the hero (its place is
+       the hero picture's own). -->
   <home-customize-client>
-    <person><tooltip position="720; 200" skills_lines_offset="22">
+    <person><tooltip position="-300; 10" skills_lines_offset="22">
       $(both_text name 0 0 title_24 "$TITLE_INK")
       $(both_text skill_name 0 36 main_16 "$INK")
       $(both_text skill_value 180 36 main_16 "$INK")
