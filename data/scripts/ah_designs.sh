@@ -167,7 +167,7 @@ fragment properties "$LAST" <<XML
     <stick path="" dimensions="0; 0" start_position="0; 0"/></quest-result-control>
   <awards-control position="0; 0"/>
   <customize-furniture><pivot dimensions="48; 48">$(spot_states image_button gui/windows/home/pivot 0 0 | sed 's/pivot_selected/pivot_active/; s/pivot_disabled/pivot_normal/')</pivot></customize-furniture>
-  <options><sound path="gui/options/level" position="240; 120"/><music path="gui/options/level" position="240; 170"/></options>
+  <options><sound path="options/level" position="240; 120"/><music path="options/level" position="240; 170"/></options>
   <spells_book><tooltip center_bottom_pos="230; 420" desc_offset_y="20">
     $(both_text title 0 0 main_16 "$TITLE_INK" 'max_width="320"')
     $(both_text desc 0 26 small_12 "$INK" 'max_width="320"')
@@ -212,7 +212,7 @@ png $AH_LEVEL/gui/windows/ah_closed.png -size 32x32 xc:none -fill '#c04030' -str
   -draw 'circle 16,16 16,2' -stroke '#fcf6e4' -strokewidth 4 -draw 'line 9,16 23,16'
 
 # The options' volume levels: a strip under each slider, drawn as wide as
-# the volume.
+# the volume (a game picture, named below data/gui as the options' others).
 png $AH/data/gui/options/level.png -size 240x6 gradient:'#e8c048'-'#c07818'
 
 # The journal's statistics show the ride and the pets at the bag's size
