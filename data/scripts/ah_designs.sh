@@ -147,7 +147,7 @@ fragment properties "$LAST" <<XML
   <game_screens>
     <game>$(building_info_design)</game>
     $(stats_panels)
-    <inventory index_offset="70; 54"><close-mask path="" position="0; 0"/></inventory>
+    <inventory index_offset="70; 50"><close-mask path="" position="0; 0"/></inventory>
     $(shop_tooltips)
     <spells><button>$(spot_image progress gui/buttons/ah_row_progress 84 62)</button></spells>
   </game_screens>
@@ -180,7 +180,7 @@ XML
 
 fragment properties_en "$LAST" <<XML
 <root><gui>
-  <game_screens><game>$(building_info_design)</game>
+  <game_screens><game>$(building_info_design)</game><inventory index_font="main_16"/>
     <tasks><stats-pets><tooltip>$(pets_tooltip_lines)</tooltip></stats-pets></tasks></game_screens>
   <home-customize-client>
     <person><tooltip>
