@@ -220,6 +220,8 @@ png $AH/data/gui/options/level.png -size 240x6 gradient:'#e8c048'-'#c07818'
 for picture in vehicles/tower/pony_big vehicles/tower/cart_big vehicles/tower/default_vehicle; do
   overdraw $AH_LEVEL/gui/icons/$picture.png -resize 64x64
 done
+# A hero on foot rides the walking group's "foot".
+word_box $AH_LEVEL/gui/icons/vehicles/tower/foot_big.png 64 64 '#d8c8a8' 'On foot'
 
 # The bag's items fill its cells (six to a 480-wide row), their count
 # beside them rather than over them.
