@@ -349,13 +349,6 @@ fragment properties_en <<XML
 </gui></root>
 XML
 
-# The stable's rides keep the pace the vehicle tour was recorded with,
-# slower than the hero walks, while the first layer's are faster than
-# walking. FIXME: drop this once the vehicle tour is recorded again.
-fragment level vehicles_pace <<'XML'
-<root><scenes><main><vehicles><konushnya><pony speed="60"/><cart speed="90"/></konushnya></vehicles></main></scenes></root>
-XML
-
 # --- The catalogues of the shops' groups (the town's table names them).
 fragment level <<'XML'
 <root><scenes><main>

@@ -14,7 +14,7 @@ AH_STAGE=$(mktemp -d)
 export AH_STAGE
 trap 'rm -rf "$AH_STAGE"' EXIT
 
-for group in menu town shops schools quests; do
+for group in menu town shops schools quests designs; do
   if [ -f "$SCRIPTS/ah_$group.sh" ]; then
     bash "$SCRIPTS/ah_$group.sh"
   fi

@@ -86,10 +86,15 @@ inline const std::vector<ContentBuilding>& content_buildings()
 class SampleContentTown
 {
 public:
+    // Builds the level "main" as a layer's game does; the first layer's
+    // builder and scene when empty.
+    using BuildScene = std::function<boost::shared_ptr<orvel::kiln_game::logic::BaseScene>()>;
+
     // `loose`: the content is copied into the working folder; otherwise the
     // caller has mounted it in archives. `before_town` sees the running game
     // before the town joins it (and sends its pictures to the game screen).
-    explicit SampleContentTown(bool loose = true, const std::function<void(RunningGame&)>& before_town = {})
+    explicit SampleContentTown(bool loose = true, const std::function<void(RunningGame&)>& before_town = {},
+                               const BuildScene& build = {})
         : level("sun_vale_content")
     {
         if (loose)
@@ -107,10 +112,14 @@ public:
         orvel::kiln::Skin::set_common_values_file("xml/properties.xml");
         orvel::kiln::Skin::create_common(&manifests);
         boost::shared_ptr<orvel::kiln_game::logic::BaseScene> made;
-        orvel::kiln_game::sun_vale::SVSceneBuilder builder;
-        builder.build_scene(made, "main", [](const std::string& name) {
-            return boost::make_shared<orvel::kiln_game::sun_vale::Scene>(name);
-        });
+        if (build) {
+            made = build();
+        } else {
+            orvel::kiln_game::sun_vale::SVSceneBuilder builder;
+            builder.build_scene(made, "main", [](const std::string& name) {
+                return boost::make_shared<orvel::kiln_game::sun_vale::Scene>(name);
+            });
+        }
         scene = boost::dynamic_pointer_cast<orvel::kiln_game::sun_vale::Scene>(made);
         if (!scene)
             return;
