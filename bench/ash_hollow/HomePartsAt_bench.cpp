@@ -66,6 +66,8 @@ void bench_home_parts_at()
         std::printf("home parts_at: the home picture did not load\n");
         return;
     }
+    // The home screen asks with its image's own names, held as strings.
+    const std::string folder = parts_at_bench_folder, kind = "home", subject = "home";
     std::vector<orvel::math::Point2<int>> points;
     std::uint32_t seed = 12345;
     for (int i = 0; i < parts_at_bench_points; ++i) {
@@ -84,7 +86,7 @@ void bench_home_parts_at()
     std::size_t hits = 0;
     for (const auto& point : points) {
         std::vector<SubjectCreater::PartAt> at;
-        creater.parts_at(parts_at_bench_folder, "home", "home", point, at);
+        creater.parts_at(folder, kind, subject, point, at);
         hits += at.size();
         auto& row = reads.emplace_back();
         for (const auto& entry : at)
@@ -98,7 +100,7 @@ void bench_home_parts_at()
             std::vector<SubjectCreater::PartAt> at;
             for (const auto& point : points) {
                 at.clear();
-                creater.parts_at(parts_at_bench_folder, "home", "home", point, at);
+                creater.parts_at(folder, kind, subject, point, at);
                 for (const auto& entry : at)
                     solid_ours += entry.alpha_at(point) >= 200;
             }

@@ -180,12 +180,13 @@ struct CreaterPartsLoader
         boost::shared_ptr<Kiln::Image> image = loader->load(image_name);
         if (!image)
             return;
-        std::vector<boost::shared_ptr<PartData>>& slots = data.parts[current_part];
+        std::vector<boost::shared_ptr<const PartData>>& slots = data.parts[current_part];
         if (slots.size() < slot + 1)
             slots.resize(slot + 1);
         if (!slots[slot])
             slots[slot] = boost::make_shared<PartData>();
-        PartData& set = *slots[slot];
+        // Made here, unshared until the description is loaded.
+        PartData& set = const_cast<PartData&>(*slots[slot]);
         orvel::math::Point2<int> position(0, 0);
         if (!orvel::parse_value(position_text, position))
             position = orvel::math::Point2<int>(0, 0);
@@ -265,6 +266,7 @@ bool SubjectCreater::acquire(const std::string& folder, const std::string& kind,
     }
     const pugi::xml_node node = document ? document->child("root").child(subject.c_str()) : pugi::xml_node();
     if (!node) {
+        last_found_ = Found();
         auto& kinds = registry_[folder];
         auto& subjects = kinds[kind];
         subjects.erase(subject);
@@ -319,6 +321,7 @@ void SubjectCreater::release(const std::string& folder, const std::string& kind,
         return;
     if (--subject_it->second->users > 0)
         return;
+    last_found_ = Found();
     kind_it->second.erase(subject_it);
     if (kind_it->second.empty())
         folder_it->second.erase(kind_it);
@@ -330,17 +333,24 @@ void SubjectCreater::release(const std::string& folder, const std::string& kind,
     }
 }
 
-boost::shared_ptr<SubjectCreater::SubjectData>
+const boost::shared_ptr<SubjectCreater::SubjectData>&
 SubjectCreater::find(const std::string& folder, const std::string& kind, const std::string& subject) const
 {
+    static const boost::shared_ptr<SubjectData> none;
+    if (last_found_.data && *last_found_.subject == subject && *last_found_.kind == kind &&
+        *last_found_.folder == folder)
+        return *last_found_.data;
     auto folder_it = registry_.find(folder);
     if (folder_it == registry_.end())
-        return {};
+        return none;
     auto kind_it = folder_it->second.find(kind);
     if (kind_it == folder_it->second.end())
-        return {};
+        return none;
     auto subject_it = kind_it->second.find(subject);
-    return subject_it == kind_it->second.end() ? boost::shared_ptr<SubjectData>() : subject_it->second;
+    if (subject_it == kind_it->second.end())
+        return none;
+    last_found_ = Found{&folder_it->first, &kind_it->first, &subject_it->first, &subject_it->second};
+    return subject_it->second;
 }
 
 const SubjectCreater::SubjectData::Parts&
@@ -389,7 +399,7 @@ void SubjectCreater::hit_test(const std::string& folder, const std::string& kind
         return;
     for (const auto& [part, slots] : data->parts) {
         for (std::size_t slot = 0; slot < slots.size(); ++slot) {
-            const boost::shared_ptr<PartData>& set = slots[slot];
+            const boost::shared_ptr<const PartData>& set = slots[slot];
             if (!set || !set->image)
                 continue;
             const int width = set->image->GetWidth();
@@ -404,16 +414,124 @@ void SubjectCreater::hit_test(const std::string& folder, const std::string& kind
     });
 }
 
+namespace {
+
+using HitIndex = SubjectCreater::SubjectData::HitIndex;
+
+// At most this many cells: a subject spread far apart gets larger ones.
+constexpr long long creater_max_cells = 4096;
+
+bool creater_index_current(const HitIndex& index)
+{
+    if (!index.built)
+        return false;
+    for (const HitIndex::Entry& entry : index.entries)
+        if (entry.pixels->GetWidth() != entry.width || entry.pixels->GetHeight() != entry.height)
+            return false;
+    return true;
+}
+
+void creater_build_index(const SubjectCreater::SubjectData::Parts& parts, HitIndex& index)
+{
+    index = HitIndex();
+    index.built = true;
+    // The sets in hit_test's order: its stable sort of the hits keeps the
+    // order of the parts and slots among equal levels, as this one does
+    // among all sets.
+    std::vector<std::pair<std::int32_t, HitIndex::Entry>> sets;
+    for (const auto& [part, slots] : parts) {
+        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+            const boost::shared_ptr<const SubjectCreater::PartData>& set = slots[slot];
+            auto* pixels = set ? dynamic_cast<Kiln::MemoryImage*>(set->image.get()) : nullptr;
+            if (!pixels)
+                continue;
+            sets.push_back(
+                {set->deep_level, HitIndex::Entry{pixels, &part, static_cast<std::int32_t>(slot + 1),
+                                                  set->position, pixels->GetWidth(), pixels->GetHeight()}});
+        }
+    }
+    std::stable_sort(sets.begin(), sets.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    long long left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (const auto& [level, entry] : sets) {
+        index.entries.push_back(entry);
+        if (entry.width <= 0 || entry.height <= 0)
+            continue;
+        const long long x = entry.position.x, y = entry.position.y;
+        left = any ? std::min(left, x) : x;
+        top = any ? std::min(top, y) : y;
+        right = any ? std::max(right, x + entry.width) : x + entry.width;
+        bottom = any ? std::max(bottom, y + entry.height) : y + entry.height;
+        any = true;
+    }
+    if (!any)
+        return;
+    int shift = 6;
+    while ((((right - left - 1) >> shift) + 1) * (((bottom - top - 1) >> shift) + 1) > creater_max_cells)
+        ++shift;
+    index.left = left;
+    index.top = top;
+    index.shift = shift;
+    index.columns = static_cast<int>(((right - left - 1) >> shift) + 1);
+    index.rows = static_cast<int>(((bottom - top - 1) >> shift) + 1);
+    const std::size_t cells = static_cast<std::size_t>(index.columns) * static_cast<std::size_t>(index.rows);
+    // Each entry's span of cells, counted first and then filled in order.
+    const auto span = [&](const HitIndex::Entry& entry, auto&& visit) {
+        if (entry.width <= 0 || entry.height <= 0)
+            return;
+        const long long x = entry.position.x - left, y = entry.position.y - top;
+        for (long long row = y >> shift; row <= (y + entry.height - 1) >> shift; ++row)
+            for (long long column = x >> shift; column <= (x + entry.width - 1) >> shift; ++column)
+                visit(static_cast<std::size_t>(row) * static_cast<std::size_t>(index.columns) +
+                      static_cast<std::size_t>(column));
+    };
+    index.cell_starts.assign(cells + 1, 0);
+    for (const HitIndex::Entry& entry : index.entries)
+        span(entry, [&](std::size_t cell) { ++index.cell_starts[cell + 1]; });
+    for (std::size_t cell = 0; cell < cells; ++cell)
+        index.cell_starts[cell + 1] += index.cell_starts[cell];
+    index.cell_entries.resize(index.cell_starts[cells]);
+    std::vector<std::uint32_t> next(index.cell_starts.begin(), index.cell_starts.end() - 1);
+    for (std::size_t i = 0; i < index.entries.size(); ++i)
+        span(index.entries[i],
+             [&](std::size_t cell) { index.cell_entries[next[cell]++] = std::uint32_t(i); });
+}
+
+} // namespace
+
 void SubjectCreater::parts_at(const std::string& folder, const std::string& kind, const std::string& subject,
                               const orvel::math::Point2<int>& point, std::vector<PartAt>& out) const
 {
-    std::vector<PartHit> hits;
-    hit_test(folder, kind, subject, point, hits);
-    out.reserve(out.size() + hits.size());
-    for (const PartHit& hit : hits) {
-        auto pixels = boost::dynamic_pointer_cast<Kiln::MemoryImage>(hit.set->image);
-        if (pixels)
-            out.push_back(PartAt{std::move(pixels), hit.set->position, hit.part, hit.set_number});
+    // hit_test's answers with the pictures cast down, from an index of the
+    // sets: a cursor move asks this once, and the sort, the copies and the
+    // casts of hit_test each time were most of its cost.
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const boost::shared_ptr<SubjectData>& data = find(folder, kind, subject);
+    if (!data)
+        return;
+    HitIndex& index = data->hit_index;
+    if (!creater_index_current(index))
+        creater_build_index(data->parts, index);
+    if (index.columns == 0)
+        return;
+    const long long x = point.x - index.left, y = point.y - index.top;
+    if (x < 0 || y < 0 || (x >> index.shift) >= index.columns || (y >> index.shift) >= index.rows)
+        return;
+    const std::size_t cell =
+        static_cast<std::size_t>(y >> index.shift) * static_cast<std::size_t>(index.columns) +
+        static_cast<std::size_t>(x >> index.shift);
+    for (std::uint32_t i = index.cell_starts[cell]; i < index.cell_starts[cell + 1]; ++i) {
+        const HitIndex::Entry& entry = index.entries[index.cell_entries[i]];
+        const long long left = entry.position.x, top = entry.position.y;
+        if (left <= point.x && point.x < left + entry.width && top <= point.y &&
+            point.y < top + entry.height) {
+            PartAt& at = out.emplace_back();
+            at.image = entry.pixels;
+            at.offset = entry.position;
+            at.part = *entry.part;
+            at.set_number = entry.set_number;
+        }
     }
 }
 

@@ -70,14 +70,40 @@ public:
             std::int32_t deep_level = 0;
         };
 
-        // Slot n holds the set numbered n + 1 in the data, or nothing.
-        using Parts = std::map<std::string, std::vector<boost::shared_ptr<PartData>>>;
+        // Slot n holds the set numbered n + 1 in the data, or nothing. The
+        // sets are fixed once loaded (their fill-white pieces' default
+        // colours aside).
+        using Parts = std::map<std::string, std::vector<boost::shared_ptr<const PartData>>>;
         using Links = std::map<std::string, std::vector<std::string>>;
 
         Parts parts;
         Links links;
         boost::shared_ptr<orvel::kiln::KilnPropertyHolder> holder;
         std::int32_t users = 0;
+        // parts_at's sets whose main image keeps its pixels in memory, in
+        // its order, with a grid of cells over their rectangles; built on
+        // the first look-up and again when one of the pictures has changed
+        // its size. Used under the creater's lock only.
+        struct HitIndex
+        {
+            struct Entry
+            {
+                Kiln::MemoryImage* pixels = nullptr;
+                const std::string* part = nullptr;
+                std::int32_t set_number = 0;
+                orvel::math::Point2<int> position;
+                int width = 0, height = 0;
+            };
+
+            std::vector<Entry> entries;
+            // Cell c lists the entries cell_entries[cell_starts[c]] up to
+            // cell_entries[cell_starts[c + 1]], in the order of entries.
+            std::vector<std::uint32_t> cell_starts, cell_entries;
+            long long left = 0, top = 0;
+            int shift = 0, columns = 0, rows = 0;
+            bool built = false;
+        };
+        HitIndex hit_index;
     };
 
     using PartData = SubjectData::PartData;
@@ -85,7 +111,7 @@ public:
 
     struct PartHit
     {
-        boost::shared_ptr<PartData> set;
+        boost::shared_ptr<const PartData> set;
         std::string part;
         std::int32_t set_number = 0;
     };
@@ -93,9 +119,11 @@ public:
     // A set under a point, as the home screens read it: the set's main image
     // with its 32-bit pixels (alpha in the top byte), where the image stands
     // in the subject, the part and the set number counted from 1.
+    //
+    // The image is the set's own, so it lasts while the description is held.
     struct PartAt
     {
-        boost::shared_ptr<Kiln::MemoryImage> image;
+        Kiln::MemoryImage* image = nullptr;
         orvel::math::Point2<int> offset;
         std::string part;
         std::int32_t set_number = 0;
@@ -151,10 +179,21 @@ private:
     using Registry =
         std::map<std::string, std::map<std::string, std::map<std::string, boost::shared_ptr<SubjectData>>>>;
 
-    boost::shared_ptr<SubjectData> find(const std::string& folder, const std::string& kind,
-                                        const std::string& subject) const;
+    // Null when not loaded; the reference is the registry's (read it under the lock).
+    const boost::shared_ptr<SubjectData>& find(const std::string& folder, const std::string& kind,
+                                               const std::string& subject) const;
 
     Registry registry_;
+    // The entry find answered last, for the look-ups of a cursor that asks
+    // about one subject again and again; forgotten whenever an entry goes.
+    struct Found
+    {
+        const std::string* folder = nullptr;
+        const std::string* kind = nullptr;
+        const std::string* subject = nullptr;
+        const boost::shared_ptr<SubjectData>* data = nullptr;
+    };
+    mutable Found last_found_;
     std::map<std::string, boost::shared_ptr<pugi::xml_document>> documents_;
     mutable std::recursive_mutex lock_;
 };

@@ -107,7 +107,7 @@ void SubjectImage::export_psd(const std::string& path) const
     struct Entry
     {
         std::string part;
-        const std::vector<boost::shared_ptr<SubjectCreater::PartData>>* slots;
+        const std::vector<boost::shared_ptr<const SubjectCreater::PartData>>* slots;
         std::int32_t deep_level;
     };
     std::vector<Entry> entries;

@@ -3,6 +3,7 @@
 // lifetime of a description.
 #include "sun_vale/characters/SubjectCreater.h"
 
+#include "kiln/graphics/MemoryImage.h"
 #include "orvel/LogCapture.h"
 #include "properties/KilnPropertyHolder.h"
 #include "properties/PropertyManagerSelecter.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -208,7 +210,7 @@ TEST_F(SubjectCreaterTest, PartsAtGiveTheHitSetsWithTheirPixels)
             EXPECT_EQ(at.part, hits[i].part);
             EXPECT_EQ(at.set_number, hits[i].set_number);
             EXPECT_EQ(at.offset, hits[i].set->position);
-            EXPECT_EQ(at.image.get(), hits[i].set->image.get());
+            EXPECT_EQ(at.image, hits[i].set->image.get());
         }
     }
     // The shirt's outline is its top row: solid there, clear below it and
@@ -228,6 +230,106 @@ TEST_F(SubjectCreaterTest, PartsAtGiveTheHitSetsWithTheirPixels)
     creater.parts_at(kid_folder, "doll", "nobody", {1, 1}, none);
     EXPECT_TRUE(none.empty());
     creater.release(kid_folder, "doll", "kid");
+}
+
+// parts_at keeps an index of the sets; hit_test works them out each time.
+// Both must name the same sets in the same order at every point, the index
+// being built again when a picture changes its size or the subject is
+// loaded anew with other pictures.
+TEST_F(SubjectCreaterTest, PartsAtAnswersAsTheHitTestOverEveryPoint)
+{
+    constexpr const char* folder = "grid_subjects";
+    std::filesystem::create_directories(folder);
+    // Overlapping sets, equal levels (kept in the parts' order), a piece far
+    // off the others, an empty picture, a picture without pixels in memory
+    // and a fully transparent one.
+    test_files::write_file(std::string(folder) + "/layer_positions.xml", R"(<root><room>
+  <bed><bed1><contour position="0; 0" deep_level="3"/></bed1><bed2><contour position="40; 10" deep_level="7"/></bed2></bed>
+  <lamp><lamp1><contour position="30; 5" deep_level="7"/></lamp1></lamp>
+  <rug><rug1><contour position="-20; 50" deep_level="1"/></rug1><rug2><contour position="5; 5" deep_level="9"/></rug2></rug>
+  <far><far1><contour position="700; 300" deep_level="3"/></far1></far>
+  <glass><glass1><contour position="10; 10" deep_level="20"/></glass1></glass>
+  <none><none1><contour position="0; 0" deep_level="30"/></none1></none>
+</room></root>)");
+    const auto stripes = [](int x, int y) { return ((x + y) % 3 == 0 ? 0x10u : 0xF0u) << 24 | 0x808080u; };
+    const std::string base = "character/home/room/";
+    TableImageLoader loader;
+    auto& images = loader.images;
+    images[base + "bed/bed1/contour"] = picture(64, 40, stripes);
+    images[base + "bed/bed2/contour"] = picture(30, 70, stripes);
+    images[base + "lamp/lamp1/contour"] = picture(20, 20, stripes);
+    images[base + "rug/rug1/contour"] = picture(90, 30, stripes);
+    images[base + "rug/rug2/contour"] = picture(0, 0, stripes);
+    images[base + "far/far1/contour"] = picture(8, 8, stripes);
+    images[base + "glass/glass1/contour"] = solid_picture(16, 16, 0);
+    auto without_pixels = boost::make_shared<Kiln::Image>();
+    without_pixels->Create(100, 100);
+    images[base + "none/none1/contour"] = without_pixels;
+
+    const auto expect_same = [&](const char* when) {
+        for (int y = -3; y < 110; ++y) {
+            for (int x = -25; x < 140; ++x) {
+                const orvel::math::Point2<int> point{x, y};
+                std::vector<SubjectCreater::PartHit> hits;
+                creater.hit_test(folder, "home", "room", point, hits);
+                std::vector<SubjectCreater::PartAt> parts(1); // appended to
+                creater.parts_at(folder, "home", "room", point, parts);
+                std::size_t next = 1;
+                for (const SubjectCreater::PartHit& hit : hits) {
+                    auto* pixels = dynamic_cast<Kiln::MemoryImage*>(hit.set->image.get());
+                    if (!pixels)
+                        continue;
+                    ASSERT_LT(next, parts.size()) << when << " at " << x << "," << y;
+                    const SubjectCreater::PartAt& at = parts[next++];
+                    ASSERT_EQ(at.part, hit.part) << when << " at " << x << "," << y;
+                    EXPECT_EQ(at.set_number, hit.set_number) << when << " at " << x << "," << y;
+                    EXPECT_EQ(at.offset, hit.set->position) << when << " at " << x << "," << y;
+                    EXPECT_EQ(at.image, pixels) << when << " at " << x << "," << y;
+                }
+                ASSERT_EQ(next, parts.size()) << when << " at " << x << "," << y;
+            }
+        }
+        for (const orvel::math::Point2<int> point :
+             {orvel::math::Point2<int>{700, 300}, {707, 307}, {708, 300}}) {
+            std::vector<SubjectCreater::PartHit> hits;
+            creater.hit_test(folder, "home", "room", point, hits);
+            std::vector<SubjectCreater::PartAt> parts;
+            creater.parts_at(folder, "home", "room", point, parts);
+            EXPECT_EQ(parts.size(), hits.size()) << when << " at " << point.x << "," << point.y;
+        }
+    };
+
+    ASSERT_TRUE(creater.acquire(folder, "home", "room", &loader));
+    {
+        // The sets under a point of overlap, topmost first (equal levels in
+        // the parts' order), and their alpha.
+        std::vector<SubjectCreater::PartAt> parts;
+        creater.parts_at(folder, "home", "room", {45, 15}, parts);
+        ASSERT_EQ(parts.size(), 3u);
+        EXPECT_EQ(parts[0].part + std::to_string(parts[0].set_number), "bed2");
+        EXPECT_EQ(parts[1].part + std::to_string(parts[1].set_number), "lamp1");
+        EXPECT_EQ(parts[2].part + std::to_string(parts[2].set_number), "bed1");
+        EXPECT_EQ(parts[2].alpha_at({45, 15}), 0x10);
+        EXPECT_EQ(parts[2].alpha_at({46, 15}), 0xF0);
+        parts.clear();
+        creater.parts_at(folder, "home", "room", {12, 12}, parts);
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_EQ(parts[0].part, "glass");
+        EXPECT_EQ(parts[0].alpha_at({12, 12}), 0) << "the transparent piece is listed, its alpha 0";
+    }
+    expect_same("as loaded");
+    // A picture grown and one emptied in place.
+    boost::static_pointer_cast<Kiln::MemoryImage>(images[base + "rug/rug2/contour"])->Create(50, 60);
+    boost::static_pointer_cast<Kiln::MemoryImage>(images[base + "far/far1/contour"])->Create(0, 0);
+    expect_same("after two pictures changed their size");
+    creater.release(folder, "home", "room");
+
+    // Loaded anew, the same sets with other pictures.
+    images[base + "bed/bed1/contour"] = picture(10, 10, stripes);
+    images[base + "lamp/lamp1/contour"] = picture(120, 100, stripes);
+    ASSERT_TRUE(creater.acquire(folder, "home", "room", &loader));
+    expect_same("after loading other pictures");
+    creater.release(folder, "home", "room");
 }
 
 TEST_F(SubjectCreaterTest, ImagesBindAndLetGoOnSeveralThreads)

@@ -55,6 +55,7 @@ void FoodsScrollTreeControl::on_init_buttons()
 {
     tooltip_button_ = nullptr;
     buttons_.clear();
+    button_order_.clear();
     const sun_vale::FoodsSceneObject* foods = scene_ ? scene_->foods.get() : nullptr;
     if (!foods)
         return;
@@ -73,6 +74,8 @@ void FoodsScrollTreeControl::on_init_buttons()
         add_button(item->name, data->button, std::string());
         buttons_[item->name] = data;
     }
+    for (const auto& [name, data] : buttons_)
+        button_order_.push_back(data.get());
     const std::string remembered = foods->selected_item(group_name_);
     if (!remembered.empty()) {
         pending_scroll_name_ = remembered;
@@ -137,24 +140,38 @@ void FoodsScrollTreeControl::on_update(float)
     refresh_names_.clear();
 }
 
-FoodsScrollTreeControl::ButtonData* FoodsScrollTreeControl::button_at(const orvel::math::Point2<int>& point) const
+FoodsScrollTreeControl::ButtonData*
+FoodsScrollTreeControl::button_at(const orvel::math::Point2<int>& point) const
 {
-    for (const auto& [name, data] : buttons_) {
-        const gui::ButtonWithSpots& button = *data->button;
-        if (!button.visible())
-            continue;
-        // The plain button's inside answers no for a point off its own
-        // rectangle before it asks its parents, so the rectangle alone turns
-        // most buttons away; any other kind of button is asked in full.
+    // A hover asks this with the point alone. The plain button's inside
+    // answers no for a point off its own rectangle before it asks its
+    // parents, so the rectangle alone turns most buttons away; any other
+    // kind of button is asked in full. A button's place on the screen is
+    // its parent's plus its own offset: the parent the buttons share is
+    // asked once, not the whole chain of parents again for each button.
+    const orvel::kiln::Control* known_parent = nullptr;
+    orvel::math::Point2<int> parent_at;
+    for (ButtonData* data : button_order_) {
+        gui::ButtonWithSpots& button = *data->button;
         if (typeid(button) == typeid(gui::ButtonWithSpots)) {
-            const orvel::math::Point2<int> at = button.absolute_position();
+            orvel::math::Point2<int> at;
+            if (const orvel::kiln::Control* up = button.parent()) {
+                if (up != known_parent) {
+                    known_parent = up;
+                    parent_at = up->absolute_position();
+                }
+                const orvel::math::Point2<int> own = button.position();
+                at = {parent_at.x + own.x, parent_at.y + own.y};
+            } else {
+                at = button.absolute_position();
+            }
             const orvel::math::Dimensions2<int> size = button.dimensions();
             if (point.x < at.x || point.x >= at.x + size.width || point.y < at.y ||
                 point.y >= at.y + size.height)
                 continue;
         }
-        if (data->button->inside(point))
-            return data.get();
+        if (button.visible() && button.inside(point))
+            return data;
     }
     return nullptr;
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace orvel::kiln {
 class Control;
@@ -75,6 +76,8 @@ private:
     AHScene* scene_ = nullptr;
     std::string group_name_;
     std::map<std::string, boost::shared_ptr<ButtonData>> buttons_;
+    // buttons_ in its order, for button_at's scan on every hover.
+    std::vector<ButtonData*> button_order_;
     ButtonData* tooltip_button_ = nullptr;
     std::unique_ptr<orvel::kiln::KilnPropertyHolder> properties_;
     ScrollItemKey selection_;

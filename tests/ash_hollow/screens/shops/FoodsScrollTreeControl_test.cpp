@@ -324,6 +324,50 @@ TEST(FoodButtons, ThePointLookUpMatchesAskingEveryButton)
     EXPECT_GT(hits, 0);
 }
 
+// The same after each change the look-up must follow: the shop moved (every
+// button's parent with it), a button moved onto another, one grown, one
+// hidden, one taken off its parent and one put on another parent, and the
+// buttons made anew.
+TEST(FoodButtons, ThePointLookUpFollowsChangesOfTheButtons)
+{
+    FoodShop shop;
+    const auto expect_same = [&shop](const std::string& when) {
+        int hits = 0;
+        for (int y = -2; y < 160; ++y)
+            for (int x = -2; x < 150; ++x) {
+                const orvel::math::Point2<int> point{x, y};
+                decltype(shop.shop->button_at(point)) asked = nullptr;
+                for (const auto& [name, data] : shop.shop->buttons())
+                    if (data->button->visible() && data->button->inside(point)) {
+                        asked = data.get();
+                        break;
+                    }
+                hits += asked != nullptr;
+                ASSERT_EQ(shop.shop->button_at(point), asked) << when << " at " << x << ", " << y;
+            }
+        EXPECT_GT(hits, 0) << when;
+    };
+    const auto button = [&shop](const char* name) { return shop.shop->buttons().at(name)->button; };
+    expect_same("as made");
+    shop.shop->set_position({9, 5});
+    expect_same("the shop moved");
+    button("cards")->set_position({10, 30});
+    expect_same("a button moved over another");
+    button("soup")->set_dimensions({140, 50});
+    expect_same("a button grown");
+    button("tea_2")->set_visible(false);
+    expect_same("a button hidden");
+    button("tea_2")->set_visible(true);
+    button("soup")->detach();
+    expect_same("a button without a parent");
+    shop.window.attach(button("tea_2").get());
+    button("tea_2")->set_position({20, 100});
+    expect_same("a button on another parent");
+    shop.shop->init_buttons();
+    shop.shop->on_update(0);
+    expect_same("the buttons made anew");
+}
+
 } // namespace
 
 // The soup's tooltip drawn with the content's own font, compared with a
