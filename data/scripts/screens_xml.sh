@@ -238,7 +238,7 @@ XML
 screens_gui_layout() {
   local B=gui/buttons/button
   cat <<XML
-    <change_clothing dimensions="300; 420" center_subject_image_pos="150; 400" parts="shirt; hat">$(change_clothing_buttons)</change_clothing>
+    <change_clothing dimensions="300; 420" center_subject_image_pos="150; 220" parts="shirt; hat">$(change_clothing_buttons)</change_clothing>
     <game_screens>
         <game><altar_info><title normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0"/></altar_info><map_item_info><text normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0"/><tooltip offset="0; 44"/></map_item_info></game>
 $(building_screens_layout)
