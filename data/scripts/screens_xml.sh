@@ -238,7 +238,7 @@ XML
 screens_gui_layout() {
   local B=gui/buttons/button
   cat <<XML
-    <change_clothing dimensions="300; 420" center_subject_image_pos="150; 400" parts="shirt; hat">$(change_clothing_buttons)</change_clothing>
+    <change_clothing dimensions="300; 420" center_subject_image_pos="150; 220" parts="shirt; hat">$(change_clothing_buttons)</change_clothing>
     <game_screens>
         <game><altar_info><title normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0"/></altar_info><map_item_info><text normal_position="0; 0" active_position="0; 0" selected_position="0; 0" disabled_position="0; 0"/><tooltip offset="0; 44"/></map_item_info></game>
 $(building_screens_layout)
@@ -316,6 +316,7 @@ $(shops_layout)
         </task_winner>
         <trophies position="0; 0" dimensions="1280; 768" folder="gui/windows/trophies" time_to_first_talk="0" time_to_end_first_talk="1.5" time_to_second_talk="1.5" time_to_end_second_talk="3" time_to_show_trophy="0.3">
             $(btn exit 1080 700 160 44 $B)
+            <first_text position="340; 60" max_width="600"/><second_text position="340; 120" max_width="600"/>
         </trophies>
         <sleep advise_back_padding="12; 8" advise_back_color="0; 0; 0; 150">
             <tooltip><text position="0; 0" max_width="300"/></tooltip>

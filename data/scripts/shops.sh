@@ -154,9 +154,10 @@ for entry in read:✉ subscribe:✓; do states "$ICONS/news/${entry%%:*}" 36 32 
 
 for count in 1 7; do states "$ICONS/coins_$count" 32 32 '#f0d060' "$count"; done
 # The building window's title icons of these buildings (the salon is the
-# building "morf", the magic tower's school "ministerstvo").
+# building "morf", the magic tower's spell shop "ministerstvo", named as its
+# sign in the town and its title name it).
 for entry in colledge:College zoopark:Pet_shop mebel:Furniture konushnya:Stable teatr:Theatre morf:Salon \
-  atelie:Atelier lavka_chudes:Wonder_shop gazeta:Newspaper ministerstvo:Magic_school; do
+  atelie:Atelier lavka_chudes:Wonder_shop gazeta:Newspaper ministerstvo:Magic_tower; do
   building=${entry%%:*}
   label=${entry#*:}
   for state in normal active selected; do

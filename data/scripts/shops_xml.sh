@@ -366,10 +366,13 @@ news_styles() {
 
 # The arrows that change the hero's clothes part by part (root/gui/
 # change_clothing, shown beside the hero in the statistics window and the
-# arena): one pair per part the design lists.
+# arena): one pair per part the design lists, beside the hero's head and
+# shirt. The hero's figure (about 80 x 160, its head the top 40 rows, its
+# shirt the next 52) is centred at center_subject_image_pos, which keeps it
+# whole inside the changer's 300 x 420.
 change_clothing_buttons() {
   local part y
-  for part in hat:40 shirt:150; do
+  for part in hat:138 shirt:184; do
     y=${part#*:}
     sbtn ${part%%:*}_left 10 $y 44 44 gui/buttons/small "$(img icon gui/icons/arrow_left 6 6)"
     sbtn ${part%%:*}_right 246 $y 44 44 gui/buttons/small "$(img icon gui/icons/arrow_right 6 6)"

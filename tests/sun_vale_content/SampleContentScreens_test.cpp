@@ -56,6 +56,7 @@
 #include "sun_vale/hud/GameLayerServices.h"
 #include "sun_vale/hud/LayerControlMakers.h"
 #include "sun_vale/hud/NewsControl.h"
+#include "sun_vale/info/PrepareDuelScreenControl.h"
 #include "sun_vale/info/PrepareDuelView.h"
 #include "sun_vale/info/SleepScreenControl.h"
 #include "sun_vale/info/SpellHintView.h"
@@ -910,6 +911,28 @@ TEST_F(SampleContentScreensTest, TheDuelScreenShowsTheHeroOnTheLeft)
             blue += b > red + 60 ? 1 : 0;
         }
     EXPECT_GT(blue, 5000u) << "no hero before the left pedestal";
+}
+
+// The duel's "Get ready" page shows the hero whole: the clothes changer
+// clips what it draws to its own rectangle, so the hero's figure must lie
+// inside it where the design centres it.
+TEST_F(SampleContentScreensTest, TheGetReadyPageShowsTheHeroWhole)
+{
+    ASSERT_TRUE(town_ && town_->scene && scene().hero && scene().hero->image);
+    const boost::shared_ptr<Kiln::Image> figure = scene().hero->image->create_image();
+    ASSERT_TRUE(figure);
+    const boost::shared_ptr<orvel::kiln::Control> made = sv::prepare_duel_screen_maker()(&scene(), "duel");
+    auto* prepare = dynamic_cast<sv::PrepareDuelScreenControl*>(made.get());
+    ASSERT_TRUE(prepare);
+    const sv::ChangeClothingControl& changer = prepare->clothing_changer();
+    const orvel::math::Point2<int> at = changer.subject_pos();
+    const orvel::math::Dimensions2<int> room = changer.dimensions();
+    SCOPED_TRACE("the figure at " + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+                 std::to_string(figure->GetWidth()) + " x " + std::to_string(figure->GetHeight()) +
+                 " in the changer's " + std::to_string(room.width) + " x " + std::to_string(room.height));
+    EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + figure->GetWidth() <= room.width &&
+                at.y + figure->GetHeight() <= room.height)
+        << "the changer cuts the hero off";
 }
 
 // The tasks window shows every task of the content's longest set (the

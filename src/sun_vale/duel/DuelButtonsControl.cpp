@@ -233,6 +233,8 @@ void DuelButtonsControl::on_go_duel()
     }
     move_controller_->show(duel_prepare_name);
     show_back_button(false);
+    if (prepare_duel_view_)
+        prepare_duel_view_->offer_special_duel();
 }
 
 void DuelButtonsControl::on_update(float seconds)

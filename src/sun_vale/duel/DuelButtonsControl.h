@@ -9,8 +9,9 @@
 // duel spell besides the three shields (offering a walk to the spell
 // school), morale below 50, magic below 50; a fit hero gets the duel
 // preparation slid in (made by prepare_duel_screen_maker, see
-// PrepareDuelView.h), from which the duel starts, and the building's exit
-// button hidden until the preparation asks to close. Main thread only.
+// PrepareDuelView.h), which then offers the special duel of an unfinished
+// task, and from which the duel starts; the building's exit button is
+// hidden until the preparation asks to close. Main thread only.
 #include "game/gui/spots/SpotsPanel.h"
 #include "orvel/Math2D.h"
 #include "sun_vale/screens/ButtonsBuildingScreenControl.h"

@@ -272,28 +272,42 @@ void PrepareDuelScreenControl::set_main_screen(MainBuildingScreenControl* screen
             notice_box_ = create_message_box("ok", *scene_, "cant_continue", screen_text(text), {});
             leave_after_notice_ = true;
             show_box(notice_box_);
-        } else if (scene_->tasks) {
-            for (const auto& task : scene_->tasks->current_tasks()) {
-                const auto* special = dynamic_cast<const SpecialDuelWinTaskSceneObject*>(task.get());
-                if (!special || special->is_complete())
-                    continue;
-                special_opponent_ = special->opponent_name();
-                orvel::TextParams params;
-                boost::shared_ptr<Kiln::Image> picture;
-                if (!special_opponent_.empty()) {
-                    params.set_text(L"%opponent_name%",
-                                    scene_->character_generator.part_lists(special_opponent_));
-                    picture = scene_->character_generator.load_part_lists(special_opponent_).create_image();
-                }
-                special_duel_box_ =
-                    create_message_box("yes; no", *scene_, "special_duel",
-                                       screen_text("root/messages/@begin_special_duel", params), picture);
-                show_box(special_duel_box_);
-                break;
-            }
+        } else {
+            make_special_duel_box();
         }
     }
     show_back_button(false);
+}
+
+bool PrepareDuelScreenControl::make_special_duel_box()
+{
+    if (!scene_ || !scene_->tasks)
+        return false;
+    for (const auto& task : scene_->tasks->current_tasks()) {
+        const auto* special = dynamic_cast<const SpecialDuelWinTaskSceneObject*>(task.get());
+        if (!special || special->is_complete())
+            continue;
+        special_opponent_ = special->opponent_name();
+        orvel::TextParams params;
+        boost::shared_ptr<Kiln::Image> picture;
+        if (!special_opponent_.empty()) {
+            params.set_text(L"%opponent_name%", scene_->character_generator.part_lists(special_opponent_));
+            picture = scene_->character_generator.load_part_lists(special_opponent_).create_image();
+        }
+        special_duel_box_ = create_message_box("yes; no", *scene_, "special_duel",
+                                               screen_text("root/messages/@begin_special_duel", params), picture);
+        show_box(special_duel_box_);
+        return true;
+    }
+    return false;
+}
+
+void PrepareDuelScreenControl::offer_special_duel()
+{
+    // A box still open is not made twice.
+    if (special_duel_box_)
+        return;
+    leave_on_decline_ = make_special_duel_box();
 }
 
 void PrepareDuelScreenControl::on_update(float)
@@ -322,7 +336,10 @@ void PrepareDuelScreenControl::on_update(float)
             if (DuelOpponentsSceneObject* duel = duel_opponents())
                 duel->select_special_opponent(special_opponent_);
             special_opponent_.clear();
+        } else if (leave_on_decline_) {
+            on_close();
         }
+        leave_on_decline_ = false;
         special_duel_box_.reset();
         if (building_screen_)
             building_screen_->set_visible(true);

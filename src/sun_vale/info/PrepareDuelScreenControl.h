@@ -11,8 +11,9 @@
 // polls the close-requested flag (PrepareDuelView). The screen is also a
 // complete building panel: framed directly by a building screen, its
 // set_main_screen runs the duel-entry checks (a duel spell learned, morale
-// and magic of at least 50, a pending special duel offered), which the first
-// layer's arena never does.
+// and magic of at least 50, a pending special duel offered). The first
+// layer's arena makes the first three checks itself and, as it slides the
+// screen in, asks for the special duel's offer alone (offer_special_duel).
 //
 // A press never rebuilds the grid inside its own callback: a selection
 // change sets a flag and the grid is made again in the next update. Nothing
@@ -98,6 +99,7 @@ public:
     // PrepareDuelView
     bool close_requested() const override { return close_requested_; }
     void clear_close_requested() override { close_requested_ = false; }
+    void offer_special_duel() override;
 
     // The clothing changer's callback: the summary is rebuilt next update.
     void on_summary_changed();
@@ -137,6 +139,7 @@ public:
     const boost::shared_ptr<gui::MessageBoxControl>& special_duel_box() const { return special_duel_box_; }
     const std::string& special_opponent() const { return special_opponent_; }
     bool leave_after_notice() const { return leave_after_notice_; }
+    bool leave_on_decline() const { return leave_on_decline_; }
 
 private:
     DuelOpponentsSceneObject* duel_opponents() const;
@@ -144,6 +147,9 @@ private:
     // one; empty when the index lies outside its list.
     std::string shown_opponent() const;
     bool duel_spell_learned() const;
+    // The last duel-entry check: the special-duel box for the first
+    // unfinished special duel task; false when none stands.
+    bool make_special_duel_box();
     void show_box(const boost::shared_ptr<gui::MessageBoxControl>& box);
     void build_button(gui::ButtonWithSpots& button, const std::string& path, const char* text);
     void build_names();
@@ -200,6 +206,9 @@ private:
     boost::shared_ptr<gui::MessageBoxControl> special_duel_box_;
     std::string special_opponent_;
     bool leave_after_notice_ = false;
+    // The special-duel box came from the arena's offer: its "no" requests
+    // closing.
+    bool leave_on_decline_ = false;
     gui::SpotsPanel title_panel_;
 };
 

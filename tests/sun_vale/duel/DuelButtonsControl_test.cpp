@@ -1,8 +1,8 @@
 // The duel building's panel on a real screen system, opened through the
 // building screens factory and driven by injected pointer input: the choice
 // of the next opponent (a special duel task first), the information lines,
-// the go-duel refusal table, the preparation sliding in and out, and the
-// duel screen opened from the preparation.
+// the go-duel refusal table, the preparation sliding in and out with the
+// special duel's offer, and the duel screen opened from the preparation.
 #include "sun_vale/hero/HeroTown.h"
 #include "sun_vale/screens/ScreensTestSupport.h"
 #include "sun_vale/tasks/TaskTestFakes.h"
@@ -69,7 +69,9 @@ class ArenaPreparation : public orvel::kiln::Control, public sv::PrepareDuelView
 public:
     bool close_requested() const override { return close_request; }
     void clear_close_requested() override { close_request = false; }
+    void offer_special_duel() override { ++offers; }
     bool close_request = false;
+    int offers = 0;
 };
 
 class ArenaDuelScreen : public orvel::kiln::Control, public sv::DuelScreenView
@@ -348,4 +350,27 @@ TEST(DuelBuildingPanel, AnUnfinishedSpecialDuelTaskChoosesTheOpponent)
     EXPECT_EQ(panel.opponent_name(), "ghost") << "the first unfinished task decides";
     EXPECT_EQ(arena.duel->special_index, 1);
     EXPECT_EQ(panel.info_texts()[1], L"Prize 700");
+}
+
+// The preparation offers the special duel each time it slides in, and only
+// then (the offer finds the task itself, and none with a refusal).
+TEST(DuelBuildingPanel, ThePreparationOffersTheSpecialDuelAsItSlidesIn)
+{
+    Arena arena;
+    arena.town.hero->params.morale = 10;
+    arena.open();
+    arena.click_go_duel();
+    arena.settle();
+    EXPECT_EQ(arena.preparation->offers, 0) << "a refused duel offers nothing";
+    arena.town.hero->params.morale = 50;
+    arena.panel->message_box()->button("ok")->callback()();
+    arena.settle();
+    arena.click_go_duel();
+    arena.settle();
+    EXPECT_EQ(arena.preparation->offers, 1);
+    arena.preparation->close_request = true;
+    arena.settle();
+    arena.click_go_duel();
+    arena.settle();
+    EXPECT_EQ(arena.preparation->offers, 2) << "offered again as it slides in again";
 }

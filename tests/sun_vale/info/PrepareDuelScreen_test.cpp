@@ -171,6 +171,44 @@ TEST(PrepareDuelChecks, TheSpecialDuelBoxSkipsCompleteTasksAndSelectsOnYes)
     }
 }
 
+// The arena makes the first checks itself and asks the screen only for the
+// special duel's offer: declining it leaves the screen, accepting selects
+// the opponent and stays; with no unfinished task there is no box.
+TEST(PrepareDuelChecks, TheArenasOfferSelectsOnYesAndLeavesOnNo)
+{
+    for (const char* answer : {"yes", "no", ""}) {
+        SCOPED_TRACE(answer);
+        PrepareDuelWorld world;
+        world.learn("bolt", 100.0f);
+        if (*answer)
+            world.add_special_task("special_duel_win"); // knight
+        auto screen = world.make();
+        screen->offer_special_duel();
+        if (!*answer) {
+            EXPECT_FALSE(screen->special_duel_box());
+            screen->on_update(0.1f);
+            EXPECT_FALSE(screen->close_requested());
+            continue;
+        }
+        ASSERT_TRUE(screen->special_duel_box());
+        EXPECT_EQ(screen->special_opponent(), "knight");
+        const auto box = screen->special_duel_box();
+        screen->offer_special_duel();
+        EXPECT_EQ(screen->special_duel_box(), box) << "an open offer is not made twice";
+        prepare_answer(box, answer);
+        screen->on_update(0.1f);
+        EXPECT_FALSE(screen->special_duel_box());
+        EXPECT_FALSE(screen->leave_on_decline());
+        if (std::string(answer) == "yes") {
+            EXPECT_EQ(world.duel->special_index, 1);
+            EXPECT_FALSE(screen->close_requested());
+        } else {
+            EXPECT_EQ(world.duel->special_index, -1);
+            EXPECT_TRUE(screen->close_requested()) << "declined: the screen leaves";
+        }
+    }
+}
+
 TEST(PrepareDuelSummary, TheFirstTwoSkillsInNameOrder)
 {
     PrepareDuelWorld world(2, true);
