@@ -147,7 +147,7 @@ fragment properties "$LAST" <<XML
   <game_screens>
     <game>$(building_info_design)</game>
     $(stats_panels)
-    <inventory index_offset="70; 54"><close-mask path="" position="0; 0"/></inventory>
+    <inventory index_offset="70; 50"><close-mask path="" position="0; 0"/></inventory>
     $(shop_tooltips)
     <spells><button>$(spot_image progress gui/buttons/ah_row_progress 84 62)</button></spells>
   </game_screens>
@@ -167,7 +167,7 @@ fragment properties "$LAST" <<XML
     <stick path="" dimensions="0; 0" start_position="0; 0"/></quest-result-control>
   <awards-control position="0; 0"/>
   <customize-furniture><pivot dimensions="48; 48">$(spot_states image_button gui/windows/home/pivot 0 0 | sed 's/pivot_selected/pivot_active/; s/pivot_disabled/pivot_normal/')</pivot></customize-furniture>
-  <options><sound path="gui/options/level" position="240; 120"/><music path="gui/options/level" position="240; 170"/></options>
+  <options><sound path="options/level" position="240; 120"/><music path="options/level" position="240; 170"/></options>
   <spells_book><tooltip center_bottom_pos="230; 420" desc_offset_y="20">
     $(both_text title 0 0 main_16 "$TITLE_INK" 'max_width="320"')
     $(both_text desc 0 26 small_12 "$INK" 'max_width="320"')
@@ -180,7 +180,7 @@ XML
 
 fragment properties_en "$LAST" <<XML
 <root><gui>
-  <game_screens><game>$(building_info_design)</game>
+  <game_screens><game>$(building_info_design)</game><inventory index_font="main_16"/>
     <tasks><stats-pets><tooltip>$(pets_tooltip_lines)</tooltip></stats-pets></tasks></game_screens>
   <home-customize-client>
     <person><tooltip>
@@ -212,7 +212,7 @@ png $AH_LEVEL/gui/windows/ah_closed.png -size 32x32 xc:none -fill '#c04030' -str
   -draw 'circle 16,16 16,2' -stroke '#fcf6e4' -strokewidth 4 -draw 'line 9,16 23,16'
 
 # The options' volume levels: a strip under each slider, drawn as wide as
-# the volume.
+# the volume (a game picture, named below data/gui as the options' others).
 png $AH/data/gui/options/level.png -size 240x6 gradient:'#e8c048'-'#c07818'
 
 # The journal's statistics show the ride and the pets at the bag's size
@@ -220,6 +220,8 @@ png $AH/data/gui/options/level.png -size 240x6 gradient:'#e8c048'-'#c07818'
 for picture in vehicles/tower/pony_big vehicles/tower/cart_big vehicles/tower/default_vehicle; do
   overdraw $AH_LEVEL/gui/icons/$picture.png -resize 64x64
 done
+# A hero on foot rides the walking group's "foot".
+word_box $AH_LEVEL/gui/icons/vehicles/tower/foot_big.png 64 64 '#d8c8a8' 'On foot'
 
 # The bag's items fill its cells (six to a 480-wide row), their count
 # beside them rather than over them.
