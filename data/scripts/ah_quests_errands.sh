@@ -171,6 +171,7 @@ fragment texts <<XML
 <root>
   <tasks relax_taverna="Drink a cup of spice tea at the Tavern"/>
   <subjects teacher="the teacher"/>
+  <subject_names teacher="the teacher"/>
   <map_item_info clerk_seal="Clerk's seal" chalk="Chalk" laurel="Laurel wreath" cushion="Cushion"/>
   <goods_names_tooltips clerk_seal="Clerk's seal" chalk="Chalk" laurel="Laurel wreath" cushion="Cushion"/>
   <dialogs><quests>

@@ -209,9 +209,10 @@ shop_button() {
   echo "$(image1 exist gui/interface/scroll/owned '356; 8')</button>"
   echo "<group_button>$(images4 back gui/interface/scroll/item_back)$(spot4 icon '10; 10')$(spot4 title '86; 26')"
   echo "$(image1 expanded gui/interface/scroll/expanded '356; 30')$(image1 collapsed gui/interface/scroll/collapsed '356; 30')</group_button>"
+  # morale and magic_units: the goods' lines for what a bag item gives when used.
   echo "<tooltip><title position=\"12; 12\"/><name position=\"12; 12\"/><icon position=\"12; 40\"/>"
   for line in price_text:44 fun_factor:44 desc:66 speed:66 mana_desc:88 tasty:88 relaxy:88 improve_text:96 \
-    improve_param:118; do
+    improve_param:118 morale:44 magic_units:44; do
     echo "<${line%%:*} position=\"116; ${line#*:}\"/>"
   done
   echo "</tooltip>"
@@ -226,7 +227,7 @@ shop_style() {
   echo "<button>$(text_style title main_16 '40; 28; 16; 255')$(text_style price main_16 '40; 28; 16; 255')</button>"
   echo "<group_button>$(text_style title main_16 '40; 28; 16; 255')</group_button>"
   echo "<tooltip>$(text_style title main_16 '60; 30; 10; 255')$(text_style name main_16 '60; 30; 10; 255')"
-  for line in price_text desc mana_desc fun_factor speed improve_text improve_param tasty relaxy; do
+  for line in price_text desc mana_desc fun_factor speed improve_text improve_param tasty relaxy morale magic_units; do
     text_style $line small_12 '40; 28; 16; 255'
   done
   echo "</tooltip>"

@@ -58,8 +58,8 @@ const std::map<std::string, std::string> coverage_table = {
     {"ScrollTabControl", "covered as the base of the tabs below"},
     {"PushButtonTabControl", "covered as the base of the tabs below"},
     {"FoodsScrollTreeControl", "tour tavern"},
-    {"ClothingsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
-    {"ItemsScrollTreeControl", "pending: the content has it; no tour plays there yet"},
+    {"ClothingsScrollTreeControl", "tour buy_all"},
+    {"ItemsScrollTreeControl", "tour buy_all"},
     {"FurnituresScrollTreeControl", "tour home"},
     {"PetsScrollTreeControl", "tour home"},
     {"VehiclesScrollTreeControl", "tour shops"},
@@ -113,43 +113,54 @@ const std::map<std::string, std::string> task_kind_table = {
     {"hos", "tour quests"},
     {"gather_items", "tour quests"},
     {"wait_for_mark", "tour quests"},
-    // The mayor's quest (set_4), its leg written, not recorded yet.
+    // The mayor's quest (set_4).
     {"money", "tour hour"},
     {"eat_food", "tour hour"},
     {"relax", "tour hour"},
     {"get_job", "tour hour"},
     {"job_expert", "tour hour"},
-    // The teacher's, the arena master's and the furniture maker's quests.
-    {"learn_skill_course", "pending: set_5 asks for it; no leg of tour hour plays it yet"},
-    {"skill_value", "pending: set_5 asks for it; no leg of tour hour plays it yet"},
-    {"learn_spell", "pending: set_5 asks for it; no leg of tour hour plays it yet"},
-    {"apply_spell", "pending: set_5 asks for it; no leg of tour hour plays it yet"},
-    {"buy_goods", "pending: set_5 asks for it; no leg of tour hour plays it yet"},
-    {"duel_win", "pending: set_6 asks for it; no leg of tour hour plays it yet"},
-    {"special_duel_win", "pending: no task set asks for it yet"},
-    {"watch_performance", "pending: set_6 asks for it; no leg of tour hour plays it yet"},
-    {"buy_super_market_item", "pending: set_6 asks for it; no leg of tour hour plays it yet"},
-    {"buy_furniture", "pending: set_7 asks for it; no leg of tour hour plays it yet"},
-    {"buy_pet", "pending: set_7 asks for it; no leg of tour hour plays it yet"},
-    {"buy_vehicle", "pending: set_7 asks for it; no leg of tour hour plays it yet"},
-    {"buy_clothing", "pending: set_7 asks for it; no leg of tour hour plays it yet"},
-    {"spend_money", "pending: set_7 asks for it; no leg of tour hour plays it yet"},
-    {"sleep", "pending: set_7 asks for it; no leg of tour hour plays it yet"},
-    {"talk_to_subject", "pending: set_5 asks for it; no leg of tour hour plays it yet"},
-    {"complete", "pending: no task set asks for it yet"},
-    {"map_character", "pending: the town has no map character yet"},
-    {"map_items", "pending: the town has no map items yet"},
-    {"altar", "pending: the town has no altar yet"},
-    {"blood_altar", "pending: the town has no blood altar yet"},
-    {"remove_clouds", "pending: no building of the town has storm clouds yet"},
-    {"heal_river", "pending: the town's map has no river yet (the task switches the map objects \"a_map\" and "
-                   "\"a_map_river_green\")"},
-    {"peasants", "pending: the town has no creatures yet"},
-    {"inquisitors", "pending: the town has no creatures yet"},
-    {"demon", "pending: the town has no creatures yet"},
-    {"paladins", "pending: the town has no creatures yet"},
-    {"lake_and_octopus", "pending: the town has no creatures yet"},
-    {"wolf", "pending: the town has no creatures yet"},
+    // The teacher's quest (set_5).
+    {"learn_skill_course", "tour hour"},
+    {"skill_value", "tour hour"},
+    {"learn_spell", "tour hour"},
+    {"apply_spell", "tour hour"},
+    {"buy_goods", "tour hour"},
+    {"talk_to_subject", "tour hour"},
+    // The arena master's quest (set_6).
+    {"duel_win", "tour hour"},
+    {"watch_performance", "tour hour"},
+    {"buy_super_market_item", "tour hour"},
+    // The furniture maker's quest (set_7), whose end plays the outro.
+    {"buy_furniture", "tour hour"},
+    {"buy_pet", "tour hour"},
+    {"buy_vehicle", "tour hour"},
+    {"buy_clothing", "tour hour"},
+    {"spend_money", "tour hour"},
+    {"sleep", "tour hour"},
+    // Kinds this layer's town has nothing for: its map is the fifteen
+    // buildings and their roads, and its story ends with the furniture
+    // maker's set.
+    {"special_duel_win", "reason: this layer's duel tab begins a duel with the next of the ordinary rivals; "
+                         "only the first layer's duel buttons and its duel preparation choose a special opponent, "
+                         "so no play here can win the duel the task counts"},
+    {"complete", "reason: the task is done the moment its set starts, the first layer's bare step between story "
+                 "lines; each set of this layer is a quest a player plays, and one holding the kind would "
+                 "show a task that was never there to do"},
+    {"map_character", "reason: the town's map holds only its buildings and roads: no character stands on it to "
+                      "be found"},
+    {"map_items", "reason: the town's map holds only its buildings and roads: no item lies on it to be picked up"},
+    {"altar", "reason: the town has no altar among its fifteen buildings or on its map"},
+    {"blood_altar", "reason: the town has no blood altar among its fifteen buildings or on its map"},
+    {"remove_clouds", "reason: no building of the town has storm clouds; the town's weather is its rain over "
+                      "the whole map"},
+    {"heal_river", "reason: the town's map has no river (the task switches the map objects \"a_map\" and "
+                   "\"a_map_river_green\", which the first layer's map has)"},
+    {"peasants", "reason: the town's level makes none of the creatures the task counts"},
+    {"inquisitors", "reason: the town's level makes none of the creatures the task counts"},
+    {"demon", "reason: the town's level makes none of the creatures the task counts"},
+    {"paladins", "reason: the town's level makes none of the creatures the task counts"},
+    {"lake_and_octopus", "reason: the town's map has no lake and no creature in it"},
+    {"wolf", "reason: the town's level makes none of the creatures the task counts"},
     // What only the first layer's screens or objects make happen.
     {"subscribe_news", "reason: only the first layer's newspaper screen subscribes, and this layer's building "
                        "screens have no newspaper tab (their tab kinds: jobs, foods, performances, skill courses, "
