@@ -374,6 +374,17 @@ bool GroupResourceManager::is_wait_done()
     return true;
 }
 
+void GroupResourceManager::finish_wait()
+{
+    const bool served = !threads_.empty() && loader_thread_count_ > 0;
+    while (!is_wait_done()) {
+        if (served)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else if (!load_step())
+            return;
+    }
+}
+
 float GroupResourceManager::wait_progress()
 {
     std::shared_lock<std::shared_mutex> guard(awaited_urgent_lock_);

@@ -114,6 +114,10 @@ public:
     void begin_wait(WaitInfo* info);
     bool is_wait_done();
     float wait_progress();
+    // Blocks until the wait that begin_wait began is done: the loader
+    // threads serve it, or, when none run, this thread loads the urgent
+    // jobs itself. Main.
+    void finish_wait();
     // True when every resource of the group is cached or has failed.
     bool is_group_loaded(const std::string& name);
     // Nothing queued (urgent or background), awaited or being loaded. Main.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "kiln/app/KilnAppBase.h"
 #include "kiln/graphics/Graphics.h"
 #include "orvel/LogChannel.h"
 #include "orvel_kiln_gui/controls/Control.h"
@@ -36,6 +37,17 @@ void GrmLoadingScreen::on_open()
         for (const std::string& group : groups_)
             manager->wait_group(group);
         manager->begin_wait(&info);
+        // The updates a loading screen holds a demo paused for still step
+        // the game beneath it, and how many there are hangs on how fast the
+        // loads run and on what the state file named (nothing without it).
+        // A demo, recorded or played, waits for the loads here instead and
+        // goes on as with nothing to load, so that it gives the same game.
+        if (info.jobs_pending && demo_in_use()) {
+            manager->finish_wait();
+            if (report_failed_loads())
+                return;
+            info.jobs_pending = false;
+        }
     }
     if (!info.jobs_pending)
         complete();
@@ -79,6 +91,26 @@ std::vector<std::string> GrmLoadingScreen::find_failed_loads() const
     return failed;
 }
 
+bool GrmLoadingScreen::report_failed_loads()
+{
+    std::vector<std::string> failed = find_failed_loads();
+    if (failed.empty())
+        return false;
+    failed_ = failed;
+    if (orvel::LogMessage m = orvel::default_error_log().message_named("grm"); m.stream)
+        *m.stream << "loading screen: " << failed.size() << " load(s) failed, first " << failed.front()
+                  << std::endl;
+    on_load_failed(failed_);
+    complete();
+    return true;
+}
+
+bool GrmLoadingScreen::demo_in_use()
+{
+    const Kiln::KilnAppBase* app = gui_app();
+    return app && app->DemoInUse();
+}
+
 void GrmLoadingScreen::on_calculate()
 {
     BasicScreen::on_calculate();
@@ -97,18 +129,8 @@ void GrmLoadingScreen::on_calculate()
     }
     on_progress(shown_);
     control().mark_dirty();
-    std::vector<std::string> failed = find_failed_loads();
-    if (!failed.empty()) {
-        failed_ = failed;
-        if (orvel::LogMessage m = orvel::default_error_log().message_named("grm"); m.stream) {
-            *m.stream << "loading screen: " << failed.size() << " load(s) failed, first " << failed.front()
-                      << std::endl;
-        }
-        on_load_failed(failed_);
+    if (!report_failed_loads() && shown_ > 0.9999f && (!manager || manager->is_wait_done()))
         complete();
-    } else if (shown_ > 0.9999f && (!manager || manager->is_wait_done())) {
-        complete();
-    }
     if (sleep_ms_ > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(sleep_ms_));
 }

@@ -7,7 +7,9 @@
 // screen's activate). A load that the resource system marks failed (an
 // empty resource in the cache) ends the wait at once: the screen reports
 // the failed keys (log and on_load_failed) and completes, so a broken file
-// never leaves the game on the loading screen. The game layer derives its
+// never leaves the game on the loading screen. While a demo is recorded or
+// played the screen waits for the loads in on_open and completes there, as
+// it does with nothing to load. The game layer derives its
 // own loading screen and overrides draw and the notification hooks.
 // Main thread only.
 
@@ -53,6 +55,9 @@ private:
     void complete();
     // The keys of the waited groups' loads that the cache holds as failed.
     std::vector<std::string> find_failed_loads() const;
+    // Reports the failed loads and completes when there are any.
+    bool report_failed_loads();
+    static bool demo_in_use();
 
     boost::function<void()> completion_;
     std::set<std::string> groups_;

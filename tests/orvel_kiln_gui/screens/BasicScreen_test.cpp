@@ -155,6 +155,56 @@ TEST_F(ScreenTest, LoadedGroupsCompleteInOpen)
     EXPECT_EQ(only(log, ".activate"), (Log{"s.activate"}));
 }
 
+// While a demo is recorded or played, the loading screen waits for its
+// groups' loads in its opening and completes there, as with nothing to
+// load: the updates it would hold the demo paused for step the game beneath
+// it, and their count would follow the loads' speed and the state file. The
+// loader threads serve the wait; without any, the main thread loads.
+TEST_F(ScreenTest, WhileADemoIsInUseTheLoadingScreenCompletesInOpenWithItsGroupsLoaded)
+{
+    struct Case
+    {
+        const char* name;
+        bool playing;
+        bool recording;
+        int loader_threads;
+    };
+    for (const Case& c :
+         {Case{"playing, loader threads", true, false, 2}, Case{"recording, loader threads", false, true, 2},
+          Case{"playing, no loader thread", true, false, 0}}) {
+        SCOPED_TRACE(c.name);
+        orvel::resources::GroupResourceManager own;
+        own.register_loader("fake", boost::make_shared<Loader>());
+        own.set_loader_thread_count(c.loader_threads);
+        own.start("", "", 0);
+        set_app_resource_manager(&own);
+        std::vector<std::string> keys;
+        for (const char* path : {"a", "b", "c", "d", "e", "f"}) {
+            own.get_group("level")->add_resource("fake", path, "");
+            keys.push_back(orvel::resources::GroupResourceDesc("fake", path, "").key);
+        }
+        app.mPlayingDemo = c.playing;
+        app.mRecordingDemo = c.recording;
+        log.clear();
+        auto screen = boost::make_shared<LogScreen>(log, "s");
+        screen->extra_groups = {"level"};
+        system.push(screen);
+        system.calculate();
+        EXPECT_EQ(only(log, ".activate"), (Log{"s.activate"})) << "activated in the update that opened it";
+        for (const std::string& key : keys)
+            EXPECT_TRUE(own.is_cached(key)) << key;
+        system.calculate();
+        EXPECT_EQ(system.top(), screen);
+        EXPECT_FALSE(app.mDemoSuspended);
+        screen->close();
+        system.calculate();
+        app.mPlayingDemo = false;
+        app.mRecordingDemo = false;
+        set_app_resource_manager(&manager);
+        own.shutdown();
+    }
+}
+
 TEST(LoadingScreenBar, SmoothingFollowsTheRealProgressWithSinglePrecisionConstants)
 {
     // The bar's rule, as the screen steps it with real progress 1 at once:
