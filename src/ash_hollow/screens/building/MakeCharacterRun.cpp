@@ -1,12 +1,15 @@
 #include "ash_hollow/screens/building/MakeCharacterRun.h"
 
+#include "ash_hollow/app/LayerRegistrations.h"
 #include "ash_hollow/hero/PlayerProfileObject.h"
 #include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
 #include "ash_hollow/screens/building/MakeCharacterControl.h"
+#include "ash_hollow/tasks/AHTutorialSceneObject.h"
 #include "game/core/ActionDispatcher.h"
 #include "game/core/User.h"
 #include "game/gui/screens/GameActions.h"
 #include "game/logic/ActionLanguage.h"
+#include "game/logic/CustomAction.h"
 #include "game/logic/Game.h"
 #include "game/logic/GameSession.h"
 #include "properties/KilnPropertyHolder.h"
@@ -44,6 +47,24 @@ void complete_default_furnitures(sun_vale::FurnituresSceneObject& furnitures, co
 } // namespace
 
 MakeCharacterRun::MakeCharacterRun(sun_vale::Scene& scene) : scene_(&scene) {}
+
+bool MakeCharacterRun::made(const sun_vale::Scene& scene)
+{
+    return scene.has_mark(made_mark);
+}
+
+void MakeCharacterRun::offer_at_home(sun_vale::Scene& scene)
+{
+    if (made(scene))
+        return;
+    const auto tutorial = AHTutorialSceneObject::find(&scene);
+    const bool tutorial_runs = tutorial && layer_config::tutorial_enabled.get() && tutorial->enabled();
+    // The note shows now, or at a later visit when another note is on
+    // display, and brings the window when it closes.
+    if (tutorial_runs && !tutorial->is_action_complete(home_note))
+        return;
+    scene.action_dispatcher().dispatch(sun_vale::CustomAction(NamedProperties("show_make_character_screen")));
+}
 
 MakeCharacterRun::~MakeCharacterRun()
 {
@@ -92,6 +113,7 @@ bool MakeCharacterRun::update()
     }
     control_->detach();
     control_.reset();
+    scene_->marks.insert(made_mark);
     if (scene_->clothings)
         sun_vale::set_default_clothings(scene_->clothings, image);
     if (scene_->furnitures)
