@@ -23,6 +23,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
+#include <cstdlib>
 #include <map>
 
 namespace orvel::kiln_game::ash_hollow {
@@ -42,6 +43,30 @@ void complete_default_furnitures(sun_vale::FurnituresSceneObject& furnitures, co
     for (const auto& [sub_group, name] : placed)
         if (!name.empty())
             furnitures.placed_items[sub_group] = name;
+}
+
+// The character is made at the home's first visit, often after the atelier:
+// the made picture comes in its set's plain clothes, and the defaults
+// recorded from it would take off what the player bought and wears. The
+// picture puts the worn pieces back on, in the colours they were bought in
+// (pieces are named "<part>_<set from 1>"; one the picture cannot show is
+// left out).
+void wear_worn_clothes(const sun_vale::ClothingsSceneObject& clothings, sun_vale::SubjectImage& image)
+{
+    for (const auto& [group, worn] : clothings.worn_items())
+        for (const std::string& name : worn) {
+            const std::size_t cut = name.rfind('_');
+            if (cut == std::string::npos || cut == 0)
+                continue;
+            const std::string part = name.substr(0, cut);
+            const int number = std::atoi(name.c_str() + cut + 1);
+            if (number < 1 || image.part_set(part) == -1 || number > image.part_set_count(part))
+                continue;
+            image.set_part_set(part, number - 1);
+            const int index = clothings.item_index(group, name);
+            if (index != -1 && !clothings.owned_colors_at(group, unsigned(index)).empty())
+                image.set_part_colors(part, clothings.owned_colors_at(group, unsigned(index)));
+        }
 }
 
 } // namespace
@@ -107,6 +132,8 @@ bool MakeCharacterRun::update()
     }
     const boost::shared_ptr<sun_vale::SubjectImage> image = control_->character()->current_image();
     const std::string set = control_->character()->character_set();
+    if (scene_->clothings && image)
+        wear_worn_clothes(*scene_->clothings, *image);
     if (scene_->hero) {
         scene_->hero->set_image(image, set);
         scene_->hero->name = control_->name();

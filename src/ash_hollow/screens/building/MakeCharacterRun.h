@@ -3,7 +3,8 @@
 // "show_make_character_screen" the screen's scroll is disabled and the
 // make-character window is attached over the screen (control layer 2,
 // order 0); once the window has closed and faded out, the scroll comes
-// back, the hero takes the made image, set and name, the new image's
+// back, the hero takes the made image (wearing, in their colours, the
+// clothes the hero had on), set and name, the new image's
 // clothes and the scene's default furniture are recorded (a piece the
 // player already placed keeps its place), and the action
 // list "root/scenes/main/make_character/on_complete" runs. The window's
