@@ -13,11 +13,14 @@
 #include "ash_hollow/home/screen/BuyFurnituresControl.h"
 #include "ash_hollow/home/screen/HomePetsView.h"
 #include "ash_hollow/home/screen/SubjectImageControl.h"
+#include "ash_hollow/app/LayerRegistrations.h"
 #include "ash_hollow/screens/PopupKit.h"
 #include "ash_hollow/screens/building/AHMakeCharacterScreenControl.h"
 #include "ash_hollow/screens/building/MakeCharacterControl.h"
 #include "ash_hollow/screens/building/MakeCharacterRun.h"
 #include "kiln/graphics/MemoryImage.h"
+#include "orvel_kiln/Config.h"
+#include "orvel_kiln/ConfigValue.h"
 #include "orvel_kiln_gui/widgets/Tooltip.h"
 #include "sun_vale/characters/SubjectImage.h"
 #include "sun_vale/hero/HeroSceneObject.h"
@@ -136,6 +139,12 @@ TEST(AHHomeScreenCustomizeClient, ThePersonFollowsTheHeroMadeWhileTheHomeIsOpen)
 // game with the tutorial off kept a nameless hero.
 TEST(AHHomeScreenCustomizeClient, EachGamesFirstHomeVisitMakesItsCharacterWithoutTheTutorial)
 {
+    // Switched off as the player's choice switches it off; the
+    // configuration's switch may have been loaded on by a test before.
+    auto& tutorial = ah::layer_config::tutorial_enabled;
+    const bool was_enabled = tutorial.get();
+    orvel::kiln::detail::config_set(*orvel::kiln::application_config(), tutorial.key(), false);
+    tutorial.load();
     const auto visit = [](HomeTown& home) {
         home.hud.town.log.clear();
         ah::AHHomeScreenControl screen(&home.scene());
@@ -162,6 +171,8 @@ TEST(AHHomeScreenCustomizeClient, EachGamesFirstHomeVisitMakesItsCharacterWithou
         EXPECT_TRUE(ah::MakeCharacterRun::made(home.scene()));
         EXPECT_EQ(visit(home), 0) << "the character of this game is made";
     }
+    orvel::kiln::detail::config_set(*orvel::kiln::application_config(), tutorial.key(), was_enabled);
+    tutorial.load();
 }
 
 // Sleep with a day's time units left: the relax costs its share, then the
